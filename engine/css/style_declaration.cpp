@@ -1,0 +1,125 @@
+#include "engine/css/style_declaration.h"
+
+#include "engine/css/style_grammar.h"
+#include "engine/css/style_rule.h"
+#include "engine/css/style_text.h"
+
+CString& Declaration::GetPropertyText(CString& out) const {
+  if (first_ && first_->type == StyleTokenType::kIdent) {
+    out = CString(first_->Text());
+  } else {
+    out.Empty();
+  }
+  return out;
+}
+
+void Declaration::GetValueText(CString& out) const {
+  out = values_.empty()
+            ? CString()
+            : CString(StyleTokenList::PrintChain(values_.front()->GetSpan().first, values_.back()->GetSpan().last));
+}
+
+StyleValueRef Declaration::GetValue(int index) const {
+  return index >= 0 && index < GetValueCount() ? StyleValueRef(values_[static_cast<std::size_t>(index)].get())
+                                               : StyleValueRef();
+}
+
+DeclarationList* Declaration::GetList() const {
+  return parent_ && parent_->GetKind() == StyleElementKind::kDeclarationList ? static_cast<DeclarationList*>(parent_)
+                                                                             : nullptr;
+}
+
+bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view text, bool withPriority) {
+  const StyleTokenChain chain = Tokens().MakeChain(text);
+  StyleValueVector values;
+  bool important = false;
+  if (!StyleGrammar::ParseValueChain(chain, withPriority, values, important)) return false;
+  ReplaceTokens(old, chain);
+  values_ = std::move(values);
+  for (auto& value : values_) SetParent(*value, this);
+  if (withPriority) important_ = important;
+  return true;
+}
+
+bool Declaration::SetValueText(const CString& text) {
+  if (values_.empty()) return false;
+  // The value tokens and the blanks between ":" and them; "!important" stays.
+  const StyleTokenChain old{colon_->next, values_.back()->GetSpan().last};
+  return ReplaceValueTokens(old, text.View(), false);
+}
+
+Declaration* DeclarationList::FindDeclaration(int propertyId, int* index) const {
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    Declaration* declaration = GetDeclaration(i);
+    if (declaration->GetPropertyId() == propertyId) {
+      if (index) *index = i;
+      return declaration;
+    }
+  }
+  if (index) *index = -1;
+  return nullptr;
+}
+
+Declaration* DeclarationList::FindSameDeclaration(const Declaration& other) const {
+  CString otherValue;
+  other.GetValueText(otherValue);
+  CString otherName;
+  other.GetPropertyText(otherName);
+  CString value;
+  CString name;
+  for (int i = GetCount() - 1; i >= 0; --i) {
+    Declaration* declaration = GetDeclaration(i);
+    if (declaration->GetPropertyId() != other.GetPropertyId()) continue;
+    // Properties the table does not know are told apart by their names.
+    if (other.GetPropertyId() == STYLE_PROP_UNKNOWN &&
+        declaration->GetPropertyText(name).CompareNoCase(otherName) != 0) {
+      continue;
+    }
+    declaration->GetValueText(value);
+    if (value == otherValue) return declaration;
+  }
+  return nullptr;
+}
+
+bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
+  LPCTSTR name = GetCSSPropertyName(propertyId);
+  if (!name) return false;
+  const std::u16string_view value = TrimStyleBlanks(text.View());
+  if (value.empty()) {
+    bool removed = false;
+    for (int i = GetCount() - 1; i >= 0; --i) {
+      if (GetDeclaration(i)->GetPropertyId() == propertyId) removed = RemoveAt(i) || removed;
+    }
+    return removed;
+  }
+  if (Declaration* declaration = FindDeclaration(propertyId)) {
+    // The value and its priority are replaced; the name, ":" and the blanks
+    // after it stay as written.
+    const StyleTokenChain old{declaration->values_.front()->GetSpan().first, declaration->last_};
+    if (StyleTokenList::PrintChain(old.first, old.last) == value) return false;
+    return declaration->ReplaceValueTokens(old, value, true);
+  }
+  std::u16string source(name);
+  source.append(u": ").append(value);
+  StyleGrammar grammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr);
+  std::unique_ptr<Declaration> declaration = grammar.ParseSingleDeclaration();
+  return declaration && Append(std::move(declaration)) >= 0;
+}
+
+std::unique_ptr<DeclarationList> DeclarationList::Clone() const {
+  auto tokens = std::make_shared<StyleTokenList>(PrintText());
+  StyleToken* cursor = tokens->Head()->next;
+  return StyleGrammar(tokens, nullptr).ParseDeclarationList(cursor);
+}
+
+Rule* DeclarationList::GetRule() const {
+  return parent_ && parent_->GetKind() == StyleElementKind::kRule ? static_cast<Rule*>(parent_) : nullptr;
+}
+
+StyleTokenChain DeclarationList::GetSpan() const {
+  StyleToken* head = Tokens().Head();
+  StyleToken* first = open_->next;
+  StyleToken* last = close_ ? close_->prev : head->prev;
+  if (first == close_ || first == head) return {};
+  return {first, last};
+}

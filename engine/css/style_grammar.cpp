@@ -1,0 +1,769 @@
+#include "engine/css/style_grammar.h"
+
+#include "engine/css/style_text.h"
+
+namespace {
+
+// The brackets open around a position, innermost last. Shallow nesting, the
+// usual case, needs no heap.
+class Nesting {
+ public:
+  void Step(const StyleToken* t) {
+    switch (t->type) {
+      case StyleTokenType::kOpenBrace:
+        Push(StyleTokenType::kCloseBrace);
+        break;
+      case StyleTokenType::kOpenParen:
+      case StyleTokenType::kFunction:
+        Push(StyleTokenType::kCloseParen);
+        break;
+      case StyleTokenType::kOpenBracket:
+        Push(StyleTokenType::kCloseBracket);
+        break;
+      case StyleTokenType::kCloseBrace:
+      case StyleTokenType::kCloseParen:
+      case StyleTokenType::kCloseBracket:
+        // A closer that does not match the innermost opener is plain text.
+        if (depth_ && Top() == t->type) --depth_;
+        break;
+      default:
+        break;
+    }
+  }
+  bool Outside() const { return depth_ == 0; }
+  // The closers still owed, innermost first.
+  std::u16string Closers() const {
+    std::u16string text;
+    for (std::size_t i = depth_; i > 0; --i) {
+      const StyleTokenType closer = i <= kInline ? inline_[i - 1] : deep_[i - 1 - kInline];
+      text += closer == StyleTokenType::kCloseBrace ? u'}' : closer == StyleTokenType::kCloseParen ? u')' : u']';
+    }
+    return text;
+  }
+
+ private:
+  void Push(StyleTokenType closer) {
+    if (depth_ < kInline) {
+      inline_[depth_] = closer;
+    } else {
+      deep_.resize(depth_ - kInline + 1);
+      deep_[depth_ - kInline] = closer;
+    }
+    ++depth_;
+  }
+  StyleTokenType Top() const { return depth_ <= kInline ? inline_[depth_ - 1] : deep_[depth_ - 1 - kInline]; }
+
+  static constexpr std::size_t kInline = 16;
+  StyleTokenType inline_[kInline];
+  std::vector<StyleTokenType> deep_;
+  std::size_t depth_ = 0;
+};
+
+// An identifier's table key: escapes resolved only when there are some.
+class IdentKey {
+ public:
+  explicit IdentKey(std::u16string_view raw) : view_(raw) {
+    if (raw.find(u'\\') != std::u16string_view::npos) {
+      decoded_ = DecodeStyleEscapes(raw);
+      view_ = decoded_;
+    }
+  }
+  std::u16string_view View() const { return view_; }
+
+ private:
+  std::u16string decoded_;
+  std::u16string_view view_;
+};
+
+bool IsBlankOrCdoCdc(const StyleToken* t) {
+  return t->IsBlank() || t->type == StyleTokenType::kCdo || t->type == StyleTokenType::kCdc;
+}
+
+std::u16string LowerName(std::u16string_view raw) {
+  std::u16string name = DecodeStyleEscapes(raw);
+  for (char16_t& c : name) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return name;
+}
+
+// The first "{" outside brackets from t on, or a "}" that closes the
+// enclosing block, or (with stopAtSemicolon) a ";"; end when none.
+StyleToken* ScanPrelude(StyleToken* t, StyleToken* end, bool stopAtSemicolon) {
+  Nesting nesting;
+  for (; t != end; t = t->next) {
+    if (nesting.Outside()) {
+      if (t->type == StyleTokenType::kOpenBrace || t->type == StyleTokenType::kCloseBrace) return t;
+      if (stopAtSemicolon && t->type == StyleTokenType::kSemicolon) return t;
+    }
+    nesting.Step(t);
+  }
+  return end;
+}
+
+// The "}" that closes the block opened at open, or end.
+StyleToken* FindBlockEnd(StyleToken* open, StyleToken* end) {
+  Nesting nesting;
+  nesting.Step(open);
+  for (StyleToken* t = open->next; t != end; t = t->next) {
+    nesting.Step(t);
+    if (nesting.Outside()) return t;
+  }
+  return end;
+}
+
+// The token after a statement that begins at t: after its ";" or after its
+// block; a "}" of the enclosing block ends it without being taken.
+StyleToken* SkipStatement(StyleToken* t, StyleToken* end) {
+  Nesting nesting;
+  for (; t != end; t = t->next) {
+    if (nesting.Outside()) {
+      if (t->type == StyleTokenType::kSemicolon) return t->next;
+      if (t->type == StyleTokenType::kCloseBrace) return t;
+    }
+    nesting.Step(t);
+    if (nesting.Outside() && t->type == StyleTokenType::kCloseBrace) return t->next;
+  }
+  return end;
+}
+
+// The last token before end that is not blank, starting from first; null
+// when there is none.
+StyleToken* LastSolid(StyleToken* first, StyleToken* end) {
+  StyleToken* last = nullptr;
+  for (StyleToken* t = first; t != end; t = t->next) {
+    if (!t->IsBlank()) last = t;
+  }
+  return last;
+}
+
+bool IsNumeric(const StyleToken* t) {
+  return t->type == StyleTokenType::kNumber || t->type == StyleTokenType::kPercentage ||
+         t->type == StyleTokenType::kDimension;
+}
+
+}  // namespace
+
+StyleGrammar::StyleGrammar(std::shared_ptr<StyleTokenList> tokens, std::vector<StyleParseError>* errors,
+                           std::u16string_view base)
+    : tokens_(std::move(tokens)), errors_(errors), base_(base) {}
+
+template <typename T>
+std::unique_ptr<T> StyleGrammar::Root(std::unique_ptr<T> element) const {
+  if (element) element->ownTokens_ = tokens_;
+  return element;
+}
+
+void StyleGrammar::Error(StyleParseErrorCode code, const StyleToken* at) {
+  if (!errors_) return;
+  int offset = -1;
+  if (at && at->text >= base_.data() && at->text < base_.data() + base_.size()) {
+    offset = static_cast<int>(at->text - base_.data());
+  }
+  errors_->push_back({code, offset});
+}
+
+StyleToken* StyleGrammar::SkipBlanks(StyleToken* t, bool cdoCdc) const {
+  while (t != End() && (cdoCdc ? IsBlankOrCdoCdc(t) : t->IsBlank())) t = t->next;
+  return t;
+}
+
+StyleToken* StyleGrammar::AppendClosing(StyleTokenList& list, const StyleToken* from, StyleToken* last,
+                                        std::u16string_view then) {
+  Nesting nesting;
+  for (const StyleToken* t = from;; t = t->next) {
+    nesting.Step(t);
+    if (t == last) break;
+  }
+  // An open comment or string is ended inside its own token, so that the
+  // tokens stay what the text would tokenize to.
+  const std::u16string_view tail = last->Text();
+  std::size_t slashes = 0;
+  while (slashes < tail.size() && tail[tail.size() - 1 - slashes] == u'\\') ++slashes;
+  const bool openEscape = slashes % 2 == 1;
+  std::u16string after;
+  if (last->type == StyleTokenType::kComment && (tail.size() < 4 || !tail.ends_with(u"*/"))) {
+    list.ExtendToken(last, u"*/");
+  } else if (last->type == StyleTokenType::kString && !IsStyleStringClosed(tail)) {
+    // An escaped end of text would escape the quote: a line end continues the
+    // string first.
+    list.ExtendToken(last, openEscape ? std::u16string{u'\n', tail.front()} : std::u16string(1, tail.front()));
+  } else if (openEscape) {
+    after = u"\n";
+  }
+  after += nesting.Closers();
+  after += then;
+  const StyleTokenChain chain = list.MakeChain(after);
+  StyleTokenList::LinkAfter(last, chain);
+  return chain.Empty() ? last : chain.last;
+}
+
+std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken* end) {
+  std::u16string_view needed;
+  for (StyleToken* t = from; t != end;) {
+    needed = {};
+    if (IsBlankOrCdoCdc(t) || t->type == StyleTokenType::kCloseBrace) {
+      t = t->next;
+    } else if (t->type == StyleTokenType::kAtKeyword) {
+      StyleToken* next = SkipStatement(t, end);
+      const StyleToken* last = LastSolid(t, next);
+      if (last->type != StyleTokenType::kSemicolon && last->type != StyleTokenType::kCloseBrace) needed = u";";
+      t = next;
+    } else {
+      StyleToken* open = ScanPrelude(t, end, false);
+      // The ";" keeps the text from becoming a rule of its own.
+      if (open == end) return u";{}";
+      t = open->type == StyleTokenType::kOpenBrace ? FindBlockEnd(open, end) : open;
+      if (t != end) t = t->next;
+    }
+  }
+  return needed;
+}
+
+// --- Sheets and rules -------------------------------------------------------
+
+void StyleGrammar::TakeRest(StyleToken*& cursor) {
+  StyleToken* oldEnd = End();
+  if (cursor != oldEnd->next) {
+    auto rest = std::make_shared<StyleTokenList>(std::u16string());
+    rest->AdoptStoresOf(*tokens_);
+    if (cursor != oldEnd) {
+      const StyleTokenChain chain{cursor, oldEnd->prev};
+      StyleTokenList::Unlink(chain);
+      StyleTokenList::LinkAfter(rest->Head(), chain);
+    }
+    tokens_ = std::move(rest);
+  }
+  cursor = oldEnd;
+}
+
+std::unique_ptr<StyleSheet> StyleGrammar::ParseSheet(StyleToken*& cursor) {
+  TakeRest(cursor);
+  auto sheet = std::make_unique<StyleSheet>();
+  sheet->start_ = End();
+  ParseSheetItems(*sheet, End()->next, End());
+  return Root(std::move(sheet));
+}
+
+void StyleGrammar::ParseSheetItems(StyleSheet& sheet, StyleToken* t, StyleToken* end) {
+  bool statementSeen = false;
+  while (t != end) {
+    if (IsBlankOrCdoCdc(t)) {
+      t = t->next;
+      continue;
+    }
+    if (t->type == StyleTokenType::kCloseBrace) {
+      Error(StyleParseErrorCode::kStrayToken, t);
+      t = t->next;
+      continue;
+    }
+    StyleToken* next = end;
+    if (t->type == StyleTokenType::kAtKeyword) {
+      const std::u16string name = LowerName(t->Text().substr(1));
+      if (name == u"import") {
+        if (statementSeen) {
+          Error(StyleParseErrorCode::kMisplacedImport, t);
+          t = SkipStatement(t, end);
+          continue;
+        }
+        if (auto rule = ParseImportStatement(t, end, next)) {
+          rule->parent_ = sheet.imports_.get();
+          sheet.imports_->items_.push_back(std::move(rule));
+        }
+      } else if (name == u"media") {
+        statementSeen = true;
+        if (auto rule = ParseMediaRule(t, end, next)) {
+          rule->parent_ = sheet.rules_.get();
+          sheet.rules_->items_.push_back(std::move(rule));
+        }
+      } else {
+        // @charset first of all keeps the imports after it; other at-rules
+        // stay text.
+        next = SkipStatement(t, end);
+        if (name == u"charset" && !statementSeen && sheet.imports_->items_.empty() &&
+            next->prev->type == StyleTokenType::kSemicolon) {
+          sheet.charset_ = next->prev;
+        } else {
+          statementSeen = true;
+        }
+      }
+      t = next;
+      continue;
+    }
+    statementSeen = true;
+    if (auto rule = ParseStyleRule(t, end, next)) {
+      rule->parent_ = sheet.rules_.get();
+      sheet.rules_->items_.push_back(std::move(rule));
+    }
+    t = next;
+  }
+}
+
+std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* end, StyleToken*& next) {
+  StyleToken* open = ScanPrelude(t, end, false);
+  if (open == end || open->type != StyleTokenType::kOpenBrace) {
+    Error(StyleParseErrorCode::kStrayToken, t);
+    next = open;
+    return nullptr;
+  }
+  StyleToken* close = FindBlockEnd(open, end);
+  next = close == end ? end : close->next;
+  if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
+  auto selectors = ParseSelectors(t, open);
+  if (!selectors) {
+    Error(StyleParseErrorCode::kInvalidSelector, t);
+    return nullptr;
+  }
+  auto rule = std::make_unique<Rule>();
+  rule->first_ = t;
+  rule->open_ = open;
+  rule->close_ = close == end ? nullptr : close;
+  rule->last_ = rule->close_;
+  selectors->parent_ = rule.get();
+  rule->selectors_ = std::move(selectors);
+  auto declarations = std::make_unique<DeclarationList>();
+  declarations->parent_ = rule.get();
+  declarations->open_ = open;
+  declarations->close_ = rule->close_;
+  ParseDeclarations(*declarations, open->next, close);
+  rule->declarations_ = std::move(declarations);
+  return rule;
+}
+
+std::unique_ptr<MediaRule> StyleGrammar::ParseMediaRule(StyleToken* t, StyleToken* end, StyleToken*& next) {
+  StyleToken* open = ScanPrelude(t->next, end, true);
+  if (open == end || open->type != StyleTokenType::kOpenBrace) {
+    Error(StyleParseErrorCode::kInvalidMediaRule, t);
+    next = SkipStatement(t, end);
+    return nullptr;
+  }
+  StyleToken* close = FindBlockEnd(open, end);
+  next = close == end ? end : close->next;
+  if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
+
+  auto media = std::make_unique<MediaRule>();
+  media->first_ = t;
+  media->open_ = open;
+  media->close_ = close == end ? nullptr : close;
+  media->last_ = media->close_;
+  media->media_ = ParseMediaList(t->next, open);
+  if (media->media_) media->media_->parent_ = media.get();
+  // Only style rules are modelled inside; nested at-rules stay text.
+  StyleRuleArray& rules = *media->rules_;
+  for (StyleToken* u = open->next; u != close;) {
+    if (IsBlankOrCdoCdc(u)) {
+      u = u->next;
+      continue;
+    }
+    StyleToken* after = close;
+    if (u->type == StyleTokenType::kAtKeyword) {
+      after = SkipStatement(u, close);
+    } else if (auto rule = ParseStyleRule(u, close, after)) {
+      rule->parent_ = &rules;
+      rules.items_.push_back(std::move(rule));
+    }
+    u = after;
+  }
+  return media;
+}
+
+std::unique_ptr<StyleImportRule> StyleGrammar::ParseImportStatement(StyleToken* t, StyleToken* end, StyleToken*& next) {
+  next = SkipStatement(t, end);
+  StyleToken* last = LastSolid(t, next);
+  StyleToken* url = SkipBlanks(t->next);
+  const bool hasUrl = url != next && (url->type == StyleTokenType::kUri || url->type == StyleTokenType::kString);
+  if (!hasUrl || last->type == StyleTokenType::kCloseBrace) {
+    Error(StyleParseErrorCode::kInvalidImport, t);
+    return nullptr;
+  }
+  auto rule = std::make_unique<StyleImportRule>();
+  rule->first_ = t;
+  rule->last_ = last;
+  rule->url_ = url;
+  StyleToken* mediaEnd = last->type == StyleTokenType::kSemicolon ? last : last->next;
+  rule->media_ = ParseMediaList(url->next, mediaEnd);
+  if (rule->media_) rule->media_->parent_ = rule.get();
+  return rule;
+}
+
+std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, StyleToken* end) {
+  first = SkipBlanks(first);
+  StyleToken* last = LastSolid(first, end);
+  if (!last) return nullptr;
+  auto list = std::make_unique<MediaList>();
+  list->first_ = first;
+  list->last_ = last;
+  // Each comma-separated part counts by its media type; "only" and "not"
+  // of media queries are looked through.
+  bool partNamed = false;
+  for (StyleToken* t = first; t != last->next; t = t->next) {
+    if (t->type == StyleTokenType::kComma) {
+      partNamed = false;
+    } else if (t->type == StyleTokenType::kIdent && !partNamed) {
+      std::u16string name = LowerName(t->Text());
+      if (name == u"only" || name == u"not") continue;
+      list->names_.push_back(std::move(name));
+      partNamed = true;
+    }
+  }
+  return list;
+}
+
+// --- Selectors ----------------------------------------------------------------
+
+std::unique_ptr<SelectorList> StyleGrammar::ParseSelectors(StyleToken* first, StyleToken* end) {
+  auto list = std::make_unique<SelectorList>();
+  auto selector = std::make_unique<Selector>();
+  SimpleSelector* simple = nullptr;
+  char16_t pending = 0;  // an explicit combinator waiting for its selector
+  bool blank = false;
+
+  auto finishSelector = [&]() -> bool {
+    if (!simple || pending) return false;
+    selector->parent_ = list.get();
+    list->items_.push_back(std::move(selector));
+    selector = std::make_unique<Selector>();
+    simple = nullptr;
+    blank = false;
+    return true;
+  };
+
+  for (StyleToken* t = first; t != end; t = t->next) {
+    if (t->IsBlank()) {
+      blank = simple != nullptr;
+      continue;
+    }
+    if (t->type == StyleTokenType::kComma) {
+      if (!finishSelector()) return nullptr;
+      continue;
+    }
+    if (t->IsDelim(u'>') || t->IsDelim(u'+') || t->IsDelim(u'~')) {
+      if (!simple || pending) return nullptr;
+      pending = t->text[0];
+      blank = false;
+      continue;
+    }
+    const bool isName = t->type == StyleTokenType::kIdent || t->IsDelim(u'*');
+    if (!simple || blank || pending) {
+      auto next = std::make_unique<SimpleSelector>();
+      next->combinator_ = simple ? (pending ? pending : u' ') : 0;
+      next->first_ = t;
+      next->parent_ = selector.get();
+      simple = next.get();
+      selector->simples_.push_back(std::move(next));
+      pending = 0;
+      blank = false;
+      if (isName) {
+        simple->element_ = DecodeStyleEscapes(t->Text());
+        simple->last_ = t;
+        continue;
+      }
+    } else if (isName) {
+      return nullptr;
+    }
+
+    if (t->type == StyleTokenType::kHash) {
+      simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
+    } else if (t->IsDelim(u'.')) {
+      if (t->next == end || t->next->type != StyleTokenType::kIdent) return nullptr;
+      t = t->next;
+      simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
+    } else if (t->type == StyleTokenType::kColon) {
+      if (t->next != end && t->next->type == StyleTokenType::kColon) t = t->next;
+      if (t->next == end) return nullptr;
+      t = t->next;
+      if (t->type == StyleTokenType::kIdent) {
+        simple->pseudoClasses_.push_back(LowerName(t->Text()));
+      } else if (t->type == StyleTokenType::kFunction) {
+        simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
+        Nesting nesting;
+        nesting.Step(t);
+        while (!nesting.Outside()) {
+          if (t->next == end) return nullptr;
+          t = t->next;
+          nesting.Step(t);
+        }
+      } else {
+        return nullptr;
+      }
+    } else if (t->type == StyleTokenType::kOpenBracket) {
+      bool named = false;
+      Nesting nesting;
+      nesting.Step(t);
+      while (!nesting.Outside()) {
+        if (t->next == end) return nullptr;
+        t = t->next;
+        named = named || t->type == StyleTokenType::kIdent;
+        nesting.Step(t);
+      }
+      if (!named) return nullptr;
+      ++simple->attributeConditions_;
+    } else {
+      return nullptr;
+    }
+    simple->last_ = t;
+  }
+  if (!finishSelector()) return nullptr;
+  return list;
+}
+
+// --- Declarations -------------------------------------------------------------
+
+void StyleGrammar::ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end) {
+  Nesting nesting;
+  StyleToken* segment = first;
+  for (StyleToken* t = first;; t = t->next) {
+    const bool atEnd = t == end;
+    if (atEnd || (nesting.Outside() && t->type == StyleTokenType::kSemicolon)) {
+      if (auto declaration = ParseDeclaration(segment, t)) {
+        declaration->parent_ = &list;
+        list.items_.push_back(std::move(declaration));
+      } else if (LastSolid(segment, t)) {
+        StyleToken* solid = segment;
+        while (solid->IsBlank()) solid = solid->next;
+        Error(StyleParseErrorCode::kInvalidDeclaration, solid);
+      }
+      if (atEnd) break;
+      segment = t->next;
+      continue;
+    }
+    nesting.Step(t);
+  }
+}
+
+std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, StyleToken* end) {
+  StyleToken* property = first;
+  while (property != end && property->IsBlank()) property = property->next;
+  if (property == end || property->type != StyleTokenType::kIdent) return nullptr;
+  StyleToken* colon = property->next;
+  while (colon != end && colon->IsBlank()) colon = colon->next;
+  if (colon == end || colon->type != StyleTokenType::kColon) return nullptr;
+  StyleToken* last = LastSolid(colon->next, end);
+  if (!last) return nullptr;
+
+  // "!important" ends the declaration, with blanks allowed around the "!".
+  StyleToken* valueEnd = end;
+  bool important = false;
+  if (last->type == StyleTokenType::kIdent && EqualsStyleNameNoCase(last->Text(), u"important")) {
+    StyleToken* bang = last->prev;
+    while (bang != colon && bang->IsBlank()) bang = bang->prev;
+    if (bang->IsDelim(u'!')) {
+      valueEnd = bang;
+      important = true;
+    }
+  }
+  auto declaration = std::make_unique<Declaration>();
+  if (!ParseValues(colon->next, valueEnd, declaration->values_, 0)) return nullptr;
+  for (auto& value : declaration->values_) value->parent_ = declaration.get();
+  declaration->first_ = property;
+  declaration->last_ = last;
+  declaration->colon_ = colon;
+  declaration->important_ = important;
+  declaration->propertyId_ = FindCSSPropertyId(IdentKey(property->Text()).View());
+  return declaration;
+}
+
+// --- Values -----------------------------------------------------------------
+
+bool StyleGrammar::ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth) {
+  for (StyleToken* t = first; t != end;) {
+    if (t->IsBlank()) {
+      t = t->next;
+      continue;
+    }
+    auto value = ReadValue(t, end, depth);
+    if (!value) return false;
+    out.push_back(std::move(value));
+  }
+  return !out.empty();
+}
+
+std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* end, int depth) {
+  StyleToken* start = t;
+  StyleToken* u = t;
+  double sign = 1;
+  if ((u->IsDelim(u'-') || u->IsDelim(u'+')) && u->next && u->next != end && IsNumeric(u->next)) {
+    sign = u->IsDelim(u'-') ? -1 : 1;
+    u = u->next;
+  }
+  auto value = std::make_unique<StyleValue>();
+  StyleToken* last = u;
+  switch (u->type) {
+    case StyleTokenType::kNumber:
+      value->type_ = STYLE_VALUE_NUMBER;
+      value->number_ = sign * ParseStyleNumber(u->Text());
+      break;
+    case StyleTokenType::kPercentage:
+      value->type_ = STYLE_VALUE_PERCENTAGE;
+      value->number_ = sign * ParseStyleNumber(u->Text());
+      break;
+    case StyleTokenType::kDimension: {
+      std::size_t digits = 0;
+      while (digits < u->length && (IsStyleDigit(u->text[digits]) || u->text[digits] == u'.')) ++digits;
+      value->type_ = STYLE_VALUE_LENGTH;
+      value->number_ = sign * ParseStyleNumber(u->Text().substr(0, digits));
+      value->unit_ = FindStyleUnit(IdentKey(u->Text().substr(digits)).View());
+      break;
+    }
+    case StyleTokenType::kIdent: {
+      const int keyword = FindStyleValueKeyword(IdentKey(u->Text()).View());
+      value->type_ = keyword ? keyword : STYLE_VALUE_IDENT;
+      break;
+    }
+    case StyleTokenType::kHash:
+      value->type_ = STYLE_VALUE_IDENT;
+      break;
+    case StyleTokenType::kString:
+      value->type_ = STYLE_VALUE_STRING;
+      break;
+    case StyleTokenType::kUri:
+      value->type_ = STYLE_VALUE_URL;
+      break;
+    case StyleTokenType::kComma:
+      value->type_ = STYLE_VALUE_COMMA;
+      break;
+    case StyleTokenType::kFunction: {
+      value->type_ = EqualsStyleNameNoCase(u->Text(), u"rect(") ? STYLE_VALUE_OTHER : STYLE_VALUE_FUNCTION;
+      Nesting nesting;
+      nesting.Step(u);
+      StyleToken* close = nullptr;
+      for (StyleToken* a = u->next; a && a != end; a = a->next) {
+        nesting.Step(a);
+        if (nesting.Outside()) {
+          close = a;
+          break;
+        }
+      }
+      // A function left open at the end of the text is no value: closing it
+      // later would put its ")" outside its span.
+      if (!close) {
+        t = start;
+        return nullptr;
+      }
+      last = close;
+      // Arguments are modelled one level deep: nested functions are values
+      // without arguments of their own.
+      if (depth == 0 && !ParseValues(u->next, close, value->arguments_, 1)) value->arguments_.clear();
+      for (auto& argument : value->arguments_) argument->parent_ = value.get();
+      break;
+    }
+    default:
+      if (u->IsDelim(u'/')) {
+        value->type_ = STYLE_VALUE_SLASH;
+        break;
+      }
+      t = start;
+      return nullptr;
+  }
+  value->first_ = start;
+  value->last_ = last;
+  t = last->next ? last->next : end;
+  return value;
+}
+
+// --- Entries --------------------------------------------------------------------
+
+std::unique_ptr<Rule> StyleGrammar::ParseRule(StyleToken*& cursor) {
+  StyleToken* t = SkipBlanks(cursor, true);
+  if (t == End()) {
+    cursor = t;
+    return nullptr;
+  }
+  StyleToken* next = End();
+  std::unique_ptr<Rule> rule;
+  if (t->type == StyleTokenType::kAtKeyword) {
+    const std::u16string name = LowerName(t->Text().substr(1));
+    if (name == u"import") {
+      rule = ParseImportStatement(t, End(), next);
+    } else if (name == u"media") {
+      rule = ParseMediaRule(t, End(), next);
+    } else {
+      next = SkipStatement(t, End());
+    }
+  } else {
+    rule = ParseStyleRule(t, End(), next);
+  }
+  cursor = next;
+  return Root(std::move(rule));
+}
+
+std::unique_ptr<StyleImportRule> StyleGrammar::ParseImport(StyleToken*& cursor) {
+  StyleToken* t = SkipBlanks(cursor, true);
+  if (t == End() || t->type != StyleTokenType::kAtKeyword || LowerName(t->Text().substr(1)) != u"import") {
+    return nullptr;
+  }
+  StyleToken* next = End();
+  auto rule = ParseImportStatement(t, End(), next);
+  cursor = next;
+  return Root(std::move(rule));
+}
+
+std::unique_ptr<SelectorList> StyleGrammar::ParseSelectorList(StyleToken*& cursor) {
+  StyleToken* t = SkipBlanks(cursor);
+  StyleToken* stop = ScanPrelude(t, End(), true);
+  if (t == stop) return nullptr;
+  auto list = ParseSelectors(t, stop);
+  if (list) cursor = stop;
+  return Root(std::move(list));
+}
+
+std::unique_ptr<StyleValue> StyleGrammar::ParseValue(StyleToken*& cursor) {
+  StyleToken* t = SkipBlanks(cursor);
+  if (t == End()) return nullptr;
+  auto value = ReadValue(t, End(), 0);
+  if (value) cursor = t;
+  return Root(std::move(value));
+}
+
+std::unique_ptr<StyleValueList> StyleGrammar::ParseValueList(StyleToken*& cursor) {
+  auto list = std::make_unique<StyleValueList>();
+  StyleToken* t = SkipBlanks(cursor);
+  while (t != End()) {
+    StyleToken* at = t;
+    auto value = ReadValue(at, End(), 0);
+    if (!value) break;
+    value->parent_ = list.get();
+    list->values_.push_back(std::move(value));
+    t = SkipBlanks(at);
+    cursor = at;
+  }
+  if (list->values_.empty()) return nullptr;
+  return Root(std::move(list));
+}
+
+std::unique_ptr<DeclarationList> StyleGrammar::ParseDeclarationList(StyleToken*& cursor) {
+  TakeRest(cursor);
+  auto list = std::make_unique<DeclarationList>();
+  list->open_ = End();
+  ParseDeclarations(*list, End()->next, End());
+  return Root(std::move(list));
+}
+
+std::unique_ptr<MediaList> StyleGrammar::ParseWholeMediaList() { return Root(ParseMediaList(End()->next, End())); }
+
+std::unique_ptr<Declaration> StyleGrammar::ParseSingleDeclaration() {
+  return Root(ParseDeclaration(End()->next, End()));
+}
+
+bool StyleGrammar::ParseValueChain(StyleTokenChain chain, bool withPriority, StyleValueVector& values,
+                                   bool& important) {
+  important = false;
+  if (chain.Empty()) return false;
+  StyleToken* valueEnd = nullptr;
+  StyleToken* last = LastSolid(chain.first, nullptr);
+  if (withPriority && last && last->type == StyleTokenType::kIdent &&
+      EqualsStyleNameNoCase(last->Text(), u"important")) {
+    StyleToken* bang = last->prev;
+    while (bang && bang->IsBlank()) bang = bang->prev;
+    if (bang && bang->IsDelim(u'!')) {
+      valueEnd = bang;
+      important = true;
+    }
+  }
+  return ParseValues(chain.first, valueEnd, values, 0);
+}
+
+std::unique_ptr<SelectorList> StyleGrammar::ParseSelectorChain(StyleTokenChain chain) {
+  if (chain.Empty()) return nullptr;
+  return ParseSelectors(chain.first, nullptr);
+}

@@ -1,0 +1,181 @@
+#include "engine/css/style_sheet_element.h"
+
+#include "engine/css/style_grammar.h"
+
+StyleSheetElement::~StyleSheetElement() = default;
+
+void StyleSheetElement::Print(CString& out) const { out = CString(PrintText()); }
+
+std::u16string StyleSheetElement::PrintText() const {
+  const StyleTokenChain span = GetSpan();
+  return StyleTokenList::PrintChain(span.first, span.last);
+}
+
+const std::shared_ptr<StyleTokenList>& StyleSheetElement::RootTokens() const {
+  const StyleSheetElement* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->ownTokens_;
+}
+
+StyleTokenList& StyleSheetElement::Tokens() const { return *RootTokens(); }
+
+StyleToken* StyleSheetElement::AnchorForEmpty(const StyleSheetElementArray&) const { return nullptr; }
+
+void StyleSheetElement::ReplaceTokens(StyleTokenChain old, StyleTokenChain chain) {
+  StyleToken* before = old.first->prev;
+  StyleToken* after = old.last->next;
+  StyleTokenList::Unlink(old);
+  StyleTokenList::LinkAfter(before, chain);
+  StyleToken* newFirst = chain.first ? chain.first : after;
+  StyleToken* newLast = chain.last ? chain.last : before;
+  for (StyleSheetElement* element = this; element; element = element->parent_) {
+    if (element->first_ == old.first) element->first_ = newFirst;
+    if (element->last_ == old.last) element->last_ = newLast;
+  }
+}
+
+StyleSheetElement* StyleSheetElementArray::GetAt(int index) const {
+  return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+int StyleSheetElementArray::IndexOf(const StyleSheetElement* element) const {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].get() == element) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+StyleTokenChain StyleSheetElementArray::GetSpan() const {
+  if (items_.empty()) return {};
+  return {items_.front()->GetSpan().first, items_.back()->GetSpan().last};
+}
+
+StyleToken* StyleSheetElementArray::AnchorWhenEmpty() const {
+  return parent_ ? parent_->AnchorForEmpty(*this) : nullptr;
+}
+
+bool StyleSheetElementArray::IsSeparator(const StyleToken* token) const {
+  if (separator_ == u';') return token->type == StyleTokenType::kSemicolon;
+  if (separator_ == u',') return token->type == StyleTokenType::kComma;
+  return false;
+}
+
+StyleToken* StyleSheetElementArray::SeparatorAfter(const StyleSheetElement& element) const {
+  const StyleToken* head = Tokens().Head();
+  for (StyleToken* t = element.GetSpan().last->next; t != head; t = t->next) {
+    if (IsSeparator(t)) return t;
+    if (!t->IsBlank()) break;
+  }
+  return nullptr;
+}
+
+StyleToken* StyleSheetElementArray::SeparatorBefore(const StyleSheetElement& element,
+                                                    const StyleSheetElement* previous) const {
+  const StyleToken* stop = previous ? previous->GetSpan().last : Tokens().Head();
+  for (StyleToken* t = element.GetSpan().first->prev; t != stop; t = t->prev) {
+    if (IsSeparator(t)) return t;
+    if (!t->IsBlank()) break;
+  }
+  return nullptr;
+}
+
+bool StyleSheetElementArray::RemoveAt(int index) {
+  StyleSheetElement* item = GetAt(index);
+  if (!item) return false;
+  StyleTokenChain span = item->GetSpan();
+  if (separator_) {
+    if (items_.size() < 2) {
+      if (StyleToken* sep = SeparatorAfter(*item)) span.last = sep;
+    } else if (index > 0) {
+      if (StyleToken* sep = SeparatorBefore(*item, items_[static_cast<std::size_t>(index) - 1].get())) span.first = sep;
+    } else if (StyleToken* sep = SeparatorAfter(*item)) {
+      span.last = sep;
+      if (sep->next->type == StyleTokenType::kWhitespace) span.last = sep->next;
+    }
+  } else if (span.last->next->type == StyleTokenType::kWhitespace && span.last->next != Tokens().Head()) {
+    // A self-ended element takes the line break after it along.
+    span.last = span.last->next;
+  }
+  StyleTokenList::Unlink(span);
+  items_.erase(items_.begin() + index);
+  return true;
+}
+
+bool StyleSheetElementArray::AcceptsItem(const StyleSheetElement& element) const {
+  if (element.parent_ || !element.ownTokens_ || !element.first_) return false;
+  if (element.GetKind() == itemKind_) return true;
+  // @media blocks go into a sheet's rules only: the model nests one level.
+  return itemKind_ == StyleElementKind::kRule && element.GetKind() == StyleElementKind::kMediaRule && parent_ &&
+         parent_->GetKind() == StyleElementKind::kSheet;
+}
+
+StyleToken* StyleSheetElementArray::AppendText(StyleToken* after, std::u16string_view text) {
+  const StyleTokenChain chain = Tokens().MakeChain(text);
+  StyleTokenList::LinkAfter(after, chain);
+  return chain.Empty() ? after : chain.last;
+}
+
+int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
+  if (!element || !AcceptsItem(*element)) return -1;
+  StyleToken* anchor = items_.empty() ? AnchorWhenEmpty() : nullptr;
+  if (items_.empty() && !anchor) return -1;
+  if (parent_) parent_->CloseStatement();
+  if (!items_.empty()) {
+    items_.back()->CloseStatement();
+  } else {
+    anchor = AnchorWhenEmpty();  // closing the parent may have moved it
+  }
+
+  StyleTokenList& list = Tokens();
+  element->CloseStatement();
+  const StyleTokenChain chain = element->GetSpan();
+  list.AdoptStoresOf(*element->ownTokens_);
+  StyleTokenList::Unlink(chain);
+
+  StyleToken* head = list.Head();
+  StyleToken* pos = items_.empty() ? anchor : items_.back()->GetSpan().last;
+  if (pos != head && pos == head->prev) {
+    // Text that does not parse may leave a string, comment or bracket open at
+    // the end; it is closed so that it cannot swallow what follows.
+    pos = StyleGrammar::AppendClosing(list, head->next, pos, u"");
+    if (!separator_ && items_.empty()) pos = AppendText(pos, StyleGrammar::OpenStatementEnd(head->next, head));
+  }
+  bool trailingSeparator = false;
+  if (!items_.empty()) {
+    const StyleSheetElement& last = *items_.back();
+    if (separator_) {
+      if (StyleToken* sep = SeparatorAfter(last)) {
+        pos = sep;
+        trailingSeparator = true;
+      } else {
+        pos = AppendText(pos, std::u16string_view(&separator_, 1));
+      }
+    }
+    const StyleToken* before = last.GetSpan().first->prev;
+    pos =
+        AppendText(pos, before != head && before->type == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
+  } else if (!separator_ && pos != head && pos->type != StyleTokenType::kWhitespace) {
+    pos = AppendText(pos, DefaultGap());
+  }
+  StyleTokenList::LinkAfter(pos, chain);
+  if (trailingSeparator) AppendText(chain.last, std::u16string_view(&separator_, 1));
+  if (items_.empty()) {
+    // Text after the first element stays apart from it.
+    StyleToken* next = chain.last->next;
+    if (!separator_ && next != head && next->type != StyleTokenType::kWhitespace) AppendText(chain.last, DefaultGap());
+    while (separator_ && next != head && next->IsBlank()) next = next->next;
+    if (separator_ && next != head && next->type != StyleTokenType::kCloseBrace && !IsSeparator(next)) {
+      AppendText(chain.last, std::u16string_view(&separator_, 1));
+    }
+  }
+
+  element->ownTokens_.reset();
+  element->parent_ = this;
+  items_.push_back(std::move(element));
+  return GetCount() - 1;
+}
+
+int StyleSheetElementArray::AppendImport(std::unique_ptr<StyleSheetElement> rule) {
+  if (itemKind_ != StyleElementKind::kImportRule) return -1;
+  return Append(std::move(rule));
+}

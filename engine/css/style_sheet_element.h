@@ -1,0 +1,131 @@
+// The base of the CSS object model. Each element is a span of its sheet's
+// shared token list (or of the list of the text it was parsed from), so an
+// element prints as written, and edits splice tokens in place.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/css/style_token_list.h"
+#include "platform/base/cstring.h"
+
+enum class StyleElementKind : std::uint8_t {
+  kSheet,
+  kRuleArray,
+  kRule,
+  kImportRule,
+  kMediaRule,
+  kMediaList,
+  kSelectorList,
+  kSelector,
+  kSimpleSelector,
+  kDeclarationList,
+  kDeclaration,
+  kValueList,
+  kValue,
+};
+
+class StyleGrammar;
+class StyleSheetElementArray;
+
+class StyleSheetElement {
+ public:
+  virtual ~StyleSheetElement();
+  StyleSheetElement(const StyleSheetElement&) = delete;
+  StyleSheetElement& operator=(const StyleSheetElement&) = delete;
+
+  StyleElementKind GetKind() const { return kind_; }
+  StyleSheetElement* GetParent() const { return parent_; }
+
+  // The element written out again: the text of its span.
+  void Print(CString& out) const;
+  std::u16string PrintText() const;
+
+  // First and last token (both null when the element has no text).
+  virtual StyleTokenChain GetSpan() const { return {first_, last_}; }
+
+  // Called before tokens are added after this element or inside its block:
+  // an unclosed block gets its "}", an unterminated statement its ";".
+  virtual void CloseStatement() {}
+
+ protected:
+  explicit StyleSheetElement(StyleElementKind kind) : kind_(kind) {}
+
+  // The token list the element's tokens belong to: its root's.
+  StyleTokenList& Tokens() const;
+  const std::shared_ptr<StyleTokenList>& RootTokens() const;
+
+  // Replaces the linked tokens old by chain and moves the span ends of this
+  // element and of its ancestors that sat on the replaced tokens.
+  void ReplaceTokens(StyleTokenChain old, StyleTokenChain chain);
+
+  static void SetParent(StyleSheetElement& child, StyleSheetElement* parent) { child.parent_ = parent; }
+  // Where the first element of an empty child array goes (see
+  // StyleSheetElementArray::AnchorWhenEmpty).
+  virtual StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const;
+
+  friend class StyleGrammar;
+  friend class StyleSheetElementArray;
+
+  StyleSheetElement* parent_ = nullptr;
+  StyleToken* first_ = nullptr;
+  StyleToken* last_ = nullptr;
+  // Only set on a root (an element without parent).
+  std::shared_ptr<StyleTokenList> ownTokens_;
+
+ private:
+  StyleElementKind kind_;
+};
+
+// An ordered list of elements of one kind: a sheet's imports or rules, a
+// declaration list, a selector list, a value list.
+class StyleSheetElementArray : public StyleSheetElement {
+ public:
+  int GetCount() const { return static_cast<int>(items_.size()); }
+  StyleSheetElement* GetAt(int index) const;
+  // The index of element, -1 when it is not in the array.
+  int IndexOf(const StyleSheetElement* element) const;
+
+  // Removes the element at index with its tokens (and a separator next to it)
+  // and deletes it; false for a bad index.
+  bool RemoveAt(int index);
+  // Appends a parsed element that has no parent: its tokens move to the end of
+  // the array's span. Answers its index, or -1 when the element does not fit
+  // the array.
+  int Append(std::unique_ptr<StyleSheetElement> element);
+  // Append for an @import rule (the sheet's import list).
+  int AppendImport(std::unique_ptr<StyleSheetElement> rule);
+
+  StyleTokenChain GetSpan() const override;
+
+ protected:
+  StyleSheetElementArray(StyleElementKind kind, StyleElementKind itemKind, char16_t separator)
+      : StyleSheetElement(kind), itemKind_(itemKind), separator_(separator) {}
+
+  // The token after which the first element goes when the array is empty;
+  // null when elements cannot be added.
+  virtual StyleToken* AnchorWhenEmpty() const;
+  bool AcceptsItem(const StyleSheetElement& element) const;
+
+  friend class StyleGrammar;
+
+  std::vector<std::unique_ptr<StyleSheetElement>> items_;
+  StyleElementKind itemKind_;
+  char16_t separator_;  // 0 when the elements end themselves
+
+ private:
+  // The blank text that goes between elements when none can be copied.
+  std::u16string_view DefaultGap() const { return separator_ ? u" " : u"\n"; }
+  bool IsSeparator(const StyleToken* token) const;
+  StyleToken* SeparatorAfter(const StyleSheetElement& element) const;
+  StyleToken* SeparatorBefore(const StyleSheetElement& element, const StyleSheetElement* previous) const;
+  StyleToken* AppendText(StyleToken* after, std::u16string_view text);
+};
+
+// A top-level rule array of a sheet or of an @media block.
+class StyleRuleArray : public StyleSheetElementArray {
+ public:
+  explicit StyleRuleArray(StyleElementKind itemKind)
+      : StyleSheetElementArray(StyleElementKind::kRuleArray, itemKind, 0) {}
+};
