@@ -1,0 +1,29 @@
+// Tag-library attribute descriptions: one attribute of a tag as a tag library
+// declares it, shared by counted references.
+#pragma once
+
+#include "foundation/ref_counted.h"
+#include "platform/base/afxcoll.h"
+#include "platform/base/carray.h"
+#include "platform/base/cstring.h"
+
+class AttrInfo : public RefCounted {
+ public:
+  CString name;
+  CString displayName;  // upper or lower case after the user's preference
+  // Filled by the tag-library reader: the attribute's type ("Enumerated" and
+  // the like) and one further text of its declaration.
+  CString type;
+  CString extraText;
+  CStringArray permittedValues;
+  BYTE flags[2] = {0, 0};
+};
+
+class AttrInfoArray : public CArray<SmartPointer<AttrInfo>> {
+ public:
+  // A new reference to the first entry whose name equals the given one, case
+  // ignored; null when there is none.
+  SmartPointer<AttrInfo> FindByName(const char16_t* name) const;
+  // The array takes a reference; returns the new index.
+  INT_PTR Append(const SmartPointer<AttrInfo>& info) { return Add(info); }
+};

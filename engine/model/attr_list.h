@@ -1,0 +1,74 @@
+// AttrList: the markup attributes of a run, as {attribute id, value id, extra
+// id} entries ended by an all -1 entry. Removed entries leave free slots that
+// later additions reuse; the array grows four slots at a time.
+#pragma once
+
+#include "platform/base/cstring.h"
+
+class TagInfo;
+
+struct AttrEntry {
+  int id;     // -2 marks a free slot, -1 the end
+  int value;  // value id
+  int extra;  // a second value of the same attribute, -1 when none
+};
+
+struct AttrList {
+  AttrEntry* entries;  // null while the list was never used
+  int charSet;         // the default character set when the list was made
+  int orderDirty;      // set when an entry is appended
+
+  void Init();
+
+  // Value (extra) id of the attribute, or the default.
+  int Lookup(int attrId, int defaultId) const;
+  int LookupExtra(int attrId, int defaultId) const;
+  static const char16_t* GetStringValue(const AttrList* list, int attrId, const char16_t* fallback);
+  void GetValueString(int attrId, const char16_t* fallback, CString& out) const;
+  // The value equals the text, case ignored.
+  bool HasValue(int attrId, const char16_t* text) const;
+
+  int Count() const;
+  // Iteration: the cursor starts at entries and becomes null at the end; free
+  // slots are skipped.
+  static bool NextEntry(const AttrEntry*& cursor, int* id, int* valueId);
+  static bool NextEntryEx(const AttrEntry*& cursor, int* id, int* valueId, int* extraId);
+
+  // The list takes over the references it is given (and releases them when it
+  // fails). 0 for value -1 or when memory runs out, the list unchanged.
+  int SetValueId(int attrId, int valueId, int extraId);
+  int SetStringValue(int attrId, const char16_t* text);
+  int SetCStringValue(int attrId, const CString& text) { return SetStringValue(attrId, text); }
+  // The text as both value and extra; orderDirty is kept.
+  int SetString(int attrId, const char16_t* text);
+  // The extra text goes to the second pool.
+  int SetWithExtra(int attrId, const char16_t* text, const char16_t* extraText, bool keepOrder);
+  bool Remove(int attrId);
+
+  // Marks every live entry free, releasing the values when asked.
+  static void ClearEntries(AttrEntry* entries, bool release);
+  void ReleaseValues() { ClearEntries(entries, true); }
+  void Free();
+
+  // A new array of the live entries, each value and extra referenced once
+  // more; null, with nothing kept, when one cannot be referenced.
+  static AttrEntry* CopyEntries(const AttrEntry* entries);
+  int CopyFrom(const AttrList& other);
+  int CopyConstruct(const AttrList& other);
+  int MergeFrom(const AttrList& other);
+  bool SameValues(const AttrList& other) const;
+  // Puts the entries in the order the tag's definition declares its
+  // attributes (others after, in their order) when orderDirty is set.
+  int SortByTagOrder(const TagInfo* tag);
+
+  // Companion "qvTranslatedValue" attributes and server markup.
+  bool HasTranslatedValueAttr() const;
+  void RemoveTranslatedValueAttrs();
+  void RemoveTranslatedValueAfter(int attrId);
+  bool HoldsServerMarkup() const;
+  bool AttrHoldsServerMarkup(int attrId) const;
+
+ private:
+  AttrEntry* Find(int attrId) const;
+  AttrEntry* TakeFreeSlot();
+};

@@ -1,0 +1,125 @@
+// NamedHeap: the program's sub-allocator. A pool takes memory from the system
+// in large blocks, hands out 8-byte-rounded pieces first fit, and gives a block
+// back as soon as every piece in it has been freed.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/base/windef.h"
+
+class NamedHeap;
+
+// Called before a pool grows, with the pool and at least its block size; the
+// result is ignored.
+using NamedHeapGrowthHook = int (*)(NamedHeap* heap, DWORD bytes);
+
+// Installs the process-wide growth hook (null removes it); returns the
+// previous one.
+NamedHeapGrowthHook SetNamedHeapGrowthHook(NamedHeapGrowthHook hook);
+
+// Where pools take their blocks from. Tests install a failing source to check
+// the out-of-memory paths; everyone else leaves the default (the C heap).
+struct NamedHeapSystemMemory {
+  void* (*allocate)(std::size_t bytes);
+  void (*release)(void* memory);
+};
+NamedHeapSystemMemory SetNamedHeapSystemMemory(NamedHeapSystemMemory memory);
+
+// The header of a free piece, in the piece's first 8 bytes. The link is an
+// offset from the block's lower bound so that the header fits the smallest
+// piece on every platform.
+struct FreeChunk {
+  static constexpr DWORD kNone = 0xFFFFFFFFu;
+  DWORD next;
+  DWORD size;
+};
+
+// One block of system memory with its free chunks in address order.
+struct HeapBlock {
+  HeapBlock* next;
+  HeapBlock* prev;
+  DWORD firstFree;  // offset of the first free chunk, FreeChunk::kNone when full
+  BYTE* lower;
+  BYTE* upper;
+  DWORD freeBytes;
+
+  // Sizes here are already rounded to 8.
+  void* Allocate(DWORD size);
+  void Deallocate(void* address, DWORD size);
+  bool IsEntirelyFree() const { return freeBytes == static_cast<DWORD>(upper - lower); }
+  bool Holds(const void* address) const {
+    auto* p = static_cast<const BYTE*>(address);
+    return p >= lower && p < upper;
+  }
+  FreeChunk* ChunkAt(DWORD offset) const { return reinterpret_cast<FreeChunk*>(lower + offset); }
+};
+
+class NamedHeap {
+ public:
+  // Flag bits.
+  static constexpr DWORD kKeepOneEmptyBlock = 0x1;
+  static constexpr DWORD kNoGrowthHook = 0x80000000u;
+
+  NamedHeap() { Init(nullptr, 0, 0, 0); }
+  NamedHeap(const char16_t* name, DWORD flags, DWORD blockSize, DWORD threshold) {
+    Init(name, flags, blockSize, threshold);
+  }
+  ~NamedHeap() { Destroy(); }
+  NamedHeap(const NamedHeap&) = delete;
+  NamedHeap& operator=(const NamedHeap&) = delete;
+
+  // Takes no memory: the first Alloc makes the first block. The name is not
+  // copied.
+  void Init(const char16_t* name, DWORD flags, DWORD blockSize, DWORD threshold);
+
+  // The caller remembers the size and passes it back to Free.
+  void* Alloc(DWORD size);
+  // 1, or 0 (and no change) when no block of this pool holds the piece.
+  BOOL Free(void* address, DWORD size);
+
+  // For callers that do not keep sizes: the size is stored in front of the
+  // piece. Addresses are 8-byte aligned.
+  void* AllocCounted(DWORD size);
+  void FreeCounted(void* address);
+  // A failed reallocation returns null and leaves the old piece valid.
+  void* Realloc(void* address, DWORD size);
+
+  // Returns every block and every descriptor chunk to the system.
+  void Destroy();
+
+  const char16_t* Name() const { return name_; }
+  DWORD Flags() const { return flags_; }
+  DWORD BlockSize() const { return blockSize_; }
+  DWORD Threshold() const { return threshold_; }
+  // The block list, front first.
+  const HeapBlock* FirstBlock() const { return first_; }
+  int BlockCount() const;
+
+ private:
+  struct DescriptorChunk;
+
+  HeapBlock* NewBlock(DWORD size);
+  void ReleaseBlock(HeapBlock* block);
+  void FreeAllBlocks();
+  void Unlink(HeapBlock* block);
+  void InsertFront(HeapBlock* block);
+  void InsertAfter(HeapBlock* block, HeapBlock* after);
+  void Append(HeapBlock* block);
+  void MoveTowardFront(HeapBlock* block);
+  HeapBlock* FindBlock(const void* address) const;
+  bool IndexBlock(HeapBlock* block);
+  void UnindexBlock(HeapBlock* block);
+
+  const char16_t* name_;
+  DWORD blockSize_;
+  DWORD threshold_;
+  HeapBlock* first_;
+  HeapBlock* last_;
+  DWORD flags_;
+  HeapBlock* freeDescriptors_;
+  DescriptorChunk* descriptorChunks_;
+  // The blocks by address, so that Free finds a piece's block without walking
+  // the list; the list order still decides where pieces are taken from.
+  std::vector<HeapBlock*> byAddress_;
+};
