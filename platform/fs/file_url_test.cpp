@@ -1,0 +1,48 @@
+#include "platform/fs/file_url.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+
+namespace pl {
+namespace {
+
+TEST(FileURL, ConvertsBothWays) {
+  struct Case {
+    std::u16string_view path;
+    std::u16string_view url;
+  } cases[] = {
+      {u"Z:\\a b\\c.htm", u"file:///Z|/a%20b/c.htm"},
+      {u"C:\\site\\", u"file:///C|/site/"},
+      {u"C:\\", u"file:///C|/"},
+      {u"Z:\\r\u00E9sum\u00E9#1%.htm", u"file:///Z|/r%C3%A9sum%C3%A9%231%25.htm"},
+      {u"Z:\\x\uF03Ay", u"file:///Z|/x:y"},
+      {u"\\\\server\\share\\a b", u"file://server/share/a%20b"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PathToFileURL(c.path), c.url) << ToUtf8(c.path);
+    EXPECT_EQ(FileURLToPath(c.url), c.path) << ToUtf8(c.url);
+  }
+}
+
+TEST(FileURL, AcceptsTheOtherSpellings) {
+  struct Case {
+    std::u16string_view url;
+    std::u16string_view path;
+  } cases[] = {
+      {u"FILE:///z:/a/b.htm", u"z:\\a\\b.htm"},
+      {u"file://localhost/C|/a/b.htm", u"C:\\a\\b.htm"},
+      {u"file:///home/me/a%20b.htm", u"Z:\\home\\me\\a b.htm"},
+      {u"file:///C|/page.htm#top", u"C:\\page.htm"},
+      {u"file:///C|/page.htm?q=1", u"C:\\page.htm"},
+      {u"file:///C|/100%/x", u"C:\\100%\\x"},
+      {u"http://host/x.htm", u""},
+      {u"file:relative", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileURLToPath(c.url), c.path) << ToUtf8(c.url);
+  EXPECT_EQ(PathToFileURL(u"/usr/share/doc"), u"file:///Z|/usr/share/doc");
+}
+
+}  // namespace
+}  // namespace pl

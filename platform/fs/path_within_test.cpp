@@ -1,0 +1,52 @@
+#include "platform/fs/path_within.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+
+namespace pl {
+namespace {
+
+TEST(IsWithin, RefusesDotDotAndLinkEscapes) {
+  ScratchFolder scratch;
+  scratch.Write("site/pages/a.htm", "a");
+  scratch.Write("outside/secret.txt", "s");
+  ASSERT_EQ(symlink((scratch / "outside").c_str(), (scratch / "site/escape").c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "site/pages").c_str(), (scratch / "site/inner").c_str()), 0);
+  ASSERT_EQ(symlink((scratch / "nowhere").c_str(), (scratch / "site/dangling").c_str()), 0);
+  const std::u16string site = FromNative(scratch / "site");
+
+  struct Case {
+    std::u16string path;
+    bool within;
+  } cases[] = {
+      {site, true},
+      {site + u"\\", true},
+      {site + u"\\pages\\a.htm", true},
+      {site + u"\\PAGES\\A.HTM", true},
+      {site + u"\\pages\\new\\b.htm", true},
+      {u"pages\\a.htm", true},
+      {u"pages/../pages/a.htm", true},
+      {u"..\\outside\\secret.txt", false},
+      {u"pages\\..\\..\\outside", false},
+      {site + u"\\..\\outside\\secret.txt", false},
+      {site + u"x\\file", false},
+      {site + u"\\escape\\secret.txt", false},
+      {site + u"\\escape\\new.txt", false},
+      {site + u"\\inner\\a.htm", true},
+      {site + u"\\dangling", false},
+      {site + u"\\dangling\\x", false},
+      {FromUtf8(scratch / "site/pages/a.htm"), true},
+      {u"Z:\\etc\\passwd", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWithin(site, c.path), c.within) << ToUtf8(c.path);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,105 @@
+// One hive kept in a settings file that several processes share.
+//
+// Every access first looks whether the file changed (another process's
+// write) and reloads it. Every change is written through at once: a
+// temporary file beside it, fsync, rename over the old one, under an
+// exclusive flock on "<file>.lock", so that a crash or a second process
+// never loses or mixes settings. A file that cannot be read or parsed is
+// reported (see SetSettingsProblemHandler), renamed aside to
+// "<file>.bad-<date>-<time>" and never overwritten while it stays in place.
+#pragma once
+
+#include <sys/types.h>
+#include <time.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/base/windef.h"
+#include "platform/base/winerror.h"
+#include "platform/reg/reg_tree.h"
+
+namespace pl {
+
+struct SettingsProblem {
+  std::string file;    // the settings file
+  std::string reason;  // what is wrong with it
+  std::string keptAs;  // where it was moved; empty when it could not be moved
+};
+using SettingsProblemHandler = void (*)(const SettingsProblem& problem);
+// Null restores the default, one line on stderr per problem.
+void SetSettingsProblemHandler(SettingsProblemHandler handler);
+
+// Replaces rename(2) for every rename of a settings file (the last step of a
+// write, moving a bad file aside); null restores it.
+using SettingsRenameHook = int (*)(const char* from, const char* to);
+void SetSettingsRenameHookForTesting(SettingsRenameHook hook);
+
+class Hive {
+ public:
+  // rootName is the name the file's keys start with ("HKEY_CURRENT_USER").
+  Hive(std::u16string rootName, std::string path);
+
+  const std::string& Path() const { return path_; }
+
+  // Calls read(const RegKeyNode& root) on the current settings and answers
+  // its result.
+  template <typename F>
+  DWORD Read(F&& read) {
+    std::lock_guard lock(mutex_);
+    Refresh(-1);
+    return read(static_cast<const RegKeyNode&>(*root_));
+  }
+
+  // Calls change(RegKeyNode& root, bool& changed) on the current settings
+  // under the file lock; when it reports a change the file is written
+  // through, and a failed write undoes the change. Answers change's result,
+  // or the write's error.
+  template <typename F>
+  DWORD Change(F&& change) {
+    std::lock_guard lock(mutex_);
+    int lockFd = -1;
+    if (DWORD error = BeginChange(lockFd)) return error;
+    bool changed = false;
+    DWORD result = change(*root_, changed);
+    if (DWORD error = EndChange(lockFd, changed)) return error;
+    return result;
+  }
+
+  // The time of the file's last change (zero before the first).
+  FILETIME LastWriteTime();
+
+ private:
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified = {};
+    timespec changed = {};
+    bool operator==(const Identity& other) const;
+  };
+
+  // Reloads when the file changed; lockFd >= 0 when the caller holds the lock.
+  void Refresh(int lockFd);
+  void Load(int lockFd);
+  void SetAside(const std::string& reason);
+  DWORD BeginChange(int& lockFd);
+  DWORD EndChange(int lockFd, bool changed);
+  DWORD WriteFile();
+
+  const std::u16string rootName_;
+  const std::string path_;
+  std::mutex mutex_;
+  std::unique_ptr<RegKeyNode> root_;
+  bool loaded_ = false;
+  Identity identity_;
+  bool blocked_ = false;  // a bad file could not be moved aside
+  Identity blockedIdentity_;
+};
+
+// The hives at the places the environment names now (see registry.h).
+Hive& UserHive();
+Hive& MachineHive();
+
+}  // namespace pl

@@ -1,0 +1,48 @@
+// The framework application's profile settings, without the application:
+// values in named sections under HKEY_CURRENT_USER\Software\<maker>\<profile>
+// (set with SetRegistryKey; a section may hold backslashes, which make
+// deeper subkeys). Later the application object forwards to one of these.
+#pragma once
+
+#include "platform/base/cstring.h"
+#include "platform/base/windef.h"
+
+namespace pl {
+
+class Profile {
+ public:
+  // Settings go under Software\<company>\<profileName>.
+  void SetRegistryKey(LPCTSTR company, LPCTSTR profileName);
+  BOOL HasRegistryKey() const { return !company_.IsEmpty(); }
+
+  // The profile key and a section's key, made when missing; null without a
+  // registry key. The caller closes them.
+  HKEY GetAppRegistryKey() const;
+  HKEY GetSectionKey(LPCTSTR section) const;
+
+  // A string value (REG_SZ or REG_EXPAND_SZ), else the default.
+  CString GetProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR defaultValue = nullptr) const;
+  // A null entry deletes the whole section with its subkeys; a null value
+  // deletes the entry.
+  BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) const;
+  // A REG_DWORD value, else the default.
+  UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const;
+  BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) const;
+  // *data is allocated with new[] for the caller to delete[]; FALSE (and
+  // null, 0) when the entry is missing.
+  BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes) const;
+  BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes) const;
+
+  // Booleans are the strings "TRUE" and "FALSE"; any other text reads false.
+  bool GetProfileBool(LPCTSTR section, LPCTSTR entry, bool defaultValue) const;
+  BOOL WriteProfileBool(LPCTSTR section, LPCTSTR entry, bool value) const;
+
+ private:
+  CString company_;
+  CString profileName_;
+};
+
+// The program's one profile.
+Profile& AppProfile();
+
+}  // namespace pl

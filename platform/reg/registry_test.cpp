@@ -1,0 +1,311 @@
+#include "platform/reg/registry.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/last_error.h"
+#include "platform/base/utf.h"
+#include "platform/base/winerror.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/reg/profile.h"
+
+namespace pl {
+namespace {
+
+std::vector<SettingsProblem>& Problems() {
+  static std::vector<SettingsProblem> problems;
+  return problems;
+}
+
+class Registry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = scratch_ / "registry";
+    setenv("QUILLORY_REGISTRY_DIR", folder_.c_str(), 1);
+    Problems().clear();
+    SetSettingsProblemHandler([](const SettingsProblem& p) { Problems().push_back(p); });
+  }
+  void TearDown() override {
+    SetSettingsProblemHandler(nullptr);
+    SetSettingsRenameHookForTesting(nullptr);
+    unsetenv("QUILLORY_REGISTRY_DIR");
+  }
+
+  static HKEY Create(HKEY parent, const char16_t* path, DWORD* disposition = nullptr) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition), ERROR_SUCCESS);
+    return key;
+  }
+  static LONG SetText(HKEY key, const char16_t* name, std::u16string_view text) {
+    std::u16string copy(text);
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(copy.c_str()),
+                         static_cast<DWORD>((copy.size() + 1) * 2));
+  }
+  static std::u16string GetText(HKEY key, const char16_t* name, LONG* result = nullptr) {
+    char16_t buffer[256] = {};
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    LONG r = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    if (result) *result = r;
+    return r == ERROR_SUCCESS ? std::u16string(buffer) : std::u16string();
+  }
+  std::string UserFile() const { return folder_ + "/user.reg"; }
+
+  ScratchFolder scratch_;
+  std::string folder_;
+};
+
+TEST_F(Registry, KeysAndValuesRoundTripThroughTheFile) {
+  DWORD disposition = 0;
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Orvanel\\Quillory 3\\General Preferences", &disposition);
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+  EXPECT_EQ(SetText(key, u"Show Splash", u"TRUE"), ERROR_SUCCESS);
+  EXPECT_EQ(SetText(key, nullptr, u"default"), ERROR_SUCCESS);
+  const DWORD number = 60;
+  EXPECT_EQ(RegSetValueEx(key, u"FTP Timeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  struct stat st;
+  ASSERT_EQ(stat(folder_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(UserFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string text = ScratchFolder::Read(UserFile());
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\General Preferences]\n"
+                      "\"Show Splash\"=\"TRUE\"\n@=\"default\"\n\"FTP Timeout\"=dword:0000003c\n"),
+            std::string::npos)
+      << text;
+
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"SOFTWARE\\orvanel\\QUILLORY 3\\general preferences", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  EXPECT_EQ(GetText(key, u"show splash"), u"TRUE");
+  EXPECT_EQ(GetText(key, u""), u"default");
+  DWORD size = 0;
+  DWORD type = 0;
+  EXPECT_EQ(RegQueryValueEx(key, u"Show Splash", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 10u);
+  BYTE small[4];
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueEx(key, u"Show Splash", nullptr, &type, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 10u);
+  LONG result = 0;
+  GetText(key, u"Missing", &result);
+  EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetText(key, u"x", u"y"), ERROR_ACCESS_DENIED);  // opened for reading
+
+  char16_t name[64];
+  DWORD count = 64;
+  std::vector<std::u16string> names;
+  for (DWORD i = 0; count = 64, RegEnumValue(key, i, name, &count, nullptr, &type, nullptr, nullptr) == ERROR_SUCCESS;
+       ++i) {
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Show Splash", u"", u"FTP Timeout"}));
+  DWORD subkeys = 9;
+  DWORD values = 0;
+  DWORD longestData = 0;
+  EXPECT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, &longestData,
+                            nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subkeys, 0u);
+  EXPECT_EQ(values, 3u);
+  EXPECT_EQ(longestData, 16u);
+  RegCloseKey(key);
+  EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"\\Software", 0, KEY_READ, &key), ERROR_BAD_PATHNAME);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Nobody", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(Registry, EnumeratesAndDeletesLikeWindows) {
+  HKEY root = Create(HKEY_CURRENT_USER, u"Software\\T");
+  for (const char16_t* sub : {u"beta", u"Alpha", u"gamma\\deep"}) RegCloseKey(Create(root, sub));
+  DWORD disposition = 0;
+  RegCloseKey(Create(root, u"ALPHA", &disposition));
+  EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+  char16_t name[8];
+  std::vector<std::u16string> names;
+  DWORD count = 8;
+  for (DWORD i = 0; count = 8, RegEnumKeyEx(root, i, name, &count, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+       ++i) {
+    EXPECT_EQ(count, std::u16string(name).size());
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta", u"gamma"}));
+  count = 3;
+  EXPECT_EQ(RegEnumKeyEx(root, 2, name, &count, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+  HKEY beta = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(root, u"Beta", 0, KEY_ALL_ACCESS, &beta), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKey(root, u"gamma"), ERROR_ACCESS_DENIED);  // it has a subkey
+  EXPECT_EQ(RegDeleteKey(root, u"BETA"), ERROR_SUCCESS);
+  EXPECT_EQ(SetText(beta, u"v", u"w"), ERROR_KEY_DELETED);
+  EXPECT_EQ(RegDeleteKey(root, u"beta"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyTree(root, u"gamma"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValue(root, u"none"), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(beta);
+  RegCloseKey(root);
+}
+
+TEST_F(Registry, ClassesRootMergesUserOverMachine) {
+  HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Classes\\.htm");
+  SetText(key, nullptr, u"htmlfile");
+  RegCloseKey(key);
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"Software\\Classes\\htmlfile\\shell\\open\\command"));
+  key = Create(HKEY_CURRENT_USER, u"Software\\Classes\\.txt");
+  SetText(key, nullptr, u"txtfile");
+  RegCloseKey(key);
+
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u".HTM", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(key, nullptr), u"htmlfile");
+  RegCloseKey(key);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u".txt", 0, KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(key, nullptr), u"txtfile");
+  RegCloseKey(key);
+  DWORD subkeys = 0;
+  EXPECT_EQ(RegQueryInfoKey(HKEY_CLASSES_ROOT, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subkeys, 3u);
+
+  // A change to a machine class lands in the user's hive.
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CLASSES_ROOT, u".htm", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(SetText(key, u"Content Type", u"text/html"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  HKEY user = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Classes\\.htm", 0, KEY_READ, &user), ERROR_SUCCESS);
+  EXPECT_EQ(GetText(user, u"Content Type"), u"text/html");
+  EXPECT_EQ(GetText(user, nullptr), u"htmlfile");
+  RegCloseKey(user);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, u"x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(Registry, AnotherProcessesWriteIsSeen) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Shared");
+  SetText(key, u"Value", u"before");
+  EXPECT_EQ(GetText(key, u"Value"), u"before");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HKEY own = nullptr;
+    bool ok = RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Shared", 0, KEY_ALL_ACCESS, &own) == ERROR_SUCCESS &&
+              SetText(own, u"Value", u"from the child") == ERROR_SUCCESS &&
+              SetText(own, u"Other", u"new") == ERROR_SUCCESS;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(GetText(key, u"Value"), u"from the child");
+  EXPECT_EQ(GetText(key, u"Other"), u"new");
+  SetText(key, u"Third", u"parent");  // merges with the child's values, losing none
+  const std::string text = ScratchFolder::Read(UserFile());
+  EXPECT_NE(text.find("\"Other\"=\"new\""), std::string::npos);
+  EXPECT_NE(text.find("\"Third\"=\"parent\""), std::string::npos);
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, AFailedWriteLeavesThePreviousFile) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Safe");
+  SetText(key, u"Value", u"kept");
+  const std::string before = ScratchFolder::Read(UserFile());
+  SetSettingsRenameHookForTesting([](const char*, const char*) {
+    errno = EIO;
+    return -1;
+  });
+  EXPECT_EQ(SetText(key, u"Value", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
+  EXPECT_EQ(SetText(key, u"Another", u"lost"), static_cast<LONG>(ERROR_CANTWRITE));
+  SetSettingsRenameHookForTesting(nullptr);
+  EXPECT_EQ(ScratchFolder::Read(UserFile()), before);
+  EXPECT_EQ(GetText(key, u"Value"), u"kept");
+  LONG result = 0;
+  GetText(key, u"Another", &result);
+  EXPECT_EQ(result, ERROR_FILE_NOT_FOUND);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
+  RegCloseKey(key);
+}
+
+TEST_F(Registry, AMalformedFileIsReportedAndKeptAside) {
+  scratch_.Write("registry/user.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:zz\n");
+  SetLastError(0);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"A", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(GetLastError(), ERROR_REGISTRY_CORRUPT);
+  ASSERT_EQ(Problems().size(), 1u);
+  EXPECT_EQ(Problems()[0].file, UserFile());
+  EXPECT_NE(Problems()[0].reason.find("line 3"), std::string::npos);
+  ASSERT_FALSE(Problems()[0].keptAs.empty());
+  EXPECT_EQ(Problems()[0].keptAs.rfind(UserFile() + ".bad-", 0), 0u);
+  EXPECT_NE(ScratchFolder::Read(Problems()[0].keptAs).find("dword:zz"), std::string::npos);
+
+  key = Create(HKEY_CURRENT_USER, u"A");
+  EXPECT_EQ(SetText(key, u"x", u"fresh"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(Problems().size(), 1u);  // reported once
+  EXPECT_NE(ScratchFolder::Read(UserFile()).find("fresh"), std::string::npos);
+}
+
+TEST_F(Registry, AFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  scratch_.Write("registry/user.reg", "not a settings file");
+  SetSettingsRenameHookForTesting([](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  });
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"A", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            static_cast<LONG>(ERROR_REGISTRY_CORRUPT));
+  EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, u"B", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            static_cast<LONG>(ERROR_REGISTRY_CORRUPT));
+  SetSettingsRenameHookForTesting(nullptr);
+  ASSERT_EQ(Problems().size(), 1u);
+  EXPECT_TRUE(Problems()[0].keptAs.empty());
+  EXPECT_EQ(ScratchFolder::Read(UserFile()), "not a settings file");
+}
+
+TEST_F(Registry, ProfileStoresTypedValuesUnderTheMakerKey) {
+  Profile profile;
+  EXPECT_EQ(profile.GetProfileString(u"Settings", u"Name", u"none"), CString(u"none"));
+  EXPECT_FALSE(profile.WriteProfileInt(u"Settings", u"Pages", 2));  // no registry key yet
+  profile.SetRegistryKey(u"Orvanel", u"Quillory 3");
+
+  EXPECT_TRUE(profile.WriteProfileString(u"Settings", u"Name", u"value"));
+  EXPECT_EQ(profile.GetProfileString(u"settings", u"NAME"), CString(u"value"));
+  EXPECT_TRUE(profile.WriteProfileInt(u"Settings", u"PreviewPages", -3));
+  EXPECT_EQ(static_cast<int>(profile.GetProfileInt(u"Settings", u"PreviewPages", 0)), -3);
+  EXPECT_EQ(profile.GetProfileInt(u"Settings", u"Name", 7), 7u);  // a string is no integer
+  const BYTE blob[] = {1, 2, 3};
+  EXPECT_TRUE(profile.WriteProfileBinary(u"Settings", u"Blob", blob, 3));
+  BYTE* data = nullptr;
+  UINT bytes = 0;
+  ASSERT_TRUE(profile.GetProfileBinary(u"Settings", u"Blob", &data, &bytes));
+  EXPECT_EQ(std::vector<BYTE>(data, data + bytes), std::vector<BYTE>(blob, blob + 3));
+  delete[] data;
+  EXPECT_FALSE(profile.GetProfileBinary(u"Settings", u"Missing", &data, &bytes));
+
+  EXPECT_TRUE(profile.WriteProfileBool(u"Sites\\Home-Site0", u"Enabled", true));
+  EXPECT_TRUE(profile.GetProfileBool(u"Sites\\Home-Site0", u"Enabled", false));
+  EXPECT_NE(ScratchFolder::Read(UserFile()).find("[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\Sites\\Home-Site0]\n"
+                                                 "\"Enabled\"=\"TRUE\""),
+            std::string::npos);
+  profile.WriteProfileString(u"Sites\\Home-Site0", u"Enabled", u"yes");
+  EXPECT_FALSE(profile.GetProfileBool(u"Sites\\Home-Site0", u"Enabled", true));
+  EXPECT_TRUE(profile.GetProfileBool(u"Sites\\Home-Site0", u"Missing", true));
+
+  EXPECT_TRUE(profile.WriteProfileString(u"Sites\\Home-Site0", u"Enabled", nullptr));
+  EXPECT_EQ(profile.GetProfileString(u"Sites\\Home-Site0", u"Enabled", u"gone"), CString(u"gone"));
+  EXPECT_TRUE(profile.WriteProfileString(u"Sites", nullptr, nullptr));  // the whole group
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Orvanel\\Quillory 3\\Sites", 0, KEY_READ, &key),
+            ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,60 @@
+// Tokens of the resource-script language, after its preprocessor: #define
+// (object-like macros), #undef, #include "file", #ifdef/#ifndef/#if/#elif/
+// #else/#endif (with defined(), !, &&, ||, comparisons and numbers) and
+// #pragma (ignored). Comments are skipped; string escapes are decoded.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/windef.h"
+
+namespace pl {
+
+struct RcToken {
+  enum class Kind { kEnd, kIdentifier, kNumber, kString, kPunct };
+  Kind kind = Kind::kEnd;
+  std::u16string text;  // identifier, decoded string, or punctuation
+  ULONG number = 0;
+  std::string file;     // where it was read, for diagnostics
+  int line = 0;
+  bool startsLine = false;
+
+  bool Is(std::u16string_view word) const;  // identifier, ignoring case, or punctuation
+  bool IsBegin() const { return Is(u"BEGIN") || Is(u"{"); }
+  bool IsEnd() const { return Is(u"END") || Is(u"}"); }
+};
+
+class RcLexer {
+ public:
+  // Diagnostics ("file:line: message") are appended to `diagnostics`.
+  explicit RcLexer(std::vector<std::string>& diagnostics);
+  ~RcLexer();
+
+  // Starts reading a file (native path); false when it cannot be read.
+  bool Open(const std::string& path);
+
+  const RcToken& Peek();
+  RcToken Next();
+  void Diagnostic(const RcToken& where, const std::string& message);
+
+  // The value of a macro (0 when undefined or not a number).
+  bool MacroValue(const std::u16string& name, ULONG& value) const;
+
+ private:
+  struct Source;
+  bool ReadToken(RcToken& token);
+  void ExpandMacro(const std::u16string& name, const RcToken& at, int depth, std::vector<RcToken>& out);
+  void Directive(Source& source, const std::u16string& line, int lineNumber);
+  bool Evaluate(const std::u16string& expression, Source& source, int lineNumber);
+  bool Active() const;
+
+  std::vector<std::string>& diagnostics_;
+  std::vector<std::unique_ptr<Source>> sources_;
+  std::map<std::u16string, std::u16string> macros_;
+  std::vector<RcToken> pending_;  // macro expansions and the peeked token
+};
+
+}  // namespace pl

@@ -1,0 +1,133 @@
+#include "platform/res/rc_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "platform/fs/scratch_folder.h"
+
+namespace pl {
+namespace {
+
+struct Picture : ResourceItem {
+  std::u16string file;
+};
+
+// A stand-in for a later kind of statement: "name PICTURE "file"".
+void ParsePicture(RcStatement& statement) {
+  auto item = std::make_shared<Picture>();
+  RcToken file = statement.Lexer().Next();
+  if (file.kind != RcToken::Kind::kString) return statement.Diagnostic(file, "PICTURE needs a file");
+  item->file = file.text;
+  statement.Bundle().Put(u"PICTURE", statement.Name(), std::move(item));
+}
+
+std::u16string Text(const ResourceBundle& bundle, UINT id) {
+  const std::u16string* text = bundle.FindString(id);
+  return text ? *text : u"<missing>";
+}
+
+bool Mentions(const ResourceBundle& bundle, const std::string& needle) {
+  for (const std::string& line : bundle.Diagnostics()) {
+    if (line.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(RcParser, ReadsStringTablesWithSymbolsAndEscapes) {
+  ScratchFolder scratch;
+  scratch.Write("ids.h",
+                "#pragma once\n#define IDS_BASE 100\n#define IDS_HELLO (IDS_BASE + 1) // a comment\n"
+                "#define IDS_FLAGS 0x10|0x02\n#define IDS_ALIAS IDS_HELLO\n");
+  scratch.Write("main.rc",
+                "#include \"ids.h\"\n"
+                "#ifdef APSTUDIO_INVOKED\n"
+                "this is never read\n"
+                "#endif\n"
+                "#if defined(IDS_BASE) && !defined(NOTHING) && IDS_BASE == 100\n"
+                "#define SEEN 1\n"
+                "#else\n"
+                "#define SEEN 0\n"
+                "#endif\n"
+                "LANGUAGE LANG_ENGLISH, SUBLANG_ENGLISH_US\n"
+                "STRINGTABLE DISCARDABLE\n"
+                "BEGIN\n"
+                "    IDS_HELLO, \"Hello,\\tworld\\n\"\n"
+                "    IDS_BASE \"Say \"\"hi\"\" \\\\ bye\"\n"
+                "    IDS_FLAGS \"\\x263A \\101\" \" joined\"\n"
+                "    7 + SEEN * 2 L\"wide\"\n"
+                "    /* a comment */ 42 \"\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\"\n"
+                "    IDS_BASE \"again\"\n"
+                "    UNKNOWN_ID \"lost\"\n"
+                "    70000 \"too big\"\n"
+                "END\n");
+  ResourceBundle bundle(scratch.path());
+  ASSERT_TRUE(ParseResourceScript(scratch / "main.rc", bundle));
+  EXPECT_EQ(Text(bundle, 101), u"Hello,\tworld\n");
+  EXPECT_EQ(Text(bundle, 100), u"again");
+  EXPECT_EQ(Text(bundle, 0x12), u"\u263A A joined");
+  EXPECT_EQ(Text(bundle, 9), u"wide");
+  EXPECT_EQ(Text(bundle, 42), u"\u00E9t\u00E9 \u4E2D");
+  EXPECT_EQ(bundle.StringCount(), 5u);
+  EXPECT_TRUE(Mentions(bundle, "main.rc:18: string 100 is defined twice"));
+  EXPECT_TRUE(Mentions(bundle, "main.rc:19: unknown symbol UNKNOWN_ID"));
+  EXPECT_TRUE(Mentions(bundle, "main.rc:20: string id 70000 is above 65535"));
+}
+
+TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
+  ScratchFolder scratch;
+  scratch.Write("ui.rc",
+                "#define IDD_ABOUT 100\n"
+                "IDD_ABOUT DIALOGEX 0, 0, 200, 100\n"
+                "STYLE DS_MODALFRAME | WS_POPUP\n"
+                "CAPTION \"About\"\n"
+                "FONT 8, \"MS Shell Dlg\"\n"
+                "BEGIN\n"
+                "    DEFPUSHBUTTON \"OK\", IDOK, 70, 80, 50, 14\n"
+                "    CONTROL \"\", -1, \"Static\", SS_ETCHEDHORZ, 0, 0, 1, 1\n"
+                "END\n"
+                "IDB_LOGO BITMAP \"logo.bmp\"\n"
+                "IDR_MAIN MENU\n"
+                "{\n"
+                "    POPUP \"&File\"\n"
+                "    {\n"
+                "        MENUITEM \"E&xit\", 57665\n"
+                "    }\n"
+                "}\n"
+                "7 PICTURE \"seven.png\"\n"
+                "Splash PICTURE \"splash.png\"\n"
+                "STRINGTABLE { 1 \"after the others\" }\n");
+  RegisterResourceStatement(u"Picture", &ParsePicture);
+  ResourceBundle bundle(scratch.path());
+  ASSERT_TRUE(ParseResourceScript(scratch / "ui.rc", bundle));
+  EXPECT_EQ(Text(bundle, 1), u"after the others");
+  EXPECT_TRUE(Mentions(bundle, "ui.rc:2: resource type DIALOGEX is not supported; statement skipped"));
+  EXPECT_TRUE(Mentions(bundle, "ui.rc:10: resource type BITMAP is not supported"));
+  EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENU is not supported"));
+  EXPECT_EQ(bundle.Diagnostics().size(), 3u);
+  const Picture* seven = bundle.Find<Picture>(u"PICTURE", ResourceId::Number(7));
+  ASSERT_NE(seven, nullptr);
+  EXPECT_EQ(seven->file, u"seven.png");
+  const Picture* splash = bundle.Find<Picture>(u"PICTURE", ResourceId{0, u"SPLASH"});
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->file, u"splash.png");
+}
+
+TEST(RcParser, ReportsBrokenScripts) {
+  ScratchFolder scratch;
+  scratch.Write("bad.rc",
+                "#include \"missing.h\"\n#define F(x) x\n#if\n#endif\n#bogus\n"
+                "STRINGTABLE\nBEGIN\n  5 \"open string\n  6 \"fine\"\n");
+  ResourceBundle bundle(scratch.path());
+  ASSERT_TRUE(ParseResourceScript(scratch / "bad.rc", bundle));
+  EXPECT_TRUE(Mentions(bundle, "bad.rc:1: cannot include missing.h"));
+  EXPECT_TRUE(Mentions(bundle, "bad.rc:2: function-like macro F is not supported"));
+  EXPECT_TRUE(Mentions(bundle, "bad.rc:3: cannot evaluate #if"));
+  EXPECT_TRUE(Mentions(bundle, "bad.rc:5: unknown directive #bogus"));
+  EXPECT_TRUE(Mentions(bundle, "bad.rc:8: unterminated string"));
+  EXPECT_TRUE(Mentions(bundle, "STRINGTABLE without END"));
+  EXPECT_EQ(Text(bundle, 6), u"fine");
+  EXPECT_FALSE(ParseResourceScript(scratch / "none.rc", bundle));
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,0 +1,54 @@
+// The process's windows: a table of slots, an HWND naming a slot and its
+// generation, so a handle kept after DestroyWindow never reaches another
+// window. Internal to the window layer; fields are read and written under
+// LockWindows().
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/win/window_class.h"
+
+namespace pl {
+
+struct WindowObject {
+  HWND handle = nullptr;
+  std::shared_ptr<const WindowClass> windowClass;
+  WNDPROC procedure = nullptr;
+  HWND parent = nullptr;  // HWND_MESSAGE for message-only windows
+  std::vector<HWND> children;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  LONG_PTR id = 0;  // a child's control id, else its menu
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::u16string text;
+  DWORD threadId = 0;
+  std::vector<BYTE> extra;
+  RECT rect = {};
+  bool destroying = false;
+};
+
+std::unique_lock<std::mutex> LockWindows();
+// Under the lock: the live window of a handle, or null.
+WindowObject* LookupWindow(HWND hwnd);
+// Under the lock: enters a window; null when the table is full.
+HWND AddWindow(std::unique_ptr<WindowObject> window);
+// Under the lock: frees the slot and moves its generation on.
+void RemoveWindow(HWND hwnd);
+
+// Under the lock: the windows a thread owns.
+std::vector<HWND> WindowsOfThreadLocked(DWORD threadId);
+
+// These take the lock themselves.
+bool AnyWindowOfClass(ATOM atom);
+// Windows without a parent (message-only windows are not among them).
+std::vector<HWND> TopLevelWindows();
+// The thread that owns a window, or 0 for a handle that is none.
+DWORD WindowThread(HWND hwnd);
+// The window's procedure, or null for a handle that is none.
+WNDPROC WindowProcedure(HWND hwnd);
+
+}  // namespace pl
