@@ -101,6 +101,7 @@ void MessageQueue::Wake() {
 
 bool MessageQueue::Peek(const MessageFilter& filter, UINT removeFlags, MSG& msg) {
   const bool remove = (removeFlags & PM_REMOVE) != 0;
+  if (source_ != nullptr) source_->ServeSent();
   {
     std::lock_guard lock(mutex_);
     seenSequence_ = sequence_;

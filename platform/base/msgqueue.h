@@ -58,6 +58,9 @@ struct MessageFilter {
 class MessageSource {
  public:
   virtual ~MessageSource() = default;
+  // Called first in every retrieval: messages sent from other threads are
+  // served before anything posted, as on Windows.
+  virtual void ServeSent() {}
   // Fills msg and returns true when a message matching the filter is due;
   // remove false only peeks.
   virtual bool Synthesize(const MessageFilter& filter, bool remove, MSG& msg) = 0;

@@ -110,8 +110,9 @@ class ThreadMessaging : public MessageSource, public std::enable_shared_from_thi
     if (queue_) queue_->SetSource(nullptr);
   }
 
+  void ServeSent() override { ServeIncoming(); }
+
   bool Synthesize(const MessageFilter& filter, bool remove, MSG& msg) override {
-    ServeIncoming();
     lastFilter_ = filter;
     const ULONGLONG now = Clock::TickMilliseconds();
     Timer* next = nullptr;

@@ -157,6 +157,32 @@ TEST(Window, RegisteredMessagesShareOneNumberPerName) {
   EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
 }
 
+TEST(Window, MessagesSentFromAnotherThreadAreServedBeforePostedOnes) {
+  HWND mine = MessageWindow();
+  Messages();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageW(mine, WM_USER + 5, i, 0));
+  LRESULT answer = 0;
+  std::thread sender([&] { answer = SendMessageW(mine, WM_USER + 1, 21, 0); });
+  // Every retrieval serves what was sent, even one that only peeks at the
+  // posted messages waiting ahead of it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  MSG msg;
+  std::vector<UINT> handled;
+  while (handled.empty() && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 5u);
+    handled = Messages();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(handled, (std::vector<UINT>{WM_USER + 1}));
+  int posted = 0;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) posted += msg.message == WM_USER + 5;
+  EXPECT_EQ(posted, 3);
+  sender.join();
+  EXPECT_EQ(answer, 42);
+  EXPECT_TRUE(DestroyWindow(mine));
+}
+
 TEST(Window, PostedAndSentMessagesCrossThreads) {
   HWND mine = MessageWindow();
   HWND theirs = nullptr;
