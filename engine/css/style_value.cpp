@@ -1,5 +1,6 @@
 #include "engine/css/style_value.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/css/style_declaration.h"
@@ -134,9 +135,17 @@ StyleValueRef StyleValueIterator::Begin(const StyleValue& function, bool skipCom
   return Settle();
 }
 
+StyleValueRef StyleValueIterator::Begin(const Declaration& declaration, int first, int end) {
+  *this = StyleValueIterator();
+  values_ = &declaration.GetValues();
+  index_ = static_cast<std::size_t>(std::max(first, 0));
+  end_ = static_cast<std::size_t>(std::max(end, 0));
+  return Settle();
+}
+
 StyleValueRef StyleValueIterator::Settle() {
   while (values_) {
-    while (index_ < values_->size()) {
+    while (index_ < std::min(values_->size(), end_)) {
       const StyleValue* value = (*values_)[index_].get();
       if (!(skipCommas_ && value->GetType() == STYLE_VALUE_COMMA)) return StyleValueRef(value);
       ++index_;
@@ -158,7 +167,8 @@ StyleValueRef StyleValueIterator::Next() {
 }
 
 StyleValueRef StyleValueIterator::Current() const {
-  return values_ && index_ < values_->size() ? StyleValueRef((*values_)[index_].get()) : StyleValueRef();
+  return values_ && index_ < std::min(values_->size(), end_) ? StyleValueRef((*values_)[index_].get())
+                                                             : StyleValueRef();
 }
 
 int StyleValueIterator::PeekNextType() const {

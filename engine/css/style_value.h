@@ -110,6 +110,9 @@ class StyleValueIterator {
   StyleValueRef Begin(const DeclarationList& list);
   StyleValueRef Begin(const StyleValueList& list);
   StyleValueRef Begin(const StyleValue& function, bool skipCommas);
+  // The values first to end (exclusive) of a declaration: the part of a
+  // shorthand that gives one of its properties.
+  StyleValueRef Begin(const Declaration& declaration, int first, int end);
   // The next value, empty at the end.
   StyleValueRef Next();
   // The type of the value after the current one, 0 when there is none.
@@ -125,5 +128,6 @@ class StyleValueIterator {
   int declaration_ = 0;
   const StyleValueVector* values_ = nullptr;
   std::size_t index_ = 0;
+  std::size_t end_ = static_cast<std::size_t>(-1);
   bool skipCommas_ = false;
 };

@@ -14,6 +14,8 @@ class JSRunData;
 class SelectionRunData;
 struct ToggleVisibilityGroup;
 struct ContainerRun;
+struct RunRange;
+class HTMLTagRules;
 
 enum RunKind : int {
   RUN_TEXT = 1,
@@ -213,6 +215,62 @@ struct Run : RunLink {
   int InsertMarkupText(int offset, const CString& text);
   int DeleteMarkupText(int offset, int count);
   void SetDisplayText(const CString& text);
+
+  // ---- queries (ancestor searches start at the parent and follow
+  // NestedWalkMode; runs of the wrong kind answer false or none) ----
+  // With mapTag set, an added tag's standard tag decides.
+  bool IsBlockElement(bool mapTag) const;
+  bool IsPositioningElement() const;
+  bool IsPositionedElement() const;
+  // An entity text run whose entity name (delimiters included) is name, case
+  // ignored.
+  bool IsEntity(const char16_t* name) const;
+  bool IsTemplateRoot() const;
+  bool IsEditableRegion() const;
+  bool IsTemplateRegionTag() const;
+  bool IsTemplateMarkup() const;
+  // Both tags of the element were implied rather than written.
+  bool IsImpliedElement() const;
+  // The markup value of SRC (QV:TEMPLATE) or TEMPLATE.
+  void GetTemplatePath(CString& out) const;
+  // The same attribute, its translated value first.
+  void GetTemplateRef(CString& out) const;
+
+  Run* FindAncestorOfKind(int ancestorKind) const;
+  Run* FindEnclosingElement() const;
+  Run* FindAncestorWithTag(int tagId) const;
+  Run* FindAncestorObjectTag(int tagId) const;
+  Run* FindAncestorInTagSet(const int* idList) const;
+  // None when an element matching the stop condition comes first.
+  Run* FindAncestorTagBefore(int tagId, int stopTag) const;
+  Run* FindAncestorInSetBefore(const int* idList, const int* stopList) const;
+  Run* FindAncestorTagBeforeSet(int tagId, const int* stopList) const;
+  Run* FindTemplateRoot() const;
+  Run* FindEditableRegion() const;
+  Run* FindRepeatRegion() const;
+  bool IsInTemplateRegion() const;
+  // 1 for the parent, 2 the grandparent, ...; 0 when not an ancestor.
+  int AncestorDistance(const Run* ancestor) const;
+
+  // Text runs: the character set the nearest FONT with a FACE gives (the
+  // default, or the run's own when the default is -1, when its faces are
+  // unknown).
+  int FontFaceCharSet(int defaultCharSet) const;
+  int UpdateCharSet(int defaultCharSet);
+  // Moves a line feed and the blanks after it to the front of the run (or
+  // pulls the next run's leading blanks up to its first line feed); range
+  // ends in the changed runs stay on their characters.
+  bool HoistLineBreak(int* movedLength, CString* movedText, RunRange* range);
+
+  // The logical parent layout uses for list items: the DT or DD (in a DL) or
+  // LI (in an OL or UL) at or before the run.
+  Run* GetListItemParent() const;
+  // The unmatched written start tag (a verbatim run) of a pair of stray tags
+  // around the run, for a list of two or more distinct tags.
+  Run* FindStrayTagPair(const int* tagList);
+  // The inside holds only blank text and elements whose tags are inline or
+  // in the rules' container list (and so on inside those).
+  bool HasNoContent(const HTMLTagRules& rules) const;
 
   // Kind records; the run must be of the kind.
   struct TextRun* AsText();

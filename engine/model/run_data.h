@@ -3,6 +3,8 @@
 // real records from these bases.
 #pragma once
 
+class SelectionState;
+
 class StyleRunData {
  public:
   virtual ~StyleRunData() = default;
@@ -21,4 +23,9 @@ class JSRunData {
 class SelectionRunData {
  public:
   virtual ~SelectionRunData() = default;
+  // The selection state the data keeps for its run (a table's cell
+  // selection), or none.
+  virtual SelectionState* GetStoredState() const { return nullptr; }
+  // The state that a range selecting the run whole stands for, or none.
+  virtual SelectionState* GetActiveState() const { return nullptr; }
 };

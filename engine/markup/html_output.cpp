@@ -1,0 +1,71 @@
+#include "engine/markup/html_output.h"
+
+#include "foundation/corvel_stream.h"
+
+namespace {
+
+// Streams take zero-terminated texts: a zero inside the text goes on as a
+// character of its own.
+class StreamSink final : public IMarkupWriteSink {
+ public:
+  explicit StreamSink(ICorvelStream* stream) : stream_(stream) {}
+
+  bool Take(std::u16string_view text) override {
+    size_t from = 0;
+    for (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos; zero = text.find(u'\0', from)) {
+      if (zero > from) {
+        piece_.assign(text.substr(from, zero - from));
+        if (!stream_->Write(piece_.c_str())) return false;
+      }
+      if (!stream_->PutChar(u'\0', 0)) return false;
+      from = zero + 1;
+    }
+    if (from == 0) return stream_->Write(text.data());
+    piece_.assign(text.substr(from));
+    return piece_.empty() || stream_->Write(piece_.c_str());
+  }
+
+ private:
+  ICorvelStream* stream_;
+  std::u16string piece_;
+};
+
+int CodePageOf(const ICorvelStream* stream) {
+  if (const auto* base = dynamic_cast<const CorvelStreamBase*>(stream)) return base->GetCodePage();
+  return stream->GetEncoding() > 0 ? stream->GetEncoding() : 0;
+}
+
+}  // namespace
+
+HTMLOutput::HTMLOutput(IHTMLFormatProfile* profile, const HTMLTagRules* tagRules, const EntityEncoder* encoder,
+                       const DocTypeInfo* docType, int writeMode, bool normalize, int flagsWord,
+                       const EntityEntry* entityMap)
+    : profile_(profile),
+      tagRules_(tagRules),
+      encoder_(encoder),
+      docType_(docType),
+      writeMode_(writeMode),
+      normalize_(normalize),
+      flagsWord_(flagsWord),
+      entityMap_(entityMap) {}
+
+bool HTMLOutput::Write(const RunRange& range, ICorvelStream* stream, int options) {
+  classNames_.clear();
+  if (!stream) return false;
+  MarkupWriteSettings settings;
+  ApplyFormatProfile(profile_, 0, settings);
+  settings.encoder = encoder_;
+  settings.tagRules = tagRules_;
+  settings.entityMap = entityMap_;
+  settings.codePage = CodePageOf(stream);
+  settings.encodeAttributeEntities = AttributeEntityEncodingPreference();
+  settings.normalize = normalize_ || writeMode_ == kWriteModeNormalized;
+  settings.options = options | flagsWord_;
+  MarkupWriter writer(settings);
+  StreamSink sink(stream);
+  writer.SetSink(&sink);
+  const bool written = writer.WriteRange(range);
+  const bool handedOn = writer.Finish();
+  classNames_ = writer.ClassNames();
+  return written && handedOn;
+}

@@ -1,0 +1,431 @@
+// The tokenizer's questions and its text and tag events in HTMLParserContext.
+#include <string>
+
+#include "engine/markup/character_references.h"
+#include "engine/markup/custom_tags.h"
+#include "engine/markup/html_parser_context.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/markup/markup_tokenizer.h"
+#include "engine/markup/server_markup_delimiters.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/attr_registry.h"
+#include "engine/model/run_factory.h"
+#include "engine/model/value_pool.h"
+#include "engine/model/tag_registry.h"
+#include "foundation/declared_encoding.h"
+#include "foundation/encoding_table.h"
+
+namespace {
+
+constexpr int kLineBreakLF = 10;
+constexpr int kLineBreakCR = 13;
+constexpr int kLineBreakCRLF = 3338;
+
+std::u16string DecimalText(int value) {
+  std::u16string text;
+  for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+  return text;
+}
+
+// The text, terminated: in place when it is the buffer already.
+const char16_t* Terminated(std::u16string_view text, std::u16string& buffer) {
+  if (text.data() != buffer.data()) buffer.assign(text);
+  return buffer.c_str();
+}
+
+bool EndsWithQuote(std::u16string_view text) {
+  return !text.empty() && (text.back() == u'"' || text.back() == u'\'');
+}
+
+// The closing quote a source form calls for, or none.
+std::u16string_view ClosingQuote(std::u16string_view sourceText) {
+  if (!EndsWithQuote(sourceText)) return {};
+  return sourceText.substr(sourceText.size() - 1);
+}
+
+bool EndsWithSlash(std::u16string_view trailer) {
+  while (!trailer.empty() && (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' ||
+                              trailer.back() == u'\r'))
+    trailer.remove_suffix(1);
+  return !trailer.empty() && trailer.back() == u'/';
+}
+
+// The first, second and third slot of the structure tags.
+int StructureSlot(int tag) {
+  switch (tag) {
+    case TAG_HTML:
+      return 0;
+    case TAG_HEAD:
+      return 1;
+    case TAG_BODY:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+// ---- questions --------------------------------------------------------------
+
+bool HTMLParserContext::IsLiteralMode() const {
+  if (inCData_ || (flags_ & (kParsePlainText | kParseStyleSheet))) return true;
+  return !open_.empty() && open_.back().literal;
+}
+
+bool HTMLParserContext::InRawText() {
+  if (flags_ & (kParsePlainText | kParseStyleSheet)) return true;
+  return open_.size() > 1 && open_.back().literal && open_.back().tag != CDataTagId();
+}
+
+bool HTMLParserContext::OutsideRawText() { return !InRawText(); }
+
+bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTagId(tagId_)) || serverOutputDepth_ > 0; }
+
+bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
+
+// ---- text -------------------------------------------------------------------
+
+// Line ends are held as LF (the first one the text uses is remembered) and
+// NUL as U+FFFD, which attribute and name texts could not hold.
+std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std::u16string& buffer) {
+  size_t first = 0;
+  while (first < text.size() && text[first] != u'\r' && text[first] != 0) ++first;
+  if (!lineBreakMode_) {
+    const size_t lf = text.find(u'\n');
+    const size_t cr = text.find(u'\r');
+    if (lf < cr) {
+      lineBreakMode_ = kLineBreakLF;
+    } else if (cr != std::u16string_view::npos) {
+      lineBreakMode_ = cr + 1 < text.size() && text[cr + 1] == u'\n' ? kLineBreakCRLF : kLineBreakCR;
+    }
+  }
+  if (first == text.size()) return text;
+  buffer.assign(text.substr(0, first));
+  for (size_t i = first; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'\r') {
+      buffer.push_back(u'\n');
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      buffer.push_back(ch == 0 ? u'\uFFFD' : ch);
+    }
+  }
+  return buffer;
+}
+
+int HTMLParserContext::Character(char16_t ch) {
+  AppendCharacter(ch);
+  return ch;
+}
+
+bool HTMLParserContext::Text(std::u16string_view text) {
+  for (char16_t ch : text) AppendCharacter(ch);
+  return true;
+}
+
+void HTMLParserContext::AppendCharacter(char16_t ch) {
+  if (ch == u'\n') {
+    if (afterCR_) {
+      afterCR_ = false;
+      if (lineBreakMode_ == -kLineBreakCR) lineBreakMode_ = kLineBreakCRLF;
+      return;
+    }
+    if (!lineBreakMode_) lineBreakMode_ = kLineBreakLF;
+  } else if (lineBreakMode_ == -kLineBreakCR) {
+    lineBreakMode_ = kLineBreakCR;
+  }
+  afterCR_ = false;
+  if (ch == 0) ch = u'\uFFFD';
+  if (ch == u'\r') {
+    afterCR_ = true;
+    // Decided by the character after it.
+    if (!lineBreakMode_) lineBreakMode_ = -kLineBreakCR;
+    ch = u'\n';
+  } else if ((ch == u'&' || ch == u'<') && !IsLiteralMode()) {
+    // The writer would encode these; as references named by themselves they
+    // are written back as they stand.
+    const char16_t literal[1] = {ch};
+    FlushPendingText();
+    AddEntityRun(std::u16string_view(literal, 1), std::u16string_view(literal, 1));
+    return;
+  }
+  text_.push_back(ch);
+}
+
+bool HTMLParserContext::FlushText() { return FlushPendingText(); }
+
+bool HTMLParserContext::FlushPendingText() {
+  // A CDATA section read as a declaration gathers its text to its end.
+  if (inCData_) return true;
+  if (lineBreakMode_ == -kLineBreakCR) lineBreakMode_ = kLineBreakCR;
+  afterCR_ = false;
+  if (text_.empty()) return true;
+  if (open_.back().decodesReferences) {
+    const bool ok = AddDecodedRawText(text_);
+    text_.clear();
+    return ok;
+  }
+  Run* run = MakeTextRun(text_, IsLiteralMode());
+  text_.clear();
+  if (!run) return !factory_;
+  return HandleTextRun(run);
+}
+
+Run* HTMLParserContext::MakeTextRun(std::u16string_view text, bool literal) {
+  Run* run = NewTextRun();
+  if (!run) return nullptr;
+  if (run->InsertText(0, text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) {
+    FreeRun(run);
+    return nullptr;
+  }
+  if (literal) {
+    SetInternal(run, ATTR_EMIT_WITHOUT_ENTITY_ENCODING, u"1");
+    if (open_.back().tag == CDataTagId()) SetInternal(run, ATTR_XML_CDATA_TAG, u"1");
+  }
+  return run;
+}
+
+bool HTMLParserContext::HandleTextRun(Run* textRun) {
+  if (textRun->tag != TEXT_BLANK) CloseForPlacement(TAG_CONTENT_CDATA);
+  Append(textRun);
+  return true;
+}
+
+bool HTMLParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int) {
+  if (!FlushPendingText()) return false;
+  return AddEntityRun(decoded, asWritten);
+}
+
+bool HTMLParserContext::AddEntityRun(std::u16string_view decoded, std::u16string_view asWritten) {
+  Run* run = MakeTextRun(decoded, false);
+  if (!run) return !factory_;
+  run->tag = TEXT_ENTITY;
+  SetInternal(run, ATTR_TEXT_ENTITY_NAME, Normalized(asWritten, formBuffer_));
+  return HandleTextRun(run);
+}
+
+// Raw text whose references count (TEXTAREA): written back as it stands,
+// with each reference a run of its own that holds the character.
+bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
+  if (!encoder_) {
+    Run* run = MakeTextRun(text, true);
+    return run ? HandleTextRun(run) : !factory_;
+  }
+  size_t start = 0;
+  for (size_t i = text.find(u'&'); i != std::u16string_view::npos; i = text.find(u'&', i + 1)) {
+    const DecodedReference ref = DecodeReferenceAt(text, i, *encoder_);
+    if (!ref.length) continue;
+    if (i > start) {
+      Run* run = MakeTextRun(text.substr(start, i - start), true);
+      if (!run || !HandleTextRun(run)) return !factory_;
+    }
+    if (!AddEntityRun(std::u16string_view(ref.text, ref.units), text.substr(i, ref.length))) return false;
+    start = i + ref.length;
+    i = start - 1;
+  }
+  if (start < text.size()) {
+    Run* run = MakeTextRun(text.substr(start), true);
+    if (!run || !HandleTextRun(run)) return !factory_;
+  }
+  return true;
+}
+
+// ---- start tags ---------------------------------------------------------------
+
+// A name that holds server markup ("option<% if x %> selected<% end %>")
+// names the tag written before it.
+int HTMLParserContext::TagIdOf(std::u16string_view name) {
+  name = Normalized(name, nameBuffer_);
+  const ServerMarkupDelimiterTrie& delimiters = ServerMarkupDelimiters();
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (delimiters.IsStartChar(name[i]) && delimiters.Match(name, i, 1)) {
+      name = name.substr(0, i);
+      break;
+    }
+  }
+  scratch_.assign(name);
+  return TagNameToId(scratch_.c_str(), caseSensitive_);
+}
+
+void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view value) {
+  scratch_.assign(value);
+  run->internalAttrs.SetString(attrId, scratch_.c_str());
+}
+
+bool HTMLParserContext::StartTag(std::u16string_view name) {
+  inStartTag_ = true;
+  tagId_ = TagIdOf(name);
+  tagSource_.assign(u"<").append(Normalized(name, nameBuffer_));
+  trailer_.clear();
+  collectingTrailer_ = false;
+  if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
+  tag_ = nullptr;
+  if (!factory_) return true;
+  const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) != 0 && !xml_;
+  tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
+  if (!tag_) return false;
+  // Kept always: a name without it is written in the profile's case.
+  SetInternal(tag_, ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
+  return true;
+}
+
+bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
+                                     std::u16string_view sourceText, std::u16string_view rawValue, bool) {
+  tagSource_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
+  if (!tag_) return true;
+  if (collectingTrailer_) {
+    trailer_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
+    return true;
+  }
+  scratch_.assign(Normalized(name, nameBuffer_));
+  const int attrId = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  if (attrId <= 0) return true;
+  if (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue) {
+    // The second occurrence and all after it are kept as written.
+    collectingTrailer_ = true;
+    trailer_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
+    return true;
+  }
+  if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
+  const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
+  const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
+  if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, valueBuffer_);
+  return true;
+}
+
+void HTMLParserContext::ReadCharsetAttribute(int attrId, std::u16string_view value) {
+  CString name;
+  int codePage = -1;
+  if (attrId == ATTR_CONTENT) {
+    if (!SniffCharsetDeclaration(CString(value), name, codePage)) return;
+  } else if (attrId == ATTR_CHARSET) {
+    codePage = GetEncodingTable().CodePageForName(CString(value));
+    if (codePage <= 0) return;
+  } else {
+    return;
+  }
+  NoteCharset(codePage);
+}
+
+bool HTMLParserContext::EndStartTag(std::u16string_view trailer, int flags) {
+  inStartTag_ = false;
+  const bool ok = FinishStartTag(trailer, flags);
+  tag_ = nullptr;
+  return ok;
+}
+
+bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
+  if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(tagSource_)) tagSource_.pop_back();
+  if (flags & kTagEndMissing) {
+    // The input ended inside the tag: kept as written.
+    tagSource_.append(trailer);
+    if (tag_) FreeRun(tag_);
+    tag_ = nullptr;
+    if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
+    return true;
+  }
+  if (!tag_) {
+    const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) && !xml_;
+    if (!factory_ && !empty && !EndsWithSlash(trailer)) Push(nullptr, tagId_, false);
+    return true;
+  }
+  if (collectingTrailer_) {
+    if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(trailer_)) trailer_.pop_back();
+    trailer_.append(trailer);
+    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
+  } else if (!trailer.empty()) {
+    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
+  }
+  if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
+    tag_ = ToEmptyTag(tag_);
+    if (!tag_) return false;
+  }
+  if (tagId_ == TAG_SCRIPT) {
+    SetInternal(tag_, ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
+  }
+  if (tagId_ == TAG_STYLE || tagId_ == TAG_LINK) parsedStyleSources_ = true;
+  const int slot = StructureSlot(tagId_);
+  if (slot >= 0 && !xml_) {
+    if (structure_[slot]) return MergeDuplicateStructure(tag_);
+    structure_[slot] = tag_;
+  }
+  return PlaceStartTag(tag_);
+}
+
+Run* HTMLParserContext::ToEmptyTag(Run* element) {
+  Run* empty = factory_->CreateEmptyTag(element->tag, &element->attrs, &element->internalAttrs, false);
+  FreeRun(element);
+  return empty;
+}
+
+bool HTMLParserContext::PlaceStartTag(Run* run) {
+  CloseForPlacement(run->tag);
+  Append(run);
+  if (run->kind == RUN_ELEMENT) {
+    Push(run, run->tag, false);
+  } else {
+    FinishElement(run);
+  }
+  return true;
+}
+
+// A second HTML, HEAD or BODY start tag: the fix-up gives its attributes to
+// the first (where the first has none of the name) and drops it; otherwise
+// it is kept as written, rejected.
+bool HTMLParserContext::MergeDuplicateStructure(Run* run) {
+  Run* first = structure_[StructureSlot(run->tag)];
+  std::u16string markup = tagSource_;
+  if (const char16_t* trailer = run->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, nullptr)) markup += trailer;
+  markup += u'>';
+  if (Fix(kFixDuplicateStructure)) {
+    const AttrEntry* cursor = run->attrs.entries;
+    int attrId, valueId, extraId;
+    while (AttrList::NextEntryEx(cursor, &attrId, &valueId, &extraId)) {
+      if (first->attrs.Lookup(attrId, kNoValue) != kNoValue) continue;
+      const int extra = extraId == kNoValue ? kNoValue : ValuePool::AddRef(extraId);
+      first->attrs.SetValueId(attrId, ValuePool::AddRef(valueId), extra);
+      if (const char16_t* form = run->internalAttrs.GetValue(attrId, nullptr))
+        first->internalAttrs.SetString(attrId, form);
+    }
+    NoteRewrite(kInvalidDuplicateStructure, CString(Normalized(markup, formBuffer_)));
+  } else {
+    InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidDuplicateStructure, run->tag);
+  }
+  FreeRun(run);
+  return true;
+}
+
+// ---- end tags -----------------------------------------------------------------
+
+bool HTMLParserContext::EndTag(std::u16string_view name) {
+  endName_.assign(Normalized(name, nameBuffer_));
+  return true;
+}
+
+bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
+  if (flags & kTagEndMissing) {
+    std::u16string markup(u"</");
+    markup.append(endName_).append(trailer);
+    if (factory_) InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidUnterminatedTag, TagIdOf(endName_));
+    return true;
+  }
+  const int tag = TagIdOf(endName_);
+  if (!factory_) {
+    if (open_.size() > 1 && open_.back().tag == tag) Pop();
+    return true;
+  }
+  std::u16string trailerCopy(Normalized(trailer, formBuffer_));
+  CloseByEndTag(tag, endName_, trailerCopy);
+  return true;
+}
+
+// ---- the end ------------------------------------------------------------------
+
+bool HTMLParserContext::EndOfInput() {
+  FlushPendingText();
+  while (open_.size() > 1) CloseImplicitly();
+  UnwrapUnclosed();
+  return true;
+}

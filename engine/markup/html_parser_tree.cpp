@@ -1,0 +1,317 @@
+// The open elements of HTMLParserContext: where a run is placed, which
+// elements its arrival ends, and how end tags close elements, including
+// end tags that do not match the innermost one. The stack is explicit, so
+// nesting depth costs memory, never call depth.
+#include <algorithm>
+
+#include "engine/markup/custom_tags.h"
+#include "engine/markup/html_parser_context.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/markup/tag_id_lists.h"
+#include "engine/markup/tag_rule_tables.h"
+#include "engine/markup/third_party_tag_lookup.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/run_factory.h"
+#include "engine/model/run_queries.h"
+#include "engine/model/tag_registry.h"
+
+namespace {
+
+int ServerOutputTag() {
+  static const int id = TagNameToId(u"bqoutput", false);
+  return id;
+}
+
+int ServerMailTag() {
+  static const int id = TagNameToId(u"bqmail", false);
+  return id;
+}
+
+bool IsServerOutput(int tag) { return tag == ServerOutputTag() || tag == ServerMailTag(); }
+
+// The end tag a fix-up writes: the start tag's name as written.
+CString EndTagText(const Run* run) {
+  CString text(u"</");
+  const char16_t* name = run->internalAttrs.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr);
+  if (!name) name = TagIdToName(run->tag);
+  if (name) text += name;
+  text += u'>';
+  return text;
+}
+
+CString TagNameText(int tag) {
+  const char16_t* name = TagIdToName(tag);
+  return name ? CString(name) : CString();
+}
+
+// Tags whose elements end one another where they stand side by side.
+bool IsSameKind(int open, int tag) {
+  if (open == tag) return true;
+  auto both = [&](int a, int b) { return (open == a || open == b) && (tag == a || tag == b); };
+  return both(TAG_DT, TAG_DD) || both(TAG_TD, TAG_TH) || both(TAG_THEAD, TAG_TBODY) || both(TAG_THEAD, TAG_TFOOT) ||
+         both(TAG_TBODY, TAG_TFOOT);
+}
+
+bool HasContent(Run* run) {
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (!child->IsText() || child->tag != TEXT_BLANK) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Elements that the arrival of content may end: those whose end tag is
+// optional and the character elements, never HTML and BODY (the document
+// completes those), nor elements written as comments.
+bool HTMLParserContext::IsClosable(const OpenElement& element) const {
+  if (element.commentForm || element.tag == TAG_HTML || element.tag == TAG_BODY) return false;
+  return rules_->IsEndTagOptional(element.tag) || IsCharacterTag(element.tag);
+}
+
+// Tags without a rule of their own or a container specification: server and
+// custom tags that mostly stand alone.
+bool HTMLParserContext::IsUnknownTag(int tag) const {
+  return !rules_->GetDTD().HasOwnRule(tag) && !IsThirdPartyContainerTag(tag);
+}
+
+// HTML also holds what HEAD and BODY hold: their start tags are implied.
+bool HTMLParserContext::Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) const {
+  if (parentTag != INVALID_TAG_ID && !rules_->Allows(parentTag, tag)) {
+    if (parentTag != TAG_HTML || !(rules_->Allows(TAG_BODY, tag) || rules_->Allows(TAG_HEAD, tag))) return false;
+  }
+  for (const ExcluderCount& excluder : excluders) {
+    if (excluder.count > 0 && rules_->Excludes(excluder.tag, tag)) return false;
+  }
+  return true;
+}
+
+// Before a run of the tag is placed: when the innermost element may not
+// hold it but an element further out may, and every element between can be
+// ended by content, those are ended. Where none may, an open element of the
+// same kind among them still ends (a list item in a list item outside any
+// list). Otherwise the run goes where it is. Tags without rules end nothing.
+void HTMLParserContext::CloseForPlacement(int tag) {
+  if (!impliedStructure_ || open_.size() < 2 || (tag >= kFirstRunTimeTagId && IsUnknownTag(tag))) return;
+  const size_t top = open_.size() - 1;
+  if (Accepts(open_[top].tag, tag, excluders_)) return;
+  searchExcluders_ = excluders_;
+  size_t sameKind = 0;
+  size_t d = top;
+  for (; d > 0; --d) {
+    const OpenElement& passed = open_[d];
+    if (!IsClosable(passed)) break;
+    if (!sameKind && IsSameKind(passed.tag, tag)) sameKind = d;
+    if (passed.excludes) {
+      for (ExcluderCount& excluder : searchExcluders_) excluder.count -= excluder.tag == passed.tag;
+    }
+    if (Accepts(open_[d - 1].tag, tag, searchExcluders_)) break;
+  }
+  const size_t keep = d > 0 && IsClosable(open_[d]) ? d : sameKind;
+  if (!keep) return;
+  while (open_.size() > keep) CloseImplicitly();
+  UnwrapUnclosed();
+}
+
+void HTMLParserContext::Append(Run* run) {
+  Run* container = CurrentContainer();
+  if (run && container) container->AppendChild(run);
+}
+
+void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
+  const DWORD format = rules_->GetTagFormat(tag).flags;
+  bool rawTag = false;
+  bool parsed = true;
+  if (const char16_t* name = TagIdToName(tag); name && IsKnownCustomTag(name, parsed)) rawTag = !parsed;
+  OpenElement element{};
+  element.run = run;
+  element.tag = tag;
+  element.boundary = rules_->IsBoundaryTag(tag);
+  element.excludes = rules_->ContentRuleOf(tag).denied != nullptr;
+  element.literal = !xml_ && ((format & kTagFormatRawText) || rawTag);
+  element.decodesReferences = element.literal && (format & kTagFormatDecodedRawText);
+  element.commentForm = commentForm;
+  if (element.excludes) {
+    auto it = std::find_if(excluders_.begin(), excluders_.end(), [tag](const ExcluderCount& e) { return e.tag == tag; });
+    if (it == excluders_.end()) {
+      excluders_.push_back({tag, 1});
+    } else {
+      ++it->count;
+    }
+  }
+  if (IsServerOutput(tag)) ++serverOutputDepth_;
+  open_.push_back(element);
+}
+
+void HTMLParserContext::Pop() {
+  const OpenElement& element = open_.back();
+  if (element.excludes) {
+    for (ExcluderCount& excluder : excluders_) excluder.count -= excluder.tag == element.tag;
+  }
+  if (IsServerOutput(element.tag) && serverOutputDepth_ > 0) --serverOutputDepth_;
+  open_.pop_back();
+}
+
+// The innermost element ends without its end tag.
+void HTMLParserContext::CloseImplicitly() {
+  const OpenElement element = open_.back();
+  Pop();
+  Run* run = element.run;
+  if (!run) return;
+  if (rules_->IsEndTagOptional(element.tag) && !xml_) {
+    SetInternal(run, ATTR_OMIT_END_TAG, u"1");
+    FinishElement(run);
+    return;
+  }
+  if (element.commentForm || (!xml_ && IsUnknownTag(element.tag))) {
+    unwrapLater_.push_back(run);
+    return;
+  }
+  if (Fix(kFixUnclosedElements)) {
+    NoteRewrite(kInvalidUnclosedElement, EndTagText(run));
+  } else {
+    SetInternal(run, ATTR_OMIT_END_TAG, u"1");
+    if (xml_) SetInternal(run, ATTR_XML_INVALID, u"1");
+    ReportProblem(u"CloseElement", InvalidMarkupMessageId(kInvalidUnclosedElement), {TagNameText(element.tag)},
+                  kInvalidUnclosedElement);
+  }
+  FinishElement(run);
+}
+
+// Elements that nothing closed and whose tags do not say they hold content
+// stand alone: each becomes an empty tag with its content after it. Done
+// after the elements around them closed, outermost first, so that content
+// moves once per element however deep the unclosed tags nest.
+void HTMLParserContext::UnwrapUnclosed() {
+  while (!unwrapLater_.empty()) {
+    Run* run = unwrapLater_.back();
+    unwrapLater_.pop_back();
+    Run* alone = factory_->CreateEmptyTag(run->tag, &run->attrs, &run->internalAttrs, false);
+    if (!alone) {
+      SetInternal(run, ATTR_OMIT_END_TAG, u"1");
+      FinishElement(run);
+      continue;
+    }
+    alone->InsertBeforeSibling(run);
+    run->UnwrapChildren();
+    FreeRun(run);
+    FinishElement(alone);
+  }
+}
+
+void HTMLParserContext::FinishElement(Run* run) {
+  if (run->tag == TAG_TD || run->tag == TAG_TH) {
+    ApplyLayoutCellRule(run);
+  } else if (run->tag == TAG_TABLE) {
+    run->internalAttrs.Erase(ATTR_LAYOUT_TABLE);
+  }
+  if (target_) target_->ElementClosed(run);
+}
+
+// A cell with content in a layout table is a layout cell.
+void HTMLParserContext::ApplyLayoutCellRule(Run* cell) {
+  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+    if (it->tag != TAG_TABLE || !it->run) continue;
+    if (it->run->internalAttrs.GetValue(ATTR_LAYOUT_TABLE, nullptr) && HasContent(cell)) {
+      cell->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
+      SetInternal(cell, ATTR_LAYOUT_CELL, u"1");
+    }
+    return;
+  }
+}
+
+// The depth of the innermost open element of the tag that an end tag can
+// reach: not past a boundary element whose own end tag is required (a
+// table, a division...), never the container parsed into. Template regions
+// whose end comment is missing do not hold it. 0 when there is none.
+size_t HTMLParserContext::FindOpen(int tag) const {
+  for (size_t d = open_.size() - 1; d > 0; --d) {
+    const OpenElement& element = open_[d];
+    if (element.commentForm) continue;
+    if (element.tag == tag) return d;
+    if (element.boundary && !xml_ && !rules_->IsEndTagOptional(element.tag)) return 0;
+  }
+  return 0;
+}
+
+// Ends the elements inside depth that an end tag (of endTag) passes over.
+// Returns the character elements to open again after it.
+std::vector<Run*> HTMLParserContext::CloseAbove(size_t depth, int endTag) {
+  std::vector<Run*> reopen;
+  while (open_.size() - 1 > depth) {
+    const OpenElement element = open_.back();
+    Run* run = element.run;
+    const bool optional = rules_->IsEndTagOptional(element.tag) && !xml_;
+    if (!run || optional || element.commentForm || (!xml_ && IsUnknownTag(element.tag))) {
+      CloseImplicitly();
+      continue;
+    }
+    Pop();
+    if (Fix(kFixInvalidNesting)) {
+      NoteRewrite(kInvalidMisnestedEndTag, EndTagText(run));
+      if (IsCharacterTag(element.tag) && IsCharacterTag(endTag)) reopen.push_back(run);
+    } else {
+      SetInternal(run, ATTR_OMIT_END_TAG, u"1");
+      if (xml_) SetInternal(run, ATTR_XML_INVALID, u"1");
+      lateEndTags_.push_back(element.tag);
+      ReportProblem(u"CloseElement", InvalidMarkupMessageId(kInvalidMisnestedEndTag),
+                    {TagNameText(element.tag), TagNameText(endTag)}, kInvalidMisnestedEndTag);
+    }
+    FinishElement(run);
+  }
+  return reopen;
+}
+
+// The innermost element ends at its own end tag. Its name is kept when it is
+// written otherwise than the start tag's (which the writer falls back on).
+void HTMLParserContext::CloseMatched(std::u16string_view endName, std::u16string_view trailer) {
+  const OpenElement element = open_.back();
+  Pop();
+  Run* run = element.run;
+  if (!run) return;
+  const char16_t* startName = run->internalAttrs.GetValue(ATTR_ORIG_START_TAG_NAME, nullptr);
+  if (!startName) startName = TagIdToName(element.tag);
+  if (!startName || endName != std::u16string_view(startName)) SetInternal(run, ATTR_ORIG_END_TAG_NAME, endName);
+  if (!trailer.empty()) SetInternal(run, ATTR_END_TAG_TRAILER, trailer);
+  FinishElement(run);
+}
+
+void HTMLParserContext::CloseByEndTag(int tag, std::u16string_view written, std::u16string_view trailer) {
+  const size_t depth = FindOpen(tag);
+  if (depth == 0) {
+    std::u16string markup(u"</");
+    markup.append(written).append(trailer).push_back(u'>');
+    HandleStrayEndTag(tag, markup);
+    return;
+  }
+  const std::vector<Run*> reopen = CloseAbove(depth, tag);
+  CloseMatched(written, trailer);
+  UnwrapUnclosed();
+  Reopen(reopen);
+}
+
+// Character elements that a misnested end tag ended open again after it, as
+// written before (outermost first), so that their content goes on.
+void HTMLParserContext::Reopen(const std::vector<Run*>& elements) {
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    Run* copy = factory_->CreateElement((*it)->tag, &(*it)->attrs, &(*it)->internalAttrs);
+    if (!copy) return;
+    for (int attrId : {ATTR_OMIT_END_TAG, ATTR_ORIG_END_TAG_NAME, ATTR_END_TAG_TRAILER})
+      copy->internalAttrs.Erase(attrId);
+    Append(copy);
+    Push(copy, copy->tag, false);
+  }
+}
+
+void HTMLParserContext::HandleStrayEndTag(int tag, std::u16string_view markup) {
+  int code = kInvalidStrayEndTag;
+  if (auto late = std::find(lateEndTags_.begin(), lateEndTags_.end(), tag); late != lateEndTags_.end()) {
+    lateEndTags_.erase(late);
+    code = kInvalidLateEndTag;
+  }
+  if (Fix(kThrowAwayExtraEndTags)) {
+    NoteRewrite(code, CString(markup));
+    return;
+  }
+  InsertInvalidMarkupRun(markup, code, tag);
+}

@@ -1,0 +1,34 @@
+// The application's view-closed notification: objects that follow a view
+// register a callback, and the application calls every registered callback
+// with each view it closes. A callback may remove itself, or others, while
+// it is called.
+#pragma once
+
+class CorvelView;
+
+class ViewClosedCallback {
+ public:
+  virtual void OnViewClosed(CorvelView* view) = 0;
+
+ protected:
+  ~ViewClosedCallback() = default;
+};
+
+// A callback that calls a member of its owner.
+template <class Owner>
+class ViewClosedCBFor final : public ViewClosedCallback {
+ public:
+  using Handler = void (Owner::*)(CorvelView* view);
+  ViewClosedCBFor(Owner* owner, Handler handler) : owner_(owner), handler_(handler) {}
+  void OnViewClosed(CorvelView* view) override { (owner_->*handler_)(view); }
+
+ private:
+  Owner* owner_;
+  Handler handler_;
+};
+
+void AddViewClosedCallback(ViewClosedCallback* callback, void* owner);
+// Nothing when it is not registered.
+void RemoveViewClosedCallback(ViewClosedCallback* callback);
+// Called by the application while it closes the view.
+void NotifyViewClosed(CorvelView* view);

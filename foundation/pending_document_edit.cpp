@@ -1,0 +1,15 @@
+#include "foundation/pending_document_edit.h"
+
+#include "foundation/neighbour_services.h"
+
+void PendingDocumentEdit::EnsureBegun() {
+  if (opened) return;
+  opened = 1;
+  ServiceDocumentBeginEdit(document, range, *descriptor);
+}
+
+void PendingDocumentEdit::End() {
+  if (!opened) return;
+  opened = 0;
+  ServiceDocumentEndEdit(document);
+}

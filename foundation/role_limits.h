@@ -1,0 +1,35 @@
+// The image and dependent-file rules of the current user's role in the site
+// of the active page, applied before an image is inserted, linked or
+// replaced. Without role settings (no page, site or role) every check
+// passes.
+#pragma once
+
+#include "platform/base/cstring.h"
+
+class CorvelView;
+
+// The message keys of the two refusals.
+extern const char16_t kRoleImageSharedAssetsMessage[];  // "workspace/publish/image shared assets"
+extern const char16_t kRoleImageTooBigMessage[];        // "workspace/publish/image too big"
+
+bool RoleImagesFromSharedAssetsOnly();
+// The role's JPEG quality while image rules are on and dimensions limited;
+// otherwise 100.
+int GetRoleJpegQuality();
+// False only for a file (path or address) over the role's size limit of
+// kilobytes of 1000 bytes; a size that cannot be read passes.
+bool IsWithinRoleImageSizeLimit(const CString& path);
+// limit receives the role's limit (compared with the byte count) when one
+// applies.
+bool IsWithinRoleDependentFileSizeLimit(const CString& path, int& limit);
+// width and height receive the image's own size, then the size that fits
+// the role's largest width and height with the same proportions; true when
+// the image had to be made smaller.
+bool FitImageSizeToRole(const CString& address, CorvelView* view, int& width, int& height);
+// The role's refusal as a boolean, its message shown (error icon) when
+// asked.
+bool CheckImageAllowedForRole(const CString& path, bool showMessage);
+// Refuses with a message, or resamples the image to the role's size where
+// the active page will refer to it; resultPath receives that place's local
+// path (the local path itself when the page names none).
+bool ValidateImageForRole(const CString& localPath, CString& resultPath);

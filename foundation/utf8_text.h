@@ -1,0 +1,16 @@
+// UTF-8 at the edges where the networking library and outside code want it,
+// and the growing append of long texts built piece by piece.
+#pragma once
+
+#include <string>
+
+#include "platform/base/cstring.h"
+
+// Null gives the empty text.
+std::string ToUTF8String(const char16_t* text);
+void UTF8ToCString(const std::string& utf8, CString& out);
+
+// Appends count characters (nothing for count <= 0). A full buffer grows by
+// the larger of count and its capacity clamped to 256 .. 1 MiB, so repeated
+// appends double small buffers and add at most 1 MiB steps to large ones.
+void StringAppendGrow(CString& text, const char16_t* chars, int count);
