@@ -91,9 +91,13 @@ void UpperInPlace(char16_t* text, std::size_t length) { MapInPlace<u_toupper>(te
 void LowerInPlace(char16_t* text, std::size_t length) { MapInPlace<u_tolower>(text, length); }
 
 int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  // ICU refuses a null pointer even with a zero length; an empty view may
+  // carry one.
+  static constexpr char16_t kEmpty[] = u"";
   UErrorCode status = U_ZERO_ERROR;
-  const int result = u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                      static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+  const int result = u_strCaseCompare(a.empty() ? kEmpty : a.data(), static_cast<int32_t>(a.size()),
+                                      b.empty() ? kEmpty : b.data(), static_cast<int32_t>(b.size()),
+                                      U_FOLD_CASE_DEFAULT, &status);
   return (result > 0) - (result < 0);
 }
 

@@ -67,6 +67,9 @@ TEST(CharType, ComparesIgnoringCaseByFolding) {
   EXPECT_EQ(pl::CompareNoCase(u"STRASSE", u"stra\u00dfe"), 0);
   EXPECT_EQ(pl::CompareNoCase(u"a", u"B"), -1);
   EXPECT_EQ(pl::CompareNoCase(u"ab", u"A"), 1);
+  EXPECT_EQ(pl::CompareNoCase(std::u16string_view(), u"a"), -1);
+  EXPECT_EQ(pl::CompareNoCase(u"a", std::u16string_view()), 1);
+  EXPECT_EQ(pl::CompareNoCase(std::u16string_view(), u""), 0);
 }
 
 }  // namespace
