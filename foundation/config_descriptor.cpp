@@ -3,6 +3,7 @@
 #include "foundation/app_neighbours.h"
 #include "foundation/config_overlay.h"
 #include "foundation/deleted_config_list.h"
+#include "foundation/file_names.h"
 #include "foundation/folder_trees.h"
 #include "platform/fs/crt_io.h"
 #include "platform/fs/file_ops.h"
@@ -18,14 +19,14 @@ int OpenConfigurationDescriptor(const CString& path, int openFlags, bool /*useSy
     }
     CString allUsersFolder;
     const bool haveAllUsers = NeighbourGetAllUsersDataFolder(allUsersFolder);
-    const CString current = haveAllUsers && PathExists(allUsersFolder + relative) ? allUsersFolder + relative : path;
-    if (PathExists(userCopy)) {
+    const CString current = haveAllUsers && FileExists(allUsersFolder + relative) ? allUsersFolder + relative : path;
+    if (FileExists(userCopy)) {
       chosen = userCopy;
     } else if (openFlags & (_O_CREAT | _O_WRONLY | _O_RDWR)) {
       chosen = userCopy;
       // Appending to, or writing into, a file the user has no copy of yet
       // works on the copy read until now; only a truncating open starts empty.
-      if (!(openFlags & _O_TRUNC) && PathExists(current)) {
+      if (!(openFlags & _O_TRUNC) && FileExists(current)) {
         if (!CreateFolderPath(userCopy) || !CopyFileW(current, userCopy, FALSE)) return -1;
       } else {
         openFlags &= ~_O_APPEND;

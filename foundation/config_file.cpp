@@ -6,6 +6,7 @@
 #include "foundation/config_overlay.h"
 #include "foundation/deleted_config_list.h"
 #include "foundation/file_cache.h"
+#include "foundation/file_names.h"
 #include "foundation/folder_trees.h"
 #include "platform/base/chartype.h"
 #include "platform/fs/file_ops.h"
@@ -71,13 +72,13 @@ BOOL ConfigFile::Open(LPCTSTR path, UINT openFlags, CFileException* error) {
     }
     UndeleteConfigurationFile(relative);
   }
-  if (PathExists(userCopy)) return OpenCopy(userCopy, openFlags, error);
+  if (FileExists(userCopy)) return OpenCopy(userCopy, openFlags, error);
 
   CString allUsersFolder;
   const bool haveAllUsers = NeighbourGetAllUsersDataFolder(allUsersFolder);
   const CString allUsersCopy = haveAllUsers ? allUsersFolder + relative : CString();
   if (!(openFlags & kWriteModes)) {
-    return OpenCopy(haveAllUsers && PathExists(allUsersCopy) ? allUsersCopy : requestedPath_, openFlags, error);
+    return OpenCopy(haveAllUsers && FileExists(allUsersCopy) ? allUsersCopy : requestedPath_, openFlags, error);
   }
   if (!CreateFolderPath(userCopy)) return OpenCopy(requestedPath_, openFlags, error);
   // Only an open that truncates may start the user's copy empty; any other
@@ -85,8 +86,8 @@ BOOL ConfigFile::Open(LPCTSTR path, UINT openFlags, CFileException* error) {
   const bool truncates = (openFlags & CFile::modeCreate) && !(openFlags & CFile::modeNoTruncate);
   UINT userFlags = openFlags | CFile::modeCreate;
   if (!truncates) {
-    const CString& current = haveAllUsers && PathExists(allUsersCopy) ? allUsersCopy : requestedPath_;
-    if (PathExists(current) && !CopyFileW(current, userCopy, FALSE)) return OpenCopy(requestedPath_, openFlags, error);
+    const CString& current = haveAllUsers && FileExists(allUsersCopy) ? allUsersCopy : requestedPath_;
+    if (FileExists(current) && !CopyFileW(current, userCopy, FALSE)) return OpenCopy(requestedPath_, openFlags, error);
     userFlags |= CFile::modeNoTruncate;
   }
   return OpenCopy(userCopy, userFlags, error);

@@ -5,6 +5,7 @@
 #include "foundation/config_overlay.h"
 #include "foundation/config_text_readers.h"
 #include "foundation/deleted_config_list.h"
+#include "foundation/file_names.h"
 #include "foundation/folder_manifest.h"
 #include "foundation/folder_trees.h"
 #include "platform/fs/file.h"
@@ -32,7 +33,7 @@ bool IsFolder(const CString& path) {
 // it exists, else the shared one.
 CString CurrentSharedCopy(const CString& path, const CString& relative) {
   CString allUsersFolder;
-  if (NeighbourGetAllUsersDataFolder(allUsersFolder) && PathExists(allUsersFolder + relative)) {
+  if (NeighbourGetAllUsersDataFolder(allUsersFolder) && FileExists(allUsersFolder + relative)) {
     return allUsersFolder + relative;
   }
   return path;
@@ -42,7 +43,7 @@ CString CurrentSharedCopy(const CString& path, const CString& relative) {
 // still show it.
 void HideSharedCopies(const CString& path, const CString& relative) {
   const CString shared = CurrentSharedCopy(path, relative);
-  if (shared != path ? PathExists(shared) : FileExistsAndVisible(WithoutTrailingBackslash(path))) {
+  if (shared != path ? FileExists(shared) : FileExistsAndVisible(WithoutTrailingBackslash(path))) {
     MarkConfigurationFileDeleted(relative);
   }
 }
@@ -110,9 +111,9 @@ bool SetConfigurationFileAttributes(const CString& path, int flags) {
   CString userCopy;
   CString relative;
   if (MapToUserConfigurationPath(path, userCopy, relative, false)) {
-    if (!PathExists(userCopy)) {
+    if (!FileExists(userCopy)) {
       const CString shared = CurrentSharedCopy(path, relative);
-      if (!PathExists(shared) || !CopyFileW(shared, userCopy, FALSE)) return false;
+      if (!FileExists(shared) || !CopyFileW(shared, userCopy, FALSE)) return false;
     }
     target = userCopy;
   }
@@ -151,7 +152,7 @@ bool DeleteConfigurationFile(const CString& path) {
   CString relative;
   if (!MapToUserConfigurationPath(path, userCopy, relative, false)) return DeleteFileW(path) != FALSE;
   HideSharedCopies(path, relative);
-  if (!PathExists(userCopy)) return true;
+  if (!FileExists(userCopy)) return true;
   SetFileAttributesW(userCopy, GetFileAttributesW(userCopy) & ~FILE_ATTRIBUTE_READONLY);
   return DeleteFileW(userCopy) != FALSE;
 }
@@ -161,7 +162,7 @@ bool RemoveUserConfigurationCopy(const CString& path, bool recursive) {
   CString relative;
   if (!MapToUserConfigurationPath(path, userCopy, relative, false)) return RemoveFolder(path, recursive);
   HideSharedCopies(path, relative);
-  if (!PathExists(userCopy)) return true;
+  if (!FileExists(userCopy)) return true;
   return RemoveFolder(userCopy, recursive);
 }
 
@@ -192,7 +193,7 @@ bool MoveConfigurationFile(const CString& from, const CString& to) {
     if (toMapped) UndeleteConfigurationFile(toRelative);
     return true;
   }
-  if (PathExists(fromUser)) {
+  if (FileExists(fromUser)) {
     if (!MoveFileW(fromUser, destination)) return false;
     HideSharedCopies(from, fromRelative);
   } else {

@@ -54,7 +54,8 @@ TEST_F(ConfigFileOps, StatusOfTheCopyThatCounts) {
   MarkConfigurationFileDeleted(u"Menus\\gone.xml");
   WriteShared("Menus/gone.xml", "g");
   EXPECT_FALSE(GetConfigurationFileStatus(Shared(u"Menus\\gone.xml"), status));
-  EXPECT_TRUE(GetConfigurationFileStatus(CString(pl::FromNative(Native("user"))), status)) << "unmapped paths are themselves";
+  EXPECT_TRUE(GetConfigurationFileStatus(CString(pl::FromNative(Native("user"))), status))
+      << "unmapped paths are themselves";
 }
 
 TEST_F(ConfigFileOps, AttributesAndTimesChangeTheUserCopy) {

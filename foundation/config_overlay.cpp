@@ -3,9 +3,8 @@
 #include "foundation/app_folders.h"
 #include "foundation/app_neighbours.h"
 #include "foundation/deleted_config_list.h"
+#include "foundation/file_names.h"
 #include "platform/base/chartype.h"
-#include "platform/fs/file_info.h"
-#include "platform/fs/file_ops.h"
 
 namespace {
 
@@ -41,11 +40,11 @@ bool MapToUserConfigurationPath(const CString& path, CString& userPath, CString&
   if (!NeighbourGetUserDataFolder(userFolder)) return false;
   userPath = userFolder + inside;
   relative = inside;
-  if (!mustExist || PathExists(userPath)) return true;
+  if (!mustExist || FileExists(userPath)) return true;
   CString allUsersFolder;
   if (!NeighbourGetAllUsersDataFolder(allUsersFolder)) return false;
   userPath = allUsersFolder + inside;
-  return PathExists(userPath);
+  return FileExists(userPath);
 }
 
 bool GetUserConfigurationPath(const CString& path, CString& userPath, bool mustExist) {
@@ -60,5 +59,3 @@ BOOL GetConfigurationFileCodePage(const CString& path) {
   CString userFolder;
   return NeighbourGetUserDataFolder(userFolder) && StartsWithFolder(path, userFolder) ? TRUE : FALSE;
 }
-
-bool PathExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }

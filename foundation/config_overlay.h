@@ -31,6 +31,3 @@ bool IsInAppConfigurationFolder(const CString& path);
 // (in the program's folder or under the user's data folder) whose encoding
 // cannot be detected are in the user-interface code page.
 BOOL GetConfigurationFileCodePage(const CString& path);
-
-// Whether a path names an existing file or folder, without the overlay.
-bool PathExists(const CString& path);

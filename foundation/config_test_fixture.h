@@ -54,6 +54,7 @@ class ConfigurationTest : public ::testing::Test {
   // is found through the real configuration folder.
   void UseResourceLibrary() {
     RestoreProgramMount();
+    pl::InstallStringResourceLoader();
     AfxSetResourceHandle(pl::LoadResourceLibrary((configFolder_ + u"CZResources.dll").GetString()));
     pl::MountFolder(MountPoint(), scratch_ / "program");
   }

@@ -7,12 +7,12 @@
 #include "engine/markup/markup_tokenizer.h"
 #include "foundation/app_neighbours.h"
 #include "foundation/config_overlay.h"
+#include "foundation/file_names.h"
 #include "foundation/tl_file.h"
 #include "foundation/xml_entities.h"
 #include "platform/base/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
-
 namespace {
 
 struct DeletedList {
@@ -65,7 +65,7 @@ class DeletedListContext final : public IHTMLParserContext {
 
 void ReadList(const CString& file, std::set<std::u16string>& entries) {
   CString text;
-  if (!PathExists(file) || ReadTextFile(file, text) <= 0) return;
+  if (!FileExists(file) || ReadTextFile(file, text) <= 0) return;
   MarkupTextSource source(text.View());
   DeletedListContext context(entries);
   context.SetTextSource(&source);

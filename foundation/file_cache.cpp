@@ -11,6 +11,7 @@
 #include "foundation/config_file_ops.h"
 #include "foundation/config_folder_iterator.h"
 #include "foundation/config_overlay.h"
+#include "foundation/file_names.h"
 #include "foundation/folder_trees.h"
 #include "platform/base/archive.h"
 #include "platform/base/chartype.h"
@@ -19,7 +20,6 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
-
 namespace {
 
 constexpr DWORD kMagic = 0x4321ABCF;
@@ -189,7 +189,7 @@ void RefreshCacheFile() {
   CString name;
   GetFileCacheName(name, true);
   const CString target = OwnCopy(name);
-  if (!PathExists(target)) return;
+  if (!FileExists(target)) return;
   try {
     CFile file(target, CFile::modeReadWrite | CFile::modeNoTruncate);
     BYTE first = 0;

@@ -189,9 +189,9 @@ bool LookupColorName(const CString& text, HTMLColor& color) {
   lower.MakeLower();
   const std::u16string_view name = lower.View();
   const NamedColor* end = kNamedColors + kNamedColorCount;
-  const NamedColor* found = std::lower_bound(kNamedColors, end, name, [](const NamedColor& entry, std::u16string_view key) {
-    return std::u16string_view(entry.name) < key;
-  });
+  const NamedColor* found = std::lower_bound(
+      kNamedColors, end, name,
+      [](const NamedColor& entry, std::u16string_view key) { return std::u16string_view(entry.name) < key; });
   if (found == end || name != found->name) return false;
   color = found->color;
   return true;

@@ -19,6 +19,7 @@ class FixedWidths : public ITextMeasure {
 };
 
 TEST(MenuText, ShortcutColumnComesFromTheResourceTexts) {
+  pl::InstallStringResourceLoader();
   AfxSetResourceHandle(pl::LoadResourceLibrary((pl::GetConfigurationFolderPath() + u"CZResources.dll").c_str()));
   CString text = u"Save";
   AppendMenuShortcutText(text, 1200, 1201);

@@ -32,7 +32,8 @@ CString MakeRelativeURI(const CString& target, const CString& base) {
 
   const size_t toEnd = std::min(to.find_first_of(u"?#", toPath), to.size());
   const std::u16string_view targetPath = to.substr(toPath, toEnd - toPath);
-  std::u16string_view basePath = from.substr(fromPath, std::min(from.find_first_of(u"?#", fromPath), from.size()) - fromPath);
+  const size_t fromEnd = std::min(from.find_first_of(u"?#", fromPath), from.size());
+  std::u16string_view basePath = from.substr(fromPath, fromEnd - fromPath);
   basePath = basePath.substr(0, basePath.rfind(u'/') + 1);  // the base document's folder
 
   // The folders both paths share, whole segments only.

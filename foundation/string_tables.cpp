@@ -72,7 +72,8 @@ CString& GetLocalizedString(CString& out, const char16_t* key) {
 int LocalizedMessageBox(const char16_t* key, UINT type) { return AfxMessageBox(LookupLocalizedString(key), type, 0); }
 
 void LoadStringTables() {
-  Tables() = std::make_unique<TableMap>();
+  // Loading again keeps the tables: texts handed out stay valid until exit.
+  if (!Tables()) Tables() = std::make_unique<TableMap>();
   const CString folder = GetConfigurationSubfolder(u"Strings");
   FileWalker walker(true, u".xml", kWalkFiles);
   for (int found = walker.Walk(folder + u"*", kAnyFileType, kAnyFileType, 0); found; found = walker.WalkNext()) {

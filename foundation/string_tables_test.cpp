@@ -159,8 +159,10 @@ TEST_F(StringTables, UserCopiesWinAndLaterFilesOverride) {
 TEST_F(StringTables, IfElseNumbersAndResourceTexts) {
   UseResourceLibrary();
   WriteShared("Strings/x.xml",
-              StringFile("<if product=\"quillory\"><string id=\"a\" value=\"1\"/><else/><string id=\"a\" value=\"2\"/></if>"
-                         "<if product=\"other\"><string id=\"b\" value=\"1\"/><else/><string id=\"b\" value=\"2\"/></if>"
+              StringFile("<if product=\"quillory\"><string id=\"a\" value=\"1\"/><else/>"
+                         "<string id=\"a\" value=\"2\"/></if>"
+                         "<if product=\"other\"><string id=\"b\" value=\"1\"/><else/>"
+                         "<string id=\"b\" value=\"2\"/></if>"
                          "<string id=\"70000\" value=\"seventy thousand\"/><string id=\"1200\" value=\"from file\"/>"));
   EXPECT_EQ(std::u16string(LookupLocalizedString(u"a")), u"1");
   EXPECT_EQ(std::u16string(LookupLocalizedString(u"b")), u"2");

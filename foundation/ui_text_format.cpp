@@ -16,7 +16,9 @@ struct Conversion {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool IsRecognisedType(char16_t c) { return std::u16string_view(u"cCsSdiouxXpnefgG").find(c) != std::u16string_view::npos; }
+bool IsRecognisedType(char16_t c) {
+  return std::u16string_view(u"cCsSdiouxXpnefgG").find(c) != std::u16string_view::npos;
+}
 
 // Scans the conversions of text, removing the "^N" markers of the first 16
 // (and the size letters F and N, which only say how far a pointer reaches).
