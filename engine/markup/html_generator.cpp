@@ -26,6 +26,7 @@ bool HTMLGenerator::GenerateToString(CString& out, const RunRange& range, int pa
   Run* run = range.start.run;
   if (!run) return false;
   MarkupWriter writer(Settings());
+  if (part == kGenerateWhole || part == kGenerateContent) writer.Text().reserve(sizeHint_);
   bool written = true;
   switch (part) {
     case kGenerateStartTag:
@@ -45,6 +46,7 @@ bool HTMLGenerator::GenerateToString(CString& out, const RunRange& range, int pa
       written = writer.WriteRange(range);
       break;
   }
+  if (part == kGenerateWhole || part == kGenerateContent) sizeHint_ = writer.Text().size();
   out = CString(std::move(writer.Text()));
   return written;
 }

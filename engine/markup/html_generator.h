@@ -52,4 +52,7 @@ class HTMLGenerator {
   int lineBreak_;
   bool keepForms_;
   int options_;
+  // The length of the last markup written, reserved for the next (callers
+  // tend to write the same page again).
+  size_t sizeHint_ = 0;
 };

@@ -85,6 +85,12 @@ class MeasureProbe final : public IMarkupWriteProbe {
   long long found_[2] = {-1, -1};
 };
 
+// Offsets need no text: the written pieces are dropped.
+class Discard final : public IMarkupWriteSink {
+ public:
+  bool Take(std::u16string_view) override { return true; }
+};
+
 struct Place {
   const Run* run = nullptr;
   int offset = 0;
@@ -176,6 +182,8 @@ bool HTMLGenerator::MeasureRange(const RunRange& range, int* start, int* end) {
   Run* top = TopOf(range.start.run);
   if (TopOf(range.end.run) != top) return false;
   MarkupWriter writer(Settings());
+  Discard discard;
+  writer.SetSink(&discard);
   MeasureProbe probe(writer, range);
   writer.SetProbe(&probe);
   writer.WriteRun(top);
@@ -189,6 +197,8 @@ bool HTMLGenerator::MapOffsetsToRange(Run* root, int start, int end, bool source
   out.Set(nullptr, 0, nullptr, 0, 0);
   if (!root || start < 0 || end < start) return false;
   MarkupWriter writer(Settings());
+  Discard discard;
+  writer.SetSink(&discard);
   MapProbe probe(writer, static_cast<size_t>(start), static_cast<size_t>(end), sourceShown);
   writer.SetProbe(&probe);
   writer.WriteRun(root);

@@ -185,7 +185,9 @@ TEST_F(HTMLGeneratorTest, CaretsMapToPlaces) {
     ASSERT_TRUE(generator.MeasureRange(caret, &start, &end));
     EXPECT_EQ(start, end);
     EXPECT_LE(start, x);
-    if (x >= static_cast<int>(text) && x <= static_cast<int>(text) + 4) EXPECT_EQ(start, x);
+    if (x >= static_cast<int>(text) && x <= static_cast<int>(text) + 4) {
+      EXPECT_EQ(start, x);
+    }
   }
   RunRange none;
   EXPECT_FALSE(generator.MapOffsetsToRange(top_, 0, static_cast<int>(page.size()) + 1, false, none));

@@ -4,30 +4,15 @@
 
 namespace {
 
-// Streams take zero-terminated texts: a zero inside the text goes on as a
-// character of its own.
+// The writer's pieces hold no zero and are followed by one, as the
+// streams' texts must be.
 class StreamSink final : public IMarkupWriteSink {
  public:
   explicit StreamSink(ICorvelStream* stream) : stream_(stream) {}
-
-  bool Take(std::u16string_view text) override {
-    size_t from = 0;
-    for (size_t zero = text.find(u'\0'); zero != std::u16string_view::npos; zero = text.find(u'\0', from)) {
-      if (zero > from) {
-        piece_.assign(text.substr(from, zero - from));
-        if (!stream_->Write(piece_.c_str())) return false;
-      }
-      if (!stream_->PutChar(u'\0', 0)) return false;
-      from = zero + 1;
-    }
-    if (from == 0) return stream_->Write(text.data());
-    piece_.assign(text.substr(from));
-    return piece_.empty() || stream_->Write(piece_.c_str());
-  }
+  bool Take(std::u16string_view text) override { return stream_->Write(text.data()); }
 
  private:
   ICorvelStream* stream_;
-  std::u16string piece_;
 };
 
 int CodePageOf(const ICorvelStream* stream) {

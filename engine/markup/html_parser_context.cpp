@@ -80,6 +80,9 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
 void HTMLParserContext::ResetTreeState() {
   open_.clear();
   excluders_.clear();
+  barriers_.clear();
+  innermostBuiltIn_.assign(2 * kBuiltInTagCount, 0);
+  innermostRunTime_.clear();
   unwrapLater_.clear();
   lateEndTags_.clear();
   for (Run*& run : structure_) run = nullptr;
@@ -92,7 +95,7 @@ void HTMLParserContext::ResetTreeState() {
   inStartTag_ = false;
   collectingTrailer_ = false;
   if (!root_) return;
-  open_.push_back({root_, contextTag_, true, false, false, false, false});
+  open_.push_back({root_, contextTag_, false, false, false, false, false, 0});
 }
 
 void HTMLParserContext::FreeBuiltRuns() {

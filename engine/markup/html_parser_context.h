@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/markup/parse_error_list.h"
@@ -19,7 +20,6 @@
 #include "engine/model/tag_ids.h"
 
 class CSiteInfo;
-class DocTypeInfo;
 class HTMLTagRules;
 class ICorvelRunFactory;
 class ICorvelRunManager;
@@ -28,6 +28,7 @@ class MarkupTextSource;
 class ParserSource;
 class StyleLookupTable;
 class TLFileWrapper;
+struct DocTypeInfo;
 struct Run;
 struct RunPos;
 
@@ -165,6 +166,8 @@ class HTMLParserContext : public IHTMLParserContext {
   bool OutsideRawText() override;
   bool InServerMarkup() override;
   bool IsLiteralText() override;
+  // Literal text encodes nothing.
+  bool HasEntity(char32_t ch) override;
   bool StartTag(std::u16string_view name) override;
   bool SetAttribute(std::u16string_view name, std::u16string_view value, std::u16string_view sourceText,
                     std::u16string_view rawValue, bool hasValue) override;
@@ -238,11 +241,12 @@ class HTMLParserContext : public IHTMLParserContext {
   struct OpenElement {
     Run* run;  // null when nothing is built
     int tag;
-    bool boundary;        // end tags of other elements do not reach past it
     bool excludes;        // the tag's rule keeps tags out of everything inside
     bool literal;         // its content is raw text
     bool decodesReferences;  // raw text whose references still count
     bool commentForm;     // written as template comments
+    bool barrier;         // end tags of elements further out do not reach past it
+    size_t previousSame;  // the depth of the next open element of its kind, or 0
   };
   // How many open elements of an excluding tag there are.
   struct ExcluderCount {
@@ -255,6 +259,7 @@ class HTMLParserContext : public IHTMLParserContext {
   };
 
   static int CDataTagId();
+  static bool IsLayoutEmptyCellComment(const Run* run);
   void SetFixUp(DWORD bit, bool on) { fixUps_ = on ? fixUps_ | bit : fixUps_ & ~bit; }
   bool Fix(DWORD bit) const { return (fixUps_ & bit) != 0; }
   void NoteRewrite(int errorCode, const CString& markup);
@@ -264,7 +269,7 @@ class HTMLParserContext : public IHTMLParserContext {
 
   // text
   std::u16string_view Normalized(std::u16string_view text, std::u16string& buffer);
-  void AppendCharacter(char16_t ch);
+  bool AppendCharacter(char16_t ch);
   bool FlushPendingText();
   bool AddEntityRun(std::u16string_view decoded, std::u16string_view asWritten);
   bool AddDecodedRawText(std::u16string_view text);
@@ -294,6 +299,10 @@ class HTMLParserContext : public IHTMLParserContext {
   void FinishElement(Run* run);
   void UnwrapUnclosed();
   size_t FindOpen(int tag) const;
+  // The depth of the innermost open element of the tag (of its comment form),
+  // 0 when none is open.
+  size_t& InnermostSlot(int tag, bool commentForm);
+  size_t Innermost(int tag, bool commentForm) const;
   void CloseByEndTag(int tag, std::u16string_view written, std::u16string_view trailer);
   void Reopen(const std::vector<Run*>& elements);
   void HandleStrayEndTag(int tag, std::u16string_view markup);
@@ -301,7 +310,7 @@ class HTMLParserContext : public IHTMLParserContext {
   // directives
   bool AddDirective(int type, std::u16string_view text, bool unclosed);
   bool ReadTemplateComment(std::u16string_view text);
-  bool ReadLayoutComment(std::u16string_view text);
+  void ReadLayoutComment(std::u16string_view text);
   void ReadDoctype(std::u16string_view text);
   void ReadXmlDeclaration(std::u16string_view text);
   void ApplyLayoutCellRule(Run* cell);
@@ -326,7 +335,6 @@ class HTMLParserContext : public IHTMLParserContext {
   bool restyle_ = false;
 
   // source
-  MarkupTextSource* textSource_ = nullptr;
   std::unique_ptr<MarkupTextSource> ownTextSource_;
   ParserSource* source_ = nullptr;
   TLFileWrapper* file_ = nullptr;
@@ -338,6 +346,9 @@ class HTMLParserContext : public IHTMLParserContext {
   Run* rootLastBefore_ = nullptr;  // the root's last child before the parse
   std::vector<OpenElement> open_;
   std::vector<ExcluderCount> excluders_;
+  std::vector<size_t> barriers_;
+  std::vector<size_t> innermostBuiltIn_;  // by tag, then by comment-form tag
+  std::unordered_map<int, size_t> innermostRunTime_;  // comment forms under the negated tag
   std::vector<ExcluderCount> searchExcluders_;
   std::vector<Run*> unwrapLater_;  // unclosed elements to turn into empty tags
   std::vector<Run*> insertionPoints_;

@@ -54,22 +54,25 @@ int HTMLParserContext::CDataTagId() {
 
 bool HTMLParserContext::Directive(int type, std::u16string_view text, int, bool unclosed) {
   if (type == kDirectiveDeclaration && !unclosed && !xml_ && factory_) {
-    if (ReadTemplateComment(text) || ReadLayoutComment(text)) return true;
+    if (ReadTemplateComment(text)) return true;
+    ReadLayoutComment(text);
   }
   if (type == kDirectiveDeclaration && StartsWithNoCase(text, u"doctype")) ReadDoctype(text);
   return AddDirective(type, text, unclosed);
 }
 
-// Kept without "<?" and the closing "?>"; one closed by ">" alone (HTML
-// reads a processing instruction to the first ">") keeps its brackets.
+// Kept without "<?" and the closing "?>" (the writer adds them again). One
+// closed by ">" alone (HTML reads a processing instruction to the first
+// ">"), or whose brackets would not come back as written, keeps them.
 bool HTMLParserContext::ProcessingInstruction(std::u16string_view text, int, bool unclosed) {
   if (StartsWithNoCase(text, u"<?xml") && text.size() > 5 &&
       (text[5] == u' ' || text[5] == u'\t' || text[5] == u'\r' || text[5] == u'\n'))
     ReadXmlDeclaration(text);
   std::u16string_view markup = text;
-  if (unclosed || markup.ends_with(u"?>")) {
-    if (markup.starts_with(u"<?")) markup.remove_prefix(2);
-    if (!unclosed) markup.remove_suffix(2);
+  if (markup.starts_with(u"<?")) {
+    std::u16string_view inner = markup.substr(2);
+    if (!unclosed) inner = markup.size() >= 4 && markup.ends_with(u"?>") ? inner.substr(0, inner.size() - 2) : markup;
+    if (inner != markup && !inner.starts_with(u"<?") && (unclosed || !inner.ends_with(u'?'))) markup = inner;
   }
   return AddDirective(kDirectiveProcessingInstruction, markup, unclosed);
 }
@@ -109,10 +112,7 @@ bool HTMLParserContext::ReadTemplateComment(std::u16string_view text) {
   std::u16string name(u"!");
   name.append(text.substr(0, scan.keywordEnd));
   if (scan.endForm) {
-    size_t depth = 0;
-    for (size_t d = open_.size() - 1; d > 0 && !depth; --d) {
-      if (open_[d].commentForm && open_[d].tag == scan.tagId) depth = d;
-    }
+    const size_t depth = Innermost(scan.tagId, true);
     if (!depth) return false;
     const std::vector<Run*> reopen = CloseAbove(depth, scan.tagId);
     CloseMatched(Normalized(name, formBuffer_), std::u16string(Normalized(text.substr(scan.keywordEnd), scratch_)));
@@ -128,7 +128,7 @@ bool HTMLParserContext::ReadTemplateComment(std::u16string_view text) {
   size_t trailerStart = scan.attributesEnd;
   for (const TemplateCommentAttribute& attribute : scan.attributes) {
     const std::u16string_view attrName = text.substr(attribute.nameStart, attribute.nameEnd - attribute.nameStart);
-    scratch_.assign(attrName);
+    scratch_.assign(Normalized(attrName, nameBuffer_));
     const int attrId = attrName.empty() ? NamelessAttribute(scan.tagId) : AttrNameToId(scratch_.c_str(), false, true);
     if (run->attrs.Lookup(attrId, kNoValue) != kNoValue) {
       // The first of a name counts; the rest is kept as written.
@@ -153,27 +153,29 @@ bool HTMLParserContext::ReadTemplateComment(std::u16string_view text) {
 
 // ---- layout tables ---------------------------------------------------------------
 
-// "TLLayoutEmptyCell" in a cell makes it a layout cell and is consumed (the
-// writer puts it back into empty layout cells); "TLLayoutDefaultTable" and
-// "TLLayoutTable" mark their table while it is read and are kept.
-bool HTMLParserContext::ReadLayoutComment(std::u16string_view text) {
+// "TLLayoutEmptyCell" directly in a cell makes it a layout cell (the writer
+// puts the comment back into a layout cell left empty, so the comment is
+// dropped when the cell holds nothing else); "TLLayoutDefaultTable" and
+// "TLLayoutTable" mark their table while it is read. The comments are kept
+// as runs here.
+void HTMLParserContext::ReadLayoutComment(std::u16string_view text) {
   const std::u16string_view core = CommentCore(text);
-  const bool emptyCell = core == u"TLLayoutEmptyCell";
-  if (!emptyCell && core != u"TLLayoutDefaultTable" && core != u"TLLayoutTable") return false;
-  for (size_t d = open_.size() - 1; d > 0; --d) {
-    const OpenElement& element = open_[d];
-    if (!element.run) continue;
-    if (emptyCell && (element.tag == TAG_TD || element.tag == TAG_TH)) {
-      element.run->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
-      SetInternal(element.run, ATTR_LAYOUT_CELL, u"1");
-      return true;
+  if (core == u"TLLayoutEmptyCell") {
+    const OpenElement& cell = open_.back();
+    if (cell.run && (cell.tag == TAG_TD || cell.tag == TAG_TH)) {
+      cell.run->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
+      SetInternal(cell.run, ATTR_LAYOUT_CELL, u"1");
     }
-    if (element.tag == TAG_TABLE) {
-      if (!emptyCell) SetInternal(element.run, ATTR_LAYOUT_TABLE, u"1");
-      return false;
-    }
+    return;
   }
-  return false;
+  if (core != u"TLLayoutDefaultTable" && core != u"TLLayoutTable") return;
+  const size_t table = Innermost(TAG_TABLE, false);
+  if (table && open_[table].run) SetInternal(open_[table].run, ATTR_LAYOUT_TABLE, u"1");
+}
+
+bool HTMLParserContext::IsLayoutEmptyCellComment(const Run* run) {
+  return run && run->kind == RUN_DIRECTIVE && run->tag == kDirectiveDeclaration &&
+         CommentCore(run->AsDirective()->markup.View()) == u"TLLayoutEmptyCell";
 }
 
 // ---- CDATA sections ----------------------------------------------------------------
@@ -192,9 +194,7 @@ bool HTMLParserContext::CDataStart() {
   SetInternal(wrapper, ATTR_XML_CDATA_TAG, u"1");
   Append(wrapper);
   Push(wrapper, CDataTagId(), false);
-  OpenElement& element = open_.back();
-  element.boundary = true;
-  element.literal = true;
+  open_.back().literal = true;
   return true;
 }
 

@@ -67,15 +67,13 @@ bool HTMLParserContext::PrepareText(const char16_t* text, int length) {
   if (length < 0) length = text ? TextLength(text) : 0;
   source_ = nullptr;
   ownTextSource_ = std::make_unique<MarkupTextSource>(std::u16string_view(text ? text : u"", length));
-  textSource_ = ownTextSource_.get();
-  SetTextSource(textSource_);
+  SetTextSource(ownTextSource_.get());
   return true;
 }
 
 bool HTMLParserContext::PrepareSource(ParserSource* source) {
   if (!source) return false;
   source_ = source;
-  textSource_ = nullptr;
   SetTextHandler(&HTMLParserContext::ReadFromSource, this);
   return true;
 }
@@ -116,7 +114,6 @@ int HTMLParserContext::RunTokenizer() {
   FlushPendingInsertions();
   SetTextHandler(nullptr, nullptr);
   source_ = nullptr;
-  textSource_ = nullptr;
   ownTextSource_.reset();
   if (target_) target_->ParseEnded(restyle_ || parsedStyleSources_);
   return result;
@@ -128,8 +125,8 @@ int HTMLParserContext::RunTokenizer() {
 // from a byte-order mark.
 void HTMLParserContext::NoteCharset(int codePage) {
   sawCharset_ = true;
-  if (codePage <= 0 || codePageFixed_ || codePage == codePage_) return;
-  ChangeDocumentCodePage(codePage);
+  if (codePage <= 0 || codePageFixed_) return;
+  if (codePage != codePage_) ChangeDocumentCodePage(codePage);
   if (!file_ || !source_ || restarted_ || !activeTokenizer_) return;
   if (file_->HasBOM() || file_->GetCodePage() == codePage) return;
   restarted_ = true;

@@ -37,9 +37,9 @@ bool EndsWithQuote(std::u16string_view text) {
   return !text.empty() && (text.back() == u'"' || text.back() == u'\'');
 }
 
-// The closing quote a source form calls for, or none.
-std::u16string_view ClosingQuote(std::u16string_view sourceText) {
-  if (!EndsWithQuote(sourceText)) return {};
+// The closing quote a value's source form calls for, or none.
+std::u16string_view ClosingQuote(std::u16string_view sourceText, bool hasValue) {
+  if (!hasValue || !EndsWithQuote(sourceText)) return {};
   return sourceText.substr(sourceText.size() - 1);
 }
 
@@ -84,6 +84,8 @@ bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTag
 
 bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
 
+bool HTMLParserContext::HasEntity(char32_t ch) { return !IsLiteralMode() && IHTMLParserContext::HasEntity(ch); }
+
 // ---- text -------------------------------------------------------------------
 
 // Line ends are held as LF (the first one the text uses is remembered) and
@@ -114,22 +116,22 @@ std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std:
   return buffer;
 }
 
-int HTMLParserContext::Character(char16_t ch) {
-  AppendCharacter(ch);
-  return ch;
-}
+int HTMLParserContext::Character(char16_t ch) { return AppendCharacter(ch) ? ch : kStopParse; }
 
 bool HTMLParserContext::Text(std::u16string_view text) {
-  for (char16_t ch : text) AppendCharacter(ch);
+  for (char16_t ch : text) {
+    if (!AppendCharacter(ch)) return false;
+  }
   return true;
 }
 
-void HTMLParserContext::AppendCharacter(char16_t ch) {
+// False when a run cannot be made.
+bool HTMLParserContext::AppendCharacter(char16_t ch) {
   if (ch == u'\n') {
     if (afterCR_) {
       afterCR_ = false;
       if (lineBreakMode_ == -kLineBreakCR) lineBreakMode_ = kLineBreakCRLF;
-      return;
+      return true;
     }
     if (!lineBreakMode_) lineBreakMode_ = kLineBreakLF;
   } else if (lineBreakMode_ == -kLineBreakCR) {
@@ -146,11 +148,10 @@ void HTMLParserContext::AppendCharacter(char16_t ch) {
     // The writer would encode these; as references named by themselves they
     // are written back as they stand.
     const char16_t literal[1] = {ch};
-    FlushPendingText();
-    AddEntityRun(std::u16string_view(literal, 1), std::u16string_view(literal, 1));
-    return;
+    return FlushPendingText() && AddEntityRun(std::u16string_view(literal, 1), std::u16string_view(literal, 1));
   }
   text_.push_back(ch);
+  return true;
 }
 
 bool HTMLParserContext::FlushText() { return FlushPendingText(); }
@@ -271,20 +272,18 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
 }
 
 bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
-                                     std::u16string_view sourceText, std::u16string_view rawValue, bool) {
-  tagSource_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
+                                     std::u16string_view sourceText, std::u16string_view rawValue, bool hasValue) {
+  const std::u16string_view closingQuote = ClosingQuote(sourceText, hasValue);
+  tagSource_.append(sourceText).append(rawValue).append(closingQuote);
   if (!tag_) return true;
-  if (collectingTrailer_) {
-    trailer_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
-    return true;
-  }
   scratch_.assign(Normalized(name, nameBuffer_));
   const int attrId = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
-  if (attrId <= 0) return true;
-  if (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue) {
-    // The second occurrence and all after it are kept as written.
+  // The second occurrence of a name and all after it are kept as written,
+  // as is a name ending in a quote (its form would read as quoting a value).
+  if (!collectingTrailer_ && (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
     collectingTrailer_ = true;
-    trailer_.append(sourceText).append(rawValue).append(ClosingQuote(sourceText));
+  if (collectingTrailer_) {
+    trailer_.append(sourceText).append(rawValue).append(closingQuote);
     return true;
   }
   if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
@@ -318,9 +317,9 @@ bool HTMLParserContext::EndStartTag(std::u16string_view trailer, int flags) {
 
 bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(tagSource_)) tagSource_.pop_back();
+  tagSource_.append(trailer);
   if (flags & kTagEndMissing) {
     // The input ended inside the tag: kept as written.
-    tagSource_.append(trailer);
     if (tag_) FreeRun(tag_);
     tag_ = nullptr;
     if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
@@ -377,7 +376,6 @@ bool HTMLParserContext::PlaceStartTag(Run* run) {
 bool HTMLParserContext::MergeDuplicateStructure(Run* run) {
   Run* first = structure_[StructureSlot(run->tag)];
   std::u16string markup = tagSource_;
-  if (const char16_t* trailer = run->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, nullptr)) markup += trailer;
   markup += u'>';
   if (Fix(kFixDuplicateStructure)) {
     const AttrEntry* cursor = run->attrs.entries;

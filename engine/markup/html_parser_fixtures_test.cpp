@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -101,11 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ParserFixture, testing::ValuesIn(kFixtures),
 
 // Sample-site pages, read from their files as a document reads them.
 const char* const kSitePages[] = {"frames/index.html", "specials.php", "order.asp", "menu/breads.html",
-                                  "index.html"};
+                                  "index.html",        "ja/index.html"};
 
 class SitePage : public testing::TestWithParam<const char*> {};
 
 TEST_P(SitePage, TreeMatchesExpectedDump) {
+  EncodingServices services;
   const std::string path = SourceDir() + "/samples/site/" + GetParam();
   TLFile file(CString(pl::FromUtf8(path)), CFile::modeRead | CFile::shareDenyWrite, -1);
   TLFileWrapper wrapper(&file);
@@ -122,5 +124,32 @@ INSTANTIATE_TEST_SUITE_P(Samples, SitePage, testing::ValuesIn(kSitePages),
                            for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
+
+// Every page of the sample site, read from its file in its own encoding,
+// parses without a problem and holds each of its characters again.
+TEST(SitePages, KeepEveryCharacter) {
+  EncodingServices services;
+  int pages = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SourceDir() + "/samples/site")) {
+    const std::string extension = entry.path().extension().string();
+    if (extension != ".html" && extension != ".php" && extension != ".asp" && extension != ".dwt" &&
+        extension != ".lbi")
+      continue;
+    ++pages;
+    const CString path(pl::FromUtf8(entry.path().string()));
+    CString text;
+    {
+      TLFile file(path, CFile::modeRead | CFile::shareDenyWrite, -1);
+      file.ReadText(text, FALSE);
+    }
+    TLFile file(path, CFile::modeRead | CFile::shareDenyWrite, -1);
+    TLFileWrapper wrapper(&file);
+    ParsedPage page;
+    ASSERT_EQ(page.ParseFile(&wrapper), 0) << entry.path();
+    EXPECT_EQ(page.Context().GetErrorCount(), 0) << entry.path() << "\n" << page.Problems();
+    EXPECT_EQ(SourceOfRuns(page.Root()), NormalizedInput(text.View())) << entry.path();
+  }
+  EXPECT_GE(pages, 18);
+}
 
 }  // namespace

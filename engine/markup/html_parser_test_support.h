@@ -16,6 +16,25 @@
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_registry.h"
 #include "engine/model/value_pool.h"
+#include "foundation/code_pages.h"
+#include "foundation/encoding_table.h"
+#include "foundation/text_conversion.h"
+
+// The code-page services charset declarations are read with.
+class EncodingServices {
+ public:
+  EncodingServices() {
+    InitCharSets();
+    InitMultiLanguageService();
+    GetEncodingTable().Fill();
+  }
+  ~EncodingServices() {
+    ReleaseMultiLanguageService();
+    ReleaseMultiLanguageObjects();
+  }
+  EncodingServices(const EncodingServices&) = delete;
+  EncodingServices& operator=(const EncodingServices&) = delete;
+};
 
 // The markup a tree stands for, as the tests read the parser's runs: what
 // every character of a parse that rewrote nothing must add up to again.
@@ -47,7 +66,7 @@ inline std::u16string SourceOfRuns(const Run* top) {
     out += internal(run, ATTR_START_TAG_TRAILER);
     out += u'>';
     // The writer puts the marker of an empty layout cell back.
-    if (run->internalAttrs.GetValue(ATTR_LAYOUT_CELL, nullptr) && !run->FirstChildRaw())
+    if (run->kind == RUN_ELEMENT && run->internalAttrs.GetValue(ATTR_LAYOUT_CELL, nullptr) && !run->FirstChildRaw())
       out += u"<!--TLLayoutEmptyCell-->";
   };
   auto endTag = [&](const Run* run, std::u16string& out) {
@@ -84,7 +103,7 @@ inline std::u16string SourceOfRuns(const Run* top) {
       } else if (run->tag == 2 && !markup.starts_with(u"<?")) {
         out += u"<?";
         out += markup;
-        if (!unclosed) out += u"?>";
+        if (!unclosed) out += markup.ends_with(u'?') ? u">" : u"?>";
       } else {
         out += markup;
       }

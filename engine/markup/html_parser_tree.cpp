@@ -8,7 +8,6 @@
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_id_lists.h"
-#include "engine/markup/tag_rule_tables.h"
 #include "engine/markup/third_party_tag_lookup.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/run_factory.h"
@@ -43,6 +42,8 @@ CString TagNameText(int tag) {
   const char16_t* name = TagIdToName(tag);
   return name ? CString(name) : CString();
 }
+
+constexpr size_t kPlacementSearchDepth = 1024;
 
 // Tags whose elements end one another where they stand side by side.
 bool IsSameKind(int open, int tag) {
@@ -98,7 +99,10 @@ void HTMLParserContext::CloseForPlacement(int tag) {
   searchExcluders_ = excluders_;
   size_t sameKind = 0;
   size_t d = top;
-  for (; d > 0; --d) {
+  // Real pages end a few elements at a time; the bound keeps pathological
+  // nesting from making every placement walk the whole stack.
+  const size_t lowest = top > kPlacementSearchDepth ? top - kPlacementSearchDepth : 0;
+  for (; d > lowest; --d) {
     const OpenElement& passed = open_[d];
     if (!IsClosable(passed)) break;
     if (!sameKind && IsSameKind(passed.tag, tag)) sameKind = d;
@@ -107,7 +111,7 @@ void HTMLParserContext::CloseForPlacement(int tag) {
     }
     if (Accepts(open_[d - 1].tag, tag, searchExcluders_)) break;
   }
-  const size_t keep = d > 0 && IsClosable(open_[d]) ? d : sameKind;
+  const size_t keep = d > lowest && IsClosable(open_[d]) ? d : sameKind;
   if (!keep) return;
   while (open_.size() > keep) CloseImplicitly();
   UnwrapUnclosed();
@@ -126,11 +130,15 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   OpenElement element{};
   element.run = run;
   element.tag = tag;
-  element.boundary = rules_->IsBoundaryTag(tag);
   element.excludes = rules_->ContentRuleOf(tag).denied != nullptr;
   element.literal = !xml_ && ((format & kTagFormatRawText) || rawTag);
   element.decodesReferences = element.literal && (format & kTagFormatDecodedRawText);
   element.commentForm = commentForm;
+  element.barrier = !xml_ && !commentForm && rules_->IsBoundaryTag(tag) && !rules_->IsEndTagOptional(tag);
+  size_t& innermost = InnermostSlot(tag, commentForm);
+  element.previousSame = innermost;
+  innermost = open_.size();
+  if (element.barrier) barriers_.push_back(open_.size());
   if (element.excludes) {
     auto it = std::find_if(excluders_.begin(), excluders_.end(), [tag](const ExcluderCount& e) { return e.tag == tag; });
     if (it == excluders_.end()) {
@@ -143,8 +151,21 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   open_.push_back(element);
 }
 
+size_t& HTMLParserContext::InnermostSlot(int tag, bool commentForm) {
+  if (tag >= 0 && tag < kBuiltInTagCount) return innermostBuiltIn_[commentForm ? tag + kBuiltInTagCount : tag];
+  return innermostRunTime_[commentForm ? -tag : tag];
+}
+
+size_t HTMLParserContext::Innermost(int tag, bool commentForm) const {
+  if (tag >= 0 && tag < kBuiltInTagCount) return innermostBuiltIn_[commentForm ? tag + kBuiltInTagCount : tag];
+  const auto it = innermostRunTime_.find(commentForm ? -tag : tag);
+  return it == innermostRunTime_.end() ? 0 : it->second;
+}
+
 void HTMLParserContext::Pop() {
   const OpenElement& element = open_.back();
+  InnermostSlot(element.tag, element.commentForm) = element.previousSame;
+  if (element.barrier) barriers_.pop_back();
   if (element.excludes) {
     for (ExcluderCount& excluder : excluders_) excluder.count -= excluder.tag == element.tag;
   }
@@ -208,15 +229,20 @@ void HTMLParserContext::FinishElement(Run* run) {
   if (target_) target_->ElementClosed(run);
 }
 
-// A cell with content in a layout table is a layout cell.
+// A cell with content in a layout table is a layout cell. The empty-cell
+// marker of a layout cell that holds nothing else is dropped: the writer
+// puts it back.
 void HTMLParserContext::ApplyLayoutCellRule(Run* cell) {
-  for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-    if (it->tag != TAG_TABLE || !it->run) continue;
-    if (it->run->internalAttrs.GetValue(ATTR_LAYOUT_TABLE, nullptr) && HasContent(cell)) {
-      cell->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
-      SetInternal(cell, ATTR_LAYOUT_CELL, u"1");
-    }
-    return;
+  Run* only = cell->FirstChildRaw();
+  if (only && !only->NextRaw() && cell->internalAttrs.GetValue(ATTR_LAYOUT_CELL, nullptr) &&
+      IsLayoutEmptyCellComment(only)) {
+    FreeRun(only);
+  }
+  const size_t table = Innermost(TAG_TABLE, false);
+  Run* tableRun = table ? open_[table].run : nullptr;
+  if (tableRun && tableRun->internalAttrs.GetValue(ATTR_LAYOUT_TABLE, nullptr) && HasContent(cell)) {
+    cell->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
+    SetInternal(cell, ATTR_LAYOUT_CELL, u"1");
   }
 }
 
@@ -225,13 +251,8 @@ void HTMLParserContext::ApplyLayoutCellRule(Run* cell) {
 // table, a division...), never the container parsed into. Template regions
 // whose end comment is missing do not hold it. 0 when there is none.
 size_t HTMLParserContext::FindOpen(int tag) const {
-  for (size_t d = open_.size() - 1; d > 0; --d) {
-    const OpenElement& element = open_[d];
-    if (element.commentForm) continue;
-    if (element.tag == tag) return d;
-    if (element.boundary && !xml_ && !rules_->IsEndTagOptional(element.tag)) return 0;
-  }
-  return 0;
+  const size_t depth = Innermost(tag, false);
+  return depth && (barriers_.empty() || depth >= barriers_.back()) ? depth : 0;
 }
 
 // Ends the elements inside depth that an end tag (of endTag) passes over.

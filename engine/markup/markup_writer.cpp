@@ -56,14 +56,21 @@ MarkupWriter::MarkupWriter(const MarkupWriteSettings& settings)
       encoder_(settings.encoder ? settings.encoder : &DocumentEntityEncoder()),
       rules_(settings.tagRules ? settings.tagRules : &WritingTagRules()),
       lineBreak_(LineBreakOf(settings.lineBreakMode)) {
-  wideChecks_ = encoder_->GetFamily() == kEntityFamily1252;
+  // Without a code page of its own the text is meant for the encoder's.
+  if (!settings_.codePage) settings_.codePage = encoder_->GetCodePage();
   for (const EntityEntry* e = settings.entityMap; e && e->code != -1; ++e) wideChecks_ |= e->code >= 256;
-  wideChecks_ |= settings.codePage && !IsUnicodeCodePage(settings.codePage);
+  wideChecks_ |= !IsUnicodeCodePage(settings_.codePage) || (settings_.options & kWriteAsciiOnly);
+  std::fill(std::begin(rawByTag_), std::end(rawByTag_), -1);
+  // A zero is written as the replacement character, as the parser reads
+  // one, so that texts handed on never hold a zero.
   for (int c = 0; c < 256; ++c) {
     if (c == u'\r' || c == u'\n') {
-      charClass_[c] = 1;
+      rawClass_[c] = charClass_[c] = kClassLineEnd;
+    } else if (c == 0) {
+      rawClass_[c] = charClass_[c] = kClassZero;
     } else {
-      charClass_[c] = NeedsReference(static_cast<char32_t>(c)) ? 2 : 0;
+      rawClass_[c] = kClassPlain;
+      charClass_[c] = NeedsReference(static_cast<char32_t>(c)) ? kClassReference : kClassPlain;
     }
   }
 }
@@ -177,7 +184,11 @@ bool MarkupWriter::Walk(Cursor c, const RunPos& endPos) {
         if (!Arrive(run, kOffsetAfter)) return false;
         if (end.run == run && end.phase == kAfter) return true;
         if (run->IsTagged() && !settings_.textRendition) {
-          if (const char16_t* space = run->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, nullptr)) PutLines(space);
+          // The tag just written found it; a walk that starts here looks.
+          const char16_t* space = run == spaceAfterRun_
+                                      ? spaceAfter_
+                                      : run->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, nullptr);
+          if (space) PutLines(space);
         }
         if (Run* next = run->NextRaw()) {
           c = Cursor{next, kBefore, 0};

@@ -14,6 +14,7 @@
 
 #include "engine/markup/entity_tables.h"
 #include "engine/model/run_pos.h"
+#include "engine/model/tag_ids.h"
 #include "platform/base/cstring.h"
 
 class EntityEncoder;
@@ -37,7 +38,7 @@ struct MarkupWriteSettings {
   const EntityEntry* entityMap = nullptr;
   int lineBreakMode = 10;  // 10 LF, 13 CR, anything else CR LF
   // The code page the text is meant for: characters it cannot hold become
-  // references. 0 or a Unicode code page: every character is written.
+  // references. 0: the encoder's code page.
   int codePage = 0;
   bool tagsUpperCase = false;
   bool forceTagCase = false;
@@ -49,8 +50,8 @@ struct MarkupWriteSettings {
   bool normalize = false;
   // The text a reader sees instead of markup: characters as they read, white
   // space collapsed outside preformatted elements, line breaks for BR and
-  // block elements, tabs between table cells; no scripts, styles or
-  // directives.
+  // block elements, tabs between table cells; nothing of the head, scripts,
+  // styles or directives.
   bool textRendition = false;
   int options = 0;
 };
@@ -76,8 +77,9 @@ class IMarkupWriteProbe {
   ~IMarkupWriteProbe() = default;
 };
 
-// Takes the written text in pieces (each followed by a zero in memory);
-// false stops the writing.
+// Takes the written text in pieces, each followed by a zero in memory and
+// holding none (the writer writes a zero character as U+FFFD); false stops
+// the writing.
 class IMarkupWriteSink {
  public:
   virtual bool Take(std::u16string_view text) = 0;
@@ -139,12 +141,13 @@ class MarkupWriter {
   bool WriteLeaf(Run* run, int from, const RunPos& end, bool& reachedEnd);
   void WriteBalancingStartTags(const RunPos& start, const RunPos& end, std::vector<Run*>& closing);
 
-  void GatherForms(const Run* run, TagForms& forms);
+  void GatherForms(const Run* run, TagForms& forms, bool attributeForms);
   void PutTagName(const Run* run, const TagForms& forms, bool endTag);
   void PutAttributes(const Run* run, bool keepNameCase);
   void PutAttribute(int attrId, int valueId, int extraId, bool keepNameCase);
   void PutAttributeValue(std::u16string_view value, char16_t quote);
   void PutText(const Run* run, int from, int to);
+  bool EntityNameStandsFor(int nameId, std::u16string_view text);
   void PutEncoded(std::u16string_view text, bool raw);
   void PutReference(char32_t ch);
   void PutLines(std::u16string_view text);
@@ -171,13 +174,21 @@ class MarkupWriter {
   std::u16string out_;
   size_t handedOn_ = 0;
   bool stopped_ = false;
-  // Per character below 256: 0 written as itself, 1 a line end, 2 a reference.
+  // How characters below 256 are written, in text and where written raw.
+  enum : unsigned char { kClassPlain, kClassLineEnd, kClassReference, kClassZero };
   unsigned char charClass_[256];
+  unsigned char rawClass_[256];
   // Whether characters from 256 on can need a reference at all.
   bool wideChecks_ = false;
   std::unordered_map<char32_t, bool> referenceCache_;
-  const Run* rawParent_ = nullptr;
-  bool rawParentAnswer_ = false;
+  // Kept entity names (internal value ids) and the character each stands
+  // for as a reference.
+  std::unordered_map<int, char32_t> entityNames_;
+  // Per built-in tag whether text in it is raw: -1 not yet asked.
+  signed char rawByTag_[kBuiltInTagCount];
+  // The white space to write after the run whose tag was written last.
+  const Run* spaceAfterRun_ = nullptr;
+  const char16_t* spaceAfter_ = nullptr;
   std::vector<CString> classNames_;
   std::vector<std::pair<int, int>> forms_;  // attribute id, written-form value id
   // Text rendition state: a space or a line break waits for the next text.

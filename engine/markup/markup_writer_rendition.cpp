@@ -30,6 +30,7 @@ void MarkupWriter::RenditionTag(const Run* run, bool endTag) {
     return;
   }
   if (IsCell(run)) {
+    renditionSpace_ = false;  // white space at a cell's edges does not show
     if (endTag) return;
     for (const Run* prev = run->PrevRaw(); prev; prev = prev->PrevRaw()) {
       if (IsCell(prev)) {
@@ -54,7 +55,7 @@ void MarkupWriter::RenditionText(const Run* run, std::u16string_view chars) {
     if (!up->IsTagged()) continue;
     const DWORD flags = rules_->GetTagFormat(up->tag).flags;
     if ((flags & kTagFormatRawText) && !(flags & kTagFormatDecodedRawText)) return;  // scripts and styles
-    if (up->tag == TAG_TITLE) return;
+    if (up->tag == TAG_TITLE || up->tag == TAG_HEAD) return;  // not shown
     keepSpace |= (flags & kTagFormatKeepsWhitespace) != 0;
   }
   for (char16_t c : chars) {

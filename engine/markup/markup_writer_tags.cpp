@@ -1,10 +1,12 @@
 // Start tags, end tags and attributes.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/markup/entity_encoder.h"
 #include "engine/markup/markup_writer.h"
 #include "engine/markup/server_markup_scan.h"
+#include "engine/markup/tag_library_list.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_registry.h"
 #include "engine/model/tag_registry.h"
@@ -12,10 +14,13 @@
 #include "platform/base/chartype.h"
 
 struct MarkupWriter::TagForms {
+  bool cdata = false;  // an XML CDATA section kept as an element
+  bool unclosed = false;
   const char16_t* origStart = nullptr;
   const char16_t* origEnd = nullptr;
   const char16_t* startTrailer = nullptr;
   const char16_t* endTrailer = nullptr;
+  const char16_t* spaceAfter = nullptr;
   bool omitStart = false;
   bool omitEnd = false;
 };
@@ -53,7 +58,7 @@ bool IsCommentForm(const char16_t* name) { return name && name[0] == u'!'; }
 
 }  // namespace
 
-void MarkupWriter::GatherForms(const Run* run, TagForms& forms) {
+void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeForms) {
   PairEntry* cursor = run->internalAttrs.pairs;
   int key, valueId;
   while (InternalTable::NextPair(cursor, &key, &valueId)) {
@@ -76,8 +81,17 @@ void MarkupWriter::GatherForms(const Run* run, TagForms& forms) {
       case ATTR_OMIT_END_TAG:
         forms.omitEnd = true;
         break;
+      case ATTR_WHITESPACE_AFTER_TAG:
+        forms.spaceAfter = InternalPool::GetString(valueId, nullptr);
+        break;
+      case ATTR_XML_CDATA_TAG:
+        forms.cdata = true;
+        break;
+      case ATTR_UNCLOSED_DIRECTIVE:
+        forms.unclosed = true;
+        break;
       default:
-        if (!settings_.normalize) forms_.emplace_back(key, valueId);
+        if (attributeForms && !settings_.normalize) forms_.emplace_back(key, valueId);
         break;
     }
   }
@@ -92,8 +106,16 @@ void MarkupWriter::WriteStartTag(const Run* run) {
   if (settings_.textRendition) return RenditionTag(run, false);
   TagForms forms;
   forms_.clear();
-  GatherForms(run, forms);
+  GatherForms(run, forms, true);
+  if (run->kind == RUN_EMPTY_TAG) {
+    spaceAfterRun_ = run;
+    spaceAfter_ = forms.spaceAfter;
+  }
   if (forms.omitStart) return;
+  if (forms.cdata) {
+    out_.append(u"<![CDATA[");
+    return;
+  }
   out_ += u'<';
   PutTagName(run, forms, false);
   PutAttributes(run, IsCommentForm(forms.origStart));
@@ -105,9 +127,14 @@ void MarkupWriter::WriteEndTag(const Run* run) {
   if (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT) return;
   if (settings_.textRendition) return RenditionTag(run, true);
   TagForms forms;
-  forms_.clear();
-  GatherForms(run, forms);
+  GatherForms(run, forms, false);
+  spaceAfterRun_ = run;
+  spaceAfter_ = forms.spaceAfter;
   if (forms.omitEnd) return;
+  if (forms.cdata) {
+    if (!forms.unclosed) out_.append(u"]]>");
+    return;
+  }
   out_ += u'<';
   if (!IsCommentForm(forms.origEnd)) out_ += u'/';
   PutTagName(run, forms, true);
@@ -139,9 +166,32 @@ void MarkupWriter::PutTagName(const Run* run, const TagForms& forms, bool endTag
   }
 }
 
+// Attributes go in their order; an element made by an edit (no attribute
+// kept from markup) whose list had attributes added goes in the order its
+// tag library declares them, the others after them.
 void MarkupWriter::PutAttributes(const Run* run, bool keepNameCase) {
   const AttrEntry* cursor = run->attrs.entries;
   int id, valueId, extraId;
+  if (run->attrs.orderDirty && forms_.empty()) {
+    if (const TagInfo* info = GetTagLibraryRegistry().GetTagInfo(run->tag)) {
+      std::vector<CString> names;
+      info->CollectChildNames(names, true, false);
+      struct Entry {
+        size_t rank;
+        int id, valueId, extraId;
+      };
+      std::vector<Entry> entries;
+      while (AttrList::NextEntryEx(cursor, &id, &valueId, &extraId)) {
+        const char16_t* name = AttrIdToName(id);
+        size_t rank = 0;
+        while (rank < names.size() && !(name && names[rank].CompareNoCase(name) == 0)) ++rank;
+        entries.push_back({rank, id, valueId, extraId});
+      }
+      std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.rank < b.rank; });
+      for (const Entry& e : entries) PutAttribute(e.id, e.valueId, e.extraId, keepNameCase);
+      return;
+    }
+  }
   while (AttrList::NextEntryEx(cursor, &id, &valueId, &extraId)) PutAttribute(id, valueId, extraId, keepNameCase);
 }
 
@@ -160,7 +210,7 @@ void MarkupWriter::PutAttribute(int attrId, int valueId, int extraId, bool keepN
     }
   }
   const char16_t* raw = !settings_.normalize && extraId != kNoValue ? ValuePool::GetString(extraId, nullptr) : nullptr;
-  const std::u16string_view value = ValuePool::GetString(valueId, u"");
+  const std::u16string_view value = form && raw ? std::u16string_view() : ValuePool::GetString(valueId, u"");
 
   if (!form) {
     out_ += u' ';

@@ -8,6 +8,8 @@
 #include "engine/markup/markup_test_runs.h"
 #include "engine/markup/markup_writer_size.h"
 #include "engine/markup/parser_context.h"
+#include "engine/markup/tag_library_list.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -72,7 +74,7 @@ TEST_F(MarkupWriterTest, EditedAttributesAreEncodedAndQuoted) {
     const char16_t* newValue;
     const char16_t* expected;
   } cases[] = {
-      {u" title=\"", u"a", u"x \"y\" & <z>", u"<p title=\"x &quot;y&quot; &amp; &lt;z&gt;\"></p>"},
+      {u" title=\"", u"a", u"x \"y\" & <z>", u"<p title=\"x &quot;y&quot; &amp; &lt;z>\"></p>"},
       {u" title='", u"a", u"it's", u"<p title='it&#39;s'></p>"},
       {u" width=", u"10", u"10 px", u"<p width=\"10 px\"></p>"},
       {u" width=", u"10", u"20", u"<p width=\"20\"></p>"},
@@ -125,6 +127,30 @@ TEST_F(MarkupWriterTest, ForcedCaseChangesOnlyWithTheFlag) {
   EXPECT_EQ(Write(top, settings), u"<P ALIGN=\"left\"></P>" + region_text);
 }
 
+// Attributes an edit gave a new element go in their tag library's order; an
+// element read from markup keeps its own order.
+TEST_F(MarkupWriterTest, AddedAttributesOfNewElementsFollowTheLibrary) {
+  pl::ScratchFolder scratch;
+  scratch.Write("libs/html.vtm", R"(<taglibrary name="TLTagLibrary_html">
+  <tag name="img" endtag="no"><attrib name="src"/><attrib name="alt"/><attrib name="width"/></tag>
+</taglibrary>)");
+  const CString folder = GetTagLibraryRegistry().GetFolder();
+  GetTagLibraryRegistry().SetFolder(CString(pl::FromUtf8(scratch / "libs")));
+  ::Run* top = runs_.Top();
+  ::Run* fresh = runs_.EmptyTag(top, TAG_IMG);
+  ::Run* read = runs_.EmptyTag(top, TAG_IMG, u"img");
+  MarkupTestRuns::ReadAttribute(read, ATTR_WIDTH, u" width=", u"1", u"1");
+  for (::Run* img : {fresh, read}) {
+    img->SetAttribute(ATTR_BORDER, u"0", nullptr);
+    img->SetAttribute(ATTR_ALT, u"b", nullptr);
+    img->SetAttribute(ATTR_SRC, u"a", nullptr);
+  }
+  fresh->SetAttribute(ATTR_WIDTH, u"1", nullptr);
+  EXPECT_EQ(Write(top), u"<img src=\"a\" alt=\"b\" width=\"1\" border=\"0\">"
+                        u"<img width=1 border=\"0\" alt=\"b\" src=\"a\">");
+  GetTagLibraryRegistry().SetFolder(folder);
+}
+
 TEST_F(MarkupWriterTest, EntityRunsKeepTheirNameOnlyWhileItStandsForTheText) {
   struct Case {
     const char16_t* text;
@@ -132,8 +158,9 @@ TEST_F(MarkupWriterTest, EntityRunsKeepTheirNameOnlyWhileItStandsForTheText) {
     const char16_t* expected;
   } cases[] = {
       {u"&", u"&amp;", u"&amp;"},     {u"&", u"&amp", u"&amp"},       {u"<", u"&#60;", u"&#60;"},
-      {u"\u20AC", u"&#128;", u"&#128;"}, {u"x", u"&amp;", u"x"},    {u"<b>", u"&lt;", u"&lt;b&gt;"},
-      {u"\"", u"\"", u"\""},          {u"a", u"&bogus;", u"a"},
+      {u"\u20AC", u"&#128;", u"&#128;"}, {u"x", u"&amp;", u"x"},    {u"<b>", u"&lt;", u"&lt;b>"},
+      {u"\"", u"\"", u"\""},          {u"a", u"&bogus;", u"a"},      {u"\uFFFD", u"&#0;", u"&#0;"},
+      {u"A", u"&#000000000065;", u"&#000000000065;"}, {u"\uFFFD", u"&#x110000;", u"&#x110000;"},
   };
   for (const Case& c : cases) {
     ::Run* top = runs_.Top();
@@ -159,9 +186,16 @@ TEST_F(MarkupWriterTest, TextIsEncodedUnlessRaw) {
   ::Run* style = runs_.Element(top, TAG_DIV, u"div");
   ::Run* raw = runs_.Text(style, u"<![CDATA[&]]>");
   MarkupTestRuns::Internal(raw, ATTR_EMIT_WITHOUT_ENTITY_ENCODING, u"1");
+  // An XML CDATA section, closed and not.
+  for (bool closed : {true, false}) {
+    ::Run* cdata = runs_.Element(top, TAG_CONTENT_CDATA);
+    MarkupTestRuns::Internal(cdata, ATTR_XML_CDATA_TAG, u"1");
+    if (!closed) MarkupTestRuns::Internal(cdata, ATTR_UNCLOSED_DIRECTIVE, u"1");
+    MarkupTestRuns::Internal(runs_.Text(cdata, u"a<b"), ATTR_EMIT_WITHOUT_ENTITY_ENCODING, u"1");
+  }
   EXPECT_EQ(Write(top),
-            u"a &lt; b &amp; c &nbsp; \u00E9<script>if (a < b && c) {}</script><textarea>x &lt; y</textarea>"
-            u"<div><![CDATA[&]]></div>");
+            u"a &lt; b &amp; c \u00A0 \u00E9<script>if (a < b && c) {}</script><textarea>x &lt; y</textarea>"
+            u"<div><![CDATA[&]]></div><![CDATA[a<b]]><![CDATA[a<b");
 
   MarkupWriteSettings sourceOnly;
   sourceOnly.options = kWriteSourceOnly;
@@ -180,14 +214,14 @@ TEST_F(MarkupWriterTest, TextIsEncodedUnlessRaw) {
   inLatin.encoder = &latin;
   ::Run* western = runs_.Top();
   runs_.Text(western, u"\u00E9\u20AC\u65E5");
-  EXPECT_EQ(Write(western, inLatin), u"&eacute;\u20AC&#26085;");
+  EXPECT_EQ(Write(western, inLatin), u"\u00E9\u20AC&#26085;");
 
   // Characters the target code page cannot hold become references.
   MarkupWriteSettings cyrillic;
   cyrillic.codePage = 1251;
   ::Run* russian = runs_.Top();
   runs_.Text(russian, u"\u0416\u00E9");
-  EXPECT_EQ(Write(russian, cyrillic), u"\u0416&#233;");
+  EXPECT_EQ(Write(russian, cyrillic), u"\u0416&eacute;");
 }
 
 TEST_F(MarkupWriterTest, SizeMeasureCountsTheBytesOfTheCodePage) {
@@ -196,7 +230,7 @@ TEST_F(MarkupWriterTest, SizeMeasureCountsTheBytesOfTheCodePage) {
   struct Case {
     int codePage;
     long long bytes;
-  } cases[] = {{65001, 16}, {1200, 22}, {932, 24}, {12000, 40}};
+  } cases[] = {{65001, 16}, {1200, 22}, {932, 26}, {12000, 40}};
   for (const Case& c : cases) {
     EntityEncoder encoder(nullptr, c.codePage);
     MarkupSizeSubject page;
@@ -234,7 +268,7 @@ TEST_F(MarkupWriterTest, DirectivesByType) {
       {kDirectiveDeclarationAlt, u"DOCTYPE x", false, u"<!DOCTYPE x>"},
       {kDirectiveDeclaration, u"--open", true, u"<!--open"},
       {kDirectiveProcessingInstruction, u"xml version=\"1.0\"", false, u"<?xml version=\"1.0\"?>"},
-      {kDirectiveProcessingInstruction, u"xml version=\"1.0\"?", false, u"<?xml version=\"1.0\"?>"},
+      {kDirectiveProcessingInstruction, u"<?pi in html>", false, u"<?pi in html>"},
       {kDirectiveProcessingInstruction, u"<?php echo 1 ?>", false, u"<?php echo 1 ?>"},
       {kDirectiveProcessingInstruction, u"pi", true, u"<?pi"},
       {4100, u"<% if a < b %>", false, u"<% if a < b %>"},
@@ -314,7 +348,7 @@ TEST_F(MarkupWriterTest, DeepNestingIsWrittenWithoutRecursion) {
   constexpr int kDepth = 100000;
   ::Run* top = runs_.Top();
   ::Run* parent = top;
-  for (int i = 0; i < kDepth; ++i) parent = runs_.Element(parent, TAG_DIV, u"div");
+  for (int i = 0; i < kDepth; ++i) parent = runs_.Element(parent, TAG_DIV);
   runs_.Text(parent, u"x");
   const std::u16string out = Write(top);
   EXPECT_EQ(out.size(), kDepth * 11u + 1);

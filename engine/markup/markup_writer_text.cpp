@@ -7,25 +7,30 @@
 #include "engine/markup/markup_writer.h"
 #include "engine/markup/parser_context.h"
 #include "engine/model/attr_ids.h"
+#include "engine/model/tag_ids.h"
+#include "engine/model/value_pool.h"
 #include "foundation/code_pages.h"
 #include "platform/base/utf.h"
 #include "platform/text/multibyte.h"
 
 namespace {
 
+// What a name that is no reference stands for.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
 bool IsHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
-// The character a numeric reference ("#65", "#x41") names, 0 when the
-// digits are not one.
+// The code a numeric reference's digits ("65", "x41") give, held at
+// 0x110000 once past the last character; kNoCharacter when they are none.
 char32_t NumericCode(std::u16string_view digits) {
   const bool hex = !digits.empty() && (digits[0] == u'x' || digits[0] == u'X');
   if (hex) digits.remove_prefix(1);
-  if (digits.empty() || digits.size() > 8) return 0;
+  if (digits.empty()) return kNoCharacter;
   char32_t code = 0;
   for (char16_t c : digits) {
-    if (hex ? !IsHexDigit(c) : !(c >= u'0' && c <= u'9')) return 0;
-    const int d = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
-    code = code * (hex ? 16 : 10) + d;
+    if (hex ? !IsHexDigit(c) : !(c >= u'0' && c <= u'9')) return kNoCharacter;
+    const char32_t d = c <= u'9' ? c - u'0' : (c | 0x20) - u'a' + 10;
+    code = std::min<char32_t>(code * (hex ? 16 : 10) + d, 0x110000);
   }
   return code;
 }
@@ -42,22 +47,42 @@ bool MatchesChar(std::u16string_view text, char32_t ch) {
   return text == std::u16string_view(units, n);
 }
 
+// The character a reference ("&name;", "&#65", "&#x41;") stands for as the
+// parser decodes it; kNoCharacter when it is none.
+char32_t ReferencedChar(const EntityEncoder& encoder, std::u16string_view name) {
+  std::u16string_view body = name.substr(1);
+  if (!body.empty() && body.back() == u';') body.remove_suffix(1);
+  if (!body.empty() && body[0] == u'#') {
+    const char32_t code = NumericCode(body.substr(1));
+    return code == kNoCharacter ? code : encoder.LookupEntityByCode(code);
+  }
+  const EntityEntry* entry = encoder.LookupEntity(body);
+  return entry ? static_cast<char32_t>(entry->code) : kNoCharacter;
+}
+
+// The first character from i on that is not written as itself by class
+// (characters from 256 on only when wide); n when none.
+size_t PlainRunEnd(const char16_t* chars, size_t i, size_t n, const unsigned char* classes, bool wide) {
+  for (; i < n; ++i) {
+    const char16_t c = chars[i];
+    if (c < 256 ? classes[c] != 0 : wide) return i;
+  }
+  return n;
+}
+
 }  // namespace
 
 // Whether an entity run's kept name still stands for its text: a reference
 // that decodes to it, or the literal source of a character that would
 // otherwise be written as a reference. A run whose text was edited no
-// longer matches and is written encoded.
-static bool NameStandsFor(const EntityEncoder& encoder, std::u16string_view name, std::u16string_view text) {
+// longer matches and is written encoded. Names are interned, so each is
+// decoded once.
+bool MarkupWriter::EntityNameStandsFor(int nameId, std::u16string_view text) {
+  const std::u16string_view name = InternalPool::GetString(nameId, u"");
   if (name.size() < 2 || name[0] != u'&') return name == text;
-  std::u16string_view body = name.substr(1);
-  if (body.back() == u';') body.remove_suffix(1);
-  if (!body.empty() && body[0] == u'#') {
-    const char32_t code = NumericCode(body.substr(1));
-    return code && MatchesChar(text, encoder.LookupEntityByCode(code));
-  }
-  const EntityEntry* entry = encoder.LookupEntity(body);
-  return entry ? MatchesChar(text, static_cast<char32_t>(entry->code)) : name == text;
+  auto [it, added] = entityNames_.try_emplace(nameId, kNoCharacter);
+  if (added) it->second = ReferencedChar(*encoder_, name);
+  return it->second != kNoCharacter ? MatchesChar(text, it->second) : name == text;
 }
 
 bool MarkupWriter::InEntityMap(char32_t ch) const {
@@ -67,7 +92,7 @@ bool MarkupWriter::InEntityMap(char32_t ch) const {
 }
 
 bool MarkupWriter::CodePageHolds(char32_t ch) const {
-  if (ch < 128 || !settings_.codePage || IsUnicodeCodePage(settings_.codePage)) return true;
+  if (ch < 128 || IsUnicodeCodePage(settings_.codePage) || !IsValidCodePage(settings_.codePage)) return true;
   char16_t units[2];
   int count = 1;
   if (ch > 0xFFFF) {
@@ -83,80 +108,76 @@ bool MarkupWriter::CodePageHolds(char32_t ch) const {
   return written > 0 && !usedDefault;
 }
 
+// "&" and "<", and what the target cannot hold; the entity map's characters
+// and, in ASCII-only writing, everything from 127 on.
 bool MarkupWriter::NeedsReference(char32_t ch) {
   if ((settings_.options & kWriteAsciiOnly) && ch >= 127) return true;
-  if (ch < 256) return ch == u'&' || ch == u'<' || InEntityMap(ch) || encoder_->HasEntity(ch) || !CodePageHolds(ch);
+  if (ch < 256) return ch == u'&' || ch == u'<' || InEntityMap(ch) || !CodePageHolds(ch);
   if (!wideChecks_) return false;
   auto [it, added] = referenceCache_.try_emplace(ch, false);
-  if (added) it->second = InEntityMap(ch) || encoder_->HasEntity(ch) || !CodePageHolds(ch);
+  if (added) it->second = InEntityMap(ch) || !CodePageHolds(ch);
   return it->second;
 }
 
+// Named where a name exists, else numeric.
 void MarkupWriter::PutReference(char32_t ch) {
   out_ += u'&';
-  if (settings_.entityMap) {
-    for (const EntityEntry* e = settings_.entityMap; e->code != -1; ++e) {
-      if (static_cast<char32_t>(e->code) == ch) {
-        out_.append(e->name);
-        out_ += u';';
-        return;
-      }
-    }
-  }
-  scratch_.Empty();
-  if (settings_.options & kWriteAsciiOnly) {
-    if (const char16_t* name = encoder_->EntityNameOf(ch)) {
-      scratch_ = name;
-    } else {
-      scratch_.AppendFormat(u"#%u", static_cast<unsigned>(ch));
-    }
-  } else if (!encoder_->EncodeChar(ch, scratch_)) {
+  const char16_t* name = nullptr;
+  for (const EntityEntry* e = settings_.entityMap; e && e->code != -1 && !name; ++e)
+    if (static_cast<char32_t>(e->code) == ch) name = e->name;
+  if (!name) name = encoder_->EntityNameOf(ch);
+  if (name) {
+    out_.append(name);
+  } else {
+    scratch_.Empty();
     scratch_.AppendFormat(u"#%u", static_cast<unsigned>(ch));
+    out_.append(scratch_.View());
   }
-  out_.append(scratch_.View());
   out_ += u';';
 }
 
 // Line ends of every kind become the writer's; with raw set nothing else
 // changes, otherwise characters that need it become references.
 void MarkupWriter::PutEncoded(std::u16string_view text, bool raw) {
+  const unsigned char* classes = raw ? rawClass_ : charClass_;
+  const bool wide = !raw && wideChecks_;
+  const char16_t* chars = text.data();
   const size_t n = text.size();
   size_t start = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const char16_t c = text[i];
-    int cls;
-    if (c < 256) {
-      cls = charClass_[c];
-      if (cls == 2 && raw) cls = 0;
-    } else {
-      cls = !raw && NeedsReference(c) ? 2 : 0;
+  for (size_t i = PlainRunEnd(chars, 0, n, classes, wide); i < n; i = PlainRunEnd(chars, i, n, classes, wide)) {
+    const char16_t c = chars[i];
+    const int cls = c < 256 ? int{classes[c]} : NeedsReference(c) ? int{kClassReference} : int{kClassPlain};
+    if (cls == kClassPlain) {
+      ++i;
+      continue;
     }
-    if (cls == 0) continue;
-    out_.append(text.substr(start, i - start));
-    if (cls == 1) {
-      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+    out_.append(chars + start, i - start);
+    if (cls == kClassLineEnd) {
+      if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n') ++i;
       PutLineBreak();
-    } else if (pl::IsHighSurrogate(c) && i + 1 < n && pl::IsLowSurrogate(text[i + 1])) {
-      PutReference(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+    } else if (cls == kClassZero) {
+      out_ += u'\uFFFD';
+    } else if (pl::IsHighSurrogate(c) && i + 1 < n && pl::IsLowSurrogate(chars[i + 1])) {
+      PutReference(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (chars[i + 1] - 0xDC00));
       ++i;
     } else {
       PutReference(c);
     }
-    start = i + 1;
+    start = ++i;
   }
-  out_.append(text.substr(start));
+  out_.append(chars + start, n - start);
 }
 
 void MarkupWriter::PutLines(std::u16string_view text) { PutEncoded(text, true); }
 
 bool MarkupWriter::IsRawTextParent(const Run* parent) {
   if (!parent || (parent->kind != RUN_ELEMENT && parent->kind != RUN_OBJECT_ELEMENT)) return false;
-  if (parent != rawParent_) {
-    const DWORD flags = rules_->GetTagFormat(parent->tag).flags;
-    rawParent_ = parent;
-    rawParentAnswer_ = (flags & kTagFormatRawText) && !(flags & kTagFormatDecodedRawText);
-  }
-  return rawParentAnswer_;
+  const bool builtIn = parent->tag >= 0 && parent->tag < kBuiltInTagCount;
+  if (builtIn && rawByTag_[parent->tag] >= 0) return rawByTag_[parent->tag];
+  const DWORD flags = rules_->GetTagFormat(parent->tag).flags;
+  const bool raw = (flags & kTagFormatRawText) && !(flags & kTagFormatDecodedRawText);
+  if (builtIn) rawByTag_[parent->tag] = raw;
+  return raw;
 }
 
 void MarkupWriter::PutText(const Run* run, int from, int to) {
@@ -166,9 +187,9 @@ void MarkupWriter::PutText(const Run* run, int from, int to) {
   if (settings_.textRendition) return RenditionText(run, chars);
   const bool whole = from == 0 && to == t->length;
   if (run->tag == TEXT_ENTITY && whole) {
-    const char16_t* name = run->internalAttrs.GetValue(ATTR_TEXT_ENTITY_NAME, nullptr);
-    if (name && NameStandsFor(*encoder_, name, chars)) {
-      out_.append(name);
+    const int nameId = run->internalAttrs.GetValueId(ATTR_TEXT_ENTITY_NAME);
+    if (nameId != -1 && EntityNameStandsFor(nameId, chars)) {
+      out_.append(InternalPool::GetString(nameId, u""));
       return;
     }
   }
@@ -188,7 +209,7 @@ int MarkupWriter::MarkupPrefixLength(const Run* run) {
 }
 
 // Declarations "<!" + text + ">", processing instructions "<?" + text + "?>"
-// (a text that kept its brackets, or its "?", is not given them again),
+// (one that kept its brackets, as HTML reads "<?...>", as it stands),
 // server blocks and verbatim runs as they stand. An unclosed directive gets
 // no closer. to -1 writes the rest with the closer.
 void MarkupWriter::PutMarkup(const Run* run, int from, int to) {
@@ -200,7 +221,7 @@ void MarkupWriter::PutMarkup(const Run* run, int from, int to) {
   PutLines(markup.substr(std::min<size_t>(from, markup.size()), end - std::min<size_t>(from, end)));
   if (to >= 0 || !prefix || run->internalAttrs.GetValueId(ATTR_UNCLOSED_DIRECTIVE) != -1) return;
   if (run->tag == kDirectiveProcessingInstruction) {
-    out_.append(markup.ends_with(u'?') ? u">" : u"?>");
+    out_.append(u"?>");
   } else {
     out_ += u'>';
   }

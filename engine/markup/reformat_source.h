@@ -7,6 +7,7 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/model/reformat_settings.h"
 #include "engine/model/run_pos.h"

@@ -176,6 +176,27 @@ TEST_F(ReformatSourceTest, TheWholeDocumentAndRanges) {
   EXPECT_EQ(Write(second), u"<div>\n  <p>in</p>\n</div>\ntail");
 }
 
+// Line breaks go only where white space does not show: a script among words
+// stays where it is; in the head it gets a line of its own.
+TEST_F(ReformatSourceTest, BreaksGoOnlyWhereTheyDoNotShow) {
+  ::Run* top = runs_.Top();
+  ::Run* head = runs_.Element(top, TAG_HEAD, u"head");
+  ::Run* title = runs_.Element(head, TAG_TITLE, u"title");
+  runs_.Text(title, u"T");
+  ::Run* p = runs_.Element(top, TAG_P, u"p");
+  ::Run* word = runs_.Text(p, u"a");
+  runs_.Text(p, u"b");
+  ReformatSource reformat(profile_.get(), nullptr, &runs_.Factory());
+  for (::Run* after : {word, title}) {
+    RunRange caret;
+    caret.Set(after, kOffsetAfter, after, kOffsetAfter, 2);
+    reformat.BeforeChange(caret);
+    runs_.Element(nullptr, TAG_SCRIPT)->InsertAfterSibling(after);
+    ASSERT_TRUE(reformat.FormatAfterCommit(caret, 1, 0));
+  }
+  EXPECT_EQ(Write(top), u"<head><title>T</title>\n<script></script>\n</head><p>a<script></script>b</p>");
+}
+
 TEST_F(ReformatSourceTest, NewTextIsWrappedAtTheColumn) {
   SourceFormatValues values;
   values.lineWrapEnabled = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/markup/format_profile.h"
+#include "engine/markup/html_tag_rules.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
@@ -103,9 +104,50 @@ CString SourceFormatter::BreakText(int level) const {
 
 bool SourceFormatter::IsOwn(const Run* run) const { return adjustExisting_ || IsInside(run, root_); }
 
+// A line break shows nowhere where a block begins or ends (white space
+// there collapses away) or among the children of a container whose white
+// space does not render; elsewhere, as between two words, it would.
+bool SourceFormatter::BreakIsInvisible(const Run* parent, const Run* prev, const Run* next) const {
+  while (IsBlankText(prev)) prev = prev->PrevRaw();
+  if (IsBlockLevel(prev) || IsBlockLevel(next)) return true;
+  if ((!prev || !next) && IsBlockLevel(parent)) return true;
+  for (const Run* up = parent; up; up = up->parent) {
+    if (up->IsTagged() && (up->tag == TAG_HEAD || IsSpaceless(up->tag))) return true;
+  }
+  return false;
+}
+
+bool SourceFormatter::IsBlockLevel(const Run* run) const {
+  if (!run || !run->IsTagged()) return false;
+  const HTMLTagRules& rules = WritingTagRules();
+  switch (run->tag) {
+    case TAG_HTML: case TAG_HEAD: case TAG_BODY: case TAG_TITLE: case TAG_META: case TAG_LINK: case TAG_BASE:
+    case TAG_BR: case TAG_HR: case TAG_TABLE: case TAG_CAPTION: case TAG_THEAD: case TAG_TBODY: case TAG_TFOOT:
+    case TAG_TR: case TAG_TD: case TAG_TH: case TAG_COLGROUP: case TAG_COL: case TAG_LI: case TAG_DT: case TAG_DD:
+    case TAG_OPTION: case TAG_OPTGROUP: case TAG_FRAMESET: case TAG_FRAME: case TAG_NOFRAMES: case TAG_PARAM:
+    case TAG_AREA:
+      return true;
+    default:
+      return rules.IsBlockTag(run->tag) || rules.IsParagraphBreaker(run->tag) || rules.IsBlockContainerTag(run->tag);
+  }
+}
+
+// Containers whose own white space never renders.
+bool SourceFormatter::IsSpaceless(int tag) {
+  switch (tag) {
+    case TAG_TABLE: case TAG_THEAD: case TAG_TBODY: case TAG_TFOOT: case TAG_TR: case TAG_COLGROUP:
+    case TAG_UL: case TAG_OL: case TAG_DL: case TAG_DIR: case TAG_MENU: case TAG_SELECT: case TAG_OPTGROUP:
+    case TAG_FRAMESET: case TAG_MAP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool SourceFormatter::EnsureBreak(Run* parent, Run* next, int level) {
   Run* prev = next ? next->PrevRaw() : parent->LastChildRaw();
   if (!prev && next == nullptr) return true;  // nothing inside
+  if (!BreakIsInvisible(parent, prev, next)) return true;
   const CString wanted = BreakText(level);
   if (IsBlankText(prev)) {
     const bool hasBreak = TextOf(prev).find_first_of(u"\r\n") != std::u16string_view::npos;
@@ -130,7 +172,7 @@ bool SourceFormatter::EnsureBreak(Run* parent, Run* next, int level) {
 
 // Breaks the text at its blanks where a word would pass the wrap column;
 // column is where the text starts.
-bool SourceFormatter::Wrap(Run* text, int column, int level) {
+void SourceFormatter::Wrap(Run* text, int column, int level) {
   const std::u16string_view chars = TextOf(text);
   CString wrapped;
   bool changed = false;
@@ -160,7 +202,6 @@ bool SourceFormatter::Wrap(Run* text, int column, int level) {
     i = wordEnd;
   }
   if (changed) SetText(text, wrapped);
-  return true;
 }
 
 bool SourceFormatter::FormatSubtree(Run* root) {

@@ -2,14 +2,13 @@
 // line breaks before and after tags and inside them, indentation of content
 // by the profile's indent, wrapping of text at the wrap column. It only
 // adds, fills or adjusts blank text runs (and breaks text at its blanks when
-// wrapping); other runs are left as they are. Subtrees are walked with an
+// wrapping), and only where white space does not show, so the page looks
+// the same; other runs are left as they are. Subtrees are walked with an
 // explicit stack.
 #pragma once
 
-#include <string_view>
-
-#include "engine/model/reformat_settings.h"
 #include "engine/markup/format_profile.h"
+#include "engine/model/reformat_settings.h"
 #include "platform/base/cstring.h"
 
 class ICorvelRunFactory;
@@ -26,11 +25,11 @@ class ProfileRuleStage final : public FormatRuleScanner {
 
 class SourceFormatter {
  public:
+  // The settings carry the profile and the DOCTYPE record of the rules.
   // adjustExisting: blank runs already at a place that wants a line break
   // are given the formatted indentation (whole-document and range
   // formatting); otherwise they are kept and only missing breaks are added
   // (new content).
-  // The settings carry the profile and the DOCTYPE record of the rules.
   SourceFormatter(const ReformatSettings& settings, ICorvelRunFactory* factory, bool adjustExisting);
 
   // Formats the run with everything inside it, placed at the indentation of
@@ -56,7 +55,10 @@ class SourceFormatter {
   // Puts a line break with the indentation into the gap before next (null:
   // at the end of parent's content); false when no run could be made.
   bool EnsureBreak(Run* parent, Run* next, int level);
-  bool Wrap(Run* text, int column, int level);
+  bool BreakIsInvisible(const Run* parent, const Run* prev, const Run* next) const;
+  bool IsBlockLevel(const Run* run) const;
+  static bool IsSpaceless(int tag);
+  void Wrap(Run* text, int column, int level);
   CString BreakText(int level) const;
   bool IsOwn(const Run* run) const;
 

@@ -3,7 +3,7 @@
 // and raw values, entity runs, blank runs). Reports MB/s of the written page
 // (one byte a character, as the page is nearly all ASCII), writing through
 // HTMLOutput into a string stream as a save does, and through the generator
-// into a string.
+// into a string, and alone with the text dropped.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -104,8 +104,9 @@ void BM_HTMLOutputWritesPage(benchmark::State& state) {
   all.Set(page.Top(), kOffsetInsideStart, page.Top(), kOffsetInsideEnd, 2);
   size_t written = 0;
   for (auto _ : state) {
+    // A save reserves the largest length written before, plus 1024.
     CString text;
-    CorvelStreamCString stream(65001, 4096);
+    CorvelStreamCString stream(65001, static_cast<int>(written) + 1024);
     stream.Attach(&text);
     output.Write(all, &stream);
     stream.Detach();
@@ -133,6 +134,36 @@ void BM_GeneratorWritesPage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
 }
 BENCHMARK(BM_GeneratorWritesPage)->Unit(benchmark::kMillisecond);
+
+// The writer alone: the text is handed on in pieces and dropped, as the
+// size measure and the offset queries do.
+void BM_WriterWalksPage(benchmark::State& state) {
+  class Count final : public IMarkupWriteSink {
+   public:
+    bool Take(std::u16string_view text) override {
+      characters += text.size();
+      return true;
+    }
+    size_t characters = 0;
+  };
+  const Page& page = ThePage();
+  EntityEncoder encoder(nullptr, 65001);
+  MarkupWriteSettings settings;
+  settings.encoder = &encoder;
+  RunRange all;
+  all.Set(page.Top(), kOffsetInsideStart, page.Top(), kOffsetInsideEnd, 2);
+  size_t written = 0;
+  for (auto _ : state) {
+    Count count;
+    MarkupWriter writer(settings);
+    writer.SetSink(&count);
+    writer.WriteRange(all);
+    writer.Finish();
+    written = count.characters;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
+}
+BENCHMARK(BM_WriterWalksPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
