@@ -1,0 +1,64 @@
+// What a test needs to open pages as the program does: the code-page
+// services, the server-markup delimiters and a scratch folder of real files.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/markup/custom_tags.h"
+#include "engine/markup/server_languages.h"
+#include "engine/markup/server_markup_delimiters.h"
+#include "foundation/code_pages.h"
+#include "foundation/encoding_table.h"
+#include "foundation/text_conversion.h"
+#include "platform/base/cstring.h"
+#include "platform/base/utf.h"
+
+class DocumentTestServices {
+ public:
+  DocumentTestServices() {
+    InitCharSets();
+    InitMultiLanguageService();
+    GetEncodingTable().Fill();
+    ServerMarkupDelimiters().Clear();
+    RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
+    ClearCustomTags();
+  }
+  ~DocumentTestServices() {
+    ReleaseMultiLanguageService();
+    ReleaseMultiLanguageObjects();
+  }
+  DocumentTestServices(const DocumentTestServices&) = delete;
+  DocumentTestServices& operator=(const DocumentTestServices&) = delete;
+};
+
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const char* name)
+      : dir_(std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(dir_); }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  CString Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return Path(name);
+  }
+  CString Path(const std::string& name) const { return CString(pl::FromUtf8((dir_ / name).string())); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}

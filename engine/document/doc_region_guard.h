@@ -1,0 +1,36 @@
+// DocRegionGuard: what the edit brackets ask of a page's locked regions. The
+// templates code answers for template instances; a page without a template
+// has no locked region, which the default guard reports.
+#pragma once
+
+#include "engine/model/locked_region_set.h"
+
+struct LockedChangeFlags {
+  bool regionChanged = false;
+  bool attributeChanged = false;
+  bool objectChanged = false;
+};
+
+class DocRegionGuard {
+ public:
+  virtual ~DocRegionGuard() = default;
+  // Reads the regions of the tree again.
+  virtual void Rebuild(Run* root) = 0;
+  virtual bool HasLockedRegions() const = 0;
+  // Told of every range about to change or changed inside an edit.
+  virtual void NoteRangeChange(const RunRange& range, int opcode, int outermostOpcode) = 0;
+  // Whether the changes noted since the edit began touched locked content.
+  virtual void CheckChanges(const RunRange& selection, LockedChangeFlags* flags) = 0;
+  // The regions for moving a selection out of locked content; null without.
+  virtual LockedRegionSet* Regions() = 0;
+};
+
+// A page with no template: nothing is locked.
+class NoLockedRegions final : public DocRegionGuard {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return false; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return nullptr; }
+};

@@ -1,0 +1,3 @@
+#include "platform/afx/cmd_target.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
