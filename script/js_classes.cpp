@@ -3,6 +3,8 @@
 #include <js/Array.h>
 #include <js/GlobalObject.h>
 
+#include "script/extension_libraries.h"
+
 namespace {
 
 enum class Parent { kNone, kNode, kElement, kArray };
@@ -149,6 +151,7 @@ void InitJSGlobalClasses(JSContext* cx, JS::HandleObject global) {
     if (entry.cls == JSBuiltInClass::kElement) elementProto = proto;
   }
   GetJSClassInitializerList().Broadcast(nullptr, JSClassInitArgs{cx, global, nodeProto, elementProto});
+  DefineExtensionGlobals(cx, global);
 }
 
 JSObject* GetJSClassPrototype(JSObject* global, JSBuiltInClass cls) {

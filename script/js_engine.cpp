@@ -1,7 +1,11 @@
 #include "script/js_engine.h"
 
+#include <js/BuildId.h>
+
+#include <cstring>
 #include <memory>
 
+#include "script/extension_libraries.h"
 #include "script/idle_recipient.h"
 #include "script/js_api.h"
 #include "script/js_classes.h"
@@ -65,9 +69,18 @@ struct ProcessEngine {
   }
 };
 
+// Compiled scripts kept in the file cache are valid for one engine build.
+bool EngineBuildId(JS::BuildIdCharVector* buildId) {
+  const char* version = JS_GetImplementationVersion();
+  return buildId->append(version, std::strlen(version));
+}
+
 bool InitProcessEngine() {
   static ProcessEngine process;
-  if (!process.initialised) process.initialised = JS_Init();
+  if (!process.initialised) {
+    process.initialised = JS_Init();
+    if (process.initialised) JS::SetProcessBuildIdOp(EngineBuildId);
+  }
   return process.initialised;
 }
 
@@ -84,6 +97,7 @@ void DestroyContext() {
   ClearJSRoots();
   JS_DestroyContext(e.cx);
   e.cx = nullptr;
+  ClearExtensionObjects();
 }
 
 }  // namespace

@@ -111,5 +111,20 @@ void LoadCommandFile(const CString& path) {
 void ClearExtensionObjects() {
   if (S().clearExtensionObjects) S().clearExtensionObjects();
 }
+bool UsesNavigationCache(CorvelDoc* doc) { return doc && S().usesNavigationCache && S().usesNavigationCache(doc); }
+const char16_t* QueryAppInterfaceValue() {
+  switch (S().lineBreakSetting ? S().lineBreakSetting() : 0) {
+    case 10: return u"\n";
+    case 13: return u"\r";
+    default: return u"\r\n";
+  }
+}
+bool IsConfigurationDocument(CorvelDoc* doc) {
+  return doc && S().isConfigurationDocument && S().isConfigurationDocument(doc);
+}
+bool IsXmlDocument(CorvelDoc* doc) { return doc && S().isXmlDocument && S().isXmlDocument(doc); }
+void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value) {
+  if (S().setAttributeUndoable) S().setAttributeUndoable(doc, element, name, value);
+}
 
 }  // namespace host

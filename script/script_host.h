@@ -123,6 +123,23 @@ struct ScriptHostServices {
   bool (*runDocumentScripts)(CorvelDoc* doc, CString& errorText) = nullptr;
   // Loads a command file (nothing).
   void (*loadCommandFile)(const CString& path) = nullptr;
+  // Whether the document is a configuration document: it reads its script
+  // files through the configuration overlay and caches compiled scripts
+  // (false).
+  bool (*isConfigurationDocument)(CorvelDoc* doc) = nullptr;
+  // ---- element queries and attributes ----
+  // The line-break setting of the application's source format: 10 line
+  // feed, 13 carriage return, else both (carriage return and line feed).
+  int (*lineBreakSetting)() = nullptr;
+  // Whether the document keeps query results in the navigation cache
+  // (false).
+  bool (*usesNavigationCache)(CorvelDoc* doc) = nullptr;
+  // Whether attribute names are matched case-sensitively (false).
+  bool (*isXmlDocument)(CorvelDoc* doc) = nullptr;
+  // Applies the document's undoable attribute setting to the range covering
+  // the element (for a table cell or row inside the selection, to the
+  // selection) (nothing).
+  void (*setAttributeUndoable)(CorvelDoc* doc, Run* element, const CString& name, const CString& value) = nullptr;
   // Forgets the script objects of the extension libraries (nothing).
   void (*clearExtensionObjects)() = nullptr;
 };
@@ -175,4 +192,10 @@ void ReloadToolbars();
 bool RunDocumentScripts(CorvelDoc* doc, CString& errorText);
 void LoadCommandFile(const CString& path);
 void ClearExtensionObjects();
+bool UsesNavigationCache(CorvelDoc* doc);
+// The line-break text of the application's line-break setting.
+const char16_t* QueryAppInterfaceValue();
+bool IsConfigurationDocument(CorvelDoc* doc);
+bool IsXmlDocument(CorvelDoc* doc);
+void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value);
 }  // namespace host

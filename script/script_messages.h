@@ -8,15 +8,18 @@
 #include "platform/base/cstring.h"
 
 enum ScriptMessageId : UINT {
+  kMsgTranslatorErrors = 3033,        // (the errors, one a line)
   kMsgScriptErrorWithoutLine = 3038,  // (file, source line, message)
   kMsgScriptErrorAtLine = 3039,       // (line, file, source line, message)
   kMsgScriptErrorInDocument = 3041,   // (error name, document path)
   kMsgScriptErrorElsewhere = 3042,    // (error name, document path)
   kMsgScriptErrorUnlogged = 3043,     // (error name, document path)
+  kMsgWrongArgumentType = 3049,       // (function name, argument number)
   kMsgNodeNotInDocument = 3050,
   kMsgCannotOpenForScript = 3053,     // (path)
   kMsgRunawayScript = 3055,           // (source file)
   kMsgScriptNotPermitted = 3057,
+  kMsgWrongArgumentCount = 3058,      // (function name)
   kMsgScriptStopped = 3061,
 };
 

@@ -1,0 +1,95 @@
+#include "script/translation_scope.h"
+
+#include <algorithm>
+
+#include "platform/win/message_box.h"
+#include "script/script_host.h"
+#include "script/script_messages.h"
+
+namespace {
+
+struct TranslationState {
+  bool scopeFlag = false;
+  int scopeDepth = 0;
+  int scriptDepth = 0;
+  int sessions = 0;
+  bool reportEnabled = true;
+  std::vector<CString> errors;
+  std::vector<std::unique_ptr<Translator>> translators;
+};
+
+TranslationState& State() {
+  static auto* state = new TranslationState;
+  return *state;
+}
+
+}  // namespace
+
+void BeginJSDeferredUpdates() {
+  State().scopeFlag = true;
+  ++State().scopeDepth;
+}
+
+void EndJSDeferredUpdates() {
+  State().scopeFlag = false;
+  --State().scopeDepth;
+  ReportTranslatorErrors();
+}
+
+bool IsTranslationScopeOpen() { return State().scopeFlag && State().scriptDepth == 0; }
+int GetTranslationScopeDepth() { return State().scopeDepth; }
+void EnterTranslatorScript() { ++State().scriptDepth; }
+void LeaveTranslatorScript() { --State().scriptDepth; }
+int GetTranslationSessionCount() { return State().sessions; }
+void AddTranslationSession() { ++State().sessions; }
+void RemoveTranslationSession() { --State().sessions; }
+void SuspendTranslatorErrorReport() { State().reportEnabled = false; }
+void ResumeTranslatorErrorReport() { State().reportEnabled = true; }
+void AddTranslatorError(const CString& message) { State().errors.push_back(message); }
+
+void ReportTranslatorErrors() {
+  const TranslationState& state = State();
+  if (!state.reportEnabled || state.scopeDepth > 0 || state.errors.empty()) return;
+  CString list;
+  for (const CString& error : state.errors) list += error + u"\n";
+  const auto messageBox = GetScriptHostServices().messageBox;
+  if (messageBox) messageBox(FormatScriptMessage(kMsgTranslatorErrors, list), MB_OK | MB_ICONWARNING);
+}
+
+std::vector<std::unique_ptr<Translator>>& GetTranslatorList() { return State().translators; }
+
+bool IsTranslatorFileExtension(const CString& extension) {
+  return extension.GetLength() >= 4 &&
+         (extension.CompareNoCase(u".htm") == 0 || extension.CompareNoCase(u".html") == 0);
+}
+
+bool IsUniqueTranslator(const Translator& translator) {
+  for (const auto& registered : State().translators) {
+    if (registered->title.CompareNoCase(translator.title) == 0 ||
+        registered->className.CompareNoCase(translator.className) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Translator* FindTranslatorByTitle(const CString& title) {
+  for (const auto& registered : State().translators) {
+    if (registered->title == title) return registered.get();
+  }
+  return nullptr;
+}
+
+bool DocumentUsesAnyTranslator(const std::vector<CString>& classNames) {
+  for (const auto& registered : State().translators) {
+    if (std::find(classNames.begin(), classNames.end(), registered->className) != classNames.end()) return true;
+  }
+  return false;
+}
+
+void SortTranslators() {
+  std::stable_sort(State().translators.begin(), State().translators.end(), [](const auto& a, const auto& b) {
+    if (a->priority != b->priority) return a->priority < b->priority;
+    return a->className.CompareNoCase(b->className) < 0;
+  });
+}

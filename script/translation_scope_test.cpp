@@ -1,0 +1,95 @@
+#include "script/translation_scope.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/utf.h"
+#include "script/script_host.h"
+
+namespace {
+
+std::string Text(const CString& text) { return pl::ToUtf8(text.View()); }
+
+std::vector<CString> g_shown;
+
+class TranslationScopeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_shown.clear();
+    GetScriptHostServices().messageBox = [](const CString& text, UINT) {
+      g_shown.push_back(text);
+      return 1;
+    };
+    GetTranslatorList().clear();
+  }
+  void TearDown() override {
+    GetScriptHostServices() = ScriptHostServices{};
+    GetTranslatorList().clear();
+  }
+
+  void Register(const char16_t* className, const char16_t* title, int priority) {
+    auto translator = std::make_unique<Translator>();
+    translator->className = className;
+    translator->title = title;
+    translator->priority = priority;
+    GetTranslatorList().push_back(std::move(translator));
+  }
+};
+
+TEST_F(TranslationScopeTest, AnyEndTurnsTranslationOffAndTheReportWaitsForDepthZero) {
+  BeginJSDeferredUpdates();
+  BeginJSDeferredUpdates();
+  EXPECT_TRUE(IsTranslationScopeOpen());
+  EnterTranslatorScript();
+  EXPECT_FALSE(IsTranslationScopeOpen());
+  LeaveTranslatorScript();
+  AddTranslatorError(u"first failed");
+  EndJSDeferredUpdates();
+  EXPECT_FALSE(IsTranslationScopeOpen());
+  EXPECT_EQ(GetTranslationScopeDepth(), 1);
+  EXPECT_TRUE(g_shown.empty());
+  EndJSDeferredUpdates();
+  ASSERT_EQ(g_shown.size(), 1u);
+  EXPECT_NE(g_shown[0].Find(u"first failed\n"), -1) << Text(g_shown[0]);
+  // The errors stay: every later outermost close shows them again, unless
+  // the report is suspended.
+  BeginJSDeferredUpdates();
+  EndJSDeferredUpdates();
+  EXPECT_EQ(g_shown.size(), 2u);
+  SuspendTranslatorErrorReport();
+  BeginJSDeferredUpdates();
+  EndJSDeferredUpdates();
+  EXPECT_EQ(g_shown.size(), 2u);
+  ResumeTranslatorErrorReport();
+}
+
+TEST_F(TranslationScopeTest, TranslatorsRunByPriorityThenClassName) {
+  Register(u"Ten", u"ten", 10);
+  Register(u"beta", u"beta", 5);
+  Register(u"Alpha", u"alpha", 5);
+  Register(u"alpha", u"second alpha", 5);
+  SortTranslators();
+  std::string order;
+  for (const auto& t : GetTranslatorList()) order += Text(t->title) + ",";
+  EXPECT_EQ(order, "alpha,second alpha,beta,ten,");
+}
+
+TEST_F(TranslationScopeTest, RegistryLookups) {
+  Register(u"AspTranslator", u"ASP", 1);
+  Translator sameTitle{u"Other", u"asp"};
+  Translator sameClass{u"ASPTRANSLATOR", u"New"};
+  Translator fresh{u"Php", u"PHP"};
+  EXPECT_FALSE(IsUniqueTranslator(sameTitle));
+  EXPECT_FALSE(IsUniqueTranslator(sameClass));
+  EXPECT_TRUE(IsUniqueTranslator(fresh));
+  EXPECT_NE(FindTranslatorByTitle(u"ASP"), nullptr);
+  EXPECT_EQ(FindTranslatorByTitle(u"asp"), nullptr);
+  EXPECT_TRUE(DocumentUsesAnyTranslator({u"x", u"AspTranslator"}));
+  EXPECT_FALSE(DocumentUsesAnyTranslator({u"asptranslator"}));
+  const struct {
+    const char16_t* extension;
+    bool translator;
+  } cases[] = {{u".htm", true}, {u".HTML", true}, {u".htm~", false}, {u".ht", false}, {u"", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsTranslatorFileExtension(c.extension), c.translator) << Text(c.extension);
+}
+
+}  // namespace
