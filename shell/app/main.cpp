@@ -1,34 +1,128 @@
-// Start-up driver. Until the application shell exists it exercises the parts
-// that are built against the embedded sample site and reports what it did.
+// Start-up driver. Until the application shell exists it runs the program's
+// main road headless over a site folder: every page is opened as a document
+// (code page detected, parsed into a run tree, structure cached) and saved
+// again, and a page the user did not change must come back byte for byte.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "engine/document/corvel_doc.h"
+#include "engine/document/document_model_neighbours.h"
+#include "engine/markup/custom_tags.h"
+#include "engine/markup/server_languages.h"
+#include "engine/markup/server_markup_delimiters.h"
+#include "engine/model/run.h"
+#include "foundation/code_pages.h"
+#include "foundation/encoding_table.h"
+#include "foundation/text_conversion.h"
 #include "platform/base/utf.h"
 
 namespace {
 
-std::filesystem::path SampleSite(int argc, char** argv) {
-  if (argc > 1) return argv[1];
-  return std::filesystem::path(QUILLORY_SOURCE_DIR) / "samples" / "site";
+namespace fs = std::filesystem;
+
+bool IsPage(const fs::path& path) {
+  static const char* const kExtensions[] = {".htm", ".html", ".php", ".asp", ".dwt", ".lbi"};
+  const std::string ext = path.extension().string();
+  for (const char* known : kExtensions) {
+    if (ext == known) return true;
+  }
+  return false;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Walks with an explicit stack: pages may nest deeper than the call stack.
+size_t CountRuns(Run* root) {
+  size_t count = 0;
+  std::vector<Run*> pending{root};
+  while (!pending.empty()) {
+    Run* run = pending.back();
+    pending.pop_back();
+    ++count;
+    for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) pending.push_back(child);
+  }
+  return count;
+}
+
+struct PageResult {
+  bool opened = false;
+  bool identical = false;
+  int codePage = 0;
+  size_t runs = 0;
+  CString error;
+};
+
+PageResult OpenAndSave(const fs::path& page, const fs::path& scratch) {
+  PageResult result;
+  CorvelDoc doc;
+  if (!doc.OnOpenDocument(CString(pl::FromUtf8(page.string())))) {
+    result.error = doc.GetLastError();
+    return result;
+  }
+  result.opened = true;
+  result.codePage = doc.GetEncoding();
+  result.runs = CountRuns(doc.GetRootRun());
+  const fs::path copy = scratch / page.filename();
+  if (!doc.OnSaveDocument(CString(pl::FromUtf8(copy.string())))) {
+    result.error = doc.GetLastError();
+    return result;
+  }
+  result.identical = ReadBytes(copy) == ReadBytes(page);
+  return result;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path site = SampleSite(argc, argv);
-  if (!std::filesystem::is_directory(site)) {
+  const fs::path site = argc > 1 ? fs::path(argv[1]) : fs::path(QUILLORY_SOURCE_DIR) / "samples" / "site";
+  if (!fs::is_directory(site)) {
     std::fprintf(stderr, "Quillory: no site folder at %s\n", site.c_str());
     return 1;
   }
-  std::size_t pages = 0, bytes = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
-    if (!entry.is_regular_file()) continue;
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".htm" || ext == ".html" || ext == ".php" || ext == ".dwt") ++pages;
-    bytes += entry.file_size();
+  InitCharSets();
+  InitMultiLanguageService();
+  GetEncodingTable().Fill();
+  RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
+  InstallDocumentModelNeighbours();
+
+  const fs::path scratch = fs::temp_directory_path() / ("quillory-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::recursive_directory_iterator(site)) {
+    if (entry.is_regular_file() && IsPage(entry.path())) pages.push_back(entry.path());
   }
-  const std::u16string title = pl::FromUtf8(site.filename().string());
-  std::printf("Quillory: site \"%s\": %zu pages, %zu bytes\n", pl::ToUtf8(title).c_str(), pages, bytes);
-  return 0;
+  std::sort(pages.begin(), pages.end());
+
+  int failures = 0;
+  size_t totalRuns = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (const fs::path& page : pages) {
+    const PageResult r = OpenAndSave(page, scratch);
+    const std::string name = fs::relative(page, site).string();
+    if (!r.opened || !r.identical) {
+      ++failures;
+      std::printf("  FAIL %-32s %s\n", name.c_str(),
+                  r.error.IsEmpty() ? "saved copy differs" : pl::ToUtf8(r.error).c_str());
+      continue;
+    }
+    totalRuns += r.runs;
+    std::printf("  ok   %-32s code page %5d, %5zu runs, saved unchanged\n", name.c_str(), r.codePage, r.runs);
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  fs::remove_all(scratch);
+  ReleaseMultiLanguageService();
+  std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %lld ms\n", pages.size(),
+              site.c_str(), totalRuns, failures, static_cast<long long>(ms.count()));
+  return failures == 0 ? 0 : 2;
 }
