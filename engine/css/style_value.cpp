@@ -5,6 +5,8 @@
 
 #include "engine/css/style_declaration.h"
 #include "engine/css/style_text.h"
+#include "foundation/file_url_paths.h"
+#include "foundation/url_links.h"
 
 void StyleValueRef::Print(CString& out) const {
   if (value_) {
@@ -42,6 +44,22 @@ bool StyleValueRef::GetRawString(CString& out) const {
     return true;
   }
   return false;
+}
+
+bool StyleValueRef::GetURL(CString& out, const CString& base, const CString& docPath) const {
+  out.Empty();
+  CString link;
+  if (GetType() != STYLE_VALUE_URL || !GetRawString(link)) return false;
+  CString folder;
+  CString siteRoot;
+  if (!base.IsEmpty()) {
+    folder = base.Left(base.ReverseFind(u'/') + 1);
+  } else {
+    MakeFolderFileURLs(docPath, folder, siteRoot);
+  }
+  MakeAbsoluteURL(folder.IsEmpty() ? nullptr : folder.GetString(), siteRoot.IsEmpty() ? nullptr : siteRoot.GetString(),
+                  link, out);
+  return true;
 }
 
 double StyleValueRef::GetLength(int unit, double fontSizePx) const {

@@ -58,6 +58,10 @@ class StyleValueRef {
   // The text of a string value or the address of a url() value; false (and
   // empty) for other values.
   bool GetRawString(CString& out) const;
+  // The address of a url() value resolved against the base address when one
+  // is given (a BASE element or the sheet's own URL), else against the
+  // document's path and its site root; false (and empty) for other values.
+  bool GetURL(CString& out, const CString& base, const CString& docPath) const;
   // The value as written.
   void Print(CString& out) const;
   void GetSourceText(CString& out) const { Print(out); }

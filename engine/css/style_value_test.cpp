@@ -77,6 +77,20 @@ TEST(StyleValue, RawStrings) {
   EXPECT_FALSE(StyleValueRef().GetRawString(text));
 }
 
+TEST(StyleValue, URLsResolveAgainstTheBaseOrTheDocument) {
+  std::unique_ptr<DeclarationList> list = ParseInlineStyle(u"a: url(../img/a.gif) url(http://h/x.png) 'b.gif'");
+  const Declaration& d = *list->GetDeclaration(0);
+  CString url;
+  EXPECT_TRUE(d.GetValue(0).GetURL(url, CString(u"file:///C|/site/css/main.css"), CString()));
+  EXPECT_EQ(U8(url.View()), "file:///C|/site/img/a.gif");
+  EXPECT_TRUE(d.GetValue(0).GetURL(url, CString(), CString(u"C:\\site\\dir\\page.htm")));
+  EXPECT_EQ(U8(url.View()), "file:///C|/site/img/a.gif");
+  EXPECT_TRUE(d.GetValue(1).GetURL(url, CString(u"file:///C|/site/css/main.css"), CString()));
+  EXPECT_EQ(U8(url.View()), "http://h/x.png");
+  EXPECT_FALSE(d.GetValue(2).GetURL(url, CString(u"file:///C|/site/"), CString()));
+  EXPECT_TRUE(url.IsEmpty());
+}
+
 TEST(StyleValue, FontShorthandKeepsTheSlashAsAValue) {
   std::unique_ptr<DeclarationList> list = ParseInlineStyle(u"font: bold 12px/1.5 \"Trebuchet MS\", serif");
   StyleValueIterator it;
