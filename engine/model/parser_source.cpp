@@ -128,6 +128,8 @@ char16_t ParserSource::Take(int width, bool advance) {
   char16_t unit;
   if (width == 2) {
     std::memcpy(&unit, readPointer_, 2);
+    // U+FFFF is the end mark: one inside the text must not end the page.
+    if (unit == kEndOfInput) unit = 0xFFFD;
   } else {
     unit = *readPointer_;
   }

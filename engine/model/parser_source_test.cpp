@@ -45,6 +45,13 @@ TEST(ParserSources, MemoryTextAndBytes) {
   EXPECT_EQ(byteSource.GetByte(), ParserSource::kEndOfInput);
 }
 
+TEST(ParserSources, ANoncharacterInTheTextDoesNotEndIt) {
+  const std::u16string text = u"a\uFFFFb";
+  ParserSource source;
+  ASSERT_EQ(source.SetText(text.data(), int(text.size())), 1);
+  EXPECT_EQ(ReadAll(source), u"a\uFFFDb");
+}
+
 struct FileSourceTest : ::testing::Test {
   void SetUp() override {
     InitCharSets();
