@@ -27,7 +27,8 @@ const ThirdPartyTagEntry* FindThirdPartyTagSpec(const ThirdPartyTagTable& table,
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(int tagId);
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(const char16_t* tagName);
 
-// The standard tag the tag's specification says it behaves as, else the tag.
+// The standard tag that the tag's added tag definition names as its
+// equivalent, else the tag.
 int MapThirdPartyTag(int tagId);
 inline int MapTagThroughSpec(int tagId) { return MapThirdPartyTag(tagId); }
 inline int MapCustomTagToStandard(int tagId) { return MapThirdPartyTag(tagId); }

@@ -16,7 +16,7 @@ class StyleLookupTable;
 struct Run;
 
 struct ModelNeighbours {
-  // The standard tag an added tag specification says the tag behaves as
+  // The standard tag an added tag definition names as the tag's equivalent
   // (the tag itself).
   int (*mapThirdPartyTag)(int tagId) = nullptr;
   // Whether the tag has an added tag specification that fits the active
