@@ -17,6 +17,7 @@
 #include "foundation/text_conversion.h"
 #include "platform/base/cstring.h"
 #include "platform/base/utf.h"
+#include "platform/fs/test_files.h"
 
 class DocumentTestServices {
  public:
@@ -56,9 +57,4 @@ class ScratchFolder {
   std::filesystem::path dir_;
 };
 
-inline std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using pl::ReadFileBytes;

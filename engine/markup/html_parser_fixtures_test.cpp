@@ -14,20 +14,11 @@
 #include "foundation/tl_file.h"
 #include "foundation/tl_file_wrapper.h"
 #include "platform/base/utf.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
-std::string SourceDir() {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  return root ? root : ".";
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using pl::SourceDir;
 
 std::string Describe(ParsedPage& page, int result) {
   std::string out = page.Dump();
@@ -42,7 +33,7 @@ void Compare(const std::string& expectedPath, const std::string& actual) {
     std::ofstream(expectedPath, std::ios::binary) << actual;
     return;
   }
-  EXPECT_EQ(ReadBytes(expectedPath), actual) << expectedPath;
+  EXPECT_EQ(pl::ReadFileBytes(expectedPath), actual) << expectedPath;
 }
 
 struct Fixture {
@@ -82,7 +73,7 @@ class ParserFixture : public testing::TestWithParam<Fixture> {};
 TEST_P(ParserFixture, TreeMatchesExpectedDump) {
   const Fixture& fixture = GetParam();
   const std::string base = SourceDir() + "/engine/markup/testdata/parser/" + fixture.name;
-  const std::u16string text = pl::FromUtf8(ReadBytes(base + ".html"));
+  const std::u16string text = pl::FromUtf8(pl::ReadFileBytes(base + ".html"));
   ASSERT_FALSE(text.empty());
   ParsedPage page;
   const int result = page.Parse(text, fixture.fixUps);

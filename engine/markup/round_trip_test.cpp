@@ -16,22 +16,13 @@
 #include "engine/markup/source_format_profile.h"
 #include "foundation/corvel_stream.h"
 #include "platform/base/utf.h"
+#include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"
 #include "platform/text/multibyte.h"
 
 namespace {
 
-std::string SourceDir() {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  return root ? root : ".";
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using pl::SourceDir;
 
 const std::string kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -111,7 +102,7 @@ TEST(RoundTrip, CorpusIsWrittenBackByteForByte) {
   const std::vector<PageFile> pages = Corpus();
   ASSERT_GE(pages.size(), 30u);
   for (const PageFile& file : pages) {
-    std::string bytes = ReadBytes(file.path);
+    std::string bytes = pl::ReadFileBytes(file.path);
     std::string mark;
     if (bytes.starts_with(kUtf8Mark)) {
       mark = kUtf8Mark;
@@ -157,7 +148,7 @@ const ::Run* NodeOf(const RunRange& range) {
 TEST(RoundTrip, OffsetsOfEveryRunOfSitePagesMapBackToIt) {
   for (const char* name : {"about.html", "specials.php", "order.asp"}) {
     ParsedPage page;
-    ASSERT_EQ(page.Parse(pl::FromUtf8(ReadBytes(SourceDir() + "/samples/site/" + name))), 0);
+    ASSERT_EQ(page.Parse(pl::FromUtf8(pl::ReadFileBytes(SourceDir() + "/samples/site/" + name))), 0);
     HTMLGenerator generator(nullptr, nullptr, &page.Encoder(), nullptr, 3338);
     int runs = 0;
     for (::Run* r = page.Root()->FirstChildRaw(); r;) {
@@ -196,7 +187,7 @@ std::u16string Lower(std::u16string text) {
 // A page written in upper case keeps it unless "Force Tag Case" asks for the
 // profile's case; then only names change.
 TEST(RoundTrip, ForcedTagCaseChangesOnlyNames) {
-  const std::u16string text = pl::FromUtf8(ReadBytes(SourceDir() + "/samples/site/menu/index.html"));
+  const std::u16string text = pl::FromUtf8(pl::ReadFileBytes(SourceDir() + "/samples/site/menu/index.html"));
   ParsedPage page;
   ASSERT_EQ(page.Parse(text), 0);
   RunRange all;
