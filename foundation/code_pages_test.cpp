@@ -23,13 +23,14 @@ bool LoadTestText(HINSTANCE, UINT id, std::u16string& text) {
 struct CodePagesTest : ::testing::Test {
   void SetUp() override {
     resourceTexts.clear();
-    pl::SetStringResourceLoader(LoadTestText);
+    savedLoader = pl::SetStringResourceLoader(LoadTestText);
   }
   void TearDown() override {
     ReleaseMultiLanguageObjects();
     OverrideUICharSet(ANSI_CHARSET);
-    pl::SetStringResourceLoader(nullptr);
+    pl::SetStringResourceLoader(savedLoader);
   }
+  pl::StringResourceLoader savedLoader = nullptr;
 };
 
 std::string Bytes(UINT codePage, std::u16string_view text) {

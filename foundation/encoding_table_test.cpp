@@ -137,7 +137,7 @@ TEST_F(EncodingTableTest, DefaultsAndCharsetNames) {
   EXPECT_EQ(DefaultCodePageForCharset(), 949);
   EXPECT_EQ(table.GetDocumentDefaultCodePage(), 949);
 
-  pl::SetStringResourceLoader(LoadTestText);
+  const pl::StringResourceLoader savedLoader = pl::SetStringResourceLoader(LoadTestText);
   CString name, content = u"stale";
   EXPECT_TRUE(table.GetCharsetName(932, name, content));
   EXPECT_EQ(name, u"shift_jis");
@@ -145,7 +145,7 @@ TEST_F(EncodingTableTest, DefaultsAndCharsetNames) {
   EXPECT_FALSE(table.GetCharsetName(4242, name, content));
   EXPECT_TRUE(name.IsEmpty());
   EXPECT_EQ(content, u"text/html; charset=");
-  pl::SetStringResourceLoader(nullptr);
+  pl::SetStringResourceLoader(savedLoader);
 }
 
 TEST(EncodingTableWithoutService, StaysEmpty) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "foundation/code_pages.h"
@@ -30,8 +31,9 @@ struct WrapperTest : ::testing::Test {
   void TearDown() override {
     ReleaseMultiLanguageService();
     ReleaseMultiLanguageObjects();
-    pl::SetStringResourceLoader(nullptr);
+    if (savedLoader) pl::SetStringResourceLoader(*savedLoader);
   }
+  std::optional<pl::StringResourceLoader> savedLoader;
   pl::ScratchFolder scratch;
 };
 
@@ -121,7 +123,7 @@ TEST_F(WrapperTest, PlainFilesGoThroughAUTF8TextFileOnTheirHandle) {
 }
 
 TEST_F(WrapperTest, UIFallbackDecidesUndetectableText) {
-  pl::SetStringResourceLoader(LoadJapaneseUI);
+  savedLoader = pl::SetStringResourceLoader(LoadJapaneseUI);
   // Not UTF-8, no declaration, too short for a guess: with the fallback the
   // interface's code page, without it the default encoding's.
   const std::string bytes = "\xE9t\xE9";

@@ -70,7 +70,7 @@ size_t Clamp(int value, size_t limit) {
 
 }  // namespace
 
-void SetStringResourceLoader(StringResourceLoader loader) { g_string_loader.store(loader); }
+StringResourceLoader SetStringResourceLoader(StringResourceLoader loader) { return g_string_loader.exchange(loader); }
 
 template <typename D, typename C>
 StringBase<D, C>::StringBase(PCXSTR text) {

@@ -217,9 +217,10 @@ extern template class StringBase<CString, char16_t>;
 extern template class StringBase<CStringA, char>;
 
 // Installed by the resource layer: fills text with string id of module (null
-// for the program's own resources) and answers whether it exists.
+// for the program's own resources) and answers whether it exists. Returns the
+// loader it replaces so that a temporary one can be undone.
 using StringResourceLoader = bool (*)(HINSTANCE module, UINT id, std::u16string& text);
-void SetStringResourceLoader(StringResourceLoader loader);
+StringResourceLoader SetStringResourceLoader(StringResourceLoader loader);
 
 template <typename... Args>
 CString Format(const char16_t* format, const Args&... args) {

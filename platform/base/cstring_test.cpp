@@ -297,7 +297,7 @@ bool TestLoader(HINSTANCE, UINT id, std::u16string& text) {
 
 TEST(CString, LoadsStringsThroughTheInstalledLoader) {
   CString s(u"keep");
-  pl::SetStringResourceLoader(nullptr);
+  const pl::StringResourceLoader savedLoader = pl::SetStringResourceLoader(nullptr);
   EXPECT_FALSE(s.LoadString(7));
   EXPECT_EQ(s, u"keep");
   pl::SetStringResourceLoader(TestLoader);
@@ -309,7 +309,7 @@ TEST(CString, LoadsStringsThroughTheInstalledLoader) {
   EXPECT_TRUE(a.LoadString(7));
   EXPECT_EQ(a, "seven \xC3\xA9");
   EXPECT_EQ(CString(reinterpret_cast<const char16_t*>(7)), u"seven \u00e9") << "resource id as pointer";
-  pl::SetStringResourceLoader(nullptr);
+  pl::SetStringResourceLoader(savedLoader);
 }
 
 TEST(CString, HashesAndConvertsAtTheEdges) {
