@@ -130,6 +130,12 @@ TEST_F(ConfigFileTest, RemembersDetectedCodePagesPerModificationTime) {
     EXPECT_EQ(file.DetectCodePage(FALSE), 1251) << "the remembered code page is used";
   }
   {
+    ConfigFile file(path, CFile::modeRead);
+    CString text;
+    file.ReadText(text, FALSE);
+    EXPECT_EQ(text, u"caf\u0439 cr\u0438me br\u044Bl\u0439e") << "reading text asks the remembered code page too";
+  }
+  {
     ConfigFile file(Shared(u"SiteCache\\Latin.txt"), CFile::modeRead);
     file.DetectCodePage(FALSE);
   }

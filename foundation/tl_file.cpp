@@ -57,9 +57,11 @@ UINT TLFile::ReadWithUIFallback(void* buffer, UINT byteCapacity) {
 }
 
 int TLFile::ReadText(CString& text, BOOL uiFallback) {
+  // Through the virtual detection, so that a file type that remembers its
+  // code page is asked before the bytes are guessed at.
+  const int codePage = DetectCodePage(uiFallback);
   SeekToBegin();
   const WholeFile file(*this);
-  const int codePage = DetermineCodePage(file.Bytes(), file.Count(), uiFallback);
   const int mark = ByteOrderMarkLength(file.Bytes(), file.Count());
   return DecodeToString(codePage, file.Bytes() + mark, file.Count() - mark, text);
 }
