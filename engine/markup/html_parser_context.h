@@ -28,7 +28,7 @@ class MarkupTextSource;
 class ParserSource;
 class StyleLookupTable;
 class TLFileWrapper;
-struct DocTypeInfo;
+class DocTypeInfo;
 struct Run;
 struct RunPos;
 

@@ -7,7 +7,7 @@
 #include "platform/base/windef.h"
 
 class IHTMLFormatProfile;
-struct DocTypeInfo;
+class DocTypeInfo;
 struct Run;
 
 // Held by the reformatter; the owner sets the profile and the DOCTYPE record
