@@ -46,8 +46,10 @@ int GetHeuristicVersion() { return heuristicVersion; }
 HRESULT FormatRuleForRun(FormatRuleScanner& wrapped, const ReformatSettings& settings, const Run* run, DWORD* rule) {
   const HRESULT result = wrapped.GetRunFormatRule(run, rule);
   if (run && run->kind == RUN_DIRECTIVE && run->tag >= 0 && run->tag <= 2 && settings.profile) {
-    CString opening(run->tag == 2 ? u"<?" : u"<!");
-    opening += run->AsDirective()->markup;
+    // A processing instruction that kept its brackets already starts "<?".
+    const CString& markup = run->AsDirective()->markup;
+    CString opening(run->tag == 2 && markup.View().starts_with(u"<?") ? u"" : run->tag == 2 ? u"<?" : u"<!");
+    opening += markup;
     DWORD textRule = kFormatRuleNone;
     if (FAILED(settings.profile->GetTagTextFormatRule(settings.docType, opening, &textRule))) {
       textRule = kFormatRuleNone;

@@ -111,6 +111,9 @@ TEST(FormatRuleForRunTest, DirectivesAreLookedUpByTheirOpeningText) {
   EXPECT_EQ(profile.asked, u"<?php echo 1");
   EXPECT_EQ(profile.askedDocType, settings.docType);
   EXPECT_EQ(rule, 0x2211u);
+  pi->AsDirective()->markup = u"<?php echo 1>";  // kept its brackets
+  FormatRuleForRun(wrapped, settings, pi, &rule);
+  EXPECT_EQ(profile.asked, u"<?php echo 1>");
 
   ::Run* comment = factory.CreateDirective();
   comment->tag = 0;
@@ -125,7 +128,7 @@ TEST(FormatRuleForRunTest, DirectivesAreLookedUpByTheirOpeningText) {
   FormatRuleForRun(wrapped, settings, server, &rule);
   EXPECT_EQ(rule, 0x77u);
   EXPECT_TRUE(profile.asked.empty());
-  EXPECT_EQ(wrapped.calls, 3);
+  EXPECT_EQ(wrapped.calls, 4);
   factory.Free(pi);
   factory.Free(comment);
   factory.Free(server);
