@@ -14,15 +14,9 @@
 #include <vector>
 
 #include "engine/document/corvel_doc.h"
-#include "engine/document/document_model_neighbours.h"
-#include "engine/markup/custom_tags.h"
-#include "engine/markup/server_languages.h"
-#include "engine/markup/server_markup_delimiters.h"
 #include "engine/model/run.h"
-#include "foundation/code_pages.h"
-#include "foundation/encoding_table.h"
-#include "foundation/text_conversion.h"
 #include "platform/base/utf.h"
+#include "shell/app/program_services.h"
 
 namespace {
 
@@ -90,11 +84,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Quillory: no site folder at %s\n", site.c_str());
     return 1;
   }
-  InitCharSets();
-  InitMultiLanguageService();
-  GetEncodingTable().Fill();
-  RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
-  InstallDocumentModelNeighbours();
+  ConfigProblemLog problems;
+  StartProgramServices(problems);
+  for (const ConfigProblem& problem : problems.Problems()) {
+    std::string args;
+    for (const CString& arg : problem.args) args += " " + pl::ToUtf8(arg);
+    std::fprintf(stderr, "Quillory: configuration problem %s:%s\n", pl::ToUtf8(problem.key).c_str(), args.c_str());
+  }
 
   const fs::path scratch = fs::temp_directory_path() / ("quillory-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
@@ -121,7 +117,7 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   fs::remove_all(scratch);
-  ReleaseMultiLanguageService();
+  StopProgramServices();
   std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %lld ms\n", pages.size(),
               site.c_str(), totalRuns, failures, static_cast<long long>(ms.count()));
   return failures == 0 ? 0 : 2;
