@@ -61,8 +61,10 @@ AttrInfo* ReadAttribute(const ConfigElement& element) {
   attr->displayName = CaseOf(*name, false);
   const CString* type = element.Attribute(u"type");
   attr->type = type ? *type : CString(u"text");
-  if (const CString* values = element.Attribute(u"values")) attr->values = SplitValues(*values);
-  if (!ParseYesNo(element.Attribute(u"hidden"), attr->hidden)) return nullptr;
+  if (const CString* values = element.Attribute(u"values")) attr->permittedValues = SplitValues(*values);
+  bool hidden = false;
+  if (!ParseYesNo(element.Attribute(u"hidden"), hidden)) return nullptr;
+  if (hidden) attr->flags[0] |= kAttrInfoHidden;
   attr->AddRef();
   return attr;
 }
@@ -115,7 +117,7 @@ TagInfo* ReadTag(const ConfigElement& element, TagLibrary* library, int& problem
 void TagInfo::CollectChildNames(std::vector<CString>& out, bool hidden, bool sort) const {
   const size_t first = out.size();
   for (const SmartPointer<AttrInfo>& attr : attributes_)
-    if (hidden || !attr->hidden) out.push_back(attr->name);
+    if (hidden || !attr->IsHidden()) out.push_back(attr->name);
   if (sort) {
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                      [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });

@@ -21,23 +21,13 @@
 #include <vector>
 
 #include "engine/markup/tag_format.h"
+#include "engine/model/attr_info.h"
 #include "engine/model/tag_ids.h"
 #include "foundation/ref_counted.h"
 #include "platform/base/cstring.h"
 
 class TagLibrary;
 struct ConfigElement;
-
-class AttrInfo : public RefCounted {
- public:
-  CString name;         // as the library writes it
-  CString displayName;  // in the attribute case of the registry
-  CString type;         // e.g. "relativepath", "enumerated", "text"
-  std::vector<CString> values;  // the listed values, in order
-  bool hidden = false;
-
-  bool IsEnumerated() const { return type.CompareNoCase(u"enumerated") == 0; }
-};
 
 // Flags of TagInfo::flags.
 constexpr DWORD kTagInfoNoEndTag = 0x40;  // the end-tag value is not yes, sometimes or xml

@@ -77,7 +77,7 @@ void FillAttributeValueList(std::unique_ptr<CComboOrListBoxTplBase> list, const 
                             const char16_t* attrName, const TagLibraryScope& scope, const char16_t* text) {
   AttrInfo* attr = nullptr;
   if (const TagInfo* tag = DefinitionOf(tagName, scope); tag && attrName && tag->FindAttribute(attr, attrName)) {
-    for (const CString& value : attr->values) list->AddString(Lower(value));
+    for (const CString& value : attr->permittedValues) list->AddString(Lower(value));
     attr->Release();
   }
   ShowText(*list, text);

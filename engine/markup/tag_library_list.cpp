@@ -111,7 +111,7 @@ void TagLibraryList::ApplyValueCase(const TagLibraryScope& scope, CORVEL_TAG_ID 
   SmartPointer<AttrInfo> hold(attr);
   attr->Release();
   if (!attr->IsEnumerated()) return;
-  for (const CString& listed : attr->values) {
+  for (const CString& listed : attr->permittedValues) {
     if (listed.CompareNoCase(value) == 0) {
       value = listed;
       if (attrsUpper_) value.MakeUpper();

@@ -105,7 +105,7 @@ TEST_F(TagLibraryTest, ReadsTheLibrariesOfItsFolder) {
 
   AttrInfo* attr = nullptr;
   ASSERT_TRUE(xsp->Find(TAG_TD)->FindAttribute(attr, u"VALIGN"));
-  EXPECT_EQ(attr->values, (std::vector<CString>{u"TOP", u"Middle", u"bottom"}));
+  EXPECT_EQ(attr->permittedValues, (std::vector<CString>{u"TOP", u"Middle", u"bottom"}));
   EXPECT_TRUE(attr->IsEnumerated());
   EXPECT_EQ(attr->RefCount(), 2);
   attr->Release();

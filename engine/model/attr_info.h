@@ -2,10 +2,14 @@
 // declares it, shared by counted references.
 #pragma once
 
+#include <vector>
+
 #include "foundation/ref_counted.h"
-#include "platform/base/afxcoll.h"
 #include "platform/base/carray.h"
 #include "platform/base/cstring.h"
+
+// flags[0]: the library hides the attribute from lists of choices.
+constexpr BYTE kAttrInfoHidden = 0x01;
 
 class AttrInfo : public RefCounted {
  public:
@@ -15,8 +19,11 @@ class AttrInfo : public RefCounted {
   // the like) and one further text of its declaration.
   CString type;
   CString extraText;
-  CStringArray permittedValues;
+  std::vector<CString> permittedValues;
   BYTE flags[2] = {0, 0};
+
+  bool IsEnumerated() const { return type.CompareNoCase(u"enumerated") == 0; }
+  bool IsHidden() const { return (flags[0] & kAttrInfoHidden) != 0; }
 };
 
 class AttrInfoArray : public CArray<SmartPointer<AttrInfo>> {
