@@ -144,7 +144,7 @@ bool HTMLParserContext::AppendCharacter(char16_t ch) {
     // Decided by the character after it.
     if (!lineBreakMode_) lineBreakMode_ = -kLineBreakCR;
     ch = u'\n';
-  } else if ((ch == u'&' || ch == u'<') && !IsLiteralMode()) {
+  } else if ((ch == u'&' || ch == u'<') && !IsLiteralText()) {
     // The writer would encode these; as references named by themselves they
     // are written back as they stand.
     const char16_t literal[1] = {ch};
