@@ -8,6 +8,8 @@
 #include "engine/model/run.h"
 #include "engine/model/tag_ids.h"
 #include "engine/model/tag_registry.h"
+#include "engine/model/value_pool.h"
+#include "script/js_classes.h"
 #include "script/js_document_scope.h"
 #include "script/js_node_objects.h"
 #include "script/js_report.h"
@@ -128,6 +130,19 @@ bool CheckSingleStringArgument(JSContext* cx, const JS::CallArgs& args, const ch
     return false;
   }
   return true;
+}
+
+JSObject* NewBareAttribute(JSContext* cx, JS::HandleObject element, const CString& name, const CString& value) {
+  JS::RootedObject proto(cx, GetJSClassPrototype(JS::GetNonCCWObjectGlobal(element), JSBuiltInClass::kAttr));
+  JS::RootedObject attribute(cx, JS_NewObjectWithGivenProto(cx, nullptr, proto));
+  JS::RootedString nameString(cx, JS_NewUCStringCopyN(cx, name.GetString(), name.GetLength()));
+  JS::RootedString valueString(cx, JS_NewUCStringCopyN(cx, value.GetString(), value.GetLength()));
+  if (!attribute || !nameString || !valueString ||
+      !JS_DefineProperty(cx, attribute, "name", nameString, JSPROP_ENUMERATE) ||
+      !JS_DefineProperty(cx, attribute, "value", valueString, JSPROP_ENUMERATE)) {
+    return nullptr;
+  }
+  return attribute;
 }
 
 }  // namespace
@@ -264,6 +279,28 @@ int SetAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValu
   const char16_t* current = attrId ? AttrList::GetStringValue(&node->attrs, attrId, nullptr) : nullptr;
   if (!current || text != current) host::SetAttributeUndoable(document, node, name, text);
   if (host::UsesNavigationCache(document)) ClearNavigationCache();
+  return 1;
+}
+
+int GetElementAttributesCollection(JSContext* cx, JS::HandleObject object, JS::MutableHandleValue result,
+                                   JSCollectionMaker maker, JSAttributeMaker attributeMaker) {
+  Run* node = GetNativeFromJSObject(object, false);
+  if (!node) return 0;
+  JS::RootedValueVector attributes(cx);
+  JS::RootedObject attribute(cx);
+  const AttrEntry* cursor = node->attrs.entries;
+  int id = 0;
+  int valueId = 0;
+  while (AttrList::NextEntry(cursor, &id, &valueId)) {
+    CString name = AttrIdToName(id);
+    name.MakeLower();
+    const CString value = ValuePool::GetString(valueId, u"");
+    attribute = attributeMaker ? attributeMaker(cx, name, value) : NewBareAttribute(cx, object, name, value);
+    if (!attribute || !attributes.append(JS::ObjectValue(*attribute))) return 0;
+  }
+  JSObject* made = maker ? maker(cx, attributes) : JS::NewArrayObject(cx, attributes);
+  if (!made) return 0;
+  result.setObject(*made);
   return 1;
 }
 

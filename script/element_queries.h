@@ -34,6 +34,14 @@ int GetAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValu
 // lookup (translated values included).
 int GetTranslatedAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValue name,
                                     JS::MutableHandleValue result);
+// Makes the attribute object of one attribute (the object model's Attr).
+using JSAttributeMaker = JSObject* (*)(JSContext* cx, const CString& name, const CString& value);
+// The element's attributes in list order, each an attribute object of its
+// lower-cased name and its value, in a collection. Without makers: objects
+// of the Attr class with "name" and "value", in a plain array. 0 without a
+// node or when a value cannot be made.
+int GetElementAttributesCollection(JSContext* cx, JS::HandleObject object, JS::MutableHandleValue result,
+                                   JSCollectionMaker maker = nullptr, JSAttributeMaker attributeMaker = nullptr);
 // An object value changes nothing; an unchanged value makes no edit.
 int SetAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValue name, JS::HandleValue value);
 

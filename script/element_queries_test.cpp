@@ -42,6 +42,33 @@ bool FindNamedNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return self && FindNamedElements(cx, self, args.get(0), args.rval());
 }
 
+bool AttributesNative(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject self(cx, JS::ToObject(cx, args.thisv()));
+  return self && GetElementAttributesCollection(cx, self, args.rval());
+}
+
+// The object model's makers: a collection that says so, attributes as
+// "name=value" texts in boxes.
+JSObject* TaggedCollection(JSContext* cx, const JS::HandleValueArray& elements) {
+  JS::RootedObject array(cx, JS::NewArrayObject(cx, elements));
+  if (!array || !JS_DefineProperty(cx, array, "made", JS::TrueHandleValue, 0)) return nullptr;
+  return array;
+}
+
+JSObject* TextAttribute(JSContext* cx, const CString& name, const CString& value) {
+  const CString text = name + u"=" + value;
+  JS::RootedString string(cx, JS_NewUCStringCopyN(cx, text.GetString(), text.GetLength()));
+  JS::RootedValue boxed(cx, JS::StringValue(string));
+  return string ? JS::ToObject(cx, boxed) : nullptr;
+}
+
+bool MadeAttributesNative(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject self(cx, JS::ToObject(cx, args.thisv()));
+  return self && GetElementAttributesCollection(cx, self, args.rval(), TaggedCollection, TextAttribute);
+}
+
 class ElementQueryTest : public ScriptTest {
  protected:
   void SetUp() override {
@@ -60,6 +87,8 @@ class ElementQueryTest : public ScriptTest {
     DefineNative(d, "setAttr", SetAttributeNative);
     DefineNative(d, "getAttr", GetAttributeNative);
     DefineNative(d, "findNamed", FindNamedNative);
+    DefineNative(d, "attrs", AttributesNative);
+    DefineNative(d, "madeAttrs", MadeAttributesNative);
   }
   void TearDown() override {
     g_document = nullptr;
@@ -177,6 +206,21 @@ TEST_F(ElementQueryTest, NavigationCacheAnswersUntilAnAttributeIsSet) {
   JS::RootedValue fresh(cx);
   ASSERT_EQ(QueryElementsByTags(cx, body, tags, 1, &fresh, nullptr, true, true), 1);
   EXPECT_NE(&fresh.toObject(), &result.toObject());
+}
+
+TEST_F(ElementQueryTest, AttributeCollectionListsLiveEntriesInOrderWithLowerCaseNames) {
+  ::Run* field = Named(TAG_INPUT, u"f");
+  field->attrs.SetStringValue(ATTR_ID, u"gone");
+  field->attrs.SetStringValue(ATTR_VALUE, u"V 1");
+  field->attrs.SetStringValue(AttrNameToId(u"Data-Extra", false, true), u"");
+  field->attrs.Remove(ATTR_ID);  // leaves a free slot the collection skips
+  EXPECT_EQ(Text(EvaluateToText(d, u"var a = attrs.call(findNamed.call(body(), 'f')); var s = []; "
+                                  u"for (var i = 0; i < a.length; i++) s.push(a[i].name + '=' + a[i].value); "
+                                  u"s.join() + ' ' + Array.isArray(a)")),
+            "name=f,value=V 1,data-extra= true");
+  EXPECT_EQ(Text(EvaluateToText(d, u"var m = madeAttrs.call(findNamed.call(body(), 'f')); m.made + ' ' + m.join()")),
+            "true name=f,value=V 1,data-extra=");
+  EXPECT_EQ(Text(EvaluateToText(d, u"attrs.call(body()).length")), "0");
 }
 
 }  // namespace

@@ -47,7 +47,10 @@ int CallWithStrings(Run* node, CorvelDoc* document, const CString& functionName,
                     const char16_t* const* strings, JS::MutableHandleValue result, bool mayEdit, bool mayAlert,
                     bool mayRunPopupActions, bool mayOpenDocuments) {
   JSContext* cx = GetJSContext();
-  if (!cx) return kJSEvalNoScope;
+  JSObject* global = cx ? GetJSGlobalObject() : nullptr;
+  if (!global) return kJSEvalNoScope;
+  // Strings are made in a realm; every scope shares the global's compartment.
+  JSAutoRealm realm(cx, global);
   JS::RootedValueArray<kMaxStringArguments> args(cx);
   for (int i = 0; i < argc; ++i) {
     JSString* str = JS_NewUCStringCopyZ(cx, strings[i] ? strings[i] : u"");

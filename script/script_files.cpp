@@ -9,9 +9,12 @@
 #include "foundation/config_file.h"
 #include "foundation/config_file_ops.h"
 #include "foundation/file_cache.h"
+#include "foundation/string_tables.h"
 #include "foundation/tl_file.h"
+#include "foundation/ui_text_format.h"
 #include "platform/fs/native_path.h"
 #include "platform/text/multibyte.h"
+#include "script/js_compile_functions.h"
 #include "script/js_engine.h"
 #include "script/js_error_log.h"
 #include "script/script_host.h"
@@ -151,6 +154,37 @@ JSScript* DecodeCompiledScript(JSContext* cx, const CString& encoded, bool* shar
   return script;
 }
 
+JSScript* CompileScriptForScope(JSContext* cx, JS::HandleObject scope, const CString& text, const CString& fileName,
+                                int line, bool shareable, CString* encoded) {
+  JSAutoRealm realm(cx, scope);
+  if (ScopeDefinesFunctionsOnCompile(cx, scope)) {
+    DefineTopLevelFunctions(cx, scope, text.GetString(), text.GetLength(), fileName, line);
+  }
+  const std::string name = pl::ToUtf8(fileName.View());
+  JS::CompileOptions options(cx);
+  SetOptions(options, name, line);
+  JS::SourceText<char16_t> source;
+  if (!source.init(cx, text.GetString(), text.GetLength(), JS::SourceOwnership::Borrowed)) {
+    ReportPendingJSException(cx);
+    return nullptr;
+  }
+  RefPtr<JS::Stencil> stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
+  JS::RootedScript script(cx, stencil ? Instantiate(cx, stencil) : nullptr);
+  if (!script) {
+    ReportPendingJSException(cx);
+    return nullptr;
+  }
+  ++g_compiledFromText;
+  if (encoded && !EncodeStencilText(cx, stencil, shareable, *encoded)) encoded->Empty();
+  return script;
+}
+
+bool UsesCompiledScriptCache(JSContext* cx, CorvelDoc* document, JS::HandleObject scope) {
+  if (!host::IsConfigurationDocument(document)) return false;
+  JSAutoRealm realm(cx, scope);
+  return !ScopeDefinesFunctionsOnCompile(cx, scope);
+}
+
 void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* document, ULONGLONG* fileTime) {
   const std::u16string key(path.View());
   if (auto ran = SharedScripts().find(key); ran != SharedScripts().end()) {
@@ -158,7 +192,7 @@ void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* docum
     return;
   }
   JSContext* cx = GetJSContext();
-  if (!cx) return;
+  if (!cx || !scope) return;
   const bool command = host::IsCommandDocument(document);
   const bool configuration = host::IsConfigurationDocument(document);
   const ULONGLONG time = FileTimeOf(path);
@@ -171,12 +205,15 @@ void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* docum
       return;
     }
   }
+  // A scope that defines functions while compiling needs the text, so it
+  // never takes a cached compiled form.
+  const bool useCache = time && UsesCompiledScriptCache(cx, document, scope);
   JS::RootedObject global(cx, GetJSGlobalObject());
   JS::RootedObject target(cx, scope);
   JS::RootedScript script(cx);
   bool shareable = false;
   CString cached;
-  if (configuration && time && ReadFileCacheEntry(path, time, kCompiledScriptCacheKind, cached)) {
+  if (useCache && ReadFileCacheEntry(path, time, kCompiledScriptCacheKind, cached)) {
     bool flag = false;
     // The flag counts only for command documents; the scope decides the realm.
     const bool sharedForm = command && !cached.IsEmpty() && cached[cached.GetLength() - 1] == u'\1';
@@ -190,36 +227,37 @@ void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* docum
     CString text;
     CFileException error;
     if (!ReadScriptFileText(error, document, path, text)) {
-      CString message;
-      message.Format(u"Cannot open the script file %s (%d).", path.GetString(), error.m_cause);
-      LogError(cx, message, path);
+      LogUnreadableScriptFile(path, error.m_cause);
       return;
     }
     shareable = command && IsSharedInMemoryScript(text);
     if (shareable && global) target = global;
-    JSAutoRealm realm(cx, target);
-    const std::string name = pl::ToUtf8(path.View());
-    JS::CompileOptions options(cx);
-    SetOptions(options, name, 1);
-    JS::SourceText<char16_t> source;
-    if (!source.init(cx, text.GetString(), text.GetLength(), JS::SourceOwnership::Borrowed)) return;
-    RefPtr<JS::Stencil> stencil = JS::CompileGlobalScriptToStencil(cx, options, source);
-    if (stencil) script = Instantiate(cx, stencil);
-    if (!script) {
-      ReportPendingJSException(cx);
-      return;
-    }
-    ++g_compiledFromText;
     CString encoded;
-    if (configuration && time && EncodeStencilText(cx, stencil, shareable, encoded)) {
-      WriteFileCacheEntry(path, time, kCompiledScriptCacheKind, encoded, encoded.GetLength());
-    }
+    script = CompileScriptForScope(cx, target, text, path, 1, shareable, useCache ? &encoded : nullptr);
+    if (!script) return;
+    if (!encoded.IsEmpty()) WriteFileCacheEntry(path, time, kCompiledScriptCacheKind, encoded, encoded.GetLength());
   }
   if (!command) return;
   if (shareable) SharedScripts()[key] = time;
   JSAutoRealm realm(cx, target);
   JS::RootedValue ignored(cx);
   if (!JS_ExecuteScript(cx, script, &ignored)) ReportPendingJSException(cx);
+}
+
+void LogUnreadableScriptFile(const CString& path, int cause) {
+  const char16_t* format = LookupLocalizedString(u"js/error/can't open script");
+  CString message;
+  FormatUIText(message, *format ? format : u"%s (%d)", path, cause);
+  JSErrorLog log;
+  TakeJSErrorLog(log);
+  if (log.text.IsEmpty()) {
+    log.firstMessage = LookupLocalizedString(u"js/error/opening file");
+    log.firstFile = path;
+    log.firstLine = 0;
+  }
+  log.text += message;
+  JSErrorLog replaced;
+  RestoreJSErrorLog(log, replaced);
 }
 
 int CompiledScriptFileCount() { return g_compiledFromText; }

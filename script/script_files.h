@@ -34,5 +34,17 @@ JSScript* DecodeCompiledScript(JSContext* cx, const CString& encoded, bool* shar
 // shareable file once per program run in the global scope. The file's time
 // goes to fileTime. Errors go to the script error log.
 void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* document, ULONGLONG* fileTime);
-// How many script files were compiled from text rather than from the cache.
+// Compiles the text into the scope (defining its top-level functions first
+// when the scope asks for that); with encoded also gives the encoded form
+// (empty when the engine cannot encode it). Errors go to the script error
+// log; null then.
+JSScript* CompileScriptForScope(JSContext* cx, JS::HandleObject scope, const CString& text, const CString& fileName,
+                                int line, bool shareable, CString* encoded);
+// Whether the document's scripts take and leave compiled forms in the cache:
+// configuration documents whose scope does not define functions while
+// compiling (such a scope needs the script text).
+bool UsesCompiledScriptCache(JSContext* cx, CorvelDoc* document, JS::HandleObject scope);
+// Logs a script file that cannot be read, with the file error's cause.
+void LogUnreadableScriptFile(const CString& path, int cause);
+// How many scripts were compiled from text rather than from the cache. were compiled from text rather than from the cache.
 int CompiledScriptFileCount();

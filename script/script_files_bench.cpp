@@ -1,5 +1,6 @@
-// Cold compiling against warm decoding of the shipped configuration scripts,
-// both ending with the script instantiated.
+// Cold compiling against warm decoding of the shipped configuration scripts
+// (script files and the inline scripts of translator and command files), both
+// ending with the script instantiated.
 #include <benchmark/benchmark.h>
 #include <js/experimental/JSStencil.h>
 
@@ -14,15 +15,32 @@
 
 namespace {
 
+// The text of every inline SCRIPT element of an HTML file.
+void AddInlineScripts(const std::string& html, std::vector<CString>& texts) {
+  for (std::size_t open = html.find("<script>"); open != std::string::npos; open = html.find("<script>", open)) {
+    open += 8;
+    const std::size_t close = html.find("</script>", open);
+    if (close == std::string::npos) return;
+    texts.emplace_back(pl::FromUtf8(html.substr(open, close - open)).c_str());
+  }
+}
+
+// The script files and the inline scripts of the HTML files (translators,
+// commands) that the configuration ships.
 std::vector<CString>& ShippedScripts() {
   static std::vector<CString> scripts = [] {
     std::vector<CString> texts;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLORY_SOURCE_CONFIG)) {
-      if (entry.path().extension() != ".js") continue;
+      const auto extension = entry.path().extension();
+      if (extension != ".js" && extension != ".htm" && extension != ".html") continue;
       std::ifstream file(entry.path());
       std::stringstream text;
       text << file.rdbuf();
-      texts.emplace_back(pl::FromUtf8(text.str()).c_str());
+      if (extension == ".js") {
+        texts.emplace_back(pl::FromUtf8(text.str()).c_str());
+      } else {
+        AddInlineScripts(text.str(), texts);
+      }
     }
     return texts;
   }();

@@ -1,6 +1,9 @@
 #include "script/script_host.h"
 
 #include "platform/win/message_box.h"
+#include "script/command_document.h"
+#include "script/command_map.h"
+#include "script/document_scripts.h"
 
 // Never destroyed: the engine may stop from a static destructor at exit.
 ScriptHostServices& GetScriptHostServices() {
@@ -54,6 +57,7 @@ CorvelDoc* NewDocumentForOpening(bool commandDocument) {
   return S().newDocumentForOpening ? S().newDocumentForOpening(commandDocument) : nullptr;
 }
 bool OpenDocument(CorvelDoc* doc, const CString& path) { return doc && S().openDocument && S().openDocument(doc, path); }
+CString OpenErrorText(CorvelDoc* doc) { return doc && S().openErrorText ? S().openErrorText(doc) : CString(); }
 void LookupFrameset(CorvelDoc* current, FramesetLookup& out) {
   out = FramesetLookup{};
   if (current && S().lookupFrameset) S().lookupFrameset(current, out);
@@ -87,7 +91,9 @@ void RemoveSelectionListener(DWORD_PTR handle) {
 void UpdateSelection() {
   if (S().updateSelection) S().updateSelection();
 }
-bool CommandDialogShowing() { return S().commandDialogShowing && S().commandDialogShowing(); }
+bool CommandDialogShowing() {
+  return S().commandDialogShowing ? S().commandDialogShowing() : GetShowingCommandDialog() != nullptr;
+}
 bool ReloadInsertBarExtensions() { return S().reloadInsertBarExtensions && S().reloadInsertBarExtensions(); }
 bool RebuildInsertBarObjects() { return S().rebuildInsertBarObjects && S().rebuildInsertBarObjects(); }
 void AnnounceObjectsFile(const CString& fileName) {
@@ -103,10 +109,15 @@ void ReloadToolbars() {
   if (S().reloadToolbars) S().reloadToolbars();
 }
 bool RunDocumentScripts(CorvelDoc* doc, CString& errorText) {
-  return !S().runDocumentScripts || S().runDocumentScripts(doc, errorText);
+  if (S().runDocumentScripts) return S().runDocumentScripts(doc, errorText);
+  return ::RunDocumentScripts(doc, &errorText) != 0;
 }
 void LoadCommandFile(const CString& path) {
-  if (S().loadCommandFile) S().loadCommandFile(path);
+  if (S().loadCommandFile) {
+    S().loadCommandFile(path);
+  } else {
+    ::LoadCommandFile(path);
+  }
 }
 void ClearExtensionObjects() {
   if (S().clearExtensionObjects) S().clearExtensionObjects();
@@ -121,6 +132,13 @@ const char16_t* QueryAppInterfaceValue() {
 }
 bool IsConfigurationDocument(CorvelDoc* doc) {
   return doc && S().isConfigurationDocument && S().isConfigurationDocument(doc);
+}
+bool KeepsScriptFiles(CorvelDoc* doc) { return doc && S().clearScriptFiles && S().addScriptFile; }
+void ClearScriptFiles(CorvelDoc* doc) {
+  if (KeepsScriptFiles(doc)) S().clearScriptFiles(doc);
+}
+void AddScriptFile(CorvelDoc* doc, const CString& path, ULONGLONG fileTime) {
+  if (KeepsScriptFiles(doc)) S().addScriptFile(doc, path, fileTime);
 }
 bool IsXmlDocument(CorvelDoc* doc) { return doc && S().isXmlDocument && S().isXmlDocument(doc); }
 void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value) {

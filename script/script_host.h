@@ -77,6 +77,8 @@ struct ScriptHostServices {
   CorvelDoc* (*newDocumentForOpening)(bool commandDocument) = nullptr;
   // Opens a document from a path (false).
   bool (*openDocument)(CorvelDoc* doc, const CString& path) = nullptr;
+  // Why the last open of the document failed (empty).
+  CString (*openErrorText)(CorvelDoc* doc) = nullptr;
   // The frameset around the current document (nothing found).
   void (*lookupFrameset)(CorvelDoc* current, FramesetLookup& out) = nullptr;
   // The document shown by the frame view that the frameset view holds for
@@ -104,7 +106,7 @@ struct ScriptHostServices {
   void (*updateSelection)() = nullptr;
 
   // ---- menus, toolbars, insert bar, behaviors ----
-  // Whether a command dialog is showing (false).
+  // Whether a command dialog is showing (the one ShowCommandDialog shows).
   bool (*commandDialogShowing)() = nullptr;
   // The insert bar (floating panel 1): reload its extensions, rebuild its
   // object buttons, hear of an objects configuration file (false: no insert
@@ -119,14 +121,18 @@ struct ScriptHostServices {
 
   // ---- later script subsystems ----
   // Runs the document's own scripts; false with an error text on failure
-  // (true).
+  // (the script layer's RunDocumentScripts).
   bool (*runDocumentScripts)(CorvelDoc* doc, CString& errorText) = nullptr;
-  // Loads a command file (nothing).
+  // Loads a command file (the command map's own loading).
   void (*loadCommandFile)(const CString& path) = nullptr;
   // Whether the document is a configuration document: it reads its script
   // files through the configuration overlay and caches compiled scripts
   // (false).
   bool (*isConfigurationDocument)(CorvelDoc* doc) = nullptr;
+  // The list of script files a command document keeps while its scripts are
+  // compiled: emptied, then filled (null: the document keeps none).
+  void (*clearScriptFiles)(CorvelDoc* doc) = nullptr;
+  void (*addScriptFile)(CorvelDoc* doc, const CString& path, ULONGLONG fileTime) = nullptr;
   // ---- element queries and attributes ----
   // The line-break setting of the application's source format: 10 line
   // feed, 13 carriage return, else both (carriage return and line feed).
@@ -171,6 +177,7 @@ void CloseDocument(CorvelDoc* doc);
 CorvelDoc* NewPageDocument();
 CorvelDoc* NewDocumentForOpening(bool commandDocument);
 bool OpenDocument(CorvelDoc* doc, const CString& path);
+CString OpenErrorText(CorvelDoc* doc);
 void LookupFrameset(CorvelDoc* current, FramesetLookup& out);
 CorvelDoc* FrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement);
 int MessageBox(const CString& text, UINT flags);
@@ -196,6 +203,10 @@ bool UsesNavigationCache(CorvelDoc* doc);
 // The line-break text of the application's line-break setting.
 const char16_t* QueryAppInterfaceValue();
 bool IsConfigurationDocument(CorvelDoc* doc);
+// Whether the document keeps a list of its script files.
+bool KeepsScriptFiles(CorvelDoc* doc);
+void ClearScriptFiles(CorvelDoc* doc);
+void AddScriptFile(CorvelDoc* doc, const CString& path, ULONGLONG fileTime);
 bool IsXmlDocument(CorvelDoc* doc);
 void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value);
 }  // namespace host

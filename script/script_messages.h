@@ -9,8 +9,11 @@
 
 enum ScriptMessageId : UINT {
   kMsgTranslatorErrors = 3033,        // (the errors, one a line)
+  kMsgTranslatorInfoInvalid = 3034,   // (translator path)
+  kMsgTranslatorNotUnique = 3035,     // (translator path)
   kMsgScriptErrorWithoutLine = 3038,  // (file, source line, message)
   kMsgScriptErrorAtLine = 3039,       // (line, file, source line, message)
+  kMsgCannotOpenDocument = 3040,      // followed by the document's open error
   kMsgScriptErrorInDocument = 3041,   // (error name, document path)
   kMsgScriptErrorElsewhere = 3042,    // (error name, document path)
   kMsgScriptErrorUnlogged = 3043,     // (error name, document path)

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/win/message_box.h"
+#include "script/js_document_scope.h"
 #include "script/script_host.h"
+#include "script/script_regexp.h"
 #include "script/script_messages.h"
 
 namespace {
@@ -15,7 +17,7 @@ struct TranslationState {
   int sessions = 0;
   bool reportEnabled = true;
   std::vector<CString> errors;
-  std::vector<std::unique_ptr<Translator>> translators;
+  std::vector<std::unique_ptr<JSFilterDoc>> translators;
 };
 
 TranslationState& State() {
@@ -39,6 +41,7 @@ void EndJSDeferredUpdates() {
 bool IsTranslationScopeOpen() { return State().scopeFlag && State().scriptDepth == 0; }
 int GetTranslationScopeDepth() { return State().scopeDepth; }
 void EnterTranslatorScript() { ++State().scriptDepth; }
+bool IsTranslatorScriptRunning() { return State().scriptDepth > 0; }
 void LeaveTranslatorScript() { --State().scriptDepth; }
 int GetTranslationSessionCount() { return State().sessions; }
 void AddTranslationSession() { ++State().sessions; }
@@ -56,40 +59,66 @@ void ReportTranslatorErrors() {
   if (messageBox) messageBox(FormatScriptMessage(kMsgTranslatorErrors, list), MB_OK | MB_ICONWARNING);
 }
 
-std::vector<std::unique_ptr<Translator>>& GetTranslatorList() { return State().translators; }
+std::vector<std::unique_ptr<JSFilterDoc>>& GetTranslatorList() { return State().translators; }
 
 bool IsTranslatorFileExtension(const CString& extension) {
   return extension.GetLength() >= 4 &&
          (extension.CompareNoCase(u".htm") == 0 || extension.CompareNoCase(u".html") == 0);
 }
 
-bool IsUniqueTranslator(const Translator& translator) {
+bool IsUniqueTranslator(const JSFilterDoc& translator) {
   for (const auto& registered : State().translators) {
-    if (registered->title.CompareNoCase(translator.title) == 0 ||
-        registered->className.CompareNoCase(translator.className) == 0) {
+    if (registered->info.title.CompareNoCase(translator.info.title) == 0 ||
+        registered->info.className.CompareNoCase(translator.info.className) == 0) {
       return false;
     }
   }
   return true;
 }
 
-Translator* FindTranslatorByTitle(const CString& title) {
+JSFilterDoc* FindTranslatorByTitle(const CString& title) {
   for (const auto& registered : State().translators) {
-    if (registered->title == title) return registered.get();
+    if (registered->info.title == title) return registered.get();
   }
   return nullptr;
 }
 
 bool DocumentUsesAnyTranslator(const std::vector<CString>& classNames) {
   for (const auto& registered : State().translators) {
-    if (std::find(classNames.begin(), classNames.end(), registered->className) != classNames.end()) return true;
+    if (std::find(classNames.begin(), classNames.end(), registered->info.className) != classNames.end()) return true;
   }
   return false;
 }
 
 void SortTranslators() {
   std::stable_sort(State().translators.begin(), State().translators.end(), [](const auto& a, const auto& b) {
-    if (a->priority != b->priority) return a->priority < b->priority;
-    return a->className.CompareNoCase(b->className) < 0;
+    if (a->info.priority != b->info.priority) return a->info.priority < b->info.priority;
+    return a->info.className.CompareNoCase(b->info.className) < 0;
   });
+}
+
+bool OpenTranslatorDocument(JSFilterDoc& translator) {
+  if (translator.opened || translator.openFailed) return translator.opened;
+  translator.document = host::NewDocumentForOpening(true);
+  if (translator.document && host::OpenDocument(translator.document, translator.path)) {
+    translator.opened = true;
+    return true;
+  }
+  translator.openFailed = true;
+  AddTranslatorError(FormatScriptMessage(kMsgCannotOpenDocument) + host::OpenErrorText(translator.document));
+  translator.CloseDocument();
+  return false;
+}
+
+JSFilterDoc::JSFilterDoc(const CString& path) : path(path) {}
+
+JSFilterDoc::~JSFilterDoc() { CloseDocument(); }
+
+void JSFilterDoc::CloseDocument() {
+  if (!document) return;
+  CorvelDoc* closing = document;
+  document = nullptr;
+  opened = false;
+  ReleaseDocumentJSObjects(closing);
+  host::CloseDocument(closing);
 }

@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "platform/base/cstring.h"
-
-struct Translator {
-  CString className;
-  CString title;
-  int priority = 0;
-  bool loaded = false;
-  bool failed = false;
-};
+#include "script/translator_doc.h"
 
 void BeginJSDeferredUpdates();
 // Any close turns translation off, even inside an outer scope.
@@ -23,6 +16,8 @@ void EndJSDeferredUpdates();
 bool IsTranslationScopeOpen();
 int GetTranslationScopeDepth();
 void EnterTranslatorScript();
+// A translator's script function is running: translations are refused.
+bool IsTranslatorScriptRunning();
 void LeaveTranslatorScript();
 int GetTranslationSessionCount();
 void AddTranslationSession();
@@ -37,16 +32,20 @@ void AddTranslatorError(const CString& message);
 void ReportTranslatorErrors();
 
 // The registry, in running order once sorted.
-std::vector<std::unique_ptr<Translator>>& GetTranslatorList();
+std::vector<std::unique_ptr<JSFilterDoc>>& GetTranslatorList();
 // ".htm" or ".html", any case.
 bool IsTranslatorFileExtension(const CString& extension);
 // No registered translator has the same title or class name (any case).
-bool IsUniqueTranslator(const Translator& translator);
+bool IsUniqueTranslator(const JSFilterDoc& translator);
 // Exact title.
-Translator* FindTranslatorByTitle(const CString& title);
+JSFilterDoc* FindTranslatorByTitle(const CString& title);
 // Whether the document's set of translator class names names any
 // registered translator.
 bool DocumentUsesAnyTranslator(const std::vector<CString>& classNames);
 // Ascending priority, then class name ignoring case; equal ones keep their
 // order.
 void SortTranslators();
+// Loads the translator's command document unless it is loaded or failed
+// before; a failure is recorded among the translator errors. Whether it is
+// loaded.
+bool OpenTranslatorDocument(JSFilterDoc& translator);

@@ -26,12 +26,16 @@ class TranslationScopeTest : public ::testing::Test {
     GetTranslatorList().clear();
   }
 
+  static std::unique_ptr<JSFilterDoc> Make(const char16_t* className, const char16_t* title, int priority = 50) {
+    auto translator = std::make_unique<JSFilterDoc>(CString(className) + u".htm");
+    translator->info.className = className;
+    translator->info.title = title;
+    translator->info.priority = priority;
+    return translator;
+  }
+
   void Register(const char16_t* className, const char16_t* title, int priority) {
-    auto translator = std::make_unique<Translator>();
-    translator->className = className;
-    translator->title = title;
-    translator->priority = priority;
-    GetTranslatorList().push_back(std::move(translator));
+    GetTranslatorList().push_back(Make(className, title, priority));
   }
 };
 
@@ -69,18 +73,15 @@ TEST_F(TranslationScopeTest, TranslatorsRunByPriorityThenClassName) {
   Register(u"alpha", u"second alpha", 5);
   SortTranslators();
   std::string order;
-  for (const auto& t : GetTranslatorList()) order += Text(t->title) + ",";
+  for (const auto& t : GetTranslatorList()) order += Text(t->info.title) + ",";
   EXPECT_EQ(order, "alpha,second alpha,beta,ten,");
 }
 
 TEST_F(TranslationScopeTest, RegistryLookups) {
   Register(u"AspTranslator", u"ASP", 1);
-  Translator sameTitle{u"Other", u"asp"};
-  Translator sameClass{u"ASPTRANSLATOR", u"New"};
-  Translator fresh{u"Php", u"PHP"};
-  EXPECT_FALSE(IsUniqueTranslator(sameTitle));
-  EXPECT_FALSE(IsUniqueTranslator(sameClass));
-  EXPECT_TRUE(IsUniqueTranslator(fresh));
+  EXPECT_FALSE(IsUniqueTranslator(*Make(u"Other", u"asp")));
+  EXPECT_FALSE(IsUniqueTranslator(*Make(u"ASPTRANSLATOR", u"New")));
+  EXPECT_TRUE(IsUniqueTranslator(*Make(u"Php", u"PHP")));
   EXPECT_NE(FindTranslatorByTitle(u"ASP"), nullptr);
   EXPECT_EQ(FindTranslatorByTitle(u"asp"), nullptr);
   EXPECT_TRUE(DocumentUsesAnyTranslator({u"x", u"AspTranslator"}));
