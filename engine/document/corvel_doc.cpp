@@ -1,22 +1,37 @@
 #include "engine/document/corvel_doc.h"
 
+#include "engine/css/style_lookup_table.h"
 #include "engine/document/doc_edit_scope.h"
+#include "engine/document/doc_script_hooks.h"
+#include "engine/document/doc_style_source.h"
 #include "engine/document/program_run_factory.h"
+#include "engine/document/temp_corvel_doc.h"
 #include "engine/markup/html_parser_context.h"
+#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/parse_flags.h"
+#include "engine/markup/reformat_source.h"
+#include "engine/markup/source_format_profile.h"
+#include "engine/model/doc_state.h"
+#include "engine/model/document_types.h"
 #include "engine/model/run_factory.h"
+#include "engine/model/whitespace_fixup.h"
+#include "foundation/code_pages.h"
+#include "foundation/config_file.h"
 #include "foundation/file_names.h"
 #include "foundation/file_url_paths.h"
 #include "foundation/tl_file.h"
-#include "platform/reg/profile.h"
 #include "platform/base/afxexcept.h"
 #include "platform/base/archive.h"
+#include "platform/fs/file_exception.h"
+#include "platform/reg/profile.h"
 
 IMPLEMENT_DYNAMIC(CorvelDoc, CDocument)
 
 namespace {
 
-// The content of a new page when no default-content file is at hand.
+// The content of a new page when no default-content file is at hand: the
+// resource string, else this page.
+constexpr UINT kDefaultContentStringId = 2033;
 constexpr char16_t kDefaultPageContent[] =
     u"<html>\n<head>\n<title>Untitled Document</title>\n</head>\n\n<body>\n</body>\n</html>\n";
 
@@ -71,9 +86,17 @@ CorvelDoc::CorvelDoc()
     if (root_) factory_.Free(root_);
     AfxThrowMemoryException();
   }
+  reformatter_ = std::make_unique<ReformatSource>(&ProgramSourceFormatProfile(), &docTypeInfo_, &factory_);
+  whitespaceFixup_ = std::make_unique<WhitespaceFixup>(&WritingTagRules(), &factory_);
+  styleSource_ = std::make_unique<DocStyleSource>(*this);
+  styles_ = std::make_unique<StyleLookupTable>(*styleSource_);
+  docState_ = CreateDocState(nullptr);
+  if (!docState_) AfxThrowMemoryException();
 }
 
 CorvelDoc::~CorvelDoc() {
+  // A document freed without being closed must not leave its scope behind.
+  if (scriptScope_ && GetDocumentScriptHooks().releaseScope) GetDocumentScriptHooks().releaseScope(this);
   for (DocEditScope* scope : scopes_) scope->DetachDocument();
   history_.Clear();
   factory_.Free(root_);
@@ -85,6 +108,7 @@ void CorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   PathToFileURL(GetPathName(), documentURL_);
   MakeFolderFileURLs(GetPathName(), baseURL_, siteRootURL_);
   RefreshFileStamp();
+  documentKind_ = DocumentKindOfPath(GetPathName());
 }
 
 HRESULT CorvelDoc::QueryRootRun(Run** out) {
@@ -98,9 +122,7 @@ bool CorvelDoc::IsXhtmlDocType() const {
 }
 
 void CorvelDoc::ParkContent() {
-  ClearStructureCache();
-  keptSelection_ = RunRange();
-  lastChange_ = RunRange();
+  ForgetPageRuns();
   factory_.FreeChildren(spare_);
   while (Run* child = root_->UnlinkFirstChild()) spare_->AppendChild(child);
 }
@@ -114,10 +136,20 @@ void CorvelDoc::RestoreParkedContent() {
 
 void CorvelDoc::DiscardParkedContent() { factory_.FreeChildren(spare_); }
 
-void CorvelDoc::DeleteContents() {
+// What the document noted about the runs of the page it holds: none of it
+// may outlive those runs.
+void CorvelDoc::ForgetPageRuns() {
   ClearStructureCache();
   keptSelection_ = RunRange();
+  docState_->SetRange(RunRange());
   lastChange_ = RunRange();
+  whitespaceFixup_->ClearRange();
+}
+
+void CorvelDoc::DeleteContents() {
+  ForgetPageRuns();
+  // The steps of another page cannot be undone on this one.
+  history_.Clear();
   factory_.FreeChildren(root_);
   CDocument::DeleteContents();
 }
@@ -125,14 +157,24 @@ void CorvelDoc::DeleteContents() {
 int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   if (length == 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
   const std::u16string_view source(text, static_cast<size_t>(length));
+  if (!lookupLoad_[0] && !lookupLoad_[1]) flags |= kParseLocalize;
+
+  // A page that declares XHTML is edited as markup even when it is XML.
+  if (parseMode_ == 0 || parseMode_ == 1) {
+    CString doctype;
+    const bool xml = SniffXMLDoctype(source, doctype) && !ContainsNoCase(doctype.View(), u"XHTML");
+    if ((xml || parseMode_ == 1) && ParseXMLText(text, length, doctype, root_, flags | kParseMarkup | kParseXml)) {
+      return 0;
+    }
+  }
+
   const CString& path = pathBeingLoaded_.IsEmpty() ? GetPathName() : pathBeingLoaded_;
   GetParseFlagsForFile(flags, path.IsEmpty() ? CString(kDefaultFileName) : path.Mid(path.ReverseFind(u'/') + 1));
-  // A page that declares XHTML is edited as markup, whatever its name says.
   if (ContainsNoCase(DocTypeTextOf(source), u"XHTML")) flags &= ~kParseXml;
 
-  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_);
+  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, nullptr, nullptr, nullptr, &docTypeInfo_);
   parser.SetDocumentCodePage(codePage_, false);
-  if (!keepMarkupAsWritten_) {
+  if (!keepMarkupAsWritten_ && !IsNeverRewriteFile()) {
     const pl::Profile& preferences = pl::AppProfile();
     parser.SetFixInvalidNesting(preferences.GetProfileBool(kHtmlPreferences, u"Fix Invalid Nesting", false));
     parser.SetThrowAwayExtraEndTags(preferences.GetProfileBool(kHtmlPreferences, u"Throw Away Extra End Tags", false));
@@ -153,20 +195,41 @@ BOOL CorvelDoc::OnNewDocument() {
   if (wholeEdit) BeginWholeDocumentEdit(EditDescriptor(kNewDocumentOpcode));
   ParkContent();
   BOOL made = CDocument::OnNewDocument();
-  if (made) {
-    parseSourceMarker_ = kDefaultContentMarker;
-    made = ParseHTMLText(kDefaultPageContent, 0, GetDefaultParseFlags()) == 0;
-    parseSourceMarker_ = 0;
-  }
+  if (made) made = LoadNewDocumentContent();
   if (made) {
     DiscardParkedContent();
     RebuildStructureCache(0);
+    EnsureScriptScope();
   } else {
     RestoreParkedContent();
   }
   EndWholeDocumentEdit(wholeEdit);
   SetModifiedFlag(FALSE);
   return made;
+}
+
+bool CorvelDoc::LoadNewDocumentContent() {
+  ApplyEncoding(GetDefaultCodePage());
+  parseSourceMarker_ = kDefaultContentMarker;
+  bool parsed = false;
+  const BlankDocumentProfile* type = docTypeInfo_.documentType;
+  if (type && !type->templatePath.IsEmpty()) {
+    try {
+      ConfigFile file(type->templatePath, CFile::modeRead | CFile::shareDenyWrite);
+      CString text;
+      file.ReadText(text, FALSE);
+      parsed = ParseHTMLText(text.GetString(), text.GetLength(), GetDefaultParseFlags()) == 0;
+    } catch (CFileException* e) {
+      e->Delete();
+    }
+  }
+  if (!parsed) {
+    CString text;
+    if (!text.LoadString(kDefaultContentStringId)) text = kDefaultPageContent;
+    parsed = ParseHTMLText(text.GetString(), text.GetLength(), GetDefaultParseFlags()) == 0;
+  }
+  parseSourceMarker_ = 0;
+  return parsed;
 }
 
 BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
@@ -185,6 +248,10 @@ BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   }
   ParkContent();
   commentBeforeDocType_ = false;
+  const DocTypeInfo previousDocType = docTypeInfo_;
+  // The new text decides afresh whether the page is XML.
+  if (!docTypeInfo_.keepKind && docTypeInfo_.kind == kDocTypeKindXml) docTypeInfo_.kind = DOCTYPE_UNKNOWN;
+  RunDocTypeWalk();
   pathBeingLoaded_ = lpszPathName;
   const BOOL opened = CDocument::OnOpenDocument(lpszPathName);
   pathBeingLoaded_.Empty();
@@ -192,13 +259,38 @@ BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     DiscardParkedContent();
     newDocument_ = false;
     SetPathName(lpszPathName, FALSE);
-    RebuildStructureCache(0);
+    // The encoding the file was read in stays when the user forced it.
+    RebuildStructureCache(forcedCodePage_ > 0 ? 1 : 0);
     if (rewroteMarkup_) SetModifiedFlag(TRUE);
   } else {
+    docTypeInfo_ = previousDocType;
     RestoreParkedContent();
   }
+
+  const CString fileName = CString(lpszPathName).Mid(CString(lpszPathName).ReverseFind(u'/') + 1);
+  // The configuration's list of deleted files is read without a scope.
+  const bool deletedFilesList = fileName == u"qv_deleted_files.xml" && IsKindOf(RUNTIME_CLASS(TempCorvelDoc));
+  if (opened && !lookupLoad_[0] && !deletedFilesList) EnsureScriptScope();
   EndWholeDocumentEdit(wholeEdit);
+  if (opened && lookupLoad_[0] == 1) EnsureScriptScope();
+  if (opened) TakeDocumentType(fileName);
+  if (opened && IsXmlDocument()) RefreshNamespaceMaps(1);
   return opened;
+}
+
+void CorvelDoc::TakeDocumentType(const CString& fileName) {
+  if (fileName.Find(u'.') < 0) return;
+  BlankDocumentProfile* type = DocumentTypeForFileName(fileName, this);
+  if (!type) return;
+  docTypeInfo_.documentType = type;
+  // Whether the page is XML is the parser's answer, not the name's: a tree
+  // built by the XML parser stays XML, and XML the parser refused was read
+  // as markup.
+  const int kind = docTypeInfo_.kind;
+  if (kind != DOCTYPE_XHTML && kind != DOCTYPE_LAYOUT_ENGINE && kind != kDocTypeKindXml &&
+      type->internalType != kDocTypeKindXml) {
+    docTypeInfo_.kind = type->internalType;
+  }
 }
 
 void CorvelDoc::Serialize(CArchive& ar) {
@@ -207,7 +299,8 @@ void CorvelDoc::Serialize(CArchive& ar) {
     return;
   }
   CString text;
-  int codePage = forcedCodePage_;
+  // A kept encoding is read as it stands; a forced one as the user asked.
+  int codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
   bool hasBOM = false;
   if (!ReadPageFile(pathBeingLoaded_, text, codePage, hasBOM)) AfxThrowArchiveException(CArchiveException::genericException);
   codePage_ = codePage;

@@ -5,12 +5,16 @@
 // a page can be opened, edited and saved headless.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/document/doc_listener_list.h"
 #include "engine/document/doc_region_guard.h"
 #include "engine/markup/entity_encoder.h"
+#include "engine/model/doc_type_info.h"
 #include "engine/model/edit_descriptor.h"
 #include "engine/model/edit_history.h"
 #include "engine/model/run.h"
@@ -19,7 +23,18 @@
 #include "platform/base/cstring.h"
 #include "platform/base/datetime.h"
 
+class CFile;
+class CFileException;
 class DocEditScope;
+class DocStyleSource;
+class ICorvelDocState;
+class ReformatSource;
+class StyleLookupTable;
+class WhitespaceFixup;
+class XMLParserManager;
+
+// The DocTypeInfo kind of a document parsed as XML.
+constexpr int kDocTypeKindXml = 1;
 
 // The times and size of the page file when the document last read or wrote it.
 struct PageFileStamp {
@@ -81,7 +96,7 @@ class CorvelDoc : public CDocument {
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   // Also takes the page's URLs from the path.
   void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
-  // A save to the page's own file refreshes its file stamp.
+  // The document's own save (SaveToFile without skipping its checks).
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) override;
 
@@ -90,6 +105,9 @@ class CorvelDoc : public CDocument {
   // whole text. 0 on success, else the parser's failure.
   virtual int ParseHTMLText(const char16_t* text, int length, DWORD flags);
   virtual DWORD GetDefaultParseFlags() const { return 1; }
+  // The default content of the document's type, else the program's empty
+  // page; false when neither parsed.
+  virtual bool LoadNewDocumentContent();
   // The page's whole source as the writer gives it back.
   bool WriteSource(CString& out);
 
@@ -142,6 +160,140 @@ class CorvelDoc : public CDocument {
   int GetParserErrorCount() const { return parserErrorCount_; }
   bool IsNewDocument() const { return newDocument_; }
 
+  // ---- saving ----
+  // The document's own save work around the framework's save: the hooks,
+  // the history's save point, the site transfer. A save asked for while one
+  // runs succeeds at once. FALSE when it was refused or the file could not
+  // be written (GetLastError tells why); the old file is then left whole.
+  BOOL SaveToFile(LPCTSTR path, BOOL skipChecks);
+  // 0 on success, else E_FAIL; the modified flag is kept.
+  HRESULT SaveCopyAs(LPCTSTR path, int mode, BOOL noScripts, BOOL skipChecks);
+  // Writes the page to path (choosing a name is the shell's dialog: no
+  // path, no save); with replace the document takes the new name.
+  BOOL DoSave(LPCTSTR path, BOOL replace);
+  // Saves under a new name: the document type follows the new extension,
+  // and computed styles follow a new folder.
+  BOOL SaveAsPath(LPCTSTR path);
+  HRESULT SaveAsResult(LPCTSTR path) { return SaveAsPath(path) ? S_OK : E_FAIL; }
+  // Nonzero when the document may be closed: saved, or the user chose not
+  // to save it.
+  virtual BOOL SaveModified();
+  BOOL SaveNow(BOOL silent);
+  HRESULT SaveNowResult() { return SaveNow(FALSE) ? S_OK : E_FAIL; }
+  BOOL DoFileSave();
+  // The framework's save alone: the page written through GetFile.
+  BOOL SaveDocumentDirect(LPCTSTR path);
+  // A mirror file (see CorvelMirrorFile); null, with error filled, when the
+  // file cannot be opened.
+  virtual CFile* GetFile(LPCTSTR name, UINT openFlags, CFileException* error);
+  // Re-entrant calls return at once.
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+  void ClearPathAndType();
+  // 0 page, 1 library item, 2 template.
+  int GetDocumentKind() const { return documentKind_; }
+  void SetDocumentKind(int kind) { documentKind_ = kind; }
+  bool IsSaving() const { return saving_; }
+  int GetSaveMode() const { return saveMode_; }
+  // Plain text, a style sheet, an unknown or an XML document type.
+  bool IsSourceOnlyDocument();
+  virtual void OnSaving(int) {}
+  virtual void OnNewLocation(int) {}
+  virtual bool ClearsHistoryOnSave() const { return false; }
+  void RunBeforeSaveHook();
+  static void RunAfterSaveHook(CorvelDoc* document, const CString& path);
+
+  // ---- undo and redo ----
+  // 0, or E_FAIL when there is nothing to undo (redo) or a change failed.
+  // single 0 takes a whole group of joined steps.
+  virtual HRESULT Undo(const RunRange& range, int single);
+  virtual HRESULT Redo(const RunRange& range, int single);
+
+  // ---- encoding and charset declaration ----
+  // Nothing while the encoding is kept; else both entity encoders follow.
+  void SetEntityCodePage(int codePage);
+  virtual HRESULT SetEncodingFromContentType(const CString& contentType, int* codePage);
+  virtual HRESULT SetEncoding(int codePage);
+  // Rewrites the page's charset declarations for the code page as recorded
+  // edits that leave the modified flag as it was; addIfMissing adds them.
+  virtual HRESULT UpdateCharsetDeclaration(int codePage, int addIfMissing);
+  virtual HRESULT GetMetaCharset(CString& name);
+  // The markup of the charset META with CR LF line breaks; empty without.
+  virtual HRESULT GetMetaSource(CString& source);
+  virtual void OnCharsetDeclarationUpdated() {}
+  virtual HRESULT GetUICodePage(int* codePage);
+  // -1 takes the encoding table's default.
+  void ChangeEncoding(int codePage, BOOL rewriteDeclaration, BOOL addIfMissing);
+  void ApplyEncodingDefaults();
+  static bool ContentTypeHasCharset(const CString& text);
+  void GetDefaultExtension(CString& out);
+  int GetPreviousEncoding() const { return previousCodePage_; }
+  const CString& GetCharsetName() const { return charsetName_; }
+  void SetKeepEncoding(bool keep) { keepEncoding_ = keep; }
+  void SetTemplateCreated(int created) { templateCreated_ = created; }
+  void SetByteOrderMark(bool mark) { hasBOM_ = mark; }
+  // The Unicode normalisation form the page is written in (1 none).
+  void SetNormalizationForm(int form) { normalizationForm_ = form; }
+
+  // ---- document type, rendering mode, XML and namespaces ----
+  DocTypeInfo& GetDocTypeInfo() { return docTypeInfo_; }
+  bool IsXmlDocument() const { return docTypeInfo_.kind == kDocTypeKindXml; }
+  // 0 chooses by content, 1 parses as XML.
+  void SetParseMode(int mode) { parseMode_ = mode; }
+  int GetParseMode() const { return parseMode_; }
+  // Compatible (quirks) layout; recomputed whenever the DOCTYPE record is.
+  bool IsQuirksMode() const { return quirksMode_; }
+  void ComputeQuirksMode();
+  // Whether text read for this page is XML; the DOCTYPE it declares goes to
+  // doctypeText. An XSL style sheet is not taken as XML.
+  bool SniffXMLDoctype(std::u16string_view text, CString& doctypeText);
+  // Parses XML text into the root; nonzero when it was taken as XML, else
+  // the parser's messages are kept (GetParserMessages).
+  virtual int ParseXMLText(const char16_t* text, int length, const CString& doctypeText, Run* root, DWORD flags);
+  virtual void CollectParserMessages(const XMLParserManager& manager);
+  const std::vector<CString>& GetParserMessages() const { return parserMessages_; }
+  void ClearParserMessages() { parserMessages_.clear(); }
+  virtual int RefreshNamespaceMaps(int unused);
+  virtual int RebuildNamespaceMaps();
+  // "" when the prefix is not declared.
+  CString LookupNamespaceURI(const CString& prefix) const;
+  // "uri:local" for the script's search of elements by qualified name.
+  void QualifyTagName(const CString& name, CString& qualified) const;
+  // The file being loaded has an extension the preferences keep from the
+  // parser's fix-ups.
+  bool IsNeverRewriteFile() const;
+  // The two words of a load made only to look into a page, and whether the
+  // namespace maps were rebuilt while one was set.
+  void SetLookupLoadWords(int first, int second) { lookupLoad_[0] = first; lookupLoad_[1] = second; }
+  int GetLookupLoadWord(int index) const { return lookupLoad_[index & 1]; }
+  bool NamespacesRebuiltInLookup() const { return namespacesRebuiltInLookup_; }
+
+  // ---- URLs and small queries ----
+  // The site root URL becomes that of the site holding the URL; answers 1.
+  int SetSiteRootFromURL(const CString& url);
+  // Recomputes the site root URL from the base URL; answers 0.
+  int UpdateURLs();
+  // "&nbsp;", or the ideographic space for Japanese pages when the
+  // preferences ask for a double-byte one.
+  CString GetNonBreakingSpaceText() const;
+  HRESULT UnsupportedOperation() { return E_NOTIMPL; }
+
+  // ---- script scope ----
+  // The scope is the script layer's; the document only holds it.
+  void* GetScriptScope() const { return scriptScope_; }
+  void** GetScriptScopeHolder() { return &scriptScope_; }
+  const CString& GetScriptRecordText() const { return scriptRecordText_; }
+  std::vector<CString>& GetScriptRecordList() { return scriptRecordList_; }
+  int SetScriptRecordName(const CString& name) { scriptRecordName_ = name; return 0; }
+  const CString& GetScriptRecordName() const { return scriptRecordName_; }
+  int SetScriptStateWord(int word) { scriptStateWord_ = word; return 0; }
+  int GetScriptStateWord() const { return scriptStateWord_; }
+  int GetScriptOptionWord() const { return scriptOptionWord_; }
+  // Makes the scope through the installed script hooks when it is missing;
+  // nonzero when the document has one.
+  int EnsureScriptScope();
+  // Releases the script scope and the script objects of the runs.
+  void OnCloseDocument() override;
+
  public:
   // ---- edit brackets ----
   HRESULT BeginEdit(const RunRange& range, const EditDescriptor& descriptor);
@@ -162,12 +314,29 @@ class CorvelDoc : public CDocument {
   HRESULT EndHistoryStep();
   // During an edit the request waits for the end of the outermost edit.
   HRESULT RefreshLayerTags(int argument, int value);
+  // DIV and SPAN runs take the layer tag their CSS position asks for, other
+  // elements its mark; asEdit makes the change one undoable edit.
+  void ReEvaluateLayerTags(const RunRange& range, bool asEdit);
   // Brackets a load: the listeners hear of the whole tree changing, without
   // a history step.
   void BeginWholeDocumentEdit(const EditDescriptor& descriptor);
   void EndWholeDocumentEdit(bool opened);
   void GetSelection(RunRange* range);
   void SetKeptSelection(const RunRange& range) { keptSelection_ = range; }
+
+  // ---- inserting runs ----
+  // Puts a detached run at the range's start, splitting the elements that
+  // may not hold it, as a range edit (one of its own when none is open);
+  // the range then covers the run (or the characters a text run added to
+  // the text it was merged into). splitFlag forces the splits; with after
+  // the caret ends after the run. E_FAIL, the run still the caller's, when
+  // the run may stand nowhere there.
+  HRESULT InsertRunAtRange(RunRange& range, Run* run, int splitFlag, int after);
+  // A text run of the characters in the document's encoding, inserted as
+  // InsertRunAtRange does; E_FAIL when it cannot be made or placed.
+  HRESULT InsertText(RunRange& range, const char16_t* chars, int count);
+  // The same as an entity run that is written as "&name;".
+  HRESULT InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name);
 
   HRESULT AddListener(EditListener* listener, int priority, EditListenerNode** node) {
     return listeners_.Add(listener, priority, node);
@@ -188,6 +357,20 @@ class CorvelDoc : public CDocument {
   int SetRebuildLockCount(int count) { rebuildLocks_ = count; return 0; }
   void HoldHistory() { history_.IncrementHoldCount(); ++historyHolds_; }
   void ReleaseHistory() { history_.DecrementHoldCount(); --historyHolds_; }
+
+  // ---- reformatting and styles at the edit brackets ----
+  // While a batch is open the reformatter leaves edits alone.
+  int BeginReformatBatch();
+  int EndReformatBatch();
+  // Sets the reformatter's option word; returns the old one.
+  int SetReformatOption(int option);
+  int GetReformatOption() const;
+  ReformatSource& GetReformatSource() { return *reformatter_; }
+  StyleLookupTable& GetStyleLookupTable() { return *styles_; }
+  // The formatting state at the selection.
+  ICorvelDocState& GetDocState() { return *docState_; }
+  // 0 none pending, 1 full rebuild pending, 2 partial update pending.
+  int GetStyleRebuildMode() const { return styleRebuildMode_; }
 
   int GetEditPhase() const { return phase_; }
   int GetEditDepth() const { return editDepth_; }
@@ -222,6 +405,7 @@ class CorvelDoc : public CDocument {
   void ClearCheckpoints();
 
   void ClearStructureCache();
+  void ForgetPageRuns();
   void RunDocTypeWalk();
   void ApplyEncoding(int codePage);
   Run* MakeOmittedElement(int tag);
@@ -294,4 +478,74 @@ class CorvelDoc : public CDocument {
   int deferredUpdates_ = 0;
   int rebuildLocks_ = 0;
   int historyHolds_ = 0;
+
+  // Document type, rendering mode, XML and namespaces.
+  void OnDocTypeFound(Run* doctypeRun);
+  // The document type of the opened file's name, and the kind it gives.
+  void TakeDocumentType(const CString& fileName);
+  DocTypeInfo docTypeInfo_;
+  int parseMode_ = 0;
+  bool quirksMode_ = true;
+  int lookupLoad_[2] = {0, 0};
+  bool namespacesRebuiltInLookup_ = false;
+  std::map<std::u16string, std::u16string> namespaces_;         // prefix to URI
+  std::map<std::u16string, std::u16string> namespacePrefixes_;  // URI to prefix
+  std::vector<CString> parserMessages_;
+
+  // Reformatting and styles at the edit brackets.
+  void NoteRangeBeforeChange(const RunRange& range);
+  void ClassifyStyleChange(const RunRange& range);
+  void RebuildStylesAndRefreshListeners();
+  void RefreshNamespacesAfterXmlEdit();
+  void ApplyPendingStyleRebuild();
+  void RebuildAllStyles();
+  void ReEvaluateLayers(bool asEdit);
+  void SetTypingHint(const RunRange& range, int opcode);
+  std::unique_ptr<ReformatSource> reformatter_;
+  std::unique_ptr<WhitespaceFixup> whitespaceFixup_;
+  std::unique_ptr<DocStyleSource> styleSource_;
+  std::unique_ptr<StyleLookupTable> styles_;
+  std::unique_ptr<ICorvelDocState> docState_;
+  bool IsInsideRoot(const RunRange& range) const;
+  int styleRebuildMode_ = 0;
+  bool styledAtLastLayerPass_ = false;
+  bool xmlEdited_ = false;
+
+  // Script scope.
+  void* scriptScope_ = nullptr;
+  CString scriptRecordText_;
+  std::vector<CString> scriptRecordList_;
+  CString scriptRecordName_;
+  int scriptStateWord_ = 0;
+  int scriptOptionWord_ = 0;
+
+  // Saving.
+  // Writes the text in the document's encoding; a character the encoding
+  // cannot hold is warned about and the file still written.
+  void WriteDocumentText(const CString& text, CArchive& archive);
+  bool saving_ = false;
+  bool settingModified_ = false;
+  int saveMode_ = 1;
+  // 1 for a library item, 2 for a template, else 0.
+  static int DocumentKindOfPath(const CString& path);
+  int documentKind_ = 0;
+  int normalizationForm_ = 1;
+
+  // Undo and redo.
+  HRESULT ReplayHistory(const RunRange& range, int single, bool redo);
+
+  // Encoding and charset declaration.
+  bool UpdateStyleSheetCharset(int addIfMissing);
+  void UpdateCharsetMeta(int codePage);
+  bool AddCharsetMeta(int codePage);
+  void AddXmlDeclaration();
+  void UpdateXmlDeclaration();
+  bool TouchesLockedObject(const RunRange& range);
+  int previousCodePage_ = -1;
+  CString charsetName_;
+  bool keepEncoding_ = false;
+  int templateCreated_ = 0;
 };
+
+// Down-cast of a framework document; null for a document of another class.
+CorvelDoc* CastToCorvelDoc(CDocument* document);

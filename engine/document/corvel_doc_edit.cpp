@@ -3,8 +3,14 @@
 // history step and runs the listeners' end pass.
 #include <algorithm>
 
+#include "engine/css/style_lookup_table.h"
+#include "engine/css/style_tree_walk.h"
 #include "engine/document/corvel_doc.h"
+#include "engine/markup/reformat_source.h"
+#include "engine/model/doc_state.h"
 #include "engine/model/edit_opcode_table.h"
+#include "engine/model/tag_ids.h"
+#include "engine/model/whitespace_fixup.h"
 #include "foundation/string_tables.h"
 #include "platform/win/message_box.h"
 
@@ -13,6 +19,9 @@ namespace {
 unsigned editSerial = 0;
 
 constexpr int kOpcodeNewBlock = 13;
+constexpr int kOpcodeBackspace = 6;
+constexpr int kOpcodeDelete = 23;
+constexpr int kOpcodeInsertText = 122;
 
 }  // namespace
 
@@ -37,7 +46,25 @@ RunRange CorvelDoc::WholeRoot() const {
 }
 
 void CorvelDoc::GetSelection(RunRange* range) {
-  if (range) *range = keptSelection_.type ? keptSelection_ : BodyCaret();
+  if (!range) return;
+  RunRange state;
+  docState_->GetRange(&state);
+  if (state.type && state.IsValid() && IsInsideRoot(state)) {
+    *range = state;
+  } else {
+    *range = keptSelection_.type ? keptSelection_ : BodyCaret();
+  }
+}
+
+// A selection the state kept from another tree (a reload, a closed frame)
+// is not this page's.
+bool CorvelDoc::IsInsideRoot(const RunRange& range) const {
+  for (const Run* edge : {range.start.run, range.end.run}) {
+    const Run* top = edge;
+    while (top && top->parent) top = top->parent;
+    if (top != root_) return false;
+  }
+  return true;
 }
 
 HRESULT CorvelDoc::BeginEdit(const RunRange& range, const EditDescriptor& descriptor) {
@@ -52,6 +79,7 @@ HRESULT CorvelDoc::BeginEditCore(const RunRange& range, const EditDescriptor& de
   if (++editDepth_ > 1) {
     phase_ = kPhaseEditBegun;
     history_.BeginStep(range.type ? range : keptSelection_, descriptor, keptSelection_, merge);
+    SetTypingHint(range, descriptor.GetOpcode());
     return S_OK;
   }
   if (!merge) {
@@ -64,7 +92,30 @@ HRESULT CorvelDoc::BeginEditCore(const RunRange& range, const EditDescriptor& de
   const RunRange before = keptSelection_.type ? keptSelection_ : BodyCaret();
   history_.BeginStep(editRange, descriptor, before, merge);
   NotifyEditBegin(editRange, descriptor);
+  SetTypingHint(range, descriptor.GetOpcode());
   return S_OK;
+}
+
+// Typing, and a backspace or delete of one character inside a text, is
+// left as the user typed it; any other edit may be laid out.
+void CorvelDoc::SetTypingHint(const RunRange& range, int opcode) {
+  bool typing = false;
+  if (range.IsValid() && range.start.run != root_ && range.end.run != root_) {
+    RunPos start = range.start;
+    RunPos end = range.end;
+    start.Normalize();
+    end.NormalizeForward();
+    const bool inText = start.run && start.run->IsText();
+    const bool placed = start == end || start.offset == kOffsetInsideStart || end.offset == kOffsetInsideEnd;
+    if (opcode == kOpcodeInsertText) {
+      typing = true;
+    } else if (opcode == kOpcodeBackspace) {
+      typing = placed && inText && (start.offset > 0 || start.offset == kOffsetAfter);
+    } else if (opcode == kOpcodeDelete) {
+      typing = placed && inText && start.offset >= 0;
+    }
+  }
+  reformatter_->SetTypingHint(typing);
 }
 
 void CorvelDoc::NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor) {
@@ -77,25 +128,42 @@ void CorvelDoc::NotifyEditBegin(const RunRange& range, const EditDescriptor& des
 
 HRESULT CorvelDoc::BeginRangeEdit(const RunRange& range) {
   phase_ = kPhaseRangeEditBegun;
+  NoteRangeBeforeChange(range);
   // Operations that change nothing an undo must restore take no snapshot.
-  if (!(GetEditOpcodeFlags(innerOpcode_) & kEditFlagNoDocumentChange)) history_.SaveRange(range);
+  const bool changesNothing = GetEditOpcodeFlags(innerOpcode_) & kEditFlagNoDocumentChange;
+  if (!changesNothing) history_.SaveRange(range);
   NotifyRangeChanged(range, innerOpcode_, false);
+  RunRange state;
+  docState_->GetRange(&state);
+  if (!changesNothing || !state.type || !state.IsValid() || !(state == range)) docState_->SetRange(RunRange());
   keptSelection_ = RunRange();
+  xmlEdited_ = IsXmlDocument();
   return S_OK;
+}
+
+void CorvelDoc::NoteRangeBeforeChange(const RunRange& range) {
+  reformatter_->BeforeChange(range);
+  if (ShouldNoteEditedRange(innerOpcode_, outerOpcode_)) whitespaceFixup_->AddRange(range);
 }
 
 HRESULT CorvelDoc::MarkRangeChanged(const RunRange& range) {
   phase_ = kPhaseRangeChanged;
   const RunRange changed = range.type ? range : WholeRoot();
+  NoteRangeBeforeChange(changed);
   history_.SaveRange(changed);
   NotifyRangeChanged(changed, innerOpcode_, true);
+  docState_->SetRange(RunRange());
   keptSelection_ = RunRange();
+  xmlEdited_ = IsXmlDocument();
   return S_OK;
 }
 
 void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after) {
   if (regions_->HasLockedRegions()) regions_->NoteRangeChange(range, opcode, outerOpcode_);
+  ClassifyStyleChange(range);
   lastChange_ = range;
+  lastChange_.start.Normalize();
+  lastChange_.end.NormalizeForward();
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) {
     const int answer =
         after ? node.listener->OnRangeChanged(range, opcode) : node.listener->OnRangeWillChange(range, opcode);
@@ -106,9 +174,11 @@ void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after
   });
 }
 
-HRESULT CorvelDoc::CommitRangeEdit(const RunRange& newSelection, int, int) {
+HRESULT CorvelDoc::CommitRangeEdit(const RunRange& newSelection, int reformat, int reformatOption) {
   phase_ = kPhaseRangeCommitted;
   CommitSelection(newSelection);
+  reformatter_->FormatAfterCommit(keptSelection_, reformat, reformatOption);
+  if (whitespaceFixup_->HasRange()) RunWhitespaceFixup(*whitespaceFixup_, history_);
   return S_OK;
 }
 
@@ -122,6 +192,7 @@ int CorvelDoc::CommitSelection(const RunRange& range) {
   keptSelection_ = selection.type ? selection : BodyCaret();
   listeners_.ForEach(kListenerCalling,
                      [&](EditListenerNode& node) { node.listener->OnSelectionCommitted(keptSelection_); });
+  if (lastChange_.type) ClassifyStyleChange(lastChange_);
   return lockedChanges_.regionChanged ? 1 : 0;
 }
 
@@ -150,6 +221,11 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
     ShowLockedEditMessage(opcode);
     return result;
   }
+  if (editDepth_ == 1 && historyHolds_ == 0 && editGroups_ == 0 &&
+      (lockedChanges_.attributeChanged || lockedChanges_.objectChanged) && template_ &&
+      regions_->LocksCodeOutsideHTML()) {
+    return RollBackEdit();
+  }
   phase_ = kPhaseEditEnding;
   innerOpcode_ = opcodeStack_.back();
   opcodeStack_.pop_back();
@@ -157,53 +233,145 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
     history_.EndStep(keepOpenStep);
     return S_OK;
   }
-  RunDeferredListenerRefreshes();
+  RebuildStylesAndRefreshListeners();
+  ++editDepth_;
+  if (!reformatter_->IsBatchInProgress()) ReEvaluateLayers(true);
+  reformatter_->SetTypingHint(false);
   if (layerRefreshRequested_) {
     layerRefreshRequested_ = false;
-    ++editDepth_;
     CarryOutLayerRefresh(layerRefreshArgument_, layerRefreshValue_);
-    --editDepth_;
   }
+  --editDepth_;
   phase_ = kPhaseFinishing;
   history_.EndStep(keepOpenStep);
   NotifyEditEnd();
   outerOpcode_ = 0;
   phase_ = kPhaseIdle;
   rolledBack_ = false;
+  RefreshNamespacesAfterXmlEdit();
   return S_OK;
 }
+
+void CorvelDoc::RebuildStylesAndRefreshListeners() {
+  ApplyPendingStyleRebuild();
+  RunDeferredListenerRefreshes();
+  ApplyPendingStyleRebuild();
+}
+
+void CorvelDoc::RefreshNamespacesAfterXmlEdit() {
+  if (!xmlEdited_) return;
+  xmlEdited_ = false;
+  RefreshNamespaceMaps(0);
+}
+
+// A change inside HEAD, of a STYLE or LINK element or of the whole tree may
+// change the page's sheets, so every computed style goes; any other change
+// only touches the styles of its own runs.
+void CorvelDoc::ClassifyStyleChange(const RunRange& range) {
+  if (styleRebuildMode_ == 1 || !range.start.run || !range.end.run) return;
+  const auto holdsSheets = [](Run* run) {
+    return run->IsTagged() && (run->tag == TAG_STYLE || run->tag == TAG_LINK || run->tag == TAG_HEAD);
+  };
+  bool sheetsMayChange = range.start.run == root_ || range.end.run == root_;
+  for (Run* edge : {range.start.run, range.end.run}) {
+    for (Run* up = edge; up && !sheetsMayChange; up = up->parent) sheetsMayChange = holdsSheets(up);
+  }
+  if (!sheetsMayChange) {
+    ForEachRunInRange(range, [&](Run* run) {
+      sheetsMayChange = holdsSheets(run);
+      return !sheetsMayChange;
+    });
+  }
+  if (sheetsMayChange) {
+    styles_->InvalidateStyles();
+    styleRebuildMode_ = 1;
+  } else if (styleRebuildMode_ == 0) {
+    styleRebuildMode_ = 2;
+  }
+}
+
+void CorvelDoc::ApplyPendingStyleRebuild() {
+  if (styleRebuildMode_ == 1) {
+    styles_->RebuildStyles(WholeRoot());
+  } else if (styleRebuildMode_ == 2 && lastChange_.type) {
+    styles_->ReapplyStylesToRange(lastChange_);
+  }
+  styleRebuildMode_ = 0;
+}
+
+// A page without style sheets or STYLE attributes positions nothing; one
+// that just lost them may still hold layers to turn back.
+void CorvelDoc::ReEvaluateLayers(bool asEdit) {
+  const bool styled = styles_->HasStyles();
+  if (styled || styledAtLastLayerPass_) ReEvaluateLayerTags(WholeRoot(), asEdit);
+  styledAtLastLayerPass_ = styled;
+}
+
+// Every computed style goes and the sheets are found again, at the next
+// style query: a freshly loaded tree may never be asked.
+void CorvelDoc::RebuildAllStyles() {
+  styles_->InvalidateStyles();
+  styleRebuildMode_ = 0;
+}
+
+int CorvelDoc::BeginReformatBatch() {
+  reformatter_->BeginBatch();
+  return 0;
+}
+
+int CorvelDoc::EndReformatBatch() {
+  reformatter_->EndBatch();
+  return 0;
+}
+
+int CorvelDoc::SetReformatOption(int option) { return reformatter_->SetOption(option); }
+
+int CorvelDoc::GetReformatOption() const { return reformatter_->GetOption(); }
 
 HRESULT CorvelDoc::RollBackEdit() {
   if (editDepth_ <= 0) return E_FAIL;
   phase_ = kPhaseRollingBack;
   innerOpcode_ = opcodeStack_.back();
   opcodeStack_.pop_back();
-  // Without a snapshot there is nothing to undo, and undoing would take the
-  // step before this edit.
-  const bool hasChanges = history_.OpenStepHasContent();
-  history_.EndStep(false);
-  if (--editDepth_ > 0) return S_OK;
+  if (editDepth_ > 1) {
+    history_.EndStep(false);
+    --editDepth_;
+    return S_OK;
+  }
+  --editDepth_;
 
-  // The step just closed holds the edit's changes; undoing it restores the
-  // tree as it was when the edit began.
-  RunRange selection;
-  GetSelection(&selection);
-  if (hasChanges && history_.BeginUndo(selection)) {
-    while (history_.NextUndoRecord()) history_.ApplyUndoRecord();
-    const RunRange changed = history_.ChangedRange();
-    const RunRange after = history_.SelectionAfter();
-    history_.EndUndo();
+  // Only the snapshots this edit took are put back: the open step may
+  // continue an earlier one (typing joins typing), whose changes stand. The
+  // refused edit leaves nothing to redo.
+  RunRange changed;
+  RunRange after;
+  bool reverted = false;
+  if (history_.BeginRevert()) {
+    while (history_.NextRevertRecord()) {
+      const RunRange span = history_.ChangedRange();
+      // Spans taken before an earlier swap may name runs it replaced.
+      changed = reverted ? WholeRoot() : span;
+      history_.ApplyRevertRecord();
+      reverted = true;
+    }
+    if (reverted) after = history_.SelectionAfter();
+    history_.EndRevert();
+  } else {
+    history_.EndStep(false);
+  }
+  if (reverted) {
     ClearStructureCache();
     RebuildStructureCache(2);
     NotifyRangeChanged(changed.type ? changed : WholeRoot(), kEditOpcodeRevert, true);
     SetModifiedFlag(TRUE);
     phase_ = kPhaseRangeCommitted;
+    docState_->SetRange(RunRange());
     keptSelection_ = RunRange();
     skipLockedChecks_ = true;
     CommitSelection(after.type ? after : BodyCaret());
     skipLockedChecks_ = false;
   }
-  RunDeferredListenerRefreshes();
+  RebuildStylesAndRefreshListeners();
   phase_ = kPhaseFinishing;
   regions_->Rebuild(root_);
   NotifyEditEnd();
@@ -331,10 +499,11 @@ HRESULT CorvelDoc::RefreshLayerTags(int argument, int value) {
 }
 
 void CorvelDoc::CarryOutLayerRefresh(int argument, int value) {
-  // Positioned layers are re-evaluated by the layout code once it follows
-  // the document; the modified flag survives the refresh either way.
+  // The re-evaluation joins the newest step and leaves the modified flag
+  // as it was.
   const BOOL wasModified = IsModified();
   HoldHistory();
+  ReEvaluateLayers(true);
   ReleaseHistory();
   SetModifiedFlag(wasModified);
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) { node.listener->OnRefresh(argument, value); });
@@ -352,12 +521,19 @@ void CorvelDoc::BeginWholeDocumentEdit(const EditDescriptor& descriptor) {
 }
 
 void CorvelDoc::EndWholeDocumentEdit(bool opened) {
-  if (!opened) return;
+  if (!opened) {
+    RebuildAllStyles();
+    return;
+  }
   phase_ = kPhaseRangeCommitted;
   keptSelection_ = RunRange();
   CommitSelection(BodyCaret());
   phase_ = kPhaseFinishing;
   RunDeferredListenerRefreshes();
+  RebuildAllStyles();
+  ++editDepth_;
+  ReEvaluateLayers(false);
+  --editDepth_;
   NotifyEditEnd();
   outerOpcode_ = 0;
   phase_ = kPhaseIdle;

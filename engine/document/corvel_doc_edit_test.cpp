@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/css/style_lookup_table.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/doc_edit_scope.h"
+#include "engine/markup/reformat_source.h"
+#include "engine/model/doc_state.h"
+#include "engine/model/attr_ids.h"
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
 #include "foundation/string_tables.h"
@@ -85,6 +89,12 @@ class CorvelDocEdit : public ::testing::Test {
     ASSERT_EQ(doc_.CommitRangeEdit(caret, 1, 0), S_OK);
   }
 
+  void RemoveFirstParagraphAsEdit() {
+    ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
+    RemoveFirstParagraph();
+    ASSERT_EQ(doc_.EndEdit(), S_OK);
+  }
+
   static constexpr const char* kPage = "<html><body><p>one</p><p>two</p></body></html>";
   DocumentTestServices services_;
   ScratchFolder scratch_{"corvel_doc_edit"};
@@ -148,6 +158,10 @@ TEST_F(CorvelDocEdit, ChangeOfALockedRegionIsRolledBackWithItsMessage) {
     EXPECT_EQ(doc_.GetEditDepth(), 0);
     EXPECT_EQ(Source(), kPage);
     ASSERT_NE(doc_.GetBodyRun(), nullptr);
+    // The refused edit can be neither undone nor redone.
+    EXPECT_EQ(doc_.GetHistory().UndoCount(), 0);
+    EXPECT_EQ(doc_.GetHistory().RedoCount(), 0);
+    EXPECT_FALSE(doc_.GetHistory().CanRedo(false));
   }
   EXPECT_EQ(shown, (std::vector<std::u16string>{changed, changed + u" " + newline}));
 
@@ -174,6 +188,46 @@ TEST_F(CorvelDocEdit, ChangeOfALockedRegionIsRolledBackWithItsMessage) {
   EXPECT_FALSE(doc_.WasRolledBack());
   EXPECT_EQ(Source(), "<html><body></body></html>");
   EXPECT_TRUE(shown.empty());
+  pl::SetMessageBoxHook(nullptr);
+  FreeStringTables();
+}
+
+// Typing joins the step of the typing before it; a refused edit that joined
+// it takes back only its own change.
+TEST_F(CorvelDocEdit, ARefusedEditKeepsTheTypingItJoined) {
+  pl::SetMessageBoxHook([](const pl::MessageBoxRequest&) { return IDOK; });
+  ::Run* text = doc_.GetBodyRun()->FirstChildRaw()->FirstChildRaw();
+  ASSERT_TRUE(text && text->IsText());
+  // Types a character at the end of the first paragraph's text, the caret
+  // left after it, as one typing edit.
+  const auto type = [&](const char16_t* ch) {
+    ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
+    RunRange span;
+    span.SetRunSpan(text, text);
+    doc_.BeginRangeEdit(span);
+    text->AsText()->InsertText(text->AsText()->length, ch, 1);
+    RunRange caret;
+    caret.Set(text, text->AsText()->length, text, text->AsText()->length, 2);
+    doc_.CommitRangeEdit(caret, 0, 0);
+    doc_.EndEdit();
+  };
+  type(u"a");
+  type(u"b");
+  ASSERT_EQ(doc_.GetHistory().UndoCount(), 1) << "the typing is one step";
+  ASSERT_EQ(Source(), "<html><body><p>oneab</p><p>two</p></body></html>");
+
+  doc_.SetRegionGuard(std::make_unique<EverythingLocked>());
+  type(u"c");
+  EXPECT_TRUE(doc_.WasRolledBack());
+  EXPECT_EQ(Source(), "<html><body><p>oneab</p><p>two</p></body></html>");
+  EXPECT_EQ(doc_.GetHistory().UndoCount(), 1);
+  EXPECT_FALSE(doc_.GetHistory().CanRedo(false));
+  doc_.SetRegionGuard(nullptr);
+
+  EXPECT_EQ(doc_.Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(Source(), kPage);
+  EXPECT_EQ(doc_.Redo(RunRange(), 0), S_OK);
+  EXPECT_EQ(Source(), "<html><body><p>oneab</p><p>two</p></body></html>");
   pl::SetMessageBoxHook(nullptr);
   FreeStringTables();
 }
@@ -230,6 +284,28 @@ TEST_F(CorvelDocEdit, LoadsAndLayerRefreshesTellTheListeners) {
   EXPECT_TRUE(doc_.IsModified());
 }
 
+// A reopened document keeps nothing of the old page's runs: neither the
+// change notes its next edit reads nor the old page's undo steps.
+TEST_F(CorvelDocEdit, ReopeningForgetsTheOldPagesRuns) {
+  RemoveFirstParagraphAsEdit();
+  ASSERT_EQ(doc_.GetHistory().UndoCount(), 1);
+  // An edit that notes a change and ends without committing it.
+  ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
+  RunRange body;
+  body.Set(doc_.GetBodyRun(), kOffsetInsideStart, doc_.GetBodyRun(), kOffsetInsideEnd, 2);
+  doc_.MarkRangeChanged(body);
+  ASSERT_EQ(doc_.EndEdit(), S_OK);
+
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("other.html", kPage)));
+  EXPECT_EQ(doc_.GetHistory().UndoCount(), 0);
+  EXPECT_FALSE(doc_.GetHistory().CanUndo(false));
+  RemoveFirstParagraphAsEdit();
+  EXPECT_EQ(Source(), "<html><body><p>two</p></body></html>");
+  EXPECT_EQ(doc_.Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(Source(), kPage);
+  EXPECT_EQ(doc_.Undo(RunRange(), 0), E_FAIL);
+}
+
 TEST_F(CorvelDocEdit, SuspendAndResumeEdits) {
   doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText));
   doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText));
@@ -275,6 +351,180 @@ TEST_F(CorvelDocEdit, ScopesOpenCountersAndOutliveTheirDocument) {
   DocEditScope outliving(doc.get(), u"label", true, false);
   doc.reset();
   EXPECT_EQ(outliving.GetDocument(), nullptr);
+}
+
+// A guard of a template instance that locks the code outside HTML and
+// reports every change as touching a locked attribute.
+class LockedAttributes final : public DocRegionGuard {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->attributeChanged = true; }
+  LockedRegionSet* Regions() override { return nullptr; }
+  bool LocksCodeOutsideHTML() const override { return true; }
+};
+
+// Removes a run as one range edit of an edit of its own.
+void RemoveRunAsEdit(CorvelDoc& doc, ::Run* run, int opcode) {
+  ASSERT_EQ(doc.BeginEdit(RunRange(), EditDescriptor(opcode)), S_OK);
+  RunRange range;
+  range.SetRunSpan(run, run);
+  doc.BeginRangeEdit(range);
+  ::Run* parent = run->parent;
+  run->Unlink();
+  doc.GetRunFactory().Free(run);
+  RunRange caret;
+  caret.Set(parent, kOffsetInsideStart, parent, kOffsetInsideStart, 2);
+  doc.CommitRangeEdit(caret, 1, 0);
+}
+
+TEST_F(CorvelDocEdit, ChangesOfTheSheetsRebuildEveryStyleAndOthersOnlyTheirOwn) {
+  const std::string page =
+      "<html><head><style>p { color: red }</style></head><body><p>one</p><p>two</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("styled.html", page)));
+  EXPECT_TRUE(doc_.GetStyleLookupTable().HasStyles());
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);
+
+  RemoveRunAsEdit(doc_, doc_.GetBodyRun()->FirstChildRaw(), kInsertText);
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 2) << "a partial update waits for the end of the edit";
+  doc_.EndEdit();
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);
+  EXPECT_TRUE(doc_.GetStyleLookupTable().HasStyles());
+
+  ::Run* style = doc_.GetHeadRun()->FirstChildRaw();
+  ASSERT_NE(style, nullptr);
+  ASSERT_EQ(style->tag, TAG_STYLE);
+  RemoveRunAsEdit(doc_, style, kInsertText);
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 1);
+  doc_.EndEdit();
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);
+  EXPECT_FALSE(doc_.GetStyleLookupTable().HasStyles()) << "the sheets were found again";
+}
+
+TEST_F(CorvelDocEdit, TheReformatterHearsOfTypingAndBatches) {
+  ::Run* text = doc_.GetBodyRun()->FirstChildRaw()->FirstChildRaw();
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(text->IsText());
+  const struct {
+    int opcode;
+    int offset;
+    bool typing;
+  } cases[] = {
+      {kInsertText, 1, true}, {6, 2, true}, {6, 0, false}, {23, 1, true}, {kNewBlock, 1, false},
+  };
+  for (const auto& c : cases) {
+    RunRange caret;
+    caret.Set(text, c.offset, text, c.offset, 2);
+    ASSERT_EQ(doc_.BeginEdit(caret, EditDescriptor(c.opcode)), S_OK);
+    EXPECT_EQ(doc_.GetReformatSource().GetTypingHint(), c.typing) << c.opcode << " at " << c.offset;
+    doc_.EndEdit();
+    EXPECT_FALSE(doc_.GetReformatSource().GetTypingHint()) << "cleared when the edit ends";
+  }
+
+  EXPECT_EQ(doc_.SetReformatOption(1), 0);
+  EXPECT_EQ(doc_.SetReformatOption(0), 1);
+  EXPECT_EQ(doc_.GetReformatOption(), 0);
+  doc_.BeginReformatBatch();
+  EXPECT_TRUE(doc_.GetReformatSource().IsBatchInProgress());
+  doc_.EndReformatBatch();
+  EXPECT_FALSE(doc_.GetReformatSource().IsBatchInProgress());
+}
+
+TEST_F(CorvelDocEdit, LockedAttributeChangesOfAnInstanceAreUndoneSilently) {
+  int shown = 0;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) {
+    ++shown;
+    return IDOK;
+  });
+  const std::string instance =
+      "<html><body><QVTInstance:FileInstance template=\"/t.dwt\"><p>one</p><p>two</p>"
+      "</QVTInstance:FileInstance></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("instance.html", instance)));
+  doc_.SetRegionGuard(std::make_unique<LockedAttributes>());
+  RemoveRunAsEdit(doc_, doc_.GetTemplateRun()->FirstChildRaw(), kInsertText);
+  EXPECT_EQ(doc_.EndEdit(), S_OK);
+  EXPECT_TRUE(doc_.WasRolledBack());
+  EXPECT_EQ(Source(), instance);
+  EXPECT_EQ(shown, 0);
+
+  // Outside an instance the same change stands.
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", kPage)));
+  doc_.SetRegionGuard(std::make_unique<LockedAttributes>());
+  RemoveFirstParagraphAsEdit();
+  EXPECT_FALSE(doc_.WasRolledBack());
+  EXPECT_EQ(Source(), "<html><body><p>two</p></body></html>");
+  pl::SetMessageBoxHook(nullptr);
+}
+
+TEST_F(CorvelDocEdit, TheSelectionIsTheStatesWhileItLiesInThePage) {
+  ::Run* paragraph = doc_.GetBodyRun()->FirstChildRaw();
+  RunRange inPage;
+  inPage.SetRunSpan(paragraph, paragraph);
+  doc_.GetDocState().SetRange(inPage);
+  RunRange selection;
+  doc_.GetSelection(&selection);
+  EXPECT_EQ(selection, inPage);
+
+  // A range of another tree is not this page's selection.
+  CorvelDoc other;
+  ASSERT_TRUE(other.OnOpenDocument(scratch_.Write("other.html", kPage)));
+  RunRange foreign;
+  foreign.SetRunSpan(other.GetBodyRun(), other.GetBodyRun());
+  doc_.GetDocState().SetRange(foreign);
+  doc_.SetKeptSelection(inPage);
+  doc_.GetSelection(&selection);
+  EXPECT_EQ(selection, inPage);
+
+  // A range edit forgets the state's selection; a load does too.
+  doc_.GetDocState().SetRange(inPage);
+  RemoveFirstParagraphAsEdit();
+  RunRange state;
+  doc_.GetDocState().GetRange(&state);
+  EXPECT_EQ(state.type, 0);
+  inPage.SetRunSpan(doc_.GetBodyRun(), doc_.GetBodyRun());
+  doc_.GetDocState().SetRange(inPage);
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("again.html", kPage)));
+  doc_.GetDocState().GetRange(&state);
+  EXPECT_EQ(state.type, 0);
+}
+
+TEST_F(CorvelDocEdit, SmallQueries) {
+  EXPECT_EQ(CastToCorvelDoc(&doc_), &doc_);
+  CDocument plain;
+  EXPECT_EQ(CastToCorvelDoc(&plain), nullptr);
+  EXPECT_EQ(CastToCorvelDoc(nullptr), nullptr);
+  EXPECT_EQ(doc_.GetNonBreakingSpaceText().View(), u"&nbsp;");
+  EXPECT_EQ(doc_.UnsupportedOperation(), E_NOTIMPL);
+  EXPECT_EQ(doc_.SetSiteRootFromURL(doc_.GetBaseURL()), 1);
+  EXPECT_EQ(doc_.GetSiteRootURL().View(), u"") << "the scratch folder belongs to no site";
+  EXPECT_EQ(doc_.UpdateURLs(), 0);
+}
+
+TEST_F(CorvelDocEdit, PositionedContentBecomesLayersOnOpenAndAfterEdits) {
+  const std::string page =
+      "<html><head><style>#a { position: absolute } .r { position: relative }</style></head>"
+      "<body><div id=\"a\">x</div><p class=\"r\">y</p><div>z</div></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("layers.html", page)));
+  ::Run* layer = doc_.GetBodyRun()->FirstChildRaw();
+  ::Run* paragraph = layer->NextRaw();
+  ::Run* plain = paragraph->NextRaw();
+  EXPECT_EQ(layer->tag, TAG_PSEUDO_XLAYERDIV);
+  EXPECT_NE(paragraph->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr), nullptr);
+  EXPECT_EQ(plain->tag, TAG_DIV);
+  EXPECT_EQ(Source(), page) << "layers are written as the markup they came from";
+  EXPECT_EQ(doc_.GetHistory().UndoCount(), 0);
+  EXPECT_FALSE(doc_.IsModified());
+
+  // Removing the sheet turns the layer back into a DIV at the end of the edit.
+  ::Run* style = doc_.GetHeadRun()->FirstChildRaw();
+  ASSERT_EQ(style->tag, TAG_STYLE);
+  RemoveRunAsEdit(doc_, style, kInsertText);
+  EXPECT_EQ(layer->tag, TAG_PSEUDO_XLAYERDIV) << "not before the edit ends";
+  doc_.EndEdit();
+  EXPECT_EQ(layer->tag, TAG_DIV);
+  EXPECT_EQ(paragraph->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr), nullptr);
+  EXPECT_EQ(doc_.GetHistory().UndoCount(), 1) << "one step with the edit";
 }
 
 }  // namespace

@@ -176,6 +176,65 @@ TEST_F(CorvelDocOpen, KeepsEncodingMarkAndLineEndsWhenWrittenBack) {
   }
 }
 
+// UTF-16 little-endian bytes of ASCII text.
+std::string Utf16Bytes(const std::string& text) {
+  std::string bytes;
+  for (const char ch : text) bytes += std::string{ch, '\0'};
+  return bytes;
+}
+
+TEST_F(CorvelDocOpen, AByteOrderMarkOutranksTheDeclarations) {
+  const struct {
+    const char* name;
+    std::string text;
+  } pages[] = {
+      {"meta.html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"></head>"
+       "<body>x</body></html>"},
+      {"decl.xml", "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>x</r>"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.name);
+    const std::string bytes = "\xFF\xFE" + Utf16Bytes(page.text);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write(page.name, bytes))) << pl::ToUtf8(doc.GetLastError().View());
+    EXPECT_EQ(doc.GetEncoding(), 1200);
+    EXPECT_EQ(doc.GetWritingEncoder().GetCodePage(), 1200);
+    EXPECT_TRUE(doc.HasByteOrderMark());
+    EXPECT_EQ(Source(doc), page.text);
+    const CString copy = scratch_.Path(std::string("copy-") + page.name);
+    ASSERT_TRUE(doc.OnSaveDocument(copy));
+    EXPECT_EQ(ReadFileBytes(pl::ToUtf8(copy.View())), bytes);
+    // Reopening the saved copy reads it the same way.
+    ASSERT_TRUE(doc.OnOpenDocument(copy));
+    EXPECT_EQ(doc.GetEncoding(), 1200);
+  }
+}
+
+TEST_F(CorvelDocOpen, AForcedEncodingReadsThePageInIt) {
+  const struct {
+    std::string bytes;
+    const char16_t* text;
+  } pages[] = {
+      {"<html><body>plain</body></html>", u"<html><body>plain</body></html>"},
+      {"<p>\xC3\xA9</p>", u"<p>\u00C3\u00A9</p>"},
+      {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
+       "<body>\xE9</body></html>",
+       u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
+       u"<body>\u00E9</body></html>"},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.bytes);
+    CorvelDoc doc;
+    doc.SetForcedEncoding(28591);
+    ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("forced.html", page.bytes)));
+    EXPECT_EQ(doc.GetEncoding(), 28591);
+    CString text;
+    ASSERT_TRUE(doc.WriteSource(text));
+    EXPECT_EQ(text.View(), page.text);
+  }
+}
+
 TEST_F(CorvelDocOpen, TheModelReachesTheDocumentThroughItsNeighbours) {
   InstallDocumentModelNeighbours();
   CorvelDoc doc;

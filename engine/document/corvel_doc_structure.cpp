@@ -7,6 +7,7 @@
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
 #include "engine/model/tag_registry.h"
+#include "foundation/code_pages.h"
 #include "foundation/declared_encoding.h"
 #include "foundation/encoding_table.h"
 
@@ -90,6 +91,8 @@ void CorvelDoc::RunDocTypeWalk() {
     if (run->IsTagged() && !IsTransparentToDocType(run)) return false;
     return true;
   });
+  // Also without a DOCTYPE: the record must not keep a run of an earlier tree.
+  OnDocTypeFound(docTypeRun_);
 }
 
 Run* CorvelDoc::MakeOmittedElement(int tag) {
@@ -97,6 +100,7 @@ Run* CorvelDoc::MakeOmittedElement(int tag) {
   if (!element) AfxThrowMemoryException();
   element->internalAttrs.SetString(ATTR_OMIT_START_TAG, u"1");
   element->internalAttrs.SetString(ATTR_OMIT_END_TAG, u"1");
+  if (IsXmlDocument()) element->internalAttrs.SetString(ATTR_XML_DUMMY_TAG, u"1");
   return element;
 }
 
@@ -112,6 +116,7 @@ void CorvelDoc::RebuildStructureCache(int mode) {
   commentBeforeDocType_ = false;
   RunDocTypeWalk();
 
+  const bool xml = IsXmlDocument();
   WalkRuns(root_, [&](Run* run, bool entering) {
     if (run->kind == RUN_DIRECTIVE) {
       if (!xmlDeclaration_ && IsXmlDeclaration(run)) {
@@ -122,6 +127,8 @@ void CorvelDoc::RebuildStructureCache(int mode) {
     }
     if (!run->IsTagged()) return true;
     if (!entering) {
+      // An XML page's own elements of these names are not the page structure.
+      if (xml && !run->internalAttrs.GetValue(ATTR_XML_DUMMY_TAG, nullptr)) return true;
       if (run->tag == TAG_BODY && !body_) {
         body_ = run;
         html_ = nullptr;  // the HTML that holds the BODY is the one kept
@@ -172,7 +179,10 @@ void CorvelDoc::RebuildStructureCache(int mode) {
     } else if ((mode & 4) && forcedCodePage_ != -1) {
       codePage = forcedCodePage_;
     }
-    const bool keepDecided = (mode & 1) && codePage_ > 0;
+    // A Unicode byte-order mark says how the file was written; a declaration
+    // that disagrees with it is wrong.
+    const bool markedUnicode = hasBOM_ && IsUnicodeCodePage(codePage_);
+    const bool keepDecided = ((mode & 1) && codePage_ > 0) || markedUnicode;
     if (!keepDecided) {
       if (codePage > 0) {
         codePage_ = codePage;

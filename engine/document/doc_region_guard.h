@@ -23,6 +23,9 @@ class DocRegionGuard {
   virtual void CheckChanges(const RunRange& selection, LockedChangeFlags* flags) = 0;
   // The regions for moving a selection out of locked content; null without.
   virtual LockedRegionSet* Regions() = 0;
+  // An instance whose template locks the code outside HTML: edits of locked
+  // attributes or objects are undone without a word.
+  virtual bool LocksCodeOutsideHTML() const { return false; }
 };
 
 // A page with no template: nothing is locked.

@@ -1,5 +1,8 @@
 #include "engine/model/edit_descriptor.h"
 
+#include <string_view>
+#include <utility>
+
 namespace {
 
 // Consecutive descriptors mostly share a label, so the last one loaded is kept.
@@ -18,6 +21,8 @@ CString LoadLabel(int id) {
   }
   return cache.text;
 }
+
+bool NeedsEscape(char16_t c) { return c == u'\n' || c == u'\r' || c == u'"' || c == u'\'' || c == u'\\'; }
 
 bool EndsDefault(char16_t c) { return c == u',' || c == u')' || c == 0; }
 
@@ -38,6 +43,25 @@ bool ReadNumber(const CString& text, int& pos, int& value) {
   return true;
 }
 
+// A quoted string's content without its backslashes; line breaks come back
+// as the characters they were escaped from.
+CString Unescape(const char16_t* chars, int length) {
+  CString text;
+  text.Preallocate(length);
+  for (int i = 0; i < length; ++i) {
+    char16_t c = chars[i];
+    if (c == u'\\' && i + 1 < length) {
+      c = chars[++i];
+      if (c == u'n') c = u'\n';
+      if (c == u'r') c = u'\r';
+    } else if (c == u'\\') {
+      break;
+    }
+    text.AppendChar(c);
+  }
+  return text;
+}
+
 int ReadDecimal(const CString& text) {
   int pos = 0;
   int value = 0;
@@ -47,19 +71,24 @@ int ReadDecimal(const CString& text) {
 
 }  // namespace
 
+// Typing merges every keystroke into a script holding all text typed so far,
+// so this and the reading below work on the buffer, not char by char calls.
 CString EscapeScriptString(const CString& text) {
-  if (text.FindOneOf(u"\n\r\"'\\") < 0) return text;
+  const char16_t* chars = text.GetString();
+  const int length = text.GetLength();
+  int special = 0;
+  for (int i = 0; i < length; ++i) special += NeedsEscape(chars[i]);
+  if (special == 0) return text;
   CString out;
-  for (int i = 0; i < text.GetLength(); ++i) {
-    char16_t c = text[i];
-    switch (c) {
-      case u'\n': out += u"\\n"; break;
-      case u'\r': out += u"\\r"; break;
-      case u'"': out += u"\\\""; break;
-      case u'\'': out += u"\\'"; break;
-      case u'\\': out += u"\\\\"; break;
-      default: out.AppendChar(c);
+  out.Preallocate(length + special);
+  for (int i = 0; i < length; ++i) {
+    const char16_t c = chars[i];
+    if (!NeedsEscape(c)) {
+      out.AppendChar(c);
+      continue;
     }
+    out.AppendChar(u'\\');
+    out.AppendChar(c == u'\n' ? u'n' : c == u'\r' ? u'r' : c);
   }
   return out;
 }
@@ -202,8 +231,8 @@ void EditDescriptor::FormatScript(int count, std::initializer_list<EditScriptArg
     ++i;
     lastWasValue = true;
   }
-  scriptText_ = script;
-  argumentText_ = arguments;
+  scriptText_ = std::move(script);
+  argumentText_ = std::move(arguments);
 }
 
 void EditDescriptor::FinishScript() {
@@ -247,22 +276,16 @@ int EditDescriptor::ParseScriptArguments(int count, EditScriptValue* outputs) co
     } else if (type == u'S') {
       char16_t quote = s.GetAt(pos);
       if (quote == u'\'' || quote == u'"') {
-        CString text;
-        ++pos;
-        while (pos < s.GetLength() && s.GetAt(pos) != quote) {
-          if (s.GetAt(pos) == u'\\') {
-            // Line breaks come back as the characters they were escaped from.
-            ++pos;
-            char16_t c = s.GetAt(pos);
-            if (c == u'n') c = u'\n';
-            if (c == u'r') c = u'\r';
-            if (pos < s.GetLength()) text.AppendChar(c), ++pos;
-            continue;
-          }
-          text.AppendChar(s.GetAt(pos++));
+        const char16_t* chars = s.GetString();
+        const int length = s.GetLength();
+        const int start = ++pos;
+        bool escaped = false;
+        while (pos < length && chars[pos] != quote) {
+          if (chars[pos] == u'\\') escaped = true, ++pos;
+          if (pos < length) ++pos;
         }
-        if (pos < s.GetLength()) ++pos;
-        out.text = text;
+        out.text = escaped ? Unescape(chars + start, pos - start) : CString(chars + start, pos - start);
+        if (pos < length) ++pos;
         out.read = true;
       }
     } else if (type == u'd') {
@@ -274,6 +297,55 @@ int EditDescriptor::ParseScriptArguments(int count, EditScriptValue* outputs) co
   return read;
 }
 
+// Typing merges each keystroke into one step: when this script is exactly
+// what formatting its own text gives, the other text's escaped form goes in
+// before the closing quote, which is what formatting the joined text would
+// give, without reading and writing the whole text again.
+bool EditDescriptor::AppendTypedText(const char16_t* scriptTemplate, const EditDescriptor& other) {
+  const std::u16string_view tmpl(scriptTemplate);
+  const size_t directive = tmpl.find(u"%S");
+  if (directive == std::u16string_view::npos || tmpl.find(u'%', directive + 2) != std::u16string_view::npos ||
+      tmpl.find(u'%') != directive)
+    return false;
+  const std::u16string_view prefix = tmpl.substr(0, directive);
+  const std::u16string_view suffix = tmpl.substr(directive + 2);
+  const std::u16string_view script(scriptText_.GetString(), static_cast<size_t>(scriptText_.GetLength()));
+  if (script.size() < prefix.size() + suffix.size() + 2 || script.substr(0, prefix.size()) != prefix ||
+      script.substr(script.size() - suffix.size()) != suffix || script[prefix.size()] != u'\'' ||
+      script[script.size() - suffix.size() - 1] != u'\'')
+    return false;
+  // The quoted text must be canonical and say what the argument text says.
+  const size_t quotedLength = script.size() - prefix.size() - suffix.size() - 2;
+  const std::u16string_view quoted = script.substr(prefix.size() + 1, quotedLength);
+  const std::u16string_view plain(argumentText_.GetString(), static_cast<size_t>(argumentText_.GetLength()));
+  if (quoted.size() == plain.size()) {
+    // Nothing escaped: the two must be equal and hold nothing to escape.
+    if (quoted != plain) return false;
+    bool special = false;
+    for (char16_t c : plain)  // without branches, so that it runs on whole vectors
+      special |= (c == u'\n') | (c == u'\r') | (c == u'"') | (c == u'\'') | (c == u'\\');
+    if (special) return false;
+  }
+  size_t at = quoted.size() == plain.size() ? plain.size() : 0;
+  for (size_t i = at; i < quoted.size(); ++i, ++at) {
+    char16_t c = quoted[i];
+    if (c == u'\\') {
+      if (++i == quoted.size()) return false;
+      c = quoted[i] == u'n' ? u'\n' : quoted[i] == u'r' ? u'\r' : quoted[i];
+      if (!NeedsEscape(c)) return false;
+    } else if (NeedsEscape(c)) {
+      return false;
+    }
+    if (at >= plain.size() || plain[at] != c) return false;
+  }
+  if (at != plain.size()) return false;
+  EditScriptValue theirs;
+  other.ParseScriptArguments(1, &theirs);
+  scriptText_.Insert(static_cast<int>(script.size() - suffix.size() - 1), EscapeScriptString(theirs.text));
+  argumentText_ += theirs.text;
+  return true;
+}
+
 bool EditDescriptor::CanMergeWith(const EditDescriptor& other) const {
   if (noMerge_ || opcode_ != other.opcode_) return false;
   const EditDescriptorInfo* row = LookupEditOpcode(opcode_);
@@ -283,7 +355,9 @@ bool EditDescriptor::CanMergeWith(const EditDescriptor& other) const {
 void EditDescriptor::MergeWith(const EditDescriptor* other) {
   if (!other) return;
   const EditDescriptorInfo* row = LookupEditOpcode(opcode_);
-  if (CanMergeWith(*other) && row && *row->scriptTemplate) {
+  // CanMergeWith, with the row in hand.
+  if (!noMerge_ && opcode_ == other->opcode_ && row && row->mergeKind != kEditMergeNone && *row->scriptTemplate) {
+    if (row->mergeKind == kEditMergeText && AppendTypedText(row->scriptTemplate, *other)) return;
     EditScriptValue mine;
     EditScriptValue theirs;
     ParseScriptArguments(1, &mine);

@@ -91,6 +91,7 @@ class EditDescriptor {
 
  private:
   void CopyFrom(const EditDescriptor& other);
+  bool AppendTypedText(const char16_t* scriptTemplate, const EditDescriptor& other);
 
   CString label_;
   CString argumentText_;

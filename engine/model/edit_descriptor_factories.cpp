@@ -1,5 +1,6 @@
 #include "engine/model/edit_descriptor_factories.h"
 
+#include "engine/css/style_tables.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_registry.h"
 #include "engine/model/tag_ids.h"
@@ -94,6 +95,22 @@ EditDescriptor MakeSetAttributeDescriptor(int attrId, const CString& value, bool
   }
   if (value.IsEmpty()) return WithValues(alternativeForm ? 197 : 195, {LowerAttrName(attrId)});
   return WithValues(alternativeForm ? 196 : 194, {LowerAttrName(attrId), value});
+}
+
+EditDescriptor MakeSetLayerPropertyDescriptor(int propertyId, const CString& value) {
+  struct Pair {
+    int property;
+    int opcode;
+  };
+  static constexpr Pair kLayerProperties[] = {
+      {STYLE_PROP_BACKGROUND_COLOR, 202}, {STYLE_PROP_BACKGROUND_IMAGE, 204}, {STYLE_PROP_HEIGHT, 153},
+      {STYLE_PROP_LEFT, 154},             {STYLE_PROP_TOP, 155},              {STYLE_PROP_VISIBILITY, 156},
+      {STYLE_PROP_WIDTH, 152}};
+  for (const Pair& pair : kLayerProperties) {
+    if (pair.property == propertyId) return WithValues(pair.opcode, {value});
+  }
+  if (propertyId == STYLE_PROP_Z_INDEX) return EditDescriptor(52);
+  return WithValues(194, {GetCSSPropertyName(propertyId), value});
 }
 
 EditDescriptor MakeResizeDescriptor(const CString& width, const CString& height) {

@@ -14,4 +14,7 @@ EditDescriptor MakeRemoveFontMarkupDescriptor(int attrId);
 EditDescriptor MakeApplyCssStyleDescriptor(int attrId, const CString& value);
 EditDescriptor MakeRunCommandDescriptor(const CString& commandName);
 EditDescriptor MakeSetAttributeDescriptor(int attrId, const CString& value, bool alternativeForm);
+// A style property of a layer: background colour or image, size, place,
+// visibility, stacking order; other properties as a named attribute.
+EditDescriptor MakeSetLayerPropertyDescriptor(int propertyId, const CString& value);
 EditDescriptor MakeResizeDescriptor(const CString& width, const CString& height);

@@ -2,6 +2,7 @@
 #include "engine/model/edit_descriptor_factories.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/tag_ids.h"
+#include "engine/css/style_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,28 @@ TEST(EditDescriptorTest, MergesTextCountsAndCompoundSteps) {
   quoted.MergeWith(&more);
   EXPECT_EQ(quoted.GetScriptText(), kDom + u"insertText('\\'a\\n\\\"b');");
 
+  // Keystroke by keystroke gives what formatting the whole text gives.
+  const std::u16string typedText = u"it's \"x\"\n\\ \r ok";
+  EditDescriptor keystrokes = Formatted(122, {u""});
+  for (char16_t c : typedText) {
+    const char16_t one[] = {c, 0};
+    keystrokes.MergeWith(&static_cast<const EditDescriptor&>(Formatted(122, {one})));
+  }
+  const EditDescriptor whole = Formatted(122, {typedText.c_str()});
+  EXPECT_EQ(keystrokes.GetScriptText(), whole.GetScriptText());
+  EXPECT_EQ(keystrokes.GetArgumentText(), whole.GetArgumentText());
+  // Scripts set by hand are read back and formatted again.
+  EditDescriptor handMade(122);
+  handMade.SetScriptText(kDom + u"insertText(\"a\\\"\");");
+  handMade.MergeWith(&static_cast<const EditDescriptor&>(Formatted(122, {u"b"})));
+  EXPECT_EQ(handMade.GetScriptText(), kDom + u"insertText('a\\\"b');");
+  EXPECT_EQ(handMade.GetArgumentText(), CString(u"a\"b"));
+  EditDescriptor stale = Formatted(122, {u"a"});
+  stale.SetScriptText(kDom + u"insertText('zz');");
+  stale.MergeWith(&static_cast<const EditDescriptor&>(Formatted(122, {u"b"})));
+  EXPECT_EQ(stale.GetScriptText(), kDom + u"insertText('zzb');");
+  EXPECT_EQ(stale.GetArgumentText(), CString(u"zzb"));
+
   EditDescriptor back = Formatted(6, {});
   EditDescriptor back2 = Formatted(6, {});
   back.MergeWith(&back2);
@@ -168,6 +191,14 @@ TEST(EditDescriptorFactoriesTest, PickTheOpcodeAndScriptForWhatChanged) {
       {MakeSetAttributeDescriptor(ATTR_COLOR, u"red", true), 196,
        u"setAttributeWithErrorChecking('color', 'red');"},
       {MakeSetAttributeDescriptor(ATTR_COLOR, u"", false), 195, u"setAttributeWithErrorChecking('color', '');"},
+      {MakeSetLayerPropertyDescriptor(STYLE_PROP_LEFT, u"10px"), 154,
+       u"setAttributeWithErrorChecking('left', '10px');"},
+      {MakeSetLayerPropertyDescriptor(STYLE_PROP_BACKGROUND_COLOR, u"#fff"), 202,
+       u"setAttributeWithErrorChecking('bgcolor', '#fff');"},
+      {MakeSetLayerPropertyDescriptor(STYLE_PROP_VISIBILITY, u"hidden"), 156,
+       u"setAttributeWithErrorChecking('visibility', 'hidden');"},
+      {MakeSetLayerPropertyDescriptor(STYLE_PROP_CLIP, u"rect(0 9 9 0)"), 194,
+       u"setAttributeWithErrorChecking('clip', 'rect(0 9 9 0)');"},
       {MakeResizeDescriptor(u"5", u"6"), 182, u"resizeSelection('5', '6');"},
       {MakeResizeDescriptor(u"", u"6"), 214, u"setAttributeWithErrorChecking('height', '6');"},
   };
@@ -182,6 +213,9 @@ TEST(EditDescriptorFactoriesTest, PickTheOpcodeAndScriptForWhatChanged) {
   EditDescriptor image = MakeImageTransformDescriptor(u"a", u"b", true);
   EXPECT_EQ(image.GetOpcode(), 190);
   EXPECT_EQ(image.GetAfterUndoScript(), CString(u"tl.getDocumentDOM().SetAndApplyImageTransform (\"a\", \"b\");"));
+  EditDescriptor stacking = MakeSetLayerPropertyDescriptor(STYLE_PROP_Z_INDEX, u"3");
+  EXPECT_EQ(stacking.GetOpcode(), 52);
+  EXPECT_FALSE(stacking.HasScript());
   EXPECT_EQ(MakeInsertDescriptor(u"Insert", nullptr, false, true).GetOpcode(), 258);
   EXPECT_EQ(MakeInsertDescriptor(u"Insert", nullptr, false, false).GetLabel(), CString(u"Insert"));
 }

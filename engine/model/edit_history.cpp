@@ -111,6 +111,7 @@ void EditHistory::ReleaseStep(EditStep* step) {
     ReleaseRecord(r);
   }
   step->descriptor.Construct();
+  step->selection.objectState.reset();
   step->prev = nullptr;
   step->next = freeSteps_;
   freeSteps_ = step;
@@ -141,6 +142,7 @@ ChangeRecord* EditHistory::TakeRecord() {
 }
 
 void EditHistory::ReleaseRecord(ChangeRecord* record) {
+  PrivateRunTreeScope snapshots;
   factory_->FreeChildren(record->holder);
   record->cachedParent = nullptr;
   record->next = freeRecords_;
@@ -166,6 +168,7 @@ bool EditHistory::BeginStep(const RunRange& editRange, const EditDescriptor& des
     if (depth_ == 0) {
       top_ = TopRunOf(editRange.start.run);
       openStep_ = undo_.PopFront();
+      continuedStep_ = false;
       stepStart_.Save(top_, editRange);
       openOpcode_ = descriptor.GetOpcode();
     }
@@ -188,6 +191,8 @@ bool EditHistory::BeginStep(const RunRange& editRange, const EditDescriptor& des
   }
   if (merge) {
     openStep_ = undo_.PopFront();
+    descriptorBeforeMerge_ = openStep_->descriptor;
+    continuedStep_ = true;
     openStep_->descriptor.MergeWith(&descriptor);
     ++depth_;
   } else {
@@ -202,6 +207,7 @@ bool EditHistory::BeginStep(const RunRange& editRange, const EditDescriptor& des
     }
     EditStep* step = TakeStep();
     if (!step) return false;
+    continuedStep_ = false;
     step->selection.Save(top_, editRange);
     step->descriptor = descriptor;
     if (!(descriptor.GetFlags() & kEditFlagKeepOptionalArgs)) step->descriptor.FinishScript();
@@ -264,6 +270,7 @@ int EditHistory::Coverage(const Span& span, int* sameContainerOrdinal) {
     return before >= record->before && after >= record->after ? covered : 1;
   }
   *sameContainerOrdinal = record->parentOrdinal;
+  PrivateRunTreeScope snapshots;
   int count = ChildCount(q);
   // Wholly outside the saved span: a record of its own.
   if (count - span.after <= record->before || count - record->after <= span.before) {
@@ -310,6 +317,7 @@ int EditHistory::SaveRange(const RunRange& range) {
   if (!record) return 0;
   record->kind = result == 1 ? ChangeRecord::kNew : result == 2 ? ChangeRecord::kFoldIntoOlder
                                                                 : ChangeRecord::kRedundant;
+  PrivateRunTreeScope snapshots;
   int count = ChildCount(span.container);
   Run* child = ChildAt(span.container, span.before);
   for (int i = span.before; child && i < count - span.after; ++i, child = child->NextRaw()) {
@@ -340,6 +348,7 @@ void EditHistory::AddMarkerRecord() {
 }
 
 void EditHistory::FoldIntoOlder(ChangeRecord* record, ChangeRecord* older) {
+  PrivateRunTreeScope snapshots;
   int frontExtra = older->before - record->before;
   std::vector<Run*> front;
   for (int i = 0; i < frontExtra; ++i) front.push_back(record->holder->UnlinkFirstChild());
@@ -405,8 +414,14 @@ void EditHistory::DiscardOpenStep() {
     step->records = r->next;
     ReleaseRecord(r);
   }
-  if (step->records) PushUndo(step);
-  else ReleaseStep(step);
+  if (!step->records) {
+    ReleaseStep(step);
+    return;
+  }
+  // A continued step goes back as it was: its script must not repeat the
+  // abandoned edit.
+  if (continuedStep_) step->descriptor = descriptorBeforeMerge_;
+  PushUndo(step);
 }
 
 void EditHistory::AddNestedDescriptor(const EditDescriptor& descriptor, bool skip) {

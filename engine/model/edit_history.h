@@ -74,6 +74,10 @@ class EditHistory {
   bool NextRevertRecord();
   void ApplyRevertRecord();
   void EndRevert();
+  // Forgets the step the last undo put on the redo list, for an edit that
+  // was undone to roll it back (it changed a locked region): redo must not
+  // bring it back. False when there is none or an undo is under way.
+  bool DropRolledBackStep();
   const RunRange& ChangedRange() const { return changedRange_; }
   const RunRange& SelectionAfter() const { return selectionAfter_; }
 
@@ -157,6 +161,9 @@ class EditHistory {
   RunRange changedRange_;
   RunRange selectionAfter_;
   SavedSelection stepStart_;
+  // The open step continues the newest one, whose descriptor was this.
+  bool continuedStep_ = false;
+  EditDescriptor descriptorBeforeMerge_;
   EditDescriptorArray nested_;
   std::vector<int> nestedNumbers_;
   EditStep* freeSteps_ = nullptr;

@@ -1,6 +1,7 @@
-// Types 1,000 characters one by one into a page of about 1 MB, each as an
-// edit recorded by the history (begin, save, change, end), as the document
-// does for every keystroke.
+// Types 1,000 characters one by one into a page, each as an edit recorded
+// by the history (begin, save, change, end), as the document does for every
+// keystroke. Pages of 100 KB, 1 MB and 10 MB: the cost per character must
+// not follow the size of the page.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,22 +12,21 @@
 
 namespace {
 
-// 10,000 paragraphs of 100 characters: about 1 MB of UTF-16 text.
-constexpr int kParagraphs = 10000;
 constexpr int kTyped = 1000;
 
-::Run* BuildPage(RunFactory& factory, ::Run** middleText) {
+// Paragraphs of 100 characters: 10,000 make about 1 MB of UTF-16 text.
+::Run* BuildPage(RunFactory& factory, int paragraphs, ::Run** middleText) {
   ::Run* top = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   ::Run* body = factory.CreateElement(TAG_BODY, nullptr, nullptr);
   top->AppendChild(body);
   std::u16string line(100, u'x');
-  for (int i = 0; i < kParagraphs; ++i) {
+  for (int i = 0; i < paragraphs; ++i) {
     ::Run* p = factory.CreateElement(TAG_P, nullptr, nullptr);
     body->AppendChild(p);
     ::Run* text = factory.CreateText(1);
     text->InsertText(0, line.data(), static_cast<int>(line.size()));
     p->AppendChild(text);
-    if (i == kParagraphs / 2) *middleText = text;
+    if (i == paragraphs / 2) *middleText = text;
   }
   return top;
 }
@@ -36,7 +36,7 @@ void BM_TypeIntoLargePage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     ::Run* text = nullptr;
-    ::Run* top = BuildPage(factory, &text);
+    ::Run* top = BuildPage(factory, static_cast<int>(state.range(0)), &text);
     auto history = std::make_unique<EditHistory>(&factory);
     state.ResumeTiming();
     int offset = 100;
@@ -60,7 +60,7 @@ void BM_TypeIntoLargePage(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kTyped) * state.iterations(),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_TypeIntoLargePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypeIntoLargePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

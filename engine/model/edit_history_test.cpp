@@ -220,10 +220,17 @@ TEST(EditHistoryTest, RecordingMarkBlocksUndoBeforeItAndKeepsRecordedSteps) {
   doc.Redo();
   doc.Redo();
 
-  // Trimming stops at the mark: the recorded steps outlive the limit.
+  // Nothing is trimmed while recording: neither the recorded steps nor the
+  // ones before the mark, which stay out of reach of undo.
   doc.history.SetLimit(2);
   doc.Type(u"e");
-  EXPECT_EQ(doc.history.UndoCount(), 3);
+  EXPECT_EQ(doc.history.UndoCount(), 5);
+  for (int i = 0; i < 3; ++i) doc.Undo();
+  EXPECT_EQ(doc.history.UndoCount(), 2);
+  EXPECT_FALSE(doc.history.CanUndo(true));
+  EXPECT_EQ(doc.history.BeginUndo(doc.selection), 0);
+  for (int i = 0; i < 3; ++i) doc.Redo();
+  EXPECT_EQ(doc.history.UndoCount(), 5);
   doc.history.GetRecordedScript(&script);
   EXPECT_EQ(script.Find(u"insertText('c')"), 20);
   doc.history.SetRecordingMark(nullptr);
@@ -295,6 +302,65 @@ TEST(EditHistoryTest, RevertPutsBackTheOpenStepsChanges) {
   EXPECT_EQ(Dump(doc.top), afterTyping);
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EXPECT_EQ(doc.history.GetOpenStepDescriptor(), nullptr);
+}
+
+// The document rolls back an edit that changed a locked region by undoing
+// it; the undone edit must not come back through redo.
+TEST(EditHistoryTest, RolledBackStepIsNotRedoable) {
+  TestDocument doc;
+  doc.Type(u"a");
+  std::u16string afterTyping = Dump(doc.top);
+  doc.history.IncrementNoMergeCount();
+  ASSERT_TRUE(doc.BeginEdit(EditDescriptor(63)));
+  doc.BeginRangeEdit(doc.selection);
+  doc.text->InsertText(0, u"locked", 6);
+  EXPECT_EQ(doc.EndEdit(), 1);
+  doc.Undo();
+  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_TRUE(doc.history.CanRedo(true));
+  EXPECT_TRUE(doc.history.DropRolledBackStep());
+  EXPECT_FALSE(doc.history.CanRedo(false));
+  EXPECT_FALSE(doc.history.DropRolledBackStep());
+  EXPECT_EQ(doc.history.UndoCount(), 1);
+  doc.Undo();
+  EXPECT_NE(Dump(doc.top), afterTyping);
+  doc.Redo();
+  EXPECT_EQ(Dump(doc.top), afterTyping);
+}
+
+// A keystroke that continues the newest step and is then abandoned takes back
+// only its own change: the earlier typing stays, and so does the redo list.
+TEST(EditHistoryTest, RevertOfAContinuedStepKeepsTheEarlierTypingAndRedo) {
+  TestDocument doc;
+  doc.Type(u"x");
+  doc.Undo();
+  ASSERT_EQ(doc.history.RedoCount(), 1);
+  doc.Type(u"a");  // a marker-free step frees the redo list
+  doc.history.IncrementNoMergeCount();
+  doc.Type(u"z");
+  doc.Undo();
+  doc.history.DecrementNoMergeCount();
+  ASSERT_EQ(doc.history.RedoCount(), 1);
+  std::u16string afterTyping = Dump(doc.top);
+
+  EditDescriptor typed(122);
+  typed.FormatScript(1, {u"b"});
+  ASSERT_TRUE(doc.BeginEdit(typed));
+  EXPECT_EQ(doc.history.UndoCount(), 0);  // the step is open again
+  doc.BeginRangeEdit(doc.selection);
+  // Undo put copies in place: the caret names the live text run.
+  doc.selection.start.run->InsertText(doc.selection.start.offset, u"b", 1);
+  ASSERT_EQ(doc.history.BeginRevert(), 1);
+  while (doc.history.NextRevertRecord()) doc.history.ApplyRevertRecord();
+  doc.selection = doc.history.SelectionAfter();
+  doc.history.EndRevert();
+  EXPECT_EQ(Dump(doc.top), afterTyping);
+  EXPECT_EQ(doc.history.UndoCount(), 1);
+  EXPECT_EQ(doc.history.RedoCount(), 1);
+  EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetScriptText(),
+            CString(u"tl.getDocumentDOM().insertText('a');"));
+  doc.Undo();
+  EXPECT_EQ(Dump(doc.top).find(u"helloa"), std::u16string::npos);
 }
 
 TEST(EditHistoryTest, SyncsHistoryRows) {

@@ -1,7 +1,5 @@
 #include "engine/model/edit_history.h"
 
-#include <algorithm>
-
 namespace {
 
 Run* ChildAt(const Run* container, int index) {
@@ -36,9 +34,10 @@ void EditHistory::PushUndo(EditStep* step) {
 }
 
 void EditHistory::Trim() {
-  int n = undo_.count - limit_;
-  if (n > 0 && markToken_) n = std::min(n, markIndex_);
-  for (; n > 0; --n) {
+  // While recording nothing goes: the recorded steps make the script, and the
+  // steps before the mark wait, out of reach of undo, until recording stops.
+  if (markToken_) return;
+  for (int n = undo_.count - limit_; n > 0; --n) {
     EditStep* step = undo_.PopBack();
     bool markerOnly = IsMarkerOnly(step);
     ReleaseStep(step);
@@ -47,7 +46,6 @@ void EditHistory::Trim() {
       if (markerOnly && emptyStepsKeepSavePoint_) savePointIndex_ = 0;
       else savePointValid_ = false;
     }
-    if (markValid_ && --markIndex_ < 0) markValid_ = false;
   }
 }
 
@@ -262,6 +260,12 @@ void EditHistory::EndRevert() {
   inverse_ = nullptr;
   if (openStep_) DiscardOpenStep();
   openOpcode_ = 0;
+}
+
+bool EditHistory::DropRolledBackStep() {
+  if (source_ || !redo_.head) return false;
+  ReleaseStep(redo_.PopFront());
+  return true;
 }
 
 void EditHistory::EndUndo() {

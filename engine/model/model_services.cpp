@@ -37,6 +37,11 @@ bool ServiceUsesCssForSingleLineParagraphs() {
   return !fn || fn();
 }
 
+bool ServiceUsesLogicalEmphasis() {
+  auto fn = GetRunModelServices().usesLogicalEmphasis;
+  return !fn || fn();
+}
+
 void ServiceSetInlineStyleProperty(Run* run, int propertyId, const char16_t* value) {
   if (auto fn = GetRunModelServices().setInlineStyleProperty) fn(run, propertyId, value);
 }

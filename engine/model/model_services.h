@@ -26,6 +26,9 @@ struct RunModelServices {
   // The current role's "edit_single_line_paragraphs_use_css" (true: no
   // settings file).
   bool (*usesCssForSingleLineParagraphs)() = nullptr;
+  // The current role's logical-emphasis preference in the active page's site:
+  // STRONG and EM for bold and italic (true: no settings).
+  bool (*usesLogicalEmphasis)() = nullptr;
   // Sets one property of the run's STYLE attribute; an empty value removes it
   // (nothing).
   void (*setInlineStyleProperty)(Run* run, int propertyId, const char16_t* value) = nullptr;
@@ -44,6 +47,7 @@ bool ServiceTagHasLibraryText(int tagId);
 void ServiceCollectTagAttrNames(const TagInfo* tag, std::vector<CString>& names);
 bool ServiceMatchesServerMarkup(const char16_t* text);
 bool ServiceUsesCssForSingleLineParagraphs();
+bool ServiceUsesLogicalEmphasis();
 void ServiceSetInlineStyleProperty(Run* run, int propertyId, const char16_t* value);
 bool ServiceInlineStyleHasValue(Run* run, int propertyId, const char16_t* value);
 int ServiceUpdateCharSet(Run* run, int defaultCharSet);

@@ -311,7 +311,7 @@ TEST_F(RangeUtilitiesTest, ContentReplacedByText) {
   EXPECT_EQ(p->FirstChildRaw(), nullptr);
 
   CString lines(u"a\r\r\nb\n");
-  EXPECT_EQ(NormalizeLineBreaks(lines), 1);
+  EXPECT_EQ(NormalizeLineEndingsCounted(lines), 1);
   EXPECT_EQ(lines.View(), u"a\n\nb\n");
 }
 

@@ -46,6 +46,26 @@ constexpr int kOffsetAfter = -1;
 // both restore the previous value (NestedWalkModeScope).
 extern int NestedWalkMode;
 
+// Grows with every link and unlink of a run in any tree: answers derived from
+// the shape of a tree (the pre-order index of a run) stay valid while it has
+// not moved.
+unsigned long long RunTreeShapeEpoch();
+
+// While one lives, links and unlinks made on this thread leave the shape
+// epoch alone. Only for work on trees of the caller's own that no one derives
+// positions from (the history's snapshots), so that keeping them does not
+// make the positions in the document look stale.
+class PrivateRunTreeScope {
+ public:
+  PrivateRunTreeScope();
+  ~PrivateRunTreeScope();
+  PrivateRunTreeScope(const PrivateRunTreeScope&) = delete;
+  PrivateRunTreeScope& operator=(const PrivateRunTreeScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class NestedWalkModeScope {
  public:
   explicit NestedWalkModeScope(int mode) : saved_(NestedWalkMode) { NestedWalkMode = mode; }

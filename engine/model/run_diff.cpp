@@ -211,7 +211,8 @@ bool RunDiff::TryExtend(int o, int n) {
 
 void RunDiff::Extend() {
   const int count = static_cast<int>(old_.size());
-  bool extending = false;
+  // The first and last items are matched by now, so extension starts at once.
+  bool extending = old_[0].word >= 0;
   for (int i = 1; i < count; ++i) {
     if (old_[i].word >= 0) {
       extending = true;
@@ -219,7 +220,7 @@ void RunDiff::Extend() {
     }
     if (extending && old_[i - 1].word >= 0) extending = TryExtend(i, old_[i - 1].word + 1);
   }
-  extending = false;
+  extending = old_[count - 1].word >= 0;
   for (int i = count - 2; i >= 0; --i) {
     if (old_[i].word >= 0) {
       extending = true;
@@ -247,9 +248,10 @@ void Unmatch(std::vector<RunDiff::Item>& side, std::vector<RunDiff::Item>& other
 
 }  // namespace
 
-// A container that is deleted or inserted goes whole, so nothing inside it
-// may stay matched (that would leave a run in both trees); a partner that
-// loses its match may in turn leave a container of its own half matched.
+// A deleted container goes whole, so nothing inside it may stay matched
+// (its runs would be freed with it); a partner that loses its match may in
+// turn leave a container of its own half matched. Matched runs inside an
+// inserted container keep their match: they move into it.
 void RunDiff::UnmatchInsideUnmatched() {
   for (bool changed = true; changed;) {
     changed = false;
@@ -262,7 +264,7 @@ void RunDiff::UnmatchInsideUnmatched() {
           Unmatch(side, otherSide, item.word >= 0 ? e : item.other);
           changed = true;
         }
-        if (!IsEntering(item, e) || item.word >= 0) continue;
+        if (pass == 1 || !IsEntering(item, e) || item.word >= 0) continue;
         for (int k = e + 1; k < item.other; ++k)
           if (side[k].word >= 0) {
             const int partner = side[k].word;

@@ -63,6 +63,16 @@ int RunDiff::Apply(const RunRange& /*changed*/, std::vector<RunDiffChange>& chan
           run = next;
         }
         break;
+      case kDiffReplaceContainer: {
+        // The old run takes its new copy's place; the copy waits with the new
+        // tree, which is freed at the end.
+        RunPos at;
+        at.Set(change.runB, kOffsetBefore);
+        InsertRun(factory, at, change.runA, document->GetCharSet());
+        change.runB->Detach();
+        newRoot_->InsertFirstChild(change.runB);
+        break;
+      }
       case kDiffAttributes:
         std::swap(change.runA->attrs, change.runB->attrs);
         std::swap(change.runA->internalAttrs, change.runB->internalAttrs);

@@ -61,7 +61,7 @@ class ChangeBuilder {
   Region* Current() { return current_ < 0 ? nullptr : &regions_[current_]; }
 
   Region& Open(const RunRange& range) {
-    if (wholeBody_) return regions_[current_];
+    if (wholeBody_ || (held_ > 0 && current_ >= 0)) return regions_[current_];
     regions_.push_back({});
     regions_.back().header.type = kDiffRegion;
     regions_.back().header.range = range;
@@ -117,7 +117,7 @@ class ChangeBuilder {
   void Insert(Run* run, const RunPos& at) {
     if (ChangesWholeBody(run)) SwitchToWholeBody();
     Region* region = Current();
-    if (!wholeBody_ && !(region && lastInsertAt_ == at)) {
+    if (!wholeBody_ && !(held_ > 0 && region) && !(region && lastInsertAt_ == at)) {
       region = nullptr;
       for (Region& r : regions_)
         if (r.anchor.run && r.anchor == at) region = &r;
@@ -138,8 +138,10 @@ class ChangeBuilder {
   void AttributeChange(Run* oldRun, Run* newRun) {
     if (ChangesWholeBody(oldRun)) SwitchToWholeBody();
     const int endOffset = oldRun->IsContainer() ? kOffsetInsideStart : kOffsetAfter;
+    const bool own = !wholeBody_ && !(held_ > 0 && Current());
     Region& region = Open(RunRange(RunPos().Set(oldRun, kOffsetBefore), RunPos().Set(oldRun, endOffset), 2));
-    if (!wholeBody_) region.header.equal = OnlyTranslationsDiffer(oldRun, newRun);
+    if (own) region.header.equal = OnlyTranslationsDiffer(oldRun, newRun);
+    if (held_ > 0) CoverOldPlace(oldRun);
     RunDiffChange change;
     change.type = kDiffAttributes;
     change.runA = oldRun;
@@ -147,6 +149,45 @@ class ChangeBuilder {
     region.changes.push_back(change);
     lastWasDelete_ = false;
     lastInsertAt_.Clear();
+  }
+
+  // While held, every change joins the current region: the inside of an
+  // inserted container goes with the insert of the container.
+  void Hold() { ++held_; }
+  void Unhold() { --held_; }
+
+  // A matched run met inside inserted content whose content is unchanged:
+  // the old run (with the text runs of its stretch) goes where its new copy
+  // stands, and the copy goes.
+  void Move(Run* oldRun, Run* newCopy) {
+    RunPos at;
+    at.Set(newCopy, kOffsetBefore);
+    Run* last = StretchEnd(oldRun);
+    for (Run* run = oldRun;; run = run->NextRaw()) {
+      RunDiffChange insert;
+      insert.type = kDiffInsert;
+      insert.runA = run;
+      insert.position = at;
+      Add(insert);
+      if (run == last) break;
+    }
+    RunDiffChange remove;
+    remove.type = kDiffDelete;
+    remove.runA = newCopy;
+    remove.lastRun = StretchEnd(newCopy);
+    Add(remove);
+    CoverOldPlace(oldRun);
+  }
+
+  // A matched run met inside inserted content whose content changed: the old
+  // run takes its new copy's place, and the changes inside it follow.
+  void Replace(Run* oldRun, Run* newCopy) {
+    RunDiffChange change;
+    change.type = kDiffReplaceContainer;
+    change.runA = oldRun;
+    change.runB = newCopy;
+    Add(change);
+    CoverOldPlace(oldRun);
   }
 
   void Matched() {
@@ -166,8 +207,18 @@ class ChangeBuilder {
   }
 
  private:
+  void Add(const RunDiffChange& change) {
+    Current()->changes.push_back(change);
+    lastWasDelete_ = false;
+    lastInsertAt_.Clear();
+  }
+
+  // The region must take in the place a run moves away from.
+  void CoverOldPlace(Run* oldRun) { ExtendTo(RunPos().Set(StretchEnd(oldRun), kOffsetAfter)); }
+
   Run* body_;
   LockedRegionSet* locks_;
+  int held_ = 0;
   int lockRegion_ = -1;  // the region widened over a deleted locked object
   std::vector<Region> regions_;
   int current_ = -1;
@@ -235,17 +286,53 @@ int RunDiff::Compute(RunRange* changed, std::vector<RunDiffChange>* changes, IRu
   RunPos insertAt;
   insertAt.Set(oldRoot_, kOffsetInsideStart);
   bool afterChange = false;
+  // Containers walked otherwise than their surroundings: an inserted one,
+  // inside which matched runs move in, and a matched run that took its new
+  // copy's place there, inside which changes are made as anywhere else.
+  struct Frame {
+    int leaving;
+    bool inserted;
+    Run* oldRun;  // the run that took the copy's place; none when inserted
+  };
+  std::vector<Frame> frames;
   const int newCount = static_cast<int>(new_.size());
   for (int j = 0; j < newCount; ++j) {
     const Item& item = new_[j];
     Run* partner = item.word >= 0 ? old_[item.word].run : nullptr;
+    if (!frames.empty() && frames.back().leaving == j) {
+      const Frame frame = frames.back();
+      frames.pop_back();
+      if (frames.empty()) builder.Unhold();
+      insertAt.Set(frame.oldRun ? frame.oldRun : item.run, kOffsetAfter);
+      afterChange = !frame.oldRun;
+      continue;
+    }
+    if (!frames.empty() && frames.back().inserted) {
+      // New content stays where it is; matched runs come in from the old tree.
+      if (!partner || (item.other >= 0 && item.other < j)) continue;
+      if (partner->diffSame && item.run->diffSame) {
+        builder.Move(partner, item.run);
+        if (item.other > j) j = item.other;
+        continue;
+      }
+      builder.Replace(partner, item.run);
+      if (IsTaggedKind(partner) && !partner->diffAttrsEqual) builder.AttributeChange(partner, item.run);
+      if (item.other > j) {
+        frames.push_back({item.other, false, partner});
+        insertAt.Set(partner, kOffsetInsideStart);
+      }
+      continue;
+    }
     if (item.word < 0) {
       if (item.run->kind == RUN_TEXT) {
         for (Run* r = item.run; r && r->kind == RUN_TEXT; r = r->NextRaw()) builder.Insert(r, insertAt), insertAt.Set(r, kOffsetAfter);
       } else {
         builder.Insert(item.run, insertAt);
         insertAt.Set(item.run, kOffsetAfter);
-        if (item.other > j) j = item.other;
+        if (item.other > j) {
+          if (frames.empty()) builder.Hold();
+          frames.push_back({item.other, true, nullptr});
+        }
       }
       afterChange = true;
       continue;

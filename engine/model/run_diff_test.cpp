@@ -6,6 +6,7 @@
 
 #include "engine/model/attr_ids.h"
 #include "engine/model/edit_descriptor.h"
+#include "engine/model/edit_history.h"
 #include "engine/model/locked_region_set.h"
 #include "engine/model/run_test_tree.h"
 #include "engine/model/tag_ids.h"
@@ -307,6 +308,233 @@ TEST(RunDiffApplyTest, OldTreeBecomesTheNewTree) {
     diff.Apply(changed, changes, &document);
     EXPECT_EQ(Dump(oldTop), expected);
   }
+}
+
+// The text run whose text is exactly text, in pre-order.
+::Run* FindText(::Run* top, std::u16string_view text) {
+  std::vector<::Run*> open{top};
+  while (!open.empty()) {
+    ::Run* run = open.back();
+    open.pop_back();
+    if (run->kind == RUN_TEXT) {
+      CString chars;
+      run->GetText(chars);
+      if (std::u16string_view(chars.GetString(), chars.GetLength()) == text) return run;
+    }
+    if (!run->IsContainer()) continue;
+    for (::Run* child = run->LastChildRaw(); child; child = child->PrevRaw()) open.push_back(child);
+  }
+  return nullptr;
+}
+
+// A document that records the replacement in a real edit history.
+class HistoryDocument : public DiffDocument {
+ public:
+  HistoryDocument(ICorvelRunFactory* factory, ::Run* body) : DiffDocument(factory, body), history(factory) {
+    caret.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
+  }
+  int BeginEdit(const EditDescriptor& descriptor) override {
+    return history.BeginStep(caret, descriptor, caret, false) ? 1 : 0;
+  }
+  int EndEdit() override { return history.EndStep(false); }
+  int BeginRangeEdit(const RunRange& range) override { return history.SaveRange(range); }
+  void Undo() {
+    ASSERT_TRUE(history.BeginUndo(caret));
+    while (history.NextUndoRecord()) history.ApplyUndoRecord();
+    history.EndUndo();
+  }
+  void Redo() {
+    ASSERT_TRUE(history.BeginRedo(caret));
+    while (history.NextRedoRecord()) history.ApplyRedoRecord();
+    history.EndRedo();
+  }
+
+  EditHistory history;
+  RunRange caret;
+};
+
+// Runs matched to a run inside an inserted container move into it: the old
+// runs stand in the new places (unchanged ones whole, changed containers with
+// their content edited in place), so nothing that stayed loses its identity.
+TEST(RunDiffApplyTest, MatchedRunsMoveIntoInsertedContainersKeepingTheirRuns) {
+  const struct {
+    std::u16string_view before, after;
+    std::vector<std::u16string_view> kept;  // texts whose runs and parents stay
+    bool replaced;                           // a changed container takes its copy's place
+  } cases[] = {
+      {u"[P one][P two]", u"[DIV [P one]][P two]", {u"one", u"two"}, false},
+      {u"[P one][P two]", u"[DIV [P one][P two]]", {u"one", u"two"}, false},
+      {u"[P one][P two]", u"[P zero][DIV [P one][P new]][P two]", {u"one", u"two"}, false},
+      {u"[P a][P b][P c]", u"[UL [LI [P a]][LI [P b]]][P c]", {u"a", u"b", u"c"}, false},
+      {u"[P one [B b] tail][P two]", u"[DIV [P one [B b] changed]][P two]", {u"one ", u"b", u"two"}, true},
+      {u"[P x][DIV [P one [I i]]][P y]", u"[P x][DIV [UL [LI [P one [I i] more]]]][P y]", {u"x", u"one ", u"i", u"y"},
+       true},
+      {u"[P one][P two]", u"[DIV one][P two]", {u"two"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(CString(c.after.data(), static_cast<int>(c.after.size()))));
+    TestTree tree;
+    ::Run* oldTop = tree.Top();
+    ::Run* oldBody = tree.Element(oldTop, TAG_BODY);
+    BuildMarkup(tree, oldBody, c.before);
+    ::Run* newTop = tree.Factory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+    newTop->AppendChild(tree.Factory().CreateElement(TAG_BODY, nullptr, nullptr));
+    BuildMarkup(tree, newTop->FirstChildRaw(), c.after);
+    const std::string expected = Dump(newTop);
+    std::vector<std::pair<::Run*, ::Run*>> kept;
+    for (std::u16string_view text : c.kept) {
+      ::Run* run = FindText(oldTop, text);
+      ASSERT_NE(run, nullptr);
+      kept.emplace_back(run, run->parent);
+    }
+    const std::string original = Dump(oldTop);
+    HistoryDocument document(&tree.Factory(), oldBody);
+    RunDiff diff;
+    RunRange changed;
+    std::vector<RunDiffChange> changes;
+    ASSERT_EQ(diff.Setup(oldTop, newTop), 1);
+    ASSERT_EQ(diff.Compute(&changed, &changes, &document), 1);
+    int replacements = 0;
+    for (const RunDiffChange& change : changes) replacements += change.type == kDiffReplaceContainer;
+    EXPECT_EQ(replacements > 0, c.replaced);
+    diff.Apply(changed, changes, &document);
+    EXPECT_EQ(Dump(oldTop), expected);
+    for (size_t i = 0; i < kept.size(); ++i) {
+      ::Run* run = FindText(oldTop, c.kept[i]);
+      EXPECT_EQ(run, kept[i].first) << pl::ToUtf8(CString(c.kept[i].data(), static_cast<int>(c.kept[i].size())));
+      if (run) {
+        EXPECT_EQ(run->parent, kept[i].second);
+      }
+    }
+    // Every place a run left or entered was saved: undo gives the old tree.
+    document.CommitRangeEdit(document.caret, 0, 0);
+    EXPECT_EQ(document.EndEdit(), 1);
+    document.Undo();
+    EXPECT_EQ(Dump(oldTop), original);
+    document.Redo();
+    EXPECT_EQ(Dump(oldTop), expected);
+  }
+}
+
+// Random pages and random edits of them (wrapping, unwrapping, removing,
+// adding, retagging, retyping): the old tree always becomes the new one, and
+// undo always gives the old tree back.
+struct Node {
+  std::u16string tag;  // empty for text
+  std::u16string text;
+  std::vector<Node> children;
+};
+
+std::u16string Markup(const std::vector<Node>& nodes) {
+  std::u16string out;
+  for (const Node& node : nodes)
+    out += node.tag.empty() ? node.text : u"[" + node.tag + u" " + Markup(node.children) + u"]";
+  return out;
+}
+
+class RandomPages {
+ public:
+  explicit RandomPages(unsigned seed) : state_(seed) {}
+  int Next(int n) {
+    state_ = state_ * 1103515245u + 12345u;
+    return static_cast<int>((state_ >> 16) % static_cast<unsigned>(n));
+  }
+  std::vector<Node> Children(int depth) {
+    std::vector<Node> out;
+    for (int i = 0, n = 1 + Next(3); i < n; ++i) out.push_back(Make(depth));
+    return out;
+  }
+  Node Make(int depth) {
+    static const char16_t* const kTags[] = {u"P", u"DIV", u"B", u"I", u"UL", u"LI"};
+    if (depth >= 3 || Next(3) == 0) return Text();
+    return {kTags[Next(6)], u"", Children(depth + 1)};
+  }
+  Node Text() {
+    static const char16_t* const kWords[] = {u"alpha", u"beta", u"gamma", u"delta"};
+    return {u"", std::u16string(kWords[Next(4)]) + static_cast<char16_t>(u'0' + Next(10)), {}};
+  }
+  // One random change somewhere in the list.
+  void Mutate(std::vector<Node>& nodes, int depth) {
+    if (nodes.empty()) {
+      nodes.push_back(Make(depth));
+      return;
+    }
+    Node& node = nodes[Next(static_cast<int>(nodes.size()))];
+    if (!node.tag.empty() && !node.children.empty() && Next(2)) return Mutate(node.children, depth + 1);
+    const int at = Next(static_cast<int>(nodes.size()));
+    switch (Next(6)) {
+      case 0: {  // wrap a run of siblings
+        const int count = 1 + Next(static_cast<int>(nodes.size()) - at);
+        Node wrapper{Next(2) ? u"DIV" : u"LI", u"", {}};
+        wrapper.children.assign(nodes.begin() + at, nodes.begin() + at + count);
+        nodes.erase(nodes.begin() + at, nodes.begin() + at + count);
+        nodes.insert(nodes.begin() + at, wrapper);
+        break;
+      }
+      case 1:  // unwrap
+        if (!nodes[at].tag.empty()) {
+          std::vector<Node> inner = nodes[at].children;
+          nodes.erase(nodes.begin() + at);
+          nodes.insert(nodes.begin() + at, inner.begin(), inner.end());
+        }
+        break;
+      case 2:
+        nodes.erase(nodes.begin() + at);
+        break;
+      case 3:
+        nodes.insert(nodes.begin() + at, Make(depth));
+        break;
+      case 4:
+        if (!nodes[at].tag.empty()) nodes[at].tag = nodes[at].tag == u"P" ? u"DIV" : u"P";
+        break;
+      default:
+        nodes[at] = Text();
+        break;
+    }
+  }
+
+ private:
+  unsigned state_;
+};
+
+TEST(RunDiffApplyTest, RandomEditsAlwaysGiveTheNewTreeAndUndoTheOld) {
+  RandomPages random(20261213);
+  int differing = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Node> before = random.Children(0);
+    std::vector<Node> after = before;
+    for (int i = 0, n = 1 + random.Next(3); i < n; ++i) random.Mutate(after, 0);
+    SCOPED_TRACE(pl::ToUtf8(CString((Markup(before) + u" => " + Markup(after)).c_str())));
+    TestTree tree;
+    ::Run* oldTop = tree.Top();
+    ::Run* oldBody = tree.Element(oldTop, TAG_BODY);
+    BuildMarkup(tree, oldBody, Markup(before));
+    ::Run* newTop = tree.Factory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+    newTop->AppendChild(tree.Factory().CreateElement(TAG_BODY, nullptr, nullptr));
+    BuildMarkup(tree, newTop->FirstChildRaw(), Markup(after));
+    const std::string original = Dump(oldTop);
+    const std::string expected = Dump(newTop);
+    HistoryDocument document(&tree.Factory(), oldBody);
+    RunDiff diff;
+    RunRange changed;
+    std::vector<RunDiffChange> changes;
+    ASSERT_EQ(diff.Setup(oldTop, newTop), 1);
+    if (!diff.Compute(&changed, &changes, &document)) {
+      EXPECT_EQ(original, expected);
+      tree.Factory().Free(newTop);
+      continue;
+    }
+    ++differing;
+    diff.Apply(changed, changes, &document);
+    ASSERT_EQ(Dump(oldTop), expected);
+    document.CommitRangeEdit(document.caret, 0, 0);
+    document.EndEdit();
+    document.Undo();
+    ASSERT_EQ(Dump(oldTop), original);
+    document.Redo();
+    ASSERT_EQ(Dump(oldTop), expected);
+  }
+  EXPECT_GT(differing, 150);
 }
 
 }  // namespace

@@ -1,10 +1,21 @@
 #include "engine/model/run.h"
+
+#include <atomic>
+
 #include "engine/model/run_data.h"
 #include "engine/model/toggle_visibility_group.h"
 
 int NestedWalkMode = 0;
 
 namespace {
+
+// Trees may be built on other threads while the user-interface thread reads.
+std::atomic<unsigned long long> shapeEpoch{0};
+thread_local bool privateTreeWork = false;
+
+void NoteShapeChange() {
+  if (!privateTreeWork) shapeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool IsNestedTop(const Run* run) { return run && run->host != nullptr; }
 
@@ -120,7 +131,14 @@ bool Run::IsOutsideNestedTrees(const Run* run) {
 
 // ---- linking --------------------------------------------------------------
 
+unsigned long long RunTreeShapeEpoch() { return shapeEpoch.load(std::memory_order_relaxed); }
+
+PrivateRunTreeScope::PrivateRunTreeScope() : saved_(privateTreeWork) { privateTreeWork = true; }
+
+PrivateRunTreeScope::~PrivateRunTreeScope() { privateTreeWork = saved_; }
+
 void Run::LinkAt(RunLink** link, Run* newParent) {
+  NoteShapeChange();
   RunLink* following = *link;
   next = following;
   prevLink = link;
@@ -158,6 +176,7 @@ void Run::InsertBeforeSibling(Run* sibling) { LinkAt(sibling->prevLink, sibling-
 // The run keeps its own links; the join state it had here is recorded now,
 // while its neighbours are certain to be alive.
 void Run::UnlinkCells() {
+  NoteShapeChange();
   if (joinTracked && IsText()) formerJoined = IsJoinedText();
   next->prevLink = prevLink;
   *prevLink = next;

@@ -42,10 +42,11 @@ int Drive(RunWalker& walker, WalkState at, Run* bound, int boundOffset, bool for
         last = !run->IsContainer() || boundOffset == insideEdge;
       }
       // The next run is read before the visit: the callback may change the
-      // run it is given.
+      // run it is given, or free it (text merged into a neighbour).
+      const bool container = run->IsContainer();
       Run* next = nullptr;
       Run* up = nullptr;
-      if (run->IsContainer()) {
+      if (container) {
         next = forward ? run->GetFirstChild() : run->GetLastChild();
       } else {
         next = forward ? run->GetNextSibling() : run->GetPrevSibling();
@@ -58,7 +59,7 @@ int Drive(RunWalker& walker, WalkState at, Run* bound, int boundOffset, bool for
         continue;
       }
       if (last) return kWalkReachedEnd;
-      if (run->IsContainer()) {
+      if (container) {
         if (next && result != kWalkSkipChildren)
           at.run = next;
         else

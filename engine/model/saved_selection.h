@@ -3,7 +3,10 @@
 // (the top is 0), and found again by walking that far.
 #pragma once
 
+#include <memory>
+
 #include "engine/model/run_pos.h"
+#include "engine/model/selection_state.h"
 
 // -1 when run is not under top.
 int RunOrdinal(const Run* top, const Run* run);
@@ -17,8 +20,16 @@ struct SavedSelection {
   int endOrdinal = 0;
   int endOffset = 0;
   int type = 0;
+  // A copy of the object-selection data of the one run the range selects
+  // whole (made by the data itself), so that undo can give it back.
+  std::unique_ptr<SelectionState> objectState;
+
+  SavedSelection() = default;
+  SavedSelection(const SavedSelection& other) { *this = other; }
+  SavedSelection& operator=(const SavedSelection& other);
 
   void Save(Run* top, const RunRange& range);
-  // Type 0 when a run no longer resolves.
+  // Type 0 when a run no longer resolves. The copied object state is bound
+  // to the run the range selects again.
   RunRange Resolve(Run* top) const;
 };

@@ -26,6 +26,9 @@ class SelectionState {
   // The range the selection stands for; 0 and out untouched by default.
   virtual int GetRange(RunRange* out) const;
   virtual bool CoversWholeRowsOrColumns() const { return false; }
+  // Whether the object can be activated in place (a plug-in, an embedded
+  // control).
+  virtual bool CanActivate() const { return false; }
   virtual bool IsPartialBlock() const { return false; }
   virtual void Notify() {}
   // The edit history keeps copies of states that can make them, and binds a

@@ -4,6 +4,7 @@
 #include "engine/markup/tag_format.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/edit_history.h"
+#include "engine/model/model_services.h"
 #include "engine/model/run_factory.h"
 #include "engine/model/run_walker.h"
 #include "engine/model/tag_ids.h"
@@ -79,6 +80,7 @@ bool WhitespaceFixup::Collect() {
   candidates_.clear();
   targets_.clear();
   rangeToSave_ = RunRange();
+  resultingRange_ = RunRange();
   if (!hasRange_) return false;
   // An element that ends just where the range starts is not left by the walk.
   const RunPos& start = accumulated_.start;
@@ -104,15 +106,14 @@ int WhitespaceFixup::Apply() {
   int result = 0;
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Run* element = *it;
-    CString white;
-    element->attrs.GetValueString(ATTR_WHITESPACE_AFTER_TAG, u"", white);
+    CString white(element->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, u""));
     std::vector<std::pair<Run*, int>> taken;
     for (Run* next = element->NextRaw(); next && next->IsText(); next = next->NextRaw()) {
       int n = LeadingWhite(next, &white);
       taken.emplace_back(next, n);
       if (n >= 0) break;
     }
-    if (!element->attrs.SetCStringValue(ATTR_WHITESPACE_AFTER_TAG, white)) {
+    if (!element->internalAttrs.SetString(ATTR_WHITESPACE_AFTER_TAG, white)) {
       result = 1;
       continue;
     }
@@ -137,14 +138,32 @@ bool ShouldNoteEditedRange(int opcode, int outermostOpcode) {
          !(GetEditOpcodeFlags(outermostOpcode) & kEditFlagNoEnclosingFixup);
 }
 
-int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history) {
+namespace {
+
+constexpr int kWhitespaceFixupOpcode = 45;
+
+}  // namespace
+
+int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history, IWhitespaceFixupDocument* document) {
   int result = -1;
   if (fixup.Collect()) {
     history.SaveRange(fixup.RangeToSave());
+    if (document) document->NotifyRangeChanged(fixup.RangeToSave(), kWhitespaceFixupOpcode);
     result = fixup.Apply();
+    if (document) {
+      document->SetModified();
+      RunRange after = fixup.ResultingRange();
+      Run* body = document->GetBody();
+      if (after.type == 0 && body) after.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
+      if (after.type) document->SelectAfterFixup(after);
+    }
   }
   fixup.ClearRange();
   return result;
+}
+
+std::pair<int, int> GetPreferredEmphasisTags(int tagId) {
+  return GetPreferredEmphasisTags(tagId, ServiceUsesLogicalEmphasis());
 }
 
 std::pair<int, int> GetPreferredEmphasisTags(int tagId, bool logicalEmphasis) {

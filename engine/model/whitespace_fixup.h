@@ -50,11 +50,29 @@ class WhitespaceFixup {
 // opcode is given) is noted for the fix-up.
 bool ShouldNoteEditedRange(int opcode, int outermostOpcode);
 
+// The document's side of a fix-up.
+class IWhitespaceFixupDocument {
+ public:
+  // Views learn of the change (with its opcode) before it is made.
+  virtual void NotifyRangeChanged(const RunRange& range, int opcode) = 0;
+  virtual void SetModified() = 0;
+  virtual Run* GetBody() = 0;
+  // Makes the range the selection and brings the view up to date for it.
+  virtual void SelectAfterFixup(const RunRange& range) = 0;
+
+ protected:
+  ~IWhitespaceFixupDocument() = default;
+};
+
 // The document's fix-up at the commit of a range change: saves the touched
-// span in the history and moves the white space. Returns Apply's result, or
-// -1 when nothing was to be moved.
-int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history);
+// span in the history and moves the white space; with the document given it
+// also tells the views, marks the document modified and selects the place
+// after the moved white space (the start of BODY when there is none).
+// Returns Apply's result, or -1 when nothing was to be moved.
+int RunWhitespaceFixup(WhitespaceFixup& fixup, EditHistory& history, IWhitespaceFixupDocument* document = nullptr);
 
 // (tag to apply, tag to remove) for the bold and italic commands; other
-// tags give (tag, 0).
+// tags give (tag, 0). Without the preference given, the current role's
+// logical-emphasis setting decides.
+std::pair<int, int> GetPreferredEmphasisTags(int tagId);
 std::pair<int, int> GetPreferredEmphasisTags(int tagId, bool logicalEmphasis);

@@ -6,15 +6,16 @@
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_list.h"
 #include "engine/model/edit_history.h"
+#include "engine/model/model_services.h"
 #include "engine/model/run_test_tree.h"
 #include "engine/model/tag_ids.h"
 
 namespace {
 
+// The markup writer reads it from the internal table, so it must be there.
 CString WhitespaceAfter(const ::Run* element) {
-  CString value;
-  element->attrs.GetValueString(ATTR_WHITESPACE_AFTER_TAG, u"", value);
-  return value;
+  EXPECT_EQ(element->attrs.Lookup(ATTR_WHITESPACE_AFTER_TAG, -1), -1);
+  return CString(element->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, u""));
 }
 
 CString TextOf(const ::Run* text) {
@@ -56,6 +57,43 @@ TEST(WhitespaceFixupTest, SpaceAfterParagraphMovesIntoTheAttributeAndAppends) {
   page.Touch(more, 0, 1);
   EXPECT_EQ(RunWhitespaceFixup(page.fixup, history), 0);
   EXPECT_EQ(WhitespaceAfter(page.p), CString(u" \t"));
+}
+
+// The document learns of the change before it, and selects after it.
+TEST(WhitespaceFixupTest, DocumentIsToldAndSelectsAfterTheMovedSpace) {
+  struct Document : IWhitespaceFixupDocument {
+    void NotifyRangeChanged(const RunRange& range, int opcode) override {
+      notified = range;
+      notifiedOpcode = opcode;
+      spaceStillThere = body->LastChildRaw()->IsText();
+    }
+    void SetModified() override { modified = true; }
+    ::Run* GetBody() override { return body; }
+    void SelectAfterFixup(const RunRange& range) override { selection = range; }
+    ::Run* body = nullptr;
+    RunRange notified;
+    RunRange selection;
+    int notifiedOpcode = 0;
+    bool spaceStillThere = false;
+    bool modified = false;
+  } document;
+  Page page;
+  document.body = page.body;
+  ::Run* space = page.tree.Text(page.body, u" ");
+  page.Touch(space, 0, 1);
+  EditHistory history(&page.tree.Factory());
+  EXPECT_EQ(RunWhitespaceFixup(page.fixup, history, &document), 0);
+  EXPECT_EQ(document.notifiedOpcode, 45);
+  EXPECT_EQ(document.notified.start, RunPos().Set(page.p, kOffsetBefore));
+  EXPECT_TRUE(document.spaceStillThere);
+  EXPECT_TRUE(document.modified);
+  EXPECT_EQ(document.selection.start, RunPos().Set(page.p, kOffsetAfter));
+
+  // Nothing to move: the document hears nothing.
+  document.modified = false;
+  page.Touch(page.p->FirstChildRaw(), 0, 1);
+  EXPECT_EQ(RunWhitespaceFixup(page.fixup, history, &document), -1);
+  EXPECT_FALSE(document.modified);
 }
 
 TEST(WhitespaceFixupTest, OnlyLeadingSpacesOfAWordMove) {
@@ -117,6 +155,13 @@ TEST(PreferredEmphasisTest, FollowsTheLogicalEmphasisPreference) {
   EXPECT_EQ(GetPreferredEmphasisTags(TAG_B, false), (std::pair<int, int>{TAG_B, TAG_STRONG}));
   EXPECT_EQ(GetPreferredEmphasisTags(TAG_I, true), (std::pair<int, int>{TAG_EM, TAG_I}));
   EXPECT_EQ(GetPreferredEmphasisTags(TAG_U, true), (std::pair<int, int>{TAG_U, 0}));
+  // Without role settings the preference counts as on.
+  const RunModelServices saved = GetRunModelServices();
+  GetRunModelServices().usesLogicalEmphasis = nullptr;
+  EXPECT_EQ(GetPreferredEmphasisTags(TAG_I), (std::pair<int, int>{TAG_EM, TAG_I}));
+  GetRunModelServices().usesLogicalEmphasis = [] { return false; };
+  EXPECT_EQ(GetPreferredEmphasisTags(TAG_B), (std::pair<int, int>{TAG_B, TAG_STRONG}));
+  GetRunModelServices() = saved;
 }
 
 }  // namespace

@@ -1,0 +1,573 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/document/corvel_doc.h"
+#include "engine/document/corvel_doc_save_file.h"
+#include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/corvel_doc_save_time.h"
+#include "engine/document/corvel_doc_test_support.h"
+#include "engine/model/run.h"
+#include "foundation/file_times.h"
+#include "platform/base/wintime.h"
+#include "platform/win/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CorvelDocSave : public ::testing::Test {
+ protected:
+  std::string Bytes(const CString& path) { return ReadFileBytes(pl::ToUtf8(path.View())); }
+  // Names in the scratch folder, to see that no mirror is left behind.
+  std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pl::ToUtf8(scratch_.Path(folder).View())))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  DocumentTestServices services_;
+  ScratchFolder scratch_{"corvel_doc_save"};
+};
+
+// The first text run with characters inside BODY.
+::Run* FirstBodyText(CorvelDoc& doc) {
+  ::Run* top = doc.GetBodyRun();
+  for (::Run* run = top ? top->FirstChildRaw() : nullptr; run;) {
+    if (run->IsText() && run->tag == TEXT_NONBLANK && run->AsText()->length > 0) return run;
+    if (::Run* child = run->FirstChildRaw()) {
+      run = child;
+      continue;
+    }
+    while (run != top && !run->NextRaw()) run = run->parent;
+    run = run == top ? nullptr : run->NextRaw();
+  }
+  return nullptr;
+}
+
+// Types text at the start of a text run, as one recorded edit.
+void TypeAtStart(CorvelDoc& doc, ::Run* text, const char16_t* typed) {
+  RunRange range;
+  range.SetRunSpan(text, text);
+  ASSERT_EQ(doc.BeginEdit(range, EditDescriptor(122)), S_OK);
+  doc.BeginRangeEdit(range);
+  const int count = static_cast<int>(std::char_traits<char16_t>::length(typed));
+  ASSERT_EQ(text->InsertText(0, typed, count), count);
+  doc.SetModifiedFlag(TRUE);
+  doc.CommitRangeEdit(range, 1, 0);
+  doc.EndEdit();
+}
+
+// Whether after is before with inserted put in at one place.
+bool IsOneInsertion(const std::string& before, const std::string& after, const std::string& inserted) {
+  if (after.size() != before.size() + inserted.size()) return false;
+  for (size_t at = 0; at <= before.size(); ++at) {
+    if (after.compare(0, at, before, 0, at) != 0) return false;
+    if (after.compare(at, inserted.size(), inserted) == 0 && after.compare(at + inserted.size(), std::string::npos,
+                                                                             before, at, std::string::npos) == 0)
+      return true;
+  }
+  return false;
+}
+
+TEST_F(CorvelDocSave, OpenEditSaveChangesOnlyTheEditedBytes) {
+  struct Page {
+    std::string name;
+    std::string bytes;
+    std::string typedBytes;  // "Q" in the page's encoding
+  };
+  std::vector<Page> pages;
+  const std::string site = pl::SourceDir() + "/samples/site";
+  for (const auto& entry : fs::recursive_directory_iterator(site)) {
+    const std::string extension = entry.path().extension().string();
+    if (!entry.is_regular_file()) continue;
+    if (extension != ".html" && extension != ".php" && extension != ".asp" && extension != ".dwt" &&
+        extension != ".lbi")
+      continue;
+    pages.push_back({fs::relative(entry.path(), site).string(), ReadFileBytes(entry.path().string()), "Q"});
+  }
+  ASSERT_GE(pages.size(), 15u);
+  // A UTF-16 page with its byte-order mark, made from a page of the site.
+  std::u16string wide = pl::FromUtf8(ReadFileBytes(site + "/menu/breads.html"));
+  const size_t declared = wide.find(u"iso-8859-1");
+  ASSERT_NE(declared, std::u16string::npos);
+  wide.replace(declared, 10, u"utf-16");
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t ch : wide) {
+    utf16 += static_cast<char>(ch & 0xFF);
+    utf16 += static_cast<char>(ch >> 8);
+  }
+  pages.push_back({"utf16.html", utf16, std::string("Q\0", 2)});
+
+  int edited = 0;
+  for (const Page& page : pages) {
+    SCOPED_TRACE(page.name);
+    const std::string flat = "page_" + std::to_string(&page - pages.data()) + fs::path(page.name).extension().string();
+    const CString path = scratch_.Write(flat, page.bytes);
+    {
+      CorvelDoc doc;
+      ASSERT_TRUE(doc.OnOpenDocument(path)) << pl::ToUtf8(doc.GetLastError().View());
+      ::Run* text = FirstBodyText(doc);
+      if (text) {
+        TypeAtStart(doc, text, u"Q");
+        ++edited;
+      }
+      ASSERT_TRUE(doc.SaveToFile(path, FALSE)) << pl::ToUtf8(doc.GetLastError().View());
+      EXPECT_FALSE(doc.IsModified());
+      const std::string saved = Bytes(path);
+      if (text) {
+        EXPECT_TRUE(IsOneInsertion(page.bytes, saved, page.typedBytes));
+      } else {
+        EXPECT_EQ(saved, page.bytes);
+      }
+    }
+    // Reopened, the page reads back as it was saved.
+    const std::string saved = Bytes(path);
+    CorvelDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path));
+    ASSERT_TRUE(again.SaveToFile(path, FALSE));
+    EXPECT_EQ(Bytes(path), saved);
+  }
+  EXPECT_GE(edited, 12);
+}
+
+TEST_F(CorvelDocSave, ByteOrderMarkIsWrittenOnlyWhenTheFileHadOne) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool mark;
+  };
+  const Case cases[] = {
+      {"utf8_mark.html", "\xEF\xBB\xBF<html><body>caf\xC3\xA9</body></html>", true},
+      {"utf8_plain.html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"
+       "<body>caf\xC3\xA9</body></html>",
+       false},
+      {"utf16_mark.html", std::string("\xFF\xFE<\0p\0>\0\xE9\0", 10), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path = scratch_.Write(c.name, c.bytes);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.HasByteOrderMark(), c.mark);
+    ASSERT_TRUE(doc.SaveToFile(path, FALSE));
+    EXPECT_EQ(Bytes(path), c.bytes);
+  }
+}
+
+TEST_F(CorvelDocSave, CharacterTheEncodingCannotHoldWarnsAndTheFileIsStillWritten) {
+  const CString path = scratch_.Write("lossy.html", "\xEF\xBB\xBF<html><body><!-- \xE3\x81\x82 -->x</body></html>");
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.ChangeEncoding(1252, FALSE, FALSE);
+  ASSERT_EQ(doc.GetEncoding(), 1252);
+  pl::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(doc.SaveToFile(path, FALSE)) << pl::ToUtf8(doc.GetLastError().View());
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+  EXPECT_EQ(Bytes(path), "<html><body><!-- ? -->x</body></html>") << "no mark outside Unicode";
+
+  // Text the encoding holds saves without a word.
+  const CString plain = scratch_.Write("plain.html", "<html><body>x</body></html>");
+  CorvelDoc other;
+  ASSERT_TRUE(other.OnOpenDocument(plain));
+  ASSERT_TRUE(other.SaveToFile(plain, FALSE));
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+}
+
+FILETIME WriteTimeOf(const CString& path) {
+  FILETIME time{};
+  EXPECT_TRUE(GetFileTimesAndSize(path, nullptr, nullptr, &time, nullptr));
+  return time;
+}
+
+TEST_F(CorvelDocSave, LastWriteTimeAtSecondZeroMovesToSecondOne) {
+  const CString path = scratch_.Write("time.html", "<p>t</p>");
+  SYSTEMTIME at{2026, 3, 0, 14, 9, 26, 0, 500};
+  FILETIME zero;
+  ASSERT_TRUE(SystemTimeToFileTime(&at, &zero));
+  ASSERT_TRUE(SetFileTimesOfPath(path, &zero, &zero, &zero));
+  EXPECT_TRUE(CorrectZeroSecondFileTime(path));
+  SYSTEMTIME corrected;
+  const FILETIME written = WriteTimeOf(path);
+  ASSERT_TRUE(FileTimeToSystemTime(&written, &corrected));
+  EXPECT_EQ(corrected.wMinute, 26);
+  EXPECT_EQ(corrected.wSecond, 1);
+  EXPECT_EQ(corrected.wMilliseconds, 0);
+
+  at.wSecond = 7;
+  FILETIME seven;
+  ASSERT_TRUE(SystemTimeToFileTime(&at, &seven));
+  ASSERT_TRUE(SetFileTimesOfPath(path, &seven, &seven, &seven));
+  EXPECT_FALSE(CorrectZeroSecondFileTime(path));
+  const FILETIME kept = WriteTimeOf(path);
+  EXPECT_EQ(kept.dwLowDateTime, seven.dwLowDateTime);
+  EXPECT_FALSE(CorrectZeroSecondFileTime(scratch_.Path("missing.html")));
+
+  // SaveNow leaves no saved page at second 0, and the document's stamp
+  // follows the corrected time.
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.SetModifiedFlag(TRUE);
+  ASSERT_TRUE(doc.SaveNow(TRUE));
+  SYSTEMTIME saved;
+  const FILETIME now = WriteTimeOf(path);
+  ASSERT_TRUE(FileTimeToSystemTime(&now, &saved));
+  EXPECT_NE(saved.wSecond, 0);
+  EXPECT_FALSE(doc.HasFileChangedOnDisk());
+}
+
+// A file whose writes fail once a number of bytes went through, as a disk
+// that fills up.
+class FillingFile : public CorvelMirrorFile {
+ public:
+  explicit FillingFile(UINT room) : room_(room) {}
+  void Write(const void* data, UINT count) override {
+    if (count > room_) {
+      CorvelMirrorFile::Write(data, room_);
+      CFileException::ThrowOsError(ERROR_DISK_FULL, GetFilePath());
+    }
+    room_ -= count;
+    CorvelMirrorFile::Write(data, count);
+  }
+  std::string mirror;
+
+ private:
+  UINT room_;
+};
+
+class FillingDiskDoc : public CorvelDoc {
+ public:
+  CFile* GetFile(LPCTSTR name, UINT openFlags, CFileException* error) override {
+    auto* file = new FillingFile(10);
+    if (!file->Open(name, openFlags, error)) {
+      delete file;
+      return nullptr;
+    }
+    mirror = pl::ToUtf8(file->GetMirrorName().View());
+    return file;
+  }
+  std::string mirror;
+};
+
+TEST_F(CorvelDocSave, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
+  const std::string original = "<html><body><p>" + std::string(5000, 'x') + "</p></body></html>";
+  fs::create_directories(pl::ToUtf8(scratch_.Path("ro").View()));
+  const CString path = scratch_.Write("ro/page.html", original);
+
+  // A full disk in the middle of the write.
+  {
+    FillingDiskDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(doc.SaveToFile(path, FALSE));
+    EXPECT_FALSE(doc.mirror.empty());
+    EXPECT_FALSE(fs::exists(doc.mirror));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_NE(doc.GetLastError().Find(u"Could not save"), -1) << pl::ToUtf8(doc.GetLastError().View());
+    EXPECT_EQ(Bytes(path), original);
+  }
+
+  // The file system refuses bytes past the process's file-size limit.
+  {
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ::Run* text = FirstBodyText(doc);
+    ASSERT_NE(text, nullptr);
+    TypeAtStart(doc, text, u"more");
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit limit{}, saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    limit = saved;
+    limit.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const BOOL result = doc.SaveToFile(path, FALSE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(doc.GetLastError().IsEmpty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Bytes(path), original);
+    EXPECT_EQ(FolderNames("ro"), std::vector<std::string>{"page.html"});
+  }
+
+  // No write permission on the folder, then on the file.
+  {
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetModifiedFlag(TRUE);
+    fs::permissions(pl::ToUtf8(scratch_.Path("ro").View()), fs::perms::owner_write | fs::perms::group_write |
+                                                                 fs::perms::others_write,
+                    fs::perm_options::remove);
+    EXPECT_FALSE(doc.SaveToFile(path, FALSE));
+    EXPECT_NE(doc.GetLastError().Find(u"page.html"), -1) << pl::ToUtf8(doc.GetLastError().View());
+    fs::permissions(pl::ToUtf8(scratch_.Path("ro").View()), fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(pl::ToUtf8(path.View()), fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(doc.SaveToFile(path, FALSE));
+    fs::permissions(pl::ToUtf8(path.View()), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(Bytes(path), original);
+    EXPECT_EQ(FolderNames("ro"), std::vector<std::string>{"page.html"});
+
+    // A folder that does not exist.
+    EXPECT_FALSE(doc.SaveToFile(scratch_.Path("nowhere/page.html"), FALSE));
+    EXPECT_FALSE(doc.GetLastError().IsEmpty());
+  }
+}
+
+TEST_F(CorvelDocSave, SavedPageKeepsItsPermissionsAndItsLink) {
+  const CString path = scratch_.Write("perm.html", "<html><body><p>p</p></body></html>");
+  fs::permissions(pl::ToUtf8(path.View()), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  ASSERT_TRUE(doc.SaveToFile(path, FALSE));
+  EXPECT_EQ(fs::status(pl::ToUtf8(path.View())).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  const std::string link = pl::ToUtf8(scratch_.Path("link.html").View());
+  fs::create_symlink(pl::ToUtf8(path.View()), link);
+  CorvelDoc linked;
+  ASSERT_TRUE(linked.OnOpenDocument(scratch_.Path("link.html")));
+  ::Run* text = FirstBodyText(linked);
+  ASSERT_NE(text, nullptr);
+  TypeAtStart(linked, text, u"L");
+  ASSERT_TRUE(linked.SaveToFile(scratch_.Path("link.html"), FALSE));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Bytes(path), "<html><body><p>Lp</p></body></html>");
+}
+
+// Services that write down what the save asked of them.
+struct SaveLog {
+  static inline std::vector<std::string> calls;
+  static inline int transferAnswer = 0;
+  static inline bool transferOnSave = true;
+};
+
+class CorvelDocSaveServices : public CorvelDocSave {
+ protected:
+  void SetUp() override {
+    SaveLog::calls.clear();
+    SaveLog::transferAnswer = 0;
+    DocumentSaveServices& services = GetDocumentSaveServices();
+    saved_ = services;
+    services.findSiteByLocalPath = [](const CString&, SaveSiteSettings& site) {
+      site.transferOnSave = SaveLog::transferOnSave;
+      site.designNotes = true;
+      return true;
+    };
+    services.transferDocument = [](const CString& path, bool designNotes) {
+      SaveLog::calls.push_back("transfer " + pl::ToUtf8(path.Mid(path.ReverseFind(u'/') + 1).View()) +
+                               (designNotes ? " notes" : ""));
+      return SaveLog::transferAnswer;
+    };
+    services.documentSaved = [](CorvelDoc*, const CString&, const CString&, bool wasModified, bool existed) {
+      SaveLog::calls.push_back(std::string("saved") + (wasModified ? " modified" : "") + (existed ? " existed" : ""));
+    };
+    services.broadcastFileEvent = [](const CString&, const CString& title, int kind) {
+      SaveLog::calls.push_back("file event " + pl::ToUtf8(title.View()) + " " + std::to_string(kind));
+    };
+  }
+  void TearDown() override { GetDocumentSaveServices() = saved_; }
+
+  DocumentSaveServices saved_;
+};
+
+TEST_F(CorvelDocSaveServices, SiteTransferFollowsTheSaveAndItsFailureKeepsTheDocumentModified) {
+  const CString path = scratch_.Write("site.html", "<p>s</p>");
+  scratch_.Write("_notes", "");
+  fs::remove(pl::ToUtf8(scratch_.Path("_notes").View()));
+  fs::create_directories(pl::ToUtf8(scratch_.Path("_notes").View()));
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.SetModifiedFlag(TRUE);
+  ASSERT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(SaveLog::calls, (std::vector<std::string>{"transfer site.html", "saved modified existed",
+                                                      "file event site.html 3"}));
+  scratch_.Write("_notes/site.html.qno", "<info/>");
+  SaveLog::calls.clear();
+  SaveLog::transferAnswer = 1;
+  EXPECT_FALSE(doc.SaveToFile(path, FALSE));
+  EXPECT_EQ(SaveLog::calls, std::vector<std::string>{"transfer site.html notes"});
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(doc.IsSaving());
+
+  // Checks skipped: no transfer, no notification.
+  SaveLog::calls.clear();
+  EXPECT_TRUE(doc.SaveToFile(path, TRUE));
+  EXPECT_TRUE(SaveLog::calls.empty());
+}
+
+TEST_F(CorvelDocSaveServices, SaveCopyAsKeepsTheModifiedFlagAndTheHistorySavePoint) {
+  const CString path = scratch_.Write("copy.html", "<html><body><p>one</p></body></html>");
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  TypeAtStart(doc, FirstBodyText(doc), u"A");
+  ASSERT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.SaveCopyAs(scratch_.Path("copy2.html"), 0, TRUE, TRUE), S_OK);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(Bytes(scratch_.Path("copy2.html")), "<html><body><p>Aone</p></body></html>");
+  EXPECT_EQ(Bytes(path), "<html><body><p>one</p></body></html>");
+  EXPECT_EQ(doc.SaveCopyAs(scratch_.Path("nowhere/copy.html"), 0, TRUE, TRUE), E_FAIL);
+  EXPECT_EQ(doc.GetSaveMode(), 1);
+  // Undoing back to where the copy was written does not take the page for
+  // saved.
+  TypeAtStart(doc, FirstBodyText(doc), u"B");
+  RunRange none;
+  ASSERT_EQ(doc.Undo(none, 1), S_OK);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CorvelDocPath, PathGivesTheDocumentKindAndClearingForgetsIt) {
+  DocumentTestServices services;
+  struct Case {
+    const char16_t* path;
+    int kind;
+  };
+  const Case cases[] = {
+      {u"/site/Library/hours.lbi", 1},   {u"/site/Library/hours.LBI", 1}, {u"/site/Templates/main.dwt", 2},
+      {u"/site/templates/page.html", 2}, {u"/site/Templates/main.dwt.qno", 0}, {u"/site/index.html", 0},
+      {u"/site/lbi/index.html", 0},
+  };
+  for (const Case& c : cases) {
+    CorvelDoc doc;
+    doc.SetPathName(c.path, FALSE);
+    EXPECT_EQ(doc.GetDocumentKind(), c.kind) << pl::ToUtf8(c.path);
+    doc.ClearPathAndType();
+    EXPECT_EQ(doc.GetDocumentKind(), 0);
+    EXPECT_TRUE(doc.GetPathName().IsEmpty());
+    EXPECT_TRUE(doc.GetDocumentURL().IsEmpty());
+    EXPECT_TRUE(doc.GetBaseURL().IsEmpty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class CorvelDocClose : public CorvelDocSave {
+ protected:
+  void SetUp() override {
+    saved_ = GetDocumentSaveServices();
+    state_ = MultipleCloseState();
+    counter_ = 0;
+    GetDocumentSaveServices().multipleCloseState = [] { return &state_; };
+    GetDocumentSaveServices().askYesToAll = [](const CString& message) {
+      asked_ = pl::ToUtf8(message.View());
+      countedWhileAsking_ = counter_;
+      return answer_;
+    };
+    GetDocumentSaveServices().raiseTransferPromptCounter = [] { ++counter_; };
+    GetDocumentSaveServices().lowerTransferPromptCounter = [] { counter_ = counter_ > 0 ? counter_ - 1 : 0; };
+  }
+  void TearDown() override { GetDocumentSaveServices() = saved_; }
+
+  static inline MultipleCloseState state_;
+  static inline int answer_ = 0;
+  static inline int counter_ = 0;
+  static inline int countedWhileAsking_ = 0;
+  static inline std::string asked_;
+  DocumentSaveServices saved_;
+};
+
+TEST_F(CorvelDocClose, CloseSeveralDocumentsFollowsTheLastAnswer) {
+  struct Case {
+    bool saveAll;
+    int lastAnswer;
+    int answer;  // given when asked
+    BOOL mayClose;
+    bool saved;
+    int lastAnswerAfter;
+  };
+  const Case cases[] = {
+      {true, 0, 0, TRUE, true, 0},
+      {false, kCloseAnswerNoToAll, 0, TRUE, false, kCloseAnswerNoToAll},
+      {false, kCloseAnswerYesToAll, 0, TRUE, true, kCloseAnswerYesToAll},
+      {false, 0, IDCANCEL, FALSE, false, IDCANCEL},
+      {false, 0, 1, TRUE, true, 1},
+      {false, 0, kCloseAnswerNoToAll, TRUE, false, kCloseAnswerNoToAll},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const CString path = scratch_.Write("close.html", "<html><body><p>c</p></body></html>");
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    TypeAtStart(doc, FirstBodyText(doc), u"X");
+    state_ = {true, c.saveAll, c.lastAnswer};
+    answer_ = c.answer;
+    asked_.clear();
+    EXPECT_EQ(doc.SaveModified(), c.mayClose);
+    EXPECT_EQ(Bytes(path).find('X') != std::string::npos, c.saved);
+    EXPECT_EQ(state_.lastAnswer, c.lastAnswerAfter);
+    EXPECT_EQ(!asked_.empty(), c.lastAnswer == 0 && !c.saveAll);
+    if (!asked_.empty()) {
+      EXPECT_NE(asked_.find("close.html"), std::string::npos) << asked_;
+    }
+  }
+}
+
+TEST_F(CorvelDocClose, FramesetPageRaisesTheTransferPromptCounterWhileAsking) {
+  const CString path = scratch_.Write(
+      "frames.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"></frameset><noframes><body><p>n</p>"
+                     "</body></noframes></html>");
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  doc.SetModifiedFlag(TRUE);
+  state_ = {true, false, 0};
+  answer_ = kCloseAnswerNoToAll;
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_EQ(countedWhileAsking_, 1);
+  EXPECT_EQ(counter_, 0);
+
+  // Unmodified, it closes without being asked.
+  state_ = {true, false, 0};
+  asked_.clear();
+  doc.SetModifiedFlag(FALSE);
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_TRUE(asked_.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
+  static std::vector<std::string> events;
+  events.clear();
+  GetDocumentSaveServices().broadcastSaveAsEvent = [](const CString& newPath, const CString& oldPath, int kind) {
+    events.push_back(pl::ToUtf8(newPath.Mid(newPath.ReverseFind(u'/') + 1).View()) + " from " +
+                     pl::ToUtf8(oldPath.Mid(oldPath.ReverseFind(u'/') + 1).View()) + " " + std::to_string(kind));
+  };
+  const std::string page = "<html><body><p>s</p></body></html>";
+  const CString path = scratch_.Write("first.html", page);
+  fs::create_directories(pl::ToUtf8(scratch_.Path("Templates").View()));
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  TypeAtStart(doc, FirstBodyText(doc), u"N");
+  const CString target = scratch_.Path("Templates/second.html");
+  ASSERT_TRUE(doc.SaveAsPath(target));
+  EXPECT_EQ(doc.GetPathName(), target);
+  EXPECT_EQ(doc.GetDocumentKind(), 2);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(Bytes(target), "<html><body><p>Ns</p></body></html>");
+  EXPECT_EQ(Bytes(path), page);
+  EXPECT_EQ(events, std::vector<std::string>{"second.html from first.html 3"});
+
+  EXPECT_FALSE(doc.SaveAsPath(nullptr)) << "no name, no save";
+  EXPECT_FALSE(doc.SaveAsPath(scratch_.Path("missing/third.html")));
+  EXPECT_EQ(doc.GetPathName(), target);
+}
+
+}  // namespace
