@@ -174,6 +174,11 @@ TEST(EditHistoryTest, SavePointFollowsUndoAndRedo) {
   EXPECT_TRUE(doc.history.IsAtSavePoint());
   doc.Redo();
   EXPECT_FALSE(doc.history.IsAtSavePoint());
+  doc.Undo();
+  doc.Undo();  // past the save: "a" is gone, which the saved file holds
+  EXPECT_FALSE(doc.history.IsAtSavePoint());
+  doc.Redo();
+  EXPECT_TRUE(doc.history.IsAtSavePoint());
 }
 
 TEST(EditHistoryTest, MarkerOnlyStepKeepsRedoAndEmptyStepIsNotRecorded) {

@@ -69,6 +69,15 @@ void EditHistory::MarkSavePoint() {
 bool EditHistory::IsAtSavePoint() const {
   if (!savePointValid_) return false;
   if (!emptyStepsKeepSavePoint_) return savePointIndex_ == undo_.count;
+  // Undone past the save: the saved steps now lead the redo list, and the
+  // page is as saved only if every one of them is marker-only.
+  if (savePointIndex_ > undo_.count) {
+    int undone = savePointIndex_ - undo_.count;
+    for (const EditStep* step = redo_.head; step && undone > 0; step = step->next, --undone) {
+      if (!IsMarkerOnly(step)) return false;
+    }
+    return undone == 0;
+  }
   // Positions count from the oldest step; marker-only steps do not count.
   int position = 0;
   int savedNormalized = 0;
