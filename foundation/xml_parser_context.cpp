@@ -22,6 +22,13 @@ int CDataTagId() {
 }
 
 bool IsElementContainer(const Run* run) { return run && run->kind == RUN_ELEMENT; }
+
+// The XML parser leaves an empty text run of this subtype where the DOCTYPE
+// stood.
+constexpr int kTextDocTypePlaceholder = 3;
+bool IsDocTypePlaceholder(const Run* run) {
+  return run->IsText() && run->tag == kTextDocTypePlaceholder && run->AsText()->length == 0;
+}
 bool IsCDataContainer(const Run* run) { return IsElementContainer(run) && run->tag == CDataTagId(); }
 
 // The tree holds line ends as LF, as the XML parser and the text events
@@ -343,7 +350,9 @@ void XMLParserContext::MatchTextRun(Run* run) {
     return;
   }
   Run* candidate = RunAfterCursor();
-  if (candidate && candidate->IsText()) {
+  // The empty run that marks where the DOCTYPE stood is the DOCTYPE's, not
+  // the text's before it.
+  if (candidate && candidate->IsText() && !IsDocTypePlaceholder(candidate)) {
     if (ShouldTakeText(candidate, run, true)) TakeText(candidate, run);
     if (run->tag == TEXT_ENTITY) {
       candidate->tag = TEXT_ENTITY;

@@ -19,6 +19,7 @@
 #include "engine/model/edit_history.h"
 #include "engine/model/run.h"
 #include "engine/model/run_pos.h"
+#include "foundation/lazy_ptr_array.h"
 #include "platform/afx/document.h"
 #include "platform/base/cstring.h"
 #include "platform/base/datetime.h"
@@ -545,6 +546,20 @@ class CorvelDoc : public CDocument {
   CString charsetName_;
   bool keepEncoding_ = false;
   int templateCreated_ = 0;
+
+ public:
+  // ---- watchers ----
+  // Pointers held elsewhere (a running script's current document) that
+  // become null when the document is destroyed.
+  LazyPtrArray& GetWatchedPointers() { return watchedPointers_; }
+
+  // ---- new source ----
+  // Turns the content into the parsed markup with the fewest changes, as
+  // one undoable edit; false when the markup does not parse.
+  bool ReplaceContentFromNewSource(const CString& markup);
+
+ private:
+  LazyPtrArray watchedPointers_;
 };
 
 // Down-cast of a framework document; null for a document of another class.

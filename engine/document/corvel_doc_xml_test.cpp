@@ -118,6 +118,45 @@ TEST_F(CorvelDocXml, XmlPageOpensThroughTheXmlParserAndWritesBack) {
   EXPECT_EQ(doc.GetBodyRun()->internalAttrs.GetValue(ATTR_XML_DUMMY_TAG, nullptr), nullptr);
 }
 
+// What the XML parser does not report (attribute quoting and spacing, the
+// prolog, entity references as written, PIs, comments and CDATA) comes back
+// from the source, so that opening and saving changes no byte.
+TEST_F(CorvelDocXml, XmlPagesOpenAndSaveByteForByte) {
+  const std::string pages[] = {
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<!DOCTYPE catalog [\n  <!ENTITY pub \"Orvn Press\">\n]>\n"
+      "<?xml-stylesheet type=\"text/css\" href=\"c.css\"?>\n"
+      "<!-- the catalog -->\n"
+      "<catalog xmlns=\"urn:books\" xmlns:dc='urn:dc' version = \"2\">\n"
+      "  <dc:title lang=\"en\">Books &amp; more &pub; &#169;</dc:title>\n"
+      "  <item id=\"a1\" note='x &lt; y'/>\n"
+      "  <code><![CDATA[if (a < b) { c(); }]]></code>\n"
+      "  <?page-break now?>\n"
+      "</catalog>\n",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"note.dtd\">\n<note\n   to=\"a\"\tfrom=\"b\" ><body>x</body></note>",
+  };
+  for (const std::string& page : pages) {
+    SCOPED_TRACE(page);
+    const CString path = scratch_.Write("catalog.xml", page);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << pl::ToUtf8(doc.GetLastError().View());
+    ASSERT_TRUE(doc.IsXmlDocument());
+    EXPECT_TRUE(doc.GetParserMessages().empty());
+    EXPECT_EQ(Source(doc), page) << DumpRunTree(doc.GetRootRun());
+    const CString copy = scratch_.Path("copy.xml");
+    ASSERT_TRUE(doc.OnSaveDocument(copy)) << pl::ToUtf8(doc.GetLastError().View());
+    EXPECT_EQ(ReadFileBytes(pl::ToUtf8(copy.View())), page);
+  }
+
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("catalog.xml", pages[0])));
+  EXPECT_EQ(doc.LookupNamespaceURI(u"").View(), u"urn:books");
+  EXPECT_EQ(doc.LookupNamespaceURI(u"dc").View(), u"urn:dc");
+  CString qualified;
+  doc.QualifyTagName(u"dc:title", qualified);
+  EXPECT_EQ(qualified.View(), u"urn:dc:title");
+}
+
 TEST_F(CorvelDocXml, BrokenXmlFallsBackToMarkupWithTheParserMessages) {
   const std::string page = "<?xml version=\"1.0\"?><list><item>one</list>";
   CorvelDoc doc;

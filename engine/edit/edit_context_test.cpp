@@ -201,6 +201,43 @@ TEST_F(EditContextTest, EveryEditIsOneUndoableStep) {
   }
 }
 
+// The document's own undo and redo leave a selection in the page after each
+// step, so that the next one starts from runs the page holds.
+TEST_F(EditContextTest, TheDocumentsUndoAndRedoKeepASelectionInThePage) {
+  Open("<p>abcdef</p><div>XY</div><p>tail</p>");
+  const std::string before = Tree();
+  ASSERT_EQ(Move(RunRange({InText(u"abc"), 2}, {InText(u"abc"), 4}, 2), RunPos{InText(u"XY"), 1}), S_OK);
+  const std::string after = Tree();
+  // The caret the edit left, in a run the undo swaps out.
+  RunRange caret;
+  doc_->GetSelection(&caret);
+  const auto inPage = [&](const RunRange& range) {
+    for (const ::Run* edge : {range.start.run, range.end.run}) {
+      const ::Run* top = edge;
+      while (top && top->parent) top = top->parent;
+      if (top != doc_->GetRootRun()) return false;
+    }
+    return true;
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(doc_->Undo(caret, 0), S_OK);
+    EXPECT_EQ(Tree(), before);
+    doc_->GetSelection(&caret);
+    EXPECT_TRUE(inPage(caret));
+    ASSERT_EQ(doc_->Redo(caret, 0), S_OK);
+    EXPECT_EQ(Tree(), after);
+    doc_->GetSelection(&caret);
+    EXPECT_TRUE(inPage(caret));
+  }
+  // An edit from the selection the last redo left.
+  ASSERT_EQ(Move(RunRange({InText(u"tail"), 0}, {InText(u"tail"), 2}, 2), RunPos{FindTag(TAG_DIV, 0), kOffsetInsideStart}), S_OK);
+  doc_->GetSelection(&caret);
+  EXPECT_TRUE(inPage(caret));
+  EXPECT_EQ(doc_->Undo(caret, 0), S_OK);
+  EXPECT_NE(InText(u"tail"), nullptr);
+}
+
 // The document's run factory, with insertions that fail after a number of
 // successes.
 class FailingInsertFactory final : public ICorvelRunFactory {

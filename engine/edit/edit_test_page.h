@@ -19,8 +19,8 @@ class EditTestPage : public ::testing::Test {
   // An edit of the opcode table that changes the document.
   static constexpr int kTestOpcode = 122;
 
-  // A fresh document each time: one that opens a second page keeps notes
-  // of the first page's runs for its next edit.
+  // A fresh document each time, so that nothing of an earlier case carries
+  // over.
   void Open(const std::string& body) {
     OpenPage("<html><head><title>t</title></head><body>" + body + "</body></html>");
   }

@@ -538,6 +538,47 @@ void MarkupTokenizer::ScanEndTag() {
   RefreshServerMarkupState();
 }
 
+// A DOCTYPE's internal subset, in brackets, holds declarations with a '>' of
+// their own (and quoted values may hold either): the declaration closes at
+// the first '>' after the subset. A subset that never closes leaves the
+// first '>' the end, as for any other declaration.
+size_t MarkupTokenizer::DocTypeSubsetEnd(size_t from, size_t firstClose) {
+  static constexpr std::u16string_view kDocType = u"doctype";
+  for (size_t k = 0; k < kDocType.size(); ++k) {
+    if (FoldAscii(CharAt(from + k)) != kDocType[k]) return firstClose;
+  }
+  size_t i = from + kDocType.size();
+  int quote = 0;
+  while (i < firstClose) {
+    const int c = CharAt(i);
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'[') {
+      break;
+    }
+    ++i;
+  }
+  if (i >= firstClose) return firstClose;
+  int depth = 0;
+  quote = 0;
+  for (int c = CharAt(i); c != kEnd; c = CharAt(++i)) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'[') {
+      ++depth;
+    } else if (c == u']') {
+      if (depth > 0) --depth;
+    } else if (c == u'>' && depth == 0) {
+      return i;
+    }
+  }
+  return firstClose;
+}
+
 bool MarkupTokenizer::ScanBang() {
   const size_t at = pos_;
   size_t textEnd, end;
@@ -557,7 +598,8 @@ bool MarkupTokenizer::ScanBang() {
     ScanCData();
     return true;
   } else {
-    const size_t close = Find(at + 2, u">", false);
+    size_t close = Find(at + 2, u">", false);
+    if (close != kNone) close = DocTypeSubsetEnd(at + 2, close);
     unclosed = close == kNone;
     textEnd = unclosed ? avail_ : close;
   }

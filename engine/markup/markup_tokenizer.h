@@ -91,6 +91,9 @@ class MarkupTokenizer final : private ITextSourceListener {
   bool ScanAttributes(size_t from);
   void ScanEndTag();
   bool ScanBang();
+  // Where a declaration that first seems to close at firstClose really
+  // closes.
+  size_t DocTypeSubsetEnd(size_t from, size_t firstClose);
   void ScanCData();
   void ScanProcessingInstruction();
   bool ScanServerBlockInText();

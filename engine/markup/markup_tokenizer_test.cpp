@@ -176,6 +176,15 @@ TEST_P(TokenizerEvents, Table) {
        "BeginText @46\nCharacters \"a<b&amp;\" @54\nFlushText @54\n"
        "CDataEnd 0 @57\n"
        "EndOfInput @57\n"},
+      {"a DOCTYPE's internal subset holds declarations and quoted brackets",
+       u"<!doctype r [<!ENTITY e \"a]>\"><!-- > -->]><r>",
+       "Directive 0 \"doctype r [<!ENTITY e \\\"a]>\\\"><!-- > -->]\" 39 0 @42\n"
+       "StartTag \"r\" @45\nEndStartTag \"\" 0 @45\n"
+       "EndOfInput @45\n"},
+      {"a subset that never closes leaves the first '>' the end", u"<!DOCTYPE r [x>y",
+       "Directive 0 \"DOCTYPE r [x\" 12 0 @15\n"
+       "BeginText @15\nCharacters \"y\" @16\nFlushText @16\n"
+       "EndOfInput @16\n"},
       {"unclosed CDATA and declaration", u"<![CDATA[x<!DOCTYPE",
        "CDataStart @9\nBeginText @9\nCharacters \"x<!DOCTYPE\" @19\nFlushText @19\nCDataEnd 1 @19\nEndOfInput @19\n"},
       {"custom tag names", u"<@item a=1></@item>",

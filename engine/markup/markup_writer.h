@@ -148,6 +148,8 @@ class MarkupWriter {
   void PutAttributeValue(std::u16string_view value, char16_t quote);
   void PutText(const Run* run, int from, int to);
   bool EntityNameStandsFor(int nameId, std::u16string_view text);
+  // Takes the general entities the internal subset of a DOCTYPE declares.
+  void NoteDeclaredEntities(std::u16string_view doctype);
   void PutEncoded(std::u16string_view text, bool raw);
   void PutReference(char32_t ch);
   void PutLines(std::u16string_view text);
@@ -184,6 +186,8 @@ class MarkupWriter {
   // Kept entity names (internal value ids) and the character each stands
   // for as a reference.
   std::unordered_map<int, char32_t> entityNames_;
+  // The entities the written DOCTYPE declares ("&name;") and their values.
+  std::unordered_map<std::u16string, std::u16string> declaredEntities_;
   // Per built-in tag whether text in it is raw: -1 not yet asked.
   signed char rawByTag_[kBuiltInTagCount];
   // The white space to write after the run whose tag was written last.

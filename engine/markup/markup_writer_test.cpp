@@ -176,6 +176,36 @@ TEST_F(MarkupWriterTest, EntityRunsKeepTheirNameOnlyWhileItStandsForTheText) {
   EXPECT_EQ(Write(top), u"a&amp;b");
 }
 
+// A reference to an entity of the page's own DTD subset is written as it
+// was while its text is the declared value; edited, or outside the page that
+// declares it, it is written as its text.
+TEST_F(MarkupWriterTest, EntitiesTheDocTypeDeclaresKeepTheirReferences) {
+  const std::u16string_view doctype =
+      u"DOCTYPE r [\n<!ENTITY % p \"x\">\n<!ENTITY pub \"Orvn Press\">\n<!ENTITY pub 'later'>\n"
+      u"<!ENTITY ext SYSTEM \"e.txt\">\n<!ENTITY q '\"'>]";
+  const struct {
+    const char16_t* text;
+    const char16_t* name;
+    const char16_t* expected;
+  } cases[] = {
+      {u"Orvn Press", u"&pub;", u"&pub;"},
+      {u"later", u"&pub;", u"later"},
+      {u"Orvn", u"&pub;", u"Orvn"},
+      {u"\"", u"&q;", u"&q;"},
+      {u"x", u"&p;", u"x"},
+      {u"file", u"&ext;", u"file"},
+  };
+  for (const auto& c : cases) {
+    ::Run* top = runs_.Top();
+    runs_.Directive(top, 0, doctype);
+    runs_.Entity(top, c.text, c.name);
+    EXPECT_EQ(Write(top), u"<!" + std::u16string(doctype) + u">" + c.expected) << pl::ToUtf8(c.name);
+    ::Run* alone = runs_.Top();
+    runs_.Entity(alone, c.text, c.name);
+    EXPECT_EQ(Write(alone), c.text) << pl::ToUtf8(c.name);
+  }
+}
+
 TEST_F(MarkupWriterTest, TextIsEncodedUnlessRaw) {
   ::Run* top = runs_.Top();
   runs_.Text(top, u"a < b & c \u00A0 \u00E9");

@@ -82,7 +82,35 @@ bool MarkupWriter::EntityNameStandsFor(int nameId, std::u16string_view text) {
   if (name.size() < 2 || name[0] != u'&') return name == text;
   auto [it, added] = entityNames_.try_emplace(nameId, kNoCharacter);
   if (added) it->second = ReferencedChar(*encoder_, name);
-  return it->second != kNoCharacter ? MatchesChar(text, it->second) : name == text;
+  if (it->second != kNoCharacter) return MatchesChar(text, it->second);
+  // A reference to an entity the page's DOCTYPE declares stands for the
+  // value declared.
+  const auto declared = declaredEntities_.find(std::u16string(name));
+  return declared != declaredEntities_.end() ? declared->second == text : name == text;
+}
+
+void MarkupWriter::NoteDeclaredEntities(std::u16string_view doctype) {
+  const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  for (size_t at = doctype.find(u"<!ENTITY"); at != std::u16string_view::npos; at = doctype.find(u"<!ENTITY", at)) {
+    at += 8;
+    size_t i = at;
+    while (i < doctype.size() && isSpace(doctype[i])) ++i;
+    // Parameter entities serve the DTD only.
+    if (i == at || i >= doctype.size() || doctype[i] == u'%') continue;
+    const size_t nameStart = i;
+    while (i < doctype.size() && !isSpace(doctype[i]) && doctype[i] != u'"' && doctype[i] != u'\'') ++i;
+    const std::u16string_view name = doctype.substr(nameStart, i - nameStart);
+    while (i < doctype.size() && isSpace(doctype[i])) ++i;
+    // An external entity's text is not in the page.
+    if (name.empty() || i >= doctype.size() || (doctype[i] != u'"' && doctype[i] != u'\'')) continue;
+    const size_t close = doctype.find(doctype[i], i + 1);
+    if (close == std::u16string_view::npos) break;
+    std::u16string reference = u"&";
+    reference.append(name).push_back(u';');
+    // The first declaration of a name is the one that counts.
+    declaredEntities_.try_emplace(std::move(reference), doctype.substr(i + 1, close - i - 1));
+    at = close;
+  }
 }
 
 bool MarkupWriter::InEntityMap(char32_t ch) const {
@@ -216,6 +244,10 @@ void MarkupWriter::PutMarkup(const Run* run, int from, int to) {
   if (settings_.textRendition) return;
   const std::u16string_view markup = run->AsDirective()->markup.View();
   const int prefix = MarkupPrefixLength(run);
+  if (from == 0 && run->tag != kDirectiveProcessingInstruction && markup.size() > 7 &&
+      CString(markup.substr(0, 7)).CompareNoCase(u"DOCTYPE") == 0) {
+    NoteDeclaredEntities(markup);
+  }
   if (from == 0 && prefix) out_.append(run->tag == kDirectiveProcessingInstruction ? u"<?" : u"<!");
   const size_t end = to < 0 ? markup.size() : static_cast<size_t>(to);
   PutLines(markup.substr(std::min<size_t>(from, markup.size()), end - std::min<size_t>(from, end)));

@@ -11,6 +11,7 @@
 #include "foundation/encoding_table.h"
 #include "foundation/intl_strings_parser_context.h"
 #include "foundation/text_conversion.h"
+#include "shell/app/document_script_services.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
   InitCharSets();
@@ -24,9 +25,11 @@ void StartProgramServices(IConfigProblemReport& problems) {
   LoadThirdPartyTags(GetAppConfigurationFolder() + u"ThirdPartyTags\\", &problems);
   InstallDocumentModelNeighbours();
   LoadDocumentTypes();
+  InstallDocumentScriptServices();
 }
 
 void StopProgramServices() {
+  RemoveDocumentScriptServices();
   ClearDocumentTypes();
   UnloadThirdPartyTags();
   ReleaseMultiLanguageService();

@@ -1,0 +1,71 @@
+// Putting a single run into a page: an element, a text or an entity at a
+// range, under the nesting rules, as a range edit.
+#include "engine/document/corvel_doc.h"
+#include "engine/document/make_element_at_pos.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/markup/tag_nesting_state.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/edit_opcode_table.h"
+#include "engine/model/run_factory.h"
+#include "foundation/code_pages.h"
+#include "foundation/encoding_table.h"
+
+namespace {
+
+constexpr int kInsertTextOpcode = 122;
+
+}  // namespace
+
+HRESULT CorvelDoc::InsertRunAtRange(RunRange& range, Run* run, int splitFlag, int after) {
+  if (!run || !range.start.run || !range.end.run) return E_FAIL;
+  TagNestingState state(&WritingTagRules());
+  MakeElementAtPos maker;
+  const int codePage = codePage_ > 0 ? codePage_ : GetEncodingTable().GetDocumentDefaultCodePage();
+  maker.Prepare(&factory_, &state, range, run, splitFlag, after != 0, codePage);
+  if (!maker.IsReady()) return E_FAIL;
+
+  // A change outside an edit could not be undone.
+  const bool ownEdit = editDepth_ == 0;
+  if (ownEdit) BeginEdit(range, EditDescriptor(run->IsText() ? kInsertTextOpcode : kEditOpcodeCompound));
+  BeginRangeEdit(maker.AffectedRange());
+  const bool inserted = maker.Perform();
+  if (inserted) {
+    SetModifiedFlag(TRUE);
+    range = maker.InsertedRange();
+  }
+  CommitRangeEdit(inserted ? maker.ResultRange() : range, 1, 0);
+  if (ownEdit) EndEdit();
+  return inserted ? S_OK : E_FAIL;
+}
+
+HRESULT CorvelDoc::InsertText(RunRange& range, const char16_t* chars, int count) {
+  if (!chars || count <= 0) return E_FAIL;
+  const int codePage = codePage_ > 0 ? codePage_ : GetEncodingTable().GetDocumentDefaultCodePage();
+  Run* run = factory_.CreateText(EncodingCharSet(codePage));
+  if (!run) return E_FAIL;
+  if (run->InsertText(0, chars, count) != count) {
+    factory_.Free(run);
+    return E_FAIL;
+  }
+  const HRESULT result = InsertRunAtRange(range, run, TRUE, FALSE);
+  if (FAILED(result)) factory_.Free(run);
+  return result;
+}
+
+HRESULT CorvelDoc::InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name) {
+  if (!chars || count <= 0 || name.IsEmpty()) return E_FAIL;
+  const int codePage = codePage_ > 0 ? codePage_ : GetEncodingTable().GetDocumentDefaultCodePage();
+  Run* run = factory_.CreateText(EncodingCharSet(codePage));
+  if (!run) return E_FAIL;
+  // The writer keeps a reference as it was written: "&name;".
+  const CString written = name[0] == u'&' ? name : CString(u"&") + name + u";";
+  run->tag = TEXT_ENTITY;
+  run->internalAttrs.SetString(ATTR_TEXT_ENTITY_NAME, written);
+  if (run->InsertText(0, chars, count) != count) {
+    factory_.Free(run);
+    return E_FAIL;
+  }
+  const HRESULT result = InsertRunAtRange(range, run, TRUE, FALSE);
+  if (FAILED(result)) factory_.Free(run);
+  return result;
+}

@@ -1,0 +1,109 @@
+#include "extensions-ui/js_mfc_doc.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/document/doc_script_hooks.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/run.h"
+#include "engine/model/tag_ids.h"
+
+IMPLEMENT_DYNCREATE(JSMfcDoc, CZCorvelDoc)
+
+namespace {
+
+int LastSeparator(const CString& path) { return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')); }
+
+// The text content of a run, walked with an explicit stack: markup may nest
+// deeper than the call stack.
+CString TextContent(Run* run) {
+  CString text;
+  std::vector<Run*> pending{run};
+  while (!pending.empty()) {
+    Run* at = pending.back();
+    pending.pop_back();
+    if (at->IsText()) {
+      CString piece;
+      at->GetText(piece);
+      text += piece;
+      continue;
+    }
+    std::vector<Run*> children;
+    for (Run* child = at->FirstChildRaw(); child; child = child->NextRaw()) children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  return text;
+}
+
+bool HoldsTag(Run* root, int tag) {
+  std::vector<Run*> pending{root};
+  while (!pending.empty()) {
+    Run* at = pending.back();
+    pending.pop_back();
+    if (at->IsTagged() && at->tag == tag) return true;
+    for (Run* child = at->FirstChildRaw(); child; child = child->NextRaw()) pending.push_back(child);
+  }
+  return false;
+}
+
+}  // namespace
+
+JSMfcDoc* AsJSMfcDoc(CDocument* document) { return dynamic_cast<JSMfcDoc*>(document); }
+
+bool JSMfcDoc::Open(const CString& path) {
+  uiPath_ = path;
+  contentLoaded_ = false;
+  return OpenUIDocument();
+}
+
+bool JSMfcDoc::OpenUIDocument() {
+  if (contentLoaded_) return contentOpened_;
+  contentLoaded_ = true;
+  contentOpened_ = false;
+  openError_.Empty();
+  scriptError_.Empty();
+  scriptsFailed_ = false;
+  if (!OnOpenDocument(uiPath_)) {
+    openError_ = m_strLastError;
+    return false;
+  }
+  if (scriptsFailed_) {
+    openError_ = scriptError_;
+    return false;
+  }
+  TakeSummary();
+  contentOpened_ = true;
+  return true;
+}
+
+void JSMfcDoc::TakeSummary() {
+  const CString& path = GetPathName();
+  const CString fileName = path.Mid(LastSeparator(path) + 1);
+  const int dot = fileName.Find(u'.');
+  const CString baseName = dot < 0 ? fileName : fileName.Left(dot);
+  title_ = GetTitleRun() ? TextContent(GetTitleRun()) : CString();
+  if (title_.IsEmpty()) title_ = baseName;
+  if (title_.GetLength() > kMaxTitleLength) title_ = title_.Left(kMaxTitleLength);
+  onLoadText_.Empty();
+  if (Run* body = GetBodyRun()) body->GetAttributeInto(ATTR_ONLOAD, u"", onLoadText_, false);
+  hasForm_ = HoldsTag(GetRootRun(), TAG_FORM);
+}
+
+CString JSMfcDoc::GetName() const {
+  const CString& path = GetPathName();
+  CString name = path.Mid(LastSeparator(path) + 1);
+  const int dot = name.ReverseFind(u'.');
+  if (dot >= 0) name = name.Left(dot);
+  name.MakeLower();
+  return name;
+}
+
+void JSMfcDoc::NoteScriptScopeResult(bool made, const CString& errorText) {
+  scriptsFailed_ = !made;
+  scriptError_ = errorText;
+}
+
+void JSMfcDoc::ReleaseScripts() {
+  const DocumentScriptHooks& hooks = GetDocumentScriptHooks();
+  if (GetScriptScope() && hooks.releaseScope) hooks.releaseScope(this);
+}

@@ -1,0 +1,154 @@
+// The script layer's view of the page and command documents.
+#include "engine/document/corvel_doc.h"
+#include "engine/document/cz_corvel_doc.h"
+#include "engine/document/doc_script_hooks.h"
+#include "engine/model/attr_registry.h"
+#include "engine/model/edit_descriptor.h"
+#include "engine/model/edit_descriptor_factories.h"
+#include "extensions-ui/js_mfc_doc.h"
+#include "script/js_document_scope.h"
+#include "script/script_host.h"
+#include "shell/app/document_script_services.h"
+
+namespace {
+
+JSMfcDoc* Command(CorvelDoc* doc) { return AsJSMfcDoc(doc); }
+
+// The opcode of a script's edit that has no label.
+constexpr int kUnlabelledScriptEditOpcode = 103;
+
+RunRange SelectionOrBody(CorvelDoc* doc) {
+  RunRange range;
+  doc->GetSelection(&range);
+  if (range.type != 0 && range.start.run && range.end.run) return range;
+  RunRange body;
+  if (Run* run = doc->GetBodyRun()) body.SetRunSpan(run, run);
+  return body;
+}
+
+void BeginLabelledEdit(CorvelDoc* doc, const CString& label) {
+  EditDescriptor descriptor(kUnlabelledScriptEditOpcode);
+  if (!label.IsEmpty()) {
+    descriptor = EditDescriptor();
+    descriptor.SetLabel(label);
+  }
+  doc->BeginEdit(SelectionOrBody(doc), descriptor);
+}
+
+// One undoable step of its own; an attribute name the registry does not
+// know yet joins it, as the parser would add it.
+void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value) {
+  if (!doc || !element) return;
+  const int attrId = AttrNameToId(name, doc->IsXmlDocument(), true);
+  if (!attrId) return;
+  RunRange range;
+  range.SetRunSpan(element, element);
+  if (doc->BeginEdit(range, MakeSetAttributeDescriptor(attrId, value, false)) != S_OK) return;
+  if (doc->BeginRangeEdit(range) == S_OK) {
+    element->SetAttributeString(attrId, value, nullptr);
+    doc->SetModifiedFlag(TRUE);
+    doc->CommitRangeEdit(range, 1, 0);
+  }
+  doc->EndEdit();
+}
+
+void CloseDocument(CorvelDoc* doc) {
+  doc->OnCloseDocument();
+  delete doc;
+}
+
+CorvelDoc* NewPageDocument() {
+  auto* doc = new CZCorvelDoc;
+  if (doc->OnNewDocument()) return doc;
+  CloseDocument(doc);
+  return nullptr;
+}
+
+CorvelDoc* NewDocumentForOpening(bool commandDocument) {
+  if (commandDocument) return new JSMfcDoc;
+  return new CZCorvelDoc;
+}
+
+bool OpenDocument(CorvelDoc* doc, const CString& path) {
+  if (JSMfcDoc* command = Command(doc)) return command->Open(path);
+  return doc->OnOpenDocument(path) != FALSE;
+}
+
+CString OpenErrorText(CorvelDoc* doc) {
+  if (JSMfcDoc* command = Command(doc)) return command->GetOpenErrorText();
+  return doc->GetLastError();
+}
+
+int EnsureScope(CorvelDoc* doc, CString& errorText) {
+  const int made = EnsureDocumentJSScope(doc, errorText);
+  if (JSMfcDoc* command = Command(doc)) command->NoteScriptScopeResult(made != 0, errorText);
+  return made;
+}
+
+}  // namespace
+
+namespace script_bindings {
+
+void BindDocuments() {
+  DocumentScriptHooks hooks;
+  hooks.ensureScope = EnsureScope;
+  hooks.releaseScope = ReleaseDocumentJSObjects;
+  SetDocumentScriptHooks(hooks);
+
+  ScriptHostServices& s = GetScriptHostServices();
+  s.scopeSlot = [](CorvelDoc* d) { return d->GetScriptScopeHolder(); };
+  s.rootRun = [](CorvelDoc* d) { return d->GetRootRun(); };
+  s.bodyRun = [](CorvelDoc* d) { return d->GetBodyRun(); };
+  s.titleRun = [](CorvelDoc* d) { return d->GetTitleRun(); };
+  s.pathName = [](CorvelDoc* d) { return CString(d->GetPathName()); };
+  s.location = [](CorvelDoc* d) { return d->GetDocumentURL(); };
+  s.watchedPointers = [](CorvelDoc* d) { return &d->GetWatchedPointers(); };
+  s.getLockState = [](CorvelDoc* d) { return static_cast<DWORD>(d->GetScriptStateWord()); };
+  s.setLockState = [](CorvelDoc* d, DWORD state) { d->SetScriptStateWord(static_cast<int>(state)); };
+  s.editGroupState = [](CorvelDoc* d) { return d->GetEditGroupCount() > 0 ? 2 : 0; };
+  s.closeEditGroups = [](CorvelDoc* d) {
+    const DWORD_PTR token = static_cast<DWORD_PTR>(d->GetEditGroupCount());
+    d->SetEditGroupCount(0);
+    return token;
+  };
+  s.reopenEditGroups = [](CorvelDoc* d, DWORD_PTR token) {
+    if (token == 0) {
+      d->BeginEditGroup();
+    } else {
+      d->SetEditGroupCount(static_cast<int>(token));
+    }
+  };
+  s.endEditGroup = [](CorvelDoc* d) {
+    if (d->GetEditGroupCount() > 0) d->EndEditGroup();
+  };
+  s.beginLabelledEdit = BeginLabelledEdit;
+  s.endEdit = [](CorvelDoc* d) { d->EndEdit(); };
+  s.isCommandDocument = [](CorvelDoc* d) { return Command(d) != nullptr; };
+  s.loadUIDocument = [](CorvelDoc* d) {
+    if (JSMfcDoc* command = Command(d)) command->OpenUIDocument();
+  };
+  s.closeCommandDocument = [](CorvelDoc* d) {
+    if (JSMfcDoc* command = Command(d)) command->ReleaseScripts();
+  };
+  s.closeDocument = CloseDocument;
+  s.newPageDocument = NewPageDocument;
+  s.newDocumentForOpening = NewDocumentForOpening;
+  s.openDocument = OpenDocument;
+  s.openErrorText = OpenErrorText;
+  s.isConfigurationDocument = [](CorvelDoc* d) {
+    JSMfcDoc* command = Command(d);
+    return command && command->IsConfigurationDocument();
+  };
+  s.clearScriptFiles = [](CorvelDoc* d) {
+    if (JSMfcDoc* command = Command(d)) command->ClearScriptFiles();
+  };
+  s.addScriptFile = [](CorvelDoc* d, const CString& path, ULONGLONG fileTime) {
+    if (JSMfcDoc* command = Command(d)) command->AddScriptFile(path, fileTime);
+  };
+  // Queries of command documents empty the navigation cache when they close.
+  s.usesNavigationCache = [](CorvelDoc* d) { return Command(d) != nullptr; };
+  s.isXmlDocument = [](CorvelDoc* d) { return d->IsXmlDocument(); };
+  s.setAttributeUndoable = SetAttributeUndoable;
+}
+
+}  // namespace script_bindings

@@ -1,0 +1,61 @@
+#include "shell/app/document_script_services.h"
+
+#include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/doc_script_hooks.h"
+#include "engine/model/render_services.h"
+#include "script/command_document.h"
+#include "script/command_map.h"
+#include "script/js_focus_restorer.h"
+#include "script/js_interp.h"
+#include "script/script_host.h"
+#include "script/translation_host.h"
+#include "script/translators.h"
+
+namespace {
+bool g_scriptsSuppressed = false;
+}  // namespace
+
+bool AreDocumentScriptsSuppressed() { return g_scriptsSuppressed; }
+void SetDocumentScriptsSuppressed(bool suppressed) { g_scriptsSuppressed = suppressed; }
+
+void InstallDocumentScriptServices() {
+  script_bindings::BindDocuments();
+  script_bindings::BindCommandDocuments();
+  script_bindings::BindTranslation();
+  script_bindings::BindSaving();
+  script_bindings::BindRendering();
+  // The interpreter registers with the selection through the bound slots.
+  CreateJSInterp();
+}
+
+void RemoveDocumentScriptServices() {
+  // The commands and translators are documents too: they close while their
+  // slots still lead somewhere.
+  UnloadAllJSCommands();
+  UnloadTranslators();
+  DestroyJSInterp();
+  SetDocumentScriptHooks(DocumentScriptHooks{});
+  GetScriptHostServices() = ScriptHostServices{};
+  GetCommandDocumentServices() = CommandDocumentServices{};
+  GetTranslationHostServices() = TranslationHostServices{};
+  GetFocusRestorerServices() = FocusRestorerServices{};
+  DocumentSaveServices& save = GetDocumentSaveServices();
+  save.scriptsSuppressed = nullptr;
+  save.setScriptsSuppressed = nullptr;
+  save.scriptFunctionExists = nullptr;
+  save.callScriptFunction = nullptr;
+  save.evaluateInDocument = nullptr;
+  RenderServices& render = GetRenderServices();
+  render.addListener = nullptr;
+  render.removeListener = nullptr;
+  render.runFactory = nullptr;
+  render.parseMarkupInto = nullptr;
+  render.openRendererPage = nullptr;
+  render.closeRendererPage = nullptr;
+  render.pageDefinesFunction = nullptr;
+  render.callPageFunction = nullptr;
+  render.compileRegExp = nullptr;
+  render.execRegExp = nullptr;
+  render.freeRegExp = nullptr;
+  g_scriptsSuppressed = false;
+}

@@ -1,0 +1,254 @@
+// The program's services started as the program starts them, over a
+// temporary configuration folder holding a copy of the shipped one, with
+// pages, command files and script files written into temporary folders and
+// opened as real documents. Every script scope has a native note(text)
+// that collects texts for the test, standing in for the script API.
+#include "shell/app/document_script_services.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/document/corvel_doc.h"
+#include "engine/model/run.h"
+#include "extensions-ui/js_mfc_doc.h"
+#include "foundation/config_test_fixture.h"
+#include "script/command_map.h"
+#include "script/element_queries.h"
+#include "script/js_classes.h"
+#include "script/js_document_scope.h"
+#include "script/js_engine.h"
+#include "script/js_evaluate.h"
+#include "script/js_interp.h"
+#include "script/js_node_objects.h"
+#include "script/run_js_command.h"
+#include "script/script_host.h"
+#include "script/translation_scope.h"
+#include "script/translators.h"
+#include "shell/app/program_services.h"
+
+namespace {
+
+std::vector<std::string> g_notes;
+CorvelDoc* g_page = nullptr;
+
+bool Note(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedString text(cx, JS::ToString(cx, args.get(0)));
+  if (!text) return false;
+  JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, text);
+  g_notes.push_back(chars.get());
+  args.rval().setUndefined();
+  return true;
+}
+
+// The BODY of the page under test, as the element API hands it to scripts.
+bool Body(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JSObject* body = GetJSObjectForNode(g_page->GetBodyRun(), g_page);
+  if (!body) return false;
+  args.rval().setObject(*body);
+  return JS_WrapValue(cx, args.rval());
+}
+
+bool SetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject self(cx, JS::ToObject(cx, args.thisv()));
+  args.rval().setUndefined();
+  return self && SetAttributeForScript(cx, self, args.get(0), args.get(1));
+}
+
+bool DefineTestNatives(JSContext* cx, JS::HandleObject scope) {
+  return JS_DefineFunction(cx, scope, "note", Note, 1, 0) && JS_DefineFunction(cx, scope, "body", Body, 0, 0) &&
+         JS_DefineFunction(cx, scope, "setAttr", SetAttribute, 2, 0);
+}
+
+std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+
+class DocumentScriptServicesTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    ConfigurationTest::SetUp();
+    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, scratch_ / "program",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    g_notes.clear();
+    StartProgramServices(problems_);
+    GetScriptApiServices().defineGlobalProperties = DefineTestNatives;
+  }
+
+  void TearDown() override {
+    for (CorvelDoc* doc : opened_) host::CloseDocument(doc);
+    g_page = nullptr;
+    StopProgramServices();
+    RunPendingScriptEngineStop();
+    EXPECT_FALSE(IsScriptEngineStarted()) << "a document kept its scope";
+    GetScriptApiServices() = ScriptApiServices{};
+    ConfigurationTest::TearDown();
+  }
+
+  // A page of the site folder opened as the script layer opens documents.
+  CorvelDoc* OpenPage(const std::string& name, const std::string& markup) {
+    return Open(false, CString(pl::FromUtf8(scratch_.Write("site/" + name, markup))));
+  }
+
+  CorvelDoc* Open(bool command, const CString& path) {
+    CorvelDoc* doc = host::NewDocumentForOpening(command);
+    EXPECT_TRUE(host::OpenDocument(doc, path)) << Utf8(host::OpenErrorText(doc));
+    opened_.push_back(doc);
+    return doc;
+  }
+
+  // Evaluated in the document's scope with the document current.
+  std::string Evaluate(CorvelDoc* doc, const char16_t* script) {
+    SetJSCurrentDocument(doc);
+    CString result;
+    const int code = JSEvaluateInDocument(nullptr, doc, script, u"test.js", CString(), 1, u"test", &result, 0, true,
+                                          true, true, true, 0, false);
+    EXPECT_EQ(code, 0) << Utf8(result);
+    return Utf8(result);
+  }
+
+  std::string Source(CorvelDoc* doc) {
+    CString text;
+    EXPECT_TRUE(doc->WriteSource(text));
+    return Utf8(text);
+  }
+
+  ConfigProblemLog problems_;
+  std::vector<CorvelDoc*> opened_;
+};
+
+TEST_F(DocumentScriptServicesTest, PageScriptsAreCompiledIntoTheirOwnScopeWithoutRunning) {
+  scratch_.Write("site/lib.js", "function fromFile() { return 'file'; }\nnote('file ran');\n");
+  CorvelDoc* page = OpenPage("page.htm",
+                             "<html><head><script>function inline() { return 'inline'; }\nnote('inline ran');"
+                             "</script><script src=\"lib.js\"></script><script runat=\"server\">"
+                             "function onServer() {}</script></head><body></body></html>");
+  CorvelDoc* other = OpenPage("other.htm", "<html><body><script>function otherOnly() {}</script></body></html>");
+
+  EXPECT_TRUE(JSDocDefinesFunction(page, u"inline"));
+  EXPECT_TRUE(JSDocDefinesFunction(page, u"fromFile"));
+  EXPECT_FALSE(JSDocDefinesFunction(page, u"onServer")) << "a server script is not the page's";
+  EXPECT_EQ(Evaluate(page, u"inline() + fromFile()"), "inlinefile");
+  EXPECT_TRUE(g_notes.empty()) << "a page's own code ran inside the editor: " << g_notes.front();
+  // Each page has a scope of its own.
+  EXPECT_FALSE(JSDocDefinesFunction(other, u"inline"));
+  EXPECT_TRUE(JSDocDefinesFunction(other, u"otherOnly"));
+  EXPECT_EQ(Evaluate(other, u"typeof fromFile"), "undefined");
+}
+
+TEST_F(DocumentScriptServicesTest, ScopeIsMadeOnOpenAndReleasedOnClose) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><script>function f() {}</script></body></html>");
+  ASSERT_NE(page->GetScriptScope(), nullptr);
+  EXPECT_NE(GetDocumentScope(page), nullptr);
+  EXPECT_EQ(DocumentScopeCount(), 1);
+  EXPECT_TRUE(IsScriptEngineStarted());
+
+  opened_.clear();
+  host::CloseDocument(page);
+  EXPECT_EQ(DocumentScopeCount(), 0);
+  RunPendingScriptEngineStop();
+  EXPECT_FALSE(IsScriptEngineStarted()) << "the last scope went: the engine stops";
+}
+
+TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksAsPlaceholders) {
+  CorvelDoc* page = OpenPage("specials.php",
+                             "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
+  ::Run* plain = page->GetBodyRun()->GetLastChild();
+  ASSERT_NE(plain, nullptr);
+
+  BeginJSDeferredUpdates();
+  const bool translated = TranslateDocument(CString(), page, true, false, nullptr, false);
+  EndJSDeferredUpdates();
+
+  ASSERT_TRUE(translated);
+  const std::string source = Source(page);
+  EXPECT_NE(source.find("<qv:serverblock translator=\"ServerBlocks\" kind=\"php-code\""), std::string::npos) << source;
+  EXPECT_NE(source.find("source=\"&lt;?php echo $special; ?&gt;\""), std::string::npos) << source;
+  EXPECT_EQ(page->GetBodyRun()->GetLastChild(), plain) << "an unchanged paragraph keeps its run";
+  // The translation is one step that undo takes back.
+  ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
+  EXPECT_NE(Source(page).find("<?php echo $special; ?>"), std::string::npos);
+  EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos);
+}
+
+TEST_F(DocumentScriptServicesTest, CommandReceivesArgumentTextAndOutsideArgumentsAsStrings) {
+  const char* command =
+      "<html><head><title>Greet</title><script>\n"
+      "function evil() { note('evil ran'); }\n"
+      "function receiveArguments() {\n"
+      "  var seen = [];\n"
+      "  for (var i = 0; i < arguments.length; i++) seen.push(typeof arguments[i] + ':' + arguments[i]);\n"
+      "  note(seen.join('|'));\n"
+      "}\n"
+      "</script></head><body onLoad=\"note('loaded')\"></body></html>";
+  WriteShared("Commands/Greet.htm", command);
+  RegisterCommandFile(Shared(u"Commands\\Greet.htm"));
+
+  // Commands run over the page being edited.
+  SetJSCurrentDocument(OpenPage("page.htm", "<html><body></body></html>"));
+  auto* greet = AsJSMfcDoc(FindJSCommand(u"greet"));
+  ASSERT_NE(greet, nullptr);
+  EXPECT_EQ(Utf8(greet->GetTitleText()), "Greet");
+  EXPECT_EQ(Utf8(greet->GetOnLoadText()), "note('loaded')");
+  EXPECT_FALSE(greet->HasUIFile());
+
+  const CString text = u"1, 'a'";
+  RunJSCommand(greet, &text, 0, nullptr);
+  CStringArray outside;
+  outside.Add(u"1); evil(");
+  RunJSCommandWithOutsideArguments(u"greet", outside);
+
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"number:1|string:a", "loaded", "string:1); evil(", "loaded"}));
+  EXPECT_EQ(greet->GetScriptScope(), nullptr) << "a dialog-less run releases the command's scope";
+  EXPECT_EQ(AsJSMfcDoc(FindJSCommand(u"greet")), greet) << "the command stays loaded";
+}
+
+TEST_F(DocumentScriptServicesTest, CommandScriptsLoadOnlyFromFoldersOthersCannotChange) {
+  WriteShared("Commands/shared/helper.js", "function helper() {}\n");
+  std::filesystem::permissions(scratch_ / "program/Commands/shared", std::filesystem::perms::group_write,
+                               std::filesystem::perm_options::add);
+  WriteShared("Commands/Risky.htm",
+              "<html><head><script src=\"shared/helper.js\"></script></head><body onLoad=\"note('ran')\"></body>"
+              "</html>");
+  CorvelDoc* risky = host::NewDocumentForOpening(true);
+  opened_.push_back(risky);
+  EXPECT_FALSE(host::OpenDocument(risky, Shared(u"Commands\\Risky.htm")));
+  EXPECT_NE(Utf8(host::OpenErrorText(risky)).find("other users can change"), std::string::npos)
+      << Utf8(host::OpenErrorText(risky));
+  EXPECT_TRUE(g_notes.empty());
+}
+
+TEST_F(DocumentScriptServicesTest, SettingAnAttributeToItsOwnValueAddsNoUndoStep) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body bgcolor=\"white\"><p>text</p></body></html>");
+  g_page = page;
+  const int steps = page->GetHistory().UndoCount();
+
+  Evaluate(page, u"setAttr.call(body(), 'bgcolor', 'white')");
+  EXPECT_EQ(page->GetHistory().UndoCount(), steps);
+  EXPECT_FALSE(page->IsModified());
+
+  Evaluate(page, u"setAttr.call(body(), 'bgcolor', 'black')");
+  EXPECT_EQ(page->GetHistory().UndoCount(), steps + 1);
+  EXPECT_NE(Source(page).find("bgcolor=\"black\""), std::string::npos);
+  ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
+  EXPECT_NE(Source(page).find("bgcolor=\"white\""), std::string::npos);
+}
+
+TEST_F(DocumentScriptServicesTest, ScriptRunRecordedAsAnEditIsOneUndoStep) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body bgcolor=\"white\" text=\"black\"><p>text</p></body></html>");
+  g_page = page;
+  const int steps = page->GetHistory().UndoCount();
+  SetJSCurrentDocument(page);
+  CString result;
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page, u"setAttr.call(body(), 'bgcolor', 'navy');"
+                                                u"setAttr.call(body(), 'text', 'yellow');",
+                                 u"test.js", u"Colours", 1, u"test", &result, 0, true, true, true, true, 0, true),
+            0)
+      << Utf8(result);
+  EXPECT_EQ(page->GetHistory().UndoCount(), steps + 1);
+  ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
+  EXPECT_NE(Source(page).find("bgcolor=\"white\" text=\"black\""), std::string::npos) << Source(page);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// What translation and focus restoring need of the page documents.
+#include "engine/document/corvel_doc.h"
+#include "script/js_focus_restorer.h"
+#include "script/translation_host.h"
+#include "shell/app/document_script_services.h"
+
+namespace script_bindings {
+
+void BindTranslation() {
+  TranslationHostServices& t = GetTranslationHostServices();
+  // Plain text, style sheets and XML are shown as source only: there is
+  // nothing a translator could show in their place.
+  t.takesTranslations = [](CorvelDoc* d) { return !d->IsSourceOnlyDocument(); };
+  t.writeMarkup = [](CorvelDoc* d, bool, CString& markup) { return d->WriteSource(markup); };
+  t.suspendUpdate = [](CorvelDoc* d, bool suspend) {
+    if (suspend) {
+      d->BeginDeferredUpdate();
+    } else {
+      d->EndDeferredUpdate();
+    }
+  };
+  t.replaceContentFromNewSource = [](CorvelDoc* d, const CString& markup) {
+    return d->ReplaceContentFromNewSource(markup);
+  };
+
+  // The rest of focus restoring follows the main window, its frames and
+  // views, which a headless run does not have.
+  GetFocusRestorerServices().isSourceOnly = [](CorvelDoc* d) { return d && d->IsSourceOnlyDocument(); };
+}
+
+}  // namespace script_bindings
