@@ -397,6 +397,8 @@ class CorvelDoc : public CDocument {
   HRESULT EndEditCore(bool keepOpenStep);
   void NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor);
   void NotifyRangeChanged(const RunRange& range, int opcode, bool after);
+  // The document's side of the white-space fix-up at a range commit.
+  class WhitespaceFixupSide;
   void NotifyEditEnd();
   void RunDeferredListenerRefreshes();
   void CarryOutLayerRefresh(int argument, int value);

@@ -174,11 +174,30 @@ void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after
   });
 }
 
+class CorvelDoc::WhitespaceFixupSide final : public IWhitespaceFixupDocument {
+ public:
+  explicit WhitespaceFixupSide(CorvelDoc& doc) : doc_(doc) {}
+  void NotifyRangeChanged(const RunRange& range, int opcode) override { doc_.NotifyRangeChanged(range, opcode, false); }
+  void SetModified() override { doc_.SetModifiedFlag(TRUE); }
+  Run* GetBody() override { return doc_.GetBodyRun(); }
+  void SelectAfterFixup(const RunRange& range) override {
+    doc_.keptSelection_ = range;
+    doc_.listeners_.ForEach(kListenerCalling,
+                            [&](EditListenerNode& node) { node.listener->OnSelectionCommitted(doc_.keptSelection_); });
+  }
+
+ private:
+  CorvelDoc& doc_;
+};
+
 HRESULT CorvelDoc::CommitRangeEdit(const RunRange& newSelection, int reformat, int reformatOption) {
   phase_ = kPhaseRangeCommitted;
   CommitSelection(newSelection);
   reformatter_->FormatAfterCommit(keptSelection_, reformat, reformatOption);
-  if (whitespaceFixup_->HasRange()) RunWhitespaceFixup(*whitespaceFixup_, history_);
+  if (whitespaceFixup_->HasRange()) {
+    WhitespaceFixupSide side(*this);
+    RunWhitespaceFixup(*whitespaceFixup_, history_, &side);
+  }
   return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -525,6 +526,52 @@ TEST_F(CorvelDocEdit, PositionedContentBecomesLayersOnOpenAndAfterEdits) {
   EXPECT_EQ(layer->tag, TAG_DIV);
   EXPECT_EQ(paragraph->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr), nullptr);
   EXPECT_EQ(doc_.GetHistory().UndoCount(), 1) << "one step with the edit";
+}
+
+}  // namespace
+
+namespace {
+
+// White space an edit leaves between two blocks goes into the block before
+// it at the commit; the views hear of that move first, the page counts as
+// changed, and the selection lands after the block.
+TEST_F(CorvelDocEdit, SpaceLeftBetweenBlocksMovesIntoTheBlockAtTheCommit) {
+  struct OpcodeListener : RecordingListener {
+    OpcodeListener() : RecordingListener("a", &log) {}
+    int OnRangeWillChange(const RunRange&, int opcode) override {
+      opcodes.push_back(opcode);
+      return 0;
+    }
+    std::vector<std::string> log;
+    std::vector<int> opcodes;
+  } listener;
+  EditListenerNode* node = nullptr;
+  ASSERT_EQ(doc_.AddListener(&listener, 0, &node), S_OK);
+  doc_.SetModifiedFlag(FALSE);
+  ::Run* body = doc_.GetBodyRun();
+  ::Run* first = body->FirstChildRaw();
+  ASSERT_EQ(first->tag, TAG_P);
+
+  ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
+  RunRange whole;
+  whole.Set(body, kOffsetInsideStart, body, kOffsetInsideEnd, 2);
+  ASSERT_EQ(doc_.BeginRangeEdit(whole), S_OK);
+  ::Run* space = doc_.GetRunFactory().CreateText(0);
+  space->InsertText(0, u" ", 1);
+  space->InsertAfterSibling(first);
+  RunRange caret;
+  caret.Set(space, 1, space, 1, 2);
+  ASSERT_EQ(doc_.CommitRangeEdit(caret, 0, 0), S_OK);
+  ASSERT_EQ(doc_.EndEdit(), S_OK);
+
+  EXPECT_EQ(Source(), "<html><body><p>one</p> <p>two</p></body></html>");
+  ASSERT_NE(first->NextRaw(), nullptr);
+  EXPECT_EQ(first->NextRaw()->tag, TAG_P) << "no text run is left between the blocks";
+  EXPECT_NE(std::find(listener.opcodes.begin(), listener.opcodes.end(), 45), listener.opcodes.end());
+  EXPECT_TRUE(doc_.IsModified());
+  RunRange selection;
+  doc_.GetSelection(&selection);
+  EXPECT_EQ(selection.start, RunPos().Set(first, kOffsetAfter));
 }
 
 }  // namespace
