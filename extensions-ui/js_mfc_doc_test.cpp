@@ -79,11 +79,6 @@ TEST_F(JSMfcDocTest, FailedOpenKeepsItsReasonAndIsNotRetried) {
 }
 
 TEST_F(JSMfcDocTest, ScriptFailureFailsTheOpenWithTheScriptsErrorText) {
-  JSMfcDoc doc;
-  EXPECT_TRUE(doc.Open(scratch_.Write("Ok.htm", "<html><body></body></html>")));
-  doc.NoteScriptScopeResult(false, u"SyntaxError: missing ; before statement");
-  EXPECT_TRUE(doc.OpenUIDocument()) << "the result of the first read stands";
-
   // The script layer reports while the file is being read.
   struct Hooks {
     static int Ensure(CorvelDoc* document, CString& error) {

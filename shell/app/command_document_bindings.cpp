@@ -2,7 +2,7 @@
 #include "engine/document/corvel_doc.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "script/command_document.h"
-#include "shell/app/document_script_services.h"
+#include "shell/app/script_bindings.h"
 
 namespace script_bindings {
 

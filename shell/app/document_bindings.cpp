@@ -8,7 +8,7 @@
 #include "extensions-ui/js_mfc_doc.h"
 #include "script/js_document_scope.h"
 #include "script/script_host.h"
-#include "shell/app/document_script_services.h"
+#include "shell/app/script_bindings.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "script/script_host.h"
 #include "script/translation_host.h"
 #include "script/translators.h"
+#include "shell/app/script_bindings.h"
 
 namespace {
 bool g_scriptsSuppressed = false;
@@ -34,6 +35,8 @@ void RemoveDocumentScriptServices() {
   UnloadAllJSCommands();
   UnloadTranslators();
   DestroyJSInterp();
+  // The script layer's own tables go down with it; in the tables it shares
+  // with other owners only its slots are unbound.
   SetDocumentScriptHooks(DocumentScriptHooks{});
   GetScriptHostServices() = ScriptHostServices{};
   GetCommandDocumentServices() = CommandDocumentServices{};

@@ -5,10 +5,6 @@
 // the application's windows exist, with the neutral answers of each slot.
 #pragma once
 
-#include "platform/base/cstring.h"
-
-class CorvelDoc;
-
 void InstallDocumentScriptServices();
 // Unloads the commands and translators, then unbinds every slot.
 void RemoveDocumentScriptServices();
@@ -16,12 +12,3 @@ void RemoveDocumentScriptServices();
 // Scripts are switched off for saves the user did not ask for.
 bool AreDocumentScriptsSuppressed();
 void SetDocumentScriptsSuppressed(bool suppressed);
-
-// The parts, one per neighbour of the script layer.
-namespace script_bindings {
-void BindDocuments();
-void BindCommandDocuments();
-void BindTranslation();
-void BindSaving();
-void BindRendering();
-}  // namespace script_bindings

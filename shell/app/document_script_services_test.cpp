@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/model/render_services.h"
 #include "engine/model/run.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config_test_fixture.h"
@@ -249,6 +250,57 @@ TEST_F(DocumentScriptServicesTest, ScriptRunRecordedAsAnEditIsOneUndoStep) {
   EXPECT_EQ(page->GetHistory().UndoCount(), steps + 1);
   ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
   EXPECT_NE(Source(page).find("bgcolor=\"white\" text=\"black\""), std::string::npos) << Source(page);
+}
+
+TEST_F(DocumentScriptServicesTest, SaveHooksOfTheSharedScriptsRunUnlessScriptsAreSuppressed) {
+  // A shareable script runs once, in the engine's global object, where the
+  // program-wide hooks live.
+  WriteShared("Commands/Shared/hooks.js",
+              "  // share-in-memory=true\n"
+              "function _BeforeSave() { note('before save'); }\n"
+              "function _AfterSave() { note('after save'); }\n");
+  WriteShared("Commands/Hooks.htm", "<html><head><script src=\"Shared/hooks.js\"></script></head><body></body></html>");
+  ASSERT_EQ(LoadCommandFile(Shared(u"Commands\\Hooks.htm")), 1);
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
+
+  ASSERT_TRUE(page->SaveToFile(CString(pl::FromUtf8(scratch_ / "site/saved.htm")), FALSE));
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"before save", "after save"}));
+
+  g_notes.clear();
+  ASSERT_EQ(page->SaveCopyAs(CString(pl::FromUtf8(scratch_ / "site/copy.htm")), 0, TRUE, TRUE), S_OK);
+  EXPECT_TRUE(g_notes.empty()) << "a save without scripts ran " << g_notes.front();
+  EXPECT_FALSE(AreDocumentScriptsSuppressed()) << "the switch is put back after the save";
+}
+
+TEST_F(DocumentScriptServicesTest, RendererPagesCallTheirFunctionsWithTheRenderedElement) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
+  SetJSCurrentDocument(page);
+  const RenderServices& render = GetRenderServices();
+  const std::string rendererPath = scratch_.Write(
+      "site/renderer.htm",
+      "<html><head><script>function describe(node) { return node === null ? 'none' : typeof node; }"
+      "</script></head><body></body></html>");
+  CorvelDoc* renderer = render.openRendererPage(CString(pl::FromUtf8(rendererPath)));
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_TRUE(render.pageDefinesFunction(renderer, u"describe"));
+  EXPECT_FALSE(render.pageDefinesFunction(renderer, u"missing"));
+  CString result;
+  ASSERT_EQ(render.callPageFunction(renderer, u"describe", page->GetBodyRun(), result), 0);
+  EXPECT_EQ(Utf8(result), "object");
+  // A run of a document that is not being rendered is not bound to its scope.
+  ASSERT_EQ(render.callPageFunction(renderer, u"describe", renderer->GetBodyRun(), result), 0);
+  EXPECT_EQ(Utf8(result), "none");
+  render.closeRendererPage(renderer);
+
+  void* pattern = render.compileRegExp(u"a(b+)", false, true);
+  ASSERT_NE(pattern, nullptr);
+  int length = 0;
+  CStringArray groups;
+  EXPECT_EQ(render.execRegExp(pattern, u"xxABB", 0, length, groups), 2);
+  EXPECT_EQ(length, 3);
+  ASSERT_GE(groups.GetSize(), 1);
+  EXPECT_EQ(Utf8(groups[groups.GetSize() - 1]), "BB");
+  render.freeRegExp(pattern);
 }
 
 }  // namespace

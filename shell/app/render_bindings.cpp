@@ -8,6 +8,7 @@
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/model/render_services.h"
+#include "engine/model/run.h"
 #include "script/js_call.h"
 #include "script/js_document_scope.h"
 #include "script/js_engine.h"
@@ -16,7 +17,7 @@
 #include "script/js_strings.h"
 #include "script/script_host.h"
 #include "script/script_regexp.h"
-#include "shell/app/document_script_services.h"
+#include "shell/app/script_bindings.h"
 
 namespace {
 
@@ -43,8 +44,14 @@ CorvelDoc* OpenRendererPage(const CString& path) {
   return nullptr;
 }
 
+bool IsInTree(Run* run, Run* root) {
+  while (run && run != root) run = run->parent;
+  return run != nullptr;
+}
+
 // The run's object belongs to the scope of the document being rendered,
-// which is the current script document while server markup renders.
+// which is the current script document while server markup renders; a run
+// of another document is passed as null rather than bound to a wrong scope.
 int CallPageFunction(CorvelDoc* page, const CString& name, Run* run, CString& result) {
   JSContext* cx = GetJSContext();
   JSObject* scopeObject = GetDocumentScope(page);
@@ -52,7 +59,9 @@ int CallPageFunction(CorvelDoc* page, const CString& name, Run* run, CString& re
   JS::RootedObject scope(cx, scopeObject);
   JSAutoRealm realm(cx, scope);
   JS::RootedValue argument(cx, JS::NullValue());
-  if (JSObject* node = GetJSObjectForNode(run, GetJSCurrentDocument())) {
+  CorvelDoc* rendered = GetJSCurrentDocument();
+  JSObject* node = rendered && IsInTree(run, rendered->GetRootRun()) ? GetJSObjectForNode(run, rendered) : nullptr;
+  if (node) {
     argument.setObject(*node);
     if (!JS_WrapValue(cx, &argument)) return -1;
   }

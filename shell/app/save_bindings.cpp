@@ -12,6 +12,7 @@
 #include "script/js_interp.h"
 #include "script/script_host.h"
 #include "shell/app/document_script_services.h"
+#include "shell/app/script_bindings.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "engine/document/corvel_doc.h"
 #include "script/js_focus_restorer.h"
 #include "script/translation_host.h"
-#include "shell/app/document_script_services.h"
+#include "shell/app/script_bindings.h"
 
 namespace script_bindings {
 

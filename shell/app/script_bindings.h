@@ -1,0 +1,10 @@
+// The parts of the start-up unit, one per neighbour of the script layer.
+#pragma once
+
+namespace script_bindings {
+void BindDocuments();
+void BindCommandDocuments();
+void BindTranslation();
+void BindSaving();
+void BindRendering();
+}  // namespace script_bindings
