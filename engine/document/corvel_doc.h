@@ -400,6 +400,7 @@ class CorvelDoc : public CDocument {
   // The document's side of the white-space fix-up at a range commit.
   class WhitespaceFixupSide;
   void NotifyEditEnd();
+  HRESULT InsertNewText(RunRange& range, const char16_t* chars, int count, const CString& entityName);
   void RunDeferredListenerRefreshes();
   void CarryOutLayerRefresh(int argument, int value);
   void ShowLockedEditMessage(int opcode);

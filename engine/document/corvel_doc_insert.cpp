@@ -39,28 +39,27 @@ HRESULT CorvelDoc::InsertRunAtRange(RunRange& range, Run* run, int splitFlag, in
 }
 
 HRESULT CorvelDoc::InsertText(RunRange& range, const char16_t* chars, int count) {
+  return InsertNewText(range, chars, count, CString());
+}
+
+HRESULT CorvelDoc::InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name) {
+  if (name.IsEmpty()) return E_FAIL;
+  return InsertNewText(range, chars, count, name);
+}
+
+// A text run of the page's character set holding the characters (an entity
+// reference when named), inserted at the range; freed when it is not placed.
+HRESULT CorvelDoc::InsertNewText(RunRange& range, const char16_t* chars, int count, const CString& entityName) {
   if (!chars || count <= 0) return E_FAIL;
   const int codePage = codePage_ > 0 ? codePage_ : GetEncodingTable().GetDocumentDefaultCodePage();
   Run* run = factory_.CreateText(EncodingCharSet(codePage));
   if (!run) return E_FAIL;
-  if (run->InsertText(0, chars, count) != count) {
-    factory_.Free(run);
-    return E_FAIL;
+  if (!entityName.IsEmpty()) {
+    // The writer keeps a reference as it was written: "&name;".
+    run->tag = TEXT_ENTITY;
+    run->internalAttrs.SetString(ATTR_TEXT_ENTITY_NAME,
+                                 entityName[0] == u'&' ? entityName : CString(u"&") + entityName + u";");
   }
-  const HRESULT result = InsertRunAtRange(range, run, TRUE, FALSE);
-  if (FAILED(result)) factory_.Free(run);
-  return result;
-}
-
-HRESULT CorvelDoc::InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name) {
-  if (!chars || count <= 0 || name.IsEmpty()) return E_FAIL;
-  const int codePage = codePage_ > 0 ? codePage_ : GetEncodingTable().GetDocumentDefaultCodePage();
-  Run* run = factory_.CreateText(EncodingCharSet(codePage));
-  if (!run) return E_FAIL;
-  // The writer keeps a reference as it was written: "&name;".
-  const CString written = name[0] == u'&' ? name : CString(u"&") + name + u";";
-  run->tag = TEXT_ENTITY;
-  run->internalAttrs.SetString(ATTR_TEXT_ENTITY_NAME, written);
   if (run->InsertText(0, chars, count) != count) {
     factory_.Free(run);
     return E_FAIL;
