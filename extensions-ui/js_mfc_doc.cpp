@@ -7,6 +7,8 @@
 #include "engine/model/attr_ids.h"
 #include "engine/model/run.h"
 #include "engine/model/tag_ids.h"
+#include "extensions-ui/include_directives.h"
+#include "foundation/config_file_ops.h"
 
 IMPLEMENT_DYNCREATE(JSMfcDoc, CZCorvelDoc)
 
@@ -34,6 +36,9 @@ CString TextContent(Run* run) {
   }
   return text;
 }
+
+// The modification time that counts for the file; none when it is missing.
+bool FileTime(const CString& path, ULONGLONG& time) { return GetFileTimeValues(path, nullptr, nullptr, &time); }
 
 bool HoldsTag(Run* root, int tag) {
   std::vector<Run*> pending{root};
@@ -71,8 +76,84 @@ bool JSMfcDoc::OpenUIDocument() {
     openError_ = scriptError_;
     return false;
   }
+  // Nobody edits a UI document by hand: a long history is only memory.
+  GetHistory().SetLimit(2);
+  if (stripScripts_) RemoveScriptRuns();
+  // The file is an extension's whatever DOCTYPE it declares: layout follows
+  // the extension rules. Set last, as rebuilding the structure looks for
+  // the DOCTYPE again.
+  DocTypeInfo& docType = GetDocTypeInfo();
+  if (docType.kind != DOCTYPE_LAYOUT_ENGINE) {
+    docType.kind = DOCTYPE_LAYOUT_ENGINE;
+    docType.doctypeRun = nullptr;
+    docType.keepKind = 1;
+    ComputeQuirksMode();
+  }
   TakeSummary();
+  if (!FileTime(uiPath_, fileTime_)) fileTime_ = 0;
   contentOpened_ = true;
+  return true;
+}
+
+BOOL JSMfcDoc::OnNewDocument() {
+  contentLoaded_ = true;
+  contentOpened_ = true;
+  return CZCorvelDoc::OnNewDocument();
+}
+
+void JSMfcDoc::Serialize(CArchive& ar) {
+  CZCorvelDoc::Serialize(ar);
+  // Directives are resolved against the UI file's folder; a document read
+  // some other way has none to offer.
+  if (!ar.IsStoring() && !uiPath_.IsEmpty()) ExpandIncludeDirectives(*this, uiPath_, IsConfigurationDocument());
+}
+
+// The scripts live on in the compiled scope; their elements would only be
+// walked past by every later look at the tree.
+void JSMfcDoc::RemoveScriptRuns() {
+  std::vector<Run*> scripts;
+  std::vector<Run*> pending{GetRootRun()};
+  while (!pending.empty()) {
+    Run* at = pending.back();
+    pending.pop_back();
+    if (at->IsTagged() && at->tag == TAG_SCRIPT) {
+      scripts.push_back(at);
+      continue;
+    }
+    for (Run* child = at->FirstChildRaw(); child; child = child->NextRaw()) pending.push_back(child);
+  }
+  if (scripts.empty()) return;
+  for (Run* script : scripts) {
+    script->Unlink();
+    GetRunFactory().Free(script);
+  }
+  RebuildStructureCache(0);
+}
+
+bool JSMfcDoc::HaveFilesChanged() const {
+  for (const ScriptFile& file : scriptFiles_) {
+    if (file.path.IsEmpty()) continue;
+    ULONGLONG now = 0;
+    if (!FileTime(file.path, now) || now != file.modified) return true;
+  }
+  return false;
+}
+
+bool JSMfcDoc::ReloadIfChanged() {
+  if (uiPath_.IsEmpty()) return false;
+  if (scriptError_.IsEmpty() && !IsModified()) {
+    ULONGLONG now = 0;
+    const bool fileThere = FileTime(uiPath_, now);
+    if (fileThere && !HaveFilesChanged() && now == fileTime_) return false;
+    fileTime_ = now;
+  }
+  scriptError_.Empty();
+  ReleaseScripts();
+  SetModifiedFlag(FALSE);
+  scriptFiles_.clear();
+  // A failed reload keeps its reason for GetOpenErrorText.
+  Open(uiPath_);
+  SetModifiedFlag(FALSE);
   return true;
 }
 

@@ -35,6 +35,16 @@ class JSMfcDoc : public CZCorvelDoc {
   // Reads the markup of the user-interface file once: later calls answer
   // what the first one did, so a broken file is not read again.
   bool OpenUIDocument();
+  // Opens the file again when it, or a file its scripts came from, changed
+  // since it was read, or when the document was modified; true when it did.
+  bool ReloadIfChanged();
+  // Whether a file the scripts came from changed since they were compiled;
+  // one whose time cannot be read any more counts as changed.
+  bool HaveFilesChanged() const;
+  // The markup is read with its include directives expanded.
+  void Serialize(CArchive& ar) override;
+  // An empty UI document: there is no file whose markup is still to read.
+  BOOL OnNewDocument() override;
   const CString& GetOpenErrorText() const { return openError_; }
 
   // Whether the file holds a FORM: a user interface to show.
@@ -53,6 +63,9 @@ class JSMfcDoc : public CZCorvelDoc {
   // Its script files go through the configuration overlay and its compiled
   // scripts are cached.
   bool IsConfigurationDocument() const { return true; }
+  // Scripts are compiled into the scope while the file is read; their
+  // SCRIPT elements then go, unless the caller keeps them.
+  void SetStripScripts(bool strip) { stripScripts_ = strip; }
 
   // Told by the script layer once the document's scope was made: a failure
   // makes the open fail with the scripts' error text.
@@ -67,6 +80,7 @@ class JSMfcDoc : public CZCorvelDoc {
 
  private:
   void TakeSummary();
+  void RemoveScriptRuns();
 
   CString uiPath_;
   CString openError_;
@@ -77,6 +91,8 @@ class JSMfcDoc : public CZCorvelDoc {
   CString title_;
   CString onLoadText_;
   bool hasForm_ = false;
+  bool stripScripts_ = true;
+  ULONGLONG fileTime_ = 0;
   std::vector<ScriptFile> scriptFiles_;
 };
 

@@ -2,17 +2,33 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/doc_script_hooks.h"
+#include "engine/model/tag_ids.h"
+#include "foundation/config_file_ops.h"
 
 namespace {
 
 std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
 
+bool HoldsScript(Run* root) {
+  for (Run* child = root->FirstChildRaw(); child; child = child->NextRaw()) {
+    if ((child->IsTagged() && child->tag == TAG_SCRIPT) || HoldsScript(child)) return true;
+  }
+  return false;
+}
+
 class JSMfcDocTest : public ::testing::Test {
  protected:
+  // Moves the file's time by whole seconds: the times compared are seconds.
+  void Touch(const CString& path, int seconds) {
+    const std::filesystem::path file(pl::ToUtf8(path.View()));
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(seconds));
+  }
+
   DocumentTestServices services_;
   ScratchFolder scratch_{"js_mfc_doc"};
 };
@@ -94,6 +110,64 @@ TEST_F(JSMfcDocTest, ScriptFailureFailsTheOpenWithTheScriptsErrorText) {
   EXPECT_FALSE(failing.Open(scratch_.Write("Bad.htm", "<html><body></body></html>")));
   EXPECT_EQ(Utf8(failing.GetOpenErrorText()), "SyntaxError: missing ; before statement");
   SetDocumentScriptHooks(DocumentScriptHooks{});
+}
+
+TEST_F(JSMfcDocTest, OpenLeavesAnExtensionDocumentWithoutScriptElements) {
+  const CString path = scratch_.Write("Panel.htm",
+                                      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"
+                                      "<html><head><script>function f() {}</script></head>"
+                                      "<body><p>x<script src=\"a.js\"></script></p></body></html>");
+  JSMfcDoc stripped;
+  ASSERT_TRUE(stripped.Open(path));
+  EXPECT_FALSE(HoldsScript(stripped.GetRootRun()));
+  EXPECT_EQ(stripped.GetDocTypeInfo().kind, DOCTYPE_LAYOUT_ENGINE);
+  EXPECT_EQ(stripped.GetDocTypeInfo().doctypeRun, nullptr);
+
+  JSMfcDoc kept;
+  kept.SetStripScripts(false);
+  ASSERT_TRUE(kept.Open(path));
+  EXPECT_TRUE(HoldsScript(kept.GetRootRun()));
+}
+
+TEST_F(JSMfcDocTest, ReloadsOnlyWhenItsFilesChangedOrItWasModified) {
+  const CString path = scratch_.Write("Command.htm", "<html><head><title>Old</title></head><body></body></html>");
+  const CString script = scratch_.Write("helper.js", "function helper() {}");
+  JSMfcDoc doc;
+  EXPECT_FALSE(doc.ReloadIfChanged()) << "nothing to reload before an open";
+  ASSERT_TRUE(doc.Open(path));
+  ULONGLONG scriptTime = 0;
+  ASSERT_TRUE(GetFileTimeValues(script, nullptr, nullptr, &scriptTime));
+  doc.AddScriptFile(script, scriptTime);
+  EXPECT_FALSE(doc.HaveFilesChanged());
+  EXPECT_FALSE(doc.ReloadIfChanged());
+
+  scratch_.Write("Command.htm", "<html><head><title>New</title></head><body></body></html>");
+  Touch(path, 5);
+  EXPECT_TRUE(doc.ReloadIfChanged());
+  EXPECT_EQ(Utf8(doc.GetTitleText()), "New");
+  EXPECT_TRUE(doc.GetScriptFiles().empty()) << "the scripts' files are listed again as they compile";
+  EXPECT_FALSE(doc.ReloadIfChanged());
+
+  doc.AddScriptFile(script, scriptTime);
+  Touch(script, 5);
+  EXPECT_TRUE(doc.HaveFilesChanged());
+  EXPECT_TRUE(doc.ReloadIfChanged());
+
+  doc.AddScriptFile(scratch_.Path("gone.js"), 1);
+  EXPECT_TRUE(doc.HaveFilesChanged()) << "a file that went counts as changed";
+  EXPECT_TRUE(doc.ReloadIfChanged());
+
+  doc.SetModifiedFlag(TRUE);
+  EXPECT_TRUE(doc.ReloadIfChanged()) << "a modified document is read again";
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(JSMfcDocTest, EmptyDocumentHasNoFileToRead) {
+  JSMfcDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(doc.OpenUIDocument());
+  EXPECT_TRUE(doc.GetOpenErrorText().IsEmpty());
+  EXPECT_FALSE(doc.ReloadIfChanged()) << "no file behind it";
 }
 
 TEST_F(JSMfcDocTest, KeepsTheScriptFilesItsScriptsCameFrom) {

@@ -3,6 +3,7 @@
 #include "engine/css/style_lookup_table.h"
 #include "engine/document/doc_edit_scope.h"
 #include "engine/document/doc_script_hooks.h"
+#include "engine/document/doc_style_resolver.h"
 #include "engine/document/doc_style_source.h"
 #include "engine/document/program_run_factory.h"
 #include "engine/document/temp_corvel_doc.h"
@@ -20,9 +21,11 @@
 #include "foundation/file_names.h"
 #include "foundation/file_url_paths.h"
 #include "foundation/tl_file.h"
+#include "foundation/tl_file_wrapper.h"
 #include "platform/base/afxexcept.h"
 #include "platform/base/archive.h"
 #include "platform/fs/file_exception.h"
+#include "platform/fs/mem_file.h"
 #include "platform/reg/profile.h"
 
 IMPLEMENT_DYNAMIC(CorvelDoc, CDocument)
@@ -38,10 +41,11 @@ constexpr char16_t kDefaultPageContent[] =
 // A page without a path parses as one of the default extension.
 constexpr char16_t kDefaultFileName[] = u"Untitled.html";
 
+// Configuration files are UTF-8 whatever they declare.
+constexpr int kUtf8CodePage = 65001;
+
 constexpr int kNewDocumentOpcode = 178;
 constexpr int kOpenDocumentOpcode = 179;
-
-constexpr char16_t kHtmlPreferences[] = u"HTML Preferences";
 
 // The parse-source marker while the default content of a new page is parsed.
 constexpr int kDefaultContentMarker = 23;
@@ -90,7 +94,8 @@ CorvelDoc::CorvelDoc()
   whitespaceFixup_ = std::make_unique<WhitespaceFixup>(&WritingTagRules(), &factory_);
   styleSource_ = std::make_unique<DocStyleSource>(*this);
   styles_ = std::make_unique<StyleLookupTable>(*styleSource_);
-  docState_ = CreateDocState(nullptr);
+  styleResolver_ = std::make_unique<DocStyleResolver>(*styles_);
+  docState_ = CreateDocState(styleResolver_.get());
   if (!docState_) AfxThrowMemoryException();
 }
 
@@ -157,7 +162,7 @@ void CorvelDoc::DeleteContents() {
 int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   if (length == 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
   const std::u16string_view source(text, static_cast<size_t>(length));
-  if (!lookupLoad_[0] && !lookupLoad_[1]) flags |= kParseLocalize;
+  flags = AddLoadOptionFlags(flags, false);
 
   // A page that declares XHTML is edited as markup even when it is XML.
   if (parseMode_ == 0 || parseMode_ == 1) {
@@ -174,18 +179,13 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
 
   HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, nullptr, nullptr, nullptr, &docTypeInfo_);
   parser.SetDocumentCodePage(codePage_, false);
-  if (!keepMarkupAsWritten_ && !IsNeverRewriteFile()) {
-    const pl::Profile& preferences = pl::AppProfile();
-    parser.SetFixInvalidNesting(preferences.GetProfileBool(kHtmlPreferences, u"Fix Invalid Nesting", false));
-    parser.SetThrowAwayExtraEndTags(preferences.GetProfileBool(kHtmlPreferences, u"Throw Away Extra End Tags", false));
-    parser.SetWarnWhenRewriting(
-        preferences.GetProfileBool(kHtmlPreferences, u"Warn When Rewriting Invalid HTML", false));
-  }
+  SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
   const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
   if (parser.GetLineBreakMode()) lineBreakMode_ = parser.GetLineBreakMode();
+  regions_->Rebuild(root_);
   return result;
 }
 
@@ -197,8 +197,8 @@ BOOL CorvelDoc::OnNewDocument() {
   BOOL made = CDocument::OnNewDocument();
   if (made) made = LoadNewDocumentContent();
   if (made) {
+    RebuildAll();
     DiscardParkedContent();
-    RebuildStructureCache(0);
     EnsureScriptScope();
   } else {
     RestoreParkedContent();
@@ -216,9 +216,8 @@ bool CorvelDoc::LoadNewDocumentContent() {
   if (type && !type->templatePath.IsEmpty()) {
     try {
       ConfigFile file(type->templatePath, CFile::modeRead | CFile::shareDenyWrite);
-      CString text;
-      file.ReadText(text, FALSE);
-      parsed = ParseHTMLText(text.GetString(), text.GetLength(), GetDefaultParseFlags()) == 0;
+      TLFileWrapper source(&file);
+      parsed = ParseFromSource(&source, GetDefaultParseFlags()) == 0;
     } catch (CFileException* e) {
       e->Delete();
     }
@@ -226,7 +225,11 @@ bool CorvelDoc::LoadNewDocumentContent() {
   if (!parsed) {
     CString text;
     if (!text.LoadString(kDefaultContentStringId)) text = kDefaultPageContent;
-    parsed = ParseHTMLText(text.GetString(), text.GetLength(), GetDefaultParseFlags()) == 0;
+    // A memory file reads as UTF-16 text, two bytes a character.
+    CMemFile memory(reinterpret_cast<BYTE*>(text.GetBuffer()), static_cast<UINT>(text.GetLength() * sizeof(char16_t)));
+    TLFileWrapper source(&memory);
+    parsed = ParseFromSource(&source, GetDefaultParseFlags()) == 0;
+    text.ReleaseBuffer();
   }
   parseSourceMarker_ = 0;
   return parsed;
@@ -301,12 +304,21 @@ void CorvelDoc::Serialize(CArchive& ar) {
   CString text;
   // A kept encoding is read as it stands; a forced one as the user asked.
   int codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
+  if (configurationDocument_) codePage = kUtf8CodePage;
   bool hasBOM = false;
   if (!ReadPageFile(pathBeingLoaded_, text, codePage, hasBOM)) AfxThrowArchiveException(CArchiveException::genericException);
   codePage_ = codePage;
   hasBOM_ = hasBOM;
   lineBreakMode_ = 0;
-  const int result = ParseHTMLText(text.GetString(), text.GetLength(), GetDefaultParseFlags());
+  DWORD flags = GetDefaultParseFlags();
+  if (configurationDocument_) flags |= kParseConfiguration;
+  int result = 0;
+  if (text.IsEmpty()) {
+    TLFileWrapper source(ar, 0);
+    result = ParseFromSource(&source, flags);
+  } else {
+    result = ParseHTMLText(text.GetString(), text.GetLength(), flags);
+  }
   if (result != 0) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);

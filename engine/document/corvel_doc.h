@@ -28,9 +28,12 @@ class CFile;
 class CFileException;
 class DocEditScope;
 class DocStyleSource;
+class HTMLParserContext;
 class ICorvelDocState;
+class IDocStyleResolver;
 class ReformatSource;
 class StyleLookupTable;
+class TLFileWrapper;
 class WhitespaceFixup;
 class XMLParserManager;
 
@@ -105,6 +108,9 @@ class CorvelDoc : public CDocument {
   // Parses text into the root run (after what it holds); length 0 takes the
   // whole text. 0 on success, else the parser's failure.
   virtual int ParseHTMLText(const char16_t* text, int length, DWORD flags);
+  // The same from an open file (not owned), read from its position as the
+  // parser goes; the byte-order mark and the encoding come from the file.
+  virtual int ParseFromSource(TLFileWrapper* source, DWORD flags);
   virtual DWORD GetDefaultParseFlags() const { return 1; }
   // The default content of the document's type, else the program's empty
   // page; false when neither parsed.
@@ -118,6 +124,12 @@ class CorvelDoc : public CDocument {
 
   // With it set the parser rewrites nothing, whatever the preferences say.
   void SetKeepMarkupAsWritten(bool keep) { keepMarkupAsWritten_ = keep; }
+  // Names keep their case and elements close only at their end tags.
+  void SetParseCaseSensitive(bool on) { parseCaseSensitive_ = on; }
+  // A document of the configuration folder: read as UTF-8 and parsed with
+  // its names' case kept.
+  void SetConfigurationDocument(bool on) { configurationDocument_ = on; }
+  bool IsConfigurationDocument() const { return configurationDocument_; }
   // The file URL of the page, of its folder (ending in "/") and of the root
   // of the site that holds it (empty outside a site).
   const CString& GetDocumentURL() const { return documentURL_; }
@@ -134,6 +146,8 @@ class CorvelDoc : public CDocument {
   // frameset page. Bits of mode: 1 keeps a decided encoding, 2 leaves the
   // encoding alone, 4 takes the forced encoding.
   void RebuildStructureCache(int mode);
+  // Everything a newly made content needs found again.
+  void RebuildAll();
   Run* GetHTMLRun() const { return html_; }
   Run* GetHeadRun() const { return head_; }
   Run* GetTitleRun() const { return title_; }
@@ -247,6 +261,8 @@ class CorvelDoc : public CDocument {
   // Whether text read for this page is XML; the DOCTYPE it declares goes to
   // doctypeText. An XSL style sheet is not taken as XML.
   bool SniffXMLDoctype(std::u16string_view text, CString& doctypeText);
+  // The same for a file, from its position, which is kept.
+  bool SniffXMLDoctypeFromSource(TLFileWrapper& source, CString& doctypeText);
   // Parses XML text into the root; nonzero when it was taken as XML, else
   // the parser's messages are kept (GetParserMessages).
   virtual int ParseXMLText(const char16_t* text, int length, const CString& doctypeText, Run* root, DWORD flags);
@@ -358,6 +374,11 @@ class CorvelDoc : public CDocument {
   int SetRebuildLockCount(int count) { rebuildLocks_ = count; return 0; }
   void HoldHistory() { history_.IncrementHoldCount(); ++historyHolds_; }
   void ReleaseHistory() { history_.DecrementHoldCount(); --historyHolds_; }
+  void BeginRepeatStep() { history_.IncrementRepeatStepCount(); }
+  void EndRepeatStep() { history_.DecrementRepeatStepCount(); }
+  // Held raised while the outermost edit closes.
+  void BeginHistoryClose() { history_.IncrementClosingCount(); }
+  void EndHistoryClose() { history_.DecrementClosingCount(); }
 
   // ---- reformatting and styles at the edit brackets ----
   // While a batch is open the reformatter leaves edits alone.
@@ -425,7 +446,11 @@ class CorvelDoc : public CDocument {
   CString baseURL_;
   CString siteRootURL_;
   bool keepMarkupAsWritten_ = false;
+  bool parseCaseSensitive_ = false;
+  bool configurationDocument_ = false;
   CString loadError_;
+  DWORD AddLoadOptionFlags(DWORD flags, bool fromSource) const;
+  void SetUpParserFixUps(HTMLParserContext& parser, bool fixByDefault) const;
 
   RunFactory& factory_;
   EntityEncoder writingEncoder_;
@@ -509,6 +534,7 @@ class CorvelDoc : public CDocument {
   std::unique_ptr<WhitespaceFixup> whitespaceFixup_;
   std::unique_ptr<DocStyleSource> styleSource_;
   std::unique_ptr<StyleLookupTable> styles_;
+  std::unique_ptr<IDocStyleResolver> styleResolver_;
   std::unique_ptr<ICorvelDocState> docState_;
   bool IsInsideRoot(const RunRange& range) const;
   int styleRebuildMode_ = 0;
@@ -563,6 +589,32 @@ class CorvelDoc : public CDocument {
 
  private:
   LazyPtrArray watchedPointers_;
+
+ public:
+  // ---- translation ----
+  // Counts the translation sessions working on the document.
+  void BeginTranslation() { ++translationCount_; }
+  void EndTranslation();
+  bool IsBeingTranslated() const { return translationCount_ > 0; }
+  // The translators pass over the document while the word is cleared.
+  bool IsTranslationEnabled() const { return translationEnabled_ != 0; }
+  void DisableTranslation() { translationEnabled_ = 0; }
+  void EnableTranslation() { translationEnabled_ = 1; }
+  // The path a document without a file of its own is translated at: the
+  // template of its document type (empty without one).
+  CString GetDocTypePath();
+  // Applying a translation is not an edit of the user's: the token keeps
+  // what the replacement of the content must not change (the modified flag).
+  DWORD_PTR SaveTranslationState();
+  void RestoreTranslationState(DWORD_PTR token);
+  // Whether the document shows its untranslated source.
+  bool IsSourceMode() const { return sourceMode_; }
+  void SetSourceMode(bool on) { sourceMode_ = on; }
+
+ private:
+  int translationCount_ = 0;
+  int translationEnabled_ = 1;
+  bool sourceMode_ = false;
 };
 
 // Down-cast of a framework document; null for a document of another class.

@@ -261,6 +261,7 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
     CarryOutLayerRefresh(layerRefreshArgument_, layerRefreshValue_);
   }
   --editDepth_;
+  EndHistoryClose();
   phase_ = kPhaseFinishing;
   history_.EndStep(keepOpenStep);
   NotifyEditEnd();
@@ -271,8 +272,11 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
   return S_OK;
 }
 
+// Leaves the history's closing count raised: the caller lowers it once the
+// step is closed.
 void CorvelDoc::RebuildStylesAndRefreshListeners() {
   ApplyPendingStyleRebuild();
+  BeginHistoryClose();
   RunDeferredListenerRefreshes();
   ApplyPendingStyleRebuild();
 }
@@ -391,6 +395,7 @@ HRESULT CorvelDoc::RollBackEdit() {
     skipLockedChecks_ = false;
   }
   RebuildStylesAndRefreshListeners();
+  EndHistoryClose();
   phase_ = kPhaseFinishing;
   regions_->Rebuild(root_);
   NotifyEditEnd();

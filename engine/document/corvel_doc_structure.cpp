@@ -110,6 +110,11 @@ void CorvelDoc::ApplyEncoding(int codePage) {
   parsingEncoder_.SetCodePage(codePage);
 }
 
+void CorvelDoc::RebuildAll() {
+  RebuildStructureCache(0);
+  regions_->Rebuild(root_);
+}
+
 void CorvelDoc::RebuildStructureCache(int mode) {
   ClearStructureCache();
   if ((mode & 4) && forcedCodePage_ != -1) codePage_ = forcedCodePage_;

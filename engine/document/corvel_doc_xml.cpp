@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/xml_prolog.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_list.h"
 #include "engine/model/attr_registry.h"
@@ -34,8 +35,8 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return true;
 }
 
-// The "<!DOCTYPE ...>" of an XML text's prolog, its internal subset and
-// quoted identifiers included; empty when the prolog has none.
+}  // namespace
+
 CString XmlDocTypeText(std::u16string_view text) {
   size_t at = 0;
   if (!text.empty() && text[0] == u'\xFEFF') at = 1;
@@ -79,6 +80,8 @@ CString XmlDocTypeText(std::u16string_view text) {
   }
   return CString();
 }
+
+namespace {
 
 // Calls visit for every element below top, in document order, on entering.
 template <class Visitor>

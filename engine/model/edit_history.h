@@ -105,6 +105,15 @@ class EditHistory {
   void DecrementHoldCount() { --holdCount_; }
   void IncrementNoMergeCount() { ++noMergeCount_; }
   void DecrementNoMergeCount() { --noMergeCount_; }
+  int GetHoldCount() const { return holdCount_; }
+  // Raised around a step that is being repeated, and while the outermost
+  // edit closes; the owner and its helpers read them.
+  void IncrementRepeatStepCount() { ++repeatStepCount_; }
+  void DecrementRepeatStepCount() { --repeatStepCount_; }
+  int GetRepeatStepCount() const { return repeatStepCount_; }
+  void IncrementClosingCount() { ++closingCount_; }
+  void DecrementClosingCount() { --closingCount_; }
+  int GetClosingCount() const { return closingCount_; }
   void SetRecordingMark(const void* token);
   const void* GetRecordingMark() const { return markToken_; }
   void GetRecordedScript(CString* out) const;
@@ -156,6 +165,8 @@ class EditHistory {
   bool emptyStepsKeepSavePoint_ = true;
   int holdCount_ = 0;
   int noMergeCount_ = 0;
+  int repeatStepCount_ = 0;
+  int closingCount_ = 0;
   int depth_ = 0;
   int openOpcode_ = 0;
   RunRange changedRange_;

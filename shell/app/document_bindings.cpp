@@ -1,10 +1,14 @@
 // The script layer's view of the page and command documents.
+#include <vector>
+
 #include "engine/document/corvel_doc.h"
 #include "engine/document/cz_corvel_doc.h"
 #include "engine/document/doc_script_hooks.h"
 #include "engine/model/attr_registry.h"
 #include "engine/model/edit_descriptor.h"
 #include "engine/model/edit_descriptor_factories.h"
+#include "engine/model/run_cursor.h"
+#include "engine/model/tag_ids.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "script/js_document_scope.h"
 #include "script/script_host.h"
@@ -35,17 +39,51 @@ void BeginLabelledEdit(CorvelDoc* doc, const CString& label) {
   doc->BeginEdit(SelectionOrBody(doc), descriptor);
 }
 
+bool IsCell(int tag) { return tag == TAG_TD || tag == TAG_TH; }
+
+// A script that sets an attribute of one selected cell (or row) means all
+// the selected cells (or rows), as the user's own table commands do.
+std::vector<Run*> AttributeTargets(CorvelDoc* doc, Run* element) {
+  const bool cell = IsCell(element->tag);
+  if (!cell && element->tag != TAG_TR) return {element};
+  RunRange selection;
+  doc->GetSelection(&selection);
+  if (!selection.type || !selection.IsValid()) return {element};
+  RunRange own;
+  own.SetRunSpan(element, element);
+  ScopedRunCursor cursor;
+  if (!cursor->RangesOverlap(own, selection)) return {element};
+  std::vector<Run*> targets;
+  std::vector<Run*> pending{doc->GetBodyRun() ? doc->GetBodyRun() : element};
+  while (!pending.empty()) {
+    Run* at = pending.back();
+    pending.pop_back();
+    if (at->IsTagged() && (cell ? IsCell(at->tag) : at->tag == TAG_TR)) {
+      RunRange span;
+      span.SetRunSpan(at, at);
+      if (cursor->RangesOverlap(span, selection)) targets.push_back(at);
+    }
+    std::vector<Run*> children;
+    for (Run* child = at->FirstChildRaw(); child; child = child->NextRaw()) children.push_back(child);
+    pending.insert(pending.end(), children.rbegin(), children.rend());
+  }
+  if (targets.empty()) targets.push_back(element);
+  return targets;
+}
+
 // One undoable step of its own; an attribute name the registry does not
 // know yet joins it, as the parser would add it.
 void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, const CString& value) {
   if (!doc || !element) return;
   const int attrId = AttrNameToId(name, doc->IsXmlDocument(), true);
   if (!attrId) return;
+  const std::vector<Run*> targets = AttributeTargets(doc, element);
+  // The targets are in document order: their span holds every change.
   RunRange range;
-  range.SetRunSpan(element, element);
+  range.SetRunSpan(targets.front(), targets.back());
   if (doc->BeginEdit(range, MakeSetAttributeDescriptor(attrId, value, false)) != S_OK) return;
   if (doc->BeginRangeEdit(range) == S_OK) {
-    element->SetAttributeString(attrId, value, nullptr);
+    for (Run* target : targets) target->SetAttributeString(attrId, value, nullptr);
     doc->SetModifiedFlag(TRUE);
     doc->CommitRangeEdit(range, 1, 0);
   }

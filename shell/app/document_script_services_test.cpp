@@ -11,7 +11,10 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/model/render_services.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/attr_list.h"
 #include "engine/model/run.h"
+#include "engine/model/tag_ids.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config_test_fixture.h"
 #include "script/command_map.h"
@@ -173,6 +176,36 @@ TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksA
   EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos);
 }
 
+TEST_F(DocumentScriptServicesTest, TranslationFollowsTheDocumentsSwitchAndLeavesItsStateAsItWas) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    bool modified;
+    bool sourceMode;
+  } cases[] = {
+      {"disabled.php", false, false, false},
+      {"clean.php", true, false, false},
+      {"edited.php", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelDoc* page = OpenPage(c.name, "<html><body><p><?php echo 1; ?></p></body></html>");
+    if (!c.enabled) page->DisableTranslation();
+    page->SetModifiedFlag(c.modified);
+    page->SetSourceMode(c.sourceMode);
+
+    BeginJSDeferredUpdates();
+    const bool translated = TranslateDocument(CString(), page, true, false, nullptr, false);
+    EndJSDeferredUpdates();
+
+    EXPECT_EQ(translated, c.enabled);
+    EXPECT_EQ(Source(page).find("qv:serverblock") != std::string::npos, c.enabled) << Source(page);
+    EXPECT_EQ(page->IsModified() != FALSE, c.modified) << "showing a translation is no edit of the user's";
+    EXPECT_EQ(page->IsSourceMode(), c.sourceMode);
+    EXPECT_FALSE(page->IsBeingTranslated()) << "the session ended";
+  }
+}
+
 TEST_F(DocumentScriptServicesTest, CommandReceivesArgumentTextAndOutsideArgumentsAsStrings) {
   const char* command =
       "<html><head><title>Greet</title><script>\n"
@@ -234,6 +267,57 @@ TEST_F(DocumentScriptServicesTest, SettingAnAttributeToItsOwnValueAddsNoUndoStep
   EXPECT_NE(Source(page).find("bgcolor=\"black\""), std::string::npos);
   ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
   EXPECT_NE(Source(page).find("bgcolor=\"white\""), std::string::npos);
+}
+
+TEST_F(DocumentScriptServicesTest, SettingAnAttributeOfASelectedCellChangesAllSelectedCells) {
+  CorvelDoc* page = OpenPage("table.htm",
+                             "<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+                             "</body></html>");
+  // Undo may put back copies of the runs: the cells are looked up afresh.
+  const auto cellsOf = [page] {
+    std::vector<::Run*> cells;
+    std::vector<::Run*> pending{page->GetBodyRun()};
+    while (!pending.empty()) {
+      ::Run* at = pending.back();
+      pending.pop_back();
+      if (at->IsTagged() && at->tag == TAG_TD) cells.push_back(at);
+      for (::Run* child = at->LastChildRaw(); child; child = child->PrevRaw()) pending.push_back(child);
+    }
+    return cells;
+  };
+  const auto colours = [&] {
+    std::string seen;
+    for (::Run* cell : cellsOf()) {
+      const char16_t* value = AttrList::GetStringValue(&cell->attrs, ATTR_BGCOLOR, nullptr);
+      seen += value ? Utf8(CString(value)) : std::string("-");
+      seen += ' ';
+    }
+    return seen;
+  };
+  std::vector<::Run*> cells = cellsOf();
+  ASSERT_EQ(cells.size(), 4u);
+  const auto setAttribute = GetScriptHostServices().setAttributeUndoable;
+  ASSERT_NE(setAttribute, nullptr);
+
+  // The selection runs from the second cell into the third.
+  RunRange selection;
+  selection.SetRunSpan(cells[1], cells[2]);
+  page->SetKeptSelection(selection);
+  const int steps = page->GetHistory().UndoCount();
+  setAttribute(page, cells[2], u"bgcolor", u"red");
+  EXPECT_EQ(colours(), "- red red - ");
+  EXPECT_EQ(page->GetHistory().UndoCount(), steps + 1) << "all cells change in one step";
+  ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(colours(), "- - - - ");
+
+  cells = cellsOf();
+  selection.SetRunSpan(cells[0], cells[0]);
+  page->SetKeptSelection(selection);
+  // A cell outside the selection changes alone, and so does any other element.
+  setAttribute(page, cells[3], u"bgcolor", u"blue");
+  EXPECT_EQ(colours(), "- - - blue ");
+  setAttribute(page, page->GetBodyRun(), u"bgcolor", u"white");
+  EXPECT_EQ(colours(), "- - - blue ");
 }
 
 TEST_F(DocumentScriptServicesTest, ScriptRunRecordedAsAnEditIsOneUndoStep) {

@@ -11,6 +11,14 @@ void BindTranslation() {
   // Plain text, style sheets and XML are shown as source only: there is
   // nothing a translator could show in their place.
   t.takesTranslations = [](CorvelDoc* d) { return !d->IsSourceOnlyDocument(); };
+  t.translationSwitch = [](CorvelDoc* d) { return d->IsTranslationEnabled(); };
+  t.beginTranslation = [](CorvelDoc* d) { d->BeginTranslation(); };
+  t.endTranslation = [](CorvelDoc* d) { d->EndTranslation(); };
+  t.docTypePath = [](CorvelDoc* d) { return d->GetDocTypePath(); };
+  t.saveState = [](CorvelDoc* d) { return d->SaveTranslationState(); };
+  t.restoreState = [](CorvelDoc* d, DWORD_PTR token) { d->RestoreTranslationState(token); };
+  t.sourceMode = [](CorvelDoc* d) { return d->IsSourceMode(); };
+  t.setSourceMode = [](CorvelDoc* d, bool on) { d->SetSourceMode(on); };
   t.writeMarkup = [](CorvelDoc* d, bool, CString& markup) { return d->WriteSource(markup); };
   t.suspendUpdate = [](CorvelDoc* d, bool suspend) {
     if (suspend) {

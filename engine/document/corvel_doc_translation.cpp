@@ -1,0 +1,17 @@
+#include "engine/document/corvel_doc.h"
+#include "engine/model/blank_document_profile.h"
+#include "engine/model/doc_type_info.h"
+
+void CorvelDoc::EndTranslation() {
+  // An unmatched end must not make a later session look finished.
+  if (translationCount_ > 0) --translationCount_;
+}
+
+CString CorvelDoc::GetDocTypePath() {
+  const BlankDocumentProfile* type = GetDocTypeInfo().documentType;
+  return type ? type->templatePath : CString();
+}
+
+DWORD_PTR CorvelDoc::SaveTranslationState() { return IsModified() ? 1 : 0; }
+
+void CorvelDoc::RestoreTranslationState(DWORD_PTR token) { SetModifiedFlag(token != 0); }
