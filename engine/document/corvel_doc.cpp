@@ -12,9 +12,12 @@
 #include "engine/markup/parse_flags.h"
 #include "engine/markup/reformat_source.h"
 #include "engine/markup/source_format_profile.h"
+#include "engine/markup/tag_nesting_state.h"
 #include "engine/model/doc_state.h"
 #include "engine/model/document_types.h"
 #include "engine/model/run_factory.h"
+#include "engine/model/run_handler.h"
+#include "engine/model/tag_ids.h"
 #include "engine/model/whitespace_fixup.h"
 #include "foundation/code_pages.h"
 #include "foundation/config_file.h"
@@ -83,6 +86,10 @@ CorvelDoc::CorvelDoc()
       parsingEncoder_(nullptr, 1252),
       regions_(std::make_unique<NoLockedRegions>()),
       history_(&factory_) {
+  nesting_ = std::make_unique<TagNestingState>(&WritingTagRules());
+  nesting_->ResetToTag(TAG_BODY);
+  runManager_.reset(CreateRunManager(this));
+  if (!runManager_) AfxThrowMemoryException();
   spare_ = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   root_ = factory_.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!spare_ || !root_) {
@@ -97,6 +104,7 @@ CorvelDoc::CorvelDoc()
   styleResolver_ = std::make_unique<DocStyleResolver>(*styles_);
   docState_ = CreateDocState(styleResolver_.get());
   if (!docState_) AfxThrowMemoryException();
+  runManager_->RegisterBuiltInHandlers();
 }
 
 CorvelDoc::~CorvelDoc() {
@@ -115,6 +123,8 @@ void CorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   RefreshFileStamp();
   documentKind_ = DocumentKindOfPath(GetPathName());
 }
+
+SourceFormatProfile& CorvelDoc::GetSourceFormatProfile() { return ProgramSourceFormatProfile(); }
 
 HRESULT CorvelDoc::QueryRootRun(Run** out) {
   if (!out) return E_INVALIDARG;
@@ -177,7 +187,8 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   GetParseFlagsForFile(flags, path.IsEmpty() ? CString(kDefaultFileName) : path.Mid(path.ReverseFind(u'/') + 1));
   if (ContainsNoCase(DocTypeTextOf(source), u"XHTML")) flags &= ~kParseXml;
 
-  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, nullptr, nullptr, nullptr, &docTypeInfo_);
+  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
+                           &docTypeInfo_);
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
@@ -226,7 +237,8 @@ bool CorvelDoc::LoadNewDocumentContent() {
     CString text;
     if (!text.LoadString(kDefaultContentStringId)) text = kDefaultPageContent;
     // A memory file reads as UTF-16 text, two bytes a character.
-    CMemFile memory(reinterpret_cast<BYTE*>(text.GetBuffer()), static_cast<UINT>(text.GetLength() * sizeof(char16_t)));
+    const UINT bytes = static_cast<UINT>(text.GetLength() * sizeof(char16_t));
+    CMemFile memory(reinterpret_cast<BYTE*>(text.GetBuffer()), bytes);
     TLFileWrapper source(&memory);
     parsed = ParseFromSource(&source, GetDefaultParseFlags()) == 0;
     text.ReleaseBuffer();

@@ -13,6 +13,7 @@
 
 #include "engine/document/doc_listener_list.h"
 #include "engine/document/doc_region_guard.h"
+#include "engine/document/repeat_nesting.h"
 #include "engine/markup/entity_encoder.h"
 #include "engine/model/doc_type_info.h"
 #include "engine/model/edit_descriptor.h"
@@ -30,6 +31,9 @@ class DocEditScope;
 class DocStyleSource;
 class HTMLParserContext;
 class ICorvelDocState;
+class ICorvelRunManager;
+class SourceFormatProfile;
+class TagNestingState;
 class IDocStyleResolver;
 class ReformatSource;
 class StyleLookupTable;
@@ -140,6 +144,11 @@ class CorvelDoc : public CDocument {
   Run* GetRootRun() { return root_; }
   HRESULT QueryRootRun(Run** out);
   RunFactory& GetRunFactory() { return factory_; }
+  // The run handlers of this page, by tag.
+  ICorvelRunManager& GetRunManager() { return *runManager_; }
+  // Where a run may stand, on the program's writing rules.
+  TagNestingState& GetTagNestingState() { return *nesting_; }
+  SourceFormatProfile& GetSourceFormatProfile();
   // Finds HTML, HEAD, TITLE, BODY, FRAMESET, NOFRAMES, BASE, the charset META
   // and the XML declaration; adds a missing HTML, HEAD and BODY (with their
   // tags omitted so that they are not written) and a NOFRAMES for a
@@ -206,6 +215,9 @@ class CorvelDoc : public CDocument {
   void ClearPathAndType();
   // 0 page, 1 library item, 2 template.
   int GetDocumentKind() const { return documentKind_; }
+  // Set once the page was validated; every save clears it.
+  int SetValidationWord(int word) { validationWord_ = word; return 0; }
+  int NeedsValidation() const { return validationWord_ == 0 ? 1 : 0; }
   void SetDocumentKind(int kind) { documentKind_ = kind; }
   bool IsSaving() const { return saving_; }
   int GetSaveMode() const { return saveMode_; }
@@ -322,7 +334,8 @@ class CorvelDoc : public CDocument {
   HRESULT RollBackEdit();
   EditCheckpoint* SuspendEdits();
   HRESULT ResumeEdits(EditCheckpoint* checkpoint);
-  // Nonzero when the committed selection made a locked region change.
+  // Nonzero when the committed selection made a locked region change, or
+  // left repeats nested too deep or named twice (checked once an edit).
   int CommitSelection(const RunRange& range);
   // Inside an edit adds the descriptor to the open step; outside records a
   // step of its own for the range.
@@ -453,6 +466,8 @@ class CorvelDoc : public CDocument {
   void SetUpParserFixUps(HTMLParserContext& parser, bool fixByDefault) const;
 
   RunFactory& factory_;
+  std::unique_ptr<ICorvelRunManager> runManager_;
+  std::unique_ptr<TagNestingState> nesting_;
   EntityEncoder writingEncoder_;
   EntityEncoder parsingEncoder_;
   Run* spare_ = nullptr;
@@ -495,6 +510,8 @@ class CorvelDoc : public CDocument {
   int editDepth_ = 0;
   int phase_ = kPhaseIdle;
   LockedChangeFlags lockedChanges_;
+  RepeatNestingFlags repeatNesting_;
+  bool repeatNestingChecked_ = false;
   bool skipLockedChecks_ = false;
   bool rolledBack_ = false;
   bool refreshPending_ = false;
@@ -559,6 +576,7 @@ class CorvelDoc : public CDocument {
   // 1 for a library item, 2 for a template, else 0.
   static int DocumentKindOfPath(const CString& path);
   int documentKind_ = 0;
+  int validationWord_ = 0;
   int normalizationForm_ = 1;
 
   // Undo and redo.

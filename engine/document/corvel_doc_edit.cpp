@@ -120,6 +120,8 @@ void CorvelDoc::SetTypingHint(const RunRange& range, int opcode) {
 
 void CorvelDoc::NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor) {
   lockedChanges_ = LockedChangeFlags();
+  repeatNesting_ = RepeatNestingFlags();
+  repeatNestingChecked_ = false;
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) {
     node.state &= ~kListenerRefreshPending;
     node.listener->OnEditBegin(range, &descriptor);
@@ -212,7 +214,12 @@ int CorvelDoc::CommitSelection(const RunRange& range) {
   listeners_.ForEach(kListenerCalling,
                      [&](EditListenerNode& node) { node.listener->OnSelectionCommitted(keptSelection_); });
   if (lastChange_.type) ClassifyStyleChange(lastChange_);
-  return lockedChanges_.regionChanged ? 1 : 0;
+  if (lockedChanges_.regionChanged || repeatNesting_.templateRepeats) return 1;
+  if (!repeatNestingChecked_ && lastChange_.type) {
+    repeatNestingChecked_ = true;
+    repeatNesting_ = CheckRepeatNesting(lastChange_);
+  }
+  return repeatNesting_.instanceEntries ? 1 : 0;
 }
 
 void CorvelDoc::RunDeferredListenerRefreshes() {
@@ -234,14 +241,16 @@ void CorvelDoc::NotifyEditEnd() {
 
 HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
   if (editDepth_ <= 0) return E_FAIL;
-  if (editDepth_ == 1 && historyHolds_ == 0 && editGroups_ == 0 && lockedChanges_.regionChanged) {
+  if (editDepth_ == 1 && historyHolds_ == 0 && editGroups_ == 0 &&
+      (lockedChanges_.regionChanged || repeatNesting_.instanceEntries)) {
     const int opcode = outerOpcode_;
     const HRESULT result = RollBackEdit();
     ShowLockedEditMessage(opcode);
     return result;
   }
   if (editDepth_ == 1 && historyHolds_ == 0 && editGroups_ == 0 &&
-      (lockedChanges_.attributeChanged || lockedChanges_.objectChanged) && template_ &&
+      (repeatNesting_.templateRepeats || lockedChanges_.attributeChanged || lockedChanges_.objectChanged) &&
+      template_ &&
       regions_->LocksCodeOutsideHTML()) {
     return RollBackEdit();
   }
@@ -402,6 +411,7 @@ HRESULT CorvelDoc::RollBackEdit() {
   outerOpcode_ = 0;
   phase_ = kPhaseIdle;
   lockedChanges_ = LockedChangeFlags();
+  repeatNesting_ = RepeatNestingFlags();
   rolledBack_ = true;
   return S_OK;
 }

@@ -161,6 +161,8 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   const bool existed = IsExistingFile(path);
   const BOOL saved = SaveDocumentDirect(path);
   if (saved) {
+    // What was validated is not what is now on disk.
+    validationWord_ = 0;
     if (ClearsHistoryOnSave()) {
       history_.Clear();
     } else {

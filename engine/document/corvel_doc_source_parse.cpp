@@ -1,12 +1,15 @@
 // Parsing a page straight from an open file: the parser pulls the file's
 // characters as it goes, so a large page is never held twice in memory.
+#include <string>
+
 #include "engine/document/corvel_doc.h"
+#include "engine/document/xml_prolog.h"
 #include "engine/markup/dtd_parse_context.h"
 #include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
-#include "engine/document/xml_prolog.h"
 #include "engine/model/parser_source.h"
+#include "foundation/tl_file.h"
 #include "foundation/tl_file_wrapper.h"
 #include "platform/reg/profile.h"
 
@@ -75,8 +78,14 @@ bool CorvelDoc::SniffXMLDoctypeFromSource(TLFileWrapper& source, CString& doctyp
 
 int CorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD flags) {
   if (!source || !source->GetFile()) return HTMLParserContext::kSourceUnusable;
-  hasBOM_ = source->HasBOM() != FALSE;
-  if (!keepEncoding_) codePage_ = source->GetCodePage();
+  // A memory source holds UTF-16 characters: that is not the page's
+  // encoding, which stays as the caller set it.
+  if (dynamic_cast<TLFile*>(source->GetFile())) {
+    // A kept encoding is how the file is read, not what it is found to be.
+    if (keepEncoding_ && codePage_ > 0) source->SetCodePage(codePage_);
+    hasBOM_ = source->HasBOM() != FALSE;
+    codePage_ = source->GetCodePage();
+  }
   flags = AddLoadOptionFlags(flags, true);
 
   CString doctype;
@@ -95,7 +104,8 @@ int CorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD flags) {
   GetParseFlagsForFile(flags, path.IsEmpty() ? CString(u"Untitled.html") : path.Mid(path.ReverseFind(u'/') + 1));
   if (NamesXhtml(doctype)) flags &= ~kParseXml;
 
-  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, nullptr, nullptr, nullptr, &docTypeInfo_);
+  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
+                           &docTypeInfo_);
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, true);
   // Every computed style of the old tree is stale once the file is read.

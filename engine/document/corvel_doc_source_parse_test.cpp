@@ -31,7 +31,9 @@ class CorvelDocSourceParse : public ::testing::Test {
 }
 
 TEST_F(CorvelDocSourceParse, ReadsTheFileInItsEncodingAndKeepsItsMark) {
-  const std::string page = "<html><head><title>Gr\xC3\xBC\xC3\x9F" "e</title></head><body><p>\xE6\x97\xA5\xE6\x9C\xAC</p></body></html>\n";
+  const std::string page =
+      "<html><head><title>Gr\xC3\xBC\xC3\x9F"
+      "e</title></head><body><p>\xE6\x97\xA5\xE6\x9C\xAC</p></body></html>\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -137,6 +139,8 @@ TEST_F(CorvelDocSourceParse, NewPageContentComesThroughTheSource) {
   ASSERT_NE(doc.GetTitleRun(), nullptr);
   ASSERT_NE(doc.GetBodyRun(), nullptr);
   EXPECT_NE(Source(doc).find("<title>"), std::string::npos);
+  // The memory the content came from is UTF-16; the page is not.
+  EXPECT_NE(doc.GetEncoding(), 1200);
 }
 
 TEST_F(CorvelDocSourceParse, CaseSensitiveOptionClosesElementsOnlyAtTheirEndTags) {
