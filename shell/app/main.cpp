@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/cz_corvel_doc.h"
 #include "engine/model/run.h"
 #include "platform/base/utf.h"
 #include "shell/app/program_services.h"
@@ -88,7 +89,10 @@ int main(int argc, char** argv) {
   StartProgramServices(problems);
   for (const ConfigProblem& problem : problems.Problems()) {
     std::string args;
-    for (const CString& arg : problem.args) args += " " + pl::ToUtf8(arg);
+    for (const CString& arg : problem.args) {
+      args += ' ';
+      args += pl::ToUtf8(arg);
+    }
     std::fprintf(stderr, "Quillory: configuration problem %s:%s\n", pl::ToUtf8(problem.key).c_str(), args.c_str());
   }
 
@@ -99,6 +103,12 @@ int main(int argc, char** argv) {
     if (entry.is_regular_file() && IsPage(entry.path())) pages.push_back(entry.path());
   }
   std::sort(pages.begin(), pages.end());
+
+  // As in the editor, a blank page stays open throughout: the script engine
+  // stops when the last document goes, and would otherwise start again for
+  // every page.
+  CZCorvelDoc blank;
+  blank.OnNewDocument();
 
   int failures = 0;
   size_t totalRuns = 0;
@@ -117,6 +127,7 @@ int main(int argc, char** argv) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   fs::remove_all(scratch);
+  blank.OnCloseDocument();
   StopProgramServices();
   std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %lld ms\n", pages.size(),
               site.c_str(), totalRuns, failures, static_cast<long long>(ms.count()));
