@@ -2,6 +2,7 @@
 #include "engine/model/run_diff.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/model/tag_ids.h"
 
@@ -106,16 +107,16 @@ int RunDiff::FindPartner(int s, int lower, int upper) const {
   return j;
 }
 
+// Extension asks these for every container it reaches; an ordered index of
+// the matched items keeps that from rescanning long unmatched stretches.
 int RunDiff::NearestMatchedBefore(int i) const {
-  for (int k = i - 1; k >= 0; --k)
-    if (old_[k].word >= 0) return k;
-  return -1;
+  const auto it = matchedOld_.lower_bound(i);
+  return it == matchedOld_.begin() ? -1 : *std::prev(it);
 }
 
 int RunDiff::NearestMatchedAfter(int i) const {
-  for (int k = i + 1; k < static_cast<int>(old_.size()); ++k)
-    if (old_[k].word >= 0) return k;
-  return -1;
+  const auto it = matchedOld_.upper_bound(i);
+  return it == matchedOld_.end() ? -1 : *it;
 }
 
 void RunDiff::MatchContainers() {
@@ -193,6 +194,7 @@ bool RunDiff::TryExtend(int o, int n) {
   if (ni.word != oi.word || !RunDiffRunsEqual(oi.run, ni.run)) return false;
   if (oi.other < 0) {
     Match(o, n);
+    matchedOld_.insert(o);
     return true;
   }
   if (ni.other < 0) return false;
@@ -206,11 +208,17 @@ bool RunDiff::TryExtend(int o, int n) {
   if (after >= 0 && after < last && n2 >= old_[after].word) return false;
   Match(o, n);
   Match(o2, n2);
+  matchedOld_.insert(o);
+  matchedOld_.insert(o2);
   return true;
 }
 
 void RunDiff::Extend() {
   const int count = static_cast<int>(old_.size());
+  matchedOld_.clear();
+  for (int i = 0; i < count; ++i) {
+    if (old_[i].word >= 0) matchedOld_.insert(matchedOld_.end(), i);
+  }
   // The first and last items are matched by now, so extension starts at once.
   bool extending = old_[0].word >= 0;
   for (int i = 1; i < count; ++i) {
@@ -228,6 +236,7 @@ void RunDiff::Extend() {
     }
     if (extending && old_[i + 1].word >= 0) extending = TryExtend(i, old_[i + 1].word - 1);
   }
+  matchedOld_.clear();
 }
 
 namespace {

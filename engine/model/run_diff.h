@@ -6,6 +6,7 @@
 // unmatched remainder turned into change records grouped in regions.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "engine/model/run_pos.h"
@@ -105,6 +106,8 @@ class RunDiff {
   int* newTable_ = nullptr;
   // For hashes that occur once in each tree: the index of the new event.
   std::vector<int> newPosition_;
+  // While extending: the indexes of the matched old events.
+  std::set<int> matchedOld_;
 };
 
 // Equality tests the differ uses, also for callers that compare runs.
