@@ -163,8 +163,9 @@ void CorvelDoc::ForgetPageRuns() {
 
 void CorvelDoc::DeleteContents() {
   ForgetPageRuns();
-  // The steps of another page cannot be undone on this one.
-  history_.Clear();
+  // The steps of another page cannot be undone on this one; an open clears
+  // them only once the new page is in, as a failed one keeps the old page.
+  if (!loadingOverPage_) history_.Clear();
   factory_.FreeChildren(root_);
   CDocument::DeleteContents();
 }
@@ -268,9 +269,12 @@ BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (!docTypeInfo_.keepKind && docTypeInfo_.kind == kDocTypeKindXml) docTypeInfo_.kind = DOCTYPE_UNKNOWN;
   RunDocTypeWalk();
   pathBeingLoaded_ = lpszPathName;
+  loadingOverPage_ = true;
   const BOOL opened = CDocument::OnOpenDocument(lpszPathName);
+  loadingOverPage_ = false;
   pathBeingLoaded_.Empty();
   if (opened) {
+    history_.Clear();
     DiscardParkedContent();
     newDocument_ = false;
     SetPathName(lpszPathName, FALSE);

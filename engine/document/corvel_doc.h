@@ -489,6 +489,7 @@ class CorvelDoc : public CDocument {
   bool commentBeforeDocType_ = false;
 
   bool newDocument_ = true;
+  bool loadingOverPage_ = false;  // an open is reading the new page in
   int codePage_ = 0;
   int forcedCodePage_ = -1;
   bool hasBOM_ = false;

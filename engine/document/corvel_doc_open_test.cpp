@@ -130,6 +130,11 @@ TEST_F(CorvelDocOpen, FailedOpenKeepsThePreviousContent) {
   CorvelDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("good.html", page)));
   ::Run* body = doc.GetBodyRun();
+  ::Run* text = body->FirstChildRaw()->FirstChildRaw();
+  RunRange caret(RunPos{text, 4}, RunPos{text, 4}, 2);
+  ASSERT_EQ(doc.InsertText(caret, u"!", 1), S_OK);
+  const std::string edited = "<html><body><p>kept!</p></body></html>";
+  ASSERT_EQ(doc.GetHistory().UndoCount(), 1);
 
   std::filesystem::create_directories(pl::ToUtf8(scratch_.Path("folder.html").View()));
   const struct {
@@ -144,10 +149,13 @@ TEST_F(CorvelDocOpen, FailedOpenKeepsThePreviousContent) {
     EXPECT_FALSE(doc.OnOpenDocument(failure.path)) << pl::ToUtf8(failure.path.View());
     EXPECT_TRUE(doc.GetLastError().View().starts_with(u"Could not open ")) << pl::ToUtf8(doc.GetLastError().View());
     EXPECT_TRUE(doc.GetLastError().View().ends_with(failure.reason)) << pl::ToUtf8(doc.GetLastError().View());
-    EXPECT_EQ(Source(doc), page);
+    EXPECT_EQ(Source(doc), edited);
     EXPECT_EQ(doc.GetBodyRun(), body);
     EXPECT_TRUE(doc.GetPathName().View().ends_with(u"good.html"));
+    EXPECT_EQ(doc.GetHistory().UndoCount(), 1) << "the page's edits can still be undone";
   }
+  ASSERT_EQ(doc.Undo(RunRange(), 1), S_OK);
+  EXPECT_EQ(Source(doc), page);
 }
 
 TEST_F(CorvelDocOpen, KeepsEncodingMarkAndLineEndsWhenWrittenBack) {
