@@ -69,11 +69,7 @@ class CorvelDocEdit : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", kPage))); }
 
-  std::string Source() {
-    CString text;
-    EXPECT_TRUE(doc_.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source() { return SourceOf(doc_); }
 
   // Removes the first paragraph of the body as one range edit.
   void RemoveFirstParagraph() {

@@ -15,11 +15,7 @@ class CorvelDocEncoding : public ::testing::Test {
   void Open(const char* name, const std::string& page) {
     ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write(name, page))) << pl::ToUtf8(doc_.GetLastError().View());
   }
-  std::string Source() {
-    CString text;
-    EXPECT_TRUE(doc_.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source() { return SourceOf(doc_); }
 
   DocumentTestServices services_;
   ScratchFolder scratch_{"corvel_doc_encoding"};

@@ -14,11 +14,7 @@ class CorvelDocInsert : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", kPage))); }
 
-  std::string Source() {
-    CString text;
-    EXPECT_TRUE(doc_.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source() { return SourceOf(doc_); }
   ::Run* FirstOf(int tag) {
     for (::Run* run = doc_.GetBodyRun()->FirstChildRaw(); run; run = run->NextRaw())
       if (run->IsTagged() && run->tag == tag) return run;

@@ -13,11 +13,7 @@ class CorvelDocNewSource : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", kPage))); }
 
-  std::string Source() {
-    CString text;
-    EXPECT_TRUE(doc_.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source() { return SourceOf(doc_); }
 
   ::Run* Paragraph(int index) {
     int seen = 0;

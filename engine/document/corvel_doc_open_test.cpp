@@ -17,11 +17,7 @@ class CorvelDocOpen : public ::testing::Test {
   DocumentTestServices services_;
   ScratchFolder scratch_{"corvel_doc_open"};
 
-  std::string Source(CorvelDoc& doc) {
-    CString text;
-    EXPECT_TRUE(doc.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source(CorvelDoc& doc) { return SourceOf(doc); }
 };
 
 bool IsOmitted(const Run* run) {

@@ -4,11 +4,14 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/document/corvel_doc.h"
 #include "engine/markup/custom_tags.h"
 #include "engine/markup/server_languages.h"
 #include "engine/markup/server_markup_delimiters.h"
@@ -58,3 +61,10 @@ class ScratchFolder {
 };
 
 using pl::ReadFileBytes;
+
+// The page as the writer writes it.
+inline std::string SourceOf(CorvelDoc& doc) {
+  CString text;
+  EXPECT_TRUE(doc.WriteSource(text));
+  return pl::ToUtf8(text.View());
+}

@@ -40,11 +40,7 @@ class CorvelDocUndo : public ::testing::Test {
  protected:
   void Open(const std::string& page) { ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", page))); }
 
-  std::string Source() {
-    CString text;
-    EXPECT_TRUE(doc_.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source() { return SourceOf(doc_); }
 
   ::Run* ParagraphText(int index) {
     ::Run* paragraph = doc_.GetBodyRun()->FirstChildRaw();

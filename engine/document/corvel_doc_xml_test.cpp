@@ -18,11 +18,7 @@ namespace {
 
 class CorvelDocXml : public ::testing::Test {
  protected:
-  std::string Source(CorvelDoc& doc) {
-    CString text;
-    EXPECT_TRUE(doc.WriteSource(text));
-    return pl::ToUtf8(text.View());
-  }
+  std::string Source(CorvelDoc& doc) { return SourceOf(doc); }
 
   DocumentTestServices services_;
   ScratchFolder scratch_{"corvel_doc_xml"};
