@@ -55,16 +55,6 @@ class RecordingListener : public EditListener {
   std::vector<std::string>* log_;
 };
 
-// A guard that reports every change as touching a locked region.
-class EverythingLocked final : public DocRegionGuard {
- public:
-  void Rebuild(Run*) override {}
-  bool HasLockedRegions() const override { return true; }
-  void NoteRangeChange(const RunRange&, int, int) override {}
-  void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->regionChanged = true; }
-  LockedRegionSet* Regions() override { return nullptr; }
-};
-
 class CorvelDocEdit : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("page.html", kPage))); }

@@ -37,16 +37,6 @@ class ClosingWatcher : public EditListener {
   CorvelDoc& doc_;
 };
 
-// Reports every change as touching a locked region, so that edits roll back.
-class EverythingLocked final : public DocRegionGuard {
- public:
-  void Rebuild(Run*) override {}
-  bool HasLockedRegions() const override { return true; }
-  void NoteRangeChange(const RunRange&, int, int) override {}
-  void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->regionChanged = true; }
-  LockedRegionSet* Regions() override { return nullptr; }
-};
-
 class CorvelDocHistoryCounters : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/doc_region_guard.h"
 #include "engine/markup/custom_tags.h"
 #include "engine/markup/server_languages.h"
 #include "engine/markup/server_markup_delimiters.h"
@@ -68,3 +69,13 @@ inline std::string SourceOf(CorvelDoc& doc) {
   EXPECT_TRUE(doc.WriteSource(text));
   return pl::ToUtf8(text.View());
 }
+
+// Reports every change as touching a locked region, so that edits roll back.
+class EverythingLocked final : public DocRegionGuard {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags* flags) override { flags->regionChanged = true; }
+  LockedRegionSet* Regions() override { return nullptr; }
+};
