@@ -5,6 +5,7 @@
 
 #include "foundation/config_file.h"
 #include "foundation/config_overlay.h"
+#include "foundation/config_text_readers.h"
 #include "foundation/file_names.h"
 #include "platform/win/message_box.h"
 
@@ -76,16 +77,7 @@ bool FileExistsAndVisible(const CString& path) {
 
 bool ReadFolderManifestText(const CString& folder, CString& text) {
   const CString path = folder + kFolderManifestName;
-  if (!FileExists(path)) return false;
-  try {
-    ConfigFile file(path, CFile::modeRead | CFile::shareDenyWrite);
-    file.ReadText(text, GetConfigurationFileCodePage(file.GetOpenedPath()));
-    return true;
-  } catch (CFileException* e) {
-    e->Delete();
-    text.Empty();
-    return false;
-  }
+  return FileExists(path) && ReadConfigurationFileText(path, text);
 }
 
 void ParseFolderManifest(const CString& folder, const CString& text, FolderManifest& manifest) {
