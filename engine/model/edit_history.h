@@ -129,6 +129,7 @@ class EditHistory {
   };
 
   EditStep* TakeStep();
+  bool BeginReplay(EditStep* source, const RunRange& selection, bool fromUndo);
   void ReleaseStep(EditStep* step);
   ChangeRecord* TakeRecord();
   void ReleaseRecord(ChangeRecord* record);

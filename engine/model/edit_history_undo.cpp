@@ -141,38 +141,33 @@ int EditHistory::BeginUndo(const RunRange& selection) {
   if (markToken_ && undo_.count <= markIndex_) return 0;
   EditStep* source = undo_.PopFront();
   if (!source) return 0;
-  openOpcode_ = source->descriptor.GetOpcode();
   source->descriptor.SetWasUndone();
-  EditStep* inverse = TakeStep();
-  if (!inverse) {
-    PushUndo(source);
-    return 0;
-  }
-  top_ = TopRunOf(selection.start.run);
-  inverse->selection.Save(top_, selection);
-  inverse->descriptor = source->descriptor;
-  source_ = source;
-  inverse_ = inverse;
-  sourceFromUndo_ = true;
-  return 1;
+  if (BeginReplay(source, selection, true)) return 1;
+  PushUndo(source);
+  return 0;
 }
 
 int EditHistory::BeginRedo(const RunRange& selection) {
   EditStep* source = redo_.PopFront();
   if (!source) return 0;
+  if (BeginReplay(source, selection, false)) return 1;
+  redo_.PushFront(source);
+  return 0;
+}
+
+// Pairs the step taken off a list with the inverse step that will record
+// the replay; false, nothing changed, when no step can be had.
+bool EditHistory::BeginReplay(EditStep* source, const RunRange& selection, bool fromUndo) {
   openOpcode_ = source->descriptor.GetOpcode();
   EditStep* inverse = TakeStep();
-  if (!inverse) {
-    redo_.PushFront(source);
-    return 0;
-  }
+  if (!inverse) return false;
   top_ = TopRunOf(selection.start.run);
   inverse->selection.Save(top_, selection);
   inverse->descriptor = source->descriptor;
   source_ = source;
   inverse_ = inverse;
-  sourceFromUndo_ = false;
-  return 1;
+  sourceFromUndo_ = fromUndo;
+  return true;
 }
 
 bool EditHistory::NextRecord(EditStep* step) {
