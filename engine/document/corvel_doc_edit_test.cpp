@@ -61,20 +61,7 @@ class CorvelDocEdit : public ::testing::Test {
 
   std::string Source() { return SourceOf(doc_); }
 
-  // Removes the first paragraph of the body as one range edit.
-  void RemoveFirstParagraph() {
-    ::Run* paragraph = doc_.GetBodyRun()->FirstChildRaw();
-    while (paragraph && paragraph->tag != TAG_P) paragraph = paragraph->NextRaw();
-    ASSERT_NE(paragraph, nullptr);
-    RunRange range;
-    range.SetRunSpan(paragraph, paragraph);
-    ASSERT_EQ(doc_.BeginRangeEdit(range), S_OK);
-    paragraph->Unlink();
-    doc_.GetRunFactory().Free(paragraph);
-    RunRange caret;
-    caret.Set(doc_.GetBodyRun(), kOffsetInsideStart, doc_.GetBodyRun(), kOffsetInsideStart, 2);
-    ASSERT_EQ(doc_.CommitRangeEdit(caret, 1, 0), S_OK);
-  }
+  void RemoveFirstParagraph() { RemoveFirstParagraphOf(doc_); }
 
   void RemoveFirstParagraphAsEdit() {
     ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);

@@ -46,17 +46,7 @@ class CorvelDocHistoryCounters : public ::testing::Test {
   // One edit that removes the first paragraph, nested depth times.
   void RemoveFirstParagraph(int depth) {
     for (int i = 0; i < depth; ++i) ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
-    ::Run* paragraph = doc_.GetBodyRun()->FirstChildRaw();
-    while (paragraph && paragraph->tag != TAG_P) paragraph = paragraph->NextRaw();
-    ASSERT_NE(paragraph, nullptr);
-    RunRange range;
-    range.SetRunSpan(paragraph, paragraph);
-    ASSERT_EQ(doc_.BeginRangeEdit(range), S_OK);
-    paragraph->Unlink();
-    doc_.GetRunFactory().Free(paragraph);
-    RunRange caret;
-    caret.Set(doc_.GetBodyRun(), kOffsetInsideStart, doc_.GetBodyRun(), kOffsetInsideStart, 2);
-    ASSERT_EQ(doc_.CommitRangeEdit(caret, 1, 0), S_OK);
+    RemoveFirstParagraphOf(doc_);
     for (int i = 0; i < depth; ++i) doc_.EndEdit();
   }
 

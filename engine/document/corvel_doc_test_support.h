@@ -16,6 +16,8 @@
 #include "engine/markup/custom_tags.h"
 #include "engine/markup/server_languages.h"
 #include "engine/markup/server_markup_delimiters.h"
+#include "engine/model/run_factory.h"
+#include "engine/model/tag_ids.h"
 #include "foundation/code_pages.h"
 #include "foundation/encoding_table.h"
 #include "foundation/text_conversion.h"
@@ -68,6 +70,21 @@ inline std::string SourceOf(CorvelDoc& doc) {
   CString text;
   EXPECT_TRUE(doc.WriteSource(text));
   return pl::ToUtf8(text.View());
+}
+
+// Removes the first paragraph of the body as one range edit.
+inline void RemoveFirstParagraphOf(CorvelDoc& doc) {
+  ::Run* paragraph = doc.GetBodyRun()->FirstChildRaw();
+  while (paragraph && paragraph->tag != TAG_P) paragraph = paragraph->NextRaw();
+  ASSERT_NE(paragraph, nullptr);
+  RunRange range;
+  range.SetRunSpan(paragraph, paragraph);
+  ASSERT_EQ(doc.BeginRangeEdit(range), S_OK);
+  paragraph->Unlink();
+  doc.GetRunFactory().Free(paragraph);
+  RunRange caret;
+  caret.Set(doc.GetBodyRun(), kOffsetInsideStart, doc.GetBodyRun(), kOffsetInsideStart, 2);
+  ASSERT_EQ(doc.CommitRangeEdit(caret, 1, 0), S_OK);
 }
 
 // Reports every change as touching a locked region, so that edits roll back.
