@@ -30,19 +30,24 @@ function(quillory_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
-# quillory_folder(<target> [DEPS ...]): the library of one source folder, made
-# of its *.cpp files, plus its tests (*_test.cpp), benchmarks (*_bench.cpp) and
-# fuzz targets (*_fuzz.cpp, built only with clang's libFuzzer).
+# quillory_folder(<target> [RECURSE] [DEPS ...]): the library of one source
+# folder (with RECURSE, of its subfolders too), made of its *.cpp files, plus
+# its tests (*_test.cpp), benchmarks (*_bench.cpp) and fuzz targets
+# (*_fuzz.cpp, built only with clang's libFuzzer).
 function(quillory_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_DEPS})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(${glob} tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(tests)
     quillory_test(${name}_tests SOURCES ${tests} DEPS ${name})
   endif()
-  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  file(${glob} benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
   foreach(bench IN LISTS benches)
     get_filename_component(bench_name ${bench} NAME_WE)
     quillory_benchmark(${bench_name} SOURCES ${bench} DEPS ${name})

@@ -5,13 +5,13 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/html_parser_context.h"
-#include "engine/model/run.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/config_file.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/url_escape.h"
-#include "foundation/url_links.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/config/config_file.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/urls/url_escape.h"
+#include "foundation/urls/url_links.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/document/doc_script_hooks.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "extensions-ui/include_directives.h"
-#include "foundation/config_file_ops.h"
+#include "foundation/config/config_file_ops.h"
 
 IMPLEMENT_DYNCREATE(JSMfcDoc, CZCorvelDoc)
 

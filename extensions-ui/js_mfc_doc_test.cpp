@@ -7,8 +7,8 @@
 
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/doc_script_hooks.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/config_file_ops.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/config/config_file_ops.h"
 
 namespace {
 

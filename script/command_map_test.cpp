@@ -1,6 +1,6 @@
 #include "script/command_map.h"
 
-#include "foundation/file_url_paths.h"
+#include "foundation/files/file_url_paths.h"
 #include "script/command_test_fixture.h"
 #include "script/js_document_reference.h"
 #include "script/run_js_command.h"

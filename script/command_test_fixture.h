@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/file_cache.h"
+#include "foundation/config/file_cache.h"
 #include "platform/base/utf.h"
 #include "script/command_document.h"
 #include "script/command_map.h"

@@ -1,6 +1,6 @@
 #include "script/document_script_blocks.h"
 
-#include "foundation/app_folders.h"
+#include "foundation/config/app_folders.h"
 #include "platform/base/archive.h"
 #include "platform/fs/mem_file.h"
 

@@ -1,6 +1,6 @@
 #include "script/document_scripts.h"
 
-#include "foundation/file_cache.h"
+#include "foundation/config/file_cache.h"
 #include "platform/fs/file_exception.h"
 #include "script/document_script_blocks.h"
 #include "script/extension_test_fixture.h"

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/value_pool.h"
 #include "script/js_classes.h"
 #include "script/js_document_scope.h"
 #include "script/js_node_objects.h"

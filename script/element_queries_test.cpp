@@ -1,7 +1,7 @@
 #include "script/element_queries.h"
 
-#include "engine/model/attr_list.h"
-#include "engine/model/attr_registry.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/attr_registry.h"
 #include "script/js_node_objects.h"
 #include "script/js_roots.h"
 #include "script/script_test_fixture.h"

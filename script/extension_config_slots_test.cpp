@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/file_url_paths.h"
-#include "foundation/text_conversion.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/file_url_paths.h"
 #include "script/extension_test_fixture.h"
 
 namespace script_test {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
 #include "platform/text/multibyte.h"
 #include "script/extension_config_slots.h"
 #include "script/extension_values.h"

@@ -1,9 +1,9 @@
 #include "script/extension_info.h"
 
-#include "foundation/config_file.h"
-#include "foundation/config_file_ops.h"
-#include "foundation/config_overlay.h"
-#include "foundation/file_cache.h"
+#include "foundation/config/config_file.h"
+#include "foundation/config/config_file_ops.h"
+#include "foundation/config/config_overlay.h"
+#include "foundation/config/file_cache.h"
 
 namespace {
 

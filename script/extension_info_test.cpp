@@ -1,6 +1,6 @@
 #include "script/extension_info.h"
 
-#include "foundation/file_cache.h"
+#include "foundation/config/file_cache.h"
 #include "script/extension_test_fixture.h"
 
 namespace script_test {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "foundation/app_folders.h"
-#include "foundation/file_walker.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/files/file_walker.h"
 #include "platform/base/library.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/message_box.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/app_folders.h"
-#include "foundation/app_neighbours.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/fs/scratch_folder.h"

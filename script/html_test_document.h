@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "engine/markup/custom_tags.h"
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/markup/server_languages.h"
-#include "engine/markup/server_markup_delimiters.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/base/utf.h"
 #include "script/script_test_fixture.h"
 

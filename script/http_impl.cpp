@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "foundation/config_file.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/text_conversion.h"
+#include "foundation/config/config_file.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/last_error.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"

@@ -4,9 +4,9 @@
 #include <new>
 #include <vector>
 
-#include "foundation/encoding_detection.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/text_conversion.h"
+#include "foundation/encodings/encoding_detection.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/sync.h"
 #include "platform/base/thread.h"
 #include "platform/net/http_file.h"

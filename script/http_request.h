@@ -6,7 +6,7 @@
 // touches the object.
 #pragma once
 
-#include "foundation/listener.h"
+#include "foundation/support/listener.h"
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 #include "script/http_settings.h"

@@ -9,10 +9,10 @@
 #include <set>
 #include <string>
 
-#include "foundation/app_neighbours.h"
-#include "foundation/code_pages.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/text_conversion.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/clock.h"
 #include "platform/base/msgqueue.h"
 #include "platform/base/thread.h"

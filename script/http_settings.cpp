@@ -1,6 +1,6 @@
 #include "script/http_settings.h"
 
-#include "foundation/app_neighbours.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/wintime.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"

@@ -1,6 +1,6 @@
 #include "script/js_arguments.h"
 
-#include "foundation/text_utils.h"
+#include "foundation/strings/text_utils.h"
 
 JSArgumentArray::JSArgumentArray(const CString& text, int offset) : whole_(text) {
   const int length = text.GetLength();

@@ -7,7 +7,7 @@
 // reserved slots.
 #pragma once
 
-#include "foundation/listener.h"
+#include "foundation/support/listener.h"
 #include "script/js_api.h"
 
 class CorvelDoc;

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "platform/base/tchar_funcs.h"
 #include "platform/fs/file_url.h"
 #include "script/js_document_scope.h"

@@ -1,8 +1,9 @@
 #include "script/js_evaluate.h"
 
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/lazy_ptr_array.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "foundation/memory/lazy_ptr_array.h"
+#include "platform/win/message_box.h"
 #include "script/js_classes.h"
 #include "script/js_compile_functions.h"
 #include "script/js_document_scope.h"
@@ -12,7 +13,6 @@
 #include "script/js_node_objects.h"
 #include "script/js_strings.h"
 #include "script/js_watchdog.h"
-#include "platform/win/message_box.h"
 #include "script/script_host.h"
 #include "script/script_messages.h"
 

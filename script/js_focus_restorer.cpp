@@ -1,6 +1,6 @@
 #include "script/js_focus_restorer.h"
 
-#include "foundation/lazy_ptr_array.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "script/js_interp.h"
 
 namespace {

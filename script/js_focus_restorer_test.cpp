@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/lazy_ptr_array.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "platform/base/utf.h"
 #include "script/js_interp.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "foundation/modal_state.h"
+#include "foundation/desktop/modal_state.h"
 #include "script/js_document_scope.h"
 #include "script/js_watchdog.h"
 #include "script/script_host.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "platform/base/tchar_funcs.h"
 #include "script/js_classes.h"
 #include "script/js_document_scope.h"

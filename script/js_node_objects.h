@@ -3,7 +3,7 @@
 // pointer names the run until the run lets go of it.
 #pragma once
 
-#include "engine/model/run_data.h"
+#include "engine/model/runs/run_data.h"
 #include "script/js_api.h"
 
 class CorvelDoc;

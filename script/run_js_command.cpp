@@ -1,6 +1,6 @@
 #include "script/run_js_command.h"
 
-#include "foundation/lazy_ptr_array.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "platform/win/message_box.h"
 #include "script/busy_cursor.h"
 #include "script/command_document.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <unordered_map>
 
-#include "foundation/config_file.h"
-#include "foundation/config_file_ops.h"
-#include "foundation/file_cache.h"
-#include "foundation/string_tables.h"
-#include "foundation/tl_file.h"
-#include "foundation/ui_text_format.h"
+#include "foundation/config/config_file.h"
+#include "foundation/config/config_file_ops.h"
+#include "foundation/config/file_cache.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/strings/ui_text_format.h"
 #include "platform/fs/native_path.h"
 #include "platform/text/multibyte.h"
 #include "script/js_compile_functions.h"

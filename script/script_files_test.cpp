@@ -1,6 +1,6 @@
 #include "script/script_files.h"
 
-#include "foundation/file_cache.h"
+#include "foundation/config/file_cache.h"
 #include "script/extension_test_fixture.h"
 #include "script/js_document_scope.h"
 

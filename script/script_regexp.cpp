@@ -4,7 +4,7 @@
 #include <js/RegExpFlags.h>
 #include <mozilla/Range.h>
 
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
 #include "script/js_engine.h"
 #include "script/js_roots.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/lazy_ptr_array.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/memory/lazy_ptr_array.h"
 #include "platform/base/clock.h"
 #include "platform/win/message_box.h"
 #include "script/js_classes.h"

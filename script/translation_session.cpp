@@ -1,7 +1,7 @@
 #include "script/translation_session.h"
 
-#include "foundation/app_neighbours.h"
-#include "foundation/file_url_paths.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "script/js_call.h"
 #include "script/js_strings.h"
 #include "script/script_host.h"

@@ -1,7 +1,7 @@
 #include "script/translator_info.h"
 
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/document_types.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 
 const char16_t kTranslatorInfoCacheKind[] = u"transInfo";
 

@@ -2,9 +2,9 @@
 
 #include <map>
 
-#include "engine/model/document_types.h"
-#include "engine/model/run_pos.h"
-#include "foundation/file_cache.h"
+#include "engine/model/documents/document_types.h"
+#include "engine/model/positions/run_pos.h"
+#include "foundation/config/file_cache.h"
 #include "platform/fs/test_files.h"
 #include "script/extension_test_fixture.h"
 #include "script/html_test_document.h"

@@ -1,7 +1,7 @@
 #include "engine/css/style_ancestor_filter.h"
 
 #include "engine/css/style_selector_match.h"
-#include "engine/model/run.h"
+#include "engine/model/runs/run.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "engine/css/style_color.h"
 #include "engine/css/style_font_names.h"
 #include "engine/css/style_set.h"
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <array>
 
 #include "engine/css/style_parser.h"
-#include "engine/css/style_tables.h"
 #include "engine/css/style_tokenizer.h"
+#include "engine/model/history/style_tables.h"
 
 namespace {
 

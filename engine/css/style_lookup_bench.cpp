@@ -7,8 +7,8 @@
 #include "engine/css/style_lookup_table.h"
 #include "engine/css/style_test_page.h"
 #include "engine/css/style_tree_walk.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
 
 namespace {
 

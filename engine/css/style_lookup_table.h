@@ -11,7 +11,7 @@
 #include "engine/css/style_rule_index.h"
 #include "engine/css/style_set.h"
 #include "engine/css/style_sheet_collection.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class IStyleDocument;
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/css/style_tables.h"
+#include "engine/model/history/style_tables.h"
 
 namespace {
 

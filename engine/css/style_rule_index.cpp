@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/css/style_sheet.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 
 StyleRuleIndex::StyleRuleIndex() : byTag_(kBuiltInTagCount) {}
 

@@ -1,9 +1,9 @@
 #include "engine/css/style_run_data.h"
 
 #include "engine/css/style_parser.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/css/style_ancestor_filter.h"
 #include "engine/css/style_set.h"
-#include "engine/model/run_data.h"
+#include "engine/model/runs/run_data.h"
 
 class StyleSheet;
 struct Run;

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "engine/css/style_tables.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/history/style_tables.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/cmap.h"
 #include "platform/base/cstring.h"
 

@@ -4,9 +4,9 @@
 
 #include "engine/css/style_ancestor_filter.h"
 #include "engine/css/style_selector.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
 
 namespace {
 

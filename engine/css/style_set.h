@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/css/style_declaration.h"
-#include "foundation/ref_counted.h"
+#include "foundation/memory/ref_counted.h"
 
 class Rule;
 class Selector;

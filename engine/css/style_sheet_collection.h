@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/css/style_sheet_file.h"
-#include "engine/model/run.h"
+#include "engine/model/runs/run.h"
 
 class IStyleDocument;
 class StyleRuleIndex;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text_conversion.h"
+#include "foundation/encodings/text_conversion.h"
 #include "platform/base/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_url.h"

@@ -4,7 +4,7 @@
 
 #include "engine/css/style_declaration.h"
 #include "engine/css/style_property_info.h"
-#include "engine/css/style_tables.h"
+#include "engine/model/history/style_tables.h"
 
 namespace {
 

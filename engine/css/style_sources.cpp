@@ -2,8 +2,8 @@
 
 #include "engine/css/style_run_data.h"
 #include "engine/css/style_tree_walk.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // all styles, refreshes some, or leaves them.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 // Whether a changed range needs new styles: 1 when its start or end run is
 // or lies inside a STYLE element, or it holds a STYLE or LINK element (then

@@ -9,9 +9,9 @@
 
 #include "engine/css/style_document.h"
 #include "engine/css/style_lookup_table.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 
 class StyleTestPage : public IStyleDocument {
  public:

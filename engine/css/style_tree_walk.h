@@ -2,8 +2,8 @@
 // nested walk mode the caller set.
 #pragma once
 
-#include "engine/model/run.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
 
 // The run after a run's whole subtree in document order, or null.
 inline Run* NextRunAfterSubtree(const Run* run) {

@@ -5,8 +5,8 @@
 
 #include "engine/css/style_declaration.h"
 #include "engine/css/style_text.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/url_links.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/urls/url_links.h"
 
 void StyleValueRef::Print(CString& out) const {
   if (value_) {

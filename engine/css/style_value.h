@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/css/style_sheet_element.h"
-#include "engine/css/style_tables.h"
+#include "engine/model/history/style_tables.h"
 
 class StyleValue;
 using StyleValueVector = std::vector<std::unique_ptr<StyleValue>>;

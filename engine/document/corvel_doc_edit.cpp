@@ -7,11 +7,11 @@
 #include "engine/css/style_tree_walk.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/reformat_source.h"
-#include "engine/model/doc_state.h"
-#include "engine/model/edit_opcode_table.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/whitespace_fixup.h"
-#include "foundation/string_tables.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_opcode_table.h"
+#include "engine/model/history/whitespace_fixup.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/win/message_box.h"
 
 namespace {

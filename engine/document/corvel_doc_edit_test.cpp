@@ -9,11 +9,11 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/doc_edit_scope.h"
 #include "engine/markup/reformat_source.h"
-#include "engine/model/doc_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/string_tables.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_encoding.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/doc_type_info.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 
 namespace {
 

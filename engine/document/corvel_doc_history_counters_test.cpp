@@ -4,8 +4,8 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // range, under the nesting rules, as a range edit.
 #include "engine/document/corvel_doc.h"
 #include "engine/document/make_element_at_pos.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/edit_opcode_table.h"
-#include "engine/model/run_factory.h"
-#include "foundation/code_pages.h"
-#include "foundation/encoding_table.h"
+#include "engine/model/history/edit_opcode_table.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
 
 namespace {
 

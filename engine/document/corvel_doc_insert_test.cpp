@@ -4,9 +4,9 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "engine/document/corvel_doc.h"
-#include "foundation/tl_file.h"
+#include "foundation/files/tl_file.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/css/style_lookup_table.h"
 #include "engine/document/corvel_doc.h"
-#include "engine/model/attr_ids.h"
+#include "engine/model/names/attr_ids.h"
 
 namespace {
 

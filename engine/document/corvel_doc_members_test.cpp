@@ -5,11 +5,11 @@
 #include "engine/css/style_lookup_table.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/source_format_profile.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_handler.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_handler.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

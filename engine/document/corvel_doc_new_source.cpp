@@ -3,9 +3,9 @@
 // the page into it, so unchanged runs keep their identity (and their script
 // objects) and the change is one undoable edit.
 #include "engine/document/corvel_doc.h"
-#include "engine/model/locked_region_set.h"
-#include "engine/model/run_diff.h"
-#include "engine/model/run_factory.h"
+#include "engine/model/diff/run_diff.h"
+#include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run_factory.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/document_model_neighbours.h"
 #include "engine/document/program_run_factory.h"
-#include "engine/model/model_neighbours.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/documents/model_neighbours.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_services.h"
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/document_types.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_services.h"
-#include "foundation/string_tables.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/win/message_box.h"
 
 namespace {

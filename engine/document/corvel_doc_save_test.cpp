@@ -12,8 +12,8 @@
 #include "engine/document/corvel_doc_save_services.h"
 #include "engine/document/corvel_doc_save_time.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/run.h"
-#include "foundation/file_times.h"
+#include "engine/model/runs/run.h"
+#include "foundation/files/file_times.h"
 #include "platform/base/wintime.h"
 #include "platform/win/message_box.h"
 

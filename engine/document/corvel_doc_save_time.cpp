@@ -1,6 +1,6 @@
 #include "engine/document/corvel_doc_save_time.h"
 
-#include "foundation/file_times.h"
+#include "foundation/files/file_times.h"
 #include "platform/base/wintime.h"
 
 bool CorrectZeroSecondFileTime(const CString& path) {

@@ -5,12 +5,12 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/xml_prolog.h"
 #include "engine/markup/dtd_parse_context.h"
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
-#include "engine/model/parser_source.h"
-#include "foundation/tl_file.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/documents/parser_source.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/reg/profile.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/tl_file.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 #include <string_view>
 
 #include "engine/document/corvel_doc.h"
-#include "engine/markup/server_markup_scan.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/code_pages.h"
-#include "foundation/declared_encoding.h"
-#include "foundation/encoding_table.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/declared_encoding.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/server_markup_scan.h"
 
 namespace {
 

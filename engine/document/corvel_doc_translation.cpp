@@ -1,6 +1,6 @@
 #include "engine/document/corvel_doc.h"
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/doc_type_info.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/doc_type_info.h"
 
 void CorvelDoc::EndTranslation() {
   // An unmatched end must not make a later session look finished.

@@ -3,7 +3,7 @@
 // regions follow; a replay itself records nothing.
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_services.h"
-#include "engine/model/doc_state.h"
+#include "engine/model/history/doc_state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The site root of a page and the small text queries that depend on the
 // page's encoding and the preferences.
 #include "engine/document/corvel_doc.h"
-#include "foundation/app_neighbours.h"
-#include "foundation/file_url_paths.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/reg/profile.h"
 
 CorvelDoc* CastToCorvelDoc(CDocument* document) {

@@ -5,15 +5,15 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/xml_prolog.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/document_types.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/code_pages.h"
-#include "foundation/xml_parser_context.h"
-#include "foundation/xml_parser_manager.h"
+#include "engine/model/documents/document_types.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/readers/xml_parser_context.h"
+#include "engine/readers/xml_parser_manager.h"
+#include "foundation/encodings/code_pages.h"
 
 namespace {
 

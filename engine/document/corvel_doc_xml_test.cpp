@@ -8,10 +8,10 @@
 #include "engine/document/doc_script_hooks.h"
 #include "engine/document/temp_corvel_doc.h"
 #include "engine/markup/run_tree_dump.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/document_types.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/documents/document_types.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "platform/reg/profile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/model/edit_listener.h"
+#include "engine/model/history/edit_listener.h"
 #include "platform/base/windef.h"
 #include "platform/base/winerror.h"
 

@@ -3,7 +3,7 @@
 // has no locked region, which the default guard reports.
 #pragma once
 
-#include "engine/model/locked_region_set.h"
+#include "engine/model/runs/locked_region_set.h"
 
 struct LockedChangeFlags {
   bool regionChanged = false;

@@ -1,7 +1,7 @@
 #include "engine/document/doc_style_resolver.h"
 
 #include "engine/css/style_lookup_table.h"
-#include "engine/css/style_tables.h"
+#include "engine/model/history/style_tables.h"
 
 bool DocStyleResolver::ResolveStyle(const RunPos& at, StylePropertyValues* values) {
   if (!at.run || !values) return false;

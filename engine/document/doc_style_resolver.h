@@ -2,7 +2,7 @@
 // for them.
 #pragma once
 
-#include "engine/model/doc_state.h"
+#include "engine/model/history/doc_state.h"
 
 class StyleLookupTable;
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/css/style_tables.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

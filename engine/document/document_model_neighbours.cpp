@@ -2,7 +2,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/program_run_factory.h"
-#include "engine/model/model_neighbours.h"
+#include "engine/model/documents/model_neighbours.h"
 
 void InstallDocumentModelNeighbours() {
   ModelNeighbours& neighbours = GetModelNeighbours();

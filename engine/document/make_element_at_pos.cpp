@@ -1,8 +1,8 @@
 #include "engine/document/make_element_at_pos.h"
 
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_factory.h"
-#include "foundation/code_pages.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/encodings/code_pages.h"
 
 void MakeElementAtPos::Prepare(ICorvelRunFactory* factory, TagNestingState* state, const RunRange& range,
                                Run* element, BOOL splitFlag, bool after, int codePage) {

@@ -4,7 +4,7 @@
 // then performed.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/windef.h"
 
 class ICorvelRunFactory;

@@ -2,7 +2,7 @@
 // instance, nested too deep or named twice among siblings.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 // Repeats may nest this deep; the next level is refused.
 constexpr int kMaxRepeatNesting = 8;

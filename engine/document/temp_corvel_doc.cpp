@@ -1,6 +1,6 @@
 #include "engine/document/temp_corvel_doc.h"
 
-#include "foundation/file_names.h"
+#include "foundation/files/file_names.h"
 #include "platform/fs/file_exception.h"
 
 IMPLEMENT_DYNCREATE(TempCorvelDoc, CZCorvelDoc)

@@ -1,9 +1,9 @@
 #include "engine/edit/collect_scanners.h"
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_pool.h"
 
 namespace {
 

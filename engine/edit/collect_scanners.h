@@ -3,8 +3,8 @@
 // popping yields the runs in document order.
 #pragma once
 
-#include "engine/model/run_stack.h"
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_stack.h"
+#include "engine/model/positions/run_walker.h"
 
 // Elements, directives or verbatim runs that the predicates accept; the base
 // of the program's specialised collectors. By default every element and

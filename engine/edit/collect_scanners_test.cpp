@@ -7,9 +7,9 @@
 
 #include "engine/edit/color_finder.h"
 #include "engine/edit/edit_test_page.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "engine/css/style_run_data.h"
 #include "engine/css/style_sheet.h"
 #include "engine/css/style_value.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_pool.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // styles) to an observer, which may stop the search.
 #pragma once
 
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_walker.h"
 #include "platform/base/cstring.h"
 
 class DeclarationList;

@@ -1,6 +1,6 @@
 #include "engine/edit/walk_machine.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 DocEditContext::DocEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                CorvelRunManager* runManager, const RunRange& range)

@@ -1,10 +1,10 @@
 #include "engine/edit/edit_context.h"
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/model/reformat_settings.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/code_pages.h"
+#include "engine/model/history/reformat_settings.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 
 bool IsLibraryItemRun(const Run* run) { return run && run->kind == RUN_ELEMENT && run->tag == TAG_QV_LIBITEM; }
 

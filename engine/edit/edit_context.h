@@ -9,9 +9,9 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_cursor.h"
-#include "engine/model/run_pos.h"
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_cursor.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/positions/run_walker.h"
 #include "platform/base/winerror.h"
 
 class CorvelRunManager;

@@ -2,7 +2,7 @@
 // list items, or at the very start of a list, belongs inside the next item;
 // one left at the inside end of a list belongs after it.
 #include "engine/edit/edit_context.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/edit/nesting_break.h"
 
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_walker.h"
 
 namespace {
 

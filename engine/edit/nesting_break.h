@@ -1,7 +1,7 @@
 // Where, after a position, content stops fitting the elements open there.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class HTMLTagRules;
 

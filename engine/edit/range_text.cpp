@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/markup/third_party_tag_lookup.h"
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 namespace {
 

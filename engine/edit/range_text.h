@@ -2,7 +2,7 @@
 // chosen form.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/cstring.h"
 
 // Line-end codes: LF, CR, or (any other value) CR LF; callers pass

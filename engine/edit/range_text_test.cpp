@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_test_tree.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/edit/scan_context.h"
 
 #include "engine/edit/walk_machine.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 BaseScanContext::BaseScanContext(BaseEditContext* context)
     : context_(context),

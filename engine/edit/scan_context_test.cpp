@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/edit/edit_test_page.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

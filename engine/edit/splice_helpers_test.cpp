@@ -4,11 +4,11 @@
 #include "engine/edit/nesting_break.h"
 #include "engine/edit/splice_nesting.h"
 #include "engine/edit/splice_source.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_test_tree.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/utf.h"
 
 namespace {

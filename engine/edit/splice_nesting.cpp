@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // surroundings already give.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class HTMLTagRules;
 

@@ -5,12 +5,12 @@
 
 #include "engine/edit/splice_nesting.h"
 #include "engine/edit/splice_source.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/invalid_char_context.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/corvel_run_manager.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/corvel_run_manager.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

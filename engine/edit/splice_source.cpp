@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

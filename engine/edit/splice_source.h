@@ -2,7 +2,7 @@
 // before its runs are placed.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class HTMLTagRules;
 class ICorvelRunFactory;

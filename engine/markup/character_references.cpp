@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/markup/entity_encoder.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engine/markup/doc_encoding_parse_context.h"
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/model/parser_source.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/declared_encoding.h"
-#include "foundation/encoding_table.h"
+#include "engine/model/documents/parser_source.h"
+#include "engine/model/names/tag_registry.h"
+#include "foundation/encodings/declared_encoding.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
 #include "platform/base/chartype.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/markup/parser_context.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/markup_lexing/parser_context.h"
 
 class EcodingDetectParserSource;
 class TLFileWrapper;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/markup/entity_encoder.h"
-#include "foundation/code_pages.h"
-#include "foundation/encoding_table.h"
-#include "foundation/text_conversion.h"
-#include "foundation/tl_file_wrapper.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 

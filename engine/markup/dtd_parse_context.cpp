@@ -1,9 +1,9 @@
 #include "engine/markup/dtd_parse_context.h"
 
 #include "engine/markup/doc_encoding_parse_context.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/model/parser_source.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/documents/parser_source.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "engine/markup/parser_context.h"
+#include "foundation/markup_lexing/parser_context.h"
 #include "platform/base/cstring.h"
 
 class ParserSource;

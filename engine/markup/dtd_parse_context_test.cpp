@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_name_lookup.h"
-#include "foundation/code_pages.h"
-#include "foundation/encoding_table.h"
-#include "foundation/text_conversion.h"
-#include "foundation/tl_file.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_name_lookup.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 

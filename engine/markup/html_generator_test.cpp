@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_output.h"
 #include "engine/markup/markup_test_runs.h"
-#include "engine/markup/parser_context.h"
-#include "foundation/corvel_stream.h"
+#include "foundation/files/corvel_stream.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/parser_context.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/markup/html_output.h"
 
-#include "foundation/corvel_stream.h"
+#include "foundation/files/corvel_stream.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/markup_test_runs.h"
-#include "foundation/corvel_stream.h"
+#include "foundation/files/corvel_stream.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/fs/mem_file.h"
 
 namespace {

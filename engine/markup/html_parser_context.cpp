@@ -1,13 +1,13 @@
 #include "engine/markup/html_parser_context.h"
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/markup_text_source.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/value_pool.h"
-#include "engine/model/run_queries.h"
-#include "foundation/code_pages.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/run_queries.h"
+#include "engine/model/runs/value_pool.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/markup_lexing/markup_text_source.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
 
 namespace {
 

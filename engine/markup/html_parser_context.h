@@ -16,8 +16,8 @@
 
 #include "engine/markup/parse_error_list.h"
 #include "engine/markup/parse_flags.h"
-#include "engine/markup/parser_context.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/markup_lexing/parser_context.h"
 
 class CSiteInfo;
 class HTMLTagRules;

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/markup/html_parser_test_support.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_pos.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/tl_file.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/run_pos.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -5,12 +5,12 @@
 #include "engine/markup/character_references.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/template_comment.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/value_pool.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/declared_encoding.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/value_pool.h"
+#include "foundation/encodings/declared_encoding.h"
 
 namespace {
 

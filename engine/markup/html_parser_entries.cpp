@@ -2,11 +2,11 @@
 // running the tokenizer (through the localising filter when asked), and
 // starting over when a charset declaration changes how a file must be read.
 #include "engine/markup/html_parser_context.h"
-#include "engine/markup/markup_text_source.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/model/parser_source.h"
-#include "engine/model/run.h"
-#include "foundation/tl_file_wrapper.h"
+#include "engine/model/documents/parser_source.h"
+#include "engine/model/runs/run.h"
+#include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/markup_text_source.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 #include <string>
 
 #include "engine/markup/character_references.h"
-#include "engine/markup/custom_tags.h"
 #include "engine/markup/html_parser_context.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/markup_tokenizer.h"
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/value_pool.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/declared_encoding.h"
-#include "foundation/encoding_table.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/value_pool.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/declared_encoding.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 
 namespace {
 

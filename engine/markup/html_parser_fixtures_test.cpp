@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/markup/html_parser_test_support.h"
-#include "foundation/tl_file.h"
-#include "foundation/tl_file_wrapper.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/files/tl_file_wrapper.h"
 #include "platform/base/utf.h"
 #include "platform/fs/test_files.h"
 

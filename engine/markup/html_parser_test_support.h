@@ -6,19 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "engine/markup/custom_tags.h"
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/run_tree_dump.h"
 #include "engine/markup/server_languages.h"
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_registry.h"
-#include "engine/model/value_pool.h"
-#include "foundation/code_pages.h"
-#include "foundation/encoding_table.h"
-#include "foundation/text_conversion.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/value_pool.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/encodings/text_conversion.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 
 // The code-page services charset declarations are read with.
 class EncodingServices {

@@ -4,15 +4,15 @@
 // nesting depth costs memory, never call depth.
 #include <algorithm>
 
-#include "engine/markup/custom_tags.h"
 #include "engine/markup/html_parser_context.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
-#include "engine/markup/third_party_tag_lookup.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/run_queries.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/run_queries.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "foundation/markup_lexing/custom_tags.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/markup_test_tree.h"
-#include "engine/model/attr_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

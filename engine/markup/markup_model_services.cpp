@@ -1,9 +1,9 @@
 #include "engine/markup/markup_model_services.h"
 
 #include "engine/markup/tag_library_list.h"
-#include "engine/markup/third_party_tag_lookup.h"
-#include "engine/model/model_neighbours.h"
-#include "engine/model/model_services.h"
+#include "engine/model/documents/model_neighbours.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 
 void InstallMarkupModelServices() {
   RunModelServices& services = GetRunModelServices();

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 
 class MarkupTestRuns {
  public:

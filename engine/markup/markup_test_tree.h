@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/model/run_test_tree.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_test_tree.h"
 #include "platform/base/utf.h"
 
 class MarkupTestTree : public TestTree {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/markup/format_profile.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/code_pages.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/format_profile.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 
 const char16_t kLayoutEmptyCellComment[] = u"<!--TLLayoutEmptyCell-->";
 

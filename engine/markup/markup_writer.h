@@ -12,9 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/markup/entity_tables.h"
-#include "engine/model/run_pos.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_pos.h"
+#include "foundation/markup_lexing/entity_tables.h"
 #include "platform/base/cstring.h"
 
 class EntityEncoder;

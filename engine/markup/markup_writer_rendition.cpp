@@ -1,8 +1,8 @@
 // The text rendition of runs: what a reader of the page sees as text.
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/markup_writer.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/markup/markup_writer_size.h"
 
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
 #include "platform/text/multibyte.h"
 
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/markup_writer.h"
-#include "engine/markup/server_markup_scan.h"
 #include "engine/markup/tag_library_list.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/tag_registry.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/value_pool.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/server_markup_scan.h"
 #include "platform/base/chartype.h"
 
 struct MarkupWriter::TagForms {

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/markup_test_runs.h"
 #include "engine/markup/markup_writer_size.h"
-#include "engine/markup/parser_context.h"
 #include "engine/markup/tag_library_list.h"
-#include "platform/fs/scratch_folder.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/parser_context.h"
 #include "platform/base/utf.h"
+#include "platform/fs/scratch_folder.h"
 
 namespace {
 

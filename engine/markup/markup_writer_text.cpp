@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/markup_writer.h"
-#include "engine/markup/parser_context.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/value_pool.h"
-#include "foundation/code_pages.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_pool.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/parser_context.h"
 #include "platform/base/utf.h"
 #include "platform/text/multibyte.h"
 

@@ -11,9 +11,9 @@
 #include <map>
 #include <string>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
-#include "engine/model/run_factory.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/base/utf.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/markup/custom_tags.h"
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/html_parser_test_support.h"
-#include "engine/markup/markup_tokenizer.h"
 #include "engine/markup/run_tree_dump.h"
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/base/utf.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/model/reformat_settings.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/history/reformat_settings.h"
+#include "engine/model/positions/run_pos.h"
 
 class ICorvelRunFactory;
 

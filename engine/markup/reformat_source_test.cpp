@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/entity_encoder.h"
 #include "engine/markup/html_generator.h"
 #include "engine/markup/markup_test_runs.h"
-#include "engine/markup/parser_context.h"
 #include "engine/markup/source_format_profile.h"
+#include "foundation/markup_lexing/entity_encoder.h"
+#include "foundation/markup_lexing/parser_context.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/reg/profile.h"
 

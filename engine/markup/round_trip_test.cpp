@@ -14,7 +14,7 @@
 #include "engine/markup/html_output.h"
 #include "engine/markup/html_parser_test_support.h"
 #include "engine/markup/source_format_profile.h"
-#include "foundation/corvel_stream.h"
+#include "foundation/files/corvel_stream.h"
 #include "platform/base/utf.h"
 #include "platform/fs/test_files.h"
 #include "platform/reg/profile.h"

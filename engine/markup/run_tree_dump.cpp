@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_registry.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/value_pool.h"
 #include "platform/base/utf.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/markup/server_languages.h"
 
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 
 int ServerLanguageDirectiveType(const char16_t* language) {
   const CString name = CString(u"{#XDIRECTIVE-") + language + u"}";
@@ -9,9 +9,5 @@ int ServerLanguageDirectiveType(const char16_t* language) {
 }
 
 void RegisterServerLanguageDelimiters(ServerMarkupDelimiterTrie& trie) {
-  const int asp = ServerLanguageDirectiveType(u"asp");
-  const int php = ServerLanguageDirectiveType(u"php");
-  trie.Register({1, u"<%", u"%>", asp});
-  trie.Register({1, u"<?php", u"?>", php});
-  trie.Register({1, u"<?=", u"?>", php});
+  RegisterBuiltInServerDelimiters(trie, ServerLanguageDirectiveType(u"asp"), ServerLanguageDirectiveType(u"php"));
 }

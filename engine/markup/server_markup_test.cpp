@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/markup/custom_tags.h"
 #include "engine/markup/server_languages.h"
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/markup/server_markup_scan.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "foundation/markup_lexing/server_markup_scan.h"
 
 namespace {
 
@@ -55,13 +55,15 @@ TEST(ServerMarkupDelimiterTrie, LongestStartOfAKindInEitherCase) {
   EXPECT_FALSE(trie.IsStartChar(u'<'));
 }
 
-TEST(ServerMarkupDelimiterTrie, ProgramTrieKnowsTheServerLanguages) {
+TEST(ServerMarkupDelimiterTrie, ProgramTrieTakesTheServerLanguagesTypes) {
+  const ServerMarkupDelimiterTrie& trie = ServerMarkupDelimiters();
+  ASSERT_NE(trie.Match(u"<% x %>", 0, 1), nullptr);  // seen before the engine registers
+  RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
   const int asp = ServerLanguageDirectiveType(u"asp");
   const int php = ServerLanguageDirectiveType(u"php");
   EXPECT_GE(asp, kFirstRunTimeTagId);
   EXPECT_GE(php, kFirstRunTimeTagId);
   EXPECT_TRUE(std::u16string_view(TagIdToName(php)) == u"{#XDIRECTIVE-php}");
-  const ServerMarkupDelimiterTrie& trie = ServerMarkupDelimiters();
   EXPECT_EQ(trie.Match(u"<%= x %>", 0, 1)->directiveType, asp);
   EXPECT_EQ(trie.Match(u"<?PHP echo 1 ?>", 0, 1)->directiveType, php);
   EXPECT_EQ(trie.Match(u"<?= $x ?>", 0, 1)->directiveType, php);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/chartype.h"
 #include "platform/reg/profile.h"
 

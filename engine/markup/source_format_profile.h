@@ -3,7 +3,7 @@
 // rules.
 #pragma once
 
-#include "engine/markup/format_profile.h"
+#include "engine/model/tag_rules/format_profile.h"
 
 class HTMLTagRules;
 

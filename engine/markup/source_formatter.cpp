@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/markup/format_profile.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/format_profile.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

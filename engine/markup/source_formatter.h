@@ -7,8 +7,8 @@
 // explicit stack.
 #pragma once
 
-#include "engine/markup/format_profile.h"
-#include "engine/model/reformat_settings.h"
+#include "engine/model/history/reformat_settings.h"
+#include "engine/model/tag_rules/format_profile.h"
 #include "platform/base/cstring.h"
 
 class ICorvelRunFactory;

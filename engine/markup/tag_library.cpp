@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/markup/config_markup_reader.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "foundation/markup_lexing/config_markup_reader.h"
 
 namespace {
 

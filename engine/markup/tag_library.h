@@ -20,10 +20,10 @@
 #include <map>
 #include <vector>
 
-#include "engine/markup/tag_format.h"
-#include "engine/model/attr_info.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/ref_counted.h"
+#include "engine/model/names/attr_info.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/tag_format.h"
+#include "foundation/memory/ref_counted.h"
 #include "platform/base/cstring.h"
 
 class TagLibrary;

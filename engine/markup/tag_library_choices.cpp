@@ -1,8 +1,8 @@
 #include "engine/markup/tag_library_choices.h"
 
 #include "engine/markup/tag_library_list.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
 
 namespace {
 

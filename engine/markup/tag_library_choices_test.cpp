@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/markup/tag_library_list.h"
-#include "engine/model/attr_registry.h"
+#include "engine/model/names/attr_registry.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -1,7 +1,7 @@
 #include "engine/markup/tag_library_list.h"
 
-#include "engine/markup/config_problem_report.h"
-#include "engine/model/attr_registry.h"
+#include "engine/model/names/attr_registry.h"
+#include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"

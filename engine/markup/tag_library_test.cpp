@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/markup/config_problem_report.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/markup_model_services.h"
-#include "engine/markup/third_party_tag_lookup.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/model_neighbours.h"
-#include "engine/model/model_services.h"
-#include "engine/model/tag_registry.h"
+#include "engine/markup/tag_format_in_scope.h"
+#include "engine/model/documents/model_neighbours.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 
@@ -179,15 +180,15 @@ TEST_F(TagLibraryTest, FormatRecordsTakeTheLibrarysSourceFormat) {
   const CString saved = GetTagLibraryRegistry().GetFolder();
   GetTagLibraryRegistry().SetFolder(Native(scratch_ / "libs"));
   const HTMLTagRules& rules = WritingTagRules();
-  EXPECT_EQ(rules.GetTagFormat(TAG_TD, &html_).newlinesBeforeTag, 3);
+  EXPECT_EQ(TagFormatInScope(rules, TAG_TD, &html_).newlinesBeforeTag, 3);
   EXPECT_EQ(rules.GetTagFormat(TAG_TD).newlinesBeforeTag, 1);
   const int loop = TagNameToId(u"x-loop", false);
-  EXPECT_EQ(rules.GetTagFormat(loop, &scope).newlinesBeforeTag, 2);
-  EXPECT_FALSE(rules.GetTagFormat(loop, &scope).flags & kTagFormatEmpty);
+  EXPECT_EQ(TagFormatInScope(rules, loop, &scope).newlinesBeforeTag, 2);
+  EXPECT_FALSE(TagFormatInScope(rules, loop, &scope).flags & kTagFormatEmpty);
   const int brk = TagNameToId(u"x-break", false);
-  EXPECT_TRUE(rules.GetTagFormat(brk, &scope).flags & kTagFormatEmpty);
+  EXPECT_TRUE(TagFormatInScope(rules, brk, &scope).flags & kTagFormatEmpty);
   EXPECT_FALSE(rules.GetTagFormat(brk).flags & kTagFormatEmpty);
-  EXPECT_FALSE(rules.GetTagFormat(brk, &html_).flags & kTagFormatEmpty);
+  EXPECT_FALSE(TagFormatInScope(rules, brk, &html_).flags & kTagFormatEmpty);
   GetTagLibraryRegistry().SetFolder(saved);
 }
 

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/run.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 int NestingTagOf(const HTMLTagRules&, const Run* run) {
   if (!run) return TAG_CONTENT_ANY;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 class HTMLTagRules;
 struct Run;

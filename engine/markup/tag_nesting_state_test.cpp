@@ -2,10 +2,69 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/markup_test_tree.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+
+#include <vector>
+
+#include "engine/model/names/tag_registry.h"
 
 namespace {
+
+struct NestingCase {
+  const char* what;
+  std::vector<int> open;  // outermost first
+  int child;
+  bool writing;
+  bool parsing;
+};
+
+TEST(HTMLTagRulesTest, CanContainFollowsTheRuleTables) {
+  const int runTime = TagNameToId(u"x-widget", false);
+  const std::vector<NestingCase> cases = {
+      {"P in P", {TAG_BODY, TAG_P}, TAG_P, false, false},
+      {"LI in UL", {TAG_BODY, TAG_UL}, TAG_LI, true, true},
+      {"TD outside TR", {TAG_BODY, TAG_TABLE}, TAG_TD, false, false},
+      {"TD in TR", {TAG_BODY, TAG_TABLE, TAG_TR}, TAG_TD, true, true},
+      {"B in BODY", {TAG_BODY}, TAG_B, true, true},
+      {"text in BODY", {TAG_BODY}, TAG_CONTENT_CDATA, true, true},
+      {"text in TR", {TAG_TABLE, TAG_TR}, TAG_CONTENT_CDATA, false, false},
+      {"blank text in TR", {TAG_TABLE, TAG_TR}, TAG_CONTENT_ANY, true, true},
+      {"TABLE in P", {TAG_BODY, TAG_P}, TAG_TABLE, false, false},
+      {"TITLE in HEAD", {TAG_HTML, TAG_HEAD}, TAG_TITLE, true, true},
+      {"P in HEAD", {TAG_HTML, TAG_HEAD}, TAG_P, false, false},
+      {"P in B", {TAG_BODY, TAG_B}, TAG_P, false, true},
+      {"FORM in TABLE", {TAG_BODY, TAG_TABLE}, TAG_FORM, false, true},
+      {"A in A", {TAG_BODY, TAG_A}, TAG_A, false, false},
+      {"A inside SPAN inside A", {TAG_BODY, TAG_A, TAG_SPAN}, TAG_A, false, false},
+      {"FORM inside DIV inside FORM", {TAG_BODY, TAG_FORM, TAG_DIV}, TAG_FORM, false, false},
+      {"INPUT in BUTTON", {TAG_BODY, TAG_BUTTON}, TAG_INPUT, false, false},
+      {"IMG in PRE", {TAG_BODY, TAG_PRE}, TAG_IMG, false, false},
+      {"OPTION in SELECT", {TAG_BODY, TAG_FORM, TAG_SELECT}, TAG_OPTION, true, true},
+      {"P in TD", {TAG_TABLE, TAG_TR, TAG_TD}, TAG_P, true, true},
+      {"B in BR", {TAG_BODY, TAG_BR}, TAG_B, false, false},
+      {"layer DIV in BODY", {TAG_BODY}, TAG_PSEUDO_XLAYERDIV, true, true},
+      {"block group in BODY", {TAG_BODY}, TAG_GROUP_BODY, true, true},
+      {"block group in P", {TAG_BODY, TAG_P}, TAG_GROUP_BODY, false, false},
+      {"inline group in P", {TAG_BODY, TAG_P}, TAG_GROUP_TEXT, true, true},
+      {"lock marker between rows", {TAG_TABLE, TAG_TR}, TAG_QV_BEGINLOCK, true, true},
+      {"template region between rows", {TAG_TABLE}, TAG_QVTEMPLATE_EDITABLE, true, true},
+      {"run-time tag in BODY", {TAG_BODY}, runTime, true, true},
+      {"run-time tag in TR", {TAG_TABLE, TAG_TR}, runTime, false, false},
+      {"P in a run-time tag", {TAG_BODY, runTime}, TAG_P, true, true},
+      {"nothing open", {}, TAG_TD, true, true},
+  };
+  for (const NestingCase& c : cases) {
+    for (HTMLTagRules* rules : {&WritingTagRules(), &ParsingTagRules()}) {
+      TagNestingState state(rules);
+      for (int tag : c.open) state.EnterTag(tag);
+      const bool expected = rules == &WritingTagRules() ? c.writing : c.parsing;
+      EXPECT_EQ(state.CanContain(c.child), expected)
+          << c.what << (rules == &WritingTagRules() ? " (writing)" : " (parsing)");
+    }
+  }
+}
+
 
 class TagNestingStateTest : public ::testing::Test {
  protected:

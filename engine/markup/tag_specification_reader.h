@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/markup/third_party_tag_spec.h"
+#include "engine/model/tag_rules/third_party_tag_spec.h"
 
 class IConfigProblemReport;
 class ServerMarkupDelimiterTrie;

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/markup/config_problem_report.h"
-#include "engine/markup/custom_tags.h"
 #include "engine/markup/markup_test_tree.h"
-#include "engine/markup/server_markup_delimiters.h"
 #include "engine/markup/third_party_directive_list.h"
-#include "engine/markup/third_party_tag_lookup.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "foundation/markup_lexing/config_problem_report.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -1,6 +1,6 @@
 #include "engine/markup/template_comment.h"
 
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

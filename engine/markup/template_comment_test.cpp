@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

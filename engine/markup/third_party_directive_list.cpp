@@ -1,7 +1,7 @@
 #include "engine/markup/third_party_directive_list.h"
 
-#include "engine/markup/server_markup_delimiters.h"
-#include "engine/markup/stop_characters.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "foundation/markup_lexing/stop_characters.h"
 
 void ThirdPartyDirectiveList::Add(const ThirdPartyDirective& directive) {
   directives_.push_back(directive);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "platform/base/cstring.h"
 
 struct ThirdPartyDirective {

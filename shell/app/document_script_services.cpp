@@ -2,7 +2,7 @@
 
 #include "engine/document/corvel_doc_save_services.h"
 #include "engine/document/doc_script_hooks.h"
-#include "engine/model/render_services.h"
+#include "engine/markup/render_services.h"
 #include "script/command_document.h"
 #include "script/command_map.h"
 #include "script/js_focus_restorer.h"

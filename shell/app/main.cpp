@@ -15,7 +15,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/cz_corvel_doc.h"
-#include "engine/model/run.h"
+#include "engine/model/runs/run.h"
 #include "platform/base/utf.h"
 #include "shell/app/program_services.h"
 

@@ -2,7 +2,7 @@
 // first document opens and stopped after the last one closes.
 #pragma once
 
-#include "engine/markup/config_problem_report.h"
+#include "foundation/markup_lexing/config_problem_report.h"
 
 // Reports configuration files that could not be read into problems.
 void StartProgramServices(IConfigProblemReport& problems);

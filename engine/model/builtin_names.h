@@ -1,8 +1,0 @@
-// The names of the built-in tags and attributes, indexed by id.
-#pragma once
-
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
-
-extern const char16_t* const kBuiltInTagNames[kBuiltInTagCount];
-extern const char16_t* const kBuiltInAttrNames[kBuiltInAttrCount];

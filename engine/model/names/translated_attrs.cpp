@@ -1,0 +1,44 @@
+#include "engine/model/names/translated_attrs.h"
+
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/name_id_map.h"
+#include "foundation/memory/hashed_collection.h"
+
+namespace {
+
+bool StartsWithFolded(const char16_t* text, const char16_t* prefix) {
+  if (!text) return false;
+  for (; *prefix; ++text, ++prefix)
+    if (!*text || NameIdMap::Fold(*text) != NameIdMap::Fold(*prefix)) return false;
+  return true;
+}
+
+HashedCollection& TranslatedIds() {
+  static HashedCollection map(HashedCollection::kMap);
+  return map;
+}
+
+}  // namespace
+
+void GetTranslatedAttrName(int attrId, CString& out) {
+  CString name;
+  GetUpperCaseAttrName(name, attrId);
+  out.Format(u"QV_TA_%s", name);
+}
+
+int GetTranslatedAttrId(int attrId) {
+  const auto key = static_cast<HashedCollection::Key>(static_cast<unsigned>(attrId));
+  HashedCollection::Value id;
+  if (TranslatedIds().Lookup(key, &id)) return static_cast<int>(id);
+  CString name;
+  GetTranslatedAttrName(attrId, name);
+  const int translated = AttrNameToIdIgnoringCase(name, true);
+  TranslatedIds().SetValue(key, static_cast<HashedCollection::Value>(translated));
+  return translated;
+}
+
+bool IsTranslatedValueAttr(int attrId) { return StartsWithFolded(AttrIdToName(attrId), u"qvTranslatedValue"); }
+
+bool IsTAPairAttr(int attrId) { return StartsWithFolded(AttrIdToName(attrId), u"QV_TA_"); }
+
+bool IsTranslationAttr(int attrId) { return IsTAPairAttr(attrId) || IsTranslatedValueAttr(attrId); }

@@ -1,7 +1,0 @@
-#include "engine/model/run_pos.h"
-
-Run* RunPos::GetContainer() const {
-  if (!run) return nullptr;
-  if (run->IsContainer() && offset != kOffsetBefore && offset != kOffsetAfter) return run;
-  return run->GetParent();
-}

@@ -1,0 +1,372 @@
+// Run: a node of a page's run tree. Runs are fixed-layout records without a
+// virtual table, made and freed by the run factory; the kind field tells which
+// of the kind records below a run is.
+#pragma once
+
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/internal_table.h"
+#include "platform/base/cstring.h"
+#include "platform/base/windef.h"
+
+class StyleRunData;
+class ViewCache;
+class JSRunData;
+class SelectionRunData;
+struct ToggleVisibilityGroup;
+struct ContainerRun;
+struct RunRange;
+class HTMLTagRules;
+
+enum RunKind : int {
+  RUN_TEXT = 1,
+  RUN_DIRECTIVE = 2,
+  RUN_EMPTY_TAG = 3,
+  RUN_VERBATIM = 4,
+  RUN_CONTAINER = 5,
+  RUN_ELEMENT = 6,
+  RUN_OBJECT_ELEMENT = 7,
+};
+
+// Text subtypes, held in a text run's tag.
+enum TextSubtype : int {
+  TEXT_NONBLANK = 0,
+  TEXT_BLANK = 1,
+  TEXT_ENTITY = 2,
+};
+
+// Container offsets of positions.
+constexpr int kOffsetBefore = 0;
+constexpr int kOffsetInsideStart = 1;
+constexpr int kOffsetInsideEnd = 0x7fffffff;
+constexpr int kOffsetAfter = -1;
+
+// The process-wide navigation mode: 0 sees only source trees, 1 sees every
+// run that owns a nested tree replaced by that tree's children. Code that lays
+// out or shows a page sets 1 for its work, code that edits the source sets 0;
+// both restore the previous value (NestedWalkModeScope).
+extern int NestedWalkMode;
+
+// Grows with every link and unlink of a run in any tree: answers derived from
+// the shape of a tree (the pre-order index of a run) stay valid while it has
+// not moved.
+unsigned long long RunTreeShapeEpoch();
+
+// While one lives, links and unlinks made on this thread leave the shape
+// epoch alone. Only for work on trees of the caller's own that no one derives
+// positions from (the history's snapshots), so that keeping them does not
+// make the positions in the document look stale.
+class PrivateRunTreeScope {
+ public:
+  PrivateRunTreeScope();
+  ~PrivateRunTreeScope();
+  PrivateRunTreeScope(const PrivateRunTreeScope&) = delete;
+  PrivateRunTreeScope& operator=(const PrivateRunTreeScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+class NestedWalkModeScope {
+ public:
+  explicit NestedWalkModeScope(int mode) : saved_(NestedWalkMode) { NestedWalkMode = mode; }
+  ~NestedWalkModeScope() { NestedWalkMode = saved_; }
+  NestedWalkModeScope(const NestedWalkModeScope&) = delete;
+  NestedWalkModeScope& operator=(const NestedWalkModeScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A cell of a sibling list. Every run starts with one; the end of a list is
+// the cell formed by a child-list head's terminator (always null) and last
+// link. A cell is a run exactly when its next is not null.
+struct RunLink {
+  RunLink* next;
+  RunLink** prevLink;  // the word that points at this cell
+};
+
+// The head of a list of runs: a container's children or a factory free list.
+struct RunList {
+  RunLink* firstChild;
+  RunLink end;  // end.next is the terminator; end.prevLink is the last link
+
+  void MakeEmpty() {
+    firstChild = &end;
+    end.next = nullptr;
+    end.prevLink = &firstChild;
+  }
+  bool IsEmpty() const { return end.prevLink == &firstChild; }
+  struct Run* First() const;
+  struct Run* Last() const;
+};
+
+struct Run : RunLink {
+  Run* parent;
+  int kind;
+  int tag;  // tag id; text subtype; directive or verbatim type
+  // Bits 0 and 3 are cleared by every change of the run's text or markup; the
+  // upper 16 bits are the marks of editing operations, which cloning copies.
+  DWORD flags;
+  AttrList attrs;
+  InternalTable internalAttrs;
+  int refWord;
+  bool joinTracked;
+  bool changed;
+  // Whether a join-tracked text run was joined at the place it was last
+  // unlinked from; read when it is linked again.
+  bool formerJoined;
+  DWORD_PTR spareWords[2];
+  Run* nestedRoot;  // top of the nested tree this run owns
+  Run* host;        // on a nested top run: the run that owns the tree
+  BYTE copiedFlag;  // cleared by initialisation, copied by cloning
+  Run* self;
+  DWORD generation;  // times this storage has been freed
+  StyleRunData* styleData;
+  ViewCache* viewCache;
+  JSRunData* scriptData;
+  SelectionRunData* selectionData;
+  ToggleVisibilityGroup* toggleGroup;  // not owned
+  // Used only by the run-tree difference, which sets them before it reads them.
+  Run* diffMatch;
+  int diffAttrsEqual;
+  int diffSame;
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  bool IsContainer() const { return kind > RUN_VERBATIM; }
+  bool IsText() const { return kind == RUN_TEXT; }
+  bool IsTagged() const { return kind == RUN_EMPTY_TAG || kind == RUN_ELEMENT || kind == RUN_OBJECT_ELEMENT; }
+  bool IsLinked() const { return parent != nullptr; }
+  static Run* FromLink(RunLink* cell) { return cell && cell->next ? static_cast<Run*>(cell) : nullptr; }
+
+  // ---- navigation (follows NestedWalkMode) ----
+  Run* GetParent() const;
+  Run* GetNextSibling() const;
+  Run* GetPrevSibling() const;
+  Run* GetFirstChild() const;
+  Run* GetLastChild() const;
+  bool HasNoChildren() const;
+  bool IsEmptyContainer() const;
+  Run* GetTopContainer();
+  Run* GetHostRun();
+  Run* GetNestedRoot();
+  static bool IsOutsideNestedTrees(const Run* run);
+
+  // The source tree as it is, ignoring the navigation mode.
+  Run* NextRaw() const { return parent ? FromLink(next) : nullptr; }
+  Run* PrevRaw() const;
+  Run* FirstChildRaw() const;
+  Run* LastChildRaw() const;
+  RunList* Children();
+  const RunList* Children() const;
+
+  // ---- linking (the run to link must be unlinked) ----
+  void InsertFirstChild(Run* child);
+  void AppendChild(Run* child);
+  // At the given link word; null means first.
+  void InsertChildAt(Run* child, RunLink** link);
+  void InsertChildAfter(Run* child, Run* after) { InsertChildAt(child, after ? &after->next : nullptr); }
+  void InsertAfterSibling(Run* sibling);
+  void InsertBeforeSibling(Run* sibling);
+  void Unlink();
+  void Detach() {
+    if (parent) Unlink();
+  }
+  Run* UnlinkFirstChild();
+  Run* UnlinkLastChild();
+  void UnwrapChildren();
+  void DestroyContainer();
+
+  // ---- owned data ----
+  StyleRunData* GetStyleData() const { return styleData; }
+  void SetStyleData(StyleRunData* data);
+  ViewCache* GetViewCache() const { return viewCache; }
+  void SetViewCache(ViewCache* cache);
+  JSRunData* GetScriptData() const { return scriptData; }
+  void SetScriptData(JSRunData* data);
+  void SetSelectionData(SelectionRunData* data);
+  bool IsToggleGroupEdge() const;
+
+  // ---- runs outside the factory ----
+  // Initialises the common part of storage the caller provides (a container
+  // then needs its child list made empty). 1, or 0 when the attribute copies
+  // fail (the run then has empty lists).
+  int InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal, int ref);
+  int InitElementInPlace(int runTag, const AttrList* markupAttrs, const InternalTable* internal);
+  void DestroyElementInPlace() { DestroyContainer(); }
+  // Unlinks the run, destroys its owned data and releases both attribute
+  // stores.
+  void DestroyCommon();
+
+  // ---- attributes ----
+  // The translated value when the run has one ("QV:NULL" answers the
+  // default), else the markup value (none when translatedOnly is set).
+  const char16_t* GetAttribute(int attrId, const char16_t* fallback, bool translatedOnly) const;
+  // The same into a string; extra reads the attribute's second value.
+  void GetAttributeInto(int attrId, const char16_t* fallback, CString& out, bool extra) const;
+  const char16_t* GetAttributeByName(const char16_t* name, const char16_t* fallback) const;
+  void GetAttributeByNameInto(const char16_t* name, const char16_t* fallback, CString& out, bool extra) const;
+  int SetAttribute(int attrId, const char16_t* text, bool* holdsServerMarkup);
+  int SetAttributeString(int attrId, const CString& text, bool* holdsServerMarkup) {
+    return SetAttribute(attrId, text, holdsServerMarkup);
+  }
+  void RemoveAttribute(int attrId);
+
+  // ---- text runs ----
+  int InsertText(int offset, const char16_t* chars, int count);
+  int DeleteText(int offset, int count);
+  void PrependText(const CString& text) { InsertText(0, text, text.GetLength()); }
+  void GetText(CString& out) const;
+  int GetTextSpan(int offset, const char16_t** chars, int wanted) const;
+  int TextLengthFrom(int offset) const;
+  int NextTextOffset(int offset, int step) const;
+  int SkipWhitespace(int offset) const;
+  int CountNonBlankChars() const;
+  int UpdateNonBlankCount();
+  int NextWord(int& offset, const char16_t** word, char16_t* atOffset, char16_t* ending) const;
+  char16_t* ReserveText(int chars);
+  bool IsJoinedText() const;
+
+  // ---- directive and verbatim runs ----
+  int GetMarkupTextSpan(int offset, const char16_t** chars, int wanted) const;
+  int MarkupLengthFrom(int offset) const;
+  int InsertMarkupText(int offset, const CString& text);
+  int DeleteMarkupText(int offset, int count);
+  void SetDisplayText(const CString& text);
+
+  // ---- queries (ancestor searches start at the parent and follow
+  // NestedWalkMode; runs of the wrong kind answer false or none) ----
+  // With mapTag set, an added tag's standard tag decides.
+  bool IsBlockElement(bool mapTag) const;
+  bool IsPositioningElement() const;
+  bool IsPositionedElement() const;
+  // An entity text run whose entity name (delimiters included) is name, case
+  // ignored.
+  bool IsEntity(const char16_t* name) const;
+  bool IsTemplateRoot() const;
+  bool IsEditableRegion() const;
+  bool IsTemplateRegionTag() const;
+  bool IsTemplateMarkup() const;
+  // Both tags of the element were implied rather than written.
+  bool IsImpliedElement() const;
+  // The markup value of SRC (QV:TEMPLATE) or TEMPLATE.
+  void GetTemplatePath(CString& out) const;
+  // The same attribute, its translated value first.
+  void GetTemplateRef(CString& out) const;
+
+  Run* FindAncestorOfKind(int ancestorKind) const;
+  Run* FindEnclosingElement() const;
+  Run* FindAncestorWithTag(int tagId) const;
+  Run* FindAncestorObjectTag(int tagId) const;
+  Run* FindAncestorInTagSet(const int* idList) const;
+  // None when an element matching the stop condition comes first.
+  Run* FindAncestorTagBefore(int tagId, int stopTag) const;
+  Run* FindAncestorInSetBefore(const int* idList, const int* stopList) const;
+  Run* FindAncestorTagBeforeSet(int tagId, const int* stopList) const;
+  Run* FindTemplateRoot() const;
+  Run* FindEditableRegion() const;
+  Run* FindRepeatRegion() const;
+  bool IsInTemplateRegion() const;
+  // 1 for the parent, 2 the grandparent, ...; 0 when not an ancestor.
+  int AncestorDistance(const Run* ancestor) const;
+
+  // Text runs: the character set the nearest FONT with a FACE gives (the
+  // default, or the run's own when the default is -1, when its faces are
+  // unknown).
+  int FontFaceCharSet(int defaultCharSet) const;
+  int UpdateCharSet(int defaultCharSet);
+  // Moves a line feed and the blanks after it to the front of the run (or
+  // pulls the next run's leading blanks up to its first line feed); range
+  // ends in the changed runs stay on their characters.
+  bool HoistLineBreak(int* movedLength, CString* movedText, RunRange* range);
+
+  // The logical parent layout uses for list items: the DT or DD (in a DL) or
+  // LI (in an OL or UL) at or before the run.
+  Run* GetListItemParent() const;
+  // The unmatched written start tag (a verbatim run) of a pair of stray tags
+  // around the run, for a list of two or more distinct tags.
+  Run* FindStrayTagPair(const int* tagList);
+  // The inside holds only blank text and elements whose tags are inline or
+  // in the rules' container list (and so on inside those).
+  bool HasNoContent(const HTMLTagRules& rules) const;
+
+  // Kind records; the run must be of the kind.
+  struct TextRun* AsText();
+  const struct TextRun* AsText() const;
+  struct DirectiveRun* AsDirective();
+  const struct DirectiveRun* AsDirective() const;
+  struct VerbatimRun* AsVerbatim();
+  ContainerRun* AsContainer();
+  const ContainerRun* AsContainer() const;
+  struct ElementRun* AsElement();
+  struct ObjectElementRun* AsObjectElement();
+
+ private:
+  void LinkAt(RunLink** link, Run* newParent);
+  void UnlinkCells();
+  void MarkLinked();
+};
+
+struct TextRun : Run {
+  char16_t* text;  // null until the first insertion; always terminated
+  int length;
+  int nonBlankCount;  // cache of characters other than space, tab, CR, LF
+  int capacity;       // characters the buffer holds before its terminator
+  int charSet;        // 1 means default
+};
+
+struct DirectiveRun : Run {
+  CString markup;
+};
+
+// A verbatim run shares the directive's layout up to its markup.
+struct VerbatimRun : DirectiveRun {
+  int errorCode;  // -1 when none
+  CString displayText;
+};
+
+struct ContainerRun : Run {
+  RunList children;
+};
+
+struct ElementRun : ContainerRun {
+  int contentTag;
+  DWORD_PTR objectHandle;
+};
+
+using ObjectReleaseCallback = void (*)(Run* run, DWORD_PTR userData, DWORD_PTR objectHandle);
+
+struct ObjectElementRun : ElementRun {
+  DWORD_PTR userData;
+  ObjectReleaseCallback releaseCallback;
+};
+
+// The identity of a run that survives the reuse of its storage.
+struct RunUniqueKey {
+  Run* run = nullptr;
+  DWORD generation = 0;
+
+  static RunUniqueKey Of(const Run* r) { return r ? RunUniqueKey{r->self, r->generation} : RunUniqueKey{}; }
+  // True while the run the key was taken from has not been freed since.
+  bool IsCurrent() const { return run && run->generation == generation; }
+  bool operator==(const RunUniqueKey&) const = default;
+};
+
+inline Run* RunList::First() const { return Run::FromLink(firstChild); }
+inline Run* RunList::Last() const {
+  return IsEmpty() ? nullptr : static_cast<Run*>(reinterpret_cast<RunLink*>(end.prevLink));
+}
+
+inline TextRun* Run::AsText() { return static_cast<TextRun*>(this); }
+inline const TextRun* Run::AsText() const { return static_cast<const TextRun*>(this); }
+inline DirectiveRun* Run::AsDirective() { return static_cast<DirectiveRun*>(this); }
+inline const DirectiveRun* Run::AsDirective() const { return static_cast<const DirectiveRun*>(this); }
+inline VerbatimRun* Run::AsVerbatim() { return static_cast<VerbatimRun*>(this); }
+inline ContainerRun* Run::AsContainer() { return static_cast<ContainerRun*>(this); }
+inline const ContainerRun* Run::AsContainer() const { return static_cast<const ContainerRun*>(this); }
+inline ElementRun* Run::AsElement() { return static_cast<ElementRun*>(this); }
+inline ObjectElementRun* Run::AsObjectElement() { return static_cast<ObjectElementRun*>(this); }
+inline RunList* Run::Children() { return IsContainer() ? &AsContainer()->children : nullptr; }
+inline const RunList* Run::Children() const { return IsContainer() ? &AsContainer()->children : nullptr; }

@@ -1,0 +1,293 @@
+#include "engine/model/runs/run.h"
+
+#include <atomic>
+
+#include "engine/model/documents/toggle_visibility_group.h"
+#include "engine/model/runs/run_data.h"
+
+int NestedWalkMode = 0;
+
+namespace {
+
+// Trees may be built on other threads while the user-interface thread reads.
+std::atomic<unsigned long long> shapeEpoch{0};
+thread_local bool privateTreeWork = false;
+
+void NoteShapeChange() {
+  if (!privateTreeWork) shapeEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool IsNestedTop(const Run* run) { return run && run->host != nullptr; }
+
+// The next (previous) run of the source tree after leaving `run`, climbing out
+// of nested tops to continue beside their hosts in mode 1.
+Run* StepForward(const Run* run) {
+  for (;;) {
+    if (Run* next = run->NextRaw()) return next;
+    if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
+    run = run->parent->host;
+  }
+}
+
+Run* StepBackward(const Run* run) {
+  for (;;) {
+    if (Run* prev = run->PrevRaw()) return prev;
+    if (NestedWalkMode != 1 || !IsNestedTop(run->parent)) return nullptr;
+    run = run->parent->host;
+  }
+}
+
+// In mode 1 a run that owns a nested tree stands for that tree's children:
+// resolves a candidate to the first (last) visible run at or after (before)
+// it, descending into nested tops and skipping hosts of empty ones.
+Run* EnterForward(Run* run) {
+  while (run && NestedWalkMode == 1 && run->nestedRoot) {
+    if (Run* first = run->nestedRoot->FirstChildRaw())
+      run = first;
+    else
+      run = StepForward(run);
+  }
+  return run;
+}
+
+Run* EnterBackward(Run* run) {
+  while (run && NestedWalkMode == 1 && run->nestedRoot) {
+    if (Run* last = run->nestedRoot->LastChildRaw())
+      run = last;
+    else
+      run = StepBackward(run);
+  }
+  return run;
+}
+
+}  // namespace
+
+// ---- navigation -----------------------------------------------------------
+
+Run* Run::PrevRaw() const {
+  if (!parent) return nullptr;
+  const RunList* siblings = parent->Children();
+  if (prevLink == &siblings->firstChild) return nullptr;
+  return static_cast<Run*>(reinterpret_cast<RunLink*>(prevLink));
+}
+
+Run* Run::FirstChildRaw() const { return IsContainer() ? AsContainer()->children.First() : nullptr; }
+
+Run* Run::LastChildRaw() const { return IsContainer() ? AsContainer()->children.Last() : nullptr; }
+
+Run* Run::GetParent() const {
+  Run* up = parent;
+  if (NestedWalkMode == 1)
+    while (IsNestedTop(up)) up = up->host->parent;
+  return up;
+}
+
+Run* Run::GetNextSibling() const {
+  Run* next = StepForward(this);
+  return next ? EnterForward(next) : nullptr;
+}
+
+Run* Run::GetPrevSibling() const {
+  Run* prev = StepBackward(this);
+  return prev ? EnterBackward(prev) : nullptr;
+}
+
+Run* Run::GetFirstChild() const { return EnterForward(FirstChildRaw()); }
+
+Run* Run::GetLastChild() const { return EnterBackward(LastChildRaw()); }
+
+bool Run::HasNoChildren() const { return !IsContainer() || GetFirstChild() == nullptr; }
+
+bool Run::IsEmptyContainer() const {
+  if (!IsContainer()) return true;
+  for (const Run* child = GetFirstChild(); child; child = child->GetNextSibling())
+    if (!child->IsText() || child->tag != TEXT_BLANK) return false;
+  return true;
+}
+
+Run* Run::GetTopContainer() {
+  Run* top = this;
+  while (Run* up = top->GetParent()) top = up;
+  return top == this && !IsContainer() ? nullptr : top;
+}
+
+Run* Run::GetHostRun() {
+  for (Run* run = this; run; run = run->parent)
+    if (run->host) return run->host;
+  return this;
+}
+
+Run* Run::GetNestedRoot() {
+  for (Run* run = this; run; run = run->parent)
+    if (run->nestedRoot) return run->nestedRoot;
+  return this;
+}
+
+bool Run::IsOutsideNestedTrees(const Run* run) {
+  for (; run; run = run->parent)
+    if (run->host) return false;
+  return true;
+}
+
+// ---- linking --------------------------------------------------------------
+
+unsigned long long RunTreeShapeEpoch() { return shapeEpoch.load(std::memory_order_relaxed); }
+
+PrivateRunTreeScope::PrivateRunTreeScope() : saved_(privateTreeWork) { privateTreeWork = true; }
+
+PrivateRunTreeScope::~PrivateRunTreeScope() { privateTreeWork = saved_; }
+
+void Run::LinkAt(RunLink** link, Run* newParent) {
+  NoteShapeChange();
+  RunLink* following = *link;
+  next = following;
+  prevLink = link;
+  following->prevLink = &next;
+  *link = this;
+  parent = newParent;
+  MarkLinked();
+}
+
+// A moved run that is not text is marked changed; a join-tracked text run is
+// marked, with its text neighbours, when it joins differently than it did
+// where it was unlinked.
+void Run::MarkLinked() {
+  if (!IsText()) {
+    changed = true;
+    return;
+  }
+  if (!joinTracked) return;
+  if (formerJoined == IsJoinedText()) return;
+  changed = true;
+  if (Run* before = PrevRaw(); before && before->IsText()) before->changed = true;
+  if (Run* after = NextRaw(); after && after->IsText()) after->changed = true;
+}
+
+void Run::InsertFirstChild(Run* child) { child->LinkAt(&Children()->firstChild, this); }
+
+void Run::AppendChild(Run* child) { child->LinkAt(Children()->end.prevLink, this); }
+
+void Run::InsertChildAt(Run* child, RunLink** link) { child->LinkAt(link ? link : &Children()->firstChild, this); }
+
+void Run::InsertAfterSibling(Run* sibling) { LinkAt(&sibling->next, sibling->parent); }
+
+void Run::InsertBeforeSibling(Run* sibling) { LinkAt(sibling->prevLink, sibling->parent); }
+
+// The run keeps its own links; the join state it had here is recorded now,
+// while its neighbours are certain to be alive.
+void Run::UnlinkCells() {
+  NoteShapeChange();
+  if (joinTracked && IsText()) formerJoined = IsJoinedText();
+  next->prevLink = prevLink;
+  *prevLink = next;
+}
+
+void Run::Unlink() {
+  UnlinkCells();
+  parent = nullptr;
+}
+
+Run* Run::UnlinkFirstChild() {
+  Run* child = FirstChildRaw();
+  if (child) child->UnlinkCells();
+  return child;
+}
+
+Run* Run::UnlinkLastChild() {
+  Run* child = LastChildRaw();
+  if (child) child->UnlinkCells();
+  return child;
+}
+
+void Run::UnwrapChildren() {
+  while (Run* child = LastChildRaw()) {
+    child->Unlink();
+    if (parent) child->InsertAfterSibling(this);
+  }
+}
+
+void Run::DestroyContainer() {
+  UnwrapChildren();
+  DestroyCommon();
+}
+
+// ---- owned data -----------------------------------------------------------
+
+void Run::SetStyleData(StyleRunData* data) {
+  delete styleData;
+  styleData = data;
+}
+
+void Run::SetViewCache(ViewCache* cache) {
+  delete viewCache;
+  viewCache = cache;
+}
+
+void Run::SetScriptData(JSRunData* data) {
+  delete scriptData;
+  scriptData = data;
+}
+
+void Run::SetSelectionData(SelectionRunData* data) {
+  delete selectionData;
+  selectionData = data;
+}
+
+bool Run::IsToggleGroupEdge() const {
+  return toggleGroup && (toggleGroup->startTag == this || toggleGroup->endTag == this);
+}
+
+// ---- runs outside the factory ---------------------------------------------
+
+int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const InternalTable* internal, int ref) {
+  next = nullptr;
+  prevLink = nullptr;
+  parent = nullptr;
+  kind = runKind;
+  tag = runTag;
+  flags = 0;
+  refWord = ref;
+  joinTracked = false;
+  changed = false;
+  formerJoined = false;
+  spareWords[0] = spareWords[1] = 0;
+  nestedRoot = nullptr;
+  host = nullptr;
+  copiedFlag = 0;
+  self = this;
+  generation = 0;
+  styleData = nullptr;
+  viewCache = nullptr;
+  scriptData = nullptr;
+  selectionData = nullptr;
+  toggleGroup = nullptr;
+
+  int ok = 1;
+  if (markupAttrs) {
+    ok = attrs.CopyConstruct(*markupAttrs);
+  } else {
+    attrs.Init();
+  }
+  internalAttrs.pairs = nullptr;
+  if (internal && !internalAttrs.CopyConstruct(*internal)) ok = 0;
+  return ok;
+}
+
+int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const InternalTable* internal) {
+  const int ok = InitCommon(RUN_ELEMENT, runTag, markupAttrs, internal, 1);
+  ElementRun* element = AsElement();
+  element->children.MakeEmpty();
+  element->contentTag = 0;
+  element->objectHandle = 0;
+  return ok;
+}
+
+void Run::DestroyCommon() {
+  Detach();
+  SetStyleData(nullptr);
+  SetViewCache(nullptr);
+  SetScriptData(nullptr);
+  SetSelectionData(nullptr);
+  internalAttrs.Free();
+  attrs.Free();
+}

@@ -1,5 +1,0 @@
-#include "foundation/active_content_guard.h"
-
-ActiveContentFlagsGuard::~ActiveContentFlagsGuard() {
-  if (list) list->SetFlags(savedFlags);
-}

@@ -1,7 +1,0 @@
-#include "foundation/format_resolver.h"
-
-#include "foundation/neighbour_services.h"
-
-StyleLookupTable* FormatResolver::GetStyleLookupTable() const {
-  return document_ ? ServiceDocumentStyleLookupTable(document_) : nullptr;
-}

@@ -1,0 +1,776 @@
+#include "foundation/markup_lexing/markup_tokenizer.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <utility>
+
+#include "foundation/markup_lexing/hash_expression.h"
+#include "foundation/markup_lexing/markup_text_source.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "foundation/markup_lexing/stop_characters.h"
+
+namespace {
+
+constexpr int kEnd = -1;
+constexpr size_t kNone = static_cast<size_t>(-1);
+// Longer runs of name characters are not references.
+constexpr size_t kMaxEntityNameLength = 32;
+// Past this many consumed characters a handler-fed buffer drops its front.
+constexpr size_t kCompactAt = 1 << 15;
+constexpr char32_t kBeyondUnicode = 0x110000;
+
+bool IsSpace(int c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Tag names end at white space, "/" and ">"; everything else belongs to them.
+bool EndsName(int c) { return c == kEnd || IsSpace(c) || c == u'/' || c == u'>'; }
+
+int FoldAscii(int c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
+
+int DigitValue(int c, bool hex) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (hex && c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (hex && c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// Whether the text holds U+FFFF; read in blocks without early exits inside
+// them, so the test runs a vector at a time.
+bool ContainsEndMark(std::u16string_view text) {
+  constexpr size_t kBlock = 4096;
+  const char16_t* chars = text.data();
+  for (size_t at = 0; at < text.size(); at += kBlock) {
+    const size_t end = std::min(text.size(), at + kBlock);
+    unsigned found = 0;
+    for (size_t i = at; i < end; ++i) found |= chars[i] == 0xFFFF;
+    if (found) return true;
+  }
+  return false;
+}
+
+char32_t Sanitized(char32_t ch) {
+  return ch == 0 || ch >= kBeyondUnicode || (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : ch;
+}
+
+}  // namespace
+
+MarkupTokenizer::MarkupTokenizer(IHTMLParserContext* context, int flags)
+    : context_(context),
+      outerTokenizer_(context->tokenizer_),
+      trie_(ServerMarkupDelimiters()),
+      serverMarkup_((flags & kFlagServerMarkup) != 0) {
+  for (char16_t ch : std::u16string_view(u"#<>\"'&/")) MarkStopCharacter(ch);
+  context_->tokenizer_ = this;
+  context_->AddTextSourceListener(this);
+}
+
+MarkupTokenizer::~MarkupTokenizer() {
+  context_->RemoveTextSourceListener(this);
+  context_->tokenizer_ = outerTokenizer_;
+}
+
+int MarkupTokenizer::Run() {
+  try {
+    xml_ = (context_->GetOptions() & kParserOptionXml) != 0;
+    stopped_ = overflow_ = false;
+    DoRestart();
+    raw_ = context_->InRawText();
+    for (;;) {
+      if (stopped_) break;
+      if (restart_) {
+        DoRestart();
+        if (!context_->RestartParse()) stopped_ = true;
+        raw_ = context_->InRawText();
+        continue;
+      }
+      switched_ = false;
+      retired_.clear();
+      Compact();
+      const int c = Peek(0);
+      if (c == kEnd) break;
+      ScanAt(c);
+    }
+    if (!stopped_ && textOpen_) FlushBeforeMarkup();
+    if (!stopped_) {
+      SetEvent(pos_);
+      context_->EndOfInput();
+    }
+    // The run is over: lines are no longer asked for, so they are not counted.
+    Detach(true, false);
+    if (stopped_) return kStopped;
+    return overflow_ ? kOverflow : kDone;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+}
+
+// ---- input
+
+void MarkupTokenizer::OnTextSourceChanged(IHTMLParserContext&) {
+  // A handler that switches sources while it answers a character has its
+  // character kept; the switch follows once it has returned.
+  if (inHandler_) {
+    switchPending_ = true;
+    return;
+  }
+  Detach(true, true);
+  Attach();
+  switched_ = true;
+}
+
+void MarkupTokenizer::Attach() {
+  handler_ = context_->GetTextHandler();
+  owner_ = context_->GetTextHandlerOwner();
+  eof_ = false;
+  direct_ = nullptr;
+  if (handler_ == &MarkupTextSource::Read && buffer_.empty()) {
+    auto* source = static_cast<MarkupTextSource*>(owner_);
+    const std::u16string_view rest = source->Text().substr(source->Position());
+    // A U+FFFF in the text needs the source's own mapping, character by character.
+    if (!ContainsEndMark(rest)) {
+      direct_ = source;
+      directStart_ = source->Position();
+      data_ = rest.data();
+      avail_ = rest.size();
+      eof_ = true;
+      if (base_ + static_cast<long long>(avail_) > INT_MAX) {
+        avail_ = static_cast<size_t>(INT_MAX - base_);
+        overflow_ = true;
+      }
+      return;
+    }
+  }
+  data_ = buffer_.data();
+  avail_ = buffer_.size();
+}
+
+void MarkupTokenizer::Detach(bool giveBack, bool keepLines) {
+  if (keepLines) CountLinesTo(pos_);
+  std::u16string kept;
+  if (direct_) {
+    if (giveBack) direct_->SetPosition(directStart_ + pos_);
+  } else if (pos_ < avail_) {
+    const std::u16string_view ahead = Slice(pos_, avail_);
+    if (!giveBack || !context_->PushBack(ahead, static_cast<int>(ahead.size()))) kept.assign(ahead);
+  }
+  base_ += static_cast<long long>(pos_);
+  lineIndex_ = 0;
+  retired_.push_back(std::move(buffer_));
+  buffer_ = std::move(kept);
+  direct_ = nullptr;
+  data_ = buffer_.data();
+  avail_ = buffer_.size();
+  pos_ = 0;
+}
+
+void MarkupTokenizer::Compact() {
+  if (direct_ || pos_ < kCompactAt) return;
+  CountLinesTo(pos_);
+  buffer_.erase(0, pos_);
+  base_ += static_cast<long long>(pos_);
+  lineIndex_ = lineIndex_ > pos_ ? lineIndex_ - pos_ : 0;
+  avail_ -= pos_;
+  pos_ = 0;
+  data_ = buffer_.data();
+}
+
+void MarkupTokenizer::DoRestart() {
+  retired_.clear();
+  buffer_.clear();
+  base_ = 0;
+  pos_ = 0;
+  eventOffset_ = 0;
+  lineIndex_ = 0;
+  line_ = 1;
+  afterCR_ = false;
+  textOpen_ = false;
+  restart_ = false;
+  switchPending_ = false;
+  rawEndName_.clear();
+  lastStartName_.clear();
+  Attach();
+  RefreshStopTable();
+  RefreshServerMarkupState();
+}
+
+int MarkupTokenizer::FillTo(size_t index) {
+  if (direct_ || eof_) return kEnd;
+  while (avail_ <= index) {
+    if (base_ + static_cast<long long>(avail_) >= INT_MAX) {
+      overflow_ = true;
+      eof_ = true;
+      return kEnd;
+    }
+    inHandler_ = true;
+    const char16_t ch = handler_ ? handler_(owner_) : IHTMLParserContext::kEndOfInput;
+    inHandler_ = false;
+    if (ch == IHTMLParserContext::kEndOfInput) {
+      eof_ = true;
+      return kEnd;
+    }
+    buffer_.push_back(ch);
+    data_ = buffer_.data();
+    avail_ = buffer_.size();
+    if (switchPending_) {
+      switchPending_ = false;
+      handler_ = context_->GetTextHandler();
+      owner_ = context_->GetTextHandlerOwner();
+    }
+  }
+  return data_[index];
+}
+
+bool MarkupTokenizer::MatchesAt(size_t at, std::u16string_view text) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (CharAt(at + k) != text[k]) return false;
+  }
+  return true;
+}
+
+size_t MarkupTokenizer::Find(size_t from, std::u16string_view pattern, bool foldCase) {
+  if (pattern.empty()) return from;
+  if (direct_ && !foldCase) {
+    const size_t at = Slice(0, avail_).find(pattern, from);
+    return at == std::u16string_view::npos ? kNone : at;
+  }
+  for (size_t i = from;; ++i) {
+    const int c = CharAt(i);
+    if (c == kEnd) return kNone;
+    if (foldCase ? FoldAscii(c) != FoldAscii(pattern[0]) : c != pattern[0]) continue;
+    size_t k = 1;
+    for (; k < pattern.size(); ++k) {
+      const int d = CharAt(i + k);
+      if (d == kEnd) return kNone;
+      if (foldCase ? FoldAscii(d) != FoldAscii(pattern[k]) : d != pattern[k]) break;
+    }
+    if (k == pattern.size()) return i;
+  }
+}
+
+// Every CR and every LF ends a line, except the LF of a CR LF pair; written
+// without branches so that long texts are counted a vector at a time.
+void MarkupTokenizer::CountLinesTo(size_t index) const {
+  const size_t end = std::min(index, avail_);
+  if (lineIndex_ >= end) return;
+  const char16_t* text = data_;
+  size_t breaks = 0;
+  size_t pairs = afterCR_ && text[lineIndex_] == u'\n';
+  for (size_t i = lineIndex_; i < end; ++i) breaks += (text[i] == u'\r') + (text[i] == u'\n');
+  for (size_t i = lineIndex_ + 1; i < end; ++i) pairs += (text[i] == u'\n') & (text[i - 1] == u'\r');
+  line_ += static_cast<int>(breaks - pairs);
+  afterCR_ = text[end - 1] == u'\r';
+  lineIndex_ = end;
+}
+
+int MarkupTokenizer::GetLine() const {
+  const long long index = eventOffset_ - base_;
+  if (index > 0) CountLinesTo(static_cast<size_t>(index));
+  return line_;
+}
+
+void MarkupTokenizer::RefreshStopTable() {
+  trieGeneration_ = trie_.Generation();
+  for (int c = 0; c < 128; ++c) {
+    serverStart_[c] = serverMarkup_ && trie_.IsStartChar(static_cast<char16_t>(c));
+    textStop_[c] = c == u'<' || c == u'&' || serverStart_[c];
+  }
+}
+
+void MarkupTokenizer::RefreshServerMarkupState() { hashActive_ = serverMarkup_ && context_->InServerMarkup(); }
+
+// ---- events
+
+bool MarkupTokenizer::Emit(bool ok) {
+  if (!ok) stopped_ = true;
+  return ok && !restart_ && !switched_;
+}
+
+bool MarkupTokenizer::FlushBeforeMarkup() {
+  if (!textOpen_) return true;
+  textOpen_ = false;
+  SetEvent(pos_);
+  return Emit(context_->FlushText());
+}
+
+bool MarkupTokenizer::EmitChar(char16_t ch, size_t end) {
+  if (!textOpen_) {
+    SetEvent(end - 1);
+    if (!Emit(context_->BeginText())) return false;
+    textOpen_ = true;
+  }
+  pos_ = end;
+  SetEvent(end);
+  return Emit(context_->Character(ch) != kStopParse);
+}
+
+bool MarkupTokenizer::EmitCharsTo(size_t end) {
+  while (pos_ < end) {
+    if (!EmitChar(data_[pos_], pos_ + 1)) return false;
+  }
+  return true;
+}
+
+// ---- text
+
+// Reads the next token; c is the character at pos_.
+void MarkupTokenizer::ScanAt(int c) {
+  if (raw_) return ScanRawText();
+  if (c == u'<' && ScanLessThan()) return;
+  if (c == u'&' && ScanReferenceInText()) return;
+  if (c == u'#' && hashActive_ && ScanHashInText()) return;
+  if (IsServerStart(c) && ScanServerBlockInText()) return;
+  if (IsStop(c)) {
+    EmitChar(static_cast<char16_t>(c), pos_ + 1);
+    return;
+  }
+  ScanPlainText();
+}
+
+void MarkupTokenizer::ScanPlainText() {
+  for (int c = Peek(0); c != kEnd && !IsStop(c); c = Peek(0)) {
+    if (!EmitChar(static_cast<char16_t>(c), pos_ + 1)) return;
+    // The run of ordinary characters already read, without the per-character
+    // checks of Peek and EmitChar.
+    while (pos_ < avail_) {
+      const char16_t ch = data_[pos_];
+      if (IsStop(ch)) return;
+      ++pos_;
+      eventOffset_ = base_ + static_cast<long long>(pos_);
+      if (context_->Character(ch) == kStopParse) stopped_ = true;
+      if (stopped_ || restart_ || switched_) return;
+    }
+  }
+}
+
+void MarkupTokenizer::ScanRawText() {
+  const size_t nameLength = rawEndName_.size();
+  for (size_t i = pos_;;) {
+    const int c = CharAt(i);
+    if (c == kEnd) {
+      EmitCharsTo(i);
+      return;
+    }
+    if (c == u'<' && nameLength && CharAt(i + 1) == u'/') {
+      size_t k = 0;
+      while (k < nameLength && FoldAscii(CharAt(i + 2 + k)) == FoldAscii(rawEndName_[k])) ++k;
+      if (k == nameLength && EndsName(CharAt(i + 2 + k))) {
+        if (EmitCharsTo(i)) ScanEndTag();
+        return;
+      }
+    }
+    if (IsServerStart(c)) {
+      bool unclosed;
+      if (size_t end = ServerBlockEnd(i, unclosed); end != kNone) {
+        i = end;
+        continue;
+      }
+    }
+    ++i;
+    // Hand characters over as they pass, so long raw texts need no buffering.
+    if (i - pos_ >= 64 && !EmitCharsTo(i)) return;
+  }
+}
+
+bool MarkupTokenizer::ScanReferenceInText() {
+  if (context_->IsLiteralText()) return false;
+  Reference ref;
+  if (!ParseReference(pos_, false, kNone, ref)) return false;
+  const size_t at = pos_;
+  if (!textOpen_) {
+    SetEvent(at);
+    if (!Emit(context_->BeginText())) return true;
+    textOpen_ = true;
+  }
+  pos_ = ref.end;
+  SetEvent(ref.end);
+  const std::u16string_view written = Slice(at, ref.end);
+  Emit(context_->EntityReference(std::u16string_view(ref.text, ref.units), written, static_cast<int>(written.size())));
+  return true;
+}
+
+bool MarkupTokenizer::ScanHashInText() {
+  const size_t end = HashExpressionEnd(pos_);
+  if (end == kNone) return false;
+  EmitCharsTo(end);
+  return true;
+}
+
+bool MarkupTokenizer::ScanServerBlockInText() {
+  bool unclosed;
+  size_t startEnd;
+  const ServerMarkupDelimiter* entry = MatchDelimiter(pos_, startEnd);
+  if (!entry) return false;
+  const size_t end = BlockEnd(*entry, startEnd, unclosed);
+  if (!FlushBeforeMarkup()) return true;
+  const size_t at = pos_;
+  pos_ = end;
+  SetEvent(end);
+  const std::u16string_view text = Slice(at, end);
+  Emit(context_->Directive(entry->directiveType, text, static_cast<int>(text.size()), unclosed));
+  return true;
+}
+
+// ---- markup
+
+// Letters and "@" (custom tags) open tags; XML names may also open with "_",
+// ":" or a character beyond ASCII.
+bool MarkupTokenizer::StartsTagName(int c) const {
+  return IsAsciiLetter(c) || c == u'@' || (xml_ && (c == u'_' || c == u':' || c >= 128));
+}
+
+bool MarkupTokenizer::ScanLessThan() {
+  if (IsServerStart(u'<') && ScanServerBlockInText()) return true;
+  const int next = Peek(1);
+  if (StartsTagName(next)) return ScanStartTag();
+  if (next == u'/') {
+    if (!StartsTagName(Peek(2))) return false;
+    ScanEndTag();
+    return true;
+  }
+  if (next == u'!') return ScanBang();
+  if (next == u'?') {
+    ScanProcessingInstruction();
+    return true;
+  }
+  return false;
+}
+
+bool MarkupTokenizer::ScanStartTag() {
+  spans_.clear();
+  const size_t nameStart = pos_ + 1;
+  size_t i = nameStart;
+  for (int c = CharAt(i); !EndsName(c); c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+  const size_t nameEnd = i;
+  if (!FlushBeforeMarkup()) return true;
+  // The character after the name counts as read.
+  pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
+  SetEvent(pos_);
+  const std::u16string_view name = Slice(nameStart, nameEnd);
+  lastStartName_.assign(name);
+  if (!Emit(context_->StartTag(name))) return true;
+  RefreshServerMarkupState();
+  if (ScanAttributes(nameEnd)) {
+    raw_ = context_->InRawText();
+    if (raw_) rawEndName_ = lastStartName_;
+    RefreshServerMarkupState();
+  }
+  return true;
+}
+
+// Reads attributes and the end of a start tag; true once EndStartTag was
+// answered with "go on".
+bool MarkupTokenizer::ScanAttributes(size_t from) {
+  bool quoteUnclosed = false;
+  for (size_t i = from;;) {
+    const size_t lead = i;
+    int c = CharAt(i);
+    // A "/" not closing the tag is kept with the white space before the next name.
+    while (IsSpace(c) || (c == u'/' && CharAt(i + 1) != u'>')) c = CharAt(++i);
+    if (c == kEnd || c == u'>' || c == u'/') {
+      const size_t trailerEnd = c == u'/' ? i + 1 : i;
+      const size_t end = c == kEnd ? i : trailerEnd + 1;
+      const int flags = (c == kEnd ? kTagEndMissing : 0) | (quoteUnclosed ? kTagEndQuoteUnclosed : 0);
+      pos_ = end;
+      SetEvent(end);
+      return Emit(context_->EndStartTag(Slice(lead, trailerEnd), flags));
+    }
+
+    spans_.clear();
+    const size_t nameStart = i;
+    i = SplicedSpanEnd(i, false);  // the first character may be anything, even "="
+    for (c = CharAt(i); !EndsName(c) && c != u'='; c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+    const size_t nameEnd = i;
+
+    size_t k = nameEnd;
+    while (IsSpace(CharAt(k))) ++k;
+    bool hasValue = CharAt(k) == u'=';
+    size_t valueStart = nameEnd, valueEnd = nameEnd, next = nameEnd;
+    if (hasValue) {
+      ++k;
+      while (IsSpace(CharAt(k))) ++k;
+      c = CharAt(k);
+      if (c == u'"' || c == u'\'') {
+        valueStart = k + 1;
+        size_t m = valueStart;
+        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m)) m = StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1;
+        valueEnd = m;
+        quoteUnclosed = CharAt(m) == kEnd;
+        next = quoteUnclosed ? m : m + 1;
+      } else {
+        valueStart = k;
+        size_t m = k;
+        for (int d = CharAt(m); d != kEnd && !IsSpace(d) && d != u'>'; d = CharAt(m)) {
+          m = StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1;
+        }
+        valueEnd = next = m;
+      }
+    }
+    const std::u16string_view value = DecodeValue(valueStart, valueEnd);
+    pos_ = next;
+    SetEvent(next);
+    if (!Emit(context_->SetAttribute(Slice(nameStart, nameEnd), value, Slice(lead, valueStart),
+                                     Slice(valueStart, valueEnd), hasValue))) {
+      return false;
+    }
+    i = next;
+  }
+}
+
+void MarkupTokenizer::ScanEndTag() {
+  spans_.clear();
+  const size_t nameStart = pos_ + 2;
+  size_t i = nameStart;
+  for (int c = CharAt(i); !EndsName(c); c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+  const size_t nameEnd = i;
+  if (!FlushBeforeMarkup()) return;
+  pos_ = CharAt(nameEnd) == kEnd ? nameEnd : nameEnd + 1;
+  SetEvent(pos_);
+  if (!Emit(context_->EndTag(Slice(nameStart, nameEnd)))) return;
+  const size_t close = Find(nameEnd, u">", false);
+  const size_t trailerEnd = close == kNone ? avail_ : close;
+  pos_ = close == kNone ? trailerEnd : close + 1;
+  SetEvent(pos_);
+  const bool wasRaw = raw_;
+  if (!Emit(context_->EndEndTag(Slice(nameEnd, trailerEnd), close == kNone ? kTagEndMissing : 0))) return;
+  if (wasRaw) raw_ = !context_->OutsideRawText();
+  RefreshServerMarkupState();
+}
+
+// A DOCTYPE's internal subset, in brackets, holds declarations with a '>' of
+// their own (and quoted values may hold either): the declaration closes at
+// the first '>' after the subset. A subset that never closes leaves the
+// first '>' the end, as for any other declaration.
+size_t MarkupTokenizer::DocTypeSubsetEnd(size_t from, size_t firstClose) {
+  static constexpr std::u16string_view kDocType = u"doctype";
+  for (size_t k = 0; k < kDocType.size(); ++k) {
+    if (FoldAscii(CharAt(from + k)) != kDocType[k]) return firstClose;
+  }
+  size_t i = from + kDocType.size();
+  int quote = 0;
+  while (i < firstClose) {
+    const int c = CharAt(i);
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'[') {
+      break;
+    }
+    ++i;
+  }
+  if (i >= firstClose) return firstClose;
+  int depth = 0;
+  quote = 0;
+  for (int c = CharAt(i); c != kEnd; c = CharAt(++i)) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'[') {
+      ++depth;
+    } else if (c == u']') {
+      if (depth > 0) --depth;
+    } else if (c == u'>' && depth == 0) {
+      return i;
+    }
+  }
+  return firstClose;
+}
+
+bool MarkupTokenizer::ScanBang() {
+  const size_t at = pos_;
+  size_t textEnd, end;
+  bool unclosed = false;
+  if (Peek(2) == u'-' && Peek(3) == u'-') {
+    // "<!-->" and "<!--->" close at once.
+    if (Peek(4) == u'>') {
+      textEnd = at + 4;
+    } else if (Peek(4) == u'-' && Peek(5) == u'>') {
+      textEnd = at + 5;
+    } else {
+      const size_t close = Find(at + 4, u"-->", false);
+      unclosed = close == kNone;
+      textEnd = unclosed ? avail_ : close + 2;
+    }
+  } else if (MatchesAt(at, u"<![CDATA[")) {
+    ScanCData();
+    return true;
+  } else {
+    size_t close = Find(at + 2, u">", false);
+    if (close != kNone) close = DocTypeSubsetEnd(at + 2, close);
+    unclosed = close == kNone;
+    textEnd = unclosed ? avail_ : close;
+  }
+  end = unclosed ? textEnd : textEnd + 1;
+  if (!FlushBeforeMarkup()) return true;
+  pos_ = end;
+  SetEvent(end);
+  const std::u16string_view text = Slice(at + 2, textEnd);
+  Emit(context_->Directive(kDirectiveDeclaration, text, static_cast<int>(text.size()), unclosed));
+  return true;
+}
+
+void MarkupTokenizer::ScanCData() {
+  if (!FlushBeforeMarkup()) return;
+  pos_ += 9;
+  SetEvent(pos_);
+  if (!Emit(context_->CDataStart())) return;
+  const size_t close = Find(pos_, u"]]>", false);
+  const bool unclosed = close == kNone;
+  if (!EmitCharsTo(unclosed ? avail_ : close)) return;
+  if (!FlushBeforeMarkup()) return;
+  pos_ = unclosed ? avail_ : close + 3;
+  SetEvent(pos_);
+  Emit(context_->CDataEnd(unclosed));
+}
+
+void MarkupTokenizer::ScanProcessingInstruction() {
+  const size_t at = pos_;
+  const std::u16string_view closer = xml_ ? u"?>" : u">";
+  const size_t close = Find(at + 2, closer, false);
+  const bool unclosed = close == kNone;
+  const size_t end = unclosed ? avail_ : close + closer.size();
+  if (!FlushBeforeMarkup()) return;
+  pos_ = end;
+  SetEvent(end);
+  const std::u16string_view text = Slice(at, end);
+  Emit(context_->ProcessingInstruction(text, static_cast<int>(text.size()), unclosed));
+}
+
+// ---- spans that markup never looks into
+
+const ServerMarkupDelimiter* MarkupTokenizer::MatchDelimiter(size_t at, size_t& startEnd) {
+  if (trieGeneration_ != trie_.Generation()) RefreshStopTable();
+  if (!trie_.MayStartWith(CharAt(at), CharAt(at + 1))) return nullptr;
+  const ServerMarkupDelimiter* found = nullptr;
+  int node = ServerMarkupDelimiterTrie::kRoot;
+  for (size_t i = at;;) {
+    const int c = CharAt(i);
+    if (c == kEnd || c >= 128) break;
+    node = trie_.Child(node, static_cast<char16_t>(c));
+    if (node < 0) break;
+    ++i;
+    const ServerMarkupDelimiter* entry = trie_.EntryOf(node);
+    if (entry && entry->kind == 1) {
+      found = entry;
+      startEnd = i;
+    }
+  }
+  return found;
+}
+
+size_t MarkupTokenizer::ServerBlockEnd(size_t at, bool& unclosed) {
+  size_t startEnd = at;
+  const ServerMarkupDelimiter* entry = MatchDelimiter(at, startEnd);
+  return entry ? BlockEnd(*entry, startEnd, unclosed) : kNone;
+}
+
+size_t MarkupTokenizer::BlockEnd(const ServerMarkupDelimiter& entry, size_t startEnd, bool& unclosed) {
+  const size_t close = Find(startEnd, entry.end.View(), true);
+  unclosed = close == kNone;  // Find has then read to the end
+  return unclosed ? avail_ : close + static_cast<size_t>(entry.end.GetLength());
+}
+
+size_t MarkupTokenizer::HashExpressionEnd(size_t at) {
+  return ::HashExpressionEnd([this](size_t i) { return CharAt(i); }, at);
+}
+
+// The index after the character or server span at i. Names end at white space,
+// so only values take "#expr#" spans, which may hold blanks.
+size_t MarkupTokenizer::SplicedSpanEnd(size_t i, bool inValue) {
+  const int c = CharAt(i);
+  if (IsServerStart(c)) {
+    bool unclosed;
+    if (size_t end = ServerBlockEnd(i, unclosed); end != kNone) {
+      spans_.emplace_back(i, end);
+      return end;
+    }
+  }
+  if (c == u'#' && inValue && hashActive_) {
+    if (size_t end = HashExpressionEnd(i); end != kNone) {
+      spans_.emplace_back(i, end);
+      return end;
+    }
+  }
+  return i + 1;
+}
+
+// ---- references
+
+bool MarkupTokenizer::ParseReference(size_t at, bool inAttribute, size_t limit, Reference& ref) {
+  auto charAt = [&](size_t i) { return i < limit ? CharAt(i) : kEnd; };
+  size_t k = at + 1;
+  char32_t code;
+  if (charAt(k) == u'#') {
+    ++k;
+    const bool hex = charAt(k) == u'x' || charAt(k) == u'X';
+    if (hex) ++k;
+    const size_t first = k;
+    char32_t value = 0;
+    // Long digit runs saturate instead of overflowing.
+    for (int d; (d = DigitValue(charAt(k), hex)) >= 0; ++k) {
+      value = std::min<char32_t>(value * (hex ? 16 : 10) + d, kBeyondUnicode);
+    }
+    if (k == first) return false;
+    const bool semicolon = charAt(k) == u';';
+    if (xml_ && !semicolon) return false;
+    code = context_->LookupEntityByCode(value);
+    if (code == 0) return false;
+    ref.end = k + semicolon;
+  } else {
+    const int c = charAt(k);
+    if (c == kEnd || !context_->IsNameChar(static_cast<char16_t>(c))) return false;
+    const size_t first = k;
+    for (int d = c; d != kEnd && context_->IsNameChar(static_cast<char16_t>(d)); d = charAt(k)) {
+      if (++k - first > kMaxEntityNameLength) return false;
+    }
+    const int after = charAt(k);
+    const bool semicolon = after == u';';
+    // Without ";" a name before "=" in a value is a query parameter, not a reference.
+    if (!semicolon && (xml_ || (inAttribute && after == u'='))) return false;
+    EntityMatch match;
+    if (!context_->LookupEntityByName(Slice(first, k), match)) return false;
+    code = match.ch;
+    ref.end = k + semicolon;
+  }
+  code = Sanitized(code);
+  if (code >= 0x10000) {
+    ref.text[0] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+    ref.text[1] = static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    ref.units = 2;
+  } else {
+    ref.text[0] = static_cast<char16_t>(code);
+    ref.units = 1;
+  }
+  return true;
+}
+
+// The value with its references decoded; server spans stay as written.
+std::u16string_view MarkupTokenizer::DecodeValue(size_t from, size_t to) {
+  const std::u16string_view raw = Slice(from, to);
+  std::u16string_view result = raw;
+  if (raw.find(u'&') != std::u16string_view::npos) {
+    value_.clear();
+    size_t span = 0;
+    while (span < spans_.size() && spans_[span].second <= from) ++span;
+    for (size_t i = from; i < to;) {
+      if (span < spans_.size() && spans_[span].first == i) {
+        value_.append(Slice(i, spans_[span].second));
+        i = spans_[span++].second;
+        continue;
+      }
+      Reference ref;
+      if (data_[i] == u'&' && ParseReference(i, true, to, ref)) {
+        value_.append(ref.text, ref.units);
+        i = ref.end;
+      } else {
+        value_.push_back(data_[i++]);
+      }
+    }
+    result = value_;
+  }
+  spans_.clear();
+  return result;
+}

@@ -1,0 +1,156 @@
+// Reads markup from a parser context's character source and reports it to
+// the context as events. Real pages never make it fail: unclosed tags,
+// comments and quotes run to the end of the input, stray "<" and "&" are
+// text, and server blocks are kept whole wherever they stand.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/markup_lexing/parser_context.h"
+
+class ServerMarkupDelimiterTrie;
+struct ServerMarkupDelimiter;
+
+class MarkupTokenizer final : private ITextSourceListener {
+ public:
+  // Results of Run. Content never fails a run: -1, -5 and -6 belong to the
+  // parse entries that prepare a source before a run or finish after it.
+  static constexpr int kDone = 0;
+  static constexpr int kUnexpectedEnd = -1;
+  static constexpr int kStopped = -2;  // an event answered false
+  static constexpr int kOverflow = -3;  // more than 2^31-1 characters
+  static constexpr int kOutOfMemory = -4;
+  static constexpr int kPreprocessFailed = -5;
+  static constexpr int kPostprocessFailed = -6;
+
+  // Flag bits: recognise the registered server-markup delimiters, and "#expr#"
+  // where the context says server markup applies.
+  static constexpr int kFlagServerMarkup = 1;
+
+  MarkupTokenizer(IHTMLParserContext* context, int flags);
+  ~MarkupTokenizer();
+  MarkupTokenizer(const MarkupTokenizer&) = delete;
+  MarkupTokenizer& operator=(const MarkupTokenizer&) = delete;
+
+  // Reads until the input ends or an event answers false.
+  int Run();
+
+  // During an event: the number of characters read up to the end of the
+  // event's text. At a start tag that is just past the character after the
+  // name, so the "<" is at GetPosition() - name length - 2.
+  int GetPosition() const { return static_cast<int>(eventOffset_); }
+  // Characters taken from the source but not yet consumed, as a correction
+  // (0 or less) for contexts that count what their text handler delivered.
+  int GetReadAheadCorrection() const { return static_cast<int>(eventOffset_ - (base_ + static_cast<long long>(avail_))); }
+  // During an event: the line of GetPosition(), from 1; CR LF counts as one
+  // line end.
+  int GetLine() const;
+
+  // Called from an event by a context that has rewound its source: the
+  // tokenizer drops what it read and starts again (telling RestartParse).
+  void Restart() { restart_ = true; }
+
+ private:
+  struct Reference {
+    char16_t text[2];
+    int units;
+    size_t end;
+  };
+
+  void OnTextSourceChanged(IHTMLParserContext& context) override;
+  void Attach();
+  void Detach(bool giveBack, bool keepLines);
+  void Compact();
+  void DoRestart();
+  void RefreshStopTable();
+  void CountLinesTo(size_t index) const;
+
+  int Peek(size_t k) { return CharAt(pos_ + k); }
+  int CharAt(size_t index) { return index < avail_ ? data_[index] : FillTo(index); }
+  int FillTo(size_t index);
+  std::u16string_view Slice(size_t from, size_t to) const { return std::u16string_view(data_ + from, to - from); }
+  bool MatchesAt(size_t at, std::u16string_view text);
+  size_t Find(size_t from, std::u16string_view pattern, bool foldCase);
+
+  bool Emit(bool ok);
+  void SetEvent(size_t index) { eventOffset_ = base_ + static_cast<long long>(index); }
+  bool FlushBeforeMarkup();
+  bool EmitChar(char16_t ch, size_t end);
+  bool EmitCharsTo(size_t end);
+
+  void ScanAt(int c);
+  void ScanPlainText();
+  void ScanRawText();
+  bool StartsTagName(int c) const;
+  bool ScanLessThan();
+  bool ScanStartTag();
+  bool ScanAttributes(size_t from);
+  void ScanEndTag();
+  bool ScanBang();
+  // Where a declaration that first seems to close at firstClose really
+  // closes.
+  size_t DocTypeSubsetEnd(size_t from, size_t firstClose);
+  void ScanCData();
+  void ScanProcessingInstruction();
+  bool ScanServerBlockInText();
+  bool ScanReferenceInText();
+  bool ScanHashInText();
+
+  const ServerMarkupDelimiter* MatchDelimiter(size_t at, size_t& startEnd);
+  size_t ServerBlockEnd(size_t at, bool& unclosed);
+  size_t BlockEnd(const ServerMarkupDelimiter& entry, size_t startEnd, bool& unclosed);
+  size_t HashExpressionEnd(size_t at);
+  size_t SplicedSpanEnd(size_t at, bool inValue);
+  bool ParseReference(size_t at, bool inAttribute, size_t limit, Reference& ref);
+  std::u16string_view DecodeValue(size_t from, size_t to);
+
+  bool IsStop(int c) const { return c >= 0 && c < 128 && (textStop_[c] || (c == u'#' && hashActive_)); }
+  bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
+  bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
+  void RefreshServerMarkupState();
+
+  IHTMLParserContext* context_;
+  MarkupTokenizer* outerTokenizer_;
+  const ServerMarkupDelimiterTrie& trie_;
+  const bool serverMarkup_;
+  bool xml_ = false;
+  unsigned trieGeneration_ = 0;
+  bool textStop_[128] = {};
+  bool serverStart_[128] = {};
+
+  // Input: data_[0, avail_) is what has been read, pos_ the next character.
+  IHTMLParserContext::TextHandler handler_ = nullptr;
+  void* owner_ = nullptr;
+  MarkupTextSource* direct_ = nullptr;
+  size_t directStart_ = 0;
+  std::u16string buffer_;
+  std::vector<std::u16string> retired_;  // buffers events may still be reading
+  const char16_t* data_ = nullptr;
+  size_t avail_ = 0;
+  size_t pos_ = 0;
+  long long base_ = 0;  // input offset of data_[0]
+  long long eventOffset_ = 0;
+  bool eof_ = false;
+  bool inHandler_ = false;
+  bool switchPending_ = false;
+
+  mutable size_t lineIndex_ = 0;
+  mutable int line_ = 1;
+  mutable bool afterCR_ = false;
+
+  bool raw_ = false;
+  std::u16string rawEndName_;
+  std::u16string lastStartName_;
+  bool textOpen_ = false;
+  bool hashActive_ = false;
+  bool stopped_ = false;
+  bool restart_ = false;
+  bool switched_ = false;
+  bool overflow_ = false;
+  std::u16string value_;
+  std::vector<std::pair<size_t, size_t>> spans_;
+};

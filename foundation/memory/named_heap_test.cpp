@@ -1,0 +1,308 @@
+#include "foundation/memory/named_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "foundation/memory/memory_poisoning.h"
+
+namespace {
+
+struct ChunkInfo {
+  DWORD offset;
+  DWORD size;
+  bool operator==(const ChunkInfo&) const = default;
+};
+
+std::vector<ChunkInfo> FreeChunks(const HeapBlock* block) {
+  std::vector<ChunkInfo> chunks;
+  for (DWORD offset = block->firstFree; offset != FreeChunk::kNone; offset = block->ChunkAt(offset)->next)
+    chunks.push_back({offset, block->ChunkAt(offset)->size});
+  return chunks;
+}
+
+DWORD BlockBytes(const HeapBlock* block) { return static_cast<DWORD>(block->upper - block->lower); }
+
+DWORD OffsetIn(const HeapBlock* block, const void* piece) {
+  return static_cast<DWORD>(static_cast<const BYTE*>(piece) - block->lower);
+}
+
+TEST(NamedHeapTest, ThresholdRequestIsSearchedOneMoreByteGetsOwnBlock) {
+  NamedHeap heap(u"test", 0, 4096, 1024);
+  void* small = heap.Alloc(8);
+  void* atThreshold = heap.Alloc(1024);
+  ASSERT_EQ(heap.BlockCount(), 1);
+  EXPECT_EQ(BlockBytes(heap.FirstBlock()), 4096u);
+  EXPECT_TRUE(heap.FirstBlock()->Holds(atThreshold));
+
+  void* above = heap.Alloc(1025);
+  ASSERT_EQ(heap.BlockCount(), 2);
+  const HeapBlock* dedicated = heap.FirstBlock()->Holds(above) ? heap.FirstBlock() : heap.FirstBlock()->next;
+  EXPECT_EQ(BlockBytes(dedicated), 1032u);
+  EXPECT_EQ(dedicated->freeBytes, 0u);
+
+  // The dedicated block goes back as a whole when its one piece is freed.
+  EXPECT_EQ(heap.Free(above, 1025), 1);
+  EXPECT_EQ(heap.BlockCount(), 1);
+  EXPECT_EQ(heap.Free(atThreshold, 1024), 1);
+  EXPECT_EQ(heap.Free(small, 8), 1);
+}
+
+TEST(NamedHeapTest, ThresholdIsClampedToBlockSize) {
+  NamedHeap heap(nullptr, 0, 256, 100000);
+  EXPECT_EQ(heap.Threshold(), 256u);
+  EXPECT_EQ(std::u16string_view(heap.Name()), u"<<unnamed>>");
+  EXPECT_EQ(heap.FirstBlock(), nullptr);
+}
+
+TEST(NamedHeapTest, BlockGoesBackWhenItsLastPieceIsFreed) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  void* a = heap.Alloc(40);
+  void* b = heap.Alloc(100);
+  EXPECT_EQ(heap.Free(a, 40), 1);
+  EXPECT_EQ(heap.BlockCount(), 1);
+  EXPECT_EQ(heap.Free(b, 100), 1);
+  EXPECT_EQ(heap.BlockCount(), 0);
+  void* c = heap.Alloc(16);
+  EXPECT_EQ(heap.BlockCount(), 1);
+  heap.Free(c, 16);
+}
+
+TEST(NamedHeapTest, FreedNeighboursMergeIntoOneChunk) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  void* p[4];
+  for (void*& piece : p) piece = heap.Alloc(64);
+  const HeapBlock* block = heap.FirstBlock();
+  const DWORD tail = 4 * 64;
+  ASSERT_EQ(FreeChunks(block), (std::vector<ChunkInfo>{{tail, 1024 - tail}}));
+
+  heap.Free(p[0], 64);
+  heap.Free(p[1], 64);
+  EXPECT_EQ(FreeChunks(block), (std::vector<ChunkInfo>{{0, 128}, {tail, 1024 - tail}}));
+
+  // Freeing the piece between two free chunks merges all three.
+  heap.Free(p[3], 64);
+  EXPECT_EQ(FreeChunks(block), (std::vector<ChunkInfo>{{0, 128}, {192, 1024 - 192}}));
+  heap.Free(p[2], 64);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, SizesAreRoundedToEightAndSplitFirstFit) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  void* a = heap.Alloc(3);
+  void* b = heap.Alloc(9);
+  const HeapBlock* block = heap.FirstBlock();
+  EXPECT_EQ(OffsetIn(block, a), 0u);
+  EXPECT_EQ(OffsetIn(block, b), 8u);
+  EXPECT_EQ(block->freeBytes, 1024u - 24);
+  heap.Free(a, 3);
+  // The 8-byte hole is taken first by a request that fits it.
+  void* c = heap.Alloc(1);
+  EXPECT_EQ(c, a);
+  heap.Free(b, 9);
+  heap.Free(c, 1);
+}
+
+TEST(NamedHeapTest, FragmentedBlockIsSkipped) {
+  NamedHeap heap(u"test", 0, 512, 256);
+  std::vector<void*> pieces;
+  for (int i = 0; i < 8; ++i) pieces.push_back(heap.Alloc(64));
+  ASSERT_EQ(heap.BlockCount(), 1);
+  for (int i = 0; i < 8; i += 2) heap.Free(pieces[i], 64);
+  const HeapBlock* fragmented = heap.FirstBlock();
+  ASSERT_EQ(fragmented->freeBytes, 256u);
+
+  void* big = heap.Alloc(128);
+  EXPECT_EQ(heap.BlockCount(), 2);
+  EXPECT_FALSE(fragmented->Holds(big));
+  heap.Free(big, 128);
+  for (int i = 1; i < 8; i += 2) heap.Free(pieces[i], 64);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, BlockThatServesMovesOnePlaceForward) {
+  NamedHeap heap(u"test", 0, 256, 128);
+  void* first = heap.Alloc(128);
+  void* firstRest = heap.Alloc(128);  // fills block A
+  void* second = heap.Alloc(128);     // block B goes to the front (has room)
+  const HeapBlock* front = heap.FirstBlock();
+  ASSERT_TRUE(front->Holds(second));
+  const HeapBlock* blockA = front->next;
+  ASSERT_TRUE(blockA->Holds(first));
+
+  // A free in block A moves it one place toward the front.
+  heap.Free(first, 128);
+  EXPECT_EQ(heap.FirstBlock(), blockA);
+  heap.Free(firstRest, 128);
+  heap.Free(second, 128);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, FullNewBlockGoesBehindTheBusyBlocks) {
+  NamedHeap heap(u"test", NamedHeap::kKeepOneEmptyBlock, 256, 128);
+  void* a = heap.Alloc(64);
+  void* b = heap.Alloc(64);
+  heap.Free(b, 64);
+  // Block B: made full by a dedicated request; it is placed after the last
+  // busy block.
+  void* big = heap.Alloc(1000);
+  ASSERT_EQ(heap.BlockCount(), 2);
+  EXPECT_TRUE(heap.FirstBlock()->Holds(a));
+  EXPECT_TRUE(heap.FirstBlock()->next->Holds(big));
+  heap.Free(big, 1000);
+  heap.Free(a, 64);
+}
+
+TEST(NamedHeapTest, KeepOneEmptyBlockFlagKeepsOneAtTheEnd) {
+  NamedHeap heap(u"test", NamedHeap::kKeepOneEmptyBlock, 256, 128);
+  void* a = heap.Alloc(64);
+  heap.Free(a, 64);
+  ASSERT_EQ(heap.BlockCount(), 1);
+  EXPECT_TRUE(heap.FirstBlock()->IsEntirelyFree());
+  // A second emptied block is not kept while one empty block is at the end.
+  void* big1 = heap.Alloc(1000);
+  void* big2 = heap.Alloc(2000);
+  EXPECT_EQ(heap.BlockCount(), 3);
+  heap.Free(big1, 1000);
+  heap.Free(big2, 2000);
+  ASSERT_EQ(heap.BlockCount(), 1);
+  EXPECT_EQ(BlockBytes(heap.FirstBlock()), 256u);
+  heap.Destroy();
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, FreeOfForeignOrBadAddressChangesNothing) {
+  NamedHeap one(u"one", 0, 256, 128);
+  NamedHeap other(u"other", 0, 256, 128);
+  void* mine = one.Alloc(16);
+  void* theirs = other.Alloc(16);
+  EXPECT_EQ(one.Free(theirs, 16), 0);
+  EXPECT_EQ(other.BlockCount(), 1);
+  // Not on an 8-byte boundary, or running past the block's end.
+  EXPECT_EQ(one.Free(static_cast<BYTE*>(mine) + 4, 8), 0);
+  EXPECT_EQ(one.Free(mine, 4096), 0);
+  EXPECT_EQ(one.Free(mine, 16), 1);
+  EXPECT_EQ(other.Free(theirs, 16), 1);
+}
+
+TEST(NamedHeapTest, ManyBlocksNeedMoreDescriptorChunks) {
+  NamedHeap heap(u"test", 0, 64, 32);
+  std::vector<void*> pieces;
+  for (int i = 0; i < 100; ++i) pieces.push_back(heap.Alloc(64));  // one dedicated block each
+  EXPECT_EQ(heap.BlockCount(), 100);
+  for (void* p : pieces) EXPECT_EQ(heap.Free(p, 64), 1);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, CountedPiecesAreAlignedAndRemembersTheirSize) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  auto* p = static_cast<char*>(heap.AllocCounted(13));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
+  std::memcpy(p, "hello, world", 13);
+  heap.FreeCounted(p);
+  heap.FreeCounted(nullptr);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST(NamedHeapTest, ReallocKeepsTheLeadingBytes) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  auto* p = static_cast<char*>(heap.Realloc(nullptr, 32));
+  ASSERT_NE(p, nullptr);
+  std::memcpy(p, "abcdefghijklmnopqrstuvwxyz01234", 32);
+  auto* grown = static_cast<char*>(heap.Realloc(p, 600));  // beyond the threshold
+  ASSERT_NE(grown, nullptr);
+  EXPECT_STREQ(grown, "abcdefghijklmnopqrstuvwxyz01234");
+  auto* shrunk = static_cast<char*>(heap.Realloc(grown, 5));
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_EQ(std::string(shrunk, 5), "abcde");
+  EXPECT_EQ(heap.Realloc(shrunk, 0), nullptr);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+// Refuses new system memory while it is active; releases still go through.
+class FailingSystemMemory : public ::testing::Test {
+ protected:
+  static void* Refuse(std::size_t) { return nullptr; }
+  void Fail() {
+    previous_ = SetNamedHeapSystemMemory({&Refuse, &std::free});
+    failing_ = true;
+  }
+  void Restore() {
+    if (failing_) SetNamedHeapSystemMemory(previous_);
+    failing_ = false;
+  }
+  void TearDown() override { Restore(); }
+  NamedHeapSystemMemory previous_{};
+  bool failing_ = false;
+};
+
+TEST_F(FailingSystemMemory, FailedAllocationsReturnNullAndKeepOldPieces) {
+  NamedHeap heap(u"test", 0, 256, 128);
+  auto* p = static_cast<char*>(heap.AllocCounted(16));
+  std::memcpy(p, "kept", 5);
+  Fail();
+  EXPECT_EQ(heap.Realloc(p, 1000), nullptr);
+  EXPECT_STREQ(p, "kept");
+  EXPECT_EQ(heap.Alloc(500), nullptr);
+  // A small request still fits the existing block without the system.
+  void* q = heap.Alloc(16);
+  EXPECT_NE(q, nullptr);
+  Restore();
+  heap.Free(q, 16);
+  heap.FreeCounted(p);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+struct HookRecord {
+  static inline NamedHeap* heap = nullptr;
+  static inline DWORD bytes = 0;
+  static inline int calls = 0;
+  static int Hook(NamedHeap* h, DWORD n) {
+    heap = h;
+    bytes = n;
+    ++calls;
+    return 1;
+  }
+};
+
+TEST(NamedHeapTest, GrowthHookGetsAtLeastTheBlockSize) {
+  NamedHeapGrowthHook previous = SetNamedHeapGrowthHook(&HookRecord::Hook);
+  HookRecord::calls = 0;
+  NamedHeap heap(u"test", 0, 4096, 2048);
+  void* small = heap.Alloc(8);
+  EXPECT_EQ(HookRecord::calls, 1);
+  EXPECT_EQ(HookRecord::heap, &heap);
+  EXPECT_EQ(HookRecord::bytes, 4096u);
+  void* big = heap.Alloc(10000);
+  EXPECT_EQ(HookRecord::bytes, 10000u);
+  void* again = heap.Alloc(8);  // served from the existing block: no growth
+  EXPECT_EQ(HookRecord::calls, 2);
+
+  NamedHeap quiet(u"quiet", NamedHeap::kNoGrowthHook, 4096, 2048);
+  void* q = quiet.Alloc(8);
+  EXPECT_EQ(HookRecord::calls, 2);
+  EXPECT_EQ(SetNamedHeapGrowthHook(previous), &HookRecord::Hook);
+  quiet.Free(q, 8);
+  heap.Free(small, 8);
+  heap.Free(big, 10000);
+  heap.Free(again, 8);
+}
+
+#ifdef QUILLORY_POISONS_MEMORY
+TEST(NamedHeapDeathTest, UseAfterFreeInsideAPoolIsReported) {
+  NamedHeap heap(u"test", 0, 1024, 512);
+  auto* keep = static_cast<volatile char*>(heap.Alloc(64));
+  auto* p = static_cast<volatile char*>(heap.Alloc(64));
+  heap.Free(const_cast<char*>(p), 64);
+  EXPECT_DEATH(p[10] = 'x', "use-after-poison");
+  // Past the requested size inside the rounded piece is poisoned too.
+  auto* odd = static_cast<volatile char*>(heap.Alloc(12));
+  EXPECT_DEATH(odd[13] = 'x', "AddressSanitizer");
+  keep[0] = 'k';
+}
+#endif
+
+}  // namespace

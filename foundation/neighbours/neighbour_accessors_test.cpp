@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "foundation/neighbours/active_content_guard.h"
+#include "foundation/neighbours/format_resolver.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "foundation/neighbours/site_frame.h"
+#include "foundation/neighbours/view_cache_entries.h"
+#include "foundation/neighbours/web_item_selector_guard.h"
+#include "foundation/urls/url_object.h"
+
+namespace {
+
+class CountedImage : public CorvelURLObject {
+ public:
+  void AddRef() override { ++count; }
+  void Release() override { --count; }
+  int count = 1;
+};
+
+TEST(NeighbourAccessorsTest, BackgroundCopyKeepsOneReferenceEach) {
+  CountedImage image, other;
+  CachedBackgroundInfo entry;
+  entry.info.hasColor = 1;
+  entry.info.color = 0x00FF00 | kPaletteRelativeColor;
+  entry.info.image = &image;
+  entry.info.x = 50;
+  entry.info.xIsPercent = 1;
+
+  BackgroundInfo destination;
+  destination.image = &other;
+  entry.CopyTo(destination);
+  EXPECT_EQ(other.count, 0);
+  EXPECT_EQ(image.count, 2);  // the entry's and the destination's
+  EXPECT_EQ(destination.color, 0x00FF00 | kPaletteRelativeColor);
+  EXPECT_EQ(destination.x, 50);
+  EXPECT_EQ(destination.xIsPercent, 1);
+
+  entry.CopyTo(destination);  // the same image again: one drop, one add
+  EXPECT_EQ(image.count, 2);
+
+  CachedBackgroundInfo plain;
+  BackgroundInfo none;
+  plain.CopyTo(none);
+  EXPECT_EQ(none.image, nullptr);
+  EXPECT_EQ(none.color, 0xFFFFFFu);
+  EXPECT_EQ(none.repeatX, 1);
+}
+
+TEST(NeighbourAccessorsTest, BoxMetricsRoundTrip) {
+  CachedBoxMetrics metrics;
+  metrics.Set(300, RECT{1, 2, 3, 4}, RECT{5, 6, 7, 8}, RECT{9, 10, 11, 12}, 640, 1);
+  LONG width = 0;
+  RECT margins, borders, paddings;
+  metrics.Get(width, margins, borders, paddings);
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(margins.left, 1);
+  EXPECT_EQ(margins.bottom, 4);
+  EXPECT_EQ(borders.top, 6);
+  EXPECT_EQ(paddings.right, 11);
+  EXPECT_EQ(metrics.percentageBase, 640);
+  EXPECT_EQ(metrics.defaultsFlag, 1);
+}
+
+TEST(NeighbourAccessorsTest, StyleTableOnlyThroughAnAttachedDocument) {
+  static int asked = 0;
+  static StyleLookupTable* const table = reinterpret_cast<StyleLookupTable*>(0x50);
+  GetFoundationNeighbourServices().documentStyleLookupTable = [](CorvelDoc*) {
+    ++asked;
+    return table;
+  };
+  FormatResolver resolver;
+  EXPECT_EQ(resolver.GetStyleLookupTable(), nullptr);
+  EXPECT_EQ(asked, 0);
+  resolver.SetDocument(reinterpret_cast<CorvelDoc*>(0x60));
+  EXPECT_EQ(resolver.GetStyleLookupTable(), table);
+  EXPECT_EQ(asked, 1);
+  GetFoundationNeighbourServices() = FoundationNeighbourServices();
+}
+
+TEST(NeighbourAccessorsTest, SiteFrameRemoteRoot) {
+  CSiteFrame frame;
+  EXPECT_TRUE(frame.GetRemoteRoot().IsEmpty());
+  frame.SetRemoteRoot(CString(u"/htdocs/news/"));
+  EXPECT_EQ(frame.GetRemoteRoot(), u"/htdocs/news/");
+}
+
+// The browser dialog's handler as the dialog runs it.
+void Notify(bool throws, int& worked) {
+  ++WebItemSelectorDialog::notifyNesting;
+  WebItemSelectorDialog::NotifyNestingGuard guard;
+  if (WebItemSelectorDialog::notifyNesting != 1) return;
+  ++worked;
+  Notify(false, worked);  // a notification that arrives meanwhile does nothing
+  if (throws) throw std::runtime_error("item list");
+}
+
+TEST(NeighbourAccessorsTest, NestingCountComesBackOnEveryWayOut) {
+  int worked = 0;
+  Notify(false, worked);
+  EXPECT_EQ(worked, 1);
+  EXPECT_EQ(WebItemSelectorDialog::notifyNesting, 0);
+  EXPECT_THROW(Notify(true, worked), std::runtime_error);
+  EXPECT_EQ(worked, 2);
+  EXPECT_EQ(WebItemSelectorDialog::notifyNesting, 0);
+}
+
+TEST(NeighbourAccessorsTest, ActiveContentFlagsAreRestored) {
+  CActiveContentConverterList converters;
+  converters.SetFlags(0x2F);
+  {
+    ActiveContentFlagsGuard guard(&converters, converters.SetFlags(0x10));
+    converters.ClearLowFlags();
+    converters.SetFlags(converters.GetFlags() | 0x400);  // anybody's change meanwhile
+  }
+  EXPECT_EQ(converters.GetFlags(), 0x2Fu);
+}
+
+}  // namespace
