@@ -7,7 +7,8 @@ function(quillory_library name)
 endfunction()
 
 # quillory_test(<name> SOURCES ... [DEPS ...])
-# Tests are discovered when CTest runs them, so the build never executes them.
+# Each test program is one CTest test: starting a sanitized process per test
+# case cost several times what the cases themselves take.
 function(quillory_test name)
   if(NOT QUILLORY_TESTS)
     return()
@@ -15,8 +16,8 @@ function(quillory_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # quillory_benchmark(<name> SOURCES ... [DEPS ...])
