@@ -230,6 +230,16 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       wrapPoint_ = guards[1].end;
   }
 
+  // A wrap point on runs that the action frees is put where they were.
+  bool wrapOnFreedRuns = false;
+  if (wrapPoint_.run) {
+    if (action == kReplaceText) {
+      wrapOnFreedRuns = RunPos::SameNormalized(wrapPoint_, current_.start) || current_.ContainsPos(wrapPoint_);
+    } else if (action <= kChangeTag) {
+      wrapOnFreedRuns = wrapPoint_.run == element || wrapPoint_.run->AncestorDistance(element) > 0;
+    }
+  }
+
   int start = 0;
   int end = 0;
   for (int i = 0; i < guardCount; ++i)
@@ -237,6 +247,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
   if (!MeasureRange(current_, &start, &end) || !knownAction) return abandon();
 
   RunRange resume;
+  RunPos wrapTarget;  // where the freed runs were, before anything inserted there
   bool told = false;
   bool beginBeforeCommit = false;
   RunFactory& factory = document.GetRunFactory();
@@ -244,6 +255,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     case kReplaceText: {
       document.BeginRangeEdit(current_);
       resume = RemoveRangeContent(document, current_);
+      wrapTarget = resume.start;
       if (!param1.IsEmpty()) {
         RunRange place = resume;
         if (SUCCEEDED(document.InsertText(place, param1, param1.GetLength()))) resume = Collapsed(place.end);
@@ -258,6 +270,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       factory.Free(element);
       element = nullptr;
       resume = Collapsed(place);
+      wrapTarget = place;
       document.CommitRangeEdit(resume, 1, 0);
       InsertMarkupAt(document, resume, param1);
       beginBeforeCommit = true;
@@ -268,6 +281,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       factory.FreeChildren(element);
       document.CommitRangeEdit(current_, 1, 0);
       resume = Collapsed(element, kOffsetInsideStart);
+      wrapTarget = resume.start;
       InsertMarkupAt(document, resume, param1);
       resume = Collapsed(element, kOffsetAfter);
       beginBeforeCommit = true;
@@ -360,6 +374,7 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
   document.EndReformatBatch();
   replacing_ = false;
   current_ = resume;
+  if (wrapOnFreedRuns) wrapPoint_ = wrapTarget.run ? wrapTarget : resume.start;
   if (newText) *newText = GetMatchText(action != kReplaceText);
   owner_.CountReplacement();
   document.SetModifiedFlag(TRUE);
