@@ -1,6 +1,7 @@
 #include "engine/document/corvel_doc_searcher.h"
 
 #include <cwctype>
+#include <vector>
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/search_context.h"
@@ -95,7 +96,7 @@ struct FindRunScanner : RunWalker {
   }
   static int OnElement(RunWalker* walker, Run* run, int, int leaving, void*) {
     auto* self = static_cast<FindRunScanner*>(walker);
-    if (leaving || run->internalAttrs.GetValue(ATTR_OMIT_START_TAG, nullptr)) return kWalkContinue;
+    if (leaving || run->internalAttrs.GetValueId(ATTR_OMIT_START_TAG) != -1) return kWalkContinue;
     if (self->wanted && !TagMatchesCondition(run->tag, self->wanted)) return kWalkContinue;
     self->found = run;
     return kWalkStop;
@@ -168,6 +169,7 @@ void CorvelDocSearcher::Detach() {
   if (document_) document_->RemoveListener(this);
   document_ = nullptr;
   view_ = nullptr;
+  ForgetMeasureAnchor();
   documentPath_.Empty();
   current_.type = 0;
   wrapPoint_.run = nullptr;
@@ -238,7 +240,9 @@ bool CorvelDocSearcher::FindNext(Run* condition, const SearchOptions& options, C
     if (condition->tag == names.qtag) {
       start = current_.start;
       start.SkipBlankTextForward();
-      if (!afterReplace && start.offset == kOffsetBefore) {
+      // After an element matched, the next search looks inside it; a caret
+      // before an element finds that element.
+      if (!afterReplace && !current_.IsCollapsed() && start.offset == kOffsetBefore) {
         if (IsElement(start.run)) start.offset = kOffsetInsideStart;
         else if (IsEmptyElement(start.run)) start.offset = kOffsetAfter;
       }
@@ -509,14 +513,49 @@ CString CorvelDocSearcher::GetContextLine(const CString& matchText, int* start, 
   return context;
 }
 
-bool CorvelDocSearcher::MeasureRange(const RunRange& range, int* start, int* end) const {
+RunPos MeasureAnchorBefore(const RunPos& pos) {
+  RunPos at = pos;
+  at.NormalizeForward();
+  Run* run = at.run;
+  if (!run) return RunPos{};
+  if (run->IsText() && at.offset > 0) return RunPos{run, kOffsetBefore};
+  if (run->IsContainer() && at.offset == kOffsetInsideEnd) return RunPos{run, kOffsetInsideStart};
+  if (Run* previous = run->PrevRaw()) return RunPos{previous, kOffsetBefore};
+  if (run->parent) return RunPos{run->parent, kOffsetInsideStart};
+  return RunPos{};
+}
+
+bool CorvelDocSearcher::MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos& next) {
   if (!document_) return false;
   HTMLGenerator generator(&document_->GetSourceFormatProfile(), &WritingTagRules(), &document_->GetWritingEncoder(),
                           &document_->GetDocTypeInfo(), LineEndCode());
-  return generator.MeasureRange(range, start, end);
+  std::vector<RunPos> all(places, places + count);
+  all.push_back(next.run ? next : places[0]);
+  std::vector<int> found(all.size(), -1);
+  const int total = static_cast<int>(all.size());
+  bool measured = measureAnchor_.run &&
+                  generator.MeasurePlaces(all.data(), total, found.data(), &measureAnchor_, measureAnchorOffset_);
+  if (!measured) measured = generator.MeasurePlaces(all.data(), total, found.data());
+  for (int i = 0; i < count; ++i) offsets[i] = found[static_cast<size_t>(i)];
+  if (measured && next.run) {
+    measureAnchor_ = next;
+    measureAnchorOffset_ = found.back();
+  } else {
+    ForgetMeasureAnchor();
+  }
+  return measured;
 }
 
-bool CorvelDocSearcher::GetMatchLocation(int* start, int* end) const {
+bool CorvelDocSearcher::MeasureRange(const RunRange& range, int* start, int* end) {
+  const RunPos places[2] = {range.start, range.end};
+  int offsets[2] = {-1, -1};
+  const bool measured = MeasurePlaces(places, 2, offsets, MeasureAnchorBefore(range.start));
+  *start = offsets[0];
+  *end = offsets[1];
+  return measured;
+}
+
+bool CorvelDocSearcher::GetMatchLocation(int* start, int* end) {
   if (current_.type == 0) return false;
   return MeasureRange(current_, start, end);
 }
@@ -533,12 +572,17 @@ void CorvelDocSearcher::EndRecordedEdit() {
 }
 
 int CorvelDocSearcher::OnRangeChanged(const RunRange&, int) {
-  if (!replacing_) changedElsewhere_ = true;
+  if (!replacing_) {
+    changedElsewhere_ = true;
+    ForgetMeasureAnchor();
+  }
   return 0;
 }
 
 int CorvelDocSearcher::OnRangeWillChange(const RunRange& range, int) {
-  if (replacing_ || current_.type == 0) return 0;
+  if (replacing_) return 0;
+  ForgetMeasureAnchor();
+  if (current_.type == 0) return 0;
   if (range.ContainsPos(current_.start) || range.ContainsPos(current_.end)) {
     RunPos place = range.start;
     place.Normalize();

@@ -78,7 +78,7 @@ class CorvelDocSearcher final : public EditListener {
   bool SelectMatch(const EditDescriptor* descriptor);
   CString GetMatchText(bool source) const;
   CString GetContextLine(const CString& matchText, int* start, int* end) const;
-  bool GetMatchLocation(int* start, int* end) const;
+  bool GetMatchLocation(int* start, int* end);
   void BeginRecordedEdit(bool replaceAll);
   void EndRecordedEdit();
 
@@ -107,7 +107,13 @@ class CorvelDocSearcher final : public EditListener {
                       CStringArray* submatches);
   int TagIdOfName(const CString& name) const;
   int LineEndCode() const;
-  bool MeasureRange(const RunRange& range, int* start, int* end) const;
+  // Source offsets of places, written from the last place measured when the
+  // places lie after it, so that a walk down a page writes it about once.
+  // The anchor then moves to next, a place before them that the next
+  // replacement leaves where it is.
+  bool MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos& next);
+  bool MeasureRange(const RunRange& range, int* start, int* end);
+  void ForgetMeasureAnchor() { measureAnchor_.run = nullptr; }
 
   SearchContext& owner_;
   CorvelDoc* document_ = nullptr;
@@ -121,7 +127,14 @@ class CorvelDocSearcher final : public EditListener {
   bool changedElsewhere_ = false;
   bool replacing_ = false;
   SearchRegExp regExp_;
+  RunPos measureAnchor_;
+  int measureAnchorOffset_ = 0;
 };
+
+// The writer's place just before pos that stays where it is when the page
+// changes at pos: the start of pos's text run, the run before, or the inside
+// start of the parent.
+RunPos MeasureAnchorBefore(const RunPos& pos);
 
 // One place further: a character (a whole surrogate pair) in a text run and
 // past its end to after the run; into a container from before it, out of it

@@ -6,6 +6,9 @@
 #include "engine/document/corvel_doc_searcher.h"
 #include "engine/document/search_test_support.h"
 #include "engine/document/search_text_match.h"
+#include "engine/markup/html_generator.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/markup/source_format_profile.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -171,6 +174,39 @@ TEST_F(SearchFind, TagQueriesAndTheirConditions) {
   for (const auto& c : cases) {
     SetQuery(CString(u"<q><find>") + c.find + u"</find></q>");
     EXPECT_EQ(FindAll().size(), c.matches) << Utf8(c.find);
+  }
+}
+
+TEST_F(SearchFind, LocationsMeasuredDownThePageEqualWholePageOnes) {
+  Open("<html><head><title>cat</title><script>var cat = '<cat>';</script></head><body>\n"
+       "<p>cat &amp; <b>cat</b>&nbsp;cat</p><!-- cat --><table><tr><td>cat<td>x cat</table>\n"
+       "<ul><li>cat<li><i>the cat</i></ul><p>caf\xC3\xA9 cat</p></body></html>");
+  const struct {
+    const char16_t* find;
+  } queries[] = {{u"<qtext qname=\"cat\"></qtext>"}, {u"<qtag qname=\"[any tag]\"></qtag>"}};
+  for (const auto& q : queries) {
+    SetQuery(CString(u"<q><find>") + q.find + u"</find></q>");
+    context_->DoCommand(kSearchQueryChanged, false);
+    view_->selection.Set(doc_.GetRootRun(), kOffsetInsideStart, doc_.GetRootRun(), kOffsetInsideStart, 2);
+    CorvelDocSearcher* searcher = nullptr;
+    int matches = 0;
+    for (int shown = view_->shown; matches < 100; ++matches) {
+      ASSERT_EQ(context_->DoCommand(kSearchFindNext, false), kSearchDone);
+      if (view_->shown == shown) break;  // the summary: back at the first match
+      shown = view_->shown;
+      searcher = context_->Searcher();
+      int start = -1;
+      int end = -1;
+      ASSERT_TRUE(searcher->GetMatchLocation(&start, &end));
+      HTMLGenerator whole(&doc_.GetSourceFormatProfile(), &WritingTagRules(), &doc_.GetWritingEncoder(),
+                          &doc_.GetDocTypeInfo(), 3338);
+      int wholeStart = -2;
+      int wholeEnd = -2;
+      ASSERT_TRUE(whole.MeasureRange(searcher->Current(), &wholeStart, &wholeEnd));
+      EXPECT_EQ(start, wholeStart) << "match " << matches;
+      EXPECT_EQ(end, wholeEnd) << "match " << matches;
+    }
+    EXPECT_GE(matches, 8);
   }
 }
 

@@ -240,11 +240,11 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     }
   }
 
-  int start = 0;
-  int end = 0;
-  for (int i = 0; i < guardCount; ++i)
-    if (!MeasureRange(guards[i], &start, &end)) return abandon();
-  if (!MeasureRange(current_, &start, &end) || !knownAction) return abandon();
+  const RunPos places[6] = {current_.start, current_.end, guards[0].start, guards[0].end, guards[1].start,
+                            guards[1].end};
+  int offsets[6];
+  if (!MeasurePlaces(places, 2 + 2 * guardCount, offsets, MeasureAnchorBefore(guards[0].start)) || !knownAction)
+    return abandon();
 
   RunRange resume;
   RunPos wrapTarget;  // where the freed runs were, before anything inserted there

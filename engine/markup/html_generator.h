@@ -32,6 +32,13 @@ class HTMLGenerator {
   // The offsets of the range's ends in the markup of the whole tree it lies
   // in. False (both -1) when an end is not a place of that tree's markup.
   bool MeasureRange(const RunRange& range, int* start, int* end);
+  // The offsets of several places of one tree in one write (-1 for a place
+  // not met); true when every place was met. With from (a place the writer
+  // reports: a leaf's 0, a container's 0 or 1) and its known offset, the
+  // write starts there instead of at the top, for callers that measure place
+  // after place down a page.
+  bool MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from = nullptr,
+                     int fromOffset = 0);
   // The range that the offsets stand for in the markup of root: the start
   // at the innermost place at or before start, the end at the first place at
   // or after end (a collapsed range for equal offsets). Offsets inside text

@@ -3,6 +3,7 @@
 // watches the places go by.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/markup/html_generator.h"
 
@@ -83,6 +84,36 @@ class MeasureProbe final : public IMarkupWriteProbe {
   MarkupWriter& writer_;
   Target targets_[2];
   long long found_[2] = {-1, -1};
+};
+
+// Any number of places, found in one write.
+class PlacesProbe final : public IMarkupWriteProbe {
+ public:
+  PlacesProbe(MarkupWriter& writer, const RunPos* places, int count, long long base)
+      : writer_(writer), targets_(static_cast<size_t>(count)), found_(static_cast<size_t>(count), -1), base_(base) {
+    for (int i = 0; i < count; ++i) targets_[static_cast<size_t>(i)] = TargetOf(places[i]);
+  }
+
+  bool AtPlace(const Run* run, int offset, size_t position) override {
+    for (size_t i = 0; i < targets_.size(); ++i) {
+      const Target& t = targets_[i];
+      if (found_[i] >= 0 || t.run != run || t.offset != offset) continue;
+      size_t at = position;
+      if (t.characters > 0) at += MarkupWriter::MarkupPrefixLength(run) + writer_.WrittenLength(run, 0, t.characters);
+      found_[i] = base_ + static_cast<long long>(at);
+      ++foundCount_;
+    }
+    return foundCount_ < targets_.size();
+  }
+  long long Found(size_t i) const { return found_[i]; }
+  bool AllFound() const { return foundCount_ == targets_.size(); }
+
+ private:
+  MarkupWriter& writer_;
+  std::vector<Target> targets_;
+  std::vector<long long> found_;
+  long long base_;
+  size_t foundCount_ = 0;
 };
 
 // Offsets need no text: the written pieces are dropped.
@@ -191,6 +222,25 @@ bool HTMLGenerator::MeasureRange(const RunRange& range, int* start, int* end) {
   *start = static_cast<int>(probe.Found(0));
   *end = static_cast<int>(probe.Found(1));
   return true;
+}
+
+bool HTMLGenerator::MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from,
+                                  int fromOffset) {
+  for (int i = 0; i < count; ++i) offsets[i] = -1;
+  if (count <= 0) return true;
+  for (int i = 0; i < count; ++i)
+    if (!places[i].run) return false;
+  Run* top = TopOf(places[0].run);
+  if (from && (!from->run || TopOf(from->run) != top)) return false;
+  MarkupWriter writer(Settings());
+  Discard discard;
+  writer.SetSink(&discard);
+  PlacesProbe probe(writer, places, count, from ? fromOffset : 0);
+  writer.SetProbe(&probe);
+  if (from) writer.WriteRange(RunRange(*from, RunPos{top, kOffsetInsideEnd}, 2));
+  else writer.WriteRun(top);
+  for (int i = 0; i < count; ++i) offsets[i] = static_cast<int>(probe.Found(static_cast<size_t>(i)));
+  return probe.AllFound();
 }
 
 bool HTMLGenerator::MapOffsetsToRange(Run* root, int start, int end, bool sourceShown, RunRange& out) {
