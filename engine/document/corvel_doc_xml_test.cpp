@@ -232,7 +232,8 @@ TEST_F(CorvelDocPreferences, ServerPagesAreNeverRewritten) {
   const struct {
     const char* name;
     bool rewritten;
-  } cases[] = {{"page.html", true}, {"page.php", false}, {"PAGE.PHP", false}, {"page.jsx", true}};
+  } cases[] = {{"page.html", true}, {"page.php", false}, {"PAGE.PHP", false}, {"page.jsx", true},
+               {"page.csx", true}, {"page.CS", false}};
   for (const auto& c : cases) {
     CorvelDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write(c.name, page)));

@@ -46,6 +46,7 @@ struct Session {
   Session() {
     document.OnOpenDocument(Page().path);
     host.view = &view;
+    host.lockMarkers = false;
     context.Show(1, false, nullptr, false, CString());
     const CString replace = u"gizmo";
     context.LoadQueryXML(BuildSimpleQueryXML(u"widget", &replace, false, false, true, false, false), false);

@@ -170,11 +170,13 @@ class TestHost final : public ISearchHost {
   void CollectScriptGarbage() override {}
   void EndWaitCursor() override {}
   bool RangeMeetsLockedRegion(CorvelDoc& document, const RunRange& range) override {
-    return InsideLockMarkers(document, range);
+    return lockMarkers && InsideLockMarkers(document, range);
   }
   const pl::Profile& Settings() override { return settings_; }
 
   ISearchView* view = nullptr;
+  // The lock test walks the page up to the range: off for pages without locks.
+  bool lockMarkers = true;
   TestDialog dialog;
   int dialogsMade = 0;
   int fileErrors = 0;
