@@ -257,8 +257,16 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       resume = RemoveRangeContent(document, current_);
       wrapTarget = resume.start;
       if (!param1.IsEmpty()) {
-        RunRange place = resume;
-        if (SUCCEEDED(document.InsertText(place, param1, param1.GetLength()))) resume = Collapsed(place.end);
+        Run* text = resume.start.run;
+        const int at = resume.start.EffectiveOffset();
+        if (text && text->IsText() && text->tag == TEXT_NONBLANK && at >= 0 &&
+            text->InsertText(at, param1, param1.GetLength()) == param1.GetLength()) {
+          // Into the text it lands in, as the run factory's insertion would merge it.
+          resume = Collapsed(text, at + param1.GetLength());
+        } else {
+          RunRange place = resume;
+          if (SUCCEEDED(document.InsertText(place, param1, param1.GetLength()))) resume = Collapsed(place.end);
+        }
       }
       break;
     }
