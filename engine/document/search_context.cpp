@@ -538,7 +538,6 @@ void SearchContext::ShowSummary() {
   if (dialog_) dialog_->SetStatusText(result);
   matchCount_ = 0;
   replaceCount_ = 0;
-  thirdCount_ = 0;
   endReached_ = true;
   if (dialog_) dialog_->FocusFirstField();
 }
@@ -576,7 +575,6 @@ bool SearchContext::BeginSearch(bool) {
   wrapPass_ = false;
   matchCount_ = 0;
   replaceCount_ = 0;
-  thirdCount_ = 0;
   endReached_ = false;
   listDone_ = false;
   queryNotRecorded_ = true;

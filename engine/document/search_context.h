@@ -211,7 +211,6 @@ class SearchContext {
   bool wrapPass_ = false;
   int matchCount_ = 0;
   int replaceCount_ = 0;
-  int thirdCount_ = 0;
   bool busy_ = false;
   bool listening_ = false;
   CString folderText_;

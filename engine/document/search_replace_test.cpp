@@ -133,6 +133,22 @@ TEST_F(SearchReplace, ReplaceThenFindsTheNextMatch) {
   EXPECT_EQ(doc_.GetHistory().UndoCount() >= 2, true);
 }
 
+TEST_F(SearchReplace, AnElementActionOnTextIsNotPossibleAndReported) {
+  Open("<html><body><p>cat and cat</p></body></html>");
+  ReplaceAll(u"<qtext qname=\"cat\"></qtext>", kStripTag);
+  EXPECT_EQ(Body(), "<p>cat and cat</p>");
+  EXPECT_FALSE(doc_.IsModified());
+  ASSERT_EQ(host_.reports.size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(host_.reports[0].View()), "10830\r\n\r\n\tcat\r\n\r\n");
+}
+
+TEST_F(SearchReplace, AttributeValuesMatchRegularExpressionsWhole) {
+  Open("<html><body><p class=\"note\">a</p><p class=\"notes\">b</p></body></html>");
+  ReplaceAll(u"<qtag qname=\"p\"><qattribute qname=\"class\" qcompare=\"=\" qvalue=\"no.e\"></qattribute></qtag>",
+             kRemoveAttribute, u"class", u"", true);
+  EXPECT_EQ(Body(), "<p>a</p><p class=\"notes\">b</p>");
+}
+
 TEST_F(SearchReplace, TagQueryContinuesInsideTheElementAfterSettingAnAttribute) {
   Open("<html><body><div><div>x</div></div></body></html>");
   ReplaceAll(u"<qtag qname=\"div\"></qtag>", kSetAttribute, u"class", u"k");
