@@ -41,6 +41,18 @@ class OrdinalMemo {
     }
     return best;
   }
+  // The latest answer for the tree.
+  const Run* Latest(const Run* top, int* ordinal) {
+    Refresh();
+    for (int k = 1; k <= count_; ++k) {
+      const Entry& e = entries_[(next_ - k + kSize) % kSize];
+      if (e.top == top && e.run) {
+        *ordinal = e.ordinal;
+        return e.run;
+      }
+    }
+    return nullptr;
+  }
   void Remember(const Run* top, const Run* run, int ordinal) {
     Refresh();
     entries_[next_] = {top, run, ordinal};
@@ -72,9 +84,30 @@ thread_local OrdinalMemo memo;
 
 }  // namespace
 
+// Steps in pre-order from one run to another, at most limit; -1 beyond.
+int StepsBetween(const Run* top, const Run* from, const Run* to, int limit) {
+  Run* at = const_cast<Run*>(from);
+  for (int steps = 0; at && steps <= limit; at = NextInPreorder(top, at), ++steps)
+    if (at == to) return steps;
+  return -1;
+}
+
 int RunOrdinal(const Run* top, const Run* run) {
   int ordinal = -1;
   if (run && memo.Find(top, run, &ordinal)) return ordinal;
+  // Edits tend to ask about runs near the last one asked (a run and its
+  // parent, the next match of a search): a short walk from or to it first.
+  constexpr int kNearby = 4096;
+  int latestOrdinal = 0;
+  if (const Run* latest = run ? memo.Latest(top, &latestOrdinal) : nullptr) {
+    int steps = StepsBetween(top, latest, run, kNearby);
+    if (steps >= 0) ordinal = latestOrdinal + steps;
+    else if ((steps = StepsBetween(top, run, latest, kNearby)) >= 0) ordinal = latestOrdinal - steps;
+    if (ordinal >= 0) {
+      memo.Remember(top, run, ordinal);
+      return ordinal;
+    }
+  }
   // The walk passes the run's parent on the way; edits ask for both.
   const Run* parent = run ? run->parent : nullptr;
   int parentOrdinal = -1;

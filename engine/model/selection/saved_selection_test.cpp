@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/runs/run_test_tree.h"
@@ -131,6 +133,25 @@ TEST_F(SavedSelectionTest, OrdinalsFollowEveryChangeOfShape) {
   tree.Text(body, u"tail");
   EXPECT_NE(RunTreeShapeEpoch(), epoch);
   EXPECT_EQ(RunOrdinal(top, text), 4);
+}
+
+// Runs asked for near the last one asked, before or after it, get the
+// ordinals a walk from the top gives.
+TEST_F(SavedSelectionTest, NearbyOrdinalsAgreeWithAWalkFromTheTop) {
+  std::vector<::Run*> runs;
+  for (int i = 0; i < 50; ++i) {
+    ::Run* paragraph = tree.Element(body, TAG_P);
+    runs.push_back(paragraph);
+    runs.push_back(tree.Text(paragraph, u"x"));
+  }
+  std::vector<int> expected;
+  for (::Run* run : runs) expected.push_back(RunOrdinal(top, run));
+  // A change of shape forgets every answer; then ask in an order that goes
+  // back and forth.
+  ::Run* extra = tree.Element(body, TAG_P);
+  const int order[] = {41, 40, 43, 42, 99, 0, 1, 57, 56, 2};
+  for (int i : order) EXPECT_EQ(RunOrdinal(top, runs[static_cast<size_t>(i)]), expected[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(RunOrdinal(top, extra), expected.back() + 1);
 }
 
 }  // namespace
