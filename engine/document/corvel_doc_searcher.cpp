@@ -7,14 +7,14 @@
 #include "engine/document/search_context.h"
 #include "engine/document/search_text_finder.h"
 #include "engine/markup/html_generator.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/source_format_profile.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/code_pages.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/code_pages.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "engine/document/search_query.h"
 #include "engine/document/search_text_match.h"
-#include "engine/model/edit_listener.h"
-#include "engine/model/run_pos.h"
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/afxcoll.h"
 #include "platform/base/cstring.h"
 

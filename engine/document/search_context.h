@@ -11,7 +11,7 @@
 
 #include "engine/document/corvel_doc_searcher.h"
 #include "engine/document/search_query.h"
-#include "engine/model/edit_descriptor.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "platform/base/afxcoll.h"
 #include "platform/base/cstring.h"
 

@@ -7,8 +7,8 @@
 #include "engine/document/search_test_support.h"
 #include "engine/document/search_text_match.h"
 #include "engine/markup/html_generator.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/source_format_profile.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/utf.h"
 
 namespace {

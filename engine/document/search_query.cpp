@@ -1,13 +1,13 @@
 #include "engine/document/search_query.h"
 
 #include "engine/document/program_run_factory.h"
-#include "engine/markup/dtd_info.h"
 #include "engine/markup/html_generator.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_registry.h"
-#include "foundation/code_pages.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/dtd_info.h"
+#include "foundation/encodings/code_pages.h"
 
 const char16_t kAnyTagName[] = u"[any tag]";
 

@@ -7,8 +7,8 @@
 // query written.
 #pragma once
 
-#include "engine/markup/entity_encoder.h"
-#include "engine/markup/html_tag_rules.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/markup_lexing/entity_encoder.h"
 #include "platform/base/cstring.h"
 
 struct Run;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/tl_file.h"
+#include "foundation/files/tl_file.h"
 #include "platform/base/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"

@@ -6,8 +6,8 @@
 
 #include "engine/document/search_query_store.h"
 #include "engine/document/search_test_support.h"
-#include "engine/model/run.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
 #include "platform/base/utf.h"
 #include "platform/reg/profile.h"
 

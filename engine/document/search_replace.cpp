@@ -8,14 +8,14 @@
 #include "engine/document/corvel_doc_searcher.h"
 #include "engine/document/search_context.h"
 #include "engine/markup/html_parser_context.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/parse_flags.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/search_context.h"
-#include "engine/model/render_services.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
+#include "engine/markup/render_services.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
 #include "platform/base/utf.h"
 #include "platform/reg/profile.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/document/search_text_match.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/afxcoll.h"
 #include "platform/base/cstring.h"
 

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 
-#include "engine/model/render_services.h"
+#include "engine/markup/render_services.h"
 
 namespace {
 
