@@ -610,6 +610,34 @@ class CorvelDoc : public CDocument {
   LazyPtrArray watchedPointers_;
 
  public:
+  // ---- document kind, editable regions and locked runs ----
+  virtual bool IsLibraryItem();
+  virtual bool IsTemplate();
+  bool IsTemplateInstance() { return GetTemplateRootRun() != nullptr; }
+  // The cached template root (QV:TEMPLATE or QVTInstance:FileInstance);
+  // the structure cache is rebuilt first when it was reset.
+  Run* GetTemplateRootRun();
+  bool IsEditableRegionRun(const Run* run);
+  bool IsTemplateEditableRegionRun(const Run* run);
+  bool IsTemplateMarkupRun(const Run* run);
+  bool IsTemplateInstanceMarkupRun(const Run* run);
+  // Inside a template root with no instance editable region between.
+  bool IsRunLocked(const Run* run);
+  bool IsTitleEditable();
+  // A template without a region the user may edit.
+  virtual bool HasNoEditableRegions();
+  // 1 lets a save go on, 0 refuses it (after warning the user).
+  virtual int ConfirmSaveWithoutEditableRegions();
+  virtual bool HasLockedObjects();
+  virtual bool RangeMeetsLockedRegion(const RunRange& range);
+  // An empty path asks whether the page holds any library item.
+  bool UsesLibraryItem(const CString& path);
+  bool IsInfoCodeOutsideHTMLLocked();
+  bool IsInstanceCodeOutsideHTMLLocked();
+  bool HasTemplateParameters();
+  // The regions the edit brackets consult; null when nothing is locked.
+  LockedRegionSet* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
+
   // ---- translation ----
   // Counts the translation sessions working on the document.
   void BeginTranslation() { ++translationCount_; }

@@ -27,6 +27,7 @@ CString SaveChangesMessage(const CString& path) {
 BOOL CorvelDoc::SaveModified() {
   // A page without changes closes without a word.
   if (!IsModified()) return TRUE;
+  if (!ConfirmSaveWithoutEditableRegions()) return FALSE;
   DocumentSaveServices& services = GetDocumentSaveServices();
   const CString oldPath = GetPathName();
   BOOL mayClose = TRUE;

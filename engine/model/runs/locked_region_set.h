@@ -2,6 +2,8 @@
 // kept by the templates subsystem, as far as the document model uses them.
 #pragma once
 
+#include <vector>
+
 #include "engine/model/positions/run_pos.h"
 
 class LockedRegionSet {
@@ -15,4 +17,19 @@ class LockedRegionSet {
   // Widens the range over every locked object it overlaps; true when it
   // changed.
   virtual bool ExtendRangeOverLockedObjects(RunRange* range) = 0;
+  // Whether the set holds at least one locked object.
+  virtual bool HasLockedObjects() const { return false; }
+  // Whether the range meets a locked region; the regions met go to found
+  // when it is given.
+  virtual bool CollectIntersecting(const RunRange& range, std::vector<Run*>* found) const {
+    (void)range;
+    (void)found;
+    return false;
+  }
+  // An end inside a locked object moves to the object's start, a start
+  // inside one to its end; true when the range changed.
+  virtual bool ClipRangeToLockedObjects(RunRange* range) const {
+    (void)range;
+    return false;
+  }
 };

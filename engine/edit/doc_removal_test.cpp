@@ -1,0 +1,170 @@
+#include "engine/edit/doc_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/edit/edit_test_page.h"
+#include "engine/edit/remove_range_context.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/model/run_factory.h"
+#include "engine/model/tag_ids.h"
+
+namespace {
+
+class RemovalTest : public EditTestPage {
+ protected:
+  // The position in the first text run holding the characters, at the
+  // offset into that run.
+  RunPos At(std::u16string_view chars, int offset) {
+    ::Run* run = InText(chars);
+    EXPECT_NE(run, nullptr) << std::string(chars.begin(), chars.end());
+    return RunPos{run, offset};
+  }
+
+  // Removes the range as one edit, then checks that one undo brings back
+  // exactly the tree before and one redo the tree after.
+  HRESULT RemoveAndCheckUndo(RunRange range, std::string* shape) {
+    const std::string before = Tree();
+    const HRESULT result = RemoveRangeFromDocument(*doc_, range, 23);
+    *shape = Shape();
+    const std::string after = Tree();
+    if (result == S_OK) {
+      Undo();
+      EXPECT_EQ(Tree(), before);
+      Redo();
+      EXPECT_EQ(Tree(), after);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    return result;
+  }
+};
+
+TEST_F(RemovalTest, RangesLoseWhatTheyCoverAndJoinTheBlocksTheySpan) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* startText;
+    int startOffset;
+    const char16_t* endText;
+    int endOffset;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"middle of a text run", "<p>abcdef</p>", u"abcdef", 2, u"abcdef", 4, "P(abef)"},
+      {"across two text runs of a block", "<p>ab<b>cd</b>ef</p>", u"ab", 1, u"ef", 1, "P(af)"},
+      {"middle of one P to middle of the next", "<p>abc</p><p>def</p>", u"abc", 1, u"def", 1, "P(aef)"},
+      {"three paragraphs", "<p>abc</p><p>mid</p><p>def</p>", u"abc", 2, u"def", 2, "P(abf)"},
+      {"into a heading keeps the first block", "<h1>head</h1><p>tail</p>", u"head", 2, u"tail", 2, "H1(heil)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    RunRange range(At(c.startText, c.startOffset), At(c.endText, c.endOffset), 1);
+    std::string shape;
+    EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+    EXPECT_EQ(shape, c.shape);
+  }
+}
+
+TEST_F(RemovalTest, TheMiddleOfOneTextRunGoesAndThePiecesMergeIntoOneRun) {
+  Open("<p>abcdef</p>");
+  RunRange range(At(u"abcdef", 2), At(u"abcdef", 4), 1);
+  ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+  ::Run* p = FindTag(TAG_P, 0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->GetFirstChild(), nullptr);
+  EXPECT_EQ(p->GetFirstChild(), p->GetLastChild());
+  EXPECT_TRUE(range.IsCollapsed());
+  EXPECT_EQ(range.start.run, p->GetFirstChild());
+}
+
+TEST_F(RemovalTest, NothingToRemoveFailsAndChangesNothing) {
+  Open("<p>abc</p>");
+  const std::string before = Tree();
+  RunRange range(At(u"abc", 1), At(u"abc", 1), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, range, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(RemovalTest, AnEmptiedStartListIsHandedBackWhenAsked) {
+  Open("<ul><li>one</li></ul><p>two</p>");
+  KeepSourceLayout();
+  ::Run* ul = FindTag(TAG_UL, 0);
+  ::Run* body = doc_->GetBodyRun();
+  RunRange range(RunPos{ul, kOffsetInsideStart}, At(u"two", 0), 1);
+  ::Run* removed = nullptr;
+  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
+                             range, doc_, false, &removed);
+  ASSERT_EQ(Perform(context), S_OK);
+  ASSERT_EQ(removed, ul);
+  EXPECT_EQ(removed->parent, nullptr);
+  doc_->GetRunFactory().Free(removed);
+  EXPECT_EQ(FindTag(TAG_UL, 0), nullptr);
+  EXPECT_NE(Shape().find("two"), std::string::npos);
+  (void)body;
+}
+
+class DeleteStepTest : public RemovalTest {
+ protected:
+  std::string Step(RunPos caret, bool backward) {
+    const std::string before = Tree();
+    RunRange at(caret, caret, 1);
+    const HRESULT result = DeleteStepAtCaret(*doc_, at, RunRange(), backward);
+    const std::string shape = Shape();
+    if (result == S_OK) {
+      const std::string after = Tree();
+      Undo();
+      EXPECT_EQ(Tree(), before);
+      Redo();
+      EXPECT_EQ(Tree(), after);
+    }
+    return shape;
+  }
+};
+
+TEST_F(DeleteStepTest, OneKeystrokeTakesOneStepOfContent) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* text;
+    int offset;
+    bool backward;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"backspace takes a character", "<p>ab</p>", u"ab", 2, true, "P(a)"},
+      {"backspace takes the blanks after ab", "<p>ab   </p>", u"ab", 5, true, "P(ab)"},
+      {"one blank in PRE", "<pre>ab   </pre>", u"ab", 5, true, "PRE(ab  )"},
+      {"backspace takes an image whole", "<p>a<img src=\"x.gif\">b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace takes a BR whole", "<p>a<br>b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace takes a SELECT whole", "<p>a<select><option>x</option></select>b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace at a paragraph start joins", "<p>ab</p><p>cd</p>", u"cd", 0, true, "P(abcd)"},
+      {"delete at a paragraph end joins", "<p>ab</p><p>cd</p>", u"ab", 2, false, "P(abcd)"},
+      {"delete takes a character", "<p>abc</p>", u"abc", 1, false, "P(ac)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    EXPECT_EQ(Step(At(c.text, c.offset), c.backward), c.shape);
+  }
+}
+
+TEST_F(DeleteStepTest, AnNbspEntityIsACharacterNotABlank) {
+  Open("<p>ab&nbsp;&nbsp;</p>");
+  KeepSourceLayout();
+  ::Run* p = FindTag(TAG_P, 0);
+  const std::string before = Shape();
+  Step(RunPos{p, kOffsetInsideEnd}, true);
+  // One of the two entities goes, not both.
+  EXPECT_NE(Shape(), before);
+  int entities = 0;
+  for (::Run* run = p->GetFirstChild(); run; run = run->GetNextSibling())
+    if (run->IsEntity(u"&nbsp;")) ++entities;
+  EXPECT_EQ(entities, 1);
+}
+
+}  // namespace
