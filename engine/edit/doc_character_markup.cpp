@@ -1,0 +1,191 @@
+#include "engine/edit/doc_character_markup.h"
+
+#include <functional>
+
+#include "engine/document/corvel_doc.h"
+#include "engine/edit/apply_char_context.h"
+#include "engine/edit/apply_font_context.h"
+#include "engine/edit/doc_edit_services.h"
+#include "engine/edit/remove_char_context.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/attr_registry.h"
+#include "engine/model/doc_state.h"
+#include "engine/model/edit_descriptor.h"
+#include "engine/model/tag_ids.h"
+#include "engine/model/tag_registry.h"
+
+namespace {
+
+constexpr int kOpcodeCaretChange = 125;
+
+bool HasExtent(const RunRange& range) {
+  return range.start.run && range.end.run && !RunPos::SameNormalized(range.start, range.end);
+}
+
+bool IsCaret(const RunRange& range) { return range.start.run && range.end.run && !HasExtent(range); }
+
+EditDescriptor TagDescriptor(int tagId, int forB, int forI, int other) {
+  if (tagId == TAG_B) return EditDescriptor(forB);
+  if (tagId == TAG_I) return EditDescriptor(forI);
+  EditDescriptor descriptor(other);
+  descriptor.FormatScript(1, {EditScriptArg(CString(u"'") + TagIdToName(tagId) + u"'")});
+  return descriptor;
+}
+
+EditDescriptor ApplyFontDescriptor(int attrId, const CString& value) {
+  const CString quoted = CString(u"'") + value + u"'";
+  switch (attrId) {
+    case ATTR_COLOR:
+    case ATTR_FACE:
+    case ATTR_SIZE: {
+      EditDescriptor descriptor(attrId == ATTR_COLOR ? 136 : attrId == ATTR_FACE ? 134 : 135);
+      descriptor.FormatScript(1, {EditScriptArg(quoted)});
+      return descriptor;
+    }
+    default: {
+      EditDescriptor descriptor(33);
+      descriptor.FormatScript(2, {EditScriptArg(CString(u"'") + AttrIdToName(attrId) + u"'"), EditScriptArg(quoted)});
+      return descriptor;
+    }
+  }
+}
+
+EditDescriptor RemoveFontDescriptor(int attrId) {
+  switch (attrId) {
+    case ATTR_COLOR:
+      return EditDescriptor(139);
+    case ATTR_FACE:
+      return EditDescriptor(137);
+    case ATTR_SIZE:
+      return EditDescriptor(138);
+    default: {
+      EditDescriptor descriptor(34);
+      descriptor.FormatScript(1, {EditScriptArg(CString(u"'") + AttrIdToName(attrId) + u"'")});
+      return descriptor;
+    }
+  }
+}
+
+// One context as one edit of the document.
+HRESULT RunAsEdit(CorvelDoc& doc, const RunRange& range, const EditDescriptor& descriptor, ICorvelDocEditOp& context) {
+  const HRESULT opened = doc.BeginEdit(range, descriptor);
+  if (FAILED(opened)) return opened;
+  const HRESULT result = doc.PerformEdit(&context);
+  doc.EndEdit();
+  return result;
+}
+
+// A change at a caret: the formatting state alone changes, in a bracket of
+// its own, and the operation is recorded as a step for the history.
+HRESULT CaretChange(CorvelDoc& doc, const RunRange& caret, const EditDescriptor& descriptor,
+                    const std::function<HRESULT()>& change) {
+  const HRESULT opened = doc.BeginEdit(caret, EditDescriptor(kOpcodeCaretChange));
+  if (FAILED(opened)) return opened;
+  doc.BeginRangeEdit(caret);
+  const HRESULT result = change();
+  doc.CommitRangeEdit(caret, 0, 0);
+  doc.EndEdit();
+  doc.RecordEdit(caret, descriptor);
+  doc.AddHistoryMarker();
+  doc.SetKeptSelection(caret);
+  doc.EndHistoryStep();
+  return result;
+}
+
+RunRange SelectionOr(const RunRange* selection, const RunRange& range) { return selection ? *selection : range; }
+
+}  // namespace
+
+HRESULT ApplyCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
+                             const RunRange* selection, bool force) {
+  if (HasExtent(range) || (force && range.start.run && range.end.run))
+    return ApplyCharacterMarkupToRange(doc, range, tagId, attributes, selection);
+  if (!IsCaret(range)) return E_INVALIDARG;
+  return CaretChange(doc, range, TagDescriptor(tagId, 127, 128, 17),
+                     [&] { return doc.GetDocState().TogglePendingCharacterTag(range, tagId); });
+}
+
+HRESULT ApplyCharacterMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
+                                    const RunRange* selection) {
+  ApplyCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                           tagId, attributes, SelectionOr(selection, range), false);
+  return RunAsEdit(doc, range, TagDescriptor(tagId, 127, 128, 17), context);
+}
+
+HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection) {
+  if (HasExtent(range)) return RemoveCharacterMarkupFromRange(doc, range, tagId, selection, false);
+  if (!IsCaret(range)) return E_INVALIDARG;
+  return CaretChange(doc, range, TagDescriptor(tagId, 130, 131, 18),
+                     [&] { return doc.GetDocState().TogglePendingCharacterTag(range, tagId); });
+}
+
+HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection,
+                                       bool noMerge) {
+  RemoveCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+                            range, tagId, SelectionOr(selection, range), noMerge);
+  return RunAsEdit(doc, range, TagDescriptor(tagId, 130, 131, 18), context);
+}
+
+HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                        const RunRange* selection, bool force, bool useStyles) {
+  if (useStyles) return E_NOTIMPL;
+  if (HasExtent(range) || (force && range.start.run && range.end.run) || (tagId != TAG_FONT && tagId != TAG_SPAN))
+    return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection);
+  if (!IsCaret(range)) return E_INVALIDARG;
+  ICorvelDocState& state = doc.GetDocState();
+  const EditDescriptor descriptor = ApplyFontDescriptor(attrId, value);
+  switch (attrId) {
+    case ATTR_FACE:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, &value, 0); });
+    case ATTR_SIZE:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontSize(range, &value, 0); });
+    case ATTR_COLOR:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, &value, 0); });
+    default:
+      return CaretChange(doc, range, descriptor,
+                         [&] { return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, nullptr); });
+  }
+}
+
+HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                               const RunRange* selection) {
+  ApplyFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                           tagId, attrId, value, SelectionOr(selection, range), false);
+  // Replacing a whole element changes its source layout once, not per step.
+  const RunRange& working = context.WorkingRange();
+  const bool wholeElement = working.start.offset == kOffsetBefore && working.end.offset == kOffsetAfter &&
+                            working.start.run && working.start.run->tag == tagId && working.end.run &&
+                            working.end.run->tag == tagId;
+  if (wholeElement) doc.BeginReformatBatch();
+  const HRESULT result = RunAsEdit(doc, working, ApplyFontDescriptor(attrId, value), context);
+  if (wholeElement) doc.EndReformatBatch();
+  return result;
+}
+
+HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const RunRange* selection,
+                         bool useStyles) {
+  if (useStyles) return E_NOTIMPL;
+  if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false);
+  if (!IsCaret(range)) return E_INVALIDARG;
+  if (tagId != TAG_FONT && tagId != TAG_SPAN) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
+  ICorvelDocState& state = doc.GetDocState();
+  const EditDescriptor descriptor = RemoveFontDescriptor(attrId);
+  switch (attrId) {
+    case ATTR_FACE:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, nullptr, 0); });
+    case ATTR_SIZE:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontSize(range, nullptr, 0); });
+    case ATTR_COLOR:
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, nullptr, 0); });
+    default:
+      return CaretChange(doc, range, descriptor,
+                         [&] { return RemoveFontMarkupFromRange(doc, range, TAG_FONT, attrId, nullptr, false); });
+  }
+}
+
+HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
+                                  const RunRange* selection, bool noMerge) {
+  RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+                            range, tagId, attrId, SelectionOr(selection, range), noMerge);
+  return RunAsEdit(doc, range, RemoveFontDescriptor(attrId), context);
+}

@@ -1,0 +1,34 @@
+// The document's character and font formatting operations: applying and
+// removing a character tag, and setting and clearing a font property as a
+// FONT attribute. A range with extent is changed as one undoable edit; a
+// caret changes only the formatting state for the text typed next, and is
+// recorded as a history step of its own. selection (may be null) is the
+// selection to keep afterwards.
+#pragma once
+
+#include "engine/model/run_pos.h"
+#include "platform/base/cstring.h"
+#include "platform/base/winerror.h"
+
+class CorvelDoc;
+struct AttrList;
+
+// force sends a caret to the range form too (an empty element at the caret).
+HRESULT ApplyCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
+                             const RunRange* selection, bool force);
+HRESULT ApplyCharacterMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, const AttrList* attributes,
+                                    const RunRange* selection);
+HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection);
+HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection,
+                                       bool noMerge);
+
+// FACE, SIZE or COLOR on FONT elements. Writing the property as a style is
+// the style-sheet side of these operations and is refused here (E_NOTIMPL).
+HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                        const RunRange* selection, bool force, bool useStyles);
+HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                               const RunRange* selection);
+HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const RunRange* selection,
+                         bool useStyles);
+HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
+                                  const RunRange* selection, bool noMerge);

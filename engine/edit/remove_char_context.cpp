@@ -1,0 +1,256 @@
+#include "engine/edit/remove_char_context.h"
+
+#include "engine/edit/character_merge_pass.h"
+#include "engine/edit/character_ranges.h"
+#include "engine/edit/walk_machine.h"
+#include "engine/markup/html_tag_rules.h"
+#include "engine/markup/tag_id_lists.h"
+#include "engine/model/attr_ids.h"
+#include "engine/model/attr_list.h"
+#include "engine/model/tag_ids.h"
+
+namespace {
+
+// The containers from the position's container up to top, top included.
+int LevelsUpTo(const RunPos& pos, const Run* top) {
+  int levels = 0;
+  for (const Run* up = pos.GetContainer(); up; up = up->parent) {
+    ++levels;
+    if (up == top) return levels;
+  }
+  return 0;
+}
+
+void StepInsideStart(RunPos& pos) {
+  pos.NormalizeForward();
+  if (pos.run && pos.run->IsContainer() && pos.offset == kOffsetBefore) pos.offset = kOffsetInsideStart;
+}
+
+void StepInsideEnd(RunPos& pos) {
+  pos.Normalize();
+  if (pos.run && pos.run->IsContainer() && pos.offset == kOffsetAfter) pos.offset = kOffsetInsideEnd;
+}
+
+}  // namespace
+
+bool IsFontAttribute(int attrId) { return attrId == ATTR_FACE || attrId == ATTR_SIZE || attrId == ATTR_COLOR; }
+
+int CountFontAttributes(const Run* run) {
+  // Every attribute counts: an element is dissolved only when nothing but
+  // the property would be lost with it.
+  return run->attrs.Count();
+}
+
+CharRemovalContext::CharRemovalContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
+                                       ICorvelRunFactory& factory, CorvelRunManager* runManager,
+                                       const RunRange& range, const RunRange& selection, bool noMerge)
+    : DocEditContext(rules, encoder, factory, runManager, range), noMerge_(noMerge), invalidChars_(rules, factory) {
+  if (!workingRange_.start.run || !workingRange_.end.run) return;
+  workingRange_.start.Normalize();
+  workingRange_.end.NormalizeForward();
+  affectedRange_ = workingRange_;
+  if (selection.Differs(range) && selection.start.run) resultRange_ = selection;
+}
+
+void CharRemovalContext::WidenOverCarriers() {
+  if (Run* carrier = CarrierAround(affectedRange_.start)) {
+    Run* prev = carrier->GetPrevSibling();
+    affectedRange_.start.Set(prev && prev->IsText() ? prev : carrier, kOffsetBefore);
+    affectedRange_.start.Normalize();
+  }
+  if (Run* carrier = CarrierAround(affectedRange_.end)) {
+    Run* next = carrier->GetNextSibling();
+    affectedRange_.end.Set(next && next->IsText() ? next : carrier, kOffsetAfter);
+    affectedRange_.end.NormalizeForward();
+  }
+  WidenToWholeTextRuns(affectedRange_);
+  WidenOverInline(rules_, affectedRange_);
+}
+
+int CharRemovalContext::SplitAt(bool start, Run* top, bool atContent) {
+  RunPos& end = start ? workingRange_.start : workingRange_.end;
+  if (end.run && end.run->IsText()) {
+    const int offset = end.EffectiveOffset();
+    const int length = end.run->AsText()->length;
+    if (offset > 0 && offset < length) {
+      Run* head = end.run;
+      if (!SplitTextRun(head, offset)) return 0;
+      end.Set(head, kOffsetAfter);
+    }
+  }
+  const int levels = LevelsUpTo(end, top);
+  RunPos pos = end;
+  if (!levels || !SplitUpTo(top, pos, atContent ? FALSE : TRUE)) return 0;
+  end = pos;
+  return levels;
+}
+
+HRESULT CharRemovalContext::Apply() {
+  if (!ready_) return E_FAIL;
+  if (repairNesting_) {
+    if (!invalidChars_.Repair(affectedRange_, workingRange_, resultRange_)) return E_FAIL;
+    workingRange_.start.Normalize();
+    workingRange_.end.NormalizeForward();
+  }
+  const bool startAtContent = workingRange_.start.run && workingRange_.start.run->IsContainer() &&
+                              workingRange_.start.offset == kOffsetInsideStart;
+  const bool endAtContent = workingRange_.end.run && workingRange_.end.run->IsContainer() &&
+                            workingRange_.end.offset == kOffsetInsideEnd;
+  int startLevels = 0;
+  int endLevels = 0;
+  if (Run* top = CarrierAround(workingRange_.start)) startLevels = SplitAt(true, top, startAtContent);
+  if (Run* top = CarrierAround(workingRange_.end)) endLevels = SplitAt(false, top, endAtContent);
+  // The selection follows down into the split-off pieces.
+  resultRange_ = workingRange_;
+  for (int i = 0; i < startLevels; ++i) StepInsideStart(resultRange_.start);
+  resultRange_.start.Normalize();
+  for (int i = 0; i < endLevels; ++i) StepInsideEnd(resultRange_.end);
+  resultRange_.end.Normalize();
+  scanState_ = SCAN_SKIP;
+  WalkRange();
+  if (scanState_ == SCAN_STOPPED) return E_FAIL;
+  CharacterMergePass pass(rules_, factory_, noMerge_);
+  pass.Run(affectedRange_, resultRange_);
+  return S_OK;
+}
+
+// ---- RemoveCharContext ----
+
+RemoveCharContext::RemoveCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
+                                     const RunRange& range, int tagId, const RunRange& selection, bool noMerge)
+    : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge), tagId_(tagId) {
+  if (!workingRange_.start.run || !workingRange_.end.run) return;
+  RunRange widened;
+  if (invalidChars_.FindInvalidRuns(workingRange_, widened, tagId_)) {
+    affectedRange_.Merge(widened);
+    WidenToWholeTextRuns(affectedRange_);
+    repairNesting_ = true;
+  } else {
+    WidenOverCarriers();
+  }
+  ready_ = 1;
+}
+
+bool RemoveCharContext::IsOwnTag(const Run* run) const { return IsElementOfTag(run, tagId_, true); }
+
+Run* RemoveCharContext::CarrierAround(const RunPos& pos) const {
+  Run* element = EnclosingTagBelowStops(pos, tagId_);
+  return element && element->kind == RUN_ELEMENT ? element : nullptr;
+}
+
+int RemoveCharContext::OnEmptyElement(RunWalker* walker, Run* run, int kind, int leaving, void* user) {
+  // A link taken off an image map's image takes its server-side map along.
+  if (run->tag == TAG_IMG) run->RemoveAttribute(ATTR_ISMAP);
+  return WalkMachine<DocEditContext>::VisitRun(walker, run, kind, leaving, user);
+}
+
+int RemoveCharContext::InitWalker(RunWalker* walker) {
+  DocEditContext::InitWalker(walker);
+  if (tagId_ == TAG_A) walker->callbacks[RUN_EMPTY_TAG] = &OnEmptyElement;
+  return 1;
+}
+
+bool RemoveCharContext::CanPlace(Run* run) { return IsOwnTag(run) || DocEditContext::CanPlace(run); }
+
+int RemoveCharContext::EnterContainer(Run* run) {
+  if (!IsOwnTag(run)) return DocEditContext::EnterContainer(run);
+  ++walkDepth_;
+  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+    if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+  return 1;
+}
+
+int RemoveCharContext::LeaveContainer(Run* run) {
+  if (!IsOwnTag(run)) return DocEditContext::LeaveContainer(run);
+  --walkDepth_;
+  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+    if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
+  DeleteIfEmpty(run);
+  if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
+  return 1;
+}
+
+// ---- RemoveFontContext ----
+
+RemoveFontContext::RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
+                                     const RunRange& range, int tagId, int attrId, const RunRange& selection,
+                                     bool noMerge)
+    : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge),
+      tagId_(tagId),
+      attrId_(attrId) {
+  if (!workingRange_.start.run || !workingRange_.end.run) return;
+  WidenOverCarriers();
+  RunRange widened;
+  if (invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID)) {
+    affectedRange_.Merge(widened);
+    WidenToWholeTextRuns(affectedRange_);
+    repairNesting_ = true;
+  }
+  endBlock_ = workingRange_.end.FindEnclosingTagInSet(rules.BlockTags(), false);
+  ready_ = 1;
+}
+
+bool RemoveFontContext::IsTarget(const Run* run) const { return IsElementOfTag(run, tagId_, true); }
+
+bool RemoveFontContext::NothingElseLeft(const Run* run) const {
+  const int count = CountFontAttributes(run);
+  return run->GetAttribute(attrId_, nullptr, false) ? count < 2 : count == 0;
+}
+
+Run* RemoveFontContext::CarrierAround(const RunPos& pos) const {
+  Run* outermost = nullptr;
+  for (Run* up = pos.GetContainer(); up; up = up->parent) {
+    if (up->kind != RUN_ELEMENT) continue;
+    if (IsEnclosureStopTag(up->tag)) break;
+    if (IsTarget(up) && up->GetAttribute(attrId_, nullptr, false)) outermost = up;
+  }
+  return outermost;
+}
+
+bool RemoveFontContext::CanPlace(Run* run) { return run != endBlock_ && DocEditContext::CanPlace(run); }
+
+int RemoveFontContext::OnResumeAfter(Run*, int) {
+  // Nothing goes back into a carrier the walk has left.
+  scanState_ = SCAN_SKIP;
+  return 1;
+}
+
+int RemoveFontContext::EnterContainer(Run* run) {
+  if (!IsTarget(run)) return DocEditContext::EnterContainer(run);
+  if (NothingElseLeft(run)) {
+    entered_.emplace_back(run, false);
+    ++walkDepth_;
+    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+      if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+    return 1;
+  }
+  Run* copy = nullptr;
+  if (FAILED(CloneToInsertPos(run, &copy))) return 0;
+  copy->RemoveAttribute(attrId_);
+  entered_.emplace_back(run, true);
+  ++walkDepth_;
+  ++copyDepth_;
+  return 1;
+}
+
+int RemoveFontContext::LeaveContainer(Run* run) {
+  auto slot = entered_.end();
+  for (auto it = entered_.begin(); it != entered_.end(); ++it)
+    if (it->first == run) slot = it;
+  if (slot == entered_.end()) return DocEditContext::LeaveContainer(run);
+  const bool copied = slot->second;
+  entered_.erase(slot);
+  if (copied) {
+    CloseContainer(run);
+    if (walkDepth_ == 0) scanState_ = SCAN_REFUSED;
+  } else {
+    --walkDepth_;
+    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+      if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
+    if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
+  }
+  // The emptied carrier stays for the merge pass to remove.
+  return 1;
+}

@@ -1,0 +1,90 @@
+// The contexts that take character formatting off a range. The elements
+// that carry it around either end of the range are split there first, so
+// that only the selected part loses it; the walk then visits each carrier
+// inside the range and moves its content out (or, for a FONT with other
+// attributes left, into a copy without the property); the merge pass drops
+// the emptied elements.
+#pragma once
+
+#include <vector>
+
+#include "engine/edit/edit_context.h"
+#include "engine/markup/invalid_char_context.h"
+
+class CharRemovalContext : public DocEditContext {
+ public:
+  CharRemovalContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                     CorvelRunManager* runManager, const RunRange& range, const RunRange& selection, bool noMerge);
+
+  // E_FAIL when not ready, when the nesting repair fails, or when the walk
+  // failed; a failed split only ends the splitting at that level.
+  HRESULT Apply() override;
+
+ protected:
+  // The outermost (or only) carrier of the formatting enclosing the
+  // position, or null.
+  virtual Run* CarrierAround(const RunPos& pos) const = 0;
+  // Splits the containers around the working start (start) or end up to and
+  // including top; the number of levels split.
+  int SplitAt(bool start, Run* top, bool atContent);
+  // Widens the affected end over the carrier around it and a text run that
+  // directly follows it (precedes it, for the start).
+  void WidenOverCarriers();
+
+  bool repairNesting_ = false;
+  bool noMerge_;
+  InvalidCharContext invalidChars_;
+};
+
+class RemoveCharContext : public CharRemovalContext {
+ public:
+  RemoveCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                    CorvelRunManager* runManager, const RunRange& range, int tagId, const RunRange& selection,
+                    bool noMerge);
+
+  int InitWalker(RunWalker* walker) override;
+  bool ShouldRestartAt(Run* run, int) override { return IsOwnTag(run); }
+  bool ShouldResumeAt(Run* run, int) override { return IsOwnTag(run); }
+  bool CanPlace(Run* run) override;
+  int EnterContainer(Run* run) override;
+  int LeaveContainer(Run* run) override;
+
+ private:
+  Run* CarrierAround(const RunPos& pos) const override;
+  bool IsOwnTag(const Run* run) const;
+  static int OnEmptyElement(RunWalker* walker, Run* run, int kind, int leaving, void* user);
+
+  int tagId_;
+  RunWalkCallback defaultEmptyElement_ = nullptr;
+};
+
+class RemoveFontContext : public CharRemovalContext {
+ public:
+  // FONT markup only: the property written as a style goes through the
+  // style-sheet side of the font operations.
+  RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                    CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId,
+                    const RunRange& selection, bool noMerge);
+
+  bool ShouldRestartAt(Run* run, int) override { return IsTarget(run); }
+  bool ShouldResumeAt(Run* run, int) override { return IsTarget(run); }
+  bool CanPlace(Run* run) override;
+  int OnResumeAfter(Run* run, int leaving) override;
+  int EnterContainer(Run* run) override;
+  int LeaveContainer(Run* run) override;
+
+ private:
+  Run* CarrierAround(const RunPos& pos) const override;
+  bool IsTarget(const Run* run) const;
+  bool NothingElseLeft(const Run* run) const;
+
+  int tagId_;
+  int attrId_;
+  Run* endBlock_ = nullptr;
+  // The targets entered, and whether each was copied (else dissolved).
+  std::vector<std::pair<Run*, bool>> entered_;
+};
+
+// The font properties a FONT element carries as attributes.
+int CountFontAttributes(const Run* run);
+bool IsFontAttribute(int attrId);
