@@ -12,7 +12,9 @@ class InstanceRegionGuard final : public DocRegionGuard {
  public:
   explicit InstanceRegionGuard(CorvelDoc& doc) : doc_(doc) {}
 
-  void Rebuild(Run*) override {}
+  // The tree was read again (after a check, or a roll-back): what was noted
+  // before is settled.
+  void Rebuild(Run*) override { touched_ = false; }
   bool HasLockedRegions() const override;
   void NoteRangeChange(const RunRange& range, int opcode, int outermostOpcode) override;
   void CheckChanges(const RunRange& selection, LockedChangeFlags* flags) override;

@@ -1,14 +1,19 @@
 #include "engine/edit/doc_removal.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/document/instance_region_guard.h"
+#include "engine/edit/doc_character_markup.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/edit/remove_range_context.h"
 #include "engine/markup/html_tag_rules.h"
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -165,6 +170,59 @@ TEST_F(DeleteStepTest, AnNbspEntityIsACharacterNotABlank) {
   for (::Run* run = p->GetFirstChild(); run; run = run->GetNextSibling())
     if (run->IsEntity(u"&nbsp;")) ++entities;
   EXPECT_EQ(entities, 1);
+}
+
+TEST_F(RemovalTest, AnInstanceRefusesEditsOutsideItsEditableRegions) {
+  int refusals = 0;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) {
+    ++refusals;
+    return IDOK;
+  });
+  OpenPage(
+      "<html><head><title>t</title></head><body><QVTInstance:FileInstance template=\"/t.dwt\"><p>locked</p>"
+      "<QVTInstance:Editable name=\"a\"><p>free text</p></QVTInstance:Editable>"
+      "</QVTInstance:FileInstance></body></html>");
+  doc_->SetRegionGuard(std::make_unique<InstanceRegionGuard>(*doc_));
+  const std::string before = Tree();
+
+  RunRange locked(At(u"locked", 1), At(u"locked", 3), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, locked, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+  const RunRange lockedWord(At(u"locked", 0), At(u"locked", 6), 1);
+  ApplyCharacterMarkup(*doc_, lockedWord, TAG_B, nullptr, nullptr, false);
+  EXPECT_EQ(Tree(), before);
+  // Across the edge of the region is refused as well.
+  RunRange across(At(u"locked", 3), At(u"free", 2), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, across, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(refusals, 3);
+
+  RunRange inside(At(u"free", 0), At(u"free", 5), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, inside, 23), S_OK);
+  EXPECT_NE(InText(u"text"), nullptr);
+  EXPECT_EQ(InText(u"free"), nullptr);
+  Undo();
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(refusals, 3);
+  pl::SetMessageBoxHook(nullptr);
+}
+
+TEST_F(RemovalTest, AFailureMidWalkIsReportedAndRollingBackRestoresThePage) {
+  for (int successes = 0; successes < 3; ++successes) {
+    SCOPED_TRACE(successes);
+    Open("<p>abc</p><p>def<b>gh</b>ij</p>");
+    KeepSourceLayout();
+    const std::string before = Tree();
+    FailingInsertFactory partly(doc_->GetRunFactory(), successes);
+    const RunRange range(At(u"abc", 1), At(u"def", 1), 1);
+    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), partly, nullptr, range, range, doc_,
+                               false, nullptr);
+    ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(23)), S_OK);
+    EXPECT_EQ(doc_->PerformEdit(&context), E_FAIL);
+    EXPECT_TRUE(context.Changed());
+    EXPECT_EQ(doc_->RollBackEdit(), S_OK);
+    EXPECT_EQ(Tree(), before);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/markup/markup_test_tree.h"
 #include "engine/markup/reformat_source.h"
 #include "engine/markup/run_tree_dump.h"
+#include "engine/model/run_factory.h"
 
 class EditTestPage : public ::testing::Test {
  public:
@@ -113,4 +114,44 @@ class EditTestPage : public ::testing::Test {
   ScratchFolder scratch_{"edit_context"};
   std::unique_ptr<CorvelDoc> holder_;
   CorvelDoc* doc_ = nullptr;
+};
+
+// The document's run factory, with insertions that fail after a number of
+// successes.
+class FailingInsertFactory final : public ICorvelRunFactory {
+ public:
+  FailingInsertFactory(RunFactory& inner, int successes) : inner_(inner), successes_(successes) {}
+  Run* CreateText(int charSet) override { return inner_.CreateText(charSet); }
+  Run* CreateDirective() override { return inner_.CreateDirective(); }
+  Run* CreateEmptyTag(int tagId, const AttrList* attrs, const InternalTable* internal, bool addTrailer) override {
+    return inner_.CreateEmptyTag(tagId, attrs, internal, addTrailer);
+  }
+  Run* CreateVerbatim() override { return inner_.CreateVerbatim(); }
+  Run* CreateContainer(int kind, int tagId, const AttrList* attrs, const InternalTable* internal) override {
+    return inner_.CreateContainer(kind, tagId, attrs, internal);
+  }
+  Run* CreateElement(int tagId, const AttrList* attrs, const InternalTable* internal) override {
+    return inner_.CreateElement(tagId, attrs, internal);
+  }
+  Run* CreateObjectElement(int tagId, const AttrList* attrs, const InternalTable* internal) override {
+    return inner_.CreateObjectElement(tagId, attrs, internal);
+  }
+  HRESULT Clone(Run* run, Run** out, BOOL deep) override { return inner_.Clone(run, out, deep); }
+  HRESULT CloneChildren(Run* source, Run* target) override { return inner_.CloneChildren(source, target); }
+  HRESULT Free(Run* run) override { return inner_.Free(run); }
+  HRESULT FreeChildren(Run* container) override { return inner_.FreeChildren(container); }
+  HRESULT ReleaseAll() override { return inner_.ReleaseAll(); }
+  Run* SplitText(Run* text, int offset) override { return inner_.SplitText(text, offset); }
+  Run* Split(Run* container, Run* keep, Run* first, BOOL force) override {
+    return inner_.Split(container, keep, first, force);
+  }
+  Run* SplitAtPos(RunPos& pos, BOOL force, RunRange* range) override { return inner_.SplitAtPos(pos, force, range); }
+  HRESULT InsertRunAtPos(RunPos& pos, Run* run, int charSet) override {
+    if (successes_-- <= 0) return E_FAIL;
+    return inner_.InsertRunAtPos(pos, run, charSet);
+  }
+
+ private:
+  RunFactory& inner_;
+  int successes_;
 };
