@@ -10,6 +10,7 @@
 #include "engine/model/attr_list.h"
 #include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
+#include "engine/model/tag_registry.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ bool IsBlankOnlyText(const Run* run) {
   for (int i = 0; i < length; ++i)
     if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\n' && chars[i] != u'\r') return false;
   return true;
+}
+
+bool HoldsMoreThanBlank(const Run* run) {
+  for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
+    if (!IsBlankOnlyText(child)) return true;
+  return false;
 }
 
 bool IsTagged(const Run* run, int tag) { return run && run->IsTagged() && run->tag == tag; }
@@ -237,6 +244,8 @@ bool ApplyFontContext::SkipsLockedContent(Run* run) {
 
 bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
   if (SkipsLockedContent(run)) return false;
+  // Server markup with content is formatted inside, never wrapped whole.
+  if (run->kind == RUN_ELEMENT && TagHasLibraryText(run->tag, false) && HoldsMoreThanBlank(run)) return false;
   if (IsCarrier(run)) return true;
   if (run == endBlock_) return false;
   if (!pendingWrapper_) pendingWrapper_ = MakeFontWrapper();

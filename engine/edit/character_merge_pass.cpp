@@ -85,6 +85,10 @@ int CharacterMergePass::Leave(::Run* run) {
       MergeInto(run, previous);
       return kWalkContinue;
     }
+    // A FONT alone inside inline elements that follow an equal FONT: the
+    // elements move into that FONT and this one dissolves. The tree changed
+    // beyond the walk's next steps, so this pass ends and another begins.
+    if (run->tag == TAG_FONT && MergeIntoPreviousFont(run)) return kWalkStop;
     return kWalkContinue;
   }
   if (IsNamedAnchor(run)) return kWalkContinue;
@@ -139,6 +143,35 @@ void CharacterMergePass::MergeInto(::Run* element, ::Run* previous) {
   element->Detach();
   factory_.Free(element);
   changed_ = true;
+}
+
+bool CharacterMergePass::MergeIntoPreviousFont(::Run* font) {
+  ::Run* ancestor = nullptr;
+  for (::Run* up = font->GetParent(); up && up->kind == RUN_ELEMENT && rules_.IsInlineTag(up->tag) &&
+                                      up->GetFirstChild() == up->GetLastChild();
+       up = up->GetParent()) {
+    if (up->GetPrevSibling()) {
+      ancestor = up;
+      break;
+    }
+  }
+  if (!ancestor) return false;
+  ::Run* sibling = ancestor->GetPrevSibling();
+  if (sibling->kind != RUN_ELEMENT || sibling->tag != TAG_FONT || !IsDone(sibling) ||
+      !sibling->attrs.SameValues(font->attrs) || !font->attrs.SameValues(sibling->attrs))
+    return false;
+  MoveEndsOff(font);
+  ::Run* after = font;
+  while (::Run* child = font->UnlinkFirstChild()) {
+    child->InsertAfterSibling(after);
+    after = child;
+  }
+  font->Detach();
+  factory_.Free(font);
+  ancestor->Detach();
+  sibling->AppendChild(ancestor);
+  changed_ = true;
+  return true;
 }
 
 void CharacterMergePass::Drop(::Run* element) {

@@ -31,6 +31,7 @@ class CharacterMergePass {
   bool HoldsMoreThanBlank(const ::Run* run) const;
   bool IsDone(const ::Run* run) const;
   void MergeInto(::Run* element, ::Run* previous);
+  bool MergeIntoPreviousFont(::Run* font);
   void Drop(::Run* element);
   void MoveEndsOff(::Run* run);
 

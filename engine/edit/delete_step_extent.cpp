@@ -335,6 +335,12 @@ int DeleteStepExtent::EnterElement(Run* run) {
     extent_ = Short(run);
     return kWalkStop;
   }
+  // What another run tree holds goes whole.
+  if (!forward_ && run->GetNestedRoot() != run) {
+    extent_ = Past(run);
+    taken_ = true;
+    return kWalkStop;
+  }
   const bool list = IsListTag(run->tag);
   if (rules_.IsBlockTag(run->tag) && !list) {
     if (taken_ && (edgePassed_ || blockCrossed_)) {

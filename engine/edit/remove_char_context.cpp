@@ -8,6 +8,7 @@
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_list.h"
 #include "engine/model/tag_ids.h"
+#include "engine/model/tag_registry.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ int CharRemovalContext::SplitAt(bool start, Run* top, bool atContent) {
       end.Set(head, kOffsetAfter);
     }
   }
+  // Server markup between the end and the carrier is not taken apart: the
+  // carrier then keeps its property over that end.
+  for (Run* up = end.GetContainer(); up && up != top; up = up->parent)
+    if (StopsSplitting(up)) return 0;
   const int levels = LevelsUpTo(end, top);
   RunPos pos = end;
   if (!levels || !SplitUpTo(top, pos, atContent ? FALSE : TRUE)) return 0;
@@ -207,6 +212,10 @@ Run* RemoveFontContext::CarrierAround(const RunPos& pos) const {
     if (IsTarget(up) && up->GetAttribute(attrId_, nullptr, false)) outermost = up;
   }
   return outermost;
+}
+
+bool RemoveFontContext::StopsSplitting(const Run* run) const {
+  return run->kind == RUN_ELEMENT && TagHasLibraryText(run->tag, false);
 }
 
 bool RemoveFontContext::CanPlace(Run* run) { return run != endBlock_ && DocEditContext::CanPlace(run); }

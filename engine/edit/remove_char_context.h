@@ -24,6 +24,8 @@ class CharRemovalContext : public DocEditContext {
   // The outermost (or only) carrier of the formatting enclosing the
   // position, or null.
   virtual Run* CarrierAround(const RunPos& pos) const = 0;
+  // A container the splitting of the carriers does not go through.
+  virtual bool StopsSplitting(const Run*) const { return false; }
   // Splits the containers around the working start (start) or end up to and
   // including top; the number of levels split.
   int SplitAt(bool start, Run* top, bool atContent);
@@ -75,6 +77,7 @@ class RemoveFontContext : public CharRemovalContext {
 
  private:
   Run* CarrierAround(const RunPos& pos) const override;
+  bool StopsSplitting(const Run* run) const override;
   bool IsTarget(const Run* run) const;
   bool NothingElseLeft(const Run* run) const;
 
