@@ -217,29 +217,30 @@ HRESULT ApplyFontContext::Apply() {
   return S_OK;
 }
 
+Run* ApplyFontContext::LockedEndInBoundary(Run* marker) const {
+  // The matching end marker, when it lies inside a boundary element (a
+  // table) that the region reaches into.
+  int depth = 0;
+  for (Run* at = NextInDocument(marker); at; at = NextInDocument(at)) {
+    if (IsTagged(at, TAG_QV_BEGINLOCK)) {
+      ++depth;
+    } else if (IsTagged(at, TAG_QV_ENDLOCK) && depth-- == 0) {
+      for (Run* up = at->GetParent(); up && !RunPos{marker, kOffsetBefore}.IsWithin(up); up = up->GetParent())
+        if (up->kind == RUN_ELEMENT && rules_.IsBoundaryTag(up->tag)) return at;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 bool ApplyFontContext::SkipsLockedContent(Run* run) {
   if (lockSkipUntil_) {
     if (run == lockSkipUntil_) lockSkipUntil_ = nullptr;
     return true;
   }
   if (!IsTagged(run, TAG_QV_BEGINLOCK)) return false;
-  // Find the matching end marker; when it lies inside a boundary element
-  // (a table) that the region reaches into, nothing up to it is wrapped.
-  int depth = 0;
-  for (Run* at = NextInDocument(run); at; at = NextInDocument(at)) {
-    if (IsTagged(at, TAG_QV_BEGINLOCK)) {
-      ++depth;
-    } else if (IsTagged(at, TAG_QV_ENDLOCK) && depth-- == 0) {
-      for (Run* up = at->GetParent(); up && !RunPos{run, kOffsetBefore}.IsWithin(up); up = up->GetParent()) {
-        if (up->kind == RUN_ELEMENT && rules_.IsBoundaryTag(up->tag)) {
-          lockSkipUntil_ = at;
-          return true;
-        }
-      }
-      return false;
-    }
-  }
-  return false;
+  lockSkipUntil_ = LockedEndInBoundary(run);
+  return lockSkipUntil_ != nullptr;
 }
 
 bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
@@ -270,7 +271,12 @@ bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
 
 bool ApplyFontContext::ShouldResumeAt(Run* run, int) { return IsCarrier(run); }
 
-bool ApplyFontContext::CanPlace(Run* run) { return run != endBlock_ && DocEditContext::CanPlace(run); }
+bool ApplyFontContext::CanPlace(Run* run) {
+  if (run == endBlock_) return false;
+  // Such a region ends the wrapper, so that the skip begins at its marker.
+  if (IsTagged(run, TAG_QV_BEGINLOCK) && LockedEndInBoundary(run)) return false;
+  return DocEditContext::CanPlace(run);
+}
 
 int ApplyFontContext::OnRestart(Run* run, int) {
   currentWrapper_ = pendingWrapper_;

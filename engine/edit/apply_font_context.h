@@ -43,6 +43,7 @@ class ApplyFontContext : public DocEditContext {
   void FindCurrentWrapper();
   void PrepareCaret();
   bool SkipsLockedContent(Run* run);
+  Run* LockedEndInBoundary(Run* marker) const;
   bool HasOnlyThisProperty(const Run* run) const;
 
   int tagId_;

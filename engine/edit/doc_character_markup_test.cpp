@@ -191,4 +191,45 @@ TEST_F(CharacterMarkupTest, StyleModeIsNotThisOperationsBusiness) {
             E_NOTIMPL);
 }
 
+TEST_F(CharacterMarkupTest, TheContentOfAnEmptyCellGetsAnEmptyElementThatStays) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"empty cell", "<table><tr><td></td></tr></table>", "<td><b></b></td>"},
+      {"cell with an empty paragraph", "<table><tr><td><p></p></td></tr></table>", "<td><p><b></b></p></td>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    ::Run* td = FindTag(TAG_TD, 0);
+    const RunRange inside(RunPos{td, kOffsetInsideStart}, RunPos{td, kOffsetInsideEnd}, 1);
+    const std::string before = Tree();
+    ASSERT_EQ(ApplyCharacterMarkup(*doc_, inside, TAG_B, nullptr, nullptr, true), S_OK);
+    EXPECT_NE(Body().find(c.expected), std::string::npos) << Body();
+    Undo();
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(CharacterMarkupTest, AFontPropertyNeverWrapsTheBlockHoldingTheEnd) {
+  Open("<p>abc</p><p>def</p>");
+  const RunRange range(At(u"abc", 0), RunPos{FindTag(TAG_P, 1), kOffsetInsideStart}, 1);
+  ASSERT_EQ(ApplyFontMarkup(*doc_, range, TAG_FONT, ATTR_COLOR, u"red", nullptr, false, false), S_OK);
+  EXPECT_EQ(Body(), "<p><font color=\"red\">abc</font></p><p>def</p>");
+}
+
+TEST_F(CharacterMarkupTest, LockedContentReachingIntoATableIsNotWrapped) {
+  Open("<p>ab<qv:beginlock>cd</p><table><tr><td>ef<qv:endlock>gh</td></tr></table>");
+  const RunRange range(At(u"ab", 0), At(u"gh", 2), 1);
+  ASSERT_EQ(ApplyFontMarkup(*doc_, range, TAG_FONT, ATTR_COLOR, u"red", nullptr, false, false), S_OK);
+  const std::string body = Body();
+  EXPECT_EQ(body.find("<font color=\"red\">cd"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<font color=\"red\">ef"), std::string::npos) << body;
+  EXPECT_NE(body.find("<font color=\"red\">ab</font>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<font color=\"red\">gh</font>"), std::string::npos) << body;
+}
+
 }  // namespace

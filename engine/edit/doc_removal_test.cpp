@@ -225,4 +225,39 @@ TEST_F(RemovalTest, AFailureMidWalkIsReportedAndRollingBackRestoresThePage) {
   }
 }
 
+TEST_F(RemovalTest, ARangeFromAfterABlockInADivIsNotJoined) {
+  // The rest of the second paragraph would otherwise become loose text
+  // beside the first.
+  Open("<div><p>abc</p>xy<p>def</p></div>");
+  KeepSourceLayout();
+  RunRange range(RunPos{FindTag(TAG_P, 0), kOffsetAfter}, At(u"def", 1), 1);
+  std::string shape;
+  EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+  EXPECT_EQ(shape, "DIV(P(abc)P(ef))");
+}
+
+TEST_F(RemovalTest, AGivenResultRangeStaysOnItsContent) {
+  Open("<p>abc</p><p>def</p><p>keep</p>");
+  KeepSourceLayout();
+  const RunRange range(At(u"abc", 1), At(u"def", 1), 1);
+  ::Run* keep = InText(u"keep");
+  const RunRange selection(RunPos{keep, 1}, RunPos{keep, 3}, 1);
+  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
+                             selection, doc_, false, nullptr);
+  ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(23)), S_OK);
+  ASSERT_EQ(doc_->PerformEdit(&context), S_OK);
+  doc_->EndEdit();
+  EXPECT_EQ(context.ResultRange(), selection);
+  EXPECT_EQ(Shape(), "P(aef)P(keep)");
+}
+
+TEST_F(DeleteStepTest, DeleteBeforeAnEmptyFormTakesTheForm) {
+  Open("<p>ab</p><form></form><p>cd</p>");
+  KeepSourceLayout();
+  ::Run* form = FindTag(TAG_FORM, 0);
+  ASSERT_NE(form, nullptr);
+  Step(RunPos{form, kOffsetInsideStart}, false);
+  EXPECT_EQ(FindTag(TAG_FORM, 0), nullptr);
+}
+
 }  // namespace
