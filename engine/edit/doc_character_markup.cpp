@@ -24,27 +24,33 @@ bool HasExtent(const RunRange& range) {
 
 bool IsCaret(const RunRange& range) { return range.start.run && range.end.run && !HasExtent(range); }
 
+// Script calls name tags and attributes in lower case.
+CString LowerName(const char16_t* name) {
+  CString lower(name ? name : u"");
+  lower.MakeLower();
+  return lower;
+}
+
 EditDescriptor TagDescriptor(int tagId, int forB, int forI, int other) {
   if (tagId == TAG_B) return EditDescriptor(forB);
   if (tagId == TAG_I) return EditDescriptor(forI);
   EditDescriptor descriptor(other);
-  descriptor.FormatScript(1, {EditScriptArg(CString(u"'") + TagIdToName(tagId) + u"'")});
+  descriptor.FormatScript(1, {EditScriptArg(LowerName(TagIdToName(tagId)))});
   return descriptor;
 }
 
 EditDescriptor ApplyFontDescriptor(int attrId, const CString& value) {
-  const CString quoted = CString(u"'") + value + u"'";
   switch (attrId) {
     case ATTR_COLOR:
     case ATTR_FACE:
     case ATTR_SIZE: {
       EditDescriptor descriptor(attrId == ATTR_COLOR ? 136 : attrId == ATTR_FACE ? 134 : 135);
-      descriptor.FormatScript(1, {EditScriptArg(quoted)});
+      descriptor.FormatScript(1, {EditScriptArg(value)});
       return descriptor;
     }
     default: {
       EditDescriptor descriptor(33);
-      descriptor.FormatScript(2, {EditScriptArg(CString(u"'") + AttrIdToName(attrId) + u"'"), EditScriptArg(quoted)});
+      descriptor.FormatScript(2, {EditScriptArg(LowerName(AttrIdToName(attrId))), EditScriptArg(value)});
       return descriptor;
     }
   }
@@ -60,7 +66,7 @@ EditDescriptor RemoveFontDescriptor(int attrId) {
       return EditDescriptor(138);
     default: {
       EditDescriptor descriptor(34);
-      descriptor.FormatScript(1, {EditScriptArg(CString(u"'") + AttrIdToName(attrId) + u"'")});
+      descriptor.FormatScript(1, {EditScriptArg(LowerName(AttrIdToName(attrId)))});
       return descriptor;
     }
   }

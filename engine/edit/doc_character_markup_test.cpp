@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/edit/edit_test_page.h"
 #include "engine/model/attr_ids.h"
 #include "engine/model/attr_list.h"
+#include "engine/model/doc_state.h"
 #include "engine/model/tag_ids.h"
 #include "engine/model/value_pool.h"
 
@@ -90,9 +92,12 @@ TEST_F(CharacterMarkupTest, ACaretChangesOnlyTheFormattingState) {
   const std::string before = Tree();
   const int steps = doc_->GetHistory().StepNumber();
   const RunRange caret(At(u"abc", 1), At(u"abc", 1), 1);
+  EXPECT_EQ(doc_->GetDocState().GetCharacterTag(caret, TAG_B), 0);
   EXPECT_EQ(ApplyCharacterMarkup(*doc_, caret, TAG_B, nullptr, nullptr, false), S_OK);
   EXPECT_EQ(Tree(), before);
   EXPECT_GT(doc_->GetHistory().StepNumber(), steps);
+  // The text typed next is bold.
+  EXPECT_EQ(doc_->GetDocState().GetCharacterTag(caret, TAG_B), 1);
   EXPECT_EQ(RemoveFontMarkup(*doc_, caret, TAG_FONT, ATTR_COLOR, nullptr, false), S_OK);
   EXPECT_EQ(Tree(), before);
 
@@ -230,6 +235,42 @@ TEST_F(CharacterMarkupTest, LockedContentReachingIntoATableIsNotWrapped) {
   EXPECT_EQ(body.find("<font color=\"red\">ef"), std::string::npos) << body;
   EXPECT_NE(body.find("<font color=\"red\">ab</font>"), std::string::npos) << body;
   EXPECT_NE(body.find("<font color=\"red\">gh</font>"), std::string::npos) << body;
+}
+
+TEST_F(CharacterMarkupTest, EachOperationIsRecordedAsTheScriptCallThatRepeatsIt) {
+  struct Case {
+    const char* name;
+    std::function<HRESULT(const RunRange&)> operation;
+    const char16_t* script;
+  };
+  const Case cases[] = {
+      {"bold", [&](const RunRange& r) { return ApplyCharacterMarkup(*doc_, r, TAG_B, nullptr, nullptr, false); },
+       u"tl.getDocumentDOM().applyCharacterMarkup('b');"},
+      {"underline", [&](const RunRange& r) { return ApplyCharacterMarkup(*doc_, r, TAG_U, nullptr, nullptr, false); },
+       u"tl.getDocumentDOM().applyCharacterMarkup('u');"},
+      {"not italic", [&](const RunRange& r) { return RemoveCharacterMarkup(*doc_, r, TAG_I, nullptr); },
+       u"tl.getDocumentDOM().removeCharacterMarkup('i');"},
+      {"colour",
+       [&](const RunRange& r) {
+         return ApplyFontMarkup(*doc_, r, TAG_FONT, ATTR_COLOR, u"blue", nullptr, false, false);
+       },
+       u"tl.getDocumentDOM().applyFontMarkup('color', 'blue');"},
+      {"no face", [&](const RunRange& r) { return RemoveFontMarkup(*doc_, r, TAG_FONT, ATTR_FACE, nullptr, false); },
+       u"tl.getDocumentDOM().removeFontMarkup('face');"},
+      {"caret bold", [&](const RunRange& r) {
+         const RunRange caret(r.start, r.start, 1);
+         return ApplyCharacterMarkup(*doc_, caret, TAG_B, nullptr, nullptr, false);
+       },
+       u"tl.getDocumentDOM().applyCharacterMarkup('b');"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("<p><i><font face=\"Arial\">abcdef</font></i></p>");
+    ASSERT_EQ(c.operation(Between(u"abcdef", 1, u"abcdef", 3)), S_OK);
+    const EditDescriptor* recorded = doc_->GetHistory().GetNewestStepDescriptor();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->GetScriptText(), CString(c.script));
+  }
 }
 
 }  // namespace
