@@ -57,6 +57,13 @@ bool AnyRunBelow(Run* top, const Visit& visit) {
   return false;
 }
 
+// Paths compared ignoring case, either slash separating folders.
+bool SameLocalPath(CString a, CString b) {
+  a.Replace(u'\\', u'/');
+  b.Replace(u'\\', u'/');
+  return a.CompareNoCase(b) == 0;
+}
+
 }  // namespace
 
 void SetTemplateSaveWarning(TemplateSaveWarning warning) { InstalledWarning() = std::move(warning); }
@@ -167,7 +174,7 @@ bool CorvelDoc::UsesLibraryItem(const CString& path) {
     MakeAbsoluteURL(baseURL_, siteRootURL_, unescaped, absolute);
     CString local;
     URLToPath(absolute, local);
-    return local.CompareNoCase(path) == 0;
+    return SameLocalPath(local, path);
   });
 }
 

@@ -8,6 +8,8 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/template_save_warning.h"
 #include "engine/model/attr_ids.h"
+#include "engine/model/attr_list.h"
+#include "engine/model/run_factory.h"
 #include "engine/model/tag_ids.h"
 #include "platform/win/message_box.h"
 
@@ -170,6 +172,25 @@ TEST(CorvelDocKind, DesignNotesAreNeverTemplatesWhateverTheirCase) {
     EXPECT_EQ(doc.IsLibraryItem(), kind == 1);
     EXPECT_EQ(doc.IsTemplate(), kind == 2);
   }
+}
+
+TEST_F(CorvelDocRegions, APageUsesTheLibraryItemsItHolds) {
+  CorvelDoc& doc = Open("page.html", "<html><body><p>x</p></body></html>");
+  EXPECT_FALSE(doc.UsesLibraryItem(u""));
+  AttrList attrs;
+  attrs.Init();
+  attrs.SetStringValue(ATTR_SRC, u"Library/Hours%20List.lbi");
+  ::Run* item = doc.GetRunFactory().CreateObjectElement(TAG_PSEUDO_LIBITEM, &attrs, nullptr);
+  attrs.Free();
+  ASSERT_NE(item, nullptr);
+  doc.GetBodyRun()->AppendChild(item);
+  ::Run* empty = doc.GetRunFactory().CreateObjectElement(TAG_PSEUDO_LIBITEM, nullptr, nullptr);
+  doc.GetBodyRun()->AppendChild(empty);
+
+  EXPECT_TRUE(doc.UsesLibraryItem(u""));
+  CString upper = scratch_.Path("LIBRARY/hours list.LBI");
+  EXPECT_TRUE(doc.UsesLibraryItem(upper));
+  EXPECT_FALSE(doc.UsesLibraryItem(scratch_.Path("Library/other.lbi")));
 }
 
 }  // namespace
