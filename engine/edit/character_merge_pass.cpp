@@ -1,6 +1,7 @@
 #include "engine/edit/character_merge_pass.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_id_lists.h"
@@ -58,9 +59,7 @@ int CharacterMergePass::OnElement(RunWalker*, ::Run* run, int, int leaving, void
 
 bool CharacterMergePass::TakesPart(const ::Run* run) const { return rules_.IsInlineTag(run->tag); }
 
-bool CharacterMergePass::IsDone(const ::Run* run) const {
-  return std::find(done_.begin(), done_.end(), run) != done_.end();
-}
+bool CharacterMergePass::IsDone(const ::Run* run) const { return done_.count(run) != 0; }
 
 int CharacterMergePass::Enter(::Run* run) {
   if (run->tag == TAG_PRE) insidePre_ = true;
@@ -71,10 +70,11 @@ int CharacterMergePass::Enter(::Run* run) {
 
 int CharacterMergePass::Leave(::Run* run) {
   if (run->tag == TAG_PRE) insidePre_ = false;
-  auto slot = std::find(open_.begin(), open_.end(), run);
-  if (slot == open_.end()) return kWalkContinue;
-  open_.erase(slot);
-  done_.push_back(run);
+  // Elements are left in the reverse order they were entered.
+  auto slot = std::find(open_.rbegin(), open_.rend(), run);
+  if (slot == open_.rend()) return kWalkContinue;
+  open_.erase(std::next(slot).base());
+  done_.insert(run);
   const bool spaceBefore = HasSpaceBefore(run);
   if (run->GetFirstChild() &&
       (HoldsMoreThanBlank(run) || insidePre_ || (heuristicVersion_ == 1 && !spaceBefore))) {

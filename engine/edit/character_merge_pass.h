@@ -5,6 +5,7 @@
 // same content throughout.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/model/run_pos.h"
@@ -42,7 +43,7 @@ class CharacterMergePass {
   RunRange mergeRange_;
   RunRange resultRange_;
   std::vector<::Run*> open_;
-  std::vector<::Run*> done_;
+  std::unordered_set<const ::Run*> done_;
   bool changed_ = false;
   bool everChanged_ = false;
   bool insidePre_ = false;

@@ -40,7 +40,7 @@ RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEn
                                        ICorvelRunFactory& factory, CorvelRunManager* runManager,
                                        const RunRange& range, const RunRange& result, CorvelDoc* doc, bool extend,
                                        Run** removedList)
-    : DocEditContext(rules, encoder, factory, runManager, range), bodyTag_(TAG_BODY), removedList_(removedList) {
+    : DocEditContext(rules, encoder, factory, runManager, range), removedList_(removedList) {
   entered_.Init();
   collapseResult_ = result == range;
   if (!collapseResult_) resultRange_ = result;

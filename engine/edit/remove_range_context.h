@@ -60,7 +60,6 @@ class RemoveRangeContext : public DocEditContext {
   Run* endBlock_ = nullptr;
   Run* startList_ = nullptr;
   Run* endList_ = nullptr;
-  int bodyTag_;
   bool deleting_ = false;
   bool changed_ = false;
   bool failed_ = false;
