@@ -101,8 +101,18 @@ TEST_F(CharacterMarkupTest, ACaretChangesOnlyTheFormattingState) {
   EXPECT_EQ(RemoveFontMarkup(*doc_, caret, TAG_FONT, ATTR_COLOR, nullptr, false), S_OK);
   EXPECT_EQ(Tree(), before);
 
-  // With force the caret gets an empty element instead.
-  EXPECT_EQ(ApplyCharacterMarkup(*doc_, caret, TAG_B, nullptr, nullptr, true), S_OK);
+  // A property the formatting state does not keep is put at the caret as
+  // an empty FONT, inside the caret's own bracket.
+  const std::string plain = Tree();
+  EXPECT_EQ(ApplyFontMarkup(*doc_, caret, TAG_FONT, ATTR_BGCOLOR, u"yellow", nullptr, false, false), S_OK);
+  EXPECT_EQ(Body(), "<p>a<font bgcolor=\"yellow\"></font>bc</p>");
+  EXPECT_EQ(doc_->Undo(caret, 0), S_OK);
+  EXPECT_EQ(Tree(), plain);
+
+  // With force the caret gets an empty element instead (the undo put back
+  // copies of the runs, so the caret is taken again).
+  const RunRange again(At(u"abc", 1), At(u"abc", 1), 1);
+  EXPECT_EQ(ApplyCharacterMarkup(*doc_, again, TAG_B, nullptr, nullptr, true), S_OK);
   EXPECT_EQ(Body(), "<p>a<b></b>bc</p>");
 }
 
