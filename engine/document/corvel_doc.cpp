@@ -210,6 +210,8 @@ BOOL CorvelDoc::OnNewDocument() {
   if (made) made = LoadNewDocumentContent();
   if (made) {
     RebuildAll();
+    // A new page of the template document type is a template.
+    if (docTypeInfo_.kind == DOCTYPE_OWNER_SET) documentKind_ = 2;
     DiscardParkedContent();
     EnsureScriptScope();
   } else {

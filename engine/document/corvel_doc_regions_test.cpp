@@ -193,4 +193,16 @@ TEST_F(CorvelDocRegions, APageUsesTheLibraryItemsItHolds) {
   EXPECT_FALSE(doc.UsesLibraryItem(scratch_.Path("Library/other.lbi")));
 }
 
+TEST(CorvelDocKind, ANewPageOfTheTemplateTypeIsATemplate) {
+  DocumentTestServices services;
+  CorvelDoc plain;
+  ASSERT_TRUE(plain.OnNewDocument());
+  EXPECT_FALSE(plain.IsTemplate());
+  CorvelDoc templated;
+  templated.GetDocTypeInfo().kind = DOCTYPE_OWNER_SET;
+  ASSERT_TRUE(templated.OnNewDocument());
+  EXPECT_EQ(templated.GetDocumentKind(), 2);
+  EXPECT_TRUE(templated.IsTemplate());
+}
+
 }  // namespace

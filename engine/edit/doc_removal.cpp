@@ -22,7 +22,7 @@ HRESULT RemoveRangeFromDocument(CorvelDoc& doc, RunRange& range, int opcode) {
   if (FAILED(opened)) return opened;
   const HRESULT result = doc.PerformEdit(&context);
   if (FAILED(result) && context.Changed()) {
-    // Part of the range went and part did not: nothing of it may stay.
+    // Some of the range went and some did not: none of it may go.
     doc.RollBackEdit();
     return E_FAIL;
   }
