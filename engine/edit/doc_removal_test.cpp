@@ -149,6 +149,8 @@ TEST_F(DeleteStepTest, OneKeystrokeTakesOneStepOfContent) {
       {"backspace at a paragraph start joins", "<p>ab</p><p>cd</p>", u"cd", 0, true, "P(abcd)"},
       {"delete at a paragraph end joins", "<p>ab</p><p>cd</p>", u"ab", 2, false, "P(abcd)"},
       {"delete takes a character", "<p>abc</p>", u"abc", 1, false, "P(ac)"},
+      {"backspace takes an active-content group whole",
+       "<p>a<script>x</script><noscript><object data=\"m.swf\"></object></noscript>b</p>", u"b", 0, true, "P(ab)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,6 +260,43 @@ TEST_F(DeleteStepTest, DeleteBeforeAnEmptyFormTakesTheForm) {
   ASSERT_NE(form, nullptr);
   Step(RunPos{form, kOffsetInsideStart}, false);
   EXPECT_EQ(FindTag(TAG_FORM, 0), nullptr);
+}
+
+// Locked objects: the SPAN elements of the page, which a deletion takes
+// whole or not at all.
+class LockedSpans final : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange* range) override {
+    const RunRange before = *range;
+    if (Run* span = range->start.FindEnclosingTag(TAG_SPAN, false)) range->start.Set(span, kOffsetBefore);
+    if (Run* span = range->end.FindEnclosingTag(TAG_SPAN, false)) range->end.Set(span, kOffsetAfter);
+    return !(before == *range);
+  }
+  bool HasLockedObjects() const override { return true; }
+};
+
+class LockedSpanGuard final : public DocRegionGuard {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return false; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return &spans_; }
+
+ private:
+  LockedSpans spans_;
+};
+
+TEST_F(RemovalTest, ARangePartlyOverALockedObjectTakesTheWholeObject) {
+  Open("<p>ab<span>cd</span>ef</p>");
+  KeepSourceLayout();
+  doc_->SetRegionGuard(std::make_unique<LockedSpanGuard>());
+  EXPECT_TRUE(doc_->HasLockedObjects());
+  RunRange range(At(u"ab", 1), At(u"cd", 1), 1);
+  std::string shape;
+  EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+  EXPECT_EQ(shape, "P(aef)");
 }
 
 }  // namespace
