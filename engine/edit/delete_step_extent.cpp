@@ -300,11 +300,9 @@ Run* DeleteStepExtent::ActiveContentScript(Run* noscript) const {
   return nullptr;
 }
 
-int DeleteStepExtent::EnterElement(Run* run) {
-  if (run->tag == TAG_PRE) insidePre_ = true;
-  extent_ = InsideNear(run);
-  entered_.push_back(run);
-  // The SCRIPT and NOSCRIPT of an active-content object go together.
+// The SCRIPT and NOSCRIPT of an active-content object go together: true
+// when the run is one of them, with the walk's answer in result.
+bool DeleteStepExtent::EnterActiveContent(Run* run, int* result) {
   if (!forward_) {
     if (Run* script = ActiveContentScript(run)) {
       if (NothingSet()) {
@@ -313,7 +311,8 @@ int DeleteStepExtent::EnterElement(Run* run) {
       } else {
         extent_ = Short(run);
       }
-      return kWalkStop;
+      *result = kWalkStop;
+      return true;
     }
   } else if (run->tag == TAG_SCRIPT || run->tag == TAG_NOSCRIPT) {
     Run* noscript = run;
@@ -328,9 +327,18 @@ int DeleteStepExtent::EnterElement(Run* run) {
       } else {
         extent_ = Short(run);
       }
-      return kWalkStop;
+      *result = kWalkStop;
+      return true;
     }
   }
+  return false;
+}
+
+int DeleteStepExtent::EnterElement(Run* run) {
+  if (run->tag == TAG_PRE) insidePre_ = true;
+  extent_ = InsideNear(run);
+  entered_.push_back(run);
+  if (int result = 0; EnterActiveContent(run, &result)) return result;
   if (rules_.IsBoundaryTag(run->tag) && run->tag != TAG_DIV && run->tag != TAG_FORM) {
     extent_ = Short(run);
     return kWalkStop;

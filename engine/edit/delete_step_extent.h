@@ -37,6 +37,7 @@ class DeleteStepExtent {
   int EmptyElement(Run* run);
   int Object(Run* run, int leaving);
   int EnterElement(Run* run);
+  bool EnterActiveContent(Run* run, int* result);
   int LeaveElement(Run* run);
   // Whether the walk may still take a character.
   bool MayTakeCharacter() const;

@@ -151,6 +151,8 @@ TEST_F(DeleteStepTest, OneKeystrokeTakesOneStepOfContent) {
       {"delete takes a character", "<p>abc</p>", u"abc", 1, false, "P(ac)"},
       {"backspace takes an active-content group whole",
        "<p>a<script>x</script><noscript><object data=\"m.swf\"></object></noscript>b</p>", u"b", 0, true, "P(ab)"},
+      {"delete takes an active-content group whole",
+       "<p>a<script>x</script><noscript><object data=\"m.swf\"></object></noscript>b</p>", u"a", 1, false, "P(ab)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
