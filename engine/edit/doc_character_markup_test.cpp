@@ -56,6 +56,8 @@ TEST_F(CharacterMarkupTest, ApplyingATagWrapsAsFewElementsAsTheNestingRulesAllow
       {"an inner B dissolves", "<p>ab<b>cd</b>ef</p>", u"ab", 0, u"ef", 2, "<p><b>abcdef</b></p>"},
       {"an inner I stays inside", "<p>ab<i>cd</i>ef</p>", u"ab", 1, u"ef", 1, "<p>a<b>b<i>cd</i>e</b>f</p>"},
       {"a range starting in a B continues it", "<p><b>abc</b>def</p>", u"abc", 1, u"def", 2, "<p><b>abcde</b>f</p>"},
+      {"a B around a paragraph is repaired", "<div><b>x<p>y</p>z</b></div>", u"x", 0, u"z", 1,
+       "<div><b>x</b><p><b>y</b></p><b>z</b></div>"},
       {"inside a B changes nothing visible", "<p><b>abcdef</b></p>", u"abcdef", 1, u"abcdef", 3,
        "<p><b>abcdef</b></p>"},
   };
@@ -136,6 +138,7 @@ TEST_F(CharacterMarkupTest, RemovingATagSplitsTheElementsAroundTheRange) {
       {"middle of a B", "<p><b>abcdef</b></p>", u"abcdef", 2, u"abcdef", 4, "<p><b>ab</b>cd<b>ef</b></p>"},
       {"a whole B", "<p>x<b>abc</b>y</p>", u"x", 0, u"y", 1, "<p>xabcy</p>"},
       {"B inside an I", "<p><i>a<b>bcd</b>e</i></p>", u"bcd", 1, u"bcd", 2, "<p><i>a<b>b</b>c<b>d</b>e</i></p>"},
+      {"a B around a paragraph", "<div><b>x<p>y</p>z</b></div>", u"x", 0, u"z", 1, "<div>x<p>y</p>z</div>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
