@@ -30,12 +30,13 @@ class CorvelDocRegions : public ::testing::Test {
 
   ::Run* Find(int tag, int nth = 0) {
     int seen = 0;
-    return FindBelow(doc_->GetRootRun(), [&](::Run* run) { return run->IsTagged() && run->tag == tag && seen++ == nth; });
+    return FindBelow(doc_->GetRootRun(),
+                     [&](::Run* run) { return run->IsTagged() && run->tag == tag && seen++ == nth; });
   }
   ::Run* InText(std::u16string_view chars) {
     return FindBelow(doc_->GetRootRun(), [&](::Run* run) {
-      return run->IsText() && std::u16string_view(run->AsText()->text, run->AsText()->length).find(chars) !=
-                                  std::u16string_view::npos;
+      return run->IsText() &&
+             std::u16string_view(run->AsText()->text, run->AsText()->length).find(chars) != std::u16string_view::npos;
     });
   }
 
@@ -94,11 +95,11 @@ TEST_F(CorvelDocRegions, AnInstanceLocksWhatLiesInItsRootOutsideItsRegions) {
 TEST_F(CorvelDocRegions, CodeOutsideHTMLIsLockedOnlyWhenSaidExactly) {
   const char* values[] = {"true", "TRUE", "false"};
   for (const char* value : values) {
-    CorvelDoc& doc = Open("instance.html", std::string("<html><head><QVTemplate:Info codeOutsideHTMLIsLocked=\"") +
-                                               value +
-                                               "\"></QVTemplate:Info></head><body><QVTInstance:FileInstance "
-                                               "codeOutsideHTMLIsLocked=\"" +
-                                               value + "\"><p>x</p></QVTInstance:FileInstance></body></html>");
+    CorvelDoc& doc =
+        Open("instance.html", std::string("<html><head><QVTemplate:Info codeOutsideHTMLIsLocked=\"") + value +
+                                  "\"></QVTemplate:Info></head><body><QVTInstance:FileInstance "
+                                  "codeOutsideHTMLIsLocked=\"" +
+                                  value + "\"><p>x</p></QVTInstance:FileInstance></body></html>");
     EXPECT_EQ(doc.IsInfoCodeOutsideHTMLLocked(), std::string(value) == "true") << value;
     EXPECT_EQ(doc.IsInstanceCodeOutsideHTMLLocked(), std::string(value) == "true") << value;
   }
@@ -106,8 +107,8 @@ TEST_F(CorvelDocRegions, CodeOutsideHTMLIsLockedOnlyWhenSaidExactly) {
 
 TEST_F(CorvelDocRegions, ATemplateWithoutEditableRegionsAsksBeforeItIsSaved) {
   std::filesystem::create_directories(pl::ToUtf8(scratch_.Path("Templates").View()));
-  CorvelDoc& doc = Open("Templates/main.html",
-                        "<html><body><QVTInstance:Editable><p>x</p></QVTInstance:Editable></body></html>");
+  CorvelDoc& doc =
+      Open("Templates/main.html", "<html><body><QVTInstance:Editable><p>x</p></QVTInstance:Editable></body></html>");
   ASSERT_EQ(doc.GetDocumentKind(), 2);
   // An instance region passed through from another template is an
   // editable region of this one, unless it is marked as not passed through.

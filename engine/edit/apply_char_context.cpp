@@ -27,9 +27,9 @@ int ContainersBelow(const RunPos& pos, const Run* top) {
 
 }  // namespace
 
-ApplyCharContext::ApplyCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                   ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
-                                   int tagId, const AttrList* attributes, const RunRange& selection, bool noWiden)
+ApplyCharContext::ApplyCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                                   CorvelRunManager* runManager, const RunRange& range, int tagId,
+                                   const AttrList* attributes, const RunRange& selection, bool noWiden)
     : DocEditContext(rules, encoder, factory, runManager, range),
       tagId_(tagId),
       wrapperAttributes_(attributes),

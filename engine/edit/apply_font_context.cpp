@@ -50,10 +50,9 @@ int ContainersBelow(const RunPos& pos, const Run* top) {
 
 }  // namespace
 
-ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                   ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
-                                   int tagId, int attrId, const CString& value, const RunRange& selection,
-                                   bool noWiden)
+ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                                   CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId,
+                                   const CString& value, const RunRange& selection, bool noWiden)
     : DocEditContext(rules, encoder, factory, runManager, range),
       tagId_(tagId),
       attrId_(attrId),
@@ -64,7 +63,8 @@ ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncode
   RunPos& end = workingRange_.end;
   start.Normalize();
   end.NormalizeForward();
-  if (start.offset == kOffsetInsideStart && IsElementOfTag(start.run, tagId_, true)) start.Set(start.run, kOffsetBefore);
+  if (start.offset == kOffsetInsideStart && IsElementOfTag(start.run, tagId_, true))
+    start.Set(start.run, kOffsetBefore);
   if (end.offset == kOffsetInsideEnd && IsElementOfTag(end.run, tagId_, true) && !start.IsWithin(end.run))
     end.Set(end.run, kOffsetAfter);
   NarrowToWholeElement();
@@ -264,8 +264,7 @@ bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
   const bool fits = scratch_.CanContain(NestingTagOf(rules_, run));
   scratch_.LeaveElement(pendingWrapper_);
   if (!fits) return false;
-  if (IsBlankOnlyText(run) && heuristicVersion_ != 2 && !IsTagged(run->GetNextSibling(), TAG_QV_ENDLOCK))
-    return false;
+  if (IsBlankOnlyText(run) && heuristicVersion_ != 2 && !IsTagged(run->GetNextSibling(), TAG_QV_ENDLOCK)) return false;
   return true;
 }
 
@@ -337,8 +336,7 @@ int ApplyFontContext::EnterContainer(Run* run) {
   if (currentWrapper_) {
     for (int attr : {ATTR_FACE, ATTR_SIZE, ATTR_COLOR}) {
       const char16_t* own = copy->GetAttribute(attr, nullptr, false);
-      if (EqualsNoCase(own, currentWrapper_->GetAttribute(attr, nullptr, false)))
-        copy->RemoveAttribute(attr);
+      if (EqualsNoCase(own, currentWrapper_->GetAttribute(attr, nullptr, false))) copy->RemoveAttribute(attr);
     }
   }
   entered_.emplace_back(run, true);

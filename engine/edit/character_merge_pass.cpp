@@ -76,8 +76,7 @@ int CharacterMergePass::Leave(::Run* run) {
   open_.erase(std::next(slot).base());
   done_.insert(run);
   const bool spaceBefore = HasSpaceBefore(run);
-  if (run->GetFirstChild() &&
-      (HoldsMoreThanBlank(run) || insidePre_ || (heuristicVersion_ == 1 && !spaceBefore))) {
+  if (run->GetFirstChild() && (HoldsMoreThanBlank(run) || insidePre_ || (heuristicVersion_ == 1 && !spaceBefore))) {
     if (noMerge_) return kWalkContinue;
     ::Run* previous = run->GetPrevSibling();
     if (previous && previous->kind == RUN_ELEMENT && previous->tag == run->tag && IsDone(previous) &&
@@ -147,8 +146,8 @@ void CharacterMergePass::MergeInto(::Run* element, ::Run* previous) {
 
 bool CharacterMergePass::MergeIntoPreviousFont(::Run* font) {
   ::Run* ancestor = nullptr;
-  for (::Run* up = font->GetParent(); up && up->kind == RUN_ELEMENT && rules_.IsInlineTag(up->tag) &&
-                                      up->GetFirstChild() == up->GetLastChild();
+  for (::Run* up = font->GetParent();
+       up && up->kind == RUN_ELEMENT && rules_.IsInlineTag(up->tag) && up->GetFirstChild() == up->GetLastChild();
        up = up->GetParent()) {
     if (up->GetPrevSibling()) {
       ancestor = up;

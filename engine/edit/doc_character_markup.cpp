@@ -127,8 +127,8 @@ HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, 
 
 HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection,
                                        bool noMerge) {
-  RemoveCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
-                            range, tagId, SelectionOr(selection, range), noMerge);
+  RemoveCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                            tagId, SelectionOr(selection, range), noMerge);
   return RunAsEdit(doc, range, TagDescriptor(tagId, 130, 131, 18), context);
 }
 
@@ -173,7 +173,8 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
   if (useStyles) return E_NOTIMPL;
   if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false);
   if (!IsCaret(range)) return E_INVALIDARG;
-  if (tagId != TAG_FONT && tagId != TAG_SPAN) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
+  if (tagId != TAG_FONT && tagId != TAG_SPAN)
+    return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
   ICorvelDocState& state = doc.GetDocState();
   const EditDescriptor descriptor = RemoveFontDescriptor(attrId);
   switch (attrId) {
@@ -191,7 +192,7 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
 
 HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
                                   const RunRange* selection, bool noMerge) {
-  RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
-                            range, tagId, attrId, SelectionOr(selection, range), noMerge);
+  RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                            tagId, attrId, SelectionOr(selection, range), noMerge);
   return RunAsEdit(doc, range, RemoveFontDescriptor(attrId), context);
 }

@@ -197,9 +197,9 @@ TEST_F(CharacterMarkupTest, FontPropertiesAreSetAndClearedOnFontElements) {
 TEST_F(CharacterMarkupTest, TheSameColourAgainChangesNothing) {
   Open("<p><font color=\"red\">abcdef</font></p>");
   const std::string before = Body();
-  EXPECT_EQ(ApplyFontMarkup(*doc_, Between(u"abcdef", 2, u"abcdef", 4), TAG_FONT, ATTR_COLOR, u"RED", nullptr, false,
-                            false),
-            S_OK);
+  EXPECT_EQ(
+      ApplyFontMarkup(*doc_, Between(u"abcdef", 2, u"abcdef", 4), TAG_FONT, ATTR_COLOR, u"RED", nullptr, false, false),
+      S_OK);
   EXPECT_EQ(Body(), before);
 }
 
@@ -270,7 +270,8 @@ TEST_F(CharacterMarkupTest, EachOperationIsRecordedAsTheScriptCallThatRepeatsIt)
        u"tl.getDocumentDOM().applyFontMarkup('color', 'blue');"},
       {"no face", [&](const RunRange& r) { return RemoveFontMarkup(*doc_, r, TAG_FONT, ATTR_FACE, nullptr, false); },
        u"tl.getDocumentDOM().removeFontMarkup('face');"},
-      {"caret bold", [&](const RunRange& r) {
+      {"caret bold",
+       [&](const RunRange& r) {
          const RunRange caret(r.start, r.start, 1);
          return ApplyCharacterMarkup(*doc_, caret, TAG_B, nullptr, nullptr, false);
        },

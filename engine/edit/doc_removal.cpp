@@ -15,8 +15,8 @@ constexpr int kOpcodeDelete = 23;
 
 HRESULT RemoveRangeFromDocument(CorvelDoc& doc, RunRange& range, int opcode) {
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
-  RemoveRangeContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
-                             range, range, &doc, true, nullptr);
+  RemoveRangeContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                             range, &doc, true, nullptr);
   EditDescriptor descriptor(opcode);
   const HRESULT opened = doc.BeginEdit(range, descriptor);
   if (FAILED(opened)) return opened;

@@ -1,9 +1,8 @@
 #include "engine/edit/doc_removal.h"
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/document/instance_region_guard.h"
@@ -101,8 +100,8 @@ TEST_F(RemovalTest, AnEmptiedStartListIsHandedBackWhenAsked) {
   ::Run* body = doc_->GetBodyRun();
   RunRange range(RunPos{ul, kOffsetInsideStart}, At(u"two", 0), 1);
   ::Run* removed = nullptr;
-  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
-                             range, doc_, false, &removed);
+  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range, range,
+                             doc_, false, &removed);
   ASSERT_EQ(Perform(context), S_OK);
   ASSERT_EQ(removed, ul);
   EXPECT_EQ(removed->parent, nullptr);
@@ -219,8 +218,8 @@ TEST_F(RemovalTest, AFailureMidWalkIsReportedAndRollingBackRestoresThePage) {
     const std::string before = Tree();
     FailingInsertFactory partly(doc_->GetRunFactory(), successes);
     const RunRange range(At(u"abc", 1), At(u"def", 1), 1);
-    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), partly, nullptr, range, range, doc_,
-                               false, nullptr);
+    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), partly, nullptr, range, range, doc_, false,
+                               nullptr);
     ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(23)), S_OK);
     EXPECT_EQ(doc_->PerformEdit(&context), E_FAIL);
     EXPECT_TRUE(context.Changed());

@@ -43,8 +43,8 @@ int CountFontAttributes(const Run* run) {
 }
 
 CharRemovalContext::CharRemovalContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                       ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                       const RunRange& range, const RunRange& selection, bool noMerge)
+                                       ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
+                                       const RunRange& selection, bool noMerge)
     : DocEditContext(rules, encoder, factory, runManager, range), noMerge_(noMerge), invalidChars_(rules, factory) {
   if (!workingRange_.start.run || !workingRange_.end.run) return;
   workingRange_.start.Normalize();
@@ -99,8 +99,8 @@ HRESULT CharRemovalContext::Apply() {
   }
   const bool startAtContent = workingRange_.start.run && workingRange_.start.run->IsContainer() &&
                               workingRange_.start.offset == kOffsetInsideStart;
-  const bool endAtContent = workingRange_.end.run && workingRange_.end.run->IsContainer() &&
-                            workingRange_.end.offset == kOffsetInsideEnd;
+  const bool endAtContent =
+      workingRange_.end.run && workingRange_.end.run->IsContainer() && workingRange_.end.offset == kOffsetInsideEnd;
   int startLevels = 0;
   int endLevels = 0;
   if (Run* top = CarrierAround(workingRange_.start)) startLevels = SplitAt(true, top, startAtContent);
@@ -122,8 +122,8 @@ HRESULT CharRemovalContext::Apply() {
 // ---- RemoveCharContext ----
 
 RemoveCharContext::RemoveCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                     const RunRange& range, int tagId, const RunRange& selection, bool noMerge)
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
+                                     int tagId, const RunRange& selection, bool noMerge)
     : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge), tagId_(tagId) {
   if (!workingRange_.start.run || !workingRange_.end.run) return;
   RunRange widened;
@@ -179,9 +179,8 @@ int RemoveCharContext::LeaveContainer(Run* run) {
 // ---- RemoveFontContext ----
 
 RemoveFontContext::RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                     const RunRange& range, int tagId, int attrId, const RunRange& selection,
-                                     bool noMerge)
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
+                                     int tagId, int attrId, const RunRange& selection, bool noMerge)
     : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge),
       tagId_(tagId),
       attrId_(attrId) {

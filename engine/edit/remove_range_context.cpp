@@ -37,9 +37,8 @@ Run* OutermostBelow(const RunPos& pos, const Run* block) {
 }  // namespace
 
 RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                       ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                       const RunRange& range, const RunRange& result, CorvelDoc* doc, bool extend,
-                                       Run** removedList)
+                                       ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
+                                       const RunRange& result, CorvelDoc* doc, bool extend, Run** removedList)
     : DocEditContext(rules, encoder, factory, runManager, range), removedList_(removedList) {
   entered_.Init();
   collapseResult_ = result == range;
@@ -144,8 +143,8 @@ HRESULT RemoveRangeContext::Apply() {
       RunPos end = workingRange_.end;
       start.Normalize();
       end.NormalizeForward();
-      if (start.run && end.run && start.run != end.run && start.run->IsText() && end.run->IsText() &&
-          end.offset == 0 && start.offset == start.run->AsText()->length) {
+      if (start.run && end.run && start.run != end.run && start.run->IsText() && end.run->IsText() && end.offset == 0 &&
+          start.offset == start.run->AsText()->length) {
         SetInsertPos(start);
         if (MoveRunToInsertPos(end.run) < 0) failed_ = true;
       }
