@@ -5,13 +5,13 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/template_save_warning.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/blank_document_profile.h"
-#include "engine/model/tag_ids.h"
-#include "foundation/file_url_paths.h"
-#include "foundation/string_tables.h"
-#include "foundation/url_escape.h"
-#include "foundation/url_links.h"
+#include "engine/model/documents/blank_document_profile.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "foundation/urls/url_links.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/template_save_warning.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/document/instance_region_guard.h"
 
 #include "engine/document/corvel_doc.h"
-#include "engine/model/run_walker.h"
+#include "engine/model/positions/run_walker.h"
 
 namespace {
 

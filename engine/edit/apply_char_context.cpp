@@ -2,10 +2,10 @@
 
 #include "engine/edit/character_merge_pass.h"
 #include "engine/edit/character_ranges.h"
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

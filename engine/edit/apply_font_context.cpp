@@ -3,14 +3,14 @@
 #include "engine/edit/character_merge_pass.h"
 #include "engine/edit/character_ranges.h"
 #include "engine/edit/remove_char_context.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 

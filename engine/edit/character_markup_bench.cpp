@@ -12,7 +12,7 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/edit/doc_character_markup.h"
 #include "engine/edit/doc_removal.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 

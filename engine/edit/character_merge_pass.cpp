@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/reformat_settings.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/history/reformat_settings.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/edit/edit_test_page.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

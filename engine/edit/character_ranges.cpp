@@ -1,9 +1,9 @@
 #include "engine/edit/character_ranges.h"
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // that covers just the content of an empty table cell or layer.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class HTMLTagRules;
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/run_walker.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 #include "platform/base/chartype.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 
 class HTMLTagRules;
 struct RunWalker;

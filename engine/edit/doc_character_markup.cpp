@@ -7,12 +7,12 @@
 #include "engine/edit/apply_font_context.h"
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/remove_char_context.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_registry.h"
-#include "engine/model/doc_state.h"
-#include "engine/model/edit_descriptor.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 
 namespace {
 

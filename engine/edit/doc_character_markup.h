@@ -6,7 +6,7 @@
 // selection to keep afterwards.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/cstring.h"
 #include "platform/base/winerror.h"
 

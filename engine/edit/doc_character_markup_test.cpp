@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/edit/edit_test_page.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/doc_state.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/value_pool.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_pool.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/edit/doc_edit_services.h"
 
 #include "engine/document/corvel_doc.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/corvel_run_manager.h"
+#include "engine/model/runs/corvel_run_manager.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 const HTMLTagRules& DocTagRules(CorvelDoc&) { return WritingTagRules(); }
 

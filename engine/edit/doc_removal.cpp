@@ -4,7 +4,7 @@
 #include "engine/edit/delete_step_extent.h"
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/remove_range_context.h"
-#include "engine/model/edit_descriptor.h"
+#include "engine/model/history/edit_descriptor.h"
 
 namespace {
 

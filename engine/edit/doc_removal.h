@@ -2,7 +2,7 @@
 // delete at a caret. Each runs as one undoable edit of the page.
 #pragma once
 
-#include "engine/model/run_pos.h"
+#include "engine/model/positions/run_pos.h"
 #include "platform/base/winerror.h"
 
 class CorvelDoc;

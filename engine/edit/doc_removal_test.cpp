@@ -9,9 +9,9 @@
 #include "engine/edit/doc_character_markup.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/edit/remove_range_context.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/markup/markup_test_tree.h"
 #include "engine/markup/reformat_source.h"
 #include "engine/markup/run_tree_dump.h"
-#include "engine/model/run_factory.h"
+#include "engine/model/runs/run_factory.h"
 
 class EditTestPage : public ::testing::Test {
  public:

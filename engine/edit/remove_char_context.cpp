@@ -3,12 +3,12 @@
 #include "engine/edit/character_merge_pass.h"
 #include "engine/edit/character_ranges.h"
 #include "engine/edit/walk_machine.h"
-#include "engine/markup/html_tag_rules.h"
-#include "engine/markup/tag_id_lists.h"
-#include "engine/model/attr_ids.h"
-#include "engine/model/attr_list.h"
-#include "engine/model/tag_ids.h"
-#include "engine/model/tag_registry.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "engine/edit/remove_range_context.h"
 
-#include "engine/markup/html_tag_rules.h"
 #include "engine/markup/tag_nesting_state.h"
-#include "engine/model/id_list.h"
-#include "engine/model/locked_region_set.h"
-#include "engine/model/run_factory.h"
-#include "engine/model/tag_ids.h"
+#include "engine/model/names/id_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/edit/edit_context.h"
-#include "engine/model/run_stack.h"
+#include "engine/model/positions/run_stack.h"
 
 class RemoveRangeContext : public DocEditContext {
  public:
