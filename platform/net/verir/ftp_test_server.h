@@ -1,0 +1,121 @@
+// Runs ftp_test_server.py for one test: its own temporary root, its own
+// free loopback port, stopped and removed with the object, so tests can run
+// side by side.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace QVVerIR::testing {
+
+struct FtpServerOptions {
+  std::string listing = "unix";  // or "dos"
+  std::string charset = "utf8";
+  std::string stall;  // "greeting" or a command the server leaves unanswered
+  std::string root;   // serve this folder instead of a fresh one
+};
+
+class FtpTestServer {
+ public:
+  static constexpr const char* kUser = "user";
+  static constexpr const char* kPassword = "s3cret-pw";
+
+  explicit FtpTestServer(const FtpServerOptions& options = {}) {
+    if (options.root.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "ql-ftp-XXXXXX").string();
+      if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the server root");
+      root_ = pattern;
+      ownsRoot_ = true;
+    } else {
+      root_ = options.root;
+    }
+    const std::string script = ScriptPath();
+    std::vector<std::string> args = {"/usr/bin/python3", script,  "--root",     root_,           "--user",
+                                     kUser,              "--password", kPassword, "--listing", options.listing,
+                                     "--charset",        options.charset};
+    if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (spawned != 0) {
+      ::close(pipeFds[0]);
+      throw std::runtime_error("cannot start the FTP server");
+    }
+    std::FILE* out = ::fdopen(pipeFds[0], "r");
+    char line[64] = {};
+    const bool got = std::fgets(line, sizeof line, out) && std::sscanf(line, "PORT %d", &port_) == 1;
+    std::fclose(out);
+    if (!got) {
+      stop();
+      throw std::runtime_error("the FTP server did not start (is python3-pyftpdlib installed?)");
+    }
+  }
+
+  ~FtpTestServer() {
+    stop();
+    if (ownsRoot_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(root_, ignored);
+    }
+  }
+
+  FtpTestServer(const FtpTestServer&) = delete;
+  FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+  int port() const { return port_; }
+  const std::string& root() const { return root_; }
+  // "ftp://user:password@127.0.0.1:port" + path
+  std::string address(const std::string& path = "/", const std::string& password = kPassword) const {
+    return std::string("ftp://") + kUser + ":" + password + "@127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  // Under CTest the source tree is named; run by hand, the build folder lies
+  // inside it.
+  static std::string ScriptPath() {
+    const std::filesystem::path relative = "platform/net/verir/ftp_test_server.py";
+    if (const char* source = std::getenv("QUILLORY_SOURCE_DIR"); source && *source) return (source / relative).string();
+    for (std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+         folder.has_relative_path(); folder = folder.parent_path())
+      if (std::filesystem::exists(folder / relative)) return (folder / relative).string();
+    return relative.string();
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+  std::string root_;
+  bool ownsRoot_ = false;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace QVVerIR::testing

@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""A throw-away FTP server for the channel tests and benchmark.
+
+Serves --root for one user on a free loopback port and prints "PORT <n>"
+once it listens. --listing dos answers LIST in the DOS style, --charset
+speaks another character set on the control and listing channels, and
+--stall greeting|<COMMAND> makes the server go silent there on purpose.
+"""
+import argparse
+import os
+import stat
+import sys
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class DosListingFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        for name in listing:
+            try:
+                st = self.lstat(os.path.join(basedir, name))
+            except OSError:
+                continue
+            stamp = time.strftime("%m-%d-%y  %I:%M%p", time.gmtime(st.st_mtime))
+            size = "<DIR>         " if stat.S_ISDIR(st.st_mode) else "%14d" % st.st_size
+            line = "%s       %s %s\r\n" % (stamp, size, name)
+            yield line.encode(self.cmd_channel.charset, "replace")
+
+
+class UnixListingFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
+            yield line.decode("utf8").encode(self.cmd_channel.charset, "replace")
+
+
+class Handler(FTPHandler):
+    charset = "utf8"
+    stall = ""
+    auth_failed_timeout = 0
+
+    def decode(self, data):
+        return data.decode(self.charset, self.unicode_errors)
+
+    def push(self, data):
+        if isinstance(data, str):
+            data = data.encode(self.charset, "replace")
+        # Skip FTPHandler.push, which encodes as UTF-8 unconditionally.
+        super(FTPHandler, self).push(data)
+
+    def handle(self):
+        if self.stall == "greeting":
+            return
+        super().handle()
+
+    def pre_process_command(self, line, cmd, arg):
+        if cmd == self.stall:
+            return
+        super().pre_process_command(line, cmd, arg)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", default="user")
+    parser.add_argument("--password", default="secret")
+    parser.add_argument("--listing", choices=["unix", "dos"], default="unix")
+    parser.add_argument("--charset", default="utf8")
+    parser.add_argument("--stall", default="")
+    args = parser.parse_args()
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    Handler.authorizer = authorizer
+    Handler.abstracted_fs = DosListingFS if args.listing == "dos" else UnixListingFS
+    Handler.charset = args.charset
+    Handler.stall = args.stall.upper() if args.stall != "greeting" else "greeting"
+    Handler.banner = "ready"
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    server.max_cons = 64
+    print("PORT %d" % server.address[1], flush=True)
+    server.serve_forever(timeout=0.2, handle_exit=True)
+
+
+if __name__ == "__main__":
+    import logging
+    logging.basicConfig(level=logging.WARNING, stream=sys.stderr)
+    main()
