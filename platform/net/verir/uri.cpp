@@ -130,7 +130,10 @@ std::string URI::GetAuthority() const {
   std::string out;
   if (!user_.empty()) out += Escape(user_, "") + "@";
   out += host_;
-  if (port_) out += ":" + std::to_string(port_);
+  if (port_) {
+    out += ':';
+    out += std::to_string(port_);
+  }
   return out;
 }
 
@@ -233,7 +236,7 @@ bool URI::MakeAbsoluteURI(const URI& base) {
     merged = path_;
   } else {
     merged = FolderOf(base.path_);
-    if (merged.empty() && base.hasAuthority_) merged = "/";
+    if (merged.empty() && base.hasAuthority_) merged.push_back('/');
     merged += path_;
   }
   std::optional<std::string> clean = RemoveDotSegments(merged);
@@ -324,7 +327,7 @@ bool URI::UnknownToURI(std::string_view text, URI& out, std::string_view default
     uri = URI(std::string(defaultScheme) + "://" + std::string(text));
     if (uri.IsEmpty() || uri.host_.empty()) return false;
   }
-  if (uri.hasAuthority_ && uri.path_.empty() && !uri.IsOfType("file")) uri.path_ = "/";
+  if (uri.hasAuthority_ && uri.path_.empty() && !uri.IsOfType("file")) uri.path_.push_back('/');
   out = std::move(uri);
   return true;
 }
