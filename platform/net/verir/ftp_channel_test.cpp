@@ -187,6 +187,40 @@ TEST(FtpChannel, UnixAndDosListingsGiveTheSameEntries) {
   }
 }
 
+TEST(FtpChannel, APassiveReplyCannotSendTheDataElsewhere) {
+  FtpServerOptions options;
+  options.masquerade = "192.0.2.1";  // a documentation address nobody answers on
+  FtpTestServer server(options);
+  ChannelPtr channel = MakeFtp({{"TimeOut", "5"}});
+  RecordingCallback cb;
+  ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
+  std::istringstream in("data");
+  ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("f.htm"), 0, c); }), 0)
+      << cb.transcript();
+  EXPECT_NE(cb.transcript().find("(192,0,2,1,"), std::string::npos) << cb.transcript();
+  EXPECT_EQ(ReadLocal(fs::path(server.root()) / "f.htm"), "data");
+}
+
+TEST(FtpChannel, MeasuresTheServersListingTimeOffset) {
+  FtpServerOptions options;
+  options.timezone = "Etc/GMT-2";  // two hours ahead of UTC
+  FtpTestServer server(options);
+  WriteLocal(fs::path(server.root()) / "page.htm", "page");
+  ChannelPtr channel = MakeFtp();
+  RecordingCallback cb;
+  ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
+  std::vector<NetDirEntry> entries;
+  ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->listFolder(URI("/"), entries, 1, c); }), 0);
+  ASSERT_EQ(entries.size(), 1u);
+  NetOptions read = channel->getOptions();
+  auto diff = std::find_if(read.begin(), read.end(), [](const auto& o) { return o.first == "SrvTimeDiff"; });
+  ASSERT_NE(diff, read.end());
+  EXPECT_EQ(diff->second, "7200");
+  struct stat st{};
+  ASSERT_EQ(::stat((fs::path(server.root()) / "page.htm").c_str(), &st), 0);
+  EXPECT_EQ(entries[0].modified, (st.st_mtime / 60 * 60 + 11644473600LL) * 10000000LL);
+}
+
 TEST(FtpChannel, KeepsNonAsciiNamesInTheServersCharacterSet) {
   FtpTestServer server(ServerWith("unix", "latin-1", ""));
   ChannelPtr channel = MakeFtp({{"PathnameCharacterSet", "ISO-8859-1"}});

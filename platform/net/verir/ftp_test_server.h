@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -25,6 +26,8 @@ struct FtpServerOptions {
   std::string charset = "utf8";
   std::string stall;  // "greeting" or a command the server leaves unanswered
   std::string root;   // serve this folder instead of a fresh one
+  std::string masquerade;  // the host passive replies name
+  std::string timezone;    // list times in this TZ zone rather than UTC
 };
 
 class FtpTestServer {
@@ -46,6 +49,17 @@ class FtpTestServer {
                                      kUser,              "--password", kPassword, "--listing", options.listing,
                                      "--charset",        options.charset};
     if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
+    if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string_view(*e).substr(0, 3) != "TZ=") env.emplace_back(*e);
+    if (!options.timezone.empty()) {
+      args.push_back("--local-times");
+      env.push_back("TZ=" + options.timezone);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -57,7 +71,7 @@ class FtpTestServer {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {

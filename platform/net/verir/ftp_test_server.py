@@ -5,6 +5,8 @@ Serves --root for one user on a free loopback port and prints "PORT <n>"
 once it listens. --listing dos answers LIST in the DOS style, --charset
 speaks another character set on the control and listing channels, and
 --stall greeting|<COMMAND> makes the server go silent there on purpose.
+--masquerade names another host in passive replies (and refuses EPSV, which
+names none); --local-times lists times in the zone of TZ instead of UTC.
 """
 import argparse
 import os
@@ -56,6 +58,21 @@ class Handler(FTPHandler):
             return
         super().handle()
 
+    def ftp_EPSV(self, line):
+        if self.masquerade_address:
+            self.respond("502 EPSV not offered.")
+        else:
+            super().ftp_EPSV(line)
+
+    def ftp_MDTM(self, path):
+        # MDTM answers in UTC whatever zone the listings use.
+        local = self.use_gmt_times
+        self.use_gmt_times = True
+        try:
+            return super().ftp_MDTM(path)
+        finally:
+            self.use_gmt_times = local
+
     def pre_process_command(self, line, cmd, arg):
         if cmd == self.stall:
             return
@@ -70,6 +87,8 @@ def main():
     parser.add_argument("--listing", choices=["unix", "dos"], default="unix")
     parser.add_argument("--charset", default="utf8")
     parser.add_argument("--stall", default="")
+    parser.add_argument("--masquerade", default="")
+    parser.add_argument("--local-times", action="store_true")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -79,6 +98,8 @@ def main():
     Handler.charset = args.charset
     Handler.stall = args.stall.upper() if args.stall != "greeting" else "greeting"
     Handler.banner = "ready"
+    Handler.masquerade_address = args.masquerade or None
+    Handler.use_gmt_times = not args.local_times
     server = FTPServer(("127.0.0.1", 0), Handler)
     server.max_cons = 64
     print("PORT %d" % server.address[1], flush=True)
