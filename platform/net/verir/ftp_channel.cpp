@@ -72,8 +72,10 @@ void FtpChannel::requireConnected() const {
 }
 
 std::string FtpChannel::remotePath(const URI& address) const {
-  if (!address.IsRelative() && !address.IsOfType("ftp"))
-    throw VerIRException(kNetBadParameters, "not an FTP address", address.ToString());
+  if (!address.IsRelative() &&
+      (!address.IsOfType("ftp") || address.GetHost() != server_.GetHost() ||
+       (address.GetPort() ? address.GetPort() : 21) != (server_.GetPort() ? server_.GetPort() : 21)))
+    throw VerIRException(kNetBadParameters, "not an address on this channel's server", address.ToString());
   std::string path = resolve(address).GetPath();
   if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
   while (path.size() > 1 && path.back() == '/') path.pop_back();

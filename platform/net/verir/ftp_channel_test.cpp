@@ -290,6 +290,8 @@ TEST(FtpChannel, AnswersEachFailureWithItsCode) {
        kNetResourceDoesntExist},
       {"times of missing", [&](NetCallback* c) { channel->getFileTimes(URI("nope"), created, modified, accessed, c); },
        kNetResourceDoesntExist},
+      {"another server", [&](NetCallback* c) { channel->deleteFile(URI("ftp://elsewhere.example/page.htm"), c); },
+       kNetBadParameters},
       {"climb above root", [&](NetCallback* c) { channel->deleteFile(URI("../../x"), c); }, kNetBadPathname},
       {"line break in a name", [&](NetCallback* c) { channel->deleteFile(URI("a%0D%0ADELE%20page.htm"), c); },
        kNetBadPathname},
@@ -317,6 +319,10 @@ TEST(FtpChannel, ManagesItemsAndFolders) {
   ok([&](NetCallback* c) { channel->rename(URI("copy.htm"), URI("/moved.htm"), c); });
   EXPECT_TRUE(fs::exists(root / "moved.htm"));
   EXPECT_FALSE(fs::exists(root / "site" / "copy.htm"));
+  channel->setOptions({{"RenameStyle", "1"}});
+  ok([&](NetCallback* c) { channel->rename(URI("/moved.htm"), URI("/renamed.htm"), c); });
+  EXPECT_NE(cb.transcript().find(" > RNFR moved.htm"), std::string::npos) << cb.transcript();
+  ok([&](NetCallback* c) { channel->rename(URI("/renamed.htm"), URI("/moved.htm"), c); });
   ok([&](NetCallback* c) { channel->setPermissions(URI("/moved.htm"), 420, c); });
   EXPECT_EQ(fs::status(root / "moved.htm").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -374,6 +380,7 @@ TEST(FtpChannel, AStallingServerTimesOutByTheOptions) {
   const Case cases[] = {
       {"greeting", {{"CnTOut", "1"}, {"TimeOut", "30"}}},
       {"SIZE", {{"CnTOut", "30"}, {"TimeOut", "1"}}},
+      {"SIZE", {{"CnTOut", "30"}, {"TimeOut", "30"}, {"OpTOut", "1"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stall);
