@@ -1,7 +1,6 @@
 #include "platform/net/verir/channel_base.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "platform/net/verir/verir_exception.h"
 

@@ -1,7 +1,5 @@
 #include "platform/net/verir/ftp_channel.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -139,6 +137,9 @@ void FtpChannel::prepare(const std::string& url) {
     curl_easy_setopt(easy_, CURLOPT_HTTPPROXYTUNNEL, 1L);
   }
   curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+  // Larger blocks mean fewer trips through the stream and progress calls.
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
   curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &FtpChannel::onDebug);
   curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
