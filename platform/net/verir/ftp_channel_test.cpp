@@ -357,6 +357,14 @@ TEST(FtpChannel, AnAbortEndsTheOperationWithinASecond) {
   Clock::duration afterAbort{};
   std::thread aborter([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // One operation at a time: a second one is refused while the first runs.
+    bool found = false;
+    try {
+      channel->exists(URI("page.htm"), found, nullptr);
+      ADD_FAILURE() << "a second operation started";
+    } catch (const VerIRException& e) {
+      EXPECT_EQ(e.code(), kNetOperationPending);
+    }
     const auto start = Clock::now();
     channel->abortOperation();
     cb.waitForEnd();

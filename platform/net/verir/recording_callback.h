@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@ class RecordingCallback : public NetCallback {
   void notify(NetChannel* channel, int event) override {
     std::lock_guard lock(mutex_);
     events.push_back(event);
+    if (std::this_thread::get_id() == caller_) onCallersThread = true;
     if (event == kNetEventProgress) {
       int64_t done = 0, total = 0;
       channel->getProgress(done, total);
@@ -60,11 +62,14 @@ class RecordingCallback : public NetCallback {
       EXPECT_EQ(events.back(), code ? kNetEventEndedFailed : kNetEventEnded);
     }
     EXPECT_EQ(ends_, 1);
+    EXPECT_FALSE(onCallersThread) << "an event came on the caller's thread";
     return code;
   }
 
   void clear() {
     std::lock_guard lock(mutex_);
+    caller_ = std::this_thread::get_id();
+    onCallersThread = false;
     events.clear();
     progress.clear();
     lines.clear();
@@ -82,11 +87,13 @@ class RecordingCallback : public NetCallback {
   std::vector<std::pair<int64_t, int64_t>> progress;
   std::vector<std::string> lines;
   std::string detail;
+  bool onCallersThread = false;
 
  private:
   std::mutex mutex_;
   std::condition_variable ended_;
   int ends_ = 0;
+  std::thread::id caller_;
 };
 
 }  // namespace QVVerIR::testing
