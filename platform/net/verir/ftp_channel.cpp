@@ -334,7 +334,8 @@ void FtpChannel::connect(const URI& address, NetCallback* callback) {
     closeHandles();
     openHandles();
     connected_ = false;
-    serverTimeDiff_.reset();
+    serverTimeDiff_ = 0;
+    serverTimeDiffKnown_ = false;
     charset_ = option("PathnameCharacterSet");
     server_ = address;
     prepare(urlFor("", true));
@@ -605,17 +606,18 @@ int64_t FtpChannel::listedTime(const FtpListLine& line) const {
   if (!line.hasTime) return 0;
   std::tm time = line.time;
   int64_t seconds = timegm(&time);
-  if (option("DirListUTC", "0") != "1" && serverTimeDiff_) seconds -= *serverTimeDiff_;
+  if (option("DirListUTC", "0") != "1") seconds -= serverTimeDiff_;
   return FileTimeOfUnix(seconds);
 }
 
 void FtpChannel::measureServerTimeDiff(const std::string& folder, const std::vector<FtpListLine>& lines) {
-  if (serverTimeDiff_ || option("DirListUTC", "0") == "1") return;
+  if (serverTimeDiffKnown_ || option("DirListUTC", "0") == "1") return;
   for (const FtpListLine& line : lines) {
     if (line.kind != kNetItemFile || !line.hasClock) continue;
     std::optional<std::string> name = Transcoder::toUTF8(line.name, charset_);
     if (!name) continue;
     std::optional<FileFacts> facts = fileFacts((folder == "/" ? "" : folder) + "/" + *name, true);
+    serverTimeDiffKnown_ = true;  // one try per connection, answered or not
     if (!facts || !facts->modified) return;
     std::tm time = line.time;
     const int64_t listed = timegm(&time);
@@ -673,7 +675,7 @@ void FtpChannel::listFolder(const URI& folder, std::vector<NetDirEntry>& entries
 
 NetOptions FtpChannel::getOptions() {
   NetOptions options = ChannelBase::getOptions();
-  options.emplace_back("SrvTimeDiff", std::to_string(serverTimeDiff_.value_or(0)));
+  options.emplace_back("SrvTimeDiff", std::to_string(serverTimeDiff_.load()));
   return options;
 }
 

@@ -117,7 +117,9 @@ class FtpChannel final : public ChannelBase {
   };
   std::string sentCommand_;
   std::vector<Exchange> exchanges_;
-  std::optional<int64_t> serverTimeDiff_;
+  // Read by getOptions on the caller's thread.
+  std::atomic<int64_t> serverTimeDiff_{0};  // seconds the listings run ahead of UTC
+  bool serverTimeDiffKnown_ = false;
 };
 
 }  // namespace QVVerIR
