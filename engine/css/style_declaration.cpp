@@ -42,10 +42,16 @@ bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view te
 }
 
 bool Declaration::SetValueText(const CString& text) {
-  if (values_.empty()) return false;
+  if (values_.empty() || !StyleGrammar::IsClosedText(text.View())) return false;
   // The value tokens and the blanks between ":" and them; "!important" stays.
   const StyleTokenChain old{colon_->next, values_.back()->GetSpan().last};
   return ReplaceValueTokens(old, text.View(), false);
+}
+
+void Declaration::CloseStatement() {
+  if (last_ && !StyleGrammar::IsClosedText(last_->Text())) {
+    last_ = StyleGrammar::AppendClosing(Tokens(), first_, last_, u"");
+  }
 }
 
 Declaration* DeclarationList::FindDeclaration(int propertyId, int* index) const {
@@ -84,7 +90,8 @@ Declaration* DeclarationList::FindSameDeclaration(const Declaration& other) cons
 bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
   LPCTSTR name = GetCSSPropertyName(propertyId);
   if (!name) return false;
-  const std::u16string_view value = TrimStyleBlanks(text.View());
+  const std::u16string_view value = TrimStyleBlankTokens(text.View());
+  if (!StyleGrammar::IsClosedText(value)) return false;
   if (value.empty()) {
     bool removed = false;
     for (int i = GetCount() - 1; i >= 0; --i) {
@@ -92,18 +99,30 @@ bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
     }
     return removed;
   }
-  if (Declaration* declaration = FindDeclaration(propertyId)) {
+  // The text must make a declaration of its own before anything changes.
+  std::u16string source(name);
+  source.append(u": ").append(value);
+  StyleGrammar grammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr);
+  std::unique_ptr<Declaration> added = grammar.ParseSingleDeclaration();
+  if (!added) return false;
+
+  Declaration* declaration = FindDeclaration(propertyId);
+  if (!declaration && parent_) {
+    // Closing an open block may complete a declaration of the property,
+    // which is then the one to set.
+    parent_->CloseStatement();
+    declaration = FindDeclaration(propertyId);
+  }
+  if (declaration) {
     // The value and its priority are replaced; the name, ":" and the blanks
     // after it stay as written.
     const StyleTokenChain old{declaration->values_.front()->GetSpan().first, declaration->last_};
     if (StyleTokenList::PrintChain(old.first, old.last) == value) return false;
     return declaration->ReplaceValueTokens(old, value, true);
   }
-  std::u16string source(name);
-  source.append(u": ").append(value);
-  StyleGrammar grammar(std::make_shared<StyleTokenList>(std::move(source)), nullptr);
-  std::unique_ptr<Declaration> declaration = grammar.ParseSingleDeclaration();
-  return declaration && Append(std::move(declaration)) >= 0;
+  // A comment after the value goes along.
+  added->last_ = added->Tokens().Head()->prev;
+  return Append(std::move(added)) >= 0;
 }
 
 std::unique_ptr<DeclarationList> DeclarationList::Clone() const {

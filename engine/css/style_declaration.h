@@ -25,11 +25,14 @@ class Declaration : public StyleSheetElement {
   const StyleValueVector& GetValues() const { return values_; }
 
   // Replaces everything between ":" and "!important" (or the end) by text,
-  // kept as given. False, with nothing changed, when text holds no values or
-  // something that is no value.
+  // kept as given. False, with nothing changed, when text holds no values,
+  // something that is no value, or leaves a string, comment or bracket open.
   bool SetValueText(const CString& text);
 
   DeclarationList* GetList() const;
+
+  // A string left open at the end of the text is closed.
+  void CloseStatement() override;
 
  private:
   friend class StyleGrammar;
@@ -59,7 +62,8 @@ class DeclarationList : public StyleSheetElementArray {
 
   // Sets the property to text: replaces the value of its declaration, or adds
   // "name: text" at the end; an empty text removes every declaration of the
-  // property. Answers whether the list changed.
+  // property. Answers whether the list changed; false, with nothing changed,
+  // for a text that is no value or leaves a string, comment or bracket open.
   bool SetPropertyText(int propertyId, const CString& text);
 
   // A separate list parsed from this one's text (never null).

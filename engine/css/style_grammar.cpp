@@ -198,6 +198,64 @@ StyleToken* StyleGrammar::AppendClosing(StyleTokenList& list, const StyleToken* 
   return chain.Empty() ? last : chain.last;
 }
 
+bool StyleGrammar::IsClosedText(std::u16string_view text) {
+  StyleTokenizer tokenizer(text);
+  StyleTokenSpan span{};
+  Nesting nesting;
+  bool any = false;
+  while (tokenizer.Next(span)) {
+    any = true;
+    const StyleToken token{nullptr, nullptr, text.data() + span.start, span.length, span.type};
+    switch (span.type) {
+      case StyleTokenType::kString:
+        if (!IsStyleStringClosed(token.Text())) return false;
+        break;
+      case StyleTokenType::kBadString:
+        return false;
+      case StyleTokenType::kComment:
+        if (span.length < 4 || !token.Text().ends_with(u"*/")) return false;
+        break;
+      case StyleTokenType::kCloseBrace:
+      case StyleTokenType::kCloseParen:
+      case StyleTokenType::kCloseBracket:
+        // A closer with nothing to close could close a bracket around.
+        if (nesting.Outside()) return false;
+        break;
+      default:
+        break;
+    }
+    nesting.Step(&token);
+  }
+  // A "\" at the end would escape what follows it.
+  if (any && span.type == StyleTokenType::kDelim && text[span.start] == u'\\') return false;
+  return nesting.Outside();
+}
+
+void StyleGrammar::ModelClosedTail(DeclarationList& list) {
+  if (!list.close_) return;
+  StyleToken* end = list.close_;
+  StyleToken* segment = list.open_->next;
+  Nesting nesting;
+  for (StyleToken* t = segment; t != end; t = t->next) {
+    if (nesting.Outside() && t->type == StyleTokenType::kSemicolon) {
+      segment = t->next;
+      continue;
+    }
+    nesting.Step(t);
+  }
+  if (list.GetCount() > 0) {
+    // The last declaration already is the tail when it ends in it.
+    const StyleToken* last = list.GetAt(list.GetCount() - 1)->GetSpan().last;
+    for (const StyleToken* t = segment; t != end; t = t->next) {
+      if (t == last) return;
+    }
+  }
+  if (auto declaration = StyleGrammar(nullptr, nullptr).ParseDeclaration(segment, end)) {
+    declaration->parent_ = &list;
+    list.items_.push_back(std::move(declaration));
+  }
+}
+
 std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken* end) {
   std::u16string_view needed;
   for (StyleToken* t = from; t != end;) {

@@ -43,6 +43,18 @@ class StyleGrammar {
   static StyleToken* AppendClosing(StyleTokenList& list, const StyleToken* from, StyleToken* last,
                                    std::u16string_view then);
 
+  // True when text, put between any two tokens, reads the same there as on
+  // its own and cannot change how the text after it reads: its strings and
+  // comments are closed, its brackets balanced, and it does not end in a
+  // lone "\".
+  static bool IsClosedText(std::u16string_view text);
+
+  // After an open block was closed at the end of the text: its last
+  // declaration, which a function or bracket left open kept from parsing,
+  // may parse now; it joins the list so that the model says what the text
+  // says.
+  static void ModelClosedTail(DeclarationList& list);
+
   // What ends the statement left open at the end of from..end (all brackets
   // closed): ";{}" after text that waits for a block, ";" after an at-rule.
   static std::u16string_view OpenStatementEnd(StyleToken* from, StyleToken* end);

@@ -19,7 +19,10 @@ void Rule::CloseStatement() {
   if (close_) return;
   StyleTokenList& list = Tokens();
   close_ = last_ = StyleGrammar::AppendClosing(list, open_, list.Head()->prev, u"");
-  if (declarations_) declarations_->close_ = close_;
+  if (declarations_) {
+    declarations_->close_ = close_;
+    StyleGrammar::ModelClosedTail(*declarations_);
+  }
 }
 
 void Rule::GetSelectorText(CString& out) const {
@@ -32,7 +35,9 @@ void Rule::GetSelectorText(CString& out) const {
 
 bool Rule::SetSelectorText(const CString& text) {
   if (!selectors_) return false;
-  const StyleTokenChain chain = Tokens().MakeChain(TrimStyleBlanks(text.View()));
+  const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
+  if (!StyleGrammar::IsClosedText(trimmed)) return false;
+  const StyleTokenChain chain = Tokens().MakeChain(trimmed);
   std::unique_ptr<SelectorList> selectors = StyleGrammar(RootTokens(), nullptr).ParseSelectorChain(chain);
   if (!selectors) return false;
   ReplaceTokens(selectors_->GetSpan(), chain);
@@ -93,7 +98,9 @@ void StyleImportRule::GetURLParts(CString& url, CString& before, CString& after)
 }
 
 bool StyleImportRule::SetURLText(const CString& text) {
-  const StyleTokenChain chain = Tokens().MakeChain(TrimStyleBlanks(text.View()));
+  const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
+  if (!StyleGrammar::IsClosedText(trimmed)) return false;
+  const StyleTokenChain chain = Tokens().MakeChain(trimmed);
   if (chain.Empty() || chain.first != chain.last ||
       (chain.first->type != StyleTokenType::kUri && chain.first->type != StyleTokenType::kString)) {
     return false;

@@ -3,9 +3,9 @@
 // element prints as written, and edits splice tokens in place.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/css/style_token_list.h"
 #include "platform/base/cstring.h"
@@ -110,7 +110,8 @@ class StyleSheetElementArray : public StyleSheetElement {
 
   friend class StyleGrammar;
 
-  std::vector<std::unique_ptr<StyleSheetElement>> items_;
+  // A deque: removing from either end is cheap.
+  std::deque<std::unique_ptr<StyleSheetElement>> items_;
   StyleElementKind itemKind_;
   char16_t separator_;  // 0 when the elements end themselves
 

@@ -207,3 +207,16 @@ bool StyleTokenizer::Next(StyleTokenSpan& token) {
   pos_ = end;
   return true;
 }
+
+std::u16string_view TrimStyleBlankTokens(std::u16string_view text) {
+  StyleTokenizer tokenizer(text);
+  StyleTokenSpan span{};
+  std::size_t start = text.size();
+  std::size_t end = 0;
+  while (tokenizer.Next(span)) {
+    if (span.type == StyleTokenType::kWhitespace) continue;
+    if (start == text.size()) start = span.start;
+    end = span.start + span.length;
+  }
+  return start < end ? text.substr(start, end - start) : std::u16string_view();
+}

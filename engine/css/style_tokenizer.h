@@ -66,6 +66,10 @@ class StyleTokenizer {
   std::size_t pos_ = 0;
 };
 
+// text without the blank tokens at its ends: a blank that belongs to a
+// string or an escape stays.
+std::u16string_view TrimStyleBlankTokens(std::u16string_view text);
+
 // Character classes shared by the tokenizer and the value decoders.
 inline bool IsStyleWhitespace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 inline bool IsStyleNewline(char16_t c) { return c == u'\n' || c == u'\r' || c == u'\f'; }

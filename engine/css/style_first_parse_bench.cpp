@@ -1,0 +1,161 @@
+// The first parse of a large sheet in a fresh process (no token storage or
+// heap left by earlier parses), its peak heap, and removing every rule of a
+// large sheet one by one from the front.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/css/style_parser.h"
+
+namespace {
+
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void CountAllocation(void* p) {
+  if (!p) return;
+  const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+  long long peak = peakBytes.load();
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void* Allocate(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  CountAllocation(p);
+  return p;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  liveBytes -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr std::size_t kSheetChars = 5 * 1000 * 1000;
+
+// Rules of a site sheet, repeated to the size wanted.
+std::u16string SiteSheet(std::size_t chars) {
+  const std::u16string block =
+      u"/* block */\n"
+      u"#header .nav > li a:hover, .menu li.active { color: #06c; background: #fff url(img/bg.gif) repeat-x 0 -10px; "
+      u"}\n"
+      u"body { font: 12px/1.5 \"Trebuchet MS\", Verdana, sans-serif; margin: 0 auto !important; }\n"
+      u"@media print { .noprint { display: none } }\n";
+  std::u16string text = u"@import url(\"reset.css\");\n";
+  text.reserve(chars + block.size());
+  while (text.size() < chars) text += block;
+  return text;
+}
+
+struct FirstParse {
+  double seconds;
+  long long peakBytes;
+};
+
+// Forks a child that parses text once and reports its time and the peak of
+// the heap the parse added (text copy, tokens, model).
+bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    close(fds[0]);
+    const long long base = liveBytes.load();
+    peakBytes = base;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      StyleParser::UnderConstructionStack stack(text);
+      std::unique_ptr<StyleSheet> sheet;
+      StyleParser::ParseStyleSheet(stack, sheet);
+      benchmark::DoNotOptimize(sheet.get());
+      FirstParse out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                     peakBytes.load() - base};
+      if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  const bool ok = read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BM_FirstParseInFreshProcess(benchmark::State& state) {
+  const std::u16string text = SiteSheet(kSheetChars);
+  const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
+  double peak = 0;
+  for (auto _ : state) {
+    FirstParse parse{};
+    if (!ParseInFreshProcess(text, parse)) {
+      state.SkipWithError("the child parse failed");
+      return;
+    }
+    state.SetIterationTime(parse.seconds);
+    peak = static_cast<double>(parse.peakBytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * textBytes));
+  state.counters["chars"] = static_cast<double>(text.size());
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["peak_per_text_byte"] = peak / textBytes;
+}
+BENCHMARK(BM_FirstParseInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RepeatedParse(benchmark::State& state) {
+  const std::u16string text = SiteSheet(kSheetChars);
+  for (auto _ : state) {
+    StyleParser::UnderConstructionStack stack(text);
+    std::unique_ptr<StyleSheet> sheet;
+    StyleParser::ParseStyleSheet(stack, sheet);
+    benchmark::DoNotOptimize(sheet.get());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+}
+BENCHMARK(BM_RepeatedParse)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveRulesFromTheFront(benchmark::State& state) {
+  std::u16string text;
+  for (int64_t i = 0; i < state.range(0); ++i) text += u".r" + std::u16string(1, u'a' + i % 26) + u" { color: red }\n";
+  for (auto _ : state) {
+    state.PauseTiming();
+    StyleParser::UnderConstructionStack stack(text);
+    std::unique_ptr<StyleSheet> sheet;
+    StyleParser::ParseStyleSheet(stack, sheet);
+    state.ResumeTiming();
+    while (sheet->GetRuleCount() > 0) sheet->GetRules().RemoveAt(0);
+    benchmark::DoNotOptimize(sheet.get());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RemoveRulesFromTheFront)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
