@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/encodings/encoding_detection.h"
 #include "foundation/encodings/text_conversion.h"
 #include "platform/base/utf.h"
 #include "platform/fs/file.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/file_url.h"
 
 namespace {
@@ -44,6 +46,32 @@ bool IsValidUtf8(const BYTE* bytes, std::size_t length) {
     i += static_cast<std::size_t>(extra) + 1;
   }
   return true;
+}
+
+CString Decode(int codePage, const BYTE* bytes, int length) {
+  if (codePage == 65001) {
+    return CString(pl::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length))));
+  }
+  CString text;
+  DecodeToString(codePage, bytes, length, text);
+  return text;
+}
+
+// The encoding a leading @charset names, when it reads the bytes and writes
+// them back unchanged. A UTF-16 or UTF-32 name in bytes that are read as
+// bytes means UTF-8.
+bool CharsetRuleEncoding(const BYTE* bytes, int length, int& codePage, CString& text) {
+  if (!CssCharsetCodePage(bytes, length, codePage)) return false;
+  if (codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001) codePage = 65001;
+  if (codePage == 65001) {
+    if (!IsValidUtf8(bytes, static_cast<std::size_t>(length))) return false;
+    text = Decode(codePage, bytes, length);
+    return true;
+  }
+  text = Decode(codePage, bytes, length);
+  std::string again;
+  return EncodeStyleSheetText(text, StyleSheetEncoding{codePage, false}, again) &&
+         again == std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 int HexValue(char16_t c) {
@@ -156,7 +184,7 @@ bool GetFileStamp(const CString& path, FileStamp& stamp) {
   return true;
 }
 
-bool ReadStyleSheetFile(const CString& path, int codePage, CString& text) {
+bool ReadStyleSheetFile(const CString& path, int codePage, CString& text, StyleSheetEncoding* encoding) {
   text.Empty();
   std::vector<BYTE> bytes;
   try {
@@ -171,23 +199,66 @@ bool ReadStyleSheetFile(const CString& path, int codePage, CString& text) {
     return false;
   }
   const int size = static_cast<int>(bytes.size());
+  StyleSheetEncoding found;
   int markCodePage = 0;
+  int ruleCodePage = 0;
   if (SniffByteOrderMark(bytes.data(), size, markCodePage)) {
     const int skip = ByteOrderMarkLength(bytes.data(), size);
-    if (markCodePage == 65001) {
-      text = CString(pl::FromUtf8(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()) + skip, static_cast<std::size_t>(size - skip))));
-    } else {
-      DecodeToString(markCodePage, bytes.data() + skip, size - skip, text);
-    }
+    found = {markCodePage, true};
+    text = Decode(markCodePage, bytes.data() + skip, size - skip);
+  } else if (CharsetRuleEncoding(bytes.data(), size, ruleCodePage, text)) {
+    found.codePage = ruleCodePage;
+  } else if (IsValidUtf8(bytes.data(), bytes.size())) {
+    text = Decode(65001, bytes.data(), size);
+  } else {
+    found.codePage = codePage;
+    text = Decode(codePage, bytes.data(), size);
+  }
+  if (encoding) *encoding = found;
+  return true;
+}
+
+bool EncodeStyleSheetText(const CString& text, const StyleSheetEncoding& encoding, std::string& bytes) {
+  bytes.clear();
+  if (encoding.byteOrderMark) {
+    BYTE mark[4];
+    const int length = WriteByteOrderMark(mark, sizeof mark, encoding.codePage);
+    bytes.assign(reinterpret_cast<const char*>(mark), static_cast<std::size_t>(length));
+  }
+  if (encoding.codePage == 65001) {
+    bytes += pl::ToUtf8(text.View());
     return true;
   }
-  if (IsValidUtf8(bytes.data(), bytes.size())) {
-    text = CString(pl::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
-  } else {
-    DecodeToString(codePage, bytes.data(), size, text);
-  }
+  const int count = text.GetLength();
+  if (count == 0) return true;
+  std::vector<BYTE> buffer(static_cast<std::size_t>(EncodedBufferSize(encoding.codePage, count)));
+  HRESULT result = S_OK;
+  const int written = ConvertFromUnicode(encoding.codePage, text.View().data(), count, buffer.data(),
+                                         static_cast<int>(buffer.size()), result, 0);
+  if (FAILED(result) || written < 0) return false;
+  // A character the code page has no form for comes back as another.
+  if (Decode(encoding.codePage, buffer.data(), written) != text) return false;
+  bytes.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(written));
   return true;
+}
+
+bool WriteStyleSheetFile(const CString& path, const CString& text, const StyleSheetEncoding& encoding) {
+  std::string bytes;
+  if (path.IsEmpty() || !EncodeStyleSheetText(text, encoding, bytes)) return false;
+  const CString temporary = path + u".new~";
+  try {
+    CFile file;
+    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite)) return false;
+    if (!bytes.empty()) file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Close();
+  } catch (CException* error) {
+    error->Delete();
+    DeleteFile(temporary);
+    return false;
+  }
+  if (MoveFileEx(temporary, path, MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFile(temporary);
+  return false;
 }
 
 CString ResolveStyleSheetPath(const CString& basePath, const CString& address, const CString& siteRootFolder) {

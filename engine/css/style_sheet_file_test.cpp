@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/css/style_test_support.h"
+#include "foundation/code_pages.h"
+#include "foundation/text_conversion.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 
@@ -35,30 +37,71 @@ TEST(StyleSheetFile, AddressesResolveAgainstTheFileThatNamesThem) {
   }
 }
 
-TEST(StyleSheetFile, ReadsMarkedUtf8AndCodePageTexts) {
+struct StyleSheetFileEncodingTest : testing::Test {
+  void SetUp() override {
+    InitCharSets();
+    InitMultiLanguageService();
+  }
+  void TearDown() override {
+    ReleaseMultiLanguageService();
+    ReleaseMultiLanguageObjects();
+  }
+};
+
+TEST_F(StyleSheetFileEncodingTest, ReadsInTheFilesEncodingAndWritesBackByteForByte) {
   pl::ScratchFolder folder;
   const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("p\0{\0}\0", 6);
   const struct {
     const char* name;
     std::string bytes;
     const char16_t* text;
+    int codePage;
+    bool mark;
   } cases[] = {
-      {"utf8.css", "p { content: \"\xC3\xA9\" }", u"p { content: \"\u00e9\" }"},
-      {"bom8.css", "\xEF\xBB\xBFp{}", u"p{}"},
-      {"utf16.css", utf16, u"p{}"},
-      {"latin1.css", "p { content: \"\xE9\" }", u"p { content: \"\u00e9\" }"},
-      {"empty.css", "", u""},
+      {"utf8.css", "p { content: \"\xC3\xA9\" }", u"p { content: \"\u00e9\" }", 65001, false},
+      {"bom8.css", "\xEF\xBB\xBFp{}", u"p{}", 65001, true},
+      {"utf16.css", utf16, u"p{}", 1200, true},
+      {"latin1.css", "p { content: \"\xE9\" }", u"p { content: \"\u00e9\" }", 1252, false},
+      {"empty.css", "", u"", 65001, false},
+      // @charset comes after the mark and before the page's code page.
+      {"cyrillic.css", "@charset \"ISO-8859-5\"; @\xE9", u"@charset \"ISO-8859-5\"; @\u0449", 28595, false},
+      {"charset-ascii.css", "@charset \"iso-8859-5\";\np{}", u"@charset \"iso-8859-5\";\np{}", 28595, false},
+      {"marked-charset.css", "\xEF\xBB\xBF@charset \"ISO-8859-5\"; @\xC3\xA9", u"@charset \"ISO-8859-5\"; @\u00e9",
+       65001, true},
+      {"charset-utf16.css", "@charset \"utf-16\"; p{}", u"@charset \"utf-16\"; p{}", 65001, false},
+      // A rule naming UTF-8 over bytes that are not gives way to the page's.
+      {"false-utf8.css", "@charset \"utf-8\"; @\xE9", u"@charset \"utf-8\"; @\u00e9", 1252, false},
+      {"unknown-charset.css", "@charset \"no-such\"; @\xE9", u"@charset \"no-such\"; @\u00e9", 1252, false},
   };
   for (const auto& c : cases) {
-    folder.Write(c.name, c.bytes);
+    const std::string native = folder.Write(c.name, c.bytes);
+    const CString path(pl::FromNative(native));
     CString text;
-    ASSERT_TRUE(ReadStyleSheetFile(CString(pl::FromNative(folder / c.name)), 1252, text)) << c.name;
+    StyleSheetEncoding encoding;
+    ASSERT_TRUE(ReadStyleSheetFile(path, 1252, text, &encoding)) << c.name;
     EXPECT_EQ(U8(text.View()), U8(c.text)) << c.name;
+    EXPECT_EQ(encoding.codePage, c.codePage) << c.name;
+    EXPECT_EQ(encoding.byteOrderMark, c.mark) << c.name;
+    ASSERT_TRUE(WriteStyleSheetFile(path, text, encoding)) << c.name;
+    EXPECT_EQ(pl::ScratchFolder::Read(native), c.bytes) << c.name;
   }
   CString text(u"old");
   EXPECT_FALSE(ReadStyleSheetFile(CString(pl::FromNative(folder / "missing.css")), 1252, text));
   EXPECT_TRUE(text.IsEmpty());
   EXPECT_FALSE(ReadStyleSheetFile(CString(pl::FromNative(folder.path())), 1252, text));
+}
+
+TEST_F(StyleSheetFileEncodingTest, TextTheEncodingCannotHoldIsNotWritten) {
+  pl::ScratchFolder folder;
+  const std::string native = folder.Write("s.css", "@charset \"ISO-8859-5\"; p{}");
+  const CString path(pl::FromNative(native));
+  const StyleSheetEncoding cyrillic{28595, false};
+  std::string bytes;
+  EXPECT_TRUE(EncodeStyleSheetText(CString(u"\u0449"), cyrillic, bytes));
+  EXPECT_EQ(bytes, "\xE9");
+  EXPECT_FALSE(EncodeStyleSheetText(CString(u"\u4e2d"), cyrillic, bytes));
+  EXPECT_FALSE(WriteStyleSheetFile(path, CString(u"p{content:\"\u4e2d\"}"), cyrillic));
+  EXPECT_EQ(pl::ScratchFolder::Read(native), "@charset \"ISO-8859-5\"; p{}");
 }
 
 TEST(StyleSheetFile, StampsTellChangedFiles) {
