@@ -259,6 +259,32 @@ TEST(StyleParser, PartsOfOneStackStaySeparate) {
   EXPECT_EQ(Printed(*sheet), "\np { x: 1; color: red }\nq { y: 2 }");
 }
 
+TEST(StyleSheetElementArray, RemovalsFromFrontMiddleAndBackKeepTheOrder) {
+  std::u16string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 100; ++i) {
+    const std::string rule = ".r" + std::to_string(i) + "{}";
+    text += pl::FromUtf8(rule) + u"\n";
+    expected.push_back(rule);
+  }
+  ParsedSheet parsed = ParseSheetText(text);
+  StyleSheetElementArray& rules = parsed.sheet->GetRules();
+  for (int step = 0; step < 90; ++step) {
+    const int index = step % 3 == 0 ? 0 : step % 3 == 1 ? rules.GetCount() - 1 : rules.GetCount() / 2;
+    ASSERT_TRUE(rules.RemoveAt(index));
+    expected.erase(expected.begin() + index);
+    ASSERT_EQ(rules.GetCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < rules.GetCount(); ++i) {
+      ASSERT_EQ(Printed(*rules.GetAt(i)), expected[static_cast<std::size_t>(i)]) << step;
+      ASSERT_EQ(rules.IndexOf(rules.GetAt(i)), i);
+    }
+  }
+  std::string printed;
+  for (const std::string& rule : expected) printed += rule + "\n";
+  EXPECT_EQ(Printed(*parsed.sheet), printed);
+  EXPECT_FALSE(rules.RemoveAt(rules.GetCount()));
+}
+
 TEST(StyleSheetElementArray, IndexOfAndRuleTexts) {
   ParsedSheet parsed = ParseSheetText(u"@import url( \"a.css\" );\np, q { color: red }");
   StyleSheet& sheet = *parsed.sheet;

@@ -137,7 +137,10 @@ BENCHMARK(BM_RepeatedParse)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveRulesFromTheFront(benchmark::State& state) {
   std::u16string text;
-  for (int64_t i = 0; i < state.range(0); ++i) text += u".r" + std::u16string(1, u'a' + i % 26) + u" { color: red }\n";
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    text.append(u".r").push_back(static_cast<char16_t>(u'a' + i % 26));
+    text.append(u" { color: red }\n");
+  }
   for (auto _ : state) {
     state.PauseTiming();
     StyleParser::UnderConstructionStack stack(text);

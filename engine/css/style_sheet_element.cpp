@@ -4,6 +4,18 @@
 
 StyleSheetElement::~StyleSheetElement() = default;
 
+void StyleElementSequence::erase(std::size_t index) {
+  if (index != 0) {
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first_ + index));
+    return;
+  }
+  items_[first_++].reset();
+  if (first_ == items_.size() || first_ * 2 > items_.size()) {
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
+  }
+}
+
 void StyleSheetElement::Print(CString& out) const { out = CString(PrintText()); }
 
 std::u16string StyleSheetElement::PrintText() const {
@@ -35,12 +47,12 @@ void StyleSheetElement::ReplaceTokens(StyleTokenChain old, StyleTokenChain chain
 }
 
 StyleSheetElement* StyleSheetElementArray::GetAt(int index) const {
-  return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetCount() ? items_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 int StyleSheetElementArray::IndexOf(const StyleSheetElement* element) const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].get() == element) return static_cast<int>(i);
+    if (items_[i] == element) return static_cast<int>(i);
   }
   return -1;
 }
@@ -87,7 +99,7 @@ bool StyleSheetElementArray::RemoveAt(int index) {
     if (items_.size() < 2) {
       if (StyleToken* sep = SeparatorAfter(*item)) span.last = sep;
     } else if (index > 0) {
-      if (StyleToken* sep = SeparatorBefore(*item, items_[static_cast<std::size_t>(index) - 1].get())) span.first = sep;
+      if (StyleToken* sep = SeparatorBefore(*item, items_[static_cast<std::size_t>(index) - 1])) span.first = sep;
     } else if (StyleToken* sep = SeparatorAfter(*item)) {
       span.last = sep;
       if (sep->next->type == StyleTokenType::kWhitespace) span.last = sep->next;
@@ -97,7 +109,7 @@ bool StyleSheetElementArray::RemoveAt(int index) {
     span.last = span.last->next;
   }
   StyleTokenList::Unlink(span);
-  items_.erase(items_.begin() + index);
+  items_.erase(static_cast<std::size_t>(index));
   return true;
 }
 

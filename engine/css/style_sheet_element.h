@@ -3,9 +3,9 @@
 // element prints as written, and edits splice tokens in place.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/css/style_token_list.h"
 #include "platform/base/cstring.h"
@@ -28,6 +28,24 @@ enum class StyleElementKind : std::uint8_t {
 
 class StyleGrammar;
 class StyleSheetElementArray;
+class StyleSheetElement;
+
+// The owned elements of an array. Removing at either end is cheap: removals
+// from the front leave a gap that is closed once it is half the storage.
+class StyleElementSequence {
+ public:
+  std::size_t size() const { return items_.size() - first_; }
+  bool empty() const { return size() == 0; }
+  StyleSheetElement* operator[](std::size_t index) const { return items_[first_ + index].get(); }
+  StyleSheetElement* front() const { return (*this)[0]; }
+  StyleSheetElement* back() const { return items_.back().get(); }
+  void push_back(std::unique_ptr<StyleSheetElement> element) { items_.push_back(std::move(element)); }
+  void erase(std::size_t index);
+
+ private:
+  std::vector<std::unique_ptr<StyleSheetElement>> items_;
+  std::size_t first_ = 0;
+};
 
 class StyleSheetElement {
  public:
@@ -110,8 +128,7 @@ class StyleSheetElementArray : public StyleSheetElement {
 
   friend class StyleGrammar;
 
-  // A deque: removing from either end is cheap.
-  std::deque<std::unique_ptr<StyleSheetElement>> items_;
+  StyleElementSequence items_;
   StyleElementKind itemKind_;
   char16_t separator_;  // 0 when the elements end themselves
 
