@@ -181,18 +181,20 @@ StyleToken* StyleGrammar::AppendClosing(StyleTokenList& list, const StyleToken* 
   std::size_t slashes = 0;
   while (slashes < tail.size() && tail[tail.size() - 1 - slashes] == u'\\') ++slashes;
   const bool openEscape = slashes % 2 == 1;
-  std::u16string after;
+  bool escapeOutside = false;
   if (last->type == StyleTokenType::kComment && (tail.size() < 4 || !tail.ends_with(u"*/"))) {
     list.ExtendToken(last, u"*/");
   } else if (last->type == StyleTokenType::kString && !IsStyleStringClosed(tail)) {
     // An escaped end of text would escape the quote: a line end continues the
     // string first.
-    list.ExtendToken(last, openEscape ? std::u16string{u'\n', tail.front()} : std::u16string(1, tail.front()));
-  } else if (openEscape) {
-    after = u"\n";
+    const char16_t quote[] = {u'\n', tail.front()};
+    list.ExtendToken(last, openEscape ? std::u16string_view(quote, 2) : std::u16string_view(quote + 1, 1));
+  } else {
+    escapeOutside = openEscape;
   }
-  after += nesting.Closers();
-  after += then;
+  std::u16string after = nesting.Closers();
+  if (escapeOutside) after.insert(after.begin(), u'\n');
+  after.append(then);
   const StyleTokenChain chain = list.MakeChain(after);
   StyleTokenList::LinkAfter(last, chain);
   return chain.Empty() ? last : chain.last;
