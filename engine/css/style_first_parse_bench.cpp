@@ -1,55 +1,27 @@
 // The first parse of a large sheet in a fresh process (no token storage or
-// heap left by earlier parses), its peak heap, and removing every rule of a
+// heap left by earlier parses), its peak memory, and removing every rule of a
 // large sheet one by one from the front.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
+#include <fstream>
 #include <string>
 
 #include "engine/css/style_parser.h"
 
 namespace {
 
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-void CountAllocation(void* p) {
-  if (!p) return;
-  const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
-  long long peak = peakBytes.load();
-  while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+// A line of /proc/self/status in kB ("VmRSS", "VmHWM").
+long long StatusKilobytes(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) return std::stoll(line.substr(key.size() + 1));
   }
+  return -1;
 }
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  CountAllocation(p);
-  return p;
-}
-
-void Release(void* p) {
-  if (!p) return;
-  liveBytes -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
-
-namespace {
 
 constexpr std::size_t kSheetChars = 5 * 1000 * 1000;
 
@@ -72,8 +44,9 @@ struct FirstParse {
   long long peakBytes;
 };
 
-// Forks a child that parses text once and reports its time and the peak of
-// the heap the parse added (text copy, tokens, model).
+// Forks a child that parses text once and reports its time and how far its
+// resident memory rose above what it started with (text copy, tokens,
+// model): the peak is reset first.
 bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
   int fds[2];
   if (pipe(fds) != 0) return false;
@@ -81,8 +54,8 @@ bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
   if (child < 0) return false;
   if (child == 0) {
     close(fds[0]);
-    const long long base = liveBytes.load();
-    peakBytes = base;
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long long base = StatusKilobytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     {
       StyleParser::UnderConstructionStack stack(text);
@@ -90,7 +63,7 @@ bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
       StyleParser::ParseStyleSheet(stack, sheet);
       benchmark::DoNotOptimize(sheet.get());
       FirstParse out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                     peakBytes.load() - base};
+                     (StatusKilobytes("VmHWM") - base) * 1024};
       if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
     }
     _exit(0);

@@ -1,8 +1,13 @@
 #include "engine/css/style_sheet_element.h"
 
 #include "engine/css/style_grammar.h"
+#include "engine/css/style_storage_pool.h"
 
 StyleSheetElement::~StyleSheetElement() = default;
+
+void* StyleSheetElement::operator new(std::size_t bytes) { return style_storage::Allocate(bytes); }
+
+void StyleSheetElement::operator delete(void* element, std::size_t bytes) { style_storage::Release(element, bytes); }
 
 void StyleElementSequence::erase(std::size_t index) {
   if (index != 0) {

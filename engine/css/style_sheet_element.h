@@ -53,6 +53,10 @@ class StyleSheetElement {
   StyleSheetElement(const StyleSheetElement&) = delete;
   StyleSheetElement& operator=(const StyleSheetElement&) = delete;
 
+  // Elements live in the style storage pool (see style_storage_pool.h).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* element, std::size_t bytes);
+
   StyleElementKind GetKind() const { return kind_; }
   StyleSheetElement* GetParent() const { return parent_; }
 

@@ -2,61 +2,37 @@
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
+
+#include "engine/css/style_storage_pool.h"
 
 namespace {
 
 constexpr std::size_t kTokensPerBlock = 512;
-constexpr std::size_t kMaxPooledBlocks = 64;
 
 struct TokenBlock {
   StyleToken tokens[kTokensPerBlock];
 };
 
-// Blocks of finished parses, reused by the next ones.
-class BlockPool {
- public:
-  std::unique_ptr<TokenBlock> Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.empty()) return std::make_unique<TokenBlock>();
-    std::unique_ptr<TokenBlock> block = std::move(free_.back());
-    free_.pop_back();
-    return block;
-  }
-  void Give(std::unique_ptr<TokenBlock> block) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.size() < kMaxPooledBlocks) free_.push_back(std::move(block));
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    free_.clear();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<TokenBlock>> free_;
-};
-
-BlockPool& Pool() {
-  static BlockPool* pool = new BlockPool;  // never destroyed: stores may outlive statics
-  return *pool;
-}
-
 }  // namespace
 
-void StyleTokenizerBuffers::Free() { Pool().Clear(); }
+void StyleTokenizerBuffers::Free() { style_storage::ReleaseUnusedChunks(); }
 
 // Token nodes and the texts they point into. Texts are never moved once
 // stored, so token text pointers stay valid for the store's life.
 class StyleTokenStore {
  public:
+  StyleTokenStore() = default;
+  StyleTokenStore(const StyleTokenStore&) = delete;
+  StyleTokenStore& operator=(const StyleTokenStore&) = delete;
   ~StyleTokenStore() {
-    for (auto& block : blocks_) Pool().Give(std::move(block));
+    for (TokenBlock* block : blocks_) style_storage::Release(block, sizeof(TokenBlock));
   }
 
+  // Uninitialised: the caller sets every field.
   StyleToken* NewToken() {
     if (blocks_.empty() || used_ == kTokensPerBlock) {
-      blocks_.push_back(Pool().Take());
+      if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
+      blocks_.push_back(static_cast<TokenBlock*>(style_storage::Allocate(sizeof(TokenBlock))));
       used_ = 0;
     }
     return &blocks_.back()->tokens[used_++];
@@ -68,7 +44,7 @@ class StyleTokenStore {
   }
 
  private:
-  std::vector<std::unique_ptr<TokenBlock>> blocks_;
+  std::vector<TokenBlock*> blocks_;
   std::size_t used_ = 0;
   std::vector<std::unique_ptr<std::u16string>> texts_;
 };

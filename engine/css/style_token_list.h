@@ -37,8 +37,8 @@ struct StyleTokenChain {
 
 class StyleTokenStore;
 
-// The process-wide pool of token blocks reused by later parses; the
-// application frees it when it exits.
+// The process-wide storage of tokens and model elements, reused by later
+// parses; the application frees it when it exits.
 class StyleTokenizerBuffers {
  public:
   static void Free();
