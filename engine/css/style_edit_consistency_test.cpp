@@ -281,4 +281,20 @@ TEST(StyleEditConsistency, AddedDeclarationKeepsItsComment) {
   EXPECT_EQ(Text(*inline_), "x:1; color: red /* c */");
 }
 
+TEST(StyleEditConsistency, SetPropertyTextTrimsBlanksButNotEscapedOnes) {
+  const struct {
+    const char16_t* text;
+    const char* printed;
+  } cases[] = {
+      {u" \n red \t", "p{color: red}"},
+      {u"a\\ ", "p{color: a\\ }"},
+      {u"\"a\\\nb\" ", "p{color: \"a\\\nb\"}"},
+  };
+  for (const auto& c : cases) {
+    ParsedSheet parsed = ParseSheetText(u"p{}");
+    EXPECT_TRUE(parsed.sheet->GetRule(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(c.text)));
+    EXPECT_EQ(Text(*parsed.sheet), c.printed) << Visible(c.text);
+  }
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ struct FirstParse {
 // Forks a child that parses text once and reports its time and how far its
 // resident memory rose above what it started with (text copy, tokens,
 // model): the peak is reset first.
-bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
+bool ParseInFreshProcess(std::u16string text, FirstParse& result) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t child = fork();
@@ -58,7 +58,8 @@ bool ParseInFreshProcess(const std::u16string& text, FirstParse& result) {
     const long long base = StatusKilobytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     {
-      StyleParser::UnderConstructionStack stack(text);
+      // The text is handed over, as a caller that read it from a file does.
+      StyleParser::UnderConstructionStack stack(std::move(text));
       std::unique_ptr<StyleSheet> sheet;
       StyleParser::ParseStyleSheet(stack, sheet);
       benchmark::DoNotOptimize(sheet.get());
