@@ -50,7 +50,8 @@ bool IsValidUtf8(const BYTE* bytes, std::size_t length) {
 
 CString Decode(int codePage, const BYTE* bytes, int length) {
   if (codePage == 65001) {
-    return CString(pl::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length))));
+    const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    return CString(pl::FromUtf8(text));
   }
   CString text;
   DecodeToString(codePage, bytes, length, text);
