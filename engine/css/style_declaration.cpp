@@ -49,7 +49,8 @@ bool Declaration::SetValueText(const CString& text) {
 }
 
 void Declaration::CloseStatement() {
-  if (last_ && !StyleGrammar::IsClosedText(last_->Text())) {
+  // Only a string can be left open at a declaration's end.
+  if (last_ && last_->type == StyleTokenType::kString && !IsStyleStringClosed(last_->Text())) {
     last_ = StyleGrammar::AppendClosing(Tokens(), first_, last_, u"");
   }
 }
