@@ -134,7 +134,7 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
   auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
   int refused = 0;
   int done = 0;
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     ParsedSheet parsed = ParseSheetText(kSheets[round % std::size(kSheets)]);
     StyleSheet& sheet = *parsed.sheet;
     for (int step = 0; step < 8; ++step) {
@@ -145,8 +145,16 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
       bool changed = false;
       bool append = false;
       Surroundings kept;
-      const int kind = static_cast<int>(pick(4));
-      if (kind == 0 || rules.empty()) {
+      const int kind = static_cast<int>(pick(5));
+      if (kind == 4) {
+        // Appending an @import whose media text may be left open.
+        edit = "append import " + U8(text);
+        StyleParser::UnderConstructionStack stack(u"@import url(n.css) " + text);
+        std::unique_ptr<StyleImportRule> rule;
+        StyleParser::ParseImport(stack, rule);
+        changed = rule && sheet.GetImports().AppendImport(std::move(rule)) >= 0;
+        append = true;
+      } else if (kind == 0 || rules.empty()) {
         // Appending a rule whose text may itself be left open.
         edit = "append rule q{x:" + U8(text) + "}";
         std::unique_ptr<Rule> rule = ParseRuleText(u"q{x:" + text + (pick(2) ? u"}" : u""));

@@ -432,7 +432,9 @@ std::unique_ptr<StyleImportRule> StyleGrammar::ParseImportStatement(StyleToken* 
   StyleToken* last = LastSolid(t, next);
   StyleToken* url = SkipBlanks(t->next);
   const bool hasUrl = url != next && (url->type == StyleTokenType::kUri || url->type == StyleTokenType::kString);
-  if (!hasUrl || last->type == StyleTokenType::kCloseBrace) {
+  // A block, closed or left open, makes the statement no @import.
+  const StyleToken* stop = ScanPrelude(t, next, true);
+  if (!hasUrl || (stop != next && stop->type != StyleTokenType::kSemicolon)) {
     Error(StyleParseErrorCode::kInvalidImport, t);
     return nullptr;
   }
