@@ -39,15 +39,17 @@ std::u16string SiteSheet(std::size_t chars) {
   return text;
 }
 
-struct FirstParse {
+struct FreshRun {
   double seconds;
   long long peakBytes;
 };
 
-// Forks a child that parses text once and reports its time and how far its
-// resident memory rose above what it started with (text copy, tokens,
-// model): the peak is reset first.
-bool ParseInFreshProcess(std::u16string text, FirstParse& result) {
+// Forks a child that runs work once and reports its time and how far its
+// resident memory rose above what it started with (the peak is reset
+// first). work runs in the child only, so that nothing it leaves in pools
+// or the heap serves a later run.
+template <typename Work>
+bool RunInFreshProcess(Work work, FreshRun& result) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t child = fork();
@@ -57,16 +59,12 @@ bool ParseInFreshProcess(std::u16string text, FirstParse& result) {
     std::ofstream("/proc/self/clear_refs") << "5";
     const long long base = StatusKilobytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
-    {
-      // The text is handed over, as a caller that read it from a file does.
-      StyleParser::UnderConstructionStack stack(std::move(text));
-      std::unique_ptr<StyleSheet> sheet;
-      StyleParser::ParseStyleSheet(stack, sheet);
-      benchmark::DoNotOptimize(sheet.get());
-      FirstParse out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                     (StatusKilobytes("VmHWM") - base) * 1024};
-      if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
-    }
+    // work answers once what it measures is done: what it made still lives.
+    auto made = work();
+    const FreshRun out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                       (StatusKilobytes("VmHWM") - base) * 1024};
+    benchmark::DoNotOptimize(made.get());
+    if (write(fds[1], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) _exit(1);
     _exit(0);
   }
   close(fds[1]);
@@ -77,13 +75,25 @@ bool ParseInFreshProcess(std::u16string text, FirstParse& result) {
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+struct ParsedText {
+  std::unique_ptr<StyleParser::UnderConstructionStack> stack;
+  std::unique_ptr<StyleSheet> sheet;
+  StyleSheet* get() const { return sheet.get(); }
+};
+
 void BM_FirstParseInFreshProcess(benchmark::State& state) {
   const std::u16string text = SiteSheet(kSheetChars);
   const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
   double peak = 0;
   for (auto _ : state) {
-    FirstParse parse{};
-    if (!ParseInFreshProcess(text, parse)) {
+    FreshRun parse{};
+    // The text is handed over, as a caller that read it from a file does.
+    auto work = [copy = text]() mutable {
+      ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::move(copy)), nullptr};
+      StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
+      return parsed;
+    };
+    if (!RunInFreshProcess(work, parse)) {
       state.SkipWithError("the child parse failed");
       return;
     }
@@ -108,6 +118,44 @@ void BM_RepeatedParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
 BENCHMARK(BM_RepeatedParse)->Unit(benchmark::kMillisecond);
+
+// Rules and declarations added one at a time, each parsed from its own
+// short text: the memory each keeps.
+void BM_AddRulesOneByOne(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  double peak = 0;
+  for (auto _ : state) {
+    FreshRun run{};
+    auto work = [count]() {
+      ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::u16string()), nullptr};
+      StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
+      for (int64_t i = 0; i < count; ++i) {
+        StyleParser::UnderConstructionStack stack(std::u16string(u".added { margin: 0 }"));
+        std::unique_ptr<Rule> rule;
+        StyleParser::ParseRule(stack, rule);
+        const int index = parsed.sheet->GetRules().Append(std::move(rule));
+        parsed.sheet->GetRule(index)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"red"));
+      }
+      return parsed;
+    };
+    if (!RunInFreshProcess(work, run)) {
+      state.SkipWithError("the child run failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    peak = static_cast<double>(run.peakBytes);
+  }
+  state.counters["bytes_per_rule"] = peak / static_cast<double>(count);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_AddRulesOneByOne)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Complexity(benchmark::oN)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_RemoveRulesFromTheFront(benchmark::State& state) {
   std::u16string text;

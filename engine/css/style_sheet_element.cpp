@@ -153,8 +153,10 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   StyleToken* pos = items_.empty() ? anchor : items_.back()->GetSpan().last;
   if (pos != head && pos == head->prev) {
     // Text that does not parse may leave a string, comment or bracket open at
-    // the end; it is closed so that it cannot swallow what follows.
-    pos = StyleGrammar::AppendClosing(list, head->next, pos, u"");
+    // the end; it is closed so that it cannot swallow what follows. After an
+    // element (closed above) only that element's own text can be open, so
+    // the scan starts there rather than at the start of the text.
+    pos = StyleGrammar::AppendClosing(list, items_.empty() ? head->next : items_.back()->GetSpan().first, pos, u"");
     if (!separator_ && items_.empty()) pos = AppendText(pos, StyleGrammar::OpenStatementEnd(head->next, head));
   }
   bool trailingSeparator = false;

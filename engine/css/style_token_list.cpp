@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr std::size_t kTokensPerBlock = 512;
-
-struct TokenBlock {
-  StyleToken tokens[kTokensPerBlock];
-};
+// Blocks hold a power of two of tokens, from enough for a short edit to the
+// most a block takes.
+constexpr std::size_t kFewestTokensPerBlock = 8;
+constexpr std::size_t kMostTokensPerBlock = 512;
 
 }  // namespace
 
@@ -25,17 +24,21 @@ class StyleTokenStore {
   StyleTokenStore(const StyleTokenStore&) = delete;
   StyleTokenStore& operator=(const StyleTokenStore&) = delete;
   ~StyleTokenStore() {
-    for (TokenBlock* block : blocks_) style_storage::Release(block, sizeof(TokenBlock));
+    for (const Block& block : blocks_) style_storage::Release(block.tokens, block.capacity * sizeof(StyleToken));
   }
 
-  // Uninitialised: the caller sets every field.
-  StyleToken* NewToken() {
-    if (blocks_.empty() || used_ == kTokensPerBlock) {
+  // Uninitialised: the caller sets every field. atMost bounds the tokens
+  // still to come from the text being read (one a character), so that a
+  // short text does not take a large block.
+  StyleToken* NewToken(std::size_t atMost) {
+    if (blocks_.empty() || used_ == blocks_.back().capacity) {
+      std::size_t capacity = kFewestTokensPerBlock;
+      while (capacity < atMost && capacity < kMostTokensPerBlock) capacity *= 2;
       if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
-      blocks_.push_back(static_cast<TokenBlock*>(style_storage::Allocate(sizeof(TokenBlock))));
+      blocks_.push_back({static_cast<StyleToken*>(style_storage::Allocate(capacity * sizeof(StyleToken))), capacity});
       used_ = 0;
     }
-    return &blocks_.back()->tokens[used_++];
+    return &blocks_.back().tokens[used_++];
   }
 
   const char16_t* KeepText(std::u16string text) {
@@ -44,7 +47,11 @@ class StyleTokenStore {
   }
 
  private:
-  std::vector<TokenBlock*> blocks_;
+  struct Block {
+    StyleToken* tokens;
+    std::size_t capacity;
+  };
+  std::vector<Block> blocks_;
   std::size_t used_ = 0;
   std::vector<std::unique_ptr<std::u16string>> texts_;
 };
@@ -74,7 +81,7 @@ StyleTokenChain StyleTokenList::ChainOf(const char16_t* base, std::size_t size) 
   StyleTokenizer tokenizer(std::u16string_view(base, size));
   StyleTokenSpan span;
   while (tokenizer.Next(span)) {
-    StyleToken* token = store.NewToken();
+    StyleToken* token = store.NewToken(size - span.start);
     token->type = span.type;
     token->text = base + span.start;
     token->length = span.length;
@@ -116,8 +123,15 @@ void StyleTokenList::Unlink(StyleTokenChain chain) {
 
 void StyleTokenList::AdoptStoresOf(const StyleTokenList& other) {
   if (&other == this) return;
+  // Only the latest stores are looked through: elements taken one by one from
+  // one text bring the same store again and again, while a store kept twice
+  // costs no more than its entry.
+  constexpr std::size_t kRecent = 8;
   for (const auto& store : other.stores_) {
-    if (std::find(stores_.begin(), stores_.end(), store) == stores_.end()) stores_.push_back(store);
+    const auto recent = stores_.end() - static_cast<std::ptrdiff_t>(std::min(stores_.size(), kRecent));
+    if (store != stores_.front() && std::find(recent, stores_.end(), store) == stores_.end()) {
+      stores_.push_back(store);
+    }
   }
 }
 
