@@ -49,7 +49,7 @@ class Selector : public StyleSheetElement {
 
  private:
   friend class StyleGrammar;
-  std::vector<std::unique_ptr<SimpleSelector>> simples_;
+  StyleElementVector<SimpleSelector> simples_;
 };
 
 class SelectorList : public StyleSheetElementArray {

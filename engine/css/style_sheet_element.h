@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/css/style_storage_pool.h"
 #include "engine/css/style_token_list.h"
 #include "platform/base/cstring.h"
 
@@ -30,6 +31,10 @@ class StyleGrammar;
 class StyleSheetElementArray;
 class StyleSheetElement;
 
+// Owned elements in a list that takes its storage from the style pool.
+template <typename T>
+using StyleElementVector = std::vector<std::unique_ptr<T>, style_storage::Allocator<std::unique_ptr<T>>>;
+
 // The owned elements of an array. Removing at either end is cheap: removals
 // from the front leave a gap that is closed once it is half the storage.
 class StyleElementSequence {
@@ -43,7 +48,7 @@ class StyleElementSequence {
   void erase(std::size_t index);
 
  private:
-  std::vector<std::unique_ptr<StyleSheetElement>> items_;
+  StyleElementVector<StyleSheetElement> items_;
   std::size_t first_ = 0;
 };
 

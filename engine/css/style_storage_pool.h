@@ -16,4 +16,20 @@ void Release(void* piece, std::size_t bytes);
 // nothing freed) while some are.
 bool ReleaseUnusedChunks();
 
+// The element lists of the model (values, selectors, array items) take their
+// storage from the pool too.
+template <typename T>
+struct Allocator {
+  using value_type = T;
+  Allocator() = default;
+  template <typename U>
+  Allocator(const Allocator<U>&) {}
+  T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+  void deallocate(T* items, std::size_t count) { Release(items, count * sizeof(T)); }
+  template <typename U>
+  bool operator==(const Allocator<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace style_storage

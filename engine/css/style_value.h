@@ -10,7 +10,7 @@
 #include "engine/model/history/style_tables.h"
 
 class StyleValue;
-using StyleValueVector = std::vector<std::unique_ptr<StyleValue>>;
+using StyleValueVector = StyleElementVector<StyleValue>;
 
 class StyleValue : public StyleSheetElement {
  public:
