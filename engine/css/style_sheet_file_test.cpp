@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/css/style_test_support.h"
-#include "foundation/code_pages.h"
-#include "foundation/text_conversion.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/text_conversion.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 
