@@ -1,0 +1,196 @@
+// Block transfers: BitBlt, StretchBlt, PatBlt, TransparentBlt, AlphaBlend,
+// GradientFill and the DIB-to-device calls.
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/raster.h"
+
+using namespace gdi;
+
+namespace {
+
+std::string Hex(DWORD v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", static_cast<unsigned>(v));
+  return buf;
+}
+
+// The device rectangle of a logical origin and size (size scaled, not clamped
+// apart from the device clamp of its corners).
+QRect DeviceBox(Dc& dc, int x, int y, int w, int h) {
+  QPoint a = dc.ToDevice(x, y), b = dc.ToDevice(x + w, y + h);
+  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+               QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
+}
+
+BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, int hs, DWORD rop) {
+  if (!dst) return FALSE;
+  QRect dest = DeviceBox(*dst, x, y, w, h);
+  if (dest.isEmpty()) return TRUE;
+  QImage source;
+  if (RopUsesSource(rop)) {
+    if (!src) return FALSE;
+    QRect from = DeviceBox(*src, xs, ys, ws, hs);
+    bool mirrorX = (w < 0) != (ws < 0), mirrorY = (h < 0) != (hs < 0);
+    source = FetchSource(*src, from, *dst, mirrorX ? -dest.width() : dest.width(),
+                         mirrorY ? -dest.height() : dest.height());
+  }
+  Pattern pattern(*dst, dst->CurrentBrush());
+  ApplyRop3(*dst, dest, source.isNull() ? nullptr : &source, &pattern, rop);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
+  Dc* dc = AsDc(hdc);
+  Record(dc, "BitBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
+                 std::to_string(cy) + " from " + std::to_string(x1) + "," + std::to_string(y1) + " rop " + Hex(rop));
+  return Blit(dc, x, y, cx, cy, AsDc(hdcSrc), x1, y1, cx, cy, rop);
+}
+
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, DWORD rop) {
+  Dc* dc = AsDc(hdcDest);
+  Record(dc, "StretchBlt " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) + "x" +
+                 std::to_string(hDest) + " rop " + Hex(rop));
+  return Blit(dc, xDest, yDest, wDest, hDest, AsDc(hdcSrc), xSrc, ySrc, wSrc, hSrc, rop);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
+  Dc* dc = AsDc(hdc);
+  Record(dc, "PatBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                 std::to_string(h) + " rop " + Hex(rop));
+  if (!dc || RopUsesSource(rop)) return FALSE;
+  return Blit(dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
+}
+
+BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                    int wSrc, int hSrc, UINT crTransparent) {
+  Dc* dst = AsDc(hdcDest);
+  Dc* src = AsDc(hdcSrc);
+  Record(dst, "TransparentBlt " + std::to_string(xDest) + "," + std::to_string(yDest));
+  if (!dst || !src || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
+  QRect dest = DeviceBox(*dst, xDest, yDest, wDest, hDest);
+  QRect from = DeviceBox(*src, xSrc, ySrc, wSrc, hSrc);
+  if (dest.isEmpty() || from.isEmpty()) return TRUE;
+  // The key is compared on the source's own pixels, before any conversion.
+  src->EndPainting();
+  QImage raw = src->Surface().copy(from).convertToFormat(QImage::Format_RGB32);
+  if (raw.size() != dest.size()) raw = raw.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage converted = FetchSource(*src, from, *dst, dest.width(), dest.height());
+  QRgb key = ToRgb(PlainColor(crTransparent)) & 0x00FFFFFF;
+  dst->EndPainting();
+  QImage& surface = dst->Surface();
+  for (const QRect& r : dst->Visible().intersected(dest)) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        int sx = x - dest.left(), sy = y - dest.top();
+        if ((raw.pixel(sx, sy) & 0x00FFFFFF) == key) continue;
+        surface.setPixel(x, y, converted.pixel(sx, sy) | 0xFF000000u);
+      }
+  }
+  return TRUE;
+}
+
+BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                int hSrc, BLENDFUNCTION ftn) {
+  Dc* dst = AsDc(hdcDest);
+  Dc* src = AsDc(hdcSrc);
+  Record(dst, "AlphaBlend " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) +
+                  "x" + std::to_string(hDest));
+  if (!dst || !src || ftn.BlendOp != AC_SRC_OVER || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
+  QRect dest = DeviceBox(*dst, xDest, yDest, wDest, hDest);
+  QRect from = DeviceBox(*src, xSrc, ySrc, wSrc, hSrc);
+  if (!src->Surface().rect().contains(from)) return FALSE;
+  if (dest.isEmpty()) return TRUE;
+  src->EndPainting();
+  QImage part = src->Surface().copy(from);
+  // With source alpha the bytes are premultiplied BGRA; without it the
+  // source is opaque and only the constant alpha applies.
+  part = (ftn.AlphaFormat & AC_SRC_ALPHA) ? part.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                          : part.convertToFormat(QImage::Format_RGB32);
+  if (part.size() != dest.size()) part = part.scaled(dest.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QPainter& p = dst->Painter();
+  dst->ApplyClip(p);
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setOpacity(ftn.SourceConstantAlpha / 255.0);
+  p.drawImage(dest.topLeft(), part);
+  p.setOpacity(1.0);
+  return TRUE;
+}
+
+BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh, ULONG nMesh, ULONG ulMode) {
+  Dc* dc = AsDc(hdc);
+  Record(dc, "GradientFill " + std::to_string(nMesh));
+  if (!dc || !v || !pMesh || (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V)) return FALSE;
+  const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
+  dc->EndPainting();
+  QImage& surface = dc->Surface();
+  QRegion visible = dc->Visible();
+  for (ULONG m = 0; m < nMesh; ++m) {
+    if (rects[m].UpperLeft >= nVertex || rects[m].LowerRight >= nVertex) return FALSE;
+    TRIVERTEX a = v[rects[m].UpperLeft], b = v[rects[m].LowerRight];
+    QPoint pa = dc->ToDevice(a.x, a.y), pb = dc->ToDevice(b.x, b.y);
+    if (pa.x() > pb.x()) std::swap(pa.rx(), pb.rx()), std::swap(a, b);
+    if (pa.y() > pb.y()) std::swap(pa.ry(), pb.ry());
+    QRect box(pa, QPoint(pb.x() - 1, pb.y() - 1));
+    bool horizontal = ulMode == GRADIENT_FILL_RECT_H;
+    int span = horizontal ? box.width() : box.height();
+    if (span <= 0) continue;
+    auto mix = [&](COLOR16 c1, COLOR16 c2, int i) { return ((c1 >> 8) * (span - i) + (c2 >> 8) * i) / span; };
+    for (const QRect& r : visible.intersected(box))
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+          int i = horizontal ? x - box.left() : y - box.top();
+          surface.setPixel(x, y, dc->DrawColor(RGB(mix(a.Red, b.Red, i), mix(a.Green, b.Green, i),
+                                                   mix(a.Blue, b.Blue, i))));
+        }
+  }
+  return TRUE;
+}
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
+                  int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
+  Dc* dc = AsDc(hdc);
+  Record(dc, "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + " " +
+                 std::to_string(DestWidth) + "x" + std::to_string(DestHeight) + " rop " + Hex(rop));
+  if (!dc || !lpbmi || iUsage != DIB_RGB_COLORS) return static_cast<int>(GDI_ERROR);
+  QImage image = DibToImage(lpbmi, lpBits, 0, std::abs(lpbmi->bmiHeader.biHeight));
+  if (image.isNull()) return static_cast<int>(GDI_ERROR);
+  // Source coordinates of a bottom-up DIB count from its bottom row.
+  int top = lpbmi->bmiHeader.biHeight > 0 ? image.height() - ySrc - SrcHeight : ySrc;
+  QRect from(xSrc, top, std::abs(SrcWidth), std::abs(SrcHeight));
+  QImage part(from.size(), QImage::Format_RGB32);
+  part.fill(qRgb(0, 0, 0));
+  {
+    QPainter copier(&part);
+    copier.setCompositionMode(QPainter::CompositionMode_Source);
+    copier.drawImage(QPoint(0, 0), image, from);
+  }
+  QRect dest = DeviceBox(*dc, xDest, yDest, DestWidth, DestHeight);
+  if (dest.isEmpty()) return 0;
+  if (part.size() != dest.size())
+    part = part.scaled(dest.size(), Qt::IgnoreAspectRatio,
+                       dc->s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);
+  if ((DestWidth < 0) != (SrcWidth < 0) || (DestHeight < 0) != (SrcHeight < 0))
+    part = part.mirrored((DestWidth < 0) != (SrcWidth < 0), (DestHeight < 0) != (SrcHeight < 0));
+  if (dc->Monochrome()) {
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) part.setPixel(x, y, dc->DrawColor(FromRgb(part.pixel(x, y))));
+  }
+  Pattern pattern(*dc, dc->CurrentBrush());
+  ApplyRop3(*dc, dest, &part, &pattern, rop);
+  return dest.height();
+}
+
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
+                      UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
+  // Banded transfers are not used by the program: the whole DIB is given.
+  if (!lpbmi || StartScan != 0) return 0;
+  int done = StretchDIBits(hdc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc, ySrc,
+                           static_cast<int>(w), static_cast<int>(h), lpvBits, lpbmi, ColorUse, SRCCOPY);
+  return done == static_cast<int>(GDI_ERROR) ? 0 : static_cast<int>(cLines);
+}

@@ -1,0 +1,30 @@
+#include "platform/gdi/gui_runtime.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <mutex>
+
+namespace gdi {
+
+const char* ProjectFontConfigFile() {
+  const char* env = std::getenv("QUILLORY_FONTCONFIG_FILE");
+  return env && *env ? env : QUILLORY_FONTCONFIG_DEFAULT;
+}
+
+void EnsureGuiApplication() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("FONTCONFIG_FILE")) setenv("FONTCONFIG_FILE", ProjectFontConfigFile(), 1);
+    // Qt keeps references to argc and argv for the application's lifetime.
+    static int argc = 1;
+    static char name[] = "quillory";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+  });
+}
+
+}  // namespace gdi

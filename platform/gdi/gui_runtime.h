@@ -1,0 +1,15 @@
+// Qt's fonts and painters need one QGuiApplication in the process. The drawing
+// layer makes it on first use: on the offscreen platform when no display is
+// named, and with the project's font configuration (Windows faces mapped onto
+// pinned fonts) unless the environment names another.
+#pragma once
+
+namespace gdi {
+
+void EnsureGuiApplication();
+
+// The project's fontconfig file: $QUILLORY_FONTCONFIG_FILE, else the file in
+// the source tree this layer was built from.
+const char* ProjectFontConfigFile();
+
+}  // namespace gdi

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/gdi/wingdi.h"
+
+namespace {
+
+// A memory DC with a white 32-bit bitmap of the given size.
+struct Canvas {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  Canvas(int w, int h) {
+    bitmap = CreateCompatibleBitmap(GetScreenDC(), w, h);
+    old = SelectObject(dc, bitmap);
+    RECT all{0, 0, w, h};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  COLORREF At(int x, int y) { return GetPixel(dc, x, y); }
+  // Rows of the area as text: '#' for black, '.' for white, '?' otherwise.
+  std::vector<std::string> Rows(int w, int h) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) {
+        COLORREF c = At(x, y);
+        row += c == RGB(0, 0, 0) ? '#' : c == RGB(255, 255, 255) ? '.' : '?';
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+};
+
+TEST(FillRect, CoversLeftAndTopButNotRightAndBottom) {
+  Canvas c(6, 6);
+  RECT r{1, 1, 4, 3};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  FillRect(c.dc, &r, black);
+  EXPECT_EQ(c.Rows(6, 4), (std::vector<std::string>{"......", ".###..", ".###..", "......"}));
+}
+
+TEST(Rop2, NotTwiceRestoresThePixels) {
+  Canvas c(8, 8);
+  HBRUSH red = CreateSolidBrush(RGB(200, 30, 60));
+  RECT half{0, 0, 4, 8};
+  FillRect(c.dc, &half, red);
+  SetROP2(c.dc, R2_NOT);
+  for (int pass = 0; pass < 2; ++pass) {
+    MoveToEx(c.dc, 0, 4, nullptr);
+    LineTo(c.dc, 8, 4);
+    if (pass == 0) {
+      EXPECT_EQ(c.At(1, 4), RGB(55, 225, 195));
+      EXPECT_EQ(c.At(6, 4), RGB(0, 0, 0));
+    }
+  }
+  EXPECT_EQ(c.At(1, 4), RGB(200, 30, 60));
+  EXPECT_EQ(c.At(6, 4), RGB(255, 255, 255));
+  DeleteObject(red);
+}
+
+TEST(Rop2, XorPenAndLastPointLeftOut) {
+  Canvas c(8, 3);
+  SetROP2(c.dc, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 255));
+  SelectObject(c.dc, pen);
+  MoveToEx(c.dc, 1, 1, nullptr);
+  LineTo(c.dc, 5, 1);
+  EXPECT_EQ(c.At(0, 1), RGB(255, 255, 255));
+  EXPECT_EQ(c.At(1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(4, 1), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(5, 1), RGB(255, 255, 255));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+
+TEST(Pens, DottedPenRepeatsThreeOnThreeOff) {
+  Canvas c(16, 1);
+  HPEN dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  SelectObject(c.dc, dotted);
+  SetBkMode(c.dc, TRANSPARENT);
+  MoveToEx(c.dc, 0, 0, nullptr);
+  LineTo(c.dc, 15, 0);
+  EXPECT_EQ(c.Rows(16, 1)[0], "###...###...###.");
+  // Opaque mode fills the gaps with the background colour.
+  SetBkMode(c.dc, OPAQUE);
+  SetBkColor(c.dc, RGB(0, 0, 255));
+  MoveToEx(c.dc, 0, 0, nullptr);
+  LineTo(c.dc, 6, 0);
+  EXPECT_EQ(c.At(3, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(2, 0), RGB(0, 0, 0));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(dotted);
+}
+
+TEST(Pens, InsideFrameKeepsAWidePenInsideTheRectangle) {
+  Canvas c(10, 10);
+  HPEN wide = CreatePen(PS_INSIDEFRAME, 2, RGB(0, 0, 0));
+  SelectObject(c.dc, wide);
+  SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+  Rectangle(c.dc, 1, 1, 9, 9);
+  auto rows = c.Rows(10, 10);
+  EXPECT_EQ(rows[0], "..........");
+  EXPECT_EQ(rows[1], ".########.");
+  EXPECT_EQ(rows[2], ".########.");
+  EXPECT_EQ(rows[3], ".##....##.");
+  EXPECT_EQ(rows[8], ".########.");
+  EXPECT_EQ(rows[9], "..........");
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+}
+
+TEST(Shapes, RectangleWithOnePixelPenCoversRightAndBottomExclusive) {
+  Canvas c(6, 6);
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(c.dc, GetStockObject(NULL_PEN));
+  Rectangle(c.dc, 1, 1, 5, 5);  // without a pen: one pixel smaller
+  EXPECT_EQ(c.Rows(6, 6), (std::vector<std::string>{"......", ".###..", ".###..", ".###..", "......", "......"}));
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  Rectangle(c.dc, 0, 0, 6, 6);
+  EXPECT_EQ(c.Rows(6, 6), (std::vector<std::string>{"######", "#....#", "#....#", "#....#", "#....#", "######"}));
+}
+
+TEST(Shapes, PolygonExcludesRightAndBottomEdges) {
+  Canvas c(6, 6);
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(c.dc, GetStockObject(NULL_PEN));
+  POINT square[] = {{1, 1}, {4, 1}, {4, 4}, {1, 4}};
+  Polygon(c.dc, square, 4);
+  EXPECT_EQ(c.Rows(6, 5), (std::vector<std::string>{"......", ".###..", ".###..", ".###..", "......"}));
+}
+
+TEST(Brushes, HatchedAndHalftonePatterns) {
+  Canvas c(8, 8);
+  HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 0));
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT all{0, 0, 8, 8};
+  FillRect(c.dc, &all, hatch);
+  auto rows = c.Rows(8, 8);
+  EXPECT_EQ(rows[7], "########");
+  EXPECT_EQ(rows[3], "........");
+  HBRUSH halftone = CreateHalftoneBrush();
+  SetTextColor(c.dc, RGB(0, 0, 0));
+  SetBkColor(c.dc, RGB(255, 255, 255));
+  FillRect(c.dc, &all, halftone);
+  rows = c.Rows(8, 2);
+  EXPECT_EQ(rows[0], "#.#.#.#.");
+  EXPECT_EQ(rows[1], ".#.#.#.#");
+  DeleteObject(hatch);
+  DeleteObject(halftone);
+}
+
+// A 4x1 source of black, white, red and blue.
+struct KnownImage {
+  Canvas canvas{4, 1};
+  KnownImage() {
+    SetPixel(canvas.dc, 0, 0, RGB(0, 0, 0));
+    SetPixel(canvas.dc, 1, 0, RGB(255, 255, 255));
+    SetPixel(canvas.dc, 2, 0, RGB(255, 0, 0));
+    SetPixel(canvas.dc, 3, 0, RGB(0, 0, 255));
+  }
+};
+
+TEST(Rop3, DstInvertPatInvertAndSrcAnd) {
+  struct Case {
+    DWORD rop;
+    COLORREF brush;
+    COLORREF expected[4];
+  } cases[] = {
+      {DSTINVERT, 0, {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 255, 255), RGB(255, 255, 0)}},
+      {PATINVERT, RGB(0, 255, 0), {RGB(0, 255, 0), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 255, 255)}},
+      {SRCAND, 0, {RGB(0, 0, 0), RGB(0, 128, 0), RGB(0, 0, 0), RGB(0, 0, 0)}},
+      {SRCINVERT, 0, {RGB(0, 128, 0), RGB(255, 127, 255), RGB(255, 128, 0), RGB(0, 128, 255)}},
+      {SRCPAINT, 0, {RGB(0, 128, 0), RGB(255, 255, 255), RGB(255, 128, 0), RGB(0, 128, 255)}},
+  };
+  for (const Case& k : cases) {
+    KnownImage dest;
+    Canvas green(4, 1);
+    HBRUSH g = CreateSolidBrush(RGB(0, 128, 0));
+    RECT all{0, 0, 4, 1};
+    FillRect(green.dc, &all, g);
+    HBRUSH brush = CreateSolidBrush(k.brush);
+    HGDIOBJ oldBrush = SelectObject(dest.canvas.dc, brush);
+    if (k.rop == SRCAND || k.rop == SRCINVERT || k.rop == SRCPAINT)
+      BitBlt(green.dc, 0, 0, 4, 1, dest.canvas.dc, 0, 0, k.rop);
+    else
+      PatBlt(dest.canvas.dc, 0, 0, 4, 1, k.rop);
+    Canvas& out = (k.rop == SRCAND || k.rop == SRCINVERT || k.rop == SRCPAINT) ? green : dest.canvas;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.At(x, 0), k.expected[x]) << std::hex << k.rop << " at " << x;
+    SelectObject(dest.canvas.dc, oldBrush);
+    DeleteObject(brush);
+    DeleteObject(g);
+  }
+}
+
+TEST(Rop3, MonochromeConversionsFollowTheColours) {
+  // Colour to monochrome: the source's background colour becomes white.
+  KnownImage colour;
+  HDC monoDc = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);
+  HGDIOBJ old = SelectObject(monoDc, mono);
+  SetBkColor(colour.canvas.dc, RGB(255, 0, 0));
+  BitBlt(monoDc, 0, 0, 4, 1, colour.canvas.dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(monoDc, 2, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(monoDc, 1, 0), RGB(0, 0, 0));
+  // Monochrome to colour: 0 bits take the text colour, 1 bits the background.
+  Canvas target(4, 1);
+  SetTextColor(target.dc, RGB(10, 20, 30));
+  SetBkColor(target.dc, RGB(40, 50, 60));
+  BitBlt(target.dc, 0, 0, 4, 1, monoDc, 0, 0, SRCCOPY);
+  EXPECT_EQ(target.At(0, 0), RGB(10, 20, 30));
+  EXPECT_EQ(target.At(2, 0), RGB(40, 50, 60));
+  SelectObject(monoDc, old);
+  DeleteObject(mono);
+  DeleteDC(monoDc);
+}
+
+TEST(Regions, LShapedClipRegionClipsExactly) {
+  Canvas c(6, 6);
+  HRGN tall = CreateRectRgn(1, 1, 3, 5);
+  HRGN foot = CreateRectRgn(1, 3, 5, 5);
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(shape, tall, foot, RGN_OR), COMPLEXREGION);
+  EXPECT_EQ(SelectClipRgn(c.dc, shape), COMPLEXREGION);
+  RECT box;
+  EXPECT_EQ(GetClipBox(c.dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 1);
+  EXPECT_EQ(box.bottom, 5);
+  EXPECT_EQ(SaveDC(c.dc), 1);
+  ExcludeClipRect(c.dc, 0, 0, 6, 4);
+  RECT r;
+  GetClipBox(c.dc, &r);
+  EXPECT_EQ(r.top, 4);
+  RestoreDC(c.dc, -1);
+  GetClipBox(c.dc, &r);
+  EXPECT_EQ(r.top, 1);
+  RECT all{0, 0, 6, 6};
+  FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectClipRgn(c.dc, nullptr);  // pixels outside a clip region read as invalid
+  EXPECT_EQ(c.Rows(6, 6), (std::vector<std::string>{"......", ".##...", ".##...", ".####.", ".####.", "......"}));
+  for (HRGN h : {tall, foot, shape}) DeleteObject(h);
+}
+
+TEST(Regions, CombineModesAndQueries) {
+  HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(d, a, b, RGN_AND), SIMPLEREGION);
+  RECT box;
+  GetRgnBox(d, &box);
+  EXPECT_EQ(box.left, 2);
+  EXPECT_EQ(box.right, 4);
+  EXPECT_EQ(CombineRgn(d, a, b, RGN_DIFF), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(d, 0, 0));
+  EXPECT_FALSE(PtInRegion(d, 3, 3));
+  EXPECT_EQ(CombineRgn(d, a, a, RGN_XOR), NULLREGION);
+  EXPECT_EQ(CombineRgn(d, a, nullptr, RGN_COPY), SIMPLEREGION);
+  EXPECT_TRUE(EqualRgn(d, a));
+  for (HRGN h : {a, b, d}) DeleteObject(h);
+}
+
+TEST(Mapping, OriginsAndTheSixteenBitClamp) {
+  Canvas c(4, 4);
+  SetWindowOrgEx(c.dc, 0, 100000, nullptr);
+  POINT pts[] = {{0, 100010}, {0, 0}, {40000, 100000}};
+  LPtoDP(c.dc, pts, 3);
+  EXPECT_EQ(pts[0].y, 10);
+  EXPECT_EQ(pts[1].y, -32767);
+  EXPECT_EQ(pts[2].x, 32767);
+  SetWindowOrgEx(c.dc, 0, 0, nullptr);
+  SetMapMode(c.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(c.dc, 10, 10, nullptr);
+  SetViewportExtEx(c.dc, 20, 40, nullptr);
+  POINT p{3, 3};
+  LPtoDP(c.dc, &p, 1);
+  EXPECT_EQ(p.x, 6);
+  EXPECT_EQ(p.y, 12);
+}
+
+TEST(Blits, StretchTransparentAndAlpha) {
+  KnownImage src;
+  Canvas dst(8, 2);
+  StretchBlt(dst.dc, 0, 0, 8, 2, src.canvas.dc, 0, 0, 4, 1, SRCCOPY);
+  EXPECT_EQ(dst.At(4, 1), RGB(255, 0, 0));
+  EXPECT_EQ(dst.At(5, 0), RGB(255, 0, 0));
+  Canvas keyed(4, 1);
+  RECT all{0, 0, 4, 1};
+  HBRUSH grey = CreateSolidBrush(RGB(9, 9, 9));
+  FillRect(keyed.dc, &all, grey);
+  TransparentBlt(keyed.dc, 0, 0, 4, 1, src.canvas.dc, 0, 0, 4, 1, RGB(255, 255, 255));
+  EXPECT_EQ(keyed.At(1, 0), RGB(9, 9, 9));
+  EXPECT_EQ(keyed.At(2, 0), RGB(255, 0, 0));
+  BLENDFUNCTION half{AC_SRC_OVER, 0, 128, 0};
+  FillRect(keyed.dc, &all, grey);
+  AlphaBlend(keyed.dc, 0, 0, 4, 1, src.canvas.dc, 0, 0, 4, 1, half);
+  COLORREF mixed = keyed.At(1, 0);
+  EXPECT_NEAR(GetRValue(mixed), 132, 2);
+  DeleteObject(grey);
+}
+
+TEST(Blits, GradientFillHorizontal) {
+  Canvas c(5, 1);
+  TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {5, 1, 0xFF00, 0, 0, 0}};
+  GRADIENT_RECT r{0, 1};
+  EXPECT_TRUE(GradientFill(c.dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetRValue(c.At(4, 0)), 204);
+}
+
+TEST(Dibs, SectionBitsAreTheSurfaceBytes) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_TRUE(section);
+  ASSERT_TRUE(bits);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, section);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  RECT r{1, 0, 2, 1};
+  FillRect(dc, &r, blue);
+  GdiFlush();
+  const auto* bytes = static_cast<const BYTE*>(bits);
+  EXPECT_EQ(bytes[4], 255);  // blue first: BGRA
+  EXPECT_EQ(bytes[5], 0);
+  EXPECT_EQ(bytes[6], 0);
+  static_cast<BYTE*>(bits)[2] = 200;  // red of pixel (0, 0)
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(200, 0, 0));
+  DIBSECTION ds{};
+  EXPECT_EQ(GetObject(section, sizeof ds, &ds), static_cast<int>(sizeof ds));
+  EXPECT_EQ(ds.dsBmih.biHeight, -2);
+  SelectObject(dc, old);
+  DeleteObject(blue);
+  DeleteObject(section);
+  DeleteDC(dc);
+}
+
+TEST(Dibs, StretchDibitsBottomUpOneBit) {
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[2];
+  } info{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 1, BI_RGB, 0, 0, 0, 0, 0}, {{0, 0, 255, 0}, {255, 0, 0, 0}}};
+  // Bottom row first: bottom row is 10, top row is 01.
+  BYTE rows[8] = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+  Canvas c(2, 2);
+  StretchDIBits(c.dc, 0, 0, 2, 2, 0, 0, 2, 2, rows, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
+  EXPECT_EQ(c.At(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(c.At(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(c.At(1, 0), RGB(0, 0, 255));
+}
+
+TEST(Objects, StaleHandlesAreRefused) {
+  HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+  EXPECT_EQ(GetObjectType(b), static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_EQ(GetObjectType(b), 0u);
+  EXPECT_FALSE(DeleteObject(b));
+  EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
+}
+
+}  // namespace

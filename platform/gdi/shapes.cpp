@@ -1,0 +1,342 @@
+// Lines and shapes with GDI's pixel rules: a line leaves out its last point,
+// a rectangle covers [left, right) x [top, bottom), styled pens repeat GDI's
+// cosmetic patterns, and every pixel goes through the DC's ROP2 mode.
+#include <QPolygon>
+#include <algorithm>
+#include <vector>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/raster.h"
+
+using namespace gdi;
+
+namespace {
+
+// On/off run lengths of the cosmetic styles, in pixels.
+const std::vector<int>& StylePattern(int type) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
+      alternate{1, 1}, solid{};
+  switch (type) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alternate;
+    default: return solid;
+  }
+}
+
+bool IsOn(const std::vector<int>& pattern, int phase, bool& inGap) {
+  if (pattern.empty()) return inGap = false, true;
+  int period = 0;
+  for (int n : pattern) period += n;
+  phase %= period;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (phase < pattern[i]) return inGap = (i % 2) == 1, (i % 2) == 0;
+    phase -= pattern[i];
+  }
+  return inGap = false, true;
+}
+
+int PenWidth(Dc& dc, Pen* pen) { return std::max(1, dc.ToDeviceLengthX(pen->width)); }
+
+QRgb PenColor(Dc& dc, Pen* pen) { return dc.DrawColor(pen->dcPen ? dc.s.dcPenColor : pen->color); }
+
+void PlotPoints(Dc& dc, const std::vector<QPoint>& points, QRgb colour) {
+  if (points.empty() || dc.s.rop2 == R2_NOP) return;
+  QPainter& p = dc.Painter();
+  dc.ApplyClip(p);
+  p.setCompositionMode(Rop2Mode(dc.s.rop2));
+  p.setPen(QPen(QColor::fromRgb(colour), 0));
+  p.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+// A one-pixel line from a to b without b, in the pen's style.
+void CosmeticLine(Dc& dc, Pen* pen, QPoint a, QPoint b) {
+  const auto& pattern = StylePattern(pen->Type());
+  std::vector<QPoint> on, gaps;
+  int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+  int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+  int err = dx + dy, x = a.x(), y = a.y();
+  while (x != b.x() || y != b.y()) {
+    bool gap = false;
+    (IsOn(pattern, dc.stylePhase++, gap) ? on : gaps).push_back(QPoint(x, y));
+    int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x += sx;
+    if (e2 <= dx) err += dx, y += sy;
+  }
+  PlotPoints(dc, on, PenColor(dc, pen));
+  if (dc.s.bkMode == OPAQUE) PlotPoints(dc, gaps, dc.DrawColor(dc.s.bkColor));
+}
+
+void WideLine(Dc& dc, Pen* pen, QPoint a, QPoint b) {
+  if (dc.s.rop2 == R2_NOP) return;
+  QPainter& p = dc.Painter();
+  dc.ApplyClip(p);
+  p.setCompositionMode(Rop2Mode(dc.s.rop2));
+  Qt::PenCapStyle cap = (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_FLAT     ? Qt::FlatCap
+                        : (pen->style & PS_ENDCAP_MASK) == PS_ENDCAP_SQUARE ? Qt::SquareCap
+                                                                            : Qt::RoundCap;
+  p.setPen(QPen(QColor::fromRgb(PenColor(dc, pen)), PenWidth(dc, pen), Qt::SolidLine, cap, Qt::RoundJoin));
+  p.drawLine(QPointF(a) + QPointF(0.5, 0.5), QPointF(b) + QPointF(0.5, 0.5));
+}
+
+void Line(Dc& dc, QPoint a, QPoint b) {
+  Pen* pen = dc.CurrentPen();
+  if (!pen || pen->Type() == PS_NULL) return;
+  if (PenWidth(dc, pen) > 1 && pen->Type() != PS_ALTERNATE)
+    WideLine(dc, pen, a, b);
+  else
+    CosmeticLine(dc, pen, a, b);
+}
+
+// The ternary code that does to pattern and destination what a ROP2 mode does
+// to pen and destination.
+DWORD Rop2AsRop3(int rop2) {
+  DWORD code = 0;
+  for (int k = 0; k < 8; ++k) {
+    int p = (k >> 2) & 1, d = k & 1;
+    if (((rop2 - 1) >> ((p << 1) | d)) & 1) code |= 1u << k;
+  }
+  return code << 16;
+}
+
+void FillDevice(Dc& dc, const QRegion& area, const Pattern& pattern, int rop2) {
+  if (pattern.IsNull() || area.isEmpty() || rop2 == R2_NOP) return;
+  QPainter& p = dc.Painter();
+  dc.ApplyClip(p);
+  p.setCompositionMode(Rop2Mode(rop2));
+  QBrush brush = pattern.ToQBrush();
+  bool gaps = !pattern.IsSolid();
+  if (gaps && rop2 != R2_COPYPEN) {
+    // Hatched and patterned fills under a raster mode go pixel by pixel.
+    dc.EndPainting();
+    for (const QRect& r : area) ApplyRop3(dc, r, nullptr, &pattern, Rop2AsRop3(rop2));
+    return;
+  }
+  if (gaps) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  for (const QRect& r : area) p.fillRect(r, brush);
+}
+
+// The four bands of a frame of width w inside the device rectangle r.
+QRegion FrameBands(const QRect& r, int w) {
+  QRegion outer(r);
+  QRect inner = r.adjusted(w, w, -w, -w);
+  return inner.isValid() ? outer.subtracted(QRegion(inner)) : outer;
+}
+
+// The outline of a rectangle for the current pen: its bands and the interior
+// left for the brush, both in device space.
+void RectangleParts(Dc& dc, QRect box, QRegion& outline, QRect& interior, bool& cosmetic) {
+  Pen* pen = dc.CurrentPen();
+  cosmetic = false;
+  if (!pen || pen->Type() == PS_NULL) {
+    outline = QRegion();
+    interior = box.adjusted(0, 0, -1, -1);  // a rectangle without pen is one pixel smaller
+    return;
+  }
+  int w = PenWidth(dc, pen);
+  if (w == 1 || pen->Type() == PS_ALTERNATE) {
+    cosmetic = true;
+    interior = box.adjusted(1, 1, -1, -1);
+    return;
+  }
+  QRect frame = pen->Type() == PS_INSIDEFRAME ? box : box.adjusted(-w / 2, -w / 2, w - w / 2 - 1, w - w / 2 - 1);
+  outline = FrameBands(frame, w);
+  interior = frame.adjusted(w, w, -w, -w);
+}
+
+}  // namespace
+
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT old) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return FALSE;
+  Record(dc, "MoveTo " + std::to_string(x) + "," + std::to_string(y));
+  if (old) *old = {dc->s.current.x(), dc->s.current.y()};
+  dc->s.current = QPoint(x, y);
+  dc->stylePhase = 0;
+  return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return FALSE;
+  Record(dc, "LineTo " + std::to_string(x) + "," + std::to_string(y));
+  Line(*dc, dc->ToDevice(dc->s.current.x(), dc->s.current.y()), dc->ToDevice(x, y));
+  dc->s.current = QPoint(x, y);
+  return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  Record(dc, "Polyline " + std::to_string(cpt));
+  dc->stylePhase = 0;
+  for (int i = 1; i < cpt; ++i)
+    Line(*dc, dc->ToDevice(apt[i - 1].x, apt[i - 1].y), dc->ToDevice(apt[i].x, apt[i].y));
+  return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || !apt || cpt < 2) return FALSE;
+  Record(dc, "Polygon " + std::to_string(cpt));
+  QPolygon device;
+  for (int i = 0; i < cpt; ++i) device << dc->ToDevice(apt[i].x, apt[i].y);
+  Pattern pattern(*dc, dc->CurrentBrush());
+  if (!pattern.IsNull() && dc->s.rop2 != R2_NOP) {
+    QRegion area(device, dc->s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    FillDevice(*dc, area, pattern, dc->s.rop2);
+  }
+  dc->stylePhase = 0;
+  for (int i = 0; i < cpt; ++i) Line(*dc, device[i], device[(i + 1) % cpt]);
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return FALSE;
+  Record(dc, "Rectangle " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                 std::to_string(bottom));
+  QRect box = dc->ToDeviceRect(left, top, right, bottom);
+  if (box.width() < 1 || box.height() < 1) return TRUE;
+  QRegion outline;
+  QRect interior;
+  bool cosmetic;
+  RectangleParts(*dc, box, outline, interior, cosmetic);
+  Pattern brush(*dc, dc->CurrentBrush());
+  if (interior.isValid()) FillDevice(*dc, QRegion(interior), brush, dc->s.rop2);
+  Pen* pen = dc->CurrentPen();
+  if (cosmetic) {
+    QPoint tl = box.topLeft(), br = box.bottomRight();
+    dc->stylePhase = 0;
+    Line(*dc, tl, QPoint(br.x(), tl.y()));
+    Line(*dc, QPoint(br.x(), tl.y()), br);
+    Line(*dc, br, QPoint(tl.x(), br.y()));
+    Line(*dc, QPoint(tl.x(), br.y()), tl);
+  } else if (!outline.isEmpty()) {
+    LOGBRUSH lb{BS_SOLID, pen->dcPen ? dc->s.dcPenColor : pen->color, 0};
+    HBRUSH solid = CreateBrushIndirect(&lb);
+    FillDevice(*dc, outline, Pattern(*dc, AsBrush(solid)), dc->s.rop2);
+    DeleteObject(solid);
+  }
+  return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return FALSE;
+  Record(dc, "Ellipse " + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                 std::to_string(bottom));
+  QRect box = dc->ToDeviceRect(left, top, right, bottom);
+  if (box.width() < 2 || box.height() < 2 || dc->s.rop2 == R2_NOP) return TRUE;
+  QPainter& p = dc->Painter();
+  dc->ApplyClip(p);
+  p.setCompositionMode(Rop2Mode(dc->s.rop2));
+  Pattern brush(*dc, dc->CurrentBrush());
+  Pen* pen = dc->CurrentPen();
+  p.setBrush(brush.ToQBrush());
+  if (pen && pen->Type() != PS_NULL) {
+    int w = PenWidth(*dc, pen);
+    QRect frame = pen->Type() == PS_INSIDEFRAME && w > 1 ? box.adjusted(w / 2, w / 2, -(w - w / 2), -(w - w / 2))
+                                                         : box.adjusted(0, 0, -1, -1);
+    p.setPen(QPen(QColor::fromRgb(PenColor(*dc, pen)), w == 1 ? 0 : w));
+    p.drawEllipse(frame);
+  } else {
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(box.adjusted(0, 0, -1, -1));
+  }
+  p.setBrush(Qt::NoBrush);
+  return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return FALSE;
+  Record(dc, "RoundRect " + std::to_string(left) + "," + std::to_string(top));
+  QRect box = dc->ToDeviceRect(left, top, right, bottom).adjusted(0, 0, -1, -1);
+  if (box.width() < 1 || box.height() < 1 || dc->s.rop2 == R2_NOP) return TRUE;
+  QPainter& p = dc->Painter();
+  dc->ApplyClip(p);
+  p.setCompositionMode(Rop2Mode(dc->s.rop2));
+  Pattern brush(*dc, dc->CurrentBrush());
+  Pen* pen = dc->CurrentPen();
+  p.setBrush(brush.ToQBrush());
+  if (pen && pen->Type() != PS_NULL)
+    p.setPen(QPen(QColor::fromRgb(PenColor(*dc, pen)), PenWidth(*dc, pen) == 1 ? 0 : PenWidth(*dc, pen)));
+  else
+    p.setPen(Qt::NoPen);
+  p.drawRoundedRect(box, dc->ToDeviceLengthX(width) / 2.0, dc->ToDeviceLengthY(height) / 2.0);
+  p.setBrush(Qt::NoBrush);
+  return TRUE;
+}
+
+int FillRect(HDC hdc, const RECT* r, HBRUSH hbr) {
+  Dc* dc = AsDc(hdc);
+  Brush* brush = AsBrush(hbr);
+  if (!dc || !r || !brush) return 0;
+  Record(dc, "FillRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                 "," + std::to_string(r->bottom));
+  if (r->right <= r->left || r->bottom <= r->top) return 1;
+  FillDevice(*dc, QRegion(dc->ToDeviceRect(r->left, r->top, r->right, r->bottom)), Pattern(*dc, brush), R2_COPYPEN);
+  return 1;
+}
+
+int FrameRect(HDC hdc, const RECT* r, HBRUSH hbr) {
+  Dc* dc = AsDc(hdc);
+  Brush* brush = AsBrush(hbr);
+  if (!dc || !r || !brush) return 0;
+  Record(dc, "FrameRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
+                 std::to_string(r->right) + "," + std::to_string(r->bottom));
+  if (r->right <= r->left || r->bottom <= r->top) return 1;
+  QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
+  FillDevice(*dc, FrameBands(box, 1), Pattern(*dc, brush), R2_COPYPEN);
+  return 1;
+}
+
+BOOL InvertRect(HDC hdc, const RECT* r) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || !r) return FALSE;
+  Record(dc, "InvertRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
+                 std::to_string(r->right) + "," + std::to_string(r->bottom));
+  ApplyRop3(*dc, dc->ToDeviceRect(r->left, r->top, r->right, r->bottom), nullptr, nullptr, DSTINVERT);
+  return TRUE;
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* r) {
+  Dc* dc = AsDc(hdc);
+  if (!dc || !r) return FALSE;
+  Record(dc, "DrawFocusRect " + std::to_string(r->left) + "," + std::to_string(r->top));
+  // A dotted frame drawn by XOR, so that drawing it again removes it.
+  QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
+  QRegion frame = FrameBands(box, 1);
+  dc->EndPainting();
+  QImage& s = dc->Surface();
+  for (const QRect& band : frame.intersected(dc->Visible()))
+    for (int y = band.top(); y <= band.bottom(); ++y)
+      for (int x = band.left(); x <= band.right(); ++x)
+        if ((x + y) % 2 == 0) s.setPixel(x, y, (~s.pixel(x, y) & 0x00FFFFFF) | 0xFF000000u);
+  return TRUE;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return CLR_INVALID;
+  QPoint d = dc->ToDevice(x, y);
+  if (!dc->Visible().contains(d)) return CLR_INVALID;
+  dc->EndPainting();
+  QRgb c = dc->DrawColor(color);
+  dc->Surface().setPixel(d, c);
+  return FromRgb(c);
+}
+
+BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) { return SetPixel(hdc, x, y, color) != CLR_INVALID; }
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  Dc* dc = AsDc(hdc);
+  if (!dc) return CLR_INVALID;
+  QPoint d = dc->ToDevice(x, y);
+  if (!dc->Visible().contains(d)) return CLR_INVALID;
+  dc->EndPainting();
+  return FromRgb(dc->Surface().pixel(d));
+}

@@ -1,0 +1,15 @@
+// Drawing tests run without a display and with the project's font mapping.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("FONTCONFIG_FILE", QUILLORY_TEST_FONTCONFIG, 1);
+  setenv("XDG_RUNTIME_DIR", testing::TempDir().c_str(), 0);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
