@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <mutex>
 
+#ifdef QUILLORY_ASAN
+// Fontconfig, underneath Qt's fonts, keeps its configuration for the life of
+// the process; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace gdi {
 
 const char* ProjectFontConfigFile() {

@@ -3,9 +3,6 @@
 
 #include <cstdlib>
 
-// Fontconfig keeps its configuration for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("FONTCONFIG_FILE", QUILLORY_TEST_FONTCONFIG, 1);
