@@ -8,26 +8,10 @@
 
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
+#include "platform/gdi/wingdi.h"  // the character-set numbers
 
 class IMultiLanguage;
 class IMultiLanguage2;
-
-constexpr int ANSI_CHARSET = 0;
-constexpr int DEFAULT_CHARSET = 1;
-constexpr int SYMBOL_CHARSET = 2;
-constexpr int SHIFTJIS_CHARSET = 128;
-constexpr int HANGUL_CHARSET = 129;
-constexpr int GB2312_CHARSET = 134;
-constexpr int CHINESEBIG5_CHARSET = 136;
-constexpr int GREEK_CHARSET = 161;
-constexpr int TURKISH_CHARSET = 162;
-constexpr int HEBREW_CHARSET = 177;
-constexpr int ARABIC_CHARSET = 178;
-constexpr int BALTIC_CHARSET = 186;
-constexpr int RUSSIAN_CHARSET = 204;
-constexpr int THAI_CHARSET = 222;
-constexpr int EASTEUROPE_CHARSET = 238;
-constexpr int OEM_CHARSET = 255;
 
 // Tables.
 int CharSetToCodePage(int charSet);
