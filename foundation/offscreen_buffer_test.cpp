@@ -1,0 +1,113 @@
+#include "foundation/offscreen_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/app_colors.h"
+#include "platform/gdi/sys_colors.h"
+
+namespace {
+
+TEST(OffscreenBitmap, GrowsAtOnceAndShrinksAfterAHundredOversizeRequests) {
+  OffscreenBitmap bitmap;
+  ASSERT_TRUE(bitmap.Ensure({640, 480}, 32, 1));
+  bitmap.Release();
+  EXPECT_EQ(bitmap.Width(), 672);
+  EXPECT_EQ(bitmap.Height(), 512);
+  HGDIOBJ big = bitmap.m_hObject;
+  for (int i = 0; i < 99; ++i) {
+    ASSERT_TRUE(bitmap.Ensure({100, 100}, 32, 1));
+    bitmap.Release();
+    ASSERT_EQ(bitmap.m_hObject, big) << "request " << i + 1;
+  }
+  ASSERT_TRUE(bitmap.Ensure({100, 100}, 32, 1));
+  bitmap.Release();
+  EXPECT_EQ(bitmap.Width(), 128);
+  EXPECT_EQ(bitmap.Height(), 128);
+}
+
+TEST(OffscreenBitmap, PaddingNestingAlternationAndDepthChange) {
+  OffscreenBitmap bitmap;
+  ASSERT_TRUE(bitmap.Ensure({32, 0}, 32, 1));
+  EXPECT_EQ(bitmap.Width(), 64);
+  EXPECT_EQ(bitmap.Height(), 32);
+  EXPECT_EQ(bitmap.Ensure({10, 10}, 32, 1), nullptr);  // held
+  bitmap.Release();
+  ASSERT_TRUE(bitmap.Ensure({1000, 1000}, 32, 1));
+  bitmap.Release();
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(bitmap.Ensure(i % 2 ? SIZE{1000, 1000} : SIZE{10, 10}, 32, 1));
+    bitmap.Release();
+  }
+  EXPECT_EQ(bitmap.Width(), 1024);
+  HGDIOBJ before = bitmap.m_hObject;
+  ASSERT_TRUE(bitmap.Ensure({10, 10}, 1, 1));
+  bitmap.Release();
+  EXPECT_NE(bitmap.m_hObject, before);
+  EXPECT_EQ(bitmap.Width(), 32);
+}
+
+TEST(CBufferDC, PaintsOffscreenAndBlitsToTheTarget) {
+  CDC target;
+  target.Attach(CreateCompatibleDC(nullptr));
+  HBITMAP surface = CreateCompatibleBitmap(GetScreenDC(), 50, 50);
+  HGDIOBJ old = ::SelectObject(target.m_hDC, surface);
+  {
+    CBufferDC buffer({50, 50}, &target);
+    ASSERT_TRUE(buffer.IsValid());
+    CBufferDC second({50, 50}, &target);
+    EXPECT_FALSE(second.IsValid());  // one painter at a time
+    buffer.FillSolidRect(0, 0, 50, 50, RGB(0, 200, 0));
+    buffer.BlitTo(&target, RECT{10, 10, 20, 20});
+  }
+  EXPECT_EQ(target.GetPixel(15, 15), RGB(0, 200, 0));
+  EXPECT_EQ(target.GetPixel(25, 25), RGB(0, 0, 0));
+  EXPECT_FALSE(GetSharedOffscreenBitmap()->InUse());
+  ::SelectObject(target.m_hDC, old);
+  target.DeleteDC();
+  DeleteObject(surface);
+}
+
+TEST(AppColors, SchemeByModeAndTheme) {
+  EXPECT_EQ(SystemColorMode(), 1);
+  SetAppColorMode(1);
+  EXPECT_EQ(GetAppColor(0), GetSysColor(COLOR_BTNFACE));  // not themed
+  SetThemeBinding({[]() -> BOOL { return TRUE; }, true});
+  EXPECT_EQ(GetAppColor(0), PALETTERGB(227, 227, 227));  // a 32-bit screen
+  EXPECT_EQ(GetAppColor(1), PALETTERGB(153, 153, 153));
+  EXPECT_EQ(GetAppColor(2), PALETTERGB(95, 95, 95));
+  EXPECT_EQ(GetAppColor(3), PALETTERGB(255, 255, 255));
+  EXPECT_EQ(GetAppColor(4), GetAppColor(1));
+  SetThemeBinding({});
+  SetAppColorMode(0);
+  EXPECT_EQ(GetAppColor(2), GetSysColor(COLOR_3DDKSHADOW));
+  int face = COLOR_BTNFACE;
+  COLORREF beige = RGB(212, 208, 200);
+  SetSysColors(1, &face, &beige);
+  EXPECT_EQ(SystemColorMode(), 0);
+  EXPECT_EQ(GetAppColor(0), beige);
+  COLORREF grey = RGB(192, 192, 192);
+  SetSysColors(1, &face, &grey);
+}
+
+TEST(AppPalette, StackOfTenLevels) {
+  LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
+  CPalette palette;
+  palette.CreatePalette(&lp);
+  SetAppPalette(&palette);
+  SetAppColorMode(1);
+  EXPECT_EQ(GetAppPalette(), &palette);
+  CDC dc;
+  dc.Attach(CreateCompatibleDC(nullptr));
+  HGDIOBJ original = ::GetCurrentObject(dc.m_hDC, OBJ_PAL);
+  for (int i = 0; i < 11; ++i) PushAppPalette(&dc);  // the eleventh changes nothing
+  EXPECT_EQ(::GetCurrentObject(dc.m_hDC, OBJ_PAL), palette.m_hObject);
+  for (int i = 0; i < 10; ++i) PopAppPalette(&dc);
+  EXPECT_EQ(::GetCurrentObject(dc.m_hDC, OBJ_PAL), original);
+  PopAppPalette(&dc);  // below the first level: nothing
+  SetAppColorMode(0);
+  EXPECT_EQ(GetAppPalette(), nullptr);
+  SetAppPalette(nullptr);
+  dc.DeleteDC();
+}
+
+}  // namespace
