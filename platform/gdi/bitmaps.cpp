@@ -125,7 +125,9 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, BIT
         dst[4 * x] = static_cast<BYTE>(qBlue(p));
         dst[4 * x + 1] = static_cast<BYTE>(qGreen(p));
         dst[4 * x + 2] = static_cast<BYTE>(qRed(p));
-        dst[4 * x + 3] = b->dibSection ? static_cast<BYTE>(qAlpha(b->image.pixel(x, y))) : 0;
+        dst[4 * x + 3] = b->image.format() == QImage::Format_ARGB32_Premultiplied
+                               ? static_cast<BYTE>(qAlpha(reinterpret_cast<const QRgb*>(b->image.constScanLine(y))[x]))
+                               : 0;
       } else if (h.biBitCount == 24) {
         dst[3 * x] = static_cast<BYTE>(qBlue(p));
         dst[3 * x + 1] = static_cast<BYTE>(qGreen(p));
@@ -151,10 +153,18 @@ int SetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, const void* lpBits, con
   int done = 0;
   for (UINT line = start; line < start + cLines && line < static_cast<UINT>(height); ++line, ++done) {
     int y = topDown ? static_cast<int>(line) : height - 1 - static_cast<int>(line);
+    const auto* in = reinterpret_cast<const QRgb*>(decoded.constScanLine(y));
+    bool raw32 = b->image.format() == QImage::Format_ARGB32_Premultiplied || b->image.format() == QImage::Format_RGB32;
+    auto* out = raw32 ? reinterpret_cast<QRgb*>(b->image.scanLine(y)) : nullptr;
     for (int x = 0; x < b->image.width(); ++x) {
-      QRgb p = decoded.pixel(x, y);
+      QRgb p = in[x];
       if (b->Monochrome()) p = qGray(p) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-      b->image.setPixel(x, y, p);
+      if (b->image.format() == QImage::Format_RGB32) p |= 0xFF000000u;
+      // 32-bit bytes go in as they are (premultiplied when they carry alpha).
+      if (out)
+        out[x] = p;
+      else
+        b->image.setPixel(x, y, p);
     }
   }
   return done;

@@ -338,5 +338,9 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   QPoint d = dc->ToDevice(x, y);
   if (!dc->Visible().contains(d)) return CLR_INVALID;
   dc->EndPainting();
-  return FromRgb(dc->Surface().pixel(d));
+  const QImage& s = dc->Surface();
+  // 32-bit surfaces answer their bytes as they are, alpha or not.
+  if (s.format() == QImage::Format_ARGB32_Premultiplied || s.format() == QImage::Format_RGB32)
+    return FromRgb(reinterpret_cast<const QRgb*>(s.constScanLine(d.y()))[d.x()]);
+  return FromRgb(s.pixel(d));
 }

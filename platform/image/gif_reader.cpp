@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +84,9 @@ int LoadGIF(const std::string& path, ImageDescriptor* image) {
   std::memset(image->palette, 0, sizeof(RGBQUAD) * static_cast<size_t>(image->colors));
   for (int i = 0; i < map->ColorCount && i < image->colors; ++i)
     image->palette[i] = {map->Colors[i].Blue, map->Colors[i].Green, map->Colors[i].Red, 0};
+  // The picture has as many colours as the file's table.
+  image->colors = std::min(map->ColorCount, image->colors);
+  image->header->biClrUsed = static_cast<DWORD>(image->colors);
   const GifImageDesc& d = gif->Image;
   if (d.Width <= 0 || d.Height <= 0 || d.Width > kImageMaxSide || d.Height > kImageMaxSide) return kImageBadData;
   // Outside the first image the screen shows its background (or the
