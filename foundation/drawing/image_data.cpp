@@ -1,10 +1,10 @@
-#include "foundation/image_data.h"
+#include "foundation/drawing/image_data.h"
 
 #include <array>
 #include <cstring>
 #include <vector>
 
-#include "foundation/config_overlay.h"
+#include "foundation/config/config_overlay.h"
 #include "platform/image/image_files.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "foundation/dc32.h"
+#include "foundation/drawing/dc32.h"
 
 #include <algorithm>
 #include <atomic>
 #include <new>
 #include <vector>
 
-#include "foundation/ui_font_table.h"
+#include "foundation/drawing/ui_font_table.h"
 
 namespace {
 std::atomic<int> serialCounter{0};

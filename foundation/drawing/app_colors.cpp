@@ -1,4 +1,4 @@
-#include "foundation/app_colors.h"
+#include "foundation/drawing/app_colors.h"
 
 #include "platform/gdi/sys_colors.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/offscreen_buffer.h"
+#include "foundation/drawing/offscreen_buffer.h"
 
 namespace {
 int Padded(int n) { return (n + 32) & ~31; }

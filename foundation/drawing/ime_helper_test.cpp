@@ -1,4 +1,4 @@
-#include "foundation/ime_helper.h"
+#include "foundation/drawing/ime_helper.h"
 
 #include <gtest/gtest.h>
 

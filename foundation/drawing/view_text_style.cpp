@@ -1,4 +1,4 @@
-#include "foundation/view_text_style.h"
+#include "foundation/drawing/view_text_style.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "foundation/ui_font_table.h"
+#include "foundation/drawing/ui_font_table.h"
 
 #include <cstring>
 
-#include "foundation/app_neighbours.h"
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/shell/shell_folders.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/ui_font_table.h"
+#include "foundation/drawing/ui_font_table.h"
 
 #include <gtest/gtest.h>
 

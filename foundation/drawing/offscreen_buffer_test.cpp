@@ -1,8 +1,8 @@
-#include "foundation/offscreen_buffer.h"
+#include "foundation/drawing/offscreen_buffer.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/app_colors.h"
+#include "foundation/drawing/app_colors.h"
 #include "platform/gdi/sys_colors.h"
 
 namespace {

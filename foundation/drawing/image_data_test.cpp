@@ -1,4 +1,4 @@
-#include "foundation/image_data.h"
+#include "foundation/drawing/image_data.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

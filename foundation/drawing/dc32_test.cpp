@@ -1,11 +1,11 @@
-#include "foundation/dc32.h"
+#include "foundation/drawing/dc32.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "foundation/ui_font_table.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/gdi/gdi_debug.h"
 
 namespace {

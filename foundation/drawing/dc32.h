@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "foundation/view_text_style.h"
+#include "foundation/drawing/view_text_style.h"
 #include "platform/gdi/afxgdi.h"
 
 class CDC32 : public CDC {

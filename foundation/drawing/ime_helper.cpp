@@ -1,6 +1,6 @@
-#include "foundation/ime_helper.h"
+#include "foundation/drawing/ime_helper.h"
 
-#include "foundation/code_pages.h"
+#include "foundation/encodings/code_pages.h"
 #include "platform/win/window.h"
 
 namespace {
