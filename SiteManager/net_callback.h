@@ -1,0 +1,89 @@
+// The waits of the program's networking operations. An operation started on
+// a channel reports to its callback, possibly on the library's own threads;
+// the caller then waits in it. CZNetCallback shows progress, offers cancel,
+// warns when the server stops answering for 3 seconds, gives up after 90,
+// and logs one row per operation in the network performance log.
+// TimedNetCallback only cancels an operation that outlives its time limit.
+#pragma once
+
+#include <atomic>
+#include <ctime>
+#include <string>
+
+#include "foundation/support/ustopwatch.h"
+#include "platform/base/cstring.h"
+#include "platform/base/windef.h"
+#include "platform/net/verir/net_callback.h"
+#include "platform/net/verir/net_channel.h"
+
+class CZNetCallback : public QVVerIR::NetCallback {
+ public:
+  CZNetCallback();
+  ~CZNetCallback() override = default;
+  CZNetCallback(const CZNetCallback&) = delete;
+  CZNetCallback& operator=(const CZNetCallback&) = delete;
+
+  void notify(QVVerIR::NetChannel* operation, int kind) final { OnEvent(operation, kind); }
+
+  // Kinds: 0 started, 1 and 2 ended, 3 progress.
+  virtual void OnEvent(QVVerIR::NetChannel* operation, int kind);
+  // Waits for the started operation to end; raises its failure, error 2
+  // when the user cancelled and 5 when the server stayed silent for 90 s.
+  virtual void Wait();
+  // The progress entry's texts for the next operation; null empties one.
+  virtual void SetTexts(const CString* message, const CString* title);
+  // Forgets the last operation; with none also the texts.
+  virtual void Reset(QVVerIR::NetChannel* operation);
+  // Handles the waiting window messages; false when the program quits.
+  virtual bool PumpMessages();
+  virtual void LogResult(int error, int perr, int rerr);
+
+  static constexpr ULONGLONG kNotRespondingMs = 3000;
+  static constexpr ULONGLONG kGiveUpMs = 90000;
+
+ protected:
+  // The wait proper: progress, cancel, the not-responding phase.
+  void WaitLoop();
+
+  // Written on the library's threads and polled by the wait.
+  std::atomic<QVVerIR::NetChannel*> operation{nullptr};
+  std::atomic<bool> done{false};
+  std::atomic<double> progress{0};
+  std::atomic<double> total{0};
+  std::atomic<ULONGLONG> lastActivity{0};  // tick milliseconds; 0 before a start
+  std::atomic<bool> started{false};
+
+  CString message;
+  CString title;
+  // Read by the waiting thread only after done.
+  std::string operationName;
+  std::string firstAddress;
+  std::string secondAddress;
+  UStopWatch stopwatch;
+  std::time_t startTime = 0;
+
+ private:
+  enum class NotResponding { kResumed, kGaveUp };
+  NotResponding WaitWhileNotResponding();
+  void CancelAndWait(QVVerIR::NetChannel* channel);
+};
+
+class TimedNetCallback : public QVVerIR::NetCallback {
+ public:
+  // result non-zero: the answer of Wait instead of the operation's outcome.
+  TimedNetCallback(int timeoutSeconds, unsigned char result = 0);
+  ~TimedNetCallback() override = default;
+
+  void notify(QVVerIR::NetChannel* operation, int kind) final { OnEvent(operation, kind); }
+  virtual void OnEvent(QVVerIR::NetChannel* operation, int kind);
+  // Until the end, cancelling once after the time limit; then result, or
+  // the operation's outcome (0, or its failure raised).
+  virtual int Wait();
+
+ protected:
+  std::atomic<QVVerIR::NetChannel*> operation{nullptr};
+  std::atomic<bool> done{false};
+  unsigned char result;
+  std::atomic<ULONGLONG> startTime{0};
+  int timeout;
+};
