@@ -32,6 +32,7 @@ class ScriptedChannel final : public NetChannel {
     callback_ = callback;
     startedAt_ = Now();
     ended_ = false;
+    abortedPumps_ = -1;
     outcome_ = 0;
     done_ = 0;
     callback_->notify(this, kNetEventStarted);
