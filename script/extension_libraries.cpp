@@ -20,7 +20,6 @@ struct ExtensionState {
   bool scanned = false;
   // In creation order; each cell roots its object.
   std::vector<QVValueCell*> objects;
-  NotesLibraryEntryPoints notes;
 };
 
 ExtensionState& State() {
@@ -68,7 +67,7 @@ void Bind(HMODULE library, const char* name, Function& slot) {
 }
 
 void BindNotesEntryPoints(HMODULE library) {
-  NotesLibraryEntryPoints& notes = State().notes;
+  NotesLibraryEntryPoints& notes = BoundNotesLibrary();
   if (notes.OpenNotesFileWithOpenFlagsW) return;
   Bind(library, "OpenNotesFileWithOpenFlagsW", notes.OpenNotesFileWithOpenFlagsW);
   if (!notes.OpenNotesFileWithOpenFlagsW) return;
@@ -108,7 +107,7 @@ bool ExtensionGetter(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 }  // namespace
 
-const NotesLibraryEntryPoints& GetNotesLibraryEntryPoints() { return State().notes; }
+const NotesLibraryEntryPoints& GetNotesLibraryEntryPoints() { return BoundNotesLibrary(); }
 
 CString GetExtensionFolder() { return GetConfigurationSubfolder(u"Extensions"); }
 

@@ -5,25 +5,13 @@
 #pragma once
 
 #include "platform/base/cstring.h"
+#include "platform/notes/notes_entry_points.h"
 
 struct JSContext;
 class JSObject;
 
 // The design-notes entry points, all bound from the first library that
-// exports the first of them. Keys are 64-character buffers.
-struct NotesLibraryEntryPoints {
-  void* (*OpenNotesFileWithOpenFlagsW)(const char16_t* path, unsigned char, unsigned char) = nullptr;
-  void (*CloseNotesFileW)(void* handle) = nullptr;
-  int (*SetNoteW)(void* handle, const char16_t* key, const char16_t* value) = nullptr;
-  int (*RemoveNoteW)(void* handle, const char16_t* key) = nullptr;
-  int (*GetNoteLengthW)(void* handle, const char16_t* key) = nullptr;
-  int (*GetNoteW)(void* handle, const char16_t* key, char16_t* buffer, int size) = nullptr;
-  int (*GetNotesKeyCountW)(void* handle) = nullptr;
-  int (*GetNotesKeysW)(void* handle, char16_t (*keys)[64], int count) = nullptr;
-  void* GetSiteRootForFileW = nullptr;
-  void* GetVersionNumW = nullptr;
-  void* GetVersionNameW = nullptr;
-};
+// exports the first of them, into the process's one table.
 const NotesLibraryEntryPoints& GetNotesLibraryEntryPoints();
 
 // The configuration folder's "Extensions\".
