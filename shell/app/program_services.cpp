@@ -1,5 +1,6 @@
 #include "shell/app/program_services.h"
 
+#include "SiteManager/net_perf_log.h"
 #include "engine/document/document_model_neighbours.h"
 #include "engine/markup/markup_model_services.h"
 #include "engine/markup/server_languages.h"
@@ -11,6 +12,7 @@
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "platform/notes/notes_entry_points.h"
 #include "shell/app/document_script_services.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
@@ -26,6 +28,10 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallDocumentModelNeighbours();
   LoadDocumentTypes();
   InstallDocumentScriptServices();
+  // The program's own design-notes library serves unless an extension
+  // library bound one first.
+  BindBuiltInNotesLibrary();
+  NetPerfLogStart();
 }
 
 void StopProgramServices() {
