@@ -1,5 +1,6 @@
 #include "engine/readers/help_topic_map.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -131,11 +132,10 @@ TEST_F(HelpTopicMapTest, TopicsOpenPagesOfTheirBooks) {
   EXPECT_EQ(map.ShowTopic(u"index.htm"), 0);  // the program's own book
   EXPECT_EQ(map.ShowTopic(u"Other:page.htm#site"), 0);
   EXPECT_EQ(map.ShowTopic(u"man:start.htm"), 0);  // a folder inside the help file
-  const std::vector<std::string> opened = Opened(3);
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], PageURL("Help/quillory/index.htm"));
-  EXPECT_EQ(opened[1], PageURL("Help/other/page.htm") + "#site");
-  EXPECT_EQ(opened[2], PageURL("Help/manual/guide/start.htm"));
+  // Each page opens in a process of its own, so the log's order is theirs.
+  EXPECT_THAT(Opened(3), ::testing::UnorderedElementsAre(PageURL("Help/quillory/index.htm"),
+                                                         PageURL("Help/other/page.htm") + "#site",
+                                                         PageURL("Help/manual/guide/start.htm")));
   EXPECT_EQ(bookDocuments, 1);  // read once
 }
 
@@ -153,13 +153,12 @@ TEST_F(HelpTopicMapTest, ContextNumbersMapToTopics) {
   EXPECT_EQ(map.ShowContextHelp(0x1f4), 0);
   EXPECT_EQ(map.ShowContextHelp(12345), 0);  // not in the map: the default topic
   EXPECT_EQ(map.ShowContextHelp(0x2a), 0);
-  const std::vector<std::string> opened = Opened(3);
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], PageURL("Help/other/page.htm"));
-  EXPECT_EQ(opened[1], PageURL("Help/quillory/index.htm"));
-  EXPECT_EQ(opened[2], PageURL("Help/manual/guide/start.htm"));
+  EXPECT_THAT(Opened(3), ::testing::UnorderedElementsAre(PageURL("Help/other/page.htm"),
+                                                         PageURL("Help/quillory/index.htm"),
+                                                         PageURL("Help/manual/guide/start.htm")));
   pl::ScriptedMessageBoxes boxes;
   EXPECT_EQ(map.ShowContextHelp(0x1f5), 0);  // a line too short to count: the default
+  EXPECT_EQ(Opened(4).size(), 4u);  // the opener ends before the folder goes
 }
 
 TEST_F(HelpTopicMapTest, UnreadableMapsAreTriedAgain) {
