@@ -78,8 +78,8 @@ struct BlockEditContext::LineWalk {
     return context->rules_.IsParagraphBreaker(tag) || context->rules_.IsBlockTag(tag);
   }
   // The near edge of a run the walk reaches first, and the far edge.
-  void Near(Run* run) const { backward ? position->SetAfterRun(run) : position->SetBeforeRun(run); }
-  void Far(Run* run) const { backward ? position->SetBeforeRun(run) : position->SetAfterRun(run); }
+  void Near(Run* run) const { backward ? position->Set(run, kOffsetAfter) : position->Set(run, kOffsetBefore); }
+  void Far(Run* run) const { backward ? position->Set(run, kOffsetBefore) : position->Set(run, kOffsetAfter); }
 };
 
 int BlockEditContext::LineText(RunWalker*, Run* run, int, int, void* user) {
@@ -237,10 +237,10 @@ int BlankPassOver(RunWalker*, Run*, int kind, int, void*) {
 int BlankStopAt(RunWalker*, Run* run, int, int leaving, void* user) {
   auto& walk = *static_cast<BlankWalk*>(user);
   if (leaving) {
-    walk.position->SetAfterRun(run);
+    walk.position->Set(run, kOffsetAfter);
     return kWalkContinue;
   }
-  walk.position->SetBeforeRun(run);
+  walk.position->Set(run, kOffsetBefore);
   return kWalkStop;
 }
 
@@ -315,15 +315,15 @@ int BlockEditContext::LineFeedsToBreaks(const RunRange& range) {
         return 0;
       }
       if (tail)
-        insertPos_.SetBeforeRun(tail);
+        insertPos_.Set(tail, kOffsetBefore);
       else
-        insertPos_.SetAfterRun(run);
+        insertPos_.Set(run, kOffsetAfter);
       if (InsertRun(br) < 0) {
         factory_.Free(br);
         return 0;
       }
       for (RunPos* pos : {&resultRange_.start, &resultRange_.end})
-        if (tail && pos->run == tail && pos->offset == 0) pos->SetBeforeRun(br);
+        if (tail && pos->run == tail && pos->offset == 0) pos->Set(br, kOffsetBefore);
       run->DeleteText(at, 1);
       if (run->AsText()->length == 0) DeleteRun(run);
       end -= at + 1;
@@ -353,7 +353,7 @@ int BlockEditContext::BreaksToLineFeeds(const RunRange& range) {
       if (feed) factory_.Free(feed);
       return 0;
     }
-    insertPos_.SetBeforeRun(run);
+    insertPos_.Set(run, kOffsetBefore);
     insertPos_.Normalize();
     if (InsertRun(feed) < 0) {
       factory_.Free(feed);
@@ -368,7 +368,7 @@ bool BlockEditContext::IsInlineOnlyRegion(Run* run) const {
   if (!run || !run->IsTemplateRegionTag()) return false;
   TagNestingState state(&rules_);
   RunPos before;
-  before.SetBeforeRun(run);
+  before.Set(run, kOffsetBefore);
   state.Reset(before);
   return !state.CanContain(TAG_GROUP_BODY);
 }
@@ -383,17 +383,17 @@ void BlockEditContext::DissolveElement(Run* element) {
       Run* last = element->LastChildRaw();
       if (pos->offset == kOffsetBefore || pos->offset == kOffsetInsideStart) {
         if (first)
-          pos->SetBeforeRun(first);
+          pos->Set(first, kOffsetBefore);
         else
-          pos->SetBeforeRun(element);
+          pos->Set(element, kOffsetBefore);
       } else if (last) {
-        pos->SetAfterRun(last);
+        pos->Set(last, kOffsetAfter);
       } else {
-        pos->SetAfterRun(element);
+        pos->Set(element, kOffsetAfter);
       }
     }
   }
-  if (insertPos_.run == element) insertPos_.SetBeforeRun(element);
+  if (insertPos_.run == element) insertPos_.Set(element, kOffsetBefore);
   while (Run* child = element->UnlinkFirstChild()) {
     parent->InsertChildAfter(child, after);
     after = child;
@@ -401,16 +401,18 @@ void BlockEditContext::DissolveElement(Run* element) {
   DeleteRun(element);
 }
 
-int BlockEditContext::IsolateFromAncestor(Run* run, Run* ancestor, Run** rest) {
+int BlockEditContext::IsolateFromAncestor(Run* run, Run* ancestor, Run** rest, Run** survivor) {
   *rest = nullptr;
+  if (survivor) *survivor = ancestor;
   RunPos pos;
-  pos.SetBeforeRun(run);
+  pos.Set(run, kOffsetBefore);
   Run* middle = SplitUpTo(ancestor, pos, FALSE);
   if (!middle) return 0;
-  pos.SetAfterRun(run);
+  pos.Set(run, kOffsetAfter);
   Run* after = SplitUpTo(middle, pos, FALSE);
   if (!after) return 0;
   if (after != middle) *rest = after;
+  if (middle == ancestor && survivor) *survivor = nullptr;
   DissolveElement(middle);
   return 1;
 }

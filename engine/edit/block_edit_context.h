@@ -44,8 +44,9 @@ class BlockEditContext : public BaseEditContext {
   // Splits ancestor and the elements down to run on both sides of run, then
   // dissolves the middle piece so that run stands between two pieces of
   // ancestor. rest is the piece after run (null when that is ancestor
-  // itself). 0 when a split fails.
-  int IsolateFromAncestor(Run* run, Run* ancestor, Run** rest);
+  // itself). survivor (may be null) receives ancestor, or null when nothing
+  // of it stood before run and it was dissolved. 0 when a split fails.
+  int IsolateFromAncestor(Run* run, Run* ancestor, Run** rest, Run** survivor = nullptr);
 
   // Moves the ranges off the element, moves its children out to stand where
   // it stood, and frees it.

@@ -156,7 +156,7 @@ class WrapAlignScanContext final : public BaseScanContext {
       stepResult_ = kWalkStop;
       return 1;
     }
-    insertPos_->SetAfterRun(run);
+    insertPos_->Set(run, kOffsetAfter);
     return 1;
   }
 
@@ -232,10 +232,10 @@ int ChangeBlockAlignmentContext::ClimbStart() {
         affectedRange_.start = workingRange_.start;
         return 1;
       }
-      workingRange_.start.SetBeforeRun(element);
+      workingRange_.start.Set(element, kOffsetBefore);
       startWrapper_ = element;
     } else if (IsBlockParagraphTag(tag)) {
-      affectedRange_.start.SetBeforeRun(element);
+      affectedRange_.start.Set(element, kOffsetBefore);
       if (first) {
         first = false;
         const RunPos limit{element, kOffsetBefore};
@@ -247,9 +247,9 @@ int ChangeBlockAlignmentContext::ClimbStart() {
       if (!RunPosEquals(workingRange_.start, affectedRange_.start)) startSplit_ = element;
       continue;
     } else if (first) {
-      workingRange_.start.SetBeforeRun(element);
+      workingRange_.start.Set(element, kOffsetBefore);
     }
-    affectedRange_.start.SetBeforeRun(element);
+    affectedRange_.start.Set(element, kOffsetBefore);
   }
   return 1;
 }
@@ -268,10 +268,10 @@ int ChangeBlockAlignmentContext::ClimbEnd() {
         affectedRange_.end = workingRange_.end;
         return 1;
       }
-      workingRange_.end.SetAfterRun(element);
+      workingRange_.end.Set(element, kOffsetAfter);
       endWrapper_ = element;
     } else if (IsBlockParagraphTag(tag)) {
-      affectedRange_.end.SetAfterRun(element);
+      affectedRange_.end.Set(element, kOffsetAfter);
       if (first) {
         first = false;
         const RunPos limit{element, kOffsetAfter};
@@ -283,9 +283,9 @@ int ChangeBlockAlignmentContext::ClimbEnd() {
       if (!RunPosEquals(workingRange_.end, affectedRange_.end)) endSplit_ = element;
       continue;
     } else if (first) {
-      workingRange_.end.SetAfterRun(element);
+      workingRange_.end.Set(element, kOffsetAfter);
     }
-    affectedRange_.end.SetAfterRun(element);
+    affectedRange_.end.Set(element, kOffsetAfter);
   }
   return 1;
 }
@@ -297,7 +297,7 @@ int ChangeBlockAlignmentContext::ComputeRange() {
   for (Run* element = workingRange_.end.GetContainer(); element && workingRange_.start.IsWithin(element) == 0;
        element = element->parent) {
     if (element->kind == RUN_ELEMENT && element->tag == TAG_TABLE) {
-      workingRange_.end.SetAfterRun(element);
+      workingRange_.end.Set(element, kOffsetAfter);
       affectedRange_ = workingRange_;
     }
   }
@@ -307,7 +307,7 @@ int ChangeBlockAlignmentContext::ComputeRange() {
   if (endWrapper_ && workingRange_.start.IsWithin(endWrapper_) == 0) affectedRange_.end = workingRange_.end;
   for (Run* element = affectedRange_.end.GetContainer(); element && affectedRange_.start.IsWithin(element) == 0;
        element = element->parent)
-    if (IsOldAlignmentWrapper(element)) affectedRange_.end.SetAfterRun(element);
+    if (IsOldAlignmentWrapper(element)) affectedRange_.end.Set(element, kOffsetAfter);
   if (RunPosEquals(resultRange_.start, affectedRange_.start)) {
     resultRange_.start.NormalizeForward();
     resultRange_.end.NormalizeForward();
@@ -434,16 +434,16 @@ int ChangeBlockAlignmentContext::ApplyChange() {
       openBlocks_.pop_back();
       if (IsAncestorOf(block, run)) {
         openBlocks_.push_back(block);
-        from.SetBeforeRun(run);
+        from.Set(run, kOffsetBefore);
         break;
       }
-      from.SetAfterRun(block);
+      from.Set(block, kOffsetAfter);
     }
     const RunPos beforeRun{run, kOffsetBefore};
     RunPos probe = from;
     if (!SkipBlankContent(probe, beforeRun)) {
       if (!Wrap(from, beforeRun)) return 0;
-      from.SetBeforeRun(run);
+      from.Set(run, kOffsetBefore);
     }
     keepWhole_.clear();
     if (run->flags & kMarkAlignable) {
@@ -463,13 +463,13 @@ int ChangeBlockAlignmentContext::ApplyChange() {
       if (run->kind == RUN_ELEMENT && !IsLayerTag(run->tag))
         from.Set(run, kOffsetInsideStart);
       else
-        from.SetAfterRun(run);
+        from.Set(run, kOffsetAfter);
       continue;
     }
     return 0;
   }
   while (!openBlocks_.empty()) {
-    from.SetAfterRun(openBlocks_.back());
+    from.Set(openBlocks_.back(), kOffsetAfter);
     openBlocks_.pop_back();
   }
   RunPos probe = from;
