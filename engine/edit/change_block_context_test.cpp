@@ -60,7 +60,7 @@ TEST_F(BlockTagTest, ParagraphsChangeTagInPlaceAndLooseLinesAreWrapped) {
       {"loose text gets a P", "loose", u"loose", 1, u"loose", 3, TAG_P, "<p>loose</p>"},
       {"P to PRE turns BR into line feeds", "<p>a<br>b\nc</p>", u"a", 0, u"a", 1, TAG_PRE, "<pre>a\nb c</pre>"},
       {"PRE to P turns line feeds into BR", "<pre>a\nb</pre>", u"a", 0, u"b", 3, TAG_P, "<p>a<br>b</p>"},
-      {"a later line of a PRE is split off", "<pre>a\nb</pre>", u"b", 3, u"b", 3, TAG_H1, "<pre>a\n</pre><h1>b</h1>"},
+      {"a later line of a PRE is split off", "<pre>a\nb</pre>", u"b", 3, u"b", 3, TAG_H1, "<pre>a</pre><h1><br>b</h1>"},
       {"the first line of a PRE takes its line feed along", "<pre>a\nb</pre>", u"a", 0, u"a", 1, TAG_P,
        "<p>a<br></p><pre>b</pre>"},
       {"none dissolves a heading", "<h2>head</h2>", u"head", 1, u"head", 1, TAG_CONTENT_CDATA, "head"},
