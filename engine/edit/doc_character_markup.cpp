@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr int kOpcodeCaretChange = 125;
-
-bool HasExtent(const RunRange& range) {
-  return range.start.run && range.end.run && !RunPos::SameNormalized(range.start, range.end);
-}
-
-bool IsCaret(const RunRange& range) { return range.start.run && range.end.run && !HasExtent(range); }
-
 // Script calls name tags and attributes in lower case.
 CString LowerName(const char16_t* name) {
   CString lower(name ? name : u"");
@@ -39,7 +31,9 @@ EditDescriptor TagDescriptor(int tagId, int forB, int forI, int other) {
   return descriptor;
 }
 
-EditDescriptor ApplyFontDescriptor(int attrId, const CString& value) {
+}  // namespace
+
+EditDescriptor ApplyFontMarkupDescriptor(int attrId, const CString& value) {
   switch (attrId) {
     case ATTR_COLOR:
     case ATTR_FACE:
@@ -56,7 +50,7 @@ EditDescriptor ApplyFontDescriptor(int attrId, const CString& value) {
   }
 }
 
-EditDescriptor RemoveFontDescriptor(int attrId) {
+EditDescriptor RemoveFontMarkupDescriptor(int attrId) {
   switch (attrId) {
     case ATTR_COLOR:
       return EditDescriptor(139);
@@ -71,6 +65,21 @@ EditDescriptor RemoveFontDescriptor(int attrId) {
     }
   }
 }
+
+EditDescriptor CharacterMarkupDescriptor(int tagId, bool apply) {
+  return apply ? TagDescriptor(tagId, 127, 128, 17) : TagDescriptor(tagId, 130, 131, 18);
+}
+
+namespace {
+
+constexpr int kOpcodeCaretChange = 125;
+
+bool HasExtent(const RunRange& range) {
+  return range.start.run && range.end.run && !RunPos::SameNormalized(range.start, range.end);
+}
+
+bool IsCaret(const RunRange& range) { return range.start.run && range.end.run && !HasExtent(range); }
+
 
 // One context as one edit of the document.
 HRESULT RunAsEdit(CorvelDoc& doc, const RunRange& range, const EditDescriptor& descriptor, ICorvelDocEditOp& context) {
@@ -107,7 +116,7 @@ HRESULT ApplyCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, c
   if (HasExtent(range) || (force && range.start.run && range.end.run))
     return ApplyCharacterMarkupToRange(doc, range, tagId, attributes, selection);
   if (!IsCaret(range)) return E_INVALIDARG;
-  return CaretChange(doc, range, TagDescriptor(tagId, 127, 128, 17),
+  return CaretChange(doc, range, CharacterMarkupDescriptor(tagId, true),
                      [&] { return doc.GetDocState().TogglePendingCharacterTag(range, tagId); });
 }
 
@@ -115,13 +124,13 @@ HRESULT ApplyCharacterMarkupToRange(CorvelDoc& doc, const RunRange& range, int t
                                     const RunRange* selection) {
   ApplyCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
                            tagId, attributes, SelectionOr(selection, range), false);
-  return RunAsEdit(doc, range, TagDescriptor(tagId, 127, 128, 17), context);
+  return RunAsEdit(doc, range, CharacterMarkupDescriptor(tagId, true), context);
 }
 
 HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection) {
   if (HasExtent(range)) return RemoveCharacterMarkupFromRange(doc, range, tagId, selection, false);
   if (!IsCaret(range)) return E_INVALIDARG;
-  return CaretChange(doc, range, TagDescriptor(tagId, 130, 131, 18),
+  return CaretChange(doc, range, CharacterMarkupDescriptor(tagId, false),
                      [&] { return doc.GetDocState().TogglePendingCharacterTag(range, tagId); });
 }
 
@@ -129,7 +138,7 @@ HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, in
                                        bool noMerge) {
   RemoveCharContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
                             tagId, SelectionOr(selection, range), noMerge);
-  return RunAsEdit(doc, range, TagDescriptor(tagId, 130, 131, 18), context);
+  return RunAsEdit(doc, range, CharacterMarkupDescriptor(tagId, false), context);
 }
 
 HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
@@ -139,7 +148,7 @@ HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int at
     return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection);
   if (!IsCaret(range)) return E_INVALIDARG;
   ICorvelDocState& state = doc.GetDocState();
-  const EditDescriptor descriptor = ApplyFontDescriptor(attrId, value);
+  const EditDescriptor descriptor = ApplyFontMarkupDescriptor(attrId, value);
   switch (attrId) {
     case ATTR_FACE:
       return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, &value, 0); });
@@ -163,7 +172,7 @@ HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId,
                             working.start.run && working.start.run->tag == tagId && working.end.run &&
                             working.end.run->tag == tagId;
   if (wholeElement) doc.BeginReformatBatch();
-  const HRESULT result = RunAsEdit(doc, working, ApplyFontDescriptor(attrId, value), context);
+  const HRESULT result = RunAsEdit(doc, working, ApplyFontMarkupDescriptor(attrId, value), context);
   if (wholeElement) doc.EndReformatBatch();
   return result;
 }
@@ -176,7 +185,7 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
   if (tagId != TAG_FONT && tagId != TAG_SPAN)
     return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
   ICorvelDocState& state = doc.GetDocState();
-  const EditDescriptor descriptor = RemoveFontDescriptor(attrId);
+  const EditDescriptor descriptor = RemoveFontMarkupDescriptor(attrId);
   switch (attrId) {
     case ATTR_FACE:
       return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, nullptr, 0); });
@@ -194,5 +203,5 @@ HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tag
                                   const RunRange* selection, bool noMerge) {
   RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
                             tagId, attrId, SelectionOr(selection, range), noMerge);
-  return RunAsEdit(doc, range, RemoveFontDescriptor(attrId), context);
+  return RunAsEdit(doc, range, RemoveFontMarkupDescriptor(attrId), context);
 }

@@ -11,6 +11,7 @@
 #include "platform/base/winerror.h"
 
 class CorvelDoc;
+class EditDescriptor;
 struct AttrList;
 
 // force sends a caret to the range form too (an empty element at the caret).
@@ -32,3 +33,9 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
                          bool useStyles);
 HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
                                   const RunRange* selection, bool noMerge);
+
+// The descriptors these operations record: applying (apply set) or removing
+// a character tag, and applying or removing a font property.
+EditDescriptor CharacterMarkupDescriptor(int tagId, bool apply);
+EditDescriptor ApplyFontMarkupDescriptor(int attrId, const CString& value);
+EditDescriptor RemoveFontMarkupDescriptor(int attrId);

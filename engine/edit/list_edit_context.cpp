@@ -1,0 +1,480 @@
+#include "engine/edit/list_edit_context.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "engine/document/corvel_doc.h"
+#include "engine/edit/doc_edit_services.h"
+#include "engine/markup/tag_nesting_state.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/history/doc_state.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+
+namespace {
+
+bool IsBlankText(const Run* run) {
+  if (!run->IsText()) return false;
+  const TextRun* text = run->AsText();
+  for (int i = 0; i < text->length; ++i)
+    if (!std::iswspace(static_cast<wint_t>(text->text[i]))) return false;
+  return true;
+}
+
+bool IsElement(const Run* run, int tag) { return run && run->kind == RUN_ELEMENT && run->tag == tag; }
+
+// a lies before b in the document.
+bool PosLess(const RunPos& a, const RunPos& b) { return RunRange(b, a, 2).IsReversed(); }
+
+bool Intersects(Run* run, const RunPos& from, const RunPos& to) {
+  const bool endsBefore = !PosLess(from, RunPos{run, kOffsetAfter});
+  const bool startsAfter = !PosLess(RunPos{run, kOffsetBefore}, to);
+  return !endsBefore && !startsAfter;
+}
+
+Run* PreviousNonBlank(Run* run) {
+  Run* previous = run->PrevRaw();
+  while (previous && IsBlankText(previous)) previous = previous->PrevRaw();
+  return previous;
+}
+
+Run* NextNonBlank(Run* run) {
+  Run* next = run->NextRaw();
+  while (next && IsBlankText(next)) next = next->NextRaw();
+  return next;
+}
+
+void DropSourceMarks(Run* run) {
+  for (int attr : {ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME, ATTR_OMIT_END_TAG, ATTR_OMIT_START_TAG})
+    run->internalAttrs.Erase(attr);
+}
+
+}  // namespace
+
+bool IsListElementTag(int tag) {
+  return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL;
+}
+
+bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
+
+ListEditContext::ListEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                                 CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range)
+    : BlockEditContext(rules, encoder, factory, runManager, range), styles_(styles) {
+  ready_ = ComputeRange();
+}
+
+Run* ListEditContext::LimitContainer(const RunPos& pos) const {
+  for (Run* element = pos.GetContainer(); element; element = element->parent) {
+    if (!element->IsTagged()) continue;
+    if (element->tag == TAG_BODY || element->tag == TAG_TD || element->tag == TAG_TH) return element;
+    if (element->tag != TAG_FORM && rules_.IsBoundaryOrPositioned(element, styles_)) return element;
+    if (rules_.IsLayerOrPositioned(element, styles_)) return element;
+  }
+  return nullptr;
+}
+
+int ListEditContext::ComputeRange() {
+  if (!workingRange_.start.run || !workingRange_.end.run) return 0;
+  // A list never reaches across a table cell, a layer or a positioned
+  // element: such a range is refused before anything changes.
+  container_ = LimitContainer(workingRange_.start);
+  if (!container_ || container_ != LimitContainer(workingRange_.end)) return 0;
+  affectedRange_.Set(container_, kOffsetInsideStart, container_, kOffsetInsideEnd, 2);
+  return 1;
+}
+
+HRESULT ListEditContext::Apply() {
+  if (!ready_ || !CollectBlocks()) return E_FAIL;
+  if (!(blocks_.empty() ? ApplyAtCaret() : PlanLevels())) return E_FAIL;
+  MergeAdjacentLists(container_);
+  if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
+  return S_OK;
+}
+
+// ---- blocks ----
+
+int ListEditContext::CollectBlocks() {
+  blocks_.clear();
+  CollectFrom(container_, nullptr, workingRange_.start, workingRange_.end);
+  return 1;
+}
+
+void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& to) {
+  for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->kind != RUN_ELEMENT || !Intersects(child, from, to)) continue;
+    if (IsListItemTag(child->tag)) {
+      Block block;
+      block.runs.push_back(child);
+      block.item = child;
+      block.holder = list;
+      blocks_.push_back(block);
+    } else if (IsListElementTag(child->tag)) {
+      CollectList(child, from, to);
+    }
+  }
+}
+
+void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to) {
+  Block loose;
+  loose.holder = holder;
+  auto flush = [&] {
+    while (!loose.runs.empty() && IsBlankText(loose.runs.back())) loose.runs.pop_back();
+    if (!loose.runs.empty()) blocks_.push_back(loose);
+    loose.runs.clear();
+  };
+  for (Run* child = parent->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (IsBlankText(child)) {
+      if (!loose.runs.empty()) loose.runs.push_back(child);
+      continue;
+    }
+    if (!Intersects(child, from, to)) {
+      flush();
+      continue;
+    }
+    const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
+    if (element && IsListElementTag(child->tag)) {
+      flush();
+      CollectList(child, from, to);
+    } else if (IsElement(child, TAG_BLOCKQUOTE)) {
+      flush();
+      CollectFrom(child, child, from, to);
+    } else if ((child->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, child))) ||
+               IsElement(child, TAG_TABLE)) {
+      flush();
+      Block block;
+      block.runs.push_back(child);
+      block.holder = holder;
+      blocks_.push_back(block);
+    } else {
+      loose.runs.push_back(child);
+    }
+  }
+  flush();
+}
+
+bool ListEditContext::Adjacent(const Block& before, const Block& after) const {
+  return NextNonBlank(before.runs.back()) == after.runs.front();
+}
+
+void ListEditContext::ApplyMargins(Run* element) const {
+  if (!ServiceUsesCssForSingleLineParagraphs()) return;
+  ServiceSetInlineStyleProperty(element, 55, u"0");
+  ServiceSetInlineStyleProperty(element, 52, u"0");
+}
+
+// ---- moves ----
+
+Run* ListEditContext::WrapRuns(int tag, Run* first, Run* last) {
+  Run* element = factory_.CreateElement(tag, nullptr, nullptr);
+  if (!element) return nullptr;
+  element->InsertBeforeSibling(first);
+  for (Run* run = first; run;) {
+    Run* next = run == last ? nullptr : run->NextRaw();
+    run->Unlink();
+    element->AppendChild(run);
+    run = next;
+  }
+  return element;
+}
+
+Run* ListEditContext::MakeItem(const Block& block, int itemTag) {
+  Run* only = block.runs.size() == 1 ? block.runs.front() : nullptr;
+  if (IsElement(only, TAG_P)) {
+    // The paragraph itself becomes the item, keeping its attributes.
+    only->tag = itemTag;
+    DropSourceMarks(only);
+    return only;
+  }
+  return WrapRuns(itemTag, block.runs.front(), block.runs.back());
+}
+
+namespace {
+
+// The siblings after run move into a shallow copy of its parent placed
+// right after the parent; the copy, or null when nothing followed.
+Run* SplitParentAfter(ICorvelRunFactory& factory, Run* run, bool* failed) {
+  *failed = false;
+  Run* parent = run->parent;
+  if (!run->NextRaw()) return nullptr;
+  Run* rest = nullptr;
+  if (FAILED(factory.Clone(parent, &rest, FALSE)) || !rest) {
+    *failed = true;
+    return nullptr;
+  }
+  rest->InsertAfterSibling(parent);
+  while (Run* moved = run->NextRaw()) {
+    moved->Unlink();
+    rest->AppendChild(moved);
+  }
+  return rest;
+}
+
+bool HoldsOnlyBlank(const Run* run) {
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+    if (!IsBlankText(child)) return false;
+  return true;
+}
+
+}  // namespace
+
+int ListEditContext::LiftItem(Run* item) {
+  Run* list = item->parent;
+  bool failed = false;
+  SplitParentAfter(factory_, item, &failed);
+  if (failed) return 0;
+  item->Unlink();
+  item->InsertAfterSibling(list);
+  if (HoldsOnlyBlank(list)) DeleteRun(list);
+  Run* outer = item->parent;
+  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
+  if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
+    // A list nested in an item: the item follows that item in the outer list.
+    item->Unlink();
+    item->InsertAfterSibling(outer);
+    return 1;
+  }
+  // Out of every list: the item becomes a paragraph, or gives way to the
+  // block it holds.
+  Run* first = item->FirstChildRaw();
+  while (first && IsBlankText(first)) first = first->NextRaw();
+  const bool holdsBlock = first && first->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, first)) &&
+                          !NextNonBlank(first);
+  if (holdsBlock) {
+    DissolveElement(item);
+  } else {
+    item->tag = TAG_P;
+    DropSourceMarks(item);
+  }
+  return 1;
+}
+
+int ListEditContext::LiftOutOfQuote(const Block& block) {
+  Run* quote = block.holder;
+  bool failed = false;
+  SplitParentAfter(factory_, block.runs.back(), &failed);
+  if (failed) return 0;
+  Run* after = quote;
+  for (Run* run : block.runs) {
+    run->Unlink();
+    run->InsertAfterSibling(after);
+    after = run;
+  }
+  if (HoldsOnlyBlank(quote)) DeleteRun(quote);
+  return 1;
+}
+
+void ListEditContext::MergeAdjacentLists(Run* container) {
+  for (Run* child = container->FirstChildRaw(); child;) {
+    Run* next = child->NextRaw();
+    if (child->kind == RUN_ELEMENT) {
+      const bool joinable = IsListElementTag(child->tag) || child->tag == TAG_BLOCKQUOTE;
+      Run* previous = joinable ? PreviousNonBlank(child) : nullptr;
+      if (previous && previous->kind == RUN_ELEMENT && previous->tag == child->tag) {
+        while (Run* moved = child->UnlinkFirstChild()) previous->AppendChild(moved);
+        DeleteRun(child);
+        MergeAdjacentLists(previous);
+      } else if (joinable || IsListItemTag(child->tag)) {
+        MergeAdjacentLists(child);
+      }
+    }
+    child = next;
+  }
+}
+
+// ---- indent ----
+
+int ListIndentContext::PlanLevels() {
+  std::vector<bool> adjacent(blocks_.size(), false);
+  for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
+  Run* quote = nullptr;
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    const Block& block = blocks_[i];
+    if (block.item) {
+      // One level deeper: a list of the same kind inside the list, joined
+      // with a neighbouring one afterwards.
+      Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
+      if (!nested) return 0;
+      ApplyMargins(nested);
+      quote = nullptr;
+      continue;
+    }
+    if (quote && adjacent[i]) {
+      for (Run* run : block.runs) {
+        run->Unlink();
+        quote->AppendChild(run);
+      }
+      continue;
+    }
+    quote = WrapRuns(TAG_BLOCKQUOTE, block.runs.front(), block.runs.back());
+    if (!quote) return 0;
+    ApplyMargins(quote);
+  }
+  return 1;
+}
+
+int ListIndentContext::ApplyAtCaret() {
+  Run* quote = factory_.CreateElement(TAG_BLOCKQUOTE, nullptr, nullptr);
+  if (!quote) return 0;
+  insertPos_ = workingRange_.start;
+  if (InsertRun(quote) < 0) {
+    factory_.Free(quote);
+    return 0;
+  }
+  ApplyMargins(quote);
+  resultRange_.Set(quote, kOffsetInsideStart, quote, kOffsetInsideStart, 2);
+  return 1;
+}
+
+// ---- outdent ----
+
+int ListOutdentContext::PlanLevels() {
+  for (const Block& block : blocks_) {
+    if (block.item) {
+      if (!LiftItem(block.item)) return 0;
+    } else if (block.holder) {
+      if (!LiftOutOfQuote(block)) return 0;
+    }
+  }
+  return 1;
+}
+
+// ---- list markup ----
+
+ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
+                                     StyleLookupTable* styles, const RunRange& range, int listTag)
+    : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
+  if (!IsListElementTag(listTag)) ready_ = 0;
+}
+
+int ListMarkupContext::RemoveList() {
+  for (const Block& block : blocks_) {
+    // Nested lists leave level by level until the item is out of all.
+    while (block.item->parent && block.item->parent->kind == RUN_ELEMENT &&
+           IsListElementTag(block.item->parent->tag))
+      if (!LiftItem(block.item)) return 0;
+  }
+  return 1;
+}
+
+int ListMarkupContext::ChangeListKind(Run* list) {
+  const bool toDefinitions = listTag_ == TAG_DL;
+  bool definition = false;
+  for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->kind != RUN_ELEMENT || !IsListItemTag(child->tag)) continue;
+    if (toDefinitions) {
+      child->tag = definition ? TAG_DD : TAG_DT;
+      definition = !definition;
+    } else {
+      child->tag = TAG_LI;
+    }
+    DropSourceMarks(child);
+  }
+  list->tag = listTag_;
+  DropSourceMarks(list);
+  return 1;
+}
+
+int ListMarkupContext::PlanLevels() {
+  const bool removing = std::all_of(blocks_.begin(), blocks_.end(), [&](const Block& block) {
+    return block.item && block.holder->tag == listTag_;
+  });
+  if (removing) return RemoveList();
+  std::vector<bool> adjacent(blocks_.size(), false);
+  for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
+  Run* list = nullptr;
+  bool definition = false;
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    const Block& block = blocks_[i];
+    if (block.item) {
+      if (block.holder->tag != listTag_ && !ChangeListKind(block.holder)) return 0;
+      list = nullptr;
+      continue;
+    }
+    if (!list || !adjacent[i]) {
+      list = factory_.CreateElement(listTag_, nullptr, nullptr);
+      if (!list) return 0;
+      list->InsertBeforeSibling(block.runs.front());
+      ApplyMargins(list);
+      // After a term the first new item is its definition.
+      Run* previous = PreviousNonBlank(list);
+      Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : nullptr;
+      while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
+      definition = IsElement(lastItem, TAG_DT);
+    }
+    const int itemTag = listTag_ != TAG_DL ? TAG_LI : definition ? TAG_DD : TAG_DT;
+    definition = !definition;
+    Run* item = MakeItem(block, itemTag);
+    if (!item) return 0;
+    item->Unlink();
+    list->AppendChild(item);
+  }
+  return 1;
+}
+
+int ListMarkupContext::ApplyAtCaret() {
+  Run* list = factory_.CreateElement(listTag_, nullptr, nullptr);
+  Run* item = factory_.CreateElement(listTag_ == TAG_DL ? TAG_DT : TAG_LI, nullptr, nullptr);
+  if (!list || !item) {
+    if (list) factory_.Free(list);
+    if (item) factory_.Free(item);
+    return 0;
+  }
+  list->AppendChild(item);
+  insertPos_ = workingRange_.start;
+  if (InsertRun(list) < 0) {
+    factory_.Free(list);
+    return 0;
+  }
+  ApplyMargins(list);
+  resultRange_.Set(item, kOffsetInsideStart, item, kOffsetInsideStart, 2);
+  return 1;
+}
+
+// ---- the document's operations ----
+
+namespace {
+
+HRESULT RunListEdit(CorvelDoc& doc, const RunRange& range, const EditDescriptor& descriptor,
+                    ICorvelDocEditOp& context) {
+  const HRESULT opened = doc.BeginEdit(range, descriptor);
+  if (FAILED(opened)) return opened;
+  const HRESULT result = doc.PerformEdit(&context);
+  doc.EndEdit();
+  return result;
+}
+
+}  // namespace
+
+HRESULT SetListTag(CorvelDoc& doc, const RunRange& range, int listTag) {
+  if (range.IsCollapsed()) doc.GetDocState().Invalidate();
+  ListMarkupContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+                            &doc.GetStyleLookupTable(), range, listTag);
+  Run* list = nullptr;
+  EditDescriptor descriptor(65);
+  if (doc.GetDocState().GetList(range, listTag, &list) == 0) {
+    CString name;
+    GetUpperCaseTagName(name, listTag);
+    descriptor = EditDescriptor(64);
+    descriptor.FormatScript(1, {EditScriptArg(name)});
+  }
+  return RunListEdit(doc, range, descriptor, context);
+}
+
+HRESULT IndentList(CorvelDoc& doc, const RunRange& range) {
+  if (range.IsCollapsed()) doc.GetDocState().Invalidate();
+  ListIndentContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+                            &doc.GetStyleLookupTable(), range);
+  return RunListEdit(doc, range, EditDescriptor(63), context);
+}
+
+HRESULT OutdentList(CorvelDoc& doc, const RunRange& range) {
+  if (range.IsCollapsed()) doc.GetDocState().Invalidate();
+  ListOutdentContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+                             &doc.GetStyleLookupTable(), range);
+  return RunListEdit(doc, range, EditDescriptor(66), context);
+}

@@ -1,0 +1,103 @@
+// The list edits: indent, outdent, and setting or removing a list type (UL,
+// OL, MENU, DIR, DL). The range is cut into blocks (paragraph-like units),
+// each with its place in the list structure; the subclass moves every block
+// to its new place, and neighbouring lists of the same kind are joined.
+#pragma once
+
+#include <vector>
+
+#include "engine/edit/block_edit_context.h"
+
+class StyleLookupTable;
+
+class ListEditContext : public BlockEditContext {
+ public:
+  ListEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                  CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range);
+
+  HRESULT Apply() override;
+  int ComputeRange() override;
+  int CollectBlocks() override;
+  int ApplyChange() override { return PlanLevels(); }
+
+ protected:
+  // One block: a list item, the runs of one paragraph-like unit outside any
+  // item, with the list or BLOCKQUOTE that holds it.
+  struct Block {
+    std::vector<Run*> runs;
+    Run* item = nullptr;   // LI, DT or DD standing for the block
+    Run* holder = nullptr;  // the list of the item, or the BLOCKQUOTE of the runs
+  };
+
+  virtual int PlanLevels() = 0;
+  virtual int ApplyAtCaret() = 0;
+
+  // A new element of the tag put where first stands; first and the runs
+  // after it up to last move into it.
+  Run* WrapRuns(int tag, Run* first, Run* last);
+  // The item leaves its list one level: into the list around it, or out of
+  // the list as a paragraph.
+  int LiftItem(Run* item);
+  // The runs leave the BLOCKQUOTE that holds them.
+  int LiftOutOfQuote(const Block& block);
+  // The runs of a block outside any list become one item of the tag.
+  Run* MakeItem(const Block& block, int itemTag);
+  // Lists and BLOCKQUOTEs whose previous sibling past blank text has their
+  // tag take over its place: their children join it.
+  void MergeAdjacentLists(Run* container);
+  // Blocks that follow each other with nothing but blank text between.
+  bool Adjacent(const Block& before, const Block& after) const;
+  // The role's single-line paragraph setting: zero top and bottom margins.
+  void ApplyMargins(Run* element) const;
+
+  StyleLookupTable* styles_;
+  Run* container_ = nullptr;
+  std::vector<Block> blocks_;
+
+ private:
+  Run* LimitContainer(const RunPos& pos) const;
+  void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
+  void CollectList(Run* list, const RunPos& from, const RunPos& to);
+};
+
+class ListIndentContext final : public ListEditContext {
+ public:
+  using ListEditContext::ListEditContext;
+
+ protected:
+  int PlanLevels() override;
+  int ApplyAtCaret() override;
+};
+
+class ListOutdentContext final : public ListEditContext {
+ public:
+  using ListEditContext::ListEditContext;
+
+ protected:
+  int PlanLevels() override;
+  int ApplyAtCaret() override { return 1; }
+};
+
+class ListMarkupContext final : public ListEditContext {
+ public:
+  ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
+                    CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range, int listTag);
+
+ protected:
+  int PlanLevels() override;
+  int ApplyAtCaret() override;
+
+ private:
+  int RemoveList();
+  int ChangeListKind(Run* list);
+  int listTag_;
+};
+
+bool IsListElementTag(int tag);
+bool IsListItemTag(int tag);
+
+class CorvelDoc;
+// The document's list operations; each is one undoable edit.
+HRESULT SetListTag(CorvelDoc& doc, const RunRange& range, int listTag);
+HRESULT IndentList(CorvelDoc& doc, const RunRange& range);
+HRESULT OutdentList(CorvelDoc& doc, const RunRange& range);

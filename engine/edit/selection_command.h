@@ -1,0 +1,86 @@
+// SelectionCommand: the command object through which the editing view, the
+// script layer and the page dialogs apply one formatting command to the
+// current selection of a page, or ask what formatting it has. A selection of
+// many ranges (marked table cells, areas of a map) is walked range by range
+// inside one edit, so the whole command is one undoable step.
+#pragma once
+
+#include "engine/model/positions/run_pos.h"
+#include "platform/base/cstring.h"
+
+class CorvelDoc;
+class EditDescriptor;
+struct AttrList;
+
+// Where the application's current selection is: its document and range.
+class ICurrentSelection {
+ public:
+  virtual ~ICurrentSelection() = default;
+  // False when there is no current selection.
+  virtual bool Get(CorvelDoc** doc, RunRange* range) = 0;
+};
+
+class SelectionCommand {
+ public:
+  // selection (may be null) reports the application's current selection;
+  // without one the document's own selection stands for it.
+  explicit SelectionCommand(CorvelDoc& doc, ICurrentSelection* selection = nullptr);
+  SelectionCommand(const SelectionCommand&) = delete;
+  SelectionCommand& operator=(const SelectionCommand&) = delete;
+  ~SelectionCommand();
+
+  // ---- the bracket ----
+  // Opens one step over an object selection (or always with force); 1 when
+  // the caller may go on, 0 when the step could not be opened or one is
+  // already open.
+  int OpenEdit(const RunRange& range, const EditDescriptor& descriptor, bool snapshotAtOpen, bool force);
+  // Commits range (the record's own when null) and ends the step.
+  int Close(const RunRange* range);
+  bool IsActive() const { return active_; }
+
+  // ---- queries: 0 not set, 1 set alike over the selection, 2 mixed ----
+  int GetParagraphFormat(const RunRange& range, Run** blockRun);
+  bool IsListFormat(const RunRange& range, int listTag);
+  // code: 1 not set, 2 left, 3 center, 4 right, 5 justify.
+  int HasAlignment(const RunRange& range, int code);
+  int GetFontFace(const RunRange& range, CString& face, bool emptyMatches);
+  bool GetFontSize(const RunRange& range, CString& size);
+  bool GetFontColor(const RunRange& range, CString& color);
+  int HasCharacterMarkup(const RunRange& range, int tag);
+  // The preferred tag of the pair B/STRONG or I/EM, then its twin.
+  int QueryCharacterMarkup(const RunRange& range, int tag);
+  int GetClassName(const RunRange& range, CString& className);
+
+  // ---- commands: 1 when at least one range was walked ----
+  int SetParagraphFormat(const RunRange& range, int tag);
+  int ToggleList(const RunRange& range, int listTag);
+  int Indent(const RunRange& range);
+  int Outdent(const RunRange& range);
+  // code: 0 left, 1 center, 2 right, 3 none, 4 justify.
+  int SetAlignment(const RunRange& range, int code);
+  int ApplyFontAttribute(const RunRange& range, int tag, int attrId, const CString& value, bool force, bool useCss);
+  int RemoveFontAttribute(const RunRange& range, int tag, int attrId, bool useCss);
+  int ApplyCharacterMarkup(const RunRange& range, int tag, bool force);
+  int RemoveCharacterMarkup(const RunRange& range, int tag, bool alsoCss);
+  // Bold on also takes the twin tag (STRONG for B) out of what it covers.
+  int ToggleCharacterMarkupOn(const RunRange& range, int tag, bool force);
+  int ToggleCharacterMarkupOff(const RunRange& range, int tag);
+
+  // The tag a request uses and its twin (0 when none), by the role's
+  // preference for STRONG and EM.
+  static void CharacterMarkupTwin(int tag, int* preferred, int* twin);
+
+ private:
+  template <class PerRange>
+  int Bracketed(const RunRange& range, const EditDescriptor& descriptor, const PerRange& perRange);
+  template <class PerRange>
+  void Walk(const RunRange& range, const PerRange& perRange, int* walked);
+  bool CurrentSelection(RunRange* range);
+
+  CorvelDoc& doc_;
+  ICurrentSelection* selection_;
+  bool active_ = false;
+  int opcode_ = 0;
+  RunRange range_;
+  bool snapshotAtOpen_ = false;
+};
