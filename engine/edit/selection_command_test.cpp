@@ -1,0 +1,147 @@
+#include "engine/edit/selection_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/edit/change_block_alignment_context.h"
+#include "engine/edit/edit_test_page.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_data.h"
+#include "engine/model/selection/object_selections.h"
+
+namespace {
+
+bool NoCss() { return false; }
+bool NoLogicalEmphasis() { return false; }
+
+// Marked cells of a table, row by row.
+class MarkedCells : public ViewItemTableState {
+ public:
+  explicit MarkedCells(std::vector<std::vector<::Run*>> grid) : grid_(std::move(grid)) {}
+  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
+  bool HasSeveralParts() const override { return true; }
+  int RowCount() const override { return static_cast<int>(grid_.size()); }
+  int ColumnCount() const override { return grid_.empty() ? 0 : static_cast<int>(grid_[0].size()); }
+  bool CellExists(int, int) const override { return true; }
+  bool IsCellSelected(int, int) const override { return true; }
+  ::Run* GetCellRun(int row, int column) const override { return grid_[row][column]; }
+  int GetRange(RunRange* out) const override {
+    out->SetRunSpan(grid_[0][0], grid_.back().back());
+    return 1;
+  }
+
+ private:
+  std::vector<std::vector<::Run*>> grid_;
+};
+
+class CellSelectionData : public SelectionRunData {
+ public:
+  explicit CellSelectionData(SelectionState* state) : state_(state) {}
+  ~CellSelectionData() override { delete state_; }
+  SelectionState* GetActiveState() const override { return state_; }
+  SelectionState* GetStoredState() const override { return state_; }
+
+ private:
+  SelectionState* state_;
+};
+
+class SelectionCommandTest : public EditTestPage {
+ protected:
+  void SetUp() override {
+    GetRunModelServices().usesCssForSingleLineParagraphs = &NoCss;
+    GetRunModelServices().usesLogicalEmphasis = &NoLogicalEmphasis;
+  }
+  void TearDown() override {
+    GetRunModelServices().usesCssForSingleLineParagraphs = nullptr;
+    GetRunModelServices().usesLogicalEmphasis = nullptr;
+  }
+
+  RunPos At(std::u16string_view chars, int offset) {
+    ::Run* run = InText(chars);
+    EXPECT_NE(run, nullptr);
+    return RunPos{run, offset};
+  }
+
+  // A 2 x 2 table whose four cells are marked; the range selects the table.
+  RunRange MarkAllCells() {
+    ::Run* table = FindTag(TAG_TABLE, 0);
+    std::vector<std::vector<::Run*>> grid(2);
+    for (int cell = 0; cell < 4; ++cell) grid[cell / 2].push_back(FindTag(TAG_TD, cell));
+    table->SetSelectionData(new CellSelectionData(new MarkedCells(grid)));
+    RunRange range;
+    range.SetRunSpan(table, table);
+    return range;
+  }
+
+  int Steps() { return doc_->GetHistory().StepNumber(); }
+};
+
+TEST_F(SelectionCommandTest, ACommandOnFourMarkedCellsIsOneUndoStep) {
+  Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  KeepSourceLayout();
+  const std::string before = Tree();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  ASSERT_EQ(command.SetParagraphFormat(MarkAllCells(), TAG_H1), 1);
+  EXPECT_FALSE(command.IsActive());
+  EXPECT_EQ(Body(),
+            "<table><tr><td><h1>a</h1></td><td><h1>b</h1></td></tr><tr><td><h1>c</h1></td><td><h1>d</h1></td></tr>"
+            "</table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  const std::string after = Tree();
+  Undo();
+  EXPECT_EQ(Tree(), before);
+  Redo();
+  EXPECT_EQ(Tree(), after);
+}
+
+TEST_F(SelectionCommandTest, ACaretOpensNoOuterStepAndTheOperationRecordsItsOwn) {
+  Open("<p>text</p>");
+  KeepSourceLayout();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  const RunRange caret(At(u"text", 2), At(u"text", 2), 1);
+  ASSERT_EQ(command.SetAlignment(caret, kBlockAlignCenter), 1);
+  EXPECT_EQ(Body(), "<p align=\"center\">text</p>");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(command.HasAlignment(caret, 3), 1);
+  ASSERT_EQ(command.SetAlignment(caret, kBlockAlignRemove), 1);
+  EXPECT_EQ(Body(), "<p>text</p>");
+}
+
+TEST_F(SelectionCommandTest, BoldOnDropsAnInnerStrongInOneStep) {
+  Open("<p>one <strong>two</strong> three</p>");
+  KeepSourceLayout();
+  const RunRange range(At(u"one", 0), At(u"three", 6), 1);
+  doc_->SetKeptSelection(range);
+  const std::string before = Tree();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  EXPECT_EQ(command.QueryCharacterMarkup(range, TAG_B), 0);
+  ASSERT_EQ(command.ToggleCharacterMarkupOn(range, TAG_B, false), 1);
+  EXPECT_EQ(Body(), "<p><b>one two three</b></p>");
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(SelectionCommandTest, ParagraphFormatQueryAndListToggle) {
+  Open("<h1>a</h1><h2>b</h2>");
+  KeepSourceLayout();
+  SelectionCommand command(*doc_);
+  ::Run* block = nullptr;
+  EXPECT_EQ(command.GetParagraphFormat(RunRange(At(u"a", 0), At(u"b", 1), 1), &block), 2);
+  Open("<p>a</p><p>b</p>");
+  KeepSourceLayout();
+  SelectionCommand lists(*doc_);
+  ASSERT_EQ(lists.ToggleList(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL), 1);
+  EXPECT_EQ(Body(), "<ul><li>a</li><li>b</li></ul>");
+  EXPECT_TRUE(lists.IsListFormat(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL));
+  ASSERT_EQ(lists.ToggleList(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL), 1);
+  EXPECT_EQ(Body(), "<p>a</p><p>b</p>");
+}
+
+}  // namespace
