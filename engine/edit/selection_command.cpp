@@ -8,9 +8,11 @@
 #include "engine/model/documents/model_services.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/range_utilities.h"
+#include "engine/model/selection/object_selections.h"
 #include "engine/model/selection/selection_iterator.h"
 
 namespace {
@@ -271,8 +273,72 @@ int SelectionCommand::QueryCharacterMarkup(const RunRange& range, int tag) {
   return answer;
 }
 
+namespace {
+
+// Merges a CLASS value into the kept one; false on a conflict.
+bool MergeClass(CString& kept, const CString& value) {
+  if (kept.IsEmpty()) {
+    if (!value.IsEmpty()) kept = value;
+    return true;
+  }
+  return !value.IsEmpty() && kept.CompareNoCase(value) == 0;
+}
+
+CString ClassOf(const Run* run) {
+  CString value;
+  if (run) run->GetAttributeInto(ATTR_CLASS, u"", value, false);
+  return value;
+}
+
+// The nearest TR above the cell, looking no higher than its TABLE.
+const Run* RowOf(const Run* cell) {
+  for (const Run* up = cell->parent; up; up = up->parent) {
+    if (up->kind == RUN_ELEMENT && up->tag == TAG_TR) return up;
+    if (up->kind == RUN_ELEMENT && up->tag == TAG_TABLE) return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int SelectionCommand::GetCellsClassName(const RunRange&, const ViewItemTableState& cells, CString& className) {
+  CString cellClass;
+  CString rowClass;
+  bool cellConflict = false;
+  bool rowConflict = false;
+  bool wholeRows = true;
+  for (int row = 0; row < cells.RowCount(); ++row) {
+    bool anySelected = false;
+    bool allSelected = true;
+    const Run* rowRun = nullptr;
+    for (int column = 0; column < cells.ColumnCount(); ++column) {
+      if (!cells.CellExists(row, column)) continue;
+      Run* cell = cells.GetCellRun(row, column);
+      if (!cells.IsCellSelected(row, column) || !cell) {
+        allSelected = false;
+        continue;
+      }
+      anySelected = true;
+      if (!cellConflict) cellConflict = !MergeClass(cellClass, ClassOf(cell));
+      if (!rowRun) rowRun = RowOf(cell);
+    }
+    if (!anySelected) continue;
+    if (!allSelected) wholeRows = false;
+    if (wholeRows && !rowConflict) rowConflict = !MergeClass(rowClass, ClassOf(rowRun));
+  }
+  if (wholeRows) {
+    className = rowClass;
+    return rowConflict ? 0 : 1;
+  }
+  className = cellClass;
+  return cellConflict ? 0 : 1;
+}
+
 int SelectionCommand::GetClassName(const RunRange& range, CString& className) {
   className.Empty();
+  if (const SelectionState* state = range.GetObjectSelectionData(0);
+      state && state->IsCellGrid() && state->HasSeveralParts())
+    return GetCellsClassName(range, *static_cast<const ViewItemTableState*>(state), className);
   int answer = 0;
   bool first = true;
   int walked = 0;

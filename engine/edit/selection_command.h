@@ -10,6 +10,7 @@
 
 class CorvelDoc;
 class EditDescriptor;
+class ViewItemTableState;
 struct AttrList;
 
 // Where the application's current selection is: its document and range.
@@ -50,6 +51,9 @@ class SelectionCommand {
   // The preferred tag of the pair B/STRONG or I/EM, then its twin.
   int QueryCharacterMarkup(const RunRange& range, int tag);
   int GetClassName(const RunRange& range, CString& className);
+  // The class of the marked cells, or of their rows when whole rows are
+  // marked; 0 when they disagree.
+  int GetCellsClassName(const RunRange& range, const ViewItemTableState& cells, CString& className);
 
   // ---- commands: 1 when at least one range was walked ----
   int SetParagraphFormat(const RunRange& range, int tag);

@@ -20,13 +20,16 @@ bool NoLogicalEmphasis() { return false; }
 // Marked cells of a table, row by row.
 class MarkedCells : public ViewItemTableState {
  public:
-  explicit MarkedCells(std::vector<std::vector<::Run*>> grid) : grid_(std::move(grid)) {}
+  explicit MarkedCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked = {})
+      : grid_(std::move(grid)), marked_(std::move(marked)) {}
   bool IsSameSelection(const SelectionState* other) const override { return other == this; }
   bool HasSeveralParts() const override { return true; }
   int RowCount() const override { return static_cast<int>(grid_.size()); }
   int ColumnCount() const override { return grid_.empty() ? 0 : static_cast<int>(grid_[0].size()); }
   bool CellExists(int, int) const override { return true; }
-  bool IsCellSelected(int, int) const override { return true; }
+  bool IsCellSelected(int row, int column) const override {
+    return marked_.empty() || marked_[row * ColumnCount() + column];
+  }
   ::Run* GetCellRun(int row, int column) const override { return grid_[row][column]; }
   int GetRange(RunRange* out) const override {
     out->SetRunSpan(grid_[0][0], grid_.back().back());
@@ -35,6 +38,7 @@ class MarkedCells : public ViewItemTableState {
 
  private:
   std::vector<std::vector<::Run*>> grid_;
+  std::vector<bool> marked_;
 };
 
 class CellSelectionData : public SelectionRunData {
@@ -66,11 +70,11 @@ class SelectionCommandTest : public EditTestPage {
   }
 
   // A 2 x 2 table whose four cells are marked; the range selects the table.
-  RunRange MarkAllCells() {
+  RunRange MarkAllCells(std::vector<bool> marked = {}) {
     ::Run* table = FindTag(TAG_TABLE, 0);
     std::vector<std::vector<::Run*>> grid(2);
     for (int cell = 0; cell < 4; ++cell) grid[cell / 2].push_back(FindTag(TAG_TD, cell));
-    table->SetSelectionData(new CellSelectionData(new MarkedCells(grid)));
+    table->SetSelectionData(new CellSelectionData(new MarkedCells(grid, std::move(marked))));
     RunRange range;
     range.SetRunSpan(table, table);
     return range;
@@ -142,6 +146,32 @@ TEST_F(SelectionCommandTest, ParagraphFormatQueryAndListToggle) {
   EXPECT_TRUE(lists.IsListFormat(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL));
   ASSERT_EQ(lists.ToggleList(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL), 1);
   EXPECT_EQ(Body(), "<p>a</p><p>b</p>");
+}
+
+TEST_F(SelectionCommandTest, TheClassOfMarkedCellsOrOfWholeRows) {
+  struct Case {
+    const char* name;
+    std::vector<bool> marked;
+    int answer;
+    const char* className;
+  };
+  const Case cases[] = {
+      {"whole rows answer their rows' class", {true, true, true, true}, 1, "r"},
+      {"a column answers its cells' class", {true, false, true, false}, 1, "c"},
+      {"cells that disagree answer 0", {true, false, false, true}, 0, ""},
+      {"an unclassed cell first takes the next class", {false, true, false, true}, 1, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("<table><tr class=\"r\"><td class=\"c\">a</td><td>b</td></tr>"
+         "<tr class=\"R\"><td class=\"C\">c</td><td class=\"x\">d</td></tr></table>");
+    SelectionCommand command(*doc_);
+    CString className;
+    EXPECT_EQ(command.GetClassName(MarkAllCells(c.marked), className), c.answer);
+    if (c.answer) {
+      EXPECT_EQ(pl::ToUtf8(className.View()), c.className);
+    }
+  }
 }
 
 }  // namespace
