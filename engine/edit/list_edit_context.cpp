@@ -90,7 +90,7 @@ int ListEditContext::ComputeRange() {
 HRESULT ListEditContext::Apply() {
   if (!ready_ || !CollectBlocks()) return E_FAIL;
   if (!(blocks_.empty() ? ApplyAtCaret() : PlanLevels())) return E_FAIL;
-  MergeAdjacentLists(container_);
+  MergeAdjacentLists();
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
   return S_OK;
 }
@@ -228,13 +228,15 @@ int ListEditContext::LiftItem(Run* item) {
   if (failed) return 0;
   item->Unlink();
   item->InsertAfterSibling(list);
-  if (HoldsOnlyBlank(list)) DeleteRun(list);
+  if (HoldsOnlyBlank(list)) FreeElement(list);
+  Touch(item->parent);
   Run* outer = item->parent;
   if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
   if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
     item->InsertAfterSibling(outer);
+    Touch(item->parent);
     return 1;
   }
   // Out of every list: the item becomes a paragraph, or gives way to the
@@ -263,25 +265,48 @@ int ListEditContext::LiftOutOfQuote(const Block& block) {
     run->InsertAfterSibling(after);
     after = run;
   }
-  if (HoldsOnlyBlank(quote)) DeleteRun(quote);
+  if (HoldsOnlyBlank(quote)) FreeElement(quote);
   return 1;
 }
 
-void ListEditContext::MergeAdjacentLists(Run* container) {
-  for (Run* child = container->FirstChildRaw(); child;) {
-    Run* next = child->NextRaw();
-    if (child->kind == RUN_ELEMENT) {
-      const bool joinable = IsListElementTag(child->tag) || child->tag == TAG_BLOCKQUOTE;
-      Run* previous = joinable ? PreviousNonBlank(child) : nullptr;
-      if (previous && previous->kind == RUN_ELEMENT && previous->tag == child->tag) {
-        while (Run* moved = child->UnlinkFirstChild()) previous->AppendChild(moved);
-        DeleteRun(child);
-        MergeAdjacentLists(previous);
-      } else if (joinable || IsListItemTag(child->tag)) {
-        MergeAdjacentLists(child);
-      }
+void ListEditContext::Touch(Run* element) {
+  if (element && std::find(touched_.begin(), touched_.end(), element) == touched_.end()) touched_.push_back(element);
+}
+
+void ListEditContext::FreeElement(Run* element) {
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), element), touched_.end());
+  DeleteRun(element);
+}
+
+namespace {
+
+bool IsJoinable(const Run* run) {
+  return run && run->kind == RUN_ELEMENT && (IsListElementTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
+}
+
+}  // namespace
+
+void ListEditContext::MergeAdjacentLists() {
+  // Only lists the edit made or changed join their neighbours, and the
+  // neighbour stays: lists elsewhere on the page keep their runs.
+  for (size_t i = 0; i < touched_.size(); ++i) {
+    Run* element = touched_[i];
+    if (!IsJoinable(element) || !element->parent) continue;
+    Run* previous = PreviousNonBlank(element);
+    Run* next = NextNonBlank(element);
+    Run* into = IsJoinable(previous) && previous->tag == element->tag ? previous
+                : IsJoinable(next) && next->tag == element->tag  ? next
+                                                                 : nullptr;
+    if (!into) continue;
+    if (into == previous) {
+      while (Run* moved = element->UnlinkFirstChild()) previous->AppendChild(moved);
+    } else {
+      while (Run* moved = element->UnlinkLastChild()) next->InsertFirstChild(moved);
     }
-    child = next;
+    FreeElement(element);
+    // The joined list may meet another list now.
+    Touch(into);
+    i = static_cast<size_t>(-1);
   }
 }
 
@@ -298,6 +323,7 @@ int ListIndentContext::PlanLevels() {
       // with a neighbouring one afterwards.
       Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
       if (!nested) return 0;
+      Touch(nested);
       ApplyMargins(nested);
       quote = nullptr;
       continue;
@@ -311,6 +337,7 @@ int ListIndentContext::PlanLevels() {
     }
     quote = WrapRuns(TAG_BLOCKQUOTE, block.runs.front(), block.runs.back());
     if (!quote) return 0;
+    Touch(quote);
     ApplyMargins(quote);
   }
   return 1;
@@ -325,6 +352,7 @@ int ListIndentContext::ApplyAtCaret() {
     return 0;
   }
   ApplyMargins(quote);
+  Touch(quote);
   resultRange_.Set(quote, kOffsetInsideStart, quote, kOffsetInsideStart, 2);
   return 1;
 }
@@ -376,6 +404,7 @@ int ListMarkupContext::ChangeListKind(Run* list) {
   }
   list->tag = listTag_;
   DropSourceMarks(list);
+  Touch(list);
   return 1;
 }
 
@@ -399,6 +428,7 @@ int ListMarkupContext::PlanLevels() {
       list = factory_.CreateElement(listTag_, nullptr, nullptr);
       if (!list) return 0;
       list->InsertBeforeSibling(block.runs.front());
+      Touch(list);
       ApplyMargins(list);
       // After a term the first new item is its definition.
       Run* previous = PreviousNonBlank(list);
@@ -431,6 +461,7 @@ int ListMarkupContext::ApplyAtCaret() {
     return 0;
   }
   ApplyMargins(list);
+  Touch(list);
   resultRange_.Set(item, kOffsetInsideStart, item, kOffsetInsideStart, 2);
   return 1;
 }

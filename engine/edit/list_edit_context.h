@@ -42,9 +42,12 @@ class ListEditContext : public BlockEditContext {
   int LiftOutOfQuote(const Block& block);
   // The runs of a block outside any list become one item of the tag.
   Run* MakeItem(const Block& block, int itemTag);
-  // Lists and BLOCKQUOTEs whose previous sibling past blank text has their
-  // tag take over its place: their children join it.
-  void MergeAdjacentLists(Run* container);
+  // Each list or BLOCKQUOTE the edit made or changed joins a neighbour of its
+  // tag that stands next to it past blank text.
+  void MergeAdjacentLists();
+  void Touch(Run* element);
+  // Frees an element of the edit (its ranges moved off it first).
+  void FreeElement(Run* element);
   // Blocks that follow each other with nothing but blank text between.
   bool Adjacent(const Block& before, const Block& after) const;
   // The role's single-line paragraph setting: zero top and bottom margins.
@@ -53,6 +56,7 @@ class ListEditContext : public BlockEditContext {
   StyleLookupTable* styles_;
   Run* container_ = nullptr;
   std::vector<Block> blocks_;
+  std::vector<Run*> touched_;
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
