@@ -389,6 +389,23 @@ int ListMarkupContext::RemoveList() {
   return 1;
 }
 
+Run* ListMarkupContext::IsolateItems(Run* list, Run* first, Run* last) {
+  bool failed = false;
+  SplitParentAfter(factory_, last, &failed);
+  if (failed) return nullptr;
+  if (!PreviousNonBlank(first)) return list;
+  Run* own = nullptr;
+  if (FAILED(factory_.Clone(list, &own, FALSE)) || !own) return nullptr;
+  own->InsertAfterSibling(list);
+  for (Run* run = first; run;) {
+    Run* next = run->NextRaw();
+    run->Unlink();
+    own->AppendChild(run);
+    run = next;
+  }
+  return own;
+}
+
 int ListMarkupContext::ChangeListKind(Run* list) {
   const bool toDefinitions = listTag_ == TAG_DL;
   bool definition = false;
@@ -420,7 +437,14 @@ int ListMarkupContext::PlanLevels() {
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
     if (block.item) {
-      if (block.holder->tag != listTag_ && !ChangeListKind(block.holder)) return 0;
+      size_t last = i;
+      while (last + 1 < blocks_.size() && blocks_[last + 1].item && blocks_[last + 1].holder == block.holder) ++last;
+      if (block.holder->tag != listTag_) {
+        // Only the selected items change kind: the list is split around them.
+        Run* own = IsolateItems(block.holder, block.item, blocks_[last].item);
+        if (!own || !ChangeListKind(own)) return 0;
+      }
+      i = last;
       list = nullptr;
       continue;
     }

@@ -93,6 +93,9 @@ class ListMarkupContext final : public ListEditContext {
 
  private:
   int RemoveList();
+  // The list split so that one piece holds exactly the items first to last;
+  // that piece, or null when a split fails.
+  Run* IsolateItems(Run* list, Run* first, Run* last);
   int ChangeListKind(Run* list);
   int listTag_;
 };

@@ -64,6 +64,8 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
       {"an OL becomes a UL", "<ol><li>a</li><li>b</li></ol>", u"a", u"b", TAG_UL, "<ul><li>a</li><li>b</li></ul>"},
       {"a list joins the list before it", "<ul><li>a</li></ul>\n<p>b</p>", u"b", u"b", TAG_UL,
        "<ul><li>a</li><li>b</li></ul>\n"},
+      {"one item of an OL changes alone", "<ol><li>a</li><li>b</li><li>c</li></ol>", u"b", u"b", TAG_UL,
+       "<ol><li>a</li></ol><ul><li>b</li></ul><ol><li>c</li></ol>"},
       {"lists on both sides join", "<ul><li>a</li></ul> <p>b</p> <ul><li>c</li></ul>", u"b", u"b", TAG_UL,
        "  <ul><li>a</li><li>b</li><li>c</li></ul>"},
       {"lists the edit does not touch stay apart", "<ol><li>x</li></ol> <ol><li>y</li></ol><p>b</p>", u"b", u"b",
