@@ -27,13 +27,47 @@ bool IsBlankText(const Run* run) {
 
 bool IsElement(const Run* run, int tag) { return run && run->kind == RUN_ELEMENT && run->tag == tag; }
 
-// a lies before b in the document.
-bool PosLess(const RunPos& a, const RunPos& b) { return RunRange(b, a, 2).IsReversed(); }
+// The child of parent on the way up from pos's run, or null when pos does
+// not lie below parent.
+Run* ChildOnPath(Run* parent, const RunPos& pos) {
+  if (pos.run == parent) return nullptr;
+  for (Run* run = pos.run; run; run = run->parent)
+    if (run->parent == parent) return run;
+  return nullptr;
+}
 
-bool Intersects(Run* run, const RunPos& from, const RunPos& to) {
-  const bool endsBefore = !PosLess(from, RunPos{run, kOffsetAfter});
-  const bool startsAfter = !PosLess(RunPos{run, kOffsetBefore}, to);
-  return !endsBefore && !startsAfter;
+bool AtTextEnd(const RunPos& pos) {
+  return pos.run->IsText() && (pos.offset == kOffsetAfter || pos.offset >= pos.run->AsText()->length);
+}
+
+// The children of parent that the range from..to touches, first and last;
+// both null when it touches none. A range that holds parent whole touches
+// all of them; a caret touches the child it stands in.
+struct ChildSpan {
+  Run* first = nullptr;
+  Run* last = nullptr;
+};
+
+ChildSpan TouchedChildren(Run* parent, const RunPos& from, const RunPos& to) {
+  const bool caret = RunPos::SameNormalized(from, to);
+  Run* first = parent->FirstChildRaw();
+  if (from.run == parent) {
+    if (from.offset == kOffsetInsideEnd || from.offset == kOffsetAfter) return {};
+  } else if (Run* child = ChildOnPath(parent, from)) {
+    const bool past = from.run == child && (from.offset == kOffsetAfter || (!caret && AtTextEnd(from)));
+    first = past ? child->NextRaw() : child;
+  }
+  Run* last = parent->LastChildRaw();
+  if (to.run == parent) {
+    if (to.offset == kOffsetInsideStart || to.offset == kOffsetBefore) return {};
+  } else if (Run* child = ChildOnPath(parent, to)) {
+    const bool before = to.run == child && !caret && (to.offset == kOffsetBefore || (child->IsText() && to.offset == 0));
+    last = before ? child->PrevRaw() : child;
+  }
+  if (!first || !last) return {};
+  for (Run* run = first; run; run = run->NextRaw())
+    if (run == last) return {first, last};
+  return {};
 }
 
 Run* PreviousNonBlank(Run* run) {
@@ -104,8 +138,9 @@ int ListEditContext::CollectBlocks() {
 }
 
 void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& to) {
-  for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->kind != RUN_ELEMENT || !Intersects(child, from, to)) continue;
+  const ChildSpan span = TouchedChildren(list, from, to);
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
+    if (child->kind != RUN_ELEMENT) continue;
     if (IsListItemTag(child->tag)) {
       Block block;
       block.runs.push_back(child);
@@ -126,13 +161,10 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
     if (!loose.runs.empty()) blocks_.push_back(loose);
     loose.runs.clear();
   };
-  for (Run* child = parent->FirstChildRaw(); child; child = child->NextRaw()) {
+  const ChildSpan span = TouchedChildren(parent, from, to);
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
     if (IsBlankText(child)) {
       if (!loose.runs.empty()) loose.runs.push_back(child);
-      continue;
-    }
-    if (!Intersects(child, from, to)) {
-      flush();
       continue;
     }
     const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
