@@ -391,12 +391,14 @@ int ListIndentContext::ApplyAtCaret() {
 
 // ---- outdent ----
 
+// Last block first: each block then has nothing after it in its list, so
+// no lift moves the rest of a list again.
 int ListOutdentContext::PlanLevels() {
-  for (const Block& block : blocks_) {
-    if (block.item) {
-      if (!LiftItem(block.item)) return 0;
-    } else if (block.holder) {
-      if (!LiftOutOfQuote(block)) return 0;
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if (block->item) {
+      if (!LiftItem(block->item)) return 0;
+    } else if (block->holder) {
+      if (!LiftOutOfQuote(*block)) return 0;
     }
   }
   return 1;
@@ -412,11 +414,11 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
 }
 
 int ListMarkupContext::RemoveList() {
-  for (const Block& block : blocks_) {
-    // Nested lists leave level by level until the item is out of all.
-    while (block.item->parent && block.item->parent->kind == RUN_ELEMENT &&
-           IsListElementTag(block.item->parent->tag))
-      if (!LiftItem(block.item)) return 0;
+  // Last item first, as for outdent; nested lists are left level by level.
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    Run* item = block->item;
+    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
+      if (!LiftItem(item)) return 0;
   }
   return 1;
 }
