@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/edit/edit_test_page.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/reg/profile.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ class BlockTagTest : public EditTestPage {
     Redo();
     EXPECT_EQ(Tree(), after);
   }
+
+  pl::ScratchFolder registry_;
 };
 
 TEST_F(BlockTagTest, ParagraphsChangeTagInPlaceAndLooseLinesAreWrapped) {
@@ -107,6 +112,17 @@ TEST_F(BlockTagTest, TheRoleSettingGivesNewParagraphsZeroMargins) {
   KeepSourceLayout();
   ExpectTagged(Between(u"loose", 0, u"kept", 2), TAG_P,
                "<p style=\"margin-top: 0; margin-bottom: 0\">loose</p><p>kept</p>");
+}
+
+TEST_F(BlockTagTest, WithTheSecondHeuristicTrailingLineFeedsStayOutside) {
+  setenv("QUILLORY_REGISTRY_DIR", (registry_ / "registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvn", u"Quillory 3");
+  pl::AppProfile().WriteProfileInt(u"Source Format", u"HeuristicVersion", 2);
+  Open("loose\n\n");
+  KeepSourceLayout();
+  ExpectTagged(Between(u"loose", 1, u"loose", 1), TAG_P, "<p>loose</p>\n\n");
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
 }
 
 TEST_F(BlockTagTest, AnEmptyLineGetsAnEmptyParagraphAndABadTagChangesNothing) {

@@ -8,6 +8,7 @@
 #include "engine/edit/change_block_alignment_context.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/model/documents/model_services.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
@@ -146,6 +147,39 @@ TEST_F(SelectionCommandTest, ParagraphFormatQueryAndListToggle) {
   EXPECT_TRUE(lists.IsListFormat(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL));
   ASSERT_EQ(lists.ToggleList(RunRange(At(u"a", 0), At(u"b", 1), 1), TAG_UL), 1);
   EXPECT_EQ(Body(), "<p>a</p><p>b</p>");
+}
+
+TEST_F(SelectionCommandTest, FacesThatDifferOnlyInCaseCheckNoFaceItem) {
+  Open("<table><tr><td><font face=\"Arial\">a</font></td><td><font face=\"Arial\">b</font></td></tr>"
+       "<tr><td><font face=\"Arial\">c</font></td><td><font face=\"arial\">d</font></td></tr></table>");
+  SelectionCommand command(*doc_);
+  CString face;
+  // The selection state's grid holds the selected cells: here only Arial ones.
+  ::Run* table = FindTag(TAG_TABLE, 0);
+  table->SetSelectionData(new CellSelectionData(
+      new MarkedCells(std::vector<std::vector<::Run*>>{{FindTag(TAG_TD, 0), FindTag(TAG_TD, 1)},
+                                                       {FindTag(TAG_TD, 2), FindTag(TAG_TD, 2)}})));
+  RunRange arialCells;
+  arialCells.SetRunSpan(table, table);
+  EXPECT_EQ(command.GetFontFace(arialCells, face, false), 1);
+  EXPECT_EQ(pl::ToUtf8(face.View()), "Arial");
+  EXPECT_EQ(command.GetFontFace(MarkAllCells(), face, false), 0);
+}
+
+TEST_F(SelectionCommandTest, AFontCommandOnMarkedCellsIsOneStep) {
+  Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  KeepSourceLayout();
+  const std::string before = Tree();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  ASSERT_EQ(command.ApplyFontAttribute(MarkAllCells(), TAG_FONT, ATTR_COLOR, CString(u"#FF0000"), false, false), 1);
+  EXPECT_EQ(Body(),
+            "<table><tr><td><font color=\"#FF0000\">a</font></td><td><font color=\"#FF0000\">b</font></td></tr>"
+            "<tr><td><font color=\"#FF0000\">c</font></td><td><font color=\"#FF0000\">d</font></td></tr>"
+            "</table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  Undo();
+  EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(SelectionCommandTest, TheClassOfMarkedCellsOrOfWholeRows) {
