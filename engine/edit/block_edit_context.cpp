@@ -28,8 +28,6 @@ const char16_t* Chars(const Run* run) { return run->AsText()->text; }
 
 bool RunPosEquals(const RunPos& a, const RunPos& b) { return a.run == b.run && a.offset == b.offset; }
 
-bool IsBlockContainerTag(const HTMLTagRules& rules, int tag) { return rules.IsBlockContainerTag(tag); }
-
 bool IsAlignableTag(int tag) {
   switch (tag) {
     case TAG_P:

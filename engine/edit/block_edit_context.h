@@ -52,9 +52,6 @@ class BlockEditContext : public BaseEditContext {
   // it stood, and frees it.
   void DissolveElement(Run* element);
 
-  // The scan contexts of these edits insert through the edit context.
-  void SetInsertPos(const RunPos& pos) { insertPos_ = pos; }
-
  protected:
   RunRange workRange_;
   int crossLocked_ = 0;
@@ -71,7 +68,6 @@ class BlockEditContext : public BaseEditContext {
 
 // Both positions name the same run and offset, neither normalized.
 bool RunPosEquals(const RunPos& a, const RunPos& b);
-bool IsBlockContainerTag(const HTMLTagRules& rules, int tag);
 // P, H1 to H6, DIV, HR and the lock markers.
 bool IsAlignableTag(int tag);
 // P, H1 to H6 and PRE.

@@ -158,7 +158,6 @@ int BlockInfo::Collect(const RunRange& range) {
   nodes_.clear();
   blockStack_.clear();
   currentBlock_ = nullptr;
-  derivedValue_ = 0;
   RunWalker walker;
   walker.callbacks[RUN_TEXT] = &VisitText;
   walker.callbacks[RUN_DIRECTIVE] = &VisitOther;

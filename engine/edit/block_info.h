@@ -1,7 +1,6 @@
 // BlockInfo: the block tree of a range. Block elements become block nodes;
 // inline content becomes segments of the innermost open block, and content
-// outside any block element forms implicit blocks. The list edits cut their
-// range into blocks this way.
+// outside any block element forms implicit blocks.
 #pragma once
 
 #include <memory>
@@ -67,7 +66,6 @@ class BlockInfo {
   RunRange walkRange_;
   std::vector<Run*> blockStack_;
   BlockInfoNode* currentBlock_ = nullptr;
-  int derivedValue_ = 0;
 
  private:
   static int VisitText(RunWalker*, Run* run, int, int, void* user);

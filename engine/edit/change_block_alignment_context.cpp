@@ -72,7 +72,6 @@ class WrapAlignScanContext final : public BaseScanContext {
   int Run(const RunRange& range, const std::vector<::Run*>& whole) {
     wholeRuns_ = whole;
     nextWhole_ = 0;
-    open_ = nullptr;
     SetScanState(SCAN_SKIP);
     const int result = Scan(range);
     if (spare_) {
@@ -131,12 +130,6 @@ class WrapAlignScanContext final : public BaseScanContext {
       spare_ = wrapper;
       return 0;
     }
-    open_ = wrapper;
-    return 1;
-  }
-
-  int OnRefused(::Run*, int) override {
-    open_ = nullptr;
     return 1;
   }
 
@@ -179,7 +172,6 @@ class WrapAlignScanContext final : public BaseScanContext {
 
   ChangeBlockAlignmentContext* owner_;
   ::Run* spare_ = nullptr;
-  ::Run* open_ = nullptr;
   std::vector<::Run*> wholeRuns_;
   size_t nextWhole_ = 0;
 };

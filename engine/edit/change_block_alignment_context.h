@@ -57,7 +57,6 @@ class ChangeBlockAlignmentContext final : public BlockEditContext {
   Run* endSplit_ = nullptr;
   Run* startWrapper_ = nullptr;
   Run* endWrapper_ = nullptr;
-  bool collectReachedEnd_ = false;
 };
 
 // A CENTER, or a DIV whose only attribute is an ALIGN with a value.

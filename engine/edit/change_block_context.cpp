@@ -68,7 +68,6 @@ class WrapScanContext final : public BaseScanContext {
     tag_ = tag;
     attributes_ = attributes;
     toPre_ = toPre;
-    open_ = nullptr;
     lastContainer_ = nullptr;
     madeElements_.clear();
     SetScanState(SCAN_SKIP);
@@ -122,13 +121,7 @@ class WrapScanContext final : public BaseScanContext {
       spare_ = element;
       return 0;
     }
-    open_ = element;
     madeElements_.push_back(element);
-    return 1;
-  }
-
-  int OnRefused(Run*, int) override {
-    open_ = nullptr;
     return 1;
   }
 
@@ -185,7 +178,6 @@ class WrapScanContext final : public BaseScanContext {
   const AttrList* attributes_ = nullptr;
   bool toPre_ = false;
   Run* spare_ = nullptr;
-  Run* open_ = nullptr;
   Run* lastContainer_ = nullptr;
   std::vector<Run*> madeElements_;
 };

@@ -14,6 +14,7 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 
@@ -89,10 +90,6 @@ void DropSourceMarks(Run* run) {
 
 }  // namespace
 
-bool IsListElementTag(int tag) {
-  return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL;
-}
-
 bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
 ListEditContext::ListEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
@@ -147,7 +144,7 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.item = child;
       block.holder = list;
       blocks_.push_back(block);
-    } else if (IsListElementTag(child->tag)) {
+    } else if (IsListTag(child->tag)) {
       CollectList(child, from, to);
     }
   }
@@ -168,7 +165,7 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
       continue;
     }
     const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
-    if (element && IsListElementTag(child->tag)) {
+    if (element && IsListTag(child->tag)) {
       flush();
       CollectList(child, from, to);
     } else if (IsElement(child, TAG_BLOCKQUOTE)) {
@@ -263,7 +260,7 @@ int ListEditContext::LiftItem(Run* item) {
   if (HoldsOnlyBlank(list)) FreeElement(list);
   Touch(item->parent);
   Run* outer = item->parent;
-  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
+  if (outer && outer->kind == RUN_ELEMENT && IsListTag(outer->tag)) return 1;
   if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
@@ -313,7 +310,7 @@ void ListEditContext::FreeElement(Run* element) {
 namespace {
 
 bool IsJoinable(const Run* run) {
-  return run && run->kind == RUN_ELEMENT && (IsListElementTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
+  return run && run->kind == RUN_ELEMENT && (IsListTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
 }
 
 }  // namespace
@@ -410,14 +407,14 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
                                      ICorvelRunFactory& factory, CorvelRunManager* runManager,
                                      StyleLookupTable* styles, const RunRange& range, int listTag)
     : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
-  if (!IsListElementTag(listTag)) ready_ = 0;
+  if (!IsListTag(listTag)) ready_ = 0;
 }
 
 int ListMarkupContext::RemoveList() {
   // Last item first, as for outdent; nested lists are left level by level.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
     Run* item = block->item;
-    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
+    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListTag(item->parent->tag))
       if (!LiftItem(item)) return 0;
   }
   return 1;

@@ -100,7 +100,6 @@ class ListMarkupContext final : public ListEditContext {
   int listTag_;
 };
 
-bool IsListElementTag(int tag);
 bool IsListItemTag(int tag);
 
 class CorvelDoc;
