@@ -103,4 +103,12 @@ TEST_F(BlockAlignmentTest, AligningTwiceNeverNestsWrappers) {
   ExpectAligned(Between(u"loose", 1, u"loose", 2), kBlockAlignRight, "<div align=\"right\">loose</div>");
   ExpectAligned(Between(u"loose", 0, u"loose", 5), kBlockAlignRemove, "loose");
 }
+TEST_F(BlockAlignmentTest, ALockedRegionIsLooseContentAndItsBlocksKeepTheirAttributes) {
+  Open("<p>a</p><qv:beginlock><p>x</p><qv:endlock><p>b</p>");
+  KeepSourceLayout();
+  ExpectAligned(Between(u"a", 0, u"b", 1), kBlockAlignCenter,
+                "<p align=\"center\">a</p><div align=\"center\"><qv:beginlock><p>x</p><qv:endlock></div>"
+                "<p align=\"center\">b</p>");
+}
+
 }  // namespace
