@@ -100,6 +100,13 @@ TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
   ::Run* paragraph = FindTag(TAG_P, 0);
   const RunRange caret(RunPos{paragraph, kOffsetInsideStart}, RunPos{paragraph, kOffsetInsideStart}, 1);
   ExpectStep([&] { return SetListTag(*doc_, caret, TAG_OL); }, "<ol><li></li></ol>");
+  RunRange selection;
+  doc_->GetSelection(&selection);
+  EXPECT_EQ(selection.start, (RunPos{FindTag(TAG_LI, 0), kOffsetInsideStart}));
+
+  Open("<ul><li>a</li><li></li><li>b</li></ul>");
+  KeepSourceLayout();
+  ExpectStep([&] { return SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL); }, "<p>a</p><p></p><p>b</p>");
 }
 
 TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {
