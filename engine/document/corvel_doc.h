@@ -662,6 +662,80 @@ class CorvelDoc : public CDocument {
   int translationCount_ = 0;
   int translationEnabled_ = 1;
   bool sourceMode_ = false;
+
+ public:
+  // ---- DOCTYPE record and XHTML conversion ----
+  // Computed styles follow a change into or out of the layout-engine kind.
+  void SetDocTypeInfo(const DocTypeInfo& record);
+  void SetDocumentTypeName(const CString& name);
+  const CString& GetDocumentTypeName() const { return documentTypeName_; }
+  bool IsXHTML() const { return docTypeInfo_.kind == DOCTYPE_XHTML; }
+  void SetDocTypeKind(int kind, BlankDocumentProfile* documentType);
+  // One undoable edit; returns the number of changes. The counts of what
+  // XHTML requires and the page still lacks go to the non-null outs.
+  int ConvertToXHTML(bool wholeDocument, bool updateCharset, int* mapsWithoutId, int* scriptsWithoutType,
+                     int* stylesWithoutType, int* imagesWithoutAlt, int* areasWithoutAlt);
+  // The run and its inside, changed in place without range edits.
+  int ConvertFragmentToXHTML(Run* run);
+
+  // ---- run reset, content copy, source text and link fix-up ----
+  virtual int ResetRuns(bool clearHistory);
+  // A negative code when the copy cannot be made, else EndEdit's result.
+  virtual HRESULT CopyContentFrom(CorvelDoc& other);
+  // lineBreak 13 CR, 10 LF, else CR LF.
+  bool WriteDocumentToString(CString& out, int writeMode, int flagsWord, const EntityEntry* entityMap,
+                             char16_t lineBreak);
+  bool WriteRangeToString(const RunRange& range, CString& out, char16_t lineBreak);
+  int GetLargestWrittenLength() const { return largestWrittenLength_; }
+  // 1 when the DOCTYPE was changed to the HTML 4.01 frameset (transitional)
+  // form, 0 when it already was of that family.
+  int SetFramesetDoctype(bool frameset);
+  // Rewrites relative links for the new folder of a save when asked; never
+  // fails the save.
+  int FixLinksForSave(const CString& newPath);
+
+  // ---- history access and listeners ----
+  const EditDescriptor* GetUndoDescriptor() const { return history_.GetNewestStepDescriptor(); }
+  bool IsRecording() const { return history_.GetRecordingMark() != nullptr; }
+  // 2 while an edit runs, 1 after a rolled-back edit, else 0.
+  int GetEditStatus() const;
+  bool SyncHistoryLists(EditDescriptorArray& undoRows, EditDescriptorArray& redoRows, int* position) const;
+  bool CopyUndoDescriptor(EditDescriptor& out) const;
+  bool CopyRedoDescriptor(EditDescriptor& out) const;
+  bool CanUndo(int strict) const;
+  bool CanRedo(int strict) const;
+  // Replays the newest step's script; E_FAIL without one.
+  HRESULT RepeatLastStep();
+  void ClearHistory() { history_.Clear(); }
+  void SetHistoryLimit(int limit);
+  // Leaves the hold count as it was; 1 inside an edit, else 0.
+  int TouchHistoryHold();
+  HRESULT RemoveListenerNode(EditListenerNode* node);
+  HRESULT SetListenerPriority(EditListenerNode* node, int priority, int* oldPriority);
+  bool IsMarkupDocument() { return !IsSourceOnlyDocument(); }
+  HRESULT PerformEditBracketed(const RunRange& range, const EditDescriptor& descriptor, ICorvelDocEditOp* operation);
+  CString GetCurrentPath() const { return pathBeingLoaded_.IsEmpty() ? GetPathName() : pathBeingLoaded_; }
+  bool CanRevert();
+
+ private:
+  // The XHTML conversion walk and its counters.
+  friend class XhtmlConversion;
+  struct XhtmlCounts {
+    int changes = 0;
+    int mapsWithoutId = 0;
+    int scriptsWithoutType = 0;
+    int stylesWithoutType = 0;
+    int imagesWithoutAlt = 0;
+    int areasWithoutAlt = 0;
+    int lockDepth = 0;
+    bool fragment = false;
+    bool enabled = false;
+    bool inPlace = false;
+  };
+  XhtmlCounts xhtml_;
+  CString documentTypeName_;
+  int largestWrittenLength_ = 0;
+  bool historyTouchDue_ = false;
 };
 
 // Down-cast of a framework document; null for a document of another class.

@@ -155,6 +155,7 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   saving_ = true;
   OnSaving(1);
   RunBeforeSaveHook();
+  FixLinksForSave(CString(path));
 
   const CString oldPath = GetPathName();
   const bool wasUntitled = oldPath.IsEmpty();
