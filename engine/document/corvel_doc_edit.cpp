@@ -273,6 +273,11 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
   EndHistoryClose();
   phase_ = kPhaseFinishing;
   history_.EndStep(keepOpenStep);
+  if (historyTouchDue_) {
+    historyTouchDue_ = false;
+    history_.IncrementHoldCount();
+    history_.DecrementHoldCount();
+  }
   NotifyEditEnd();
   outerOpcode_ = 0;
   phase_ = kPhaseIdle;

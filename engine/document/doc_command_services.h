@@ -43,6 +43,9 @@ struct DocumentCommandServices {
   bool (*browseRemoteFile)(int siteIndex, const CString& serverFolder, const CString& localFolder,
                            SaveTargetSite& chosenSite, CString& chosenFolder, CString& fileName) = nullptr;
   void (*setSiteTransferWord)(const SaveTargetSite& site, int word) = nullptr;
+  // The update-pages dialog for a site root folder and update kind
+  // (nothing).
+  void (*openUpdatePagesDialog)(const CString& siteRootFolder, int kind) = nullptr;
 
   // The image editor: resample the image file for the document to the
   // size, or restore it as it was (false: not done).

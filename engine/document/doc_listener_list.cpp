@@ -16,13 +16,47 @@ HRESULT DocListenerList::Add(EditListener* listener, int priority, EditListenerN
   if (!node) return E_OUTOFMEMORY;
   node->listener = listener;
   node->priority = priority;
-  // After every node of equal or higher priority.
+  Link(node);
+  return S_OK;
+}
+
+// After every node of equal or higher priority.
+void DocListenerList::Link(EditListenerNode* node) {
   EditListenerNode** link = &head_;
-  while (*link && (*link)->priority >= priority) link = &(*link)->next;
+  while (*link && (*link)->priority >= node->priority) link = &(*link)->next;
   node->next = *link;
   node->backLink = link;
   if (node->next) node->next->backLink = &node->next;
   *link = node;
+}
+
+void DocListenerList::Unlink(EditListenerNode* node) {
+  *node->backLink = node->next;
+  if (node->next) node->next->backLink = node->backLink;
+  node->next = nullptr;
+  node->backLink = nullptr;
+}
+
+HRESULT DocListenerList::RemoveNode(EditListenerNode* node) {
+  if (!node) return E_INVALIDARG;
+  if (node->state & (kListenerCalling | kListenerDeferredCall)) {
+    if (!(node->state & kListenerEndPass)) return E_FAIL;
+    node->state |= kListenerRemoved;
+    removedDuringPass_ = true;
+    return S_OK;
+  }
+  Unlink(node);
+  delete node;
+  return S_OK;
+}
+
+HRESULT DocListenerList::SetPriority(EditListenerNode* node, int priority, int* oldPriority) {
+  if (!node) return E_INVALIDARG;
+  if (node->state & (kListenerCalling | kListenerDeferredCall)) return E_FAIL;
+  Unlink(node);
+  if (oldPriority) *oldPriority = node->priority;
+  node->priority = priority;
+  Link(node);
   return S_OK;
 }
 

@@ -36,6 +36,12 @@ class DocListenerList {
   HRESULT Add(EditListener* listener, int priority, EditListenerNode** out);
   // During a pass the node is only flagged; true when one was found.
   bool Remove(EditListener* listener);
+  // E_INVALIDARG for null. A node being called is only marked (S_OK) in an
+  // edit-end pass, which frees it; in any other pass E_FAIL.
+  HRESULT RemoveNode(EditListenerNode* node);
+  // E_INVALIDARG for null, E_FAIL for a node being called; else the node
+  // moves to its place for the new priority.
+  HRESULT SetPriority(EditListenerNode* node, int priority, int* oldPriority);
   // Calls every listener not removed, with the state bits set for the call.
   void ForEach(int callState, const std::function<void(EditListenerNode&)>& call);
   // Frees the nodes removed during a pass; whether there were any.
@@ -43,6 +49,9 @@ class DocListenerList {
   bool InPass() const { return passDepth_ > 0; }
 
  private:
+  void Link(EditListenerNode* node);
+  static void Unlink(EditListenerNode* node);
+
   EditListenerNode* head_ = nullptr;
   int passDepth_ = 0;
   bool removedDuringPass_ = false;
