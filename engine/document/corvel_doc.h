@@ -426,6 +426,7 @@ class CorvelDoc : public CDocument {
 
  private:
   friend class DocEditScope;
+  friend class TempCorvelDoc;
 
   HRESULT BeginEditCore(const RunRange& range, const EditDescriptor& descriptor, bool merge);
   HRESULT EndEditCore(bool keepOpenStep);

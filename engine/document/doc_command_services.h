@@ -47,6 +47,10 @@ struct DocumentCommandServices {
   // (nothing).
   void (*openUpdatePagesDialog)(const CString& siteRootFolder, int kind) = nullptr;
 
+  // The open page documents of the editor's document template, by
+  // position from 0 (null past the last).
+  CorvelDoc* (*openDocumentAt)(int position) = nullptr;
+
   // The image editor: resample the image file for the document to the
   // size, or restore it as it was (false: not done).
   bool (*resampleImage)(CorvelDoc* document, const CString& src, int width, int height) = nullptr;

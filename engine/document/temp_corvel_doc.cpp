@@ -1,6 +1,12 @@
 #include "engine/document/temp_corvel_doc.h"
 
+#include "engine/document/doc_command_services.h"
+#include "engine/markup/html_parser_context.h"
+#include "engine/markup/parse_flags.h"
+#include "engine/markup/reformat_source.h"
+#include "foundation/encodings/code_pages.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/tl_file_wrapper.h"
 #include "platform/fs/file_exception.h"
 
 IMPLEMENT_DYNCREATE(TempCorvelDoc, CZCorvelDoc)
@@ -9,12 +15,14 @@ namespace {
 
 // The message the framework would have shown for a failed load or save.
 constexpr UINT kLoadSaveMessageId = 0;
+constexpr DWORD kLookupParseFlag = 0x10;
 
 }  // namespace
 
 TempCorvelDoc::TempCorvelDoc(TempDocumentObserver* observer, DWORD parseFlags)
     : observer_(observer), parseFlags_(parseFlags) {
   m_bAutoDelete = FALSE;
+  ApplyEncoding(GetDefaultCodePage());
 }
 
 TempCorvelDoc::~TempCorvelDoc() { DeleteContents(); }
@@ -33,6 +41,33 @@ void TempCorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e,
   if (observer_) observer_->OnLoadSaveError(lpszPathName, e, bSaving, kLoadSaveMessageId, this);
 }
 
+int TempCorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD) {
+  if (!source || !source->GetFile()) return HTMLParserContext::kSourceUnusable;
+  if (dynamic_cast<TLFile*>(source->GetFile())) {
+    hasBOM_ = source->HasBOM() != FALSE;
+    ApplyEncoding(source->GetCodePage());
+  }
+  CString doctype;
+  if (SniffXMLDoctypeFromSource(*source, doctype) && doctype.Find(u"XHTML") < 0) {
+    const ULONGLONG start = source->GetPosition();
+    CString text;
+    source->ReadText(text);
+    const DWORD xmlFlags = (parseFlags_ & 4) ? 7 : 3;
+    if (ParseXMLText(text.GetString(), text.GetLength(), doctype, root_, xmlFlags)) return 0;
+    source->Seek(static_cast<LONGLONG>(start), CFile::begin);
+  }
+  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
+                           &docTypeInfo_);
+  parser.SetDocumentCodePage(codePage_, false);
+  parser.SetFixInvalidNesting(false);
+  parser.SetThrowAwayExtraEndTags(false);
+  parser.SetWarnWhenRewriting(false);
+  if (!GetLookupLoadWord(0)) parseFlags_ |= kLookupParseFlag;
+  const int result = parser.ParseSource(source, root_, parseFlags_, parseSourceMarker_, 1);
+  if (observer_) observer_->OnParsed(result, &parser);
+  return result;
+}
+
 BOOL TempCorvelDoc::OpenWithErrorCode(LPCTSTR path, int* error) {
   errorCode_ = kTempDocNoError;
   // The open refuses a missing file before the framework could report it.
@@ -47,4 +82,54 @@ BOOL TempCorvelDoc::SaveWithErrorCode(LPCTSTR path, int* error) {
   const BOOL saved = OnSaveDocument(path);
   if (error) *error = errorCode_;
   return saved;
+}
+
+DocumentForPath::DocumentForPath(const CString& path, bool lookupLoad) : lookupLoad_(lookupLoad) { Open(path); }
+
+DocumentForPath::~DocumentForPath() {
+  if (opened_ && document_) {
+    document_->OnCloseDocument();
+    delete document_;
+  }
+  document_ = nullptr;
+  opened_ = false;
+}
+
+int DocumentForPath::Open(const CString& path) {
+  OpenDocumentIterator iterator;
+  CorvelDoc* open = nullptr;
+  while (GetNextDocument(iterator, &open)) {
+    if (open->GetPathName().CompareNoCase(path) == 0) {
+      document_ = open;
+      opened_ = false;
+      return 1;
+    }
+  }
+  auto* document = new CZCorvelDoc;
+  // Closing must not free it behind this object's back.
+  document->m_bAutoDelete = FALSE;
+  if (lookupLoad_) document->SetLookupLoadWords(1, document->GetLookupLoadWord(1));
+  if (!document->OnOpenDocument(path)) {
+    document->OnCloseDocument();
+    delete document;
+    return 0;
+  }
+  document_ = document;
+  opened_ = true;
+  return 1;
+}
+
+int GetNextDocument(OpenDocumentIterator& iterator, CorvelDoc** document) {
+  const DocumentCommandServices& services = GetDocumentCommandServices();
+  CorvelDoc* next = services.openDocumentAt ? services.openDocumentAt(iterator.position) : nullptr;
+  if (document) *document = next;
+  if (!next) return 0;
+  ++iterator.position;
+  return 1;
+}
+
+void RefreshAllReformatters() {
+  OpenDocumentIterator iterator;
+  CorvelDoc* document = nullptr;
+  while (GetNextDocument(iterator, &document)) document->GetReformatSource().LoadSettings();
 }
