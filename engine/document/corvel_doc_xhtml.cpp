@@ -118,19 +118,27 @@ class XhtmlConversion {
     const TagInfo* info = GetTagLibraryRegistry().GetTagInfo(scope_, run->tag);
     if (info) ConvertKnown(run, *info);
     ConvertAny(run);
+    if (touched_) {
+      doc_.CommitRangeEdit(selection_, 1, 0);
+      touched_ = nullptr;
+    }
   }
 
-  // A change over the run: a range edit of its own unless in place.
+  // Before the first change of an element (unless in place) the element is
+  // put in a range edit, so that undoing the conversion restores all of it.
+  void Touch(::Run* run) {
+    if (counts_.inPlace || touched_ == run) return;
+    RunRange range;
+    range.SetRunSpan(run, run);
+    doc_.BeginRangeEdit(range);
+    touched_ = run;
+  }
+
   template <class Fn>
   void Change(::Run* run, Fn&& change) {
-    RunRange range;
-    if (!counts_.inPlace) {
-      range.SetRunSpan(run, run);
-      doc_.BeginRangeEdit(range);
-    }
+    Touch(run);
     change();
     ++counts_.changes;
-    if (!counts_.inPlace) doc_.CommitRangeEdit(selection_, 1, 0);
   }
 
   void ConvertKnown(::Run* run, const TagInfo& info) {
@@ -151,7 +159,7 @@ class XhtmlConversion {
     if (run->tag == TAG_HTML && !HasInternal(run, ATTR_OMIT_START_TAG) && IsEmptyValue(run, ATTR_XMLNS))
       Change(run, [&] { run->attrs.SetStringValue(ATTR_XMLNS, kXhtmlNamespace); });
     for (int attrId : {ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME}) {
-      if (run->internalAttrs.Erase(attrId)) ++counts_.changes;
+      if (HasInternal(run, attrId)) Change(run, [&] { run->internalAttrs.Erase(attrId); });
     }
     ConvertAttributes(run, info);
   }
@@ -184,16 +192,12 @@ class XhtmlConversion {
         form.MakeLower();
         if (boolean && form.Find(u'=') < 0) form += u"=";
         if (form.IsEmpty() || (form[form.GetLength() - 1] != u'"' && form[form.GetLength() - 1] != u'\'')) form += u"\"";
-        if (form != CString(written)) {
-          run->internalAttrs.SetString(attrId, form);
-          ++counts_.changes;
-        }
+        if (form != CString(written)) Change(run, [&] { run->internalAttrs.SetString(attrId, form); });
       }
       CString current;
       run->attrs.GetValueString(attrId, u"", current);
       if (boolean && current != lowerName) {
-        run->attrs.SetStringValue(attrId, lowerName);
-        ++counts_.changes;
+        Change(run, [&] { run->attrs.SetStringValue(attrId, lowerName); });
         current = lowerName;
       }
       if (run->tag == TAG_A && attrId == ATTR_HREF) EscapeAmpersands(run);
@@ -218,8 +222,7 @@ class XhtmlConversion {
       if (text[i] == u'&' && text.substr(i + 1, 4) != u"amp;") escaped += u"amp;";
     }
     if (escaped == source) return;
-    run->attrs.SetWithExtra(ATTR_HREF, value, escaped, true);
-    ++counts_.changes;
+    Change(run, [&] { run->attrs.SetWithExtra(ATTR_HREF, value, escaped, true); });
   }
 
   static CString ExtraText(const ::Run* run) {
@@ -233,8 +236,7 @@ class XhtmlConversion {
     }
     for (const CString& permitted : attrInfo.permittedValues) {
       if (permitted.CompareNoCase(value) == 0) {
-        run->attrs.SetStringValue(attrId, permitted);
-        ++counts_.changes;
+        Change(run, [&] { run->attrs.SetStringValue(attrId, permitted); });
         return;
       }
     }
@@ -245,8 +247,8 @@ class XhtmlConversion {
     if ((tag == TAG_A || tag == TAG_APPLET || tag == TAG_FORM || tag == TAG_FRAME || tag == TAG_IFRAME ||
          tag == TAG_IMG || tag == TAG_MAP) &&
         !IsEmptyValue(run, ATTR_NAME) && IsEmptyValue(run, ATTR_ID)) {
-      run->attrs.SetStringValue(ATTR_ID, AttrList::GetStringValue(&run->attrs, ATTR_NAME, u""));
-      ++counts_.changes;
+      const CString name(AttrList::GetStringValue(&run->attrs, ATTR_NAME, u""));
+      Change(run, [&] { run->attrs.SetStringValue(ATTR_ID, name); });
     }
     if (tag == TAG_MAP && IsEmptyValue(run, ATTR_ID)) ++counts_.mapsWithoutId;
     if (tag == TAG_IMG && !AttrList::GetStringValue(&run->attrs, ATTR_ALT, nullptr)) ++counts_.imagesWithoutAlt;
@@ -264,8 +266,7 @@ class XhtmlConversion {
           }
         }
         if (!named) type += language;
-        run->attrs.SetStringValue(ATTR_TYPE, type);
-        ++counts_.changes;
+        Change(run, [&] { run->attrs.SetStringValue(ATTR_TYPE, type); });
       } else if (noType) {
         ++counts_.scriptsWithoutType;
       }
@@ -273,8 +274,8 @@ class XhtmlConversion {
     if (tag == TAG_STYLE && !AttrList::GetStringValue(&run->attrs, ATTR_TYPE, nullptr)) ++counts_.stylesWithoutType;
     if (tag == TAG_AREA && !AttrList::GetStringValue(&run->attrs, ATTR_ALT, nullptr)) ++counts_.areasWithoutAlt;
     if (!IsEmptyValue(run, ATTR_LANG) && IsEmptyValue(run, ATTR_XML_LANG)) {
-      run->attrs.SetStringValue(ATTR_XML_LANG, AttrList::GetStringValue(&run->attrs, ATTR_LANG, u""));
-      ++counts_.changes;
+      const CString lang(AttrList::GetStringValue(&run->attrs, ATTR_LANG, u""));
+      Change(run, [&] { run->attrs.SetStringValue(ATTR_XML_LANG, lang); });
     }
   }
 
@@ -282,6 +283,7 @@ class XhtmlConversion {
   CorvelDoc::XhtmlCounts& counts_;
   RunRange selection_;
   TagLibraryScope scope_;
+  ::Run* touched_ = nullptr;
 };
 
 void CorvelDoc::SetDocTypeInfo(const DocTypeInfo& record) {
