@@ -9,7 +9,7 @@
 #include "foundation/config/config_file_ops.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
-#include "foundation/files/folder_trees.h"
+#include "platform/fs/file_ops.h"
 
 namespace {
 
@@ -86,6 +86,15 @@ CString SiteRootFolder(const CorvelDoc& document) {
   return folder;
 }
 
+// Every missing folder of a "/"-separated folder path ending in "/".
+bool CreateMissingFolders(const CString& folder) {
+  for (int slash = folder.Find(u'/', 1); slash >= 0; slash = folder.Find(u'/', slash + 1)) {
+    const CString prefix = folder.Left(slash);
+    if (!FolderExists(prefix) && !CreateDirectoryW(prefix, nullptr)) return false;
+  }
+  return true;
+}
+
 void SaveToSiteLocation(CorvelDoc& document) {
   if (!document.ConfirmSaveWithoutEditableRegions()) return;
   const DocumentCommandServices& services = GetDocumentCommandServices();
@@ -115,7 +124,7 @@ void SaveToSiteLocation(CorvelDoc& document) {
   if (fileName.IsEmpty() || fileName.Find(u'/') >= 0 || fileName.Find(u'\\') >= 0 || fileName == u"." ||
       fileName == u"..")
     return;
-  if (!CreateFolderPath(folder)) return;
+  if (!CreateMissingFolders(folder)) return;
   if (fileName.Find(u'.') < 0) {
     CString extension;
     document.GetDefaultExtension(extension);
