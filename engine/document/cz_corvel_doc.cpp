@@ -39,19 +39,25 @@ CString DeclaredFunctions(const CString& text) {
   return names;
 }
 
-// The local path of a file URL that lies inside the folder URL (both
-// compared after their dots are resolved); empty otherwise.
+// The local path of a file URL that lies inside the folder URL; empty
+// otherwise, also when a "." or ".." segment is left in it.
 CString PathInsideFolder(const CString& fileURL, const CString& folderURL) {
   if (folderURL.IsEmpty()) return CString();
-  CString path;
-  CString folder;
-  FileURLToPath(fileURL, path);
-  FileURLToPath(folderURL, folder);
-  if (path.IsEmpty() || folder.IsEmpty() || !NormalizePathDots(path) || !NormalizePathDots(folder)) return CString();
+  CString folder = folderURL;
   if (folder[folder.GetLength() - 1] != u'/') folder += u"/";
-  if (path.GetLength() <= folder.GetLength() || path.Left(folder.GetLength()).CompareNoCase(folder) != 0)
+  if (fileURL.GetLength() <= folder.GetLength() || fileURL.Left(folder.GetLength()).CompareNoCase(folder) != 0)
     return CString();
-  if (path.Find(u"/../") >= 0) return CString();
+  const CString rest = fileURL.Mid(folder.GetLength());
+  int position = 0;
+  while (position <= rest.GetLength()) {
+    int next = rest.Find(u'/', position);
+    if (next < 0) next = rest.GetLength();
+    const CString part = rest.Mid(position, next - position);
+    if (part == u"." || part == u"..") return CString();
+    position = next + 1;
+  }
+  CString path;
+  FileURLToPath(fileURL, path);
   return path;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/document/temp_corvel_doc.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/document/doc_command_services.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
@@ -41,7 +44,22 @@ void TempCorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e,
   if (observer_) observer_->OnLoadSaveError(lpszPathName, e, bSaving, kLoadSaveMessageId, this);
 }
 
-int TempCorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD) {
+template <class Parse>
+int TempCorvelDoc::ParseMarkup(DWORD flags, Parse&& parse) {
+  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
+                           &docTypeInfo_);
+  parser.SetDocumentCodePage(codePage_, false);
+  parser.SetFixInvalidNesting(false);
+  parser.SetThrowAwayExtraEndTags(false);
+  parser.SetWarnWhenRewriting(false);
+  if (!GetLookupLoadWord(0)) parseFlags_ |= kLookupParseFlag;
+  // A configuration document keeps its names' case whatever the flags.
+  const int result = parse(parser, parseFlags_ | (flags & kParseConfiguration));
+  if (observer_) observer_->OnParsed(result, &parser);
+  return result;
+}
+
+int TempCorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD flags) {
   if (!source || !source->GetFile()) return HTMLParserContext::kSourceUnusable;
   if (dynamic_cast<TLFile*>(source->GetFile())) {
     hasBOM_ = source->HasBOM() != FALSE;
@@ -52,20 +70,23 @@ int TempCorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD) {
     const ULONGLONG start = source->GetPosition();
     CString text;
     source->ReadText(text);
-    const DWORD xmlFlags = (parseFlags_ & 4) ? 7 : 3;
-    if (ParseXMLText(text.GetString(), text.GetLength(), doctype, root_, xmlFlags)) return 0;
+    if (ParseXMLText(text.GetString(), text.GetLength(), doctype, root_, XmlParseFlags())) return 0;
     source->Seek(static_cast<LONGLONG>(start), CFile::begin);
   }
-  HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
-                           &docTypeInfo_);
-  parser.SetDocumentCodePage(codePage_, false);
-  parser.SetFixInvalidNesting(false);
-  parser.SetThrowAwayExtraEndTags(false);
-  parser.SetWarnWhenRewriting(false);
-  if (!GetLookupLoadWord(0)) parseFlags_ |= kLookupParseFlag;
-  const int result = parser.ParseSource(source, root_, parseFlags_, parseSourceMarker_, 1);
-  if (observer_) observer_->OnParsed(result, &parser);
-  return result;
+  return ParseMarkup(flags, [&](HTMLParserContext& parser, DWORD parseFlags) {
+    return parser.ParseSource(source, root_, parseFlags, parseSourceMarker_, 1);
+  });
+}
+
+int TempCorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
+  if (length == 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
+  CString doctype;
+  if (SniffXMLDoctype(std::u16string_view(text, static_cast<size_t>(length)), doctype) &&
+      doctype.Find(u"XHTML") < 0 && ParseXMLText(text, length, doctype, root_, XmlParseFlags()))
+    return 0;
+  return ParseMarkup(flags, [&](HTMLParserContext& parser, DWORD parseFlags) {
+    return parser.ParseString(text, length, root_, parseFlags, parseSourceMarker_, 1);
+  });
 }
 
 BOOL TempCorvelDoc::OpenWithErrorCode(LPCTSTR path, int* error) {

@@ -43,12 +43,19 @@ class TempCorvelDoc : public CZCorvelDoc {
   // Parses with no fix-ups and no document behind the parser; the locked
   // regions, structure cache and document type are left to the caller.
   int ParseFromSource(TLFileWrapper* source, DWORD flags) override;
+  int ParseHTMLText(const char16_t* text, int length, DWORD flags) override;
 
   BOOL OpenWithErrorCode(LPCTSTR path, int* error);
   BOOL SaveWithErrorCode(LPCTSTR path, int* error);
   int GetErrorCode() const { return errorCode_; }
 
  private:
+  DWORD XmlParseFlags() const { return (parseFlags_ & 4) ? 7 : 3; }
+  // The markup parse with no fix-ups; parse runs it on the context with the
+  // flags.
+  template <class Parse>
+  int ParseMarkup(DWORD flags, Parse&& parse);
+
   TempDocumentObserver* observer_;
   int errorCode_ = kTempDocNoError;
   DWORD parseFlags_;
