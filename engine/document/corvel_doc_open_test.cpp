@@ -260,21 +260,25 @@ TEST_F(CorvelDocOpen, NewDocumentHasTheDefaultPage) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// Each page of a copy of the site is saved over itself: saved into another
+// folder, a page would have its relative links moved.
 TEST_F(CorvelDocOpen, SampleSiteOpensAndWritesBackByteIdentical) {
   const char* root = std::getenv("QUILLORY_SOURCE_DIR");
   const std::filesystem::path site = std::filesystem::path(root ? root : ".") / "samples" / "site";
   ScratchFolder out("corvel_doc_site");
+  const std::filesystem::path copy = pl::ToUtf8(out.Path("site").View());
+  std::filesystem::copy(site, copy, std::filesystem::copy_options::recursive);
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".html" && ext != ".php" && ext != ".asp" && ext != ".dwt" && ext != ".lbi") continue;
     ++pages;
     const std::string path = entry.path().string();
+    const std::string saved = (copy / std::filesystem::relative(entry.path(), site)).string();
     CorvelDoc doc;
-    ASSERT_TRUE(doc.OnOpenDocument(CString(pl::FromUtf8(path)))) << path << pl::ToUtf8(doc.GetLastError().View());
-    const CString copy = out.Path("copy" + ext);
-    ASSERT_TRUE(doc.OnSaveDocument(copy)) << path;
-    EXPECT_EQ(ReadFileBytes(pl::ToUtf8(copy.View())), ReadFileBytes(path)) << path;
+    ASSERT_TRUE(doc.OnOpenDocument(CString(pl::FromUtf8(saved)))) << path << pl::ToUtf8(doc.GetLastError().View());
+    ASSERT_TRUE(doc.OnSaveDocument(CString(pl::FromUtf8(saved)))) << path;
+    EXPECT_EQ(ReadFileBytes(saved), ReadFileBytes(path)) << path;
   }
   EXPECT_GE(pages, 15);
 }

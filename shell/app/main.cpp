@@ -58,7 +58,9 @@ struct PageResult {
   CString error;
 };
 
-PageResult OpenAndSave(const fs::path& page, const fs::path& scratch) {
+// The page is a copy inside a copy of the site, saved over itself: a page
+// saved into another folder would have its relative links moved.
+PageResult OpenAndSave(const fs::path& page, const fs::path& original) {
   PageResult result;
   CorvelDoc doc;
   if (!doc.OnOpenDocument(CString(pl::FromUtf8(page.string())))) {
@@ -68,12 +70,11 @@ PageResult OpenAndSave(const fs::path& page, const fs::path& scratch) {
   result.opened = true;
   result.codePage = doc.GetEncoding();
   result.runs = CountRuns(doc.GetRootRun());
-  const fs::path copy = scratch / page.filename();
-  if (!doc.OnSaveDocument(CString(pl::FromUtf8(copy.string())))) {
+  if (!doc.OnSaveDocument(CString(pl::FromUtf8(page.string())))) {
     result.error = doc.GetLastError();
     return result;
   }
-  result.identical = ReadBytes(copy) == ReadBytes(page);
+  result.identical = ReadBytes(page) == ReadBytes(original);
   return result;
 }
 
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
 
   const fs::path scratch = fs::temp_directory_path() / ("quillory-" + std::to_string(::getpid()));
   fs::create_directories(scratch);
+  const fs::path siteCopy = scratch / "site";
+  fs::copy(site, siteCopy, fs::copy_options::recursive);
   std::vector<fs::path> pages;
   for (const auto& entry : fs::recursive_directory_iterator(site)) {
     if (entry.is_regular_file() && IsPage(entry.path())) pages.push_back(entry.path());
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
   size_t totalRuns = 0;
   const auto start = std::chrono::steady_clock::now();
   for (const fs::path& page : pages) {
-    const PageResult r = OpenAndSave(page, scratch);
+    const PageResult r = OpenAndSave(siteCopy / fs::relative(page, site), page);
     const std::string name = fs::relative(page, site).string();
     if (!r.opened || !r.identical) {
       ++failures;
