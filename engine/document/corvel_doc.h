@@ -36,6 +36,7 @@ class SourceFormatProfile;
 class TagNestingState;
 class IDocStyleResolver;
 class ReformatSource;
+class RenderDOMBuilder;
 class StyleLookupTable;
 class TLFileWrapper;
 class WhitespaceFixup;
@@ -717,6 +718,14 @@ class CorvelDoc : public CDocument {
   HRESULT PerformEditBracketed(const RunRange& range, const EditDescriptor& descriptor, ICorvelDocEditOp* operation);
   CString GetCurrentPath() const { return pathBeingLoaded_.IsEmpty() ? GetPathName() : pathBeingLoaded_; }
   bool CanRevert();
+  // The builder that shows server markup, kept by the document; null when
+  // it cannot be made.
+  RenderDOMBuilder* CreateRenderDOMBuilder();
+  RenderDOMBuilder* GetRenderDOMBuilder() const { return renderBuilder_.get(); }
+  // Kept only when the document type offers the server model it selects:
+  // its second for a value, its first for none.
+  void SetServerModelSelection(const void* value);
+  const void* GetServerModelSelection() const { return serverModelSelection_; }
 
  private:
   // The XHTML conversion walk and its counters.
@@ -737,6 +746,11 @@ class CorvelDoc : public CDocument {
   CString documentTypeName_;
   int largestWrittenLength_ = 0;
   bool historyTouchDue_ = false;
+  struct RenderBuilderDeleter {
+    void operator()(RenderDOMBuilder* builder) const;
+  };
+  std::unique_ptr<RenderDOMBuilder, RenderBuilderDeleter> renderBuilder_;
+  const void* serverModelSelection_ = nullptr;
 };
 
 // Down-cast of a framework document; null for a document of another class.

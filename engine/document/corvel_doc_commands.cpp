@@ -1,11 +1,14 @@
 // The document's own commands and its answers for commands of other owners.
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/doc_command_services.h"
 #include "engine/document/doc_commands.h"
 #include "engine/document/doc_resource_texts.h"
+#include "engine/markup/render_dom_builder.h"
+#include "engine/model/documents/blank_document_profile.h"
 #include "foundation/config/config_file_ops.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
@@ -304,4 +307,19 @@ bool CorvelDoc::CanRevert() {
   const CString path = GetPathName();
   if (path.IsEmpty()) return false;
   return configurationDocument_ ? ConfigurationFileExists(path) : FileExists(path);
+}
+
+void CorvelDoc::RenderBuilderDeleter::operator()(RenderDOMBuilder* builder) const { delete builder; }
+
+RenderDOMBuilder* CorvelDoc::CreateRenderDOMBuilder() {
+  renderBuilder_.reset(new (std::nothrow) RenderDOMBuilder(this));
+  return renderBuilder_.get();
+}
+
+void CorvelDoc::SetServerModelSelection(const void* value) {
+  if (value == serverModelSelection_) return;
+  BlankDocumentProfile* type = docTypeInfo_.documentType;
+  if (!type) return;
+  const ServerModel* offered = value ? type->GetPriorServerModel() : type->GetServerModel();
+  if (offered) serverModelSelection_ = value;
 }

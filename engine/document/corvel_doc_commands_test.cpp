@@ -7,6 +7,7 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/document/doc_command_services.h"
 #include "engine/document/doc_commands.h"
+#include "engine/model/documents/blank_document_profile.h"
 
 namespace {
 
@@ -277,6 +278,39 @@ TEST_F(CorvelDocCommands, SavingToASiteMakesTheChosenFolderUnderTheRoot) {
   nameChoice = u"../up.html";
   ASSERT_TRUE(RunDocumentCommand(doc_, kCommandSaveToSite));
   EXPECT_EQ(doc_.GetPathName(), saved) << "a name may not leave the folder";
+}
+
+}  // namespace
+
+namespace {
+
+ServerModel* KnownModelOnly(const CString& name) {
+  static int model;
+  return name == u"PHP" ? reinterpret_cast<ServerModel*>(&model) : nullptr;
+}
+
+TEST_F(CorvelDocCommands, AServerModelSelectionNeedsTheModelItSelects) {
+  SetServerModelLookup(KnownModelOnly);
+  BlankDocumentProfile type;
+  type.serverModelName = u"PHP";
+  doc_.GetDocTypeInfo().documentType = &type;
+  int value = 0;
+  doc_.SetServerModelSelection(&value);
+  EXPECT_EQ(doc_.GetServerModelSelection(), nullptr) << "the type has no second server model";
+  BlankDocumentProfile both;
+  both.serverModelName = u"PHP";
+  both.priorServerModelName = u"PHP";
+  doc_.GetDocTypeInfo().documentType = &both;
+  doc_.SetServerModelSelection(&value);
+  EXPECT_EQ(doc_.GetServerModelSelection(), &value);
+  doc_.SetServerModelSelection(nullptr);
+  EXPECT_EQ(doc_.GetServerModelSelection(), nullptr);
+  doc_.GetDocTypeInfo().documentType = nullptr;
+  SetServerModelLookup(nullptr);
+
+  RenderDOMBuilder* builder = doc_.CreateRenderDOMBuilder();
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(doc_.GetRenderDOMBuilder(), builder) << "the document keeps it";
 }
 
 }  // namespace
