@@ -150,6 +150,28 @@ TEST_F(CorvelDocXhtml, ElementsTakeTheAttributesXhtmlAsksFor) {
   EXPECT_EQ(maps + styles + areas, 0);
 }
 
+TEST_F(CorvelDocXhtml, InATemplateInstanceOnlyEditableRegionsChange) {
+  Open("<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+       "<p align=\"LEFT\">locked<br></p>"
+       "<!-- InstanceBeginEditable name=\"main\" --><p align=\"RIGHT\">free<br></p><!-- InstanceEndEditable -->"
+       "</body><!-- InstanceEnd --></html>");
+  ConvertPage();
+  const std::string source = SourceOf(doc_);
+  EXPECT_NE(source.find("<p align=\"LEFT\">locked<br></p>"), std::string::npos) << source;
+  EXPECT_NE(source.find("<p align=\"right\">free<br /></p>"), std::string::npos) << source;
+}
+
+TEST_F(CorvelDocXhtml, ASelectionConvertsOnlyItsElements) {
+  Open("<body><p align=\"LEFT\">one<br></p><p align=\"RIGHT\">two<br></p></body>");
+  ::Run* first = Find(TAG_P);
+  ASSERT_NE(first, nullptr);
+  RunRange selection;
+  selection.SetRunSpan(first, first);
+  doc_.SetKeptSelection(selection);
+  EXPECT_GT(doc_.ConvertToXHTML(false, false, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(SourceOf(doc_), "<body><p align=\"left\">one<br /></p><p align=\"RIGHT\">two<br></p></body>");
+}
+
 TEST_F(CorvelDocXhtml, SettingTheDocumentTypeByNameTakesItsKind) {
   auto* xml = new BlankDocumentProfile;
   xml->id = u"XML";
