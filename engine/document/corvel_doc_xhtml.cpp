@@ -86,6 +86,18 @@ class XhtmlConversion {
     }
   }
 
+  // One range edit over the whole walk instead of one per element: on a
+  // large flat page each element's own range edit costs a pass over its
+  // siblings. Only where nothing is locked, as the region checks must see
+  // each change where it is.
+  void RunInOneRangeEdit(::Run* top, const RunRange& range) {
+    doc_.BeginRangeEdit(range);
+    wholeRangeOpen_ = true;
+    Run(top, nullptr, nullptr);
+    wholeRangeOpen_ = false;
+    doc_.CommitRangeEdit(selection_, 1, 0);
+  }
+
   // The run itself and everything inside it.
   void RunWithin(::Run* run) {
     Visit(run, true, true);
@@ -127,7 +139,7 @@ class XhtmlConversion {
   // Before the first change of an element (unless in place) the element is
   // put in a range edit, so that undoing the conversion restores all of it.
   void Touch(::Run* run) {
-    if (counts_.inPlace || touched_ == run) return;
+    if (counts_.inPlace || wholeRangeOpen_ || touched_ == run) return;
     RunRange range;
     range.SetRunSpan(run, run);
     doc_.BeginRangeEdit(range);
@@ -284,6 +296,7 @@ class XhtmlConversion {
   RunRange selection_;
   TagLibraryScope scope_;
   ::Run* touched_ = nullptr;
+  bool wholeRangeOpen_ = false;
 };
 
 void CorvelDoc::SetDocTypeInfo(const DocTypeInfo& record) {
@@ -388,7 +401,11 @@ int CorvelDoc::ConvertToXHTML(bool wholeDocument, bool updateCharset, int* mapsW
     xhtml_.lockDepth = 0;
     xhtml_.enabled = true;
     XhtmlConversion walk(*this, selection);
-    walk.Run(root_, first, last);
+    if (wholeDocument && !regions_->HasLockedRegions()) {
+      walk.RunInOneRangeEdit(root_, WholeRoot());
+    } else {
+      walk.Run(root_, first, last);
+    }
   }
 
   if (convert && wholeDocument && !xhtml_.fragment) {
