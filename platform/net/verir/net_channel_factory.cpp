@@ -5,6 +5,7 @@
 
 #include "platform/net/verir/ftp_channel.h"
 #include "platform/net/verir/lan_channel.h"
+#include "platform/net/verir/sftp_channel.h"
 
 namespace QVVerIR {
 namespace {
@@ -14,6 +15,7 @@ struct Registry {
   std::map<std::string, NetChannelFactory::Maker> makers{
       {"NetIOLAN", [] { return static_cast<NetChannel*>(new LanChannel()); }},
       {"NetIOFTP", [] { return static_cast<NetChannel*>(new FtpChannel()); }},
+      {"NetIOSFTP", [] { return static_cast<NetChannel*>(new SftpChannel()); }},
   };
 };
 

@@ -1,0 +1,213 @@
+#include "platform/net/verir/curl_transfer.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+#include "platform/net/verir/verir_exception.h"
+
+namespace QVVerIR {
+namespace {
+
+struct CurlGlobal {
+  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(CurlTransferOwner& owner) : owner_(owner) {
+  static CurlGlobal global;
+  easy_ = curl_easy_init();
+  multi_ = curl_multi_init();
+  if (!easy_ || !multi_) {
+    if (multi_) curl_multi_cleanup(multi_);
+    if (easy_) curl_easy_cleanup(easy_);
+    throw VerIRException(kNetOutOfMemory, "cannot start a transfer handle");
+  }
+}
+
+CurlTransfer::~CurlTransfer() {
+  std::lock_guard lock(multiMutex_);
+  curl_multi_cleanup(multi_);
+  curl_easy_cleanup(easy_);
+}
+
+void CurlTransfer::reconnect() {
+  std::lock_guard lock(multiMutex_);
+  curl_multi_cleanup(multi_);
+  curl_easy_cleanup(easy_);
+  easy_ = curl_easy_init();
+  multi_ = curl_multi_init();
+  if (!easy_ || !multi_) throw VerIRException(kNetOutOfMemory, "cannot start a transfer handle");
+}
+
+void CurlTransfer::wake() {
+  std::lock_guard lock(multiMutex_);
+  if (multi_) curl_multi_wakeup(multi_);
+}
+
+CURL* CurlTransfer::prepare(const std::string& url) {
+  curl_easy_reset(easy_);
+  curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_);
+  curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+  // Larger blocks mean fewer trips through the stream and progress calls.
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+  curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
+  curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &CurlTransfer::onDebug);
+  curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::onProgress);
+  curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::onWrite);
+  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &CurlTransfer::onRead);
+  curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
+  curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+  error_[0] = '\0';
+  sink_ = nullptr;
+  textSink_ = nullptr;
+  source_ = nullptr;
+  sourceSize_ = -1;
+  body_.clear();
+  bodyOffset_ = 0;
+  hasBody_ = false;
+  headers_.clear();
+  return easy_;
+}
+
+void CurlTransfer::setSource(std::istream* source) {
+  source_ = source;
+  sourceSize_ = -1;
+  if (auto start = source->tellg(); start >= 0 && source->seekg(0, std::ios::end)) {
+    sourceSize_ = static_cast<int64_t>(source->tellg() - start);
+    source->seekg(start);
+  }
+  source->clear();
+  if (sourceSize_ >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize_));
+}
+
+void CurlTransfer::setBody(std::string body) {
+  body_ = std::move(body);
+  bodyOffset_ = 0;
+  hasBody_ = true;
+  curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+}
+
+CURLcode CurlTransfer::perform() {
+  if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
+  curl_multi_add_handle(multi_, easy_);
+  CURLcode result = CURLE_OK;
+  for (bool finished = false; !finished;) {
+    if (owner_.transferAborted()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+      if (message->msg == CURLMSG_DONE) {
+        result = message->data.result;
+        finished = true;
+      }
+    if (!finished) curl_multi_poll(multi_, nullptr, 0, 250, nullptr);
+  }
+  // Removing an unfinished transfer closes its connection.
+  curl_multi_remove_handle(multi_, easy_);
+  if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
+  return result;
+}
+
+std::string CurlTransfer::errorText() const { return error_; }
+
+long CurlTransfer::responseCode() const {
+  long code = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  const size_t bytes = size * count;
+  if (transfer->owner_.transferAborted()) return 0;
+  if (transfer->textSink_) {
+    transfer->textSink_->append(data, bytes);
+    return bytes;
+  }
+  if (!transfer->sink_) return bytes;  // a body nobody asked for
+  transfer->sink_->write(data, static_cast<std::streamsize>(bytes));
+  return *transfer->sink_ ? bytes : 0;
+}
+
+size_t CurlTransfer::onRead(char* data, size_t size, size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (transfer->owner_.transferAborted()) return CURL_READFUNC_ABORT;
+  const size_t room = size * count;
+  if (transfer->hasBody_) {
+    const size_t n = std::min(room, transfer->body_.size() - transfer->bodyOffset_);
+    std::memcpy(data, transfer->body_.data() + transfer->bodyOffset_, n);
+    transfer->bodyOffset_ += n;
+    return n;
+  }
+  if (!transfer->source_) return 0;
+  transfer->source_->read(data, static_cast<std::streamsize>(room));
+  const std::streamsize got = transfer->source_->gcount();
+  if (got == 0 && !transfer->source_->eof()) return CURL_READFUNC_ABORT;
+  return static_cast<size_t>(got);
+}
+
+size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  std::string line(data, size * count);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  // A status line starts the headers of another response (after a 401 or
+  // a 100 Continue): only the last response's count.
+  if (line.starts_with("HTTP/")) transfer->headers_.clear();
+  if (!line.empty()) transfer->headers_.push_back(std::move(line));
+  return size * count;
+}
+
+int CurlTransfer::onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+                             curl_off_t upNow) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (transfer->owner_.transferAborted()) return 1;
+  if (transfer->source_) {
+    const int64_t total = transfer->sourceSize_ >= 0 ? transfer->sourceSize_ : upTotal;
+    transfer->owner_.transferProgress(upNow, std::max<int64_t>(total, upNow));
+  } else if (transfer->sink_) {
+    transfer->owner_.transferProgress(downNow, std::max<int64_t>(downTotal, downNow));
+  }
+  return 0;
+}
+
+int CurlTransfer::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+  if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  std::string_view text(data, size);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    // Credentials never leave the channel.
+    const bool secret = type == CURLINFO_HEADER_OUT &&
+                        ((line.size() >= 14 && strncasecmp(line.data(), "Authorization:", 14) == 0) ||
+                         (line.size() >= 20 && strncasecmp(line.data(), "Proxy-Authorization:", 20) == 0));
+    if (secret) line = line.substr(0, line.find(':') + 1);
+    transfer->owner_.transferLine(type == CURLINFO_HEADER_OUT, line);
+  }
+  return 0;
+}
+
+}  // namespace QVVerIR

@@ -1,0 +1,81 @@
+// One libcurl handle driven by a channel's thread: a request is prepared,
+// given a body source and sink, then performed while the channel's abort
+// flag is polled. Shared by the channels that speak through libcurl.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QVVerIR {
+
+// What a transfer asks of the channel that runs it.
+class CurlTransferOwner {
+ public:
+  virtual bool transferAborted() const = 0;
+  virtual void transferProgress(int64_t done, int64_t total) = 0;
+  // A header line the library sent (outgoing) or received.
+  virtual void transferLine(bool outgoing, std::string_view line) = 0;
+
+ protected:
+  ~CurlTransferOwner() = default;
+};
+
+class CurlTransfer {
+ public:
+  explicit CurlTransfer(CurlTransferOwner& owner);
+  ~CurlTransfer();
+  CurlTransfer(const CurlTransfer&) = delete;
+  CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+  // Resets the handle for a new request on url, keeping the connection.
+  CURL* prepare(const std::string& url);
+  CURL* handle() const { return easy_; }
+  // Drops the cached connections, so the next request connects anew.
+  void reconnect();
+  // Called from another thread to end a wait in perform at once.
+  void wake();
+
+  void setSink(std::ostream* sink) { sink_ = sink; }
+  void setTextSink(std::string* text) { textSink_ = text; }
+  // The stream's remaining length is sent as the body size when it has one.
+  void setSource(std::istream* source);
+  void setBody(std::string body);
+
+  // Runs the request; raises VerIRException(kNetCancelled) after an abort.
+  CURLcode perform();
+  // libcurl's own words on the last failure.
+  std::string errorText() const;
+  // The final response's header lines (HTTP), without line ends.
+  const std::vector<std::string>& headers() const { return headers_; }
+  long responseCode() const;
+
+ private:
+  static size_t onWrite(char* data, size_t size, size_t count, void* self);
+  static size_t onRead(char* data, size_t size, size_t count, void* self);
+  static size_t onHeader(char* data, size_t size, size_t count, void* self);
+  static int onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow);
+  static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
+
+  CurlTransferOwner& owner_;
+  CURL* easy_ = nullptr;
+  CURLM* multi_ = nullptr;
+  std::mutex multiMutex_;  // multi_ against wake from another thread
+  char error_[CURL_ERROR_SIZE] = {};
+
+  std::ostream* sink_ = nullptr;
+  std::string* textSink_ = nullptr;
+  std::istream* source_ = nullptr;
+  int64_t sourceSize_ = -1;
+  std::string body_;
+  size_t bodyOffset_ = 0;
+  bool hasBody_ = false;
+  std::vector<std::string> headers_;
+};
+
+}  // namespace QVVerIR

@@ -1,0 +1,85 @@
+// The "NetIOSFTP" channel on libcurl's SFTP (libssh2). One SSH session,
+// opened at connect, serves every operation. The server's host key must be
+// known: an unknown key is refused with kNetLoginFailed, "SSH hostkey
+// unknown" and its hash as the detail, a changed one with "SSH hostkey
+// mismatch"; setting "accept_hostkey_hash" to that hash accepts exactly
+// that key and records it for the server's host:port.
+//
+// Options (set before connect): "accept_hostkey_hash"; "known_hosts_file"
+// where accepted keys are kept (default under the user's configuration
+// folder); "ssh_private_key" a key file to log in with besides the
+// address's password; "CnTOut" seconds to connect and log in (30);
+// "TimeOut" seconds the server may stay silent (60); "OpTOut" seconds an
+// operation may take in all (0: no limit); "ProxyInfo" host:port of an
+// HTTP proxy to tunnel through.
+#pragma once
+
+#include <optional>
+
+#include "platform/net/verir/channel_base.h"
+#include "platform/net/verir/curl_transfer.h"
+
+namespace QVVerIR {
+
+class SftpChannel final : public ChannelBase, private CurlTransferOwner {
+ public:
+  SftpChannel();
+  ~SftpChannel() override;
+
+  void connect(const URI& address, NetCallback* callback) override;
+  void disconnect(NetCallback* callback) override;
+  void getFile(const URI& address, std::ostream& out, NetCallback* callback) override;
+  void putFile(std::istream& in, const URI& address, int flags, NetCallback* callback) override;
+  void exists(const URI& address, bool& found, NetCallback* callback) override;
+  void isFolder(const URI& address, bool& folder, NetCallback* callback) override;
+  void getFileSize(const URI& address, int64_t& size, NetCallback* callback) override;
+  void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
+                    NetCallback* callback) override;
+  void rename(const URI& from, const URI& to, NetCallback* callback) override;
+  void copy(const URI& from, const URI& to, NetCallback* callback) override;
+  void changeFolder(const URI& address, NetCallback* callback) override;
+  void makeFolder(const URI& address, NetCallback* callback) override;
+  void deleteFile(const URI& address, NetCallback* callback) override;
+  void removeFolder(const URI& address, NetCallback* callback) override;
+  void setPermissions(const URI& address, int mode, NetCallback* callback) override;
+  void listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int flags, NetCallback* callback) override;
+  std::string getSystemName() override { return "sftp"; }
+
+ private:
+  enum class Probe { kMissing, kFile, kFolder };
+  struct FileFacts {
+    int64_t size = -1;
+    int64_t modified = 0;
+  };
+
+  bool transferAborted() const override { return aborted(); }
+  void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
+  void transferLine(bool outgoing, std::string_view line) override;
+  void onAbort() override { transfer_.wake(); }
+
+  void requireConnected() const;
+  std::string remotePath(const URI& address) const;
+  std::string urlFor(const std::string& path, bool folder) const;
+  std::string hostPort() const;
+  void prepare(const std::string& url);
+  [[noreturn]] void fail(CURLcode result, const std::string& path);
+  static int onHostKey(void* self, int type, const char* key, size_t size);
+
+  // Runs SFTP commands ("mkdir", "rm", ...) in order; false when one failed.
+  bool commands(const std::vector<std::string>& lines);
+  std::optional<FileFacts> fileFacts(const std::string& path, bool withTime);
+  bool folderExists(const std::string& path);
+  Probe probe(const std::string& path);
+  void listPath(const std::string& path, std::vector<NetDirEntry>& entries);
+  void upload(std::istream& in, const std::string& path);
+  void download(const std::string& path, std::ostream& out);
+
+  CurlTransfer transfer_;
+  URI server_;
+  bool connected_ = false;
+  // The host key check of the running connection attempt.
+  std::string hostKeyProblem_;
+  std::string hostKeyHash_;
+};
+
+}  // namespace QVVerIR
