@@ -43,6 +43,9 @@ class CurlTransfer {
 
   void setSink(std::ostream* sink) { sink_ = sink; }
   void setTextSink(std::string* text) { textSink_ = text; }
+  // Ends the transfer with CURLE_WRITE_ERROR at its first body byte: enough
+  // to learn that there is a body.
+  void stopAtFirstByte() { stopAtFirstByte_ = true; }
   // The stream's remaining length is sent as the body size when it has one.
   void setSource(std::istream* source);
   void setBody(std::string body);
@@ -75,6 +78,7 @@ class CurlTransfer {
   std::string body_;
   size_t bodyOffset_ = 0;
   bool hasBody_ = false;
+  bool stopAtFirstByte_ = false;
   std::vector<std::string> headers_;
 };
 

@@ -193,18 +193,19 @@ std::optional<SftpChannel::FileFacts> SftpChannel::fileFacts(const std::string& 
 
 bool SftpChannel::folderExists(const std::string& path) {
   if (path == "/") return true;
+  // Only a folder can be listed, and its listing always has "." and "..".
   prepare(urlFor(path, true));
-  curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
+  transfer_.stopAtFirstByte();
   const CURLcode result = transfer_.perform();
-  if (result == CURLE_OK) return true;
+  if (result == CURLE_WRITE_ERROR || result == CURLE_OK) return true;
   if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_SSH || result == CURLE_REMOTE_ACCESS_DENIED)
     return false;
   fail(result, path);
 }
 
 SftpChannel::Probe SftpChannel::probe(const std::string& path) {
-  if (folderExists(path)) return Probe::kFolder;
-  return fileFacts(path, false) ? Probe::kFile : Probe::kMissing;
+  if (!fileFacts(path, false)) return Probe::kMissing;
+  return folderExists(path) ? Probe::kFolder : Probe::kFile;
 }
 
 void SftpChannel::connect(const URI& address, NetCallback* callback) {

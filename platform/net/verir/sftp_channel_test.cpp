@@ -1,0 +1,242 @@
+#include "platform/net/verir/sftp_channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <sstream>
+
+#include "platform/net/verir/net_channel_factory.h"
+#include "platform/net/verir/recording_callback.h"
+#include "platform/net/verir/ssh_test_server.h"
+#include "platform/net/verir/verir_exception.h"
+
+namespace QVVerIR {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingCallback;
+using testing::SshTestServer;
+using testing::TempFolder;
+
+struct ChannelDeleter {
+  void operator()(NetChannel* channel) const { channel->destroy(); }
+};
+using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
+
+ChannelPtr MakeSftp(const NetOptions& options) {
+  ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOSFTP"));
+  channel->setOptions(options);
+  return channel;
+}
+
+// The failure an operation raises, or code 0.
+VerIRException Failure(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const VerIRException& e) {
+    return e;
+  }
+  return VerIRException(kNetOk, "");
+}
+
+class SftpChannelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new SshTestServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    // Each test has its own folder under the server's root, and its own
+    // record of accepted keys.
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(server_->root()) / info->name();
+    fs::create_directories(folder_);
+    knownHosts_ = (keys_.path() / "known_hosts").string();
+  }
+
+  NetOptions Options(bool accept = true) const {
+    NetOptions options{{"known_hosts_file", knownHosts_}, {"ssh_private_key", server_->clientKey()}};
+    if (accept) options.emplace_back("accept_hostkey_hash", server_->hostKeyHash());
+    return options;
+  }
+
+  ChannelPtr Connected() {
+    ChannelPtr channel = MakeSftp(Options());
+    channel->connect(URI(server_->address(folder_.string())), nullptr);
+    return channel;
+  }
+
+  static SshTestServer* server_;
+  fs::path folder_;
+  TempFolder keys_{"ql-sftp-keys"};
+  std::string knownHosts_;
+};
+
+SshTestServer* SftpChannelTest::server_ = nullptr;
+
+TEST_F(SftpChannelTest, UnknownKeyIsRefusedAndAcceptingItsHashRecordsExactlyThatKey) {
+  const std::string hash = server_->hostKeyHash();
+  ChannelPtr refused = MakeSftp(Options(false));
+  VerIRException unknown = Failure([&] { refused->connect(URI(server_->address()), nullptr); });
+  EXPECT_EQ(unknown.code(), kNetLoginFailed);
+  EXPECT_STREQ(unknown.what(), "SSH hostkey unknown");
+  EXPECT_EQ(unknown.detail(), hash);
+  EXPECT_FALSE(fs::exists(knownHosts_));
+
+  ChannelPtr wrongHash = MakeSftp(Options(false));
+  wrongHash->setOptions({{"accept_hostkey_hash", "SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}});
+  EXPECT_EQ(Failure([&] { wrongHash->connect(URI(server_->address()), nullptr); }).code(), kNetLoginFailed);
+
+  ChannelPtr accepting = MakeSftp(Options(true));
+  RecordingCallback cb;
+  ASSERT_EQ(cb.run(*accepting, [&](NetCallback* c) { accepting->connect(URI(server_->address()), c); }), 0)
+      << cb.detail;
+  EXPECT_EQ(testing::ReadWhole(knownHosts_), "127.0.0.1:" + std::to_string(server_->port()) + " " + hash + "\n");
+
+  // Once recorded, the key needs no acceptance.
+  ChannelPtr later = MakeSftp(Options(false));
+  EXPECT_EQ(Failure([&] { later->connect(URI(server_->address()), nullptr); }).code(), kNetOk);
+}
+
+TEST_F(SftpChannelTest, ConnectsAtTheEntryPathOrTheAddressedFolder) {
+  ChannelPtr atEntry = MakeSftp(Options());
+  atEntry->connect(URI(server_->address()), nullptr);
+  EXPECT_EQ(atEntry->getWorkingFolder().GetPath(), server_->root() + "/");
+  EXPECT_EQ(atEntry->getRootAddress(), "sftp://" + SshTestServer::user() + "@127.0.0.1:" +
+                                           std::to_string(server_->port()) + "/");
+  EXPECT_EQ(atEntry->getSystemName(), "sftp");
+
+  ChannelPtr there = Connected();
+  EXPECT_EQ(there->getWorkingFolder().GetPath(), folder_.string() + "/");
+  ChannelPtr missing = MakeSftp(Options());
+  EXPECT_EQ(Failure([&] { missing->connect(URI(server_->address(folder_.string() + "/none")), nullptr); }).code(),
+            kNetResourceDoesntExist);
+}
+
+TEST_F(SftpChannelTest, LoginFailuresSayNothingOfTheCredentials) {
+  ChannelPtr noKey = MakeSftp({{"known_hosts_file", knownHosts_}, {"accept_hostkey_hash", server_->hostKeyHash()}});
+  const std::string address = "sftp://" + SshTestServer::user() + ":Pa55-w0rd-x@127.0.0.1:" +
+                              std::to_string(server_->port()) + "/";
+  RecordingCallback cb;
+  EXPECT_EQ(cb.run(*noKey, [&](NetCallback* c) { noKey->connect(URI(address), c); }), kNetLoginFailed);
+  VerIRException failure = Failure([&] { noKey->connect(URI(address), nullptr); });
+  const std::string said = std::string(failure.what()) + failure.detail() + cb.transcript() + cb.detail +
+                           noKey->getRootAddress() + noKey->getOperationAddress();
+  EXPECT_EQ(said.find("Pa55-w0rd-x"), std::string::npos) << said;
+  int64_t size = 0;
+  EXPECT_EQ(Failure([&] { noKey->getFileSize(URI("a"), size, nullptr); }).code(), kNetChannelClosed);
+}
+
+TEST_F(SftpChannelTest, EveryOperationWorksAndFailsWithItsCode) {
+  ChannelPtr channel = Connected();
+  const std::string data = std::string(300000, 'x') + "end";
+  std::istringstream in(data);
+  RecordingCallback cb;
+  ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("page.htm"), 0, c); }), 0) << cb.detail;
+  EXPECT_EQ(testing::ReadWhole(folder_ / "page.htm"), data);
+  ASSERT_FALSE(cb.progress.empty());
+  EXPECT_EQ(cb.progress.back().first, static_cast<int64_t>(data.size()));
+
+  std::ostringstream out;
+  channel->getFile(URI("page.htm"), out, nullptr);
+  EXPECT_EQ(out.str(), data);
+
+  std::istringstream again("new");
+  EXPECT_EQ(Failure([&] { channel->putFile(again, URI("page.htm"), kNetPutExclusive, nullptr); }).code(),
+            kNetResourceExists);
+
+  bool found = false, folder = true;
+  channel->exists(URI("page.htm"), found, nullptr);
+  EXPECT_TRUE(found);
+  channel->isFolder(URI("page.htm"), folder, nullptr);
+  EXPECT_FALSE(folder);
+  channel->exists(URI("none.htm"), found, nullptr);
+  EXPECT_FALSE(found);
+  int64_t size = 0;
+  channel->getFileSize(URI("page.htm"), size, nullptr);
+  EXPECT_EQ(size, static_cast<int64_t>(data.size()));
+  int64_t created = -1, modified = 0, accessed = -1;
+  channel->getFileTimes(URI("page.htm"), created, modified, accessed, nullptr);
+  struct stat facts {};
+  ASSERT_EQ(::stat((folder_ / "page.htm").c_str(), &facts), 0);
+  const int64_t expected = (static_cast<int64_t>(facts.st_mtime) + 11644473600LL) * 10000000LL;
+  EXPECT_EQ(modified, expected);
+  EXPECT_EQ(created, 0);
+
+  channel->makeFolder(URI("sub"), nullptr);
+  EXPECT_TRUE(fs::is_directory(folder_ / "sub"));
+  EXPECT_EQ(Failure([&] { channel->makeFolder(URI("sub"), nullptr); }).code(), kNetResourceExists);
+  EXPECT_EQ(Failure([&] { channel->makeFolder(URI("none/sub"), nullptr); }).code(), kNetResourceDoesntExist);
+  channel->isFolder(URI("sub"), folder, nullptr);
+  EXPECT_TRUE(folder);
+
+  channel->copy(URI("page.htm"), URI("sub/copy.htm"), nullptr);
+  EXPECT_EQ(testing::ReadWhole(folder_ / "sub" / "copy.htm"), data);
+  channel->rename(URI("sub/copy.htm"), URI("sub/moved name.htm"), nullptr);
+  EXPECT_TRUE(fs::exists(folder_ / "sub" / "moved name.htm"));
+  EXPECT_EQ(Failure([&] { channel->rename(URI("sub/gone.htm"), URI("sub/x.htm"), nullptr); }).code(),
+            kNetResourceDoesntExist);
+  EXPECT_EQ(Failure([&] { channel->rename(URI("page.htm"), URI("sub/moved%20name.htm"), nullptr); }).code(),
+            kNetResourceExists);
+
+  channel->setPermissions(URI("page.htm"), 0600, nullptr);
+  ASSERT_EQ(::stat((folder_ / "page.htm").c_str(), &facts), 0);
+  EXPECT_EQ(facts.st_mode & 07777, 0600u);
+
+  std::vector<NetDirEntry> entries;
+  channel->listFolder(URI(""), entries, 1, nullptr);
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].name, "page.htm");
+  EXPECT_EQ(entries[0].kind, kNetItemFile);
+  EXPECT_EQ(entries[0].size, static_cast<int64_t>(data.size()));
+  EXPECT_NE(entries[0].modified, 0);
+  EXPECT_EQ(entries[1].name, "sub");
+  EXPECT_EQ(entries[1].kind, kNetItemFolder);
+  EXPECT_EQ(Failure([&] { channel->listFolder(URI("none"), entries, 1, nullptr); }).code(), kNetResourceDoesntExist);
+
+  EXPECT_EQ(Failure([&] { channel->removeFolder(URI("sub"), nullptr); }).code(), kNetNotEmpty);
+  EXPECT_EQ(Failure([&] { channel->deleteFile(URI("sub"), nullptr); }).code(), kNetNotFile);
+  EXPECT_EQ(Failure([&] { channel->changeFolder(URI("page.htm"), nullptr); }).code(), kNetNotDirectory);
+  channel->changeFolder(URI("sub"), nullptr);
+  EXPECT_EQ(channel->getWorkingFolder().GetPath(), folder_.string() + "/sub/");
+  channel->deleteFile(URI("moved%20name.htm"), nullptr);
+  channel->changeFolder(URI(".."), nullptr);
+  channel->removeFolder(URI("sub"), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ / "sub"));
+  EXPECT_EQ(Failure([&] { channel->deleteFile(URI("none.htm"), nullptr); }).code(), kNetResourceDoesntExist);
+  EXPECT_EQ(Failure([&] { channel->getFile(URI("none.htm"), out, nullptr); }).code(), kNetResourceDoesntExist);
+
+  channel->disconnect(nullptr);
+  EXPECT_EQ(Failure([&] { channel->exists(URI("page.htm"), found, nullptr); }).code(), kNetChannelClosed);
+}
+
+TEST(SftpHostKey, ASwappedKeyIsAMismatchUntilItsHashIsAccepted) {
+  SshTestServer server;
+  TempFolder keys("ql-sftp-swap");
+  const std::string knownHosts = (keys.path() / "known_hosts").string();
+  const NetOptions base{{"known_hosts_file", knownHosts}, {"ssh_private_key", server.clientKey()}};
+  ChannelPtr first = MakeSftp(base);
+  first->setOptions({{"accept_hostkey_hash", server.hostKeyHash()}});
+  first->connect(URI(server.address()), nullptr);
+
+  server.swapHostKey();
+  const std::string swapped = server.hostKeyHash();
+  ChannelPtr second = MakeSftp(base);
+  VerIRException mismatch = Failure([&] { second->connect(URI(server.address()), nullptr); });
+  EXPECT_EQ(mismatch.code(), kNetLoginFailed);
+  EXPECT_STREQ(mismatch.what(), "SSH hostkey mismatch");
+  EXPECT_EQ(mismatch.detail(), swapped);
+
+  second->setOptions({{"accept_hostkey_hash", swapped}});
+  EXPECT_EQ(Failure([&] { second->connect(URI(server.address()), nullptr); }).code(), kNetOk);
+  EXPECT_NE(testing::ReadWhole(knownHosts).find(swapped), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QVVerIR

@@ -1,0 +1,102 @@
+// OpenSSH's sshd for one test fixture: a temporary host key, a client key
+// authorised for the user running the tests, a free loopback port and a
+// temporary root that the SFTP session starts in. Stopped and removed with
+// the object.
+#pragma once
+
+#include <pwd.h>
+
+#include <sstream>
+
+#include "platform/net/verir/test_process.h"
+
+namespace QVVerIR::testing {
+
+class SshTestServer {
+ public:
+  SshTestServer() : folder_("ql-sshd") {
+    namespace fs = std::filesystem;
+    root_ = (folder_.path() / "root").string();
+    fs::create_directory(root_);
+    const std::string log = logFile();
+    makeKey("host_key");
+    makeKey("client_key");
+    fs::copy_file(folder_.path() / "client_key.pub", folder_.path() / "authorized_keys");
+    // Without privilege separation's folder a root sshd will not start.
+    if (::geteuid() == 0) {
+      std::error_code ignored;
+      fs::create_directories("/run/sshd", ignored);
+    }
+    port_ = FreeLoopbackPort();
+    start();
+  }
+
+  ~SshTestServer() { Stop(pid_); }
+  SshTestServer(const SshTestServer&) = delete;
+  SshTestServer& operator=(const SshTestServer&) = delete;
+
+  int port() const { return port_; }
+  const std::string& root() const { return root_; }
+  std::string clientKey() const { return (folder_.path() / "client_key").string(); }
+  static std::string user() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry ? entry->pw_name : "root";
+  }
+  // "sftp://user@127.0.0.1:port" + path
+  std::string address(const std::string& path = "") const {
+    return "sftp://" + user() + "@127.0.0.1:" + std::to_string(port_) + path;
+  }
+  // The host key's hash as ssh-keygen prints it.
+  std::string hostKeyHash() const {
+    const std::string out = (folder_.path() / "fingerprint").string();
+    std::filesystem::remove(out);
+    if (!RunProgram({"/usr/bin/ssh-keygen", "-l", "-E", "sha256", "-f", (folder_.path() / "host_key.pub").string()},
+                    out))
+      throw std::runtime_error("ssh-keygen cannot read the host key");
+    std::istringstream fields(ReadWhole(out));
+    std::string bits, hash;
+    fields >> bits >> hash;
+    return hash;
+  }
+  // The same server on the same port with a new host key.
+  void swapHostKey() {
+    Stop(pid_);
+    std::filesystem::remove(folder_.path() / "host_key");
+    std::filesystem::remove(folder_.path() / "host_key.pub");
+    makeKey("host_key");
+    start();
+  }
+
+ private:
+  std::string logFile() const { return (folder_.path() / "sshd.log").string(); }
+
+  void makeKey(const std::string& name) {
+    if (!RunProgram({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", (folder_.path() / name).string()},
+                    logFile()))
+      throw std::runtime_error("cannot make an SSH key (is openssh-client installed?)");
+  }
+
+  void start() {
+    const std::filesystem::path dir = folder_.path();
+    const std::string config = (dir / "sshd_config").string();
+    std::ofstream(config) << "ListenAddress 127.0.0.1:" << port_ << "\n"
+                          << "HostKey " << (dir / "host_key").string() << "\n"
+                          << "PidFile " << (dir / "sshd.pid").string() << "\n"
+                          << "AuthorizedKeysFile " << (dir / "authorized_keys").string() << "\n"
+                          << "StrictModes no\nUsePAM no\nPasswordAuthentication no\n"
+                          << "KbdInteractiveAuthentication no\nPubkeyAuthentication yes\n"
+                          << "PermitRootLogin prohibit-password\nMaxStartups 50\n"
+                          << "Subsystem sftp internal-sftp\n"
+                          << "ForceCommand internal-sftp -d " << root_ << "\n";
+    pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", config}, logFile());
+    if (pid_ <= 0 || !WaitForListener(port_, pid_))
+      throw std::runtime_error("sshd did not start (is openssh-server installed?): " + ReadWhole(logFile()));
+  }
+
+  TempFolder folder_;
+  std::string root_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace QVVerIR::testing
