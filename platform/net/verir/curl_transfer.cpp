@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <istream>
 #include <ostream>
@@ -68,10 +69,13 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &CurlTransfer::onRead);
   curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+  curl_easy_setopt(easy_, CURLOPT_SEEKFUNCTION, &CurlTransfer::onSeek);
+  curl_easy_setopt(easy_, CURLOPT_SEEKDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
   curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
   error_[0] = '\0';
   sink_ = nullptr;
+  sinkOnlySuccess_ = false;
   textSink_ = nullptr;
   source_ = nullptr;
   sourceSize_ = -1;
@@ -86,9 +90,10 @@ CURL* CurlTransfer::prepare(const std::string& url) {
 void CurlTransfer::setSource(std::istream* source) {
   source_ = source;
   sourceSize_ = -1;
-  if (auto start = source->tellg(); start >= 0 && source->seekg(0, std::ios::end)) {
-    sourceSize_ = static_cast<int64_t>(source->tellg() - start);
-    source->seekg(start);
+  sourceStart_ = source->tellg();
+  if (sourceStart_ >= 0 && source->seekg(0, std::ios::end)) {
+    sourceSize_ = static_cast<int64_t>(source->tellg() - sourceStart_);
+    source->seekg(sourceStart_);
   }
   source->clear();
   if (sourceSize_ >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize_));
@@ -146,6 +151,10 @@ size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) 
     return bytes;
   }
   if (!transfer->sink_) return bytes;  // a body nobody asked for
+  if (transfer->sinkOnlySuccess_) {
+    const long status = transfer->responseCode();
+    if (status < 200 || status > 299) return bytes;
+  }
   transfer->sink_->write(data, static_cast<std::streamsize>(bytes));
   return *transfer->sink_ ? bytes : 0;
 }
@@ -165,6 +174,21 @@ size_t CurlTransfer::onRead(char* data, size_t size, size_t count, void* self) {
   const std::streamsize got = transfer->source_->gcount();
   if (got == 0 && !transfer->source_->eof()) return CURL_READFUNC_ABORT;
   return static_cast<size_t>(got);
+}
+
+// An authentication round may send the body again from its start.
+int CurlTransfer::onSeek(void* self, curl_off_t offset, int origin) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  if (transfer->hasBody_) {
+    if (offset < 0 || static_cast<size_t>(offset) > transfer->body_.size()) return CURL_SEEKFUNC_FAIL;
+    transfer->bodyOffset_ = static_cast<size_t>(offset);
+    return CURL_SEEKFUNC_OK;
+  }
+  if (!transfer->source_ || transfer->sourceStart_ < 0) return CURL_SEEKFUNC_CANTSEEK;
+  transfer->source_->clear();
+  return transfer->source_->seekg(transfer->sourceStart_ + static_cast<std::streamoff>(offset)) ? CURL_SEEKFUNC_OK
+                                                                                               : CURL_SEEKFUNC_FAIL;
 }
 
 size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {

@@ -6,7 +6,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
-#include <iosfwd>
+#include <ios>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -41,7 +41,12 @@ class CurlTransfer {
   // Called from another thread to end a wait in perform at once.
   void wake();
 
-  void setSink(std::ostream* sink) { sink_ = sink; }
+  // With onlySuccess (HTTP), a response body under any status but 2xx is
+  // dropped: an error page must not pass for the file.
+  void setSink(std::ostream* sink, bool onlySuccess = false) {
+    sink_ = sink;
+    sinkOnlySuccess_ = onlySuccess;
+  }
   void setTextSink(std::string* text) { textSink_ = text; }
   // Ends the transfer with CURLE_WRITE_ERROR at its first body byte: enough
   // to learn that there is a body.
@@ -61,6 +66,7 @@ class CurlTransfer {
  private:
   static size_t onWrite(char* data, size_t size, size_t count, void* self);
   static size_t onRead(char* data, size_t size, size_t count, void* self);
+  static int onSeek(void* self, curl_off_t offset, int origin);
   static size_t onHeader(char* data, size_t size, size_t count, void* self);
   static int onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow);
   static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
@@ -72,9 +78,11 @@ class CurlTransfer {
   char error_[CURL_ERROR_SIZE] = {};
 
   std::ostream* sink_ = nullptr;
+  bool sinkOnlySuccess_ = false;
   std::string* textSink_ = nullptr;
   std::istream* source_ = nullptr;
   int64_t sourceSize_ = -1;
+  std::streampos sourceStart_{};
   std::string body_;
   size_t bodyOffset_ = 0;
   bool hasBody_ = false;

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/net/verir/dav_channel.h"
 #include "platform/net/verir/ftp_channel.h"
 #include "platform/net/verir/lan_channel.h"
 #include "platform/net/verir/sftp_channel.h"
@@ -16,6 +17,7 @@ struct Registry {
       {"NetIOLAN", [] { return static_cast<NetChannel*>(new LanChannel()); }},
       {"NetIOFTP", [] { return static_cast<NetChannel*>(new FtpChannel()); }},
       {"NetIOSFTP", [] { return static_cast<NetChannel*>(new SftpChannel()); }},
+      {"NetIODAV", [] { return static_cast<NetChannel*>(new DavChannel()); }},
   };
 };
 
