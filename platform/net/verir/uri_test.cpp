@@ -207,9 +207,17 @@ TEST(Utils, ResolvesHostsAndReadsTheProxy) {
   EXPECT_EQ(proxy.host, "proxy.example");
   EXPECT_EQ(proxy.port, 3128);
   EXPECT_EQ(proxy.bypass, "localhost,.lan");
+  std::string info;
+  ASSERT_TRUE(Utils::GetHttpProxySettings(info));
+  EXPECT_EQ(info, "proxy.example:3128;localhost,.lan");
+  ::unsetenv("no_proxy");
+  ::setenv("HTTP_PROXY", "10.0.0.2", 1);
   ::unsetenv("http_proxy");
+  ASSERT_TRUE(Utils::GetHttpProxySettings(info));
+  EXPECT_EQ(info, "10.0.0.2:80");
   ::unsetenv("HTTP_PROXY");
   EXPECT_FALSE(Utils::GetHttpProxySettings().enabled);
+  EXPECT_FALSE(Utils::GetHttpProxySettings(info));
 }
 
 }  // namespace

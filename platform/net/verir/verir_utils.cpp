@@ -30,6 +30,15 @@ HttpProxySettings Utils::GetHttpProxySettings() {
   return settings;
 }
 
+bool Utils::GetHttpProxySettings(std::string& proxyInfo) {
+  const HttpProxySettings settings = GetHttpProxySettings();
+  if (!settings.enabled) return false;
+  const bool literal6 = settings.host.find(':') != std::string::npos;
+  proxyInfo = (literal6 ? "[" + settings.host + "]" : settings.host) + ":" + std::to_string(settings.port);
+  if (!settings.bypass.empty()) proxyInfo += ";" + settings.bypass;
+  return true;
+}
+
 bool Utils::ResolveHost(const std::string& host, std::string& address) {
   std::string name = host;
   if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);

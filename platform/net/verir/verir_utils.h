@@ -16,6 +16,9 @@ struct HttpProxySettings {
 class Utils {
  public:
   static HttpProxySettings GetHttpProxySettings();
+  // The same as the "ProxyInfo" option's text: "host:port", followed by
+  // ";" and the bypass list when there is one. False when no proxy is set.
+  static bool GetHttpProxySettings(std::string& proxyInfo);
   // The first address of host in numeric form; false when it has none.
   static bool ResolveHost(const std::string& host, std::string& address);
 };
