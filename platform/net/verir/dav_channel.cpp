@@ -118,6 +118,11 @@ std::vector<DavResource> DavChannel::listPath(const std::string& path) {
   request.body = PropfindBody();
   request.hasBody = true;
   HttpResponse response = send(std::move(request));
+  if (response.status == 404) {
+    // A file's address as a folder's is not found at all.
+    std::optional<DavResource> found = stat(path);
+    if (found && !found->collection) throw VerIRException(kNetNotDirectory, "a file, not a folder", path);
+  }
   if (response.status != 207) failStatus(response, path);
   std::optional<std::vector<DavResource>> resources = ParseMultistatus(response.body);
   if (!resources) throw VerIRException(kNetProtocolError, "the server's answer is not a WebDAV status", path);
