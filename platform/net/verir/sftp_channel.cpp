@@ -264,8 +264,14 @@ void SftpChannel::getFile(const URI& address, std::ostream& out, NetCallback* ca
   run("get", address, callback, [this, address, &out] {
     requireConnected();
     const std::string path = remotePath(address);
-    if (folderExists(path)) throw VerIRException(kNetNotFile, "a folder, not a file", path);
-    download(path, out);
+    try {
+      download(path, out);
+    } catch (const VerIRException& e) {
+      // Asked only on failure: a folder opens but cannot be read.
+      if (e.code() != kNetCancelled && folderExists(path))
+        throw VerIRException(kNetNotFile, "a folder, not a file", path);
+      throw;
+    }
   });
 }
 
@@ -281,9 +287,11 @@ void SftpChannel::upload(std::istream& in, const std::string& path) {
     result = CURLE_ABORTED_BY_CALLBACK;
   }
   if (result != CURLE_OK) {
-    // A cut-off upload would pass for the whole file: take it away, unless
-    // the server refused to open it at all (then nothing was written).
-    if (result != CURLE_REMOTE_ACCESS_DENIED && result != CURLE_REMOTE_FILE_NOT_FOUND && !aborted()) {
+    curl_off_t sent = 0;
+    curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
+    // A cut-off upload would pass for the whole file: take it away. When
+    // nothing was sent the server refused the file and it is as it was.
+    if (sent > 0 && !aborted()) {
       const std::string said = transfer_.errorText();
       try {
         commands({"rm " + Quoted(path)});
@@ -304,11 +312,15 @@ void SftpChannel::putFile(std::istream& in, const URI& address, int flags, NetCa
   run("put", address, callback, [this, address, flags, &in] {
     requireConnected();
     const std::string path = remotePath(address);
-    const Probe kind = probe(path);
-    if (kind == Probe::kFolder) throw VerIRException(kNetNotFile, "a folder, not a file", path);
-    if ((flags & kNetPutExclusive) && kind != Probe::kMissing)
+    if ((flags & kNetPutExclusive) && fileFacts(path, false))
       throw VerIRException(kNetResourceExists, "the item exists", path);
-    upload(in, path);
+    try {
+      upload(in, path);
+    } catch (const VerIRException& e) {
+      if (e.code() != kNetCancelled && folderExists(path))
+        throw VerIRException(kNetNotFile, "a folder, not a file", path);
+      throw;
+    }
   });
 }
 
