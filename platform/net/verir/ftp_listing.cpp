@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace QVVerIR {
@@ -71,7 +72,10 @@ std::optional<FtpListLine> ParseUnix(std::string_view line, const std::tm& now) 
     std::vector<std::string_view> fields;
     std::string_view rest;
     if (!SplitFields(line, count, fields, rest)) continue;
-    const size_t size = count - 4, month = count - 3, day = count - 2, clock = count - 1;
+    const size_t size = count - 4, clock = count - 1;
+    size_t month = count - 3, day = count - 2;
+    // Some servers write the day first ("13 Dec").
+    if (IsDigits(fields[month]) && MonthIndex(fields[day]) >= 0) std::swap(month, day);
     if (!IsDigits(fields[size]) || MonthIndex(fields[month]) < 0 || !IsDigits(fields[day])) continue;
     FtpListLine entry;
     entry.size = ToInt64(fields[size]);

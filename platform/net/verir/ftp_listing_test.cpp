@@ -29,6 +29,8 @@ TEST(FtpListing, ReadsUnixAndDosLines) {
        2, 1, 8, 0, "../shared/"},
       {"-rw-r--r--   1 ftp          99 Feb 29 10:00 nogroup.htm\r", "nogroup.htm", kNetItemFile, 99, 2024, 1, 29,
        10, 0, ""},
+      {"-rw-r--r--   1 0        0            3 09 Mar 14:05 day first.htm", "day first.htm", kNetItemFile, 3, 2024,
+       2, 9, 14, 5, ""},
       {"03-09-24  02:05PM                 1234 index.htm", "index.htm", kNetItemFile, 1234, 2024, 2, 9, 14, 5, ""},
       {"12-31-23  11:59PM       <DIR>          old folder", "old folder", kNetItemFolder, 0, 2023, 11, 31, 23, 59,
        ""},

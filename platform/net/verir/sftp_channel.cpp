@@ -178,7 +178,15 @@ std::optional<SftpChannel::FileFacts> SftpChannel::fileFacts(const std::string& 
   if (withTime) curl_easy_setopt(transfer_.handle(), CURLOPT_FILETIME, 1L);
   const CURLcode result = transfer_.perform();
   if (result == CURLE_REMOTE_FILE_NOT_FOUND) return std::nullopt;
-  if (result != CURLE_OK) fail(result, path);
+  if (result != CURLE_OK) {
+    // Some servers refuse to open a folder as a file.
+    if ((result == CURLE_SSH || result == CURLE_REMOTE_ACCESS_DENIED) && folderExists(path)) {
+      FileFacts facts;
+      facts.folder = true;
+      return facts;
+    }
+    fail(result, path);
+  }
   FileFacts facts;
   curl_off_t size = -1;
   curl_easy_getinfo(transfer_.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
@@ -204,8 +212,9 @@ bool SftpChannel::folderExists(const std::string& path) {
 }
 
 SftpChannel::Probe SftpChannel::probe(const std::string& path) {
-  if (!fileFacts(path, false)) return Probe::kMissing;
-  return folderExists(path) ? Probe::kFolder : Probe::kFile;
+  std::optional<FileFacts> facts = fileFacts(path, false);
+  if (!facts) return Probe::kMissing;
+  return facts->folder || folderExists(path) ? Probe::kFolder : Probe::kFile;
 }
 
 void SftpChannel::connect(const URI& address, NetCallback* callback) {

@@ -50,6 +50,7 @@ class SftpChannel final : public ChannelBase, private CurlTransferOwner {
   struct FileFacts {
     int64_t size = -1;
     int64_t modified = 0;
+    bool folder = false;  // known to be a folder (not every folder says so)
   };
 
   bool transferAborted() const override { return aborted(); }

@@ -1,7 +1,9 @@
-// OpenSSH's sshd for one test fixture: a temporary host key, a client key
+// An SFTP server for one test fixture: a temporary host key, a client key
 // authorised for the user running the tests, a free loopback port and a
-// temporary root that the SFTP session starts in. Stopped and removed with
-// the object.
+// temporary root that sessions start in. OpenSSH's sshd serves when it can
+// log the user in (an unprivileged sshd cannot for a locked account); else,
+// or with QUILLORY_SFTP_TEST_SERVER=paramiko, sftp_test_server.py does.
+// Stopped and removed with the object.
 #pragma once
 
 #include <pwd.h>
@@ -18,7 +20,6 @@ class SshTestServer {
     namespace fs = std::filesystem;
     root_ = (folder_.path() / "root").string();
     fs::create_directory(root_);
-    const std::string log = logFile();
     makeKey("host_key");
     makeKey("client_key");
     fs::copy_file(folder_.path() / "client_key.pub", folder_.path() / "authorized_keys");
@@ -37,6 +38,8 @@ class SshTestServer {
 
   int port() const { return port_; }
   const std::string& root() const { return root_; }
+  // "sshd" or "paramiko"
+  const std::string& kind() const { return kind_; }
   std::string clientKey() const { return (folder_.path() / "client_key").string(); }
   static std::string user() {
     const passwd* entry = ::getpwuid(::geteuid());
@@ -77,6 +80,18 @@ class SshTestServer {
   }
 
   void start() {
+    const char* forced = std::getenv("QUILLORY_SFTP_TEST_SERVER");
+    const bool paramiko = forced && std::string(forced) == "paramiko";
+    if (!paramiko && startSshd() && sshdLogsIn()) {
+      kind_ = "sshd";
+      return;
+    }
+    Stop(pid_);
+    startParamiko();
+    kind_ = "paramiko";
+  }
+
+  bool startSshd() {
     const std::filesystem::path dir = folder_.path();
     const std::string config = (dir / "sshd_config").string();
     std::ofstream(config) << "ListenAddress 127.0.0.1:" << port_ << "\n"
@@ -89,12 +104,35 @@ class SshTestServer {
                           << "Subsystem sftp internal-sftp\n"
                           << "ForceCommand internal-sftp -d " << root_ << "\n";
     pid_ = Spawn({"/usr/sbin/sshd", "-D", "-e", "-f", config}, logFile());
+    return pid_ > 0 && WaitForListener(port_, pid_);
+  }
+
+  // The first session is tried with OpenSSH's own client.
+  bool sshdLogsIn() const {
+    const std::filesystem::path dir = folder_.path();
+    const std::string batch = (dir / "probe.batch").string();
+    std::ofstream(batch) << "pwd\n";
+    return RunProgram({"/usr/bin/sftp", "-b", batch, "-i", clientKey(), "-P", std::to_string(port_), "-o",
+                       "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes",
+                       user() + "@127.0.0.1"},
+                      logFile());
+  }
+
+  void startParamiko() {
+    const std::filesystem::path dir = folder_.path();
+    pid_ = Spawn({"/usr/bin/python3", SourceFile("platform/net/verir/sftp_test_server.py"), "--port",
+                  std::to_string(port_), "--root", root_, "--host-key", (dir / "host_key").string(), "--client-key",
+                  (dir / "client_key.pub").string(), "--user", user()},
+                 logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
-      throw std::runtime_error("sshd did not start (is openssh-server installed?): " + ReadWhole(logFile()));
+      throw std::runtime_error("neither sshd nor the paramiko SFTP server started (are openssh-server and "
+                               "python3-paramiko installed?): " +
+                               ReadWhole(logFile()));
   }
 
   TempFolder folder_;
   std::string root_;
+  std::string kind_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

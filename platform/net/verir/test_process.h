@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -111,6 +112,17 @@ inline bool WaitForListener(int port, pid_t pid, std::chrono::milliseconds limit
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+// A file of the source tree: under CTest the tree is named; run by hand,
+// the build folder lies inside it.
+inline std::string SourceFile(const std::string& relative) {
+  if (const char* source = std::getenv("QUILLORY_SOURCE_DIR"); source && *source)
+    return (std::filesystem::path(source) / relative).string();
+  for (std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+       folder.has_relative_path(); folder = folder.parent_path())
+    if (std::filesystem::exists(folder / relative)) return (folder / relative).string();
+  return relative;
 }
 
 inline std::string ReadWhole(const std::filesystem::path& path) {

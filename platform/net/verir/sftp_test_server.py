@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""An SFTP server on paramiko for the tests, used where OpenSSH's sshd cannot
+log the test user in (an unprivileged run for a locked account). It serves
+the real file system, starts sessions in --root, and takes only the one
+client key given."""
+import argparse
+import os
+import socket
+import sys
+import threading
+
+import paramiko
+from paramiko import (AUTH_FAILED, AUTH_SUCCESSFUL, OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED, OPEN_SUCCEEDED,
+                      SFTP_FAILURE, SFTP_OK, SFTPAttributes, SFTPHandle, SFTPServer, SFTPServerInterface,
+                      ServerInterface)
+
+
+def failure(error):
+    return SFTPServer.convert_errno(error.errno)
+
+
+class Login(ServerInterface):
+    def __init__(self, user, key):
+        self.user = user
+        self.key = key
+
+    def get_allowed_auths(self, username):
+        return "publickey"
+
+    def check_auth_publickey(self, username, key):
+        ok = username == self.user and key.get_name() == self.key[0] and key.get_base64() == self.key[1]
+        return AUTH_SUCCESSFUL if ok else AUTH_FAILED
+
+    def check_channel_request(self, kind, chanid):
+        return OPEN_SUCCEEDED if kind == "session" else OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED
+
+
+class Handle(SFTPHandle):
+    def stat(self):
+        try:
+            return SFTPAttributes.from_stat(os.fstat(self.readfile.fileno()))
+        except OSError as e:
+            return failure(e)
+
+    def chattr(self, attr):
+        try:
+            SFTPServer.set_file_attr(self.filename, attr)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+
+class Files(SFTPServerInterface):
+    root = "/"
+
+    def canonicalize(self, path):
+        if not path.startswith("/"):
+            path = os.path.join(self.root, path)
+        return os.path.normpath(path)
+
+    def list_folder(self, path):
+        try:
+            entries = []
+            for name in os.listdir(path):
+                attr = SFTPAttributes.from_stat(os.lstat(os.path.join(path, name)))
+                attr.filename = name
+                entries.append(attr)
+            return entries
+        except OSError as e:
+            return failure(e)
+
+    def stat(self, path):
+        try:
+            return SFTPAttributes.from_stat(os.stat(path))
+        except OSError as e:
+            return failure(e)
+
+    def lstat(self, path):
+        try:
+            return SFTPAttributes.from_stat(os.lstat(path))
+        except OSError as e:
+            return failure(e)
+
+    def open(self, path, flags, attr):
+        try:
+            mode = attr.st_mode if attr is not None and attr.st_mode is not None else 0o644
+            fd = os.open(path, flags, mode & 0o7777)
+        except OSError as e:
+            return failure(e)
+        if flags & os.O_WRONLY:
+            how = "ab" if flags & os.O_APPEND else "wb"
+        elif flags & os.O_RDWR:
+            how = "a+b" if flags & os.O_APPEND else "r+b"
+        else:
+            how = "rb"
+        handle = Handle(flags)
+        handle.filename = path
+        handle.readfile = handle.writefile = os.fdopen(fd, how)
+        return handle
+
+    def remove(self, path):
+        try:
+            os.remove(path)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+    def rename(self, old, new):
+        if os.path.lexists(new):
+            return SFTP_FAILURE
+        try:
+            os.rename(old, new)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+    def mkdir(self, path, attr):
+        try:
+            os.mkdir(path, attr.st_mode & 0o7777 if attr is not None and attr.st_mode is not None else 0o755)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+    def rmdir(self, path):
+        try:
+            os.rmdir(path)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+    def chattr(self, path, attr):
+        try:
+            SFTPServer.set_file_attr(path, attr)
+            return SFTP_OK
+        except OSError as e:
+            return failure(e)
+
+
+def serve(connection, host_key, login):
+    transport = paramiko.Transport(connection)
+    transport.add_server_key(host_key)
+    transport.set_subsystem_handler("sftp", SFTPServer, Files)
+    try:
+        transport.start_server(server=login)
+        while transport.is_active():
+            transport.join(1)
+    except Exception:
+        pass
+    finally:
+        transport.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--host-key", required=True)
+    parser.add_argument("--client-key", required=True)
+    parser.add_argument("--user", required=True)
+    args = parser.parse_args()
+    Files.root = args.root
+    host_key = paramiko.Ed25519Key(filename=args.host_key)
+    with open(args.client_key) as file:
+        fields = file.read().split()
+    login = Login(args.user, (fields[0], fields[1]))
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", args.port))
+    listener.listen(16)
+    print("PORT %d" % args.port, flush=True)
+    while True:
+        connection, _ = listener.accept()
+        threading.Thread(target=serve, args=(connection, host_key, login), daemon=True).start()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
