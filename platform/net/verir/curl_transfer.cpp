@@ -84,6 +84,7 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   hasBody_ = false;
   stopAtFirstByte_ = false;
   headers_.clear();
+  idleLimit_ = std::chrono::seconds(0);
   return easy_;
 }
 
@@ -110,9 +111,17 @@ CURLcode CurlTransfer::perform() {
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
   curl_multi_add_handle(multi_, easy_);
   CURLcode result = CURLE_OK;
+  bytesMoved_ = 0;
+  lastActivity_ = std::chrono::steady_clock::now();
   for (bool finished = false; !finished;) {
     if (owner_.transferAborted()) {
       result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    if (idleLimit_.count() && std::chrono::steady_clock::now() - lastActivity_ > idleLimit_) {
+      result = CURLE_OPERATION_TIMEDOUT;
+      std::snprintf(error_, sizeof error_, "the server stayed silent for %lld seconds",
+                    static_cast<long long>(idleLimit_.count()));
       break;
     }
     int running = 0;
@@ -206,6 +215,10 @@ int CurlTransfer::onProgress(void* self, curl_off_t downTotal, curl_off_t downNo
                              curl_off_t upNow) {
   auto* transfer = static_cast<CurlTransfer*>(self);
   if (transfer->owner_.transferAborted()) return 1;
+  if (const int64_t moved = downNow + upNow; moved != transfer->bytesMoved_) {
+    transfer->bytesMoved_ = moved;
+    transfer->lastActivity_ = std::chrono::steady_clock::now();
+  }
   if (transfer->source_) {
     const int64_t total = transfer->sourceSize_ >= 0 ? transfer->sourceSize_ : upTotal;
     transfer->owner_.transferProgress(upNow, std::max<int64_t>(total, upNow));

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <ios>
 #include <mutex>
@@ -54,6 +55,10 @@ class CurlTransfer {
   // The stream's remaining length is sent as the body size when it has one.
   void setSource(std::istream* source);
   void setBody(std::string body);
+  // Ends the request with CURLE_OPERATION_TIMEDOUT once no byte moved for
+  // that long (0: no limit). The library's own low-speed check averages
+  // over seconds and would let a request with a body wait far longer.
+  void setIdleLimit(long seconds) { idleLimit_ = std::chrono::seconds(seconds > 0 ? seconds : 0); }
 
   // Runs the request; raises VerIRException(kNetCancelled) after an abort.
   CURLcode perform();
@@ -88,6 +93,9 @@ class CurlTransfer {
   bool hasBody_ = false;
   bool stopAtFirstByte_ = false;
   std::vector<std::string> headers_;
+  std::chrono::seconds idleLimit_{0};
+  int64_t bytesMoved_ = 0;
+  std::chrono::steady_clock::time_point lastActivity_{};
 };
 
 }  // namespace QVVerIR

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "platform/net/loopback_http_server.h"
 #include "platform/net/verir/dav_test_server.h"
@@ -278,6 +280,40 @@ TEST_F(DavChannelTest, ProxySettingsAreReadAndApplied) {
                                       "/via-proxy.htm HTTP/1.1 201"),
             std::string::npos)
       << server_->accessLog();
+}
+
+TEST_F(DavChannelTest, TlsServersAreVerified) {
+  const std::string address = server_->tlsAddress("/basic/" + name_ + "/");
+  ChannelPtr untrusting = Make();
+  EXPECT_EQ(Failure([&] { untrusting->connect(URI(address), nullptr); }).code(), kNetConnectFailed);
+  ChannelPtr trusting = Make({{"trusted_certificates", server_->certificate()}});
+  trusting->connect(URI(address), nullptr);
+  Put(*trusting, "secure.htm", "s");
+  EXPECT_EQ(testing::ReadWhole(folder_ / "secure.htm"), "s");
+}
+
+TEST(DavChannel, ASilentServerTimesOutAndAnAbortCancels) {
+  pl::LoopbackHttpServer silent([](const pl::LoopbackRequest&) {
+    pl::LoopbackResponse response;
+    response.kind = pl::LoopbackResponse::Kind::kStallBeforeHeaders;
+    return response;
+  });
+  const URI address("http://u:p@127.0.0.1:" + std::to_string(silent.port()) + "/site/");
+  ChannelPtr timed(NetChannelFactory::createNetChannel("NetIODAV"));
+  timed->setOptions({{"TimeOut", "1"}});
+  EXPECT_EQ(Failure([&] { timed->connect(address, nullptr); }).code(), kNetTimedOut);
+
+  ChannelPtr aborted(NetChannelFactory::createNetChannel("NetIODAV"));
+  RecordingCallback cb;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(cb.run(*aborted,
+                   [&](NetCallback* c) {
+                     aborted->connect(address, c);
+                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                     aborted->abortOperation();
+                   }),
+            kNetCancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST(DavChannel, HrefsOutsideTheFolderAreDropped) {

@@ -73,10 +73,7 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
     curl_easy_setopt(easy, CURLOPT_HTTPAUTH, settings.auth == "Digest" ? CURLAUTH_DIGEST : CURLAUTH_BASIC);
   }
   if (settings.connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeout);
-  if (settings.silence > 0) {
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.silence);
-  }
+  transfer_.setIdleLimit(settings.silence);
   if (settings.whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, settings.whole);
   ApplyProxy(easy, settings.proxyInfo);
 

@@ -88,10 +88,7 @@ void SftpChannel::prepare(const std::string& url) {
   const long silence = optionInt("TimeOut", 60);
   const long whole = optionInt("OpTOut", 0);
   if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-  if (silence > 0) {
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, silence);
-  }
+  transfer_.setIdleLimit(silence);
   if (whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, whole);
   const std::string proxy = option("ProxyInfo");
   if (!proxy.empty()) {

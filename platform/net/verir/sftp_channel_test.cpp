@@ -216,6 +216,24 @@ TEST_F(SftpChannelTest, EveryOperationWorksAndFailsWithItsCode) {
   EXPECT_EQ(Failure([&] { channel->exists(URI("page.htm"), found, nullptr); }).code(), kNetChannelClosed);
 }
 
+TEST(SftpPassword, ThePasswordOfTheAddressLogsIn) {
+  SshTestServer server("pw-Right-1");
+  TempFolder keys("ql-sftp-pw");
+  const NetOptions options{{"known_hosts_file", (keys.path() / "known_hosts").string()},
+                           {"accept_hostkey_hash", server.hostKeyHash()}};
+  const std::string host = "@127.0.0.1:" + std::to_string(server.port()) + "/";
+  ChannelPtr right = MakeSftp(options);
+  EXPECT_EQ(Failure([&] { right->connect(URI("sftp://" + SshTestServer::user() + ":pw-Right-1" + host), nullptr); })
+                .code(),
+            kNetOk);
+  EXPECT_EQ(right->getWorkingFolder().GetPath(), server.root() + "/");
+  ChannelPtr wrong = MakeSftp(options);
+  VerIRException refused =
+      Failure([&] { wrong->connect(URI("sftp://" + SshTestServer::user() + ":pw-Wrong-2" + host), nullptr); });
+  EXPECT_EQ(refused.code(), kNetLoginFailed);
+  EXPECT_EQ((std::string(refused.what()) + refused.detail()).find("pw-Wrong-2"), std::string::npos);
+}
+
 TEST(SftpHostKey, ASwappedKeyIsAMismatchUntilItsHashIsAccepted) {
   SshTestServer server;
   TempFolder keys("ql-sftp-swap");

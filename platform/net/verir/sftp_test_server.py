@@ -2,7 +2,7 @@
 """An SFTP server on paramiko for the tests, used where OpenSSH's sshd cannot
 log the test user in (an unprivileged run for a locked account). It serves
 the real file system, starts sessions in --root, and takes only the one
-client key given."""
+client key given (and, with --password, that password)."""
 import argparse
 import os
 import socket
@@ -20,12 +20,17 @@ def failure(error):
 
 
 class Login(ServerInterface):
-    def __init__(self, user, key):
+    def __init__(self, user, key, password):
         self.user = user
         self.key = key
+        self.password = password
 
     def get_allowed_auths(self, username):
-        return "publickey"
+        return "publickey,password" if self.password else "publickey"
+
+    def check_auth_password(self, username, password):
+        ok = self.password and username == self.user and password == self.password
+        return AUTH_SUCCESSFUL if ok else AUTH_FAILED
 
     def check_auth_publickey(self, username, key):
         ok = username == self.user and key.get_name() == self.key[0] and key.get_base64() == self.key[1]
@@ -157,12 +162,13 @@ def main():
     parser.add_argument("--host-key", required=True)
     parser.add_argument("--client-key", required=True)
     parser.add_argument("--user", required=True)
+    parser.add_argument("--password", default="")
     args = parser.parse_args()
     Files.root = args.root
     host_key = paramiko.Ed25519Key(filename=args.host_key)
     with open(args.client_key) as file:
         fields = file.read().split()
-    login = Login(args.user, (fields[0], fields[1]))
+    login = Login(args.user, (fields[0], fields[1]), args.password)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", args.port))

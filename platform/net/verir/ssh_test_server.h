@@ -16,7 +16,8 @@ namespace QVVerIR::testing {
 
 class SshTestServer {
  public:
-  SshTestServer() : folder_("ql-sshd") {
+  // With a password, the paramiko server serves and takes it too.
+  explicit SshTestServer(std::string password = {}) : folder_("ql-sshd"), password_(std::move(password)) {
     namespace fs = std::filesystem;
     root_ = (folder_.path() / "root").string();
     fs::create_directory(root_);
@@ -81,7 +82,7 @@ class SshTestServer {
 
   void start() {
     const char* forced = std::getenv("QUILLORY_SFTP_TEST_SERVER");
-    const bool paramiko = forced && std::string(forced) == "paramiko";
+    const bool paramiko = (forced && std::string(forced) == "paramiko") || !password_.empty();
     if (!paramiko && startSshd() && sshdLogsIn()) {
       kind_ = "sshd";
       return;
@@ -122,7 +123,7 @@ class SshTestServer {
     const std::filesystem::path dir = folder_.path();
     pid_ = Spawn({"/usr/bin/python3", SourceFile("platform/net/verir/sftp_test_server.py"), "--port",
                   std::to_string(port_), "--root", root_, "--host-key", (dir / "host_key").string(), "--client-key",
-                  (dir / "client_key.pub").string(), "--user", user()},
+                  (dir / "client_key.pub").string(), "--user", user(), "--password", password_},
                  logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
       throw std::runtime_error("neither sshd nor the paramiko SFTP server started (are openssh-server and "
@@ -133,6 +134,7 @@ class SshTestServer {
   TempFolder folder_;
   std::string root_;
   std::string kind_;
+  std::string password_;
   int port_ = 0;
   pid_t pid_ = -1;
 };
