@@ -13,6 +13,8 @@
 namespace QVVerIR {
 namespace {
 
+constexpr int64_t kLargeUpload = 1 << 20;
+
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
@@ -58,7 +60,6 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
   // Larger blocks mean fewer trips through the stream and progress calls.
   curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
-  curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
   curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
   curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &CurlTransfer::onDebug);
   curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
@@ -98,6 +99,10 @@ void CurlTransfer::setSource(std::istream* source) {
   }
   source->clear();
   if (sourceSize_ >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize_));
+  // A large send block speeds large files up but makes each small one
+  // several times slower over SFTP.
+  if (sourceSize_ < 0 || sourceSize_ >= kLargeUpload)
+    curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
 }
 
 void CurlTransfer::setBody(std::string body) {

@@ -247,6 +247,8 @@ TEST_F(DavChannelTest, LocksAreTakenSeenHonouredAndReleased) {
   EXPECT_TRUE(none.timeout.empty());
   EXPECT_EQ(Failure([&] { myLocks.unlock(URI("page.htm"), NetLockInfo{}, nullptr); }).code(), kNetNotLocked);
   Put(*theirs, "page.htm", "theirs");
+  theirLocks.deleteFile(URI("page.htm"), nullptr);
+  EXPECT_FALSE(fs::exists(folder_ / "page.htm"));
 
   // A lock on a missing item leaves an empty one; a later session, which
   // holds no token, still releases it.
@@ -254,7 +256,7 @@ TEST_F(DavChannelTest, LocksAreTakenSeenHonouredAndReleased) {
   RecordingCallback cb;
   ASSERT_EQ(cb.run(*mine, [&](NetCallback* c) { myLocks.lock(URI("draft.htm"), reserve, c); }), 0) << cb.detail;
   int64_t size = -1;
-  mine->getFileSize(URI("draft.htm"), size, nullptr);
+  myLocks.getFileSize(URI("draft.htm"), size, nullptr);
   EXPECT_EQ(size, 0);
   ChannelPtr later = Connected();
   later->asLock()->unlock(URI("draft.htm"), NetLockInfo{}, nullptr);

@@ -79,7 +79,7 @@ class NetChannel {
   // What a caller's log says about the running or last operation.
   virtual std::string getOperationName() = 0;
   virtual std::string getOperationAddress() = 0;
-  virtual std::string getSystemName() = 0;  // "ftp", "lan"
+  virtual std::string getSystemName() = 0;  // "ftp", "sftp", "webdav", "lan"
   virtual std::string getRootAddress() = 0;  // the connected address, no password
 
   // The lock interface of channels whose protocol has locks, else null.
@@ -106,6 +106,10 @@ class NetChannelLock {
   virtual void queryLock(const URI& address, NetLockInfo& info, NetCallback* callback) = 0;
   virtual void lock(const URI& address, NetLockInfo& info, NetCallback* callback) = 0;
   virtual void unlock(const URI& address, const NetLockInfo& info, NetCallback* callback) = 0;
+  // The channel's own size and delete, for callers that hold only this
+  // interface.
+  virtual void getFileSize(const URI& address, int64_t& size, NetCallback* callback) = 0;
+  virtual void deleteFile(const URI& address, NetCallback* callback) = 0;
 
  protected:
   virtual ~NetChannelLock() = default;
