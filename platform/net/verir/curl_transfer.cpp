@@ -21,6 +21,14 @@ struct CurlGlobal {
 
 }  // namespace
 
+void ApplyProxyInfo(CURL* easy, const std::string& info, bool tunnel) {
+  const size_t split = info.find(';');
+  const std::string proxy = info.substr(0, split);
+  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.empty() ? "" : ("http://" + proxy).c_str());
+  if (split != std::string::npos) curl_easy_setopt(easy, CURLOPT_NOPROXY, info.substr(split + 1).c_str());
+  if (tunnel && !proxy.empty()) curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+}
+
 CurlTransfer::CurlTransfer(CurlTransferOwner& owner) : owner_(owner) {
   static CurlGlobal global;
   easy_ = curl_easy_init();

@@ -27,6 +27,11 @@ class CurlTransferOwner {
   ~CurlTransferOwner() = default;
 };
 
+// Sets the proxy of a "ProxyInfo" text ("host:port", then ";" and hosts to
+// reach directly); an empty text means none, the environment's included.
+// With tunnel, other protocols pass through it with CONNECT.
+void ApplyProxyInfo(CURL* easy, const std::string& info, bool tunnel);
+
 class CurlTransfer {
  public:
   explicit CurlTransfer(CurlTransferOwner& owner);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "platform/net/verir/curl_transfer.h"
 #include "platform/net/verir/ftp_listing.h"
 #include "platform/net/verir/transcoder.h"
 #include "platform/net/verir/verir_exception.h"
@@ -131,11 +132,7 @@ void FtpChannel::prepare(const std::string& url) {
     curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, silence * 1000);
   }
   if (whole > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT, whole);
-  const std::string proxy = option("ProxyInfo");
-  if (!proxy.empty()) {
-    curl_easy_setopt(easy_, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(easy_, CURLOPT_HTTPPROXYTUNNEL, 1L);
-  }
+  ApplyProxyInfo(easy_, option("ProxyInfo"), true);
   curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
   // Larger blocks mean fewer trips through the stream and progress calls.
   curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);

@@ -13,7 +13,7 @@
 // its folder; "DirListUTC" 1 when listing times are UTC, else the channel
 // measures the server's offset once and reports it as "SrvTimeDiff"
 // (seconds); "RenameStyle" 0 full paths, 1 the source folder is entered
-// first and RNFR gets the bare name; "ProxyInfo" host:port of an HTTP proxy
+// first and RNFR gets the bare name; "ProxyInfo" host:port[;no-proxy hosts] of an HTTP proxy
 // to tunnel through.
 #pragma once
 

@@ -16,15 +16,6 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
-// "host:port" or "host:port;bypass,list" into curl's proxy and no-proxy.
-void ApplyProxy(CURL* easy, const std::string& info) {
-  const size_t split = info.find(';');
-  const std::string proxy = info.substr(0, split);
-  // An empty proxy also keeps the library from reading the environment.
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy.empty() ? "" : ("http://" + proxy).c_str());
-  if (split != std::string::npos) curl_easy_setopt(easy, CURLOPT_NOPROXY, info.substr(split + 1).c_str());
-}
-
 }  // namespace
 
 std::string HttpResponse::header(std::string_view name) const {
@@ -75,7 +66,7 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
   if (settings.connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeout);
   transfer_.setIdleLimit(settings.silence);
   if (settings.whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, settings.whole);
-  ApplyProxy(easy, settings.proxyInfo);
+  ApplyProxyInfo(easy, settings.proxyInfo, false);
 
   curl_slist* headers = nullptr;
   for (const std::string& line : request.headers) headers = curl_slist_append(headers, line.c_str());

@@ -90,11 +90,7 @@ void SftpChannel::prepare(const std::string& url) {
   if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
   transfer_.setIdleLimit(silence);
   if (whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, whole);
-  const std::string proxy = option("ProxyInfo");
-  if (!proxy.empty()) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
-  }
+  ApplyProxyInfo(easy, option("ProxyInfo"), true);
 }
 
 int SftpChannel::onHostKey(void* self, int, const char* key, size_t size) {
