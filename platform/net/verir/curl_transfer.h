@@ -59,6 +59,8 @@ class CurlTransfer {
   void stopAtFirstByte() { stopAtFirstByte_ = true; }
   // The stream's remaining length is sent as the body size when it has one.
   void setSource(std::istream* source);
+  // The source's length, -1 when the stream cannot tell.
+  int64_t sourceSize() const { return sourceSize_; }
   void setBody(std::string body);
   // Ends the request with CURLE_OPERATION_TIMEDOUT once no byte moved for
   // that long (0: no limit). The library's own low-speed check averages

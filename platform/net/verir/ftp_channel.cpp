@@ -22,10 +22,6 @@ constexpr int64_t kQuarterHour = 15 * 60;
 
 int64_t FileTimeOfUnix(int64_t seconds) { return (seconds + kSecondsFrom1601To1970) * 10000000LL; }
 
-struct CurlGlobal {
-  CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-
 std::string ParentOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
@@ -35,36 +31,9 @@ std::string NameOf(const std::string& path) { return path.substr(path.rfind('/')
 
 }  // namespace
 
-FtpChannel::FtpChannel() {
-  static CurlGlobal global;
-  openHandles();
-}
+FtpChannel::FtpChannel() : transfer_(*this) {}
 
-FtpChannel::~FtpChannel() {
-  stopWorker();
-  closeHandles();
-}
-
-void FtpChannel::openHandles() {
-  std::lock_guard lock(multiMutex_);
-  easy_ = curl_easy_init();
-  multi_ = curl_multi_init();
-  if (!easy_ || !multi_) throw VerIRException(kNetOutOfMemory, "cannot start a transfer handle");
-}
-
-void FtpChannel::closeHandles() {
-  std::lock_guard lock(multiMutex_);
-  // Cleaning the multi handle closes its cached connection, saying QUIT.
-  if (multi_) curl_multi_cleanup(multi_);
-  if (easy_) curl_easy_cleanup(easy_);
-  multi_ = nullptr;
-  easy_ = nullptr;
-}
-
-void FtpChannel::onAbort() {
-  std::lock_guard lock(multiMutex_);
-  if (multi_) curl_multi_wakeup(multi_);
-}
+FtpChannel::~FtpChannel() { stopWorker(); }
 
 void FtpChannel::requireConnected() const {
   if (!connected_) throw VerIRException(kNetChannelClosed, "not connected");
@@ -102,56 +71,34 @@ std::string FtpChannel::urlFor(const std::string& path, bool folder) const {
 }
 
 void FtpChannel::prepare(const std::string& url) {
-  curl_easy_reset(easy_);
-  curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+  CURL* easy = transfer_.prepare(url);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
   std::string user = server_.GetUser().empty() ? "anonymous" : server_.GetUser();
-  curl_easy_setopt(easy_, CURLOPT_USERNAME, user.c_str());
-  curl_easy_setopt(easy_, CURLOPT_PASSWORD, server_.GetPassword().c_str());
-  curl_easy_setopt(easy_, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+  curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
+  curl_easy_setopt(easy, CURLOPT_PASSWORD, server_.GetPassword().c_str());
+  curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
   // The data connection goes to the host of the control connection,
   // whatever address a passive reply names.
-  curl_easy_setopt(easy_, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+  curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
   if (option("IsPASV", "1") == "0") {
-    curl_easy_setopt(easy_, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(easy_, CURLOPT_FTP_USE_EPRT, 0L);
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPRT, 0L);
   } else {
-    curl_easy_setopt(easy_, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
   }
   const std::string type = option("XfrTyp", "I");
-  curl_easy_setopt(easy_, CURLOPT_TRANSFERTEXT, (type == "A" || type == "a") ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, (type == "A" || type == "a") ? 1L : 0L);
   const long connectTimeout = optionInt("CnTOut", 30);
   const long silence = optionInt("TimeOut", 60);
   const long whole = optionInt("OpTOut", 0);
-  if (connectTimeout > 0) curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+  if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+  transfer_.setIdleLimit(silence);
   if (silence > 0) {
-    curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, silence);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, silence);
-    curl_easy_setopt(easy_, CURLOPT_ACCEPTTIMEOUT_MS, silence * 1000);
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, silence);
+    curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, silence * 1000);
   }
-  if (whole > 0) curl_easy_setopt(easy_, CURLOPT_TIMEOUT, whole);
-  ApplyProxyInfo(easy_, option("ProxyInfo"), true);
-  curl_easy_setopt(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
-  // Larger blocks mean fewer trips through the stream and progress calls.
-  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 256L * 1024);
-  curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
-  curl_easy_setopt(easy_, CURLOPT_VERBOSE, 1L);
-  curl_easy_setopt(easy_, CURLOPT_DEBUGFUNCTION, &FtpChannel::onDebug);
-  curl_easy_setopt(easy_, CURLOPT_DEBUGDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &FtpChannel::onProgress);
-  curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &FtpChannel::onWrite);
-  curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &FtpChannel::onRead);
-  curl_easy_setopt(easy_, CURLOPT_READDATA, this);
-  curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &FtpChannel::onHeader);
-  sink_ = nullptr;
-  textSink_ = nullptr;
-  source_ = nullptr;
-  sourceSize_ = -1;
+  if (whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, whole);
+  ApplyProxyInfo(easy, option("ProxyInfo"), true);
   lastReply_ = 0;
   lastReplyText_.clear();
   storSent_ = false;
@@ -159,36 +106,7 @@ void FtpChannel::prepare(const std::string& url) {
   exchanges_.clear();
 }
 
-size_t FtpChannel::onHeader(char*, size_t size, size_t count, void*) { return size * count; }
-
-CURLcode FtpChannel::perform() {
-  throwIfAborted();
-  curl_multi_add_handle(multi_, easy_);
-  CURLcode result = CURLE_OK;
-  for (bool finished = false; !finished;) {
-    if (aborted()) {
-      result = CURLE_ABORTED_BY_CALLBACK;
-      break;
-    }
-    int running = 0;
-    CURLMcode status = curl_multi_perform(multi_, &running);
-    if (status != CURLM_OK) {
-      result = CURLE_OUT_OF_MEMORY;
-      break;
-    }
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left))
-      if (message->msg == CURLMSG_DONE) {
-        result = message->data.result;
-        finished = true;
-      }
-    if (!finished) curl_multi_poll(multi_, nullptr, 0, 250, nullptr);
-  }
-  // Removing an unfinished transfer closes its connection.
-  curl_multi_remove_handle(multi_, easy_);
-  if (aborted()) throw VerIRException(kNetCancelled, "cancelled");
-  return result;
-}
+CURLcode FtpChannel::perform() { return transfer_.perform(); }
 
 int FtpChannel::codeOfReply(int reply) const {
   switch (reply) {
@@ -246,10 +164,10 @@ void FtpChannel::fail(CURLcode result, const std::string& path) {
 
 int FtpChannel::commands(const std::vector<std::string>& lines) {
   prepare(urlFor("/", true));
-  curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+  curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
   curl_slist* list = nullptr;
   for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
-  curl_easy_setopt(easy_, CURLOPT_QUOTE, list);
+  curl_easy_setopt(transfer_.handle(), CURLOPT_QUOTE, list);
   CURLcode result;
   try {
     result = perform();
@@ -281,8 +199,8 @@ void FtpChannel::commandsOrFail(const std::vector<std::string>& lines, const std
 
 std::optional<FtpChannel::FileFacts> FtpChannel::fileFacts(const std::string& path, bool withTime) {
   prepare(urlFor(path, false));
-  curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-  if (withTime) curl_easy_setopt(easy_, CURLOPT_FILETIME, 1L);
+  curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
+  if (withTime) curl_easy_setopt(transfer_.handle(), CURLOPT_FILETIME, 1L);
   CURLcode result = perform();
   if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_FTP_COULDNT_RETR_FILE ||
       result == CURLE_REMOTE_ACCESS_DENIED)
@@ -290,11 +208,11 @@ std::optional<FtpChannel::FileFacts> FtpChannel::fileFacts(const std::string& pa
   if (result != CURLE_OK) fail(result, path);
   FileFacts facts;
   curl_off_t size = -1;
-  curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+  curl_easy_getinfo(transfer_.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
   facts.size = size;
   if (withTime) {
     curl_off_t seconds = -1;
-    curl_easy_getinfo(easy_, CURLINFO_FILETIME_T, &seconds);
+    curl_easy_getinfo(transfer_.handle(), CURLINFO_FILETIME_T, &seconds);
     if (seconds >= 0) facts.modified = FileTimeOfUnix(seconds);
   }
   return facts;
@@ -328,20 +246,19 @@ void FtpChannel::connect(const URI& address, NetCallback* callback) {
   run("connect", address, callback, [this, address] {
     if (!address.IsOfType("ftp") || address.GetHost().empty())
       throw VerIRException(kNetBadParameters, "not an FTP address", address.ToString());
-    closeHandles();
-    openHandles();
+    transfer_.reconnect();
     connected_ = false;
     serverTimeDiff_ = 0;
     serverTimeDiffKnown_ = false;
     charset_ = option("PathnameCharacterSet");
     server_ = address;
     prepare(urlFor("", true));
-    curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(transfer_.handle(), CURLOPT_FRESH_CONNECT, 1L);
     CURLcode result = perform();
     if (result != CURLE_OK) fail(result, "");
     char* entry = nullptr;
-    curl_easy_getinfo(easy_, CURLINFO_FTP_ENTRY_PATH, &entry);
+    curl_easy_getinfo(transfer_.handle(), CURLINFO_FTP_ENTRY_PATH, &entry);
     std::optional<std::string> entryPath = entry ? Transcoder::toUTF8(entry, charset_) : std::string("/");
     const URI root("ftp://" + address.GetAuthority() + "/");
     std::string folder = address.GetPath().size() > 1 ? address.GetPath() : entryPath.value_or("/");
@@ -363,19 +280,18 @@ void FtpChannel::connect(const URI& address, NetCallback* callback) {
 void FtpChannel::disconnect(NetCallback* callback) {
   run("disconnect", getWorkingFolder(), callback, [this] {
     connected_ = false;
-    closeHandles();
-    openHandles();
+    transfer_.reconnect();
   });
 }
 
 void FtpChannel::download(const std::string& path, std::ostream& out) {
   prepare(urlFor(path, false));
-  sink_ = &out;
+  transfer_.setSink(&out);
   setProgress(0, 0, true);
   CURLcode result = perform();
   if (result != CURLE_OK) fail(result, path);
   curl_off_t done = 0;
-  curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &done);
+  curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_DOWNLOAD_T, &done);
   setProgress(done, done, true);
 }
 
@@ -387,18 +303,10 @@ void FtpChannel::getFile(const URI& address, std::ostream& out, NetCallback* cal
 }
 
 void FtpChannel::upload(std::istream& in, const std::string& path) {
-  int64_t total = -1;
-  if (auto start = in.tellg(); start >= 0 && in.seekg(0, std::ios::end)) {
-    total = static_cast<int64_t>(in.tellg() - start);
-    in.seekg(start);
-  }
-  in.clear();
   prepare(urlFor(path, false));
-  curl_easy_setopt(easy_, CURLOPT_UPLOAD, 1L);
-  if (total >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(total));
-  source_ = &in;
-  sourceSize_ = total;
-  setProgress(0, std::max<int64_t>(total, 0), true);
+  curl_easy_setopt(transfer_.handle(), CURLOPT_UPLOAD, 1L);
+  transfer_.setSource(&in);
+  setProgress(0, std::max<int64_t>(transfer_.sourceSize(), 0), true);
   CURLcode result;
   try {
     result = perform();
@@ -420,7 +328,7 @@ void FtpChannel::upload(std::istream& in, const std::string& path) {
     fail(result, path);
   }
   curl_off_t done = 0;
-  curl_easy_getinfo(easy_, CURLINFO_SIZE_UPLOAD_T, &done);
+  curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &done);
   setProgress(done, done, true);
 }
 
@@ -629,7 +537,7 @@ void FtpChannel::measureServerTimeDiff(const std::string& folder, const std::vec
 void FtpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& entries) {
   std::string text;
   prepare(urlFor(path, true));
-  textSink_ = &text;
+  transfer_.setTextSink(&text);
   CURLcode result = perform();
   if (result != CURLE_OK) {
     if ((result == CURLE_REMOTE_ACCESS_DENIED || result == CURLE_FTP_COULDNT_RETR_FILE) && lastReply_ == 550)
@@ -676,69 +584,23 @@ NetOptions FtpChannel::getOptions() {
   return options;
 }
 
-size_t FtpChannel::onWrite(char* data, size_t size, size_t count, void* self) {
-  auto* channel = static_cast<FtpChannel*>(self);
-  const size_t bytes = size * count;
-  if (channel->aborted()) return 0;
-  if (channel->textSink_) {
-    channel->textSink_->append(data, bytes);
-    return bytes;
+void FtpChannel::transferLine(bool outgoing, std::string_view text) {
+  std::string line(text);
+  if (outgoing) {
+    if (line.starts_with("STOR ")) storSent_ = true;
+    sentCommand_ = line;
+    // The password never leaves the channel.
+    if (line.starts_with("PASS")) line = "PASS";
+    reportLine(" > " + line);
+    return;
   }
-  // Requests without a body still get their facts as header lines here.
-  if (!channel->sink_) return bytes;
-  channel->sink_->write(data, static_cast<std::streamsize>(bytes));
-  return *channel->sink_ ? bytes : 0;
-}
-
-size_t FtpChannel::onRead(char* data, size_t size, size_t count, void* self) {
-  auto* channel = static_cast<FtpChannel*>(self);
-  if (channel->aborted() || !channel->source_) return CURL_READFUNC_ABORT;
-  channel->source_->read(data, static_cast<std::streamsize>(size * count));
-  const std::streamsize got = channel->source_->gcount();
-  if (got == 0 && !channel->source_->eof()) return CURL_READFUNC_ABORT;
-  return static_cast<size_t>(got);
-}
-
-int FtpChannel::onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
-                           curl_off_t upNow) {
-  auto* channel = static_cast<FtpChannel*>(self);
-  if (channel->aborted()) return 1;
-  if (channel->source_) {
-    const int64_t total = channel->sourceSize_ >= 0 ? channel->sourceSize_ : upTotal;
-    channel->setProgress(upNow, std::max<int64_t>(total, upNow));
-  } else if (channel->sink_) {
-    channel->setProgress(downNow, std::max<int64_t>(downTotal, downNow));
+  if (line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) && line[3] == ' ') {
+    lastReply_ = std::atoi(line.substr(0, 3).c_str());
+    lastReplyText_ = line;
+    exchanges_.push_back({std::move(sentCommand_), lastReply_, line});
+    sentCommand_.clear();
   }
-  return 0;
-}
-
-int FtpChannel::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
-  if (type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT) return 0;
-  auto* channel = static_cast<FtpChannel*>(self);
-  std::string_view text(data, size);
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string line(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty()) continue;
-    if (type == CURLINFO_HEADER_OUT) {
-      if (line.starts_with("STOR ")) channel->storSent_ = true;
-      channel->sentCommand_ = line;
-      // The password never leaves the channel.
-      if (line.starts_with("PASS")) line = "PASS";
-      channel->reportLine(" > " + line);
-    } else {
-      if (line.size() >= 4 && std::isdigit(static_cast<unsigned char>(line[0])) && line[3] == ' ') {
-        channel->lastReply_ = std::atoi(line.substr(0, 3).c_str());
-        channel->lastReplyText_ = line;
-        channel->exchanges_.push_back({std::move(channel->sentCommand_), channel->lastReply_, line});
-        channel->sentCommand_.clear();
-      }
-      channel->reportLine(" < " + line);
-    }
-  }
-  return 0;
+  reportLine(" < " + line);
 }
 
 }  // namespace QVVerIR

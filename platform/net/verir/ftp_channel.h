@@ -17,17 +17,16 @@
 // to tunnel through.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <optional>
 
 #include "platform/net/verir/channel_base.h"
+#include "platform/net/verir/curl_transfer.h"
 
 namespace QVVerIR {
 
 struct FtpListLine;
 
-class FtpChannel final : public ChannelBase {
+class FtpChannel final : public ChannelBase, private CurlTransferOwner {
  public:
   FtpChannel();
   ~FtpChannel() override;
@@ -59,9 +58,11 @@ class FtpChannel final : public ChannelBase {
     int64_t modified = 0;  // 100-ns units since 1601, 0 unknown
   };
 
-  void onAbort() override;
-  void openHandles();
-  void closeHandles();
+  bool transferAborted() const override { return aborted(); }
+  void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
+  // Notes the replies to the commands sent, for the operations to read.
+  void transferLine(bool outgoing, std::string_view line) override;
+  void onAbort() override { transfer_.wake(); }
   void requireConnected() const;
 
   // The absolute, decoded path of an address and its form on the wire.
@@ -89,24 +90,12 @@ class FtpChannel final : public ChannelBase {
   void upload(std::istream& in, const std::string& path);
   void download(const std::string& path, std::ostream& out);
 
-  static size_t onWrite(char* data, size_t size, size_t count, void* self);
-  static size_t onHeader(char* data, size_t size, size_t count, void* self);
-  static size_t onRead(char* data, size_t size, size_t count, void* self);
-  static int onProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow);
-  static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
-
-  CURL* easy_ = nullptr;
-  CURLM* multi_ = nullptr;
-  std::mutex multiMutex_;  // multi_ against the wake-up from abortOperation
+  CurlTransfer transfer_;
   URI server_;
   bool connected_ = false;
   std::string charset_;
 
   // Per request, on the channel's thread.
-  std::ostream* sink_ = nullptr;
-  std::string* textSink_ = nullptr;
-  std::istream* source_ = nullptr;
-  int64_t sourceSize_ = -1;
   int lastReply_ = 0;
   std::string lastReplyText_;
   bool storSent_ = false;

@@ -1,5 +1,6 @@
 #include "platform/net/verir/sftp_channel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -281,7 +282,7 @@ void SftpChannel::upload(std::istream& in, const std::string& path) {
   prepare(urlFor(path, false));
   curl_easy_setopt(transfer_.handle(), CURLOPT_UPLOAD, 1L);
   transfer_.setSource(&in);
-  setProgress(0, 0, true);
+  setProgress(0, std::max<int64_t>(transfer_.sourceSize(), 0), true);
   CURLcode result;
   try {
     result = transfer_.perform();
