@@ -1,0 +1,12 @@
+// The table-cell side of a nested block list: what the items' size rules need
+// of the cell that owns the list. Table cells and data-grid cells implement it.
+#pragma once
+
+struct Run;
+
+class CellBase {
+ public:
+  virtual ~CellBase() = default;
+  // The run of the cell (its HEIGHT attribute overrides container heights).
+  virtual Run* GetCellRun() = 0;
+};

@@ -1,0 +1,19 @@
+// The editing view as the block lists see it: its client size, the repaint of
+// an area and being told that a list goes away. The view itself is built above
+// the layout library and implements this.
+#pragma once
+
+#include "platform/base/windef.h"
+
+class ViewBlockList;
+
+class LayoutViewHost {
+ public:
+  virtual ~LayoutViewHost() = default;
+  virtual int GetClientHeight() const = 0;
+  virtual int GetClientWidth() const = 0;
+  // A rectangle in view coordinates to repaint (with erase).
+  virtual void InvalidateLogicalRect(const RECT& r) = 0;
+  // The list is being destroyed; the view drops every pointer to it.
+  virtual void ForgetList(ViewBlockList* list) = 0;
+};

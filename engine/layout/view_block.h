@@ -1,0 +1,40 @@
+// ViewBlock: up to a list's linesPerBlock lines of laid-out items covering one
+// contiguous stretch of the run tree. The block owns its items; their
+// rectangles are relative to the block, whose offset is its top-left in the
+// list.
+#pragma once
+
+#include <vector>
+
+#include "engine/layout/view_item.h"
+
+class ViewBlock : public CorvelLayerPos {
+ public:
+  ViewBlock(CorvelLayerPos* parentPos, POINT offset) : CorvelLayerPos(parentPos, offset) { items.reserve(20); }
+  ~ViewBlock() override;
+  ViewBlock(const ViewBlock&) = delete;
+  ViewBlock& operator=(const ViewBlock&) = delete;
+
+  // Drops each item's widget, takes it out of its CSS box and deletes it.
+  void DeleteItems(ViewItemBox* root, int reflow);
+  void DetachLiveItems();
+  void MarkDirty();
+  void AttachLiveItems();
+  // Moves the block and tells its items (their rectangles are relative to it).
+  void MoveBy(int dx, int dy);
+  // Appends an item the block now owns.
+  void AddItem(ViewItem* item) { items.push_back(item); }
+  int ItemCount() const { return static_cast<int>(items.size()); }
+  int Height() const { return bounds.bottom - bounds.top; }
+  void SetTop(int top);
+
+  int liveDetached = 0;
+  std::vector<ViewItem*> items;
+  RunPos start;
+  RunPos end;
+  RECT bounds{0, 0, 0, 0};
+  int dirty = 1;
+  int lastLineSlack = -1;
+  int laidOut = 0;
+  int overflowRight = 0;
+};

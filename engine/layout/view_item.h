@@ -1,0 +1,144 @@
+// ViewItem: one laid-out piece of a page (a stretch of text on one line, an
+// image, a table...). An item belongs to the block whose array holds it; its
+// rectangle is relative to that block and its offset always equals the
+// rectangle's top-left, so moving a block moves its items for free. Concrete
+// item classes register themselves by type code (view_item_registry.h).
+#pragma once
+
+#include "engine/layout/block_layout_context.h"
+#include "engine/layout/view_item_box.h"
+#include "engine/model/positions/run_pos.h"
+
+class CDC32;
+class ViewBlockList;
+class ViewStyleResolver;
+class LayoutViewHost;
+struct ViewItemCursor;
+
+// Type codes.
+enum ViewItemType : int {
+  kItemLivePlugin = 0,
+  kItemLivePluginAlt = 1,
+  kItemApplet = 2,
+  kItemDatagrid = 3,
+  kItemLivePluginEmbed = 4,
+  kItemForm = 5,
+  kItemFloatBox = 6,
+  kItemGraphic = 7,
+  kItemInvalidMarkup = 8,
+  kItemKwObject = 9,
+  kItemInvisible = 10,
+  kItemLayer = 11,
+  kItemList = 12,
+  kItemNamedAnchor = 13,
+  kItemObject = 14,
+  kItemRule = 15,
+  kItemTable = 16,
+  kItemText = 17,
+  kItemWidget = 18,
+  kItemThirdParty = 20,
+};
+
+inline constexpr int kPlacementFloatLeft = 0;
+inline constexpr int kPlacementFloatRight = 1;
+inline constexpr int kPlacementInFlow = 2;
+
+struct EdgeInts {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+class ViewItem : public ViewItemBase {
+ public:
+  ViewItem(int typeCode, CorvelLayerPos* parentPos, POINT offset, ViewItemBox* inBox, int indexInBox);
+  ~ViewItem() override;
+  ViewItem(const ViewItem&) = delete;
+  ViewItem& operator=(const ViewItem&) = delete;
+
+  // ---- live content (plug-ins, nested live items) ----
+  virtual int DetachLive() { return 0; }
+  virtual void AttachLive() {}
+
+  // ---- geometry ----
+  virtual RECT* GetContentRect(RECT* out);
+  virtual RECT* GetRect(RECT* out) { return GetAbsoluteRect(out); }
+  virtual RECT* GetMargins(RECT* out);
+  virtual void Layout(BlockLayoutContext* ctx) = 0;
+  virtual void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) = 0;
+  virtual void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below);
+  virtual void AlignInLine(BlockLayoutContext* ctx, int);
+  virtual void FillRect(CDC32* dc, COLORREF colour);
+  virtual int ContainsPoint(int px, int py);
+  virtual void GetLeftEdgeRect(RECT* out);
+  virtual void GetRightEdgeRect(RECT* out);
+  virtual RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos);
+
+  // ---- kinds (the classes that override them define them) ----
+  virtual int IsObject() { return 0; }
+  virtual int IsDraggable() { return 0; }
+  virtual int HoldsCaret() { return 0; }
+  virtual int ShowsNothing() { return 0; }
+  virtual int AcceptsCaretAt(int) { return 1; }
+  virtual int IsLink() { return 1; }
+  virtual int GetJustifyCount() { return 0; }
+  virtual int CanResize() { return 1; }
+  virtual int IsImage() { return 0; }
+  virtual int IsTranslated();
+
+  // ---- containers ----
+  using NestedListFn = int (*)(ViewBlockList* list, const void* item, void* user);
+  virtual ViewBlockList* FindNestedList(ViewBlockList* /*from*/, const RunPos* /*pos*/) { return nullptr; }
+  virtual int ForEachNestedList(ViewBlockList* /*owner*/, NestedListFn /*fn*/, void* /*user*/) { return 1; }
+  virtual void OnBlockMoved(const POINT* /*delta*/) {}
+
+  // ---- non-virtual helpers ----
+  // The type test: type matches and the run is not translated (or the
+  // engine walks nested trees).
+  bool IsType(int typeCode);
+  int NeedsDraw(CDC32* dc);
+  int IsCaretStop(int flags);
+  static int IsCaretStop(ViewItem* item, int flags) { return item ? item->IsCaretStop(flags) : 1; }
+  RunPos* GetStartPos(RunPos* out);
+  RunPos* GetEndPos(RunPos* out);
+  Run* GetSourceRun();
+  RECT* GetAbsoluteRect(RECT* out);
+  RECT* GetRectIn(RECT* out, const CorvelLayerPos* frame);
+  RECT* GetBoundsRect(RECT* out);
+  // Moves rect and offset together.
+  void MoveBy(int dx, int dy);
+  void SetRect(const RECT& r);
+  // Width and height from CSS and the WIDTH and HEIGHT attributes (see .cpp).
+  int ResolveSize(Run* sizeRun, int useAttributes, int useCss, int keepAspect, BlockLayoutContext* ctx,
+                  int naturalWidth, int naturalHeight, int* width, int* height);
+  POINT* GetContainerSize(POINT* out, LayoutViewHost* view);
+  ViewItem* GetWidget() { return widget; }
+  void DropWidget(ViewItemBox* root);
+
+  int type;
+  int placement = kPlacementInFlow;
+  int line = -1;
+  int insideObjectElement = 0;
+  int baseline = 0;
+  int lineAscent = 0;
+  RECT rect{0, 0, 0, 0};
+  Run* run = nullptr;
+  RunPos start;
+  RunPos end;
+  int align = 1;
+  int floatSide = 0;
+  int cssWidth = 0;
+  int cssHeight = 0;
+  EdgeInts margins;
+  EdgeInts borders;
+  EdgeInts padding;
+  int drawSerial = 0;
+  ViewItem* widget = nullptr;  // owned
+  int legacyBoxModel;
+  int isBlockDisplay = 0;
+
+  // The active document's box-model flag that new items copy (1 legacy when
+  // no document is active).
+  static int DefaultLegacyBoxModel;
+};

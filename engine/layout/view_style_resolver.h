@@ -1,0 +1,26 @@
+// What layout asks of the per-view style resolver: CSS sizes, the default
+// bottom margin of a run and the text style at a position. The full resolver
+// (formats, display classes, box metrics) is built on top of this; tests and
+// lists without a document use the plain answers of the base.
+#pragma once
+
+#include "engine/model/positions/run_pos.h"
+#include "foundation/drawing/view_text_style.h"
+
+// A CSS width or height of a run as layout reads it.
+struct CssSize {
+  bool given = false;
+  bool percent = false;
+  double value = 0;  // pixels, or the percentage
+};
+
+class ViewStyleResolver {
+ public:
+  virtual ~ViewStyleResolver() = default;
+  // The run's computed CSS width (height when `height`).
+  virtual CssSize GetCssSize(Run* /*run*/, bool /*height*/) { return {}; }
+  // CSS margin-bottom of the run resolved against `against` pixels.
+  virtual int GetMarginBottom(Run* /*run*/, int /*against*/) { return 0; }
+  // The text style that applies at pos; false when none can be given.
+  virtual bool GetTextStyleAt(const RunPos& /*pos*/, ViewTextStyle* /*out*/) { return false; }
+};
