@@ -33,7 +33,7 @@ void ViewBlock::AttachLiveItems() {
 
 void ViewBlock::MoveBy(int dx, int dy) {
   bounds = RectOffset(bounds, dx, dy);
-  SetOffset(bounds.left, bounds.top);
+  SetOffset(x + dx, y + dy);
   POINT delta{dx, dy};
   for (ViewItem* item : items) item->OnBlockMoved(&delta);
 }

@@ -1,0 +1,226 @@
+#include "engine/layout/view_item.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/layout/cell_base.h"
+#include "engine/layout/layout_test_support.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+class TestCell : public CellBase {
+ public:
+  explicit TestCell(Run* cellRun) : run_(cellRun) {}
+  ::Run* GetCellRun() override { return run_; }
+
+ private:
+  ::Run* run_;
+};
+
+struct SizeCase {
+  const char16_t* width;
+  const char16_t* height;
+  bool inCell;
+  int keepAspect;
+  int clientHeight;
+  int wantWidth;
+  int wantHeight;
+};
+
+TEST(ViewItemSize, WidthAndHeightAttributesResolveAgainstTheContainer) {
+  // Natural size 50 x 20; the item's box is 200 wide; the view's client
+  // height is given per case.
+  const SizeCase cases[] = {
+      {u"0", nullptr, false, 0, 300, 50, 20},
+      {u"abc", nullptr, false, 0, 300, 50, 20},
+      {u"", nullptr, false, 0, 300, 50, 20},
+      {u"  ", nullptr, false, 0, 300, 50, 20},
+      {u"0%", nullptr, false, 0, 300, 50, 20},
+      {u"-5%", nullptr, false, 0, 300, 50, 20},
+      {u" 120 ", nullptr, false, 0, 300, 120, 20},
+      {u"50%", nullptr, false, 0, 300, 100, 20},
+      {u"150%", nullptr, true, 0, 300, 200, 20},
+      {u"150%", nullptr, false, 0, 300, 300, 20},
+      {u"100", nullptr, false, 1, 300, 100, 40},
+      {nullptr, u"40", false, 1, 300, 100, 40},
+      {nullptr, u"50%", false, 0, 0, 50, 20},
+      {nullptr, u"50%", false, 0, 300, 50, 150},
+      {nullptr, u"abc", false, 0, 300, 50, 20},
+  };
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  ::Run* cellRun = tree.Element(body, TAG_TD);
+  TestCell cell(cellRun);
+  for (const SizeCase& c : cases) {
+    ::Run* img = tree.EmptyTag(body, TAG_IMG);
+    if (c.width) img->SetAttribute(ATTR_WIDTH, c.width, nullptr);
+    if (c.height) img->SetAttribute(ATTR_HEIGHT, c.height, nullptr);
+    RecordingView view;
+    view.clientHeight = c.clientHeight;
+    ViewBlockList list(POINT{0, 0});
+    list.view = &view;
+    if (c.inCell) list.layoutCell = &cell;
+    ViewItemBoxRoot root(&list, POINT{0, 0}, body);
+    root.contentWidth = 200;
+    TestTextItem item(nullptr, POINT{0, 0}, &root, -1);
+    BlockLayoutContext ctx;
+    ctx.list = &list;
+    int w = 0;
+    int h = 0;
+    EXPECT_EQ(item.ResolveSize(img, 1, 1, c.keepAspect, &ctx, 50, 20, &w, &h), 1);
+    EXPECT_EQ(w, c.wantWidth) << "width " << (c.width ? "set" : "none") << " case " << (&c - cases);
+    EXPECT_EQ(h, c.wantHeight) << "case " << (&c - cases);
+    list.view = nullptr;
+  }
+}
+
+TEST(ViewItemSize, KeepAspectWithoutNaturalWidthKeepsTheNaturalHeight) {
+  TestTree tree;
+  ::Run* img = tree.EmptyTag(tree.Top(), TAG_IMG);
+  img->SetAttribute(ATTR_WIDTH, u"100", nullptr);
+  TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+  int w = 0;
+  int h = 0;
+  item.ResolveSize(img, 1, 1, 1, nullptr, 0, 20, &w, &h);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 20);
+}
+
+TEST(ViewItemGeometry, AbsolutePositionsAddUpTheParentChain) {
+  ViewBlockList list(POINT{5, 7});
+  ViewBlock block(&list, POINT{0, 30});
+  TestTextItem item(&block, POINT{0, 0}, nullptr, -1);
+  item.SetRect({10, 2, 60, 18});
+  RECT r;
+  item.GetAbsoluteRect(&r);
+  EXPECT_EQ(r.left, 15);
+  EXPECT_EQ(r.top, 39);
+  EXPECT_EQ(r.right, 65);
+  EXPECT_EQ(r.bottom, 55);
+  item.GetRectIn(&r, &block);  // in the list's coordinates
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 32);
+  block.MoveBy(0, 10);
+  EXPECT_EQ(item.AbsolutePos().y, 49);
+}
+
+TEST(ViewItemGeometry, ZeroWidthItemHasNoExtentAroundTheBaseline) {
+  TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+  item.SetRect({4, 0, 4, 16});
+  item.baseline = 3;
+  int above = 9;
+  int below = 9;
+  item.GetAscentDescent(9, 9, &above, &below);
+  EXPECT_EQ(above, 0);
+  EXPECT_EQ(below, 0);
+  item.SetRect({4, 0, 14, 16});
+  item.GetAscentDescent(9, 9, &above, &below);
+  EXPECT_EQ(above, 13);
+  EXPECT_EQ(below, 3);
+}
+
+TEST(ViewItemGeometry, AlignmentMovesInFlowItemsBySlack) {
+  struct {
+    int align;
+    int placement;
+    int slack;
+    int moved;
+  } cases[] = {{1, kPlacementInFlow, 5, 0}, {2, kPlacementInFlow, 5, 5}, {3, kPlacementInFlow, 5, 3},
+               {3, kPlacementInFlow, 0, 0}, {4, kPlacementInFlow, 5, 7}, {2, kPlacementFloatLeft, 5, 0}};
+  for (const auto& c : cases) {
+    TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+    item.SetRect({10, 0, 20, 16});
+    item.align = c.align;
+    item.placement = c.placement;
+    BlockLayoutContext ctx;
+    ctx.slack = c.slack;
+    ctx.justifyOffset = 7;
+    item.AlignInLine(&ctx, 0);
+    EXPECT_EQ(item.rect.left, 10 + c.moved) << "align " << c.align;
+    EXPECT_EQ(item.x, item.rect.left);
+  }
+}
+
+TEST(ViewItemDrawing, AnItemIsPaintedOncePerDeviceContext) {
+  TestFontDC first;
+  first.dc.BeginDraw();
+  TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+  item.SetRect({10, 10, 50, 26});
+  EXPECT_EQ(item.NeedsDraw(&first.dc), 1);
+  EXPECT_EQ(item.NeedsDraw(&first.dc), 0);
+  first.log.clear();
+  item.FillRect(&first.dc, RGB(255, 0, 0));
+  EXPECT_TRUE(first.log.empty()) << "FillRect skips an item already drawn into this DC";
+  first.dc.EndDraw();
+
+  TestFontDC second;
+  second.dc.BeginDraw();
+  EXPECT_EQ(item.NeedsDraw(&second.dc), 1);
+  item.SetRect({1000, 1000, 1010, 1010});
+  TestFontDC third;
+  third.dc.BeginDraw();
+  EXPECT_EQ(item.NeedsDraw(&third.dc), 0) << "outside the clip box";
+  third.dc.EndDraw();
+  second.dc.EndDraw();
+}
+
+TEST(ViewItemKinds, CaretStopsAndTypeTests) {
+  EXPECT_EQ(ViewItem::IsCaretStop(nullptr, 0), 1);
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  ::Run* img = tree.EmptyTag(body, TAG_IMG);
+  TestTextItem text(nullptr, POINT{0, 0}, nullptr, -1);
+  text.run = tree.Text(body, u"a");
+  EXPECT_EQ(text.IsCaretStop(0), 0) << "a text item that placed characters answers HoldsCaret";
+
+  struct Plain : TestTextItem {
+    using TestTextItem::TestTextItem;
+  };
+  Plain object(nullptr, POINT{0, 0}, nullptr, -1);
+  object.type = kItemGraphic;
+  object.run = img;
+  EXPECT_EQ(object.IsCaretStop(0), 0) << "in-flow IMG";
+  object.placement = kPlacementFloatLeft;
+  EXPECT_EQ(object.IsCaretStop(0), 1);
+
+  // A run inside the rendered copy of server markup is translated.
+  ::Run* host = tree.Element(body, TAG_DIV);
+  ::Run* copy = tree.Text(tree.Nest(host), u"rendered");
+  text.run = copy;
+  EXPECT_EQ(text.IsTranslated(), 1);
+  NestedWalkModeScope sourceView(0);
+  EXPECT_FALSE(text.IsType(kItemText));
+  EXPECT_EQ(text.GetSourceRun(), host);
+  NestedWalkModeScope laidOut(1);
+  EXPECT_TRUE(text.IsType(kItemText));
+}
+
+TEST(ViewItemRegistry, MakesItemsByTypeCode) {
+  TestItemRegistration registration;
+  ViewItemRegistry& registry = ViewItemRegistry::Instance();
+  EXPECT_TRUE(registry.Has(kItemText));
+  EXPECT_FALSE(registry.Has(kItemTable));
+  EXPECT_FALSE(registry.Register(kItemText, [](CorvelLayerPos*, POINT, ViewItemBox*, int) -> std::unique_ptr<ViewItem> {
+    return nullptr;
+  })) << "a code keeps its first class";
+  EXPECT_FALSE(registry.Register(99, &TestTextItem::Make));
+  EXPECT_FALSE(registry.Register(-1, &TestTextItem::Make));
+  // A maker whose class carries another code is refused at Make.
+  EXPECT_TRUE(registry.Register(kItemRule, &TestTextItem::Make));
+  ViewItemBoxRoot root(nullptr, POINT{0, 0}, nullptr);
+  EXPECT_EQ(registry.Make(kItemRule, nullptr, POINT{0, 0}, &root, -1), nullptr);
+  EXPECT_TRUE(root.Children().empty()) << "the refused item left its box";
+  registry.Unregister(kItemRule);
+
+  std::unique_ptr<ViewItem> item = registry.Make(kItemText, nullptr, POINT{3, 4}, &root, -1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->type, kItemText);
+  EXPECT_EQ(item->x, 3);
+  EXPECT_EQ(item->box, &root);
+  EXPECT_EQ(registry.Make(kItemTable, nullptr, POINT{0, 0}, nullptr, -1), nullptr);
+  item.reset();
+  EXPECT_TRUE(root.Children().empty());
+}
+
+}  // namespace
