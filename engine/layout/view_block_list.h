@@ -17,6 +17,7 @@ class CellBase;
 class LayoutViewHost;
 class ViewItemBoxRoot;
 class ViewStyleResolver;
+class ViewItemTableCaption;
 
 inline constexpr int kNoResync = 0x7FFFFFFF;
 
@@ -75,7 +76,7 @@ class ViewBlockList : public CorvelLayerPos {
   std::vector<ViewBlock*> blocks;  // owned
   int liveDetached = 0;
   CellBase* layoutCell = nullptr;
-  void* layoutCaption = nullptr;  // the table caption that owns the list
+  ViewItemTableCaption* layoutCaption = nullptr;
   int complete = 0;
   int cursor = -1;
   int resyncIndex = kNoResync;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/layout/layout_test_support.h"
+#include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 
 namespace {
@@ -273,6 +274,64 @@ TEST(ViewBlockList, DestructionTellsTheView) {
     list.SetLayoutParams(p);
   }
   EXPECT_EQ(view.forgotten.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewBlockList, AnEditAtABlockStartTakesInThePreviousBlockWhenItHasRoom) {
+  LaidOutPage page(30);
+  ASSERT_GT(page.list.Block(0)->lastLineSlack, 0);
+  page.Edited(page.texts[10]);  // first item of block 1
+  EXPECT_EQ(page.list.Block(0)->dirty, 1);
+  EXPECT_EQ(page.list.Block(1)->dirty, 1);
+  EXPECT_EQ(page.list.Block(2)->dirty, 0);
+  EXPECT_EQ(page.list.cursor, -1);
+  EXPECT_EQ(page.list.resyncIndex, 2);
+  EXPECT_EQ(page.RelayOut(), 2);
+}
+
+TEST(ViewBlockList, DirtyBlocksCanBeFreedAheadOfLayout) {
+  LaidOutPage page(30);
+  EXPECT_EQ(page.list.ReleaseDirtyBlock(1), 0) << "clean blocks keep their items";
+  EXPECT_EQ(page.list.ReleaseDirtyBlock(7), 0);
+  page.Edited(page.texts[15]);
+  EXPECT_EQ(page.list.ReleaseDirtyBlock(1), 1);
+  EXPECT_EQ(page.list.Block(1)->ItemCount(), 0);
+  EXPECT_EQ(page.RelayOut(), 1);
+  EXPECT_EQ(page.list.Block(1)->ItemCount(), 10);
+  EXPECT_EQ(page.list.RootBox()->Children().size(), 30u) << "every item sits in the root box once";
+}
+
+class MarginResolver : public ViewStyleResolver {
+ public:
+  int GetMarginBottom(Run*, int) override { return 12; }
+};
+
+TEST(ViewItemCaret, ZeroHeightItemsReachUpByTheDefaultBottomMargin) {
+  LaidOutPage page(3);
+  MarginResolver resolver;
+  page.list.resolver = &resolver;
+  ViewItem* item = page.list.Block(0)->items[1];
+  ViewItemCursor at{&page.list, 0, 1};
+  RECT caret;
+  RunPos pos = item->start;
+  item->GetCaretRect(&caret, &at, &pos);
+  EXPECT_EQ(caret.left, item->rect.left);
+  EXPECT_EQ(caret.left, caret.right);
+  EXPECT_EQ(caret.top, 16);
+  EXPECT_EQ(caret.bottom, 32);
+  pos.Set(page.texts[2], kOffsetBefore);  // the item's end
+  item->GetCaretRect(&caret, &at, &pos);
+  EXPECT_EQ(caret.left, item->rect.right);
+
+  item->SetRect({item->rect.left, item->rect.top, item->rect.right, item->rect.top});
+  pos = item->start;
+  item->GetCaretRect(&caret, &at, &pos);
+  EXPECT_EQ(caret.top, 16 - 12);
+  EXPECT_EQ(caret.bottom, 16);
+  page.list.resolver = nullptr;
 }
 
 }  // namespace
