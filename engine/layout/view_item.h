@@ -98,6 +98,10 @@ class ViewItem : public ViewItemBase {
   // engine walks nested trees).
   bool IsType(int typeCode);
   int NeedsDraw(CDC32* dc);
+  // Whether pos lies within the item's stretch; with exact, the item's own
+  // start counts only where it places the caret inside the item.
+  int ContainsPosition(const RunPos* pos, int exact);
+  int ContainsPositionInSource(const RunPos* pos, int exact);
   int IsCaretStop(int flags);
   static int IsCaretStop(ViewItem* item, int flags) { return item ? item->IsCaretStop(flags) : 1; }
   RunPos* GetStartPos(RunPos* out);

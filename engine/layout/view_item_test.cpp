@@ -224,3 +224,44 @@ TEST(ViewItemRegistry, MakesItemsByTypeCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemStretch, ContainsPosition) {
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  ::Run* ul = tree.Element(body, TAG_UL);
+  ::Run* li = tree.Element(ul, TAG_LI);
+  ::Run* text = tree.Text(li, u"hello world");
+  ::Run* after = tree.Text(body, u"tail");
+
+  TestTextItem item(nullptr, POINT{0, 0}, nullptr, -1);
+  item.run = text;
+  struct {
+    ::Run* startRun;
+    int startOffset;
+    ::Run* posRun;
+    int posOffset;
+    int exact;
+    int want;
+  } cases[] = {
+      {li, 1, li, 1, 1, 0},    {li, 1, li, 1, 0, 1},     {ul, 0, ul, 0, 1, 0},  {ul, 0, ul, 0, 0, 1},
+      {text, 2, text, 4, 1, 1}, {text, 2, text, 1, 1, 0}, {text, 2, after, 1, 1, 0},
+      {ul, 0, text, 3, 1, 1},   {ul, 0, li, kOffsetInsideEnd, 1, 1},
+  };
+  for (const auto& c : cases) {
+    item.start.Set(c.startRun, c.startOffset);
+    item.end.Set(text, 8);
+    if (c.startRun == ul) item.end.Set(ul, kOffsetAfter);
+    RunPos pos;
+    pos.Set(c.posRun, c.posOffset);
+    EXPECT_EQ(item.ContainsPosition(&pos, c.exact), c.want) << "case " << (&c - cases);
+  }
+  item.start.Set(text, 2);
+  item.end.Set(text, 8);
+  RunPos atEnd = item.end;
+  EXPECT_EQ(item.ContainsPosition(&atEnd, 1), 0) << "a text item's end is not inside";
+  EXPECT_EQ(item.ContainsPosition(&atEnd, 0), 1);
+}
+
+}  // namespace
