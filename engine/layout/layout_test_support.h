@@ -121,6 +121,7 @@ class OneRunPerLineLayouter : public BlockLayouter {
       ++lines;
       next = after;
     }
+    if (!next) block->end = list->end;
     block->bounds.bottom = block->bounds.top + y;
   }
   int calls = 0;

@@ -61,6 +61,10 @@ class ViewBlockList : public CorvelLayerPos {
   int CompareRange(const RunPos range[2]) const;
   int RangeContains(const RunPos* p, int inclusive) const;
   bool ContainsPoint(POINT p) const;
+  // True once an item shows something other than an empty caret holder.
+  bool HasVisibleContent();
+  // Where the caret stands when the list shows no caret position of its own.
+  void GetEmptyCaretRect(RECT* r);
   int ForEachItem(ViewItem* from, ViewItem::NestedListFn fn, void* user);
   ViewBlockList* FindListForRun(Run* run);
   void InsertBlock(int at, ViewBlock* block);

@@ -306,7 +306,8 @@ TEST(ViewBlockList, DirtyBlocksCanBeFreedAheadOfLayout) {
 
 class MarginResolver : public ViewStyleResolver {
  public:
-  int GetMarginBottom(Run*, int) override { return 12; }
+  RECT GetMargins(Run*, int) override { return {3, 5, 7, 12}; }
+  int GetDisplayClass(Run* run) override { return run->tag == TAG_BODY ? 3 : 2; }
 };
 
 TEST(ViewItemCaret, ZeroHeightItemsReachUpByTheDefaultBottomMargin) {
@@ -331,6 +332,35 @@ TEST(ViewItemCaret, ZeroHeightItemsReachUpByTheDefaultBottomMargin) {
   item->GetCaretRect(&caret, &at, &pos);
   EXPECT_EQ(caret.top, 16 - 12);
   EXPECT_EQ(caret.bottom, 16);
+  page.list.resolver = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewBlockList, EmptyCaretRectangle) {
+  MarginResolver resolver;
+  {
+    // An empty BODY shows nothing: the caret stands inside its top margin.
+    LaidOutPage page(0);
+    page.list.resolver = &resolver;
+    page.list.SetOffset(10, 20);
+    RECT r;
+    page.list.GetEmptyCaretRect(&r);
+    EXPECT_EQ(r.left, 10 + 3);
+    EXPECT_EQ(r.right, 10 + 400 - 7);
+    EXPECT_EQ(r.top, 20 + 5);
+    EXPECT_EQ(r.bottom, r.top);
+    EXPECT_FALSE(page.list.HasVisibleContent());
+    page.list.resolver = nullptr;
+  }
+  LaidOutPage page(12);
+  page.list.resolver = &resolver;
+  EXPECT_TRUE(page.list.HasVisibleContent());
+  RECT r;
+  page.list.GetEmptyCaretRect(&r);
+  EXPECT_EQ(r.top, 12 * 16 + 5 + 12) << "below the block at the cursor, past the BODY's margins";
   page.list.resolver = nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/model/positions/run_pos.h"
 #include "foundation/drawing/view_text_style.h"
+#include "platform/base/windef.h"
 
 // A CSS width or height of a run as layout reads it.
 struct CssSize {
@@ -19,8 +20,12 @@ class ViewStyleResolver {
   virtual ~ViewStyleResolver() = default;
   // The run's computed CSS width (height when `height`).
   virtual CssSize GetCssSize(Run* /*run*/, bool /*height*/) { return {}; }
-  // CSS margin-bottom of the run resolved against `against` pixels.
-  virtual int GetMarginBottom(Run* /*run*/, int /*against*/) { return 0; }
+  // CSS margins of the run (left, top, right, bottom) resolved against
+  // `against` pixels.
+  virtual RECT GetMargins(Run* /*run*/, int /*against*/) { return {0, 0, 0, 0}; }
+  int GetMarginBottom(Run* run, int against) { return GetMargins(run, against).bottom; }
+  // 0 normal, 1 none, 2 inline, 3 block.
+  virtual int GetDisplayClass(Run* /*run*/) { return 0; }
   // The text style that applies at pos; false when none can be given.
   virtual bool GetTextStyleAt(const RunPos& /*pos*/, ViewTextStyle* /*out*/) { return false; }
 };
