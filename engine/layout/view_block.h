@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/layout/view_item.h"
+#include "foundation/drawing/view_text_style.h"
 
 class ViewBlock : public CorvelLayerPos {
  public:
@@ -37,4 +38,8 @@ class ViewBlock : public CorvelLayerPos {
   int lastLineSlack = -1;
   int laidOut = 0;
   int overflowRight = 0;
+  // The text style at `start` when the block was last laid out: a later
+  // layout that ends here under another style must not resync with it.
+  ViewTextStyle startStyle;
+  bool hasStartStyle = false;
 };

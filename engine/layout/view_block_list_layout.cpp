@@ -34,13 +34,10 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   ctx.dc = dc;
   ctx.currentBox = rootBox_.get();
   int rememberedSlack = -1;
-  ViewTextStyle styleBefore;
-  bool hadStyle = false;
   if (resync >= 0) {
     resyncIndex = resync;
     ctx.endPos = Block(resync)->start;
     rememberedSlack = Block(resync - 1)->lastLineSlack;
-    hadStyle = resolver && resolver->GetTextStyleAt(ctx.endPos, &styleBefore);
   } else {
     resyncIndex = kNoResync;
     ctx.endPos = end;
@@ -60,6 +57,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   block->lastLineSlack = -1;
   block->overflowRight = 0;
   ctx.lineRect = {0, 0, width, 0};
+  block->hasStartStyle = resolver && resolver->GetTextStyleAt(block->start, &block->startStyle);
   if (layouter_) layouter_->LayoutBlock(ctx);
   block->laidOut = 1;
 
@@ -85,9 +83,9 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   if (resync >= 0 && block->end == ctx.endPos) {
     ViewBlock* resyncBlock = Block(resync);
     bool again = resyncBlock->laidOut && block->lastLineSlack > 0 && block->lastLineSlack > rememberedSlack;
-    if (!again && hadStyle) {
-      ViewTextStyle styleAfter;
-      again = !resolver->GetTextStyleAt(ctx.endPos, &styleAfter) || styleAfter.Differs(styleBefore);
+    if (!again && resyncBlock->hasStartStyle && resolver) {
+      ViewTextStyle now;
+      again = !resolver->GetTextStyleAt(ctx.endPos, &now) || now.Differs(resyncBlock->startStyle);
     }
     if (!again && block->ItemCount() == 1 && block->items[0]->type == kItemObject && block->items[0]->start.offset == 0)
       again = true;

@@ -365,3 +365,68 @@ TEST(ViewBlockList, EmptyCaretRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewBlockList, UnmappedRangeEndsAreFoundFromTheDirtyBlocks) {
+  struct {
+    int startBlock;  // -1: unset
+    int endBlock;
+    std::vector<int> dirtyBefore;
+    std::vector<int> dirtyAfter;
+  } cases[] = {
+      // Start set, end unset: up to the clean block before the last dirty run.
+      {1, -1, {3}, {1, 2, 3}},
+      // End set, start unset: from the clean block after the first dirty run.
+      {-1, 3, {1}, {1, 2, 3}},
+      // Neither set, one run of dirty blocks: nothing changes.
+      {-1, -1, {2}, {2}},
+      // Neither set, two runs: the clean blocks between them.
+      {-1, -1, {0, 3}, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    LaidOutPage page(50);
+    for (int b : c.dirtyBefore) page.list.Block(b)->dirty = 1;
+    page.list.complete = 0;
+    ViewItemRangeMatch match;
+    match.range.start.Set(&page.list, c.startBlock, c.startBlock < 0 ? -1 : 3);
+    match.range.end.Set(&page.list, c.endBlock, c.endBlock < 0 ? -1 : 3);
+    RunPos range[2];
+    range[0].Set(page.texts[0], 1);
+    range[1].Set(page.texts[0], 2);
+    page.list.InvalidateRange(range, match, 0);
+    std::vector<int> dirty;
+    for (int b = 0; b < page.list.BlockCount(); ++b)
+      if (page.list.Block(b)->dirty) dirty.push_back(b);
+    EXPECT_EQ(dirty, c.dirtyAfter) << "case " << (&c - cases);
+  }
+}
+
+// Answers a different text style at a resync point once `changed` is set.
+class StyleResolver : public ViewStyleResolver {
+ public:
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override {
+    *out = ViewTextStyle();
+    if (changed && pos.run == watched) out->CopyFrom(other);
+    return true;
+  }
+  bool changed = false;
+  Run* watched = nullptr;
+  ViewTextStyle other;
+};
+
+TEST(ViewBlockList, AChangedTextStyleAtTheResyncPointRelaysOnceMore) {
+  LaidOutPage page(50);
+  StyleResolver resolver;
+  resolver.watched = page.texts[30];  // block 3 starts here
+  resolver.other.bold = 1;
+  page.list.resolver = &resolver;
+  page.list.InvalidateAll();
+  page.list.LayoutAll(&page.dc.dc);  // records the styles at the block starts
+  page.Edited(page.texts[25]);
+  resolver.changed = true;  // the edit changed the format that flows on
+  EXPECT_EQ(page.RelayOut(), 3) << "block 2, block 2 again, block 3";
+  page.list.resolver = nullptr;
+}
+
+}  // namespace
