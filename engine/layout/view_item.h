@@ -10,6 +10,7 @@
 #include "engine/model/positions/run_pos.h"
 
 class CDC32;
+class CPen;
 class ViewBlockList;
 class ViewStyleResolver;
 class LayoutViewHost;
@@ -38,6 +39,12 @@ enum ViewItemType : int {
   kItemWidget = 18,
   kItemThirdParty = 20,
 };
+
+// Virtual-key codes of the arrow keys.
+inline constexpr int kKeyLeft = 0x25;
+inline constexpr int kKeyUp = 0x26;
+inline constexpr int kKeyRight = 0x27;
+inline constexpr int kKeyDown = 0x28;
 
 inline constexpr int kPlacementFloatLeft = 0;
 inline constexpr int kPlacementFloatRight = 1;
@@ -74,6 +81,9 @@ class ViewItem : public ViewItemBase {
   virtual void GetLeftEdgeRect(RECT* out);
   virtual void GetRightEdgeRect(RECT* out);
   virtual RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos);
+  // Moves the caret before or after the item for an arrow key from the caret
+  // point (cx, cy); 1 when caret and pos were set.
+  virtual int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret, RunPos* pos);
 
   // ---- kinds (the classes that override them define them) ----
   virtual int IsObject() { return 0; }
@@ -118,6 +128,10 @@ class ViewItem : public ViewItemBase {
                   int naturalWidth, int naturalHeight, int* width, int* height);
   POINT* GetContainerSize(POINT* out, LayoutViewHost* view);
   ViewItem* GetWidget() { return widget; }
+  int LastIndexOnLine(const ViewItemCursor* at);
+  int FirstIndexOnLine(const ViewItemCursor* at);
+  // R2_NOT frame: drawing the same frame twice erases it.
+  static void DrawXorFrame(CDC32* dc, const RECT* r, CPen* pen);
   void DropWidget(ViewItemBox* root);
 
   int type;

@@ -265,3 +265,82 @@ TEST(ViewItemStretch, ContainsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemCaret, ArrowKeysPutTheCaretBeforeOrAfterAnItem) {
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  ::Run* span = tree.Element(body, TAG_DIV);
+  ::Run* table = tree.Element(body, TAG_TABLE);
+  ViewBlockList list(POINT{0, 0});
+  auto* block = new ViewBlock(&list, POINT{0, 0});
+  list.InsertBlock(0, block);
+  block->dirty = 0;
+  auto* above = new TestTextItem(block, POINT{0, 0}, nullptr, -1);
+  above->SetRect({0, 0, 20, 16});
+  above->line = 0;
+  auto* item = new TestTextItem(block, POINT{0, 0}, nullptr, -1);
+  item->SetRect({10, 16, 30, 32});
+  item->line = 1;
+  item->run = span;
+  block->AddItem(above);
+  block->AddItem(item);
+  ViewItemCursor at{&list, 0, 1};
+
+  struct {
+    int key;
+    int cx;
+    int cy;
+    int goal;
+    int moved;
+    int caretX;
+    int offset;
+  } cases[] = {
+      {kKeyUp, 15, 40, 20, 1, 10, kOffsetInsideStart},  // goal exactly midway: before
+      {kKeyUp, 15, 40, 26, 1, 30, kOffsetAfter},
+      {kKeyUp, 35, 40, 26, 1, 30, kOffsetAfter},        // caret right of the item
+      {kKeyLeft, 30, 16, 0, 1, 10, kOffsetInsideStart},
+      {kKeyLeft, 10, 16, 0, 0, 0, 0},                    // already before it
+      {kKeyRight, 10, 16, 0, 1, 30, kOffsetAfter},
+      {kKeyRight, 30, 16, 0, 0, 0, 0},
+      {kKeyDown, 20, 0, 12, 1, 10, kOffsetInsideStart},
+      {kKeyDown, 20, 0, 28, 1, 30, kOffsetAfter},
+      {0x41, 20, 16, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    int goal = c.goal;
+    RECT caret{};
+    RunPos pos;
+    EXPECT_EQ(item->MoveCaret(&at, c.key, 0, c.cx, c.cy, &goal, &caret, &pos), c.moved) << "case " << (&c - cases);
+    if (!c.moved) continue;
+    EXPECT_EQ(caret.left, c.caretX) << "case " << (&c - cases);
+    EXPECT_EQ(caret.right, c.caretX);
+    EXPECT_EQ(pos.run, span);
+    EXPECT_EQ(pos.offset, c.offset) << "case " << (&c - cases);
+  }
+  // Before a TABLE the caret stands outside it; never into generated content.
+  item->run = table;
+  RECT caret{};
+  RunPos pos;
+  int goal = 0;
+  ASSERT_EQ(item->MoveCaret(&at, kKeyLeft, 0, 30, 16, &goal, &caret, &pos), 1);
+  EXPECT_EQ(pos.offset, kOffsetBefore);
+  item->insideObjectElement = 1;
+  EXPECT_EQ(item->MoveCaret(&at, kKeyLeft, 0, 30, 16, &goal, &caret, &pos), 0);
+  EXPECT_EQ(item->MoveCaret(&at, kKeyRight, 0, 10, 16, &goal, &caret, &pos), 0);
+  EXPECT_EQ(item->FirstIndexOnLine(&at), 1);
+  EXPECT_EQ(item->LastIndexOnLine(&at), 1);
+}
+
+TEST(ViewItemDrawing, TheXorFrameErasesItselfWhenDrawnTwice) {
+  TestFontDC dc;
+  RECT r{5, 5, 40, 30};
+  ViewItem::DrawXorFrame(&dc.dc, &r, nullptr);
+  EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 5, 5), RGB(255, 255, 255)) << "the black bitmap inverted under the frame";
+  ViewItem::DrawXorFrame(&dc.dc, &r, nullptr);
+  EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 5, 5), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(dc.dc.m_hDC, 20, 20), RGB(0, 0, 0)) << "the inside is left alone";
+}
+
+}  // namespace

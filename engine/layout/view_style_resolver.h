@@ -24,6 +24,8 @@ class ViewStyleResolver {
   // `against` pixels.
   virtual RECT GetMargins(Run* /*run*/, int /*against*/) { return {0, 0, 0, 0}; }
   int GetMarginBottom(Run* run, int against) { return GetMargins(run, against).bottom; }
+  // Whether the run is an absolutely or relatively positioned layer.
+  virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.
   virtual int GetDisplayClass(Run* /*run*/) { return 0; }
   // The text style that applies at pos; false when none can be given.
