@@ -3,8 +3,8 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_cursor.h"
 #include "engine/layout/view_style_resolver.h"
-#include "engine/model/positions/run_cursor.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_cursor.h"
 #include "foundation/drawing/dc32.h"
 
 int ViewItem::DefaultLegacyBoxModel = 1;
