@@ -5,6 +5,7 @@
 #include "engine/document/doc_script_hooks.h"
 #include "engine/document/doc_style_resolver.h"
 #include "engine/document/doc_style_source.h"
+#include "engine/document/page_file_text.h"
 #include "engine/document/program_run_factory.h"
 #include "engine/document/temp_corvel_doc.h"
 #include "engine/markup/html_parser_context.h"
@@ -224,6 +225,9 @@ BOOL CorvelDoc::OnNewDocument() {
 
 bool CorvelDoc::LoadNewDocumentContent() {
   ApplyEncoding(GetDefaultCodePage());
+  lineEnds_.Clear();
+  trailingBytes_.clear();
+  bytesChangeOnSave_ = false;
   parseSourceMarker_ = kDefaultContentMarker;
   bool parsed = false;
   const BlankDocumentProfile* type = docTypeInfo_.documentType;
@@ -319,19 +323,20 @@ void CorvelDoc::Serialize(CArchive& ar) {
     StorePage(ar);
     return;
   }
-  CString text;
+  PageFileText page;
+  const CString& text = page.text;
   // A kept encoding is read as it stands; a forced one as the user asked.
   int codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
   if (configurationDocument_) codePage = kUtf8CodePage;
   bool hasBOM = false;
-  if (!ReadPageFile(pathBeingLoaded_, text, codePage, hasBOM)) AfxThrowArchiveException(CArchiveException::genericException);
+  if (!ReadPageFile(pathBeingLoaded_, page, codePage, hasBOM)) AfxThrowArchiveException(CArchiveException::genericException);
   codePage_ = codePage;
   hasBOM_ = hasBOM;
   lineBreakMode_ = 0;
   DWORD flags = GetDefaultParseFlags();
   if (configurationDocument_) flags |= kParseConfiguration;
   int result = 0;
-  if (text.IsEmpty()) {
+  if (text.IsEmpty() && page.trailingBytes.empty()) {
     TLFileWrapper source(ar, 0);
     result = ParseFromSource(&source, flags);
   } else {
@@ -341,6 +346,10 @@ void CorvelDoc::Serialize(CArchive& ar) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
+  lineEnds_.Read(text.View());
+  trailingBytes_ = std::move(page.trailingBytes);
+  trailingBytesCodePage_ = codePage_;
+  bytesChangeOnSave_ = page.bytesChangeOnSave;
 }
 
 void CorvelDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) {

@@ -13,6 +13,7 @@
 
 #include "engine/document/doc_listener_list.h"
 #include "engine/document/doc_region_guard.h"
+#include "engine/document/page_line_ends.h"
 #include "engine/document/repeat_nesting.h"
 #include "engine/model/documents/doc_type_info.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -35,6 +36,7 @@ class ICorvelRunManager;
 class SourceFormatProfile;
 class TagNestingState;
 class IDocStyleResolver;
+struct PageFileText;
 class ReformatSource;
 class RenderDOMBuilder;
 class StyleLookupTable;
@@ -451,7 +453,7 @@ class CorvelDoc : public CDocument {
   Run* MakeOmittedElement(int tag);
   // Reads the page file; false (with the reason kept) when it is missing,
   // unreadable or not text.
-  bool ReadPageFile(const CString& path, CString& text, int& codePage, bool& hasBOM);
+  bool ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM);
   // Writes the page in its encoding, with its byte-order mark when it had one.
   void StorePage(CArchive& ar);
 
@@ -496,6 +498,12 @@ class CorvelDoc : public CDocument {
   int forcedCodePage_ = -1;
   bool hasBOM_ = false;
   int lineBreakMode_ = 0;
+  PageLineEnds lineEnds_;
+  // What the page's text cannot say about its file: a last incomplete
+  // UTF-16 or UTF-32 unit, and bytes that did not decode in the code page.
+  std::string trailingBytes_;
+  int trailingBytesCodePage_ = 0;
+  bool bytesChangeOnSave_ = false;
   bool rewroteMarkup_ = false;
   int parserErrorCount_ = 0;
   int parseSourceMarker_ = 0;
@@ -570,9 +578,12 @@ class CorvelDoc : public CDocument {
   int scriptOptionWord_ = 0;
 
   // Saving.
-  // Writes the text in the document's encoding; a character the encoding
-  // cannot hold is warned about and the file still written.
+  // Writes the text in the document's encoding. When bytes would change (a
+  // character the encoding cannot hold, bytes of the file that did not
+  // decode) the user is asked first; without "save anyway" nothing is
+  // written and the save fails.
   void WriteDocumentText(const CString& text, CArchive& archive);
+  bool ConfirmChangingBytes();
   bool saving_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;

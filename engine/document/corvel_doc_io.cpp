@@ -1,37 +1,54 @@
 // Reading a page file into text, and the file stamp that tells of changes
 // made outside the program.
+#include <climits>
+#include <string>
 #include <string_view>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/page_file_text.h"
+#include "foundation/encodings/text_conversion.h"
 #include "foundation/files/tl_file.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
 
-bool CorvelDoc::ReadPageFile(const CString& path, CString& text, int& codePage, bool& hasBOM) {
+bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM) {
   CFileStatus status;
   if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) {
     loadError_ = u"the file cannot be read";
     return false;
   }
-  int count = 0;
+  std::string bytes;
+  size_t mark = 0;
   try {
     TLFile file(path, CFile::modeRead, 65001);
+    const ULONGLONG length = file.GetLength();
+    // One text holds at most INT_MAX - 1 characters.
+    if (length >= static_cast<ULONGLONG>(INT_MAX)) {
+      loadError_ = u"the file is too large";
+      return false;
+    }
+    bytes.resize(static_cast<size_t>(length));
+    bytes.resize(file.PeekStart(bytes.data(), static_cast<UINT>(bytes.size())));
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.data());
     // A code page asked for reads the file as it says; otherwise the file's
     // byte-order mark, declarations and content tell.
     if (codePage > 0) file.SetCodePage(codePage);
-    count = file.ReadText(text, FALSE);
+    const int decoding = file.DetermineCodePage(data, static_cast<int>(bytes.size()), FALSE);
     codePage = file.GetCodePage();
     hasBOM = file.HasBOM() != FALSE;
+    mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(bytes.size())));
+    DecodePageBytes(decoding, std::string_view(bytes).substr(mark), page);
   } catch (CFileException* e) {
     e->Delete();
-    text.Empty();
+    loadError_ = u"the file cannot be read";
+    return false;
   }
-  if (count == 0 && status.m_size > 0) {
+  if (page.text.IsEmpty() && bytes.size() > mark + page.trailingBytes.size()) {
     loadError_ = u"the file cannot be read";
     return false;
   }
   // Decoded text never holds NUL; a file that does is binary.
-  if (text.View().find(u'\0') != std::u16string_view::npos) {
+  if (page.text.View().find(u'\0') != std::u16string_view::npos) {
     loadError_ = u"the file is not a text file";
     return false;
   }

@@ -17,6 +17,7 @@
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/corvel_stream.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/line_ends.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/afxexcept.h"
@@ -59,14 +60,17 @@ bool CorvelDoc::WriteSource(CString& out) {
   stream.Attach(&out);
   RunRange all;
   all.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
-  // The page keeps the line ends it was written with.
+  // The page keeps the line ends it was written with: one style through the
+  // writer, mixed ones line by line after it.
+  const int pageStyle = lineBreakMode_ ? lineBreakMode_ : kLineEndLF;
   const pl::Profile noPreferences;
   SourceFormatProfile profile(noPreferences);
-  profile.SetLineBreakOverride(lineBreakMode_ ? lineBreakMode_ : 10);
+  profile.SetLineBreakOverride(lineEnds_.IsMixed() ? kLineEndLF : pageStyle);
   writingEncoder_.SetCodePage(codePage_);
   HTMLOutput writer(&profile, nullptr, &writingEncoder_, nullptr, kWriteModeSource, false, 0);
   const bool written = writer.Write(all, &stream, 0);
   stream.Detach();
+  if (written) lineEnds_.Apply(out, pageStyle);
   return written;
 }
 
@@ -80,11 +84,12 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   const int codePage = codePage_;
   const CString* output = &text;
   CString normalized;
+  std::string bytes;
   if (IsUnicodeCodePage(codePage)) {
     if (hasBOM_) {
       BYTE mark[8];
       const int length = MakeBOMBytes(mark, sizeof mark, codePage);
-      if (length > 0) archive.Write(mark, static_cast<UINT>(length));
+      if (length > 0) bytes.assign(reinterpret_cast<const char*>(mark), static_cast<size_t>(length));
     }
     if (normalizationForm_ > 1) {
       normalized = text;
@@ -94,23 +99,31 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   }
   pl::CodePageConverter converter(static_cast<UINT>(codePage));
   if (!converter) AfxThrowArchiveException(CArchiveException::genericException);
-  // The page goes out in pieces through one buffer: a page of any size
-  // costs no more than the buffer.
+  // The whole page is encoded before a byte is written: a page whose
+  // characters would change is not written without the user's word.
   char buffer[8192];
   std::u16string_view rest = output->View();
   bool lost = false;
   for (;;) {
     const auto progress = converter.Encode(rest, buffer, sizeof buffer, true);
     lost = lost || progress.substituted;
-    if (progress.written > 0) archive.Write(buffer, static_cast<UINT>(progress.written));
+    bytes.append(buffer, progress.written);
     rest.remove_prefix(progress.read);
     if (!progress.full) break;
   }
-  if (lost) {
-    CString warning;
-    GetLocalizedString(warning, kEncodingWarningKey);
-    AfxMessageBox(warning, MB_OK | MB_ICONEXCLAMATION);
+  // An incomplete last unit belongs to the code page the file was read in.
+  if (codePage == trailingBytesCodePage_) bytes.append(trailingBytes_);
+  if ((lost || bytesChangeOnSave_) && !ConfirmChangingBytes()) {
+    loadError_ = u"not saved, as characters of the page would have changed";
+    AfxThrowArchiveException(CArchiveException::genericException);
   }
+  archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+bool CorvelDoc::ConfirmChangingBytes() {
+  CString warning;
+  GetLocalizedString(warning, kEncodingWarningKey);
+  return AfxMessageBox(warning, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
 }
 
 CFile* CorvelDoc::GetFile(LPCTSTR name, UINT openFlags, CFileException* error) {
@@ -143,7 +156,11 @@ BOOL CorvelDoc::SaveDocumentDirect(LPCTSTR path) {
     return FALSE;
   }
   SetModifiedFlag(FALSE);
-  if (GetPathName() == path) RefreshFileStamp();
+  if (GetPathName() == path) {
+    RefreshFileStamp();
+    // The page's file now holds what its text says.
+    bytesChangeOnSave_ = false;
+  }
   return TRUE;
 }
 

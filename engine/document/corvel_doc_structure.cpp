@@ -198,8 +198,8 @@ void CorvelDoc::RebuildStructureCache(int mode) {
   }
 
   if (frameset_ && !noFrames_) {
-    noFrames_ = factory_.CreateElement(TAG_NOFRAMES, nullptr, nullptr);
-    if (!noFrames_) AfxThrowMemoryException();
+    // Written only once it holds content, so an unchanged page saves as read.
+    noFrames_ = MakeOmittedElement(TAG_NOFRAMES);
     noFrames_->InsertAfterSibling(frameset_);
   }
   if (!body_) {

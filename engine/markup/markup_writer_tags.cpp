@@ -7,6 +7,7 @@
 #include "engine/markup/tag_library_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/value_pool.h"
 #include "foundation/markup_lexing/entity_encoder.h"
@@ -56,6 +57,20 @@ void AppendInCase(std::u16string& out, std::u16string_view name, std::u16string_
 // Comment-form elements (template and library markers) keep their names.
 bool IsCommentForm(const char16_t* name) { return name && name[0] == u'!'; }
 
+// Anything beside implied elements that hold nothing themselves.
+bool HoldsWrittenContent(const Run* run) {
+  for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (!child->IsImpliedElement() || HoldsWrittenContent(child)) return true;
+  }
+  return false;
+}
+
+// The frames' fallback the structure step adds is left out while empty; its
+// content, unlike a body's, cannot stand without its tags.
+bool WritesImpliedTags(const Run* run) {
+  return run->tag == TAG_NOFRAMES && run->IsImpliedElement() && HoldsWrittenContent(run);
+}
+
 }  // namespace
 
 void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeForms) {
@@ -95,6 +110,7 @@ void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeFo
         break;
     }
   }
+  if (forms.omitStart && WritesImpliedTags(run)) forms.omitStart = forms.omitEnd = false;
   if (settings_.normalize) {
     if (!IsCommentForm(forms.origStart)) forms.origStart = nullptr;
     if (!IsCommentForm(forms.origEnd)) forms.origEnd = nullptr;

@@ -1,0 +1,41 @@
+#include "engine/document/page_file_text.h"
+
+#include <cstring>
+
+#include "foundation/encodings/text_conversion.h"
+#include "platform/text/code_page_converter.h"
+
+namespace {
+
+// The bytes of one code unit: a file cut inside a unit keeps the cut part.
+size_t UnitBytes(int codePage) {
+  if (codePage == 1200 || codePage == 1201) return 2;
+  if (codePage == 12000 || codePage == 12001) return 4;
+  return 1;
+}
+
+}  // namespace
+
+void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
+  const size_t cut = body.size() % UnitBytes(codePage);
+  out.trailingBytes.assign(body.substr(body.size() - cut));
+  body.remove_suffix(cut);
+  DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
+  out.bytesChangeOnSave = !EncodesBackTo(codePage, out.text.View(), body);
+}
+
+bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {
+  pl::CodePageConverter converter(static_cast<UINT>(codePage));
+  if (!converter) return false;
+  char buffer[8192];
+  for (;;) {
+    const auto progress = converter.Encode(text, buffer, sizeof buffer, true);
+    if (progress.substituted || progress.written > bytes.size() ||
+        std::memcmp(buffer, bytes.data(), progress.written) != 0)
+      return false;
+    bytes.remove_prefix(progress.written);
+    text.remove_prefix(progress.read);
+    if (!progress.full) break;
+  }
+  return bytes.empty();
+}

@@ -1,0 +1,132 @@
+#include "engine/document/page_line_ends.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Past this many differing lines the diff stops and the rest of the changed
+// stretch takes the page's style: its cost grows with the square of it.
+constexpr int kMostEdits = 1000;
+
+uint64_t HashLine(std::u16string_view line) {
+  uint64_t hash = 14695981039346656037ull;
+  for (char16_t ch : line) {
+    hash ^= ch;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// Splits at CR LF, lone CR and LF, as the parser reads line ends.
+template <typename Line>
+void ForEachLine(std::u16string_view text, Line line) {
+  size_t from = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char16_t ch = text[at];
+    if (ch != u'\n' && ch != u'\r') continue;
+    char end = 'n';
+    if (ch == u'\r') end = at + 1 < text.size() && text[at + 1] == u'\n' ? 'b' : 'r';
+    line(text.substr(from, at - from), end);
+    if (end == 'b') ++at;
+    from = at + 1;
+  }
+  line(text.substr(from), '\0');
+}
+
+// Myers' diff of a against b: for each line of b, the line of a it is kept
+// as, or -1. False (nothing matched) past kMostEdits differences.
+bool MatchLines(const uint64_t* a, int n, const uint64_t* b, int m, int* matchOfB) {
+  const int most = std::min(kMostEdits, n + m);
+  const int offset = most + 1;
+  std::vector<int> v(static_cast<size_t>(2 * offset + 1), 0);
+  // trace[d]: v before step d, for k from -d-1 to d+1.
+  std::vector<std::vector<int>> trace;
+  for (int d = 0; d <= most; ++d) {
+    trace.emplace_back(v.begin() + (offset - d - 1), v.begin() + (offset + d + 2));
+    for (int k = -d; k <= d; k += 2) {
+      int x = k == -d || (k != d && v[offset + k - 1] < v[offset + k + 1]) ? v[offset + k + 1] : v[offset + k - 1] + 1;
+      int y = x - k;
+      while (x < n && y < m && a[x] == b[y]) ++x, ++y;
+      v[offset + k] = x;
+      if (x < n || y < m) continue;
+      // Back from the end: the diagonal stretches are the kept lines.
+      for (int step = d; step >= 0; --step) {
+        const std::vector<int>& before = trace[static_cast<size_t>(step)];
+        auto at = [&](int kk) { return before[static_cast<size_t>(kk + step + 1)]; };
+        const int kk = x - y;
+        const int previousK = kk == -step || (kk != step && at(kk - 1) < at(kk + 1)) ? kk + 1 : kk - 1;
+        const int previousX = step == 0 ? 0 : at(previousK);
+        const int previousY = step == 0 ? 0 : previousX - previousK;
+        while (x > previousX && y > previousY) matchOfB[--y] = --x;
+        x = previousX;
+        y = previousY;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void PageLineEnds::Clear() {
+  lines_.clear();
+  ends_.clear();
+}
+
+void PageLineEnds::Read(std::u16string_view text) {
+  Clear();
+  char first = '\0';
+  bool mixed = false;
+  ForEachLine(text, [&](std::u16string_view, char end) {
+    if (!end) return;
+    if (!first) first = end;
+    mixed = mixed || end != first;
+  });
+  if (!mixed) return;
+  ForEachLine(text, [&](std::u16string_view line, char end) {
+    lines_.push_back(HashLine(line));
+    if (end) ends_.push_back(end);
+  });
+}
+
+void PageLineEnds::Apply(CString& text, int pageStyle) const {
+  if (!IsMixed()) return;
+  const std::u16string_view written = text.View();
+  std::vector<uint64_t> lines;
+  std::vector<std::u16string_view> pieces;
+  ForEachLine(written, [&](std::u16string_view line, char) {
+    lines.push_back(HashLine(line));
+    pieces.push_back(line);
+  });
+  const int n = static_cast<int>(lines_.size());
+  const int m = static_cast<int>(lines.size());
+  std::vector<int> match(static_cast<size_t>(m), -1);
+  int head = 0;
+  while (head < n && head < m && lines_[head] == lines[head]) match[head] = head, ++head;
+  int tail = 0;
+  while (tail < n - head && tail < m - head && lines_[n - 1 - tail] == lines[m - 1 - tail]) {
+    match[m - 1 - tail] = n - 1 - tail;
+    ++tail;
+  }
+  if (head + tail < m && head + tail < n) {
+    std::vector<int> middle(static_cast<size_t>(m - head - tail), -1);
+    if (MatchLines(lines_.data() + head, n - head - tail, lines.data() + head, m - head - tail, middle.data())) {
+      for (size_t i = 0; i < middle.size(); ++i) {
+        if (middle[i] >= 0) match[head + i] = head + middle[i];
+      }
+    }
+  }
+  const std::u16string_view pageEnd = pageStyle == 10 ? u"\n" : pageStyle == 13 ? u"\r" : u"\r\n";
+  std::u16string out;
+  out.reserve(written.size() + written.size() / 16);
+  for (int i = 0; i < m; ++i) {
+    out.append(pieces[static_cast<size_t>(i)]);
+    if (i + 1 == m) break;
+    const int kept = match[static_cast<size_t>(i)];
+    const char end = kept >= 0 && kept < static_cast<int>(ends_.size()) ? ends_[static_cast<size_t>(kept)] : '\0';
+    out.append(end == 'n' ? u"\n" : end == 'r' ? u"\r" : end == 'b' ? u"\r\n" : pageEnd);
+  }
+  text = CString(out);
+}
