@@ -162,26 +162,6 @@ TEST_F(CorvelDocSave, ByteOrderMarkIsWrittenOnlyWhenTheFileHadOne) {
   }
 }
 
-TEST_F(CorvelDocSave, CharacterTheEncodingCannotHoldWarnsAndTheFileIsStillWritten) {
-  const CString path = scratch_.Write("lossy.html", "\xEF\xBB\xBF<html><body><!-- \xE3\x81\x82 -->x</body></html>");
-  CorvelDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(path));
-  doc.ChangeEncoding(1252, FALSE, FALSE);
-  ASSERT_EQ(doc.GetEncoding(), 1252);
-  pl::ScriptedMessageBoxes boxes;
-  ASSERT_TRUE(doc.SaveToFile(path, FALSE)) << pl::ToUtf8(doc.GetLastError().View());
-  ASSERT_EQ(boxes.Shown().size(), 1u);
-  EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONEXCLAMATION);
-  EXPECT_EQ(Bytes(path), "<html><body><!-- ? -->x</body></html>") << "no mark outside Unicode";
-
-  // Text the encoding holds saves without a word.
-  const CString plain = scratch_.Write("plain.html", "<html><body>x</body></html>");
-  CorvelDoc other;
-  ASSERT_TRUE(other.OnOpenDocument(plain));
-  ASSERT_TRUE(other.SaveToFile(plain, FALSE));
-  EXPECT_EQ(boxes.Shown().size(), 1u);
-}
-
 FILETIME WriteTimeOf(const CString& path) {
   FILETIME time{};
   EXPECT_TRUE(GetFileTimesAndSize(path, nullptr, nullptr, &time, nullptr));

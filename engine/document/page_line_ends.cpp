@@ -68,6 +68,27 @@ bool MatchLines(const uint64_t* a, int n, const uint64_t* b, int m, int* matchOf
   return false;
 }
 
+// A stretch of changed lines between two kept ones stands for the stretch
+// of old lines there, paired from its end: a line typed into keeps its end,
+// a line broken in two keeps it on its second part, and only line ends the
+// edit added take the page's style.
+void PairChangedLines(std::vector<int>& match, int oldCount) {
+  const int m = static_cast<int>(match.size());
+  int previousOld = -1;
+  for (int i = 0; i < m;) {
+    if (match[static_cast<size_t>(i)] >= 0) {
+      previousOld = match[static_cast<size_t>(i++)];
+      continue;
+    }
+    int end = i;
+    while (end < m && match[static_cast<size_t>(end)] < 0) ++end;
+    const int nextOld = end < m ? match[static_cast<size_t>(end)] : oldCount;
+    for (int k = 0; end - 1 - k >= i && nextOld - 1 - k > previousOld; ++k)
+      match[static_cast<size_t>(end - 1 - k)] = nextOld - 1 - k;
+    i = end;
+  }
+}
+
 }  // namespace
 
 void PageLineEnds::Clear() {
@@ -118,6 +139,7 @@ void PageLineEnds::Apply(CString& text, int pageStyle) const {
       }
     }
   }
+  PairChangedLines(match, n);
   const std::u16string_view pageEnd = pageStyle == 10 ? u"\n" : pageStyle == 13 ? u"\r" : u"\r\n";
   std::u16string out;
   out.reserve(written.size() + written.size() / 16);

@@ -3,8 +3,9 @@
 // LF and LF lines would come back in one style. This record keeps, for each
 // line as read, its content (hashed) and its line end; on writing, the lines
 // found again unchanged (a line diff against the record) keep their own line
-// end and every other line takes the page's style. A page of one style keeps
-// no record: the writer's own style gives its bytes back.
+// end, so do changed lines that stand for an old one, and only line ends an
+// edit added take the page's style. A page of one style keeps no record: the
+// writer's own style gives its bytes back.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,7 @@ class PageLineEnds {
   bool IsMixed() const { return !ends_.empty(); }
 
   // text was written with LF line ends; each becomes the line end its line
-  // had when read, or pageStyle (10 LF, 13 CR, else CR LF) for lines not
-  // found there.
+  // had when read, or pageStyle (10 LF, 13 CR, else CR LF) for new ones.
   void Apply(CString& text, int pageStyle) const;
 
  private:
