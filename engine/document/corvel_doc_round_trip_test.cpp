@@ -170,4 +170,25 @@ TEST_F(CorvelDocRoundTrip, EditingOneParagraphOfAMixedLineEndPageChangesOnlyItsB
   }
 }
 
+TEST_F(CorvelDocRoundTrip, AnAddedNoFramesIsWrittenOnceItHoldsContent) {
+  const CString path = scratch_.Write("frames.html", "<frameset rows=\"*\"><frame src=\"a.html\"></frameset>");
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  ::Run* body = doc.GetBodyRun();
+  ASSERT_NE(doc.GetNoFramesRun(), nullptr);
+  ASSERT_EQ(body->parent, doc.GetNoFramesRun());
+  const RunRange inside = [&] {
+    RunRange range;
+    range.Set(body, kOffsetInsideStart, body, kOffsetInsideEnd, 2);
+    return range;
+  }();
+  ASSERT_EQ(doc.BeginRangeEdit(inside), S_OK);
+  ::Run* text = doc.GetRunFactory().CreateText(0);
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(text->InsertText(0, u"no frames", 9), 9);
+  body->AppendChild(text);
+  ASSERT_EQ(doc.CommitRangeEdit(inside, 1, 0), S_OK);
+  EXPECT_EQ(SourceOf(doc), "<frameset rows=\"*\"><frame src=\"a.html\"></frameset><noframes>no frames</noframes>");
+}
+
 }  // namespace
