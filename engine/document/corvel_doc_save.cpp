@@ -103,6 +103,7 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   // characters would change is not written without the user's word.
   char buffer[8192];
   std::u16string_view rest = output->View();
+  bytes.reserve(bytes.size() + rest.size() + rest.size() / 8 + trailingBytes_.size());
   bool lost = false;
   for (;;) {
     const auto progress = converter.Encode(rest, buffer, sizeof buffer, true);

@@ -141,14 +141,24 @@ void PageLineEnds::Apply(CString& text, int pageStyle) const {
   }
   PairChangedLines(match, n);
   const std::u16string_view pageEnd = pageStyle == 10 ? u"\n" : pageStyle == 13 ? u"\r" : u"\r\n";
-  std::u16string out;
-  out.reserve(written.size() + written.size() / 16);
+  std::vector<std::u16string_view> lineEnds(static_cast<size_t>(m));
+  size_t length = 0;
   for (int i = 0; i < m; ++i) {
-    out.append(pieces[static_cast<size_t>(i)]);
+    length += pieces[static_cast<size_t>(i)].size();
     if (i + 1 == m) break;
     const int kept = match[static_cast<size_t>(i)];
     const char end = kept >= 0 && kept < static_cast<int>(ends_.size()) ? ends_[static_cast<size_t>(kept)] : '\0';
-    out.append(end == 'n' ? u"\n" : end == 'r' ? u"\r" : end == 'b' ? u"\r\n" : pageEnd);
+    lineEnds[static_cast<size_t>(i)] = end == 'n' ? u"\n" : end == 'r' ? u"\r" : end == 'b' ? u"\r\n" : pageEnd;
+    length += lineEnds[static_cast<size_t>(i)].size();
   }
-  text = CString(out);
+  CString out;
+  char16_t* at = out.GetBuffer(static_cast<int>(length));
+  for (int i = 0; i < m; ++i) {
+    for (const std::u16string_view part : {pieces[static_cast<size_t>(i)], lineEnds[static_cast<size_t>(i)]}) {
+      std::char_traits<char16_t>::copy(at, part.data(), part.size());
+      at += part.size();
+    }
+  }
+  out.ReleaseBuffer(static_cast<int>(length));
+  text = std::move(out);
 }
