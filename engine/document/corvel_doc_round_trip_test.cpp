@@ -53,6 +53,10 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
       {"cr.html", "<html>\r<body>\r<p>a\rb</p>\r</body>\r</html>\r", kSame},
       {"lf.html", "<html>\n<body>\n<p>a\nb</p>\n</body>\n</html>\n", kSame},
       {"mixed.html", "<html>\r\n<body>\n<p>a\r\nb\nc</p>\r<!-- x\r\ny\nz -->\n</body>\r\n</html>\n", kSame},
+      {"mixed_implied_ends.html",
+       "<h2>1</h2>\n<p>a &ndash; b\n<table border=0><tr><td>x<td>y<br>\n</table>\n<!-- 1 -->\n"
+       "<h2>2</h2>\r\n<p>a &ndash; b\r\n<table border=0><tr><td>x<td>y<br>\r\n</table>\r\n<!-- 2 -->\r\n",
+       kSame},
       {"lf_cr.html", "<html>\n\r<body>\n\r<p>a</p>\r\n\r\n</body></html>", kSame},
       {"mixed_attributes.html", "<p\r\nclass=\"a\"\ntitle=\"b\r\nc\">x</p>\n<pre>\r\n1\n2\r</pre>", kSame},
       {"utf16le_declared_odd.html", "<meta charset=\"UTF-16\">", kSame},
