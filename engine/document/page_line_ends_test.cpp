@@ -41,20 +41,23 @@ TEST(PageLineEnds, KeptLinesKeepTheirEndsAndOthersTakeThePageStyle) {
   }
 }
 
-TEST(PageLineEnds, ALargeRewriteStaysFastAndKeepsTheUnchangedEnds) {
-  std::u16string read, written;
+// Past the diff's limit the changed stretch still stands line for line for
+// the old one.
+TEST(PageLineEnds, ARewriteTooLargeToDiffKeepsTheEndsLineForLine) {
+  std::u16string read, written, expected;
   for (int i = 0; i < 20000; ++i) {
     const std::u16string line = u"line " + pl::FromUtf8(std::to_string(i));
-    read += line + (i % 2 ? u"\r\n" : u"\n");
-    written += (i >= 5000 && i < 15000 ? u"new " : u"") + line + u"\n";
+    const std::u16string end = i % 2 ? u"\r\n" : u"\n";
+    const std::u16string now = (i >= 5000 && i < 15000 ? u"new " : u"") + line;
+    read += line + end;
+    written += now + u"\n";
+    expected += now + end;
   }
   PageLineEnds ends;
   ends.Read(read);
   CString text(written);
-  ends.Apply(text, 10);
-  const std::u16string out(text.View());
-  EXPECT_EQ(out.substr(0, 20), read.substr(0, 20));
-  EXPECT_EQ(out.substr(out.size() - 40), read.substr(read.size() - 40));
+  ends.Apply(text, 13);
+  EXPECT_TRUE(std::u16string(text.View()) == expected);
 }
 
 }  // namespace
