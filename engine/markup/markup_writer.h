@@ -56,6 +56,11 @@ struct MarkupWriteSettings {
   int options = 0;
 };
 
+// Whether an element marked as implied (start and end tag omitted) is still
+// written with its tags: the frames' fallback the structure step adds, once
+// it holds content, which cannot stand without its tags as a body's can.
+bool WritesImpliedTags(const Run* run);
+
 // The case and line-break settings of a profile; lineBreakMode 0 takes the
 // profile's line-break mode.
 void ApplyFormatProfile(IHTMLFormatProfile* profile, int lineBreakMode, MarkupWriteSettings& settings);

@@ -65,13 +65,11 @@ bool HoldsWrittenContent(const Run* run) {
   return false;
 }
 
-// The frames' fallback the structure step adds is left out while empty; its
-// content, unlike a body's, cannot stand without its tags.
+}  // namespace
+
 bool WritesImpliedTags(const Run* run) {
   return run->tag == TAG_NOFRAMES && run->IsImpliedElement() && HoldsWrittenContent(run);
 }
-
-}  // namespace
 
 void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeForms) {
   PairEntry* cursor = run->internalAttrs.pairs;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/markup/markup_writer.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
@@ -256,8 +257,9 @@ bool SourceFormatter::FormatFrom(Run* root, int rootLevel) {
       continue;
     }
     const DWORD rule = RuleOf(run);
-    const bool startWritten = !HasInternal(run, ATTR_OMIT_START_TAG);
-    const bool endWritten = !HasInternal(run, ATTR_OMIT_END_TAG) && run->kind != RUN_EMPTY_TAG;
+    const bool impliedWritten = WritesImpliedTags(run);
+    const bool startWritten = !HasInternal(run, ATTR_OMIT_START_TAG) || impliedWritten;
+    const bool endWritten = (!HasInternal(run, ATTR_OMIT_END_TAG) || impliedWritten) && run->kind != RUN_EMPTY_TAG;
     if (parent && !KeepsContent(parent)) {
       // The first and last runs of a parent break away from its tags only
       // when the parent puts its content on lines of its own.
