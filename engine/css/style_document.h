@@ -7,6 +7,7 @@
 #include "platform/base/cstring.h"
 
 struct Run;
+class ICorvelRunFactory;
 class StyleLookupTable;
 
 class IStyleDocument {
@@ -26,9 +27,22 @@ class IStyleDocument {
   // The page's code page, for sheet files that are neither marked nor UTF-8.
   virtual int GetCodePage() { return 65001; }
   // Reads a linked or imported sheet; false when it cannot be read.
-  virtual bool ReadStyleSheet(const CString& path, CString& text) {
-    return ReadStyleSheetFile(path, GetCodePage(), text);
+  // encoding, when given, receives how the file was read so that it is
+  // written back the same way.
+  virtual bool ReadStyleSheet(const CString& path, CString& text, StyleSheetEncoding* encoding = nullptr) {
+    return ReadStyleSheetFile(path, GetCodePage(), text, encoding);
   }
   // The sheet file's stamp, so that unchanged files are not read again.
+  // An XHTML page: empty elements are written with the " /" trailer.
+  virtual bool IsXhtml() { return false; }
+  // True when the run lies in a locked region of the page, which the style
+  // layer never rewrites.
+  virtual bool IsRunLocked(Run*) { return false; }
+  // The page's run factory, for the STYLE and LINK elements the style layer
+  // writes; null when the page cannot take new runs.
+  virtual ICorvelRunFactory* GetRunFactory() { return nullptr; }
+  // Bracket one undoable edit of the page labelled opcode.
+  virtual void BeginStyleEdit(int /*opcode*/) {}
+  virtual void EndStyleEdit() {}
   virtual bool GetStyleSheetStamp(const CString& path, FileStamp& stamp) { return GetFileStamp(path, stamp); }
 };

@@ -12,8 +12,6 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
-namespace {
-
 bool IsCssType(const char16_t* type) {
   if (!type) return true;
   std::u16string_view text(type);
@@ -34,8 +32,6 @@ bool IsStyleSheetLink(const char16_t* rel) {
   });
   return sheet && !alternate;
 }
-
-}  // namespace
 
 DocumentStyleSheets::DocumentStyleSheets() = default;
 DocumentStyleSheets::~DocumentStyleSheets() = default;

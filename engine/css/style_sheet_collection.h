@@ -33,6 +33,11 @@ struct StyleSheetSource {
   bool applies;                       // its media (and its importers') match the media type
 };
 
+// A STYLE's or LINK's TYPE that names CSS (none, blank or "text/css").
+bool IsCssType(const char16_t* type);
+// A LINK's REL that names "stylesheet" and not "alternate".
+bool IsStyleSheetLink(const char16_t* rel);
+
 class DocumentStyleSheets {
  public:
   DocumentStyleSheets();

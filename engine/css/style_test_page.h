@@ -4,8 +4,10 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/css/style_document.h"
 #include "engine/css/style_lookup_table.h"
@@ -27,10 +29,14 @@ class StyleTestPage : public IStyleDocument {
   CString GetDocumentPath() override { return path_; }
   bool IsQuirksMode() override { return quirks_; }
   CString GetSiteRootFolder() override { return siteRoot_; }
-  bool ReadStyleSheet(const CString& path, CString& text) override {
+  bool ReadStyleSheet(const CString& path, CString& text, StyleSheetEncoding* encoding = nullptr) override {
     ++reads_;
-    return IStyleDocument::ReadStyleSheet(path, text);
+    return IStyleDocument::ReadStyleSheet(path, text, encoding);
   }
+  bool IsXhtml() override { return xhtml_; }
+  bool IsRunLocked(Run* run) override { return locked_.count(run) != 0; }
+  ICorvelRunFactory* GetRunFactory() override { return &factory_; }
+  void BeginStyleEdit(int opcode) override { edits_.push_back(opcode); }
 
   StyleLookupTable& Table() { return table_; }
   RunFactory& Factory() { return factory_; }
@@ -39,6 +45,10 @@ class StyleTestPage : public IStyleDocument {
   void SetSiteRoot(const CString& folder) { siteRoot_ = folder; }
   void SetQuirks(bool quirks) { quirks_ = quirks; }
   int Reads() const { return reads_; }
+  void SetXhtml(bool xhtml) { xhtml_ = xhtml; }
+  void Lock(Run* run) { locked_.insert(run); }
+  // The opcodes of the edits the style layer made, in order.
+  const std::vector<int>& Edits() const { return edits_; }
 
   Run* Element(Run* parent, int tag, Attributes attributes = {}) {
     Run* run = factory_.CreateElement(tag, nullptr, nullptr);
@@ -84,4 +94,7 @@ class StyleTestPage : public IStyleDocument {
   CString siteRoot_;
   bool quirks_ = false;
   int reads_ = 0;
+  bool xhtml_ = false;
+  std::set<Run*> locked_;
+  std::vector<int> edits_;
 };
