@@ -367,8 +367,29 @@ void StyleFolder::LoadImports() {
     CString before;
     CString after;
     rule->GetURLParts(url, before, after);
-    AddChild({SharedFolderFor(ResolveAddress(url), url, codePage_), kStyleFolderImport, nullptr, rule});
+    std::shared_ptr<StyleFolder> imported = SharedFolderFor(ResolveAddress(url), url, codePage_);
+    // A sheet that imports itself, directly or round a loop, is not
+    // followed: folders would keep each other alive.
+    if (imported.get() == this || imported->Imports(this)) continue;
+    AddChild({std::move(imported), kStyleFolderImport, nullptr, rule});
   }
+}
+
+bool StyleFolder::Imports(const StyleFolder* target) const {
+  std::vector<const StyleFolder*> pending{this};
+  std::vector<const StyleFolder*> seen;
+  while (!pending.empty()) {
+    const StyleFolder* folder = pending.back();
+    pending.pop_back();
+    if (std::find(seen.begin(), seen.end(), folder) != seen.end()) continue;
+    seen.push_back(folder);
+    for (const Child& child : folder->children_) {
+      if (child.kind != kStyleFolderImport) continue;
+      if (child.folder.get() == target) return true;
+      pending.push_back(child.folder.get());
+    }
+  }
+  return false;
 }
 
 // ---- rules ----
@@ -607,6 +628,7 @@ int StyleFolder::AttachSheet(const CString& address, int kind) {
     {
       StyleEditScope edit(document, kStyleEditAttachLink);
       Run* link = factory->CreateEmptyTag(TAG_LINK, nullptr, nullptr, document->IsXhtml());
+      if (!link) throw Exception(Exception::kCannotGetOrCreateSheet);
       link->SetAttribute(ATTR_REL, u"stylesheet", nullptr);
       link->SetAttributeString(ATTR_HREF, address, nullptr);
       link->SetAttribute(ATTR_TYPE, u"text/css", nullptr);

@@ -190,6 +190,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   CString ResolveAddress(const CString& address) const;
   CString GetBasePath() const;
   void LoadImports();
+  // True when target is among the sheets this one imports, at any depth.
+  bool Imports(const StyleFolder* target) const;
   void WriteEmbeddedSheetBack();
   void CheckWritable() const;
   std::set<int> UsedAutoClassNumbers(const CString& prefix);

@@ -1,0 +1,364 @@
+#include "engine/css/style_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "engine/model/history/style_tables.h"
+#include "engine/css/style_run_data.h"
+#include "engine/css/style_test_page.h"
+#include "engine/css/style_test_support.h"
+#include "engine/model/names/attr_ids.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/text_conversion.h"
+#include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+
+namespace {
+
+using Error = StyleFolder::Exception;
+
+CString PathOf(const pl::ScratchFolder& folder, const std::string& name) {
+  return CString(pl::FromNative(folder / name));
+}
+
+std::string StyleText(const Run* style) { return pl::ToUtf8(GetStyleElementText(*style)); }
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.GetCode();
+  }
+  return 0;
+}
+
+// A saved page in a scratch folder with a HEAD to hold its sheets.
+struct SavedPage {
+  explicit SavedPage(const pl::ScratchFolder& folder, const std::string& name = "page.htm") {
+    page.SetPath(PathOf(folder, name));
+    head = page.Element(nullptr, TAG_HEAD);
+  }
+  StyleTestPage page;
+  ::Run* head;
+};
+
+// Sheet files are read in their own encodings.
+struct StyleFolderTest : testing::Test {
+  void SetUp() override {
+    InitCharSets();
+    InitMultiLanguageService();
+  }
+  void TearDown() override {
+    ReleaseMultiLanguageService();
+    ReleaseMultiLanguageObjects();
+  }
+};
+
+TEST_F(StyleFolderTest, PagesLinkingOneFileShareItsFolderAndItsEdits) {
+  pl::ScratchFolder folder;
+  // Latin-1 with a rule the parser cannot use: both must survive write-back.
+  const std::string head = "@charset \"ISO-8859-5\";\np { content: \"\xE9\" }\n";
+  const std::string tail = "@@ broken { ; }\n";
+  const std::string original = head + tail;
+  folder.Write("site.css", original);
+  SavedPage first(folder, "one.htm");
+  SavedPage second(folder, "two.htm");
+  first.page.Link(first.head, u"site.css");
+  second.page.Link(second.head, u"SITE.CSS");
+  auto rootOne = StyleFolder::ForDocument(first.page);
+  auto rootTwo = StyleFolder::ForDocument(second.page);
+  ASSERT_EQ(rootOne->GetChildCount(), 1);
+  ASSERT_EQ(rootTwo->GetChildCount(), 1);
+  StyleFolder& shared = *rootOne->GetChild(0);
+  EXPECT_EQ(&shared, rootTwo->GetChild(0));
+  EXPECT_EQ(FindSharedStyleFolder(PathOf(folder, "SITE.css")).get(), &shared);
+  EXPECT_EQ(rootOne->GetChildKind(0), kStyleFolderLink);
+  EXPECT_EQ(shared.GetDisplayName(), CString(u"site.css"));
+
+  ASSERT_NE(shared.CreateRule(CString(u".note"), CString(u"  color: green;  ")), nullptr);
+  shared.WriteBackToDocument(kStyleEditNewStyle);
+  EXPECT_EQ(first.page.Edits(), std::vector<int>{kStyleEditNewStyle});
+  EXPECT_NE(rootTwo->GetChild(0)->FindRule(CString(u".note")), nullptr);
+  EXPECT_EQ(pl::ScratchFolder::Read(folder / "site.css"), head + ".note {\ncolor: green;\n}\n" + tail);
+
+  // A save elsewhere is picked up by reloading, for both pages at once.
+  folder.Write("site.css", "h1 {}\n");
+  shared.Reload();
+  EXPECT_EQ(rootTwo->GetChild(0)->GetRuleCount(), 1);
+  EXPECT_EQ(rootOne->GetChild(0)->FindRule(CString(u".note")), nullptr);
+}
+
+TEST_F(StyleFolderTest, FindRuleForSelectorSearchesOwnRulesThenImportsFromTheLast) {
+  pl::ScratchFolder folder;
+  folder.Write("a.css", ".only-a { color: red }\n.both { color: red }\n");
+  folder.Write("b.css", ".both { color: blue }\n@import \"b.css\";\n");
+  folder.Write("loop.css", "@import \"loop.css\";\n");
+  folder.Write("main.css",
+               "@import \"a.css\";\n@import url(b.css);\n@import \"loop.css\";\n"
+               "P { color: red }\n.x, p { }\np { color: blue }\n");
+  auto main = StyleFolder::ForFile(PathOf(folder, "main.css"));
+  ASSERT_EQ(main->GetChildCount(), 3);
+  const struct {
+    const char16_t* selector;
+    const char* file;  // null: not found
+    int index;
+  } cases[] = {
+      {u"p", "main.css", 2},  // the last own rule; case does not matter
+      {u".x", "main.css", 1},  // first selector only
+      {u".BOTH", "b.css", 0},  // imports from the last
+      {u".only-a", "a.css", 0},
+      {u".none", nullptr, -1},
+  };
+  for (const auto& c : cases) {
+    StyleFolder* found = reinterpret_cast<StyleFolder*>(1);
+    int index = -7;
+    const bool ok = main->FindRuleForSelector(CString(c.selector), &found, &index);
+    const std::string name = pl::ToUtf8(c.selector);
+    ASSERT_EQ(ok, c.file != nullptr) << name;
+    if (!c.file) {
+      EXPECT_EQ(found, reinterpret_cast<StyleFolder*>(1)) << name;
+      EXPECT_EQ(index, -7) << name;
+      continue;
+    }
+    EXPECT_EQ(found->GetURL(), PathOf(folder, c.file)) << name;
+    EXPECT_EQ(index, c.index) << name;
+  }
+  EXPECT_EQ(main->FindRule(CString(u"p")), main->GetRuleAt(2));
+  int index = -1;
+  EXPECT_TRUE(main->IndexOfRule(main->GetRuleAt(1), index));
+  EXPECT_EQ(index, 1);
+}
+
+TEST_F(StyleFolderTest, AutoClassNumbersSkipUsedOnesAndAreReclaimed) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u".qv1 { color: red }\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  const CString prefix(u"qv");
+  EXPECT_EQ(sheet.GetNextClassName(prefix), CString(u"qv2"));
+  sheet.MarkAutoClassCounter(prefix);
+  Rule* two = sheet.MakeAutoClassRule(prefix, CString(u"color: blue"));
+  Rule* three = sheet.MakeAutoClassRule(prefix, CString(u"color: green"));
+  ASSERT_TRUE(two && three);
+  CString name;
+  ASSERT_TRUE(three->GetClassName(name));
+  EXPECT_EQ(name, CString(u"qv3"));
+  // Rules made in an edit that was then undone give their numbers back.
+  ASSERT_TRUE(sheet.RemoveRule(three));
+  ASSERT_TRUE(sheet.RemoveRule(two));
+  EXPECT_EQ(sheet.GetNextClassName(prefix), CString(u"qv4"));
+  sheet.ReclaimAutoClassNumbers(prefix);
+  EXPECT_EQ(sheet.GetNextClassName(prefix), CString(u"qv2"));
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), ".qv1 { color: red }\n");
+}
+
+TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
+  pl::ScratchFolder folder;
+  folder.Write("a.css", "p {}\n");
+  SavedPage saved(folder);
+  saved.page.SetXhtml(true);
+  ::Run* style = saved.page.Style(saved.head, u"h1 { }\n");
+  auto root = StyleFolder::ForDocument(saved.page);
+  const int link = root->AttachSheet(CString(u"a.css"), kStyleFolderLink);
+  ASSERT_EQ(link, 1);
+  EXPECT_EQ(root->AttachSheet(CString(u"a.css"), kStyleFolderLink), link);
+  ::Run* element = root->GetChildRun(link);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->GetParent(), saved.head);
+  EXPECT_EQ(CString(element->GetAttribute(ATTR_HREF, u"", false)), CString(u"a.css"));
+  EXPECT_EQ(CString(element->GetAttribute(ATTR_TYPE, u"", false)), CString(u"text/css"));
+  EXPECT_EQ(CString(element->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, u"")), CString(u" /"));
+  EXPECT_EQ(saved.page.Edits(), std::vector<int>{kStyleEditAttachLink});
+
+  // The same sheet as an @import of the STYLE: the LINK goes.
+  StyleFolder& embedded = *root->GetChild(0);
+  EXPECT_FALSE(root->DetachSheet(CString(u"a.css"), kStyleFolderImport));
+  ASSERT_TRUE(root->DetachSheet(CString(u"a.css"), kStyleFolderLink));
+  EXPECT_EQ(root->GetChildCount(), 1);
+  const int import = embedded.AttachSheet(CString(u"a.css"), kStyleFolderImport);
+  ASSERT_EQ(import, 0);
+  EXPECT_EQ(embedded.AttachSheet(CString(u"a.css"), kStyleFolderImport), import);
+  EXPECT_EQ(StyleText(style), "@import url(\"a.css\");\nh1 { }\n");
+  EXPECT_EQ(saved.head->GetFirstChild(), style);
+  EXPECT_EQ(style->GetNextSibling(), nullptr);
+  StyleFolder* found = nullptr;
+  EXPECT_TRUE(embedded.FindRuleForSelector(CString(u"p"), &found, nullptr));
+  EXPECT_EQ(found, embedded.GetChild(0));
+  ASSERT_TRUE(embedded.DetachSheet(CString(u"a.css"), kStyleFolderImport));
+  EXPECT_EQ(StyleText(style), "h1 { }\n");
+}
+
+TEST_F(StyleFolderTest, LinksNeedAnEditableHead) {
+  pl::ScratchFolder folder;
+  SavedPage saved(folder);
+  auto root = StyleFolder::ForDocument(saved.page);
+  saved.page.Lock(saved.head);
+  EXPECT_EQ(CodeOf([&] { root->AttachSheet(CString(u"a.css"), kStyleFolderLink); }), Error::kCannotGetOrCreateSheet);
+  StyleTestPage headless;
+  auto bare = StyleFolder::ForDocument(headless);
+  EXPECT_EQ(CodeOf([&] { bare->AttachSheet(CString(u"a.css"), kStyleFolderLink); }), Error::kCannotGetOrCreateSheet);
+  EXPECT_EQ(headless.Root()->GetFirstChild(), nullptr);
+}
+
+TEST_F(StyleFolderTest, AddressesThatNameNoFileAreNeverFetched) {
+  pl::ScratchFolder folder;
+  folder.Write("ui/user_interface_small.css", "body { font-size: 8pt }\n");
+  folder.Write("other.css", "p {}\n");
+  SetProgramStyleSheetFolder(CString(pl::FromNative(folder / "ui")));
+  const struct {
+    const char16_t* address;
+    int code;  // 0: read
+  } cases[] = {
+      {u"qvres://user_interface_small.css", 0},
+      {u"QVRES://User_Interface_Small.css", 0},
+      {u"qvres://other.css", Error::kCannotRead},
+      {u"qvres://user_interface/../../other.css", Error::kCannotRead},
+      {u"http://example.com/user_interface.css", Error::kUnloadableAddress},
+      {u"https://example.com/a.css", Error::kUnloadableAddress},
+      {u"ftp://example.com/a.css", Error::kUnloadableAddress},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CodeOf([&] { LoadStyleSheetSource(CString(c.address)); }), c.code) << pl::ToUtf8(c.address);
+  }
+
+  // Program sheets never change.
+  auto program = StyleFolder::ForFile(CString(u"qvres://user_interface_small.css"));
+  EXPECT_EQ(program->GetRuleCount(), 1);
+  EXPECT_EQ(CodeOf([&] { program->CreateRule(CString(u"p"), CString()); }), Error::kReadOnlySheet);
+  EXPECT_EQ(CodeOf([&] { program->WriteBack(); }), Error::kReadOnlySheet);
+  SetProgramStyleSheetFolder(CString());
+
+  // A LINK to a web address is written but its sheet is never loaded.
+  SavedPage saved(folder);
+  auto root = StyleFolder::ForDocument(saved.page);
+  EXPECT_EQ(root->AttachSheet(CString(u"http://example.com/a.css"), kStyleFolderLink), -1);
+  ASSERT_EQ(root->GetChildCount(), 1);
+  EXPECT_TRUE(root->GetChild(0)->IsUnloadable());
+  EXPECT_EQ(root->GetChild(0)->GetSheet(), nullptr);
+  EXPECT_EQ(CodeOf([&] { root->GetChild(0)->CreateRule(CString(u"p"), CString()); }), Error::kUnloadableAddress);
+}
+
+TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
+  StyleTestPage page;
+  ::Run* locked = page.Style(nullptr, u"p { color: red }\n");
+  ::Run* open = page.Style(nullptr, u"h1 { color: red }\n");
+  page.Lock(locked);
+  auto root = StyleFolder::ForDocument(page);
+  for (int i = 0; i < 2; ++i) {
+    Rule* rule = root->GetChild(i)->GetRuleAt(0);
+    ASSERT_TRUE(rule->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  }
+  EXPECT_TRUE(root->GetChild(0)->IsInLockedRegion());
+  EXPECT_EQ(CodeOf([&] { root->GetChild(0)->WriteBack(); }), Error::kLockedRegion);
+  EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 1);
+  EXPECT_EQ(StyleText(locked), "p { color: red }\n");
+  EXPECT_EQ(StyleText(open), "h1 { color: blue }\n");
+  EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
+}
+
+TEST_F(StyleFolderTest, SetDeclarationSplitsARuleWithSeveralSelectors) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"h1, h2, h3 { color: red; margin: 0 }\np { color: red }\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  Rule* rule = sheet.GetRuleAt(0);
+  // Setting the value it already has changes nothing.
+  EXPECT_FALSE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"red")));
+  EXPECT_EQ(rule, sheet.GetRuleAt(0));
+  ASSERT_TRUE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"blue")));
+  EXPECT_EQ(rule, sheet.GetRuleAt(2));
+  Rule* single = sheet.GetRuleAt(1);
+  ASSERT_TRUE(sheet.SetDeclaration(single, 0, STYLE_PROP_COLOR, CString()));
+  EXPECT_EQ(single, sheet.GetRuleAt(1));
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), "h1, h3 { color: red; margin: 0 }\np {  }\nh2 { color: blue; margin: 0 }\n");
+}
+
+TEST_F(StyleFolderTest, WriteBackKeepsTextItDidNotTouch) {
+  // Comments, CDO, an unknown at-rule, an invalid declaration and an open
+  // block at the end: all come back as written.
+  const std::u16string text =
+      u"<!-- /* head */\n@font-face { src: x }\np { color: red; width: ; }\n#a {{ junk } }\n-->\n.open { color: red";
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, text);
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), pl::ToUtf8(text));
+  Rule* p = sheet.FindRule(CString(u"p"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  const ::Run* textRun = style->GetFirstChild();
+  sheet.WriteBack();
+  std::string expected = pl::ToUtf8(text);
+  expected.replace(expected.find("red"), 3, "blue");
+  EXPECT_EQ(StyleText(style), expected);
+  EXPECT_EQ(style->GetFirstChild(), textRun);  // edited in place
+
+  // The same sheet in a file, in UTF-16 with a mark.
+  pl::ScratchFolder folder;
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  folder.Write("s.css", bytes);
+  auto file = StyleFolder::ForFile(PathOf(folder, "s.css"));
+  EXPECT_EQ(file->GetEncoding().codePage, 1200);
+  file->WriteBack();
+  EXPECT_EQ(pl::ScratchFolder::Read(folder / "s.css"), bytes);
+
+  // A failed write leaves the old file whole.
+  ASSERT_NE(file->CreateRule(CString(u"b"), CString()), nullptr);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0500), 0);
+  const int code = CodeOf([&] { file->WriteBack(); });
+  chmod(folder.path().c_str(), 0700);
+  if (geteuid() != 0) {
+    EXPECT_EQ(code, Error::kCannotWrite);
+  }
+  if (code) {
+    EXPECT_EQ(pl::ScratchFolder::Read(folder / "s.css"), bytes);
+  }
+}
+
+TEST_F(StyleFolderTest, AnEmptiedStyleElementIsRemoved) {
+  StyleTestPage page;
+  ::Run* head = page.Element(nullptr, TAG_HEAD);
+  page.Style(head, u"p { }\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  ASSERT_TRUE(sheet.RemoveRule(sheet.GetRuleAt(0)));
+  sheet.WriteBackToDocument(kStyleEditDeleteStyle);
+  EXPECT_EQ(head->GetFirstChild(), nullptr);
+  EXPECT_EQ(root->GetChildCount(), 0);
+}
+
+TEST_F(StyleFolderTest, DesignTimeAndHiddenListsIgnoreCase) {
+  StyleFolder folder(kStyleFolderRoot, CString());
+  folder.SetDesignTimeNames({CString(u"C:\\Site\\Design.css")}, {CString(u"print.css")});
+  EXPECT_TRUE(folder.IsDesignTimeInclude(CString(u"c:\\site\\design.CSS")));
+  EXPECT_FALSE(folder.IsDesignTimeInclude(CString(u"print.css")));
+  EXPECT_TRUE(folder.IsDesignTimeExclude(CString(u"PRINT.css")));
+  folder.SetHidden(CString(u"A.css"), true);
+  EXPECT_TRUE(folder.IsHidden(CString(u"a.CSS")));
+  folder.SetHidden(CString(u"a.css"), false);
+  EXPECT_FALSE(folder.IsHidden(CString(u"A.css")));
+}
+
+TEST_F(StyleFolderTest, ErrorCodesChooseTheirMessages) {
+  const struct {
+    int code;
+    int textId;
+    bool keyed;
+  } cases[] = {{1, 10881, false}, {14, 10894, false}, {15, 11240, false},
+               {16, 11203, false}, {18, 0, true},     {17, 11260, false}};
+  for (const auto& c : cases) {
+    const StyleFolderErrorMessage message = StyleFolderErrorReport(c.code);
+    EXPECT_EQ(message.textId, c.textId) << c.code;
+    EXPECT_EQ(message.key != nullptr, c.keyed) << c.code;
+  }
+}
+
+}  // namespace
