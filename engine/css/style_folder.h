@@ -101,6 +101,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   StyleSheet* GetSheet();
   // As GetSheet, but a STYLE element without text gets an empty sheet.
   StyleSheet* GetOrCreateSheet();
+  // The loaded sheet shared, for style sets that outlive a reload.
+  std::shared_ptr<StyleSheet> GetSharedSheet() const { return sheet_; }
   const StyleSheetEncoding& GetEncoding() const { return encoding_; }
   // Reads the sheet again from its source, dropping unsaved changes.
   void Reload();

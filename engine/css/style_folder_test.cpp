@@ -362,3 +362,35 @@ TEST_F(StyleFolderTest, ErrorCodesChooseTheirMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"h1, h2 { font-weight: bold; color: red }\nul { list-style-type: disc }\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& folder = *root->GetChild(0);
+  const std::shared_ptr<StyleSheet> sheet = (folder.GetSheet(), folder.GetSharedSheet());
+  const Rule& headings = *sheet->GetRule(0);
+  std::vector<StyleSetEntry> entries;
+  entries.emplace_back(std::shared_ptr<DeclarationList>(sheet, headings.GetDeclarations()), &headings,
+                       headings.GetSelectors()->GetSelector(1));
+  SmartPointer<StyleSet> h2(new StyleSet(std::move(entries), nullptr, false));
+  ASSERT_TRUE(h2->WriteFontShorthand(CString(u"italic"), CString(), CString(), CString(u"12pt"), CString(u"14pt"),
+                                     CString(u"Arial"), folder));
+  // Still the same style: a second edit goes to the split rule.
+  ASSERT_TRUE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
+                                           folder));
+  EXPECT_FALSE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
+                                            folder));
+
+  const Rule& list = *sheet->GetRule(1);
+  SmartPointer<StyleSet> ul(new StyleSet(sheet, list));
+  ASSERT_TRUE(ul->WriteListStyleShorthand(CString(u"square"), CString(u"none"), CString(u"inside"), folder));
+  folder.WriteBack();
+  EXPECT_EQ(StyleText(style),
+            "h1 { font-weight: bold; color: red }\nul {list-style: square none inside  }\n"
+            "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n");
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 
 class Rule;
 class Selector;
+class StyleFolder;
 class StyleSheet;
 
 // One declaration list of a set: a rule's block (for one of its selectors)
@@ -30,6 +31,9 @@ class StyleSetEntry {
   // The selector the entry was matched by (the rule's whole selector list
   // when there is none); isInline tells a STYLE attribute (empty text).
   void GetSelectorText(CString& out, bool& isInline) const;
+
+  // Points the entry at a rule split off its rule, in the same sheet.
+  void Retarget(const Rule& rule);
 
  private:
   // Aliases the sheet (or the run's style data) that owns the list, so the
@@ -80,6 +84,21 @@ class StyleSet : public RefCounted {
   int GetBackgroundShorthandState() const;
   int GetListStyleShorthandState() const;
 
+  // Edits the rules behind the set (see style_set_edit.cpp); each answers
+  // whether a sheet changed, and the set is stale afterwards.
+  bool SetDeclaration(int propertyId, const CString& text, StyleFolder& folder);
+  // font from its parts: style, weight and variant, then size with "/" and
+  // the line height when given, then the family; its longhands go.
+  bool WriteFontShorthand(const CString& style, const CString& weight, const CString& variant, const CString& size,
+                          const CString& lineHeight, const CString& family, StyleFolder& folder);
+  // background from the non-empty parts in this order (none removes it).
+  bool WriteBackgroundShorthand(const CString& color, const CString& image, const CString& repeat,
+                                const CString& attachment, const CString& position, StyleFolder& folder);
+  // list-style: the type and image unless "none", "none" once when either
+  // is, then the position.
+  bool WriteListStyleShorthand(const CString& type, const CString& image, const CString& position,
+                               StyleFolder& folder);
+
  private:
   enum class Found { kAbsent, kGiven, kReset };
   struct Match {
@@ -91,6 +110,8 @@ class StyleSet : public RefCounted {
   Found FindOwn(int propertyId, Match& match) const;
   Found FindOwnPass(int propertyId, bool importantOnly, Match& match) const;
   int ShorthandState(int shorthandId, std::initializer_list<int> longhands) const;
+  bool WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text,
+                      StyleFolder& folder);
 
   std::vector<StyleSetEntry> entries_;
   SmartPointer<StyleSet> inherited_;
