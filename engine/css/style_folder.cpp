@@ -145,7 +145,8 @@ void ReplaceStyleElementText(IStyleDocument& document, Run& style, const std::u1
 
 void SetProgramStyleSheetFolder(const CString& folder) { ProgramStyleSheetFolder() = folder; }
 
-CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encoding, int codePage) {
+CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encoding, int codePage,
+                             IStyleDocument* reader) {
   const std::u16string_view text = address.View();
   CString path;
   if (StartsWithNoCase(text, kProgramScheme)) {
@@ -163,8 +164,10 @@ CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encodin
     if (path.IsEmpty()) throw StyleFolder::Exception(StyleFolder::Exception::kUnloadableAddress);
   }
   CString sheetText;
-  if (!ReadStyleSheetFile(path, codePage, sheetText, encoding))
-    throw StyleFolder::Exception(StyleFolder::Exception::kCannotRead);
+  const bool read = reader && !StartsWithNoCase(text, kProgramScheme)
+                        ? reader->ReadStyleSheet(path, sheetText, encoding)
+                        : ReadStyleSheetFile(path, codePage, sheetText, encoding);
+  if (!read) throw StyleFolder::Exception(StyleFolder::Exception::kCannotRead);
   return sheetText;
 }
 
@@ -324,7 +327,8 @@ StyleSheet* StyleFolder::GetSheet() {
     } else {
       StyleSheetEncoding encoding;
       try {
-        CString text = LoadStyleSheetSource(url_, &encoding, codePage_);
+        // The page reads it, so that a sheet open for editing gives its text.
+        CString text = LoadStyleSheetSource(url_, &encoding, codePage_, GetPageDocument());
         encoding_ = encoding;
         sheet_ = ParseSheet(std::u16string(text.View()));
       } catch (const Exception& error) {

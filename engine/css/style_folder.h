@@ -243,8 +243,11 @@ int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRa
 void RefreshDocumentStyles(IStyleDocument& document);
 
 // The text of a sheet: a program sheet ("qvres://user_interface*.css") from
-// the program's style folder, a file from disk. Any other address is never
-// fetched: Exception kUnloadableAddress.
-CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encoding = nullptr, int codePage = 65001);
+// the program's style folder, a file through reader (the page, which knows
+// the sheets open for editing) or from disk. Any other address is never
+// fetched: Exception kUnloadableAddress. encoding receives how the file was
+// read, for writing it back.
+CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encoding = nullptr, int codePage = 65001,
+                             IStyleDocument* reader = nullptr);
 // Where program sheets are found (set by the program at start).
 void SetProgramStyleSheetFolder(const CString& folder);

@@ -78,6 +78,9 @@ TEST_F(StyleFolderTest, PagesLinkingOneFileShareItsFolderAndItsEdits) {
   EXPECT_EQ(FindSharedStyleFolder(PathOf(folder, "SITE.css")).get(), &shared);
   EXPECT_EQ(rootOne->GetChildKind(0), kStyleFolderLink);
   EXPECT_EQ(shared.GetDisplayName(), CString(u"site.css"));
+  EXPECT_EQ(shared.GetRuleCount(), 1);
+  EXPECT_EQ(first.page.Reads(), 1);  // through the page that linked it first
+  EXPECT_EQ(shared.GetEncoding().codePage, 28595);
 
   ASSERT_NE(shared.CreateRule(CString(u".note"), CString(u"  color: green;  ")), nullptr);
   shared.WriteBackToDocument(kStyleEditNewStyle);
