@@ -93,6 +93,14 @@ TEST_F(StyleFolderTest, PagesLinkingOneFileShareItsFolderAndItsEdits) {
   shared.Reload();
   EXPECT_EQ(rootTwo->GetChild(0)->GetRuleCount(), 1);
   EXPECT_EQ(rootOne->GetChild(0)->FindRule(CString(u".note")), nullptr);
+
+  // A page that closes leaves the folder to the other; the last one frees it.
+  rootOne.reset();
+  EXPECT_EQ(rootTwo->GetChild(0)->GetParent(), nullptr);
+  rootTwo->GetChild(0)->Reload();
+  EXPECT_EQ(rootTwo->GetChild(0)->GetRuleCount(), 1);
+  rootTwo.reset();
+  EXPECT_EQ(FindSharedStyleFolder(PathOf(folder, "site.css")), nullptr);
 }
 
 TEST_F(StyleFolderTest, FindRuleForSelectorSearchesOwnRulesThenImportsFromTheLast) {
@@ -177,6 +185,8 @@ TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   EXPECT_EQ(CString(element->GetAttribute(ATTR_TYPE, u"", false)), CString(u"text/css"));
   EXPECT_EQ(CString(element->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, u"")), CString(u" /"));
   EXPECT_EQ(saved.page.Edits(), std::vector<int>{kStyleEditAttachLink});
+  EXPECT_FALSE(root->RemoveFolderForRun(saved.head));  // no folder of its own
+  EXPECT_EQ(root->GetChildCount(), 2);
 
   // The same sheet as an @import of the STYLE: the LINK goes.
   StyleFolder& embedded = *root->GetChild(0);
