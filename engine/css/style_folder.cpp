@@ -208,6 +208,7 @@ std::shared_ptr<StyleFolder> StyleFolder::SharedFolderFor(const CString& path, c
 std::shared_ptr<StyleFolder> StyleFolder::ForFile(const CString& address, int codePage) {
   std::shared_ptr<StyleFolder> folder = SharedFolderFor(
       HasScheme(address.View()) ? CString() : address, address, codePage);
+  if (folder->unloadable_) throw Exception(Exception::kUnloadableAddress);
   folder->GetSheet();
   return folder;
 }
@@ -643,6 +644,7 @@ int StyleFolder::AttachSheet(const CString& address, int kind) {
     return page->GetChild(index)->IsUnloadable() ? -1 : index;
   }
   CheckWritable();
+  if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
   CString text(u"@import url(\"");
   text += address;
   text += u"\");\n";
@@ -650,6 +652,7 @@ int StyleFolder::AttachSheet(const CString& address, int kind) {
   std::unique_ptr<StyleImportRule> rule;
   if (!StyleParser::ParseImport(stack, rule) || !rule) throw Exception(Exception::kCannotGetOrCreateSheet);
   StyleSheet* sheet = GetOrCreateSheet();
+  if (!sheet) throw Exception(Exception::kCannotGetOrCreateSheet);
   const StyleImportRule* added = rule.get();
   if (sheet->GetImports().AppendImport(std::move(rule)) < 0) throw Exception(Exception::kCannotGetOrCreateSheet);
   const int index = AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderImport, nullptr, added});
@@ -665,9 +668,10 @@ bool StyleFolder::DetachSheet(const CString& address, int kind) {
   Child child = owner->children_[static_cast<std::size_t>(index)];
   if (kind == kStyleFolderImport) {
     owner->CheckWritable();
-    StyleSheetElementArray& imports = owner->GetSheet()->GetImports();
-    const int at = imports.IndexOf(child.rule);
-    if (at < 0 || !imports.RemoveAt(at)) return false;
+    if (owner->IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
+    StyleSheet* sheet = owner->GetSheet();
+    const int at = sheet ? sheet->GetImports().IndexOf(child.rule) : -1;
+    if (at < 0 || !sheet->GetImports().RemoveAt(at)) return false;
     owner->RemoveChildAt(index);
     owner->WriteBackToDocument(kStyleEditRemoveImport);
     return true;

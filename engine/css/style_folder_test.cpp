@@ -254,6 +254,10 @@ TEST_F(StyleFolderTest, AddressesThatNameNoFileAreNeverFetched) {
   EXPECT_TRUE(root->GetChild(0)->IsUnloadable());
   EXPECT_EQ(root->GetChild(0)->GetSheet(), nullptr);
   EXPECT_EQ(CodeOf([&] { root->GetChild(0)->CreateRule(CString(u"p"), CString()); }), Error::kUnloadableAddress);
+  EXPECT_EQ(CodeOf([&] { StyleFolder::ForFile(CString(u"http://example.com/a.css")); }), Error::kUnloadableAddress);
+  // The page itself has no sheet to take an @import.
+  EXPECT_EQ(CodeOf([&] { root->AttachSheet(CString(u"other.css"), kStyleFolderImport); }),
+            Error::kCannotGetOrCreateSheet);
 }
 
 TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
@@ -268,6 +272,9 @@ TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
   }
   EXPECT_TRUE(root->GetChild(0)->IsInLockedRegion());
   EXPECT_EQ(CodeOf([&] { root->GetChild(0)->WriteBack(); }), Error::kLockedRegion);
+  EXPECT_EQ(CodeOf([&] { root->GetChild(0)->AttachSheet(CString(u"a.css"), kStyleFolderImport); }),
+            Error::kLockedRegion);
+  EXPECT_EQ(root->GetChild(0)->GetChildCount(), 0);
   EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 1);
   EXPECT_EQ(StyleText(locked), "p { color: red }\n");
   EXPECT_EQ(StyleText(open), "h1 { color: blue }\n");
