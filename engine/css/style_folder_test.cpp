@@ -414,3 +414,27 @@ TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StyleFolderTest, TheLookupTableKeepsThePageFolderUntilTheSheetsChange) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"p { color: red }\n");
+  ::Run* other = page.Element(nullptr, TAG_P);
+  const std::shared_ptr<StyleFolder> root = page.Table().GetStyleFolder(true);
+  ASSERT_EQ(root->GetChildCount(), 1);
+  EXPECT_EQ(page.Table().GetStyleFolder(true), root);
+  page.Table().RemoveFolderForRun(other);
+  EXPECT_EQ(root->GetChildCount(), 1);
+  // A write-back makes the page's styles be found again, the folder too.
+  ASSERT_NE(root->GetChild(0)->CreateRule(CString(u"h1"), CString()), nullptr);
+  root->WriteBack();
+  EXPECT_EQ(page.Table().GetStyleFolder(false), root);
+  const std::shared_ptr<StyleFolder> fresh = page.Table().GetStyleFolder(true);
+  EXPECT_NE(fresh, root);
+  EXPECT_EQ(fresh->GetChild(0)->GetRuleCount(), 2);
+  page.Table().RemoveFolderForRun(style);
+  EXPECT_EQ(fresh->GetChildCount(), 0);
+}
+
+}  // namespace

@@ -35,7 +35,22 @@ StyleLookupTable::StyleLookupTable(IStyleDocument& document) : document_(documen
 
 StyleLookupTable::~StyleLookupTable() = default;
 
-void StyleLookupTable::InvalidateStyles() { stylesDirty_ = true; }
+void StyleLookupTable::InvalidateStyles() {
+  stylesDirty_ = true;
+  folderDirty_ = true;
+}
+
+std::shared_ptr<StyleFolder> StyleLookupTable::GetStyleFolder(bool refresh) {
+  if (!rootFolder_ || (refresh && folderDirty_)) {
+    rootFolder_ = StyleFolder::ForDocument(document_);
+    folderDirty_ = false;
+  }
+  return rootFolder_;
+}
+
+void StyleLookupTable::RemoveFolderForRun(const Run* run) {
+  if (rootFolder_) rootFolder_->RemoveFolderForRun(run);
+}
 
 void StyleLookupTable::DropComputedStyles() {
   ++generation_;

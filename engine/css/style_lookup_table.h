@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/css/style_folder.h"
 #include "engine/css/style_rule_index.h"
 #include "engine/css/style_set.h"
 #include "engine/css/style_sheet_collection.h"
@@ -73,6 +74,15 @@ class StyleLookupTable {
   void ListPositionedRuns(const RunRange& range, std::vector<PositionedRunChange>& out);
 
   const DocumentStyleSheets& GetStyleSheets();
+
+  // The page's root style folder, made again first when asked and the
+  // sheets changed since (may throw StyleFolder::Exception).
+  std::shared_ptr<StyleFolder> GetStyleFolder(bool refresh);
+  // Drops the root folder (child folders are released).
+  void ClearRootFolder() { rootFolder_.reset(); }
+  // Drops the root folder's child made for a STYLE or LINK run that goes
+  // away; nothing when none was made for it.
+  void RemoveFolderForRun(const Run* run);
   const StyleLookupStats& GetStats() const { return stats_; }
   void ResetStats() { stats_ = StyleLookupStats(); }
 
@@ -105,6 +115,8 @@ class StyleLookupTable {
   bool rebuildPending_ = false;
   bool quirks_ = false;
   DocumentStyleSheets sheets_;
+  std::shared_ptr<StyleFolder> rootFolder_;
+  bool folderDirty_ = false;
   StyleRuleIndex index_;
   std::unordered_map<ShareKey, SmartPointer<StyleSet>, ShareKeyHash> shared_;
   std::vector<int> matches_;
