@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "engine/model/history/style_tables.h"
 #include "engine/css/style_run_data.h"
 #include "engine/css/style_test_page.h"
 #include "engine/css/style_test_support.h"
+#include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
