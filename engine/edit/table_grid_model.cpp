@@ -399,11 +399,11 @@ TableGridCell* TableGridModel::InsertCellAfter(TableGridRow* row, std::unique_pt
   Run* run = added->cellRun;
   run->Detach();
   if (after) {
-    after->cellRun->InsertAfterSibling(run);
+    run->InsertAfterSibling(after->cellRun);
   } else if (row->rowRun) {
     row->rowRun->InsertFirstChild(run);
   } else if (!row->cells.empty()) {
-    row->cells.front()->cellRun->InsertBeforeSibling(run);
+    run->InsertBeforeSibling(row->cells.front()->cellRun);
   }
   run->internalAttrs.Erase(ATTR_OMIT_START_TAG);
   if (row->rowRun) row->rowRun->internalAttrs.Erase(ATTR_OMIT_START_TAG);

@@ -31,11 +31,11 @@ int TableGridModel::InsertRow(std::unique_ptr<TableGridRow> row, TableGridRow* r
   if (after) {
     position = at + 1;
     if (referenceRun) {
-      referenceRun->InsertAfterSibling(added->rowRun);
+      added->rowRun->InsertAfterSibling(referenceRun);
     } else if (reference && reference->rowRun) {
-      reference->rowRun->InsertAfterSibling(added->rowRun);
+      added->rowRun->InsertAfterSibling(reference->rowRun);
     } else if (reference && !reference->cells.empty()) {
-      reference->cells.back()->cellRun->InsertAfterSibling(added->rowRun);
+      added->rowRun->InsertAfterSibling(reference->cells.back()->cellRun);
     } else {
       tableRun->InsertFirstChild(added->rowRun);
     }
@@ -43,9 +43,9 @@ int TableGridModel::InsertRow(std::unique_ptr<TableGridRow> row, TableGridRow* r
     position = at < 0 ? 0 : at;
     TableGridRow* next = at < 0 ? (rows.empty() ? nullptr : rows.front().get()) : reference;
     if (next && next->rowRun)
-      next->rowRun->InsertBeforeSibling(added->rowRun);
+      added->rowRun->InsertBeforeSibling(next->rowRun);
     else if (next && !next->cells.empty())
-      next->cells.front()->cellRun->InsertBeforeSibling(added->rowRun);
+      added->rowRun->InsertBeforeSibling(next->cells.front()->cellRun);
     else
       tableRun->InsertFirstChild(added->rowRun);
   }
