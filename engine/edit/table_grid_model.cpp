@@ -492,17 +492,6 @@ std::unique_ptr<TableGridRow> TableGridModel::CloneRow(const TableGridRow& row, 
 
 namespace {
 
-struct InheritedAttr {
-  int attrId;
-  bool fromTable;
-};
-
-constexpr InheritedAttr kInheritedAttrs[] = {
-    {ATTR_ALIGN, false},           {ATTR_BACKGROUND, true}, {ATTR_BGCOLOR, true},
-    {ATTR_BORDERCOLOR, true},      {ATTR_BORDERCOLORDARK, true}, {ATTR_BORDERCOLORLIGHT, true},
-    {ATTR_CLASS, true},            {ATTR_NOWRAP, true},     {ATTR_VALIGN, false},
-};
-
 const char16_t* ValueOf(const Run* run, int attrId) {
   return run ? run->GetAttribute(attrId, nullptr, false) : nullptr;
 }
@@ -530,12 +519,12 @@ void TableGridModel::PushDownInherited(bool rowsOnly) {
   for (auto& row : rows) {
     if (rowsOnly) {
       if (!row->rowRun) continue;
-      for (const InheritedAttr& attr : kInheritedAttrs)
+      for (const InheritedTableAttr& attr : kInheritedTableAttrs)
         if (attr.fromTable) CopyIfMissing(attr.attrId, row->rowRun, nullptr, tableRun);
       continue;
     }
     for (auto& cell : row->cells)
-      for (const InheritedAttr& attr : kInheritedAttrs)
+      for (const InheritedTableAttr& attr : kInheritedTableAttrs)
         CopyIfMissing(attr.attrId, cell->cellRun, row->rowRun, attr.fromTable ? tableRun : nullptr);
   }
 }

@@ -138,6 +138,8 @@ struct TableGridModel {
   void PushDownInherited(bool rowsOnly);
 
   // ---- sizes ----
+  // Grows the table's WIDTH or HEIGHT to the total of its pixel columns or rows.
+  void RaiseTableSize(int attrId);
   void CollectColumnWidth(DimensionInfos& infos, unsigned row, unsigned column, bool excluded) const;
   void CollectRowHeight(DimensionInfos& infos, unsigned row, unsigned column, bool excluded) const;
   void CollectDimensions(int attrId, DimensionInfos& infos, const CellIndexList& excluded) const;
@@ -166,6 +168,13 @@ struct TableGridModel {
   void CollapseAllColumns();
   unsigned CollapseFullWidthSpans();
 
+  // ---- taking content from another grid (whose nodes and runs move here) ----
+  int ReplaceCellRange(TableGridModel& other, unsigned firstRow, unsigned firstColumn, unsigned lastRow,
+                       unsigned lastColumn);
+  int InsertRowsFrom(TableGridModel& other, unsigned index, Run* referenceRun, unsigned* count);
+  int InsertColumnsFrom(TableGridModel& other, unsigned column);
+  int ReplaceRowsFrom(TableGridModel& other, unsigned firstRow, unsigned lastRow);
+
   // ---- merging and splitting ----
   int MergeDown(TableGridCell* cell, bool keepSizes);
   int MergeAcross(TableGridCell* cell, bool keepSizes);
@@ -177,7 +186,6 @@ struct TableGridModel {
  private:
   unsigned PlaceCell(TableGridRow* row, TableGridCell* cell, unsigned start) const;
   void WalkContent(Run* container, int groupTag, bool* failed);
-  void RaiseTableSize(int attrId);
   void FreeRowRun(TableGridRow* row);
   void CloneForInsert(const TableGridCell& source, int dropSpan, int dropSize, std::unique_ptr<TableGridCell>* out);
   void AbsorbCell(TableGridCell* target, TableGridCell* absorbed);

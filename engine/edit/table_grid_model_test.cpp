@@ -2,13 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/edit/edit_test_page.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
 namespace {
+
+// Runs a grid operation on the first table and checks the table written
+// after it, and that the grid still describes the table: a grid built
+// afresh from the changed table has the same rows and cells.
+struct GridCase {
+  const char* name;
+  const char* table;
+  std::function<int(TableGridModel&)> operation;
+  const char* after;
+};
 
 class TableGridTest : public EditTestPage {
  protected:
@@ -34,6 +46,8 @@ class TableGridTest : public EditTestPage {
     }
     return out;
   }
+
+  void RunCases(const std::vector<GridCase>& cases);
 
   TableGridModel grid_;
 };
@@ -72,4 +86,118 @@ TEST_F(TableGridTest, RowsAreNumberedByGroupAndCellsPlacedAroundSpans) {
     EXPECT_EQ(grid_.columnCount, c.columns);
   }
 }
+void TableGridTest::RunCases(const std::vector<GridCase>& cases) {
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(c.table);
+    EXPECT_NE(c.operation(grid_), 0);
+    EXPECT_EQ(Body(), c.after);
+    const std::string layout = Layout();
+    TableGridModel fresh;
+    fresh.Init(&doc_->GetRunFactory(), false);
+    ::Run* table = FindTag(TAG_TABLE, 0);
+    if (!table) continue;
+    ASSERT_EQ(fresh.BuildFromTable(table), 1);
+    std::swap(grid_.rows, fresh.rows);
+    EXPECT_EQ(Layout(), layout);
+  }
+}
+
+TEST_F(TableGridTest, RowsAndColumnsAreInsertedAndDeletedAroundSpans) {
+  RunCases({
+      {"row above a row of one- and two-row cells", "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertRowAbove(0); },
+       "<table><tr><td></td><td rowspan=\"3\">b</td></tr><tr><td>a</td></tr><tr><td>c</td></tr></table>"},
+      {"row below lengthens a cell spanning beyond it",
+       "<table><tr><td rowspan=3>a</td><td width=9>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertRowBelow(0); },
+       "<table><tr><td rowspan=\"4\">a</td><td width=9>b</td></tr><tr><td></td></tr><tr><td>c</td></tr>"
+       "<tr><td>d</td></tr></table>"},
+      {"middle row of a three-row cell",
+       "<table><tr><td rowspan=3>a</td><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>",
+       [](TableGridModel& g) { return g.DeleteRow(g.RowAt(1)); },
+       "<table><tr><td rowspan=\"2\">a</td><td>b</td></tr><tr><td>d</td></tr></table>"},
+      {"row where a two-row cell starts", "<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       [](TableGridModel& g) { return g.DeleteRow(g.RowAt(0)); }, "<table><tr><td>a</td><td>c</td></tr></table>"},
+      {"row deletion keeps column spans",
+       "<table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
+       [](TableGridModel& g) { return g.DeleteRow(g.RowAt(1)); }, "<table><tr><td colspan=2>a</td></tr></table>"},
+      {"column that holds all of a row", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       [](TableGridModel& g) { return g.DeleteColumn(0); }, "<table><tr><td>b</td></tr></table>"},
+      {"row insertion raises a pixel table height",
+       "<table height=50 border=0><tr><td height=20>a</td></tr><tr><td height=20>b</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertRowBelow(1); },
+       "<table height=\"68\" border=0><tr><td height=20>a</td></tr><tr><td height=20>b</td></tr>"
+       "<tr><td height=20></td></tr></table>"},
+      {"column before raises a pixel table width",
+       "<table width=10 border=0 cellpadding=0 cellspacing=0><tr><td width=30>a</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertColumnBefore(0); },
+       "<table width=\"60\" border=0 cellpadding=0 cellspacing=0><tr><td width=30></td><td width=30>a</td></tr>"
+       "</table>"},
+      {"column after leaves the table width",
+       "<table width=10 border=0 cellpadding=0 cellspacing=0><tr><td width=30>a</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertColumnAfter(0); },
+       "<table width=10 border=0 cellpadding=0 cellspacing=0><tr><td width=30>a</td><td width=30></td></tr>"
+       "</table>"},
+      {"two-column cells in every row collapse",
+       "<table><tr><td colspan=2>a</td></tr><tr><td colspan=2>b</td></tr></table>",
+       [](TableGridModel& g) {
+         g.CollapseColumnsAt(g.CellAt(0, 0));
+         return 1;
+       },
+       "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>"},
+      {"listed cells and the rows they empty",
+       "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       [](TableGridModel& g) { return g.DeleteCells({{1, 0}, {0, 1}}) + 1; }, "<table><tr><td>a</td></tr></table>"},
+  });
+}
+
+TEST_F(TableGridTest, CellsMergeAndSplitKeepingContentAndSizes) {
+  RunCases({
+      {"merge down over a wider cell", "<table><tr><td>a</td><td>x</td></tr><tr><td colspan=2>b</td></tr></table>",
+       [](TableGridModel& g) { return g.MergeDown(g.CellAt(0, 0), true); },
+       "<table><tr><td rowspan=\"2\">a</td><td>x</td></tr><tr><td>b</td></tr></table>"},
+      {"merged width is the larger", "<table><tr><td width=50>a</td></tr><tr><td width=80>b</td></tr></table>",
+       [](TableGridModel& g) { return g.MergeDown(g.CellAt(0, 0), false); },
+       "<table><tr><td width=\"80\" rowspan=\"2\">ab</td></tr><tr></tr></table>"},
+      {"merged height across is the larger", "<table><tr><td>a</td><td height=40>b</td></tr></table>",
+       [](TableGridModel& g) { return g.MergeAcross(g.CellAt(0, 0), false); },
+       "<table><tr><td colspan=\"2\" height=\"40\">ab</td></tr></table>"},
+      {"split into two columns widens the other rows",
+       "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+       [](TableGridModel& g) { return g.SplitIntoColumns(g.CellAt(0, 0), 1, true); },
+       "<table><tr><td>a</td><td></td></tr><tr><td colspan=\"2\">b</td></tr></table>"},
+      {"split a column span shares the width",
+       "<table cellspacing=0><tr><td colspan=2 width=100>a</td></tr><tr><td>b</td><td width=40>c</td></tr></table>",
+       [](TableGridModel& g) { return g.SplitColSpanOnce(g.CellAt(0, 0), true); },
+       "<table cellspacing=0><tr><td width=\"60\">a</td><td width=\"40\"></td></tr>"
+       "<tr><td>b</td><td width=40>c</td></tr></table>"},
+  });
+}
+
+TEST_F(TableGridTest, ContentFromAnotherGridMovesInWithoutWhatItInherits) {
+  auto other = [this](TableGridModel& source) {
+    source.Init(&doc_->GetRunFactory(), false);
+    return source.BuildFromTable(FindTag(TAG_TABLE, 1));
+  };
+  TableGridModel source;
+  RunCases({
+      {"one column over two rows drops heights",
+       "<table align=left><tr bgcolor=red><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+       "<table><tr><td width=5 height=6 bgcolor=red align=left>x</td></tr><tr><td height=7>y</td></tr></table>",
+       [&](TableGridModel& g) { return other(source) ? g.ReplaceCellRange(source, 0, 1, 1, 1) : 0; },
+       "<table align=left><tr bgcolor=red><td>a</td><td width=5 align=left>x</td></tr>"
+       "<tr><td>c</td><td>y</td></tr></table><table><tr></tr><tr></tr></table>"},
+      {"rows keep their order and drop widths",
+       "<table bgcolor=blue><tr><td>a</td></tr></table>"
+       "<table><tr bgcolor=blue><td width=5>x</td></tr><tr><td>y</td></tr></table>",
+       [&](TableGridModel& g) {
+         unsigned count = 0;
+         const int result = other(source) ? g.InsertRowsFrom(source, 1, nullptr, &count) : 0;
+         return count == 2 ? result : 0;
+       },
+       "<table bgcolor=blue><tr><td>a</td></tr><tr><td>x</td></tr><tr><td>y</td></tr></table><table></table>"},
+  });
+}
+
 }  // namespace

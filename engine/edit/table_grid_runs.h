@@ -13,5 +13,13 @@ inline bool IsTableElement(const Run* run, int tag) {
 // Text that is only blanks (spaces, tabs and line ends).
 bool IsBlankTextRun(const Run* run);
 
+// The attributes a cell takes from its row, and from the table when
+// fromTable is set.
+struct InheritedTableAttr {
+  int attrId;
+  bool fromTable;
+};
+extern const InheritedTableAttr kInheritedTableAttrs[9];
+
 // "%ld" of the value.
 std::u16string DecimalText(long value);
