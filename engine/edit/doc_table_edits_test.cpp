@@ -93,6 +93,8 @@ TEST_F(TableEditsTest, CommandsChangeTheTableAsOneUndoableStep) {
       {"split into two columns", k3x3, u"b2",
        [](CorvelDoc& d, const RunRange& r) { return SplitCellIntoColumns(d, r, 1); },
        "<table><tr><td>a1</td><td colspan=\"2\">a2</td><td>a3</td></tr><tr><td>b1</td><td>b2</td><td></td><td>b3</td></tr><tr><td>c1</td><td colspan=\"2\">c2</td><td>c3</td></tr></table>"},
+      {"the innermost table", "<table><tr><td>o<table><tr><td>in</td></tr></table></td></tr></table>", u"in",
+       [](CorvelDoc& d, const RunRange& r) { return DeleteTableRow(d, r); }, "<table><tr><td>o</td></tr></table>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

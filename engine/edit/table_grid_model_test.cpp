@@ -200,4 +200,67 @@ TEST_F(TableGridTest, ContentFromAnotherGridMovesInWithoutWhatItInherits) {
   });
 }
 
+TEST_F(TableGridTest, LookupsFollowSpansAndShortRows) {
+  Build("<table><tr><td rowspan=2 colspan=2 width=60>a</td><td width=40>b</td></tr><tr><td>c</td></tr>"
+        "<tr><td>d</td></tr></table>");
+  EXPECT_EQ(MarkupTestTree::Dump(grid_.CellAt(1, 1)->cellRun), "a");
+  EXPECT_EQ(grid_.CellAt(1, 2), nullptr);  // row 2 is short
+  EXPECT_EQ(grid_.CellAtColumn(grid_.RowAt(1), 0), nullptr);
+  EXPECT_EQ(MarkupTestTree::Dump(grid_.NearestCell(2, 2)->cellRun), "d");
+  EXPECT_EQ(grid_.MinRowExtent(0, 0, kAllRows), 1u);
+  EXPECT_EQ(grid_.MaxRowExtent(0, 0, kAllRows), 2u);
+  EXPECT_EQ(grid_.MinColumnExtent(0, 0, kAllRows), 1u);
+  EXPECT_EQ(grid_.MaxColumnExtent(0, 0, kAllRows), 2u);
+  EXPECT_EQ(grid_.ColumnBoundaryAtOrBefore(1), 0u);
+  EXPECT_EQ(grid_.ColumnBoundaryAtOrBefore(2), 2u);
+  EXPECT_EQ(grid_.FullRowAtOrAbove(2), 0u);
+  unsigned total = 0, widest = 0;
+  grid_.SpanSummary(&total, &widest);
+  EXPECT_EQ(total, 3u);
+  EXPECT_EQ(widest, 3u);
+  EXPECT_EQ(grid_.TotalWidth(100), 100 + 2 * 4 + (1 + 2 * 3) * 2);
+  EXPECT_EQ(grid_.TotalHeight(50), 50 + 2 * 4 + 2);
+  DimensionInfos widths;
+  grid_.CollectDimensions(ATTR_WIDTH, widths, {});
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_EQ(widths[1].text, u"60");
+  EXPECT_EQ(widths[2].value, 40);
+
+  TableGridModel other;
+  other.Init(&doc_->GetRunFactory(), false);
+  Open("<table><tr><td>x</td></tr><tr><td>y</td></tr></table>");
+  ASSERT_EQ(other.BuildFromTable(FindTag(TAG_TABLE, 0)), 1);
+  Build("<table><tr><td>a</td><td>b</td></tr><tr><td colspan=2>c</td></tr></table>");
+  EXPECT_EQ(grid_.MatchesShape(other, 0, 1), 1);
+  EXPECT_EQ(grid_.MatchesShape(other, 1, 0), 1);  // no third row
+  Build("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  EXPECT_EQ(grid_.MatchesShape(other, 0, 1), 0);
+  EXPECT_EQ(grid_.BuildFromTable(FindTag(TAG_TD, 0)), 0);
+}
+
+TEST_F(TableGridTest, NewCellsAndInheritedAttributes) {
+  RunCases({
+      {"a new first column", "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertColumnWithNewCells(-1); },
+       "<table><tr><td></td><td>a</td></tr><tr><td></td><td>b</td></tr></table>"},
+      {"a new row under a spanning cell", "<table><tr><td colspan=2>a</td></tr></table>",
+       [](TableGridModel& g) { return g.InsertRowWithNewCells(0); },
+       "<table><tr><td colspan=2>a</td></tr><tr><td></td><td></td></tr></table>"},
+      {"values pushed down to the cells", "<table bgcolor=red><tr align=left><td>a</td><td bgcolor=blue>b</td></tr></table>",
+       [](TableGridModel& g) {
+         g.PushDownInherited(false);
+         return 1;
+       },
+       "<table bgcolor=red><tr align=left><td align=\"left\" bgcolor=\"red\">a</td><td bgcolor=blue align=\"left\">b</td>"
+       "</tr></table>"},
+  });
+
+  // The spanning cell is left with no row span of its own, as the rows it
+  // spanned are gone.
+  Build("<table><tr><td colspan=2 rowspan=2>a</td></tr><tr></tr><tr><td>b</td><td>c</td></tr></table>");
+  EXPECT_EQ(grid_.CollapseFullWidthSpans(), 1u);
+  EXPECT_EQ(Body(), "<table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>");
+  EXPECT_EQ(grid_.rows.front()->cells.front()->rowSpan, 0u);
+}
+
 }  // namespace
