@@ -65,25 +65,32 @@ int TableGridModel::InsertRowAbove(unsigned index) {
   const unsigned b = MinRowExtent(index, 0, kAllRows);
   std::unique_ptr<TableGridRow> row = CloneRow(*existing, false);
   if (!row) return 0;
+  // Clones first, so that a failure leaves the cells that would move where
+  // they are.
   std::vector<TableGridCell*> cells;
-  for (auto& cell : existing->cells) cells.push_back(cell.get());
-  for (TableGridCell* cell : cells) {
-    TableGridCell* last = row->cells.empty() ? nullptr : row->cells.back().get();
-    if (cell->rowSpan > b) {
-      std::unique_ptr<TableGridCell> moved = DetachCellNode(cell);
-      moved->cellRun->Detach();
-      SetRowSpan(*moved, moved->rowSpan + 1);
-      InsertCellAfter(row.get(), std::move(moved), last);
-      continue;
-    }
-    std::unique_ptr<TableGridCell> clone;
-    CloneForInsert(*cell, ATTR_ROWSPAN, ATTR_WIDTH, &clone);
-    if (!clone) {
+  std::vector<std::unique_ptr<TableGridCell>> clones;
+  for (auto& cell : existing->cells) {
+    cells.push_back(cell.get());
+    clones.emplace_back();
+    if (cell->rowSpan > b) continue;
+    CloneForInsert(*cell, ATTR_ROWSPAN, ATTR_WIDTH, &clones.back());
+    if (!clones.back()) {
+      for (auto& clone : clones)
+        if (clone) factory->Free(clone->cellRun);
       factory->Free(row->rowRun);
-      Renumber();
       return 0;
     }
-    InsertCellAfter(row.get(), std::move(clone), last);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    TableGridCell* last = row->cells.empty() ? nullptr : row->cells.back().get();
+    if (clones[i]) {
+      InsertCellAfter(row.get(), std::move(clones[i]), last);
+      continue;
+    }
+    std::unique_ptr<TableGridCell> moved = DetachCellNode(cells[i]);
+    moved->cellRun->Detach();
+    SetRowSpan(*moved, moved->rowSpan + 1);
+    InsertCellAfter(row.get(), std::move(moved), last);
   }
   return InsertRow(std::move(row), existing, false, nullptr);
 }
