@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/edit/edit_test_page.h"
 #include "engine/edit/doc_edit_services.h"
+#include "engine/edit/edit_test_page.h"
 #include "engine/edit/table_edit_context.h"
 #include "engine/edit/table_grid_model.h"
 #include "engine/model/names/tag_ids.h"
