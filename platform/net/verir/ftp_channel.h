@@ -17,82 +17,57 @@
 // to tunnel through.
 #pragma once
 
+#include <atomic>
 #include <optional>
 
-#include "platform/net/verir/channel_base.h"
-#include "platform/net/verir/curl_transfer.h"
+#include "platform/net/verir/remote_path_channel.h"
 
 namespace QVVerIR {
 
-struct FtpListLine;
-
-class FtpChannel final : public ChannelBase, private CurlTransferOwner {
+class FtpChannel final : public RemotePathChannel {
  public:
   FtpChannel();
   ~FtpChannel() override;
 
   void connect(const URI& address, NetCallback* callback) override;
-  void disconnect(NetCallback* callback) override;
   void getFile(const URI& address, std::ostream& out, NetCallback* callback) override;
   void putFile(std::istream& in, const URI& address, int flags, NetCallback* callback) override;
-  void exists(const URI& address, bool& found, NetCallback* callback) override;
-  void isFolder(const URI& address, bool& folder, NetCallback* callback) override;
   void getFileSize(const URI& address, int64_t& size, NetCallback* callback) override;
   void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
                     NetCallback* callback) override;
   void rename(const URI& from, const URI& to, NetCallback* callback) override;
-  void copy(const URI& from, const URI& to, NetCallback* callback) override;
-  void changeFolder(const URI& address, NetCallback* callback) override;
-  void makeFolder(const URI& address, NetCallback* callback) override;
   void deleteFile(const URI& address, NetCallback* callback) override;
-  void removeFolder(const URI& address, NetCallback* callback) override;
-  void setPermissions(const URI& address, int mode, NetCallback* callback) override;
-  void listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int flags, NetCallback* callback) override;
   NetOptions getOptions() override;
   std::string getSystemName() override { return "ftp"; }
 
  private:
-  enum class Probe { kMissing, kFile, kFolder };
-  struct FileFacts {
-    int64_t size = -1;
-    int64_t modified = 0;  // 100-ns units since 1601, 0 unknown
-  };
-
-  bool transferAborted() const override { return aborted(); }
-  void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
   // Notes the replies to the commands sent, for the operations to read.
   void transferLine(bool outgoing, std::string_view line) override;
-  void onAbort() override { transfer_.wake(); }
-  void requireConnected() const;
 
-  // The absolute, decoded path of an address and its form on the wire.
-  std::string remotePath(const URI& address) const;
+  // A path's form on the wire.
   std::string wirePath(const std::string& path) const;
-  std::string urlFor(const std::string& path, bool folder) const;
-
-  // One request on the connection: options common to all, then perform.
-  void prepare(const std::string& url);
-  CURLcode perform();
-  [[noreturn]] void fail(CURLcode result, const std::string& path);
+  std::string urlFor(const std::string& path, bool folder) const override;
+  void prepare(const std::string& url) override;
+  [[noreturn]] void fail(CURLcode result, const std::string& path) override;
+  std::optional<int> protocolCode(CURLcode result) const override;
   int codeOfReply(int reply) const;
 
   // Runs commands in order; the first negative reply stops them. Answers
   // the final reply's code.
   int commands(const std::vector<std::string>& lines);
   void commandsOrFail(const std::vector<std::string>& lines, const std::string& path);
+  bool runCommand(Command command, const std::string& path) override;
+  Refusal lastRefusal() const override;
+  void changePermissions(const std::string& path, const std::string& octalMode) override;
+  void uploadFailed(CURLcode result, const std::string& path) override;
 
-  std::optional<FileFacts> fileFacts(const std::string& path, bool withTime);
-  bool folderExists(const std::string& path);
-  Probe probe(const std::string& path);
-  void listPath(const std::string& path, std::vector<NetDirEntry>& entries);
+  std::optional<FileFacts> fileFacts(const std::string& path, bool withTime) override;
+  bool folderExists(const std::string& path) override;
+  Probe probe(const std::string& path) override;
+  void listPath(const std::string& path, std::vector<NetDirEntry>& entries) override;
   int64_t listedTime(const FtpListLine& line) const;
   void measureServerTimeDiff(const std::string& folder, const std::vector<FtpListLine>& lines);
-  void upload(std::istream& in, const std::string& path);
-  void download(const std::string& path, std::ostream& out);
 
-  CurlTransfer transfer_;
-  URI server_;
-  bool connected_ = false;
   std::string charset_;
 
   // Per request, on the channel's thread.

@@ -1,12 +1,6 @@
 #include "platform/net/verir/sftp_channel.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <istream>
-#include <ostream>
-#include <sstream>
 
 #include "platform/net/verir/ftp_listing.h"
 #include "platform/net/verir/ssh_known_hosts.h"
@@ -14,15 +8,6 @@
 
 namespace QVVerIR {
 namespace {
-
-constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
-
-int64_t FileTimeOfUnix(int64_t seconds) { return (seconds + kSecondsFrom1601To1970) * 10000000LL; }
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-}
 
 // A path as one argument of an SFTP command.
 std::string Quoted(const std::string& path) {
@@ -34,36 +19,23 @@ std::string Quoted(const std::string& path) {
   return quoted + '"';
 }
 
-int PortOf(const URI& address) { return address.GetPort() ? address.GetPort() : 22; }
-
 }  // namespace
 
-SftpChannel::SftpChannel() : transfer_(*this) {}
+SftpChannel::SftpChannel() : RemotePathChannel("sftp", 22) {}
 
 SftpChannel::~SftpChannel() { stopWorker(); }
 
-void SftpChannel::requireConnected() const {
-  if (!connected_) throw VerIRException(kNetChannelClosed, "not connected");
-}
+std::string SftpChannel::hostPort() const { return server_.GetHost() + ":" + std::to_string(portOf(server_)); }
 
-std::string SftpChannel::hostPort() const { return server_.GetHost() + ":" + std::to_string(PortOf(server_)); }
-
-std::string SftpChannel::remotePath(const URI& address) const {
-  if (!address.IsRelative() &&
-      (!address.IsOfType("sftp") || address.GetHost() != server_.GetHost() || PortOf(address) != PortOf(server_)))
-    throw VerIRException(kNetBadParameters, "not an address on this channel's server", address.ToString());
-  std::string path = resolve(address).GetPath();
-  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
+void SftpChannel::checkPath(const std::string& path) const {
   if (path.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
     throw VerIRException(kNetBadPathname, "a path cannot hold a line break", path);
   // "/~/" would name the login folder instead.
   if (path.starts_with("/~")) throw VerIRException(kNetBadPathname, "a path cannot start with ~", path);
-  return path;
 }
 
 std::string SftpChannel::urlFor(const std::string& path, bool folder) const {
-  std::string url = "sftp://" + server_.GetHost() + ":" + std::to_string(PortOf(server_)) + URI::Escape(path, "/");
+  std::string url = "sftp://" + server_.GetHost() + ":" + std::to_string(portOf(server_)) + URI::Escape(path, "/");
   if (folder && url.back() != '/') url += '/';
   return url;
 }
@@ -85,13 +57,7 @@ void SftpChannel::prepare(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_SSH_HOSTKEYDATA, this);
   curl_easy_setopt(easy, CURLOPT_NEW_FILE_PERMS, 0644L);
   curl_easy_setopt(easy, CURLOPT_NEW_DIRECTORY_PERMS, 0755L);
-  const long connectTimeout = optionInt("CnTOut", 30);
-  const long silence = optionInt("TimeOut", 60);
-  const long whole = optionInt("OpTOut", 0);
-  if (connectTimeout > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-  transfer_.setIdleLimit(silence);
-  if (whole > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, whole);
-  ApplyProxyInfo(easy, option("ProxyInfo"), true);
+  applyCommonOptions(easy);
 }
 
 int SftpChannel::onHostKey(void* self, int, const char* key, size_t size) {
@@ -117,60 +83,41 @@ void SftpChannel::transferLine(bool outgoing, std::string_view line) {
   reportLine((outgoing ? " > " : " < ") + std::string(line));
 }
 
+std::optional<int> SftpChannel::protocolCode(CURLcode result) const {
+  switch (result) {
+    case CURLE_REMOTE_ACCESS_DENIED: return kNetAccessDenied;
+    case CURLE_REMOTE_FILE_EXISTS: return kNetResourceExists;
+    default: return std::nullopt;
+  }
+}
+
 void SftpChannel::fail(CURLcode result, const std::string& path) {
   if (!hostKeyProblem_.empty()) throw VerIRException(kNetLoginFailed, hostKeyProblem_, hostKeyHash_);
-  int code;
-  switch (result) {
-    case CURLE_ABORTED_BY_CALLBACK: code = kNetCancelled; break;
-    case CURLE_OPERATION_TIMEDOUT: code = kNetTimedOut; break;
-    case CURLE_LOGIN_DENIED: code = kNetLoginFailed; break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: code = kNetUnknownHost; break;
-    case CURLE_COULDNT_CONNECT: code = kNetConnectFailed; break;
-    case CURLE_REMOTE_FILE_NOT_FOUND: code = kNetResourceDoesntExist; break;
-    case CURLE_REMOTE_ACCESS_DENIED: code = kNetAccessDenied; break;
-    case CURLE_REMOTE_DISK_FULL: code = kNetOutOfDisk; break;
-    case CURLE_REMOTE_FILE_EXISTS: code = kNetResourceExists; break;
-    case CURLE_OUT_OF_MEMORY: code = kNetOutOfMemory; break;
-    case CURLE_URL_MALFORMAT: code = kNetBadPathname; break;
-    case CURLE_WRITE_ERROR:
-    case CURLE_READ_ERROR: code = kNetLocalIoError; break;
-    case CURLE_UNSUPPORTED_PROTOCOL: code = kNetUnknownProtocol; break;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING: code = kNetChannelClosed; break;
-    case CURLE_PARTIAL_FILE: code = kNetRemoteIoError; break;
-    default: code = kNetProtocolError; break;
-  }
-  if (aborted()) code = kNetCancelled;
   const std::string said = transfer_.errorText();
-  throw VerIRException(code, said.empty() ? curl_easy_strerror(result) : said, path);
+  throw VerIRException(codeOf(result), said.empty() ? curl_easy_strerror(result) : said, path);
 }
 
 bool SftpChannel::commands(const std::vector<std::string>& lines) {
-  prepare(urlFor("/", true));
-  curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
-  curl_slist* list = nullptr;
-  for (const std::string& line : lines) list = curl_slist_append(list, line.c_str());
-  curl_easy_setopt(transfer_.handle(), CURLOPT_QUOTE, list);
-  CURLcode result;
-  try {
-    result = transfer_.perform();
-  } catch (...) {
-    curl_slist_free_all(list);
-    throw;
-  }
-  curl_slist_free_all(list);
+  const CURLcode result = sendCommands(lines);
   if (result == CURLE_QUOTE_ERROR) return false;
   if (result != CURLE_OK) fail(result, "");
   return true;
 }
 
+bool SftpChannel::runCommand(Command command, const std::string& path) {
+  return commands({(command == Command::kMakeFolder ? "mkdir " : "rmdir ") + Quoted(path)});
+}
+
+SftpChannel::Refusal SftpChannel::lastRefusal() const { return {kNetAccessDenied, transfer_.errorText()}; }
+
+void SftpChannel::changePermissions(const std::string& path, const std::string& octalMode) {
+  if (commands({"chmod " + octalMode + " " + Quoted(path)})) return;
+  if (probe(path) == Probe::kMissing) throw VerIRException(kNetResourceDoesntExist, "no such item", path);
+  throw VerIRException(kNetAccessDenied, "cannot change the permissions", transfer_.errorText());
+}
+
 std::optional<SftpChannel::FileFacts> SftpChannel::fileFacts(const std::string& path, bool withTime) {
-  prepare(urlFor(path, false));
-  curl_easy_setopt(transfer_.handle(), CURLOPT_NOBODY, 1L);
-  if (withTime) curl_easy_setopt(transfer_.handle(), CURLOPT_FILETIME, 1L);
-  const CURLcode result = transfer_.perform();
+  const CURLcode result = askFacts(path, withTime);
   if (result == CURLE_REMOTE_FILE_NOT_FOUND) return std::nullopt;
   if (result != CURLE_OK) {
     // Some servers refuse to open a folder as a file.
@@ -181,16 +128,7 @@ std::optional<SftpChannel::FileFacts> SftpChannel::fileFacts(const std::string& 
     }
     fail(result, path);
   }
-  FileFacts facts;
-  curl_off_t size = -1;
-  curl_easy_getinfo(transfer_.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-  facts.size = size;
-  if (withTime) {
-    curl_off_t seconds = -1;
-    curl_easy_getinfo(transfer_.handle(), CURLINFO_FILETIME_T, &seconds);
-    if (seconds >= 0) facts.modified = FileTimeOfUnix(seconds);
-  }
-  return facts;
+  return answeredFacts(withTime);
 }
 
 bool SftpChannel::folderExists(const std::string& path) {
@@ -229,38 +167,8 @@ void SftpChannel::connect(const URI& address, NetCallback* callback) {
     }
     char* entry = nullptr;
     curl_easy_getinfo(transfer_.handle(), CURLINFO_FTP_ENTRY_PATH, &entry);
-    std::string folder = address.GetPath().size() > 1 ? address.GetPath() : std::string(entry ? entry : "/");
-    if (folder.empty() || folder.front() != '/') folder.insert(folder.begin(), '/');
-    connected_ = true;
-    if (!folderExists(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) {
-      connected_ = false;
-      throw VerIRException(kNetResourceDoesntExist, "no such folder on the server", folder);
-    }
-    if (folder.back() != '/') folder += '/';
-    URI root("sftp://" + address.GetAuthority() + "/");
-    URI working = root;
-    working.SetPath(folder);
-    setRootAddress(root);
-    setWorkingFolder(working);
+    enterStartFolder(address, entry ? entry : "/");
   });
-}
-
-void SftpChannel::disconnect(NetCallback* callback) {
-  run("disconnect", getWorkingFolder(), callback, [this] {
-    connected_ = false;
-    transfer_.reconnect();
-  });
-}
-
-void SftpChannel::download(const std::string& path, std::ostream& out) {
-  prepare(urlFor(path, false));
-  transfer_.setSink(&out);
-  setProgress(0, 0, true);
-  const CURLcode result = transfer_.perform();
-  if (result != CURLE_OK) fail(result, path);
-  curl_off_t done = 0;
-  curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_DOWNLOAD_T, &done);
-  setProgress(done, done, true);
 }
 
 void SftpChannel::getFile(const URI& address, std::ostream& out, NetCallback* callback) {
@@ -278,37 +186,20 @@ void SftpChannel::getFile(const URI& address, std::ostream& out, NetCallback* ca
   });
 }
 
-void SftpChannel::upload(std::istream& in, const std::string& path) {
-  prepare(urlFor(path, false));
-  curl_easy_setopt(transfer_.handle(), CURLOPT_UPLOAD, 1L);
-  transfer_.setSource(&in);
-  setProgress(0, std::max<int64_t>(transfer_.sourceSize(), 0), true);
-  CURLcode result;
+void SftpChannel::uploadFailed(CURLcode result, const std::string& path) {
+  curl_off_t sent = 0;
+  curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
+  // A cut-off upload would pass for the whole file: take it away. When
+  // nothing was sent the server refused the file and it is as it was.
+  if (sent <= 0 || aborted()) return;
+  const std::string said = transfer_.errorText();
   try {
-    result = transfer_.perform();
+    commands({"rm " + Quoted(path)});
   } catch (const VerIRException&) {
-    result = CURLE_ABORTED_BY_CALLBACK;
   }
-  if (result != CURLE_OK) {
-    curl_off_t sent = 0;
-    curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &sent);
-    // A cut-off upload would pass for the whole file: take it away. When
-    // nothing was sent the server refused the file and it is as it was.
-    if (sent > 0 && !aborted()) {
-      const std::string said = transfer_.errorText();
-      try {
-        commands({"rm " + Quoted(path)});
-      } catch (const VerIRException&) {
-      }
-      throw VerIRException(result == CURLE_READ_ERROR || result == CURLE_ABORTED_BY_CALLBACK ? kNetLocalIoError
-                                                                                               : kNetRemoteIoError,
-                           said.empty() ? curl_easy_strerror(result) : said, path);
-    }
-    fail(result, path);
-  }
-  curl_off_t done = 0;
-  curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_UPLOAD_T, &done);
-  setProgress(done, done, true);
+  throw VerIRException(result == CURLE_READ_ERROR || result == CURLE_ABORTED_BY_CALLBACK ? kNetLocalIoError
+                                                                                           : kNetRemoteIoError,
+                       said.empty() ? curl_easy_strerror(result) : said, path);
 }
 
 void SftpChannel::putFile(std::istream& in, const URI& address, int flags, NetCallback* callback) {
@@ -324,23 +215,6 @@ void SftpChannel::putFile(std::istream& in, const URI& address, int flags, NetCa
         throw VerIRException(kNetNotFile, "a folder, not a file", path);
       throw;
     }
-  });
-}
-
-void SftpChannel::exists(const URI& address, bool& found, NetCallback* callback) {
-  run("exists", address, callback, [this, address, &found] {
-    requireConnected();
-    found = probe(remotePath(address)) != Probe::kMissing;
-  });
-}
-
-void SftpChannel::isFolder(const URI& address, bool& folder, NetCallback* callback) {
-  run("isfolder", address, callback, [this, address, &folder] {
-    requireConnected();
-    const std::string path = remotePath(address);
-    const Probe kind = probe(path);
-    if (kind == Probe::kMissing) throw VerIRException(kNetResourceDoesntExist, "no such item", path);
-    folder = kind == Probe::kFolder;
   });
 }
 
@@ -384,62 +258,6 @@ void SftpChannel::rename(const URI& from, const URI& to, NetCallback* callback) 
   });
 }
 
-void SftpChannel::copy(const URI& from, const URI& to, NetCallback* callback) {
-  run("copy", from, callback, [this, from, to] {
-    requireConnected();
-    const std::string source = remotePath(from);
-    const std::string target = remotePath(to);
-    const Probe kind = probe(source);
-    if (kind == Probe::kMissing) throw VerIRException(kNetResourceDoesntExist, "no such item", source);
-    if (kind == Probe::kFolder) throw VerIRException(kNetNotFile, "SFTP copies files only", source);
-    if (probe(target) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the target exists", target);
-    // SFTP has no copy: the file passes through a local scratch file.
-    std::FILE* scratch = std::tmpfile();
-    if (!scratch) throw VerIRException(kNetLocalIoError, "cannot make a scratch file");
-    const std::string scratchPath = "/proc/self/fd/" + std::to_string(fileno(scratch));
-    try {
-      {
-        std::ofstream out(scratchPath, std::ios::binary);
-        download(source, out);
-        out.flush();
-        if (!out) throw VerIRException(kNetLocalIoError, "cannot write the scratch file");
-      }
-      std::ifstream in(scratchPath, std::ios::binary);
-      upload(in, target);
-    } catch (...) {
-      std::fclose(scratch);
-      throw;
-    }
-    std::fclose(scratch);
-  });
-}
-
-void SftpChannel::changeFolder(const URI& address, NetCallback* callback) {
-  run("cd", address, callback, [this, address] {
-    requireConnected();
-    const std::string path = remotePath(address);
-    if (!folderExists(path)) {
-      if (fileFacts(path, false)) throw VerIRException(kNetNotDirectory, "a file, not a folder", path);
-      throw VerIRException(kNetResourceDoesntExist, "no such folder", path);
-    }
-    URI folder = resolve(address);
-    folder.SetPath(path == "/" ? path : path + "/");
-    setWorkingFolder(folder);
-  });
-}
-
-void SftpChannel::makeFolder(const URI& address, NetCallback* callback) {
-  run("mkdir", address, callback, [this, address] {
-    requireConnected();
-    const std::string path = remotePath(address);
-    if (commands({"mkdir " + Quoted(path)})) return;
-    const std::string said = transfer_.errorText();
-    if (probe(path) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the item exists", path);
-    if (!folderExists(ParentOf(path))) throw VerIRException(kNetResourceDoesntExist, "no such folder", ParentOf(path));
-    throw VerIRException(kNetAccessDenied, "cannot make the folder", said);
-  });
-}
-
 void SftpChannel::deleteFile(const URI& address, NetCallback* callback) {
   run("delete", address, callback, [this, address] {
     requireConnected();
@@ -453,43 +271,9 @@ void SftpChannel::deleteFile(const URI& address, NetCallback* callback) {
   });
 }
 
-void SftpChannel::removeFolder(const URI& address, NetCallback* callback) {
-  run("rmdir", address, callback, [this, address] {
-    requireConnected();
-    const std::string path = remotePath(address);
-    if (commands({"rmdir " + Quoted(path)})) return;
-    const std::string said = transfer_.errorText();
-    switch (probe(path)) {
-      case Probe::kMissing: throw VerIRException(kNetResourceDoesntExist, "no such folder", path);
-      case Probe::kFile: throw VerIRException(kNetNotDirectory, "a file, not a folder", path);
-      case Probe::kFolder: {
-        std::vector<NetDirEntry> entries;
-        listPath(path, entries);
-        if (!entries.empty()) throw VerIRException(kNetNotEmpty, "the folder is not empty", path);
-        throw VerIRException(kNetAccessDenied, "cannot remove", said);
-      }
-    }
-  });
-}
-
-void SftpChannel::setPermissions(const URI& address, int mode, NetCallback* callback) {
-  run("chmod", address, callback, [this, address, mode] {
-    requireConnected();
-    if (mode < 0 || mode > 07777) throw VerIRException(kNetBadParameters, "bad mode", std::to_string(mode));
-    const std::string path = remotePath(address);
-    char octal[8];
-    std::snprintf(octal, sizeof octal, "%o", static_cast<unsigned>(mode));
-    if (commands({std::string("chmod ") + octal + " " + Quoted(path)})) return;
-    if (probe(path) == Probe::kMissing) throw VerIRException(kNetResourceDoesntExist, "no such item", path);
-    throw VerIRException(kNetAccessDenied, "cannot change the permissions", transfer_.errorText());
-  });
-}
-
 void SftpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& entries) {
   std::string text;
-  prepare(urlFor(path, true));
-  transfer_.setTextSink(&text);
-  const CURLcode result = transfer_.perform();
+  const CURLcode result = fetchListing(path, text);
   if (result != CURLE_OK) {
     if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_SSH) {
       if (fileFacts(path, false)) throw VerIRException(kNetNotDirectory, "a file, not a folder", path);
@@ -497,20 +281,15 @@ void SftpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& en
     }
     fail(result, path);
   }
-  const std::time_t nowSeconds = std::time(nullptr);
-  std::tm now{};
-  gmtime_r(&nowSeconds, &now);
   std::vector<NetDirEntry> found;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) {
-    std::optional<FtpListLine> parsed = ParseFtpListLine(line, now);
-    if (!parsed || parsed->name == "." || parsed->name == "..") continue;
+  for (FtpListLine& parsed : ParseListing(text)) {
+    if (parsed.name == "." || parsed.name == "..") continue;
     NetDirEntry entry;
-    entry.name = std::move(parsed->name);
-    entry.kind = parsed->kind;
-    entry.size = parsed->size;
-    if (parsed->hasTime) {
-      std::tm time = parsed->time;
+    entry.name = std::move(parsed.name);
+    entry.kind = parsed.kind;
+    entry.size = parsed.size;
+    if (parsed.hasTime) {
+      std::tm time = parsed.time;
       entry.modified = FileTimeOfUnix(timegm(&time));
     }
     if (entry.kind == kNetItemLink)
@@ -518,14 +297,6 @@ void SftpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& en
     found.push_back(std::move(entry));
   }
   entries = std::move(found);
-}
-
-void SftpChannel::listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int /*flags*/,
-                             NetCallback* callback) {
-  run("list", folder, callback, [this, folder, &entries] {
-    requireConnected();
-    listPath(remotePath(folder), entries);
-  });
 }
 
 }  // namespace QVVerIR

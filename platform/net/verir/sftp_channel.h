@@ -16,68 +16,48 @@
 
 #include <optional>
 
-#include "platform/net/verir/channel_base.h"
-#include "platform/net/verir/curl_transfer.h"
+#include "platform/net/verir/remote_path_channel.h"
 
 namespace QVVerIR {
 
-class SftpChannel final : public ChannelBase, private CurlTransferOwner {
+class SftpChannel final : public RemotePathChannel {
  public:
   SftpChannel();
   ~SftpChannel() override;
 
   void connect(const URI& address, NetCallback* callback) override;
-  void disconnect(NetCallback* callback) override;
   void getFile(const URI& address, std::ostream& out, NetCallback* callback) override;
   void putFile(std::istream& in, const URI& address, int flags, NetCallback* callback) override;
-  void exists(const URI& address, bool& found, NetCallback* callback) override;
-  void isFolder(const URI& address, bool& folder, NetCallback* callback) override;
   void getFileSize(const URI& address, int64_t& size, NetCallback* callback) override;
   void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
                     NetCallback* callback) override;
   void rename(const URI& from, const URI& to, NetCallback* callback) override;
-  void copy(const URI& from, const URI& to, NetCallback* callback) override;
-  void changeFolder(const URI& address, NetCallback* callback) override;
-  void makeFolder(const URI& address, NetCallback* callback) override;
   void deleteFile(const URI& address, NetCallback* callback) override;
-  void removeFolder(const URI& address, NetCallback* callback) override;
-  void setPermissions(const URI& address, int mode, NetCallback* callback) override;
-  void listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int flags, NetCallback* callback) override;
   std::string getSystemName() override { return "sftp"; }
 
  private:
-  enum class Probe { kMissing, kFile, kFolder };
-  struct FileFacts {
-    int64_t size = -1;
-    int64_t modified = 0;
-    bool folder = false;  // known to be a folder (not every folder says so)
-  };
-
-  bool transferAborted() const override { return aborted(); }
-  void transferProgress(int64_t done, int64_t total) override { setProgress(done, total); }
   void transferLine(bool outgoing, std::string_view line) override;
-  void onAbort() override { transfer_.wake(); }
 
-  void requireConnected() const;
-  std::string remotePath(const URI& address) const;
-  std::string urlFor(const std::string& path, bool folder) const;
+  void checkPath(const std::string& path) const override;
+  std::string urlFor(const std::string& path, bool folder) const override;
   std::string hostPort() const;
-  void prepare(const std::string& url);
-  [[noreturn]] void fail(CURLcode result, const std::string& path);
+  void prepare(const std::string& url) override;
+  [[noreturn]] void fail(CURLcode result, const std::string& path) override;
+  std::optional<int> protocolCode(CURLcode result) const override;
   static int onHostKey(void* self, int type, const char* key, size_t size);
 
   // Runs SFTP commands ("mkdir", "rm", ...) in order; false when one failed.
   bool commands(const std::vector<std::string>& lines);
-  std::optional<FileFacts> fileFacts(const std::string& path, bool withTime);
-  bool folderExists(const std::string& path);
-  Probe probe(const std::string& path);
-  void listPath(const std::string& path, std::vector<NetDirEntry>& entries);
-  void upload(std::istream& in, const std::string& path);
-  void download(const std::string& path, std::ostream& out);
+  bool runCommand(Command command, const std::string& path) override;
+  Refusal lastRefusal() const override;
+  void changePermissions(const std::string& path, const std::string& octalMode) override;
+  void uploadFailed(CURLcode result, const std::string& path) override;
 
-  CurlTransfer transfer_;
-  URI server_;
-  bool connected_ = false;
+  std::optional<FileFacts> fileFacts(const std::string& path, bool withTime) override;
+  bool folderExists(const std::string& path) override;
+  Probe probe(const std::string& path) override;
+  void listPath(const std::string& path, std::vector<NetDirEntry>& entries) override;
+
   // The host key check of the running connection attempt.
   std::string hostKeyProblem_;
   std::string hostKeyHash_;
