@@ -7,15 +7,12 @@
 // gets an empty element, or moves into one that ends or starts right there.
 #pragma once
 
-#include <memory>
-
-#include "engine/document/make_element_at_pos.h"
-#include "engine/edit/edit_context.h"
+#include "engine/edit/char_wrap_context.h"
 #include "engine/markup/invalid_char_context.h"
 
 struct AttrList;
 
-class ApplyCharContext : public DocEditContext {
+class ApplyCharContext : public CharWrapContext {
  public:
   // attributes (may be null) go on every wrapper made. With noWiden set
   // (nested use by the nesting repair) the affected range is not widened,
@@ -23,33 +20,22 @@ class ApplyCharContext : public DocEditContext {
   ApplyCharContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                    CorvelRunManager* runManager, const RunRange& range, int tagId, const AttrList* attributes,
                    const RunRange& selection, bool noWiden);
-  ~ApplyCharContext() override;
 
   HRESULT Apply() override;
   bool ShouldRestartAt(Run* run, int leaving) override;
   bool ShouldResumeAt(Run* run, int leaving) override;
   bool CanPlace(Run* run) override;
   int OnRestart(Run* run, int leaving) override;
-  int OnRefused(Run* run, int leaving) override;
   int EnterContainer(Run* run) override;
   int LeaveContainer(Run* run) override;
 
-  bool IsCaretMode() const { return caretMode_; }
-
  private:
-  Run* MakeWrapper();
+  Run* MakeWrapper() override;
+  bool CaretJoins(const Run* run) const override;
   bool IsOwnTag(const Run* run) const;
-  void PrepareCaret();
 
-  Run* pendingWrapper_ = nullptr;
-  Run* currentWrapper_ = nullptr;
-  int tagId_;
   const AttrList* wrapperAttributes_;
   bool noWiden_;
   bool repairNesting_ = false;
-  bool caretMode_ = false;
-  bool failed_ = false;
-  Run* cachedContainer_ = nullptr;
-  std::unique_ptr<MakeElementAtPos> caretInserter_;
   InvalidCharContext invalidChars_;
 };

@@ -1,9 +1,7 @@
 #include "engine/edit/apply_font_context.h"
 
-#include "engine/edit/character_merge_pass.h"
 #include "engine/edit/character_ranges.h"
 #include "engine/edit/remove_char_context.h"
-#include "engine/markup/tag_nesting_state.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -14,18 +12,9 @@
 
 namespace {
 
-bool IsBlankOnlyText(const Run* run) {
-  if (!run->IsText()) return false;
-  const char16_t* chars = nullptr;
-  const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
-  for (int i = 0; i < length; ++i)
-    if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\n' && chars[i] != u'\r') return false;
-  return true;
-}
-
 bool HoldsMoreThanBlank(const Run* run) {
   for (const Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
-    if (!IsBlankOnlyText(child)) return true;
+    if (!IsBlankOnlyTextRun(child)) return true;
   return false;
 }
 
@@ -42,19 +31,12 @@ Run* NextInDocument(Run* run) {
 bool EqualsNoCase(const char16_t* a, const CString& b) { return a && CString(a).CompareNoCase(b) == 0; }
 bool EqualsNoCase(const char16_t* a, const char16_t* b) { return a && b && EqualsNoCase(a, CString(b)); }
 
-int ContainersBelow(const RunPos& pos, const Run* top) {
-  int depth = 0;
-  for (const Run* up = pos.GetContainer(); up && up != top; up = up->parent) ++depth;
-  return depth;
-}
-
 }  // namespace
 
 ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                    CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId,
                                    const CString& value, const RunRange& selection, bool noWiden)
-    : DocEditContext(rules, encoder, factory, runManager, range),
-      tagId_(tagId),
+    : CharWrapContext(rules, encoder, factory, runManager, range, tagId),
       attrId_(attrId),
       value_(value),
       noWiden_(noWiden) {
@@ -90,10 +72,6 @@ ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncode
   endBlock_ = workingRange_.end.FindEnclosingTagInSet(rules_.BlockTags(), false);
   if (selection.Differs(range) && selection.start.run) resultRange_ = selection;
   ready_ = 1;
-}
-
-ApplyFontContext::~ApplyFontContext() {
-  if (pendingWrapper_) factory_.Free(pendingWrapper_);
 }
 
 void ApplyFontContext::NarrowToWholeElement() {
@@ -135,40 +113,12 @@ void ApplyFontContext::FindCurrentWrapper() {
   }
 }
 
-bool ApplyFontContext::HasOnlyThisProperty(const Run* run) const {
+bool ApplyFontContext::CaretJoins(const Run* run) const {
   return IsElementOfTag(run, tagId_, true) && EqualsNoCase(run->GetAttribute(attrId_, nullptr, false), value_) &&
          CountFontAttributes(run) == 1;
 }
 
-void ApplyFontContext::PrepareCaret() {
-  caretMode_ = true;
-  RunPos start = workingRange_.start;
-  start.Normalize();
-  RunPos end = workingRange_.end;
-  end.NormalizeForward();
-  if (start.offset == kOffsetAfter && HasOnlyThisProperty(start.run)) {
-    const RunPos inside{start.run, kOffsetInsideEnd};
-    resultRange_ = RunRange(inside, inside, 1);
-    ready_ = 1;
-    return;
-  }
-  if (end.offset == kOffsetBefore && HasOnlyThisProperty(end.run)) {
-    const RunPos inside{end.run, kOffsetInsideStart};
-    resultRange_ = RunRange(inside, inside, 1);
-    ready_ = 1;
-    return;
-  }
-  resultRange_ = RunRange(workingRange_.start, workingRange_.start, 1);
-  pendingWrapper_ = MakeFontWrapper();
-  if (!pendingWrapper_) return;
-  caretInserter_ = std::make_unique<MakeElementAtPos>();
-  caretInserter_->Prepare(&factory_, &scratch_, resultRange_, pendingWrapper_, FALSE, false, encoder_.GetCodePage());
-  if (!caretInserter_->IsReady()) return;
-  affectedRange_ = caretInserter_->AffectedRange();
-  ready_ = 1;
-}
-
-Run* ApplyFontContext::MakeFontWrapper() {
+Run* ApplyFontContext::MakeWrapper() {
   Run* wrapper = factory_.CreateElement(tagId_, nullptr, nullptr);
   if (wrapper) SetValueOn(wrapper);
   return wrapper;
@@ -198,23 +148,10 @@ bool ApplyFontContext::SameAsWrapper(const Run* run) const {
 
 HRESULT ApplyFontContext::Apply() {
   if (!ready_) return E_FAIL;
-  if (caretMode_) {
-    if (!caretInserter_) return S_OK;
-    if (!caretInserter_->Perform()) return E_FAIL;
-    pendingWrapper_ = nullptr;
-    const RunPos at = caretInserter_->Position();
-    resultRange_ = RunRange(at, at, 1);
-    return S_OK;
-  }
+  if (caretMode_) return ApplyCaret();
   RunRange cell = workingRange_;
   const bool keepEmptyWrapper = IsEmptyCellContent(rules_, cell);
-  WalkRange();
-  if (failed_ || scanState_ == SCAN_STOPPED) return E_FAIL;
-  if (!keepEmptyWrapper) {
-    CharacterMergePass pass(rules_, factory_, false);
-    pass.Run(affectedRange_, resultRange_);
-  }
-  return S_OK;
+  return WalkAndMerge(!keepEmptyWrapper);
 }
 
 Run* ApplyFontContext::LockedEndInBoundary(Run* marker) const {
@@ -249,23 +186,8 @@ bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
   if (run->kind == RUN_ELEMENT && TagHasLibraryText(run->tag, false) && HoldsMoreThanBlank(run)) return false;
   if (IsCarrier(run)) return true;
   if (run == endBlock_) return false;
-  if (!pendingWrapper_) pendingWrapper_ = MakeFontWrapper();
-  if (!pendingWrapper_) {
-    failed_ = true;
-    return false;
-  }
-  Run* container = run->GetParent();
-  if (container != cachedContainer_) {
-    cachedContainer_ = container;
-    if (container) scratch_.Reset(RunPos{container, kOffsetInsideStart}, htmlTag_);
-  }
-  if (!scratch_.CanContain(tagId_)) return false;
-  scratch_.EnterElement(pendingWrapper_);
-  const bool fits = scratch_.CanContain(NestingTagOf(rules_, run));
-  scratch_.LeaveElement(pendingWrapper_);
-  if (!fits) return false;
-  if (IsBlankOnlyText(run) && heuristicVersion_ != 2 && !IsTagged(run->GetNextSibling(), TAG_QV_ENDLOCK)) return false;
-  return true;
+  if (CheckWrapperFits(run) != WrapperFit::kFits) return false;
+  return !IsBlankOnlyTextRun(run) || heuristicVersion_ == 2 || IsTagged(run->GetNextSibling(), TAG_QV_ENDLOCK);
 }
 
 bool ApplyFontContext::ShouldResumeAt(Run* run, int) { return IsCarrier(run); }
@@ -290,24 +212,9 @@ int ApplyFontContext::OnRestart(Run* run, int) {
     }
     SetValueOn(currentWrapper_);
   } else if (!currentWrapper_) {
-    currentWrapper_ = MakeFontWrapper();
+    currentWrapper_ = MakeWrapper();
   }
-  if (!currentWrapper_) {
-    failed_ = true;
-    return 0;
-  }
-  if (InsertRun(currentWrapper_) < 0) {
-    factory_.Free(currentWrapper_);
-    currentWrapper_ = nullptr;
-    failed_ = true;
-    return 0;
-  }
-  return 1;
-}
-
-int ApplyFontContext::OnRefused(Run*, int) {
-  currentWrapper_ = nullptr;
-  return 1;
+  return InsertCurrentWrapper();
 }
 
 int ApplyFontContext::OnResumeAfter(Run*, int) {
@@ -320,10 +227,7 @@ int ApplyFontContext::OnResumeAfter(Run*, int) {
 int ApplyFontContext::EnterContainer(Run* run) {
   if (!IsCarrier(run)) return DocEditContext::EnterContainer(run);
   if (SameAsWrapper(run)) {
-    entered_.emplace_back(run, false);
-    ++walkDepth_;
-    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-      if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+    EnterCarrier(run, false, entered_);
     return 1;
   }
   Run* copy = nullptr;
@@ -339,28 +243,12 @@ int ApplyFontContext::EnterContainer(Run* run) {
       if (EqualsNoCase(own, currentWrapper_->GetAttribute(attr, nullptr, false))) copy->RemoveAttribute(attr);
     }
   }
-  entered_.emplace_back(run, true);
-  ++walkDepth_;
-  ++copyDepth_;
+  EnterCarrier(run, true, entered_);
   return 1;
 }
 
 int ApplyFontContext::LeaveContainer(Run* run) {
-  auto slot = entered_.end();
-  for (auto it = entered_.begin(); it != entered_.end(); ++it)
-    if (it->first == run) slot = it;
-  if (slot == entered_.end()) return DocEditContext::LeaveContainer(run);
-  const bool copied = slot->second;
-  entered_.erase(slot);
-  if (copied) {
-    CloseContainer(run);
-    if (walkDepth_ == 0) scanState_ = SCAN_REFUSED;
-  } else {
-    --walkDepth_;
-    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-      if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
-    if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
-  }
+  if (!LeaveCarrier(run, entered_)) return DocEditContext::LeaveContainer(run);
   DeleteIfEmpty(run);
   return 1;
 }

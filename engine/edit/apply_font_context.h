@@ -7,57 +7,41 @@
 // locked region that reaches into a table is left alone.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "engine/document/make_element_at_pos.h"
-#include "engine/edit/edit_context.h"
+#include "engine/edit/char_wrap_context.h"
 #include "platform/base/cstring.h"
 
-class ApplyFontContext : public DocEditContext {
+class ApplyFontContext : public CharWrapContext {
  public:
   // An empty value clears the property on the elements the walk reuses.
   ApplyFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                    CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId, const CString& value,
                    const RunRange& selection, bool noWiden);
-  ~ApplyFontContext() override;
 
   HRESULT Apply() override;
   bool ShouldRestartAt(Run* run, int leaving) override;
   bool ShouldResumeAt(Run* run, int leaving) override;
   bool CanPlace(Run* run) override;
   int OnRestart(Run* run, int leaving) override;
-  int OnRefused(Run* run, int leaving) override;
   int OnResumeAfter(Run* run, int leaving) override;
   int EnterContainer(Run* run) override;
   int LeaveContainer(Run* run) override;
 
-  bool IsCaretMode() const { return caretMode_; }
-
  private:
   bool IsCarrier(const Run* run) const;
   bool SameAsWrapper(const Run* run) const;
-  Run* MakeFontWrapper();
+  Run* MakeWrapper() override;
+  bool CaretJoins(const Run* run) const override;
   void SetValueOn(Run* run) const;
   void NarrowToWholeElement();
   void FindCurrentWrapper();
-  void PrepareCaret();
   bool SkipsLockedContent(Run* run);
   Run* LockedEndInBoundary(Run* marker) const;
-  bool HasOnlyThisProperty(const Run* run) const;
 
-  int tagId_;
   int attrId_;
   CString value_;
   bool noWiden_;
-  bool caretMode_ = false;
-  bool failed_ = false;
-  Run* pendingWrapper_ = nullptr;
-  Run* currentWrapper_ = nullptr;
   Run* endBlock_ = nullptr;
   Run* lockSkipUntil_ = nullptr;
-  Run* cachedContainer_ = nullptr;
-  std::unique_ptr<MakeElementAtPos> caretInserter_;
   // The carriers entered, and whether each was copied (else dissolved).
-  std::vector<std::pair<Run*, bool>> entered_;
+  EnteredCarriers entered_;
 };

@@ -7,15 +7,6 @@
 
 namespace {
 
-bool IsBlankOnlyTextRun(const Run* run) {
-  if (!run || !run->IsText()) return false;
-  const char16_t* chars = nullptr;
-  const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
-  for (int i = 0; i < length; ++i)
-    if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\n' && chars[i] != u'\r') return false;
-  return true;
-}
-
 bool IsInlineElement(const HTMLTagRules& rules, const Run* run) {
   return run && run->kind == RUN_ELEMENT && rules.IsInlineTag(run->tag);
 }
@@ -29,6 +20,21 @@ Run* ElementWhoseInsideIs(const RunPos& start, const RunPos& end) {
 }
 
 }  // namespace
+
+bool IsBlankOnlyTextRun(const Run* run) {
+  if (!run || !run->IsText()) return false;
+  const char16_t* chars = nullptr;
+  const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
+  for (int i = 0; i < length; ++i)
+    if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\n' && chars[i] != u'\r') return false;
+  return true;
+}
+
+int ContainersBelow(const RunPos& pos, const Run* top) {
+  int depth = 0;
+  for (const Run* up = pos.GetContainer(); up && up != top; up = up->parent) ++depth;
+  return depth;
+}
 
 bool IsElementOfTag(const Run* run, int tagId, bool anchorsCount) {
   if (!run || run->kind != RUN_ELEMENT || run->tag != tagId) return false;

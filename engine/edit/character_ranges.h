@@ -21,3 +21,7 @@ bool IsEmptyCellContent(const HTMLTagRules& rules, RunRange& range);
 bool IsElementOfTag(const Run* run, int tagId, bool anchorsCount);
 // The nearest enclosing element of the tag below the enclosure stop tags.
 Run* EnclosingTagBelowStops(const RunPos& pos, int tagId);
+// A text run of nothing but blanks, tabs and line breaks.
+bool IsBlankOnlyTextRun(const Run* run);
+// The containers from the position's container up to, not counting, top.
+int ContainersBelow(const RunPos& pos, const Run* top);

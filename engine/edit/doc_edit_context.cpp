@@ -76,3 +76,42 @@ int DocEditContext::Dispatch(Run* run, int leaving) {
 }
 
 void DocEditContext::CloseContainer(Run* run) { WalkMachine<DocEditContext>::CloseContainer(*this, run); }
+
+void DocEditContext::EnterDissolved(Run* run) {
+  ++walkDepth_;
+  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+    if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+}
+
+void DocEditContext::LeaveDissolved(Run* run) {
+  --walkDepth_;
+  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
+    if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
+}
+
+void DocEditContext::EnterCarrier(Run* run, bool copied, EnteredCarriers& entered) {
+  entered.emplace_back(run, copied);
+  if (!copied) {
+    EnterDissolved(run);
+    return;
+  }
+  ++walkDepth_;
+  ++copyDepth_;
+}
+
+bool DocEditContext::LeaveCarrier(Run* run, EnteredCarriers& entered) {
+  auto slot = entered.end();
+  for (auto it = entered.begin(); it != entered.end(); ++it)
+    if (it->first == run) slot = it;
+  if (slot == entered.end()) return false;
+  const bool copied = slot->second;
+  entered.erase(slot);
+  if (copied) {
+    CloseContainer(run);
+    if (walkDepth_ == 0) scanState_ = SCAN_REFUSED;
+  } else {
+    LeaveDissolved(run);
+    if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
+  }
+  return true;
+}

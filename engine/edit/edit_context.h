@@ -7,6 +7,9 @@
 // range at the insertion position through hooks that subclasses override.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/tag_nesting_state.h"
 #include "engine/model/positions/run_cursor.h"
@@ -164,6 +167,18 @@ class DocEditContext : public BaseEditContext {
   int Dispatch(Run* run, int leaving);
   // The leave step of a container at the insertion position.
   void CloseContainer(Run* run);
+
+  // ---- carriers of formatting the walk takes apart ----
+  // A dissolved carrier's content lands at the insertion position; the
+  // result range's ends on it follow there.
+  void EnterDissolved(Run* run);
+  void LeaveDissolved(Run* run);
+  // The carriers entered, each with whether it was copied (else dissolved).
+  using EnteredCarriers = std::vector<std::pair<Run*, bool>>;
+  void EnterCarrier(Run* run, bool copied, EnteredCarriers& entered);
+  // Leaves a carrier EnterCarrier entered, refusing the walk once it is back
+  // out of the carriers; false when run is not one.
+  bool LeaveCarrier(Run* run, EnteredCarriers& entered);
 
   ScanState GetScanState() const { return scanState_; }
   void SetScanState(ScanState state) { scanState_ = state; }

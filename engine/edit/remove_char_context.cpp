@@ -160,17 +160,13 @@ bool RemoveCharContext::CanPlace(Run* run) { return IsOwnTag(run) || DocEditCont
 
 int RemoveCharContext::EnterContainer(Run* run) {
   if (!IsOwnTag(run)) return DocEditContext::EnterContainer(run);
-  ++walkDepth_;
-  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-    if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+  EnterDissolved(run);
   return 1;
 }
 
 int RemoveCharContext::LeaveContainer(Run* run) {
   if (!IsOwnTag(run)) return DocEditContext::LeaveContainer(run);
-  --walkDepth_;
-  for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-    if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
+  LeaveDissolved(run);
   DeleteIfEmpty(run);
   if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
   return 1;
@@ -228,37 +224,18 @@ int RemoveFontContext::OnResumeAfter(Run*, int) {
 int RemoveFontContext::EnterContainer(Run* run) {
   if (!IsTarget(run)) return DocEditContext::EnterContainer(run);
   if (NothingElseLeft(run)) {
-    entered_.emplace_back(run, false);
-    ++walkDepth_;
-    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-      if (end->run == run && (end->offset == kOffsetBefore || end->offset == kOffsetInsideStart)) *end = insertPos_;
+    EnterCarrier(run, false, entered_);
     return 1;
   }
   Run* copy = nullptr;
   if (FAILED(CloneToInsertPos(run, &copy))) return 0;
   copy->RemoveAttribute(attrId_);
-  entered_.emplace_back(run, true);
-  ++walkDepth_;
-  ++copyDepth_;
+  EnterCarrier(run, true, entered_);
   return 1;
 }
 
 int RemoveFontContext::LeaveContainer(Run* run) {
-  auto slot = entered_.end();
-  for (auto it = entered_.begin(); it != entered_.end(); ++it)
-    if (it->first == run) slot = it;
-  if (slot == entered_.end()) return DocEditContext::LeaveContainer(run);
-  const bool copied = slot->second;
-  entered_.erase(slot);
-  if (copied) {
-    CloseContainer(run);
-    if (walkDepth_ == 0) scanState_ = SCAN_REFUSED;
-  } else {
-    --walkDepth_;
-    for (RunPos* end : {&resultRange_.start, &resultRange_.end})
-      if (end->run == run && (end->offset == kOffsetAfter || end->offset == kOffsetInsideEnd)) *end = insertPos_;
-    if (walkDepth_ <= 0) scanState_ = SCAN_REFUSED;
-  }
+  if (!LeaveCarrier(run, entered_)) return DocEditContext::LeaveContainer(run);
   // The emptied carrier stays for the merge pass to remove.
   return 1;
 }

@@ -6,8 +6,6 @@
 // the emptied elements.
 #pragma once
 
-#include <vector>
-
 #include "engine/edit/edit_context.h"
 #include "engine/markup/invalid_char_context.h"
 
@@ -85,7 +83,7 @@ class RemoveFontContext : public CharRemovalContext {
   int attrId_;
   Run* endBlock_ = nullptr;
   // The targets entered, and whether each was copied (else dissolved).
-  std::vector<std::pair<Run*, bool>> entered_;
+  EnteredCarriers entered_;
 };
 
 // The font properties a FONT element carries as attributes.
