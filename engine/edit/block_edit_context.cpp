@@ -208,6 +208,14 @@ int BlockEditContext::FindPreLineEnd(const RunPos& limit, RunPos& position) {
   return WalkLine(limit, position, 0, false, true);
 }
 
+int BlockEditContext::FindParagraphLineStart(int tag, const RunPos& limit, RunPos& position, int crossLocked) {
+  return tag == TAG_PRE ? FindPreLineStart(limit, position) : FindLineStart(limit, position, crossLocked);
+}
+
+int BlockEditContext::FindParagraphLineEnd(int tag, const RunPos& limit, RunPos& position, int crossLocked) {
+  return tag == TAG_PRE ? FindPreLineEnd(limit, position) : FindLineEnd(limit, position, crossLocked);
+}
+
 // ---- blank content ----
 
 namespace {
@@ -360,6 +368,29 @@ int BlockEditContext::BreaksToLineFeeds(const RunRange& range) {
     DeleteRun(run);
   }
   return reached ? 1 : 0;
+}
+
+int BlockEditContext::SplitEdgeBlocks(Run* startSplit, Run*& endSplit, bool checkHeld) {
+  if (startSplit) {
+    if (checkHeld && workingRange_.start.IsWithin(startSplit) == 0) return 0;
+    RunPos pos = workingRange_.start;
+    Run* second = SplitUpTo(startSplit, pos, FALSE);
+    if (!second) return 0;
+    if (endSplit == startSplit && second != startSplit) endSplit = second;
+    workingRange_.start = pos;
+  }
+  if (endSplit) {
+    if (checkHeld && workingRange_.end.IsWithin(endSplit) == 0) return 0;
+    RunPos pos = workingRange_.end;
+    if (!SplitUpTo(endSplit, pos, FALSE)) return 0;
+    workingRange_.end = pos;
+  }
+  return 1;
+}
+
+bool BlockEditContext::StopsBlockClimb(Run* element) const {
+  const int tag = element->IsTagged() ? element->tag : INVALID_TAG_ID;
+  return (rules_.IsBoundaryTag(tag) && !IsInlineOnlyRegion(element)) || rules_.IsBlockContainerTag(tag);
 }
 
 bool BlockEditContext::IsInlineOnlyRegion(Run* run) const {

@@ -27,6 +27,10 @@ class BlockEditContext : public BaseEditContext {
   int FindPreLineStart(const RunPos& limit, RunPos& position);
   int FindLineEnd(const RunPos& limit, RunPos& position, int crossLocked);
   int FindPreLineEnd(const RunPos& limit, RunPos& position);
+  // The same inside a paragraph of the tag: a PRE's lines end only at line
+  // feeds, and its walks never cross locked regions.
+  int FindParagraphLineStart(int tag, const RunPos& limit, RunPos& position, int crossLocked);
+  int FindParagraphLineEnd(int tag, const RunPos& limit, RunPos& position, int crossLocked);
 
   // 1 when only blank content lies between position and end (position
   // then becomes end); else 0 with position at the first real content.
@@ -40,6 +44,9 @@ class BlockEditContext : public BaseEditContext {
 
   // A template-region element standing where block content may not.
   bool IsInlineOnlyRegion(Run* run) const;
+  // A boundary element (not an inline-only region) or block container: the
+  // climb from a range end up to its blocks stops there.
+  bool StopsBlockClimb(Run* element) const;
 
   // Splits ancestor and the elements down to run on both sides of run, then
   // dissolves the middle piece so that run stands between two pieces of
@@ -47,6 +54,13 @@ class BlockEditContext : public BaseEditContext {
   // itself). survivor (may be null) receives ancestor, or null when nothing
   // of it stood before run and it was dissolved. 0 when a split fails.
   int IsolateFromAncestor(Run* run, Run* ancestor, Run** rest, Run** survivor = nullptr);
+
+  // Splits startSplit and endSplit (either may be null) at the working
+  // range's start and end, so that the range's ends stand between pieces;
+  // endSplit becomes the second piece when both are the same element. With
+  // checkHeld, 0 when one no longer holds its end (the page changed under
+  // the edit); 0 when a split fails.
+  int SplitEdgeBlocks(Run* startSplit, Run*& endSplit, bool checkHeld);
 
   // Moves the ranges off the element, moves its children out to stand where
   // it stood, and frees it.

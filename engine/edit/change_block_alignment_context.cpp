@@ -4,7 +4,6 @@
 #include <cwctype>
 
 #include "engine/document/corvel_doc.h"
-#include "engine/document/make_element_at_pos.h"
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/scan_context.h"
 #include "engine/markup/tag_library_list.h"
@@ -84,16 +83,7 @@ class WrapAlignScanContext final : public BaseScanContext {
   int OnEmptyRange() override {
     if (owner_->alignType_ == kBlockAlignRemove) return 1;
     ::Run* wrapper = MakeWrapper();
-    if (!wrapper) return 0;
-    MakeElementAtPos maker;
-    maker.Prepare(&owner_->Factory(), &placement_, RunRange(walkRange_.start, walkRange_.start, 2), wrapper, FALSE,
-                  false, 0);
-    if (!maker.Perform()) {
-      owner_->Factory().Free(wrapper);
-      return 0;
-    }
-    owner_->SetResultRange(maker.ResultRange());
-    return 1;
+    return wrapper ? PlaceAtEmptyRange(wrapper) : 0;
   }
 
   bool ShouldRestartAt(::Run* run, int) override {
@@ -212,7 +202,7 @@ int ChangeBlockAlignmentContext::ClimbStart() {
   bool first = true;
   for (Run* element = affectedRange_.start.GetContainer(); element; element = element->parent) {
     const int tag = element->IsTagged() ? element->tag : INVALID_TAG_ID;
-    if ((rules_.IsBoundaryTag(tag) && !IsInlineOnlyRegion(element)) || rules_.IsBlockContainerTag(tag)) {
+    if (StopsBlockClimb(element)) {
       if (!first) return 1;
       const RunPos contentStart{element, kOffsetInsideStart};
       RunPos lineStart = workingRange_.start;
@@ -231,10 +221,7 @@ int ChangeBlockAlignmentContext::ClimbStart() {
       if (first) {
         first = false;
         const RunPos limit{element, kOffsetBefore};
-        if (tag == TAG_PRE)
-          FindPreLineStart(limit, workingRange_.start);
-        else
-          FindLineStart(limit, workingRange_.start, 1);
+        FindParagraphLineStart(tag, limit, workingRange_.start, 1);
       }
       if (!RunPosEquals(workingRange_.start, affectedRange_.start)) startSplit_ = element;
       continue;
@@ -250,7 +237,7 @@ int ChangeBlockAlignmentContext::ClimbEnd() {
   bool first = true;
   for (Run* element = affectedRange_.end.GetContainer(); element; element = element->parent) {
     const int tag = element->IsTagged() ? element->tag : INVALID_TAG_ID;
-    if ((rules_.IsBoundaryTag(tag) && !IsInlineOnlyRegion(element)) || rules_.IsBlockContainerTag(tag)) {
+    if (StopsBlockClimb(element)) {
       if (!first) return 1;
       const RunPos contentEnd{element, kOffsetInsideEnd};
       RunPos lineEnd = workingRange_.end;
@@ -267,10 +254,7 @@ int ChangeBlockAlignmentContext::ClimbEnd() {
       if (first) {
         first = false;
         const RunPos limit{element, kOffsetAfter};
-        if (tag == TAG_PRE)
-          FindPreLineEnd(limit, workingRange_.end);
-        else
-          FindLineEnd(limit, workingRange_.end, 1);
+        FindParagraphLineEnd(tag, limit, workingRange_.end, 1);
       }
       if (!RunPosEquals(workingRange_.end, affectedRange_.end)) endSplit_ = element;
       continue;
@@ -316,21 +300,7 @@ int ChangeBlockAlignmentContext::PrepareEdges() {
     workingRange_.start.Normalize();
     workingRange_.end.Normalize();
   }
-  if (startSplit_) {
-    // The paragraph no longer holds the start: the page changed under us.
-    if (workingRange_.start.IsWithin(startSplit_) == 0) return 0;
-    RunPos pos = workingRange_.start;
-    Run* second = SplitUpTo(startSplit_, pos, FALSE);
-    if (!second) return 0;
-    if (endSplit_ == startSplit_ && second != startSplit_) endSplit_ = second;
-    workingRange_.start = pos;
-  }
-  if (endSplit_) {
-    if (workingRange_.end.IsWithin(endSplit_) == 0) return 0;
-    RunPos pos = workingRange_.end;
-    if (!SplitUpTo(endSplit_, pos, FALSE)) return 0;
-    workingRange_.end = pos;
-  }
+  if (!SplitEdgeBlocks(startSplit_, endSplit_, true)) return 0;
   if (!CollectBlocks()) return 0;
   const std::vector<Run*> found = collected_;
   for (Run* run : found)

@@ -34,7 +34,6 @@ class ChangeBlockAlignmentContext final : public BlockEditContext {
 
   // The value text of the type, as the tag library spells it for the tag.
   static CString AlignValue(int alignType);
-  void SetResultRange(const RunRange& range) { resultRange_ = range; }
 
  private:
   friend class WrapAlignScanContext;

@@ -4,7 +4,6 @@
 #include <cwctype>
 
 #include "engine/document/corvel_doc.h"
-#include "engine/document/make_element_at_pos.h"
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/scan_context.h"
 #include "engine/model/documents/model_services.h"
@@ -80,16 +79,7 @@ class WrapScanContext final : public BaseScanContext {
   int OnEmptyRange() override {
     if (tag_ == TAG_CONTENT_CDATA) return 1;
     Run* element = MakeElement();
-    if (!element) return 0;
-    MakeElementAtPos maker;
-    maker.Prepare(&owner_->Factory(), &placement_, RunRange(walkRange_.start, walkRange_.start, 2), element, FALSE,
-                  false, 0);
-    if (!maker.Perform()) {
-      owner_->Factory().Free(element);
-      return 0;
-    }
-    owner_->SetResultRange(maker.ResultRange());
-    return 1;
+    return element ? PlaceAtEmptyRange(element) : 0;
   }
 
   bool ShouldRestartAt(Run* run, int) override {
@@ -198,7 +188,7 @@ ChangeBlockContext::~ChangeBlockContext() = default;
 int ChangeBlockContext::ClimbStart(bool& first) {
   for (Run* element = affectedRange_.start.GetContainer(); element; element = element->parent) {
     const int tag = element->IsTagged() ? element->tag : INVALID_TAG_ID;
-    if ((rules_.IsBoundaryTag(tag) && !IsInlineOnlyRegion(element)) || rules_.IsBlockContainerTag(tag)) {
+    if (StopsBlockClimb(element)) {
       if (!first) return 1;
       FindLineStart(RunPos{element, kOffsetInsideStart}, workingRange_.start, 0);
       Run* holder = ChildHolding(workingRange_.start, element);
@@ -215,10 +205,7 @@ int ChangeBlockContext::ClimbStart(bool& first) {
     if (first) {
       first = false;
       const RunPos limit{element, kOffsetInsideStart};
-      if (tag == TAG_PRE)
-        FindPreLineStart(limit, workingRange_.start);
-      else
-        FindLineStart(limit, workingRange_.start, 0);
+      FindParagraphLineStart(tag, limit, workingRange_.start, 0);
       if (!RunPosEquals(workingRange_.start, affectedRange_.start)) startSplit_ = element;
     }
   }
@@ -228,7 +215,7 @@ int ChangeBlockContext::ClimbStart(bool& first) {
 int ChangeBlockContext::ClimbEnd(bool& first) {
   for (Run* element = affectedRange_.end.GetContainer(); element; element = element->parent) {
     const int tag = element->IsTagged() ? element->tag : INVALID_TAG_ID;
-    if ((rules_.IsBoundaryTag(tag) && !IsInlineOnlyRegion(element)) || rules_.IsBlockContainerTag(tag)) {
+    if (StopsBlockClimb(element)) {
       if (!first) return 1;
       FindLineEnd(RunPos{element, kOffsetInsideEnd}, workingRange_.end, 0);
       Run* holder = ChildHolding(workingRange_.end, element);
@@ -245,10 +232,7 @@ int ChangeBlockContext::ClimbEnd(bool& first) {
     if (first) {
       first = false;
       const RunPos limit{element, kOffsetInsideEnd};
-      if (tag == TAG_PRE)
-        FindPreLineEnd(limit, workingRange_.end);
-      else
-        FindLineEnd(limit, workingRange_.end, 0);
+      FindParagraphLineEnd(tag, limit, workingRange_.end, 0);
       if (!RunPosEquals(workingRange_.end, affectedRange_.end)) endSplit_ = element;
     }
   }
@@ -310,18 +294,7 @@ Run* ChangeBlockContext::FindPreviousParagraph() {
 }
 
 int ChangeBlockContext::PrepareEdges() {
-  if (startSplit_) {
-    RunPos pos = workingRange_.start;
-    Run* second = SplitUpTo(startSplit_, pos, FALSE);
-    if (!second) return 0;
-    if (endSplit_ == startSplit_ && second != startSplit_) endSplit_ = second;
-    workingRange_.start = pos;
-  }
-  if (endSplit_) {
-    RunPos pos = workingRange_.end;
-    if (!SplitUpTo(endSplit_, pos, FALSE)) return 0;
-    workingRange_.end = pos;
-  }
+  if (!SplitEdgeBlocks(startSplit_, endSplit_, false)) return 0;
   if (!CollectBlocks() || !PullApartNested()) return 0;
   // The result range stays inside what the edit changes.
   for (RunPos* end : {&resultRange_.start, &resultRange_.end}) {

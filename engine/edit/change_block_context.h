@@ -26,8 +26,6 @@ class ChangeBlockContext final : public BlockEditContext {
   int CollectBlocks() override;
   int ApplyChange() override;
 
-  void SetResultRange(const RunRange& range) { resultRange_ = range; }
-
  private:
   static int CollectVisit(RunWalker*, Run* run, int kind, int leaving, void* user);
   int ClimbStart(bool& first);

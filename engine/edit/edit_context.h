@@ -95,6 +95,7 @@ class BaseEditContext : public ICorvelDocEditOp {
   const RunRange& WorkingRange() const { return workingRange_; }
   const RunRange& AffectedRange() const { return affectedRange_; }
   const RunRange& ResultRange() const { return resultRange_; }
+  void SetResultRange(const RunRange& range) { resultRange_ = range; }
   const HTMLTagRules& TagRules() const { return rules_; }
   ICorvelRunFactory& Factory() const { return factory_; }
   CorvelRunManager* RunManager() const { return runManager_; }

@@ -1,6 +1,8 @@
 #include "engine/edit/scan_context.h"
 
+#include "engine/document/make_element_at_pos.h"
 #include "engine/edit/walk_machine.h"
+#include "engine/model/runs/run_factory.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
@@ -67,6 +69,18 @@ int BaseScanContext::Scan(const RunRange& range) {
   const int initialized = InitWalker(&walker);
   if (!initialized) return initialized;
   return WalkMachine<BaseScanContext>::WalkRange(*this, walker);
+}
+
+int BaseScanContext::PlaceAtEmptyRange(Run* element) {
+  MakeElementAtPos maker;
+  maker.Prepare(&context_->Factory(), &placement_, RunRange(walkRange_.start, walkRange_.start, 2), element, FALSE,
+                false, 0);
+  if (!maker.Perform()) {
+    context_->Factory().Free(element);
+    return 0;
+  }
+  context_->SetResultRange(maker.ResultRange());
+  return 1;
 }
 
 int BaseScanContext::Dispatch(Run* run, int leaving) {

@@ -47,6 +47,10 @@ class BaseScanContext {
   // Moves the insertion position after its container and leaves that
   // element, for subclasses that close an element of their own.
   void StepOutOfContainer();
+  // Puts the element, made for an empty walk range, at the range's start
+  // and makes the edit context's result range the place made; 0, with the
+  // element freed, when it cannot be placed.
+  int PlaceAtEmptyRange(Run* element);
   // Writes the edit context's insertion position, normalized, and rebuilds
   // this scan's placement nesting state for it.
   void ResetInsertPos(const RunPos& pos);
