@@ -2,8 +2,8 @@
 
 #include "engine/document/make_element_at_pos.h"
 #include "engine/edit/walk_machine.h"
-#include "engine/model/runs/run_factory.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
 BaseScanContext::BaseScanContext(BaseEditContext* context)
