@@ -5,6 +5,7 @@
 
 #include "platform/base/windef.h"
 
+class Run;
 class ViewBlockList;
 
 class LayoutViewHost {
@@ -16,4 +17,7 @@ class LayoutViewHost {
   virtual void InvalidateLogicalRect(const RECT& r) = 0;
   // The list is being destroyed; the view drops every pointer to it.
   virtual void ForgetList(ViewBlockList* list) = 0;
+  // The view's layer test: whether a layer or positioned element shows as a
+  // layer of its own.
+  virtual bool AcceptsLayer(Run* /*run*/) const { return true; }
 };

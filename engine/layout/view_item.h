@@ -102,6 +102,9 @@ class ViewItem : public ViewItemBase {
   virtual ViewBlockList* FindNestedList(ViewBlockList* /*from*/, const RunPos* /*pos*/) { return nullptr; }
   virtual int ForEachNestedList(ViewBlockList* /*owner*/, NestedListFn /*fn*/, void* /*user*/) { return 1; }
   virtual void OnBlockMoved(const POINT* /*delta*/) {}
+  // Form items forget where their control window was placed, so that the next
+  // layout places it again; other items keep nothing of the kind.
+  virtual void ResetPlacement() {}
 
   // ---- non-virtual helpers ----
   // The type test: type matches and the run is not translated (or the

@@ -4,15 +4,22 @@
 #pragma once
 
 class SelectionState;
+struct RunRange;
 
 class StyleRunData {
  public:
   virtual ~StyleRunData() = default;
 };
 
+// Layout's computed data of a run; told of every edit so that nothing computed
+// for a changed element outlives the change.
 class ViewCache {
  public:
   virtual ~ViewCache() = default;
+  // An edit with the opcode changed content below the run.
+  virtual void OnAncestorEdit(const RunRange& /*range*/, int /*opcode*/) {}
+  // An edit with the opcode touched the run.
+  virtual void OnEdit(int /*opcode*/) {}
 };
 
 class JSRunData {
@@ -23,6 +30,8 @@ class JSRunData {
 class SelectionRunData {
  public:
   virtual ~SelectionRunData() = default;
+  virtual void OnAncestorEdit(const RunRange& /*range*/, int /*opcode*/) {}
+  virtual void OnEdit(int /*opcode*/) {}
   // The selection state the data keeps for its run (a table's cell
   // selection), or none.
   virtual SelectionState* GetStoredState() const { return nullptr; }
