@@ -1,0 +1,128 @@
+#include "engine/layout/box_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/css/style_set.h"
+#include "engine/css/style_value.h"
+#include "engine/layout/list_and_border_styles.h"
+#include "engine/layout/view_cache.h"
+#include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+// Sides in RECT order: left, top, right, bottom.
+constexpr int kMarginProps[4] = {STYLE_PROP_MARGIN_LEFT, STYLE_PROP_MARGIN_TOP, STYLE_PROP_MARGIN_RIGHT,
+                                 STYLE_PROP_MARGIN_BOTTOM};
+constexpr int kPaddingProps[4] = {STYLE_PROP_PADDING_LEFT, STYLE_PROP_PADDING_TOP, STYLE_PROP_PADDING_RIGHT,
+                                  STYLE_PROP_PADDING_BOTTOM};
+constexpr int kBorderWidthProps[4] = {STYLE_PROP_BORDER_LEFT_WIDTH, STYLE_PROP_BORDER_TOP_WIDTH,
+                                      STYLE_PROP_BORDER_RIGHT_WIDTH, STYLE_PROP_BORDER_BOTTOM_WIDTH};
+constexpr int kBorderStyleProps[4] = {STYLE_PROP_BORDER_LEFT_STYLE, STYLE_PROP_BORDER_TOP_STYLE,
+                                      STYLE_PROP_BORDER_RIGHT_STYLE, STYLE_PROP_BORDER_BOTTOM_STYLE};
+
+LONG& Side(RECT& r, int i) { return i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom; }
+
+CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fontSizePoints) {
+  CssBorderWidth width;
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return width;
+  switch (value.GetType()) {
+    case STYLE_VALUE_PERCENTAGE:
+      width.given = width.percent = true;
+      break;
+    case STYLE_VALUE_NUMBER:
+    case STYLE_VALUE_LENGTH:
+      width.given = true;
+      width.pixels = static_cast<int>(
+          std::lround(value.GetType() == STYLE_VALUE_NUMBER ? value.GetNumber()
+                                                           : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
+      break;
+    default: {
+      static const char16_t* const kKeywords[] = {u"thin", u"medium", u"thick"};
+      for (int i = 0; i < 3; ++i)
+        if (value.GetKeyword() && value.GetKeyword() == FindStyleValueKeyword(kKeywords[i])) width.keyword = i + 1;
+    }
+  }
+  return width;
+}
+
+BorderStyleState ReadBorderStyle(const StyleSet* style, int propertyId) {
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return BorderStyleState::kAbsent;
+  static const char16_t* const kShown[] = {u"dashed", u"dotted", u"double", u"groove", u"inset",
+                                           u"outset", u"ridge",  u"solid"};
+  const int keyword = value.GetKeyword();
+  for (const char16_t* name : kShown)
+    if (keyword && keyword == FindStyleValueKeyword(name)) return BorderStyleState::kShown;
+  return BorderStyleState::kNone;  // none, hidden and anything invalid
+}
+
+bool IsLinkedImage(const Run* run) {
+  if (!run->IsTagged() || run->tag != TAG_IMG) return false;
+  for (const Run* up = run->GetParent(); up; up = up->GetParent())
+    if (up->IsTagged() && up->tag == TAG_A && up->GetAttribute(ATTR_HREF, nullptr, false)) return true;
+  return false;
+}
+
+BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints) {
+  BoxMetrics box;
+  bool specified = false;
+  box.width = GetBoxSide(style, STYLE_PROP_WIDTH, containerWidth, fontSizePoints, &specified);
+  const bool linkedImage = IsLinkedImage(run);
+  for (int i = 0; i < 4; ++i) {
+    Side(box.margins, i) = GetBoxSide(style, kMarginProps[i], containerWidth, fontSizePoints, &specified);
+    Side(box.paddings, i) =
+        std::max(0, GetBoxSide(style, kPaddingProps[i], containerWidth, fontSizePoints, &specified));
+    Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
+                                              ReadBorderStyle(style, kBorderStyleProps[i]), linkedImage);
+  }
+  return box;
+}
+
+}  // namespace
+
+int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified) {
+  *specified = false;
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return 0;
+  double pixels = 0;
+  switch (value.GetType()) {
+    case STYLE_VALUE_PERCENTAGE:
+      pixels = value.GetNumber() * containerWidth / 100.0;
+      break;
+    case STYLE_VALUE_NUMBER:
+      pixels = value.GetNumber();
+      break;
+    case STYLE_VALUE_LENGTH:
+      pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0);
+      break;
+    default:
+      return 0;  // auto and other keywords
+  }
+  *specified = true;
+  return static_cast<int>(std::lround(pixels));
+}
+
+BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
+  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
+  BoxMetrics box;
+  if (cache && cache->boxMetrics && cache->boxMetrics->percentageBase == containerWidth &&
+      cache->boxMetrics->defaultsFlag == useDefaults) {
+    LONG width = 0;
+    cache->boxMetrics->Get(width, box.margins, box.borders, box.paddings);
+    box.width = width;
+    return box;
+  }
+  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints);
+  if (cache) {
+    if (!cache->boxMetrics) cache->boxMetrics.reset(new (std::nothrow) CachedBoxMetrics);
+    if (cache->boxMetrics)
+      cache->boxMetrics->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);
+  }
+  return box;
+}
