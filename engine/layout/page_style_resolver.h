@@ -1,0 +1,31 @@
+// The style resolver of a page: answers layout's questions from the element
+// tags and the page's computed styles, caching per run in the view caches.
+#pragma once
+
+#include "engine/layout/element_formatter.h"
+#include "engine/layout/view_style_resolver.h"
+#include "foundation/memory/ref_counted.h"
+
+class StyleLookupTable;
+class StyleSet;
+
+class PageStyleResolver : public ViewStyleResolver {
+ public:
+  // table may be null: a page without computed styles answers from its tags.
+  PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor,
+                    COLORREF linkColor);
+
+  CssSize GetCssSize(Run* run, bool height) override;
+  RECT GetMargins(Run* run, int against) override;
+  bool IsPositionedLayer(Run* run) override;
+  int GetDisplayClass(Run* run) override;
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+
+  ElementFormatter& Formatter() { return formatter_; }
+
+ private:
+  SmartPointer<StyleSet> StyleOf(Run* run);
+
+  StyleLookupTable* table_;
+  ElementFormatter formatter_;
+};

@@ -1,0 +1,53 @@
+#include "engine/layout/page_style_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/css/style_test_page.h"
+#include "engine/layout/display_class.h"
+#include "engine/layout/view_cache_notify.h"
+
+namespace {
+
+TEST(PageStyleResolver, AnswersFromTagsAndComputedStyles) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* div = page.Element(body, TAG_DIV, {{ATTR_STYLE, u"display: none; width: 50%; margin: 4px 10%"}});
+  ::Run* heading = page.Element(body, TAG_H3, {{ATTR_STYLE, u"height: 30px"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+
+  EXPECT_EQ(resolver.GetDisplayClass(div), kDisplayNone);
+  EXPECT_EQ(resolver.GetDisplayClass(heading), kDisplayNormal);
+  CssSize width = resolver.GetCssSize(div, false);
+  EXPECT_TRUE(width.given && width.percent);
+  EXPECT_EQ(width.value, 50);
+  CssSize height = resolver.GetCssSize(heading, true);
+  EXPECT_TRUE(height.given);
+  EXPECT_FALSE(height.percent);
+  EXPECT_EQ(height.value, 30);
+  EXPECT_FALSE(resolver.GetCssSize(heading, false).given);
+  RECT margins = resolver.GetMargins(div, 200);
+  EXPECT_EQ(margins.top, 4);
+  EXPECT_EQ(margins.left, 20);
+  EXPECT_EQ(resolver.GetMarginBottom(div, 200), 4);
+
+  ViewTextStyle style;
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{heading, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 14);
+  EXPECT_EQ(style.bold, 1);
+  EXPECT_FALSE(resolver.GetTextStyleAt(RunPos{}, &style));
+}
+
+TEST(PageStyleResolver, WithoutComputedStylesOnlyTagsSpeak) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* layer = page.Element(body, TAG_DIV);
+  layer->internalAttrs.SetString(ATTR_RELATIVELY_POSITIONED, u"1");
+  PageStyleResolver resolver(nullptr, EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  EXPECT_TRUE(resolver.IsPositionedLayer(layer));
+  EXPECT_FALSE(resolver.IsPositionedLayer(body));
+  EXPECT_EQ(resolver.GetDisplayClass(layer), kDisplayNormal);
+  EXPECT_EQ(resolver.GetMargins(layer, 100).left, 0);
+  EXPECT_FALSE(resolver.GetCssSize(layer, false).given);
+}
+
+}  // namespace
