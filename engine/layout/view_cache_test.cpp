@@ -121,6 +121,28 @@ TEST(ViewCache, NestedLayoutIsSharedByCountAndDetachedFromItsParent) {
   }  // the cache's release deletes it (ASan checks)
 }
 
+TEST(ViewCache, MovingANestedLayoutShiftsTheNestedLayoutsInItsRange) {
+  CacheTree t;
+  int resets = 0;
+  NestedLayoutRef* inner = t.NestInCell(&resets);
+  const int innerX = inner->x;
+  const int innerY = inner->y;
+  LayoutViewCache* bodyCache = GetOrCreateViewCache(t.body, true);
+  auto* outer = new NestedLayoutRef(nullptr, {0, 0}, 0, 0);
+  outer->List()->start = RunPos{t.body, kOffsetInsideStart};
+  outer->List()->end = RunPos{t.body, kOffsetInsideEnd};
+  bodyCache->SetNestedLayout(outer);
+  outer->Release(nullptr);
+
+  outer->MoveTo(30, -4);
+  EXPECT_EQ(outer->x, 30);
+  EXPECT_EQ(outer->y, -4);
+  EXPECT_EQ(inner->x, innerX + 30);
+  EXPECT_EQ(inner->y, innerY - 4);
+  outer->MoveTo(30, -4);
+  EXPECT_EQ(inner->x, innerX + 30) << "no difference, no shift";
+}
+
 TEST(ViewCacheNotify, OpcodeFlagsDecideWhatSurvivesAnEdit) {
   ASSERT_NE(kKeepCachesOpcode, kKeepNestedOpcode);
   struct Case {
