@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/layout/run_range_visit.h"
 #include "engine/layout/layout_view_host.h"
+#include "engine/layout/run_range_visit.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_cache_notify.h"
 #include "engine/model/history/edit_opcode_table.h"
