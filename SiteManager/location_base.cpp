@@ -28,6 +28,16 @@ bool IsFolderEntry(const NetDirEntry& entry) {
          (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
 }
 
+// The folder of an address: a folder address stays, a file address loses
+// its name.
+URI FolderOf(const URI& address) {
+  URI folder = address;
+  const std::string& path = folder.GetPath();
+  if (!folder.IsDirectory()) folder.SetPath(path.substr(0, path.rfind('/') + 1));
+  folder.ChDir(".", true);
+  return folder;
+}
+
 // Runs one channel operation and waits for it on a fresh callback.
 template <typename Start>
 void RunAndWait(Start start) {
@@ -59,8 +69,7 @@ void CZLocationBase::MakeParentFolders(const CString& address) {
 
 void CZLocationBase::MakeFolders(const CString& channelAddress) {
   QVVerIR::NetChannel* channel = GetChannel();
-  URI folder(Utf8(channelAddress));
-  folder.ChDir(".", true);
+  const URI folder = FolderOf(URI(Utf8(channelAddress)));
   try {
     bool found = false;
     RunAndWait([&](CZNetCallback* cb) { channel->exists(folder, found, cb); });
@@ -141,9 +150,7 @@ int CZLocationBase::DeleteItem(const CString& address, bool recursive) {
 }
 
 int CZLocationBase::MoveOrCopy(const CString& from, const CString& to, bool copy) {
-  URI toFolder(Utf8(to));
-  toFolder.ChDir(".", true);
-  MakeParentFolders(Text(toFolder.ToString()));
+  MakeParentFolders(Text(FolderOf(URI(Utf8(to))).ToString()));
   QVVerIR::NetChannel* channel = GetChannel();
   const URI source = ChannelURI(from);
   const URI target = ChannelURI(to);
