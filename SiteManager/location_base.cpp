@@ -4,15 +4,15 @@
 #include <ctime>
 
 #include "SiteManager/location_cache.h"
-#include "SiteManager/net_callback.h"
+#include "SiteManager/location_call.h"
 #include "SiteManager/net_operation_status.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/file_names.h"
-#include "platform/base/utf.h"
 
 using QVVerIR::NetDirEntry;
 using QVVerIR::URI;
 using QVVerIR::VerIRException;
+using namespace location_call;
 
 namespace {
 
@@ -20,8 +20,6 @@ constexpr int kFolderModeAll = 0777;
 constexpr int kMaxFreePathLength = 259;
 constexpr int kErrorBadName = 6;
 
-std::string Utf8(const CString& text) { return pl::ToUtf8(text); }
-CString Text(const std::string& utf8) { return CString(pl::FromUtf8(utf8)); }
 
 bool IsFolderEntry(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
@@ -36,14 +34,6 @@ URI FolderOf(const URI& address) {
   if (!folder.IsDirectory()) folder.SetPath(path.substr(0, path.rfind('/') + 1));
   folder.ChDir(".", true);
   return folder;
-}
-
-// Runs one channel operation and waits for it on a fresh callback.
-template <typename Start>
-void RunAndWait(Start start) {
-  CZNetCallback callback;
-  start(&callback);
-  callback.Wait();
 }
 
 }  // namespace

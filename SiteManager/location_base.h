@@ -40,6 +40,13 @@ class CZLocationBase {
   virtual void MakeFolders(const CString& channelAddress);
   virtual bool ItemExists(const CString& address);
   virtual bool IsFolder(const CString& address);
+  // Item locks: a lock file beside the item ("page.htm.LCK"), or the
+  // server's own lock when the channel has locks.
+  virtual bool GetLockOwner(const CString& address, CString& owner);
+  virtual bool GetLockInfo(const CString& address, CString& name, CString& email);
+  virtual int LockAsOwner(const CString& address, CString& name);
+  virtual int Lock(const CString& address, CString& name, CString& email);
+  virtual int Unlock(const CString& address, const CString& owner, bool force);
   virtual int GetModificationTime(const CString& address, int64_t& seconds);
   virtual int SetModificationTime(const CString& address, int64_t seconds);
   virtual CString GetFileName(const CString& address);
@@ -47,6 +54,10 @@ class CZLocationBase {
   virtual QVVerIR::NetChannel* GetChannel() = 0;
   virtual int MoveOrCopy(const CString& from, const CString& to, bool copy);
   virtual void OnItemChanged(int change, const QVVerIR::URI& item, const QVVerIR::URI& second);
+
+  void GetLockFileAddress(const CString& address, CString& lockFile) const;
+  static CString JoinLockText(const CString& name, const CString& email);
+  static void SplitLockText(const CString& text, CString& name, CString& email);
 
   void SetTempFolder(const CString& folder);
   CString MakeTempFilePath(const CString& extension) const;
@@ -61,6 +72,14 @@ class CZLocationBase {
 
   // The channel form of an address, parsed.
   QVVerIR::URI ChannelURI(const CString& address);
+  // The server lock, or the lock file, the caller's texts in UTF-8.
+  bool LockOnServer(QVVerIR::NetChannelLock& locks, const CString& address, const CString& name,
+                    const CString& email);
+  // takeOver: a lock file held by nobody is there and is overwritten.
+  int LockWithFile(const CString& address, CString& name, CString& email, bool takeOver);
+  // Reads the lock anew, past the cache; 1 when the caller's texts hold it,
+  // else 0 with the holder's texts handed back.
+  int ConfirmLock(const CString& address, CString& name, CString& email);
   // Raises the library failure of an operation as the site manager's.
   [[noreturn]] void Rethrow(const QVVerIR::VerIRException& failure, int operation, const CString& address,
                             int line) const;
