@@ -36,6 +36,14 @@ URI FolderOf(const URI& address) {
   return folder;
 }
 
+// A listed name that could reach outside its folder.
+bool IsUnsafeName(const std::string& name) {
+  std::string_view bare = name;
+  if (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
+  constexpr std::string_view kSeparators("/\\\0", 3);
+  return bare.empty() || bare == "." || bare == ".." || bare.find_first_of(kSeparators) != std::string_view::npos;
+}
+
 }  // namespace
 
 QVVerIR::URI CZLocationBase::ChannelURI(const CString& address) {
@@ -119,7 +127,7 @@ int CZLocationBase::DeleteItem(const CString& address, bool recursive) {
   int result = 1;
   for (const NetDirEntry& entry : entries) {
     const bool isFolder = IsFolderEntry(entry);
-    if (isFolder && !recursive) {
+    if ((isFolder && !recursive) || IsUnsafeName(entry.name)) {
       result = 0;
       continue;
     }
@@ -228,6 +236,7 @@ int CZLocationBase::ListFolder(const CString& address, std::vector<NetDirEntry>&
   } catch (const VerIRException& failure) {
     Rethrow(failure, kSMOpListFolder, address, __LINE__);
   }
+  std::erase_if(entries, [](const NetDirEntry& entry) { return IsUnsafeName(entry.name); });
   if (LocationCache::OpenScopes() == 0) return 1;
   LocationCache scope;
   for (const NetDirEntry& entry : entries) {

@@ -137,6 +137,25 @@ TEST_P(LocationOnChannel, AListingAnswersExistenceButNotTimes) {
   }
 }
 
+TEST_P(LocationOnChannel, NamesThatLeaveTheFolderAreRefused) {
+  Write("keep.htm");
+  Write("d/a.htm");
+  for (const std::string& name : {std::string("."), std::string(".."), std::string("../keep.htm"),
+                                   std::string("x\\y"), std::string(), std::string("a\0b", 3)}) {
+    NetDirEntry entry;
+    entry.name = name;
+    channel_->extraEntries.push_back(entry);
+  }
+  std::vector<NetDirEntry> entries;
+  location_->ListFolder(Web("d/"), entries);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "a.htm");
+  EXPECT_EQ(location_->DeleteItem(Web("d/"), true), 0);
+  EXPECT_TRUE(Exists("keep.htm"));
+  EXPECT_TRUE(Exists("d"));
+  EXPECT_FALSE(Exists("d/a.htm"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, LocationOnChannel, ::testing::Values("folder", "ftp"));
 
 TEST(LocationNames, TempPathsAndRandomNames) {

@@ -2,6 +2,7 @@
 
 #include "SiteManager/location_cache.h"
 #include "SiteManager/location_test_fixture.h"
+#include "platform/net/verir/dav_test_server.h"
 
 namespace {
 
@@ -111,5 +112,40 @@ TEST_P(ItemLocks, OfTwoRacingClientsExactlyOneWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, ItemLocks, ::testing::Values("folder", "ftp"));
+
+TEST(ServerLocks, AServerWithLocksHoldsThemWithoutLockFiles) {
+  QVVerIR::testing::DavTestServer server;
+  fs::create_directories(fs::path(server.root()) / "site");
+  server.handOver(fs::path(server.root()) / "site");
+  const std::string root = server.address("/basic/site/");
+  CSiteInfo site;
+  const auto connected = [&] {
+    NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel("NetIODAV");
+    channel->connect(URI(root), nullptr);
+    return channel;
+  };
+  NetChannel* mine = connected();
+  NetChannel* theirs = connected();
+  TestLocation me(&site, mine, root);
+  TestLocation other(&site, theirs, root);
+
+  CString name(u"Ann"), email(u"ann@x.test");
+  EXPECT_EQ(me.Lock(Web("d/new.htm"), name, email), 1);
+  EXPECT_FALSE(fs::exists(fs::path(server.root()) / "site/d/new.htm.LCK"));
+  CString holder, holderEmail;
+  EXPECT_TRUE(other.GetLockInfo(Web("d/new.htm"), holder, holderEmail));
+  EXPECT_EQ(holder, CString(u"Ann"));
+  EXPECT_EQ(holderEmail, CString(u"ann@x.test"));
+  CString bob(u"Bob"), bobEmail;
+  EXPECT_EQ(other.Lock(Web("d/new.htm"), bob, bobEmail), 0);
+  EXPECT_EQ(bob, CString(u"Ann"));
+  EXPECT_EQ(me.Lock(Web("d/new.htm"), name, email), 1);
+
+  EXPECT_EQ(me.Unlock(Web("d/new.htm"), CString(u"Ann"), false), 1);
+  EXPECT_FALSE(other.GetLockOwner(Web("d/new.htm"), holder));
+  EXPECT_FALSE(me.ItemExists(Web("d/new.htm")));  // the empty item the lock left is gone
+  mine->destroy();
+  theirs->destroy();
+}
 
 }  // namespace

@@ -37,6 +37,8 @@ class CountingChannel final : public NetChannel {
   explicit CountingChannel(NetChannel* inner) : inner_(inner) {}
   int questions = 0;
   bool nothingExists = false;
+  // Added to every listing, as a hostile server might send them.
+  std::vector<NetDirEntry> extraEntries;
   // Runs once, just before the next write: another user's move.
   std::function<void()> beforePut;
 
@@ -75,6 +77,9 @@ class CountingChannel final : public NetChannel {
   void setPermissions(const URI& a, int m, NetCallback* c) override { inner_->setPermissions(a, m, c); }
   void listFolder(const URI& a, std::vector<NetDirEntry>& e, int f, NetCallback* c) override {
     inner_->listFolder(a, e, f, c);
+    if (extraEntries.empty()) return;
+    inner_->finishOperation();
+    e.insert(e.end(), extraEntries.begin(), extraEntries.end());
   }
   void setOptions(const QVVerIR::NetOptions& o) override { inner_->setOptions(o); }
   QVVerIR::NetOptions getOptions() override { return inner_->getOptions(); }
@@ -82,6 +87,7 @@ class CountingChannel final : public NetChannel {
   std::string getOperationAddress() override { return inner_->getOperationAddress(); }
   std::string getSystemName() override { return inner_->getSystemName(); }
   std::string getRootAddress() override { return inner_->getRootAddress(); }
+  QVVerIR::NetChannelLock* asLock() override { return inner_->asLock(); }
   void destroy() override { inner_->destroy(); }
 
  private:
