@@ -126,7 +126,10 @@ int CZLocationBase::LockAsOwner(const CString& address, CString& name) {
 
 int CZLocationBase::Lock(const CString& address, CString& name, CString& email) {
   CString currentName, currentEmail;
-  const bool locked = GetLockInfo(address, currentName, currentEmail);
+  bool locked = GetLockInfo(address, currentName, currentEmail);
+  // An empty lock is about to be overwritten: a cached "nobody" may be old.
+  if (locked && currentName.IsEmpty() && currentEmail.IsEmpty() && LocationCache::OpenScopes() > 0)
+    locked = ConfirmLock(address, currentName, currentEmail) != 0;
   if (locked && (!currentName.IsEmpty() || !currentEmail.IsEmpty())) {
     if (currentName == name && currentEmail == email) return 1;
     name = currentName;

@@ -72,6 +72,17 @@ TEST_P(ItemLocks, AnEmptyLockBelongsToNobody) {
   CString name(u"Cat"), email;
   EXPECT_EQ(location_->LockAsOwner(Web("a.htm"), name), 1);
   EXPECT_EQ(LockFileText("a.htm.LCK"), "Cat");
+  {
+    LocationCache scope;
+    Write("s.htm.LCK", "");
+    CString nobody, none;
+    EXPECT_TRUE(location_->GetLockInfo(Web("s.htm"), nobody, none));
+    Write("s.htm.LCK", "Bob");  // taken meanwhile; the cache still says nobody
+    CString ann(u"Ann"), annEmail;
+    EXPECT_EQ(location_->Lock(Web("s.htm"), ann, annEmail), 0);
+    EXPECT_EQ(ann, CString(u"Bob"));
+    EXPECT_EQ(LockFileText("s.htm.LCK"), "Bob");
+  }
   Write("b.htm.LCK", "");
   EXPECT_EQ(location_->Unlock(Web("b.htm"), CString(u"Anyone"), false), 1);
   EXPECT_FALSE(Exists("b.htm.LCK"));
