@@ -18,4 +18,8 @@ class CSiteInfo {
   CString rootURL;
   int remoteAccessKind = kSiteAccessNone;
   CString remoteHost;
+  // Server paths compare with case.
+  bool caseSensitive = false;
+  // New server folders are opened to everyone ("forcechmod").
+  bool forceChmod = false;
 };
