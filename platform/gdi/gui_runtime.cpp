@@ -1,6 +1,6 @@
 #include "platform/gdi/gui_runtime.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <mutex>
 
@@ -28,7 +28,8 @@ void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "quillory";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    // A widget application, so that windows can be backed by widgets.
+    static QApplication* app = new QApplication(argc, argv);
     (void)app;
   });
 }

@@ -1,4 +1,4 @@
-// Qt's fonts and painters need one QGuiApplication in the process. The drawing
+// Qt's fonts, painters and widgets need one QApplication in the process. The drawing
 // layer makes it on first use: on the offscreen platform when no display is
 // named, and with the project's font configuration (Windows faces mapped onto
 // pinned fonts) unless the environment names another.

@@ -20,6 +20,11 @@ LONG Copy(const void* data, DWORD size, LPVOID buffer, DWORD bytes) {
 
 void SetInputContextLookup(InputContextLookup l) { lookup = l; }
 
+bool SetInputContextLookupIfNone(InputContextLookup l) {
+  InputContextLookup none = nullptr;
+  return lookup.compare_exchange_strong(none, l);
+}
+
 HIMC ImmGetContext(HWND hwnd) {
   InputContextLookup l = lookup;
   return l && hwnd ? reinterpret_cast<HIMC>(l(hwnd)) : nullptr;

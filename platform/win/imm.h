@@ -74,6 +74,8 @@ class InputContext {
 // Installs the lookup of a window's input context (null: none has one).
 using InputContextLookup = InputContext* (*)(HWND);
 void SetInputContextLookup(InputContextLookup lookup);
+// Installs it only when none is installed; true when it was.
+bool SetInputContextLookupIfNone(InputContextLookup lookup);
 
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC himc);

@@ -7,8 +7,11 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
+#include "platform/win/imm.h"
 #include "platform/win/thread_messaging.h"
+#include "platform/win/window_input.h"
 #include "platform/win/window_table.h"
+#include "platform/win/window_widget.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ void Unlink(pl::WindowObject& window) {
 // Frees a window after its last message.
 void Free(HWND hwnd) {
   pl::KillWindowTimers(hwnd);
+  pl::ForgetFocus(hwnd);
+  pl::DetachWidget(hwnd);
   auto lock = pl::LockWindows();
   if (pl::WindowObject* window = pl::LookupWindow(hwnd)) {
     Unlink(*window);
@@ -65,6 +70,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
       if (pl::WindowObject* parent = pl::LookupWindow(hWndParent)) parent->children.push_back(hwnd);
     }
   }
+  pl::AttachWidget(hwnd);
   CREATESTRUCTW create = {lpParam, hInstance,  hMenu,          hWndParent,  nHeight,   nWidth,
                           Y,       X,          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
@@ -76,6 +82,14 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   if (SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
+  }
+  if (!IsWindow(hwnd)) return nullptr;
+  if (dwStyle & WS_VISIBLE) {
+    {
+      auto lock = pl::LockWindows();
+      if (pl::WindowObject* window = pl::LookupWindow(hwnd)) window->style &= ~WS_VISIBLE;
+    }
+    ShowWindow(hwnd, SW_SHOW);
   }
   return IsWindow(hwnd) ? hwnd : nullptr;
 }
@@ -232,6 +246,17 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
+    case WM_IME_COMPOSITION: {
+      // A result the window does not take itself arrives as typed characters.
+      if (!(lParam & GCS_RESULTSTR)) return 0;
+      HIMC context = ImmGetContext(hWnd);
+      const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+      std::u16string result(bytes > 0 ? static_cast<size_t>(bytes) / 2 : 0, u'\0');
+      if (!result.empty()) ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+      ImmReleaseContext(hWnd, context);
+      for (char16_t c : result) PostMessageW(hWnd, WM_CHAR, c, 1);
+      return 0;
+    }
     case WM_SETTEXT: {
       auto lock = pl::LockWindows();
       pl::WindowObject* window = pl::LookupWindow(hWnd);

@@ -11,6 +11,8 @@
 
 #include "platform/win/window_class.h"
 
+class QWidget;
+
 namespace pl {
 
 struct WindowObject {
@@ -27,8 +29,10 @@ struct WindowObject {
   std::u16string text;
   DWORD threadId = 0;
   std::vector<BYTE> extra;
-  RECT rect = {};
+  RECT rect = {};  // in the parent's client area, or on the screen
+  bool visible = false;
   bool destroying = false;
+  QWidget* widget = nullptr;  // owned; null for windows without a display
 };
 
 std::unique_lock<std::mutex> LockWindows();

@@ -1,0 +1,150 @@
+#include "platform/base/last_error.h"
+#include "platform/base/winerror.h"
+#include "platform/win/window_input.h"
+#include "platform/win/window_table.h"
+#include "platform/win/window_widget.h"
+
+namespace {
+
+thread_local HWND focus = nullptr;
+
+// The screen position of a window's client origin, under the lock.
+bool ClientOrigin(HWND hwnd, POINT& origin) {
+  origin = POINT{0, 0};
+  const pl::WindowObject* window = pl::LookupWindow(hwnd);
+  if (!window) return false;
+  while (window) {
+    origin.x += window->rect.left;
+    origin.y += window->rect.top;
+    if (!(window->style & WS_CHILD) || window->parent == nullptr || window->parent == HWND_MESSAGE) break;
+    window = pl::LookupWindow(window->parent);
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace pl {
+
+void ForgetFocus(HWND hwnd) {
+  if (focus == hwnd) focus = nullptr;
+}
+
+}  // namespace pl
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  bool wasVisible;
+  const bool show = nCmdShow != SW_HIDE;
+  {
+    auto lock = pl::LockWindows();
+    pl::WindowObject* window = pl::LookupWindow(hWnd);
+    if (!window) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    wasVisible = window->visible;
+    if (wasVisible == show) return wasVisible;
+    window->visible = show;
+    window->style = show ? (window->style | WS_VISIBLE) : (window->style & ~WS_VISIBLE);
+  }
+  SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+  pl::SyncWidgetVisibility(hWnd);
+  if (!show && focus != nullptr && (focus == hWnd || IsChild(hWnd, focus))) SetFocus(nullptr);
+  return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+  auto lock = pl::LockWindows();
+  for (const pl::WindowObject* window = pl::LookupWindow(hWnd); window;) {
+    if (!window->visible) return FALSE;
+    if (!(window->style & WS_CHILD) || !window->parent || window->parent == HWND_MESSAGE) return TRUE;
+    window = pl::LookupWindow(window->parent);
+  }
+  return FALSE;
+}
+
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
+  RECT before;
+  const RECT after{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
+  {
+    auto lock = pl::LockWindows();
+    pl::WindowObject* window = pl::LookupWindow(hWnd);
+    if (!window) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    before = window->rect;
+    window->rect = after;
+  }
+  pl::SyncWidgetGeometry(hWnd);
+  if (before.left != after.left || before.top != after.top) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(X, Y));
+  if (before.right - before.left != after.right - after.left || before.bottom - before.top != after.bottom - after.top) {
+    SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.right - after.left, after.bottom - after.top));
+  }
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+  auto lock = pl::LockWindows();
+  const pl::WindowObject* window = pl::LookupWindow(hWnd);
+  if (!window || !lpRect) {
+    SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *lpRect = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  auto lock = pl::LockWindows();
+  const pl::WindowObject* window = pl::LookupWindow(hWnd);
+  POINT origin;
+  if (!window || !lpRect || !ClientOrigin(hWnd, origin)) {
+    SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  *lpRect = RECT{origin.x, origin.y, origin.x + window->rect.right - window->rect.left,
+                 origin.y + window->rect.bottom - window->rect.top};
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint) {
+  auto lock = pl::LockWindows();
+  POINT origin;
+  if (!lpPoint || !ClientOrigin(hWnd, origin)) return FALSE;
+  lpPoint->x += origin.x;
+  lpPoint->y += origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint) {
+  auto lock = pl::LockWindows();
+  POINT origin;
+  if (!lpPoint || !ClientOrigin(hWnd, origin)) return FALSE;
+  lpPoint->x -= origin.x;
+  lpPoint->y -= origin.y;
+  return TRUE;
+}
+
+HWND SetFocus(HWND hWnd) {
+  if (hWnd != nullptr) {
+    const DWORD thread = pl::WindowThread(hWnd);
+    if (thread != GetCurrentThreadId()) {
+      SetLastError(thread == 0 ? ERROR_INVALID_WINDOW_HANDLE : ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+  }
+  const HWND previous = focus;
+  if (previous == hWnd) return previous;
+  focus = hWnd;
+  if (previous && IsWindow(previous)) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The losing window may have moved the focus on already.
+  if (focus != hWnd) return previous;
+  if (hWnd) {
+    pl::FocusWidget(hWnd);
+    SendMessageW(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  }
+  return previous;
+}
+
+HWND GetFocus() { return focus; }

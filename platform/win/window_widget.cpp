@@ -1,0 +1,233 @@
+#include "platform/win/window_widget.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWheelEvent>
+#include <QWidget>
+#include <unistd.h>
+
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/ime_context.h"
+#include "platform/win/input_state.h"
+#include "platform/win/window_input.h"
+#include "platform/win/window_table.h"
+#include "platform/win/window_widget_qt.h"
+
+namespace pl {
+namespace {
+
+int VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    default: return 0;
+  }
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  WPARAM keys = 0;
+  if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+LPARAM Point(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
+
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    // The program moves focus itself (SetFocus), never the toolkit.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    lastPressTime_ = event->timestamp();
+    Press(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    // The toolkit's own double click may replace the second press; the
+    // system's interval on the program's clock decides instead.
+    if (event->timestamp() != lastPressTime_ || lastPressTime_ == 0) Press(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    UINT message = WM_LBUTTONUP;
+    if (event->button() == Qt::RightButton) message = WM_RBUTTONUP;
+    if (event->button() == Qt::MiddleButton) message = WM_MBUTTONUP;
+    NoteButton(event->button(), false);
+    PostMessageW(hwnd_, message, MouseKeys(event->buttons(), event->modifiers()), Point(event->position().toPoint()));
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    PostMessageW(hwnd_, WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()),
+                 Point(event->position().toPoint()));
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    const int delta = event->angleDelta().y();
+    const WPARAM keys = MouseKeys(event->buttons(), event->modifiers());
+    HWND target = GetFocus();
+    if (!target) target = hwnd_;
+    PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
+                 Point(event->globalPosition().toPoint()));
+  }
+  void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
+  void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
+  void focusInEvent(QFocusEvent*) override {
+    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override { DeliverInputMethodEvent(hwnd_, *event); }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    return InputMethodQuery(hwnd_, query);
+  }
+
+ private:
+  void Press(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QPoint global = mapToGlobal(at);
+    const POINT screen{global.x(), global.y()};
+    UINT message;
+    switch (event->button()) {
+      case Qt::RightButton: message = PressMessage(hwnd_, 2, screen, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK); break;
+      case Qt::MiddleButton: message = PressMessage(hwnd_, 3, screen, WM_MBUTTONDOWN, WM_MBUTTONDBLCLK); break;
+      default: message = PressMessage(hwnd_, 1, screen, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK); break;
+    }
+    NoteButton(event->button(), true);
+    PostMessageW(hwnd_, message, MouseKeys(event->buttons() | event->button(), event->modifiers()), Point(at));
+  }
+
+  static void NoteButton(Qt::MouseButton button, bool down) {
+    if (button == Qt::LeftButton) NoteKey(VK_LBUTTON, down);
+    if (button == Qt::RightButton) NoteKey(VK_RBUTTON, down);
+    if (button == Qt::MiddleButton) NoteKey(VK_MBUTTON, down);
+  }
+
+  void Key(QKeyEvent* event, bool down) {
+    const int vk = VirtualKey(event->key());
+    const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+    if (vk != 0) {
+      NoteKey(vk, down);
+      LPARAM flags = 1;
+      if (alt) flags |= LPARAM{1} << 29;
+      if (event->isAutoRepeat() || !down) flags |= LPARAM{1} << 30;
+      if (!down) flags |= LPARAM{1} << 31;
+      // Alt with another key, and Alt alone, are system keys.
+      const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+      PostMessageW(hwnd_, message, static_cast<WPARAM>(vk), flags);
+    }
+    if (!down) return;
+    std::u16string chars = event->text().toStdU16String();
+    if (chars.empty() && (event->modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
+      chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
+    }
+    for (char16_t c : chars) PostMessageW(hwnd_, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+  }
+
+  HWND hwnd_;
+  quint64 lastPressTime_ = 0;
+};
+
+}  // namespace
+
+QWidget* WidgetOf(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window ? window->widget : nullptr;
+}
+
+void AttachWidget(HWND hwnd) {
+  // The toolkit runs on the process's first thread; a window made earlier on
+  // another thread does not start it there.
+  if (!QApplication::instance() && gettid() != getpid()) return;
+  gdi::EnsureGuiApplication();
+  if (QThread::currentThread() != QApplication::instance()->thread()) return;
+  QWidget* parentWidget = nullptr;
+  {
+    auto lock = LockWindows();
+    WindowObject* window = LookupWindow(hwnd);
+    if (!window || window->parent == HWND_MESSAGE) return;
+    if (window->parent) {
+      const WindowObject* parent = LookupWindow(window->parent);
+      if (!parent || !parent->widget) return;
+      // Only children are placed inside their parent; owned pop-ups float.
+      if (window->style & WS_CHILD) parentWidget = parent->widget;
+    }
+  }
+  InstallInputContexts();
+  auto* widget = new WindowWidget(hwnd, parentWidget);
+  auto lock = LockWindows();
+  if (WindowObject* window = LookupWindow(hwnd)) {
+    window->widget = widget;
+    const RECT& r = window->rect;
+    widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  } else {
+    delete widget;
+  }
+}
+
+void DetachWidget(HWND hwnd) {
+  QWidget* widget = nullptr;
+  {
+    auto lock = LockWindows();
+    if (WindowObject* window = LookupWindow(hwnd)) std::swap(widget, window->widget);
+  }
+  ForgetInputContext(hwnd);
+  delete widget;
+}
+
+void SyncWidgetGeometry(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget) return;
+  const RECT r = window->rect;
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void SyncWidgetVisibility(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget) return;
+  const bool visible = window->visible;
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setVisible(visible);
+}
+
+bool HasWidget(HWND hwnd) { return WidgetOf(hwnd) != nullptr; }
+
+void FocusWidget(HWND hwnd) {
+  if (QWidget* widget = WidgetOf(hwnd)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace pl

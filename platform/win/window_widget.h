@@ -1,0 +1,22 @@
+// The widget behind a window: made at creation for windows that can be
+// shown, on the thread running the toolkit, and destroyed with the window.
+// Internal to the window layer; no toolkit types here.
+#pragma once
+
+#include "platform/base/windef.h"
+
+namespace pl {
+
+// Called once the window is in the table, before WM_NCCREATE.
+void AttachWidget(HWND hwnd);
+// Called as the window leaves the table.
+void DetachWidget(HWND hwnd);
+// Follow the window object's rectangle and visibility.
+void SyncWidgetGeometry(HWND hwnd);
+void SyncWidgetVisibility(HWND hwnd);
+void FocusWidget(HWND hwnd);
+bool HasWidget(HWND hwnd);
+// A destroyed window no longer has the focus.
+void ForgetFocus(HWND hwnd);
+
+}  // namespace pl

@@ -1,0 +1,13 @@
+// The widget behind a window, for the parts of the platform layer (and its
+// tests) that speak to the toolkit directly. Null for a window without one.
+#pragma once
+
+#include "platform/base/windef.h"
+
+class QWidget;
+
+namespace pl {
+
+QWidget* WidgetOf(HWND hwnd);
+
+}  // namespace pl
