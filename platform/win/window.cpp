@@ -9,7 +9,9 @@
 #include "platform/base/winerror.h"
 #include "platform/win/imm.h"
 #include "platform/win/thread_messaging.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/win/window_input.h"
+#include "platform/win/window_paint.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget.h"
 
@@ -246,6 +248,26 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      if (BeginPaint(hWnd, &paint)) EndPaint(hWnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      HBRUSH brush = nullptr;
+      {
+        auto lock = pl::LockWindows();
+        if (const pl::WindowObject* window = pl::LookupWindow(hWnd)) brush = window->windowClass->background;
+      }
+      if (!brush) return 0;
+      // A class may name a system colour as its index plus one.
+      const auto value = reinterpret_cast<ULONG_PTR>(brush);
+      if (value <= 31) brush = GetSysColorBrush(static_cast<int>(value) - 1);
+      RECT client;
+      GetClientRect(hWnd, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      return 1;
+    }
     case WM_IME_COMPOSITION: {
       // A result the window does not take itself arrives as typed characters.
       if (!(lParam & GCS_RESULTSTR)) return 0;

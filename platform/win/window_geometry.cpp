@@ -79,6 +79,7 @@ BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
   pl::SyncWidgetGeometry(hWnd);
   if (before.left != after.left || before.top != after.top) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(X, Y));
   if (before.right - before.left != after.right - after.left || before.bottom - before.top != after.bottom - after.top) {
+    pl::ResizeSurface(hWnd);
     SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.right - after.left, after.bottom - after.top));
   }
   return TRUE;

@@ -33,6 +33,11 @@ struct WindowObject {
   bool visible = false;
   bool destroying = false;
   QWidget* widget = nullptr;  // owned; null for windows without a display
+  // What is drawn on a window with a widget lands on its surface first (a
+  // bitmap of the client size); the widget shows the surface.
+  HBITMAP surface = nullptr;
+  HRGN update = nullptr;  // the part waiting for WM_PAINT; null when none
+  bool erase = false;
 };
 
 std::unique_lock<std::mutex> LockWindows();

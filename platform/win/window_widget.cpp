@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "platform/win/ime_context.h"
 #include "platform/win/input_state.h"
 #include "platform/win/window_input.h"
+#include "platform/win/window_paint.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget_qt.h"
 
@@ -99,6 +101,13 @@ class WindowWidget : public QWidget {
     if (!target) target = hwnd_;
     PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
                  Point(event->globalPosition().toPoint()));
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (NeedsPaint(hwnd_)) SendMessageW(hwnd_, WM_PAINT, 0, 0);
+    if (const QImage* surface = SurfaceImage(hwnd_)) {
+      QPainter painter(this);
+      painter.drawImage(0, 0, *surface);
+    }
   }
   void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
   void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
@@ -191,7 +200,10 @@ void AttachWidget(HWND hwnd) {
     widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
   } else {
     delete widget;
+    return;
   }
+  lock.unlock();
+  ResizeSurface(hwnd);
 }
 
 void DetachWidget(HWND hwnd) {
@@ -201,6 +213,7 @@ void DetachWidget(HWND hwnd) {
     if (WindowObject* window = LookupWindow(hwnd)) std::swap(widget, window->widget);
   }
   ForgetInputContext(hwnd);
+  FreeSurface(hwnd);
   delete widget;
 }
 

@@ -16,6 +16,12 @@ void SyncWidgetGeometry(HWND hwnd);
 void SyncWidgetVisibility(HWND hwnd);
 void FocusWidget(HWND hwnd);
 bool HasWidget(HWND hwnd);
+// The surface follows the client size, all of it invalid; freed with the
+// window.
+void ResizeSurface(HWND hwnd);
+void FreeSurface(HWND hwnd);
+// Whether part of the window waits for WM_PAINT.
+bool NeedsPaint(HWND hwnd);
 // A destroyed window no longer has the focus.
 void ForgetFocus(HWND hwnd);
 

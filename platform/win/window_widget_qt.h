@@ -4,10 +4,13 @@
 
 #include "platform/base/windef.h"
 
+class QImage;
 class QWidget;
 
 namespace pl {
 
 QWidget* WidgetOf(HWND hwnd);
+// The image the window's drawing lands on; null without a widget.
+const QImage* SurfaceImage(HWND hwnd);
 
 }  // namespace pl
