@@ -78,6 +78,7 @@ bool MessageQueue::Post(const MSG& msg) {
     ++sequence_;
   }
   changed_.notify_one();
+  WakePump();
   return true;
 }
 
@@ -89,6 +90,7 @@ void MessageQueue::PostQuit(int exitCode) {
     ++sequence_;
   }
   changed_.notify_one();
+  WakePump();
 }
 
 void MessageQueue::Wake() {
@@ -97,10 +99,17 @@ void MessageQueue::Wake() {
     ++sequence_;
   }
   changed_.notify_one();
+  WakePump();
+}
+
+void MessageQueue::WakePump() {
+  // The queue's own thread is not waiting while it posts.
+  if (EventPump* pump = pump_; pump && GetCurrentThreadId() != threadId_) pump->Wake();
 }
 
 bool MessageQueue::Peek(const MessageFilter& filter, UINT removeFlags, MSG& msg) {
   const bool remove = (removeFlags & PM_REMOVE) != 0;
+  if (EventPump* pump = pump_) pump->Process();
   if (source_ != nullptr) source_->ServeSent();
   {
     std::lock_guard lock(mutex_);
@@ -125,6 +134,11 @@ void MessageQueue::Wait() {
   std::unique_lock lock(mutex_);
   const auto newArrival = [this] { return sequence_ != seenSequence_; };
   if (newArrival() || untilNext == 0) return;
+  if (EventPump* pump = pump_; pump && !(Clock::IsVirtual() && untilNext != INFINITE)) {
+    lock.unlock();
+    pump->WaitFor(untilNext);
+    return;
+  }
   if (untilNext == INFINITE) {
     changed_.wait(lock, newArrival);
   } else if (Clock::IsVirtual()) {

@@ -6,6 +6,7 @@
 // only when nothing posted matches.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -69,6 +70,21 @@ class MessageSource {
   virtual DWORD MillisecondsUntilNext() { return INFINITE; }
 };
 
+// The event loop of a toolkit running on a queue's thread: retrievals let it
+// process its events (which may post or send messages), and waiting is done
+// inside it, so its events keep flowing while a message loop waits.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  // The queue's thread: handles the toolkit's pending events.
+  virtual void Process() = 0;
+  // The queue's thread: waits for a toolkit event, a Wake or ms (INFINITE:
+  // no limit), handling what arrives.
+  virtual void WaitFor(DWORD ms) = 0;
+  // Any thread.
+  virtual void Wake() = 0;
+};
+
 class MessageQueue {
  public:
   // Windows' per-queue limit on posted messages.
@@ -96,10 +112,15 @@ class MessageQueue {
   // the clock instead of blocking.
   void Wait();
   void SetSource(MessageSource* source) { source_ = source; }
+  // The queue's thread, before any other thread posts to it.
+  void SetPump(EventPump* pump) { pump_ = pump; }
 
  private:
+  void WakePump();
+
   const DWORD threadId_;
   MessageSource* source_ = nullptr;
+  std::atomic<EventPump*> pump_{nullptr};
 
   std::mutex mutex_;
   std::condition_variable changed_;

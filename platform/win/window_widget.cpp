@@ -15,6 +15,7 @@
 #include "platform/win/input_state.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
+#include "platform/win/toolkit_pump.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget_qt.h"
 
@@ -192,6 +193,8 @@ void AttachWidget(HWND hwnd) {
     }
   }
   InstallInputContexts();
+  static const bool pumpInstalled = (InstallToolkitPump(), true);
+  (void)pumpInstalled;
   auto* widget = new WindowWidget(hwnd, parentWidget);
   auto lock = LockWindows();
   if (WindowObject* window = LookupWindow(hwnd)) {

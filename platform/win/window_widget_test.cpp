@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <chrono>
 #include <vector>
 
 #include "platform/base/clock.h"
@@ -29,6 +31,8 @@ struct Seen {
 };
 
 std::vector<Seen> seen;
+constexpr UINT kFromWorker = WM_USER + 5;
+DWORD workerMessageThread = 0;
 std::u16string compositionSeen;
 
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -49,6 +53,10 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOVE:
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
+      seen.push_back({hwnd, message, wParam, lParam});
+      break;
+    case kFromWorker:
+      workerMessageThread = GetCurrentThreadId();
       seen.push_back({hwnd, message, wParam, lParam});
       break;
     case WM_IME_COMPOSITION: {
@@ -241,6 +249,28 @@ TEST_F(WindowWidgetTest, InputMethodEventsBecomeCompositionMessages) {
                                            WM_IME_ENDCOMPOSITION}));
   EXPECT_EQ(seen[2].lParam, LPARAM{0});
   ImmReleaseContext(child_, context);
+}
+
+TEST_F(WindowWidgetTest, GetMessageRunsTheToolkitAndWakesForPostsFromOtherThreads) {
+  QWidget* widget = pl::WidgetOf(child_);
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(widget->mapToGlobal(QPoint(3, 4))),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  std::thread worker([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessageW(child_, kFromWorker, 7, 0);
+  });
+  MSG msg;
+  std::vector<UINT> got;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    got.push_back(msg.message);
+    DispatchMessageW(&msg);
+    if (msg.message == kFromWorker) break;
+  }
+  worker.join();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got.front(), WM_LBUTTONDOWN);
+  EXPECT_EQ(got.back(), kFromWorker);
+  EXPECT_EQ(workerMessageThread, GetCurrentThreadId());
 }
 
 TEST_F(WindowWidgetTest, GrabsAWindowAsPng) {
