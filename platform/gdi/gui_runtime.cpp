@@ -6,8 +6,8 @@
 
 #ifdef QUILLORY_ASAN
 // Fontconfig, underneath Qt's fonts, keeps its configuration for the life of
-// the process; that is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// the process, and so does D-Bus under the xcb platform; not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 #endif
 
 namespace gdi {

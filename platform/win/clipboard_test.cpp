@@ -1,10 +1,6 @@
 #include "platform/win/clipboard.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <chrono>
@@ -19,9 +15,8 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/testing/xvfb_session.h"
 #include "platform/win/window_automation.h"
-
-extern char** environ;
 
 using namespace std::literals;
 
@@ -175,44 +170,17 @@ TEST_F(ClipboardTest, XClipboardChild) {
   std::ofstream(out) << text << "\n" << fragment << "\n";
 }
 
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> all = env;
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "DISPLAY=", 8) != 0) all.push_back(*e);
-  }
-  std::vector<char*> envp;
-  for (std::string& e : all) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
-  return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
-}
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(ClipboardTest, XClipboardIsReadByASecondProcess) {
   if (std::getenv("QUILLORY_CLIPBOARD_ROLE")) GTEST_SKIP() << "child";
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
-  const std::string display = ":" + std::to_string(90 + getpid() % 100);
-  const pid_t server = Spawn({"Xvfb", display, "-nolisten", "tcp", "-screen", "0", "640x480x24"}, {});
-  ASSERT_GT(server, 0);
-  const std::string lock = "/tmp/.X" + display.substr(1) + "-lock";
-  for (int i = 0; i < 100 && !std::filesystem::exists(lock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  testkit::XvfbSession server;
+  ASSERT_TRUE(server.Started());
+  const std::string self = testkit::SelfPath();
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir());
   const std::filesystem::path writerOut = dir / "clip-writer", readerOut = dir / "clip-reader";
   std::filesystem::remove(writerOut);
   std::filesystem::remove(readerOut);
-  const std::vector<std::string> common = {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display};
+  const std::vector<std::string> common = server.Environment();
   auto env = [&](const char* role, const std::filesystem::path& out) {
     std::vector<std::string> e = common;
     e.push_back(std::string("QUILLORY_CLIPBOARD_ROLE=") + role);
@@ -220,17 +188,15 @@ TEST_F(ClipboardTest, XClipboardIsReadByASecondProcess) {
     return e;
   };
   const std::vector<std::string> args = {self, "--gtest_filter=ClipboardTest.XClipboardChild"};
-  const pid_t writer = Spawn(args, env("write", writerOut));
+  const pid_t writer = testkit::Spawn(args, env("write", writerOut));
   ASSERT_GT(writer, 0);
-  for (int i = 0; i < 200 && Slurp(writerOut) != "ready"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const pid_t reader = Spawn(args, env("read", readerOut));
+  for (int i = 0; i < 200 && testkit::Slurp(writerOut) != "ready"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const pid_t reader = testkit::Spawn(args, env("read", readerOut));
   int status = 0;
   waitpid(reader, &status, 0);
   std::filesystem::remove(writerOut);  // lets the writer go
   waitpid(writer, &status, 0);
-  kill(server, SIGTERM);
-  waitpid(server, &status, 0);
-  EXPECT_EQ(Slurp(readerOut), "caf\xC3\xA9 text\n<b>bold</b>\n");
+  EXPECT_EQ(testkit::Slurp(readerOut), "caf\xC3\xA9 text\n<b>bold</b>\n");
 }
 
 }  // namespace
