@@ -29,6 +29,7 @@ void Unlink(pl::WindowObject& window) {
 void Free(HWND hwnd) {
   pl::KillWindowTimers(hwnd);
   pl::ForgetFocus(hwnd);
+  pl::ForgetCapture(hwnd);
   pl::DetachWidget(hwnd);
   auto lock = pl::LockWindows();
   if (pl::WindowObject* window = pl::LookupWindow(hwnd)) {

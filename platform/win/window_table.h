@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct WindowObject {
   std::vector<BYTE> extra;
   RECT rect = {};  // in the parent's client area, or on the screen
   bool visible = false;
+  std::map<std::u16string, HANDLE> properties;  // by name, ignoring case (kept upper-case)
   bool destroying = false;
   QWidget* widget = nullptr;  // owned; null for windows without a display
   // What is drawn on a window with a widget lands on its surface first (a

@@ -15,6 +15,7 @@
 #include "platform/win/input_state.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
+#include "platform/win/window_state.h"
 #include "platform/win/toolkit_pump.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget_qt.h"
@@ -89,11 +90,10 @@ class WindowWidget : public QWidget {
     if (event->button() == Qt::RightButton) message = WM_RBUTTONUP;
     if (event->button() == Qt::MiddleButton) message = WM_MBUTTONUP;
     NoteButton(event->button(), false);
-    PostMessageW(hwnd_, message, MouseKeys(event->buttons(), event->modifiers()), Point(event->position().toPoint()));
+    PostMouse(message, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
   }
   void mouseMoveEvent(QMouseEvent* event) override {
-    PostMessageW(hwnd_, WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()),
-                 Point(event->position().toPoint()));
+    PostMouse(WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
   }
   void wheelEvent(QWheelEvent* event) override {
     const int delta = event->angleDelta().y();
@@ -132,7 +132,22 @@ class WindowWidget : public QWidget {
       default: message = PressMessage(hwnd_, 1, screen, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK); break;
     }
     NoteButton(event->button(), true);
-    PostMessageW(hwnd_, message, MouseKeys(event->buttons() | event->button(), event->modifiers()), Point(at));
+    PostMouse(message, MouseKeys(event->buttons() | event->button(), event->modifiers()), at);
+  }
+
+  // To the capture window when there is one, else here; a disabled window
+  // gets nothing.
+  void PostMouse(UINT message, WPARAM keys, QPoint at) {
+    HWND target = hwnd_;
+    const HWND capture = CaptureWindow();
+    if (capture && capture != hwnd_) {
+      QWidget* captured = WidgetOf(capture);
+      if (!captured) return;
+      target = capture;
+      at = captured->mapFromGlobal(mapToGlobal(at));
+    }
+    if (!IsWindowEnabled(target)) return;
+    PostMessageW(target, message, keys, Point(at));
   }
 
   static void NoteButton(Qt::MouseButton button, bool down) {
@@ -142,6 +157,7 @@ class WindowWidget : public QWidget {
   }
 
   void Key(QKeyEvent* event, bool down) {
+    if (!IsWindowEnabled(hwnd_)) return;
     const int vk = VirtualKey(event->key());
     const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
     if (vk != 0) {

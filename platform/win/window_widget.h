@@ -22,7 +22,10 @@ void ResizeSurface(HWND hwnd);
 void FreeSurface(HWND hwnd);
 // Whether part of the window waits for WM_PAINT.
 bool NeedsPaint(HWND hwnd);
-// A destroyed window no longer has the focus.
+// A destroyed window no longer has the focus or the capture.
 void ForgetFocus(HWND hwnd);
+void ForgetCapture(HWND hwnd);
+// The thread's capture window, or null.
+HWND CaptureWindow();
 
 }  // namespace pl

@@ -16,8 +16,10 @@
 
 #include "platform/base/clock.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/atom_table.h"
 #include "platform/win/imm.h"
 #include "platform/win/window_automation.h"
+#include "platform/win/window_state.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_widget_qt.h"
 
@@ -51,6 +53,9 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEWHEEL:
     case WM_SIZE:
     case WM_MOVE:
+    case WM_ENABLE:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSEMOVE:
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION:
       seen.push_back({hwnd, message, wParam, lParam});
@@ -271,6 +276,47 @@ TEST_F(WindowWidgetTest, GetMessageRunsTheToolkitAndWakesForPostsFromOtherThread
   EXPECT_EQ(got.front(), WM_LBUTTONDOWN);
   EXPECT_EQ(got.back(), kFromWorker);
   EXPECT_EQ(workerMessageThread, GetCurrentThreadId());
+}
+
+TEST_F(WindowWidgetTest, CaptureTakesTheMouseAndDisabledWindowsGetNoInput) {
+  SetCapture(child_);
+  Mouse(top_, QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 150), 1);
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_RBUTTONDOWN}));
+  EXPECT_EQ(seen[0].hwnd, child_);
+  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 170);  // in the child's client area, past its edge
+  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 110);
+  seen.clear();
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_CAPTURECHANGED}));
+
+  seen.clear();
+  SetFocus(child_);
+  EXPECT_FALSE(EnableWindow(child_, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(child_));
+  EXPECT_EQ(GetFocus(), nullptr);  // a disabled window keeps no focus
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 2);
+  Key(child_, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  PumpUntilIdle();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE}));
+  EXPECT_TRUE(EnableWindow(child_, TRUE));
+  EXPECT_TRUE(IsWindowEnabled(child_));
+}
+
+TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {
+  int data = 0;
+  EXPECT_TRUE(SetProp(child_, u"QuilloryOwner", &data));
+  EXPECT_EQ(GetProp(child_, u"quilloryowner"), &data);
+  const ATOM atom = pl::AddUserAtom(u"QuilloryOwner");
+  EXPECT_EQ(GetProp(child_, MAKEINTATOM(atom)), &data);
+  EXPECT_EQ(RemoveProp(child_, u"QUILLORYOWNER"), &data);
+  EXPECT_EQ(GetProp(child_, u"QuilloryOwner"), nullptr);
+
+  EXPECT_EQ(FindWindow(u"WidgetTestPlain", u"top"), top_);
+  EXPECT_EQ(FindWindow(nullptr, u"top"), top_);
+  EXPECT_EQ(FindWindow(u"WidgetTestClicks", nullptr), nullptr);  // children are not looked at
+  EXPECT_EQ(FindWindow(u"NoSuchClass", nullptr), nullptr);
 }
 
 TEST_F(WindowWidgetTest, GrabsAWindowAsPng) {
