@@ -12,6 +12,7 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
+#include "platform/win/window_pos.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget.h"
 
@@ -249,6 +250,13 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(hWnd);
       return 0;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!pos) return 0;
+      if (!(pos->flags & SWP_NOMOVE)) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
+      if (!(pos->flags & SWP_NOSIZE)) SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+      return 0;
+    }
     case WM_PAINT: {
       PAINTSTRUCT paint;
       if (BeginPaint(hWnd, &paint)) EndPaint(hWnd, &paint);

@@ -1,6 +1,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/win/window_input.h"
+#include "platform/win/window_pos.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget.h"
 
@@ -63,26 +64,9 @@ BOOL IsWindowVisible(HWND hWnd) {
   return FALSE;
 }
 
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL) {
-  RECT before;
-  const RECT after{X, Y, X + std::max(nWidth, 0), Y + std::max(nHeight, 0)};
-  {
-    auto lock = pl::LockWindows();
-    pl::WindowObject* window = pl::LookupWindow(hWnd);
-    if (!window) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    before = window->rect;
-    window->rect = after;
-  }
-  pl::SyncWidgetGeometry(hWnd);
-  if (before.left != after.left || before.top != after.top) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(X, Y));
-  if (before.right - before.left != after.right - after.left || before.bottom - before.top != after.bottom - after.top) {
-    pl::ResizeSurface(hWnd);
-    SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(after.right - after.left, after.bottom - after.top));
-  }
-  return TRUE;
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight,
+                      SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
 }
 
 BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {

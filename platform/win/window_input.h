@@ -73,7 +73,8 @@ constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_F1 = 0x70;
 
-// Visibility and place. MoveWindow sends WM_MOVE and WM_SIZE for what changed.
+// Visibility and place. MoveWindow is SetWindowPos (window_pos.h) without a
+// z-order change: WM_MOVE and WM_SIZE come for what changed.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint);

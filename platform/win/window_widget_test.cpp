@@ -19,6 +19,7 @@
 #include "platform/win/atom_table.h"
 #include "platform/win/imm.h"
 #include "platform/win/window_automation.h"
+#include "platform/win/window_pos.h"
 #include "platform/win/window_state.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_widget_qt.h"
@@ -302,6 +303,53 @@ TEST_F(WindowWidgetTest, CaptureTakesTheMouseAndDisabledWindowsGetNoInput) {
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE}));
   EXPECT_TRUE(EnableWindow(child_, TRUE));
   EXPECT_TRUE(IsWindowEnabled(child_));
+}
+
+TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
+  HWND second = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
+                                nullptr);
+  HWND third = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
+                               nullptr);
+  auto order = [&] {
+    std::vector<HWND> hwnds;
+    for (HWND h = GetWindow(top_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) hwnds.push_back(h);
+    return hwnds;
+  };
+  EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third}));  // new children go to the bottom
+  SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{third, child_, second}));
+  SetWindowPos(third, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third}));
+  SetWindowPos(child_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{second, third, child_}));
+  EXPECT_EQ(GetWindow(third, GW_HWNDPREV), second);
+  EXPECT_EQ(GetWindow(child_, GW_HWNDLAST), child_);
+  const QObjectList& stack = pl::WidgetOf(top_)->children();
+  EXPECT_EQ(stack.back(), pl::WidgetOf(second));  // the toolkit draws the last child on top
+
+  seen.clear();
+  HDWP set = BeginDeferWindowPos(2);
+  set = DeferWindowPos(set, second, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  set = DeferWindowPos(set, third, nullptr, 0, 0, 20, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_HIDEWINDOW);
+  EXPECT_EQ(GetWindow(second, GW_HWNDFIRST), second);
+  EXPECT_TRUE(EndDeferWindowPos(set));
+  RECT r;
+  GetWindowRect(second, &r);
+  EXPECT_EQ(r.left, 10 + 5);
+  GetClientRect(third, &r);
+  EXPECT_EQ(r.bottom, 30);
+  EXPECT_FALSE(IsWindowVisible(third));
+  EXPECT_EQ(DeferWindowPos(BeginDeferWindowPos(1), reinterpret_cast<HWND>(0x7FFF0001), nullptr, 0, 0, 0, 0, 0),
+            nullptr);
+
+  POINT p{1, 1};
+  const int offset = MapWindowPoints(child_, second, &p, 1);
+  EXPECT_EQ(p.x, 1 + 30 - 5);
+  EXPECT_EQ(p.y, 1 + 40 - 6);
+  EXPECT_EQ(static_cast<short>(LOWORD(offset)), 25);
+  POINT q{0, 0};
+  MapWindowPoints(child_, nullptr, &q, 1);
+  EXPECT_EQ(q.x, 40);
 }
 
 TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {
