@@ -7,9 +7,9 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/win/imm.h"
 #include "platform/win/thread_messaging.h"
-#include "platform/gdi/sys_colors.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"

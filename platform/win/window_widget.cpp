@@ -13,10 +13,10 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/ime_context.h"
 #include "platform/win/input_state.h"
+#include "platform/win/toolkit_pump.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
 #include "platform/win/window_state.h"
-#include "platform/win/toolkit_pump.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget_qt.h"
 

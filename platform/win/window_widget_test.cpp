@@ -19,9 +19,9 @@
 #include "platform/win/atom_table.h"
 #include "platform/win/imm.h"
 #include "platform/win/window_automation.h"
+#include "platform/win/window_input.h"
 #include "platform/win/window_pos.h"
 #include "platform/win/window_state.h"
-#include "platform/win/window_input.h"
 #include "platform/win/window_widget_qt.h"
 
 namespace {
