@@ -67,8 +67,11 @@ bool CorvelDoc::WriteSource(CString& out) {
   SourceFormatProfile profile(noPreferences);
   profile.SetLineBreakOverride(lineEnds_.IsMixed() ? kLineEndLF : pageStyle);
   writingEncoder_.SetCodePage(codePage_);
-  HTMLOutput writer(&profile, nullptr, &writingEncoder_, nullptr, kWriteModeSource, false, 0);
-  const bool written = writer.Write(all, &stream, 0);
+  // The save mode decides the output (SaveCopyAs asks for another one);
+  // style sheets and plain text keep their characters raw.
+  HTMLOutput writer(&profile, nullptr, &writingEncoder_, &docTypeInfo_, saveMode_, saveMode_ == kWriteModeNormalized, 0);
+  const int options = IsSourceOnlyDocument() && docTypeInfo_.kind != kDocTypeKindXml ? kWriteSourceOnly : 0;
+  const bool written = writer.Write(all, &stream, options);
   stream.Detach();
   if (written) lineEnds_.Apply(out, pageStyle);
   return written;

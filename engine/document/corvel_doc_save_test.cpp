@@ -162,6 +162,41 @@ TEST_F(CorvelDocSave, ByteOrderMarkIsWrittenOnlyWhenTheFileHadOne) {
   }
 }
 
+// The save mode decides the output: source mode writes the page as read,
+// normalised mode writes tags and attributes in their normalised forms;
+// style sheets and plain text keep their characters raw in both.
+TEST_F(CorvelDocSave, SaveCopyAsWritesInTheModeAskedFor) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int mode;
+    std::string expected;
+  };
+  const std::string page = "<HTML><BODY><P CLASS=note>fish &amp; chips</P></BODY></HTML>";
+  const std::string sheet = "a > b { content: \"&\"; }\np < q {}\n";
+  const std::string text = "if (a < b && c > d) return \"x\";\n";
+  const Case cases[] = {
+      {"page.html", page, 1, page},
+      {"page.html", page, 0, "<html><body><p class=\"note\">fish &amp; chips</p></body></html>"},
+      {"sheet.css", sheet, 1, sheet},
+      {"sheet.css", sheet, 0, sheet},
+      {"notes.txt", text, 1, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+    const CString path = scratch_.Write(c.name, c.bytes);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << pl::ToUtf8(doc.GetLastError().View());
+    const CString copy = scratch_.Path(std::string("copy_") + c.name);
+    ASSERT_EQ(doc.SaveCopyAs(copy, c.mode, TRUE, TRUE), S_OK);
+    EXPECT_EQ(Bytes(copy), c.expected);
+    EXPECT_EQ(doc.GetSaveMode(), 1);
+    // The page's own save stays in source mode.
+    ASSERT_TRUE(doc.SaveToFile(path, TRUE));
+    EXPECT_EQ(Bytes(path), c.bytes);
+  }
+}
+
 FILETIME WriteTimeOf(const CString& path) {
   FILETIME time{};
   EXPECT_TRUE(GetFileTimesAndSize(path, nullptr, nullptr, &time, nullptr));
