@@ -50,6 +50,7 @@ constexpr int kUtf8CodePage = 65001;
 
 constexpr int kNewDocumentOpcode = 178;
 constexpr int kOpenDocumentOpcode = 179;
+constexpr int kReloadOpcode = 96;
 
 // The parse-source marker while the default content of a new page is parsed.
 constexpr int kDefaultContentMarker = 23;
@@ -255,19 +256,25 @@ bool CorvelDoc::LoadNewDocumentContent() {
 }
 
 BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+  EditDescriptor descriptor(kOpenDocumentOpcode);
+  if (lpszPathName) {
+    CString url;
+    PathToFileURL(lpszPathName, url);
+    descriptor.SetArgumentText(url);
+  }
+  return OpenFromFile(lpszPathName, descriptor);
+}
+
+BOOL CorvelDoc::ReloadDocument() { return OpenFromFile(GetPathName(), EditDescriptor(kReloadOpcode)); }
+
+BOOL CorvelDoc::OpenFromFile(LPCTSTR lpszPathName, const EditDescriptor& descriptor) {
   m_strLastError.Empty();
-  if (!lpszPathName || !FileExists(lpszPathName)) {
+  if (!lpszPathName || !*lpszPathName || !FileExists(lpszPathName)) {
     m_strLastError = CString(u"Could not open ") + (lpszPathName ? lpszPathName : u"") + u": the file does not exist";
     return FALSE;
   }
   const bool wholeEdit = editDepth_ == 0 && root_->FirstChildRaw();
-  if (wholeEdit) {
-    EditDescriptor descriptor(kOpenDocumentOpcode);
-    CString url;
-    PathToFileURL(lpszPathName, url);
-    descriptor.SetArgumentText(url);
-    BeginWholeDocumentEdit(descriptor);
-  }
+  if (wholeEdit) BeginWholeDocumentEdit(descriptor);
   ParkContent();
   commentBeforeDocType_ = false;
   const DocTypeInfo previousDocType = docTypeInfo_;

@@ -107,6 +107,14 @@ class CorvelDoc : public CDocument {
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   // Also takes the page's URLs from the path.
   void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  // Reads the page's own file again, as one notification-only edit; the
+  // content stays when the file cannot be read.
+  BOOL ReloadDocument();
+  // Every other open copy of this document's file takes the saved content;
+  // a modified one only when the user agrees to lose its changes.
+  void ReloadOtherCopies();
+  // Set for a copy that a save elsewhere must not reload.
+  void SetExcludedFromReload(bool excluded) { excludedFromReload_ = excluded; }
   // The document's own save (SaveToFile without skipping its checks).
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) override;
@@ -540,6 +548,7 @@ class CorvelDoc : public CDocument {
   void OnDocTypeFound(Run* doctypeRun);
   // The document type of the opened file's name, and the kind it gives.
   void TakeDocumentType(const CString& fileName);
+  BOOL OpenFromFile(LPCTSTR lpszPathName, const EditDescriptor& descriptor);
   DocTypeInfo docTypeInfo_;
   int parseMode_ = 0;
   bool quirksMode_ = true;
@@ -587,6 +596,7 @@ class CorvelDoc : public CDocument {
   bool saving_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;
+  bool excludedFromReload_ = false;
   // 1 for a library item, 2 for a template, else 0.
   static int DocumentKindOfPath(const CString& path);
   int documentKind_ = 0;

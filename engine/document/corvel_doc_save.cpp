@@ -67,10 +67,16 @@ bool CorvelDoc::WriteSource(CString& out) {
   SourceFormatProfile profile(noPreferences);
   profile.SetLineBreakOverride(lineEnds_.IsMixed() ? kLineEndLF : pageStyle);
   writingEncoder_.SetCodePage(codePage_);
-  // The save mode decides the output (SaveCopyAs asks for another one);
-  // style sheets and plain text keep their characters raw.
+  // The save mode decides the output (SaveCopyAs asks for another one).
+  // Only style sheets and plain text keep their characters raw: a page that
+  // merely lacks a DOCTYPE still needs its "&lt;" written as such.
   HTMLOutput writer(&profile, nullptr, &writingEncoder_, &docTypeInfo_, saveMode_, saveMode_ == kWriteModeNormalized, 0);
-  const int options = IsSourceOnlyDocument() && docTypeInfo_.kind != kDocTypeKindXml ? kWriteSourceOnly : 0;
+  CString extension;
+  GetDefaultExtension(extension);
+  // A page without a type of its own (an untitled one) is markup.
+  DWORD parseFlags = 0;
+  if (!extension.IsEmpty()) GetParseFlagsForFile(parseFlags, CString(u"x") + extension);
+  const int options = parseFlags & (kParsePlainText | kParseStyleSheet) ? kWriteSourceOnly : 0;
   const bool written = writer.Write(all, &stream, options);
   stream.Detach();
   if (written) lineEnds_.Apply(out, pageStyle);
@@ -255,6 +261,7 @@ BOOL CorvelDoc::DoFileSave() {
   // Choosing a name for an untitled page is the shell's save-as dialog.
   if (oldPath.IsEmpty()) return FALSE;
   if (!OnSaveDocument(oldPath)) return FALSE;
+  ReloadOtherCopies();
   DocumentSaveServices& services = GetDocumentSaveServices();
   const CString& path = GetPathName();
   if (path != oldPath) {

@@ -49,5 +49,6 @@ BOOL CorvelDoc::SaveAsPath(LPCTSTR path) {
     RebuildAllStyles();
     styleRebuildMode_ = 0;
   }
+  ReloadOtherCopies();
   return TRUE;
 }

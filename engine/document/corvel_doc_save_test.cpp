@@ -586,3 +586,66 @@ TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
 }
 
 }  // namespace
+
+// Two windows on one file: saving in one brings the other up to date, so
+// that its stale content can never be written over the save.
+TEST_F(CorvelDocSaveServices, SavingReloadsTheOtherOpenCopiesOfTheFile) {
+  static std::vector<CorvelDoc*> open;
+  GetDocumentSaveServices().openDocuments = [] { return open; };
+  struct Case {
+    const char* name;
+    bool otherModified;
+    int answer;  // to the question about the other copy's changes
+    bool excluded;
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {"unmodified", false, 0, false, true},
+      {"modified, yes", true, IDYES, false, true},
+      {"modified, no", true, IDNO, false, false},
+      {"excluded", false, 0, true, false},
+  };
+  const std::string original = "<html><body><p>one</p></body></html>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString path = scratch_.Write("shared.html", original);
+    const CString elsewhere = scratch_.Write("elsewhere.html", original);
+    CorvelDoc saver, other, unrelated;
+    ASSERT_TRUE(saver.OnOpenDocument(path));
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    ASSERT_TRUE(unrelated.OnOpenDocument(elsewhere));
+    open = {&saver, &other, &unrelated};
+    other.SetExcludedFromReload(c.excluded);
+    if (c.otherModified) TypeAtStart(other, FirstBodyText(other), u"Z");
+    const std::string otherBefore = SourceOf(other);
+    TypeAtStart(saver, FirstBodyText(saver), u"A");
+    pl::ScriptedMessageBoxes boxes;
+    if (c.answer) boxes.Answer(c.answer);
+    ASSERT_TRUE(saver.SaveNow(TRUE));
+    EXPECT_EQ(boxes.Shown().size(), c.otherModified ? 1u : 0u);
+    const std::string saved = Bytes(path);
+    EXPECT_EQ(saved, "<html><body><p>Aone</p></body></html>");
+    if (c.reloaded) {
+      EXPECT_EQ(SourceOf(other), saved);
+      EXPECT_FALSE(other.IsModified());
+      // A later save of the other copy keeps what was saved.
+      ASSERT_TRUE(other.SaveNow(TRUE));
+      EXPECT_EQ(Bytes(path), saved);
+    } else {
+      EXPECT_EQ(SourceOf(other), otherBefore);
+      EXPECT_EQ(other.IsModified(), c.otherModified);
+    }
+    EXPECT_EQ(SourceOf(unrelated), original);
+    open.clear();
+  }
+  // Saved under another copy's name, the page replaces that copy's content.
+  const CString first = scratch_.Write("first.html", original);
+  const CString second = scratch_.Write("second.html", "<html><body><p>two</p></body></html>");
+  CorvelDoc renamed, target;
+  ASSERT_TRUE(renamed.OnOpenDocument(first));
+  ASSERT_TRUE(target.OnOpenDocument(second));
+  open = {&renamed, &target};
+  ASSERT_TRUE(renamed.SaveAsPath(second));
+  EXPECT_EQ(SourceOf(target), original);
+  open.clear();
+}
