@@ -13,6 +13,7 @@
 #include "script/js_engine.h"
 #include "script/script_host.h"
 #include "script/trusted_folder.h"
+#include "script/untrusted_folder_refusal.h"
 
 namespace {
 
@@ -81,14 +82,6 @@ void BindNotesEntryPoints(HMODULE library) {
   Bind(library, "GetSiteRootForFileW", notes.GetSiteRootForFileW);
   Bind(library, "GetVersionNumW", notes.GetVersionNumW);
   Bind(library, "GetVersionNameW", notes.GetVersionNameW);
-}
-
-void RefuseUntrustedLibrary(const CString& path) {
-  const auto messageBox = GetScriptHostServices().messageBox;
-  if (!messageBox) return;
-  messageBox(u"The extension library \"" + path +
-                 u"\" was not loaded: other users can change the folder it is in.",
-             MB_OK | MB_ICONERROR);
 }
 
 class ExtensionWalker : public FileWalker {
@@ -166,7 +159,7 @@ void LoadExtensionLibrary(JSObject* object) {
   std::string native;
   if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != 0) return;
   if (!IsInTrustedFolder(native)) {
-    RefuseUntrustedLibrary(path);
+    ShowUntrustedFolderRefusal(u"extension library", u"loaded", path);
     return;
   }
   const std::u16string nativePath = pl::FromUtf8(native);

@@ -99,7 +99,9 @@ TEST_F(ExtensionTest, LibraryInAFolderOthersCanWriteIsRefused) {
   TestDocument* d = NewDocument();
   EXPECT_EQ(Text(EvaluateToText(d, u"QVTest.QV_loaded + ' ' + typeof QVTest.initCalls")), "true undefined");
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].Find(u"other users can change"), -1);
+  // The refusal names the folder to put right, not only the file.
+  EXPECT_NE(host.messages[0].Find(u"other users can change the folder \""), -1) << pl::ToUtf8(host.messages[0].View());
+  EXPECT_NE(host.messages[0].Find(u"Extensions\" it is in."), -1) << pl::ToUtf8(host.messages[0].View());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "script/js_error_log.h"
 #include "script/script_host.h"
 #include "script/trusted_folder.h"
+#include "script/untrusted_folder_refusal.h"
 
 const char16_t kCompiledScriptCacheKind[] = u"Compiled JavaScript";
 
@@ -200,8 +201,7 @@ void RunScriptFile(JS::HandleObject scope, const CString& path, CorvelDoc* docum
   if (configuration) {
     std::string native;
     if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) == 0 && !IsInTrustedFolder(native)) {
-      LogError(cx, u"The script file \"" + path + u"\" was not run: other users can change the folder it is in.",
-               path);
+      LogError(cx, ShowUntrustedFolderRefusal(u"script file", u"run", path), path);
       return;
     }
   }

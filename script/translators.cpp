@@ -20,6 +20,7 @@
 #include "script/translator_doc.h"
 #include "script/translator_info.h"
 #include "script/trusted_folder.h"
+#include "script/untrusted_folder_refusal.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ void LoadTranslators() {
     if (!IsTranslatorFileExtension(GetPathExtension(path, false))) continue;
     // Script that other users could change is never run.
     if (!IsTrustedTranslatorFile(path)) {
-      AddTranslatorError(FormatScriptMessage(kMsgTranslatorInfoInvalid, path));
+      AddTranslatorError(ShowUntrustedFolderRefusal(u"translator", u"loaded", path));
       continue;
     }
     LoadTranslatorFile(path);
