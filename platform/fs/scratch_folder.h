@@ -12,8 +12,9 @@ namespace pl {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillory-XXXXXX").string();
+  // prefix names the folder, so a test's leftovers are easy to tell apart.
+  explicit ScratchFolder(const std::string& prefix = "quillory") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }

@@ -10,6 +10,7 @@
 
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
+#include "platform/net/verir/test_process.h"
 
 namespace QVVerIR {
 namespace {
@@ -34,20 +35,15 @@ void WriteLocal(const fs::path& path, const std::string& data) { std::ofstream(p
 class LanChannelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ql-lan-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    root_ = pattern;
     channel_.reset(NetChannelFactory::createNetChannel("NetIOLAN"));
     ASSERT_TRUE(channel_);
     ASSERT_EQ(run([&](NetCallback* c) { channel_->connect(URI::LocalPathToURI(root_.string()), c); }), 0);
   }
-  void TearDown() override {
-    channel_.reset();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { channel_.reset(); }
   int run(const std::function<void(NetCallback*)>& start) { return cb_.run(*channel_, start); }
 
-  fs::path root_;
+  QVVerIR::testing::TempFolder scratch_{"ql-lan"};
+  const fs::path root_ = scratch_.path();
   ChannelPtr channel_;
   RecordingCallback cb_;
 };

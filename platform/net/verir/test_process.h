@@ -21,26 +21,21 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fs/scratch_folder.h"
+
 extern char** environ;
 
 namespace QVVerIR::testing {
 
+// A scratch folder for the servers and channels of the tests, named by its
+// prefix and addressed as a path.
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  explicit TempFolder(const std::string& prefix) : scratch_(prefix), path_(scratch_.path()) {}
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  pl::ScratchFolder scratch_;
   std::filesystem::path path_;
 };
 
