@@ -10,6 +10,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "SiteManager/location_base.h"
 #include "SiteManager/site_manager_exception.h"
 #include "platform/base/utf.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 
@@ -131,9 +133,8 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
       address = server_->address("/");
       inner_ = QVVerIR::NetChannelFactory::createNetChannel("NetIOFTP");
     } else {
-      std::string pattern = (fs::temp_directory_path() / "ql-location-XXXXXX").string();
-      ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-      folder_ = ownFolder_ = pattern;
+      ownFolder_.emplace("ql-location");
+      folder_ = ownFolder_->path();
       address = URI::LocalPathToURI(folder_).ToString();
       inner_ = QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN");
     }
@@ -145,7 +146,6 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
   }
   void TearDown() override {
     if (inner_) inner_->destroy();
-    if (!ownFolder_.empty()) fs::remove_all(ownFolder_);
   }
 
   void Write(const std::string& path, const std::string& text = "x") {
@@ -154,7 +154,7 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
   }
   bool Exists(const std::string& path) const { return fs::exists(fs::path(folder_) / path); }
 
-  std::string ownFolder_;
+  std::optional<pl::ScratchFolder> ownFolder_;
   std::string channelRoot_;
   std::unique_ptr<QVVerIR::testing::FtpTestServer> server_;
   std::string folder_;

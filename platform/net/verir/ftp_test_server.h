@@ -12,10 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/fs/scratch_folder.h"
 
 extern char** environ;
 
@@ -37,10 +40,8 @@ class FtpTestServer {
 
   explicit FtpTestServer(const FtpServerOptions& options = {}) {
     if (options.root.empty()) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "ql-ftp-XXXXXX").string();
-      if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make the server root");
-      root_ = pattern;
-      ownsRoot_ = true;
+      ownRoot_.emplace("ql-ftp");
+      root_ = ownRoot_->path();
     } else {
       root_ = options.root;
     }
@@ -88,13 +89,7 @@ class FtpTestServer {
     }
   }
 
-  ~FtpTestServer() {
-    stop();
-    if (ownsRoot_) {
-      std::error_code ignored;
-      std::filesystem::remove_all(root_, ignored);
-    }
-  }
+  ~FtpTestServer() { stop(); }
 
   FtpTestServer(const FtpTestServer&) = delete;
   FtpTestServer& operator=(const FtpTestServer&) = delete;
@@ -126,8 +121,8 @@ class FtpTestServer {
     pid_ = -1;
   }
 
+  std::optional<pl::ScratchFolder> ownRoot_;  // removed after the server stops
   std::string root_;
-  bool ownsRoot_ = false;
   pid_t pid_ = -1;
   int port_ = 0;
 };
