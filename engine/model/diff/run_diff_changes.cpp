@@ -8,7 +8,6 @@ namespace {
 struct Region {
   RunDiffChange header;
   std::vector<RunDiffChange> changes;
-  RunPos anchor;  // deletes: the place before the first deleted run
 };
 
 bool IsTaggedKind(const Run* run) {
@@ -26,12 +25,6 @@ Run* StretchEnd(Run* run) {
       run = next;
     }
   return run;
-}
-
-RunPos PlaceBefore(Run* run) {
-  RunPos pos;
-  if (Run* prev = run->PrevRaw()) return pos.Set(StretchEnd(prev), kOffsetAfter);
-  return pos.Set(run->parent, kOffsetInsideStart);
 }
 
 // Elements that differ only in translated values.
@@ -98,7 +91,6 @@ class ChangeBuilder {
       const bool lockBegin = locks_ && run->kind == RUN_EMPTY_TAG && run->tag == TAG_QV_BEGINLOCK;
       if (lockBegin) locks_->ExtendRangeOverLockedObjects(&range);
       region = &Open(range);
-      region->anchor = PlaceBefore(run);
       if (lockBegin) lockRegion_ = current_;
     } else {
       region = Current();
@@ -114,18 +106,12 @@ class ChangeBuilder {
     lastInsertAt_.Clear();
   }
 
+  // Inserts have regions of their own, apart from the deletes at the same
+  // place: the two are paired as a replacement afterwards.
   void Insert(Run* run, const RunPos& at) {
     if (ChangesWholeBody(run)) SwitchToWholeBody();
     Region* region = Current();
-    if (!wholeBody_ && !(held_ > 0 && region) && !(region && lastInsertAt_ == at)) {
-      region = nullptr;
-      for (Region& r : regions_)
-        if (r.anchor.run && r.anchor == at) region = &r;
-      if (region)
-        current_ = static_cast<int>(region - regions_.data());
-      else
-        region = &Open(RunRange(at, at, 2));
-    }
+    if (!wholeBody_ && !(held_ > 0 && region) && !(region && lastInsertAt_ == at)) region = &Open(RunRange(at, at, 2));
     RunDiffChange change;
     change.type = kDiffInsert;
     change.runA = run;
@@ -228,23 +214,40 @@ class ChangeBuilder {
   RunPos lastInsertAt_;
 };
 
+bool SameDirectiveKind(const Run* a, const Run* b) {
+  return a && b && a->kind == RUN_DIRECTIVE && b->kind == RUN_DIRECTIVE && a->tag == b->tag;
+}
+
 // A delete region at the place where an insert region starts is a
-// replacement; its equal flag tells the document so.
+// replacement: its equal flag tells the document so. A server block replaced
+// by one of the same kind is the same markup in substance, so neither side is
+// reformatted.
 void MarkReplacements(std::vector<RunDiffChange>& changes) {
-  std::vector<RunPos> insertStarts;
-  for (int i = static_cast<int>(changes.size()) - 1; i >= 0; --i) {
+  struct InsertStart {
+    RunPos start;
+    int region;
+  };
+  std::vector<InsertStart> insertStarts;
+  const int count = static_cast<int>(changes.size());
+  for (int i = count - 1; i >= 0; --i) {
     RunDiffChange& region = changes[i];
-    if (region.type != kDiffRegion || i + 1 >= static_cast<int>(changes.size())) continue;
+    if (region.type != kDiffRegion || i + 1 >= count) continue;
     RunPos start = region.range.start;
     start.Normalize();
-    if (changes[i + 1].type == kDiffInsert) {
-      insertStarts.push_back(start);
-    } else if (changes[i + 1].type == kDiffDelete) {
-      for (const RunPos& insertStart : insertStarts)
-        if (insertStart == start) {
-          region.equal = 1;
-          break;
-        }
+    const RunDiffChange& first = changes[i + 1];
+    if (first.type == kDiffInsert) {
+      insertStarts.push_back({start, i});
+      continue;
+    }
+    if (first.type != kDiffDelete) continue;
+    for (const InsertStart& insert : insertStarts) {
+      if (!(insert.start == start)) continue;
+      region.equal = 1;
+      RunDiffChange& inserted = changes[insert.region];
+      if (region.changeCount == 1 && inserted.changeCount == 1 &&
+          SameDirectiveKind(first.runA, changes[insert.region + 1].runA))
+        inserted.equal = 1;
+      break;
     }
   }
 }

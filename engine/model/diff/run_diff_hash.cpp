@@ -99,7 +99,7 @@ bool RunDiffRunsEqual(const Run* a, const Run* b) {
   if (a->kind != b->kind) return false;
   switch (a->kind) {
     case RUN_TEXT:
-      return SameTextStretch(a, b);
+      return a->tag == b->tag && SameTextStretch(a, b);
     case RUN_DIRECTIVE:
       return a->tag == b->tag && a->AsDirective()->markup == b->AsDirective()->markup;
     case RUN_VERBATIM: {

@@ -123,15 +123,24 @@ TEST_F(RunDiffTest, IdenticalSourceGivesNoChange) {
   tree_.Factory().Free(newPage.top);
 }
 
-TEST_F(RunDiffTest, OneChangedWordGivesOneRegionAndKeepsOtherRuns) {
+TEST_F(RunDiffTest, OneChangedWordGivesOneReplacementAndKeepsOtherRuns) {
   Page oldPage = Old({u"first paragraph", u"a long paragraph with one word changed", u"last"});
   Page newPage = New({u"first paragraph", u"a long paragraph with one term changed", u"last"});
   const std::string expected = Dump(newPage.top);
   ::Run* firstText = oldPage.paragraphs[0]->FirstChildRaw();
+  ::Run* oldText = oldPage.paragraphs[1]->FirstChildRaw();
   ASSERT_EQ(Compute(oldPage, newPage), 1);
-  EXPECT_EQ(Regions(), 1);
-  EXPECT_EQ(OfType(kDiffDelete), 1);
-  EXPECT_EQ(OfType(kDiffInsert), 1);
+  // The old text's delete and the new text's insert, each in its region, at
+  // one place: the delete region is marked as replaced.
+  ASSERT_EQ(changes_.size(), 4u);
+  EXPECT_EQ(changes_[0].type, kDiffRegion);
+  EXPECT_EQ(changes_[1].type, kDiffDelete);
+  EXPECT_EQ(changes_[1].runA, oldText);
+  EXPECT_EQ(changes_[0].equal, 1);
+  EXPECT_EQ(changes_[2].type, kDiffRegion);
+  EXPECT_EQ(changes_[3].type, kDiffInsert);
+  EXPECT_EQ(changes_[2].equal, 0);  // text is no server block
+  EXPECT_TRUE(RunPos::SameNormalized(changes_[0].range.start, changes_[2].range.start));
   // The changed range is the inside of the changed paragraph.
   EXPECT_EQ(changed_.start, RunPos().Set(oldPage.paragraphs[1], kOffsetInsideStart));
   EXPECT_EQ(changed_.end, RunPos().Set(oldPage.paragraphs[1], kOffsetInsideEnd));
@@ -181,6 +190,41 @@ TEST_F(RunDiffTest, ChangesInNeighbouringParagraphsEncloseBothWhole) {
   // Every container with one event inside the range has both inside.
   EXPECT_EQ(changed_.start, RunPos().Set(oldPage.paragraphs[0], kOffsetAfter));
   EXPECT_EQ(changed_.end, RunPos().Set(oldPage.paragraphs[3], kOffsetBefore));
+  ApplyAndExpect(oldPage, expected);
+}
+
+TEST_F(RunDiffTest, ServerBlockReplacedByOneOfItsKindIsEqualOnBothSides) {
+  constexpr int kPhp = 7, kAsp = 8;  // two directive types
+  const struct {
+    int newType;
+    int insertEqual;
+  } cases[] = {{kPhp, 1}, {kAsp, 0}};
+  for (const auto& c : cases) {
+    Page oldPage = Old({u"text"});
+    tree_.Directive(oldPage.body, u"<?php echo 1; ?>")->tag = kPhp;
+    Page newPage = New({u"text"});
+    tree_.Directive(newPage.body, u"<?php echo 2; ?>")->tag = c.newType;
+    const std::string expected = Dump(newPage.top);
+    ASSERT_EQ(Compute(oldPage, newPage), 1);
+    ASSERT_EQ(changes_.size(), 4u);
+    EXPECT_EQ(changes_[1].type, kDiffDelete);
+    EXPECT_EQ(changes_[0].equal, 1);  // the delete region is a replacement
+    EXPECT_EQ(changes_[3].type, kDiffInsert);
+    EXPECT_EQ(changes_[2].equal, c.insertEqual) << c.newType;
+    ApplyAndExpect(oldPage, expected);
+    changes_.clear();
+  }
+}
+
+TEST_F(RunDiffTest, TextOfAnotherSubtypeIsAChange) {
+  Page oldPage = Old({u" "});
+  oldPage.paragraphs[0]->FirstChildRaw()->tag = TEXT_BLANK;
+  Page newPage = New({u" "});
+  newPage.paragraphs[0]->FirstChildRaw()->tag = TEXT_NONBLANK;
+  const std::string expected = Dump(newPage.top);
+  ASSERT_EQ(Compute(oldPage, newPage), 1);
+  EXPECT_EQ(OfType(kDiffDelete), 1);
+  EXPECT_EQ(OfType(kDiffInsert), 1);
   ApplyAndExpect(oldPage, expected);
 }
 
@@ -276,14 +320,14 @@ TEST(RunDiffApplyTest, OldTreeBecomesTheNewTree) {
     std::u16string_view before, after;
     int regions;
   } cases[] = {
-      {u"[P a [B bold] c]", u"[P a [B bolder] c]", 1},
-      {u"[P a [B bold] c]", u"[P a [I bold] c]", 1},
-      {u"[P a [B bold] c]", u"[P a bold c]", 1},
+      {u"[P a [B bold] c]", u"[P a [B bolder] c]", 2},
+      {u"[P a [B bold] c]", u"[P a [I bold] c]", 2},
+      {u"[P a [B bold] c]", u"[P a bold c]", 2},
       {u"[DIV [P one][P two]]", u"[P one][DIV [P two]]", -1},
       {u"[UL [LI a][LI b][LI c]]", u"[UL [LI a][LI c][LI b]]", -1},
       {u"[P x][P y][P z]", u"[P z][P y][P x]", -1},
       {u"[P same][DIV [P in]]", u"[P same][DIV [P in][P more]]", 1},
-      {u"[P a][P b][P c][P d][P e]", u"[P a][P B][P c][P D][P e]", 2},
+      {u"[P a][P b][P c][P d][P e]", u"[P a][P B][P c][P D][P e]", 4},
   };
   for (const auto& c : cases) {
     TestTree tree;
@@ -594,7 +638,7 @@ TEST(RunDiffLockTest, ChangeInsideLockedRegionWidensToTheWholeObject) {
     }
   }
   EXPECT_EQ(deletes, 2);
-  EXPECT_EQ(changes[0].changeCount, 2 + (changes.size() > 3 ? 1 : 0));
+  EXPECT_EQ(changes[0].changeCount, 2);
   diff.Apply(changed, changes, &document);
   EXPECT_EQ(Dump(top), expected);
   EXPECT_EQ(lockedText->parent->parent, body);  // unchanged content keeps its runs
