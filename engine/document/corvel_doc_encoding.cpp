@@ -263,11 +263,30 @@ HRESULT CorvelDoc::UpdateCharsetDeclaration(int codePage, int addIfMissing) {
   return S_OK;
 }
 
+// A declaration edit joins the newest step, so that undoing the user's edit
+// does not leave a declaration the page's encoding no longer matches; with
+// no step to join (a page just opened) it is a step of its own, never lost.
+class DeclarationHistoryHold {
+ public:
+  explicit DeclarationHistoryHold(CorvelDoc& doc) : doc_(doc), held_(doc.GetHistory().UndoCount() > 0) {
+    if (held_) doc_.HoldHistory();
+  }
+  ~DeclarationHistoryHold() {
+    if (held_) doc_.ReleaseHistory();
+  }
+  DeclarationHistoryHold(const DeclarationHistoryHold&) = delete;
+  DeclarationHistoryHold& operator=(const DeclarationHistoryHold&) = delete;
+
+ private:
+  CorvelDoc& doc_;
+  bool held_;
+};
+
 void CorvelDoc::UpdateCharsetMeta(int codePage) {
   CString name, contentText;
   CharsetTextsFor(codePage, name, contentText);
   const BOOL wasModified = IsModified();
-  HoldHistory();
+  const DeclarationHistoryHold hold(*this);
   RunRange selection;
   GetSelection(&selection);
   BeginEdit(selection, EditDescriptor(kCharsetOpcode));
@@ -276,7 +295,6 @@ void CorvelDoc::UpdateCharsetMeta(int codePage) {
   charsetMeta_->attrs.SetStringValue(ATTR_CONTENT, contentText);
   CommitRangeEdit(selection, 1, 0);
   EndEdit();
-  ReleaseHistory();
   SetModifiedFlag(wasModified);
 }
 
@@ -320,7 +338,7 @@ void CorvelDoc::AddXmlDeclaration() {
     declaration->tag = kDirectiveProcessingInstruction;
     declaration->AsDirective()->markup = kXmlDeclarationText;
   }
-  HoldHistory();
+  const DeclarationHistoryHold hold(*this);
   RunRange selection;
   GetSelection(&selection);
   BeginEdit(selection, EditDescriptor(kCharsetOpcode));
@@ -329,7 +347,6 @@ void CorvelDoc::AddXmlDeclaration() {
   xmlDeclaration_ = declaration;
   CommitRangeEdit(selection, 1, 0);
   EndEdit();
-  ReleaseHistory();
 }
 
 void CorvelDoc::UpdateXmlDeclaration() {
@@ -338,7 +355,7 @@ void CorvelDoc::UpdateXmlDeclaration() {
   CString& markup = xmlDeclaration_->AsDirective()->markup;
   const CString updated = WithEncodingValue(markup.View(), charsetName_);
   if (updated == markup) return;
-  HoldHistory();
+  const DeclarationHistoryHold hold(*this);
   RunRange selection;
   GetSelection(&selection);
   BeginEdit(selection, EditDescriptor(kCharsetOpcode));
@@ -347,7 +364,6 @@ void CorvelDoc::UpdateXmlDeclaration() {
   xmlDeclaration_->flags &= ~DWORD{0x9};
   CommitRangeEdit(selection, 1, 0);
   EndEdit();
-  ReleaseHistory();
 }
 
 bool CorvelDoc::UpdateStyleSheetCharset(int addIfMissing) {

@@ -82,6 +82,10 @@ TEST_F(CorvelDocEncoding, MetaDeclarationFollowsTheEncodingAsAnUndoableEdit) {
   CString source;
   doc_.GetMetaSource(source);
   EXPECT_EQ(pl::ToUtf8(source.View()), "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
+  // Right after open there is no step to join: the change is one of its own.
+  ASSERT_EQ(doc_.GetHistory().UndoCount(), 1);
+  ASSERT_EQ(doc_.Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(Source(), page);
 }
 
 TEST_F(CorvelDocEncoding, MetaIsAddedWhereThePageHasRoomForIt) {
