@@ -168,6 +168,9 @@ class CorvelDoc : public CDocument {
   void RebuildStructureCache(int mode);
   // Everything a newly made content needs found again.
   void RebuildAll();
+  // A new page's TITLE text again, so that it arrives in the page's own
+  // encoding rather than as the default-content file spelled it.
+  void ReapplyDefaultTitle(int asEdit);
   Run* GetHTMLRun() const { return html_; }
   Run* GetHeadRun() const { return head_; }
   Run* GetTitleRun() const { return title_; }

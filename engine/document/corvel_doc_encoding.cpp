@@ -5,6 +5,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_encoding.h"
+#include "engine/document/doc_resource_texts.h"
 #include "engine/markup/html_output.h"
 #include "engine/markup/server_languages.h"
 #include "engine/markup/source_format_profile.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int kCharsetOpcode = 105;
+constexpr int kInsertMarkupOpcode = 94;
 constexpr char16_t kHttpEquivValue[] = u"Content-Type";
 constexpr char16_t kContentTypePrefix[] = u"text/html; charset=";
 constexpr int kCrLf = 0x0D0A;
@@ -406,4 +408,36 @@ bool CorvelDoc::UpdateStyleSheetCharset(int addIfMissing) {
   CommitRangeEdit(selection, 1, 0);
   EndEdit();
   return true;
+}
+
+void CorvelDoc::ReapplyDefaultTitle(int asEdit) {
+  const int newPages = GetEncodingTable().GetDefaultEncoding();
+  const int system = GetDefaultCodePage();
+  const auto japanese = [](int codePage) { return codePage == 932 || codePage == 50220 || codePage == 51932; };
+  if (newPages == system || newPages == 65001 || (japanese(newPages) && japanese(system))) return;
+  if (!title_) return;
+  RunRange target;
+  target.Set(title_, kOffsetInsideStart, title_, kOffsetInsideEnd, 2);
+  // A page without a template has no locked-region set: nothing is locked.
+  RunRange clipped = target;
+  LockedRegionSet* locked = GetLockedRegionSet();
+  if (locked && GetDeferredUpdateCount() == 0 && locked->ClipRangeToEditable(&clipped, 0, 0, 0, 0) == 3) return;
+  Run* text = factory_.CreateText(0);
+  if (!text) return;
+  const CString words = LoadDocResourceText(kDefaultTitleStringId);
+  text->InsertText(0, words, words.GetLength());
+  const bool recorded = asEdit && phase_ != kPhaseRangeChanged;
+  HoldHistory();
+  if (recorded) {
+    BeginEdit(target, EditDescriptor(kInsertMarkupOpcode));
+    BeginRangeEdit(target);
+  }
+  factory_.FreeChildren(title_);
+  title_->AppendChild(text);
+  if (recorded) {
+    CommitRangeEdit(target, 1, 0);
+    EndEdit();
+  }
+  ReleaseHistory();
+  SetModifiedFlag(FALSE);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/document/corvel_doc.h"
@@ -7,6 +8,8 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/doc_type_info.h"
+#include "foundation/encodings/code_pages.h"
+#include "foundation/encodings/encoding_table.h"
 
 namespace {
 
@@ -200,6 +203,47 @@ TEST_F(CorvelDocEncoding, SourceOnlyDocumentsByExtensionAndKind) {
   EXPECT_FALSE(doc_.IsSourceOnlyDocument());
   doc_.GetDocTypeInfo().kind = DOCTYPE_UNKNOWN;
   EXPECT_TRUE(doc_.IsSourceOnlyDocument());
+}
+
+// A template instance whose every region is locked.
+class NothingEditable final : public DocRegionGuard, public LockedRegionSet {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return true; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return this; }
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 3; }
+  bool ExtendRangeOverLockedObjects(RunRange*) override { return false; }
+};
+
+TEST_F(CorvelDocEncoding, DefaultTitleIsWrittenAgainOnlyWhereNewPagesNeedAnotherEncoding) {
+  const int system = GetDefaultCodePage();
+  const int other = system == 1251 ? 1250 : 1251;
+  const struct {
+    int newPages;
+    bool locked;
+    const char* title;
+  } cases[] = {
+      {other, false, "Untitled Document"},
+      {system, false, "Mine"},
+      {65001, false, "Mine"},
+      {other, true, "Mine"},
+  };
+  const int saved = GetDefaultEncodingSetting();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newPages);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("titled.html", "<html><head><title>Mine</title></head></html>")));
+    if (c.locked) doc.SetRegionGuard(std::make_unique<NothingEditable>());
+    SetDefaultEncodingSetting(c.newPages);
+    doc.ReapplyDefaultTitle(1);
+    SetDefaultEncodingSetting(saved);
+    EXPECT_EQ(SourceOf(doc), std::string("<html><head><title>") + c.title + "</title></head></html>");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetHistory().UndoCount(), 0) << "the title of a new page is no step of its own";
+    doc.SetRegionGuard(nullptr);
+  }
 }
 
 }  // namespace

@@ -113,6 +113,7 @@ void CorvelDoc::ApplyEncoding(int codePage) {
 void CorvelDoc::RebuildAll() {
   RebuildStructureCache(0);
   regions_->Rebuild(root_);
+  ReapplyDefaultTitle(0);
 }
 
 void CorvelDoc::RebuildStructureCache(int mode) {
