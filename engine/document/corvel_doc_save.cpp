@@ -13,11 +13,13 @@
 #include "engine/markup/html_output.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/markup/source_format_profile.h"
+#include "foundation/config/config_file.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/corvel_stream.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/line_ends.h"
+#include "foundation/files/orvn_file.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/afxexcept.h"
@@ -127,6 +129,13 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
     loadError_ = u"not saved, as characters of the page would have changed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
+  // A text file (the configuration copy) would encode what it is given a
+  // second time: it takes the encoded bytes as they are.
+  if (COrvnFile* textFile = archive.GetFile<COrvnFile>()) {
+    archive.Flush();
+    textFile->WriteRaw(bytes.data(), static_cast<UINT>(bytes.size()));
+    return;
+  }
   archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
@@ -137,6 +146,12 @@ bool CorvelDoc::ConfirmChangingBytes() {
 }
 
 CFile* CorvelDoc::GetFile(LPCTSTR name, UINT openFlags, CFileException* error) {
+  // A configuration document is written into the user's copy of its file.
+  if (configurationDocument_) {
+    auto file = std::make_unique<ConfigFile>();
+    if (!file->Open(name, openFlags, error)) return nullptr;
+    return file.release();
+  }
   auto file = std::make_unique<CorvelMirrorFile>();
   if (!file->Open(name, openFlags, error)) return nullptr;
   return file.release();
@@ -196,6 +211,7 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
     } else {
       history_.MarkSavePoint();
     }
+    ReloadAfterTypeChange(CString(path));
     DocumentSaveServices& services = GetDocumentSaveServices();
     const CString savedPath(path);
     const bool temporary = services.isTemporaryFile && services.isTemporaryFile(savedPath);
@@ -225,6 +241,25 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   OnSaving(0);
   saving_ = false;
   return saved;
+}
+
+// Saved under a name another reader parses (an HTML page saved as .css), the
+// document becomes what its file now is.
+void CorvelDoc::ReloadAfterTypeChange(const CString& path) {
+  // A copy saved elsewhere leaves the document what it was.
+  if (editDepth_ > 0 || innerOpcode_ == kSaveCopyOpcode) return;
+  CString extension;
+  GetDefaultExtension(extension);
+  DWORD oldFlags = 0, newFlags = 0;
+  GetParseFlagsForFile(oldFlags, CString(u"x") + extension);
+  GetParseFlagsForFile(newFlags, path);
+  if (oldFlags == newFlags) return;
+  const CString oldPath = m_strPathName;
+  m_strPathName = path;
+  HoldHistory();
+  ReloadDocument();
+  ReleaseHistory();
+  m_strPathName = oldPath;
 }
 
 HRESULT CorvelDoc::SaveCopyAs(LPCTSTR path, int mode, BOOL noScripts, BOOL skipChecks) {

@@ -13,6 +13,7 @@
 #include "engine/document/corvel_doc_save_time.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/model/runs/run.h"
+#include "foundation/config/config_test_fixture.h"
 #include "foundation/files/file_times.h"
 #include "platform/base/wintime.h"
 #include "platform/win/message_box.h"
@@ -585,6 +586,38 @@ TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
   EXPECT_EQ(doc.GetPathName(), target);
 }
 
+// Saved under a name another reader parses, the page becomes what its file
+// now is; a copy saved so leaves the document as it was.
+TEST_F(CorvelDocSave, SaveAsAnotherTypeReloadsAsThatTypeButACopyDoesNot) {
+  const std::string page = "<html><body><p>s</p></body></html>";
+  // The page's markup read as markup holds a P; read as a style sheet, text.
+  const auto holdsParagraph = [](CorvelDoc& doc) {
+    std::vector<::Run*> open{doc.GetRootRun()};
+    while (!open.empty()) {
+      ::Run* run = open.back();
+      open.pop_back();
+      if (run->IsTagged() && run->tag == TAG_P) return true;
+      for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) open.push_back(child);
+    }
+    return false;
+  };
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("styled.html", page)));
+  ASSERT_TRUE(holdsParagraph(doc));
+  ASSERT_EQ(doc.SaveCopyAs(scratch_.Path("copy.css"), 1, FALSE, TRUE), S_OK);
+  EXPECT_TRUE(holdsParagraph(doc)) << "a copy leaves the document as it was";
+
+  const CString target = scratch_.Path("styled.css");
+  ASSERT_TRUE(doc.SaveAsPath(target));
+  EXPECT_EQ(doc.GetPathName(), target);
+  EXPECT_FALSE(holdsParagraph(doc)) << "read again as a style sheet";
+  EXPECT_EQ(Bytes(target), page);
+  CString source;
+  ASSERT_TRUE(doc.WriteSource(source));
+  EXPECT_EQ(pl::ToUtf8(source.View()), page);
+  EXPECT_FALSE(doc.IsModified());
+}
+
 }  // namespace
 
 // Two windows on one file: saving in one brings the other up to date, so
@@ -649,3 +682,37 @@ TEST_F(CorvelDocSaveServices, SavingReloadsTheOtherOpenCopiesOfTheFile) {
   EXPECT_EQ(SourceOf(target), original);
   open.clear();
 }
+
+namespace {
+
+class CorvelDocConfigurationSave : public ConfigurationTest {
+ protected:
+  DocumentTestServices services_;
+};
+
+// A configuration document is written into the user's copy of its file, so
+// the shipped file stays as installed.
+TEST_F(CorvelDocConfigurationSave, SavesThroughTheUsersConfigurationCopy) {
+  const std::string page = "<html><body><p>menu</p></body></html>";
+  WriteShared("Commands/menu.html", page);
+  CorvelDoc doc;
+  doc.SetConfigurationDocument(true);
+  ASSERT_TRUE(doc.OnOpenDocument(Shared(u"Commands\\menu.html")));
+  // A configuration file's tags are read case-sensitively: the text is
+  // found by its characters.
+  ::Run* text = nullptr;
+  std::vector<::Run*> open{doc.GetRootRun()};
+  while (!open.empty() && !text) {
+    ::Run* run = open.back();
+    open.pop_back();
+    if (run->IsText() && run->AsText()->length == 4) text = run;
+    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) open.push_back(child);
+  }
+  ASSERT_NE(text, nullptr) << SourceOf(doc);
+  TypeAtStart(doc, text, u"my ");
+  ASSERT_TRUE(doc.OnSaveDocument(Shared(u"Commands\\menu.html")));
+  EXPECT_EQ(Read(Native("user/Commands/menu.html")), "<html><body><p>my menu</p></body></html>");
+  EXPECT_EQ(Read(Native("program/Commands/menu.html")), page);
+}
+
+}  // namespace
