@@ -44,5 +44,7 @@ class IStyleDocument {
   // Bracket one undoable edit of the page labelled opcode.
   virtual void BeginStyleEdit(int /*opcode*/) {}
   virtual void EndStyleEdit() {}
-  virtual bool GetStyleSheetStamp(const CString& path, FileStamp& stamp) { return GetFileStamp(path, stamp); }
+  virtual bool GetStyleSheetStamp(const CString& path, StyleSheetStamp& stamp) {
+    return GetStyleSheetFileStamp(path, stamp);
+  }
 };

@@ -135,9 +135,9 @@ std::shared_ptr<StyleSheet> DocumentStyleSheets::LoadFile(IStyleDocument& docume
   if (path.IsEmpty()) return nullptr;
   const std::u16string key = ToAsciiLower(path.View());
   if (auto read = readThisTime_.find(key); read != readThisTime_.end()) return read->second.sheet;
-  FileStamp stamp;
+  StyleSheetStamp stamp;
   if (!document.GetStyleSheetStamp(path, stamp)) return nullptr;
-  if (auto cached = files_.find(key); cached != files_.end() && !FileStamp::Differs(cached->second.stamp, stamp)) {
+  if (auto cached = files_.find(key); cached != files_.end() && !StyleSheetStamp::Differs(cached->second.stamp, stamp)) {
     readThisTime_.emplace(key, cached->second);
     return cached->second.sheet;
   }

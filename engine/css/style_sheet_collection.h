@@ -60,7 +60,7 @@ class DocumentStyleSheets {
 
  private:
   struct CachedFile {
-    FileStamp stamp;
+    StyleSheetStamp stamp;
     std::shared_ptr<StyleSheet> sheet;
   };
 

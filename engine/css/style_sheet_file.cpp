@@ -176,8 +176,8 @@ std::u16string_view FolderOf(std::u16string_view path) {
 
 }  // namespace
 
-bool GetFileStamp(const CString& path, FileStamp& stamp) {
-  stamp = FileStamp();
+bool GetStyleSheetFileStamp(const CString& path, StyleSheetStamp& stamp) {
+  stamp = StyleSheetStamp();
   CFileStatus status;
   if (path.IsEmpty() || !CFile::GetStatus(path, status) || (status.m_attribute & CFile::directory)) return false;
   stamp.time = static_cast<long long>(status.m_mtime.GetTime());

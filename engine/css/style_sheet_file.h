@@ -7,16 +7,18 @@
 
 #include "platform/base/cstring.h"
 
-struct FileStamp {
+struct StyleSheetStamp {
   long long time = 0;  // last write, seconds
   long long size = -1;
 
   // True when the two stamps' times or sizes differ.
-  static bool Differs(const FileStamp& a, const FileStamp& b) { return a.time != b.time || a.size != b.size; }
+  static bool Differs(const StyleSheetStamp& a, const StyleSheetStamp& b) {
+    return a.time != b.time || a.size != b.size;
+  }
 };
 
 // False (stamp reset) when the file cannot be found.
-bool GetFileStamp(const CString& path, FileStamp& stamp);
+bool GetStyleSheetFileStamp(const CString& path, StyleSheetStamp& stamp);
 
 // Sheets larger than this are not read.
 constexpr long long kMaxStyleSheetFileBytes = 16ll * 1024 * 1024;

@@ -107,19 +107,19 @@ TEST_F(StyleSheetFileEncodingTest, TextTheEncodingCannotHoldIsNotWritten) {
 TEST(StyleSheetFile, StampsTellChangedFiles) {
   pl::ScratchFolder folder;
   const CString path(pl::FromNative(folder.Write("s.css", "p{}")));
-  FileStamp first;
-  ASSERT_TRUE(GetFileStamp(path, first));
+  StyleSheetStamp first;
+  ASSERT_TRUE(GetStyleSheetFileStamp(path, first));
   EXPECT_EQ(first.size, 3);
-  FileStamp same;
-  ASSERT_TRUE(GetFileStamp(path, same));
-  EXPECT_FALSE(FileStamp::Differs(first, same));
+  StyleSheetStamp same;
+  ASSERT_TRUE(GetStyleSheetFileStamp(path, same));
+  EXPECT_FALSE(StyleSheetStamp::Differs(first, same));
   folder.Write("s.css", "p{ }");
-  FileStamp changed;
-  ASSERT_TRUE(GetFileStamp(path, changed));
-  EXPECT_TRUE(FileStamp::Differs(first, changed));
-  FileStamp missing;
-  EXPECT_FALSE(GetFileStamp(CString(pl::FromNative(folder / "none.css")), missing));
-  EXPECT_TRUE(FileStamp::Differs(first, missing));
+  StyleSheetStamp changed;
+  ASSERT_TRUE(GetStyleSheetFileStamp(path, changed));
+  EXPECT_TRUE(StyleSheetStamp::Differs(first, changed));
+  StyleSheetStamp missing;
+  EXPECT_FALSE(GetStyleSheetFileStamp(CString(pl::FromNative(folder / "none.css")), missing));
+  EXPECT_TRUE(StyleSheetStamp::Differs(first, missing));
 }
 
 }  // namespace
