@@ -114,6 +114,7 @@ class CorvelDoc : public CDocument {
   // a modified one only when the user agrees to lose its changes.
   void ReloadOtherCopies();
   void ReloadAfterTypeChange(const CString& path);
+  void RereadSavedStyleSheet(const CString& path);
   // Set for a copy that a save elsewhere must not reload.
   void SetExcludedFromReload(bool excluded) { excludedFromReload_ = excluded; }
   // The document's own save (SaveToFile without skipping its checks).

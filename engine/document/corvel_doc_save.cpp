@@ -10,6 +10,7 @@
 #include "engine/document/corvel_doc_save_services.h"
 #include "engine/document/corvel_doc_save_time.h"
 #include "engine/document/temp_corvel_doc.h"
+#include "engine/css/style_folder.h"
 #include "engine/markup/html_output.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/markup/source_format_profile.h"
@@ -237,10 +238,27 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
       }
     }
     if (wasUntitled) OnNewLocation(1);
+    RereadSavedStyleSheet(savedPath);
   }
   OnSaving(0);
   saving_ = false;
   return saved;
+}
+
+// Pages that link a saved style sheet see what was saved.
+void CorvelDoc::RereadSavedStyleSheet(const CString& path) {
+  CString extension;
+  GetDefaultExtension(extension);
+  DWORD flags = 0;
+  GetParseFlagsForFile(flags, CString(u"x") + extension);
+  if (!(flags & kParseStyleSheet)) return;
+  std::shared_ptr<StyleFolder> folder = StyleFolder::FindSharedFolder(path);
+  if (!folder) return;
+  try {
+    folder->Reload();
+  } catch (const StyleFolder::Exception&) {
+    // The pages keep the sheet they had; the file itself is saved.
+  }
 }
 
 // Saved under a name another reader parses (an HTML page saved as .css), the

@@ -4,9 +4,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/css/style_folder.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_file.h"
 #include "engine/document/corvel_doc_save_services.h"
@@ -48,6 +50,18 @@ class CorvelDocSave : public ::testing::Test {
     }
     while (run != top && !run->NextRaw()) run = run->parent;
     run = run == top ? nullptr : run->NextRaw();
+  }
+  return nullptr;
+}
+
+// The first text run of the whole tree with exactly length characters.
+::Run* FirstTextOfLength(CorvelDoc& doc, int length) {
+  std::vector<::Run*> open{doc.GetRootRun()};
+  while (!open.empty()) {
+    ::Run* run = open.back();
+    open.pop_back();
+    if (run->IsText() && run->AsText()->length == length) return run;
+    for (::Run* child = run->LastChildRaw(); child; child = child->PrevRaw()) open.push_back(child);
   }
   return nullptr;
 }
@@ -618,6 +632,20 @@ TEST_F(CorvelDocSave, SaveAsAnotherTypeReloadsAsThatTypeButACopyDoesNot) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+TEST_F(CorvelDocSave, PagesLinkingASavedStyleSheetSeeWhatWasSaved) {
+  const CString path = scratch_.Write("site.css", "p { color: red }\n");
+  std::shared_ptr<StyleFolder> linked = StyleFolder::ForFile(path);
+  ASSERT_EQ(linked->GetRuleCount(), 1);
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  ::Run* text = FirstTextOfLength(doc, 17);
+  ASSERT_NE(text, nullptr) << SourceOf(doc);
+  TypeAtStart(doc, text, u"h1 { color: blue }\n");
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  EXPECT_EQ(Bytes(path), "h1 { color: blue }\np { color: red }\n");
+  EXPECT_EQ(linked->GetRuleCount(), 2);
+}
+
 }  // namespace
 
 // Two windows on one file: saving in one brings the other up to date, so
@@ -699,15 +727,8 @@ TEST_F(CorvelDocConfigurationSave, SavesThroughTheUsersConfigurationCopy) {
   doc.SetConfigurationDocument(true);
   ASSERT_TRUE(doc.OnOpenDocument(Shared(u"Commands\\menu.html")));
   // A configuration file's tags are read case-sensitively: the text is
-  // found by its characters.
-  ::Run* text = nullptr;
-  std::vector<::Run*> open{doc.GetRootRun()};
-  while (!open.empty() && !text) {
-    ::Run* run = open.back();
-    open.pop_back();
-    if (run->IsText() && run->AsText()->length == 4) text = run;
-    for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) open.push_back(child);
-  }
+  // found by its length.
+  ::Run* text = FirstTextOfLength(doc, 4);
   ASSERT_NE(text, nullptr) << SourceOf(doc);
   TypeAtStart(doc, text, u"my ");
   ASSERT_TRUE(doc.OnSaveDocument(Shared(u"Commands\\menu.html")));
