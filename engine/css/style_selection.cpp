@@ -85,7 +85,7 @@ Run* GetStyledElementAt(const RunPos& position) {
 }
 
 void ComputeStyleValues(StyleLookupTable& table, const RunPos& position, StylePropertyValues& out, int flags) {
-  out.RemoveAll();
+  out.Construct();
   NestedWalkModeScope mode(1);
   Run* element = GetStyledElementAt(position);
   if (!element) return;
@@ -93,6 +93,6 @@ void ComputeStyleValues(StyleLookupTable& table, const RunPos& position, StylePr
   if (!set) return;
   CString text;
   for (int id = 1; id < STYLE_PROP_COUNT; ++id) {
-    if (IsPropertyIdWithName(id) && set->GetPropertyText(id, text)) out.SetAt(id, text);
+    if (IsPropertyIdWithName(id) && set->GetPropertyText(id, text)) out.Set(id, text);
   }
 }

@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "engine/model/history/doc_state.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/cmap.h"
 #include "platform/base/cstring.h"
 
 class StyleLookupTable;
@@ -54,20 +54,6 @@ struct StylePropertyValue {
     propertyId = id;
     value = text;
   }
-};
-
-// The style values at one position, property id to value text.
-class StylePropertyValues {
- public:
-  StylePropertyValues() = default;
-  // 1 with the value text when the property has a value.
-  int Lookup(int propertyId, CString& text) const { return map_.Lookup(propertyId, text) ? 1 : 0; }
-  void SetAt(int propertyId, const CString& text) { map_.SetAt(propertyId, text); }
-  INT_PTR GetCount() const { return map_.GetCount(); }
-  void RemoveAll() { map_.RemoveAll(); }
-
- private:
-  CMap<int, int, CString, const CString&> map_{10};
 };
 
 // Fills the values of every property the computed style (flags) gives at the

@@ -19,6 +19,13 @@ class StylePropertyValues {
   void Set(int propertyId, const CString& value);
   // None when the property has no value.
   const CString* Find(int propertyId) const;
+  // 1 with the value text when the property has a value, else 0.
+  int Lookup(int propertyId, CString& text) const {
+    const CString* value = Find(propertyId);
+    if (!value) return 0;
+    text = *value;
+    return 1;
+  }
 
  private:
   struct Node {
