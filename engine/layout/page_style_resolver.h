@@ -20,6 +20,7 @@ class PageStyleResolver : public ViewStyleResolver {
   bool IsPositionedLayer(Run* run) override;
   int GetDisplayClass(Run* run) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+  bool HasDocument() override { return table_ != nullptr; }
 
   ElementFormatter& Formatter() { return formatter_; }
 

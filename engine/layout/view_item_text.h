@@ -1,0 +1,65 @@
+// ViewItemText: running text of one line, from a start to an end position
+// that may cross several text runs and the inline elements between them.
+// One walk over the runs, in four kinds, lays the text out (measuring words
+// and deciding where the line breaks), draws it, turns an x into a position
+// and a position into a caret x.
+#pragma once
+
+#include <memory>
+
+#include "engine/layout/view_item.h"
+
+class ViewItemText : public ViewItem {
+ public:
+  ViewItemText(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
+      : ViewItem(kItemText, parent, offset, inBox, indexInBox) {}
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+    return std::make_unique<ViewItemText>(parent, offset, box, index);
+  }
+
+  void Layout(BlockLayoutContext* ctx) override;
+  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  void AlignInLine(BlockLayoutContext* ctx, int index) override;
+  RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos) override;
+  void GetLeftEdgeRect(RECT* out) override;
+  void GetRightEdgeRect(RECT* out) override;
+  int HoldsCaret() override { return empty; }
+  int GetJustifyCount() override { return gapCount; }
+
+  // The run position under x (relative to the item's left); the hit pass.
+  RunPos PositionAtX(CDC32* dc, ViewStyleResolver* resolver, int x);
+  // The x of a position relative to the item's left; the caret pass.
+  int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
+  // Zero width, the item's end at its start: the place of an element whose
+  // own item class is not present.
+  void SetStandIn() { standIn = 1; }
+
+  int noTextYet = 1;
+  int brokeAtElement = 0;
+  int leftSlack = 0;
+  int rightSlack = 0;
+  int trailingSpace = 0;
+  int justified = 0;
+  int gapCount = 0;
+  int gapsBefore = 0;
+  int justifyShare = 0;
+  int lineSlack = 0;   // the slack and gaps of a justified line
+  int lineGaps = 0;
+  int empty = 1;
+  int heightStarted = 0;
+  int collapsibleParagraph = 0;
+  int startInWord = 0;
+  int inWord = 0;
+  int brokeAtSavedSpace = 0;
+  int standIn = 0;
+
+  // The extra width of the line's gap k (0-based over the line).
+  int GapShare(int k) const;
+  // Grows the item to the style's line height and descent.
+  void GrowHeightFor(int lineHeight, int descentPart);
+  // Shrinks the item to what it placed.
+  void CloseUp();
+};
+
+// Registers the text item class under its code (once).
+void RegisterTextItemClass();
