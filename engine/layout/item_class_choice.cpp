@@ -41,7 +41,6 @@ int EmptyElementType(Run* run, int tag, int renderFlags) {
 }
 
 int ElementType(Run* run, int tag, int leaving, int renderFlags) {
-  if (tag == TAG_MAP) return kItemWidget;
   switch (tag) {
     case TAG_A:
       return !leaving && run->GetAttribute(ATTR_NAME, nullptr, false) && (renderFlags & 0x1) ? kItemNamedAnchor
@@ -99,6 +98,7 @@ int ChooseItemType(Run* run, const CreatorScanState& state, ViewStyleResolver* r
     case RUN_VERBATIM:
       return kItemInvalidMarkup;
     case RUN_ELEMENT:
+      if (tag == TAG_MAP) return kItemWidget;
       return (tag >= 1 && tag <= 128) || (tag >= 147 && tag <= 256) ? ElementType(run, tag, state.leaving, renderFlags)
                                                                       : DefaultRule(run, renderFlags);
     case RUN_OBJECT_ELEMENT:

@@ -105,6 +105,10 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       ctx->lineAlign = 0;
     }
   }
+  // 4. Free: no content yet and no CSS float beside the line.
+  bool lineFree = ctx->lineEmpty != 0;
+  for (const FloatRef& f : ctx->floats)
+    if (f.cssFloat && f.placed) lineFree = false;
   // 6. The class; a TABLE without ALIGN is not placed after content.
   int type = ChooseItemType(run, *state, ctx->resolver, ctx->renderFlags);
   if (type == kItemTable && !run->GetAttribute(ATTR_ALIGN, nullptr, false)) {
@@ -198,10 +202,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
         answer = atEnd || brokeAtElement ? 0 : 1;
       } else if (brokeAtElement && (ctx->renderFlags & 0x80)) {
         answer = 1;
-      } else if (!hadContent && ctx->floats.empty()) {
-        answer = 0;  // alone on a free line: it stays
-      } else if (!hadContent && ctx->lastItemOnLine == ctx->firstItemOnLine) {
-        answer = 0;
+      } else if (lineFree) {
+        answer = 0;  // nothing else could go first: it stays and ends the line
       } else {
         TakeBack(ctx, hadContent);
         return 0;

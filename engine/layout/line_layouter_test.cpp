@@ -1,0 +1,175 @@
+#include "engine/layout/line_layouter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/layout/line_layout_test_support.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+// Item classes of fixed size that stand for the later image and table
+// classes: they take their whole run and report a fixed status.
+template <int Type, int Width, int Height, int Status>
+class FixedItem : public ViewItem {
+ public:
+  FixedItem(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index)
+      : ViewItem(Type, parent, offset, box, index) {}
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+    return std::make_unique<FixedItem>(parent, offset, box, index);
+  }
+  void Layout(BlockLayoutContext* ctx) override {
+    SetRect({rect.left, rect.top, rect.left + Width, rect.top + Height});
+    end.Set(run, kOffsetAfter);
+    ctx->status = Status;
+  }
+  void Draw(CDC32*, ViewBlockList*, ViewStyleResolver*) override {}
+  int IsObject() override { return 1; }
+};
+
+using FloatImage = FixedItem<kItemFloatBox, 40, 30, kLayoutFloatLeft>;
+using InlineImage = FixedItem<kItemGraphic, 50, 20, kLayoutFits>;
+using Table = FixedItem<kItemTable, 100, 20, kLayoutLineEnd>;
+
+struct Registered {
+  explicit Registered(int type, ViewItemMaker maker) : type_(type) { ViewItemRegistry::Instance().Register(type, maker); }
+  ~Registered() { ViewItemRegistry::Instance().Unregister(type_); }
+  int type_;
+};
+
+ViewItem* ItemOf(const LinePage& page, ::Run* run) {
+  for (ViewItem* item : page.Items())
+    if (item->run == run) return item;
+  return nullptr;
+}
+
+TEST(CreatorWalk, BlankTextMakesNoItemUnlessSpaceCounts) {
+  LinePage page;
+  ::Run* blank = page.Text(page.body, u"   ");
+  ::Run* word = page.Text(page.body, u"aaa");
+  CreatorScanState state;
+  state.resolver = &page.resolver;
+  state.listStart = page.body;
+  RunPos end{page.body, kOffsetAfter};
+  state.scanPos = {blank, 0};
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, word) << "at a line start";
+  state.scanPos = {blank, 0};
+  state.preserveSpace = 1;
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, blank) << "white space preserved";
+  state.preserveSpace = 0;
+  state.scanPos = {blank, 0};
+  state.spaceState = 1;
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, blank) << "after content a space counts";
+}
+
+TEST(LineLayouter, BlankTextBetweenBlocksAndInPre) {
+  LinePage page;
+  page.Text(page.Element(page.body, TAG_P), u"aaa");
+  page.Text(page.body, u"  \n  ");
+  ::Run* second = page.Element(page.body, TAG_P);
+  page.Text(second, u"bbb");
+  ::Run* pre = page.Element(page.body, TAG_PRE);
+  ::Run* preText = page.Text(pre, u"ab\n   ");
+  page.Layout(400);
+  auto items = page.Items();
+  // The paragraphs, the two lines of the PRE, and the end of BODY.
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[1]->run, second) << "no item for the blank text between the paragraphs";
+  EXPECT_EQ(items[3]->start, (RunPos{preText, 3})) << "blanks after a preformatted break make an item";
+  EXPECT_EQ(items[3]->line, 3);
+  EXPECT_EQ(items[4]->run, page.body);
+}
+
+TEST(LineLayouter, FloatBeforeFlowContentIsPlacedAndTheLineRestartsBesideIt) {
+  Registered floats(kItemFloatBox, &FloatImage::Make);
+  LinePage page;
+  ::Run* img = page.tree.EmptyTag(page.body, TAG_IMG);
+  img->SetAttribute(ATTR_ALIGN, u"left", nullptr);
+  ::Run* text = page.Text(page.body, u"aaa bbb");
+  page.Layout(200);
+  ViewItem* f = ItemOf(page, img);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->placement, kPlacementFloatLeft);
+  EXPECT_EQ(f->rect.left, 0);
+  EXPECT_EQ(f->rect.top, 0);
+  ViewItem* last = page.Items().back();
+  EXPECT_EQ(last->end, (RunPos{page.body, kOffsetAfter}));
+  EXPECT_EQ(last->line, 0);
+  EXPECT_EQ(last->rect.left, 40) << "the text starts beside the float";
+  (void)text;
+}
+
+TEST(LineLayouter, EmptyLineBeforeDivCollapses) {
+  for (bool div : {true, false}) {
+    LinePage page;
+    page.Text(page.body, u"aaa");
+    page.tree.EmptyTag(page.body, TAG_BR);
+    ::Run* second = page.tree.EmptyTag(page.body, TAG_BR);
+    if (div)
+      page.Text(page.Element(page.body, TAG_DIV), u"x");
+    else
+      page.Text(page.body, u"x");
+    page.Layout(400);
+    ViewItem* empty = ItemOf(page, second);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->line, 1);
+    EXPECT_EQ(empty->rect.bottom - empty->rect.top, div ? 0 : 16) << (div ? "before a DIV" : "before text");
+  }
+}
+
+TEST(LineLayouter, TableWithoutAlignAfterContentStartsTheNextLine) {
+  Registered tables(kItemTable, &Table::Make);
+  LinePage page;
+  page.Text(page.body, u"aaa");
+  ::Run* table = page.Element(page.body, TAG_TABLE);
+  page.Text(page.Element(table, TAG_TD), u"cell");
+  page.Text(page.body, u"after");
+  page.Layout(400);
+  ViewItem* t = ItemOf(page, table);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->line, 1);
+  EXPECT_EQ(t->rect.top, 16);
+  EXPECT_EQ(t->rect.left, 0);
+  EXPECT_EQ(page.list.Block(0)->items.back(), t) << "the block ends after the line that holds the table";
+  EXPECT_EQ(page.list.BlockCount(), 2);
+}
+
+TEST(LineLayouter, ItemThatDoesNotFitAfterContentIsMadeAgainOnTheNextLine) {
+  Registered images(kItemGraphic, &InlineImage::Make);
+  LinePage page;
+  page.Text(page.body, u"aaa ");
+  ::Run* img = page.tree.EmptyTag(page.body, TAG_IMG);
+  page.Text(page.body, u"abcdefghijklmnopqrst");
+  page.Layout(200);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 3u);
+  auto* w = static_cast<ViewItemText*>(items.back());
+  EXPECT_EQ(w->start, (RunPos{img, kOffsetAfter}));
+  EXPECT_EQ(w->line, 1);
+  EXPECT_EQ(w->rect.left, 0);
+  EXPECT_EQ(w->rect.right - w->rightSlack, 160);
+  for (ViewItem* item : items) EXPECT_TRUE(item->line == 0 || item == w);
+}
+
+TEST(LineLayouter, LinesFollowOneAnotherAndBlocksHoldTenLines) {
+  LinePage page;
+  std::u16string text;
+  for (int i = 0; i < 60; ++i) text += u"word ";
+  page.Text(page.body, text);
+  page.Layout(100);  // 100 px hold two words and their spaces: 30 lines
+  ASSERT_TRUE(page.list.complete);
+  EXPECT_EQ(page.list.BlockCount(), 3);
+  EXPECT_EQ(page.list.height, 30 * 16);
+  int top = 0;
+  for (ViewItem* item : page.Items()) {
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    EXPECT_EQ(r.top, top);
+    top += 16;
+  }
+}
+
+}  // namespace
