@@ -48,7 +48,8 @@ void LineLayouter::SewUp(BlockLayoutContext* ctx, ViewItem* item) {
   probe.scanPos = item->end;
   probe.resolver = ctx->resolver;
   probe.listStart = ctx->startRun;
-  probe.spaceState = ctx->spaceState;
+  // A following blank counts only where the line goes on after the item.
+  probe.spaceState = ctx->status == kLayoutFits || ctx->status == kLayoutBeforeObject ? ctx->spaceState : 0;
   ViewTextStyle style;
   probe.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(item->end, &style) && IsPreformatted(style);
   if (!RunCreatorWalk(probe, ctx->endPos)) item->end = ctx->endPos;
