@@ -127,3 +127,21 @@ TEST(ViewItemText, JustifiedGapsShareTheSlack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemText, DrawsCollapsedGapsInOneCall) {
+  LinePage page;
+  page.Text(page.body, u"ab   cd\n");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  page.dc.log.clear();
+  page.Items()[0]->Draw(&page.dc.dc, &page.list, &page.resolver);
+  std::vector<std::string> texts;
+  for (const std::string& line : page.dc.log)
+    if (line.rfind("ExtTextOut", 0) == 0) texts.push_back(line);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].substr(0, std::string("ExtTextOut 0,0 \"ab cd\"").size()), "ExtTextOut 0,0 \"ab cd\"");
+}
+
+}  // namespace
