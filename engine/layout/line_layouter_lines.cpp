@@ -58,6 +58,7 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   const int top = block->bounds.top;
   for (int b = ctx.prevBlock; b >= 0; --b) {
     ViewBlock* earlier = list->Block(b);
+    if (earlier->floatBottom <= top) continue;
     for (int i = earlier->ItemCount() - 1; i >= 0; --i) {
       ViewItem* item = earlier->items[static_cast<size_t>(i)];
       if (item->placement == kPlacementInFlow) continue;
@@ -69,6 +70,10 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   ctx.lineRect = {0, 0, list->width, -1};
   while (!ctx.stop && !(block->end == ctx.endPos) && ctx.tableCount == 0 && ctx.lineIndex + 1 < list->linesPerBlock)
     LayoutLine(&ctx);
+  block->floatBottom = -1;
+  for (ViewItem* item : block->items)
+    if (item->placement != kPlacementInFlow)
+      block->floatBottom = std::max(block->floatBottom, static_cast<int>(block->bounds.top + item->rect.bottom));
 }
 
 void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {

@@ -21,6 +21,16 @@ class StyleFonts {
     StyledMetrics metrics;
   };
   const Entry& For(CDC32* dc, const ViewTextStyle& s) {
+    // Consecutive words nearly always share their style.
+    if (last_ && s.Equals(lastStyle_)) return *last_;
+    const Entry& entry = Find(dc, s);
+    last_ = &entry;
+    lastStyle_ = s;
+    return entry;
+  }
+
+ private:
+  const Entry& Find(CDC32* dc, const ViewTextStyle& s) {
     const std::u16string face = s.faceName && s.faceName != reinterpret_cast<const char16_t*>(-1) ? s.faceName : u"";
     Key key{face, s.pointSize, s.bold == 1, s.italic == 1, s.underline > 0, s.strikeOut == 1, s.scriptShift, s.charset};
     auto found = fonts_.find(key);
@@ -59,9 +69,10 @@ class StyleFonts {
     return fonts_.emplace(key, entry).first->second;
   }
 
- private:
   using Key = std::tuple<std::u16string, double, bool, bool, bool, bool, int, int>;
   std::map<Key, Entry> fonts_;
+  const Entry* last_ = nullptr;  // map nodes stay where they are
+  ViewTextStyle lastStyle_;
 };
 
 StyleFonts& Fonts() {

@@ -129,7 +129,7 @@ RunPos ViewItemText::PositionAtX(CDC32* dc, ViewStyleResolver* resolver, int x) 
   TextPass pass(kPassHit, this, dc, resolver, nullptr);
   pass.targetX = x - leftSlack;
   pass.Run(end);
-  return pass.done ? pass.hit : end;
+  return pass.done || pass.hit.run ? pass.hit : end;
 }
 
 int ViewItemText::CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos) {

@@ -21,6 +21,8 @@ class ViewItemText : public ViewItem {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   void AlignInLine(BlockLayoutContext* ctx, int index) override;
   RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos) override;
+  int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret,
+                RunPos* pos) override;
   void GetLeftEdgeRect(RECT* out) override;
   void GetRightEdgeRect(RECT* out) override;
   int HoldsCaret() override { return empty; }
@@ -28,6 +30,9 @@ class ViewItemText : public ViewItem {
 
   // The run position under x (relative to the item's left); the hit pass.
   RunPos PositionAtX(CDC32* dc, ViewStyleResolver* resolver, int x);
+  // The position under a point in view coordinates; below the block's
+  // bottom the x counts as the item's right edge (the end of the line).
+  RunPos PositionAtPoint(CDC32* dc, ViewStyleResolver* resolver, POINT p);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
   // Zero width, the item's end at its start: the place of an element whose

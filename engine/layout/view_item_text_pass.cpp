@@ -169,6 +169,7 @@ int TextPass::OnText(::Run* run) {
   else
     r = IsPreformatted(style_) ? WalkPreText(run, from, to) : WalkPlainText(run, from, to);
   if (kind_ == kPassCaret && run == target.run) done = true;
+  if (kind_ == kPassHit && !done) hit.Set(run, to);  // past every character so far
   if (kind_ == kPassDraw) Flush();
   return done || r == kWalkStop ? kWalkStop : kWalkContinue;
 }

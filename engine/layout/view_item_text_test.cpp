@@ -145,3 +145,32 @@ TEST(ViewItemText, DrawsCollapsedGapsInOneCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemText, ArrowKeysProbeUntilThePositionChanges) {
+  LinePage page;
+  ::Run* text = page.Text(page.body, u"abcd");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  ViewItem* item = page.Items()[0];
+  ViewItemCursor at;
+  at.Set(&page.list, 0, 0);
+  RECT caret{};
+  RunPos pos{text, 2};
+  int goal = 16;
+  ASSERT_EQ(item->MoveCaret(&at, kKeyRight, 0, 16, 0, &goal, &caret, &pos), 1);
+  EXPECT_EQ(pos, (RunPos{text, 3}));
+  EXPECT_EQ(caret.left, 24);
+  pos = {text, 2};
+  ASSERT_EQ(item->MoveCaret(&at, kKeyLeft, 0, 16, 0, &goal, &caret, &pos), 1);
+  EXPECT_EQ(pos, (RunPos{text, 1}));
+  EXPECT_EQ(caret.left, 8);
+  EXPECT_EQ(caret.bottom - caret.top, 16);
+  // Below the block the x counts as the line's end.
+  auto* t = static_cast<ViewItemText*>(item);
+  EXPECT_EQ(t->PositionAtPoint(&page.dc.dc, &page.resolver, POINT{5, 40}), (RunPos{text, 4}));
+  EXPECT_EQ(t->PositionAtPoint(&page.dc.dc, &page.resolver, POINT{5, 5}), (RunPos{text, 1}));
+}
+
+}  // namespace
