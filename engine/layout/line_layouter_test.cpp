@@ -173,3 +173,32 @@ TEST(LineLayouter, LinesFollowOneAnotherAndBlocksHoldTenLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineLayouter, WrappedWordStartsTheNextLine) {
+  LinePage page;
+  ::Run* text = page.Text(page.body, u"aaa bbb");
+  page.Layout(24);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->end, (RunPos{text, 4}));
+  EXPECT_EQ(items[1]->start, (RunPos{text, 4}));
+  EXPECT_EQ(items[1]->line, 1);
+  EXPECT_EQ(items[1]->rect.top, 16);
+  EXPECT_EQ(page.list.height, 32);
+}
+
+TEST(LineLayouter, WidestMeasureDoesNotWrap) {
+  LinePage page;
+  page.Text(page.body, u"aaa bbb ccc");
+  page.Layout(24, 1);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 1u);
+  auto* t = static_cast<ViewItemText*>(items[0]);
+  EXPECT_EQ(t->rect.right - t->rightSlack, 88) << "the item grew to hold every word";
+  EXPECT_GT(t->rect.right, 24);
+  EXPECT_EQ(page.list.height, 16);
+}
+
+}  // namespace

@@ -2,11 +2,37 @@
 
 #include <algorithm>
 
+#include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text_pass.h"
 #include "engine/layout/view_style_resolver.h"
 #include "foundation/drawing/dc32.h"
+
+namespace {
+
+// The only child of run, blank text aside.
+Run* OnlyChild(Run* run) {
+  Run* only = nullptr;
+  for (Run* c = run->GetFirstChild(); c; c = c->GetNextSibling()) {
+    if (c->IsText() && TextIsBlankFrom(c, 0)) continue;
+    if (only) return nullptr;
+    only = c;
+  }
+  return only;
+}
+
+// A TD that holds nothing but a linked image.
+bool HoldsOnlyLinkedImage(Run* run) {
+  if (!run || run->kind != RUN_ELEMENT || run->tag != TAG_TD) return false;
+  Run* a = OnlyChild(run);
+  if (!a || a->kind != RUN_ELEMENT || a->tag != TAG_A) return false;
+  Run* img = OnlyChild(a);
+  return img && img->IsTagged() && img->tag == TAG_IMG;
+}
+
+}  // namespace
 
 void RegisterTextItemClass() { ViewItemRegistry::Instance().Register(kItemText, &ViewItemText::Make); }
 
@@ -71,6 +97,7 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
     if (ctx->lineIndex == 0 && status == kLayoutBeforeBlock) status = kLayoutFits;
   }
   gapCount = std::max(0, pass.wordIndex - (status == kLayoutWrapped ? 1 : 0));
+  if (status == kLayoutLineEnd && rect.right - rect.left == 1 && HoldsOnlyLinkedImage(run)) rect.right = rect.left;
   if (status == kLayoutWrapped || status == kLayoutBeforeBlock || status == kLayoutNoFit) CloseUp();
   ctx->status = status;
 }

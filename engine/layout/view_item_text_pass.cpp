@@ -18,6 +18,12 @@ constexpr int kTabSize = 8;
 
 bool IsNbspRun(::Run* run) { return run->tag == TEXT_ENTITY && run->IsEntity(u"&nbsp;"); }
 
+bool IsOneUnit(::Run* run) {
+  if (run->tag == TAG_PSEUDO_CUSTOMOBJ || run->tag == TAG_PSEUDO_IMEINLINE) return true;
+  const ThirdPartyTagEntry* spec = FindThirdPartyTagSpec(run->tag);
+  return spec && (SpecClass(*spec) == 0 || SpecClass(*spec) == 1);
+}
+
 int CbText(RunWalker* w, ::Run* run, int, int, void*) { return static_cast<TextPass*>(w->user)->OnText(run); }
 int CbElement(RunWalker* w, ::Run* run, int, int leaving, void*) {
   return static_cast<TextPass*>(w->user)->OnElement(run, leaving);
@@ -405,6 +411,17 @@ int TextPass::OnElement(::Run* run, int leaving) {
   if (role == kRoleInlineObject && atStart) role = kRoleInlineFlow;
   if (role == kRoleInlineFlow && ctx_ && ClearMovesLine(ctx_, run)) role = kRoleLineBreak;
   const bool pre = IsPreformatted(style_);
+  // Elements laid out as one unit end the item, which shrinks to its content.
+  if (IsOneUnit(run)) {
+    if (!CommitPending(leaving ? behind : before)) return kWalkStop;
+    if (own)
+      endPos.Set(run, leaving ? kOffsetAfter : kOffsetInsideStart);
+    else
+      endPos.Set(run, leaving ? kOffsetInsideEnd : kOffsetBefore);
+    status = kLayoutFits;
+    PullIn();
+    return kWalkStop;
+  }
   if (!leaving) {
     switch (role) {
       case kRoleInlineFlow:
