@@ -1,6 +1,7 @@
 // Line alignment from ALIGN on the run and its ancestors.
 #include "engine/layout/layout_role.h"
 #include "engine/layout/view_block_list.h"
+#include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
@@ -10,6 +11,8 @@ int ViewBlockList::GetAlignment(Run* run) {
   for (Run* r = run; r; r = r->GetParent()) {
     if (!r->IsTagged()) continue;
     const int tag = MapThirdPartyTag(r->tag);
+    // CSS text-align decides over the tag and its ALIGN.
+    if (const int css = resolver ? resolver->GetTextAlign(r) : 0) return css;
     const int given = ParseAlignValue(r->GetAttribute(ATTR_ALIGN, nullptr, false));
     if (tag == TAG_CAPTION) return given ? given : 3;
     if (tag == TAG_CENTER) return 3;

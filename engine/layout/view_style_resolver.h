@@ -45,6 +45,9 @@ class ViewStyleResolver {
   }
   // 0 none, 1 left, 2 right, 3 both.
   virtual int GetClear(Run* run) { return BrClearOf(run); }
+  // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
+  // 0 when its style sets none.
+  virtual int GetTextAlign(Run* /*run*/) { return 0; }
 
   // The view's display flags (layout_role.h).
   int displayFlags = 0;
