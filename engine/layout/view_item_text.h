@@ -9,6 +9,16 @@
 
 #include "engine/layout/view_item.h"
 
+// What a click on a text item selects: a collapsed caret, a word (double
+// click), a paragraph (triple click) or, with Ctrl on a link, the whole link
+// as an object.
+enum TextHitKind : int { kHitClick = 0, kHitDoubleClick = 1, kHitTripleClick = 3 };
+struct TextHit {
+  RunPos start;
+  RunPos end;
+  int object = 0;
+};
+
 class ViewItemText : public ViewItem {
  public:
   ViewItemText(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
@@ -33,6 +43,9 @@ class ViewItemText : public ViewItem {
   // The position under a point in view coordinates; below the block's
   // bottom the x counts as the item's right edge (the end of the line).
   RunPos PositionAtPoint(CDC32* dc, ViewStyleResolver* resolver, POINT p);
+  // The selection a click of the kind at p makes; ctrlLink: Ctrl is held
+  // and links are followed.
+  TextHit HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
   // Zero width, the item's end at its start: the place of an element whose

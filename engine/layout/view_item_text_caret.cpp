@@ -3,6 +3,9 @@
 
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_text.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/range_utilities.h"
 #include "foundation/drawing/dc32.h"
 
 namespace {
@@ -93,4 +96,32 @@ int ViewItemText::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
       break;
   }
   return 0;
+}
+
+TextHit ViewItemText::HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink) {
+  TextHit result;
+  const RunPos at = PositionAtPoint(dc, resolver, p);
+  result.start = result.end = at;
+  if (ctrlLink) {
+    for (Run* r = at.GetContainer(); r; r = r->GetParent()) {
+      if (r->kind == RUN_ELEMENT && r->tag == TAG_A && r->GetAttribute(ATTR_HREF, nullptr, false)) {
+        result.start.Set(r, kOffsetBefore);
+        result.end.Set(r, kOffsetAfter);
+        result.object = 1;
+        return result;
+      }
+    }
+  }
+  if (kind == kHitDoubleClick) {
+    FindWordBounds(start, end, at, &result.start, &result.end, true);
+  } else if (kind == kHitTripleClick) {
+    for (Run* r = at.GetContainer(); r; r = r->GetParent()) {
+      if (r->kind == RUN_ELEMENT && r->IsBlockElement(true)) {
+        result.start.Set(r, kOffsetBefore);
+        result.end.Set(r, kOffsetAfter);
+        break;
+      }
+    }
+  }
+  return result;
 }

@@ -174,3 +174,35 @@ TEST(ViewItemText, ArrowKeysProbeUntilThePositionChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemText, ClicksSelectWordParagraphOrLink) {
+  LinePage page;
+  ::Run* p = page.Element(page.body, TAG_P);
+  ::Run* before = page.Text(p, u"go ");
+  ::Run* a = page.Element(p, TAG_A);
+  a->SetAttribute(ATTR_HREF, u"x.html", nullptr);
+  page.Text(a, u"home");
+  ::Run* after = page.Text(p, u" today please");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 2u);  // the paragraph and the end of BODY
+  auto* item = static_cast<ViewItemText*>(page.Items()[0]);
+  CDC32* dc = &page.dc.dc;
+  // "go home today please": "today" spans x 64 to 104.
+  TextHit word = item->HitTest(dc, &page.resolver, POINT{70, 4}, kHitDoubleClick, false);
+  EXPECT_EQ(word.start, (RunPos{after, 1}));
+  EXPECT_EQ(word.end, (RunPos{after, 6}));
+  TextHit link = item->HitTest(dc, &page.resolver, POINT{30, 4}, kHitClick, true);
+  EXPECT_EQ(link.start, (RunPos{a, kOffsetBefore}));
+  EXPECT_EQ(link.end, (RunPos{a, kOffsetAfter}));
+  EXPECT_EQ(link.object, 1);
+  TextHit plain = item->HitTest(dc, &page.resolver, POINT{30, 4}, kHitClick, false);
+  EXPECT_EQ(plain.start, plain.end);
+  TextHit paragraph = item->HitTest(dc, &page.resolver, POINT{4, 4}, kHitTripleClick, false);
+  EXPECT_EQ(paragraph.start, (RunPos{p, kOffsetBefore}));
+  EXPECT_EQ(paragraph.end, (RunPos{p, kOffsetAfter}));
+  (void)before;
+}
+
+}  // namespace
