@@ -47,3 +47,32 @@ struct LinePage {
   ::Run* Text(::Run* parent, std::u16string_view s) { return tree.Text(parent, s); }
   ::Run* Element(::Run* parent, int tag) { return tree.Element(parent, tag); }
 };
+
+// Item classes of fixed size that stand for the later image and table
+// classes: they take their whole run and report a fixed status.
+template <int Type, int Width, int Height, int Status>
+class FixedItem : public ViewItem {
+ public:
+  FixedItem(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index)
+      : ViewItem(Type, parent, offset, box, index) {}
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+    return std::make_unique<FixedItem>(parent, offset, box, index);
+  }
+  void Layout(BlockLayoutContext* ctx) override {
+    SetRect({rect.left, rect.top, rect.left + Width, rect.top + Height});
+    end.Set(run, kOffsetAfter);
+    ctx->status = Status;
+  }
+  void Draw(CDC32*, ViewBlockList*, ViewStyleResolver*) override {}
+  int IsObject() override { return 1; }
+};
+
+using FloatImage = FixedItem<kItemFloatBox, 40, 30, kLayoutFloatLeft>;
+using InlineImage = FixedItem<kItemGraphic, 50, 20, kLayoutFits>;
+using Table = FixedItem<kItemTable, 100, 20, kLayoutLineEnd>;
+
+struct Registered {
+  explicit Registered(int type, ViewItemMaker maker) : type_(type) { ViewItemRegistry::Instance().Register(type, maker); }
+  ~Registered() { ViewItemRegistry::Instance().Unregister(type_); }
+  int type_;
+};
