@@ -24,6 +24,7 @@ struct LinePage {
   PageStyleResolver resolver{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
   LineLayouter layouter;
   TestFontDC dc;
+  RecordingView view;  // outlives the list, which tells it when it goes
   ViewBlockList list{POINT{0, 0}};
 
   void Layout(int width, int mode = 3) {
@@ -34,6 +35,7 @@ struct LinePage {
     p.start.Set(body, kOffsetBefore);
     p.end.Set(body, kOffsetAfter);
     p.mode = mode;
+    p.view = &view;
     list.SetBlockLayouter(&layouter);
     list.SetLayoutParams(p);
     list.LayoutAll(&dc.dc);

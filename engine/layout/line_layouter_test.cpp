@@ -173,3 +173,49 @@ TEST(LineLayouter, WidestMeasureDoesNotWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Item rectangles and ends of a laid-out list, for comparing two layouts.
+std::vector<std::pair<RECT, RunPos>> Shape(const LinePage& page) {
+  std::vector<std::pair<RECT, RunPos>> shape;
+  for (ViewItem* item : page.Items()) {
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    shape.emplace_back(r, item->end);
+  }
+  return shape;
+}
+
+TEST(LineLayouter, EditRelaysOutToTheSameShapeAsAFreshLayout) {
+  LinePage page;
+  std::vector<::Run*> texts;
+  for (int i = 0; i < 40; ++i) texts.push_back(page.Text(page.Element(page.body, TAG_P), u"one two three four"));
+  page.Layout(80);  // two lines a paragraph
+  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 16);
+  // The 15th paragraph gets longer by a line.
+  texts[14]->InsertText(0, u"zero zero ", 10);
+  RunPos range[2] = {{texts[14], 0}, {texts[14], kOffsetAfter}};
+  ViewItemRangeMatch match;
+  page.list.MapRange(range, match);
+  page.list.InvalidateRange(range, match, 1);
+  RECT invalid{0, 0, 80, 0};
+  while (!page.list.complete) page.list.LayoutNextBlock(&page.dc.dc, 0, &invalid, 0);
+  const auto edited = Shape(page);
+  const int height = page.list.height;
+
+  LinePage fresh;
+  for (int i = 0; i < 40; ++i)
+    fresh.Text(fresh.Element(fresh.body, TAG_P), i == 14 ? u"zero zero one two three four" : u"one two three four");
+  fresh.Layout(80);
+  EXPECT_EQ(height, fresh.list.height);
+  const auto expected = Shape(fresh);
+  ASSERT_EQ(edited.size(), expected.size());
+  for (size_t i = 0; i < edited.size(); ++i) {
+    EXPECT_EQ(edited[i].first.top, expected[i].first.top) << i;
+    EXPECT_EQ(edited[i].first.left, expected[i].first.left) << i;
+    EXPECT_EQ(edited[i].first.right, expected[i].first.right) << i;
+  }
+}
+
+}  // namespace
