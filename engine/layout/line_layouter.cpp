@@ -26,6 +26,17 @@ bool Floats(ViewItem* item) { return item->placement != kPlacementInFlow; }
 
 int LineFullWidth(BlockLayoutContext* ctx) { return ctx->list->width; }
 
+// A form control in a DIV, ILAYER, LAYER or TD followed by nothing but one
+// blank text: the blank after it does not count as a space.
+bool FormBeforeOnlyBlank(ViewItem* item) {
+  if (item->type != kItemForm || !item->run) return false;
+  Run* parent = item->run->GetParent();
+  const int tag = parent && parent->IsTagged() ? parent->tag : 0;
+  if (tag != TAG_DIV && tag != TAG_ILAYER && tag != TAG_LAYER && tag != TAG_TD) return false;
+  Run* next = item->run->GetNextSibling();
+  return next && !next->GetNextSibling() && next->IsText() && TextIsBlankFrom(next, 0);
+}
+
 }  // namespace
 
 LineLayouter::LineLayouter() { RegisterTextItemClass(); }
@@ -129,6 +140,10 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 7. Record.
   item->line = ctx->lineIndex;
   item->run = run;
+  // Inside an element with generated children (for an object item: one
+  // other than its own run).
+  for (Run* r = item->type == kItemObject ? run->GetParent() : run; r; r = r->GetParent())
+    if (r->kind == RUN_OBJECT_ELEMENT) item->insideObjectElement = 1;
   item->start = item->end = state->scanPos;
   item->SetRect(r);
   state->stopRun = nullptr;
@@ -147,7 +162,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   if (IsText(item))
     ctx->spaceState = static_cast<ViewItemText*>(item)->inWord ? 1 : 0;
   else if (!(item->type == kItemObject && !state->leaving))
-    ctx->spaceState = Floats(item) || !item->IsObject() || ctx->lineEmpty ? 0 : 1;
+    ctx->spaceState = Floats(item) || !item->IsObject() || ctx->lineEmpty || FormBeforeOnlyBlank(item) ? 0 : 1;
+  // 10. An end that is the context's end in another form becomes it exactly.
+  if (!(item->end == ctx->endPos) && RunPos::SameNormalized(item->end, ctx->endPos)) item->end = ctx->endPos;
   // 10, 11. End and alignment.
   if (status == kLayoutFloatLeft || status == kLayoutFloatRight) {
     item->align = 0;
