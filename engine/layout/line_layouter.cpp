@@ -136,7 +136,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
                                                                      POINT{r.left, r.top}, ctx->currentBox, -1);
   ViewItem* item = made.release();
-  if (!present) static_cast<ViewItemText*>(item)->SetStandIn();
+  if (!present)
+    static_cast<ViewItemText*>(item)->SetStandIn((type == kItemList || type == kItemNamedAnchor) &&
+                                                 run->kind == RUN_ELEMENT && !state->leaving);
   // 7. Record.
   item->line = ctx->lineIndex;
   item->run = run;

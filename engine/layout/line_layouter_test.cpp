@@ -219,3 +219,26 @@ TEST(LineLayouter, EditRelaysOutToTheSameShapeAsAFreshLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineLayouter, ContentAfterAMissingMarkerClassStillLaysOut) {
+  LinePage page;
+  ::Run* ul = page.Element(page.body, TAG_UL);
+  ::Run* first = page.Text(page.Element(ul, TAG_LI), u"aaa");
+  ::Run* second = page.Text(page.Element(ul, TAG_LI), u"bbb");
+  page.Layout(400);
+  int texts = 0;
+  for (ViewItem* item : page.Items()) {
+    auto* t = static_cast<ViewItemText*>(item);
+    if (!t->empty) {
+      ++texts;
+      EXPECT_TRUE(t->end == (RunPos{first->GetParent(), kOffsetAfter}) ||
+                  t->end == (RunPos{second->GetParent(), kOffsetAfter}));
+    }
+  }
+  EXPECT_EQ(texts, 2) << "each list item's text is laid out on its own line";
+  EXPECT_GE(page.list.height, 32);
+}
+
+}  // namespace

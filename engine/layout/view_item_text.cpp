@@ -64,7 +64,7 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
   if (standIn) {
     rect.right = rect.left;
     rightSlack = 0;
-    end.Set(run, kOffsetAfter);
+    end.Set(run, standIn == 2 ? kOffsetInsideStart : kOffsetAfter);
     ctx->status = kLayoutFits;
     return;
   }

@@ -48,9 +48,11 @@ class ViewItemText : public ViewItem {
   TextHit HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
-  // Zero width, the item's end at its start: the place of an element whose
-  // own item class is not present.
-  void SetStandIn() { standIn = 1; }
+  // Zero width: the place of an element whose own item class is not
+  // present. The item passes over the whole element, or, for a marker that
+  // comes before the element's content (list markers, named anchors), only
+  // into it.
+  void SetStandIn(bool entersRun) { standIn = entersRun ? 2 : 1; }
 
   int noTextYet = 1;
   int brokeAtElement = 0;
