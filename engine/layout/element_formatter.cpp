@@ -94,8 +94,14 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     case TAG_CODE:
     case TAG_SAMP:
     case TAG_TT:
+      ApplyFixedFont(style);
+      break;
     case TAG_PRE:
       ApplyFixedFont(style);
+      style.layoutValue = 1;  // preformatted: newlines and tabs count
+      break;
+    case TAG_NOBR:
+      style.layoutValue2 = 1;  // no wrapping
       break;
     case TAG_KBD:
       ApplyFixedFont(style);

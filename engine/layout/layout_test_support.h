@@ -12,6 +12,7 @@
 #include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_registry.h"
+#include "engine/layout/view_item_text.h"
 #include "engine/model/runs/run_test_tree.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/gdi/gdi_debug.h"
@@ -139,8 +140,15 @@ class RecordingView : public LayoutViewHost {
   std::vector<ViewBlockList*> forgotten;
 };
 
-// Registers the test item under the text code for the life of a test.
+// Registers the test item under the text code for the life of a test, in
+// place of the real text item class, which comes back afterwards.
 struct TestItemRegistration {
-  TestItemRegistration() { ViewItemRegistry::Instance().Register(kItemText, &TestTextItem::Make); }
-  ~TestItemRegistration() { ViewItemRegistry::Instance().Unregister(kItemText); }
+  TestItemRegistration() {
+    ViewItemRegistry::Instance().Unregister(kItemText);
+    ViewItemRegistry::Instance().Register(kItemText, &TestTextItem::Make);
+  }
+  ~TestItemRegistration() {
+    ViewItemRegistry::Instance().Unregister(kItemText);
+    RegisterTextItemClass();
+  }
 };

@@ -8,6 +8,8 @@
 #include "engine/model/history/style_tables.h"
 #include "engine/model/runs/run.h"
 
+#include <initializer_list>
+
 PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor,
                                      COLORREF windowColor, COLORREF linkColor)
     : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {}
@@ -53,4 +55,47 @@ bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
   if (!pos.run || !out) return false;
   *out = formatter_.ComputeStyle(pos.run, pos.offset);
   return true;
+}
+
+namespace {
+
+// The first keyword of the list that the property holds: its index + 1, or 0.
+int KeywordIndex(const StyleSet* style, int property, std::initializer_list<const char16_t*> words) {
+  int i = 1;
+  for (const char16_t* word : words) {
+    if (style->HasKeyword(property, FindStyleValueKeyword(word))) return i;
+    ++i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
+  if (cssExplicit) *cssExplicit = 0;
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (style) {
+    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_FLOAT, {u"left", u"right", u"none"})) {
+      if (cssExplicit) *cssExplicit = 1;
+      return k == 3 ? 0 : k;
+    }
+  }
+  return AlignFloatOf(run);
+}
+
+int PageStyleResolver::GetClear(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (style) {
+    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_CLEAR, {u"left", u"right", u"both", u"none"}))
+      return k == 4 ? 0 : k;
+  }
+  return BrClearOf(run);
+}
+
+int PageStyleResolver::GetTextAlign(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  static const int kAlign[] = {1, 2, 3, 4};
+  const int k = KeywordIndex(style.Get(), STYLE_PROP_TEXT_ALIGN, {u"left", u"right", u"center", u"justify"});
+  return k ? kAlign[k - 1] : 0;
 }

@@ -20,6 +20,10 @@ class PageStyleResolver : public ViewStyleResolver {
   bool IsPositionedLayer(Run* run) override;
   int GetDisplayClass(Run* run) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+  bool HasDocument() override { return table_ != nullptr; }
+  int GetFloat(Run* run, int* cssExplicit) override;
+  int GetClear(Run* run) override;
+  int GetTextAlign(Run* run) override;
 
   ElementFormatter& Formatter() { return formatter_; }
 

@@ -51,3 +51,29 @@ TEST(PageStyleResolver, WithoutComputedStylesOnlyTagsSpeak) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageStyleResolver, FloatClearAndTextAlignFromCssOverAttributes) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* cssLeft = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"right"}, {ATTR_STYLE, u"float: left"}});
+  ::Run* cssNone = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"right"}, {ATTR_STYLE, u"float: none"}});
+  ::Run* attr = page.Element(body, TAG_TABLE, {{ATTR_ALIGN, u"RIGHT"}});
+  ::Run* br = page.Element(body, TAG_BR, {{ATTR_CLEAR, u"all"}});
+  ::Run* cleared = page.Element(body, TAG_P, {{ATTR_STYLE, u"clear: right; text-align: center"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  int css = -1;
+  EXPECT_EQ(resolver.GetFloat(cssLeft, &css), 1);
+  EXPECT_EQ(css, 1);
+  EXPECT_EQ(resolver.GetFloat(cssNone, &css), 0);
+  EXPECT_EQ(css, 1);
+  EXPECT_EQ(resolver.GetFloat(attr, &css), 2);
+  EXPECT_EQ(css, 0);
+  EXPECT_EQ(resolver.GetClear(br), 3);
+  EXPECT_EQ(resolver.GetClear(cleared), 2);
+  EXPECT_EQ(resolver.GetTextAlign(cleared), 3);
+  EXPECT_EQ(resolver.GetTextAlign(attr), 0);
+}
+
+}  // namespace

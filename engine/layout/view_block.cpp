@@ -33,6 +33,7 @@ void ViewBlock::AttachLiveItems() {
 
 void ViewBlock::MoveBy(int dx, int dy) {
   bounds = RectOffset(bounds, dx, dy);
+  if (floatBottom >= 0) floatBottom += dy;
   SetOffset(x + dx, y + dy);
   POINT delta{dx, dy};
   for (ViewItem* item : items) item->OnBlockMoved(&delta);
@@ -40,6 +41,7 @@ void ViewBlock::MoveBy(int dx, int dy) {
 
 void ViewBlock::SetTop(int top) {
   int h = Height();
+  if (floatBottom >= 0) floatBottom += top - bounds.top;
   bounds.top = top;
   bounds.bottom = top + h;
   SetOffset(bounds.left, bounds.top);

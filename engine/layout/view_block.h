@@ -38,6 +38,9 @@ class ViewBlock : public CorvelLayerPos {
   int lastLineSlack = -1;
   int laidOut = 0;
   int overflowRight = 0;
+  // The lowest bottom of the block's floats in list coordinates (-1 none):
+  // later blocks look for floats reaching into them only where this says so.
+  int floatBottom = -1;
   // The text style at `start` when the block was last laid out: a later
   // layout that ends here under another style must not resync with it.
   ViewTextStyle startStyle;

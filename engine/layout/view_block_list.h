@@ -72,6 +72,9 @@ class ViewBlockList : public CorvelLayerPos {
   void ClampHeight(int h);
   void DetachLiveItems();
   void AttachLiveItems();
+  // The horizontal alignment of a run's line from ALIGN and the enclosing
+  // elements: 1 left, 2 right, 3 center, 4 justify.
+  int GetAlignment(Run* run);
 
   int BlockCount() const { return static_cast<int>(blocks.size()); }
   ViewBlock* Block(int i) const { return blocks[static_cast<size_t>(i)]; }

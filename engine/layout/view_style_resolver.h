@@ -4,6 +4,7 @@
 // lists without a document use the plain answers of the base.
 #pragma once
 
+#include "engine/layout/layout_role.h"
 #include "engine/model/positions/run_pos.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/windef.h"
@@ -30,4 +31,24 @@ class ViewStyleResolver {
   virtual int GetDisplayClass(Run* /*run*/) { return 0; }
   // The text style that applies at pos; false when none can be given.
   virtual bool GetTextStyleAt(const RunPos& /*pos*/, ViewTextStyle* /*out*/) { return false; }
+  // Whether a document stands behind the answers (positioned layers count as
+  // layers only then).
+  virtual bool HasDocument() { return false; }
+  // How the element takes part in a line (layout_role.h).
+  virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
+    return LayoutRoleOf(run, GetDisplayClass(run), entering, listStart, atItemStart, displayFlags, HasDocument());
+  }
+  // 0 none, 1 left, 2 right; cssExplicit (may be null) tells a CSS float.
+  virtual int GetFloat(Run* run, int* cssExplicit) {
+    if (cssExplicit) *cssExplicit = 0;
+    return AlignFloatOf(run);
+  }
+  // 0 none, 1 left, 2 right, 3 both.
+  virtual int GetClear(Run* run) { return BrClearOf(run); }
+  // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
+  // 0 when its style sets none.
+  virtual int GetTextAlign(Run* /*run*/) { return 0; }
+
+  // The view's display flags (layout_role.h).
+  int displayFlags = 0;
 };

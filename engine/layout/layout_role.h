@@ -1,0 +1,39 @@
+// How an element takes part in a line (its layout role), and its float and
+// clear, from its tag, attributes and display class.
+#pragma once
+
+class Run;
+
+enum LayoutRole : int {
+  kRoleLineBreak = 0,
+  kRoleBlockBoundary = 1,
+  kRoleInlineObject = 2,
+  kRoleParagraphBlock = 3,
+  kRoleInlineFlow = 4,
+};
+
+// View display flags that show otherwise hidden content.
+inline constexpr int kShowNamedAnchors = 0x1;
+inline constexpr int kShowScripts = 0x2;
+inline constexpr int kShowStyles = 0x4;
+inline constexpr int kShowComments = 0x8;
+inline constexpr int kShowMaps = 0x10;
+inline constexpr int kShowHiddenFields = 0x40;
+inline constexpr int kShowRelativeSpans = 0x200;
+inline constexpr int kShowNoscript = 0x200000;
+inline constexpr int kShowDisplayNone = 0x800000;
+
+// displayClass is the element's class (display_class.h); hasDocument tells
+// whether positioned layers count as layers.
+int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int atItemStart, int viewFlags,
+                 bool hasDocument);
+
+// 0 none, 1 left, 2 right, from ALIGN on APPLET, EMBED, IMG, OBJECT and TABLE.
+int AlignFloatOf(Run* run);
+// 0 none, 1 left, 2 right, 3 both, from CLEAR on BR.
+int BrClearOf(Run* run);
+// ALIGN compared over the value's own length, any case: 1 left, 2 right,
+// 3 center, 4 justify, 0 for anything else.
+int ParseAlignValue(const char16_t* value);
+// Case-insensitive comparison of an attribute value with a keyword.
+bool AttrIs(Run* run, int attrId, const char16_t* keyword);
