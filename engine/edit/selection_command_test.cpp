@@ -7,6 +7,7 @@
 
 #include "engine/edit/change_block_alignment_context.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/marked_cells_test_support.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -17,41 +18,6 @@ namespace {
 
 bool NoCss() { return false; }
 bool NoLogicalEmphasis() { return false; }
-
-// Marked cells of a table, row by row.
-class MarkedCells : public ViewItemTableState {
- public:
-  explicit MarkedCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked = {})
-      : grid_(std::move(grid)), marked_(std::move(marked)) {}
-  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
-  bool HasSeveralParts() const override { return true; }
-  int RowCount() const override { return static_cast<int>(grid_.size()); }
-  int ColumnCount() const override { return grid_.empty() ? 0 : static_cast<int>(grid_[0].size()); }
-  bool CellExists(int, int) const override { return true; }
-  bool IsCellSelected(int row, int column) const override {
-    return marked_.empty() || marked_[row * ColumnCount() + column];
-  }
-  ::Run* GetCellRun(int row, int column) const override { return grid_[row][column]; }
-  int GetRange(RunRange* out) const override {
-    out->SetRunSpan(grid_[0][0], grid_.back().back());
-    return 1;
-  }
-
- private:
-  std::vector<std::vector<::Run*>> grid_;
-  std::vector<bool> marked_;
-};
-
-class CellSelectionData : public SelectionRunData {
- public:
-  explicit CellSelectionData(SelectionState* state) : state_(state) {}
-  ~CellSelectionData() override { delete state_; }
-  SelectionState* GetActiveState() const override { return state_; }
-  SelectionState* GetStoredState() const override { return state_; }
-
- private:
-  SelectionState* state_;
-};
 
 class SelectionCommandTest : public EditTestPage {
  protected:
