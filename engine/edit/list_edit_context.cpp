@@ -94,7 +94,10 @@ bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TA
 
 ListEditContext::ListEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                  CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range)
-    : BlockEditContext(rules, encoder, factory, runManager, range), styles_(styles) {
+    : BlockEditContext(rules, encoder, factory, runManager, range),
+      styles_(styles),
+      invalidChars_(rules, factory),
+      tracker_(rules, styles) {
   ready_ = ComputeRange();
 }
 
@@ -115,11 +118,23 @@ int ListEditContext::ComputeRange() {
   container_ = LimitContainer(workingRange_.start);
   if (!container_ || container_ != LimitContainer(workingRange_.end)) return 0;
   affectedRange_.Set(container_, kOffsetInsideStart, container_, kOffsetInsideEnd, 2);
+  RunRange widened;
+  foundInvalid_ = invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID);
+  return 1;
+}
+
+// Character elements around blocks are split first, so that the formatting
+// that enclosed a block stays around it wherever the block moves.
+int ListEditContext::PrepareEdges() {
+  if (!foundInvalid_) return 1;
+  if (!invalidChars_.Repair(affectedRange_, workingRange_, resultRange_)) return 0;
+  workingRange_.start.Normalize();
+  workingRange_.end.Normalize();
   return 1;
 }
 
 HRESULT ListEditContext::Apply() {
-  if (!ready_ || !CollectBlocks()) return E_FAIL;
+  if (!ready_ || !PrepareEdges() || !CollectBlocks()) return E_FAIL;
   if (!(blocks_.empty() ? ApplyAtCaret() : PlanLevels())) return E_FAIL;
   MergeAdjacentLists();
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
@@ -143,6 +158,7 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.runs.push_back(child);
       block.item = child;
       block.holder = list;
+      block.kind = KindAt(child, true);
       blocks_.push_back(block);
     } else if (IsListTag(child->tag)) {
       CollectList(child, from, to);
@@ -155,7 +171,10 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
   loose.holder = holder;
   auto flush = [&] {
     while (!loose.runs.empty() && IsBlankText(loose.runs.back())) loose.runs.pop_back();
-    if (!loose.runs.empty()) blocks_.push_back(loose);
+    if (!loose.runs.empty()) {
+      loose.kind = KindAt(loose.runs.front(), false);
+      blocks_.push_back(loose);
+    }
     loose.runs.clear();
   };
   const ChildSpan span = TouchedChildren(parent, from, to);
@@ -177,12 +196,25 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
       Block block;
       block.runs.push_back(child);
       block.holder = holder;
+      block.kind = KindAt(child, false);
       blocks_.push_back(block);
     } else {
       loose.runs.push_back(child);
     }
   }
   flush();
+}
+
+int ListEditContext::KindAt(Run* run, bool itself) {
+  tracker_.Rebuild(run, false);
+  if (itself) tracker_.Push(run);
+  return tracker_.InnermostKind();
+}
+
+bool ListEditContext::StartsAtDataControl(const Block& block) {
+  Run* first = block.item ? block.item->FirstChildRaw() : block.runs.front();
+  while (first && IsBlankText(first)) first = first->NextRaw();
+  return first && first->IsTagged() && (first->tag == TAG_ASP_DATAGRID || first->tag == TAG_ASP_DATALIST);
 }
 
 bool ListEditContext::Adjacent(const Block& before, const Block& after) const {
@@ -347,6 +379,7 @@ int ListIndentContext::PlanLevels() {
   Run* quote = nullptr;
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
+    if (StartsAtDataControl(block)) return 0;
     if (block.item) {
       // One level deeper: a list of the same kind inside the list, joined
       // with a neighbouring one afterwards.
@@ -392,6 +425,7 @@ int ListIndentContext::ApplyAtCaret() {
 // no lift moves the rest of a list again.
 int ListOutdentContext::PlanLevels() {
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if ((block->item || block->holder) && StartsAtDataControl(*block)) return 0;
     if (block->item) {
       if (!LiftItem(block->item)) return 0;
     } else if (block->holder) {
@@ -414,6 +448,8 @@ int ListMarkupContext::RemoveList() {
   // Last item first, as for outdent; nested lists are left level by level.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
     Run* item = block->item;
+    if (!item) continue;
+    if (StartsAtDataControl(*block)) return 0;
     while (item->parent && item->parent->kind == RUN_ELEMENT && IsListTag(item->parent->tag))
       if (!LiftItem(item)) return 0;
   }
@@ -457,9 +493,14 @@ int ListMarkupContext::ChangeListKind(Run* list) {
 }
 
 int ListMarkupContext::PlanLevels() {
-  const bool removing = std::all_of(blocks_.begin(), blocks_.end(), [&](const Block& block) {
-    return block.item && block.holder->tag == listTag_;
-  });
+  // Removing when any block already has the kind (a term and a definition
+  // count alike); the items of every list among the blocks then leave it.
+  const int target = ListItemKindOf(listTag_);
+  const auto sameKind = [&](int kind) {
+    return kind == target || (target == LIST_DT && kind == LIST_DD);
+  };
+  const bool removing =
+      std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) { return block.item && sameKind(block.kind); });
   if (removing) return RemoveList();
   std::vector<bool> adjacent(blocks_.size(), false);
   for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
@@ -467,6 +508,7 @@ int ListMarkupContext::PlanLevels() {
   bool definition = false;
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
+    if (StartsAtDataControl(block)) return 0;
     if (block.item) {
       size_t last = i;
       while (last + 1 < blocks_.size() && blocks_[last + 1].item && blocks_[last + 1].holder == block.holder) ++last;

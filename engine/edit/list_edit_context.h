@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/edit/block_edit_context.h"
+#include "engine/edit/list_nesting_tracker.h"
+#include "engine/markup/invalid_char_context.h"
 
 class StyleLookupTable;
 
@@ -17,6 +19,7 @@ class ListEditContext : public BlockEditContext {
 
   HRESULT Apply() override;
   int ComputeRange() override;
+  int PrepareEdges() override;
   int CollectBlocks() override;
   int ApplyChange() override { return PlanLevels(); }
 
@@ -27,6 +30,7 @@ class ListEditContext : public BlockEditContext {
     std::vector<Run*> runs;
     Run* item = nullptr;   // LI, DT or DD standing for the block
     Run* holder = nullptr;  // the list of the item, or the BLOCKQUOTE of the runs
+    int kind = LIST_NONE;   // its present place in the list structure
   };
 
   virtual int PlanLevels() = 0;
@@ -52,14 +56,21 @@ class ListEditContext : public BlockEditContext {
   bool Adjacent(const Block& before, const Block& after) const;
   // The role's single-line paragraph setting: zero top and bottom margins.
   void ApplyMargins(Run* element) const;
+  // A block that starts at a server data grid or list, which no list edit
+  // may cut out of its place.
+  static bool StartsAtDataControl(const Block& block);
 
   StyleLookupTable* styles_;
+  InvalidCharContext invalidChars_;
+  bool foundInvalid_ = false;
+  ListNestingTracker tracker_;
   Run* container_ = nullptr;
   std::vector<Block> blocks_;
   std::vector<Run*> touched_;
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
+  int KindAt(Run* run, bool itself);
   void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
   void CollectList(Run* list, const RunPos& from, const RunPos& to);
 };

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
+#include "engine/edit/doc_edit_services.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/list_nesting_tracker.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -116,6 +121,72 @@ TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {
     Open(body);
     const std::string before = Tree();
     EXPECT_EQ(SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL), E_FAIL);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
+  Open("<ol><li><b>x</b> y<dir><li>z</li></dir></li></ol><blockquote><dl><dd>d</dd></dl></blockquote>"
+       "<table><tr><td><form><ul><li>f</li></ul></form></td></tr></table>");
+  ListNestingTracker tracker(DocTagRules(*doc_), &doc_->GetStyleLookupTable());
+  struct Case {
+    const char16_t* text;
+    int depth;
+    int kind;
+    bool itemStart;
+  };
+  const Case cases[] = {
+      {u"x", 1, LIST_OL_ITEM, true},   // past the B, an inline wrapper
+      {u" y", 1, LIST_OL_ITEM, false},  // content stands before it in the item
+      {u"z", 2, LIST_DIR_ITEM, true},  // parsed as: ol(li(b(x) y dir(li(z))))
+      {u"d", 2, LIST_DD, true},
+      {u"f", 1, LIST_UL_ITEM, true},   // a FORM is no boundary; the TD is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.text)));
+    ::Run* text = InText(c.text);
+    ASSERT_NE(text, nullptr);
+    tracker.Rebuild(text, false);
+    EXPECT_EQ(tracker.Depth(), c.depth);
+    EXPECT_EQ(tracker.InnermostKind(), c.kind);
+    EXPECT_EQ(tracker.IsItemStart(RunPos{text, 0}), c.itemStart);
+  }
+  tracker.Rebuild(InText(u"f"), false);
+  ::Run* popped = nullptr;
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(popped->tag, TAG_LI);
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(tracker.Depth(), 0);
+  EXPECT_EQ(tracker.Pop(&popped), 0) << "the FORM is only an ancestor";
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(tracker.InnermostKind(), LIST_NONE) << "the TD bounds the lists";
+
+  EXPECT_TRUE(ListKindsCompatible(LIST_PLAIN, LIST_DD));
+  EXPECT_FALSE(ListKindsCompatible(LIST_PLAIN, LIST_CONTAINER));
+  EXPECT_FALSE(ListKindsCompatible(LIST_UL_ITEM, LIST_OL_ITEM));
+}
+
+TEST_F(ListEditTest, AListKindAnyBlockHasIsRemovedAndFormattingStaysAroundMovedBlocks) {
+  Open("<ul><li>a</li></ul><p>b</p>");
+  KeepSourceLayout();
+  ExpectStep([&] { return SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL); }, "<p>a</p><p>b</p>");
+
+  Open("<p>a</p><b><p>b</p><p>c</p></b>");
+  KeepSourceLayout();
+  ExpectStep([&] { return SetListTag(*doc_, Between(u"b", 0, u"c", 1), TAG_UL); },
+             "<p>a</p><ul><li><b>b</b></li><li><b>c</b></li></ul>");
+}
+
+TEST_F(ListEditTest, AServerDataGridIsNeverCutOutOfItsPlace) {
+  for (const char* page : {"<ul><li><asp:datagrid runat=\"server\">g</asp:datagrid></li></ul>",
+                           "<blockquote><asp:datalist runat=\"server\">g</asp:datalist></blockquote>"}) {
+    SCOPED_TRACE(page);
+    Open(page);
+    const std::string before = Tree();
+    ::Run* body = doc_->GetBodyRun();
+    const RunRange all(RunPos{body, kOffsetInsideStart}, RunPos{body, kOffsetInsideEnd}, 1);
+    EXPECT_EQ(OutdentList(*doc_, all), E_FAIL);
+    EXPECT_EQ(SetListTag(*doc_, all, TAG_OL), E_FAIL);
     EXPECT_EQ(Tree(), before);
   }
 }
