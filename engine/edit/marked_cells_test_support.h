@@ -17,7 +17,12 @@ class MarkedCells : public ViewItemTableState {
     if (marked_.empty()) marked_.assign(grid_.size() * (grid_.empty() ? 0 : grid_[0].size()), true);
   }
   bool IsSameSelection(const SelectionState* other) const override { return other == this; }
-  bool HasSeveralParts() const override { return true; }
+  // Some cell is marked; a table selected whole has none.
+  bool HasSeveralParts() const override {
+    for (bool mark : marked_)
+      if (mark) return true;
+    return false;
+  }
   int RowCount() const override { return static_cast<int>(grid_.size()); }
   int ColumnCount() const override { return grid_.empty() ? 0 : static_cast<int>(grid_[0].size()); }
   bool CellExists(int row, int column) const override { return grid_[row][column] != nullptr; }

@@ -104,6 +104,10 @@ class SelectionCommand {
  private:
   template <class PerRange>
   int Bracketed(const RunRange& range, const EditDescriptor& descriptor, const PerRange& perRange);
+  // A wholly selected table (no cell marked) has every cell marked for the
+  // command and none after it.
+  template <class PerRange>
+  int BracketedOverWholeTable(const RunRange& range, const EditDescriptor& descriptor, const PerRange& perRange);
   template <class PerRange>
   void Walk(const RunRange& range, const PerRange& perRange, int* walked);
   bool CurrentSelection(RunRange* range);

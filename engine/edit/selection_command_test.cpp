@@ -174,4 +174,21 @@ TEST_F(SelectionCommandTest, TheClassOfMarkedCellsOrOfWholeRows) {
   }
 }
 
+TEST_F(SelectionCommandTest, ATableSelectedWholeFormatsEveryCellInOneStep) {
+  Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  KeepSourceLayout();
+  const RunRange table = MarkAllCells({false, false, false, false});
+  auto* cells = static_cast<MarkedCells*>(table.GetObjectSelectionData(0));
+  const std::string before = Tree();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  ASSERT_EQ(command.ApplyCharacterMarkup(table, TAG_I, false), 1);
+  EXPECT_EQ(Body(),
+            "<table><tr><td><i>a</i></td><td><i>b</i></td></tr><tr><td><i>c</i></td><td><i>d</i></td></tr></table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(cells->HasSeveralParts()) << "the marks go again after the command";
+  Undo();
+  EXPECT_EQ(Tree(), before);
+}
+
 }  // namespace
