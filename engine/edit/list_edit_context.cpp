@@ -14,7 +14,6 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
-#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 
@@ -105,6 +104,7 @@ Run* ListEditContext::LimitContainer(const RunPos& pos) const {
   for (Run* element = pos.GetContainer(); element; element = element->parent) {
     if (!element->IsTagged()) continue;
     if (element->tag == TAG_BODY || element->tag == TAG_TD || element->tag == TAG_TH) return element;
+    if (IsListElementTag(element->tag)) continue;
     if (element->tag != TAG_FORM && rules_.IsBoundaryOrPositioned(element, styles_)) return element;
     if (rules_.IsLayerOrPositioned(element, styles_)) return element;
   }
@@ -153,6 +153,7 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
   const ChildSpan span = TouchedChildren(list, from, to);
   for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
     if (child->kind != RUN_ELEMENT) continue;
+    if (IsListItemTag(child->tag) && CollectNestedLists(child, from, to)) continue;
     if (IsListItemTag(child->tag)) {
       Block block;
       block.runs.push_back(child);
@@ -160,10 +161,27 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.holder = list;
       block.kind = KindAt(child, true);
       blocks_.push_back(block);
-    } else if (IsListTag(child->tag)) {
+    } else if (IsListElementTag(child->tag)) {
       CollectList(child, from, to);
     }
   }
+}
+
+// A range that touches nothing of an item but lists nested in it works on
+// the items of those lists.
+bool ListEditContext::CollectNestedLists(Run* item, const RunPos& from, const RunPos& to) {
+  const ChildSpan span = TouchedChildren(item, from, to);
+  if (!span.first) return false;
+  bool any = false;
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
+    if (IsBlankText(child)) continue;
+    if (child->kind != RUN_ELEMENT || !IsListElementTag(child->tag)) return false;
+    any = true;
+  }
+  if (!any) return false;
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw())
+    if (!IsBlankText(child)) CollectList(child, from, to);
+  return true;
 }
 
 void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to) {
@@ -184,7 +202,7 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
       continue;
     }
     const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
-    if (element && IsListTag(child->tag)) {
+    if (element && IsListElementTag(child->tag)) {
       flush();
       CollectList(child, from, to);
     } else if (IsElement(child, TAG_BLOCKQUOTE)) {
@@ -292,7 +310,7 @@ int ListEditContext::LiftItem(Run* item) {
   if (HoldsOnlyBlank(list)) FreeElement(list);
   Touch(item->parent);
   Run* outer = item->parent;
-  if (outer && outer->kind == RUN_ELEMENT && IsListTag(outer->tag)) return 1;
+  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
   if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
@@ -342,7 +360,7 @@ void ListEditContext::FreeElement(Run* element) {
 namespace {
 
 bool IsJoinable(const Run* run) {
-  return run && run->kind == RUN_ELEMENT && (IsListTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
+  return run && run->kind == RUN_ELEMENT && (IsListElementTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
 }
 
 }  // namespace
@@ -381,12 +399,7 @@ int ListIndentContext::PlanLevels() {
     const Block& block = blocks_[i];
     if (StartsAtDataControl(block)) return 0;
     if (block.item) {
-      // One level deeper: a list of the same kind inside the list, joined
-      // with a neighbouring one afterwards.
-      Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
-      if (!nested) return 0;
-      Touch(nested);
-      ApplyMargins(nested);
+      if (!NestItem(block)) return 0;
       quote = nullptr;
       continue;
     }
@@ -402,6 +415,34 @@ int ListIndentContext::PlanLevels() {
     Touch(quote);
     ApplyMargins(quote);
   }
+  return 1;
+}
+
+// One level deeper: into a list of the same kind at the end of the item
+// before it (the list that item already ends with, when there is one). The
+// first item of a list has no item to hold it: a list of its own is made in
+// its place, joined with a neighbouring one afterwards.
+int ListIndentContext::NestItem(const Block& block) {
+  Run* previous = PreviousNonBlank(block.item);
+  if (!previous || previous->kind != RUN_ELEMENT || !IsListItemTag(previous->tag)) {
+    Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
+    if (!nested) return 0;
+    Touch(nested);
+    ApplyMargins(nested);
+    return 1;
+  }
+  Run* last = previous->LastChildRaw();
+  while (last && IsBlankText(last)) last = last->PrevRaw();
+  Run* nested = IsElement(last, block.holder->tag) ? last : nullptr;
+  if (!nested) {
+    nested = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
+    if (!nested) return 0;
+    previous->AppendChild(nested);
+    ApplyMargins(nested);
+  }
+  block.item->Unlink();
+  nested->AppendChild(block.item);
+  Touch(nested);
   return 1;
 }
 
@@ -441,7 +482,7 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
                                      ICorvelRunFactory& factory, CorvelRunManager* runManager,
                                      StyleLookupTable* styles, const RunRange& range, int listTag)
     : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
-  if (!IsListTag(listTag)) ready_ = 0;
+  if (!IsListElementTag(listTag)) ready_ = 0;
 }
 
 int ListMarkupContext::RemoveList() {
@@ -450,7 +491,7 @@ int ListMarkupContext::RemoveList() {
     Run* item = block->item;
     if (!item) continue;
     if (StartsAtDataControl(*block)) return 0;
-    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListTag(item->parent->tag))
+    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
       if (!LiftItem(item)) return 0;
   }
   return 1;

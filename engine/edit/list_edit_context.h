@@ -73,6 +73,7 @@ class ListEditContext : public BlockEditContext {
   int KindAt(Run* run, bool itself);
   void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
   void CollectList(Run* list, const RunPos& from, const RunPos& to);
+  bool CollectNestedLists(Run* item, const RunPos& from, const RunPos& to);
 };
 
 class ListIndentContext final : public ListEditContext {
@@ -82,6 +83,9 @@ class ListIndentContext final : public ListEditContext {
  protected:
   int PlanLevels() override;
   int ApplyAtCaret() override;
+
+ private:
+  int NestItem(const Block& block);
 };
 
 class ListOutdentContext final : public ListEditContext {

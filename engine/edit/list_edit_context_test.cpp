@@ -76,6 +76,9 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
       {"lists the edit does not touch stay apart", "<ol><li>x</li></ol> <ol><li>y</li></ol><p>b</p>", u"b", u"b",
        TAG_UL, "<ol><li>x</li></ol> <ol><li>y</li></ol><ul><li>b</li></ul>"},
       {"loose text becomes an item", "loose", u"loose", u"loose", TAG_OL, "<ol><li>loose</li></ol>"},
+      {"a DIR is a list like the others", "<dir><li>a</li><li>b</li></dir>", u"a", u"b", TAG_MENU,
+       "<menu><li>a</li><li>b</li></menu>"},
+      {"and is removed like them", "<menu><li>a</li></menu>", u"a", u"a", TAG_MENU, "<p>a</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,9 +97,19 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   Open("<ul><li>a</li><li>b</li></ul>");
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"b", 1)); },
-             "<ul><li>a</li><ul><li>b</li></ul></ul>");
+             "<ul><li>a<ul><li>b</li></ul></li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a</li><li>b</li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p><ul><li>b</li></ul>");
+
+  // Further items join the list the item before them ends with; a first
+  // item, with no item to hold it, gets a nested list in its place.
+  Open("<ol><li>a</li><li>b</li><li>c</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"c", 1)); },
+             "<ol><li>a<ol><li>b</li><li>c</li></ol></li></ol>");
+  Open("<ol><li>a</li><li>b</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<ol><ol><li>a</li></ol><li>b</li></ol>");
 }
 
 TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
