@@ -2,6 +2,7 @@
 // marked cells of a table selection (the view's table state) or on the cell
 // at a caret or range, each as one undoable step.
 #include <set>
+#include <vector>
 
 #include "engine/document/corvel_doc.h"
 #include "engine/edit/doc_attribute_edits.h"
@@ -53,6 +54,16 @@ Run* TableOf(Run* cell) {
   for (Run* up = cell ? cell->parent : nullptr; up; up = up->parent)
     if (up->kind == RUN_ELEMENT && up->tag == TAG_TABLE) return up;
   return nullptr;
+}
+
+// The runs of the marked cells, row by row.
+std::vector<Run*> MarkedCellRuns(const ViewItemTableState& cells) {
+  std::vector<Run*> runs;
+  for (int row = 0; row < cells.RowCount(); ++row)
+    for (int column = 0; column < cells.ColumnCount(); ++column)
+      if (cells.CellExists(row, column) && cells.IsCellSelected(row, column))
+        if (Run* run = cells.GetCellRun(row, column)) runs.push_back(run);
+  return runs;
 }
 
 EditDescriptor Described(int opcode, std::initializer_list<EditScriptArg> args) {
@@ -187,9 +198,16 @@ void SelectionCommand::SplitTableCell(const RunRange& range, bool intoColumns, i
   const EditDescriptor descriptor =
       Described(kOpcodeSplitCell, {CString(intoColumns ? u"columns" : u"rows"), extraCount + 1});
   if (!OpenEdit(range, descriptor, false, false)) return;
-  SelectionIterator iterator(range);
-  RunRange part;
-  if (iterator.Iterate(&part, doc_.GetLockedRegionSet())) {
+  // The first range of the walk: the top-left marked cell of a table
+  // selection, else the range itself.
+  RunRange part = range;
+  bool found = true;
+  if (const ViewItemTableState* cells = CellSelection(range)) {
+    const std::vector<Run*> marked = MarkedCellRuns(*cells);
+    found = !marked.empty();
+    if (found) part = CellCaret(marked.front());
+  }
+  if (found) {
     if (intoColumns)
       ::SplitCellIntoColumns(doc_, part, extraCount);
     else
@@ -205,10 +223,11 @@ int SelectionCommand::SetTableCellTag(const RunRange& range, int tag) {
   // The cells are taken first: each change replaces a cell run the walk
   // would otherwise still name.
   std::vector<Run*> found;
-  SelectionIterator iterator(range);
-  RunRange part;
-  while (iterator.Iterate(&part, doc_.GetLockedRegionSet()))
-    if (Run* cell = CellAt(doc_, part)) found.push_back(cell);
+  if (const ViewItemTableState* cells = CellSelection(range)) {
+    found = MarkedCellRuns(*cells);
+  } else if (Run* cell = CellAt(doc_, range)) {
+    found.push_back(cell);
+  }
   int changed = 0;
   for (Run* cell : found)
     if (SUCCEEDED(::ChangeCellTag(doc_, CellCaret(cell), cell, tag, cell->attrs))) ++changed;
@@ -244,11 +263,8 @@ int SelectionCommand::SetTableCellAttribute(const RunRange& range, int attrId, c
   int answer = 0;
   CellMarkBounds bounds;
   if (cells && GetCellMarkBounds(*cells, &bounds)) {
-    std::set<const Run*> marked;
-    for (int row = 0; row < cells->RowCount(); ++row)
-      for (int column = 0; column < cells->ColumnCount(); ++column)
-        if (cells->CellExists(row, column) && cells->IsCellSelected(row, column))
-          if (Run* run = cells->GetCellRun(row, column)) marked.insert(run);
+    const std::vector<Run*> runs = MarkedCellRuns(*cells);
+    const std::set<const Run*> marked(runs.begin(), runs.end());
     TableGridModel grid;
     Run* table = TableOf(cells->GetCellRun(bounds.top, bounds.left));
     if (table && grid.BuildFromTable(table) && OpenEdit(range, EditDescriptor(kOpcodeSetCellAttribute), false, true)) {

@@ -144,6 +144,14 @@ TEST_F(SelectionTableCommandsTest, ChangingTheCellTagOfMarkedCells) {
   MarkCells(1, 2);
   ExpectOneStep([&] { return command.SetTableCellTag(TableSelection(), TAG_TH); }, 1,
                 "<table><tr><th align=\"left\">a</th><th>b</th></tr></table>");
+  Open("<table><tr><td>a</td><td>b</td></tr></table>");
+  KeepSourceLayout();
+  SelectionCommand marked(*doc_);
+  MarkCells(1, 2, {false, true});
+  ExpectOneStep([&] { return marked.SetTableCellTag(TableSelection(), TAG_TH); }, 1,
+                "<table><tr><td>a</td><th>b</th></tr></table>");
+  EXPECT_EQ(marked.SetTableCellTag(CaretIn(u"a"), TAG_TH), 1) << "the cell at a caret";
+  EXPECT_EQ(Body(), "<table><tr><th>a</th><th>b</th></tr></table>");
 
   AttrList combined;
   combined.Init();
