@@ -159,7 +159,7 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.runs.push_back(child);
       block.item = child;
       block.holder = list;
-      block.kind = KindAt(child, true);
+      block.kind = ItemKind(child);
       blocks_.push_back(block);
     } else if (IsListElementTag(child->tag)) {
       CollectList(child, from, to);
@@ -189,10 +189,7 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
   loose.holder = holder;
   auto flush = [&] {
     while (!loose.runs.empty() && IsBlankText(loose.runs.back())) loose.runs.pop_back();
-    if (!loose.runs.empty()) {
-      loose.kind = KindAt(loose.runs.front(), false);
-      blocks_.push_back(loose);
-    }
+    if (!loose.runs.empty()) blocks_.push_back(loose);
     loose.runs.clear();
   };
   const ChildSpan span = TouchedChildren(parent, from, to);
@@ -214,7 +211,6 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
       Block block;
       block.runs.push_back(child);
       block.holder = holder;
-      block.kind = KindAt(child, false);
       blocks_.push_back(block);
     } else {
       loose.runs.push_back(child);
@@ -223,9 +219,9 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
   flush();
 }
 
-int ListEditContext::KindAt(Run* run, bool itself) {
-  tracker_.Rebuild(run, false);
-  if (itself) tracker_.Push(run);
+int ListEditContext::ItemKind(Run* item) {
+  tracker_.Rebuild(item, false);
+  tracker_.Push(item);
   return tracker_.InnermostKind();
 }
 

@@ -30,7 +30,7 @@ class ListEditContext : public BlockEditContext {
     std::vector<Run*> runs;
     Run* item = nullptr;   // LI, DT or DD standing for the block
     Run* holder = nullptr;  // the list of the item, or the BLOCKQUOTE of the runs
-    int kind = LIST_NONE;   // its present place in the list structure
+    int kind = LIST_NONE;   // an item's kind by its place in the list structure
   };
 
   virtual int PlanLevels() = 0;
@@ -70,7 +70,7 @@ class ListEditContext : public BlockEditContext {
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
-  int KindAt(Run* run, bool itself);
+  int ItemKind(Run* item);
   void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
   void CollectList(Run* list, const RunPos& from, const RunPos& to);
   bool CollectNestedLists(Run* item, const RunPos& from, const RunPos& to);

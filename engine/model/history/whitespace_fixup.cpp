@@ -36,6 +36,7 @@ bool WhitespaceFollows(const Run* element) {
 }  // namespace
 
 void WhitespaceFixup::AddRange(const RunRange& range) {
+  if (!range.start.run || !range.end.run) return;
   RunPos start = range.start;
   RunPos end = range.end;
   start.Normalize();
