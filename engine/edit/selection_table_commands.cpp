@@ -96,12 +96,13 @@ class DocAttributeWriter final : public CellAttributeWriter {
 int SelectionCommand::GetCommonCellAttributes(const RunRange& range, AttrList& combined, int* cellTag,
                                               bool* mixedTags) {
   std::vector<SelectedCell> cells;
-  SelectionIterator iterator(range);
-  RunRange part;
-  while (iterator.Iterate(&part, doc_.GetLockedRegionSet())) {
-    Run* cell = CellAt(doc_, part);
-    if (!cell && cells.empty()) return 0;
-    if (cell) cells.push_back({cell, RowAt(doc_, part)});
+  if (const ViewItemTableState* marks = CellSelection(range)) {
+    for (Run* cell : MarkedCellRuns(*marks)) cells.push_back({cell, RowAt(doc_, CellCaret(cell))});
+    if (cells.empty()) return 0;
+  } else {
+    Run* cell = CellAt(doc_, range);
+    if (!cell) return 0;
+    cells.push_back({cell, RowAt(doc_, range)});
   }
   *cellTag = 0;
   return ::GetCommonCellAttributes(cells, combined, cellTag, mixedTags);

@@ -166,6 +166,13 @@ TEST_F(SelectionTableCommandsTest, ChangingTheCellTagOfMarkedCells) {
   EXPECT_EQ(std::u16string(AttrList::GetStringValue(&combined, ATTR_WIDTH, u"")), u"80");
   EXPECT_EQ(std::u16string(AttrList::GetStringValue(&combined, ATTR_ALIGN, u"")), kNotMatching);
   combined.Free();
+  combined.Init();
+  MarkCells(1, 2, {false, true});
+  ASSERT_EQ(query.GetCommonCellAttributes(TableSelection(), combined, &cellTag, &mixed), 1);
+  EXPECT_EQ(cellTag, TAG_TH) << "only the marked cell counts";
+  EXPECT_FALSE(mixed);
+  EXPECT_EQ(std::u16string(AttrList::GetStringValue(&combined, ATTR_ALIGN, u"")), u"right");
+  combined.Free();
 }
 
 TEST_F(SelectionTableCommandsTest, CellAttributesOnMarkedCellsRowsAndACaret) {
