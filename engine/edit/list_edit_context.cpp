@@ -231,6 +231,23 @@ bool ListEditContext::StartsAtDataControl(const Block& block) {
   return first && first->IsTagged() && (first->tag == TAG_ASP_DATAGRID || first->tag == TAG_ASP_DATALIST);
 }
 
+Run* ListEditContext::ListEntryAtCaret() {
+  if (!resultRange_.start.run || !RunPos::SameNormalized(resultRange_.start, resultRange_.end)) return nullptr;
+  const RunPos& caret = resultRange_.start;
+  tracker_.Rebuild(caret.run, false);
+  if (caret.run->IsContainer() && (caret.offset == kOffsetInsideStart || caret.offset == kOffsetInsideEnd))
+    tracker_.Push(caret.run);
+  return tracker_.InnermostEntry();
+}
+
+int ListEditContext::LeaveAtCaret(Run* element) {
+  RunPos caret = resultRange_.start;
+  while (caret.GetContainer() && caret.GetContainer() != element->parent)
+    if (!factory_.SplitAtPos(caret, FALSE, nullptr)) return 0;
+  resultRange_.start = resultRange_.end = caret;
+  return 1;
+}
+
 bool ListEditContext::Adjacent(const Block& before, const Block& after) const {
   return NextNonBlank(before.runs.back()) == after.runs.front();
 }
@@ -472,6 +489,13 @@ int ListOutdentContext::PlanLevels() {
   return 1;
 }
 
+// Nothing to outdent at a caret in a list or BLOCKQUOTE: the caret leaves it.
+int ListOutdentContext::ApplyAtCaret() {
+  Run* entry = ListEntryAtCaret();
+  if (!entry || !(IsListElementTag(entry->tag) || entry->tag == TAG_BLOCKQUOTE)) return 1;
+  return LeaveAtCaret(entry);
+}
+
 // ---- list markup ----
 
 ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
@@ -581,6 +605,8 @@ int ListMarkupContext::PlanLevels() {
 }
 
 int ListMarkupContext::ApplyAtCaret() {
+  // A caret in a list of the tag leaves it, as for outdent.
+  if (Run* entry = ListEntryAtCaret(); entry && entry->tag == listTag_) return LeaveAtCaret(entry);
   Run* list = factory_.CreateElement(listTag_, nullptr, nullptr);
   Run* item = factory_.CreateElement(listTag_ == TAG_DL ? TAG_DT : TAG_LI, nullptr, nullptr);
   if (!list || !item) {

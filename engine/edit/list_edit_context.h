@@ -59,6 +59,12 @@ class ListEditContext : public BlockEditContext {
   // A block that starts at a server data grid or list, which no list edit
   // may cut out of its place.
   static bool StartsAtDataControl(const Block& block);
+  // The innermost entry of the list path at a caret result; none for a
+  // range.
+  Run* ListEntryAtCaret();
+  // The containers at the caret are split until it stands in the parent of
+  // the element: the caret leaves it.
+  int LeaveAtCaret(Run* element);
 
   StyleLookupTable* styles_;
   InvalidCharContext invalidChars_;
@@ -94,7 +100,7 @@ class ListOutdentContext final : public ListEditContext {
 
  protected:
   int PlanLevels() override;
-  int ApplyAtCaret() override { return 1; }
+  int ApplyAtCaret() override;
 };
 
 class ListMarkupContext final : public ListEditContext {

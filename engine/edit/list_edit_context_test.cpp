@@ -204,4 +204,29 @@ TEST_F(ListEditTest, AServerDataGridIsNeverCutOutOfItsPlace) {
   }
 }
 
+TEST_F(ListEditTest, ACaretWithNothingToMoveLeavesTheListOrQuote) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int tag;  // 0: outdent
+  };
+  const Case cases[] = {
+      {"outdent in an empty BLOCKQUOTE", "<p>a</p><blockquote></blockquote>", 0},
+      {"UL in an empty UL", "<p>a</p><ul></ul>", TAG_UL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    ::Run* holder = doc_->GetBodyRun()->LastChildRaw();
+    const RunRange caret(RunPos{holder, kOffsetInsideStart}, RunPos{holder, kOffsetInsideStart}, 1);
+    const std::string before = Tree();
+    ASSERT_EQ(c.tag ? SetListTag(*doc_, caret, c.tag) : OutdentList(*doc_, caret), S_OK);
+    EXPECT_EQ(Tree(), before);
+    RunRange selection;
+    doc_->GetSelection(&selection);
+    EXPECT_EQ(selection.start.IsWithin(holder), 0) << "the caret left the element";
+  }
+}
+
 }  // namespace
