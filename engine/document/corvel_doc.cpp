@@ -159,7 +159,7 @@ void CorvelDoc::ForgetPageRuns() {
   ClearStructureCache();
   keptSelection_ = RunRange();
   docState_->SetRange(RunRange());
-  lastChange_ = RunRange();
+  lastChange_.Clear();
   whitespaceFixup_->ClearRange();
 }
 

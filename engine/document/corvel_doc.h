@@ -16,6 +16,7 @@
 #include "engine/document/page_line_ends.h"
 #include "engine/document/repeat_nesting.h"
 #include "engine/model/documents/doc_type_info.h"
+#include "engine/model/history/change_span.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/model/positions/run_pos.h"
@@ -527,7 +528,8 @@ class CorvelDoc : public CDocument {
   std::vector<DocEditScope*> scopes_;
   EditHistory history_;
   RunRange keptSelection_;
-  RunRange lastChange_;
+  // Kept by ordinal: the edit that follows may free the runs it named.
+  SavedChangeSpan lastChange_;
   std::vector<int> opcodeStack_;
   int innerOpcode_ = 0;
   int outerOpcode_ = 0;

@@ -163,9 +163,10 @@ HRESULT CorvelDoc::MarkRangeChanged(const RunRange& range) {
 void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after) {
   if (regions_->HasLockedRegions()) regions_->NoteRangeChange(range, opcode, outerOpcode_);
   ClassifyStyleChange(range);
-  lastChange_ = range;
-  lastChange_.start.Normalize();
-  lastChange_.end.NormalizeForward();
+  RunRange changed = range;
+  changed.start.Normalize();
+  changed.end.NormalizeForward();
+  lastChange_.Save(root_, changed);
   listeners_.ForEach(kListenerCalling, [&](EditListenerNode& node) {
     const int answer =
         after ? node.listener->OnRangeChanged(range, opcode) : node.listener->OnRangeWillChange(range, opcode);
@@ -213,11 +214,12 @@ int CorvelDoc::CommitSelection(const RunRange& range) {
   keptSelection_ = selection.type ? selection : BodyCaret();
   listeners_.ForEach(kListenerCalling,
                      [&](EditListenerNode& node) { node.listener->OnSelectionCommitted(keptSelection_); });
-  if (lastChange_.type) ClassifyStyleChange(lastChange_);
+  const RunRange changed = lastChange_.Resolve(root_);
+  if (changed.type) ClassifyStyleChange(changed);
   if (lockedChanges_.regionChanged || repeatNesting_.templateRepeats) return 1;
-  if (!repeatNestingChecked_ && lastChange_.type) {
+  if (!repeatNestingChecked_ && changed.type) {
     repeatNestingChecked_ = true;
-    repeatNesting_ = CheckRepeatNesting(lastChange_);
+    repeatNesting_ = CheckRepeatNesting(changed);
   }
   return repeatNesting_.instanceEntries ? 1 : 0;
 }
@@ -330,8 +332,9 @@ void CorvelDoc::ClassifyStyleChange(const RunRange& range) {
 void CorvelDoc::ApplyPendingStyleRebuild() {
   if (styleRebuildMode_ == 1) {
     styles_->RebuildStyles(WholeRoot());
-  } else if (styleRebuildMode_ == 2 && lastChange_.type) {
-    styles_->ReapplyStylesToRange(lastChange_);
+  } else if (styleRebuildMode_ == 2) {
+    const RunRange changed = lastChange_.Resolve(root_);
+    if (changed.type) styles_->ReapplyStylesToRange(changed);
   }
   styleRebuildMode_ = 0;
 }

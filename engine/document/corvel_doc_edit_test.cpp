@@ -548,3 +548,29 @@ TEST_F(CorvelDocEdit, SpaceLeftBetweenBlocksMovesIntoTheBlockAtTheCommit) {
 }
 
 }  // namespace
+
+// An edit may free every run the range it announced named (here the last
+// paragraph of the body and its text): the styles of what changed are still
+// brought up to date, from what stands there now.
+TEST_F(CorvelDocEdit, StylesFollowAnEditThatFreedTheRunsItsRangeNamed) {
+  const std::string page = "<html><head><style>p { color: red }</style></head><body><p>one</p><p>two</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("freed.html", page)));
+  ::Run* body = doc_.GetBodyRun();
+  ::Run* last = body->LastChildRaw();
+  ASSERT_NE(last, nullptr);
+  ::Run* text = last->FirstChildRaw();
+  ASSERT_TRUE(text && text->IsText());
+
+  ASSERT_EQ(doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText)), S_OK);
+  doc_.BeginRangeEdit(RunRange(RunPos{text, 1}, RunPos{text, 2}, 2));
+  last->Unlink();
+  doc_.GetRunFactory().Free(last);
+  ::Run* added = doc_.GetRunFactory().CreateElement(TAG_P, nullptr, nullptr);
+  ASSERT_NE(added, nullptr);
+  body->AppendChild(added);
+  doc_.CommitRangeEdit(RunRange(RunPos{added, kOffsetInsideStart}, RunPos{added, kOffsetInsideStart}, 2), 1, 0);
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 2);
+  ASSERT_EQ(doc_.EndEdit(), S_OK);
+  EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);
+  EXPECT_EQ(Source(), "<html><head><style>p { color: red }</style></head><body><p>one</p><p></p></body></html>");
+}

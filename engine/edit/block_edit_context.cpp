@@ -7,6 +7,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/win/message_beep.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -372,7 +374,10 @@ int BlockEditContext::BreaksToLineFeeds(const RunRange& range) {
 
 int BlockEditContext::SplitEdgeBlocks(Run* startSplit, Run*& endSplit, bool checkHeld) {
   if (startSplit) {
-    if (checkHeld && workingRange_.start.IsWithin(startSplit) == 0) return 0;
+    if (checkHeld && workingRange_.start.IsWithin(startSplit) == 0) {
+      MessageBeep(MB_ICONWARNING);
+      return 0;
+    }
     RunPos pos = workingRange_.start;
     Run* second = SplitUpTo(startSplit, pos, FALSE);
     if (!second) return 0;
@@ -380,7 +385,10 @@ int BlockEditContext::SplitEdgeBlocks(Run* startSplit, Run*& endSplit, bool chec
     workingRange_.start = pos;
   }
   if (endSplit) {
-    if (checkHeld && workingRange_.end.IsWithin(endSplit) == 0) return 0;
+    if (checkHeld && workingRange_.end.IsWithin(endSplit) == 0) {
+      MessageBeep(MB_ICONWARNING);
+      return 0;
+    }
     RunPos pos = workingRange_.end;
     if (!SplitUpTo(endSplit, pos, FALSE)) return 0;
     workingRange_.end = pos;

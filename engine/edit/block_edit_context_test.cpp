@@ -7,6 +7,8 @@
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/model/names/tag_ids.h"
+#include "platform/win/message_beep.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -106,6 +108,27 @@ TEST_F(BlockEditContextTest, LineFeedsAndBreaksChangePlaces) {
     Redo();
     EXPECT_EQ(Tree(), after);
   }
+}
+
+TEST_F(BlockEditContextTest, AParagraphThatNoLongerHoldsTheRangeIsNotSplitAndBeeps) {
+  Open("<p>one</p><p>two</p>");
+  std::vector<UINT> beeps;
+  pl::SetMessageBeepHook([&](UINT type) { beeps.push_back(type); });
+  ::Run* one = InText(u"one");
+  ::Run* second = FindTag(TAG_P, 1);
+  BlockEditContext context = Context(RunRange(RunPos{one, 1}, RunPos{one, 2}, 1));
+  const std::string before = Tree();
+  ::Run* endSplit = nullptr;
+  EXPECT_EQ(context.SplitEdgeBlocks(second, endSplit, true), 0);
+  EXPECT_EQ(Tree(), before);
+  ::Run* first = FindTag(TAG_P, 0);
+  EXPECT_EQ(context.SplitEdgeBlocks(nullptr, second, true), 0);
+  EXPECT_EQ(beeps, (std::vector<UINT>{MB_ICONWARNING, MB_ICONWARNING}));
+  beeps.clear();
+  ::Run* held = first;
+  EXPECT_EQ(context.SplitEdgeBlocks(first, held, true), 1);
+  EXPECT_TRUE(beeps.empty());
+  pl::SetMessageBeepHook(nullptr);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
-#include "engine/model/tag_rules/tag_id_lists.h"
 
 namespace {
 
@@ -94,7 +93,10 @@ bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TA
 
 ListEditContext::ListEditContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                  CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range)
-    : BlockEditContext(rules, encoder, factory, runManager, range), styles_(styles) {
+    : BlockEditContext(rules, encoder, factory, runManager, range),
+      styles_(styles),
+      invalidChars_(rules, factory),
+      tracker_(rules, styles) {
   ready_ = ComputeRange();
 }
 
@@ -102,6 +104,7 @@ Run* ListEditContext::LimitContainer(const RunPos& pos) const {
   for (Run* element = pos.GetContainer(); element; element = element->parent) {
     if (!element->IsTagged()) continue;
     if (element->tag == TAG_BODY || element->tag == TAG_TD || element->tag == TAG_TH) return element;
+    if (IsListElementTag(element->tag)) continue;
     if (element->tag != TAG_FORM && rules_.IsBoundaryOrPositioned(element, styles_)) return element;
     if (rules_.IsLayerOrPositioned(element, styles_)) return element;
   }
@@ -115,11 +118,23 @@ int ListEditContext::ComputeRange() {
   container_ = LimitContainer(workingRange_.start);
   if (!container_ || container_ != LimitContainer(workingRange_.end)) return 0;
   affectedRange_.Set(container_, kOffsetInsideStart, container_, kOffsetInsideEnd, 2);
+  RunRange widened;
+  foundInvalid_ = invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID);
+  return 1;
+}
+
+// Character elements around blocks are split first, so that the formatting
+// that enclosed a block stays around it wherever the block moves.
+int ListEditContext::PrepareEdges() {
+  if (!foundInvalid_) return 1;
+  if (!invalidChars_.Repair(affectedRange_, workingRange_, resultRange_)) return 0;
+  workingRange_.start.Normalize();
+  workingRange_.end.Normalize();
   return 1;
 }
 
 HRESULT ListEditContext::Apply() {
-  if (!ready_ || !CollectBlocks()) return E_FAIL;
+  if (!ready_ || !PrepareEdges() || !CollectBlocks()) return E_FAIL;
   if (!(blocks_.empty() ? ApplyAtCaret() : PlanLevels())) return E_FAIL;
   MergeAdjacentLists();
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
@@ -138,16 +153,35 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
   const ChildSpan span = TouchedChildren(list, from, to);
   for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
     if (child->kind != RUN_ELEMENT) continue;
+    if (IsListItemTag(child->tag) && CollectNestedLists(child, from, to)) continue;
     if (IsListItemTag(child->tag)) {
       Block block;
       block.runs.push_back(child);
       block.item = child;
       block.holder = list;
+      block.kind = ItemKind(child);
       blocks_.push_back(block);
-    } else if (IsListTag(child->tag)) {
+    } else if (IsListElementTag(child->tag)) {
       CollectList(child, from, to);
     }
   }
+}
+
+// A range that touches nothing of an item but lists nested in it works on
+// the items of those lists.
+bool ListEditContext::CollectNestedLists(Run* item, const RunPos& from, const RunPos& to) {
+  const ChildSpan span = TouchedChildren(item, from, to);
+  if (!span.first) return false;
+  bool any = false;
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
+    if (IsBlankText(child)) continue;
+    if (child->kind != RUN_ELEMENT || !IsListElementTag(child->tag)) return false;
+    any = true;
+  }
+  if (!any) return false;
+  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw())
+    if (!IsBlankText(child)) CollectList(child, from, to);
+  return true;
 }
 
 void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to) {
@@ -165,7 +199,7 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
       continue;
     }
     const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
-    if (element && IsListTag(child->tag)) {
+    if (element && IsListElementTag(child->tag)) {
       flush();
       CollectList(child, from, to);
     } else if (IsElement(child, TAG_BLOCKQUOTE)) {
@@ -183,6 +217,35 @@ void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, 
     }
   }
   flush();
+}
+
+int ListEditContext::ItemKind(Run* item) {
+  tracker_.Rebuild(item, false);
+  tracker_.Push(item);
+  return tracker_.InnermostKind();
+}
+
+bool ListEditContext::StartsAtDataControl(const Block& block) {
+  Run* first = block.item ? block.item->FirstChildRaw() : block.runs.front();
+  while (first && IsBlankText(first)) first = first->NextRaw();
+  return first && first->IsTagged() && (first->tag == TAG_ASP_DATAGRID || first->tag == TAG_ASP_DATALIST);
+}
+
+Run* ListEditContext::ListEntryAtCaret() {
+  if (!resultRange_.start.run || !RunPos::SameNormalized(resultRange_.start, resultRange_.end)) return nullptr;
+  const RunPos& caret = resultRange_.start;
+  tracker_.Rebuild(caret.run, false);
+  if (caret.run->IsContainer() && (caret.offset == kOffsetInsideStart || caret.offset == kOffsetInsideEnd))
+    tracker_.Push(caret.run);
+  return tracker_.InnermostEntry();
+}
+
+int ListEditContext::LeaveAtCaret(Run* element) {
+  RunPos caret = resultRange_.start;
+  while (caret.GetContainer() && caret.GetContainer() != element->parent)
+    if (!factory_.SplitAtPos(caret, FALSE, nullptr)) return 0;
+  resultRange_.start = resultRange_.end = caret;
+  return 1;
 }
 
 bool ListEditContext::Adjacent(const Block& before, const Block& after) const {
@@ -260,7 +323,7 @@ int ListEditContext::LiftItem(Run* item) {
   if (HoldsOnlyBlank(list)) FreeElement(list);
   Touch(item->parent);
   Run* outer = item->parent;
-  if (outer && outer->kind == RUN_ELEMENT && IsListTag(outer->tag)) return 1;
+  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
   if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
@@ -310,7 +373,7 @@ void ListEditContext::FreeElement(Run* element) {
 namespace {
 
 bool IsJoinable(const Run* run) {
-  return run && run->kind == RUN_ELEMENT && (IsListTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
+  return run && run->kind == RUN_ELEMENT && (IsListElementTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
 }
 
 }  // namespace
@@ -347,13 +410,9 @@ int ListIndentContext::PlanLevels() {
   Run* quote = nullptr;
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
+    if (StartsAtDataControl(block)) return 0;
     if (block.item) {
-      // One level deeper: a list of the same kind inside the list, joined
-      // with a neighbouring one afterwards.
-      Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
-      if (!nested) return 0;
-      Touch(nested);
-      ApplyMargins(nested);
+      if (!NestItem(block)) return 0;
       quote = nullptr;
       continue;
     }
@@ -369,6 +428,34 @@ int ListIndentContext::PlanLevels() {
     Touch(quote);
     ApplyMargins(quote);
   }
+  return 1;
+}
+
+// One level deeper: into a list of the same kind at the end of the item
+// before it (the list that item already ends with, when there is one). The
+// first item of a list has no item to hold it: a list of its own is made in
+// its place, joined with a neighbouring one afterwards.
+int ListIndentContext::NestItem(const Block& block) {
+  Run* previous = PreviousNonBlank(block.item);
+  if (!previous || previous->kind != RUN_ELEMENT || !IsListItemTag(previous->tag)) {
+    Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
+    if (!nested) return 0;
+    Touch(nested);
+    ApplyMargins(nested);
+    return 1;
+  }
+  Run* last = previous->LastChildRaw();
+  while (last && IsBlankText(last)) last = last->PrevRaw();
+  Run* nested = IsElement(last, block.holder->tag) ? last : nullptr;
+  if (!nested) {
+    nested = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
+    if (!nested) return 0;
+    previous->AppendChild(nested);
+    ApplyMargins(nested);
+  }
+  block.item->Unlink();
+  nested->AppendChild(block.item);
+  Touch(nested);
   return 1;
 }
 
@@ -392,6 +479,7 @@ int ListIndentContext::ApplyAtCaret() {
 // no lift moves the rest of a list again.
 int ListOutdentContext::PlanLevels() {
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if ((block->item || block->holder) && StartsAtDataControl(*block)) return 0;
     if (block->item) {
       if (!LiftItem(block->item)) return 0;
     } else if (block->holder) {
@@ -401,20 +489,29 @@ int ListOutdentContext::PlanLevels() {
   return 1;
 }
 
+// Nothing to outdent at a caret in a list or BLOCKQUOTE: the caret leaves it.
+int ListOutdentContext::ApplyAtCaret() {
+  Run* entry = ListEntryAtCaret();
+  if (!entry || !(IsListElementTag(entry->tag) || entry->tag == TAG_BLOCKQUOTE)) return 1;
+  return LeaveAtCaret(entry);
+}
+
 // ---- list markup ----
 
 ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
                                      ICorvelRunFactory& factory, CorvelRunManager* runManager,
                                      StyleLookupTable* styles, const RunRange& range, int listTag)
     : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
-  if (!IsListTag(listTag)) ready_ = 0;
+  if (!IsListElementTag(listTag)) ready_ = 0;
 }
 
 int ListMarkupContext::RemoveList() {
   // Last item first, as for outdent; nested lists are left level by level.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
     Run* item = block->item;
-    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListTag(item->parent->tag))
+    if (!item) continue;
+    if (StartsAtDataControl(*block)) return 0;
+    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
       if (!LiftItem(item)) return 0;
   }
   return 1;
@@ -457,9 +554,14 @@ int ListMarkupContext::ChangeListKind(Run* list) {
 }
 
 int ListMarkupContext::PlanLevels() {
-  const bool removing = std::all_of(blocks_.begin(), blocks_.end(), [&](const Block& block) {
-    return block.item && block.holder->tag == listTag_;
-  });
+  // Removing when any block already has the kind (a term and a definition
+  // count alike); the items of every list among the blocks then leave it.
+  const int target = ListItemKindOf(listTag_);
+  const auto sameKind = [&](int kind) {
+    return kind == target || (target == LIST_DT && kind == LIST_DD);
+  };
+  const bool removing =
+      std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) { return block.item && sameKind(block.kind); });
   if (removing) return RemoveList();
   std::vector<bool> adjacent(blocks_.size(), false);
   for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
@@ -467,6 +569,7 @@ int ListMarkupContext::PlanLevels() {
   bool definition = false;
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
+    if (StartsAtDataControl(block)) return 0;
     if (block.item) {
       size_t last = i;
       while (last + 1 < blocks_.size() && blocks_[last + 1].item && blocks_[last + 1].holder == block.holder) ++last;
@@ -502,6 +605,8 @@ int ListMarkupContext::PlanLevels() {
 }
 
 int ListMarkupContext::ApplyAtCaret() {
+  // A caret in a list of the tag leaves it, as for outdent.
+  if (Run* entry = ListEntryAtCaret(); entry && entry->tag == listTag_) return LeaveAtCaret(entry);
   Run* list = factory_.CreateElement(listTag_, nullptr, nullptr);
   Run* item = factory_.CreateElement(listTag_ == TAG_DL ? TAG_DT : TAG_LI, nullptr, nullptr);
   if (!list || !item) {

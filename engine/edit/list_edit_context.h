@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/edit/block_edit_context.h"
+#include "engine/edit/list_nesting_tracker.h"
+#include "engine/markup/invalid_char_context.h"
 
 class StyleLookupTable;
 
@@ -17,6 +19,7 @@ class ListEditContext : public BlockEditContext {
 
   HRESULT Apply() override;
   int ComputeRange() override;
+  int PrepareEdges() override;
   int CollectBlocks() override;
   int ApplyChange() override { return PlanLevels(); }
 
@@ -27,6 +30,7 @@ class ListEditContext : public BlockEditContext {
     std::vector<Run*> runs;
     Run* item = nullptr;   // LI, DT or DD standing for the block
     Run* holder = nullptr;  // the list of the item, or the BLOCKQUOTE of the runs
+    int kind = LIST_NONE;   // an item's kind by its place in the list structure
   };
 
   virtual int PlanLevels() = 0;
@@ -52,16 +56,30 @@ class ListEditContext : public BlockEditContext {
   bool Adjacent(const Block& before, const Block& after) const;
   // The role's single-line paragraph setting: zero top and bottom margins.
   void ApplyMargins(Run* element) const;
+  // A block that starts at a server data grid or list, which no list edit
+  // may cut out of its place.
+  static bool StartsAtDataControl(const Block& block);
+  // The innermost entry of the list path at a caret result; none for a
+  // range.
+  Run* ListEntryAtCaret();
+  // The containers at the caret are split until it stands in the parent of
+  // the element: the caret leaves it.
+  int LeaveAtCaret(Run* element);
 
   StyleLookupTable* styles_;
+  InvalidCharContext invalidChars_;
+  bool foundInvalid_ = false;
+  ListNestingTracker tracker_;
   Run* container_ = nullptr;
   std::vector<Block> blocks_;
   std::vector<Run*> touched_;
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
+  int ItemKind(Run* item);
   void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
   void CollectList(Run* list, const RunPos& from, const RunPos& to);
+  bool CollectNestedLists(Run* item, const RunPos& from, const RunPos& to);
 };
 
 class ListIndentContext final : public ListEditContext {
@@ -71,6 +89,9 @@ class ListIndentContext final : public ListEditContext {
  protected:
   int PlanLevels() override;
   int ApplyAtCaret() override;
+
+ private:
+  int NestItem(const Block& block);
 };
 
 class ListOutdentContext final : public ListEditContext {
@@ -79,7 +100,7 @@ class ListOutdentContext final : public ListEditContext {
 
  protected:
   int PlanLevels() override;
-  int ApplyAtCaret() override { return 1; }
+  int ApplyAtCaret() override;
 };
 
 class ListMarkupContext final : public ListEditContext {

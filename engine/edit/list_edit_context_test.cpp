@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 
+#include "engine/edit/doc_edit_services.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/list_nesting_tracker.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -71,6 +76,9 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
       {"lists the edit does not touch stay apart", "<ol><li>x</li></ol> <ol><li>y</li></ol><p>b</p>", u"b", u"b",
        TAG_UL, "<ol><li>x</li></ol> <ol><li>y</li></ol><ul><li>b</li></ul>"},
       {"loose text becomes an item", "loose", u"loose", u"loose", TAG_OL, "<ol><li>loose</li></ol>"},
+      {"a DIR is a list like the others", "<dir><li>a</li><li>b</li></dir>", u"a", u"b", TAG_MENU,
+       "<menu><li>a</li><li>b</li></menu>"},
+      {"and is removed like them", "<menu><li>a</li></menu>", u"a", u"a", TAG_MENU, "<p>a</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,9 +97,19 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   Open("<ul><li>a</li><li>b</li></ul>");
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"b", 1)); },
-             "<ul><li>a</li><ul><li>b</li></ul></ul>");
+             "<ul><li>a<ul><li>b</li></ul></li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a</li><li>b</li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p><ul><li>b</li></ul>");
+
+  // Further items join the list the item before them ends with; a first
+  // item, with no item to hold it, gets a nested list in its place.
+  Open("<ol><li>a</li><li>b</li><li>c</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"c", 1)); },
+             "<ol><li>a<ol><li>b</li><li>c</li></ol></li></ol>");
+  Open("<ol><li>a</li><li>b</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<ol><ol><li>a</li></ol><li>b</li></ol>");
 }
 
 TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
@@ -117,6 +135,97 @@ TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {
     const std::string before = Tree();
     EXPECT_EQ(SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL), E_FAIL);
     EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
+  Open("<ol><li><b>x</b> y<dir><li>z</li></dir></li></ol><blockquote><dl><dd>d</dd></dl></blockquote>"
+       "<table><tr><td><form><ul><li>f</li></ul></form></td></tr></table>");
+  ListNestingTracker tracker(DocTagRules(*doc_), &doc_->GetStyleLookupTable());
+  struct Case {
+    const char16_t* text;
+    int depth;
+    int kind;
+    bool itemStart;
+  };
+  const Case cases[] = {
+      {u"x", 1, LIST_OL_ITEM, true},   // past the B, an inline wrapper
+      {u" y", 1, LIST_OL_ITEM, false},  // content stands before it in the item
+      {u"z", 2, LIST_DIR_ITEM, true},  // parsed as: ol(li(b(x) y dir(li(z))))
+      {u"d", 2, LIST_DD, true},
+      {u"f", 1, LIST_UL_ITEM, true},   // a FORM is no boundary; the TD is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.text)));
+    ::Run* text = InText(c.text);
+    ASSERT_NE(text, nullptr);
+    tracker.Rebuild(text, false);
+    EXPECT_EQ(tracker.Depth(), c.depth);
+    EXPECT_EQ(tracker.InnermostKind(), c.kind);
+    EXPECT_EQ(tracker.IsItemStart(RunPos{text, 0}), c.itemStart);
+  }
+  tracker.Rebuild(InText(u"f"), false);
+  ::Run* popped = nullptr;
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(popped->tag, TAG_LI);
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(tracker.Depth(), 0);
+  EXPECT_EQ(tracker.Pop(&popped), 0) << "the FORM is only an ancestor";
+  EXPECT_EQ(tracker.Pop(&popped), 1);
+  EXPECT_EQ(tracker.InnermostKind(), LIST_NONE) << "the TD bounds the lists";
+
+  EXPECT_TRUE(ListKindsCompatible(LIST_PLAIN, LIST_DD));
+  EXPECT_FALSE(ListKindsCompatible(LIST_PLAIN, LIST_CONTAINER));
+  EXPECT_FALSE(ListKindsCompatible(LIST_UL_ITEM, LIST_OL_ITEM));
+}
+
+TEST_F(ListEditTest, AListKindAnyBlockHasIsRemovedAndFormattingStaysAroundMovedBlocks) {
+  Open("<ul><li>a</li></ul><p>b</p>");
+  KeepSourceLayout();
+  ExpectStep([&] { return SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL); }, "<p>a</p><p>b</p>");
+
+  Open("<p>a</p><b><p>b</p><p>c</p></b>");
+  KeepSourceLayout();
+  ExpectStep([&] { return SetListTag(*doc_, Between(u"b", 0, u"c", 1), TAG_UL); },
+             "<p>a</p><ul><li><b>b</b></li><li><b>c</b></li></ul>");
+}
+
+TEST_F(ListEditTest, AServerDataGridIsNeverCutOutOfItsPlace) {
+  for (const char* page : {"<ul><li><asp:datagrid runat=\"server\">g</asp:datagrid></li></ul>",
+                           "<blockquote><asp:datalist runat=\"server\">g</asp:datalist></blockquote>"}) {
+    SCOPED_TRACE(page);
+    Open(page);
+    const std::string before = Tree();
+    ::Run* body = doc_->GetBodyRun();
+    const RunRange all(RunPos{body, kOffsetInsideStart}, RunPos{body, kOffsetInsideEnd}, 1);
+    EXPECT_EQ(OutdentList(*doc_, all), E_FAIL);
+    EXPECT_EQ(SetListTag(*doc_, all, TAG_OL), E_FAIL);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(ListEditTest, ACaretWithNothingToMoveLeavesTheListOrQuote) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int tag;  // 0: outdent
+  };
+  const Case cases[] = {
+      {"outdent in an empty BLOCKQUOTE", "<p>a</p><blockquote></blockquote>", 0},
+      {"UL in an empty UL", "<p>a</p><ul></ul>", TAG_UL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    ::Run* holder = doc_->GetBodyRun()->LastChildRaw();
+    const RunRange caret(RunPos{holder, kOffsetInsideStart}, RunPos{holder, kOffsetInsideStart}, 1);
+    const std::string before = Tree();
+    ASSERT_EQ(c.tag ? SetListTag(*doc_, caret, c.tag) : OutdentList(*doc_, caret), S_OK);
+    EXPECT_EQ(Tree(), before);
+    RunRange selection;
+    doc_->GetSelection(&selection);
+    EXPECT_EQ(selection.start.IsWithin(holder), 0) << "the caret left the element";
   }
 }
 

@@ -89,6 +89,19 @@ int SelectionCommand::Bracketed(const RunRange& range, const EditDescriptor& des
   return walked ? 1 : 0;
 }
 
+template <class PerRange>
+int SelectionCommand::BracketedOverWholeTable(const RunRange& range, const EditDescriptor& descriptor,
+                                              const PerRange& perRange) {
+  ViewItemTableState* whole = nullptr;
+  if (SelectionState* state = range.GetObjectSelectionData(0);
+      state && state->IsCellGrid() && !state->HasSeveralParts())
+    whole = dynamic_cast<ViewItemTableState*>(state);
+  if (whole) whole->UpdateAllCells(true, false);
+  const int result = Bracketed(range, descriptor, perRange);
+  if (whole) whole->UpdateAllCells(false, false);
+  return result;
+}
+
 bool SelectionCommand::CurrentSelection(RunRange* range) {
   if (!selection_) {
     doc_.GetSelection(range);
@@ -366,7 +379,8 @@ int SelectionCommand::GetClassName(const RunRange& range, CString& className) {
 int SelectionCommand::SetParagraphFormat(const RunRange& range, int tag) {
   const EditDescriptor descriptor =
       WithArgument(14, tag == TAG_CONTENT_CDATA ? CString(u"none") : UpperTagName(tag));
-  return Bracketed(range, descriptor, [&](const RunRange& part) { SetBlockTag(doc_, part, tag, nullptr); });
+  return BracketedOverWholeTable(range, descriptor,
+                                 [&](const RunRange& part) { SetBlockTag(doc_, part, tag, nullptr); });
 }
 
 int SelectionCommand::ToggleList(const RunRange& range, int listTag) {
@@ -395,19 +409,19 @@ int SelectionCommand::SetAlignment(const RunRange& range, int code) {
 
 int SelectionCommand::ApplyFontAttribute(const RunRange& range, int tag, int attrId, const CString& value,
                                          bool force, bool useCss) {
-  return Bracketed(range, ApplyFontMarkupDescriptor(attrId, value), [&](const RunRange& part) {
+  return BracketedOverWholeTable(range, ApplyFontMarkupDescriptor(attrId, value), [&](const RunRange& part) {
     ::ApplyFontMarkup(doc_, part, tag, attrId, value, nullptr, force, useCss);
   });
 }
 
 int SelectionCommand::RemoveFontAttribute(const RunRange& range, int tag, int attrId, bool useCss) {
-  return Bracketed(range, RemoveFontMarkupDescriptor(attrId), [&](const RunRange& part) {
+  return BracketedOverWholeTable(range, RemoveFontMarkupDescriptor(attrId), [&](const RunRange& part) {
     ::RemoveFontMarkup(doc_, part, tag, attrId, nullptr, useCss);
   });
 }
 
 int SelectionCommand::ApplyCharacterMarkup(const RunRange& range, int tag, bool force) {
-  return Bracketed(range, CharacterMarkupDescriptor(tag, true), [&](const RunRange& part) {
+  return BracketedOverWholeTable(range, CharacterMarkupDescriptor(tag, true), [&](const RunRange& part) {
     ::ApplyCharacterMarkup(doc_, part, tag, nullptr, nullptr, force);
   });
 }
@@ -415,8 +429,8 @@ int SelectionCommand::ApplyCharacterMarkup(const RunRange& range, int tag, bool 
 int SelectionCommand::RemoveCharacterMarkup(const RunRange& range, int tag, bool) {
   // Character tags written as style properties are the style-sheet side of
   // the character operations, which this page's operations do not write.
-  return Bracketed(range, CharacterMarkupDescriptor(tag, false),
-                   [&](const RunRange& part) { ::RemoveCharacterMarkup(doc_, part, tag, nullptr); });
+  return BracketedOverWholeTable(range, CharacterMarkupDescriptor(tag, false),
+                                 [&](const RunRange& part) { ::RemoveCharacterMarkup(doc_, part, tag, nullptr); });
 }
 
 int SelectionCommand::ToggleCharacterMarkupOn(const RunRange& range, int tag, bool force) {

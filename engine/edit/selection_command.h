@@ -70,6 +70,33 @@ class SelectionCommand {
   int ToggleCharacterMarkupOn(const RunRange& range, int tag, bool force);
   int ToggleCharacterMarkupOff(const RunRange& range, int tag);
 
+  // ---- table commands ----
+  // The attributes common to the cells of the selection ("NOT MATCHING"
+  // where they differ), the common cell tag (TD when mixed); 0 when the
+  // first range has no cell.
+  int GetCommonCellAttributes(const RunRange& range, AttrList& combined, int* cellTag, bool* mixedTags);
+  // The spans of the one cell at the range, or of the one marked cell; 0
+  // without exactly one.
+  int GetCellSpans(const RunRange& range, unsigned* rowSpan, unsigned* colSpan);
+  bool CanInsertTableRows(const RunRange& range);
+  bool CanInsertTableColumns(const RunRange& range);
+  // 1 when lines were inserted next to the marked cells as one step; at a
+  // caret or range in a cell the document inserts them and the answer is 0.
+  int InsertTableRows(const RunRange& range, int count, bool before);
+  int InsertTableColumns(const RunRange& range, int count, bool before);
+  // The marked block becomes its top-left cell, which stays marked.
+  int MergeTableCells(const RunRange& range);
+  // Into extraCount + 1 columns or rows.
+  void SplitTableCell(const RunRange& range, bool intoColumns, int extraCount);
+  int SetTableCellTag(const RunRange& range, int tag);
+  // On the marked cells (all of them with markWholeTable, which stay marked),
+  // else on the cell at the range.
+  int SetTableCellAttribute(const RunRange& range, int attrId, const CString& value, int flags, bool markWholeTable);
+  // On the selected object(s); marked cells go to SetTableCellAttribute.
+  int SetAttribute(const RunRange& range, int attrId, const CString& value, const RunRange& bracketRange);
+  // forceSet keeps an empty value instead of removing the attribute.
+  int SetAttributeChecked(const RunRange& range, int attrId, const CString& value, int flags, bool forceSet);
+
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.
   static void CharacterMarkupTwin(int tag, int* preferred, int* twin);
@@ -77,9 +104,14 @@ class SelectionCommand {
  private:
   template <class PerRange>
   int Bracketed(const RunRange& range, const EditDescriptor& descriptor, const PerRange& perRange);
+  // A wholly selected table (no cell marked) has every cell marked for the
+  // command and none after it.
+  template <class PerRange>
+  int BracketedOverWholeTable(const RunRange& range, const EditDescriptor& descriptor, const PerRange& perRange);
   template <class PerRange>
   void Walk(const RunRange& range, const PerRange& perRange, int* walked);
   bool CurrentSelection(RunRange* range);
+  int InsertTableLines(const RunRange& range, int count, bool before, bool rows);
 
   CorvelDoc& doc_;
   ICurrentSelection* selection_;

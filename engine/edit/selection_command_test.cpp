@@ -7,6 +7,7 @@
 
 #include "engine/edit/change_block_alignment_context.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/marked_cells_test_support.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -17,41 +18,6 @@ namespace {
 
 bool NoCss() { return false; }
 bool NoLogicalEmphasis() { return false; }
-
-// Marked cells of a table, row by row.
-class MarkedCells : public ViewItemTableState {
- public:
-  explicit MarkedCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked = {})
-      : grid_(std::move(grid)), marked_(std::move(marked)) {}
-  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
-  bool HasSeveralParts() const override { return true; }
-  int RowCount() const override { return static_cast<int>(grid_.size()); }
-  int ColumnCount() const override { return grid_.empty() ? 0 : static_cast<int>(grid_[0].size()); }
-  bool CellExists(int, int) const override { return true; }
-  bool IsCellSelected(int row, int column) const override {
-    return marked_.empty() || marked_[row * ColumnCount() + column];
-  }
-  ::Run* GetCellRun(int row, int column) const override { return grid_[row][column]; }
-  int GetRange(RunRange* out) const override {
-    out->SetRunSpan(grid_[0][0], grid_.back().back());
-    return 1;
-  }
-
- private:
-  std::vector<std::vector<::Run*>> grid_;
-  std::vector<bool> marked_;
-};
-
-class CellSelectionData : public SelectionRunData {
- public:
-  explicit CellSelectionData(SelectionState* state) : state_(state) {}
-  ~CellSelectionData() override { delete state_; }
-  SelectionState* GetActiveState() const override { return state_; }
-  SelectionState* GetStoredState() const override { return state_; }
-
- private:
-  SelectionState* state_;
-};
 
 class SelectionCommandTest : public EditTestPage {
  protected:
@@ -206,6 +172,23 @@ TEST_F(SelectionCommandTest, TheClassOfMarkedCellsOrOfWholeRows) {
       EXPECT_EQ(pl::ToUtf8(className.View()), c.className);
     }
   }
+}
+
+TEST_F(SelectionCommandTest, ATableSelectedWholeFormatsEveryCellInOneStep) {
+  Open("<table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
+  KeepSourceLayout();
+  const RunRange table = MarkAllCells({false, false, false, false});
+  auto* cells = static_cast<MarkedCells*>(table.GetObjectSelectionData(0));
+  const std::string before = Tree();
+  const int steps = Steps();
+  SelectionCommand command(*doc_);
+  ASSERT_EQ(command.ApplyCharacterMarkup(table, TAG_I, false), 1);
+  EXPECT_EQ(Body(),
+            "<table><tr><td><i>a</i></td><td><i>b</i></td></tr><tr><td><i>c</i></td><td><i>d</i></td></tr></table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_FALSE(cells->HasSeveralParts()) << "the marks go again after the command";
+  Undo();
+  EXPECT_EQ(Tree(), before);
 }
 
 }  // namespace

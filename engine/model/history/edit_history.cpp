@@ -1,5 +1,7 @@
 #include "engine/model/history/edit_history.h"
 
+#include "engine/model/history/change_span.h"
+
 namespace {
 
 // Batches sized so that one block is about 4 KB.
@@ -22,27 +24,6 @@ int IndexOf(const Run* child) {
   int index = 0;
   for (Run* c = child->PrevRaw(); c; c = c->PrevRaw()) ++index;
   return index;
-}
-
-// The containers from the top down to the position's container, then the
-// run the position names as a child (none when it lies in the container).
-struct Chain {
-  std::vector<Run*> containers;
-  Run* leaf = nullptr;
-  int offset = 0;
-};
-
-Chain BuildChain(const RunPos& pos) {
-  Chain chain;
-  chain.offset = pos.offset;
-  Run* container = pos.run;
-  bool inside = pos.run->IsContainer() && (pos.offset == kOffsetInsideStart || pos.offset == kOffsetInsideEnd);
-  if (!inside) {
-    chain.leaf = pos.run;
-    container = pos.run->parent;
-  }
-  for (Run* r = container; r; r = r->parent) chain.containers.insert(chain.containers.begin(), r);
-  return chain;
 }
 
 }  // namespace
@@ -228,28 +209,11 @@ Run* EditHistory::ResolveParent(ChangeRecord* record) {
 }
 
 bool EditHistory::FindSpan(const RunRange& range, Span* span) {
-  if (!range.start.run || !range.end.run) return false;
-  Chain s = BuildChain(range.start);
-  Chain e = BuildChain(range.end);
-  size_t common = 0;
-  while (common < s.containers.size() && common < e.containers.size() &&
-         s.containers[common] == e.containers[common])
-    ++common;
-  if (common == 0) return false;
-  Run* p = s.containers[common - 1];
-  auto childOnChain = [&](const Chain& c) -> Run* {
-    if (common < c.containers.size()) return c.containers[common];
-    return c.leaf;
-  };
-  int count = ChildCount(p);
-  Run* first = childOnChain(s);
-  Run* last = childOnChain(e);
-  int firstIndex = first ? IndexOf(first) : (s.offset == kOffsetInsideEnd ? count : 0);
-  int lastIndex = last ? IndexOf(last) : (e.offset == kOffsetInsideStart ? -1 : count - 1);
-  span->container = p;
-  span->before = firstIndex;
-  span->after = count - 1 - lastIndex;
-  if (span->before + span->after > count) span->after = count - span->before;
+  ChangeSpan found;
+  if (!FindChangeSpan(range, &found)) return false;
+  span->container = found.container;
+  span->before = found.before;
+  span->after = found.after;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/selection/saved_selection.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_format.h"
 
@@ -35,17 +36,22 @@ bool WhitespaceFollows(const Run* element) {
 }  // namespace
 
 void WhitespaceFixup::AddRange(const RunRange& range) {
+  if (!range.start.run || !range.end.run) return;
   RunPos start = range.start;
   RunPos end = range.end;
   start.Normalize();
   end.NormalizeForward();
-  if (!hasRange_) {
-    accumulated_ = RunRange(start, end, 2);
-    hasRange_ = true;
-    return;
+  RunRange widened(start, end, 2);
+  if (hasRange_) {
+    const RunRange kept = saved_.Resolve(top_);
+    if (kept.type) {
+      if (Before(kept.start, widened.start)) widened.start = kept.start;
+      if (Before(widened.end, kept.end)) widened.end = kept.end;
+    }
   }
-  if (Before(start, accumulated_.start)) accumulated_.start = start;
-  if (Before(accumulated_.end, end)) accumulated_.end = end;
+  top_ = TopRunOf(start.run);
+  saved_.Save(top_, widened);
+  hasRange_ = saved_.IsSet();
 }
 
 bool WhitespaceFixup::Before(const RunPos& a, const RunPos& b) {
@@ -82,6 +88,8 @@ bool WhitespaceFixup::Collect() {
   rangeToSave_ = RunRange();
   resultingRange_ = RunRange();
   if (!hasRange_) return false;
+  accumulated_ = saved_.Resolve(top_);
+  if (!accumulated_.type) return false;
   // An element that ends just where the range starts is not left by the walk.
   const RunPos& start = accumulated_.start;
   Run* before = nullptr;

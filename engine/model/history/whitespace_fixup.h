@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/history/change_span.h"
 #include "engine/model/positions/run_cursor.h"
 #include "engine/model/positions/run_pos.h"
 
@@ -18,6 +19,7 @@ class WhitespaceFixup {
   WhitespaceFixup(const HTMLTagRules* rules, ICorvelRunFactory* factory) : rules_(rules), factory_(factory) {}
 
   // The first range after a fix-up is taken normalized; later ones widen it.
+  // It is kept as a change span: the edits between may free its runs.
   void AddRange(const RunRange& range);
   bool HasRange() const { return hasRange_; }
   // Finds the elements whose following white space moves; true when any.
@@ -38,6 +40,8 @@ class WhitespaceFixup {
   const HTMLTagRules* rules_;
   ICorvelRunFactory* factory_;
   ScopedRunCursor cursor_;
+  Run* top_ = nullptr;
+  SavedChangeSpan saved_;
   RunRange accumulated_;
   bool hasRange_ = false;
   std::vector<Run*> candidates_;

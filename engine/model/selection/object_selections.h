@@ -21,6 +21,14 @@ class ViewItemTableState : public SelectionState {
   virtual bool IsCellSelected(int row, int column) const = 0;
   // The run of a cell, or none.
   virtual Run* GetCellRun(int row, int column) const = 0;
+
+  // ---- marks; the view shows what changes ----
+  virtual void MarkCell(int row, int column, bool mark) = 0;
+  virtual void UpdateAllCells(bool mark, bool redraw) = 0;
+  // Lines inserted before the marks: count empty rows at the start of the
+  // row list, or count empty cells at the start of every row.
+  virtual void GrowRowsAtStart(int count) = 0;
+  virtual void GrowColumnsAtStart(int count) = 0;
 };
 
 // True when the selected cells form one rectangular block: at least one cell

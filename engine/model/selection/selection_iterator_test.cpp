@@ -32,6 +32,12 @@ class GridState : public ViewItemTableState {
     return 1;
   }
   void Select(int row, int column, bool on) { selected_[row][column] = on; }
+  void MarkCell(int row, int column, bool mark) override { Select(row, column, mark); }
+  void UpdateAllCells(bool mark, bool) override {
+    for (auto& row : selected_) row.assign(row.size(), mark);
+  }
+  void GrowRowsAtStart(int) override {}
+  void GrowColumnsAtStart(int) override {}
 
  private:
   std::vector<std::vector<::Run*>> grid_;
