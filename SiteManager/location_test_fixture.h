@@ -108,6 +108,13 @@ class TestLocation final : public CZLocationBase {
     const std::string root = kRoot;
     out = CString(pl::FromUtf8(channelRoot_ + text.substr(root.size())));
   }
+  // The transfer side of a location is tested on the real ones.
+  int StoreGroup(CZFileGroup&) override { return 0; }
+  bool NeedsDependent(const CString&, CZLocationBase&) override { return false; }
+  void GetPath(const CString&, CString&) override {}
+  int ListLocks(CZFolderList&, const CString&) override { return 0; }
+  int Fetch(const CString&, CZFile&, bool) override { return 0; }
+  int Store(CZFile&) override { return 0; }
   void OnItemChanged(int change, const URI& item, const URI&) override {
     changes.emplace_back(change, item.ToString());
   }
