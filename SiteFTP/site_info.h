@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/cstring.h"
 #include "platform/net/verir/net_channel.h"
@@ -46,6 +47,11 @@ class CSiteInfo {
   CString roleName;
   // Made for an address no defined site served.
   bool isAutoSite = false;
+  // From the site's shared settings, when it has them: the folders the
+  // user's role may edit ("/" for everywhere) and the index page names.
+  bool hasSharedSettings = false;
+  std::vector<CString> editableFolders;
+  std::vector<CString> indexFileNames;
   // kSiteEnabled, or why the site is switched off.
   int connectionState = kSiteEnabled;
   CString connectionReason;

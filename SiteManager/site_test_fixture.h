@@ -25,7 +25,7 @@ class SiteOnServer {
  public:
   // kind: "folder", "ftp", "sftp" or "dav".
   explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/")
-      : kind_(kind), local_("ql-site-local") {
+      : kind_(kind), rootURL_(rootURL), local_("ql-site-local") {
     site.rootURL = CString(pl::FromUtf8(rootURL));
     site.localRoot = CString(pl::FromNative(local_.path())) + u"\\";
     if (kind == "ftp") {
@@ -89,12 +89,12 @@ class SiteOnServer {
   std::string ReadLocal(const std::string& path) const { return pl::ScratchFolder::Read(local_.path() + "/" + path); }
   bool ServerHas(const std::string& path) const { return fs::exists(serverFolder_ + "/" + path); }
   bool LocalHas(const std::string& path) const { return fs::exists(local_.path() + "/" + path); }
-  CString Web(const std::string& path) const { return site.rootURL + CString(pl::FromUtf8(path)); }
+  CString Web(const std::string& path) const { return CString(pl::FromUtf8(rootURL_ + path)); }
   CString LocalPath(const std::string& path) const {
     std::string relative = path;
     for (char& c : relative)
       if (c == '/') c = '\\';
-    return site.localRoot + CString(pl::FromUtf8(relative));
+    return CString(pl::FromNative(local_.path())) + u"\\" + CString(pl::FromUtf8(relative));
   }
 
  private:
@@ -105,6 +105,7 @@ class SiteOnServer {
   }
 
   std::string kind_;
+  std::string rootURL_;
   pl::ScratchFolder local_;
   std::optional<pl::ScratchFolder> remoteFolder_;
   std::optional<pl::ScratchFolder> keys_;

@@ -8,7 +8,12 @@
 
 TempFolder::TempFolder() {
   CString base;
-  NeighbourGetUserDataFolder(base);
+  if (!NeighbourGetUserDataFolder(base)) {
+    // Before the application names its data folder: the system's.
+    char16_t system[MAX_PATH] = {};
+    GetTempPath(MAX_PATH, system);
+    base = system;
+  }
   base += u"Temp";
   // A folder that cannot be made shows when the copy into it fails.
   if (!FolderExists(base)) CreateDirectory(base, nullptr);
