@@ -7,6 +7,7 @@
 #include "SiteManager/location_call.h"
 #include "SiteManager/site_manager_exception.h"
 #include "SiteManager/temp_folder.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/net/verir/verir_utils.h"
 
 using QVVerIR::NetDirEntry;
@@ -499,4 +500,16 @@ bool CZSiteManager::ListDraftsUnder(const CString& address, std::vector<CString>
       if (URI(Utf8(draft.url)).GetRelation(under, !found.site->caseSensitive) == 1) drafts.push_back(draft.url);
   }
   return !drafts.empty();
+}
+
+bool CZSiteManager::ReportDraftConflicts(const CString& address, const char16_t* key) {
+  std::vector<CString> drafts;
+  if (!ListDraftsUnder(address, drafts)) return false;
+  CString list;
+  for (const CString& draft : drafts) {
+    list += u"\n\t";
+    list += draft.View();
+  }
+  LocalizedMessageBoxFormat(key, MB_OK, list);
+  return true;
 }

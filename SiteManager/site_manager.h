@@ -66,6 +66,9 @@ class CZSiteManager {
   int ListAllDrafts(CZFolderList& drafts);
   void ListDraftsOfSite(const CString& address, CZFolderList& drafts);
   bool ListDraftsUnder(const CString& address, std::vector<CString>& drafts);
+  // Shows the text of key with the drafts under the address listed, one
+  // per line; false, showing nothing, when there are none.
+  bool ReportDraftConflicts(const CString& address, const char16_t* key);
 
   // "_notes/" beside the item, the file name + ".qno".
   static void GetDesignNoteURL(const CString& address, CString& noteAddress);

@@ -11,6 +11,9 @@
 #include "SiteFTP/site_list.h"
 #include "SiteManager/site_test_fixture.h"
 #include "engine/model/documents/document_types.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -225,6 +228,18 @@ TEST_F(SiteManagerTest, DraftsAreListedPerSiteAndUnderAFolder) {
   EXPECT_EQ(under[0], one.Web("a/p.htm"));
   under.clear();
   EXPECT_FALSE(manager_.ListDraftsUnder(one.Web("c/"), under));
+  {
+    pl::ScratchFolder strings("ql-strings");
+    const std::string file = strings.Write(
+        "drafts.xml", "<strings><string id=\"test/drafts open\" value=\"Drafts are open:%s\"/></strings>");
+    LoadStringFile(CString(pl::FromNative(file)), CString(u"drafts.xml"), kDefaultStringTable);
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(manager_.ReportDraftConflicts(one.Web("c/"), u"test/drafts open"));
+    EXPECT_TRUE(manager_.ReportDraftConflicts(one.Web("b/"), u"test/drafts open"));
+    FreeStringTables();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, u"Drafts are open:\n\t" + pl::FromUtf8(pl::ToUtf8(one.Web("b/q.htm"))));
+  }
   EXPECT_EQ(manager_.FindSiteByServer(CString(u"http://127.0.0.1/two/x/y.htm")), SiteAt(1));
   EXPECT_EQ(manager_.FindSiteByServer(CString(u"https://127.0.0.1/two/")), nullptr);
 }
