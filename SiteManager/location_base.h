@@ -112,8 +112,10 @@ class CZLocationBase {
  protected:
   explicit CZLocationBase(CSiteInfo* site) : site_(site) {}
 
-  // The channel form of an address, parsed.
+  // The channel form of an address, parsed; an address outside the site
+  // throws not found.
   QVVerIR::URI ChannelURI(const CString& address);
+  void RequireInsideSite(const CString& channelAddress, const CString& address) const;
   // The server lock, or the lock file, the caller's texts in UTF-8.
   bool LockOnServer(QVVerIR::NetChannelLock& locks, const CString& address, const CString& name,
                     const CString& email);

@@ -311,6 +311,8 @@ int CZSiteManager::CopyItem(const CString& source, const CString& target, int so
   }
   CSiteInfo* site = GetSiteForURL(source);
   if (!site) return 0;
+  const int targetRelation = site->ServesAddress(target);
+  if (targetRelation != 1 && targetRelation != 2) return 0;
   auto from = CZLocationBase::MakeLocation(site, sourceLocation);
   auto to = CZLocationBase::MakeLocation(site, targetLocation);
   if (!from || !to) return 0;

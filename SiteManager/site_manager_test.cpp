@@ -206,6 +206,28 @@ TEST_F(SiteManagerTest, ALocalNameWithAForbiddenCharacterIsRefusedBeforeAnyTraff
                CZSiteManagerException);
 }
 
+TEST_F(SiteManagerTest, ACopyNeverLeavesTheSite) {
+  SiteOnServer& server = AddSite("ftp");
+  server.WriteLocal("p.htm", "draft");
+  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), CString(u"http://elsewhere.test/p.htm"), kLocationLocal,
+                              kLocationLive, false, true, false),
+            0);
+  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), CString(u"http://www.example.test/p.htm"), kLocationLocal,
+                              kLocationLive, false, true, false),
+            0);
+  EXPECT_TRUE(fs::is_empty(server.serverFolder()));
+  auto live = CZLocationBase::MakeLocation(SiteAt(0), kLocationLive);
+  CZFile outside{CString(u"http://elsewhere.test/p.htm"), server.LocalPath("p.htm"), CString(), 0};
+  try {
+    live->Store(outside);
+    FAIL() << "an address outside the site was written";
+  } catch (const CZSiteManagerException& e) {
+    EXPECT_EQ(e.code, kSMNotFound);
+  }
+  EXPECT_TRUE(fs::is_empty(server.serverFolder()));
+  EXPECT_EQ(server.ReadLocal("p.htm"), "draft");
+}
+
 TEST_F(SiteManagerTest, DraftsAreListedPerSiteAndUnderAFolder) {
   SiteOnServer& one = AddSite("folder", "http://127.0.0.1/one/");
   SiteOnServer& two = AddSite("folder", "http://127.0.0.1/two/");
