@@ -212,6 +212,30 @@ TEST_P(DependentFetch, APageComesWithTheFilesTheLocalSideLacks) {
   EXPECT_EQ(live->FetchWithDependents(server.Web("a/page.htm"), *local, again, false, visited), 0);
 }
 
+TEST_P(DependentFetch, LinkedPagesComeOnceAndTemplateLinksStartAtTheSiteRoot) {
+  GetDocumentTypes()[0]->extensions.AddTail(CString(u"tlt"));
+  SiteOnServer server(GetParam());
+  server.WriteServer("a/one.htm", "<html><body><iframe src=\"two.htm\"></iframe></body></html>");
+  server.WriteServer("a/two.htm",
+                     "<html><head><link rel=x href=\"/Templates/t.tlt\"></head>"
+                     "<body><iframe src=\"one.htm\"></iframe></body></html>");
+  server.WriteServer("Templates/t.tlt", "<html><head><link rel=x href=\"/Templates/u.tlt\"></head></html>");
+  server.WriteServer("Templates/u.tlt", "<html></html>");
+  pl::ScratchFolder temp("ql-dependent-fetch");
+  auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
+  auto local = CZLocationBase::MakeLocation(&server.site, kLocationLocal);
+  live->SetTempFolder(CString(pl::FromNative(temp.path())));
+  CZFileGroup group;
+  std::vector<CString> visited;
+  ASSERT_EQ(live->FetchWithDependents(server.Web("a/one.htm"), *local, group, false, visited), 1);
+  std::vector<std::string> found;
+  for (const CZFile& file : group.dependents) found.push_back(pl::ToUtf8(file.address));
+  // Inside a template, "/Templates/u.tlt" is taken from the server's root,
+  // which lies outside the site.
+  EXPECT_EQ(found, (std::vector<std::string>{pl::ToUtf8(server.Web("a/two.htm")),
+                                             pl::ToUtf8(server.Web("Templates/t.tlt"))}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, DependentFetch, ::testing::Values("folder", "ftp", "sftp"));
 
 }  // namespace
