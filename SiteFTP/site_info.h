@@ -50,6 +50,8 @@ class CSiteInfo {
   // From the site's shared settings, when it has them: the folders the
   // user's role may edit ("/" for everywhere) and the index page names.
   bool hasSharedSettings = false;
+  // Where changes are reported to a publishing server; empty for none.
+  CString serverNotificationURL;
   std::vector<CString> editableFolders;
   std::vector<CString> indexFileNames;
   // kSiteEnabled, or why the site is switched off.

@@ -7,6 +7,8 @@
 #include "SiteManager/location_cache.h"
 #include "SiteManager/location_call.h"
 #include "SiteManager/net_callback.h"
+#include "SiteManager/notification_sender.h"
+#include "SiteManager/site_manager.h"
 #include "foundation/strings/string_tables.h"
 
 using QVVerIR::URI;
@@ -150,10 +152,19 @@ int CZLocationLive::Store(CZFile& file) {
     if (!in) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot read the local file", Utf8(file.localFile));
     target = ChannelURI(file.address);
     ForgetCached(target);
+    // Only a publishing server is told whether the file is new; without
+    // one the server is not asked.
+    bool existed = true;
+    const CSiteInfo* root = CZSiteManager::GetInstance().GetSiteForURL(Site()->GetRootURL());
+    if (root && !root->serverNotificationURL.IsEmpty()) {
+      try {
+        channel->exists(target, existed, nullptr);
+      } catch (const VerIRException&) {
+        existed = true;
+      }
+    }
     PutReplacing(channel, in, target);
-    // Without a publishing server to tell, whether the file is new does
-    // not matter and is not asked.
-    OnItemChanged(kChangeWrittenOver, target, URI());
+    OnItemChanged(existed ? kChangeWrittenOver : kChangeWrittenNew, target, URI());
     if (Site()->forceChmod) {
       try {
         RunAndWait([&](CZNetCallback* cb) { channel->setPermissions(target, kUploadMode, cb); });
@@ -166,6 +177,11 @@ int CZLocationLive::Store(CZFile& file) {
   }
   file.done = 1;
   return 1;
+}
+
+void CZLocationLive::OnItemChanged(int change, const URI& item, const URI& second) {
+  URI root(Utf8(Site()->GetRootURL()));
+  NotificationSender::QueueChange(root, change, item, second);
 }
 
 int CZLocationLive::StoreGroup(CZFileGroup& group) {

@@ -24,6 +24,8 @@ class CZLocationLive final : public CZLocationBase {
   int Fetch(const CString& address, CZFile& file, bool useBrowserCache) override;
   QVVerIR::NetChannel* GetChannel() override;
   int Store(CZFile& file) override;
+  // Hands the change to the publishing server's sender of the site.
+  void OnItemChanged(int change, const QVVerIR::URI& item, const QVVerIR::URI& second) override;
 
  protected:
   const char16_t* SourceModule() const override { return u"SiteManager\\LocationLive"; }

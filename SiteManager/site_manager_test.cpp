@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SiteFTP/site_list.h"
+#include "SiteManager/notification_sender.h"
 #include "SiteManager/site_test_fixture.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
@@ -204,6 +205,53 @@ TEST_F(SiteManagerTest, ALocalNameWithAForbiddenCharacterIsRefusedBeforeAnyTraff
   EXPECT_THROW(manager_.CopyItem(server.Web("p.htm"), server.Web("fine.htm"), kLocationLive, kLocationLocal, false,
                                  true, false),
                CZSiteManagerException);
+}
+
+class RecordingSender final : public NotificationSender {
+ public:
+  void QueueChange(int change, const std::string& item, const std::string&) override {
+    changes.emplace_back(change, item);
+  }
+  std::vector<std::pair<int, std::string>> changes;
+};
+
+TEST_F(SiteManagerTest, APublishingServerHearsWhetherAnUploadIsNew) {
+  SiteOnServer& server = AddSite("ftp");
+  RecordingSender sender;
+  const QVVerIR::URI root(pl::ToUtf8(SiteAt(0)->GetRootURL()));
+  NotificationSender::Register(root, &sender);
+  server.WriteLocal("p.htm", "one");
+  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true,
+                              false),
+            1);
+  server.WriteLocal("p.htm", "two");
+  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true,
+                              false),
+            1);
+  // Without the site's notification address nobody asks whether it is new.
+  server.WriteLocal("q.htm", "q");
+  EXPECT_EQ(manager_.CopyItem(server.Web("q.htm"), server.Web("q.htm"), kLocationLocal, kLocationLive, false, true,
+                              false),
+            1);
+  NotificationSender::Register(root, nullptr);
+  ASSERT_EQ(sender.changes.size(), 3u);
+  EXPECT_EQ(sender.changes[0].first, kChangeWrittenOver);
+  EXPECT_EQ(sender.changes[2].first, kChangeWrittenOver);
+
+  sender.changes.clear();
+  SiteAt(0)->serverNotificationURL = CString(u"https://publish.example.test/notify");
+  NotificationSender::Register(root, &sender);
+  server.WriteLocal("r.htm", "r");
+  manager_.CopyItem(server.Web("r.htm"), server.Web("r.htm"), kLocationLocal, kLocationLive, false, true, false);
+  server.WriteLocal("r.htm", "r2");
+  manager_.CopyItem(server.Web("r.htm"), server.Web("r.htm"), kLocationLocal, kLocationLive, false, true, false);
+  manager_.MakeFolders(server.Web("new/x.htm"), kLocationLive);
+  NotificationSender::Register(root, nullptr);
+  ASSERT_EQ(sender.changes.size(), 3u);
+  EXPECT_EQ(sender.changes[0].first, kChangeWrittenNew);
+  EXPECT_NE(sender.changes[0].second.find("/www/r.htm"), std::string::npos);
+  EXPECT_EQ(sender.changes[1].first, kChangeWrittenOver);
+  EXPECT_EQ(sender.changes[2].first, kChangeFolderMade);
 }
 
 TEST_F(SiteManagerTest, ACopyNeverLeavesTheSite) {
