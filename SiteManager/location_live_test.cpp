@@ -121,6 +121,27 @@ TEST(LiveLocationSite, ASwitchedOffSiteRefusesWithItsReason) {
   }
 }
 
+TEST(LiveLocationSite, AFileAddressIsItsOwnCachedCopyUnlessEmpty) {
+  pl::ScratchFolder web("ql-live-web");
+  web.Write("p.htm", "cached page");
+  web.Write("empty.htm", "");
+  const std::string root = QVVerIR::URI::LocalPathToURI(web.path() + "/").ToString();
+  SiteOnServer server("folder", root);
+  // Any use of the channel would fail on the switched-off site.
+  server.site.connectionState = kSiteSwitchedOff;
+  pl::ScratchFolder temp("ql-live-temp");
+  auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
+  live->SetTempFolder(CString(pl::FromNative(temp.path())));
+  CZFile file;
+  EXPECT_EQ(live->Fetch(server.Web("p.htm"), file, true), 1);
+  std::string native;
+  ASSERT_EQ(pl::ToNative(file.localFile.View(), pl::PathLookup::kExisting, native), 0u);
+  EXPECT_EQ(pl::ScratchFolder::Read(native), "cached page");
+  EXPECT_THROW(live->Fetch(server.Web("empty.htm"), file, true), CZSiteManagerException);
+  EXPECT_THROW(live->Fetch(server.Web("p.htm"), file, false), CZSiteManagerException);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+}
+
 TEST(LiveLocationSite, MakeLocationNeedsASiteAndAKnownKind) {
   SiteOnServer server("folder");
   EXPECT_EQ(CZLocationBase::MakeLocation(nullptr, kLocationLive), nullptr);
