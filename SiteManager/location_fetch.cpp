@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 
 #include "SiteFTP/dependent_files.h"
 #include "SiteManager/location_base.h"

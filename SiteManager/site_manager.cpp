@@ -1,5 +1,7 @@
 #include "SiteManager/site_manager.h"
 
+#include <algorithm>
+
 #include "SiteFTP/document_extensions.h"
 #include "SiteFTP/notes_cache.h"
 #include "SiteFTP/site_list.h"
