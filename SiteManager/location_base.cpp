@@ -49,7 +49,16 @@ bool IsUnsafeName(const std::string& name) {
 QVVerIR::URI CZLocationBase::ChannelURI(const CString& address) {
   CString channelAddress;
   GetChannelAddress(address, channelAddress);
+  RequireInsideSite(channelAddress, address);
   return URI(Utf8(channelAddress));
+}
+
+void CZLocationBase::RequireInsideSite(const CString& channelAddress, const CString& address) const {
+  // An address outside the site has no place on either side; it must never
+  // fall back to the channel's own folder.
+  if (channelAddress.IsEmpty())
+    throw CZSiteManagerException(CString(), kSMOpUnspecified, kSMNotFound, GetKind(), address,
+                                 CString(SourceModule()), __LINE__);
 }
 
 void CZLocationBase::Rethrow(const VerIRException& failure, int operation, const CString& address, int line) const {
@@ -62,6 +71,7 @@ void CZLocationBase::OnItemChanged(int, const URI&, const URI&) {}
 void CZLocationBase::MakeParentFolders(const CString& address) {
   CString channelAddress;
   GetChannelAddress(address, channelAddress);
+  RequireInsideSite(channelAddress, address);
   MakeFolders(channelAddress);
 }
 

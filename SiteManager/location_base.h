@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,49 @@ enum LocationChange : int {
   kChangeFolderRemoved = 6,
 };
 
+// One item of a transfer: its web address and the local file that holds
+// (or will hold) its content; done is set once the live side has it.
+struct CZFile {
+  CString address;
+  CString localFile;
+  CString extra;
+  int done = 0;
+};
+
+// What one transfer moves: the item, then its dependent files in the order
+// found (each followed by those found in it).
+struct CZFileGroup {
+  CZFile main;
+  std::vector<CZFile> dependents;
+};
+
+// One item of a site list (drafts, rollback copies).
+struct CZSubmittedFile {
+  CString user;
+  CString url;
+  CString fileName;
+  CString extra;
+  int number = -1;
+  CString date;
+};
+using CZFolderList = std::vector<CZSubmittedFile>;
+
 class CZLocationBase {
  public:
+  // Null without a site or for a kind other than live and local.
+  static std::unique_ptr<CZLocationBase> MakeLocation(CSiteInfo* site, int kind);
+
   virtual ~CZLocationBase() = default;
   CZLocationBase(const CZLocationBase&) = delete;
   CZLocationBase& operator=(const CZLocationBase&) = delete;
 
   virtual int GetKind() const = 0;
   virtual int ListFolder(const CString& address, std::vector<QVVerIR::NetDirEntry>& entries);
+  // The item as a local file in group.main, with the dependent files that
+  // target lacks; 0 when the address was visited already or not fetched.
+  virtual int FetchWithDependents(const CString& address, CZLocationBase& target, CZFileGroup& group,
+                                  bool useBrowserCache, std::vector<CString>& visited);
+  virtual int StoreGroup(CZFileGroup& group) = 0;
   virtual void SetCheckAllTypes(bool checkAll) { checkAllTypes_ = checkAll; }
   virtual int CopyItem(const CString& from, const CString& to) { return MoveOrCopy(from, to, true); }
   virtual int MoveItem(const CString& from, const CString& to) { return MoveOrCopy(from, to, false); }
@@ -38,6 +74,8 @@ class CZLocationBase {
   virtual int DeleteItem(const CString& address, bool recursive);
   virtual void MakeParentFolders(const CString& address);
   virtual void MakeFolders(const CString& channelAddress);
+  // Whether a dependent file must travel here from source.
+  virtual bool NeedsDependent(const CString& address, CZLocationBase& source) = 0;
   virtual bool ItemExists(const CString& address);
   virtual bool IsFolder(const CString& address);
   // Item locks: a lock file beside the item ("page.htm.LCK"), or the
@@ -50,7 +88,11 @@ class CZLocationBase {
   virtual int GetModificationTime(const CString& address, int64_t& seconds);
   virtual int SetModificationTime(const CString& address, int64_t seconds);
   virtual CString GetFileName(const CString& address);
+  virtual void GetPath(const CString& address, CString& path) = 0;
   virtual void GetChannelAddress(const CString& address, CString& channelAddress) = 0;
+  virtual int ListLocks(CZFolderList& drafts, const CString& unused) = 0;
+  virtual int Fetch(const CString& address, CZFile& file, bool useBrowserCache) = 0;
+  virtual int Store(CZFile& file) = 0;
   virtual QVVerIR::NetChannel* GetChannel() = 0;
   virtual int MoveOrCopy(const CString& from, const CString& to, bool copy);
   virtual void OnItemChanged(int change, const QVVerIR::URI& item, const QVVerIR::URI& second);
@@ -70,8 +112,10 @@ class CZLocationBase {
  protected:
   explicit CZLocationBase(CSiteInfo* site) : site_(site) {}
 
-  // The channel form of an address, parsed.
+  // The channel form of an address, parsed; an address outside the site
+  // throws not found.
   QVVerIR::URI ChannelURI(const CString& address);
+  void RequireInsideSite(const CString& channelAddress, const CString& address) const;
   // The server lock, or the lock file, the caller's texts in UTF-8.
   bool LockOnServer(QVVerIR::NetChannelLock& locks, const CString& address, const CString& name,
                     const CString& email);

@@ -156,7 +156,7 @@ TEST_P(LocationOnChannel, NamesThatLeaveTheFolderAreRefused) {
   EXPECT_FALSE(Exists("d/a.htm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, LocationOnChannel, ::testing::Values("folder", "ftp"));
+INSTANTIATE_TEST_SUITE_P(Sides, LocationOnChannel, ::testing::Values("folder", "ftp", "sftp"));
 
 TEST(LocationNames, TempPathsAndRandomNames) {
   CSiteInfo site;

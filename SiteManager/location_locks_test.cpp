@@ -107,9 +107,7 @@ TEST_P(ItemLocks, LockFactsAreCachedInsideAScopeUntilUnlock) {
 TEST_P(ItemLocks, OfTwoRacingClientsExactlyOneWins) {
   // A second channel stands for the other user's program; it takes the lock
   // between this program's look at the lock and its write.
-  NetChannel* rivalChannel =
-      QVVerIR::NetChannelFactory::createNetChannel(GetParam() == std::string("ftp") ? "NetIOFTP" : "NetIOLAN");
-  rivalChannel->connect(URI(channelRoot_), nullptr);
+  NetChannel* rivalChannel = NewChannel();
   TestLocation rival(&site_, rivalChannel, channelRoot_);
   CString theirName(u"Bob"), theirEmail;
   int theirs = -1;
@@ -122,7 +120,7 @@ TEST_P(ItemLocks, OfTwoRacingClientsExactlyOneWins) {
   rivalChannel->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, ItemLocks, ::testing::Values("folder", "ftp"));
+INSTANTIATE_TEST_SUITE_P(Sides, ItemLocks, ::testing::Values("folder", "ftp", "sftp"));
 
 TEST(ServerLocks, AServerWithLocksHoldsThemWithoutLockFiles) {
   QVVerIR::testing::DavTestServer server;

@@ -21,6 +21,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
+#include "platform/net/verir/ssh_test_server.h"
 
 namespace location_testing {
 
@@ -108,6 +109,13 @@ class TestLocation final : public CZLocationBase {
     const std::string root = kRoot;
     out = CString(pl::FromUtf8(channelRoot_ + text.substr(root.size())));
   }
+  // The transfer side of a location is tested on the real ones.
+  int StoreGroup(CZFileGroup&) override { return 0; }
+  bool NeedsDependent(const CString&, CZLocationBase&) override { return false; }
+  void GetPath(const CString&, CString&) override {}
+  int ListLocks(CZFolderList&, const CString&) override { return 0; }
+  int Fetch(const CString&, CZFile&, bool) override { return 0; }
+  int Store(CZFile&) override { return 0; }
   void OnItemChanged(int change, const URI& item, const URI&) override {
     changes.emplace_back(change, item.ToString());
   }
@@ -126,23 +134,39 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     site_.rootURL = CString(u"http://www.example.test/");
-    std::string address;
-    if (std::string(GetParam()) == "ftp") {
+    const std::string kind = GetParam();
+    if (kind == "ftp") {
       server_ = std::make_unique<QVVerIR::testing::FtpTestServer>();
       folder_ = server_->root();
-      address = server_->address("/");
-      inner_ = QVVerIR::NetChannelFactory::createNetChannel("NetIOFTP");
+      channelRoot_ = server_->address("/");
+    } else if (kind == "sftp") {
+      ssh_ = std::make_unique<QVVerIR::testing::SshTestServer>();
+      keys_.emplace("ql-location-keys");
+      folder_ = ssh_->root() + "/www";
+      fs::create_directories(folder_);
+      channelRoot_ = ssh_->address(folder_ + "/");
     } else {
       ownFolder_.emplace("ql-location");
       folder_ = ownFolder_->path();
-      address = URI::LocalPathToURI(folder_).ToString();
-      inner_ = QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN");
+      channelRoot_ = URI::LocalPathToURI(folder_).ToString();
     }
-    if (address.back() != '/') address += '/';
-    inner_->connect(URI(address), nullptr);
+    if (channelRoot_.back() != '/') channelRoot_ += '/';
+    inner_ = NewChannel();
     channel_ = std::make_unique<CountingChannel>(inner_);
-    channelRoot_ = address;
-    location_ = std::make_unique<TestLocation>(&site_, channel_.get(), address);
+    location_ = std::make_unique<TestLocation>(&site_, channel_.get(), channelRoot_);
+  }
+  // Another connection to the same side, as another user's program has.
+  NetChannel* NewChannel() {
+    const std::string kind = GetParam();
+    NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel(
+        kind == "ftp" ? "NetIOFTP" : kind == "sftp" ? "NetIOSFTP" : "NetIOLAN");
+    if (ssh_) {
+      channel->setOptions({{"known_hosts_file", keys_->path() + "/known_hosts"},
+                           {"ssh_private_key", ssh_->clientKey()},
+                           {"accept_hostkey_hash", ssh_->hostKeyHash()}});
+    }
+    channel->connect(URI(channelRoot_), nullptr);
+    return channel;
   }
   void TearDown() override {
     if (inner_) inner_->destroy();
@@ -157,6 +181,8 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
   std::optional<pl::ScratchFolder> ownFolder_;
   std::string channelRoot_;
   std::unique_ptr<QVVerIR::testing::FtpTestServer> server_;
+  std::unique_ptr<QVVerIR::testing::SshTestServer> ssh_;
+  std::optional<pl::ScratchFolder> keys_;
   std::string folder_;
   CSiteInfo site_;
   NetChannel* inner_ = nullptr;

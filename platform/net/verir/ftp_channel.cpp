@@ -225,8 +225,10 @@ void FtpChannel::putFile(std::istream& in, const URI& address, int flags, NetCal
   run("put", address, callback, [this, address, flags, &in] {
     requireConnected();
     const std::string path = remotePath(address);
-    if ((flags & kNetPutExclusive) && probe(path) != Probe::kMissing)
-      throw VerIRException(kNetResourceExists, "the item exists", path);
+    if (flags & kNetPutExclusive) {
+      uploadExclusive(in, path);
+      return;
+    }
     upload(in, path);
   });
 }

@@ -428,5 +428,37 @@ TEST(FtpChannel, WithoutACallbackAnOperationRaisesDirectly) {
   }
 }
 
+TEST(FtpChannel, OfTwoWritersCreatingOneFileExactlyOneSucceeds) {
+  FtpTestServer server;
+  ChannelPtr mine = MakeFtp();
+  ChannelPtr theirs = MakeFtp();
+  mine->connect(URI(server.address()), nullptr);
+  theirs->connect(URI(server.address()), nullptr);
+  constexpr int kFiles = 25;
+  const auto create = [](NetChannel* channel, const char* text, int& won) {
+    for (int i = 0; i < kFiles; ++i) {
+      std::istringstream in(text);
+      try {
+        channel->putFile(in, URI("race" + std::to_string(i) + ".LCK"), kNetPutExclusive, nullptr);
+        ++won;
+      } catch (const VerIRException& e) {
+        EXPECT_EQ(e.code(), kNetResourceExists);
+      }
+    }
+  };
+  int mineWon = 0, theirsWon = 0;
+  std::thread other([&] { create(theirs.get(), "Bob", theirsWon); });
+  create(mine.get(), "Ann", mineWon);
+  other.join();
+  EXPECT_EQ(mineWon + theirsWon, kFiles);
+  for (int i = 0; i < kFiles; ++i) {
+    std::ifstream in(server.root() + "/race" + std::to_string(i) + ".LCK");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(text == "Ann" || text == "Bob") << text;
+  }
+  for (const auto& entry : fs::directory_iterator(server.root()))
+    EXPECT_EQ(entry.path().extension(), ".LCK") << "a guard folder was left: " << entry.path();
+}
+
 }  // namespace
 }  // namespace QVVerIR

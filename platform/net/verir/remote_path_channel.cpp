@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "platform/net/verir/ftp_listing.h"
 #include "platform/net/verir/verir_exception.h"
@@ -153,6 +154,44 @@ void RemotePathChannel::download(const std::string& path, std::ostream& out) {
   curl_off_t done = 0;
   curl_easy_getinfo(transfer_.handle(), CURLINFO_SIZE_DOWNLOAD_T, &done);
   setProgress(done, done, true);
+}
+
+void RemotePathChannel::uploadExclusive(std::istream& in, const std::string& path) {
+  constexpr int kGuardWaits = 100;
+  constexpr auto kGuardPause = std::chrono::milliseconds(50);
+  const std::string parent = ParentOf(path);
+  const std::string guard =
+      parent + (parent.back() == '/' ? "" : "/") + "." + path.substr(path.rfind('/') + 1) + ".ql-guard";
+  constexpr int kRefusals = 3;
+  int refusals = 0;
+  bool staleRemoved = false;
+  for (int waits = 0; !runCommand(Command::kMakeFolder, guard); ++waits) {
+    if (probe(path) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the item exists", path);
+    // No guard there: the other writer has just finished, or the folder
+    // cannot take one at all.
+    if (probe(guard) == Probe::kMissing && ++refusals > kRefusals) {
+      const Refusal refusal = lastRefusal();
+      if (!folderExists(parent)) throw VerIRException(kNetResourceDoesntExist, "no such folder", parent);
+      throw VerIRException(refusal.code, refusal.text, path);
+    }
+    if (aborted()) throw VerIRException(kNetCancelled, "cancelled", path);
+    if (waits == kGuardWaits) {
+      if (staleRemoved) throw VerIRException(kNetResourceInUse, "another writer holds the item", path);
+      runCommand(Command::kRemoveFolder, guard);
+      staleRemoved = true;
+      waits = 0;
+      continue;
+    }
+    std::this_thread::sleep_for(kGuardPause);
+  }
+  try {
+    if (probe(path) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the item exists", path);
+    upload(in, path);
+  } catch (...) {
+    runCommand(Command::kRemoveFolder, guard);
+    throw;
+  }
+  runCommand(Command::kRemoveFolder, guard);
 }
 
 void RemotePathChannel::upload(std::istream& in, const std::string& path) {

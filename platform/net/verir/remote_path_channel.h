@@ -80,6 +80,12 @@ class RemotePathChannel : public ChannelBase, private CurlTransferOwner {
 
   void download(const std::string& path, std::ostream& out);
   void upload(std::istream& in, const std::string& path);
+  // Writes a file that must not exist yet. Neither protocol can create a
+  // file only when it is missing, so the test and the write happen while
+  // this program holds a guard folder beside the file; making a folder
+  // fails when it exists, on every server. A guard left by a lost
+  // connection is taken as stale after a few seconds.
+  void uploadExclusive(std::istream& in, const std::string& path);
 
   virtual std::optional<int> protocolCode(CURLcode result) const = 0;
   virtual bool runCommand(Command command, const std::string& path) = 0;

@@ -206,10 +206,12 @@ void SftpChannel::putFile(std::istream& in, const URI& address, int flags, NetCa
   run("put", address, callback, [this, address, flags, &in] {
     requireConnected();
     const std::string path = remotePath(address);
-    if ((flags & kNetPutExclusive) && fileFacts(path, false))
-      throw VerIRException(kNetResourceExists, "the item exists", path);
     try {
-      upload(in, path);
+      if (flags & kNetPutExclusive) {
+        uploadExclusive(in, path);
+      } else {
+        upload(in, path);
+      }
     } catch (const VerIRException& e) {
       if (e.code() != kNetCancelled && folderExists(path))
         throw VerIRException(kNetNotFile, "a folder, not a file", path);

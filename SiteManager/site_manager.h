@@ -1,0 +1,91 @@
+// The page workflow's one entry to the sites of the site list: which site
+// serves an address, whether the user may edit there, and every item
+// operation on either side of a site. Each operation finds the serving
+// site, makes the location it needs, and drops it again; when no site
+// serves the address it answers 0, false or an empty text and touches
+// nothing. Failures of the locations pass as CZSiteManagerException.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "SiteManager/location_base.h"
+#include "SiteManager/site_manager_exception.h"
+#include "platform/base/cstring.h"
+
+struct SiteRelation {
+  int relation = 0;
+  int index = -1;
+  CSiteInfo* site = nullptr;
+};
+
+class CZSiteManager {
+ public:
+  static constexpr size_t kSiteCacheCapacity = 50;
+
+  static CZSiteManager& GetInstance();
+
+  // The site whose root is nearest above the address (the root itself
+  // wins at once); lookups, misses too, are cached until the site list
+  // changes.
+  CSiteInfo* GetSiteForURL(const CString& address, int* index = nullptr);
+  CSiteInfo* GetSiteWithEditRights(const CString& address);
+  CSiteInfo* GetEditableSite(const CString& address, bool anyFile);
+  // Not a server-language template ("x.tlt.asp") and of a page type.
+  static bool IsEditablePage(const CString& address);
+  static CString StripQueryAndFragment(const CString& address, CString& query, CString& fragment);
+  CSiteInfo* FindSiteByServer(const CString& address);
+  bool FindSitesForURL(const CString& address, std::vector<SiteRelation>& found, bool resolve, bool skipAutomatic);
+
+  int ItemExists(const CString& address, int location);
+  // May append "/" to the caller's address when the location names a
+  // folder.
+  bool IsFolder(CString& address, int location);
+  int ListFolder(const CString& address, int location, std::vector<QVVerIR::NetDirEntry>& entries);
+  CString GetLocalPath(const CString& address, int location);
+  int MakeFolders(const CString& address, int location);
+  int DeleteFolder(const CString& address, int location);
+  int DeleteItem(const CString& address, int location, bool withNote);
+  int MoveItem(const CString& source, const CString& target, int location);
+  int CopyWithinLocation(const CString& source, const CString& target, int location, bool withNote);
+  int CopyItem(const CString& source, const CString& target, int sourceLocation, int targetLocation, bool withNote,
+               bool noDateCheck, bool checkAllTypes);
+  int MoveOrCopyItem(const CString& source, const CString& target, int sourceLocation, int targetLocation);
+  bool GetModificationTime(const CString& address, int location, int64_t& seconds);
+  int CopyServerTime(const CString& address);
+  int CopyServerTimes(const CZFileGroup& group);
+  int FindItemByAffixes(const CString& folder, const CString& prefix, const CString& suffix, CString& name,
+                        int location);
+  int ResolveIndexPage(const CString& address, CString& resolved, bool keepQuery);
+
+  static int ListSiteDrafts(CSiteInfo* site, CZFolderList& drafts);
+  int ListAllDrafts(CZFolderList& drafts);
+  void ListDraftsOfSite(const CString& address, CZFolderList& drafts);
+  bool ListDraftsUnder(const CString& address, std::vector<CString>& drafts);
+  // Shows the text of key with the drafts under the address listed, one
+  // per line; false, showing nothing, when there are none.
+  bool ReportDraftConflicts(const CString& address, const char16_t* key);
+
+  // "_notes/" beside the item, the file name + ".qno".
+  static void GetDesignNoteURL(const CString& address, CString& noteAddress);
+
+ private:
+  struct CachedSite {
+    std::string key;
+    CSiteInfo* site;
+    int index;
+  };
+
+  std::unique_ptr<CZLocationBase> Location(const CString& address, int location);
+  int CopyNote(const CString& source, const CString& target, int sourceLocation, int targetLocation,
+               bool noDateCheck);
+
+  // front is the entry used last.
+  std::list<CachedSite> recent_;
+  std::unordered_map<std::string, std::list<CachedSite>::iterator> siteCache_;
+  int siteListCount_ = 0;
+};

@@ -1,0 +1,122 @@
+// A whole site for the location and site-manager tests: a local folder and
+// a live side on a real server started on loopback (FTP, SFTP, WebDAV) or a
+// second local folder. Each site has its own folders and port.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "SiteFTP/site_info.h"
+#include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/dav_test_server.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/ssh_test_server.h"
+
+namespace site_testing {
+
+namespace fs = std::filesystem;
+
+class SiteOnServer {
+ public:
+  // kind: "folder", "ftp", "sftp" or "dav".
+  explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/")
+      : kind_(kind), rootURL_(rootURL), local_("ql-site-local") {
+    site.rootURL = CString(pl::FromUtf8(rootURL));
+    site.localRoot = CString(pl::FromNative(local_.path())) + u"\\";
+    if (kind == "ftp") {
+      // The folder outlives the server, which may be stopped and started.
+      remoteFolder_.emplace("ql-site-ftp");
+      QVVerIR::testing::FtpServerOptions options;
+      options.root = remoteFolder_->path();
+      ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
+      serverFolder_ = ftp_->root() + "/www";
+      site.remoteAccessKind = kSiteAccessFTP;
+      site.remoteAddress = CString(pl::FromUtf8(ftp_->address("/www/")));
+    } else if (kind == "sftp") {
+      ssh_ = std::make_unique<QVVerIR::testing::SshTestServer>();
+      serverFolder_ = ssh_->root() + "/www";
+      keys_.emplace("ql-site-keys");
+      site.remoteAccessKind = kSiteAccessSFTP;
+      site.remoteAddress = CString(pl::FromUtf8(ssh_->address(serverFolder_ + "/")));
+      site.channelOptions = {{"known_hosts_file", keys_->path() + "/known_hosts"},
+                             {"ssh_private_key", ssh_->clientKey()},
+                             {"accept_hostkey_hash", ssh_->hostKeyHash()}};
+    } else if (kind == "dav") {
+      dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
+      serverFolder_ = dav_->root() + "/www";
+      site.remoteAccessKind = kSiteAccessWebDAV;
+      site.remoteAddress = CString(pl::FromUtf8(dav_->address("/basic/www/")));
+    } else {
+      remoteFolder_.emplace("ql-site-remote");
+      serverFolder_ = remoteFolder_->path() + "/www";
+      site.remoteAccessKind = kSiteAccessLocal;
+      site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(serverFolder_ + "/").ToString()));
+    }
+    fs::create_directories(serverFolder_);
+    if (dav_) dav_->handOver(serverFolder_);
+  }
+
+  const std::string& kind() const { return kind_; }
+  // Native folders of the two sides.
+  const std::string& serverFolder() const { return serverFolder_; }
+  const std::string& localFolder() const { return local_.path(); }
+  QVVerIR::testing::FtpTestServer* ftp() { return ftp_.get(); }
+  QVVerIR::testing::DavTestServer* dav() { return dav_.get(); }
+  // Stops the FTP server, dropping its connections; Restart serves the same
+  // folder again on a new port.
+  void StopFtp() { ftp_.reset(); }
+  void RestartFtp() {
+    QVVerIR::testing::FtpServerOptions options;
+    options.root = remoteFolder_->path();
+    ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
+    site.remoteAddress = CString(pl::FromUtf8(ftp_->address("/www/")));
+    site.GetRemoteChannel(true);
+  }
+
+  // The WebDAV server's own user is given what the test writes.
+  void WriteServer(const std::string& path, const std::string& text) const {
+    Write(serverFolder_, path, text);
+    if (!dav_) return;
+    for (const auto& entry : fs::recursive_directory_iterator(serverFolder_)) dav_->handOver(entry.path());
+  }
+  void WriteLocal(const std::string& path, const std::string& text) const { Write(local_.path(), path, text); }
+  std::string ReadServer(const std::string& path) const { return pl::ScratchFolder::Read(serverFolder_ + "/" + path); }
+  std::string ReadLocal(const std::string& path) const { return pl::ScratchFolder::Read(local_.path() + "/" + path); }
+  bool ServerHas(const std::string& path) const { return fs::exists(serverFolder_ + "/" + path); }
+  bool LocalHas(const std::string& path) const { return fs::exists(local_.path() + "/" + path); }
+  CString Web(const std::string& path) const { return CString(pl::FromUtf8(rootURL_ + path)); }
+  CString LocalPath(const std::string& path) const {
+    std::string relative = path;
+    for (char& c : relative)
+      if (c == '/') c = '\\';
+    return CString(pl::FromNative(local_.path())) + u"\\" + CString(pl::FromUtf8(relative));
+  }
+
+ private:
+  static void Write(const std::string& folder, const std::string& path, const std::string& text) {
+    const fs::path full = fs::path(folder) / path;
+    fs::create_directories(full.parent_path());
+    std::ofstream(full, std::ios::binary) << text;
+  }
+
+  std::string kind_;
+  std::string rootURL_;
+  pl::ScratchFolder local_;
+  std::optional<pl::ScratchFolder> remoteFolder_;
+  std::optional<pl::ScratchFolder> keys_;
+  std::unique_ptr<QVVerIR::testing::FtpTestServer> ftp_;
+  std::unique_ptr<QVVerIR::testing::SshTestServer> ssh_;
+  std::unique_ptr<QVVerIR::testing::DavTestServer> dav_;
+  std::string serverFolder_;
+
+ public:
+  // Last, so that its channels close before the servers stop.
+  CSiteInfo site;
+};
+
+}  // namespace site_testing

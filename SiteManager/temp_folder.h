@@ -1,0 +1,25 @@
+// A private scratch folder for one copy between the locations of a site:
+// a new, uniquely named folder in the "Temp" folder of the user's data
+// folder, deleted with everything in it when the object goes.
+#pragma once
+
+#include "platform/base/cstring.h"
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // Without a trailing backslash, and with one.
+  const CString& Path() const { return path_; }
+  const CString& PathWithSeparator() const { return pathWithSeparator_; }
+
+  // Eight lower-case hexadecimal digits.
+  static CString RandomHexName();
+
+ private:
+  CString path_;
+  CString pathWithSeparator_;
+};
