@@ -107,16 +107,15 @@ bool SameDeclarations(const Rule& a, const Rule& b) {
   return first == second;
 }
 
-// The class rule of the page's sheets for ".name" (first selector alone,
-// exact); null when none.
+// The class rule of the page's sheets for ".name" (the selector alone,
+// exact); null when none. Sheets are read as they are met.
 Rule* PageClassRule(StyleFolder& folder, const CString& selector) {
-  StyleFolder* found = nullptr;
-  int index = -1;
-  Rule* rule = nullptr;
-  if (!folder.FindRuleForSelector(selector, &found, &index, &rule) || !rule) return nullptr;
-  CString text;
-  rule->GetSelectorText(text);
-  return text == selector ? rule : nullptr;
+  if (folder.GetKind() != kStyleFolderRoot && folder.GetSheet())
+    if (Rule* rule = folder.FindRule(selector)) return rule;
+  for (int i = 0; i < folder.GetChildCount(); ++i)
+    if (StyleFolder* child = folder.GetChild(i))
+      if (Rule* rule = PageClassRule(*child, selector)) return rule;
+  return nullptr;
 }
 
 HRESULT MergeBodyAttributes(CorvelDoc& doc, Run* pastedBody) {
@@ -204,7 +203,7 @@ HRESULT MergeIntoHead(CorvelDoc& doc, const RunRange& target, Run* container) {
     // A page has one title: the pasted page's replaces it.
     if (child->tag == TAG_TITLE && child->IsTagged() && pageTitle && pageTitle != child) {
       if (place.run == pageTitle || place.IsWithin(pageTitle) > 0) place.SetAfterRun(pageTitle);
-      pageTitle->InsertBeforeSibling(child);
+      child->InsertBeforeSibling(pageTitle);
       pageTitle->Unlink();
       doc.GetRunFactory().Free(pageTitle);
       pageTitle = child;
@@ -245,6 +244,10 @@ void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree)
     return;
   }
   if (!root) return;
+  // New rules go into the page's first embedded sheet.
+  StyleFolder* sheetFolder = nullptr;
+  for (int i = 0; i < root->GetChildCount() && !sheetFolder; ++i)
+    if (root->GetChildKind(i) == kStyleFolderEmbedded) sheetFolder = root->GetChild(i);
   StyleParser::UnderConstructionStack stack(styleText);
   std::unique_ptr<StyleSheet> sheet;
   if (!StyleParser::ParseStyleSheet(stack, sheet) || !sheet) return;
@@ -273,9 +276,8 @@ void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree)
       bool needsRules = true;
       Rule* existing = PageClassRule(*root, selector);
       if (autoCreated && pasted.size() == 1) {
-        if (StyleSheet* first = root->GetSheet()) {
-          (void)first;
-          if (Rule* same = root->FindClassRuleWithDeclarations(*pasted[0]->GetDeclarations(), nullptr)) {
+        if (sheetFolder && sheetFolder->GetSheet()) {
+          if (Rule* same = sheetFolder->FindClassRuleWithDeclarations(*pasted[0]->GetDeclarations(), nullptr)) {
             CString name;
             if (same->GetClassName(name)) {
               chosen = u"." + name;
@@ -307,12 +309,17 @@ void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree)
           }
         }
       }
+      // Without a sheet of its own to write to, the page keeps the name.
+      if (needsRules && !sheetFolder) {
+        needsRules = false;
+        chosen = selector;
+      }
       if (needsRules) {
         for (Rule* rule : pasted) {
           CString declarations;
           rule->GetDeclarationsText(declarations);
-          Rule* made = chosen.IsEmpty() ? root->MakeAutoClassRule(prefix, declarations)
-                                        : root->CreateRule(chosen, declarations);
+          Rule* made = chosen.IsEmpty() ? sheetFolder->MakeAutoClassRule(prefix, declarations)
+                                        : sheetFolder->CreateRule(chosen, declarations);
           if (!made) continue;
           added = true;
           if (chosen.IsEmpty()) {
@@ -325,7 +332,7 @@ void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree)
         for (Run* element : elements) element->SetAttributeString(ATTR_CLASS, chosen.Mid(1), nullptr);
       }
     }
-    if (added) root->WriteBackToDocument(kStyleWriteBackOpcode);
+    if (added) sheetFolder->WriteBackToDocument(kStyleWriteBackOpcode);
   } catch (const StyleFolder::Exception&) {
     // A sheet that cannot be written keeps the pasted names unstyled.
   }

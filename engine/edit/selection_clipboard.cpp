@@ -40,12 +40,14 @@ void ShowError(const CString& text) { MessageBoxW(nullptr, text, nullptr, MB_OK 
 
 bool IsTemplateTag(const Run* run) { return run->IsTagged() && run->tag >= kFirstTemplateTag && run->tag <= kLastTemplateTag; }
 
-bool HasTemplatedCell(Run* container, int depth) {
+// Tables inside a cell of the copied block are not entered.
+bool HasTemplatedCell(Run* container, int depth, bool insideTable) {
   for (Run* run = container->FirstChildRaw(); run; run = run->NextRaw()) {
-    if (!run->IsTagged() && !run->IsContainer()) continue;
-    if (run->IsTagged() && run->tag == TAG_TABLE) continue;
+    if (!run->IsContainer()) continue;
+    const bool table = run->IsTagged() && run->tag == TAG_TABLE;
+    if (table && insideTable) continue;
     if (run->IsTagged() && (run->tag == TAG_TD || run->tag == TAG_TH || run->tag == TAG_TR) && depth > 0) return true;
-    if (run->IsContainer() && HasTemplatedCell(run, depth + (IsTemplateTag(run) ? 1 : 0))) return true;
+    if (HasTemplatedCell(run, depth + (IsTemplateTag(run) ? 1 : 0), insideTable || table)) return true;
   }
   return false;
 }
@@ -77,7 +79,7 @@ IObjectClipboard* ObjectClipboardOf(const RunRange& range) {
   return dynamic_cast<IObjectClipboard*>(range.GetObjectSelectionData(0));
 }
 
-bool RunTreeHasTemplateMarkup(Run* run) { return run && run->IsContainer() && HasTemplatedCell(run, 0); }
+bool RunTreeHasTemplateMarkup(Run* run) { return run && run->IsContainer() && HasTemplatedCell(run, 0, false); }
 
 int SelectionClipboard::OpenStep(const RunRange& range, int opcode, bool snapshotAtOpen) {
   if (open_) return 0;
@@ -258,7 +260,7 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
       return 0;
     }
     CloseStep(target);
-    return 1;
+    return doc_.WasRolledBack() ? 0 : 1;
   }
   if (!source) return 0;
 
@@ -290,7 +292,9 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
         } else {
           doc_.SetKeptSelection(target);
           CloseStep(target);
-          answer = 1;
+          // The document undoes a paste into a locked region: nothing was
+          // pasted then.
+          answer = doc_.WasRolledBack() ? 0 : 1;
         }
       }
     }
@@ -300,15 +304,18 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
 }
 
 int SelectionClipboard::PasteTableCells(const RunRange& range, Run* fragment) {
+  Run* table = fragment->FirstChildRaw();
+  const bool copiedCells =
+      table && table->IsTagged() && table->tag == TAG_TABLE && table->GetAttribute(ATTR_TLCOPYTYPE, nullptr, false);
+  // Only a copied block of cells is refused for its template markup: other
+  // content with tables in template regions pastes as content.
+  if (!copiedCells) return 0;
   if (RunTreeHasTemplateMarkup(fragment)) {
     LocalizedMessageBox(u"paste/cantPasteTemplateTableCells", MB_OK | MB_ICONERROR);
     return 1;
   }
   ITableCellPaster* paster = InstalledPaster();
-  Run* table = fragment->FirstChildRaw();
-  if (!paster || !table || !table->IsTagged() || table->tag != TAG_TABLE ||
-      !table->GetAttribute(ATTR_TLCOPYTYPE, nullptr, false))
-    return 0;
+  if (!paster) return 0;
   Run* cell = range.start.FindEnclosingTag(TAG_TD, false);
   if (!cell) cell = range.start.FindEnclosingTag(TAG_TH, false);
   Run* target = cell ? cell->FindAncestorWithTag(TAG_TABLE) : nullptr;
