@@ -279,7 +279,8 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
       style = CString(text.substr(0, text.find(u'\0')));
     }
     if (doc_.IsXHTML()) doc_.ConvertFragmentToXHTML(fragment);
-    answer = PasteTableCells(range, fragment);
+    // A refused paste places nothing, copied cells included.
+    if (!refused) answer = PasteTableCells(range, fragment);
     if (!answer && !refused) {
       RunRange target = range;
       if (OpenStep(range, kOpcodeClipPaste, false)) {
