@@ -38,20 +38,22 @@ int TextKindOptions(int textKind) {
 // The copy keeps the page's characters as they are (the UTF-16 form must
 // hold them all); only the code-page form loses what the page cannot hold.
 constexpr int kCopyOptions = kWriteBalanced;
+constexpr int kCopyCodePage = 65001;
 
 int PageCodePage(CorvelDoc& doc) {
   const int codePage = doc.GetWritingEncoder().GetCodePage();
   return codePage > 0 ? codePage : 65001;
 }
 
-// Writes the range with the page's writer settings; the class names the
-// writer met go to classes when given.
+// Writes the range with the page's writer settings, for text in the code
+// page (0: the page's; characters it cannot hold become references); the
+// class names the writer met go to classes when given.
 bool WriteMarkup(CorvelDoc& doc, const RunRange& range, int lineBreak, int options, int writeMode, CString& out,
-                 std::vector<CString>* classes) {
+                 std::vector<CString>* classes, int codePage = 0) {
   SourceFormatProfile& profile = doc.GetSourceFormatProfile();
   profile.SetLineBreakOverride(LineBreakMode(lineBreak));
   HTMLOutput writer(&profile, &WritingTagRules(), &doc.GetWritingEncoder(), &doc.GetDocTypeInfo(), writeMode);
-  CorvelStreamCString target(doc.GetWritingEncoder().GetCodePage(), 4096);
+  CorvelStreamCString target(codePage ? codePage : doc.GetWritingEncoder().GetCodePage(), 4096);
   bool written = false;
   CString text;
   if (target.Attach(&text)) {
@@ -275,12 +277,13 @@ HRESULT CopyRangeToDataSource(CorvelDoc& doc, std::unique_ptr<DataObject>& out, 
     if (wholeElements) WidenToWholeElements(range);
     CString markup;
     std::vector<CString> classes;
-    if (!WriteMarkup(doc, range, 0, kCopyOptions, kWriteModeSource, markup, collectClasses ? &classes : nullptr))
+    if (!WriteMarkup(doc, range, 0, kCopyOptions, kWriteModeSource, markup, collectClasses ? &classes : nullptr,
+                     kCopyCodePage))
       return E_FAIL;
     for (Run* map : OutsideMapsOfImages(doc, range)) {
       RunRange span;
       span.SetRunSpan(map, map);
-      if (!WriteMarkup(doc, span, 0, kCopyOptions, kWriteModeSource, markup, nullptr)) return E_FAIL;
+      if (!WriteMarkup(doc, span, 0, kCopyOptions, kWriteModeSource, markup, nullptr, kCopyCodePage)) return E_FAIL;
     }
     if (markup.IsEmpty()) return E_FAIL;
     const std::string converted = ToCodePage(markup, codePage);
@@ -325,14 +328,14 @@ HRESULT StartDrag(CorvelDoc& doc, const RunRange& rangeIn, bool wholeElements, b
     if (!generator.GenerateText(text, range)) return E_FAIL;
   } else {
     std::vector<CString> classes;
-    if (!WriteMarkup(doc, range, 0, kCopyOptions, kWriteModeSource, text, &classes)) return E_FAIL;
+    if (!WriteMarkup(doc, range, 0, kCopyOptions, kWriteModeSource, text, &classes, kCopyCodePage)) return E_FAIL;
     // An object selected whole brings the run its selection stands for.
     if (SelectionState* state = range.GetObjectSelectionData(0)) {
       RunRange own;
       if (state->GetRange(&own) && own.start.run && own.start.run == own.end.run) {
         RunRange span;
         span.SetRunSpan(own.start.run, own.start.run);
-        WriteMarkup(doc, span, 0, kCopyOptions, kWriteModeSource, text, nullptr);
+        WriteMarkup(doc, span, 0, kCopyOptions, kWriteModeSource, text, nullptr, kCopyCodePage);
       }
     }
   }

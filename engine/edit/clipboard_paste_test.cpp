@@ -155,6 +155,26 @@ TEST_F(ClipboardPaste, CopiedImageCarriesItsOutsideMapOnceAndTextCopiesCarryNoMa
   EXPECT_EQ(data, nullptr);
 }
 
+TEST_F(ClipboardPaste, CharactersOutsideTheCodePageStayWholeInTheUnicodeForm) {
+  OpenPage(
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"></head>"
+      "<body><p>caf\xE9 </p></body></html>");
+  RunRange end(RunPos{InText(u"caf"), -1}, RunPos{InText(u"caf"), -1}, 2);
+  ASSERT_EQ(doc_->InsertText(end, u"\u263A", 1), S_OK);
+  std::unique_ptr<DataObject> data;
+  ASSERT_EQ(CopyRangeToDataSource(*doc_, data, InsideOf(FindTag(TAG_P, 0)), false, kCopyMarkup, true), S_OK);
+  const ClipboardFormats& f = GetClipboardFormats();
+  const std::string wide = data->GetBytes(f.markupUnicode);
+  std::u16string text(wide.size() / 2, u'\0');
+  std::memcpy(text.data(), wide.data(), text.size() * 2);
+  EXPECT_EQ(text.substr(0, text.find(u'\0')), u"caf\u00E9 \u263A");
+  const std::string page = data->GetBytes(f.markupPage);
+  EXPECT_EQ(page.substr(0, 5), "caf\xE9 ");
+  EXPECT_EQ(page.find("\xE2\x98\xBA"), std::string::npos);  // not in the page's code page
+  const int codePage = doc_->GetEncoding();
+  EXPECT_EQ(data->GetBytes(f.docEncoding), std::string({static_cast<char>(codePage & 0xFF), static_cast<char>((codePage >> 8) & 0xFF)}));
+}
+
 TEST_F(ClipboardPaste, StyleDataCarriesTheRulesOfTheClassesUsed) {
   OpenPage(
       "<html><head><style>.note { color: red }\n.warn { color: blue }\n.other { color: green }</style></head>"
