@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "engine/document/clipboard_formats.h"
@@ -15,6 +16,7 @@
 #include "engine/edit/doc_paste.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/edit/foreign_paste.h"
+#include "engine/edit/paste_services.h"
 #include "engine/edit/selection_clipboard.h"
 #include "engine/edit/splice_source.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
@@ -272,6 +274,61 @@ TEST_F(ClipboardPaste, ForeignHtmlLosesFormControlsAndGetsAbsoluteLinks) {
   EXPECT_EQ(Body(), before);
 }
 
+int roleByte = 1;
+int scriptAnswer = 6;
+int scriptMode = 0;
+int holds = 0;
+int HoldRoleByte() {
+  ++holds;
+  const int old = roleByte;
+  roleByte = 0;
+  return old;
+}
+void RestoreRoleByte(int value) { roleByte = value; }
+int RunPasteScript(CorvelDoc*, int mode) {
+  scriptMode = mode;
+  EXPECT_EQ(roleByte, 1);  // held only while the foreign markup was parsed
+  return scriptAnswer;
+}
+bool ForbidEverything(CorvelDoc*, ::Run*) { return false; }
+
+TEST_F(ClipboardPaste, TheCleanUpScriptAndTheRoleDecideAboutForeignPastes) {
+  Open("<p>x</p>");
+  PasteServices& services = GetPasteServices();
+  services.holdRoleByte = &HoldRoleByte;
+  services.restoreRoleByte = &RestoreRoleByte;
+  services.runPasteManager = &RunPasteScript;
+  const std::string block = MakeHtmlFormat("<html><body><!--StartFragment--><p>new</p><!--EndFragment--></body></html>");
+  PutOnClipboard(GetClipboardFormats().html, block);
+
+  scriptAnswer = 14;  // the script cancels
+  EXPECT_EQ(PasteAtEnd(), 0);
+  EXPECT_EQ(scriptMode, 6);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(Body(), "<p>x</p>");
+  EXPECT_EQ(roleByte, 1);
+
+  scriptAnswer = 6;
+  services.contentAllowedForRole = &ForbidEverything;
+  EXPECT_EQ(PasteAtEnd(), 0);
+  EXPECT_EQ(Body(), "<p>x</p>");
+
+  services.contentAllowedForRole = nullptr;
+  EXPECT_EQ(PasteAtEnd(), 1);
+  EXPECT_NE(Body().find("<p>new</p>"), std::string::npos) << Body();
+  EXPECT_EQ(roleByte, 1);
+
+  // The byte comes back however its scope is left.
+  try {
+    RoleByteHold hold;
+    EXPECT_EQ(roleByte, 0);
+    throw std::runtime_error("parse");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(roleByte, 1);
+  services = PasteServices();
+}
+
 TEST_F(ClipboardPaste, PastedClassClashingWithThePageIsRenamed) {
   OpenPage("<html><head><style>.note { color: red }</style></head><body><p>x</p></body></html>");
   const ClipboardFormats& f = GetClipboardFormats();
@@ -350,6 +407,53 @@ TEST_F(ClipboardPaste, EditableRegionIsWrittenAsACommentPair) {
             std::string::npos)
       << Body();
   EXPECT_EQ(InsertTemplateRegion(*doc_, caret, true, u"", kTemplateEditableTag), E_FAIL);
+}
+
+TEST_F(ClipboardPaste, BlockRegionsLeaveParagraphsAndListRegionsStayInTheList) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* from;
+    int fromOffset;
+    const char16_t* to;
+    int toOffset;
+    int tag;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"inside a paragraph", "<p>ab</p><p>cd</p>", u"ab", 1, u"cd", 1, kTemplateEditableTag,
+       "<p>ad</p><!-- TemplateBeginEditable name=\"R\" --><p>b</p><p>c</p><!-- TemplateEndEditable -->"},
+      {"emptied paragraph", "<p>ab</p><p>cd</p><p>e</p>", u"ab", 0, u"cd", 2, kTemplateEditableTag,
+       "<!-- TemplateBeginEditable name=\"R\" --><p>ab</p><p>cd</p><!-- TemplateEndEditable --><p>e</p>"},
+      {"whole list", "<ul><li>a</li><li>b</li></ul>", u"a", 0, u"b", 1, kTemplateRepeatTag,
+       "<ul><!-- TemplateBeginRepeat name=\"R\" --><li>a</li><li>b</li><!-- TemplateEndRepeat --></ul>"},
+  };
+  for (const Case& c : cases) {
+    Open(c.body);
+    KeepSourceLayout();
+    RunRange range(RunPos{InText(c.from), c.fromOffset}, RunPos{InText(c.to), c.toOffset}, 2);
+    if (c.tag == kTemplateRepeatTag) range = InsideOf(FindTag(TAG_UL, 0));
+    ASSERT_EQ(InsertTemplateRegion(*doc_, range, false, u"R", c.tag), S_OK) << c.name;
+    EXPECT_EQ(Body(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ClipboardPaste, InsertedRunsAndElementsReplaceTheRange) {
+  OpenPage(
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+      "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head><body><p>abc</p></body></html>");
+  KeepSourceLayout();
+  ::Run* text = InText(u"abc");
+  RunRange middle(RunPos{text, 1}, RunPos{text, 2}, 2);
+  ::Run* br = doc_->GetRunFactory().CreateEmptyTag(TAG_BR, nullptr, nullptr, false);
+  ASSERT_EQ(InsertRun(*doc_, middle, br), S_OK);
+  EXPECT_EQ(Body(), "<p>a<br />c</p>");
+
+  RunRange end(RunPos{InText(u"c"), -1}, RunPos{InText(u"c"), -1}, 2);
+  ASSERT_EQ(InsertElementWithContent(*doc_, end, TAG_B, u"<i>x</i>y"), S_OK);
+  EXPECT_EQ(Body(), "<p>a<br />c<b><i>x</i>y</b></p>");
+  EXPECT_EQ(doc_->GetUndoDescriptor()->GetOpcode(), 44);
 }
 
 TEST_F(ClipboardPaste, WrappingSplitsTextAndAnEmptyRangeLeavesTheCaretInside) {

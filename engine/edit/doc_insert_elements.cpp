@@ -2,6 +2,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/doc_copy.h"
+#include "engine/document/range_elements.h"
 #include "engine/edit/doc_paste.h"
 #include "engine/markup/html_output.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -42,6 +43,58 @@ CString AttributeValueEscaped(const CString& value) {
   escaped.Replace(u"&", u"&amp;");
   escaped.Replace(u"\"", u"&quot;");
   return escaped;
+}
+
+// The element whose whole inside the range is, or null.
+Run* WholeInsideOf(const RunRange& range) {
+  Run* container = range.start.GetContainer();
+  if (!container || !container->IsTagged() || range.end.GetContainer() != container) return nullptr;
+  RunPos start = range.start, end = range.end, insideStart{container, kOffsetInsideStart},
+         insideEnd{container, kOffsetInsideEnd};
+  return RunPos::SameNormalized(start, insideStart) && RunPos::SameNormalized(end, insideEnd) ? container : nullptr;
+}
+
+bool HoldsBlock(Run* region) {
+  for (Run* element : ElementsBelow(region, 0))
+    if (element->IsBlockElement(false)) return true;
+  return false;
+}
+
+// Block content cannot stand inside a paragraph: the place moves before the
+// block that holds it (at its start) or after it, and a block the deletion
+// left empty goes.
+void PlaceBesideAnchor(CorvelDoc& doc, RunRange& insertion) {
+  Run* body = doc.GetBodyRun();
+  Run* anchor = insertion.start.GetContainer();
+  while (anchor && anchor != body && anchor->IsTagged() && !anchor->IsPositionedElement() &&
+         (!anchor->IsBlockElement(false) || anchor->tag == TAG_DIV))
+    anchor = anchor->parent;
+  if (!anchor || anchor == body || !anchor->IsTagged() || !anchor->IsBlockElement(false) ||
+      anchor->tag == TAG_DIV || anchor->IsPositionedElement() || !anchor->parent)
+    return;
+  const RunPos insideStart{anchor, kOffsetInsideStart};
+  const bool atStart = RunPos::SameNormalized(insertion.start, insideStart);
+  RunPos place;
+  if (!anchor->FirstChildRaw()) {
+    Run* previous = anchor->PrevRaw();
+    Run* parent = anchor->parent;
+    RunRange span;
+    span.SetRunSpan(anchor, anchor);
+    doc.BeginRangeEdit(span);
+    anchor->Unlink();
+    doc.GetRunFactory().Free(anchor);
+    if (previous)
+      place.SetAfterRun(previous);
+    else
+      place.Set(parent, kOffsetInsideStart);
+    RunRange changed(place, place, 2);
+    doc.CommitRangeEdit(changed, 1, 0);
+  } else if (atStart) {
+    place.SetBeforeRun(anchor);
+  } else {
+    place.SetAfterRun(anchor);
+  }
+  insertion.SetPositions(place, place, 2);
 }
 
 }  // namespace
@@ -196,19 +249,20 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
   }
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
 
-  // A selection of one paragraph's whole inside takes the paragraph along.
+  // A selection of one paragraph's whole inside takes the paragraph along;
+  // one of a list's whole inside makes the region the list's content.
   RunRange target = range;
-  Run* startContainer = target.start.GetContainer();
-  if (startContainer && startContainer->IsTagged() && startContainer->tag == TAG_P &&
-      target.end.GetContainer() == startContainer && target.start.offset == kOffsetInsideStart &&
-      target.end.offset == kOffsetInsideEnd)
-    target.SetRunSpan(startContainer, startContainer);
+  Run* list = nullptr;
+  if (Run* whole = WholeInsideOf(target)) {
+    if (whole->tag == TAG_P) target.SetRunSpan(whole, whole);
+    if (whole->tag == TAG_DIR || whole->tag == TAG_MENU || whole->tag == TAG_OL || whole->tag == TAG_UL) list = whole;
+  }
 
   CString content;
   if (namedPlaceholder) {
     if (name.IsEmpty()) return E_FAIL;
     content = u"{" + name + u"}";
-  } else if (FAILED(WriteRangeToText(doc, target, content, 3338, 2, kWriteModeSource, nullptr))) {
+  } else if (FAILED(WriteRangeToText(doc, target, content, 3338, list ? 0 : 2, kWriteModeSource, nullptr))) {
     return E_FAIL;
   }
   // The region as the template notation writes it: a comment pair around
@@ -229,7 +283,7 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
   RunFactory& factory = doc.GetRunFactory();
   Run* holder = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!holder) return E_FAIL;
-  HRESULT result = ParseMarkupIntoRun(doc, holder, markup, TAG_BODY);
+  HRESULT result = ParseMarkupIntoRun(doc, holder, markup, list ? list->tag : TAG_BODY);
   Run* region = holder->FirstChildRaw();
   if (FAILED(result) || !region || region->NextRaw() || !region->IsTagged() || region->tag != tag) {
     factory.Free(holder);
@@ -243,10 +297,25 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
     factory.Free(region);
     return E_FAIL;
   }
+  if (list) {
+    // The region, read in the list's context, takes the place of the
+    // list's content.
+    RunRange span;
+    span.SetRunSpan(list, list);
+    doc.BeginRangeEdit(span);
+    factory.FreeChildren(list);
+    list->AppendChild(region);
+    doc.CommitRangeEdit(span, 1, 0);
+    doc.SetModifiedFlag(TRUE);
+    doc.EndEdit();
+    range.SetRunSpan(region, region);
+    return doc.WasRolledBack() ? E_FAIL : S_OK;
+  }
   doc.BeginReformatBatch();
   RunRange insertion;
   result = DeleteRangeForPaste(doc, target, insertion);
   doc.EndReformatBatch();
+  if (SUCCEEDED(result) && HoldsBlock(region)) PlaceBesideAnchor(doc, insertion);
   if (SUCCEEDED(result)) result = doc.InsertRunAtRange(insertion, region, TRUE, 1);
   if (FAILED(result)) {
     if (!region->IsLinked()) factory.Free(region);
