@@ -18,6 +18,6 @@ const ClipboardFormats& GetClipboardFormats() {
 
 std::vector<UINT> PasteFormats() {
   const ClipboardFormats& f = GetClipboardFormats();
-  return {f.markupUnicode, f.markupPage, f.html,   f.sourceUrl, f.docEncoding,
+  return {f.markupUnicode, f.markupPage, f.html,         f.sourceUrl, f.docEncoding,
           f.styleData,     CF_TEXT,      CF_UNICODETEXT, CF_HDROP};
 }

@@ -28,10 +28,14 @@ int LineBreakMode(int lineBreak) { return lineBreak == 13 ? 13 : lineBreak == 10
 
 int TextKindOptions(int textKind) {
   switch (textKind) {
-    case 1: return kWriteAsciiOnly;
-    case 2: return kWriteAsciiOnly | kWriteBalanced;
-    case 3: return kWriteNoLayoutMarkers;
-    default: return 0;
+    case 1:
+      return kWriteAsciiOnly;
+    case 2:
+      return kWriteAsciiOnly | kWriteBalanced;
+    case 3:
+      return kWriteNoLayoutMarkers;
+    default:
+      return 0;
   }
 }
 
@@ -146,8 +150,8 @@ void StyleTextOfClasses(CorvelDoc& doc, const std::vector<CString>& values, CStr
 
 // The code page's form of the UTF-16 text, ended by a zero byte.
 std::string ToCodePage(const CString& text, int codePage) {
-  const int length = WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.GetString(), text.GetLength(), nullptr,
-                                         0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.GetString(), text.GetLength(), nullptr, 0,
+                                         nullptr, nullptr);
   std::string bytes(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
   if (length > 0)
     WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.GetString(), text.GetLength(), bytes.data(), length,
@@ -242,7 +246,8 @@ void WidenToWholeElements(RunRange& range) {
   }
   for (;;) {
     Run* run = end.run;
-    const bool atTextEnd = run && run->IsText() && (end.offset == kOffsetAfter || end.EffectiveOffset() >= run->AsText()->length);
+    const bool atTextEnd =
+        run && run->IsText() && (end.offset == kOffsetAfter || end.EffectiveOffset() >= run->AsText()->length);
     if (atTextEnd && !run->NextRaw() && !IsTopmost(run->parent)) {
       end.Set(run->parent, kOffsetAfter);
     } else if (run && run->IsContainer() && end.offset == kOffsetInsideEnd && run->IsTagged() && !IsTopmost(run)) {
@@ -298,8 +303,7 @@ HRESULT CopyRangeToDataSource(CorvelDoc& doc, std::unique_ptr<DataObject>& out, 
     SourceFormatProfile& profile = doc.GetSourceFormatProfile();
     HTMLGenerator generator(&profile, &WritingTagRules(), &doc.GetWritingEncoder(), &doc.GetDocTypeInfo());
     if (generator.GenerateText(text, range) && !text.IsEmpty()) {
-      if (!PutBytes(*data, CF_TEXT, ToCodePage(text, codePage)) || !PutWide(*data, CF_UNICODETEXT, text))
-        return E_FAIL;
+      if (!PutBytes(*data, CF_TEXT, ToCodePage(text, codePage)) || !PutWide(*data, CF_UNICODETEXT, text)) return E_FAIL;
       placed = true;
     }
   }

@@ -36,11 +36,16 @@ bool ReadCFHTMLHeader(std::string_view data, HtmlFormatHeader& header) {
     if (colon != std::string_view::npos) {
       const std::string_view name = line.substr(0, colon);
       const std::string_view value = line.substr(colon + 1);
-      if (name == "StartHTML") startHtml = ReadOffset(value);
-      else if (name == "EndHTML") endHtml = ReadOffset(value);
-      else if (name == "StartFragment") startFragment = ReadOffset(value);
-      else if (name == "EndFragment") endFragment = ReadOffset(value);
-      else if (name == "SourceURL") header.sourceUrl = pl::FromUtf8(value);
+      if (name == "StartHTML")
+        startHtml = ReadOffset(value);
+      else if (name == "EndHTML")
+        endHtml = ReadOffset(value);
+      else if (name == "StartFragment")
+        startFragment = ReadOffset(value);
+      else if (name == "EndFragment")
+        endFragment = ReadOffset(value);
+      else if (name == "SourceURL")
+        header.sourceUrl = pl::FromUtf8(value);
     }
     at = lineEnd;
     while (at < head.size() && (head[at] == '\r' || head[at] == '\n')) ++at;

@@ -19,9 +19,10 @@
 #include "engine/edit/paste_services.h"
 #include "engine/edit/selection_clipboard.h"
 #include "engine/edit/splice_source.h"
-#include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/markup/html_output.h"
 #include "engine/model/names/tag_ids.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/utf.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/data_object.h"
@@ -174,7 +175,8 @@ TEST_F(ClipboardPaste, CharactersOutsideTheCodePageStayWholeInTheUnicodeForm) {
   EXPECT_EQ(page.substr(0, 5), "caf\xE9 ");
   EXPECT_EQ(page.find("\xE2\x98\xBA"), std::string::npos);  // not in the page's code page
   const int codePage = doc_->GetEncoding();
-  EXPECT_EQ(data->GetBytes(f.docEncoding), std::string({static_cast<char>(codePage & 0xFF), static_cast<char>((codePage >> 8) & 0xFF)}));
+  EXPECT_EQ(data->GetBytes(f.docEncoding),
+            std::string({static_cast<char>(codePage & 0xFF), static_cast<char>((codePage >> 8) & 0xFF)}));
 }
 
 TEST_F(ClipboardPaste, StyleDataCarriesTheRulesOfTheClassesUsed) {
@@ -204,7 +206,8 @@ TEST(HtmlFormatHeader, OffsetsAreCheckedBeforeUse) {
   };
   auto header = [](long startHtml, long endHtml, long startFragment, long endFragment) {
     char text[200];
-    std::snprintf(text, sizeof text, "Version:0.9\r\nStartHTML:%010ld\r\nEndHTML:%010ld\r\nStartFragment:%010ld\r\nEndFragment:%010ld\r\n",
+    std::snprintf(text, sizeof text,
+                  "Version:0.9\r\nStartHTML:%010ld\r\nEndHTML:%010ld\r\nStartFragment:%010ld\r\nEndFragment:%010ld\r\n",
                   startHtml, endHtml, startFragment, endFragment);
     return std::string(text);
   };
@@ -298,7 +301,8 @@ TEST_F(ClipboardPaste, TheCleanUpScriptAndTheRoleDecideAboutForeignPastes) {
   services.holdRoleByte = &HoldRoleByte;
   services.restoreRoleByte = &RestoreRoleByte;
   services.runPasteManager = &RunPasteScript;
-  const std::string block = MakeHtmlFormat("<html><body><!--StartFragment--><p>new</p><!--EndFragment--></body></html>");
+  const std::string block =
+      MakeHtmlFormat("<html><body><!--StartFragment--><p>new</p><!--EndFragment--></body></html>");
   PutOnClipboard(GetClipboardFormats().html, block);
 
   scriptAnswer = 14;  // the script cancels
@@ -327,6 +331,47 @@ TEST_F(ClipboardPaste, TheCleanUpScriptAndTheRoleDecideAboutForeignPastes) {
   }
   EXPECT_EQ(roleByte, 1);
   services = PasteServices();
+}
+
+// The active document frame's page address, as the site manager reports it.
+CString activeAddress;
+CorvelView* ActiveView() { return reinterpret_cast<CorvelView*>(&activeAddress); }
+HWND FrameOf(CorvelView*) { return reinterpret_cast<HWND>(&activeAddress); }
+FileStateManager* ManagerOf(HWND) { return reinterpret_cast<FileStateManager*>(&activeAddress); }
+CString AddressOf(FileStateManager*, bool) { return activeAddress; }
+
+TEST_F(ClipboardPaste, LinksOfContentFromAnotherPageArriveAbsolute) {
+  FoundationNeighbourServices& services = GetFoundationNeighbourServices();
+  services.getActiveCorvelView = &ActiveView;
+  services.viewFrameWindow = &FrameOf;
+  services.fileStateManagerFromFrame = &ManagerOf;
+  services.fileStateManagerGetURL = &AddressOf;
+  struct Case {
+    const char16_t* target;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {u"http://example.com/docs/page.html", "<p><img src=\"pics/a.gif\"><a href=\"#here\">h</a></p>"},
+      {u"http://example.com/other/page.html",
+       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a href=\"http://example.com/docs/page.html#here\">h</a></p>"},
+      {u"http://example.com/DOCS/page.html",
+       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a href=\"http://example.com/docs/page.html#here\">h</a></p>"},
+  };
+  for (const Case& c : cases) {
+    Open("<p><img src=\"pics/a.gif\"><a href=\"#here\">h</a></p>");
+    KeepSourceLayout();
+    activeAddress = u"http://example.com/docs/page.html";
+    ASSERT_EQ(CopyToClipboard(*doc_, InsideOf(doc_->GetBodyRun()), false, kCopyMarkup), S_OK);
+    Open("");
+    KeepSourceLayout();
+    activeAddress = c.target;
+    ASSERT_EQ(PasteAtEnd(), 1);
+    EXPECT_EQ(Body(), c.expected) << pl::ToUtf8(c.target);
+  }
+  services.getActiveCorvelView = nullptr;
+  services.viewFrameWindow = nullptr;
+  services.fileStateManagerFromFrame = nullptr;
+  services.fileStateManagerGetURL = nullptr;
 }
 
 TEST_F(ClipboardPaste, PastedClassClashingWithThePageIsRenamed) {
@@ -475,7 +520,8 @@ TEST_F(ClipboardPaste, EverySamplePageRoundTripsThroughTheClipboard) {
   const char* root = std::getenv("QUILLORY_SOURCE_DIR");
   ASSERT_NE(root, nullptr);
   int pages = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(root) / "samples/site")) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(root) / "samples/site")) {
     const std::string name = entry.path().string();
     if (!entry.is_regular_file() || !(name.ends_with(".html") || name.ends_with(".htm"))) continue;
     std::ifstream in(name, std::ios::binary);

@@ -15,9 +15,9 @@ class DataObject;
 
 // The site file that the program-wide drag state says is being dragged.
 struct DraggedSiteFile {
-  CString fileURL;       // empty when no site file is dragged
-  int kind = 0;          // 8 for a file of a site
-  CString siteRootURL;   // the root of the site the file belongs to
+  CString fileURL;      // empty when no site file is dragged
+  int kind = 0;         // 8 for a file of a site
+  CString siteRootURL;  // the root of the site the file belongs to
 };
 
 // The texts the drop shows when a site file comes from another site.

@@ -69,8 +69,8 @@ void PlaceBesideAnchor(CorvelDoc& doc, RunRange& insertion) {
   while (anchor && anchor != body && anchor->IsTagged() && !anchor->IsPositionedElement() &&
          (!anchor->IsBlockElement(false) || anchor->tag == TAG_DIV))
     anchor = anchor->parent;
-  if (!anchor || anchor == body || !anchor->IsTagged() || !anchor->IsBlockElement(false) ||
-      anchor->tag == TAG_DIV || anchor->IsPositionedElement() || !anchor->parent)
+  if (!anchor || anchor == body || !anchor->IsTagged() || !anchor->IsBlockElement(false) || anchor->tag == TAG_DIV ||
+      anchor->IsPositionedElement() || !anchor->parent)
     return;
   const RunPos insideStart{anchor, kOffsetInsideStart};
   const bool atStart = RunPos::SameNormalized(insertion.start, insideStart);
@@ -193,7 +193,8 @@ HRESULT InsertRun(CorvelDoc& doc, RunRange& range, Run* run) {
 HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const CString& markup) {
   RunFactory& factory = doc.GetRunFactory();
   const bool empty = HasNoContent(tag);
-  Run* element = empty ? factory.CreateEmptyTag(tag, nullptr, nullptr, false) : factory.CreateElement(tag, nullptr, nullptr);
+  Run* element =
+      empty ? factory.CreateEmptyTag(tag, nullptr, nullptr, false) : factory.CreateElement(tag, nullptr, nullptr);
   if (!element) return E_FAIL;
   CString script = ElementMarkup(doc, element, kOffsetBefore, empty ? kOffsetAfter : kOffsetInsideStart);
   script += markup;
@@ -233,7 +234,10 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
   const char16_t* attribute = u" name=\"";
   int opcode = namedPlaceholder ? kOpcodeNamedRegion : kOpcodeRegion;
   switch (tag) {
-    case kTemplateEditableTag: startName = u"TemplateBeginEditable"; endName = u"TemplateEndEditable"; break;
+    case kTemplateEditableTag:
+      startName = u"TemplateBeginEditable";
+      endName = u"TemplateEndEditable";
+      break;
     case kTemplateIfTag:
       startName = u"TemplateBeginIf";
       endName = u"TemplateEndIf";
@@ -245,7 +249,8 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
       endName = u"TemplateEndRepeat";
       opcode = kOpcodeRepeatRegion;
       break;
-    default: return E_INVALIDARG;
+    default:
+      return E_INVALIDARG;
   }
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
 

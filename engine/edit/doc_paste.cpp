@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/chartype.h"
-
 #include "engine/css/style_folder.h"
 #include "engine/css/style_lookup_table.h"
 #include "engine/css/style_parser.h"
@@ -26,6 +24,7 @@
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/base/chartype.h"
 
 namespace {
 
@@ -414,8 +413,7 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
           // is left to the splice, which refuses the paste rather than lose
           // it.
           const bool refused = child->IsTagged() ? !nesting.CanContain(child->tag) : !nesting.CanContainRun(child);
-          const bool listPart = child->IsTagged() && (child->tag == TAG_DD || child->tag == TAG_DT || child->tag == TAG_LI);
-          if (refused && IsBlankText(child) && !(listPart && !headPaste)) {
+          if (refused && IsBlankText(child)) {
             doc.GetRunFactory().Free(child);
             continue;
           }
@@ -440,10 +438,10 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
       } else {
         // The splice splits what the content may not stand in.
         RunPos position = insertion.start;
-        SpliceRangeContext splice(WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(),
-                                  DocRunManager(doc), position, content, nullptr,
-                                  insertMode == 1 ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter,
-                                  false);
+        SpliceRangeContext splice(
+            WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
+            position, content, nullptr,
+            insertMode == 1 ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter, false);
         result = doc.PerformEdit(&splice);
         if (SUCCEEDED(result)) splice.GetResultRange(&range);
       }

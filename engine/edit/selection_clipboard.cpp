@@ -38,7 +38,9 @@ ITableCellPaster*& InstalledPaster() {
 
 void ShowError(const CString& text) { MessageBoxW(nullptr, text, nullptr, MB_OK | MB_ICONERROR); }
 
-bool IsTemplateTag(const Run* run) { return run->IsTagged() && run->tag >= kFirstTemplateTag && run->tag <= kLastTemplateTag; }
+bool IsTemplateTag(const Run* run) {
+  return run->IsTagged() && run->tag >= kFirstTemplateTag && run->tag <= kLastTemplateTag;
+}
 
 // Tables inside a cell of the copied block are not entered.
 bool HasTemplatedCell(Run* container, int depth, bool insideTable) {
@@ -269,7 +271,10 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
   if (!fragment) return 0;
   int answer = 0;
   bool refused = false;
-  const HRESULT filled = PasteIntoRun(doc_, fragment, 1, false, source, &refused, modeFlag);
+  // From the clipboard the fill reads it itself, so that content from
+  // another page gets its links fixed.
+  const HRESULT filled =
+      PasteIntoRun(doc_, fragment, 1, fromClipboard, fromClipboard ? nullptr : data, &refused, modeFlag);
   if (SUCCEEDED(filled) && fragment->FirstChildRaw()) {
     CString style;
     const std::string bytes = source->GetBytes(formats.styleData);

@@ -32,7 +32,9 @@ class MarkedCells : public ViewItemTableState {
   int ColumnCount() const override { return static_cast<int>(grid_[0].size()); }
   bool CellExists(int, int) const override { return true; }
   bool IsCellSelected(int row, int column) const override { return marked_[row * ColumnCount() + column]; }
-  ::Run* GetCellRun(int row, int column) const override { return IsCellSelected(row, column) ? grid_[row][column] : nullptr; }
+  ::Run* GetCellRun(int row, int column) const override {
+    return IsCellSelected(row, column) ? grid_[row][column] : nullptr;
+  }
 
  private:
   std::vector<std::vector<::Run*>> grid_;
@@ -108,18 +110,20 @@ class SelectionClipboardTest : public EditTestPage {
 };
 
 TEST_F(SelectionClipboardTest, DeletingMarkedCellsEmptiesThemAndKeepsTheTable) {
-  Open("<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
-       "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
+  Open(
+      "<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td><td>e</td><td>f</td></tr>"
+      "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
   KeepSourceLayout();
   std::vector<std::vector<::Run*>> grid(3);
   for (int cell = 0; cell < 9; ++cell) grid[cell / 3].push_back(FindTag(TAG_TD, cell));
-  const RunRange range = Select(FindTag(TAG_TABLE, 0), new MarkedCells(grid, {true, true, false, true, true, false,
-                                                                              false, false, false}));
+  const RunRange range =
+      Select(FindTag(TAG_TABLE, 0), new MarkedCells(grid, {true, true, false, true, true, false, false, false, false}));
   const int steps = Steps();
   SelectionClipboard commands(*doc_);
   EXPECT_EQ(commands.DeleteSelection(range, false, false), 1);
-  EXPECT_EQ(Body(), "<table><tr><td></td><td></td><td>c</td></tr><tr><td></td><td></td><td>f</td></tr>"
-                    "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
+  EXPECT_EQ(Body(),
+            "<table><tr><td></td><td></td><td>c</td></tr><tr><td></td><td></td><td>f</td></tr>"
+            "<tr><td>g</td><td>h</td><td>i</td></tr></table>");
   EXPECT_EQ(Steps(), steps + 1);
 }
 
@@ -132,8 +136,8 @@ TEST_F(SelectionClipboardTest, OverlappingSelectedObjectsAreDeletedOnce) {
     ::Run* outer = FindTag(TAG_DIV, 0);
     ::Run* inner = FindTag(TAG_P, 0);
     ::Run* span = FindTag(TAG_SPAN, 0);
-    std::vector<::Run*> objects = outerFirst ? std::vector<::Run*>{outer, inner, span}
-                                             : std::vector<::Run*>{inner, outer, span};
+    std::vector<::Run*> objects =
+        outerFirst ? std::vector<::Run*>{outer, inner, span} : std::vector<::Run*>{inner, outer, span};
     const RunRange range = Select(FindTag(TAG_P, 1), new SelectedObjects(objects));
     const int steps = Steps();
     SelectionClipboard commands(*doc_);
