@@ -267,6 +267,13 @@ TEST_F(ClipboardPaste, ForeignHtmlLosesFormControlsAndGetsAbsoluteLinks) {
   EXPECT_NE(markup.find("src=\"http://example.com/dir/pics/a.gif\""), std::string::npos) << markup;
   EXPECT_NE(markup.find("href=\"#top\""), std::string::npos) << markup;
 
+  // Without fragment comments the whole body content comes.
+  Open("<p>x</p>");
+  KeepSourceLayout();
+  PutOnClipboard(GetClipboardFormats().html, MakeHtmlFormat("<html><body><p>a</p><p>b</p></body></html>"));
+  ASSERT_EQ(PasteAtEnd(), 1);
+  EXPECT_EQ(Body(), "<p>x</p><p>a</p><p>b</p>");
+
   // Bad offsets fail cleanly: nothing pasted.
   const std::string before = Body();
   std::string broken = block;

@@ -22,6 +22,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/chartype.h"
@@ -377,7 +378,17 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
       }
       if (parts.head && !headPaste) {
         if (pageHead && parts.head->FirstChildRaw()) {
+          // In a page with locked regions the head content goes where the
+          // head may be edited (an instance's head region), else to its end.
           RunRange target = EndOfHead(pageHead);
+          if (doc.GetDeferredUpdateCount() == 0) {
+            if (LockedRegionSet* locked = doc.GetLockedRegionSet()) {
+              RunRange clipped = target;
+              if (locked->ClipRangeToEditable(&clipped, 2, 0, 0, 0) != 3 && EndLiesIn(clipped.start, pageHead) &&
+                  EndLiesIn(clipped.end, pageHead))
+                target = clipped;
+            }
+          }
           const HRESULT merged = MergeIntoHead(doc, target, parts.head);
           if (FAILED(merged)) throw PasteTreeException{merged};
         }
