@@ -21,8 +21,8 @@
 #include "engine/edit/splice_source.h"
 #include "engine/markup/html_output.h"
 #include "engine/model/names/tag_ids.h"
-#include "foundation/neighbours/neighbour_services.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "platform/base/utf.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/data_object.h"
@@ -360,9 +360,11 @@ TEST_F(ClipboardPaste, LinksOfContentFromAnotherPageArriveAbsolute) {
   const Case cases[] = {
       {u"http://example.com/docs/page.html", "<p><img src=\"pics/a.gif\"><a href=\"#here\">h</a></p>"},
       {u"http://example.com/other/page.html",
-       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a href=\"http://example.com/docs/page.html#here\">h</a></p>"},
+       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a "
+       "href=\"http://example.com/docs/page.html#here\">h</a></p>"},
       {u"http://example.com/DOCS/page.html",
-       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a href=\"http://example.com/docs/page.html#here\">h</a></p>"},
+       "<p><img src=\"http://example.com/docs/pics/a.gif\"><a "
+       "href=\"http://example.com/docs/page.html#here\">h</a></p>"},
   };
   for (const Case& c : cases) {
     Open("<p><img src=\"pics/a.gif\"><a href=\"#here\">h</a></p>");

@@ -71,6 +71,71 @@ class HeldState : public SelectionRunData {
   SelectionState* state_;
 };
 
+// Whole rows of a table marked: the rows are copied through the document
+// and the selection deletes them itself.
+class MarkedRows : public ViewItemTableState, public IObjectClipboard {
+ public:
+  MarkedRows(CorvelDoc& doc, std::vector<::Run*> rows) : doc_(doc), rows_(std::move(rows)) {}
+  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
+  bool HasSeveralParts() const override { return true; }
+  bool CoversWholeRowsOrColumns() const override { return true; }
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  int ColumnCount() const override { return 1; }
+  bool CellExists(int, int) const override { return true; }
+  bool IsCellSelected(int, int) const override { return true; }
+  ::Run* GetCellRun(int row, int) const override { return rows_[row]->FirstChildRaw(); }
+  ::Run* GetClipboardFragment(CString&) override {
+    ::Run* table = doc_.GetRunFactory().CreateElement(TAG_TABLE, nullptr, nullptr);
+    for (::Run* row : rows_) {
+      ::Run* copy = nullptr;
+      doc_.GetRunFactory().Clone(row, &copy, TRUE);
+      table->AppendChild(copy);
+    }
+    return table;
+  }
+  void ReleaseClipboardFragment(::Run* fragment) override { doc_.GetRunFactory().Free(fragment); }
+  bool CopiesThroughDocument() const override { return true; }
+  bool DeletesOwnParts() const override { return true; }
+  int DeleteSelectedParts(const RunRange&) override {
+    RunRange rows;
+    rows.SetRunSpan(rows_.front(), rows_.back());
+    doc_.BeginRangeEdit(rows);
+    for (::Run* row : rows_) {
+      row->Unlink();
+      doc_.GetRunFactory().Free(row);
+    }
+    RunRange after;
+    after.Set(parent_, kOffsetInsideEnd, parent_, kOffsetInsideEnd, 2);
+    doc_.CommitRangeEdit(after, 1, 0);
+    return 1;
+  }
+  void SetParent(::Run* parent) { parent_ = parent; }
+
+ private:
+  CorvelDoc& doc_;
+  std::vector<::Run*> rows_;
+  ::Run* parent_ = nullptr;
+};
+
+// An image whose map areas are all selected.
+class AllAreas : public ViewItemGraphicState, public IObjectClipboard {
+ public:
+  explicit AllAreas(::Run* map) : map_(map) {}
+  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
+  bool HasSeveralParts() const override { return true; }
+  ::Run* GetSingleRun() const override { return nullptr; }
+  void GetRuns(std::vector<::Run*>&) const override {}
+  ::Run* GetClipboardFragment(CString&) override { return nullptr; }
+  void ReleaseClipboardFragment(::Run*) override {}
+  bool CopiesThroughDocument() const override { return false; }
+  bool DeletesOwnParts() const override { return false; }
+  int DeleteSelectedParts(const RunRange&) override { return 0; }
+  ::Run* FullySelectedImageMap() const override { return map_; }
+
+ private:
+  ::Run* map_;
+};
+
 bool SharedAssetsOnly(RoleImageSettings& settings) {
   settings.sharedAssetsOnly = true;
   return true;
@@ -145,6 +210,40 @@ TEST_F(SelectionClipboardTest, OverlappingSelectedObjectsAreDeletedOnce) {
     EXPECT_EQ(Body(), "<p>keep</p>");
     EXPECT_EQ(Steps(), steps + 1);
   }
+}
+
+TEST_F(SelectionClipboardTest, CutOfMarkedRowsCopiesThemAndDeletesTheRowsInOneStep) {
+  Open("<table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>");
+  KeepSourceLayout();
+  ::Run* table = FindTag(TAG_TABLE, 0);
+  std::vector<::Run*> rows;
+  for (int n = 0; n < 3; ++n) rows.push_back(FindTag(TAG_TR, n));
+  auto* marked = new MarkedRows(*doc_, rows);
+  marked->SetParent(rows[0]->parent);
+  const RunRange range = Select(table, marked);
+  const int steps = Steps();
+  SelectionClipboard commands(*doc_);
+  EXPECT_EQ(commands.Cut(range, false), 1);
+  EXPECT_EQ(Body(), "<table><tr><td>d</td></tr></table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(doc_->GetUndoDescriptor()->GetOpcode(), 22);
+  std::unique_ptr<DataObject> clipboard = DataObject::FromClipboard({GetClipboardFormats().markupUnicode});
+  const std::string bytes = clipboard->GetBytes(GetClipboardFormats().markupUnicode);
+  std::u16string markup(bytes.size() / 2, u'\0');
+  std::memcpy(markup.data(), bytes.data(), markup.size() * 2);
+  EXPECT_EQ(pl::ToUtf8(markup.substr(0, markup.find(u'\0'))),
+            "<table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr></table>");
+}
+
+TEST_F(SelectionClipboardTest, DeletingEveryAreaOfAMapRemovesTheMapAndTheImagesUsemap) {
+  Open("<p><img src=\"a.gif\" usemap=\"#m\"></p><map name=\"m\"><area href=\"x.html\"></map>");
+  KeepSourceLayout();
+  const RunRange range = Select(FindTag(TAG_IMG, 0), new AllAreas(FindTag(TAG_MAP, 0)));
+  const int steps = Steps();
+  SelectionClipboard commands(*doc_);
+  EXPECT_EQ(commands.DeleteSelection(range, false, false), 1);
+  EXPECT_EQ(Body(), "<p><img src=\"a.gif\"></p>");
+  EXPECT_EQ(Steps(), steps + 1);
 }
 
 TEST_F(SelectionClipboardTest, DropsPassThePasteRoleChecks) {
