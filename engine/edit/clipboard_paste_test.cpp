@@ -407,6 +407,19 @@ TEST_F(ClipboardPaste, PastedClassClashingWithThePageIsRenamed) {
   EXPECT_EQ(static_cast<size_t>(std::count(page.begin(), page.end(), '{')), rules) << page;
 }
 
+TEST_F(ClipboardPaste, PastedAutoCreatedClassReusesTheSameRule) {
+  OpenPage("<html><head><style>.style1 { color: red }</style></head><body><p>x</p></body></html>");
+  const std::u16string markup = u"<p class=\"style7\">n</p>", style = u".style7 { color: red }";
+  DataObject data;
+  data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  data.SetBytes(GetClipboardFormats().styleData, style.c_str(), (style.size() + 1) * 2);
+  ASSERT_TRUE(data.SetClipboard());
+  ASSERT_EQ(PasteAtEnd(), 1);
+  const std::string page = SourceOf(*doc_);
+  EXPECT_NE(page.find("<p class=\"style1\">n</p>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("style7"), std::string::npos) << page;
+}
+
 TEST_F(ClipboardPaste, WholePageSendsTitleAndMetaToTheHead) {
   OpenPage("<html><head><title>old</title></head><body><p>x</p></body></html>");
   PutText(u"");

@@ -271,7 +271,7 @@ void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree)
   try {
     for (auto& [selector, elements] : users) {
       const std::vector<Rule*>& pasted = rulesByClass[selector];
-      const bool autoCreated = IsAutoCreatedClassName(selector.View().substr(1), prefix.View());
+      const bool autoCreated = IsAutoCreatedClassName(selector.View(), prefix.View());
       CString chosen = selector;
       bool needsRules = true;
       Rule* existing = PageClassRule(*root, selector);
