@@ -424,7 +424,8 @@ TEST_F(ClipboardPaste, WholePageSendsTitleAndMetaToTheHead) {
   OpenPage("<html><head><title>old</title></head><body><p>x</p></body></html>");
   PutText(u"");
   const std::u16string markup =
-      u"<html><head><title>new</title><meta name=\"keywords\" content=\"k\"></head><body><p>y</p></body></html>";
+      u"<html><head><title>new</title><meta name=\"keywords\" content=\"k\"></head><body bgcolor=\"#FFFFFF\"><p>y</p>"
+      u"</body></html>";
   DataObject data;
   data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
   ASSERT_TRUE(data.SetClipboard());
@@ -434,7 +435,8 @@ TEST_F(ClipboardPaste, WholePageSendsTitleAndMetaToTheHead) {
   EXPECT_NE(page.find("<title>new</title>"), std::string::npos) << page;
   EXPECT_EQ(page.find("<title>old"), std::string::npos) << page;
   EXPECT_LT(page.find("<meta name=\"keywords\""), head) << page;
-  EXPECT_NE(Body().find("<p>y</p>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<body bgcolor=\"#FFFFFF\">"), std::string::npos) << page;
+  EXPECT_LT(page.find("<p>x</p>"), page.find("<p>y</p>")) << page;
 }
 
 TEST_F(ClipboardPaste, TextOnlyClipboardPastesAsText) {
