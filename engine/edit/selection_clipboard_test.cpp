@@ -10,6 +10,7 @@
 #include "engine/document/doc_copy.h"
 #include "engine/edit/doc_drop.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/marked_cells_test_support.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
@@ -20,26 +21,6 @@
 #include "platform/win/message_box.h"
 
 namespace {
-
-// Marked cells of a table, row by row.
-class MarkedCells : public ViewItemTableState {
- public:
-  MarkedCells(std::vector<std::vector<::Run*>> grid, std::vector<bool> marked)
-      : grid_(std::move(grid)), marked_(std::move(marked)) {}
-  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
-  bool HasSeveralParts() const override { return true; }
-  int RowCount() const override { return static_cast<int>(grid_.size()); }
-  int ColumnCount() const override { return static_cast<int>(grid_[0].size()); }
-  bool CellExists(int, int) const override { return true; }
-  bool IsCellSelected(int row, int column) const override { return marked_[row * ColumnCount() + column]; }
-  ::Run* GetCellRun(int row, int column) const override {
-    return IsCellSelected(row, column) ? grid_[row][column] : nullptr;
-  }
-
- private:
-  std::vector<std::vector<::Run*>> grid_;
-  std::vector<bool> marked_;
-};
 
 // Several selected objects, each deleted through its own range.
 class SelectedObjects : public ViewItemGraphicState, public IObjectClipboard {
@@ -84,6 +65,10 @@ class MarkedRows : public ViewItemTableState, public IObjectClipboard {
   bool CellExists(int, int) const override { return true; }
   bool IsCellSelected(int, int) const override { return true; }
   ::Run* GetCellRun(int row, int) const override { return rows_[row]->FirstChildRaw(); }
+  void MarkCell(int, int, bool) override {}
+  void UpdateAllCells(bool, bool) override {}
+  void GrowRowsAtStart(int) override {}
+  void GrowColumnsAtStart(int) override {}
   ::Run* GetClipboardFragment(CString&) override {
     ::Run* table = doc_.GetRunFactory().CreateElement(TAG_TABLE, nullptr, nullptr);
     for (::Run* row : rows_) {
