@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/css/style_parser.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -36,6 +41,34 @@ std::u16string SiteSheet(std::size_t chars) {
   std::u16string text = u"@import url(\"reset.css\");\n";
   text.reserve(chars + block.size());
   while (text.size() < chars) text += block;
+  return text;
+}
+
+// The style sheets that packages installed under /usr/share (documentation
+// themes, script libraries), in path order, repeated to the size wanted:
+// sheets written elsewhere, with their real mix of rules, comments and hacks.
+// Empty when none is installed (scripts/install-deps installs some).
+std::u16string InstalledSheets(std::size_t chars) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           "/usr/share", std::filesystem::directory_options::skip_permission_denied, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().extension() == ".css" && it->is_regular_file()) paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::u16string all;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    all += pl::FromUtf8(bytes.str());
+    all += u'\n';
+  }
+  if (all.size() < 2) return {};
+  std::u16string text;
+  text.reserve(chars + all.size());
+  while (text.size() < chars) text += all;
   return text;
 }
 
@@ -82,7 +115,11 @@ struct ParsedText {
 };
 
 void BM_FirstParseInFreshProcess(benchmark::State& state) {
-  const std::u16string text = SiteSheet(kSheetChars);
+  const std::u16string text = state.range(0) ? InstalledSheets(kSheetChars) : SiteSheet(kSheetChars);
+  if (text.empty()) {
+    state.SkipWithError("no style sheet is installed under /usr/share");
+    return;
+  }
   const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
   double peak = 0;
   for (auto _ : state) {
@@ -105,10 +142,15 @@ void BM_FirstParseInFreshProcess(benchmark::State& state) {
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_per_text_byte"] = peak / textBytes;
 }
-BENCHMARK(BM_FirstParseInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: the made-up site sheet, 1: the installed sheets.
+BENCHMARK(BM_FirstParseInFreshProcess)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RepeatedParse(benchmark::State& state) {
-  const std::u16string text = SiteSheet(kSheetChars);
+  const std::u16string text = state.range(0) ? InstalledSheets(kSheetChars) : SiteSheet(kSheetChars);
+  if (text.empty()) {
+    state.SkipWithError("no style sheet is installed under /usr/share");
+    return;
+  }
   for (auto _ : state) {
     StyleParser::UnderConstructionStack stack(text);
     std::unique_ptr<StyleSheet> sheet;
@@ -117,7 +159,7 @@ void BM_RepeatedParse(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
-BENCHMARK(BM_RepeatedParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatedParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Rules and declarations added one at a time, each parsed from its own
 // short text: the memory each keeps.

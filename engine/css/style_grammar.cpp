@@ -614,9 +614,10 @@ std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, S
       important = true;
     }
   }
+  // The values are built when first asked for; whether there are any is
+  // settled now, as it decides whether this is a declaration at all.
+  if (!ValuesParse(colon->next, valueEnd)) return nullptr;
   auto declaration = std::make_unique<Declaration>();
-  if (!ParseValues(colon->next, valueEnd, declaration->values_, 0)) return nullptr;
-  for (auto& value : declaration->values_) value->parent_ = declaration.get();
   declaration->first_ = property;
   declaration->last_ = last;
   declaration->colon_ = colon;
@@ -626,6 +627,61 @@ std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, S
 }
 
 // --- Values -----------------------------------------------------------------
+
+void StyleGrammar::BuildDeclarationValues(const Declaration& declaration) {
+  StyleValueVector& values = declaration.values_;
+  values.clear();
+  StyleToken* valueEnd = declaration.last_->next;
+  if (declaration.important_) {
+    valueEnd = declaration.last_->prev;
+    while (!valueEnd->IsDelim(u'!')) valueEnd = valueEnd->prev;
+  }
+  ParseValues(declaration.colon_->next, valueEnd, values, 0);
+  for (auto& value : values) value->parent_ = const_cast<Declaration*>(&declaration);
+}
+
+StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
+  if ((t->IsDelim(u'-') || t->IsDelim(u'+')) && t->next && t->next != end && IsNumeric(t->next)) t = t->next;
+  switch (t->type) {
+    case StyleTokenType::kNumber:
+    case StyleTokenType::kPercentage:
+    case StyleTokenType::kDimension:
+    case StyleTokenType::kIdent:
+    case StyleTokenType::kHash:
+    case StyleTokenType::kString:
+    case StyleTokenType::kUri:
+    case StyleTokenType::kComma:
+      return t;
+    case StyleTokenType::kFunction: {
+      // A function left open at the end of the text is no value: closing it
+      // later would put its ")" outside its span.
+      Nesting nesting;
+      nesting.Step(t);
+      for (StyleToken* a = t->next; a && a != end; a = a->next) {
+        nesting.Step(a);
+        if (nesting.Outside()) return a;
+      }
+      return nullptr;
+    }
+    default:
+      return t->IsDelim(u'/') ? t : nullptr;
+  }
+}
+
+bool StyleGrammar::ValuesParse(StyleToken* first, StyleToken* end) {
+  bool any = false;
+  for (StyleToken* t = first; t != end;) {
+    if (t->IsBlank()) {
+      t = t->next;
+      continue;
+    }
+    StyleToken* last = ValueLast(t, end);
+    if (!last) return false;
+    any = true;
+    t = last->next ? last->next : end;
+  }
+  return any;
+}
 
 bool StyleGrammar::ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth) {
   for (StyleToken* t = first; t != end;) {
@@ -686,18 +742,7 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
       break;
     case StyleTokenType::kFunction: {
       value->type_ = EqualsStyleNameNoCase(u->Text(), u"rect(") ? STYLE_VALUE_OTHER : STYLE_VALUE_FUNCTION;
-      Nesting nesting;
-      nesting.Step(u);
-      StyleToken* close = nullptr;
-      for (StyleToken* a = u->next; a && a != end; a = a->next) {
-        nesting.Step(a);
-        if (nesting.Outside()) {
-          close = a;
-          break;
-        }
-      }
-      // A function left open at the end of the text is no value: closing it
-      // later would put its ")" outside its span.
+      StyleToken* close = ValueLast(u, end);
       if (!close) {
         t = start;
         return nullptr;

@@ -59,6 +59,9 @@ class StyleGrammar {
   // closed): ";{}" after text that waits for a block, ";" after an at-rule.
   static std::u16string_view OpenStatementEnd(StyleToken* from, StyleToken* end);
 
+  // The values of a parsed declaration, built on first need.
+  static void BuildDeclarationValues(const Declaration& declaration);
+
   // Skips blanks, and CDO/CDC when cdoCdc is set.
   StyleToken* SkipBlanks(StyleToken* t, bool cdoCdc = false) const;
 
@@ -81,6 +84,10 @@ class StyleGrammar {
   std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
 
   static bool ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth);
+  // Whether first..end holds values and nothing else, building none.
+  static bool ValuesParse(StyleToken* first, StyleToken* end);
+  // The last token of the value that starts at t, null when none starts there.
+  static StyleToken* ValueLast(StyleToken* t, StyleToken* end);
   static std::unique_ptr<StyleValue> ReadValue(StyleToken*& t, StyleToken* end, int depth);
 
   std::shared_ptr<StyleTokenList> tokens_;
