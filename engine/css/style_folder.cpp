@@ -479,7 +479,7 @@ void StyleFolder::CheckWritable() const {
   if (unloadable_) throw Exception(Exception::kUnloadableAddress);
 }
 
-Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText) {
+Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after) {
   CString text = selectorText;
   text += u" {\n";
   text += CString(Trimmed(declarationsText.View()));
@@ -487,12 +487,20 @@ Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declar
   StyleParser::UnderConstructionStack stack(text);
   std::unique_ptr<Rule> rule;
   if (!StyleParser::ParseRule(stack, rule) || !rule || !rule->GetSelectors()) return nullptr;
-  return AddRule(std::move(rule));
+  return AddRule(std::move(rule), after);
 }
 
-Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule) {
+Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   CheckWritable();
   StyleSheet* sheet = GetOrCreateSheet();
+  const StyleSheetElement* root = after;
+  while (root && root->GetParent()) root = root->GetParent();
+  if (after && root == sheet && after->GetParent()->GetKind() == StyleElementKind::kRuleArray) {
+    // A rule of an @media block takes the new one into the same block.
+    auto& rules = *static_cast<StyleSheetElementArray*>(after->GetParent());
+    const int index = rules.Insert(rules.IndexOf(after) + 1, std::move(rule));
+    return index < 0 ? nullptr : static_cast<Rule*>(rules.GetAt(index));
+  }
   const int index = sheet->GetRules().Append(std::move(rule));
   return index < 0 ? nullptr : sheet->GetRule(index);
 }
@@ -603,7 +611,7 @@ bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId,
     std::unique_ptr<Rule> split;
     if (!StyleParser::ParseRule(stack, split) || !split || !split->GetDeclarations()) return false;
     if (!split->GetDeclarations()->SetPropertyText(propertyId, text)) return false;
-    Rule* added = AddRule(std::move(split));
+    Rule* added = AddRule(std::move(split), rule);
     if (!added) return false;
     selectors.RemoveAt(selectorIndex);
     rule = added;

@@ -121,10 +121,11 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // the same properties and values as list.
   Rule* FindClassRuleWithDeclarations(const DeclarationList& list, const CString* excludedClass);
 
-  // Parses "selector { declarations }" and appends it; null when the text
-  // is no rule or the sheet cannot take one.
-  Rule* CreateRule(const CString& selectorText, const CString& declarationsText);
-  Rule* AddRule(std::unique_ptr<Rule> rule);
+  // Parses "selector { declarations }" and puts it right after the rule
+  // after when that is a rule of this folder's sheet, else at the end; null
+  // when the text is no rule or the sheet cannot take one.
+  Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
+  Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
   bool RemoveRule(const Rule* rule);
 
   // Auto-created class names: prefix followed by the first number from 1

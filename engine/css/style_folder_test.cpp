@@ -291,12 +291,27 @@ TEST_F(StyleFolderTest, SetDeclarationSplitsARuleWithSeveralSelectors) {
   EXPECT_FALSE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"red")));
   EXPECT_EQ(rule, sheet.GetRuleAt(0));
   ASSERT_TRUE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"blue")));
-  EXPECT_EQ(rule, sheet.GetRuleAt(2));
-  Rule* single = sheet.GetRuleAt(1);
+  // The split rule follows the rule it came from, so that what came after
+  // that rule still overrides it.
+  EXPECT_EQ(rule, sheet.GetRuleAt(1));
+  Rule* single = sheet.GetRuleAt(2);
   ASSERT_TRUE(sheet.SetDeclaration(single, 0, STYLE_PROP_COLOR, CString()));
-  EXPECT_EQ(single, sheet.GetRuleAt(1));
+  EXPECT_EQ(single, sheet.GetRuleAt(2));
   sheet.WriteBack();
-  EXPECT_EQ(StyleText(style), "h1, h3 { color: red; margin: 0 }\np {  }\nh2 { color: blue; margin: 0 }\n");
+  EXPECT_EQ(StyleText(style), "h1, h3 { color: red; margin: 0 }\nh2 { color: blue; margin: 0 }\np {  }\n");
+}
+
+TEST_F(StyleFolderTest, ASplitRuleStaysInItsMediaBlock) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"@media print {\n  h1, h2 { color: red }\n  p { color: red }\n}\nq {}\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  auto* media = static_cast<MediaRule*>(sheet.GetRuleAt(0));
+  Rule* rule = media->GetRule(0);
+  ASSERT_TRUE(sheet.SetDeclaration(rule, 0, STYLE_PROP_COLOR, CString(u"blue")));
+  EXPECT_EQ(rule, media->GetRule(1));
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), "@media print {\n  h2 { color: red }\n  h1 { color: blue }\n  p { color: red }\n}\nq {}\n");
 }
 
 TEST_F(StyleFolderTest, WriteBackKeepsTextItDidNotTouch) {
@@ -404,13 +419,14 @@ TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
   EXPECT_FALSE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
                                             folder));
 
-  const Rule& list = *sheet->GetRule(1);
+  const Rule& list = *sheet->GetRule(2);
   SmartPointer<StyleSet> ul(new StyleSet(sheet, list));
   ASSERT_TRUE(ul->WriteListStyleShorthand(CString(u"square"), CString(u"none"), CString(u"inside"), folder));
   folder.WriteBack();
   EXPECT_EQ(StyleText(style),
-            "h1 { font-weight: bold; color: red }\nul {list-style: square none inside  }\n"
-            "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n");
+            "h1 { font-weight: bold; color: red }\n"
+            "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n"
+            "ul {list-style: square none inside  }\n");
 }
 
 }  // namespace
