@@ -13,6 +13,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "platform/text/multibyte.h"
 
 namespace {
 
@@ -311,6 +313,12 @@ CString StyleFolder::GetBasePath() const {
   if (!url_.IsEmpty()) return url_;
   const IStyleDocument* page = GetPageDocument();
   return page ? const_cast<IStyleDocument*>(page)->GetDocumentPath() : CString();
+}
+
+CString StyleFolder::EscapedAddress(const CString& address) {
+  CString escaped;
+  EscapeURL(address, escaped, false, CP_UTF8);
+  return escaped;
 }
 
 CString StyleFolder::ResolveAddress(const CString& address) const {
@@ -622,8 +630,11 @@ bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId,
 
 // ---- attaching ----
 
-int StyleFolder::AttachSheet(const CString& address, int kind) {
+int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
   if (kind != kStyleFolderImport && kind != kStyleFolderLink) return -1;
+  // Written escaped, so that a blank, quote or bracket in it cannot end the
+  // attribute or the url() early.
+  const CString address = EscapedAddress(typedAddress);
   const CString path = ResolveAddress(address);
   const CString key = path.IsEmpty() ? address : path;
   const int existing = FindChildByURL(key);
@@ -668,7 +679,8 @@ int StyleFolder::AttachSheet(const CString& address, int kind) {
   return GetChild(index)->IsUnloadable() ? -1 : index;
 }
 
-bool StyleFolder::DetachSheet(const CString& address, int kind) {
+bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
+  const CString address = EscapedAddress(typedAddress);
   const CString path = ResolveAddress(address);
   StyleFolder* owner = kind == kStyleFolderLink ? GetPageFolder() : this;
   const int index = owner->FindChildByURL(path.IsEmpty() ? address : path);

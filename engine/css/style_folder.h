@@ -192,6 +192,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // The address a page or sheet writes, made absolute against this folder.
   CString ResolveAddress(const CString& address) const;
   CString GetBasePath() const;
+  // An address typed by the user as it is written into a page or sheet:
+  // escaped as UTF-8, existing escapes kept.
+  static CString EscapedAddress(const CString& address);
   void LoadImports();
   // True when target is among the sheets this one imports, at any depth.
   bool Imports(const StyleFolder* target) const;

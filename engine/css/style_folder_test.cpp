@@ -206,6 +206,31 @@ TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   EXPECT_EQ(StyleText(style), "h1 { }\n");
 }
 
+TEST_F(StyleFolderTest, AttachedAddressesAreWrittenEscaped) {
+  pl::ScratchFolder folder;
+  folder.Write("my sheet \xC3\xA4.css", "p { color: red }\n");
+  SavedPage saved(folder);
+  ::Run* style = saved.page.Style(saved.head, u"h1 { }\n");
+  auto root = StyleFolder::ForDocument(saved.page);
+  const int link = root->AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderLink);
+  ASSERT_EQ(link, 1);
+  EXPECT_EQ(CString(root->GetChildRun(link)->GetAttribute(ATTR_HREF, u"", false)),
+            CString(u"my%20sheet%20%C3%A4.css"));
+  // The escaped and the typed form name the same sheet, which was read.
+  EXPECT_EQ(root->AttachSheet(CString(u"my%20sheet%20%C3%A4.css"), kStyleFolderLink), link);
+  ASSERT_NE(root->GetChild(link)->GetRuleAt(0), nullptr);
+  ASSERT_TRUE(root->DetachSheet(CString(u"my%20sheet%20%C3%A4.css"), kStyleFolderLink));
+
+  StyleFolder& embedded = *root->GetChild(0);
+  ASSERT_EQ(embedded.AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderImport), 0);
+  // A quote cannot close the url() and bring in rules of its own.
+  EXPECT_EQ(embedded.AttachSheet(CString(u"x\"); p { color: red } .css"), kStyleFolderImport), 1);
+  EXPECT_EQ(StyleText(style),
+            "@import url(\"my%20sheet%20%C3%A4.css\");\n"
+            "@import url(\"x%22);%20p%20%7B%20color:%20red%20%7D%20.css\");\nh1 { }\n");
+  EXPECT_EQ(embedded.GetSheet()->GetRuleCount(), 1);
+}
+
 TEST_F(StyleFolderTest, LinksNeedAnEditableHead) {
   pl::ScratchFolder folder;
   SavedPage saved(folder);
