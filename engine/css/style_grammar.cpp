@@ -369,8 +369,9 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   StyleToken* close = FindBlockEnd(open, end);
   next = close == end ? end : close->next;
   if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
-  auto selectors = ParseSelectors(t, open);
-  if (!selectors) {
+  // The selectors are built when first asked for; whether they read is
+  // settled now, as it decides whether this is a rule at all.
+  if (!ReadSelectors(t, open, nullptr)) {
     Error(StyleParseErrorCode::kInvalidSelector, t);
     return nullptr;
   }
@@ -379,8 +380,7 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   rule->open_ = open;
   rule->close_ = close == end ? nullptr : close;
   rule->last_ = rule->close_;
-  selectors->parent_ = rule.get();
-  rule->selectors_ = std::move(selectors);
+  rule->selectorsBuilt_ = false;
   auto declarations = std::make_unique<DeclarationList>();
   declarations->parent_ = rule.get();
   declarations->open_ = open;
@@ -475,98 +475,117 @@ std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, Style
 
 std::unique_ptr<SelectorList> StyleGrammar::ParseSelectors(StyleToken* first, StyleToken* end) {
   auto list = std::make_unique<SelectorList>();
-  auto selector = std::make_unique<Selector>();
-  SimpleSelector* simple = nullptr;
-  char16_t pending = 0;  // an explicit combinator waiting for its selector
+  if (!ReadSelectors(first, end, list.get())) return nullptr;
+  return list;
+}
+
+void StyleGrammar::BuildRuleSelectors(const Rule& rule) {
+  std::unique_ptr<SelectorList> list = ParseSelectors(rule.first_, rule.open_);
+  if (list) list->parent_ = const_cast<Rule*>(&rule);
+  rule.selectors_ = std::move(list);
+}
+
+bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list) {
+  std::unique_ptr<Selector> selector = list ? std::make_unique<Selector>() : nullptr;
+  SimpleSelector* simple = nullptr;  // the one being read; always null when only checking
+  bool inSelector = false;           // a simple selector has been read
+  char16_t pending = 0;              // an explicit combinator waiting for its selector
   bool blank = false;
 
   auto finishSelector = [&]() -> bool {
-    if (!simple || pending) return false;
-    selector->parent_ = list.get();
-    list->items_.push_back(std::move(selector));
-    selector = std::make_unique<Selector>();
+    if (!inSelector || pending) return false;
+    if (list) {
+      selector->parent_ = list;
+      list->items_.push_back(std::move(selector));
+      selector = std::make_unique<Selector>();
+    }
     simple = nullptr;
+    inSelector = false;
     blank = false;
     return true;
   };
 
   for (StyleToken* t = first; t != end; t = t->next) {
     if (t->IsBlank()) {
-      blank = simple != nullptr;
+      blank = inSelector;
       continue;
     }
     if (t->type == StyleTokenType::kComma) {
-      if (!finishSelector()) return nullptr;
+      if (!finishSelector()) return false;
       continue;
     }
     if (t->IsDelim(u'>') || t->IsDelim(u'+') || t->IsDelim(u'~')) {
-      if (!simple || pending) return nullptr;
+      if (!inSelector || pending) return false;
       pending = t->text[0];
       blank = false;
       continue;
     }
     const bool isName = t->type == StyleTokenType::kIdent || t->IsDelim(u'*');
-    if (!simple || blank || pending) {
-      auto next = std::make_unique<SimpleSelector>();
-      next->combinator_ = simple ? (pending ? pending : u' ') : 0;
-      next->first_ = t;
-      next->parent_ = selector.get();
-      simple = next.get();
-      selector->simples_.push_back(std::move(next));
+    if (!inSelector || blank || pending) {
+      if (list) {
+        auto next = std::make_unique<SimpleSelector>();
+        next->combinator_ = inSelector ? (pending ? pending : u' ') : 0;
+        next->first_ = t;
+        next->parent_ = selector.get();
+        simple = next.get();
+        selector->simples_.push_back(std::move(next));
+      }
+      inSelector = true;
       pending = 0;
       blank = false;
       if (isName) {
-        simple->element_ = DecodeStyleEscapes(t->Text());
-        simple->last_ = t;
+        if (simple) {
+          simple->element_ = DecodeStyleEscapes(t->Text());
+          simple->last_ = t;
+        }
         continue;
       }
     } else if (isName) {
-      return nullptr;
+      return false;
     }
 
     if (t->type == StyleTokenType::kHash) {
-      simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
+      if (simple) simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
     } else if (t->IsDelim(u'.')) {
-      if (t->next == end || t->next->type != StyleTokenType::kIdent) return nullptr;
+      if (t->next == end || t->next->type != StyleTokenType::kIdent) return false;
       t = t->next;
-      simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
+      if (simple) simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
     } else if (t->type == StyleTokenType::kColon) {
       if (t->next != end && t->next->type == StyleTokenType::kColon) t = t->next;
-      if (t->next == end) return nullptr;
+      if (t->next == end) return false;
       t = t->next;
       if (t->type == StyleTokenType::kIdent) {
-        simple->pseudoClasses_.push_back(LowerName(t->Text()));
+        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text()));
       } else if (t->type == StyleTokenType::kFunction) {
-        simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
+        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
         Nesting nesting;
         nesting.Step(t);
         while (!nesting.Outside()) {
-          if (t->next == end) return nullptr;
+          if (t->next == end) return false;
           t = t->next;
           nesting.Step(t);
         }
       } else {
-        return nullptr;
+        return false;
       }
     } else if (t->type == StyleTokenType::kOpenBracket) {
       bool named = false;
       Nesting nesting;
       nesting.Step(t);
       while (!nesting.Outside()) {
-        if (t->next == end) return nullptr;
+        if (t->next == end) return false;
         t = t->next;
         named = named || t->type == StyleTokenType::kIdent;
         nesting.Step(t);
       }
-      if (!named) return nullptr;
-      ++simple->attributeConditions_;
+      if (!named) return false;
+      if (simple) ++simple->attributeConditions_;
     } else {
-      return nullptr;
+      return false;
     }
-    simple->last_ = t;
+    if (simple) simple->last_ = t;
   }
-  if (!finishSelector()) return nullptr;
-  return list;
+  return finishSelector();
 }
 
 // --- Declarations -------------------------------------------------------------

@@ -59,8 +59,10 @@ class StyleGrammar {
   // closed): ";{}" after text that waits for a block, ";" after an at-rule.
   static std::u16string_view OpenStatementEnd(StyleToken* from, StyleToken* end);
 
-  // The values of a parsed declaration, built on first need.
+  // The values of a parsed declaration, and the selectors of a parsed rule,
+  // built on first need.
   static void BuildDeclarationValues(const Declaration& declaration);
+  static void BuildRuleSelectors(const Rule& rule);
 
   // Skips blanks, and CDO/CDC when cdoCdc is set.
   StyleToken* SkipBlanks(StyleToken* t, bool cdoCdc = false) const;
@@ -79,7 +81,10 @@ class StyleGrammar {
   std::unique_ptr<MediaRule> ParseMediaRule(StyleToken* t, StyleToken* end, StyleToken*& next);
   std::unique_ptr<StyleImportRule> ParseImportStatement(StyleToken* t, StyleToken* end, StyleToken*& next);
   std::unique_ptr<MediaList> ParseMediaList(StyleToken* first, StyleToken* end);
-  std::unique_ptr<SelectorList> ParseSelectors(StyleToken* first, StyleToken* end);
+  static std::unique_ptr<SelectorList> ParseSelectors(StyleToken* first, StyleToken* end);
+  // Reads first..end into list; with a null list it only checks that the
+  // text is a selector list, building nothing.
+  static bool ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list);
   void ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end);
   std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
 

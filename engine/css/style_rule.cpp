@@ -25,16 +25,24 @@ void Rule::CloseStatement() {
   }
 }
 
+SelectorList* Rule::GetSelectors() const {
+  if (!selectorsBuilt_) {
+    StyleGrammar::BuildRuleSelectors(*this);
+    selectorsBuilt_ = true;
+  }
+  return selectors_.get();
+}
+
 void Rule::GetSelectorText(CString& out) const {
-  if (selectors_) {
-    selectors_->Print(out);
+  if (SelectorList* selectors = GetSelectors()) {
+    selectors->Print(out);
   } else {
     out.Empty();
   }
 }
 
 bool Rule::SetSelectorText(const CString& text) {
-  if (!selectors_) return false;
+  if (!GetSelectors()) return false;
   const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
   if (!StyleGrammar::IsClosedText(trimmed)) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
@@ -67,8 +75,9 @@ bool Rule::GetImportURL(CString& out) const {
 }
 
 bool Rule::GetClassName(CString& out, const CString* autoCreatedPrefix) const {
-  if (!selectors_ || selectors_->GetCount() != 1) return false;
-  const Selector& selector = *selectors_->GetSelector(0);
+  const SelectorList* selectors = GetSelectors();
+  if (!selectors || selectors->GetCount() != 1) return false;
+  const Selector& selector = *selectors->GetSelector(0);
   if (selector.GetCount() != 1) return false;
   const SimpleSelector& simple = *selector.GetAt(0);
   if (!simple.GetElementName().empty() || !simple.GetId().empty() || simple.GetClasses().size() != 1 ||

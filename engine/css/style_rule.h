@@ -28,7 +28,7 @@ class Rule : public StyleSheetElement {
  public:
   Rule() : StyleSheetElement(StyleElementKind::kRule) {}
 
-  SelectorList* GetSelectors() const { return selectors_.get(); }
+  SelectorList* GetSelectors() const;
   DeclarationList* GetDeclarations() const { return declarations_.get(); }
 
   // The selector list as written.
@@ -57,7 +57,9 @@ class Rule : public StyleSheetElement {
   StyleToken* close_ = nullptr;  // "}", null while the block is open
 
  private:
-  std::unique_ptr<SelectorList> selectors_;
+  // A parsed style rule builds its selectors from its tokens on first need.
+  mutable std::unique_ptr<SelectorList> selectors_;
+  mutable bool selectorsBuilt_ = true;
   std::unique_ptr<DeclarationList> declarations_;
 };
 
