@@ -781,9 +781,12 @@ void StyleFolder::WriteBackToDocument(int opcode) {
 
 int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRange& range) {
   std::vector<StyleFolder*> folders;
+  std::vector<Run*> inlineStyles;
   ForEachRunInRange(range, [&](Run* run) {
     if (run->tag == TAG_STYLE) {
       if (StyleFolder* folder = root.GetChild(root.FindChildForRun(run))) folders.push_back(folder);
+    } else if (run->IsTagged() && FindStyleRunRecord(*run)) {
+      inlineStyles.push_back(run);
     }
     return true;
   });
@@ -794,6 +797,15 @@ int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRa
     folder->WriteBack();
     ++written;
   }
+  bool attributesChanged = false;
+  for (Run* run : inlineStyles) {
+    if (document.IsRunLocked(run)) continue;
+    if (StyleRunRecord* record = FindStyleRunRecord(*run); record && record->WriteInlineDeclarations(*run)) {
+      ++written;
+      attributesChanged = true;
+    }
+  }
+  if (attributesChanged) RefreshDocumentStyles(document);
   return written;
 }
 

@@ -240,8 +240,9 @@ CString FormatStyleFolderError(int code, const CString& displayName);
 // Shows it in a message box with the exclamation icon.
 void ShowStyleFolderError(const StyleFolder::Exception& error, const CString& displayName);
 
-// Rewrites the STYLE elements in range from their sheets, as one edit.
-// Locked STYLE elements are left alone; answers how many were rewritten.
+// Rewrites the STYLE elements and the STYLE attributes in range from their
+// parsed models, as one edit. Locked ones are left alone; answers how many
+// were rewritten.
 int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRange& range);
 // Makes the page's computed styles be found again.
 void RefreshDocumentStyles(IStyleDocument& document);

@@ -306,6 +306,33 @@ TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
   EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
 }
 
+TEST_F(StyleFolderTest, EditedStyleAttributesAreWrittenBack) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* edited = page.Element(body, TAG_P, {{ATTR_STYLE, u"color: red; margin: 0"}});
+  ::Run* locked = page.Element(body, TAG_P, {{ATTR_STYLE, u"color: red"}});
+  ::Run* untouched = page.Element(body, TAG_P, {{ATTR_STYLE, u"color:red"}});
+  ::Run* emptied = page.Element(body, TAG_P, {{ATTR_STYLE, u" color: red "}});
+  page.Lock(locked);
+  auto root = StyleFolder::ForDocument(page);
+  const DeclarationList* model = GetInlineStyleDeclarations(edited);
+  SmartPointer<StyleSet> set(new StyleSet(GetInlineStyleDeclarationsShared(*edited)));
+  ASSERT_TRUE(set->SetDeclaration(STYLE_PROP_COLOR, CString(u"blue"), *root));
+  ASSERT_TRUE(GetInlineStyleDeclarations(locked)->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  ASSERT_NE(GetInlineStyleDeclarations(untouched), nullptr);
+  ASSERT_TRUE(GetInlineStyleDeclarations(emptied)->SetPropertyText(STYLE_PROP_COLOR, CString()));
+
+  EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 2);
+  EXPECT_EQ(CString(edited->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color: blue; margin: 0"));
+  EXPECT_EQ(CString(locked->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color: red"));
+  EXPECT_EQ(CString(untouched->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color:red"));
+  EXPECT_EQ(emptied->GetAttribute(ATTR_STYLE, nullptr, false), nullptr);
+  EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
+  // The written attribute keeps the model it came from; nothing is left to write.
+  EXPECT_EQ(GetInlineStyleDeclarations(edited), model);
+  EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 0);
+}
+
 TEST_F(StyleFolderTest, SetDeclarationSplitsARuleWithSeveralSelectors) {
   StyleTestPage page;
   ::Run* style = page.Style(nullptr, u"h1, h2, h3 { color: red; margin: 0 }\np { color: red }\n");
