@@ -332,7 +332,9 @@ CString StyleFolder::ResolveAddress(const CString& address) const {
 StyleSheet* StyleFolder::GetSheet() {
   if (!loaded_) {
     if (kind_ == kStyleFolderEmbedded) {
-      sheet_ = run_ ? ParseSheet(GetStyleElementText(*run_)) : nullptr;
+      // The element's own parse, which the page's styles come from, so that
+      // an edit shows on the page before it is written back.
+      sheet_ = run_ ? GetStyleElementSheetShared(*run_) : nullptr;
     } else {
       StyleSheetEncoding encoding;
       try {
@@ -770,6 +772,8 @@ void StyleFolder::WriteEmbeddedSheetBack() {
     factory->Free(style);
   } else {
     ReplaceStyleElementText(*page, *run_, text);
+    // The element and the folder go on sharing one model.
+    GetStyleRunRecord(*run_).KeepElementSheet(*run_, sheet_);
   }
   RefreshDocumentStyles(*page);
 }

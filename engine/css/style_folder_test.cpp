@@ -306,6 +306,43 @@ TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
   EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
 }
 
+TEST_F(StyleFolderTest, ThePageStylesComeFromTheFoldersSheets) {
+  pl::ScratchFolder folder;
+  folder.Write("a.css", "p { color: red }\nh1, p { margin-top: 1px }\n");
+  SavedPage saved(folder);
+  saved.page.Link(saved.head, u"a.css");
+  saved.page.Style(saved.head, u"p { width: 1px }\n");
+  ::Run* p = saved.page.Element(saved.page.Element(nullptr, TAG_BODY), TAG_P);
+  const auto value = [&](int propertyId) {
+    SmartPointer<StyleSet> set = saved.page.Table().GetComputedStyle(p, kStyleLayout);
+    CString text;
+    return set && set->GetPropertyText(propertyId, text) ? U8(text.View()) : std::string("<none>");
+  };
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "red");
+  auto root = StyleFolder::ForDocument(saved.page);
+  StyleFolder& linked = *root->GetChild(0);
+  StyleFolder& embedded = *root->GetChild(1);
+  ASSERT_TRUE(linked.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  ASSERT_TRUE(embedded.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_WIDTH, CString(u"2px")));
+  RefreshDocumentStyles(saved.page);
+  // Edits show on the page before anything is written back.
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "blue");
+  EXPECT_EQ(value(STYLE_PROP_WIDTH), "2px");
+
+  // A style of the page edits the folder's rule: splitting it leaves the
+  // page's styles pointing at no removed selector.
+  SmartPointer<StyleSet> style = saved.page.Table().GetComputedStyle(p, kStyleLayout);
+  ASSERT_TRUE(style->SetDeclaration(STYLE_PROP_MARGIN_TOP, CString(u"3px"), linked));
+  EXPECT_EQ(value(STYLE_PROP_MARGIN_TOP), "3px");
+  ASSERT_TRUE(linked.RemoveRule(linked.GetRuleAt(0)));
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "<none>");
+  linked.WriteBack();
+  EXPECT_EQ(pl::ScratchFolder::Read(folder / "a.css"), "h1 { margin-top: 1px }\np { margin-top: 3px }\n");
+  embedded.WriteBack();
+  EXPECT_EQ(value(STYLE_PROP_WIDTH), "2px");
+  EXPECT_EQ(GetStyleElementSheet(root->GetChildRun(1)), embedded.GetSheet());
+}
+
 TEST_F(StyleFolderTest, EditedStyleAttributesAreWrittenBack) {
   StyleTestPage page;
   ::Run* body = page.Element(nullptr, TAG_BODY);

@@ -51,6 +51,7 @@ bool Rule::SetSelectorText(const CString& text) {
   ReplaceTokens(selectors_->GetSpan(), chain);
   SetParent(*selectors, this);
   selectors_ = std::move(selectors);
+  StructureChanged();
   return true;
 }
 

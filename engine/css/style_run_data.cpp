@@ -71,6 +71,17 @@ const std::shared_ptr<StyleSheet>& StyleRunRecord::GetElementSheet(const Run& ru
   return parsed_->sheet;
 }
 
+bool StyleRunRecord::KeepElementSheet(const Run& run, std::shared_ptr<StyleSheet> sheet) {
+  if (run.tag != TAG_STYLE || !run.IsTagged() || !sheet) return false;
+  std::u16string text = GetStyleElementText(run);
+  if (sheet->PrintText() != text) return false;
+  auto parsed = std::make_unique<ParsedSource>();
+  parsed->text = std::move(text);
+  parsed->sheet = std::move(sheet);
+  parsed_ = std::move(parsed);
+  return true;
+}
+
 StyleSet* StyleRunRecord::GetCachedStyle(std::uint64_t tableId, std::uint64_t generation) const {
   return tableId_ == tableId && generation_ == generation ? computed_.Get() : nullptr;
 }

@@ -29,6 +29,9 @@ class StyleRunRecord final : public StyleRunData {
   bool WriteInlineDeclarations(Run& run);
   // A STYLE element's content parsed (null for other runs).
   const std::shared_ptr<StyleSheet>& GetElementSheet(const Run& run);
+  // Takes sheet as the parse of the STYLE element's content when it prints
+  // as that content (a style folder wrote it there); false otherwise.
+  bool KeepElementSheet(const Run& run, std::shared_ptr<StyleSheet> sheet);
 
   // The computed style kept for the table whose id and generation are given;
   // null when it was computed for another, or the record is to be refreshed.

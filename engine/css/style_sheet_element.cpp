@@ -115,6 +115,7 @@ bool StyleSheetElementArray::RemoveAt(int index) {
   }
   StyleTokenList::Unlink(span);
   items_.erase(static_cast<std::size_t>(index));
+  StructureChanged();
   return true;
 }
 
@@ -191,6 +192,7 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   element->ownTokens_.reset();
   element->parent_ = this;
   items_.push_back(std::move(element));
+  StructureChanged();
   return GetCount() - 1;
 }
 
@@ -240,5 +242,6 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
   element->ownTokens_.reset();
   element->parent_ = this;
   items_.insert(static_cast<std::size_t>(index), std::move(element));
+  StructureChanged();
   return index;
 }

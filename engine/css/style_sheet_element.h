@@ -68,6 +68,10 @@ class StyleSheetElement {
   StyleElementKind GetKind() const { return kind_; }
   StyleSheetElement* GetParent() const { return parent_; }
 
+  // Counts the edits, in any sheet, that delete or add elements: what indexes
+  // the model by element must be made again when it has moved on.
+  static std::uint64_t GetStructureGeneration() { return structureGeneration_; }
+
   // The element written out again: the text of its span.
   void Print(CString& out) const;
   std::u16string PrintText() const;
@@ -91,6 +95,7 @@ class StyleSheetElement {
   void ReplaceTokens(StyleTokenChain old, StyleTokenChain chain);
 
   static void SetParent(StyleSheetElement& child, StyleSheetElement* parent) { child.parent_ = parent; }
+  static void StructureChanged() { ++structureGeneration_; }
   // Where the first element of an empty child array goes (see
   // StyleSheetElementArray::AnchorWhenEmpty).
   virtual StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const;
@@ -105,6 +110,7 @@ class StyleSheetElement {
   std::shared_ptr<StyleTokenList> ownTokens_;
 
  private:
+  static inline std::uint64_t structureGeneration_ = 0;
   StyleElementKind kind_;
 };
 
