@@ -252,7 +252,7 @@ void StyleGrammar::ModelClosedTail(DeclarationList& list) {
       if (t == last) return;
     }
   }
-  if (auto declaration = StyleGrammar(nullptr, nullptr).ParseDeclaration(segment, end)) {
+  if (auto declaration = ParseDeclaration(segment, end)) {
     declaration->parent_ = &list;
     list.items_.push_back(std::move(declaration));
   }
@@ -381,12 +381,9 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   rule->close_ = close == end ? nullptr : close;
   rule->last_ = rule->close_;
   rule->selectorsBuilt_ = false;
-  auto declarations = std::make_unique<DeclarationList>();
-  declarations->parent_ = rule.get();
-  declarations->open_ = open;
-  declarations->close_ = rule->close_;
-  ParseDeclarations(*declarations, open->next, close);
-  rule->declarations_ = std::move(declarations);
+  // So are the declarations; only their errors are told now.
+  ParseDeclarations(nullptr, open->next, close);
+  rule->declarationsBuilt_ = false;
   return rule;
 }
 
@@ -590,15 +587,19 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
 
 // --- Declarations -------------------------------------------------------------
 
-void StyleGrammar::ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end) {
+void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end) {
   Nesting nesting;
   StyleToken* segment = first;
   for (StyleToken* t = first;; t = t->next) {
     const bool atEnd = t == end;
     if (atEnd || (nesting.Outside() && t->type == StyleTokenType::kSemicolon)) {
-      if (auto declaration = ParseDeclaration(segment, t)) {
-        declaration->parent_ = &list;
-        list.items_.push_back(std::move(declaration));
+      DeclarationParts parts;
+      if (ReadDeclaration(segment, t, parts)) {
+        if (list) {
+          std::unique_ptr<Declaration> declaration = MakeDeclaration(parts);
+          declaration->parent_ = list;
+          list->items_.push_back(std::move(declaration));
+        }
       } else if (LastSolid(segment, t)) {
         StyleToken* solid = segment;
         while (solid->IsBlank()) solid = solid->next;
@@ -613,14 +614,19 @@ void StyleGrammar::ParseDeclarations(DeclarationList& list, StyleToken* first, S
 }
 
 std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, StyleToken* end) {
+  DeclarationParts parts;
+  return ReadDeclaration(first, end, parts) ? MakeDeclaration(parts) : nullptr;
+}
+
+bool StyleGrammar::ReadDeclaration(StyleToken* first, StyleToken* end, DeclarationParts& parts) {
   StyleToken* property = first;
   while (property != end && property->IsBlank()) property = property->next;
-  if (property == end || property->type != StyleTokenType::kIdent) return nullptr;
+  if (property == end || property->type != StyleTokenType::kIdent) return false;
   StyleToken* colon = property->next;
   while (colon != end && colon->IsBlank()) colon = colon->next;
-  if (colon == end || colon->type != StyleTokenType::kColon) return nullptr;
+  if (colon == end || colon->type != StyleTokenType::kColon) return false;
   StyleToken* last = LastSolid(colon->next, end);
-  if (!last) return nullptr;
+  if (!last) return false;
 
   // "!important" ends the declaration, with blanks allowed around the "!".
   StyleToken* valueEnd = end;
@@ -635,14 +641,29 @@ std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, S
   }
   // The values are built when first asked for; whether there are any is
   // settled now, as it decides whether this is a declaration at all.
-  if (!ValuesParse(colon->next, valueEnd)) return nullptr;
+  if (!ValuesParse(colon->next, valueEnd)) return false;
+  parts = {property, colon, last, important};
+  return true;
+}
+
+std::unique_ptr<Declaration> StyleGrammar::MakeDeclaration(const DeclarationParts& parts) {
   auto declaration = std::make_unique<Declaration>();
-  declaration->first_ = property;
-  declaration->last_ = last;
-  declaration->colon_ = colon;
-  declaration->important_ = important;
-  declaration->propertyId_ = FindCSSPropertyId(IdentKey(property->Text()).View());
+  declaration->first_ = parts.property;
+  declaration->last_ = parts.last;
+  declaration->colon_ = parts.colon;
+  declaration->important_ = parts.important;
+  declaration->propertyId_ = FindCSSPropertyId(IdentKey(parts.property->Text()).View());
   return declaration;
+}
+
+void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
+  auto list = std::make_unique<DeclarationList>();
+  list->parent_ = const_cast<Rule*>(&rule);
+  list->open_ = rule.open_;
+  list->close_ = rule.close_;
+  StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->next,
+                                                  rule.close_ ? rule.close_ : rule.Tokens().Head());
+  rule.declarations_ = std::move(list);
 }
 
 // --- Values -----------------------------------------------------------------
@@ -861,7 +882,7 @@ std::unique_ptr<DeclarationList> StyleGrammar::ParseDeclarationList(StyleToken*&
   TakeRest(cursor);
   auto list = std::make_unique<DeclarationList>();
   list->open_ = End();
-  ParseDeclarations(*list, End()->next, End());
+  ParseDeclarations(list.get(), End()->next, End());
   return Root(std::move(list));
 }
 

@@ -63,6 +63,7 @@ class StyleGrammar {
   // built on first need.
   static void BuildDeclarationValues(const Declaration& declaration);
   static void BuildRuleSelectors(const Rule& rule);
+  static void BuildRuleDeclarations(const Rule& rule);
 
   // Skips blanks, and CDO/CDC when cdoCdc is set.
   StyleToken* SkipBlanks(StyleToken* t, bool cdoCdc = false) const;
@@ -85,8 +86,18 @@ class StyleGrammar {
   // Reads first..end into list; with a null list it only checks that the
   // text is a selector list, building nothing.
   static bool ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list);
-  void ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end);
-  std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
+  // Reads the declarations into list; with a null list it only tells the
+  // errors, building nothing.
+  void ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end);
+  static std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
+  struct DeclarationParts {
+    StyleToken* property;
+    StyleToken* colon;
+    StyleToken* last;
+    bool important;
+  };
+  static bool ReadDeclaration(StyleToken* first, StyleToken* end, DeclarationParts& parts);
+  static std::unique_ptr<Declaration> MakeDeclaration(const DeclarationParts& parts);
 
   static bool ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth);
   // Whether first..end holds values and nothing else, building none.

@@ -33,6 +33,14 @@ SelectorList* Rule::GetSelectors() const {
   return selectors_.get();
 }
 
+DeclarationList* Rule::GetDeclarations() const {
+  if (!declarationsBuilt_) {
+    StyleGrammar::BuildRuleDeclarations(*this);
+    declarationsBuilt_ = true;
+  }
+  return declarations_.get();
+}
+
 void Rule::GetSelectorText(CString& out) const {
   if (SelectorList* selectors = GetSelectors()) {
     selectors->Print(out);
@@ -56,8 +64,8 @@ bool Rule::SetSelectorText(const CString& text) {
 }
 
 CString& Rule::GetDeclarationsText(CString& out) const {
-  if (declarations_) {
-    declarations_->Print(out);
+  if (DeclarationList* declarations = GetDeclarations()) {
+    declarations->Print(out);
   } else {
     out.Empty();
   }

@@ -29,7 +29,7 @@ class Rule : public StyleSheetElement {
   Rule() : StyleSheetElement(StyleElementKind::kRule) {}
 
   SelectorList* GetSelectors() const;
-  DeclarationList* GetDeclarations() const { return declarations_.get(); }
+  DeclarationList* GetDeclarations() const;
 
   // The selector list as written.
   void GetSelectorText(CString& out) const;
@@ -60,7 +60,9 @@ class Rule : public StyleSheetElement {
   // A parsed style rule builds its selectors from its tokens on first need.
   mutable std::unique_ptr<SelectorList> selectors_;
   mutable bool selectorsBuilt_ = true;
-  std::unique_ptr<DeclarationList> declarations_;
+  // ...and its declarations (null until then).
+  mutable std::unique_ptr<DeclarationList> declarations_;
+  mutable bool declarationsBuilt_ = true;
 };
 
 class StyleImportRule : public Rule {
