@@ -77,23 +77,27 @@ struct FreshRun {
   long long peakBytes;
 };
 
-// Forks a child that runs work once and reports its time and how far its
-// resident memory rose above what it started with (the peak is reset
-// first). work runs in the child only, so that nothing it leaves in pools
-// or the heap serves a later run.
-template <typename Work>
-bool RunInFreshProcess(Work work, FreshRun& result) {
+// Forks a child that makes its input with prepare, then runs work on it once
+// and reports its time and how far its resident memory rose above what it
+// had before (the peak is reset first). Both run in the child only, so that
+// nothing they leave in pools or the heap serves a later run.
+template <typename Prepare, typename Work>
+bool RunInFreshProcess(Prepare prepare, Work work, FreshRun& result) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
     close(fds[0]);
+    // What the caller has at hand when the work starts is made in the child
+    // itself, untimed and not counted: a page of the parent's would cost the
+    // child a fault at its first touch, which a caller that made it has not.
+    auto input = prepare();
     std::ofstream("/proc/self/clear_refs") << "5";
     const long long base = StatusKilobytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     // work answers once what it measures is done: what it made still lives.
-    auto made = work();
+    auto made = work(std::move(input));
     const FreshRun out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                        (StatusKilobytes("VmHWM") - base) * 1024};
     benchmark::DoNotOptimize(made.get());
@@ -125,12 +129,13 @@ void BM_FirstParseInFreshProcess(benchmark::State& state) {
   for (auto _ : state) {
     FreshRun parse{};
     // The text is handed over, as a caller that read it from a file does.
-    auto work = [copy = text]() mutable {
+    auto prepare = [&text]() { return std::u16string(text); };
+    auto work = [](std::u16string copy) {
       ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::move(copy)), nullptr};
       StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
       return parsed;
     };
-    if (!RunInFreshProcess(work, parse)) {
+    if (!RunInFreshProcess(prepare, work, parse)) {
       state.SkipWithError("the child parse failed");
       return;
     }
@@ -168,7 +173,7 @@ void BM_AddRulesOneByOne(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     FreshRun run{};
-    auto work = [count]() {
+    auto work = [count](int) {
       ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::u16string()), nullptr};
       StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
       for (int64_t i = 0; i < count; ++i) {
@@ -180,7 +185,7 @@ void BM_AddRulesOneByOne(benchmark::State& state) {
       }
       return parsed;
     };
-    if (!RunInFreshProcess(work, run)) {
+    if (!RunInFreshProcess([] { return 0; }, work, run)) {
       state.SkipWithError("the child run failed");
       return;
     }
