@@ -593,7 +593,7 @@ void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, S
   for (StyleToken* t = first;; t = t->next) {
     const bool atEnd = t == end;
     if (atEnd || (nesting.Outside() && t->type == StyleTokenType::kSemicolon)) {
-      DeclarationParts parts;
+      DeclarationParts parts{};
       if (ReadDeclaration(segment, t, parts)) {
         if (list) {
           std::unique_ptr<Declaration> declaration = MakeDeclaration(parts);
@@ -614,7 +614,7 @@ void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, S
 }
 
 std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, StyleToken* end) {
-  DeclarationParts parts;
+  DeclarationParts parts{};
   return ReadDeclaration(first, end, parts) ? MakeDeclaration(parts) : nullptr;
 }
 
