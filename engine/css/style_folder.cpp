@@ -342,6 +342,9 @@ StyleSheet* StyleFolder::GetSheet() {
         CString text = LoadStyleSheetSource(url_, &encoding, codePage_, GetPageDocument());
         encoding_ = encoding;
         sheet_ = ParseSheet(std::u16string(text.View()));
+        // Pages that read the file themselves take this copy at their next
+        // query, so that they see what is edited through the folder.
+        StyleSheetElement::StructureChanged();
       } catch (const Exception& error) {
         unloadable_ = error.GetCode() == Exception::kUnloadableAddress;
         loaded_ = unloadable_;

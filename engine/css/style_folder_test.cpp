@@ -318,6 +318,16 @@ TEST_F(StyleFolderTest, ThePageStylesComeFromTheFoldersSheets) {
     CString text;
     return set && set->GetPropertyText(propertyId, text) ? U8(text.View()) : std::string("<none>");
   };
+  // Another page linking the file reads it before any folder does.
+  SavedPage other(folder, "other.htm");
+  other.page.Link(other.head, u"a.css");
+  ::Run* otherP = other.page.Element(other.page.Element(nullptr, TAG_BODY), TAG_P);
+  const auto otherColor = [&] {
+    SmartPointer<StyleSet> set = other.page.Table().GetComputedStyle(otherP, kStyleLayout);
+    CString text;
+    return set && set->GetPropertyText(STYLE_PROP_COLOR, text) ? U8(text.View()) : std::string("<none>");
+  };
+  EXPECT_EQ(otherColor(), "red");
   EXPECT_EQ(value(STYLE_PROP_COLOR), "red");
   auto root = StyleFolder::ForDocument(saved.page);
   StyleFolder& linked = *root->GetChild(0);
@@ -325,9 +335,11 @@ TEST_F(StyleFolderTest, ThePageStylesComeFromTheFoldersSheets) {
   ASSERT_TRUE(linked.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
   ASSERT_TRUE(embedded.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_WIDTH, CString(u"2px")));
   RefreshDocumentStyles(saved.page);
-  // Edits show on the page before anything is written back.
+  // Edits show on the page before anything is written back, and on every
+  // page that links the sheet.
   EXPECT_EQ(value(STYLE_PROP_COLOR), "blue");
   EXPECT_EQ(value(STYLE_PROP_WIDTH), "2px");
+  EXPECT_EQ(otherColor(), "blue");
 
   // A style of the page edits the folder's rule: splitting it leaves the
   // page's styles pointing at no removed selector.

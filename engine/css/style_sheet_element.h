@@ -71,6 +71,8 @@ class StyleSheetElement {
   // Counts the edits, in any sheet, that delete or add elements: what indexes
   // the model by element must be made again when it has moved on.
   static std::uint64_t GetStructureGeneration() { return structureGeneration_; }
+  // Counts a change of which sheet object stands for a source, too.
+  static void StructureChanged() { ++structureGeneration_; }
 
   // The element written out again: the text of its span.
   void Print(CString& out) const;
@@ -95,7 +97,6 @@ class StyleSheetElement {
   void ReplaceTokens(StyleTokenChain old, StyleTokenChain chain);
 
   static void SetParent(StyleSheetElement& child, StyleSheetElement* parent) { child.parent_ = parent; }
-  static void StructureChanged() { ++structureGeneration_; }
   // Where the first element of an empty child array goes (see
   // StyleSheetElementArray::AnchorWhenEmpty).
   virtual StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const;
