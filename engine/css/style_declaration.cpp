@@ -13,10 +13,19 @@ CString& Declaration::GetPropertyText(CString& out) const {
   return out;
 }
 
+const StyleValueVector& Declaration::GetValues() const {
+  if (!valuesBuilt_) {
+    StyleGrammar::BuildDeclarationValues(*this);
+    valuesBuilt_ = true;
+  }
+  return values_;
+}
+
 void Declaration::GetValueText(CString& out) const {
-  out = values_.empty()
+  const StyleValueVector& values = GetValues();
+  out = values.empty()
             ? CString()
-            : CString(StyleTokenList::PrintChain(values_.front()->GetSpan().first, values_.back()->GetSpan().last));
+            : CString(StyleTokenList::PrintChain(values.front()->GetSpan().first, values.back()->GetSpan().last));
 }
 
 StyleValueRef Declaration::GetValue(int index) const {
@@ -36,13 +45,14 @@ bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view te
   if (!StyleGrammar::ParseValueChain(chain, withPriority, values, important)) return false;
   ReplaceTokens(old, chain);
   values_ = std::move(values);
+  valuesBuilt_ = true;
   for (auto& value : values_) SetParent(*value, this);
   if (withPriority) important_ = important;
   return true;
 }
 
 bool Declaration::SetValueText(const CString& text) {
-  if (values_.empty() || !StyleGrammar::IsClosedText(text.View())) return false;
+  if (GetValues().empty() || !StyleGrammar::IsClosedText(text.View())) return false;
   // The value tokens and the blanks between ":" and them; "!important" stays.
   const StyleTokenChain old{colon_->next, values_.back()->GetSpan().last};
   return ReplaceValueTokens(old, text.View(), false);
@@ -117,7 +127,7 @@ bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
   if (declaration) {
     // The value and its priority are replaced; the name, ":" and the blanks
     // after it stay as written.
-    const StyleTokenChain old{declaration->values_.front()->GetSpan().first, declaration->last_};
+    const StyleTokenChain old{declaration->GetValues().front()->GetSpan().first, declaration->last_};
     if (StyleTokenList::PrintChain(old.first, old.last) == value) return false;
     return declaration->ReplaceValueTokens(old, value, true);
   }

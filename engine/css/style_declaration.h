@@ -20,9 +20,9 @@ class Declaration : public StyleSheetElement {
   void GetValueText(CString& out) const;
   bool IsImportant() const { return important_; }
 
-  int GetValueCount() const { return static_cast<int>(values_.size()); }
+  int GetValueCount() const { return static_cast<int>(GetValues().size()); }
   StyleValueRef GetValue(int index) const;
-  const StyleValueVector& GetValues() const { return values_; }
+  const StyleValueVector& GetValues() const;
 
   // Replaces everything between ":" and "!important" (or the end) by text,
   // kept as given. False, with nothing changed, when text holds no values,
@@ -45,7 +45,10 @@ class Declaration : public StyleSheetElement {
   StyleToken* colon_ = nullptr;
   int propertyId_ = 0;
   bool important_ = false;
-  StyleValueVector values_;
+  // Built from the tokens on first need: a parse that nobody reads the
+  // values of builds none.
+  mutable StyleValueVector values_;
+  mutable bool valuesBuilt_ = false;
 };
 using StyleDeclaration = Declaration;
 

@@ -145,8 +145,22 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
       bool changed = false;
       bool append = false;
       Surroundings kept;
-      const int kind = static_cast<int>(pick(5));
-      if (kind == 4) {
+      bool insertedInside = false;
+      const int kind = static_cast<int>(pick(6));
+      if (kind == 5 && !rules.empty()) {
+        // Inserting a rule, whose text may be left open, after a rule.
+        Rule& previous = *rules[pick(rules.size())];
+        auto& array = *static_cast<StyleSheetElementArray*>(previous.GetParent());
+        const int index = array.IndexOf(&previous) + 1;
+        edit = "insert rule q{x:" + U8(text) + "} at " + std::to_string(index);
+        insertedInside = index < array.GetCount();
+        const StyleTokenChain span = previous.GetSpan();
+        kept = SurroundingsOf(sheet, span.first, span.last);
+        kept.before = before.substr(0, before.size() - kept.after.size());
+        std::unique_ptr<Rule> rule = ParseRuleText(u"q{x:" + text + (pick(2) ? u"}" : u""));
+        changed = rule && array.Insert(index, std::move(rule)) == index;
+        append = true;
+      } else if (kind == 4) {
         // Appending an @import whose media text may be left open.
         edit = "append import " + U8(text);
         StyleParser::UnderConstructionStack stack(u"@import url(n.css) " + text);
@@ -206,6 +220,10 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
           // declaration the closing completed is set.
           ASSERT_TRUE(after.starts_with(kept.before)) << context;
           ASSERT_TRUE(IsSubsequence(before, after) || IsSubsequence(after, before) || kind == 3) << context;
+          // A rule put between others leaves the text around it as it was.
+          if (insertedInside) {
+            ASSERT_TRUE(after.starts_with(kept.before) && after.ends_with(kept.after)) << context;
+          }
         } else {
           ASSERT_TRUE(after.starts_with(kept.before) && after.ends_with(kept.after) &&
                       after.size() >= kept.before.size() + kept.after.size())

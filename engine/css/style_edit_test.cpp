@@ -74,6 +74,9 @@ auto AppendImport(const char16_t* text) {
 auto AppendRule(const char16_t* text) {
   return [=](StyleSheet& sheet) { return sheet.GetRules().Append(ParseRuleText(text)) >= 0; };
 }
+auto InsertRule(int index, const char16_t* text) {
+  return [=](StyleSheet& sheet) { return sheet.GetRules().Insert(index, ParseRuleText(text)) == index; };
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyleSheetEditTest,
@@ -134,6 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
         SheetEdit{"AppendRuleEndsOpenJunk", u"x \"open", AppendRule(u"q{}"), true, u"x \"open\";{}\nq{}"},
         SheetEdit{"AppendRuleEndsOpenComment", u"/* open", AppendRule(u"q{}"), true, u"/* open*/\nq{}"},
         SheetEdit{"AppendRuleBeforeTrailingText", u"p{} /* open", AppendRule(u"q{}"), true, u"p{}\nq{} /* open"},
+        SheetEdit{"InsertRuleAfterFirst", u"a{}\n  b{}", InsertRule(1, u"x { y: 1 }"), true,
+                  u"a{}\nx { y: 1 }\n  b{}"},
+        SheetEdit{"InsertRuleKeepsTheGapOfThePreviousRule", u"@import url(a.css);\n  a{}\n  b{} /* open",
+                  InsertRule(1, u"x{}"), true, u"@import url(a.css);\n  a{}\n  x{}\n  b{} /* open"},
+        SheetEdit{"InsertRuleFirst", u"/* c */ a{}", InsertRule(0, u"x{}"), true, u"/* c */ x{}\na{}"},
+        SheetEdit{"InsertRuleAtTheEndAppends", u"a{}", InsertRule(1, u"x{}"), true, u"a{}\nx{}"},
+        SheetEdit{"InsertRuleClosesItsOwnBlock", u"a{}\nb{}", InsertRule(1, u"x { y: \"1"), true,
+                  u"a{}\nx { y: \"1\"}\nb{}"},
+        SheetEdit{"InsertRuleBadIndex", u"a{}", InsertRule(2, u"x{}"), false, u"a{}"},
+        SheetEdit{"InsertRuleIntoMedia", u"@media print { p{} q{} }",
+                  [](StyleSheet& s) {
+                    return static_cast<MediaRule*>(s.GetRule(0))->GetRules().Insert(1, ParseRuleText(u"x{}")) == 1;
+                  },
+                  true, u"@media print { p{} x{} q{} }"},
         SheetEdit{"AppendRuleIntoMedia", u"@media print { p{} }",
                   [](StyleSheet& s) {
                     return static_cast<MediaRule*>(s.GetRule(0))->GetRules().Append(ParseRuleText(u"q{}")) >= 0;

@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/css/style_parser.h"
+#include "platform/base/utf.h"
 
 namespace {
 
@@ -39,28 +44,60 @@ std::u16string SiteSheet(std::size_t chars) {
   return text;
 }
 
+// The style sheets that packages installed under /usr/share (documentation
+// themes, script libraries), in path order, repeated to the size wanted:
+// sheets written elsewhere, with their real mix of rules, comments and hacks.
+// Empty when none is installed (scripts/install-deps installs some).
+std::u16string InstalledSheets(std::size_t chars) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           "/usr/share", std::filesystem::directory_options::skip_permission_denied, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().extension() == ".css" && it->is_regular_file()) paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::u16string all;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    all += pl::FromUtf8(bytes.str());
+    all += u'\n';
+  }
+  if (all.size() < 2) return {};
+  std::u16string text;
+  text.reserve(chars + all.size());
+  while (text.size() < chars) text += all;
+  return text;
+}
+
 struct FreshRun {
   double seconds;
   long long peakBytes;
 };
 
-// Forks a child that runs work once and reports its time and how far its
-// resident memory rose above what it started with (the peak is reset
-// first). work runs in the child only, so that nothing it leaves in pools
-// or the heap serves a later run.
-template <typename Work>
-bool RunInFreshProcess(Work work, FreshRun& result) {
+// Forks a child that makes its input with prepare, then runs work on it once
+// and reports its time and how far its resident memory rose above what it
+// had before (the peak is reset first). Both run in the child only, so that
+// nothing they leave in pools or the heap serves a later run.
+template <typename Prepare, typename Work>
+bool RunInFreshProcess(Prepare prepare, Work work, FreshRun& result) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t child = fork();
   if (child < 0) return false;
   if (child == 0) {
     close(fds[0]);
+    // What the caller has at hand when the work starts is made in the child
+    // itself, untimed and not counted: a page of the parent's would cost the
+    // child a fault at its first touch, which a caller that made it has not.
+    auto input = prepare();
     std::ofstream("/proc/self/clear_refs") << "5";
     const long long base = StatusKilobytes("VmRSS");
     const auto start = std::chrono::steady_clock::now();
     // work answers once what it measures is done: what it made still lives.
-    auto made = work();
+    auto made = work(std::move(input));
     const FreshRun out{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                        (StatusKilobytes("VmHWM") - base) * 1024};
     benchmark::DoNotOptimize(made.get());
@@ -82,18 +119,23 @@ struct ParsedText {
 };
 
 void BM_FirstParseInFreshProcess(benchmark::State& state) {
-  const std::u16string text = SiteSheet(kSheetChars);
+  const std::u16string text = state.range(0) ? InstalledSheets(kSheetChars) : SiteSheet(kSheetChars);
+  if (text.empty()) {
+    state.SkipWithError("no style sheet is installed under /usr/share");
+    return;
+  }
   const double textBytes = static_cast<double>(text.size() * sizeof(char16_t));
   double peak = 0;
   for (auto _ : state) {
     FreshRun parse{};
     // The text is handed over, as a caller that read it from a file does.
-    auto work = [copy = text]() mutable {
+    auto prepare = [&text]() { return std::u16string(text); };
+    auto work = [](std::u16string copy) {
       ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::move(copy)), nullptr};
       StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
       return parsed;
     };
-    if (!RunInFreshProcess(work, parse)) {
+    if (!RunInFreshProcess(prepare, work, parse)) {
       state.SkipWithError("the child parse failed");
       return;
     }
@@ -105,10 +147,15 @@ void BM_FirstParseInFreshProcess(benchmark::State& state) {
   state.counters["peak_MB"] = peak / 1e6;
   state.counters["peak_per_text_byte"] = peak / textBytes;
 }
-BENCHMARK(BM_FirstParseInFreshProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: the made-up site sheet, 1: the installed sheets.
+BENCHMARK(BM_FirstParseInFreshProcess)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RepeatedParse(benchmark::State& state) {
-  const std::u16string text = SiteSheet(kSheetChars);
+  const std::u16string text = state.range(0) ? InstalledSheets(kSheetChars) : SiteSheet(kSheetChars);
+  if (text.empty()) {
+    state.SkipWithError("no style sheet is installed under /usr/share");
+    return;
+  }
   for (auto _ : state) {
     StyleParser::UnderConstructionStack stack(text);
     std::unique_ptr<StyleSheet> sheet;
@@ -117,7 +164,7 @@ void BM_RepeatedParse(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
 }
-BENCHMARK(BM_RepeatedParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepeatedParse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Rules and declarations added one at a time, each parsed from its own
 // short text: the memory each keeps.
@@ -126,7 +173,7 @@ void BM_AddRulesOneByOne(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     FreshRun run{};
-    auto work = [count]() {
+    auto work = [count](int) {
       ParsedText parsed{std::make_unique<StyleParser::UnderConstructionStack>(std::u16string()), nullptr};
       StyleParser::ParseStyleSheet(*parsed.stack, parsed.sheet);
       for (int64_t i = 0; i < count; ++i) {
@@ -138,7 +185,7 @@ void BM_AddRulesOneByOne(benchmark::State& state) {
       }
       return parsed;
     };
-    if (!RunInFreshProcess(work, run)) {
+    if (!RunInFreshProcess([] { return 0; }, work, run)) {
       state.SkipWithError("the child run failed");
       return;
     }

@@ -13,6 +13,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "platform/text/multibyte.h"
 
 namespace {
 
@@ -313,6 +315,12 @@ CString StyleFolder::GetBasePath() const {
   return page ? const_cast<IStyleDocument*>(page)->GetDocumentPath() : CString();
 }
 
+CString StyleFolder::EscapedAddress(const CString& address) {
+  CString escaped;
+  EscapeURL(address, escaped, false, CP_UTF8);
+  return escaped;
+}
+
 CString StyleFolder::ResolveAddress(const CString& address) const {
   if (HasScheme(address.View()) && !StartsWithNoCase(address.View(), u"file:")) return CString();
   IStyleDocument* page = GetPageDocument();
@@ -324,7 +332,9 @@ CString StyleFolder::ResolveAddress(const CString& address) const {
 StyleSheet* StyleFolder::GetSheet() {
   if (!loaded_) {
     if (kind_ == kStyleFolderEmbedded) {
-      sheet_ = run_ ? ParseSheet(GetStyleElementText(*run_)) : nullptr;
+      // The element's own parse, which the page's styles come from, so that
+      // an edit shows on the page before it is written back.
+      sheet_ = run_ ? GetStyleElementSheetShared(*run_) : nullptr;
     } else {
       StyleSheetEncoding encoding;
       try {
@@ -332,6 +342,9 @@ StyleSheet* StyleFolder::GetSheet() {
         CString text = LoadStyleSheetSource(url_, &encoding, codePage_, GetPageDocument());
         encoding_ = encoding;
         sheet_ = ParseSheet(std::u16string(text.View()));
+        // Pages that read the file themselves take this copy at their next
+        // query, so that they see what is edited through the folder.
+        StyleSheetElement::StructureChanged();
       } catch (const Exception& error) {
         unloadable_ = error.GetCode() == Exception::kUnloadableAddress;
         loaded_ = unloadable_;
@@ -479,7 +492,7 @@ void StyleFolder::CheckWritable() const {
   if (unloadable_) throw Exception(Exception::kUnloadableAddress);
 }
 
-Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText) {
+Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after) {
   CString text = selectorText;
   text += u" {\n";
   text += CString(Trimmed(declarationsText.View()));
@@ -487,12 +500,20 @@ Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declar
   StyleParser::UnderConstructionStack stack(text);
   std::unique_ptr<Rule> rule;
   if (!StyleParser::ParseRule(stack, rule) || !rule || !rule->GetSelectors()) return nullptr;
-  return AddRule(std::move(rule));
+  return AddRule(std::move(rule), after);
 }
 
-Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule) {
+Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   CheckWritable();
   StyleSheet* sheet = GetOrCreateSheet();
+  const StyleSheetElement* root = after;
+  while (root && root->GetParent()) root = root->GetParent();
+  if (after && root == sheet && after->GetParent()->GetKind() == StyleElementKind::kRuleArray) {
+    // A rule of an @media block takes the new one into the same block.
+    auto& rules = *static_cast<StyleSheetElementArray*>(after->GetParent());
+    const int index = rules.Insert(rules.IndexOf(after) + 1, std::move(rule));
+    return index < 0 ? nullptr : static_cast<Rule*>(rules.GetAt(index));
+  }
   const int index = sheet->GetRules().Append(std::move(rule));
   return index < 0 ? nullptr : sheet->GetRule(index);
 }
@@ -603,7 +624,7 @@ bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId,
     std::unique_ptr<Rule> split;
     if (!StyleParser::ParseRule(stack, split) || !split || !split->GetDeclarations()) return false;
     if (!split->GetDeclarations()->SetPropertyText(propertyId, text)) return false;
-    Rule* added = AddRule(std::move(split));
+    Rule* added = AddRule(std::move(split), rule);
     if (!added) return false;
     selectors.RemoveAt(selectorIndex);
     rule = added;
@@ -614,8 +635,11 @@ bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId,
 
 // ---- attaching ----
 
-int StyleFolder::AttachSheet(const CString& address, int kind) {
+int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
   if (kind != kStyleFolderImport && kind != kStyleFolderLink) return -1;
+  // Written escaped, so that a blank, quote or bracket in it cannot end the
+  // attribute or the url() early.
+  const CString address = EscapedAddress(typedAddress);
   const CString path = ResolveAddress(address);
   const CString key = path.IsEmpty() ? address : path;
   const int existing = FindChildByURL(key);
@@ -660,7 +684,8 @@ int StyleFolder::AttachSheet(const CString& address, int kind) {
   return GetChild(index)->IsUnloadable() ? -1 : index;
 }
 
-bool StyleFolder::DetachSheet(const CString& address, int kind) {
+bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
+  const CString address = EscapedAddress(typedAddress);
   const CString path = ResolveAddress(address);
   StyleFolder* owner = kind == kStyleFolderLink ? GetPageFolder() : this;
   const int index = owner->FindChildByURL(path.IsEmpty() ? address : path);
@@ -750,6 +775,8 @@ void StyleFolder::WriteEmbeddedSheetBack() {
     factory->Free(style);
   } else {
     ReplaceStyleElementText(*page, *run_, text);
+    // The element and the folder go on sharing one model.
+    GetStyleRunRecord(*run_).KeepElementSheet(*run_, sheet_);
   }
   RefreshDocumentStyles(*page);
 }
@@ -761,9 +788,12 @@ void StyleFolder::WriteBackToDocument(int opcode) {
 
 int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRange& range) {
   std::vector<StyleFolder*> folders;
+  std::vector<Run*> inlineStyles;
   ForEachRunInRange(range, [&](Run* run) {
     if (run->tag == TAG_STYLE) {
       if (StyleFolder* folder = root.GetChild(root.FindChildForRun(run))) folders.push_back(folder);
+    } else if (run->IsTagged() && FindStyleRunRecord(*run)) {
+      inlineStyles.push_back(run);
     }
     return true;
   });
@@ -774,6 +804,15 @@ int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRa
     folder->WriteBack();
     ++written;
   }
+  bool attributesChanged = false;
+  for (Run* run : inlineStyles) {
+    if (document.IsRunLocked(run)) continue;
+    if (StyleRunRecord* record = FindStyleRunRecord(*run); record && record->WriteInlineDeclarations(*run)) {
+      ++written;
+      attributesChanged = true;
+    }
+  }
+  if (attributesChanged) RefreshDocumentStyles(document);
   return written;
 }
 

@@ -121,10 +121,11 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // the same properties and values as list.
   Rule* FindClassRuleWithDeclarations(const DeclarationList& list, const CString* excludedClass);
 
-  // Parses "selector { declarations }" and appends it; null when the text
-  // is no rule or the sheet cannot take one.
-  Rule* CreateRule(const CString& selectorText, const CString& declarationsText);
-  Rule* AddRule(std::unique_ptr<Rule> rule);
+  // Parses "selector { declarations }" and puts it right after the rule
+  // after when that is a rule of this folder's sheet, else at the end; null
+  // when the text is no rule or the sheet cannot take one.
+  Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
+  Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
   bool RemoveRule(const Rule* rule);
 
   // Auto-created class names: prefix followed by the first number from 1
@@ -191,6 +192,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // The address a page or sheet writes, made absolute against this folder.
   CString ResolveAddress(const CString& address) const;
   CString GetBasePath() const;
+  // An address typed by the user as it is written into a page or sheet:
+  // escaped as UTF-8, existing escapes kept.
+  static CString EscapedAddress(const CString& address);
   void LoadImports();
   // True when target is among the sheets this one imports, at any depth.
   bool Imports(const StyleFolder* target) const;
@@ -236,8 +240,9 @@ CString FormatStyleFolderError(int code, const CString& displayName);
 // Shows it in a message box with the exclamation icon.
 void ShowStyleFolderError(const StyleFolder::Exception& error, const CString& displayName);
 
-// Rewrites the STYLE elements in range from their sheets, as one edit.
-// Locked STYLE elements are left alone; answers how many were rewritten.
+// Rewrites the STYLE elements and the STYLE attributes in range from their
+// parsed models, as one edit. Locked ones are left alone; answers how many
+// were rewritten.
 int WriteStylesToMarkup(IStyleDocument& document, StyleFolder& root, const RunRange& range);
 // Makes the page's computed styles be found again.
 void RefreshDocumentStyles(IStyleDocument& document);

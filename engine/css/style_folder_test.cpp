@@ -206,6 +206,31 @@ TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   EXPECT_EQ(StyleText(style), "h1 { }\n");
 }
 
+TEST_F(StyleFolderTest, AttachedAddressesAreWrittenEscaped) {
+  pl::ScratchFolder folder;
+  folder.Write("my sheet \xC3\xA4.css", "p { color: red }\n");
+  SavedPage saved(folder);
+  ::Run* style = saved.page.Style(saved.head, u"h1 { }\n");
+  auto root = StyleFolder::ForDocument(saved.page);
+  const int link = root->AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderLink);
+  ASSERT_EQ(link, 1);
+  EXPECT_EQ(CString(root->GetChildRun(link)->GetAttribute(ATTR_HREF, u"", false)),
+            CString(u"my%20sheet%20%C3%A4.css"));
+  // The escaped and the typed form name the same sheet, which was read.
+  EXPECT_EQ(root->AttachSheet(CString(u"my%20sheet%20%C3%A4.css"), kStyleFolderLink), link);
+  ASSERT_NE(root->GetChild(link)->GetRuleAt(0), nullptr);
+  ASSERT_TRUE(root->DetachSheet(CString(u"my%20sheet%20%C3%A4.css"), kStyleFolderLink));
+
+  StyleFolder& embedded = *root->GetChild(0);
+  ASSERT_EQ(embedded.AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderImport), 0);
+  // A quote cannot close the url() and bring in rules of its own.
+  EXPECT_EQ(embedded.AttachSheet(CString(u"x\"); p { color: red } .css"), kStyleFolderImport), 1);
+  EXPECT_EQ(StyleText(style),
+            "@import url(\"my%20sheet%20%C3%A4.css\");\n"
+            "@import url(\"x%22);%20p%20%7B%20color:%20red%20%7D%20.css\");\nh1 { }\n");
+  EXPECT_EQ(embedded.GetSheet()->GetRuleCount(), 1);
+}
+
 TEST_F(StyleFolderTest, LinksNeedAnEditableHead) {
   pl::ScratchFolder folder;
   SavedPage saved(folder);
@@ -281,6 +306,82 @@ TEST_F(StyleFolderTest, LockedStyleIsNeverWritten) {
   EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
 }
 
+TEST_F(StyleFolderTest, ThePageStylesComeFromTheFoldersSheets) {
+  pl::ScratchFolder folder;
+  folder.Write("a.css", "p { color: red }\nh1, p { margin-top: 1px }\n");
+  SavedPage saved(folder);
+  saved.page.Link(saved.head, u"a.css");
+  saved.page.Style(saved.head, u"p { width: 1px }\n");
+  ::Run* p = saved.page.Element(saved.page.Element(nullptr, TAG_BODY), TAG_P);
+  const auto value = [&](int propertyId) {
+    SmartPointer<StyleSet> set = saved.page.Table().GetComputedStyle(p, kStyleLayout);
+    CString text;
+    return set && set->GetPropertyText(propertyId, text) ? U8(text.View()) : std::string("<none>");
+  };
+  // Another page linking the file reads it before any folder does.
+  SavedPage other(folder, "other.htm");
+  other.page.Link(other.head, u"a.css");
+  ::Run* otherP = other.page.Element(other.page.Element(nullptr, TAG_BODY), TAG_P);
+  const auto otherColor = [&] {
+    SmartPointer<StyleSet> set = other.page.Table().GetComputedStyle(otherP, kStyleLayout);
+    CString text;
+    return set && set->GetPropertyText(STYLE_PROP_COLOR, text) ? U8(text.View()) : std::string("<none>");
+  };
+  EXPECT_EQ(otherColor(), "red");
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "red");
+  auto root = StyleFolder::ForDocument(saved.page);
+  StyleFolder& linked = *root->GetChild(0);
+  StyleFolder& embedded = *root->GetChild(1);
+  ASSERT_TRUE(linked.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  ASSERT_TRUE(embedded.GetRuleAt(0)->GetDeclarations()->SetPropertyText(STYLE_PROP_WIDTH, CString(u"2px")));
+  RefreshDocumentStyles(saved.page);
+  // Edits show on the page before anything is written back, and on every
+  // page that links the sheet.
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "blue");
+  EXPECT_EQ(value(STYLE_PROP_WIDTH), "2px");
+  EXPECT_EQ(otherColor(), "blue");
+
+  // A style of the page edits the folder's rule: splitting it leaves the
+  // page's styles pointing at no removed selector.
+  SmartPointer<StyleSet> style = saved.page.Table().GetComputedStyle(p, kStyleLayout);
+  ASSERT_TRUE(style->SetDeclaration(STYLE_PROP_MARGIN_TOP, CString(u"3px"), linked));
+  EXPECT_EQ(value(STYLE_PROP_MARGIN_TOP), "3px");
+  ASSERT_TRUE(linked.RemoveRule(linked.GetRuleAt(0)));
+  EXPECT_EQ(value(STYLE_PROP_COLOR), "<none>");
+  linked.WriteBack();
+  EXPECT_EQ(pl::ScratchFolder::Read(folder / "a.css"), "h1 { margin-top: 1px }\np { margin-top: 3px }\n");
+  embedded.WriteBack();
+  EXPECT_EQ(value(STYLE_PROP_WIDTH), "2px");
+  EXPECT_EQ(GetStyleElementSheet(root->GetChildRun(1)), embedded.GetSheet());
+}
+
+TEST_F(StyleFolderTest, EditedStyleAttributesAreWrittenBack) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* edited = page.Element(body, TAG_P, {{ATTR_STYLE, u"color: red; margin: 0"}});
+  ::Run* locked = page.Element(body, TAG_P, {{ATTR_STYLE, u"color: red"}});
+  ::Run* untouched = page.Element(body, TAG_P, {{ATTR_STYLE, u"color:red"}});
+  ::Run* emptied = page.Element(body, TAG_P, {{ATTR_STYLE, u" color: red "}});
+  page.Lock(locked);
+  auto root = StyleFolder::ForDocument(page);
+  const DeclarationList* model = GetInlineStyleDeclarations(edited);
+  SmartPointer<StyleSet> set(new StyleSet(GetInlineStyleDeclarationsShared(*edited)));
+  ASSERT_TRUE(set->SetDeclaration(STYLE_PROP_COLOR, CString(u"blue"), *root));
+  ASSERT_TRUE(GetInlineStyleDeclarations(locked)->SetPropertyText(STYLE_PROP_COLOR, CString(u"blue")));
+  ASSERT_NE(GetInlineStyleDeclarations(untouched), nullptr);
+  ASSERT_TRUE(GetInlineStyleDeclarations(emptied)->SetPropertyText(STYLE_PROP_COLOR, CString()));
+
+  EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 2);
+  EXPECT_EQ(CString(edited->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color: blue; margin: 0"));
+  EXPECT_EQ(CString(locked->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color: red"));
+  EXPECT_EQ(CString(untouched->GetAttribute(ATTR_STYLE, u"", false)), CString(u"color:red"));
+  EXPECT_EQ(emptied->GetAttribute(ATTR_STYLE, nullptr, false), nullptr);
+  EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditWriteStyles});
+  // The written attribute keeps the model it came from; nothing is left to write.
+  EXPECT_EQ(GetInlineStyleDeclarations(edited), model);
+  EXPECT_EQ(WriteStylesToMarkup(page, *root, page.Whole()), 0);
+}
+
 TEST_F(StyleFolderTest, SetDeclarationSplitsARuleWithSeveralSelectors) {
   StyleTestPage page;
   ::Run* style = page.Style(nullptr, u"h1, h2, h3 { color: red; margin: 0 }\np { color: red }\n");
@@ -291,12 +392,27 @@ TEST_F(StyleFolderTest, SetDeclarationSplitsARuleWithSeveralSelectors) {
   EXPECT_FALSE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"red")));
   EXPECT_EQ(rule, sheet.GetRuleAt(0));
   ASSERT_TRUE(sheet.SetDeclaration(rule, 1, STYLE_PROP_COLOR, CString(u"blue")));
-  EXPECT_EQ(rule, sheet.GetRuleAt(2));
-  Rule* single = sheet.GetRuleAt(1);
+  // The split rule follows the rule it came from, so that what came after
+  // that rule still overrides it.
+  EXPECT_EQ(rule, sheet.GetRuleAt(1));
+  Rule* single = sheet.GetRuleAt(2);
   ASSERT_TRUE(sheet.SetDeclaration(single, 0, STYLE_PROP_COLOR, CString()));
-  EXPECT_EQ(single, sheet.GetRuleAt(1));
+  EXPECT_EQ(single, sheet.GetRuleAt(2));
   sheet.WriteBack();
-  EXPECT_EQ(StyleText(style), "h1, h3 { color: red; margin: 0 }\np {  }\nh2 { color: blue; margin: 0 }\n");
+  EXPECT_EQ(StyleText(style), "h1, h3 { color: red; margin: 0 }\nh2 { color: blue; margin: 0 }\np {  }\n");
+}
+
+TEST_F(StyleFolderTest, ASplitRuleStaysInItsMediaBlock) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"@media print {\n  h1, h2 { color: red }\n  p { color: red }\n}\nq {}\n");
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& sheet = *root->GetChild(0);
+  auto* media = static_cast<MediaRule*>(sheet.GetRuleAt(0));
+  Rule* rule = media->GetRule(0);
+  ASSERT_TRUE(sheet.SetDeclaration(rule, 0, STYLE_PROP_COLOR, CString(u"blue")));
+  EXPECT_EQ(rule, media->GetRule(1));
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), "@media print {\n  h2 { color: red }\n  h1 { color: blue }\n  p { color: red }\n}\nq {}\n");
 }
 
 TEST_F(StyleFolderTest, WriteBackKeepsTextItDidNotTouch) {
@@ -404,13 +520,14 @@ TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
   EXPECT_FALSE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
                                             folder));
 
-  const Rule& list = *sheet->GetRule(1);
+  const Rule& list = *sheet->GetRule(2);
   SmartPointer<StyleSet> ul(new StyleSet(sheet, list));
   ASSERT_TRUE(ul->WriteListStyleShorthand(CString(u"square"), CString(u"none"), CString(u"inside"), folder));
   folder.WriteBack();
   EXPECT_EQ(StyleText(style),
-            "h1 { font-weight: bold; color: red }\nul {list-style: square none inside  }\n"
-            "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n");
+            "h1 { font-weight: bold; color: red }\n"
+            "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n"
+            "ul {list-style: square none inside  }\n");
 }
 
 }  // namespace

@@ -252,7 +252,7 @@ void StyleGrammar::ModelClosedTail(DeclarationList& list) {
       if (t == last) return;
     }
   }
-  if (auto declaration = StyleGrammar(nullptr, nullptr).ParseDeclaration(segment, end)) {
+  if (auto declaration = ParseDeclaration(segment, end)) {
     declaration->parent_ = &list;
     list.items_.push_back(std::move(declaration));
   }
@@ -369,8 +369,9 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   StyleToken* close = FindBlockEnd(open, end);
   next = close == end ? end : close->next;
   if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
-  auto selectors = ParseSelectors(t, open);
-  if (!selectors) {
+  // The selectors are built when first asked for; whether they read is
+  // settled now, as it decides whether this is a rule at all.
+  if (!ReadSelectors(t, open, nullptr)) {
     Error(StyleParseErrorCode::kInvalidSelector, t);
     return nullptr;
   }
@@ -379,14 +380,10 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   rule->open_ = open;
   rule->close_ = close == end ? nullptr : close;
   rule->last_ = rule->close_;
-  selectors->parent_ = rule.get();
-  rule->selectors_ = std::move(selectors);
-  auto declarations = std::make_unique<DeclarationList>();
-  declarations->parent_ = rule.get();
-  declarations->open_ = open;
-  declarations->close_ = rule->close_;
-  ParseDeclarations(*declarations, open->next, close);
-  rule->declarations_ = std::move(declarations);
+  rule->selectorsBuilt_ = false;
+  // So are the declarations; only their errors are told now.
+  ParseDeclarations(nullptr, open->next, close);
+  rule->declarationsBuilt_ = false;
   return rule;
 }
 
@@ -475,111 +472,134 @@ std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, Style
 
 std::unique_ptr<SelectorList> StyleGrammar::ParseSelectors(StyleToken* first, StyleToken* end) {
   auto list = std::make_unique<SelectorList>();
-  auto selector = std::make_unique<Selector>();
-  SimpleSelector* simple = nullptr;
-  char16_t pending = 0;  // an explicit combinator waiting for its selector
+  if (!ReadSelectors(first, end, list.get())) return nullptr;
+  return list;
+}
+
+void StyleGrammar::BuildRuleSelectors(const Rule& rule) {
+  std::unique_ptr<SelectorList> list = ParseSelectors(rule.first_, rule.open_);
+  if (list) list->parent_ = const_cast<Rule*>(&rule);
+  rule.selectors_ = std::move(list);
+}
+
+bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list) {
+  std::unique_ptr<Selector> selector = list ? std::make_unique<Selector>() : nullptr;
+  SimpleSelector* simple = nullptr;  // the one being read; always null when only checking
+  bool inSelector = false;           // a simple selector has been read
+  char16_t pending = 0;              // an explicit combinator waiting for its selector
   bool blank = false;
 
   auto finishSelector = [&]() -> bool {
-    if (!simple || pending) return false;
-    selector->parent_ = list.get();
-    list->items_.push_back(std::move(selector));
-    selector = std::make_unique<Selector>();
+    if (!inSelector || pending) return false;
+    if (list) {
+      selector->parent_ = list;
+      list->items_.push_back(std::move(selector));
+      selector = std::make_unique<Selector>();
+    }
     simple = nullptr;
+    inSelector = false;
     blank = false;
     return true;
   };
 
   for (StyleToken* t = first; t != end; t = t->next) {
     if (t->IsBlank()) {
-      blank = simple != nullptr;
+      blank = inSelector;
       continue;
     }
     if (t->type == StyleTokenType::kComma) {
-      if (!finishSelector()) return nullptr;
+      if (!finishSelector()) return false;
       continue;
     }
     if (t->IsDelim(u'>') || t->IsDelim(u'+') || t->IsDelim(u'~')) {
-      if (!simple || pending) return nullptr;
+      if (!inSelector || pending) return false;
       pending = t->text[0];
       blank = false;
       continue;
     }
     const bool isName = t->type == StyleTokenType::kIdent || t->IsDelim(u'*');
-    if (!simple || blank || pending) {
-      auto next = std::make_unique<SimpleSelector>();
-      next->combinator_ = simple ? (pending ? pending : u' ') : 0;
-      next->first_ = t;
-      next->parent_ = selector.get();
-      simple = next.get();
-      selector->simples_.push_back(std::move(next));
+    if (!inSelector || blank || pending) {
+      if (list) {
+        auto next = std::make_unique<SimpleSelector>();
+        next->combinator_ = inSelector ? (pending ? pending : u' ') : 0;
+        next->first_ = t;
+        next->parent_ = selector.get();
+        simple = next.get();
+        selector->simples_.push_back(std::move(next));
+      }
+      inSelector = true;
       pending = 0;
       blank = false;
       if (isName) {
-        simple->element_ = DecodeStyleEscapes(t->Text());
-        simple->last_ = t;
+        if (simple) {
+          simple->element_ = DecodeStyleEscapes(t->Text());
+          simple->last_ = t;
+        }
         continue;
       }
     } else if (isName) {
-      return nullptr;
+      return false;
     }
 
     if (t->type == StyleTokenType::kHash) {
-      simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
+      if (simple) simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
     } else if (t->IsDelim(u'.')) {
-      if (t->next == end || t->next->type != StyleTokenType::kIdent) return nullptr;
+      if (t->next == end || t->next->type != StyleTokenType::kIdent) return false;
       t = t->next;
-      simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
+      if (simple) simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
     } else if (t->type == StyleTokenType::kColon) {
       if (t->next != end && t->next->type == StyleTokenType::kColon) t = t->next;
-      if (t->next == end) return nullptr;
+      if (t->next == end) return false;
       t = t->next;
       if (t->type == StyleTokenType::kIdent) {
-        simple->pseudoClasses_.push_back(LowerName(t->Text()));
+        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text()));
       } else if (t->type == StyleTokenType::kFunction) {
-        simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
+        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
         Nesting nesting;
         nesting.Step(t);
         while (!nesting.Outside()) {
-          if (t->next == end) return nullptr;
+          if (t->next == end) return false;
           t = t->next;
           nesting.Step(t);
         }
       } else {
-        return nullptr;
+        return false;
       }
     } else if (t->type == StyleTokenType::kOpenBracket) {
       bool named = false;
       Nesting nesting;
       nesting.Step(t);
       while (!nesting.Outside()) {
-        if (t->next == end) return nullptr;
+        if (t->next == end) return false;
         t = t->next;
         named = named || t->type == StyleTokenType::kIdent;
         nesting.Step(t);
       }
-      if (!named) return nullptr;
-      ++simple->attributeConditions_;
+      if (!named) return false;
+      if (simple) ++simple->attributeConditions_;
     } else {
-      return nullptr;
+      return false;
     }
-    simple->last_ = t;
+    if (simple) simple->last_ = t;
   }
-  if (!finishSelector()) return nullptr;
-  return list;
+  return finishSelector();
 }
 
 // --- Declarations -------------------------------------------------------------
 
-void StyleGrammar::ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end) {
+void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end) {
   Nesting nesting;
   StyleToken* segment = first;
   for (StyleToken* t = first;; t = t->next) {
     const bool atEnd = t == end;
     if (atEnd || (nesting.Outside() && t->type == StyleTokenType::kSemicolon)) {
-      if (auto declaration = ParseDeclaration(segment, t)) {
-        declaration->parent_ = &list;
-        list.items_.push_back(std::move(declaration));
+      DeclarationParts parts{};
+      if (ReadDeclaration(segment, t, parts)) {
+        if (list) {
+          std::unique_ptr<Declaration> declaration = MakeDeclaration(parts);
+          declaration->parent_ = list;
+          list->items_.push_back(std::move(declaration));
+        }
       } else if (LastSolid(segment, t)) {
         StyleToken* solid = segment;
         while (solid->IsBlank()) solid = solid->next;
@@ -594,14 +614,19 @@ void StyleGrammar::ParseDeclarations(DeclarationList& list, StyleToken* first, S
 }
 
 std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, StyleToken* end) {
+  DeclarationParts parts{};
+  return ReadDeclaration(first, end, parts) ? MakeDeclaration(parts) : nullptr;
+}
+
+bool StyleGrammar::ReadDeclaration(StyleToken* first, StyleToken* end, DeclarationParts& parts) {
   StyleToken* property = first;
   while (property != end && property->IsBlank()) property = property->next;
-  if (property == end || property->type != StyleTokenType::kIdent) return nullptr;
+  if (property == end || property->type != StyleTokenType::kIdent) return false;
   StyleToken* colon = property->next;
   while (colon != end && colon->IsBlank()) colon = colon->next;
-  if (colon == end || colon->type != StyleTokenType::kColon) return nullptr;
+  if (colon == end || colon->type != StyleTokenType::kColon) return false;
   StyleToken* last = LastSolid(colon->next, end);
-  if (!last) return nullptr;
+  if (!last) return false;
 
   // "!important" ends the declaration, with blanks allowed around the "!".
   StyleToken* valueEnd = end;
@@ -614,18 +639,89 @@ std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, S
       important = true;
     }
   }
+  // The values are built when first asked for; whether there are any is
+  // settled now, as it decides whether this is a declaration at all.
+  if (!ValuesParse(colon->next, valueEnd)) return false;
+  parts = {property, colon, last, important};
+  return true;
+}
+
+std::unique_ptr<Declaration> StyleGrammar::MakeDeclaration(const DeclarationParts& parts) {
   auto declaration = std::make_unique<Declaration>();
-  if (!ParseValues(colon->next, valueEnd, declaration->values_, 0)) return nullptr;
-  for (auto& value : declaration->values_) value->parent_ = declaration.get();
-  declaration->first_ = property;
-  declaration->last_ = last;
-  declaration->colon_ = colon;
-  declaration->important_ = important;
-  declaration->propertyId_ = FindCSSPropertyId(IdentKey(property->Text()).View());
+  declaration->first_ = parts.property;
+  declaration->last_ = parts.last;
+  declaration->colon_ = parts.colon;
+  declaration->important_ = parts.important;
+  declaration->propertyId_ = FindCSSPropertyId(IdentKey(parts.property->Text()).View());
   return declaration;
 }
 
+void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
+  auto list = std::make_unique<DeclarationList>();
+  list->parent_ = const_cast<Rule*>(&rule);
+  list->open_ = rule.open_;
+  list->close_ = rule.close_;
+  StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->next,
+                                                  rule.close_ ? rule.close_ : rule.Tokens().Head());
+  rule.declarations_ = std::move(list);
+}
+
 // --- Values -----------------------------------------------------------------
+
+void StyleGrammar::BuildDeclarationValues(const Declaration& declaration) {
+  StyleValueVector& values = declaration.values_;
+  values.clear();
+  StyleToken* valueEnd = declaration.last_->next;
+  if (declaration.important_) {
+    valueEnd = declaration.last_->prev;
+    while (!valueEnd->IsDelim(u'!')) valueEnd = valueEnd->prev;
+  }
+  ParseValues(declaration.colon_->next, valueEnd, values, 0);
+  for (auto& value : values) value->parent_ = const_cast<Declaration*>(&declaration);
+}
+
+StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
+  if ((t->IsDelim(u'-') || t->IsDelim(u'+')) && t->next && t->next != end && IsNumeric(t->next)) t = t->next;
+  switch (t->type) {
+    case StyleTokenType::kNumber:
+    case StyleTokenType::kPercentage:
+    case StyleTokenType::kDimension:
+    case StyleTokenType::kIdent:
+    case StyleTokenType::kHash:
+    case StyleTokenType::kString:
+    case StyleTokenType::kUri:
+    case StyleTokenType::kComma:
+      return t;
+    case StyleTokenType::kFunction: {
+      // A function left open at the end of the text is no value: closing it
+      // later would put its ")" outside its span.
+      Nesting nesting;
+      nesting.Step(t);
+      for (StyleToken* a = t->next; a && a != end; a = a->next) {
+        nesting.Step(a);
+        if (nesting.Outside()) return a;
+      }
+      return nullptr;
+    }
+    default:
+      return t->IsDelim(u'/') ? t : nullptr;
+  }
+}
+
+bool StyleGrammar::ValuesParse(StyleToken* first, StyleToken* end) {
+  bool any = false;
+  for (StyleToken* t = first; t != end;) {
+    if (t->IsBlank()) {
+      t = t->next;
+      continue;
+    }
+    StyleToken* last = ValueLast(t, end);
+    if (!last) return false;
+    any = true;
+    t = last->next ? last->next : end;
+  }
+  return any;
+}
 
 bool StyleGrammar::ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth) {
   for (StyleToken* t = first; t != end;) {
@@ -686,18 +782,7 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
       break;
     case StyleTokenType::kFunction: {
       value->type_ = EqualsStyleNameNoCase(u->Text(), u"rect(") ? STYLE_VALUE_OTHER : STYLE_VALUE_FUNCTION;
-      Nesting nesting;
-      nesting.Step(u);
-      StyleToken* close = nullptr;
-      for (StyleToken* a = u->next; a && a != end; a = a->next) {
-        nesting.Step(a);
-        if (nesting.Outside()) {
-          close = a;
-          break;
-        }
-      }
-      // A function left open at the end of the text is no value: closing it
-      // later would put its ")" outside its span.
+      StyleToken* close = ValueLast(u, end);
       if (!close) {
         t = start;
         return nullptr;
@@ -797,7 +882,7 @@ std::unique_ptr<DeclarationList> StyleGrammar::ParseDeclarationList(StyleToken*&
   TakeRest(cursor);
   auto list = std::make_unique<DeclarationList>();
   list->open_ = End();
-  ParseDeclarations(*list, End()->next, End());
+  ParseDeclarations(list.get(), End()->next, End());
   return Root(std::move(list));
 }
 

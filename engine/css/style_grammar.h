@@ -59,6 +59,12 @@ class StyleGrammar {
   // closed): ";{}" after text that waits for a block, ";" after an at-rule.
   static std::u16string_view OpenStatementEnd(StyleToken* from, StyleToken* end);
 
+  // The values of a parsed declaration, and the selectors of a parsed rule,
+  // built on first need.
+  static void BuildDeclarationValues(const Declaration& declaration);
+  static void BuildRuleSelectors(const Rule& rule);
+  static void BuildRuleDeclarations(const Rule& rule);
+
   // Skips blanks, and CDO/CDC when cdoCdc is set.
   StyleToken* SkipBlanks(StyleToken* t, bool cdoCdc = false) const;
 
@@ -76,11 +82,28 @@ class StyleGrammar {
   std::unique_ptr<MediaRule> ParseMediaRule(StyleToken* t, StyleToken* end, StyleToken*& next);
   std::unique_ptr<StyleImportRule> ParseImportStatement(StyleToken* t, StyleToken* end, StyleToken*& next);
   std::unique_ptr<MediaList> ParseMediaList(StyleToken* first, StyleToken* end);
-  std::unique_ptr<SelectorList> ParseSelectors(StyleToken* first, StyleToken* end);
-  void ParseDeclarations(DeclarationList& list, StyleToken* first, StyleToken* end);
-  std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
+  static std::unique_ptr<SelectorList> ParseSelectors(StyleToken* first, StyleToken* end);
+  // Reads first..end into list; with a null list it only checks that the
+  // text is a selector list, building nothing.
+  static bool ReadSelectors(StyleToken* first, StyleToken* end, SelectorList* list);
+  // Reads the declarations into list; with a null list it only tells the
+  // errors, building nothing.
+  void ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end);
+  static std::unique_ptr<Declaration> ParseDeclaration(StyleToken* first, StyleToken* end);
+  struct DeclarationParts {
+    StyleToken* property;
+    StyleToken* colon;
+    StyleToken* last;
+    bool important;
+  };
+  static bool ReadDeclaration(StyleToken* first, StyleToken* end, DeclarationParts& parts);
+  static std::unique_ptr<Declaration> MakeDeclaration(const DeclarationParts& parts);
 
   static bool ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth);
+  // Whether first..end holds values and nothing else, building none.
+  static bool ValuesParse(StyleToken* first, StyleToken* end);
+  // The last token of the value that starts at t, null when none starts there.
+  static StyleToken* ValueLast(StyleToken* t, StyleToken* end);
   static std::unique_ptr<StyleValue> ReadValue(StyleToken*& t, StyleToken* end, int depth);
 
   std::shared_ptr<StyleTokenList> tokens_;

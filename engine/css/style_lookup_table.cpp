@@ -58,7 +58,12 @@ void StyleLookupTable::DropComputedStyles() {
 }
 
 void StyleLookupTable::EnsureSheets() {
-  if (!stylesDirty_ && mediaGeneration_ == GetProgramMediaGeneration()) return;
+  // The sheets are shared with the style folders, which edit them: an edit
+  // that removed a rule would leave the index pointing at it.
+  if (!stylesDirty_ && mediaGeneration_ == GetProgramMediaGeneration() &&
+      structureGeneration_ == StyleSheetElement::GetStructureGeneration()) {
+    return;
+  }
   NestedWalkModeScope mode(1);
   mediaGeneration_ = GetProgramMediaGeneration();
   const std::u16string_view mediaType = GetProgramMediaType().View();
@@ -68,6 +73,7 @@ void StyleLookupTable::EnsureSheets() {
   sheets_.FillIndex(index_, mediaType);
   DropComputedStyles();
   stylesDirty_ = false;
+  structureGeneration_ = StyleSheetElement::GetStructureGeneration();
 }
 
 const DocumentStyleSheets& StyleLookupTable::GetStyleSheets() {

@@ -111,6 +111,9 @@ class StyleLookupTable {
   const std::uint64_t id_;
   std::uint64_t generation_ = 1;
   unsigned mediaGeneration_ = 0;
+  // The style model's structure when the index was made (see
+  // StyleSheetElement::GetStructureGeneration).
+  std::uint64_t structureGeneration_ = 0;
   bool stylesDirty_ = true;
   bool rebuildPending_ = false;
   bool quirks_ = false;

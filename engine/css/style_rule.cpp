@@ -25,16 +25,32 @@ void Rule::CloseStatement() {
   }
 }
 
+SelectorList* Rule::GetSelectors() const {
+  if (!selectorsBuilt_) {
+    StyleGrammar::BuildRuleSelectors(*this);
+    selectorsBuilt_ = true;
+  }
+  return selectors_.get();
+}
+
+DeclarationList* Rule::GetDeclarations() const {
+  if (!declarationsBuilt_) {
+    StyleGrammar::BuildRuleDeclarations(*this);
+    declarationsBuilt_ = true;
+  }
+  return declarations_.get();
+}
+
 void Rule::GetSelectorText(CString& out) const {
-  if (selectors_) {
-    selectors_->Print(out);
+  if (SelectorList* selectors = GetSelectors()) {
+    selectors->Print(out);
   } else {
     out.Empty();
   }
 }
 
 bool Rule::SetSelectorText(const CString& text) {
-  if (!selectors_) return false;
+  if (!GetSelectors()) return false;
   const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
   if (!StyleGrammar::IsClosedText(trimmed)) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
@@ -43,12 +59,13 @@ bool Rule::SetSelectorText(const CString& text) {
   ReplaceTokens(selectors_->GetSpan(), chain);
   SetParent(*selectors, this);
   selectors_ = std::move(selectors);
+  StructureChanged();
   return true;
 }
 
 CString& Rule::GetDeclarationsText(CString& out) const {
-  if (declarations_) {
-    declarations_->Print(out);
+  if (DeclarationList* declarations = GetDeclarations()) {
+    declarations->Print(out);
   } else {
     out.Empty();
   }
@@ -67,8 +84,9 @@ bool Rule::GetImportURL(CString& out) const {
 }
 
 bool Rule::GetClassName(CString& out, const CString* autoCreatedPrefix) const {
-  if (!selectors_ || selectors_->GetCount() != 1) return false;
-  const Selector& selector = *selectors_->GetSelector(0);
+  const SelectorList* selectors = GetSelectors();
+  if (!selectors || selectors->GetCount() != 1) return false;
+  const Selector& selector = *selectors->GetSelector(0);
   if (selector.GetCount() != 1) return false;
   const SimpleSelector& simple = *selector.GetAt(0);
   if (!simple.GetElementName().empty() || !simple.GetId().empty() || simple.GetClasses().size() != 1 ||

@@ -28,8 +28,8 @@ class Rule : public StyleSheetElement {
  public:
   Rule() : StyleSheetElement(StyleElementKind::kRule) {}
 
-  SelectorList* GetSelectors() const { return selectors_.get(); }
-  DeclarationList* GetDeclarations() const { return declarations_.get(); }
+  SelectorList* GetSelectors() const;
+  DeclarationList* GetDeclarations() const;
 
   // The selector list as written.
   void GetSelectorText(CString& out) const;
@@ -57,8 +57,12 @@ class Rule : public StyleSheetElement {
   StyleToken* close_ = nullptr;  // "}", null while the block is open
 
  private:
-  std::unique_ptr<SelectorList> selectors_;
-  std::unique_ptr<DeclarationList> declarations_;
+  // A parsed style rule builds its selectors from its tokens on first need.
+  mutable std::unique_ptr<SelectorList> selectors_;
+  mutable bool selectorsBuilt_ = true;
+  // ...and its declarations (null until then).
+  mutable std::unique_ptr<DeclarationList> declarations_;
+  mutable bool declarationsBuilt_ = true;
 };
 
 class StyleImportRule : public Rule {

@@ -34,6 +34,28 @@ const std::shared_ptr<DeclarationList>& StyleRunRecord::GetInlineDeclarations(co
   return parsed_->declarations;
 }
 
+bool StyleRunRecord::WriteInlineDeclarations(Run& run) {
+  if (!parsed_ || !parsed_->declarations || run.tag == TAG_STYLE || run.tag == TAG_LINK || !run.IsTagged()) {
+    return false;
+  }
+  const char16_t* text = run.GetAttribute(ATTR_STYLE, nullptr, false);
+  // A list parsed from another text is no longer this run's.
+  if (!text || parsed_->text != text) return false;
+  std::u16string printed = parsed_->declarations->PrintText();
+  if (printed == parsed_->text) return false;
+  std::size_t solid = 0;
+  while (solid < printed.size() && IsStyleWhitespace(printed[solid])) ++solid;
+  if (solid == printed.size()) {
+    run.RemoveAttribute(ATTR_STYLE);
+    parsed_.reset();
+    return true;
+  }
+  run.SetAttributeString(ATTR_STYLE, CString(printed), nullptr);
+  // The model read from the attribute stays the run's.
+  parsed_->text = std::move(printed);
+  return true;
+}
+
 const std::shared_ptr<StyleSheet>& StyleRunRecord::GetElementSheet(const Run& run) {
   if (run.tag != TAG_STYLE || !run.IsTagged()) return kNoSheet;
   std::u16string text = GetStyleElementText(run);
@@ -47,6 +69,17 @@ const std::shared_ptr<StyleSheet>& StyleRunRecord::GetElementSheet(const Run& ru
     parsed_ = std::move(parsed);
   }
   return parsed_->sheet;
+}
+
+bool StyleRunRecord::KeepElementSheet(const Run& run, std::shared_ptr<StyleSheet> sheet) {
+  if (run.tag != TAG_STYLE || !run.IsTagged() || !sheet) return false;
+  std::u16string text = GetStyleElementText(run);
+  if (sheet->PrintText() != text) return false;
+  auto parsed = std::make_unique<ParsedSource>();
+  parsed->text = std::move(text);
+  parsed->sheet = std::move(sheet);
+  parsed_ = std::move(parsed);
+  return true;
 }
 
 StyleSet* StyleRunRecord::GetCachedStyle(std::uint64_t tableId, std::uint64_t generation) const {

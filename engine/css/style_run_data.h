@@ -23,8 +23,15 @@ class StyleRunRecord final : public StyleRunData {
   // The run's STYLE attribute parsed (null without one, when it holds no
   // valid declaration, and for STYLE and LINK elements).
   const std::shared_ptr<DeclarationList>& GetInlineDeclarations(const Run& run);
+  // Writes the parsed STYLE attribute, edited through its model, back into
+  // the attribute (removed when no text is left); false when the attribute
+  // already says what the model does.
+  bool WriteInlineDeclarations(Run& run);
   // A STYLE element's content parsed (null for other runs).
   const std::shared_ptr<StyleSheet>& GetElementSheet(const Run& run);
+  // Takes sheet as the parse of the STYLE element's content when it prints
+  // as that content (a style folder wrote it there); false otherwise.
+  bool KeepElementSheet(const Run& run, std::shared_ptr<StyleSheet> sheet);
 
   // The computed style kept for the table whose id and generation are given;
   // null when it was computed for another, or the record is to be refreshed.

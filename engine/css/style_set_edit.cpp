@@ -58,7 +58,7 @@ bool StyleSet::SetDeclaration(int propertyId, const CString& text, StyleFolder& 
   CString declaration(GetCSSPropertyName(propertyId));
   declaration += u": ";
   declaration += text;
-  return folder.CreateRule(selector, declaration) != nullptr;
+  return folder.CreateRule(selector, declaration, entries_.back().GetRule()) != nullptr;
 }
 
 bool StyleSet::WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text,

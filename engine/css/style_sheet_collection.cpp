@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/css/style_document.h"
+#include "engine/css/style_folder.h"
 #include "engine/css/style_media.h"
 #include "engine/css/style_parser.h"
 #include "engine/css/style_rule_index.h"
@@ -135,6 +136,14 @@ std::shared_ptr<StyleSheet> DocumentStyleSheets::LoadFile(IStyleDocument& docume
   if (path.IsEmpty()) return nullptr;
   const std::u16string key = ToAsciiLower(path.View());
   if (auto read = readThisTime_.find(key); read != readThisTime_.end()) return read->second.sheet;
+  // A sheet open in a style folder is the one edits go to: the page shows
+  // it as edited, before it is written back.
+  if (std::shared_ptr<StyleFolder> folder = StyleFolder::FindSharedFolder(path)) {
+    if (std::shared_ptr<StyleSheet> sheet = folder->GetSharedSheet()) {
+      readThisTime_.emplace(key, CachedFile{StyleSheetStamp(), sheet});
+      return sheet;
+    }
+  }
   StyleSheetStamp stamp;
   if (!document.GetStyleSheetStamp(path, stamp)) return nullptr;
   if (auto cached = files_.find(key); cached != files_.end() && !StyleSheetStamp::Differs(cached->second.stamp, stamp)) {

@@ -115,6 +115,7 @@ bool StyleSheetElementArray::RemoveAt(int index) {
   }
   StyleTokenList::Unlink(span);
   items_.erase(static_cast<std::size_t>(index));
+  StructureChanged();
   return true;
 }
 
@@ -191,10 +192,56 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   element->ownTokens_.reset();
   element->parent_ = this;
   items_.push_back(std::move(element));
+  StructureChanged();
   return GetCount() - 1;
 }
 
 int StyleSheetElementArray::AppendImport(std::unique_ptr<StyleSheetElement> rule) {
   if (itemKind_ != StyleElementKind::kImportRule) return -1;
   return Append(std::move(rule));
+}
+
+int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement> element) {
+  if (index < 0 || index > GetCount()) return -1;
+  if (index == GetCount()) return Append(std::move(element));
+  if (!element || !AcceptsItem(*element)) return -1;
+  element->CloseStatement();
+  const StyleTokenChain chain = element->GetSpan();
+  // Unlike at the end of the text, nothing is closed after the element: text
+  // that would take in the elements after it is refused.
+  if (!StyleGrammar::IsClosedText(element->PrintText())) return -1;
+
+  StyleTokenList& list = Tokens();
+  list.AdoptStoresOf(*element->ownTokens_);
+  StyleTokenList::Unlink(chain);
+  const StyleToken* head = list.Head();
+  const StyleSheetElement& next = *items_[static_cast<std::size_t>(index)];
+  if (index == 0) {
+    // Before the first element: the new one, its separator, and the blanks
+    // that set the first one off from what comes before it.
+    StyleToken* oldFirst = next.GetSpan().first;
+    StyleTokenList::LinkAfter(oldFirst->prev, chain);
+    StyleToken* pos = chain.last;
+    if (separator_) pos = AppendText(pos, std::u16string_view(&separator_, 1));
+    AppendText(pos, separator_ ? u" " : DefaultGap());
+    for (StyleSheetElement* e = this; e; e = e->parent_) {
+      if (e->first_ == oldFirst) e->first_ = chain.first;
+    }
+  } else {
+    // After the element before: a separator of its own, then the blanks
+    // that stand before that element; the separator it had now follows the
+    // new one.
+    const StyleSheetElement& previous = *items_[static_cast<std::size_t>(index) - 1];
+    StyleToken* pos = previous.GetSpan().last;
+    if (separator_) pos = AppendText(pos, std::u16string_view(&separator_, 1));
+    const StyleToken* before = previous.GetSpan().first->prev;
+    pos = AppendText(pos,
+                     before != head && before->type == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
+    StyleTokenList::LinkAfter(pos, chain);
+  }
+  element->ownTokens_.reset();
+  element->parent_ = this;
+  items_.insert(static_cast<std::size_t>(index), std::move(element));
+  StructureChanged();
+  return index;
 }

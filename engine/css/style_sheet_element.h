@@ -45,6 +45,9 @@ class StyleElementSequence {
   StyleSheetElement* front() const { return (*this)[0]; }
   StyleSheetElement* back() const { return items_.back().get(); }
   void push_back(std::unique_ptr<StyleSheetElement> element) { items_.push_back(std::move(element)); }
+  void insert(std::size_t index, std::unique_ptr<StyleSheetElement> element) {
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(first_ + index), std::move(element));
+  }
   void erase(std::size_t index);
 
  private:
@@ -64,6 +67,12 @@ class StyleSheetElement {
 
   StyleElementKind GetKind() const { return kind_; }
   StyleSheetElement* GetParent() const { return parent_; }
+
+  // Counts the edits, in any sheet, that delete or add elements: what indexes
+  // the model by element must be made again when it has moved on.
+  static std::uint64_t GetStructureGeneration() { return structureGeneration_; }
+  // Counts a change of which sheet object stands for a source, too.
+  static void StructureChanged() { ++structureGeneration_; }
 
   // The element written out again: the text of its span.
   void Print(CString& out) const;
@@ -102,6 +111,7 @@ class StyleSheetElement {
   std::shared_ptr<StyleTokenList> ownTokens_;
 
  private:
+  static inline std::uint64_t structureGeneration_ = 0;
   StyleElementKind kind_;
 };
 
@@ -123,6 +133,12 @@ class StyleSheetElementArray : public StyleSheetElement {
   int Append(std::unique_ptr<StyleSheetElement> element);
   // Append for an @import rule (the sheet's import list).
   int AppendImport(std::unique_ptr<StyleSheetElement> rule);
+  // Puts a parsed element that has no parent at index (GetCount() appends):
+  // its tokens go right after the element before it, set off from it as that
+  // element is from the one before. Answers index, or -1 when the index is
+  // bad, the element does not fit the array, or its own text leaves a string,
+  // comment or bracket open.
+  int Insert(int index, std::unique_ptr<StyleSheetElement> element);
 
   StyleTokenChain GetSpan() const override;
 
