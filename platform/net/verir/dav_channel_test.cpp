@@ -278,9 +278,8 @@ TEST_F(DavChannelTest, ProxySettingsAreReadAndApplied) {
   ::unsetenv("http_proxy");
   ChannelPtr channel = Connected("/basic", {{"ProxyInfo", proxy}});
   Put(*channel, "via-proxy.htm", "p");
-  EXPECT_NE(server_->accessLog().find("PUT http://127.0.0.1:" + std::to_string(server_->port()) + "/basic/" + name_ +
-                                      "/via-proxy.htm HTTP/1.1 201"),
-            std::string::npos)
+  EXPECT_TRUE(server_->accessLogHas("PUT http://127.0.0.1:" + std::to_string(server_->port()) + "/basic/" + name_ +
+                                    "/via-proxy.htm HTTP/1.1 201"))
       << server_->accessLog();
 }
 

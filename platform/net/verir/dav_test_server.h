@@ -13,7 +13,10 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <thread>
 
 #include "platform/net/verir/test_process.h"
 
@@ -61,6 +64,15 @@ class DavTestServer {
   const std::string& root() const { return root_; }
   std::string certificate() const { return (folder_.path() / "cert.pem").string(); }
   std::string accessLog() const { return ReadWhole(folder_.path() / "access.log"); }
+  // Apache logs a request after answering it: a client can be quicker than
+  // the log, so a test waits for the line (up to five seconds).
+  bool accessLogHas(const std::string& line) const {
+    for (int waited = 0; waited < 5000; waited += 20) {
+      if (accessLog().find(line) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
   // "http://editor:password@127.0.0.1:port" + path
   std::string address(const std::string& path, const std::string& password = kPassword) const {
     return std::string("http://") + kUser + ":" + password + "@127.0.0.1:" + std::to_string(port_) + path;

@@ -115,8 +115,7 @@ TEST_F(HttpClientTest, GoesThroughTheProxyGivenAndOnlyThat) {
   HttpRequest request;
   request.url = Url("/basic/hello.txt?through-proxy");
   EXPECT_EQ(client_.send(settings, request).status, 200);
-  EXPECT_NE(server_->accessLog().find("GET " + request.url + " HTTP/1.1 200"), std::string::npos)
-      << server_->accessLog();
+  EXPECT_TRUE(server_->accessLogHas("GET " + request.url + " HTTP/1.1 200")) << server_->accessLog();
 
   // A proxy that is not there fails, unless the host is on the bypass list.
   settings.proxyInfo = "127.0.0.1:1";
