@@ -7,7 +7,6 @@
 //   quillory_pages folder COPY ORIGINAL
 //                                      every page of a folder copy opened,
 //                                      saved over itself and compared
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
