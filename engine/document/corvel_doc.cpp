@@ -354,6 +354,7 @@ void CorvelDoc::Serialize(CArchive& ar) {
     AfxThrowArchiveException(CArchiveException::genericException);
   }
   lineEnds_.Read(text.View());
+  sourceLength_ = text.GetLength();
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;

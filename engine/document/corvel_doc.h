@@ -513,6 +513,9 @@ class CorvelDoc : public CDocument {
   bool hasBOM_ = false;
   int lineBreakMode_ = 0;
   PageLineEnds lineEnds_;
+  // The length of the page's text as last read or written: the writer's
+  // buffer starts that large instead of growing into it copy by copy.
+  int sourceLength_ = 0;
   // What the page's text cannot say about its file: a last incomplete
   // UTF-16 or UTF-32 unit, and bytes that did not decode in the code page.
   std::string trailingBytes_;

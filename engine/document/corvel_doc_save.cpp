@@ -2,6 +2,7 @@
 // framework's save, the page written through a mirror file, the text in the
 // page's encoding, and the path and modified-flag bookkeeping.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,8 @@ bool IsExistingFile(LPCTSTR path) {
 
 bool CorvelDoc::WriteSource(CString& out) {
   out.Empty();
-  CorvelStreamCString stream(codePage_, 4096);
+  const long long expected = sourceLength_ + sourceLength_ / 16LL;
+  CorvelStreamCString stream(codePage_, static_cast<int>(std::clamp<long long>(expected, 4096, INT_MAX - 1)));
   stream.Attach(&out);
   RunRange all;
   all.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
@@ -83,6 +85,7 @@ bool CorvelDoc::WriteSource(CString& out) {
   const bool written = writer.Write(all, &stream, options);
   stream.Detach();
   if (written) lineEnds_.Apply(out, pageStyle);
+  if (written) sourceLength_ = out.GetLength();
   return written;
 }
 

@@ -176,7 +176,7 @@ bool HTMLParserContext::FlushPendingText() {
 Run* HTMLParserContext::MakeTextRun(std::u16string_view text, bool literal) {
   Run* run = NewTextRun();
   if (!run) return nullptr;
-  if (run->InsertText(0, text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) {
+  if (!run->SetFirstText(text)) {
     FreeRun(run);
     return nullptr;
   }

@@ -36,10 +36,12 @@ NamedHeapSystemMemory SetNamedHeapSystemMemory(NamedHeapSystemMemory memory) {
 // ---- HeapBlock ------------------------------------------------------------
 
 void* HeapBlock::Allocate(DWORD size) {
-  if (freeBytes < size) return nullptr;
+  if (freeBytes < size || largestFree < size) return nullptr;
   DWORD* link = &firstFree;
+  DWORD largest = 0;
   for (DWORD offset = firstFree; offset != FreeChunk::kNone;) {
     FreeChunk* chunk = ChunkAt(offset);
+    largest = std::max(largest, chunk->size);
     if (chunk->size >= size) {
       freeBytes -= size;
       if (chunk->size > size) {
@@ -56,6 +58,7 @@ void* HeapBlock::Allocate(DWORD size) {
     link = &chunk->next;
     offset = chunk->next;
   }
+  largestFree = largest;
   return nullptr;
 }
 
@@ -91,6 +94,7 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
     chunk->next = next->next;
     pl::PoisonMemory(next, sizeof(FreeChunk));
   }
+  largestFree = std::max(largestFree, chunk->size);
 }
 
 // ---- NamedHeap ------------------------------------------------------------
@@ -110,12 +114,20 @@ void NamedHeap::Init(const char16_t* name, DWORD flags, DWORD blockSize, DWORD t
   last_ = nullptr;
   freeDescriptors_ = nullptr;
   descriptorChunks_ = nullptr;
+  reserve_ = nullptr;
+  reserveBytes_ = 0;
   byAddress_.clear();
 }
 
 int NamedHeap::BlockCount() const {
   int count = 0;
   for (const HeapBlock* b = first_; b; b = b->next) ++count;
+  return count;
+}
+
+int NamedHeap::ReserveCount() const {
+  int count = 0;
+  for (const HeapBlock* b = reserve_; b; b = b->next) ++count;
   return count;
 }
 
@@ -171,7 +183,7 @@ BOOL NamedHeap::Free(void* address, DWORD size) {
     if ((flags_ & kKeepOneEmptyBlock) && (!last_ || !last_->IsEntirelyFree()))
       Append(block);
     else
-      ReleaseBlock(block);
+      Retire(block);
     return 1;
   }
   MoveTowardFront(block);
@@ -221,6 +233,9 @@ void NamedHeap::Destroy() {
 }
 
 HeapBlock* NamedHeap::NewBlock(DWORD size) {
+  if (size == blockSize_ && reserve_) {
+    if (HeapBlock* block = TakeFromReserve()) return block;
+  }
   if (!freeDescriptors_) {
     auto* chunk = static_cast<DescriptorChunk*>(gSystemMemory.allocate(sizeof(DescriptorChunk)));
     if (!chunk) return nullptr;
@@ -248,12 +263,40 @@ HeapBlock* NamedHeap::NewBlock(DWORD size) {
   block->next = nullptr;
   block->prev = nullptr;
   block->freeBytes = rounded;
+  block->largestFree = rounded;
   block->firstFree = 0;
   pl::PoisonMemory(memory, rounded);
   pl::UnpoisonMemory(memory, sizeof(FreeChunk));
   block->ChunkAt(0)->next = FreeChunk::kNone;
   block->ChunkAt(0)->size = rounded;
   return block;
+}
+
+// A reserved block is still one free chunk over all its bytes. It is out of
+// the index while reserved, so that a stray free into it is refused.
+HeapBlock* NamedHeap::TakeFromReserve() {
+  HeapBlock* block = reserve_;
+  if (!IndexBlock(block)) return nullptr;
+  reserve_ = block->next;
+  reserveBytes_ -= static_cast<DWORD>(block->upper - block->lower);
+  block->next = nullptr;
+  block->prev = nullptr;
+  return block;
+}
+
+// An emptied block of the pool's own size waits for the next growth while
+// the reserve has room; any other goes back to the system.
+void NamedHeap::Retire(HeapBlock* block) {
+  const auto bytes = static_cast<DWORD>(block->upper - block->lower);
+  if (bytes != RoundSize(blockSize_) || reserveBytes_ + bytes > kReserveBytes) {
+    ReleaseBlock(block);
+    return;
+  }
+  UnindexBlock(block);
+  block->next = reserve_;
+  block->prev = nullptr;
+  reserve_ = block;
+  reserveBytes_ += bytes;
 }
 
 void NamedHeap::ReleaseBlock(HeapBlock* block) {
@@ -271,6 +314,11 @@ void NamedHeap::FreeAllBlocks() {
     ReleaseBlock(block);
   }
   last_ = nullptr;
+  while (HeapBlock* block = reserve_) {
+    reserve_ = block->next;
+    ReleaseBlock(block);
+  }
+  reserveBytes_ = 0;
 }
 
 void NamedHeap::Unlink(HeapBlock* block) {

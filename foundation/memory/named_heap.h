@@ -1,6 +1,9 @@
 // NamedHeap: the program's sub-allocator. A pool takes memory from the system
-// in large blocks, hands out 8-byte-rounded pieces first fit, and gives a block
-// back as soon as every piece in it has been freed.
+// in large blocks, hands out 8-byte-rounded pieces first fit, and takes a block
+// out of its list as soon as every piece in it has been freed. Emptied blocks
+// of the pool's own size wait in a bounded reserve for the pool's next growth
+// (a page closed and opened again touches no fresh memory); the rest go back
+// to the system.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +46,9 @@ struct HeapBlock {
   BYTE* lower;
   BYTE* upper;
   DWORD freeBytes;
+  // No free chunk is larger: a block that cannot serve a request is passed
+  // over without walking its chunks. Exact after a walk that found nothing.
+  DWORD largestFree;
 
   // Sizes here are already rounded to 8.
   void* Allocate(DWORD size);
@@ -60,6 +66,8 @@ class NamedHeap {
   // Flag bits.
   static constexpr DWORD kKeepOneEmptyBlock = 0x1;
   static constexpr DWORD kNoGrowthHook = 0x80000000u;
+  // The most memory a pool keeps in emptied blocks for its next growth.
+  static constexpr DWORD kReserveBytes = 16u << 20;
 
   NamedHeap() { Init(nullptr, 0, 0, 0); }
   NamedHeap(const char16_t* name, DWORD flags, DWORD blockSize, DWORD threshold) {
@@ -85,7 +93,8 @@ class NamedHeap {
   // A failed reallocation returns null and leaves the old piece valid.
   void* Realloc(void* address, DWORD size);
 
-  // Returns every block and every descriptor chunk to the system.
+  // Returns every block (the reserve too) and every descriptor chunk to the
+  // system.
   void Destroy();
 
   const char16_t* Name() const { return name_; }
@@ -95,11 +104,15 @@ class NamedHeap {
   // The block list, front first.
   const HeapBlock* FirstBlock() const { return first_; }
   int BlockCount() const;
+  // Emptied blocks kept for the next growth.
+  int ReserveCount() const;
 
  private:
   struct DescriptorChunk;
 
   HeapBlock* NewBlock(DWORD size);
+  HeapBlock* TakeFromReserve();
+  void Retire(HeapBlock* block);
   void ReleaseBlock(HeapBlock* block);
   void FreeAllBlocks();
   void Unlink(HeapBlock* block);
@@ -119,6 +132,9 @@ class NamedHeap {
   DWORD flags_;
   HeapBlock* freeDescriptors_;
   DescriptorChunk* descriptorChunks_;
+  // Emptied blocks of blockSize_ bytes, linked by next, still indexed.
+  HeapBlock* reserve_;
+  DWORD reserveBytes_;
   // The blocks by address, so that Free finds a piece's block without walking
   // the list; the list order still decides where pieces are taken from.
   std::vector<HeapBlock*> byAddress_;

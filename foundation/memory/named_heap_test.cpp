@@ -65,8 +65,12 @@ TEST(NamedHeapTest, BlockGoesBackWhenItsLastPieceIsFreed) {
   EXPECT_EQ(heap.BlockCount(), 1);
   EXPECT_EQ(heap.Free(b, 100), 1);
   EXPECT_EQ(heap.BlockCount(), 0);
+  EXPECT_EQ(heap.ReserveCount(), 1);
+  // The next growth takes the emptied block again.
   void* c = heap.Alloc(16);
+  EXPECT_EQ(c, a);
   EXPECT_EQ(heap.BlockCount(), 1);
+  EXPECT_EQ(heap.ReserveCount(), 0);
   heap.Free(c, 16);
 }
 
@@ -117,8 +121,16 @@ TEST(NamedHeapTest, FragmentedBlockIsSkipped) {
   void* big = heap.Alloc(128);
   EXPECT_EQ(heap.BlockCount(), 2);
   EXPECT_FALSE(fragmented->Holds(big));
+  // The walk that found nothing left the block's true largest chunk; a freed
+  // neighbour merging with a hole raises it.
+  EXPECT_EQ(fragmented->largestFree, 64u);
+  heap.Free(pieces[1], 64);
+  EXPECT_EQ(fragmented->largestFree, 192u);
+  void* fits = heap.Alloc(192);
+  EXPECT_TRUE(fragmented->Holds(fits));
+  heap.Free(fits, 192);
   heap.Free(big, 128);
-  for (int i = 1; i < 8; i += 2) heap.Free(pieces[i], 64);
+  for (int i = 3; i < 8; i += 2) heap.Free(pieces[i], 64);
   EXPECT_EQ(heap.BlockCount(), 0);
 }
 
@@ -254,6 +266,32 @@ TEST_F(FailingSystemMemory, FailedAllocationsReturnNullAndKeepOldPieces) {
   heap.Free(q, 16);
   heap.FreeCounted(p);
   EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+TEST_F(FailingSystemMemory, EmptiedBlocksWaitInABoundedReserve) {
+  constexpr DWORD kBlock = 1u << 20;
+  constexpr int kReserved = static_cast<int>(NamedHeap::kReserveBytes / kBlock);
+  NamedHeap heap(u"test", 0, kBlock, kBlock);
+  std::vector<void*> pieces;
+  for (int i = 0; i < kReserved + 4; ++i) pieces.push_back(heap.Alloc(kBlock));
+  void* dedicated = heap.Alloc(kBlock + 8);
+  for (void* piece : pieces) EXPECT_EQ(heap.Free(piece, kBlock), 1);
+  EXPECT_EQ(heap.Free(dedicated, kBlock + 8), 1);
+  EXPECT_EQ(heap.BlockCount(), 0);
+  EXPECT_EQ(heap.ReserveCount(), kReserved);
+  // A piece of a reserved block is no longer the pool's to free.
+  EXPECT_EQ(heap.Free(pieces[0], kBlock), 0);
+
+  // Growth takes the reserve without the system, and only the reserve.
+  Fail();
+  std::vector<void*> again;
+  for (int i = 0; i < kReserved; ++i) again.push_back(heap.Alloc(kBlock));
+  for (void* piece : again) EXPECT_NE(piece, nullptr);
+  EXPECT_EQ(heap.Alloc(kBlock), nullptr);
+  Restore();
+  for (void* piece : again) heap.Free(piece, kBlock);
+  heap.Destroy();
+  EXPECT_EQ(heap.ReserveCount(), 0);
 }
 
 struct HookRecord {

@@ -3,6 +3,8 @@
 // of the kind records below a run is.
 #pragma once
 
+#include <string_view>
+
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/internal_table.h"
 #include "platform/base/cstring.h"
@@ -227,6 +229,11 @@ struct Run : RunLink {
   int UpdateNonBlankCount();
   int NextWord(int& offset, const char16_t** word, char16_t* atOffset, char16_t* ending) const;
   char16_t* ReserveText(int chars);
+  // The first text of a run that has none, in a buffer of exactly its
+  // length: a page read in is mostly written out again unchanged, and the
+  // first edit of a run gives it room to grow. False (no change) when the run
+  // has text or no memory is left.
+  bool SetFirstText(std::u16string_view chars);
   bool IsJoinedText() const;
 
   // ---- directive and verbatim runs ----

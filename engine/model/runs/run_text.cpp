@@ -50,6 +50,23 @@ char16_t* Run::ReserveText(int chars) {
   return buffer;
 }
 
+bool Run::SetFirstText(std::u16string_view chars) {
+  TextRun* run = AsText();
+  if (run->text || chars.size() > static_cast<size_t>(0x7FFFFFFF / 2 - 1)) return false;
+  const int count = static_cast<int>(chars.size());
+  if (count == 0) return true;
+  auto* buffer = static_cast<char16_t*>(RunTextHeap().Alloc(BufferBytes(count)));
+  if (!buffer) return false;
+  std::memcpy(buffer, chars.data(), chars.size() * 2);
+  buffer[count] = 0;
+  flags &= ~kTextChangeFlags;
+  run->text = buffer;
+  run->capacity = count;
+  run->length = count;
+  RecomputeSubtype(run);
+  return true;
+}
+
 int Run::InsertText(int offset, const char16_t* chars, int count) {
   TextRun* run = AsText();
   if (!chars) return 0;

@@ -45,6 +45,27 @@ TEST_F(RunTextTest, FirstInsertionAllocatesCountPlus32AndTerminates) {
   EXPECT_EQ(run->AsText()->text[run->AsText()->length], 0);
 }
 
+TEST_F(RunTextTest, FirstTextTakesExactlyItsLengthAndGrowsOnTheFirstEdit) {
+  ::Run* run = NewText(nullptr);
+  run->flags = 0x9;
+  EXPECT_TRUE(run->SetFirstText(u"  "));
+  EXPECT_EQ(run->AsText()->capacity, 2);
+  EXPECT_EQ(run->AsText()->text[2], 0);
+  EXPECT_EQ(run->tag, TEXT_BLANK);
+  EXPECT_EQ(run->flags & 0x9, 0u);
+  // Only a run without text takes a first text.
+  EXPECT_FALSE(run->SetFirstText(u"x"));
+  EXPECT_EQ(Chars(run), u"  ");
+  EXPECT_EQ(run->InsertText(1, u"ab", 2), 2);
+  EXPECT_EQ(run->AsText()->capacity, 4 + 32);
+  EXPECT_EQ(Chars(run), u" ab ");
+  EXPECT_EQ(run->tag, TEXT_NONBLANK);
+
+  ::Run* empty = NewText(nullptr);
+  EXPECT_TRUE(empty->SetFirstText(u""));
+  EXPECT_EQ(empty->AsText()->text, nullptr);
+}
+
 TEST_F(RunTextTest, InsertionEdgeCases) {
   ::Run* run = NewText(u"hello");
   run->flags = 0x9 | 0x10000;

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Opens and saves real pages with the program and with libxml2, side by side.
+
+The corpus is the installed HTML documentation (/usr/share/doc): the bodies of
+its pages concatenated into a 1 MB and a 5 MB page, and a folder of its pages
+as they are. Every measurement runs in a process of its own, five times; the
+figures are medians. Usage: real_pages.py BUILD_FOLDER
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+from pathlib import Path
+
+DOCS = Path("/usr/share/doc")
+ROUNDS = 5
+MIN_PAGES = 300
+SIZES = [("1 MB", 1 << 20), ("5 MB", 5 << 20)]
+BODY = re.compile(rb"<body[^>]*>(.*?)(?:</body\s*>|\Z)", re.S | re.I)
+
+
+def documentation_pages():
+    pages = [p for p in DOCS.rglob("*") if p.suffix in (".html", ".htm") and p.is_file() and not p.is_symlink()]
+    return sorted(pages)
+
+
+def concatenated_page(pages, size):
+    head = (b'<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">\n<html>\n<head>\n'
+            b'<meta http-equiv="Content-Type" content="text/html; charset=utf-8">\n'
+            b"<title>Installed documentation</title>\n</head>\n<body>\n")
+    parts, total = [head], len(head)
+    while total < size:
+        before = total
+        for page in pages:
+            data = page.read_bytes()
+            match = BODY.search(data)
+            try:
+                body = (match.group(1) if match else b"").decode("utf-8").encode("utf-8")
+            except UnicodeDecodeError:
+                continue
+            # A single huge body (a whole manual on one page) would make
+            # the page that one manual.
+            if len(body) > size // 4:
+                continue
+            parts.append(body + b"\n")
+            total += len(body) + 1
+            if total >= size:
+                break
+        if total == before:
+            sys.exit("bench: no UTF-8 page bodies to concatenate")
+    parts.append(b"</body>\n</html>\n")
+    return b"".join(parts)
+
+
+def make_corpus(root):
+    pages = documentation_pages()
+    if len(pages) < MIN_PAGES:
+        sys.exit(f"bench: only {len(pages)} HTML pages under {DOCS}; run scripts/install-deps bench")
+    if root.exists():
+        shutil.rmtree(root)
+    folder = root / "folder"
+    for page in pages:
+        target = folder / page.relative_to(DOCS)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(page, target)
+    big = []
+    for label, size in SIZES:
+        path = root / f"page-{label.replace(' ', '')}.html"
+        path.write_bytes(concatenated_page(pages, size))
+        big.append((label, path))
+    return folder, big
+
+
+def run(program, *args):
+    result = subprocess.run([str(program), *map(str, args)], capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"bench: {program.name} {' '.join(map(str, args))} failed:\n{result.stderr}")
+    values = {}
+    for line in result.stdout.splitlines():
+        key, _, value = line.partition("=")
+        values[key] = float(value)
+    return values
+
+
+def medians(samples):
+    return {key: statistics.median(s[key] for s in samples) for key in samples[0]}
+
+
+def measure_page(tools, page, scratch):
+    figures = {}
+    for name, program in tools.items():
+        figures[name] = {"open": [], "save": []}
+    for _ in range(ROUNDS):
+        # The tools take turns, so that a busy moment of the machine falls on both.
+        for name, program in tools.items():
+            figures[name]["open"].append(run(program, "open", page, ROUNDS))
+            copy = scratch / f"{name}-{page.name}"
+            shutil.copyfile(page, copy)
+            figures[name]["save"].append(run(program, "save", copy, page, ROUNDS))
+            copy.unlink()
+    return {name: {**medians(f["open"]), **{k: v for k, v in medians(f["save"]).items() if k != "peak_rss_kb"}}
+            for name, f in figures.items()}
+
+
+def print_page(label, size, figures):
+    ours, theirs = figures["quillory"], figures["libxml2"]
+    print(f"\n{label} page ({size:,} bytes)        Quillory    libxml2   libxml2 time / ours")
+    for key, text in (("open_cold_ms", "open, cold (ms)"), ("open_warm_ms", "open, warm (ms)"),
+                      ("save_ms", "save without fsync (ms)"), ("fsync_ms", "fsync alone (ms)")):
+        ratio = theirs[key] / ours[key] if ours[key] else float("nan")
+        print(f"  {text:<28}{ours[key]:10.2f} {theirs[key]:10.2f} {ratio:10.2f}x")
+    print(f"  {'peak RSS (MB)':<28}{ours['peak_rss_kb'] / 1024:10.1f} {theirs['peak_rss_kb'] / 1024:10.1f}"
+          f" {ours['peak_rss_kb'] / theirs['peak_rss_kb']:10.2f} (ours / libxml2)")
+    print(f"  {'saved byte for byte':<28}{'yes' if ours['identical'] else 'NO':>10} "
+          f"{'yes' if theirs['identical'] else 'no':>10}")
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    tools = {"quillory": build / "bench" / "quillory_pages", "libxml2": build / "bench" / "libxml2_pages"}
+    root = build / "corpus"
+    folder, big = make_corpus(root)
+    scratch = root / "scratch"
+    scratch.mkdir()
+    print(f"corpus: {DOCS}, medians of {ROUNDS} processes each (cold = first open in a fresh process)")
+    status = 0
+    for label, page in big:
+        print_page(label, page.stat().st_size, measure_page(tools, page, scratch))
+    print(f"\nfolder of real pages, opened and saved over a copy of itself")
+    for name, program in tools.items():
+        copy = scratch / f"{name}-folder"
+        shutil.copytree(folder, copy)
+        f = run(program, "folder", copy, folder)
+        print(f"  {name:<10} {int(f['identical_pages'])} of {int(f['pages'])} pages byte for byte, "
+              f"{f['folder_ms']:.0f} ms")
+        if name == "quillory" and f["identical_pages"] != f["pages"]:
+            status = 1
+        shutil.rmtree(copy)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
