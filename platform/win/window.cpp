@@ -18,6 +18,9 @@
 
 namespace {
 
+thread_local pl::CreationHook creationHook = nullptr;
+thread_local void* creationContext = nullptr;
+
 void Unlink(pl::WindowObject& window) {
   if (window.parent == nullptr || window.parent == HWND_MESSAGE) return;
   if (pl::WindowObject* parent = pl::LookupWindow(window.parent)) {
@@ -40,6 +43,11 @@ void Free(HWND hwnd) {
 }
 
 }  // namespace
+
+void pl::SetCreationHook(CreationHook hook, void* context) {
+  creationHook = hook;
+  creationContext = context;
+}
 
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -75,6 +83,10 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     }
   }
   pl::AttachWidget(hwnd);
+  if (pl::CreationHook hook = creationHook) {
+    creationHook = nullptr;
+    hook(hwnd, creationContext);
+  }
   CREATESTRUCTW create = {lpParam, hInstance,  hMenu,          hWndParent,  nHeight,   nWidth,
                           Y,       X,          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
