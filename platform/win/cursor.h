@@ -5,35 +5,10 @@
 // arrow elsewhere.
 #pragma once
 
-#include "platform/win/window.h"
+#include "platform/win/non_client.h"
 
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
-constexpr UINT WM_NCHITTEST = 0x0084;
-
-// Hit-test codes.
-constexpr int HTERROR = -2;
-constexpr int HTTRANSPARENT = -1;
-constexpr int HTNOWHERE = 0;
-constexpr int HTCLIENT = 1;
-constexpr int HTCAPTION = 2;
-constexpr int HTSYSMENU = 3;
-constexpr int HTMENU = 5;
-constexpr int HTHSCROLL = 6;
-constexpr int HTVSCROLL = 7;
-constexpr int HTMINBUTTON = 8;
-constexpr int HTMAXBUTTON = 9;
-constexpr int HTLEFT = 10;
-constexpr int HTRIGHT = 11;
-constexpr int HTTOP = 12;
-constexpr int HTTOPLEFT = 13;
-constexpr int HTTOPRIGHT = 14;
-constexpr int HTBOTTOM = 15;
-constexpr int HTBOTTOMLEFT = 16;
-constexpr int HTBOTTOMRIGHT = 17;
-constexpr int HTBORDER = 18;
-constexpr int HTCLOSE = 20;
-
 // Standard cursor ids, passed as MAKEINTRESOURCE values.
 constexpr WORD OCR_ARROW = 32512;
 constexpr WORD OCR_IBEAM = 32513;
@@ -72,7 +47,10 @@ inline HCURSOR LoadCursor(HINSTANCE h, LPCWSTR n) { return LoadCursorW(h, n); }
 // A cursor from an image file (PNG, BMP, CUR); its hot spot is the centre
 // unless the file gives one. Null when the file cannot be read.
 HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName);
-// The thread's cursor, shown over its windows; answers the previous one.
+// Frees a cursor loaded from a file; standard cursors stay.
+BOOL DestroyCursor(HCURSOR hCursor);
+// The thread's cursor, shown over its windows (null hides it); answers the
+// previous one. A handle that is no cursor changes nothing.
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT lpPoint);

@@ -8,7 +8,9 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/cursor.h"
 #include "platform/win/imm.h"
+#include "platform/win/non_client.h"
 #include "platform/win/thread_messaging.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
@@ -95,6 +97,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     Free(hwnd);
     return nullptr;
   }
+  pl::RecalcNonClient(hwnd);
   if (SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -266,8 +269,50 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
       if (!(pos->flags & SWP_NOMOVE)) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-      if (!(pos->flags & SWP_NOSIZE)) SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+      if (!(pos->flags & pl::SWP_NOCLIENTSIZE)) {
+        RECT client;
+        GetClientRect(hWnd, &client);
+        SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+      }
       return 0;
+    }
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      return pl::DefNonClientMessage(hWnd, Msg, wParam, lParam);
+    case WM_SETCURSOR: {
+      // A child's parent may choose first.
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+      HWND parent = GetParent(hWnd);
+      if ((style & WS_CHILD) && parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      const int hit = static_cast<short>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
+        HCURSOR cursor = nullptr;
+        {
+          auto lock = pl::LockWindows();
+          if (const pl::WindowObject* window = pl::LookupWindow(hWnd)) cursor = window->windowClass->cursor;
+        }
+        if (cursor) SetCursor(cursor);
+        return cursor ? TRUE : FALSE;
+      }
+      if (hit == HTERROR || hit == HTNOWHERE) return FALSE;
+      LPCWSTR shape = IDC_ARROW;
+      switch (hit) {
+        case HTLEFT:
+        case HTRIGHT: shape = IDC_SIZEWE; break;
+        case HTTOP:
+        case HTBOTTOM: shape = IDC_SIZENS; break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+        default: break;
+      }
+      SetCursor(LoadCursorW(nullptr, shape));
+      return TRUE;
     }
     case WM_PAINT: {
       PAINTSTRUCT paint;
