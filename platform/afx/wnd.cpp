@@ -173,6 +173,12 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), pContext);
 }
 
+void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType) {
+  DWORD exStyle = GetExStyle();
+  if (nAdjustType == adjustBorder) exStyle &= ~WS_EX_CLIENTEDGE;
+  ::AdjustWindowRectEx(lpClientRect, GetStyle(), FALSE, exStyle);
+}
+
 BOOL CWnd::DestroyWindow() {
   if (m_hWnd == nullptr) return FALSE;
   return ::DestroyWindow(m_hWnd);

@@ -9,6 +9,7 @@
 #include "platform/afx/cmd_target.h"
 #include "platform/win/commands.h"
 #include "platform/win/cursor.h"
+#include "platform/win/non_client.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"
@@ -78,6 +79,10 @@ class CWnd : public CCmdTarget {
                       CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+  // Grows a client rectangle to the window rectangle: adjustBorder leaves
+  // the client edge out, adjustOutside counts what lies outside the border.
+  enum AdjustType { adjustBorder = 0, adjustOutside = 1 };
+  virtual void CalcWindowRect(LPRECT lpClientRect, UINT nAdjustType = adjustBorder);
   // Called after the last message; windows that own their object delete it here.
   virtual void PostNcDestroy() {}
 

@@ -8,6 +8,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/caret.h"
 #include "platform/win/cursor.h"
 #include "platform/win/imm.h"
 #include "platform/win/non_client.h"
@@ -33,6 +34,7 @@ void Unlink(pl::WindowObject& window) {
 
 // Frees a window after its last message.
 void Free(HWND hwnd) {
+  pl::ForgetCaret(hwnd);
   pl::KillWindowTimers(hwnd);
   pl::ForgetFocus(hwnd);
   pl::ForgetCapture(hwnd);

@@ -221,9 +221,11 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return TRUE;
 }
 
-HDC GetDC(HWND hWnd) { return SurfaceDc(hWnd); }
+// A null window stands for the screen: a DC compatible with it, for
+// measuring (nothing drawn on it shows).
+HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateCompatibleDC(nullptr); }
 
-HDC GetWindowDC(HWND hWnd) { return SurfaceDc(hWnd); }
+HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   if (!hDC) return 0;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/caret.h"
 #include "platform/win/cursor.h"
 #include "platform/win/ime_context.h"
 #include "platform/win/input_state.h"
@@ -130,6 +131,17 @@ class WindowWidget : public QWidget {
     const RECT inset = InsetOf(hwnd_);
     QPainter painter(this);
     if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
+    RECT caretRect;
+    if (CaretShownOn(hwnd_, caretRect)) {
+      // The caret inverts what is under it, clipped to the client area.
+      const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
+      const QRect box = QRect(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
+                              caretRect.bottom - caretRect.top) & client;
+      painter.save();
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      painter.fillRect(box, Qt::white);
+      painter.restore();
+    }
     if (inset.left || inset.top || inset.right || inset.bottom) {
       defaultNonClientPaint = false;
       SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
