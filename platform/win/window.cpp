@@ -8,6 +8,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/activation.h"
 #include "platform/win/caret.h"
 #include "platform/win/cursor.h"
 #include "platform/win/imm.h"
@@ -35,6 +36,7 @@ void Unlink(pl::WindowObject& window) {
 // Frees a window after its last message.
 void Free(HWND hwnd) {
   pl::ForgetCaret(hwnd);
+  pl::ForgetActive(hwnd);
   pl::KillWindowTimers(hwnd);
   pl::ForgetFocus(hwnd);
   pl::ForgetCapture(hwnd);
@@ -285,6 +287,17 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
       return pl::DefNonClientMessage(hWnd, Msg, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
+      return 0;
+    case WM_MOUSEACTIVATE: {
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+      HWND parent = GetParent(hWnd);
+      if ((style & WS_CHILD) && parent) {
+        if (const LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      }
+      return MA_ACTIVATE;
+    }
     case WM_SETCURSOR: {
       // A child's parent may choose first.
       const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));

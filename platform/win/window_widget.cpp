@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/activation.h"
 #include "platform/win/caret.h"
 #include "platform/win/cursor.h"
 #include "platform/win/ime_context.h"
@@ -206,6 +207,7 @@ class WindowWidget : public QWidget {
     if (message == WM_MOUSEMOVE || press) {
       SendMessageW(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(static_cast<WORD>(hit), message));
     }
+    if (press && !ActivateOnClick(hwnd_, hit, message)) return;
     if (hit == HTCLIENT) {
       const RECT inset = InsetOf(hwnd_);
       PostMessageW(hwnd_, message, keys, Point(at - QPoint(inset.left, inset.top)));
