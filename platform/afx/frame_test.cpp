@@ -7,6 +7,7 @@
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
+#include "platform/afx/mini_frame.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
@@ -224,6 +225,35 @@ TEST_F(FrameTest, MdiCommandsGoToTheActiveChildFirst) {
   childA->SendMessage(WM_CLOSE);
   EXPECT_EQ(mdi->MDIGetActive(), childB);
   EXPECT_EQ(routed, (std::vector<std::string>{"deactivate Untitled1", "activate Untitled2", "doc deleted"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, MiniFramesHaveASmallCaptionAndMayMoveByTheirFrame) {
+  struct Case {
+    DWORD style;
+    int edgeHit;  // what a press on the left edge means
+  };
+  const Case cases[] = {
+      {WS_CAPTION | MFS_THICKFRAME, HTLEFT},
+      {WS_CAPTION | MFS_THICKFRAME | MFS_MOVEFRAME, HTCAPTION},
+      {WS_CAPTION, HTBORDER},
+  };
+  for (const Case& c : cases) {
+    auto* mini = new CMiniFrameWnd;  // deletes itself with its window
+    ASSERT_TRUE(mini->Create(nullptr, u"panel", c.style, RECT{0, 0, 120, 90}));
+    EXPECT_TRUE(mini->GetStyle() & WS_POPUP);
+    EXPECT_TRUE(mini->GetExStyle() & WS_EX_TOOLWINDOW);
+    RECT window, client;
+    mini->GetWindowRect(&window);
+    mini->GetClientRect(&client);
+    const int edge = (c.style & MFS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+    EXPECT_EQ(90 - client.bottom, 2 * edge + GetSystemMetrics(SM_CYSMCAPTION)) << c.style;
+    EXPECT_EQ(mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left, window.top + 50)), c.edgeHit) << c.style;
+    mini->DestroyWindow();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/move_size.h"
 #include "platform/win/scroll_bar.h"
 #include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"
@@ -202,10 +203,15 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
+      const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (message == WM_NCLBUTTONDOWN && wParam != HTVSCROLL && wParam != HTHSCROLL) {
+        BeginMoveSize(hwnd, static_cast<int>(wParam), screen);
+        return 0;
+      }
       if (wParam != HTVSCROLL && wParam != HTHSCROLL) return 0;
       RECT window;
       if (!GetWindowRect(hwnd, &window)) return 0;
-      const POINT p{GET_X_LPARAM(lParam) - window.left, GET_Y_LPARAM(lParam) - window.top};
+      const POINT p{screen.x - window.left, screen.y - window.top};
       PressScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, p);
       return 0;
     }

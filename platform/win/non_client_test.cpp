@@ -11,6 +11,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/cursor.h"
+#include "platform/win/move_size.h"
 #include "platform/win/scroll_bar.h"
 #include "platform/win/window_automation.h"
 #include "platform/win/window_paint.h"
@@ -35,6 +36,8 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
     case WM_HSCROLL:
     case WM_NCLBUTTONDOWN:
+    case WM_ENTERSIZEMOVE:
+    case WM_EXITSIZEMOVE:
       seen.push_back({hwnd, message, wParam, lParam});
       break;
     case WM_SETCURSOR:
@@ -251,6 +254,34 @@ TEST_F(NonClientTest, ClicksOnTheBarScrollAndClientClicksArriveAtClientCoordinat
   ASSERT_NE(down, seen.end());
   EXPECT_EQ(GET_X_LPARAM(down->lParam), 10) << "past the one-pixel border";
   EXPECT_EQ(GET_Y_LPARAM(down->lParam), 20);
+}
+
+TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
+  HWND child = Child(WS_CAPTION | WS_THICKFRAME, 0);
+  seen.clear();
+  // Caption at y 4..23 of the 200 x 150 window placed at (10, 20).
+  Mouse(child, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton);
+  Mouse(child, QEvent::MouseMove, QPoint(80, 30), Qt::LeftButton);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(50, 10), Qt::NoButton);  // the window moved under the mouse
+  RECT r;
+  GetWindowRect(child, &r);
+  POINT origin{r.left, r.top};
+  ScreenToClient(top_, &origin);
+  EXPECT_EQ(origin.x, 40);
+  EXPECT_EQ(origin.y, 40);
+  std::vector<UINT> loop;
+  for (const Seen& s : seen) {
+    if (s.message == WM_ENTERSIZEMOVE || s.message == WM_EXITSIZEMOVE || s.message == WM_SIZE) loop.push_back(s.message);
+  }
+  EXPECT_EQ(loop, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE})) << "moved, not sized";
+
+  Mouse(child, QEvent::MouseButtonPress, QPoint(198, 148), Qt::LeftButton);
+  Mouse(child, QEvent::MouseMove, QPoint(218, 158), Qt::LeftButton);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(218, 158), Qt::NoButton);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_EQ(r.bottom - r.top, 160);
+  EXPECT_FALSE(pl::MoveSizeTracking());
 }
 
 TEST_F(NonClientTest, TheCursorIsChosenByParentThenClass) {

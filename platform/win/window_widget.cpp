@@ -16,6 +16,7 @@
 #include "platform/win/cursor.h"
 #include "platform/win/ime_context.h"
 #include "platform/win/input_state.h"
+#include "platform/win/move_size.h"
 #include "platform/win/non_client.h"
 #include "platform/win/scroll_bar.h"
 #include "platform/win/toolkit_pump.h"
@@ -184,6 +185,12 @@ class WindowWidget : public QWidget {
     RECT place = {};
     GetWindowRect(hwnd_, &place);
     const QPoint global = QPoint(place.left, place.top) + at;
+    if (MoveSizeTracking()) {
+      if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+        TrackMoveSize(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
+      }
+      return;
+    }
     if (ScrollBarDragging()) {
       if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
         DragScrollBar(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
