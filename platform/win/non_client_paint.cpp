@@ -3,6 +3,7 @@
 // active or inactive colours with the window's text, and the scroll bars
 // in the toolkit's style.
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QWidget>
@@ -42,7 +43,8 @@ void ScrollBar(QPainter& painter, QStyle* style, HWND hwnd, int bar, const Windo
   RECT whole, thumb;
   if (!ScrollBarRects(hwnd, bar, whole, thumb)) return;
   QStyleOptionSlider option;
-  option.rect = QRect(whole.left, whole.top, whole.right - whole.left, whole.bottom - whole.top);
+  // Styles place the bar's parts from the origin: draw it there, moved.
+  option.rect = QRect(0, 0, whole.right - whole.left, whole.bottom - whole.top);
   option.orientation = bar == SB_VERT ? Qt::Vertical : Qt::Horizontal;
   option.minimum = state.min;
   option.maximum = std::max(state.min, state.max - std::max<int>(static_cast<int>(state.page), 1) + 1);
@@ -54,7 +56,11 @@ void ScrollBar(QPainter& painter, QStyle* style, HWND hwnd, int bar, const Windo
   if (bar == SB_VERT) option.state = QStyle::State_None;
   if (state.disabled != ESB_DISABLE_BOTH && thumb.right > thumb.left) option.state |= QStyle::State_Enabled;
   option.subControls = QStyle::SC_All;
+  painter.save();
+  painter.translate(whole.left, whole.top);
+  painter.setClipRect(option.rect);
   style->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
+  painter.restore();
 }
 
 }  // namespace
@@ -83,7 +89,9 @@ void PaintNonClient(HWND hwnd, QPainter& painter, QStyle* style) {
   if (drawnFrame) {
     if (windowStyle & (WS_THICKFRAME | WS_DLGFRAME)) {
       const int thickness = GetSystemMetrics((windowStyle & WS_THICKFRAME) ? SM_CXFRAME : SM_CXDLGFRAME);
-      painter.fillRect(r, SysColor(COLOR_3DFACE));
+      // The band of the frame only: the client area is already drawn.
+      const QRegion band = QRegion(r) - QRegion(r.adjusted(thickness, thickness, -thickness, -thickness));
+      for (const QRect& part : band) painter.fillRect(part, SysColor(COLOR_3DFACE));
       Edge(painter, r, true, 2);
       r.adjust(thickness, thickness, -thickness, -thickness);
     } else if (windowStyle & WS_BORDER) {

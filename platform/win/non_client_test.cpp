@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/cursor.h"
 #include "platform/win/move_size.h"
@@ -282,6 +283,22 @@ TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
   EXPECT_EQ(r.right - r.left, 220);
   EXPECT_EQ(r.bottom - r.top, 160);
   EXPECT_FALSE(pl::MoveSizeTracking());
+}
+
+TEST_F(NonClientTest, TheFrameIsDrawnAroundTheClientArea) {
+  HWND child = Child(WS_CAPTION | WS_VSCROLL, WS_EX_TOOLWINDOW);
+  SendMessageW(child, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Panel"));
+  SendMessageW(child, WM_NCACTIVATE, TRUE, 0);
+  HDC dc = GetDC(child);
+  RECT all{0, 0, 500, 500};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(child, dc);
+  PumpUntilIdle();
+  const QImage shown = pl::WidgetOf(child)->grab().toImage();
+  const DWORD caption = GetSysColor(COLOR_ACTIVECAPTION);
+  EXPECT_EQ(shown.pixelColor(150, 8), QColor(caption & 0xFF, (caption >> 8) & 0xFF, (caption >> 16) & 0xFF));
+  EXPECT_EQ(shown.pixelColor(20, 40), QColor(255, 255, 255)) << "the client area shows the surface";
+  EXPECT_NE(shown.pixelColor(190, 80), QColor(255, 255, 255)) << "the scroll bar is drawn";
 }
 
 TEST_F(NonClientTest, TheCursorIsChosenByParentThenClass) {
