@@ -13,6 +13,7 @@
 
 #include "engine/document/doc_listener_list.h"
 #include "engine/document/doc_region_guard.h"
+#include "engine/document/doc_view_suspension.h"
 #include "engine/document/page_line_ends.h"
 #include "engine/document/repeat_nesting.h"
 #include "engine/model/documents/doc_type_info.h"
@@ -627,6 +628,18 @@ class CorvelDoc : public CDocument {
   CString charsetName_;
   bool keepEncoding_ = false;
   int templateCreated_ = 0;
+
+ public:
+  // ---- view suspension ----
+  DocViewSuspensions& GetViewSuspensions() { return viewSuspensions_; }
+  // The views of the document that are editing views.
+  std::vector<ISuspendableView*> GetEditingViews() const;
+  // New editing views are suspended by every live suspension; views that
+  // left are forgotten by all of them.
+  void OnChangedViewList() override;
+
+ private:
+  DocViewSuspensions viewSuspensions_;
 
  public:
   // ---- watchers ----

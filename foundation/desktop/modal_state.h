@@ -3,7 +3,8 @@
 // flag that floating panels consult.
 #pragma once
 
-class CWnd;
+#include "platform/afx/wnd.h"
+#include "platform/base/cmap.h"
 
 bool IsModalStateActive();
 bool IsInModalState();
@@ -25,3 +26,21 @@ int GetWindowArrangementFlag();
 int GetModalDepth();
 void EnterModalDepth();
 void LeaveModalDepth();
+
+// One level of modal state, usually on the caller's stack: Enter disables
+// the thread's other enabled top-level windows and remembers them and the
+// active window; Leave enables again those that still exist and, when
+// asked, reactivates the remembered window. Levels nest: a window an outer
+// level disabled is left to that level.
+class ModalWindowState {
+ public:
+  ModalWindowState();
+  void Enter(CWnd* keepEnabled);
+  // Answers the window made active, or null.
+  CWnd* Leave(bool reactivate);
+
+ private:
+  HWND keep_ = nullptr;
+  HWND active_ = nullptr;
+  CMap<HWND, HWND, BOOL, BOOL> disabled_;
+};

@@ -232,3 +232,45 @@ void DDC::EndDraw() {
   replacedFont_ = nullptr;
   serial_ = 0;
 }
+
+namespace {
+
+HDC Acquired(HDC hdc) {
+  if (!hdc) AfxThrowResourceException();
+  return hdc;
+}
+
+}  // namespace
+
+CWindowDC32::CWindowDC32(CWnd* window) : hwnd_(window ? window->m_hWnd : nullptr) {
+  Attach(Acquired(::GetWindowDC(hwnd_)));
+}
+
+CWindowDC32::~CWindowDC32() {
+  if (HDC hdc = Detach()) ::ReleaseDC(hwnd_, hdc);
+}
+
+CClientDC32::CClientDC32(CWnd* window) : hwnd_(window ? window->m_hWnd : nullptr) {
+  Attach(Acquired(hwnd_ ? ::GetDC(hwnd_) : ::GetWindowDC(nullptr)));
+}
+
+CClientDC32::~CClientDC32() {
+  if (HDC hdc = Detach()) ::ReleaseDC(hwnd_, hdc);
+}
+
+CPaintDC32::CPaintDC32(CWnd* window) : hwnd_(window ? window->m_hWnd : nullptr) {
+  Attach(Acquired(::BeginPaint(hwnd_, &m_ps)));
+}
+
+CPaintDC32::~CPaintDC32() {
+  if (Detach()) ::EndPaint(hwnd_, &m_ps);
+}
+
+DPaintDC::DPaintDC(CWnd* window) : CPaintDC32(window) {
+  CFont* font = UIFontTable::Instance().GetFont(0, 0);
+  replacedFont_ = font && font->m_hObject ? ::SelectObject(m_hDC, font->m_hObject) : nullptr;
+}
+
+DPaintDC::~DPaintDC() {
+  if (replacedFont_) ::SelectObject(m_hDC, replacedFont_);
+}

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "foundation/drawing/view_text_style.h"
+#include "platform/afx/wnd.h"
 #include "platform/gdi/afxgdi.h"
 
 class CDC32 : public CDC {
@@ -114,6 +115,48 @@ class DDC : public CDC32 {
  public:
   void BeginDraw();
   void EndDraw();
+
+ private:
+  HGDIOBJ replacedFont_ = nullptr;
+};
+
+// DCs on windows, each owning the DC it acquires; the constructor raises
+// the framework's resource exception when there is none to acquire.
+class CWindowDC32 : public CDC32 {
+ public:
+  // Null window: the screen.
+  explicit CWindowDC32(CWnd* window);
+  ~CWindowDC32() override;
+
+ private:
+  HWND hwnd_;
+};
+
+class CClientDC32 : public CDC32 {
+ public:
+  // Null window: the screen.
+  explicit CClientDC32(CWnd* window);
+  ~CClientDC32() override;
+
+ private:
+  HWND hwnd_;
+};
+
+class CPaintDC32 : public CDC32 {
+ public:
+  explicit CPaintDC32(CWnd* window);
+  ~CPaintDC32() override;
+  PAINTSTRUCT m_ps = {};
+
+ private:
+  HWND hwnd_;
+};
+
+// CPaintDC32 drawing in the default user-interface font, as DDC::BeginDraw.
+class DPaintDC : public CPaintDC32 {
+ public:
+  explicit DPaintDC(CWnd* window);
+  ~DPaintDC() override;
 
  private:
   HGDIOBJ replacedFont_ = nullptr;

@@ -55,6 +55,18 @@ CBufferDC::CBufferDC(SIZE size, CDC* target) {
   bitmap_ = shared;
 }
 
+namespace {
+
+SIZE WindowSize(CWnd* window) {
+  RECT r = {0, 0, 0, 0};
+  if (window) window->GetWindowRect(&r);
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+CBufferDC::CBufferDC(CWnd* window, CDC* target) : CBufferDC(WindowSize(window), target) {}
+
 CBufferDC::~CBufferDC() {
   if (!bitmap_) return;
   ::SelectObject(m_hDC, replaced_);

@@ -5,6 +5,7 @@
 // it on every paint.
 #pragma once
 
+#include "platform/afx/wnd.h"
 #include "platform/gdi/afxgdi.h"
 
 class OffscreenBitmap : public CBitmap {
@@ -39,6 +40,8 @@ OffscreenBitmap* GetSecondOffscreenBitmap();
 class CBufferDC : public CDC {
  public:
   CBufferDC(SIZE size, CDC* target);
+  // The size of the window's whole window rectangle.
+  CBufferDC(CWnd* window, CDC* target);
   ~CBufferDC() override;
   bool IsValid() const { return bitmap_ != nullptr; }
   // Copies rect of the buffer to the same place in target (SRCCOPY).

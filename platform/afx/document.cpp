@@ -1,5 +1,8 @@
 #include "platform/afx/document.h"
 
+#include "platform/afx/doc_template.h"
+#include "platform/afx/view.h"
+
 #include <algorithm>
 
 #include "platform/base/afxexcept.h"
@@ -7,10 +10,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 
-IMPLEMENT_DYNAMIC(CView, CCmdTarget)
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
-
-void CView::OnUpdate(CView*, LPARAM, CObject*) {}
 
 CDocument::~CDocument() {
   for (CView* view : m_views) view->m_pDocument = nullptr;
@@ -109,8 +109,41 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
 }
 
 void CDocument::OnCloseDocument() {
-  while (!m_views.empty()) RemoveView(m_views.back());
+  // Destroying a frame destroys its views, which leave the list themselves.
+  const bool autoDelete = m_bAutoDelete;
+  m_bAutoDelete = FALSE;
+  while (!m_views.empty()) {
+    CView* view = m_views.back();
+    CFrameWnd* frame = view->m_hWnd ? view->GetParentFrame() : nullptr;
+    if (frame) {
+      PreCloseFrame(frame);
+      frame->DestroyWindow();
+    }
+    if (!m_views.empty() && m_views.back() == view) RemoveView(view);
+  }
+  m_bAutoDelete = autoDelete;
   DeleteContents();
+  if (m_pDocTemplate) {
+    CDocTemplate* owner = m_pDocTemplate;
+    owner->RemoveDocument(this);
+    if (m_bAutoDelete) delete this;
+  }
+}
+
+void CDocument::OnChangedViewList() {
+  if (m_views.empty() && m_bAutoDelete && m_pDocTemplate) OnCloseDocument();
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame) {
+  for (CView* view : m_views) {
+    if (view->m_hWnd && view->GetParentFrame() != pFrame) return TRUE;
+  }
+  return SaveModified();
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving) {

@@ -1,6 +1,7 @@
 // CDocument: the framework document. It keeps the title, the path name, the
 // modified flag and the views that show it; opening and saving go through
-// the virtual operations a document class overrides.
+// the virtual operations a document class overrides. Commands reach it from
+// its views and go on to its template.
 #pragma once
 
 #include <vector>
@@ -9,22 +10,10 @@
 #include "platform/base/cstring.h"
 
 class CArchive;
-class CDocument;
+class CDocTemplate;
 class CException;
-
-// The framework view: only what a document needs to keep its view list.
-class CView : public CCmdTarget {
-  DECLARE_DYNAMIC(CView)
-
- public:
-  CDocument* GetDocument() const { return m_pDocument; }
-  // Told by UpdateAllViews; a view repaints what the hint names.
-  virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
-
- private:
-  friend class CDocument;
-  CDocument* m_pDocument = nullptr;
-};
+class CFrameWnd;
+class CView;
 
 class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
@@ -53,9 +42,23 @@ class CDocument : public CCmdTarget {
   virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
   // Writes the file through Serialize; FALSE when it cannot be written.
   virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+  // Destroys the frames of its views, empties the document and, for a
+  // document its template made and m_bAutoDelete, deletes it.
   virtual void OnCloseDocument();
+  // Whether the frame may close: asks SaveModified unless another frame
+  // still shows the document.
+  virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+  // TRUE when the document may be discarded; the program's documents ask
+  // the user in their own override.
+  virtual BOOL SaveModified() { return TRUE; }
+  virtual void PreCloseFrame(CFrameWnd*) {}
+  CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+  // The document first, then its template.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   virtual void DeleteContents() {}
-  virtual void OnChangedViewList() {}
+  // A document its template made closes when its last view goes (when
+  // m_bAutoDelete); others only hear of the change.
+  virtual void OnChangedViewList();
   // Keeps the text of the last failed open or save for the caller to show.
   virtual void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving);
 
@@ -70,5 +73,7 @@ class CDocument : public CCmdTarget {
   CString m_strLastError;
 
  private:
+  friend class CDocTemplate;
   std::vector<CView*> m_views;
+  CDocTemplate* m_pDocTemplate = nullptr;
 };

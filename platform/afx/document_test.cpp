@@ -1,4 +1,5 @@
 #include "platform/afx/document.h"
+#include "platform/afx/view.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,7 @@ struct Timer {
   UINT elapse;
   TIMERPROC procedure;
   ULONGLONG due;
+  UINT message = WM_TIMER;  // or WM_SYSTIMER for the layer's own timers
 };
 
 class ThreadMessaging : public MessageSource, public std::enable_shared_from_this<ThreadMessaging> {
@@ -118,11 +119,11 @@ class ThreadMessaging : public MessageSource, public std::enable_shared_from_thi
     Timer* next = nullptr;
     for (Timer& timer : timers_) {
       if (timer.due > now || (next && next->due <= timer.due)) continue;
-      if (!filter.Matches(MSG{timer.hwnd, WM_TIMER, timer.id, 0, 0, {0, 0}})) continue;
+      if (!filter.Matches(MSG{timer.hwnd, timer.message, timer.id, 0, 0, {0, 0}})) continue;
       next = &timer;
     }
     if (!next) return false;
-    msg = MSG{next->hwnd, WM_TIMER, next->id, reinterpret_cast<LPARAM>(next->procedure), GetTickCount(), {0, 0}};
+    msg = MSG{next->hwnd, next->message, next->id, reinterpret_cast<LPARAM>(next->procedure), GetTickCount(), {0, 0}};
     if (remove) next->due = now + next->elapse;
     return true;
   }
@@ -136,33 +137,34 @@ class ThreadMessaging : public MessageSource, public std::enable_shared_from_thi
     ULONGLONG soonest = INFINITE;
     for (const Timer& timer : timers_) {
       // Timers the waiting retrieval would not take must not keep waking it.
-      if (!lastFilter_.Matches(MSG{timer.hwnd, WM_TIMER, timer.id, 0, 0, {0, 0}})) continue;
+      if (!lastFilter_.Matches(MSG{timer.hwnd, timer.message, timer.id, 0, 0, {0, 0}})) continue;
       soonest = std::min<ULONGLONG>(soonest, timer.due > now ? timer.due - now : 0);
     }
     return static_cast<DWORD>(std::min<ULONGLONG>(soonest, INFINITE));
   }
 
-  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+  UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC procedure, UINT message = WM_TIMER) {
     elapse = std::clamp(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     const ULONGLONG due = Clock::TickMilliseconds() + elapse;
-    Timer* existing = Find(hwnd, id);
+    Timer* existing = Find(hwnd, id, message);
     if (hwnd == nullptr && !existing) {
       // A thread timer gets an id of its own.
       do {
         id = nextThreadTimer_++;
         if (nextThreadTimer_ == 0) nextThreadTimer_ = 1;
-      } while (id == 0 || Find(nullptr, id));
+      } while (id == 0 || Find(nullptr, id, message));
     }
     if (existing) {
-      *existing = Timer{hwnd, id, elapse, procedure, due};
+      *existing = Timer{hwnd, id, elapse, procedure, due, message};
     } else {
-      timers_.push_back(Timer{hwnd, id, elapse, procedure, due});
+      timers_.push_back(Timer{hwnd, id, elapse, procedure, due, message});
     }
     return hwnd == nullptr || id != 0 ? id : 1;
   }
 
-  bool KillTimer(HWND hwnd, UINT_PTR id) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+  bool KillTimer(HWND hwnd, UINT_PTR id, UINT message = WM_TIMER) {
+    auto it = std::find_if(timers_.begin(), timers_.end(),
+                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && t.message == message; });
     if (it == timers_.end()) return false;
     timers_.erase(it);
     return true;
@@ -174,15 +176,15 @@ class ThreadMessaging : public MessageSource, public std::enable_shared_from_thi
   }
 
   // Whether a WM_TIMER's procedure is really that timer's.
-  bool IsTimerProcedure(HWND hwnd, UINT_PTR id, TIMERPROC procedure) {
-    const Timer* timer = Find(hwnd, id);
+  bool IsTimerProcedure(HWND hwnd, UINT_PTR id, TIMERPROC procedure, UINT message) {
+    const Timer* timer = Find(hwnd, id, message);
     return timer && timer->procedure == procedure;
   }
 
  private:
-  Timer* Find(HWND hwnd, UINT_PTR id) {
+  Timer* Find(HWND hwnd, UINT_PTR id, UINT message) {
     for (Timer& timer : timers_) {
-      if (timer.hwnd == hwnd && timer.id == id) return &timer;
+      if (timer.hwnd == hwnd && timer.id == id && timer.message == message) return &timer;
     }
     return nullptr;
   }
@@ -272,6 +274,12 @@ void KillWindowTimers(HWND hwnd) {
   if (current) current->KillWindowTimers(hwnd);
 }
 
+UINT_PTR SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+  return Current().SetTimer(hwnd, id, elapse, procedure, WM_SYSTIMER);
+}
+
+bool KillSystemTimer(HWND hwnd, UINT_PTR id) { return current && current->KillTimer(hwnd, id, WM_SYSTIMER); }
+
 }  // namespace pl
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
@@ -314,10 +322,10 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DispatchMessageW(const MSG* lpMsg) {
   if (lpMsg == nullptr) return 0;
-  if (lpMsg->message == WM_TIMER && lpMsg->lParam != 0) {
+  if ((lpMsg->message == WM_TIMER || lpMsg->message == pl::WM_SYSTIMER) && lpMsg->lParam != 0) {
     auto procedure = reinterpret_cast<TIMERPROC>(lpMsg->lParam);
-    if (pl::current && pl::current->IsTimerProcedure(lpMsg->hwnd, lpMsg->wParam, procedure)) {
-      procedure(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+    if (pl::current && pl::current->IsTimerProcedure(lpMsg->hwnd, lpMsg->wParam, procedure, lpMsg->message)) {
+      procedure(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, GetTickCount());
     }
     return 0;
   }

@@ -3,7 +3,7 @@
 // timers become WM_TIMER when nothing posted is waiting. Internal.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/win/window_messages.h"
 
 namespace pl {
 
@@ -12,5 +12,11 @@ namespace pl {
 void EnsureThreadMessaging();
 // Drops the timers of a window being destroyed (on its own thread).
 void KillWindowTimers(HWND hwnd);
+
+// The layer's own timers (the caret's blink): their messages are
+// WM_SYSTIMER, which idle processing does not count as input.
+constexpr UINT WM_SYSTIMER = 0x0118;
+UINT_PTR SetSystemTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+bool KillSystemTimer(HWND hwnd, UINT_PTR id);
 
 }  // namespace pl

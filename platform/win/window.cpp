@@ -8,7 +8,11 @@
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/activation.h"
+#include "platform/win/caret.h"
+#include "platform/win/cursor.h"
 #include "platform/win/imm.h"
+#include "platform/win/non_client.h"
 #include "platform/win/thread_messaging.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
@@ -17,6 +21,9 @@
 #include "platform/win/window_widget.h"
 
 namespace {
+
+thread_local pl::CreationHook creationHook = nullptr;
+thread_local void* creationContext = nullptr;
 
 void Unlink(pl::WindowObject& window) {
   if (window.parent == nullptr || window.parent == HWND_MESSAGE) return;
@@ -28,6 +35,8 @@ void Unlink(pl::WindowObject& window) {
 
 // Frees a window after its last message.
 void Free(HWND hwnd) {
+  pl::ForgetCaret(hwnd);
+  pl::ForgetActive(hwnd);
   pl::KillWindowTimers(hwnd);
   pl::ForgetFocus(hwnd);
   pl::ForgetCapture(hwnd);
@@ -40,6 +49,11 @@ void Free(HWND hwnd) {
 }
 
 }  // namespace
+
+void pl::SetCreationHook(CreationHook hook, void* context) {
+  creationHook = hook;
+  creationContext = context;
+}
 
 HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
@@ -75,6 +89,10 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     }
   }
   pl::AttachWidget(hwnd);
+  if (pl::CreationHook hook = creationHook) {
+    creationHook = nullptr;
+    hook(hwnd, creationContext);
+  }
   CREATESTRUCTW create = {lpParam, hInstance,  hMenu,          hWndParent,  nHeight,   nWidth,
                           Y,       X,          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
@@ -83,6 +101,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     Free(hwnd);
     return nullptr;
   }
+  pl::RecalcNonClient(hwnd);
   if (SendMessageW(hwnd, WM_CREATE, 0, createParam) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
@@ -254,8 +273,61 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
       if (!(pos->flags & SWP_NOMOVE)) SendMessageW(hWnd, WM_MOVE, 0, MAKELPARAM(pos->x, pos->y));
-      if (!(pos->flags & SWP_NOSIZE)) SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(pos->cx, pos->cy));
+      if (!(pos->flags & pl::SWP_NOCLIENTSIZE)) {
+        RECT client;
+        GetClientRect(hWnd, &client);
+        SendMessageW(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+      }
       return 0;
+    }
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      return pl::DefNonClientMessage(hWnd, Msg, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
+      return 0;
+    case WM_MOUSEACTIVATE: {
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+      HWND parent = GetParent(hWnd);
+      if ((style & WS_CHILD) && parent) {
+        if (const LRESULT answer = SendMessageW(parent, WM_MOUSEACTIVATE, wParam, lParam)) return answer;
+      }
+      return MA_ACTIVATE;
+    }
+    case WM_SETCURSOR: {
+      // A child's parent may choose first.
+      const auto style = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+      HWND parent = GetParent(hWnd);
+      if ((style & WS_CHILD) && parent && SendMessageW(parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      const int hit = static_cast<short>(LOWORD(lParam));
+      if (hit == HTCLIENT) {
+        HCURSOR cursor = nullptr;
+        {
+          auto lock = pl::LockWindows();
+          if (const pl::WindowObject* window = pl::LookupWindow(hWnd)) cursor = window->windowClass->cursor;
+        }
+        if (cursor) SetCursor(cursor);
+        return cursor ? TRUE : FALSE;
+      }
+      if (hit == HTERROR || hit == HTNOWHERE) return FALSE;
+      LPCWSTR shape = IDC_ARROW;
+      switch (hit) {
+        case HTLEFT:
+        case HTRIGHT: shape = IDC_SIZEWE; break;
+        case HTTOP:
+        case HTBOTTOM: shape = IDC_SIZENS; break;
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+        default: break;
+      }
+      SetCursor(LoadCursorW(nullptr, shape));
+      return TRUE;
     }
     case WM_PAINT: {
       PAINTSTRUCT paint;

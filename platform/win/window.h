@@ -54,6 +54,14 @@ UINT RegisterWindowMessageW(LPCWSTR lpString);
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 
+namespace pl {
+// Called once, on the calling thread, for the next window it creates: after
+// the window has its handle and before its first message, so a framework
+// object can take the window over from its start. One at a time.
+using CreationHook = void (*)(HWND hwnd, void* context);
+void SetCreationHook(CreationHook hook, void* context);
+}  // namespace pl
+
 inline HWND CreateWindowEx(DWORD e, LPCTSTR c, LPCTSTR n, DWORD s, int x, int y, int w, int h, HWND p, HMENU m,
                            HINSTANCE i, LPVOID l) {
   return CreateWindowExW(e, c, n, s, x, y, w, h, p, m, i, l);

@@ -15,8 +15,8 @@ bool ClientOrigin(HWND hwnd, POINT& origin) {
   const pl::WindowObject* window = pl::LookupWindow(hwnd);
   if (!window) return false;
   while (window) {
-    origin.x += window->rect.left;
-    origin.y += window->rect.top;
+    origin.x += window->rect.left + window->inset.left;
+    origin.y += window->rect.top + window->inset.top;
     if (!(window->style & WS_CHILD) || window->parent == nullptr || window->parent == HWND_MESSAGE) break;
     window = pl::LookupWindow(window->parent);
   }
@@ -76,7 +76,8 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
     SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  *lpRect = RECT{0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+  const SIZE size = pl::ClientSizeOf(*window);
+  *lpRect = RECT{0, 0, size.cx, size.cy};
   return TRUE;
 }
 
@@ -88,6 +89,8 @@ BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
     SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
+  origin.x -= window->inset.left;
+  origin.y -= window->inset.top;
   *lpRect = RECT{origin.x, origin.y, origin.x + window->rect.right - window->rect.left,
                  origin.y + window->rect.bottom - window->rect.top};
   return TRUE;

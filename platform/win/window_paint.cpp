@@ -16,7 +16,13 @@ void Repaint(HWND hwnd, const RECT* rect) {
   QWidget* widget = pl::WidgetOf(hwnd);
   if (!widget) return;
   if (rect) {
-    widget->update(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top));
+    RECT inset = {};
+    {
+      auto lock = pl::LockWindows();
+      if (const pl::WindowObject* window = pl::LookupWindow(hwnd)) inset = window->inset;
+    }
+    widget->update(QRect(rect->left + inset.left, rect->top + inset.top, rect->right - rect->left,
+                         rect->bottom - rect->top));
   } else {
     widget->update();
   }
@@ -24,7 +30,8 @@ void Repaint(HWND hwnd, const RECT* rect) {
 
 // Under the lock: the client rectangle of a window.
 RECT ClientRect(const pl::WindowObject& window) {
-  return RECT{0, 0, window.rect.right - window.rect.left, window.rect.bottom - window.rect.top};
+  const SIZE size = pl::ClientSizeOf(window);
+  return RECT{0, 0, size.cx, size.cy};
 }
 
 // Adds a region (null: the client area) to the invalid part.
@@ -214,9 +221,11 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   return TRUE;
 }
 
-HDC GetDC(HWND hWnd) { return SurfaceDc(hWnd); }
+// A null window stands for the screen: a DC compatible with it, for
+// measuring (nothing drawn on it shows).
+HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateCompatibleDC(nullptr); }
 
-HDC GetWindowDC(HWND hWnd) { return SurfaceDc(hWnd); }
+HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   if (!hDC) return 0;

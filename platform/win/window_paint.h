@@ -42,7 +42,9 @@ BOOL UpdateWindow(HWND hWnd);
 // cannot paint.
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
 BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
-// A DC on the whole client surface; ReleaseDC shows what was drawn.
+// A DC on the whole client surface; ReleaseDC shows what was drawn. A null
+// window stands for the screen: a DC for measuring, compatible with it.
 HDC GetDC(HWND hWnd);
+// The same surface: the layer draws the non-client area itself (WM_NCPAINT).
 HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);

@@ -6,6 +6,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
+#include "platform/win/non_client.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget.h"
 #include "platform/win/window_widget_qt.h"
@@ -81,6 +82,8 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   if (!(uFlags & SWP_NOSENDCHANGING)) SendMessageW(hWnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   bool moved = false;
   bool sized = false;
+  RECT clientBefore = {};
+  GetClientRect(hWnd, &clientBefore);
   {
     auto lock = pl::LockWindows();
     pl::WindowObject* window = pl::LookupWindow(hWnd);
@@ -103,11 +106,17 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
     pos.cy = r.bottom - r.top;
   }
   if (moved || sized) pl::SyncWidgetGeometry(hWnd);
-  if (sized) pl::ResizeSurface(hWnd);
+  if (sized || (pos.flags & SWP_FRAMECHANGED)) pl::RecalcNonClient(hWnd);
+  RECT clientAfter = {};
+  GetClientRect(hWnd, &clientAfter);
+  const bool clientSized = clientAfter.right != clientBefore.right || clientAfter.bottom != clientBefore.bottom;
+  if (clientSized) pl::ResizeSurface(hWnd);
   if (!(pos.flags & SWP_NOZORDER)) RestackWidgets(hWnd);
   if (pos.flags & SWP_SHOWWINDOW) ShowWindow(hWnd, SW_SHOWNA);
   if (pos.flags & SWP_HIDEWINDOW) ShowWindow(hWnd, SW_HIDE);
-  pos.flags = (pos.flags & ~(SWP_NOMOVE | SWP_NOSIZE)) | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+  pos.flags = (pos.flags & ~(SWP_NOMOVE | SWP_NOSIZE | pl::SWP_NOCLIENTSIZE | pl::SWP_NOCLIENTMOVE)) |
+              (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) | (clientSized ? 0 : pl::SWP_NOCLIENTSIZE) |
+              (moved || (pos.flags & SWP_FRAMECHANGED) ? 0 : pl::SWP_NOCLIENTMOVE);
   SendMessageW(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
   return TRUE;
 }

@@ -40,7 +40,28 @@ struct WindowObject {
   HBITMAP surface = nullptr;
   HRGN update = nullptr;  // the part waiting for WM_PAINT; null when none
   bool erase = false;
+  // The non-client area: its thickness on each side, as WM_NCCALCSIZE
+  // answered; the client area is the rest of rect.
+  RECT inset = {};
+  bool ncActive = false;  // the caption shows the window active
+  // The window's own scroll bars (SB_HORZ, SB_VERT); shown while the style
+  // has WS_HSCROLL / WS_VSCROLL.
+  struct ScrollBar {
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = 0;  // ESB_ arrows
+  } bars[2];
 };
+
+// Under the lock: the client size of a window.
+inline SIZE ClientSizeOf(const WindowObject& window) {
+  const LONG cx = window.rect.right - window.rect.left - window.inset.left - window.inset.right;
+  const LONG cy = window.rect.bottom - window.rect.top - window.inset.top - window.inset.bottom;
+  return SIZE{cx > 0 ? cx : 0, cy > 0 ? cy : 0};
+}
 
 std::unique_lock<std::mutex> LockWindows();
 // Under the lock: the live window of a handle, or null.

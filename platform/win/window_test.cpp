@@ -10,6 +10,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/sync.h"
 #include "platform/base/winerror.h"
+#include "platform/win/non_client.h"
 
 namespace pl {
 namespace {
@@ -75,7 +76,7 @@ TEST(Window, MessageOnlyWindowsLiveAndDieWithTheirMessages) {
   int param = 42;
   HWND hwnd = MessageWindow(u"quillorytestrecorder", &param);
   ASSERT_NE(hwnd, nullptr);
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE}));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE}));
   EXPECT_TRUE(IsWindow(hwnd));
   EXPECT_EQ(GetParent(hwnd), nullptr);
   EXPECT_EQ(GetWindowThreadProcessId(hwnd, nullptr), GetCurrentThreadId());
@@ -124,7 +125,7 @@ TEST(Window, CreationCanBeRefusedAndClassesAreKeptByName) {
   EXPECT_EQ(CreateWindowExW(0, u"QuilloryTestRefuser", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
                             reinterpret_cast<HMENU>(2), nullptr, nullptr),
             nullptr);
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
 
   EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr),
             nullptr);

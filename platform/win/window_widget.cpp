@@ -11,8 +11,14 @@
 #include <unistd.h>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/activation.h"
+#include "platform/win/caret.h"
+#include "platform/win/cursor.h"
 #include "platform/win/ime_context.h"
 #include "platform/win/input_state.h"
+#include "platform/win/move_size.h"
+#include "platform/win/non_client.h"
+#include "platform/win/scroll_bar.h"
 #include "platform/win/toolkit_pump.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_paint.h"
@@ -22,6 +28,25 @@
 
 namespace pl {
 namespace {
+
+thread_local bool defaultNonClientPaint = false;
+
+RECT InsetOf(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window ? window->inset : RECT{0, 0, 0, 0};
+}
+
+// Where a window's widget goes inside its parent's: past the parent's
+// non-client area for a child.
+QRect WidgetGeometry(const WindowObject& window) {
+  const RECT& r = window.rect;
+  QPoint origin(r.left, r.top);
+  if ((window.style & WS_CHILD) && window.parent && window.parent != HWND_MESSAGE) {
+    if (const WindowObject* parent = LookupWindow(window.parent)) origin += QPoint(parent->inset.left, parent->inset.top);
+  }
+  return QRect(origin, QSize(r.right - r.left, r.bottom - r.top));
+}
 
 int VirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
@@ -105,9 +130,24 @@ class WindowWidget : public QWidget {
   }
   void paintEvent(QPaintEvent*) override {
     if (NeedsPaint(hwnd_)) SendMessageW(hwnd_, WM_PAINT, 0, 0);
-    if (const QImage* surface = SurfaceImage(hwnd_)) {
-      QPainter painter(this);
-      painter.drawImage(0, 0, *surface);
+    const RECT inset = InsetOf(hwnd_);
+    QPainter painter(this);
+    if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
+    RECT caretRect;
+    if (CaretShownOn(hwnd_, caretRect)) {
+      // The caret inverts what is under it, clipped to the client area.
+      const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
+      const QRect box = QRect(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
+                              caretRect.bottom - caretRect.top) & client;
+      painter.save();
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      painter.fillRect(box, Qt::white);
+      painter.restore();
+    }
+    if (inset.left || inset.top || inset.right || inset.bottom) {
+      defaultNonClientPaint = false;
+      SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
+      if (defaultNonClientPaint) PaintNonClient(hwnd_, painter, style());
     }
   }
   void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
@@ -135,19 +175,66 @@ class WindowWidget : public QWidget {
     PostMouse(message, MouseKeys(event->buttons() | event->button(), event->modifiers()), at);
   }
 
-  // To the capture window when there is one, else here; a disabled window
-  // gets nothing.
+  // To the capture window when there is one, at its client coordinates;
+  // else to this window, which first says what lies under the mouse
+  // (WM_NCHITTEST) and chooses the cursor (WM_SETCURSOR): the client area
+  // gets client messages, the rest non-client ones. A thumb being dragged
+  // takes the moves and the release; a disabled window gets nothing.
   void PostMouse(UINT message, WPARAM keys, QPoint at) {
-    HWND target = hwnd_;
-    const HWND capture = CaptureWindow();
-    if (capture && capture != hwnd_) {
-      QWidget* captured = WidgetOf(capture);
-      if (!captured) return;
-      target = capture;
-      at = captured->mapFromGlobal(mapToGlobal(at));
+    // Screen points follow the windows' own places, as hit testing reads them.
+    RECT place = {};
+    GetWindowRect(hwnd_, &place);
+    const QPoint global = QPoint(place.left, place.top) + at;
+    if (MoveSizeTracking()) {
+      if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+        TrackMoveSize(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
+      }
+      return;
     }
-    if (!IsWindowEnabled(target)) return;
-    PostMessageW(target, message, keys, Point(at));
+    if (ScrollBarDragging()) {
+      if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+        DragScrollBar(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
+      }
+      return;
+    }
+    const HWND capture = CaptureWindow();
+    if (capture) {
+      QWidget* captured = WidgetOf(capture);
+      if (!captured || !IsWindowEnabled(capture)) return;
+      const RECT inset = InsetOf(capture);
+      const QPoint local = captured->mapFromGlobal(mapToGlobal(at)) - QPoint(inset.left, inset.top);
+      PostMessageW(capture, message, keys, Point(local));
+      return;
+    }
+    if (!IsWindowEnabled(hwnd_)) return;
+    const LPARAM screen = Point(global);
+    const auto hit = static_cast<int>(SendMessageW(hwnd_, WM_NCHITTEST, 0, screen));
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
+    if (message == WM_MOUSEMOVE || press) {
+      SendMessageW(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(static_cast<WORD>(hit), message));
+    }
+    if (press && !ActivateOnClick(hwnd_, hit, message)) return;
+    if (hit == HTCLIENT) {
+      const RECT inset = InsetOf(hwnd_);
+      PostMessageW(hwnd_, message, keys, Point(at - QPoint(inset.left, inset.top)));
+      return;
+    }
+    if (const UINT nonClient = NonClientMessage(message)) {
+      PostMessageW(hwnd_, nonClient, static_cast<WPARAM>(hit), screen);
+    }
+  }
+
+  static UINT NonClientMessage(UINT message) {
+    switch (message) {
+      case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+      case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+      case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+      case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+      case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+      case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+      default: return 0;
+    }
   }
 
   static void NoteButton(Qt::MouseButton button, bool down) {
@@ -215,8 +302,7 @@ void AttachWidget(HWND hwnd) {
   auto lock = LockWindows();
   if (WindowObject* window = LookupWindow(hwnd)) {
     window->widget = widget;
-    const RECT& r = window->rect;
-    widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    widget->setGeometry(WidgetGeometry(*window));
   } else {
     delete widget;
     return;
@@ -240,10 +326,10 @@ void SyncWidgetGeometry(HWND hwnd) {
   auto lock = LockWindows();
   const WindowObject* window = LookupWindow(hwnd);
   if (!window || !window->widget) return;
-  const RECT r = window->rect;
+  const QRect geometry = WidgetGeometry(*window);
   QWidget* widget = window->widget;
   lock.unlock();
-  widget->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  widget->setGeometry(geometry);
 }
 
 void SyncWidgetVisibility(HWND hwnd) {
@@ -255,6 +341,12 @@ void SyncWidgetVisibility(HWND hwnd) {
   lock.unlock();
   widget->setVisible(visible);
 }
+
+void RepaintNonClient(HWND hwnd) {
+  if (QWidget* widget = WidgetOf(hwnd)) widget->update();
+}
+
+void NoteDefaultNonClientPaint() { defaultNonClientPaint = true; }
 
 bool HasWidget(HWND hwnd) { return WidgetOf(hwnd) != nullptr; }
 

@@ -22,6 +22,10 @@ void ResizeSurface(HWND hwnd);
 void FreeSurface(HWND hwnd);
 // Whether part of the window waits for WM_PAINT.
 bool NeedsPaint(HWND hwnd);
+// Redraws the whole widget, non-client area included.
+void RepaintNonClient(HWND hwnd);
+// DefWindowProc got WM_NCPAINT: the layer draws the area itself.
+void NoteDefaultNonClientPaint();
 // A destroyed window no longer has the focus or the capture.
 void ForgetFocus(HWND hwnd);
 void ForgetCapture(HWND hwnd);

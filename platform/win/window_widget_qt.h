@@ -5,6 +5,8 @@
 #include "platform/base/windef.h"
 
 class QImage;
+class QPainter;
+class QStyle;
 class QWidget;
 
 namespace pl {
@@ -12,5 +14,7 @@ namespace pl {
 QWidget* WidgetOf(HWND hwnd);
 // The image the window's drawing lands on; null without a widget.
 const QImage* SurfaceImage(HWND hwnd);
+// Draws the window's borders, edges, caption and scroll bars on its widget.
+void PaintNonClient(HWND hwnd, QPainter& painter, QStyle* style);
 
 }  // namespace pl

@@ -16,6 +16,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/activation.h"
 #include "platform/win/atom_table.h"
 #include "platform/win/imm.h"
 #include "platform/win/window_automation.h"
@@ -99,6 +100,11 @@ class WindowWidgetTest : public ::testing::Test {
     child_ = CreateWindowExW(0, u"WidgetTestClicks", u"child", WS_CHILD | WS_VISIBLE, 30, 40, 100, 80, top_, nullptr,
                              nullptr, nullptr);
     ASSERT_NE(pl::WidgetOf(child_), nullptr);
+    // Input goes to the active window (a click elsewhere would activate
+    // first); the tests start with the focus nowhere.
+    SetActiveWindow(top_);
+    PumpUntilIdle();
+    SetFocus(nullptr);
     PumpUntilIdle();
     seen.clear();
   }

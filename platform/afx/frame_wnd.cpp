@@ -1,0 +1,171 @@
+#include "platform/afx/frame_wnd.h"
+
+#include "platform/afx/doc_template.h"
+#include "platform/afx/document.h"
+#include "platform/afx/view.h"
+#include "platform/afx/win_app.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+CFrameWnd::~CFrameWnd() {
+  CWinThread* thread = AfxGetThread();
+  if (thread && thread->m_pMainWnd == this) thread->m_pMainWnd = nullptr;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
+  m_strTitle = lpszWindowName ? lpszWindowName : u"";
+  // The default place: the screen's corner at a usual size.
+  int x = 0, y = 0, w = 640, h = 480;
+  if (rect.left != CW_USEDEFAULT) {
+    x = rect.left;
+    y = rect.top;
+    w = rect.right - rect.left;
+    h = rect.bottom - rect.top;
+  }
+  return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, w, h,
+                  pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
+}
+
+BOOL CFrameWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  CString title;
+  if (CWinApp* app = AfxGetApp()) title = app->m_pszAppName;
+  return Create(nullptr, title, dwDefaultStyle & ~FWS_ADDTOTITLE, rectDefault, pParentWnd, nullptr, 0, pContext);
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CWnd::OnCreate(lpcs) == -1) return -1;
+  auto* context = static_cast<CCreateContext*>(lpcs->lpCreateParams);
+  if (!OnCreateClient(lpcs, context)) return -1;
+  RecalcLayout();
+  return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (pContext && pContext->m_pNewViewClass) return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+  return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+  if (!pContext || !pContext->m_pNewViewClass) return nullptr;
+  auto* view = dynamic_cast<CWnd*>(pContext->m_pNewViewClass->CreateObject());
+  if (!view) return nullptr;
+  // A view that fails deletes itself through PostNcDestroy.
+  if (!view->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, RECT{0, 0, 0, 0}, this, nID, pContext)) return nullptr;
+  return view;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+  CView* old = m_pViewActive;
+  if (pViewNew == old) return;
+  m_pViewActive = nullptr;
+  if (bNotify && old) old->OnActivateView(FALSE, pViewNew, old);
+  m_pViewActive = pViewNew;
+  if (bNotify && pViewNew) pViewNew->OnActivateView(TRUE, pViewNew, old);
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+  CView* view = GetActiveView();
+  return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+  CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
+  if (!pane) return;
+  RECT client;
+  GetClientRect(&client);
+  pane->MoveWindow(client, TRUE);
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+  CView* view = GetActiveView();
+  if (!view) view = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_CHILD)));
+  if (CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST)) {
+    if (auto* first = dynamic_cast<CView*>(CWnd::FromHandlePermanent(pane->m_hWnd))) view = first;
+  }
+  if (bMakeVisible) {
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
+    if (view) SetActiveView(view);
+  }
+  if (pDoc) OnUpdateFrameTitle(TRUE);
+  if (bMakeVisible) ActivateFrame();
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+  ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  CDocument* doc = GetActiveDocument();
+  if (bAddToTitle && doc && !doc->GetTitle().IsEmpty()) {
+    SetWindowText(doc->GetTitle() + u" - " + m_strTitle);
+  } else {
+    SetWindowText(m_strTitle);
+  }
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CView* view = GetActiveView()) {
+    if (view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  }
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  RecalcLayout();
+}
+
+void CFrameWnd::OnClose() {
+  CDocument* doc = GetActiveDocument();
+  if (doc && !doc->CanCloseFrame(this)) return;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) {
+    // Closing the main window closes every document and ends the program.
+    app->CloseAllDocuments(FALSE);
+    if (!::IsWindow(m_hWnd)) return;
+    DestroyWindow();
+    ::PostQuitMessage(0);
+    return;
+  }
+  if (doc && doc->GetDocTemplate()) {
+    // The document goes when this is its last frame.
+    bool otherFrame = false;
+    for (CView* view : doc->GetViews()) {
+      if (view->m_hWnd && view->GetParentFrame() != this) otherFrame = true;
+    }
+    if (!otherFrame) {
+      doc->OnCloseDocument();
+      return;
+    }
+    doc->PreCloseFrame(this);
+  }
+  DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  m_pViewActive = nullptr;
+  CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+  if (m_pViewActive && m_pViewActive->m_hWnd) {
+    m_pViewActive->SetFocus();
+  } else {
+    CWnd::OnSetFocus(pOldWnd);
+  }
+}

@@ -1,0 +1,79 @@
+// Frame windows: a frame holds the view of a document (the pane with id
+// AFX_IDW_PANE_FIRST, sized to the client area) and routes commands to the
+// active view first (which passes them to its document), then to itself,
+// then to the application.
+#pragma once
+
+#include "platform/afx/wnd.h"
+#include "platform/win/window_styles.h"
+
+class CDocTemplate;
+class CDocument;
+class CView;
+
+constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
+constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
+constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
+
+// What frames and views are made with: the view's class, the document it
+// shows, the template that made them.
+struct CCreateContext {
+  CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNCREATE(CFrameWnd)
+
+ public:
+  CFrameWnd() = default;
+  ~CFrameWnd() override;
+
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+              DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+  // The framework's frame making from a resource id (the title is the
+  // application's name unless the context's document has one).
+  virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                         CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+
+  // The view that gets commands first; notifies the views of the change
+  // when bNotify is set.
+  CView* GetActiveView() const { return m_pViewActive; }
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  virtual CDocument* GetActiveDocument();
+  // This frame itself; an MDI frame answers its active child.
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+
+  // Places the pane to fill the client area.
+  virtual void RecalcLayout(BOOL bNotify = TRUE);
+  // Makes the view the context names; null when it cannot be made.
+  CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+  // Sends WM_INITIALUPDATE to the views, activates the first one and shows
+  // the frame.
+  virtual void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void ActivateFrame(int nCmdShow = -1);
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void PostNcDestroy() override { delete this; }
+
+  static const RECT rectDefault;
+  CString m_strTitle;
+
+ protected:
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  int OnCreate(LPCREATESTRUCT lpcs) override;
+  void OnSize(UINT nType, int cx, int cy) override;
+  void OnClose() override;
+  void OnDestroy() override;
+  void OnSetFocus(CWnd* pOldWnd) override;
+
+  CView* m_pViewActive = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+};

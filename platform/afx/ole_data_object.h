@@ -1,0 +1,26 @@
+// The framework's data object as the program reads it: attached to the
+// clipboard, it answers which formats are there and hands out a copy of a
+// format's global memory block.
+#pragma once
+
+#include "platform/base/global_memory.h"
+#include "platform/base/windef.h"
+
+using CLIPFORMAT = WORD;
+
+class COleDataObject {
+ public:
+  COleDataObject() = default;
+  COleDataObject(const COleDataObject&) = delete;
+  COleDataObject& operator=(const COleDataObject&) = delete;
+
+  BOOL AttachClipboard();
+  void Release() { attached_ = false; }
+  BOOL IsDataAvailable(CLIPFORMAT format) const;
+  // A copy the caller frees with GlobalFree; null when the format is not
+  // there or the clipboard cannot be opened.
+  HGLOBAL GetGlobalData(CLIPFORMAT format) const;
+
+ private:
+  bool attached_ = false;
+};

@@ -1,0 +1,50 @@
+// CView: the window that shows a document inside a frame. It joins its
+// document when created from a frame's creation context and leaves it when
+// destroyed; commands it does not handle go on to its document.
+#pragma once
+
+#include "platform/afx/frame_wnd.h"
+
+class CDC;
+class CDocument;
+
+// What printing tells a view; the program's views only test for it.
+struct CPrintInfo {
+  BOOL m_bPreview = FALSE;
+  UINT m_nCurPage = 1;
+};
+
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+
+ public:
+  CView() = default;
+  ~CView() override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  // Told by UpdateAllViews; by default the whole view is repainted.
+  virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
+  // Once, after the frame and its views exist; by default OnUpdate.
+  virtual void OnInitialUpdate();
+  virtual void OnDraw(CDC*) {}
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+  virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
+  virtual void OnActivateFrame(UINT, CFrameWnd*) {}
+  // The view first, then its document.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  void PostNcDestroy() override { delete this; }
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpcs) override;
+  void OnDestroy() override;
+  void OnPaint() override;
+  void OnSetFocus(CWnd* pOldWnd) override;
+  LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+
+  CDocument* m_pDocument = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  friend class CDocument;
+};

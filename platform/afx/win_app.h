@@ -1,0 +1,86 @@
+// CWinThread and CWinApp: the thread's message loop with idle processing, as
+// the framework runs it. Run peeks; while nothing waits it calls OnIdle with
+// a count that rises from 0 until OnIdle answers FALSE; each message goes
+// through PreTranslateMessage (the target window and its parents up to the
+// main window, then the main window) before it is dispatched; a message
+// that IsIdleMessage accepts starts idle processing again at count 0.
+#pragma once
+
+#include <vector>
+
+#include "platform/afx/wnd.h"
+
+class CDocTemplate;
+class CDocument;
+
+class CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+
+ public:
+  CWinThread();
+  ~CWinThread() override;
+
+  virtual BOOL InitInstance() { return TRUE; }
+  // Runs until WM_QUIT; answers ExitInstance's result.
+  virtual int Run();
+  virtual int ExitInstance();
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // Count 0 updates the main window's user-interface elements
+  // (WM_IDLEUPDATECMDUI to it and its descendants); count 1 frees the
+  // temporary window objects. TRUE asks for more idle calls.
+  virtual BOOL OnIdle(LONG lCount);
+  // FALSE for a mouse move that did not move, WM_PAINT and the caret's
+  // blink timer: they must not keep restarting idle processing.
+  virtual BOOL IsIdleMessage(MSG* pMsg);
+  // Takes one message (waiting for it) and handles it; FALSE on WM_QUIT.
+  virtual BOOL PumpMessage();
+  // Messages posted to the thread (no window): TRUE when handled.
+  virtual BOOL ProcessThreadMessage(MSG*) { return FALSE; }
+
+  CWnd* GetMainWnd() const { return m_pMainWnd; }
+
+  CWnd* m_pMainWnd = nullptr;
+  MSG m_msgCur = {};
+
+ private:
+  POINT lastMousePoint_ = {-1, -1};
+  UINT lastMouseMessage_ = 0;
+  LPARAM lastMouseLParam_ = 0;
+};
+
+class CWinApp : public CWinThread {
+  DECLARE_DYNAMIC(CWinApp)
+
+ public:
+  explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+  ~CWinApp() override;
+
+  BOOL OnIdle(LONG lCount) override;
+  int ExitInstance() override;
+  // The application's own map first, then the document templates'.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  // Document templates (the application owns them).
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  const std::vector<CDocTemplate*>& GetDocTemplates() const { return templates_; }
+  // Through the first template; null when it cannot be made or opened.
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  void OnFileNew();
+  // Closes every document of every template.
+  void CloseAllDocuments(BOOL bEndSession);
+
+  CString m_pszAppName;
+
+ private:
+  std::vector<CDocTemplate*> templates_;
+};
+
+CWinApp* AfxGetApp();
+CWinThread* AfxGetThread();
+CWnd* AfxGetMainWnd();
+
+// Test automation: called once each time a modal loop (RunModalLoop) first
+// runs out of messages, with the loop's window and the depth of nested modal
+// loops. It answers the loop as a person would: ends it, or posts input.
+using ModalLoopHook = void (*)(CWnd* modalWindow, int depth, void* context);
+void AfxSetModalLoopHook(ModalLoopHook hook, void* context);

@@ -1,0 +1,116 @@
+#include "platform/win/activation.h"
+
+#include <QWidget>
+
+#include "platform/base/last_error.h"
+#include "platform/base/winerror.h"
+#include "platform/win/cursor.h"
+#include "platform/win/non_client.h"
+#include "platform/win/window_pos.h"
+#include "platform/win/window_state.h"
+#include "platform/win/window_table.h"
+#include "platform/win/window_widget_qt.h"
+
+namespace {
+
+thread_local HWND active = nullptr;
+
+HWND TopLevelOf(HWND hwnd) {
+  while (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) break;
+    hwnd = parent;
+  }
+  return hwnd;
+}
+
+// Makes top the active window, telling it how (WA_ACTIVE, WA_CLICKACTIVE).
+HWND Activate(HWND hWnd, WORD how) {
+  HWND top = TopLevelOf(hWnd);
+  if (!IsWindow(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (!IsWindowEnabled(top)) return nullptr;
+  HWND old = IsWindow(active) ? active : nullptr;
+  if (old == top) return old;
+  if (old) {
+    // A window may refuse to give up the look of being active.
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
+  }
+  active = top;
+  if (QWidget* widget = pl::WidgetOf(top)) widget->raise();
+  SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+  SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+}  // namespace
+
+HWND SetActiveWindow(HWND hWnd) { return Activate(hWnd, WA_ACTIVE); }
+
+HWND GetActiveWindow() { return IsWindow(active) ? active : nullptr; }
+
+BOOL SetForegroundWindow(HWND hWnd) {
+  SetActiveWindow(hWnd);
+  return GetActiveWindow() == TopLevelOf(hWnd);
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+namespace {
+
+BOOL Enumerate(const std::vector<HWND>& windows, WNDENUMPROC fn, LPARAM lParam) {
+  for (HWND hwnd : windows) {
+    if (IsWindow(hwnd) && !fn(hwnd, lParam)) return FALSE;
+  }
+  return TRUE;
+}
+
+void Descendants(HWND parent, std::vector<HWND>& out) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    out.push_back(child);
+    Descendants(child, out);
+  }
+}
+
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (!lpEnumFunc) return FALSE;
+  return Enumerate(pl::TopLevelWindows(), lpEnumFunc, lParam);
+}
+
+BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam) {
+  if (!lpfn) return FALSE;
+  std::vector<HWND> windows;
+  for (HWND hwnd : pl::TopLevelWindows()) {
+    if (pl::WindowThread(hwnd) == dwThreadId) windows.push_back(hwnd);
+  }
+  return Enumerate(windows, lpfn, lParam);
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (!lpEnumFunc) return FALSE;
+  std::vector<HWND> windows;
+  Descendants(hWndParent, windows);
+  return Enumerate(windows, lpEnumFunc, lParam);
+}
+
+namespace pl {
+
+bool ActivateOnClick(HWND hwnd, int hitTest, UINT message) {
+  HWND top = TopLevelOf(hwnd);
+  if (!top || top == GetActiveWindow()) return true;
+  const LRESULT answer =
+      SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(static_cast<WORD>(hitTest), message));
+  if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);
+  return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
+void ForgetActive(HWND hwnd) {
+  if (active == hwnd) active = nullptr;
+}
+
+}  // namespace pl

@@ -1,0 +1,129 @@
+#include "platform/win/caret.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/base/last_error.h"
+#include "platform/base/winerror.h"
+#include "platform/win/non_client.h"
+#include "platform/win/thread_messaging.h"
+#include "platform/win/window_paint.h"
+#include "platform/win/window_table.h"
+#include "platform/win/window_widget.h"
+
+namespace {
+
+constexpr UINT_PTR kBlinkTimer = 0xCA12E7;
+
+struct Caret {
+  HWND owner = nullptr;
+  SIZE size = {0, 0};
+  POINT pos = {0, 0};
+  int hidden = 1;     // shown while 0
+  bool on = false;    // blink phase
+};
+
+thread_local Caret caret;
+std::atomic<UINT> blinkTime{530};
+
+// Redraws the caret's rectangle on its owner.
+void Redraw() {
+  if (!caret.owner) return;
+  pl::RepaintNonClient(caret.owner);
+}
+
+void CALLBACK Blink(HWND, UINT, UINT_PTR, DWORD) {
+  if (!caret.owner || caret.hidden > 0) return;
+  caret.on = !caret.on;
+  Redraw();
+}
+
+void RestartBlink() {
+  if (!caret.owner) return;
+  caret.on = true;
+  pl::SetSystemTimer(caret.owner, kBlinkTimer, blinkTime, &Blink);
+}
+
+bool OwnedByCaller(HWND hwnd) { return hwnd == nullptr || hwnd == caret.owner; }
+
+}  // namespace
+
+BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
+  if (!IsWindow(hWnd) || GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  DestroyCaret();
+  caret.owner = hWnd;
+  caret.size = SIZE{nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER),
+                    nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER)};
+  caret.pos = POINT{0, 0};
+  caret.hidden = 1;
+  caret.on = false;
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  if (!caret.owner) return FALSE;
+  pl::KillSystemTimer(caret.owner, kBlinkTimer);
+  const HWND owner = caret.owner;
+  caret = Caret{};
+  pl::RepaintNonClient(owner);
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hWnd) {
+  if (!caret.owner || !OwnedByCaller(hWnd) || caret.hidden == 0) return FALSE;
+  if (--caret.hidden == 0) {
+    RestartBlink();
+    Redraw();
+  }
+  return TRUE;
+}
+
+BOOL HideCaret(HWND hWnd) {
+  if (!caret.owner || !OwnedByCaller(hWnd)) return FALSE;
+  if (caret.hidden++ == 0) {
+    pl::KillSystemTimer(caret.owner, kBlinkTimer);
+    Redraw();
+  }
+  return TRUE;
+}
+
+BOOL SetCaretPos(int X, int Y) {
+  if (!caret.owner) return FALSE;
+  if (caret.pos.x == X && caret.pos.y == Y) return TRUE;
+  caret.pos = POINT{X, Y};
+  // A moved caret shows at once and starts its blink again.
+  if (caret.hidden == 0) RestartBlink();
+  Redraw();
+  return TRUE;
+}
+
+BOOL GetCaretPos(LPPOINT lpPoint) {
+  if (!lpPoint || !caret.owner) return FALSE;
+  *lpPoint = caret.pos;
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return blinkTime; }
+
+BOOL SetCaretBlinkTime(UINT uMSeconds) {
+  blinkTime = std::max<UINT>(uMSeconds, USER_TIMER_MINIMUM);
+  if (caret.owner && caret.hidden == 0) RestartBlink();
+  return TRUE;
+}
+
+namespace pl {
+
+bool CaretShownOn(HWND hwnd, RECT& clientRect) {
+  if (!caret.owner || caret.owner != hwnd || caret.hidden > 0 || !caret.on) return false;
+  clientRect = RECT{caret.pos.x, caret.pos.y, caret.pos.x + caret.size.cx, caret.pos.y + caret.size.cy};
+  return true;
+}
+
+void ForgetCaret(HWND hwnd) {
+  if (caret.owner == hwnd) DestroyCaret();
+}
+
+}  // namespace pl

@@ -1,0 +1,162 @@
+#include "platform/win/cursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QThread>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "platform/base/last_error.h"
+#include "platform/base/utf.h"
+#include "platform/base/winerror.h"
+
+namespace {
+
+struct CursorObject {
+  WORD shape = 0;  // OCR_ number of a standard cursor
+  QCursor cursor;
+};
+
+struct StandardCursor {
+  WORD id;
+  Qt::CursorShape shape;
+};
+
+constexpr std::array<StandardCursor, 14> kStandard = {{
+    {OCR_ARROW, Qt::ArrowCursor},
+    {OCR_IBEAM, Qt::IBeamCursor},
+    {OCR_WAIT, Qt::WaitCursor},
+    {OCR_CROSS, Qt::CrossCursor},
+    {OCR_UPARROW, Qt::UpArrowCursor},
+    {OCR_SIZENWSE, Qt::SizeFDiagCursor},
+    {OCR_SIZENESW, Qt::SizeBDiagCursor},
+    {OCR_SIZEWE, Qt::SizeHorCursor},
+    {OCR_SIZENS, Qt::SizeVerCursor},
+    {OCR_SIZEALL, Qt::SizeAllCursor},
+    {OCR_NO, Qt::ForbiddenCursor},
+    {OCR_HAND, Qt::PointingHandCursor},
+    {OCR_APPSTARTING, Qt::BusyCursor},
+    {OCR_HELP, Qt::WhatsThisCursor},
+}};
+
+struct Cursors {
+  std::mutex mutex;
+  std::array<CursorObject*, kStandard.size()> standard = {};
+  std::set<CursorObject*> all;
+};
+
+Cursors& Table() {
+  static Cursors* table = new Cursors;
+  return *table;
+}
+
+HCURSOR Handle(CursorObject* object) { return reinterpret_cast<HCURSOR>(object); }
+
+CursorObject* Lookup(HCURSOR handle) {
+  Cursors& table = Table();
+  auto* object = reinterpret_cast<CursorObject*>(handle);
+  return table.all.count(object) ? object : nullptr;
+}
+
+thread_local HCURSOR current = nullptr;
+thread_local bool overriding = false;
+
+bool OnToolkitThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && qobject_cast<QGuiApplication*>(app) && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+HCURSOR LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
+  const auto id = reinterpret_cast<ULONG_PTR>(lpCursorName);
+  Cursors& table = Table();
+  std::lock_guard lock(table.mutex);
+  for (size_t i = 0; i < kStandard.size(); ++i) {
+    if (kStandard[i].id != id) continue;
+    if (!table.standard[i]) {
+      table.standard[i] = new CursorObject{kStandard[i].id, QCursor(kStandard[i].shape)};
+      table.all.insert(table.standard[i]);
+    }
+    return Handle(table.standard[i]);
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return nullptr;
+}
+
+HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName) {
+  if (!lpFileName || !OnToolkitThread()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  QPixmap picture(QString::fromStdU16String(lpFileName));
+  if (picture.isNull()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  auto* object = new CursorObject{0, QCursor(picture)};
+  Cursors& table = Table();
+  std::lock_guard lock(table.mutex);
+  table.all.insert(object);
+  return Handle(object);
+}
+
+BOOL DestroyCursor(HCURSOR hCursor) {
+  Cursors& table = Table();
+  std::lock_guard lock(table.mutex);
+  CursorObject* object = Lookup(hCursor);
+  // Standard cursors are shared and stay.
+  if (!object || object->shape != 0) return object != nullptr;
+  table.all.erase(object);
+  if (current == hCursor) current = nullptr;
+  delete object;
+  return TRUE;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor) {
+  const HCURSOR previous = current;
+  QCursor shown(Qt::BlankCursor);
+  {
+    Cursors& table = Table();
+    std::lock_guard lock(table.mutex);
+    CursorObject* object = Lookup(hCursor);
+    if (hCursor && !object) return previous;
+    if (object) shown = object->cursor;
+  }
+  current = hCursor;
+  if (hCursor != previous && OnToolkitThread()) {
+    if (!overriding) {
+      QGuiApplication::setOverrideCursor(shown);
+      overriding = true;
+    } else {
+      QGuiApplication::changeOverrideCursor(shown);
+    }
+  }
+  return previous;
+}
+
+HCURSOR GetCursor() { return current; }
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+  if (!lpPoint) return FALSE;
+  const QPoint at = OnToolkitThread() ? QCursor::pos() : QPoint();
+  *lpPoint = POINT{at.x(), at.y()};
+  return TRUE;
+}
+
+BOOL SetCursorPos(int X, int Y) {
+  if (!OnToolkitThread()) return FALSE;
+  QCursor::setPos(X, Y);
+  return TRUE;
+}
+
+WORD StandardCursorShape(HCURSOR hCursor) {
+  Cursors& table = Table();
+  std::lock_guard lock(table.mutex);
+  const CursorObject* object = Lookup(hCursor);
+  return object ? object->shape : 0;
+}

@@ -1,0 +1,70 @@
+#include "platform/win/move_size.h"
+
+#include <algorithm>
+
+#include "platform/win/window_pos.h"
+
+namespace pl {
+namespace {
+
+struct Tracking {
+  HWND hwnd = nullptr;
+  int hit = HTNOWHERE;
+  POINT start = {0, 0};
+  RECT rect = {0, 0, 0, 0};  // in the parent's client coordinates at the start
+};
+thread_local Tracking tracking;
+
+constexpr int kMinimumSize = 10;
+
+// The window's rectangle where its position is given (the parent's client
+// area for a child, the screen otherwise).
+RECT PlaceOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  HWND parent = GetParent(hwnd);
+  if (parent && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  }
+  return r;
+}
+
+}  // namespace
+
+void BeginMoveSize(HWND hwnd, int hit, POINT screen) {
+  const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
+  if (hit != HTCAPTION && !sizing) return;
+  if (sizing && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME)) return;
+  tracking = Tracking{hwnd, hit, screen, PlaceOf(hwnd)};
+  SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+}
+
+bool MoveSizeTracking() { return tracking.hwnd != nullptr; }
+
+void TrackMoveSize(POINT screen, bool released) {
+  const Tracking t = tracking;
+  if (!t.hwnd) return;
+  if (released) tracking = Tracking{};
+  if (!IsWindow(t.hwnd)) {
+    tracking = Tracking{};
+    return;
+  }
+  const int dx = screen.x - t.start.x;
+  const int dy = screen.y - t.start.y;
+  RECT r = t.rect;
+  if (t.hit == HTCAPTION) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+  } else {
+    if (t.hit == HTLEFT || t.hit == HTTOPLEFT || t.hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - kMinimumSize);
+    if (t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + kMinimumSize);
+    if (t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - kMinimumSize);
+    if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + kMinimumSize);
+  }
+  SetWindowPos(t.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (released) SendMessageW(t.hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace pl
