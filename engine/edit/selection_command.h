@@ -119,6 +119,12 @@ class SelectionCommand {
     ApplyLink(false, text, range, href, target);
   }
 
+  // ---- images ----
+  // WIDTH and HEIGHT of the image: "dontset" leaves a dimension as it is, an
+  // empty text removes it. The areas of the image's map scale with it in the
+  // same step. 0 when nothing changes or the step cannot be opened.
+  int SetImageSize(const RunRange& range, Run* image, const CString& width, const CString& height);
+
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.
   static void CharacterMarkupTwin(int tag, int* preferred, int* twin);

@@ -1,0 +1,138 @@
+// The image-size command of the selection command object: new WIDTH and
+// HEIGHT for an image, with the areas of its map scaled to match, as one
+// step.
+#include <algorithm>
+#include <vector>
+
+#include "engine/document/corvel_doc.h"
+#include "engine/edit/doc_attribute_edits.h"
+#include "engine/edit/image_map_links.h"
+#include "engine/edit/image_map_names.h"
+#include "engine/edit/selection_command.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_data.h"
+
+namespace {
+
+constexpr int kOpcodeSetHeightChecked = 214;
+constexpr int kOpcodeSetWidthChecked = 216;
+constexpr int kOpcodeResizeSelection = 182;
+
+bool IsDontSet(const CString& value) { return value.CompareNoCase(u"dontset") == 0; }
+
+CString AttributeOf(const Run* run, int attrId) {
+  CString value;
+  run->GetAttributeInto(attrId, u"", value, false);
+  return value;
+}
+
+// A plain count of pixels: digits only ("50%" and "10.5" are not).
+bool PixelCount(const CString& text, int* pixels) {
+  if (text.IsEmpty() || text.GetLength() > 9) return false;
+  int value = 0;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text.GetAt(i);
+    if (c < u'0' || c > u'9') return false;
+    value = value * 10 + (c - u'0');
+  }
+  *pixels = value;
+  return value > 0;
+}
+
+// The request for one dimension: whether it changes the attribute.
+bool Changes(const Run* image, int attrId, const CString& requested) {
+  if (IsDontSet(requested)) return false;
+  if (!image->GetAttribute(attrId, nullptr, false)) return !requested.IsEmpty();
+  return AttributeOf(image, attrId).CompareNoCase(requested) != 0;
+}
+
+EditDescriptor SizeDescriptor(const CString& width, const CString& height) {
+  if (!width.IsEmpty() && !height.IsEmpty()) {
+    EditDescriptor descriptor(kOpcodeResizeSelection);
+    descriptor.FormatScript(2, {EditScriptArg(width), EditScriptArg(height)});
+    return descriptor;
+  }
+  EditDescriptor descriptor(width.IsEmpty() ? kOpcodeSetHeightChecked : kOpcodeSetWidthChecked);
+  descriptor.FormatScript(1, {EditScriptArg(width.IsEmpty() ? height : width)});
+  return descriptor;
+}
+
+std::vector<Run*> AreasOf(Run* map) {
+  std::vector<Run*> areas;
+  for (Run* run = map->FirstChildRaw(); run; run = run->NextRaw()) {
+    if (run->IsTagged() && run->tag == TAG_AREA) areas.push_back(run);
+    if (run->IsContainer())
+      for (Run* inner : AreasOf(run)) areas.push_back(inner);
+  }
+  return areas;
+}
+
+// The extent of the map's areas along one axis (0 for x, 1 for y), for an
+// image whose old size the page does not give.
+int MapExtent(const std::vector<Run*>& areas, int axis) {
+  int extent = 0;
+  for (Run* area : areas) {
+    const CString coords = AttributeOf(area, ATTR_COORDS);
+    int index = 0;
+    int value = 0;
+    bool inNumber = false;
+    for (int i = 0; i <= coords.GetLength(); ++i) {
+      const char16_t c = i < coords.GetLength() ? coords.GetAt(i) : u',';
+      if (c >= u'0' && c <= u'9') {
+        value = value * 10 + (c - u'0');
+        inNumber = true;
+      } else if (inNumber) {
+        if (index % 2 == axis) extent = std::max(extent, value);
+        ++index;
+        value = 0;
+        inNumber = false;
+      }
+    }
+  }
+  return extent;
+}
+
+// new / old when the dimension changed to a pixel count and the old size is
+// known, else 0 (the axis keeps its coordinates).
+double ScaleFactor(bool changed, const CString& oldText, const CString& newText, int extent) {
+  int newPixels = 0;
+  if (!changed || !PixelCount(newText, &newPixels)) return 0;
+  int oldPixels = 0;
+  if (!PixelCount(oldText, &oldPixels)) oldPixels = extent;
+  return oldPixels > 0 ? static_cast<double>(newPixels) / oldPixels : 0;
+}
+
+}  // namespace
+
+int SelectionCommand::SetImageSize(const RunRange& range, Run* image, const CString& widthRequest,
+                                   const CString& heightRequest) {
+  if (!image || !image->IsTagged()) return 0;
+  const bool widthChanges = Changes(image, ATTR_WIDTH, widthRequest);
+  const bool heightChanges = Changes(image, ATTR_HEIGHT, heightRequest);
+  if (!widthChanges && !heightChanges) return 0;
+  const CString width = IsDontSet(widthRequest) ? CString() : widthRequest;
+  const CString height = IsDontSet(heightRequest) ? CString() : heightRequest;
+  const CString oldWidth = AttributeOf(image, ATTR_WIDTH);
+  const CString oldHeight = AttributeOf(image, ATTR_HEIGHT);
+
+  if (!OpenEdit(range, SizeDescriptor(width, height), false, true)) return 0;
+  if (Run* map = FindMapByName(doc_, AttributeOf(image, ATTR_USEMAP));
+      map && !AttributeOf(image, ATTR_USEMAP).IsEmpty()) {
+    const std::vector<Run*> areas = AreasOf(map);
+    const double scaleX = ScaleFactor(widthChanges, oldWidth, width, MapExtent(areas, 0));
+    const double scaleY = ScaleFactor(heightChanges, oldHeight, height, MapExtent(areas, 1));
+    if (scaleX > 0 || scaleY > 0) {
+      for (Run* area : areas) {
+        const CString coords = AttributeOf(area, ATTR_COORDS);
+        const CString scaled = ScaleAreaCoords(coords, AttributeOf(area, ATTR_SHAPE), scaleX, scaleY);
+        if (scaled != coords) ::SetAttribute(doc_, range, area, ATTR_COORDS, scaled);
+      }
+    }
+  }
+  if (widthChanges) ::SetAttribute(doc_, range, image, ATTR_WIDTH, width);
+  if (heightChanges) ::SetAttribute(doc_, range, image, ATTR_HEIGHT, height);
+  Close(nullptr);
+  return 1;
+}
