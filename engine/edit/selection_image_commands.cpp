@@ -8,6 +8,8 @@
 #include "engine/edit/doc_attribute_edits.h"
 #include "engine/edit/image_map_links.h"
 #include "engine/edit/image_map_names.h"
+#include "engine/edit/image_resampling.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/edit/selection_command.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
@@ -117,7 +119,34 @@ int SelectionCommand::SetImageSize(const RunRange& range, Run* image, const CStr
   const CString oldWidth = AttributeOf(image, ATTR_WIDTH);
   const CString oldHeight = AttributeOf(image, ATTR_HEIGHT);
 
-  if (!OpenEdit(range, SizeDescriptor(width, height), false, true)) return 0;
+  EditDescriptor descriptor = SizeDescriptor(width, height);
+  // Resampling rewrites the file: only for pixel counts, a file of the
+  // page's own site the imaging code can write back, and with Ctrl held.
+  CString resamplePath;
+  int newWidth = 0;
+  int newHeight = 0;
+  const DocumentCommandServices& services = GetDocumentCommandServices();
+  if (image->tag == TAG_IMG && PixelCount(width, &newWidth) && PixelCount(height, &newHeight) &&
+      services.isControlKeyDown && services.isControlKeyDown()) {
+    const CString path = ResamplableImagePath(doc_, AttributeOf(image, ATTR_SRC));
+    int fileWidth = 0;
+    int fileHeight = 0;
+    if (!path.IsEmpty() && IsEditableImageFileType(path) && ImageFileAcceptsResampling(path) &&
+        ImageFileSize(path, &fileWidth, &fileHeight)) {
+      resamplePath = path;
+      descriptor.SetLabel(CString());
+      CString back;
+      back.Format(u"tl.getDocumentDOM().resampleGraphic( %d, %d );", fileWidth, fileHeight);
+      CString forward;
+      forward.Format(u"tl.getDocumentDOM().resampleGraphic( %s, %s );", width.GetString(), height.GetString());
+      descriptor.SetAfterUndoScript(back);
+      descriptor.SetAfterRedoScript(forward);
+    }
+  }
+  // The step opens first: a file resampled for a step that never opened
+  // would no longer match the page.
+  if (!OpenEdit(range, descriptor, false, true)) return 0;
+  if (!resamplePath.IsEmpty()) ResampleImageFile(resamplePath, newWidth, newHeight);
   if (Run* map = FindMapByName(doc_, AttributeOf(image, ATTR_USEMAP));
       map && !AttributeOf(image, ATTR_USEMAP).IsEmpty()) {
     const std::vector<Run*> areas = AreasOf(map);
