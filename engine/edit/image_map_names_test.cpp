@@ -159,3 +159,73 @@ TEST_F(ImageMapNamesTest, ImageSizeRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+class AddImageMapAreaTest : public ImageMapNamesTest {
+ protected:
+  AttrList AreaAttributes() {
+    AttrList list;
+    list.Init();
+    list.SetStringValue(ATTR_SHAPE, u"rect");
+    list.SetStringValue(ATTR_COORDS, u"1,2,3,4");
+    return list;
+  }
+};
+
+TEST_F(AddImageMapAreaTest, TheFirstAreaMakesTheMapBesideTheImageOrAtTheEndOfBody) {
+  struct Case {
+    const char* body;
+    bool inTable;
+  };
+  for (const Case& c : {Case{"<p><img src=\"a.gif\" name=\"logo\"></p><p>end</p>", false},
+                        Case{"<table><tr><td><img src=\"a.gif\" name=\"logo\"></td></tr></table><p>end</p>", true}}) {
+    SCOPED_TRACE(c.body);
+    Open(c.body);
+    KeepSourceLayout();
+    const std::string before = Tree();
+    const int steps = Steps();
+    SelectionCommand command(*doc_);
+    RunRange mapRange;
+    AttrList area = AreaAttributes();
+    ASSERT_EQ(command.AddImageMapArea(Span(FindTag(TAG_IMG, 0)), mapRange, area), 1);
+    area.Free();
+    ::Run* map = FindTag(TAG_MAP, 0);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(Attr(map, ATTR_NAME), CString(u"logoMap"));
+    EXPECT_EQ(mapRange.start.run, map);
+    ::Run* image = FindTag(TAG_IMG, 0);
+    EXPECT_EQ(Attr(image, ATTR_USEMAP), CString(u"#logoMap"));
+    EXPECT_EQ(Attr(image, ATTR_BORDER), CString(u"0"));
+    ASSERT_NE(FindTag(TAG_AREA, 0), nullptr);
+    EXPECT_EQ(FindTag(TAG_AREA, 0)->parent, map);
+    EXPECT_EQ(Attr(FindTag(TAG_AREA, 0), ATTR_COORDS), CString(u"1,2,3,4"));
+    if (c.inTable)
+      EXPECT_EQ(map->parent, doc_->GetBodyRun());
+    else
+      EXPECT_EQ(map->parent, image->parent);
+    EXPECT_EQ(Steps(), steps + 1);
+    const std::string after = Tree();
+    Undo();
+    EXPECT_EQ(Tree(), before);
+    Redo();
+    EXPECT_EQ(Tree(), after);
+  }
+}
+
+TEST_F(AddImageMapAreaTest, AFurtherAreaGoesWhereTheMapRangeIs) {
+  Open("<p><img src=\"a.gif\" usemap=\"#Map\"></p><map name=\"Map\"><area shape=\"circle\" coords=\"5,5,5\"></map>");
+  SelectionCommand command(*doc_);
+  RunRange mapRange;
+  ::Run* map = FindTag(TAG_MAP, 0);
+  mapRange.Set(map, kOffsetInsideStart, map, kOffsetInsideStart, 2);
+  AttrList area = AreaAttributes();
+  ASSERT_EQ(command.AddImageMapArea(Span(FindTag(TAG_IMG, 0)), mapRange, area), 1);
+  area.Free();
+  EXPECT_EQ(FindTag(TAG_MAP, 1), nullptr);
+  EXPECT_EQ(FindTag(TAG_AREA, 1)->parent, map);
+  EXPECT_EQ(Attr(FindTag(TAG_AREA, 0), ATTR_COORDS), CString(u"1,2,3,4"));
+  EXPECT_EQ(Attr(FindTag(TAG_AREA, 1), ATTR_COORDS), CString(u"5,5,5"));
+}
+
+}  // namespace

@@ -124,6 +124,12 @@ class SelectionCommand {
   // empty text removes it. The areas of the image's map scale with it in the
   // same step. 0 when nothing changes or the step cannot be opened.
   int SetImageSize(const RunRange& range, Run* image, const CString& width, const CString& height);
+  // One step: an AREA with the attributes goes at mapRange, in a map;
+  // without a map there, the image's map is made (named by its USEMAP, else
+  // a free name from its NAME) right after the image, or at the end of BODY
+  // for an image in a table, the image points at it, and mapRange becomes
+  // the inside end of the new map. 1 when the area was inserted.
+  int AddImageMapArea(const RunRange& imageRange, RunRange& mapRange, const AttrList& areaAttributes);
 
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.

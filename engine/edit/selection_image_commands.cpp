@@ -12,15 +12,19 @@
 #include "engine/document/doc_command_services.h"
 #include "engine/edit/selection_command.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/documents/doc_type_info.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
+#include "engine/model/runs/run_factory.h"
 
 namespace {
 
 constexpr int kOpcodeSetHeightChecked = 214;
 constexpr int kOpcodeSetWidthChecked = 216;
 constexpr int kOpcodeResizeSelection = 182;
+constexpr int kOpcodeAddMapArea = 54;
 
 bool IsDontSet(const CString& value) { return value.CompareNoCase(u"dontset") == 0; }
 
@@ -164,4 +168,70 @@ int SelectionCommand::SetImageSize(const RunRange& range, Run* image, const CStr
   if (heightChanges) ::SetAttribute(doc_, range, image, ATTR_HEIGHT, height);
   Close(nullptr);
   return 1;
+}
+
+namespace {
+
+Run* MapAt(const RunRange& range) {
+  Run* run = range.start.run;
+  if (!run) return nullptr;
+  if (run->IsTagged() && run->tag == TAG_MAP) return run;
+  return run->FindAncestorWithTag(TAG_MAP);
+}
+
+// A new empty MAP named name (and with that id in an XHTML page), placed
+// right after the image, or at the end of BODY when the image lies in a
+// table outside a template region; null when it cannot be placed.
+Run* InsertMap(CorvelDoc& doc, Run* image, const CString& name) {
+  RunRange at;
+  const bool besideImage = !image->FindAncestorWithTag(TAG_TABLE) ||
+                           (doc.IsTemplateInstance() && image->IsInTemplateRegion());
+  if (besideImage) {
+    at.Set(image, kOffsetAfter, image, kOffsetAfter, 2);
+  } else if (Run* body = doc.GetBodyRun()) {
+    at.Set(body, kOffsetInsideEnd, body, kOffsetInsideEnd, 2);
+  } else {
+    return nullptr;
+  }
+  AttrList attributes;
+  attributes.Init();
+  attributes.SetCStringValue(ATTR_NAME, name);
+  if (doc.GetDocTypeInfo().kind == DOCTYPE_XHTML) attributes.SetCStringValue(ATTR_ID, name);
+  Run* map = doc.GetRunFactory().CreateElement(TAG_MAP, &attributes, nullptr);
+  attributes.Free();
+  if (!map) return nullptr;
+  if (FAILED(doc.InsertRunAtRange(at, map, 0, 1))) {
+    doc.GetRunFactory().Free(map);
+    return nullptr;
+  }
+  return map;
+}
+
+}  // namespace
+
+int SelectionCommand::AddImageMapArea(const RunRange& imageRange, RunRange& mapRange, const AttrList& areaAttributes) {
+  if (!OpenEdit(imageRange, EditDescriptor(kOpcodeAddMapArea), false, true)) return 0;
+  Run* map = MapAt(mapRange);
+  Run* image = imageRange.start.run;
+  if (!map && image && image->IsTagged() && image->tag == TAG_IMG) {
+    CString name = StripMapHash(AttributeOf(image, ATTR_USEMAP));
+    if (name.IsEmpty()) name = MakeUniqueMapName(doc_, AttributeOf(image, ATTR_NAME), nullptr);
+    if (InsertMap(doc_, image, name)) {
+      LinkImageToMap(doc_, image, name);
+      map = FindMapByName(doc_, name);
+      if (map) mapRange.Set(map, kOffsetInsideEnd, map, kOffsetInsideEnd, 2);
+    }
+  }
+  int answer = 0;
+  if (map) {
+    if (Run* area = doc_.GetRunFactory().CreateEmptyTag(TAG_AREA, &areaAttributes, nullptr, false)) {
+      RunRange at = mapRange;
+      if (SUCCEEDED(doc_.InsertRunAtRange(at, area, 0, 1)))
+        answer = 1;
+      else
+        doc_.GetRunFactory().Free(area);
+    }
+  }
+  Close(nullptr);
+  return answer;
 }
