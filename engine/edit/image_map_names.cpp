@@ -117,3 +117,25 @@ CString MakeUniqueId(CorvelDoc& doc, const CString& base, const RunRange* exclud
   });
   return FirstFree(base, taken);
 }
+
+void RenamePastedMaps(CorvelDoc& doc, Run* fragment, const RunRange* pasteRange) {
+  std::vector<Run*> maps;
+  EachRun(fragment, [&](Run* run) {
+    if (IsTag(run, TAG_MAP)) maps.push_back(run);
+  });
+  for (Run* map : maps) {
+    const CString id = Attribute(map, ATTR_ID);
+    if (!id.IsEmpty() && !IsIdFree(doc, id, nullptr)) map->SetAttribute(ATTR_ID, MakeUniqueId(doc, id, nullptr), nullptr);
+    const CString name = Attribute(map, ATTR_NAME);
+    if (name.IsEmpty() || IsMapNameFree(doc, name, pasteRange)) continue;
+    const CString renamed = MakeUniqueMapName(doc, name, pasteRange);
+    map->SetAttribute(ATTR_NAME, renamed, nullptr);
+    CString usemap(u"#");
+    usemap += renamed;
+    EachRun(fragment, [&](Run* run) {
+      if (run->kind == RUN_EMPTY_TAG && run->tag == TAG_IMG &&
+          StripMapHash(Attribute(run, ATTR_USEMAP)).CompareNoCase(name) == 0)
+        run->SetAttribute(ATTR_USEMAP, usemap, nullptr);
+    });
+  }
+}

@@ -27,3 +27,10 @@ CString MakeUniqueMapName(CorvelDoc& doc, const CString& prefix, const RunRange*
 // base, then base with 2, 3, ... appended until no run of the page has the
 // id (case ignored).
 CString MakeUniqueId(CorvelDoc& doc, const CString& base, const RunRange* exclude);
+
+// Before a fragment is pasted at pasteRange: each MAP of the fragment whose
+// id is taken gets a free id from it, and whose NAME is taken gets a free
+// name with the old name as prefix ("Map" becomes "MapMap"); the images of
+// the fragment that used the old name follow it. The fragment is detached
+// from the page, so this records nothing.
+void RenamePastedMaps(CorvelDoc& doc, Run* fragment, const RunRange* pasteRange);

@@ -11,6 +11,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
+#include "engine/model/runs/run_factory.h"
 
 namespace {
 
@@ -226,6 +227,49 @@ TEST_F(AddImageMapAreaTest, AFurtherAreaGoesWhereTheMapRangeIs) {
   EXPECT_EQ(FindTag(TAG_AREA, 1)->parent, map);
   EXPECT_EQ(Attr(FindTag(TAG_AREA, 0), ATTR_COORDS), CString(u"1,2,3,4"));
   EXPECT_EQ(Attr(FindTag(TAG_AREA, 1), ATTR_COORDS), CString(u"5,5,5"));
+}
+
+}  // namespace
+
+namespace {
+
+class PastedMapsTest : public ImageMapNamesTest {
+ protected:
+  ::Run* Make(bool element, int tag, std::initializer_list<std::pair<int, const char16_t*>> values) {
+    AttrList list;
+    list.Init();
+    for (const auto& [id, text] : values) list.SetStringValue(id, text);
+    RunFactory& factory = doc_->GetRunFactory();
+    ::Run* run = element ? factory.CreateElement(tag, &list, nullptr) : factory.CreateEmptyTag(tag, &list, nullptr, false);
+    list.Free();
+    return run;
+  }
+};
+
+TEST_F(PastedMapsTest, AClashingPastedMapIsRenamedAndItsImagesFollow) {
+  Open("<p id=\"m\"><img src=\"a.gif\" usemap=\"#Map\"></p><map name=\"Map\" id=\"m2\"></map>");
+  RunFactory& factory = doc_->GetRunFactory();
+  ::Run* fragment = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ::Run* image = Make(false, TAG_IMG, {{ATTR_SRC, u"b.gif"}, {ATTR_USEMAP, u"#map"}});
+  ::Run* other = Make(false, TAG_IMG, {{ATTR_SRC, u"c.gif"}, {ATTR_USEMAP, u"#Other"}});
+  ::Run* map = Make(true, TAG_MAP, {{ATTR_NAME, u"Map"}, {ATTR_ID, u"m2"}});
+  ::Run* free = Make(true, TAG_MAP, {{ATTR_NAME, u"Other"}, {ATTR_ID, u"o"}});
+  for (::Run* run : {image, other, map, free}) fragment->AppendChild(run);
+
+  RenamePastedMaps(*doc_, fragment, nullptr);
+  EXPECT_EQ(Attr(map, ATTR_NAME), CString(u"MapMap"));
+  EXPECT_EQ(Attr(map, ATTR_ID), CString(u"m22"));
+  EXPECT_EQ(Attr(image, ATTR_USEMAP), CString(u"#MapMap"));
+  EXPECT_EQ(Attr(free, ATTR_NAME), CString(u"Other"));
+  EXPECT_EQ(Attr(free, ATTR_ID), CString(u"o"));
+  EXPECT_EQ(Attr(other, ATTR_USEMAP), CString(u"#Other"));
+
+  // Pasted over the image that uses the page's Map, the name is free.
+  map->SetAttribute(ATTR_NAME, u"Map", nullptr);
+  const RunRange replaced = Span(FindTag(TAG_P, 0));
+  RenamePastedMaps(*doc_, fragment, &replaced);
+  EXPECT_EQ(Attr(map, ATTR_NAME), CString(u"Map"));
+  factory.Free(fragment);
 }
 
 }  // namespace
