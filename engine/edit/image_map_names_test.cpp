@@ -7,7 +7,9 @@
 
 #include "engine/edit/edit_test_page.h"
 #include "engine/edit/image_map_links.h"
+#include "engine/edit/marked_cells_test_support.h"
 #include "engine/edit/selection_command.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
@@ -270,6 +272,37 @@ TEST_F(PastedMapsTest, AClashingPastedMapIsRenamedAndItsImagesFollow) {
   RenamePastedMaps(*doc_, fragment, &replaced);
   EXPECT_EQ(Attr(map, ATTR_NAME), CString(u"Map"));
   factory.Free(fragment);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageMapNamesTest, AttributeListsReplaceThoseOfTheMarkedObjectsInOneStep) {
+  Open("<table><tr><td align=\"left\">a</td><td>b</td></tr></table>");
+  KeepSourceLayout();
+  ::Run* table = FindTag(TAG_TABLE, 0);
+  std::vector<std::vector<::Run*>> grid = {{FindTag(TAG_TD, 0), FindTag(TAG_TD, 1)}};
+  table->SetSelectionData(new CellSelectionData(new MarkedCells(std::move(grid))));
+  AttrList lists[2];
+  for (AttrList& list : lists) list.Init();
+  lists[0].SetStringValue(ATTR_WIDTH, u"10");
+  lists[1].SetStringValue(ATTR_HEIGHT, u"20");
+  SelectionCommand command(*doc_);
+  const std::string before = Tree();
+  const int steps = Steps();
+  // Fewer lists than objects change nothing.
+  EXPECT_EQ(command.SetObjectAttributeLists(Span(table), lists, 1, EditDescriptor(EditTestPage::kTestOpcode)), 0);
+  EXPECT_EQ(Tree(), before);
+  ASSERT_EQ(command.SetObjectAttributeLists(Span(table), lists, 2, EditDescriptor(EditTestPage::kTestOpcode)), 1);
+  for (AttrList& list : lists) list.Free();
+  EXPECT_EQ(Body(), "<table><tr><td width=\"10\">a</td><td height=\"20\">b</td></tr></table>");
+  EXPECT_EQ(Steps(), steps + 1);
+  const std::string after = Tree();
+  Undo();
+  EXPECT_EQ(Tree(), before);
+  Redo();
+  EXPECT_EQ(Tree(), after);
 }
 
 }  // namespace

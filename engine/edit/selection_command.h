@@ -130,6 +130,11 @@ class SelectionCommand {
   // for an image in a table, the image points at it, and mapRange becomes
   // the inside end of the new map. 1 when the area was inserted.
   int AddImageMapArea(const RunRange& imageRange, RunRange& mapRange, const AttrList& areaAttributes);
+  // The i-th range of the selection has its start run's attributes
+  // replaced by lists[i], in one step. 0, with nothing changed, when fewer
+  // lists than ranges are given or no range was walked.
+  int SetObjectAttributeLists(const RunRange& range, const AttrList* lists, int count,
+                              const EditDescriptor& descriptor);
 
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.

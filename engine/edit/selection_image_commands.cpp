@@ -18,6 +18,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/selection/selection_iterator.h"
 
 namespace {
 
@@ -234,4 +235,29 @@ int SelectionCommand::AddImageMapArea(const RunRange& imageRange, RunRange& mapR
   }
   Close(nullptr);
   return answer;
+}
+
+int SelectionCommand::SetObjectAttributeLists(const RunRange& range, const AttrList* lists, int count,
+                                              const EditDescriptor& descriptor) {
+  std::vector<RunRange> parts;
+  SelectionIterator iterator(range);
+  for (RunRange part; iterator.Iterate(&part, doc_.GetLockedRegionSet());) parts.push_back(part);
+  if (parts.empty() || !lists || count < static_cast<int>(parts.size())) return 0;
+  bool opened = false;
+  if (!active_ && range.QuerySelectedObject(0)) {
+    if (!OpenEdit(range, descriptor, false, false)) return 0;
+    opened = true;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    Run* run = parts[i].start.run;
+    if (!run || !run->IsTagged() || FAILED(doc_.BeginEdit(parts[i], descriptor))) continue;
+    RunRange span;
+    span.SetRunSpan(run, run);
+    doc_.BeginRangeEdit(span);
+    run->attrs.CopyFrom(lists[i]);
+    doc_.CommitRangeEdit(span, 1, 0);
+    doc_.EndEdit();
+  }
+  if (opened) Close(nullptr);
+  return 1;
 }
