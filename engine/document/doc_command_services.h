@@ -22,6 +22,8 @@ struct SaveTargetSite {
 struct DocumentCommandServices {
   // Whether the Alt (menu) key is down (false).
   bool (*isAltKeyDown)() = nullptr;
+  // Whether the Ctrl key is down (false).
+  bool (*isControlKeyDown)() = nullptr;
   // The general preference that asks for link fix-up on every save (false).
   bool (*fixLinksOnEverySave)() = nullptr;
   // Message 2015 over the frame of the document's first view (nothing).

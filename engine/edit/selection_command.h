@@ -97,6 +97,45 @@ class SelectionCommand {
   // forceSet keeps an empty value instead of removing the attribute.
   int SetAttributeChecked(const RunRange& range, int attrId, const CString& value, int flags, bool forceSet);
 
+  // ---- links ----
+  // The attribute of the link that every range lies in, alike (case
+  // included) over all of them; inLink tells whether the ranges lay in links.
+  bool GetLinkAttribute(const RunRange& range, int attrId, CString& value, bool* inLink);
+  // HREF and TARGET of the link at the range; a range in a link grows to the
+  // whole link.
+  bool GetLinkHrefAndTarget(RunRange& range, CString& href, CString& target);
+  // HREF or TARGET on the links of the ranges; text in no link is linked.
+  // An empty HREF removes the links, reporting whether attributes other than
+  // HREF, TARGET and NAME went with them. 1 when a range lay in a link.
+  int SetLinkAttribute(const RunRange& range, int attrId, const CString& value, bool* otherAttributesLeft);
+  // One step: text (when given and not the range's own) replaces the range,
+  // then the link gets href and target. widen takes the whole present link.
+  void ApplyLink(bool widen, const CString& text, const RunRange& range, const CString& href,
+                 const CString& target);
+  void ApplyLinkToWholeLink(const CString& text, const RunRange& range, const CString& href, const CString& target) {
+    ApplyLink(true, text, range, href, target);
+  }
+  void ApplyLinkToRange(const CString& text, const RunRange& range, const CString& href, const CString& target) {
+    ApplyLink(false, text, range, href, target);
+  }
+
+  // ---- images ----
+  // WIDTH and HEIGHT of the image: "dontset" leaves a dimension as it is, an
+  // empty text removes it. The areas of the image's map scale with it in the
+  // same step. 0 when nothing changes or the step cannot be opened.
+  int SetImageSize(const RunRange& range, Run* image, const CString& width, const CString& height);
+  // One step: an AREA with the attributes goes at mapRange, in a map;
+  // without a map there, the image's map is made (named by its USEMAP, else
+  // a free name from its NAME) right after the image, or at the end of BODY
+  // for an image in a table, the image points at it, and mapRange becomes
+  // the inside end of the new map. 1 when the area was inserted.
+  int AddImageMapArea(const RunRange& imageRange, RunRange& mapRange, const AttrList& areaAttributes);
+  // The i-th range of the selection has its start run's attributes
+  // replaced by lists[i], in one step. 0, with nothing changed, when fewer
+  // lists than ranges are given or no range was walked.
+  int SetObjectAttributeLists(const RunRange& range, const AttrList* lists, int count,
+                              const EditDescriptor& descriptor);
+
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.
   static void CharacterMarkupTwin(int tag, int* preferred, int* twin);
@@ -112,6 +151,8 @@ class SelectionCommand {
   void Walk(const RunRange& range, const PerRange& perRange, int* walked);
   bool CurrentSelection(RunRange* range);
   int InsertTableLines(const RunRange& range, int count, bool before, bool rows);
+  // A lone IMG linked in a page that is not XHTML Strict gets BORDER 0.
+  void GiveLinkedImageNoBorder(const RunRange& part);
 
   CorvelDoc& doc_;
   ICurrentSelection* selection_;

@@ -1,0 +1,60 @@
+#include "engine/document/doc_revert.h"
+
+#include "engine/document/corvel_doc.h"
+#include "engine/markup/html_generator.h"
+#include "engine/markup/source_format_profile.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/win/message_box.h"
+
+namespace {
+
+constexpr UINT kRevertQuestionStringId = 2129;
+constexpr UINT kNothingToRevertStringId = 10093;
+constexpr int kLineEndCRLF = 3338;
+
+CString ResourceText(UINT id, const char16_t* fallback) {
+  CString text;
+  if (!text.LoadString(id)) text = fallback;
+  return text;
+}
+
+RunRange BodyCaret(CorvelDoc& doc) {
+  RunRange caret;
+  if (Run* body = doc.GetBodyRun()) caret.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
+  return caret;
+}
+
+}  // namespace
+
+int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd) {
+  if (!doc.ReloadDocument()) return FALSE;
+  RunRange selection = BodyCaret(doc);
+  if (sourceStart != -1 && sourceEnd != -1) {
+    HTMLGenerator generator(&doc.GetSourceFormatProfile(), &WritingTagRules(), &doc.GetParsingEncoder(),
+                            &doc.GetDocTypeInfo(), kLineEndCRLF);
+    RunRange mapped;
+    if (generator.MapOffsetsToRange(doc.GetRootRun(), sourceStart, sourceEnd, false, mapped) && mapped.start.run)
+      selection = mapped;
+  }
+  if (selection.start.run) doc.CommitSelection(selection);
+  return TRUE;
+}
+
+int RevertWithPrompt(CorvelDoc& doc) {
+  if (doc.IsModified()) {
+    const CString question = ResourceText(
+        kRevertQuestionStringId, u"Revert to the saved version of this document? Your changes will be lost.");
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
+  }
+  ReloadFromFile(doc, -1, -1);
+  return 0;
+}
+
+int RevertToSaved(CorvelDoc& doc) {
+  if (doc.GetPathName().IsEmpty()) {
+    AfxMessageBox(ResourceText(kNothingToRevertStringId, u"This document has not been saved: there is nothing to revert to."),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+  }
+  return RevertWithPrompt(doc);
+}
