@@ -41,7 +41,14 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
   SmartPointer<StyleSet> style = StyleOf(run);
   if (!style) return {0, 0, 0, 0};
   const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
-  return GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+  return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+}
+
+BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
+  if (!run || !run->IsTagged()) return {};
+  SmartPointer<StyleSet> style = StyleOf(run);
+  const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }

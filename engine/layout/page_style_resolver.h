@@ -17,6 +17,7 @@ class PageStyleResolver : public ViewStyleResolver {
 
   CssSize GetCssSize(Run* run, bool height) override;
   RECT GetMargins(Run* run, int against) override;
+  BoxMetrics GetBoxMetrics(Run* run, int containerWidth, int useDefaults) override;
   bool IsPositionedLayer(Run* run) override;
   int GetDisplayClass(Run* run) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;

@@ -4,6 +4,7 @@
 // lists without a document use the plain answers of the base.
 #pragma once
 
+#include "engine/layout/box_metrics.h"
 #include "engine/layout/layout_role.h"
 #include "engine/model/positions/run_pos.h"
 #include "foundation/drawing/view_text_style.h"
@@ -25,6 +26,9 @@ class ViewStyleResolver {
   // `against` pixels.
   virtual RECT GetMargins(Run* /*run*/, int /*against*/) { return {0, 0, 0, 0}; }
   int GetMarginBottom(Run* run, int against) { return GetMargins(run, against).bottom; }
+  // The run's CSS box against the container width; with useDefaults the
+  // tag's own spacing fills the sides the style leaves open.
+  virtual BoxMetrics GetBoxMetrics(Run* /*run*/, int /*containerWidth*/, int /*useDefaults*/) { return {}; }
   // Whether the run is an absolutely or relatively positioned layer.
   virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.
