@@ -1,5 +1,6 @@
 #include "engine/layout/page_style_resolver.h"
 
+#include "engine/css/style_color.h"
 #include "engine/css/style_lookup_table.h"
 #include "engine/css/style_set.h"
 #include "engine/css/style_value.h"
@@ -105,4 +106,37 @@ int PageStyleResolver::GetTextAlign(Run* run) {
   static const int kAlign[] = {1, 2, 3, 4};
   const int k = KeywordIndex(style.Get(), STYLE_PROP_TEXT_ALIGN, {u"left", u"right", u"center", u"justify"});
   return k ? kAlign[k - 1] : 0;
+}
+
+bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style || !out) return false;
+  static const int kStyleProps[4] = {STYLE_PROP_BORDER_TOP_STYLE, STYLE_PROP_BORDER_RIGHT_STYLE,
+                                     STYLE_PROP_BORDER_BOTTOM_STYLE, STYLE_PROP_BORDER_LEFT_STYLE};
+  static const int kColorProps[4] = {STYLE_PROP_BORDER_TOP_COLOR, STYLE_PROP_BORDER_RIGHT_COLOR,
+                                     STYLE_PROP_BORDER_BOTTOM_COLOR, STYLE_PROP_BORDER_LEFT_COLOR};
+  const COLORREF text = formatter_.ComputeStyle(run, kOffsetInsideStart).textColor;
+  bool any = false;
+  for (int side = 0; side < 4; ++side) {
+    // hidden and invalid styles count as none.
+    out->styles[side] = KeywordIndex(style.Get(), kStyleProps[side],
+                                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
+    out->colors[side] = text;
+    if (out->styles[side] == kBorderNone) continue;
+    any = true;
+    StyleValueRef value;
+    COLORREF colour = 0;
+    if (style->GetProperty(kColorProps[side], value) && ParseStyleColor(value, colour)) out->colors[side] = colour;
+  }
+  return any;
+}
+
+bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  StyleValueRef value;
+  COLORREF colour = 0;
+  if (!style || !out || !style->GetProperty(STYLE_PROP_BACKGROUND_COLOR, value) || !ParseStyleColor(value, colour))
+    return false;
+  *out = colour;
+  return true;
 }

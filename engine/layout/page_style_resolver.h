@@ -19,6 +19,8 @@ class PageStyleResolver : public ViewStyleResolver {
   RECT GetMargins(Run* run, int against) override;
   BoxMetrics GetBoxMetrics(Run* run, int containerWidth, int useDefaults) override;
   bool IsPositionedLayer(Run* run) override;
+  bool GetBorderStyles(Run* run, BorderLook* out) override;
+  bool GetBackgroundColor(Run* run, COLORREF* out) override;
   int GetDisplayClass(Run* run) override;
   bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
   bool HasDocument() override { return table_ != nullptr; }

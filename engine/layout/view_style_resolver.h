@@ -10,6 +10,26 @@
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/windef.h"
 
+// Border styles of a box side.
+enum BorderStyle : int {
+  kBorderNone = 0,
+  kBorderDashed,
+  kBorderDotted,
+  kBorderDouble,
+  kBorderGroove,
+  kBorderInset,
+  kBorderOutset,
+  kBorderRidge,
+  kBorderSolid,
+};
+
+// The styles and colours of the four sides, in the order top, right,
+// bottom, left.
+struct BorderLook {
+  int styles[4] = {kBorderNone, kBorderNone, kBorderNone, kBorderNone};
+  COLORREF colors[4] = {0, 0, 0, 0};
+};
+
 // A CSS width or height of a run as layout reads it.
 struct CssSize {
   bool given = false;
@@ -29,6 +49,10 @@ class ViewStyleResolver {
   // The run's CSS box against the container width; with useDefaults the
   // tag's own spacing fills the sides the style leaves open.
   virtual BoxMetrics GetBoxMetrics(Run* /*run*/, int /*containerWidth*/, int /*useDefaults*/) { return {}; }
+  // The run's border look; false when no side shows a border.
+  virtual bool GetBorderStyles(Run* /*run*/, BorderLook* /*out*/) { return false; }
+  // The run's background colour; false when it has none to paint.
+  virtual bool GetBackgroundColor(Run* /*run*/, COLORREF* /*out*/) { return false; }
   // Whether the run is an absolutely or relatively positioned layer.
   virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.
