@@ -1,6 +1,7 @@
 #include "engine/layout/page_style_resolver.h"
 
 #include "engine/css/style_color.h"
+#include "engine/layout/css_text_bridge.h"
 #include "engine/css/style_lookup_table.h"
 #include "engine/css/style_set.h"
 #include "engine/css/style_value.h"
@@ -13,7 +14,56 @@
 
 PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor,
                                      COLORREF windowColor, COLORREF linkColor)
-    : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {}
+    : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {
+  proportionalSize_ = fonts.proportionalSize;
+  if (table_) formatter_.SetCssSource(this);
+}
+
+const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }
+
+bool PageStyleResolver::CssFontSize(Run* run, const ViewTextStyle& parent, double* points) {
+  SmartPointer<StyleSet> style = StyleOf(run);
+  return style && CssFontSizeOf(*style, parent.pointSize, CssTextSettings{96, proportionalSize_}, points);
+}
+
+void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
+  SmartPointer<StyleSet> set = StyleOf(run);
+  if (!set) return;
+  CssTextFields f;
+  f.size = style.pointSize;
+  f.face = style.faceName ? style.faceName : u"";
+  f.charset = style.charset;
+  f.bold = style.bold;
+  f.italic = style.italic;
+  f.underline = style.underline;
+  f.strike = style.strikeOut;
+  f.transform = style.textTransform;
+  f.smallCaps = style.smallCaps;
+  f.color = style.textColor;
+  f.background = style.backColor;
+  f.opaque = style.opaqueBackground;
+  f.lineHeightKind = style.lineHeight.kind;
+  f.lineHeightValue = style.lineHeight.value;
+  f.lineHeightPercent = style.lineHeight.number;
+  f.letterSpacingKind = style.letterSpacing.kind;
+  f.letterSpacingValue = style.letterSpacing.value;
+  f.letterSpacingPercent = style.letterSpacing.number;
+  ::ApplyCssText(*set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
+  if (f.face != (style.faceName ? style.faceName : u"")) style.faceName = KeepFace(f.face);
+  style.charset = f.charset;
+  style.bold = f.bold;
+  style.italic = f.italic;
+  style.underline = f.underline;
+  style.strikeOut = f.strike;
+  style.textTransform = f.transform;
+  style.smallCaps = f.smallCaps;
+  style.textColor = f.color;
+  style.backColor = f.background;
+  style.opaqueBackground = f.opaque;
+  style.lineHeight = {static_cast<int>(f.lineHeightValue), static_cast<int>(f.lineHeightPercent), f.lineHeightKind};
+  style.letterSpacing = {static_cast<int>(f.letterSpacingValue), static_cast<int>(f.letterSpacingPercent),
+                         f.letterSpacingKind};
+}
 
 SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   if (!table_ || !run) return SmartPointer<StyleSet>();
