@@ -105,3 +105,18 @@ void LeaveBox(BlockLayoutContext* ctx, ViewItem* item) {
   if (item->box) item->box->RemoveChild(item, root, 0);
   if (currentGoes) ctx->currentBox = survivor ? survivor : root;
 }
+
+void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item) {
+  ViewItemBox* box = item->box;
+  if (!box || box->IsRoot()) return;
+  RECT r;
+  if (item->placement != kPlacementInFlow && item->widget)
+    item->widget->GetAbsoluteRect(&r);
+  else
+    item->GetAbsoluteRect(&r);
+  const int right = r.right - box->AbsolutePos().x;
+  if (right + box->padding.right > box->rect.right) box->GrowWidth(right + box->padding.right);
+  ViewItemBox* root = ctx->list->RootBox();
+  if (root) ctx->block->bounds.right = std::max(static_cast<int>(ctx->block->bounds.right),
+                                                static_cast<int>(root->GetBorderRect().right + root->margins.right));
+}

@@ -21,6 +21,8 @@ int BoxLineRight(BlockLayoutContext* ctx);
 int TreeToBlockY(BlockLayoutContext* ctx, int treeY);
 // The top a line may not rise above after what the current box holds.
 int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous);
+// Widens the item's boxes to reach past its right edge.
+void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item);
 // Takes an item out of its box, keeping the current box valid when boxes
 // left empty go.
 void LeaveBox(BlockLayoutContext* ctx, ViewItem* item);

@@ -183,7 +183,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   }
   // 12. Stretch over what makes no items.
   SewUp(ctx, item);
-  // 14. The box the layout is in after the item.
+  // 14. The boxes reach past the item; the box the layout is in after it.
+  ExtendBoxes(ctx, item);
   if (ctx->currentBox) ctx->currentBox = CurrentBoxAfter(item, ctx->list->RootBox());
   const bool atEnd = item->end == ctx->endPos;
   if (atEnd && status != kLayoutAfterBreak && (status < kLayoutFloatLeft || status > kLayoutOutsideMarker))

@@ -279,4 +279,20 @@ TEST(LineLayouter, BlockBoxesSpaceAndIndentTheirLines) {
   EXPECT_EQ(page.list.height, cases[3].top + 16) << "no margin below the page's last content";
 }
 
+TEST(LineLayouter, BoxesWidenToContentThatDoesNotWrap) {
+  LinePage page;
+  page.Text(page.body, u"x");
+  ::Run* quote = page.Element(page.body, TAG_BLOCKQUOTE);
+  page.Text(quote, u"aaa bbb ccc");
+  page.Layout(100, 1);  // 16 px for the words between margins of 42
+  const ViewItemBox* box = nullptr;
+  for (const ViewItemBase* child : page.list.RootBox()->Children())
+    if (child->baseKind == 1) box = static_cast<const ViewItemBox*>(child);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, quote);
+  EXPECT_EQ(box->rect.left, 42);
+  EXPECT_GE(box->rect.right, 42 + 88) << "the box holds its widest line, not the 16 px it was given";
+  EXPECT_LE(box->rect.right, 42 + 88 + 8) << "at most a trailing blank more";
+}
+
 }  // namespace
