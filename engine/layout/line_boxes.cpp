@@ -120,3 +120,21 @@ void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item) {
   if (root) ctx->block->bounds.right = std::max(static_cast<int>(ctx->block->bounds.right),
                                                 static_cast<int>(root->GetBorderRect().right + root->margins.right));
 }
+
+bool EnterElementBox(BlockLayoutContext* ctx, ViewItem* item, Run* run) {
+  ViewItemBox* current = ctx->currentBox;
+  if (!current || item->box != current || run == current->run || !RunMakesBox(run, ctx->resolver)) return false;
+  // Opened first, so the current box keeps a child while the item moves.
+  ViewItemBox* opened = OpenBox(ctx, run);
+  current->RemoveChild(item, ctx->list->RootBox(), 0);
+  opened->InsertChild(item, 0);
+  const RECT content = opened->GetContentRect();
+  ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
+  ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+  ctx->lineRect.left = BoxLineLeft(ctx);
+  ctx->lineRect.right = BoxLineRight(ctx);
+  ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+  const int height = item->rect.bottom - item->rect.top;
+  item->SetRect({ctx->lineRect.left, ctx->lineRect.top, ctx->lineRect.right, ctx->lineRect.top + height});
+  return true;
+}

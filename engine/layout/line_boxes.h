@@ -21,6 +21,10 @@ int BoxLineRight(BlockLayoutContext* ctx);
 int TreeToBlockY(BlockLayoutContext* ctx, int treeY);
 // The top a line may not rise above after what the current box holds.
 int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous);
+// An empty item at a line start that enters a block-level element moves into
+// the element's box (opened now) and to the start of its content; true when
+// it moved.
+bool EnterElementBox(BlockLayoutContext* ctx, ViewItem* item, Run* run);
 // Widens the item's boxes to reach past its right edge.
 void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item);
 // Takes an item out of its box, keeping the current box valid when boxes

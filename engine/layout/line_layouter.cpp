@@ -271,6 +271,11 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
   NarrowByFloats(ctx, run, &ctx->lineRect);
   if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
   ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+  // The first line of a box is indented.
+  if (ctx->newBox && ctx->resolver && run) {
+    ctx->lineRect.left += ctx->resolver->GetTextIndent(run, ctx->availWidth);
+    if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+  }
 }
 
 void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {

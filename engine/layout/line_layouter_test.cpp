@@ -273,8 +273,9 @@ TEST(LineLayouter, BlockBoxesSpaceAndIndentTheirLines) {
     EXPECT_EQ(r.right, cases[i].right) << i;
   }
   const ViewItemBox* root = page.list.RootBox();
-  ASSERT_EQ(root->Children().size(), 4u) << "the page's first line, two boxes and the text after them";
-  EXPECT_EQ(root->Children()[1]->baseKind, 1);
+  ASSERT_EQ(root->Children().size(), 4u) << "three boxes and the text after them";
+  EXPECT_EQ(root->Children()[0]->baseKind, 1) << "the first line's item moved into its paragraph's box";
+  EXPECT_EQ(items[0]->box, root->Children()[0]);
   EXPECT_EQ(items[2]->box, root->Children()[2]);
   EXPECT_EQ(page.list.height, cases[3].top + 16) << "no margin below the page's last content";
 }

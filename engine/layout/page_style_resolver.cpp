@@ -190,3 +190,12 @@ bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
   *out = colour;
   return true;
 }
+
+int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
+  Run* element = run && !run->IsTagged() ? run->GetParent() : run;
+  SmartPointer<StyleSet> style = element ? StyleOf(element) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  bool specified = false;
+  return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth,
+                    formatter_.ComputeStyle(element, kOffsetInsideStart).pointSize, &specified);
+}

@@ -73,6 +73,9 @@ class ViewStyleResolver {
   }
   // 0 none, 1 left, 2 right, 3 both.
   virtual int GetClear(Run* run) { return BrClearOf(run); }
+  // The CSS text-indent in force at the run in pixels (a percentage of
+  // availWidth).
+  virtual int GetTextIndent(Run* /*run*/, int /*availWidth*/) { return 0; }
   // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
