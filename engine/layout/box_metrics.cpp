@@ -7,6 +7,7 @@
 #include "engine/css/style_set.h"
 #include "engine/css/style_value.h"
 #include "engine/layout/list_and_border_styles.h"
+#include "engine/layout/tag_default_margins.h"
 #include "engine/layout/view_cache.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
@@ -69,13 +70,19 @@ bool IsLinkedImage(const Run* run) {
   return false;
 }
 
-BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints) {
+BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+                             int useDefaults) {
   BoxMetrics box;
   bool specified = false;
   box.width = GetBoxSide(style, STYLE_PROP_WIDTH, containerWidth, fontSizePoints, &specified);
   const bool linkedImage = IsLinkedImage(run);
+  RECT defaults = useDefaults ? TagDefaultMargins(run) : RECT{0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
     Side(box.margins, i) = GetBoxSide(style, kMarginProps[i], containerWidth, fontSizePoints, &specified);
+    // A side the style leaves open takes the tag's spacing; the list indent
+    // comes on top of an open left side.
+    if (!specified && useDefaults)
+      Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
     Side(box.paddings, i) =
         std::max(0, GetBoxSide(style, kPaddingProps[i], containerWidth, fontSizePoints, &specified));
     Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
@@ -118,7 +125,7 @@ BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, do
     box.width = width;
     return box;
   }
-  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints);
+  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
   if (cache) {
     if (!cache->boxMetrics) cache->boxMetrics.reset(new (std::nothrow) CachedBoxMetrics);
     if (cache->boxMetrics)

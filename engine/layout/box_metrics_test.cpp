@@ -79,3 +79,46 @@ TEST(BoxMetrics, CachedPerContainerWidthAndDefaultsFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxMetrics, TagDefaultsFillTheSidesTheStyleLeavesOpen) {
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  bool unused = false;
+  body->SetAttribute(ATTR_LEFTMARGIN, u"", &unused);
+  body->SetAttribute(ATTR_MARGINWIDTH, u"5", &unused);
+  body->SetAttribute(ATTR_TOPMARGIN, u"7px", &unused);
+  ::Run* p = tree.Element(body, TAG_P);
+  ::Run* quote = tree.Element(body, TAG_BLOCKQUOTE);
+  ::Run* ul = tree.Element(body, TAG_UL);
+  ::Run* nested = tree.Element(tree.Element(ul, TAG_LI), TAG_OL);
+  ::Run* h6 = tree.Element(body, TAG_H6);
+  ::Run* div = tree.Element(body, TAG_DIV);
+  struct Case {
+    ::Run* run;
+    const char16_t* css;
+    RECT margins;
+  } cases[] = {
+      {body, u"", {5, 7, 5, 15}},
+      {p, u"", {0, 19, 0, 19}},
+      {p, u"margin-top: 0; margin-bottom: 3px", {0, 0, 0, 3}},
+      {quote, u"", {42, 19, 42, 19}},
+      {ul, u"", {42, 19, 0, 19}},
+      {ul, u"margin-left: 4px", {4, 19, 0, 19}},
+      {nested, u"", {42, 0, 0, 0}},
+      {h6, u"", {0, 19, 0, 19}},
+      {div, u"", {0, 0, 0, 0}},
+  };
+  int width = 400;  // a new width each time keeps the cached answer out
+  for (const Case& c : cases) {
+    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? Style(c.css).Get() : nullptr, ++width, 12, 1);
+    EXPECT_EQ(box.margins.left, c.margins.left) << c.run->tag;
+    EXPECT_EQ(box.margins.top, c.margins.top) << c.run->tag;
+    EXPECT_EQ(box.margins.right, c.margins.right) << c.run->tag;
+    EXPECT_EQ(box.margins.bottom, c.margins.bottom) << c.run->tag;
+  }
+  EXPECT_EQ(GetBoxMetrics(p, nullptr, width, 12, 0).margins.top, 0) << "without defaults only the style counts";
+}
+
+}  // namespace

@@ -71,6 +71,8 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     lastFontSize_ = style.pointSize;
     return;
   }
+  // A CSS font size is relative to the parent's, whatever the tag makes of it.
+  const ViewTextStyle parent = style;
   switch (run->tag) {
     case TAG_A:
       if (run->GetAttribute(ATTR_HREF, nullptr, false)) {
@@ -134,6 +136,12 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
         style.pointSize = HtmlSizeToPoints(index, fonts_.proportionalSize);
       }
       break;
+  }
+  // CSS wins where it speaks.
+  if (css_) {
+    double points = 0;
+    if (css_->CssFontSize(run, parent, &points)) style.pointSize = points;
+    css_->ApplyCssText(run, style);
   }
   lastFontSize_ = style.pointSize;
 }

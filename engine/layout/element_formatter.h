@@ -25,6 +25,17 @@ struct EncodingFonts {
 // 100 %, the text and window colours, every decoration and flag off.
 ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor);
 
+// What a page's style sheets add to an element's text style.
+class ElementCssSource {
+ public:
+  virtual ~ElementCssSource() = default;
+  // The element's own CSS font-size against parentSize (points); false when
+  // its style gives none.
+  virtual bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) = 0;
+  // The element's other CSS text declarations.
+  virtual void ApplyCssText(Run* run, ViewTextStyle& style) = 0;
+};
+
 class ElementFormatter {
  public:
   ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor);
@@ -40,6 +51,11 @@ class ElementFormatter {
   // The font size the last element formatting arrived at.
   double LastFontSize() const { return lastFontSize_; }
   void Clear() { stack_.clear(); }
+  // Where CSS comes from; null formats by tags alone.
+  void SetCssSource(ElementCssSource* css) {
+    css_ = css;
+    stack_.clear();
+  }
 
  private:
   struct Entry {
@@ -55,4 +71,5 @@ class ElementFormatter {
   std::vector<Entry> stack_;
   int formatted_ = 0;
   double lastFontSize_ = 0;
+  ElementCssSource* css_ = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/layout/line_boxes.h"
 #include "engine/layout/line_floats.h"
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
@@ -24,7 +26,8 @@ bool EmptyText(ViewItem* item) { return IsText(item) && item->HoldsCaret(); }
 
 bool Floats(ViewItem* item) { return item->placement != kPlacementInFlow; }
 
-int LineFullWidth(BlockLayoutContext* ctx) { return ctx->list->width; }
+// The current box's content edges bound every line.
+int LineFullWidth(BlockLayoutContext* ctx) { return BoxLineRight(ctx); }
 
 // A form control in a DIV, ILAYER, LAYER or TD followed by nothing but one
 // blank text: the blank after it does not count as a space.
@@ -75,7 +78,7 @@ void LineLayouter::TakeBack(BlockLayoutContext* ctx, bool lineHadContent) {
   }
   if (item->type == kItemTable) --ctx->tableCount;
   item->DropWidget(ctx->list->RootBox());
-  if (item->box) item->box->RemoveChild(item, ctx->list->RootBox(), 0);
+  LeaveBox(ctx, item);
   ctx->block->items.pop_back();
   delete item;
   --ctx->itemIndex;
@@ -180,6 +183,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   }
   // 12. Stretch over what makes no items.
   SewUp(ctx, item);
+  // 14. The boxes reach past the item; the box the layout is in after it.
+  ExtendBoxes(ctx, item);
+  if (ctx->currentBox) ctx->currentBox = CurrentBoxAfter(item, ctx->list->RootBox());
   const bool atEnd = item->end == ctx->endPos;
   if (atEnd && status != kLayoutAfterBreak && (status < kLayoutFloatLeft || status > kLayoutOutsideMarker))
     status = kLayoutLineEnd;
@@ -251,7 +257,7 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
     if (rt) FloatItem(ctx, *rt)->GetAbsoluteRect(&rr);
     if (l && (!rt || lr.bottom <= rr.bottom)) {
       ctx->lineRect.top = lr.bottom - by;
-      ctx->lineRect.left = 0;
+      ctx->lineRect.left = BoxLineLeft(ctx);
     } else if (rt) {
       ctx->lineRect.top = rr.bottom - by;
       ctx->lineRect.right = LineFullWidth(ctx);
@@ -260,11 +266,16 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
     ExpireFloats(ctx);
     PlaceFloats(ctx, run);
   }
-  ctx->lineRect.left = 0;
+  ctx->lineRect.left = BoxLineLeft(ctx);
   ctx->lineRect.right = LineFullWidth(ctx);
   NarrowByFloats(ctx, run, &ctx->lineRect);
   if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
   ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+  // The first line of a box is indented.
+  if (ctx->newBox && ctx->resolver && run) {
+    ctx->lineRect.left += ctx->resolver->GetTextIndent(run, ctx->availWidth);
+    if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+  }
 }
 
 void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
@@ -291,7 +302,7 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
       ctx->lineRect.top = newTop;
       ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
       ExpireFloats(ctx);
-      ctx->lineRect.left = 0;
+      ctx->lineRect.left = BoxLineLeft(ctx);
       ctx->lineRect.right = LineFullWidth(ctx);
       NarrowByFloats(ctx, run, &ctx->lineRect);
       if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
@@ -309,7 +320,7 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     ctx->lineRect.top = notedTop;
   }
   // The line beside the placed floats.
-  ctx->lineRect.left = 0;
+  ctx->lineRect.left = BoxLineLeft(ctx);
   ctx->lineRect.right = LineFullWidth(ctx);
   NarrowByFloats(ctx, run, &ctx->lineRect);
   if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;

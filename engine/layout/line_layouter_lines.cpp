@@ -1,10 +1,12 @@
 // The lines of a block: starting, filling and finishing each line.
 #include <algorithm>
 
+#include "engine/layout/line_boxes.h"
 #include "engine/layout/line_floats.h"
 #include "engine/layout/line_layouter.h"
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
@@ -38,6 +40,20 @@ bool CollapsesBefore(Run* run) {
     default:
       return false;
   }
+}
+
+// The last item before the line that is not a mere caret holder, in this
+// block or the ones before.
+ViewItem* PreviousItem(BlockLayoutContext* ctx) {
+  for (int b = ctx->blockIndex; b >= 0; --b) {
+    ViewBlock* block = ctx->list->Block(b);
+    int i = b == ctx->blockIndex ? ctx->itemIndex : block->ItemCount() - 1;
+    for (; i >= 0; --i) {
+      ViewItem* item = block->items[static_cast<size_t>(i)];
+      if (item->IsCaretStop(ctx->renderFlags) == 0) return item;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -92,6 +108,16 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   ViewTextStyle style;
   state.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(state.scanPos, &style) && IsPreformatted(style);
   if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
+  // A block-level element opens its box; the line starts inside it, below
+  // the boxes before it and their margins.
+  if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
+      RunMakesBox(state.stopRun, ctx->resolver))
+    OpenBox(ctx, state.stopRun);
+  if (ctx->currentBox) {
+    const RECT content = ctx->currentBox->GetContentRect();
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), MinLineTopAfterSiblings(ctx, PreviousItem(ctx)));
+  }
   StartLine(ctx, state.stopRun, 1);
   ctx->lineRect.bottom = ctx->lineRect.top;
   ctx->lineEmpty = 1;
@@ -172,6 +198,11 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     item->lineAscent = above;
     item->rect.bottom = item->rect.top + height;
   }
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement == kPlacementInFlow && item->box && item->box->Children().back() == item)
+      item->box->FinishHeight();
+  }
   block->end = lastItem->end;
   // Slack of the line for alignment.
   ViewItem* alignItem = nullptr;
@@ -214,4 +245,14 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   ExpireFloats(ctx);
   PlaceFloats(ctx, lastItem->run);
   block->bounds.bottom = block->bounds.top + nextTop;
+  // Content that ended inside a box below the current one reaches down to
+  // that box's bottom.
+  ViewItem* made = ItemAt(ctx, ctx->itemIndex);
+  if (made && made->box && ctx->currentBox && made->box != ctx->currentBox) {
+    ViewItemBase* branch = made->box;
+    while (branch && branch->box != ctx->currentBox) branch = branch->box;
+    if (branch)
+      block->bounds.bottom =
+          block->bounds.top + TreeToBlockY(ctx, static_cast<ViewItemBox*>(branch)->GetBorderRect().bottom);
+  }
 }

@@ -192,7 +192,7 @@ TEST(LineLayouter, EditRelaysOutToTheSameShapeAsAFreshLayout) {
   std::vector<::Run*> texts;
   for (int i = 0; i < 40; ++i) texts.push_back(page.Text(page.Element(page.body, TAG_P), u"one two three four"));
   page.Layout(80);  // two lines a paragraph
-  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 16);
+  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 39 * 19 + 16) << "paragraphs 19 px apart, none above the first";
   // The 15th paragraph gets longer by a line.
   texts[14]->InsertText(0, u"zero zero ", 10);
   RunPos range[2] = {{texts[14], 0}, {texts[14], kOffsetAfter}};
@@ -239,6 +239,61 @@ TEST(LineLayouter, ContentAfterAMissingMarkerClassStillLaysOut) {
   }
   EXPECT_EQ(texts, 2) << "each list item's text is laid out on its own line";
   EXPECT_GE(page.list.height, 32);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayouter, BlockBoxesSpaceAndIndentTheirLines) {
+  LinePage page;
+  page.Text(page.Element(page.body, TAG_P), u"one");
+  page.Text(page.Element(page.body, TAG_H1), u"two");
+  page.Text(page.Element(page.body, TAG_BLOCKQUOTE), u"three");
+  page.Text(page.body, u"four");
+  page.Layout(300);
+  const std::vector<ViewItem*> items = page.Items();
+  ASSERT_EQ(items.size(), 4u) << "one line each";
+  const int h1Height = items[1]->rect.bottom - items[1]->rect.top;
+  struct Case {
+    int top;
+    int left;
+    int right;
+  } cases[] = {
+      {0, 0, 300},                             // no margin above the page's first block
+      {16 + 19, 0, 300},                       // 19 below and 19 above collapse to one gap
+      {16 + 19 + h1Height + 19, 42, 258},      // the quote is indented on both sides
+      {16 + 19 + h1Height + 19 + 16 + 19, 0, 300},  // its bottom margin stays before text
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    RECT r;
+    items[i]->GetAbsoluteRect(&r);
+    EXPECT_EQ(r.top, cases[i].top) << i;
+    EXPECT_EQ(r.left, cases[i].left) << i;
+    EXPECT_EQ(r.right, cases[i].right) << i;
+  }
+  const ViewItemBox* root = page.list.RootBox();
+  ASSERT_EQ(root->Children().size(), 4u) << "three boxes and the text after them";
+  EXPECT_EQ(root->Children()[0]->baseKind, 1) << "the first line's item moved into its paragraph's box";
+  EXPECT_EQ(items[0]->box, root->Children()[0]);
+  EXPECT_EQ(items[2]->box, root->Children()[2]);
+  EXPECT_EQ(page.list.height, cases[3].top + 16) << "no margin below the page's last content";
+}
+
+TEST(LineLayouter, BoxesWidenToContentThatDoesNotWrap) {
+  LinePage page;
+  page.Text(page.body, u"x");
+  ::Run* quote = page.Element(page.body, TAG_BLOCKQUOTE);
+  page.Text(quote, u"aaa bbb ccc");
+  page.Layout(100, 1);  // 16 px for the words between margins of 42
+  const ViewItemBox* box = nullptr;
+  for (const ViewItemBase* child : page.list.RootBox()->Children())
+    if (child->baseKind == 1) box = static_cast<const ViewItemBox*>(child);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, quote);
+  EXPECT_EQ(box->rect.left, 42);
+  EXPECT_GE(box->rect.right, 42 + 88) << "the box holds its widest line, not the 16 px it was given";
+  EXPECT_LE(box->rect.right, 42 + 88 + 8) << "at most a trailing blank more";
 }
 
 }  // namespace

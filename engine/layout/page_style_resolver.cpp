@@ -1,5 +1,7 @@
 #include "engine/layout/page_style_resolver.h"
 
+#include "engine/css/style_color.h"
+#include "engine/layout/css_text_bridge.h"
 #include "engine/css/style_lookup_table.h"
 #include "engine/css/style_set.h"
 #include "engine/css/style_value.h"
@@ -12,7 +14,56 @@
 
 PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor,
                                      COLORREF windowColor, COLORREF linkColor)
-    : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {}
+    : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {
+  proportionalSize_ = fonts.proportionalSize;
+  if (table_) formatter_.SetCssSource(this);
+}
+
+const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }
+
+bool PageStyleResolver::CssFontSize(Run* run, const ViewTextStyle& parent, double* points) {
+  SmartPointer<StyleSet> style = StyleOf(run);
+  return style && CssFontSizeOf(*style, parent.pointSize, CssTextSettings{96, proportionalSize_}, points);
+}
+
+void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
+  SmartPointer<StyleSet> set = StyleOf(run);
+  if (!set) return;
+  CssTextFields f;
+  f.size = style.pointSize;
+  f.face = style.faceName ? style.faceName : u"";
+  f.charset = style.charset;
+  f.bold = style.bold;
+  f.italic = style.italic;
+  f.underline = style.underline;
+  f.strike = style.strikeOut;
+  f.transform = style.textTransform;
+  f.smallCaps = style.smallCaps;
+  f.color = style.textColor;
+  f.background = style.backColor;
+  f.opaque = style.opaqueBackground;
+  f.lineHeightKind = style.lineHeight.kind;
+  f.lineHeightValue = style.lineHeight.value;
+  f.lineHeightPercent = style.lineHeight.number;
+  f.letterSpacingKind = style.letterSpacing.kind;
+  f.letterSpacingValue = style.letterSpacing.value;
+  f.letterSpacingPercent = style.letterSpacing.number;
+  ::ApplyCssText(*set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
+  if (f.face != (style.faceName ? style.faceName : u"")) style.faceName = KeepFace(f.face);
+  style.charset = f.charset;
+  style.bold = f.bold;
+  style.italic = f.italic;
+  style.underline = f.underline;
+  style.strikeOut = f.strike;
+  style.textTransform = f.transform;
+  style.smallCaps = f.smallCaps;
+  style.textColor = f.color;
+  style.backColor = f.background;
+  style.opaqueBackground = f.opaque;
+  style.lineHeight = {static_cast<int>(f.lineHeightValue), static_cast<int>(f.lineHeightPercent), f.lineHeightKind};
+  style.letterSpacing = {static_cast<int>(f.letterSpacingValue), static_cast<int>(f.letterSpacingPercent),
+                         f.letterSpacingKind};
+}
 
 SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
   if (!table_ || !run) return SmartPointer<StyleSet>();
@@ -41,7 +92,14 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
   SmartPointer<StyleSet> style = StyleOf(run);
   if (!style) return {0, 0, 0, 0};
   const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
-  return GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+  return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+}
+
+BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
+  if (!run || !run->IsTagged()) return {};
+  SmartPointer<StyleSet> style = StyleOf(run);
+  const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
 }
 
 bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }
@@ -98,4 +156,46 @@ int PageStyleResolver::GetTextAlign(Run* run) {
   static const int kAlign[] = {1, 2, 3, 4};
   const int k = KeywordIndex(style.Get(), STYLE_PROP_TEXT_ALIGN, {u"left", u"right", u"center", u"justify"});
   return k ? kAlign[k - 1] : 0;
+}
+
+bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style || !out) return false;
+  static const int kStyleProps[4] = {STYLE_PROP_BORDER_TOP_STYLE, STYLE_PROP_BORDER_RIGHT_STYLE,
+                                     STYLE_PROP_BORDER_BOTTOM_STYLE, STYLE_PROP_BORDER_LEFT_STYLE};
+  static const int kColorProps[4] = {STYLE_PROP_BORDER_TOP_COLOR, STYLE_PROP_BORDER_RIGHT_COLOR,
+                                     STYLE_PROP_BORDER_BOTTOM_COLOR, STYLE_PROP_BORDER_LEFT_COLOR};
+  const COLORREF text = formatter_.ComputeStyle(run, kOffsetInsideStart).textColor;
+  bool any = false;
+  for (int side = 0; side < 4; ++side) {
+    // hidden and invalid styles count as none.
+    out->styles[side] = KeywordIndex(style.Get(), kStyleProps[side],
+                                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
+    out->colors[side] = text;
+    if (out->styles[side] == kBorderNone) continue;
+    any = true;
+    StyleValueRef value;
+    COLORREF colour = 0;
+    if (style->GetProperty(kColorProps[side], value) && ParseStyleColor(value, colour)) out->colors[side] = colour;
+  }
+  return any;
+}
+
+bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  StyleValueRef value;
+  COLORREF colour = 0;
+  if (!style || !out || !style->GetProperty(STYLE_PROP_BACKGROUND_COLOR, value) || !ParseStyleColor(value, colour))
+    return false;
+  *out = colour;
+  return true;
+}
+
+int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
+  Run* element = run && !run->IsTagged() ? run->GetParent() : run;
+  SmartPointer<StyleSet> style = element ? StyleOf(element) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  bool specified = false;
+  return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth,
+                    formatter_.ComputeStyle(element, kOffsetInsideStart).pointSize, &specified);
 }

@@ -77,3 +77,28 @@ TEST(PageStyleResolver, FloatClearAndTextAlignFromCssOverAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageStyleResolver, CssReachesTheTextStyle) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* p = page.Element(body, TAG_P, {{ATTR_STYLE, u"font-size: 200%; color: #ff0000; font-style: italic"}});
+  ::Run* heading = page.Element(body, TAG_H1, {{ATTR_STYLE, u"font-size: 10pt; font-weight: normal"}});
+  ::Run* plain = page.Element(body, TAG_H6);
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  ViewTextStyle style;
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{p, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 24) << "twice the 12-point default";
+  EXPECT_EQ(style.textColor & 0xFFFFFF, RGB(255, 0, 0));
+  EXPECT_EQ(style.italic, 1);
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{heading, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 10) << "CSS wins over the heading's size";
+  EXPECT_EQ(style.bold, 0);
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{plain, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 7) << "a heading without CSS keeps its tag's size";
+  EXPECT_EQ(style.bold, 1);
+  EXPECT_EQ(style.italic, 0);
+}
+
+}  // namespace

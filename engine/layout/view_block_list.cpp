@@ -53,12 +53,8 @@ void ViewBlockList::SetLayoutParams(const LayoutParams& p) {
   if (height == 0 && resolver && start.run) height = resolver->GetMarginBottom(start.run, layoutWidth);
   alignment = 1;
   InvalidateAll();
-  if (rootBox_) {
-    rootBox_->run = start.run;
-  } else {
-    rootBox_ = std::make_unique<ViewItemBoxRoot>(this, POINT{0, 0}, start.run);
-  }
-  rootBox_->contentWidth = width;
+  if (!rootBox_) rootBox_ = std::make_unique<ViewItemBoxRoot>(this, POINT{0, 0}, start.run);
+  rootBox_->SetRun(start.run, width);
 }
 
 bool ViewBlockList::SameLayoutParams(const ViewBlockList& o) const {

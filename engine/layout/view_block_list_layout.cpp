@@ -3,6 +3,7 @@
 
 #include "engine/layout/block_layouter.h"
 #include "engine/layout/layout_view_host.h"
+#include "engine/layout/line_boxes.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_style_resolver.h"
 
@@ -32,7 +33,6 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   ctx.list = this;
   ctx.block = block;
   ctx.dc = dc;
-  ctx.currentBox = rootBox_.get();
   int rememberedSlack = -1;
   if (resync >= 0) {
     resyncIndex = resync;
@@ -49,6 +49,8 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   const int oldWidth = block->bounds.right - block->bounds.left;
   const int oldOverflow = block->overflowRight;
   block->DeleteItems(rootBox_.get(), 0);
+  // The box left open at the end of the block before.
+  ctx.currentBox = prev && !prev->items.empty() ? CurrentBoxAfter(prev->items.back(), rootBox_.get()) : rootBox_.get();
   block->start = prev ? prev->end : start;
   block->end = block->start;
   int top = prev ? prev->bounds.bottom : 0;

@@ -1,6 +1,7 @@
 // The CSS box tree that items are inserted into. Items keep a pointer to the
-// box that holds them; a box keeps its children in order. The margin, border
-// and padding work of boxes builds on this.
+// box that holds them; a box keeps its children in order and owns its child
+// boxes. Each box has the margins, borders and padding of its element and a
+// padding rectangle in the coordinates of its root box's parent (the list).
 #pragma once
 
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/layout/layer_pos.h"
 
 class ViewItemBox;
+class ViewStyleResolver;
+struct BlockLayoutContext;
 struct Run;
 
 // The part common to view items and CSS boxes.
@@ -19,32 +22,94 @@ class ViewItemBase : public CorvelLayerPos {
   ViewItemBox* box = nullptr;
 };
 
+// Whether the block layout gives the run a box of its own.
+int RunMakesBox(Run* run, ViewStyleResolver* resolver);
+
 class ViewItemBox : public ViewItemBase {
  public:
   ViewItemBox(CorvelLayerPos* parentPos, POINT offset, Run* boxRun) : ViewItemBase(1, parentPos, offset), run(boxRun) {}
+  // A box opened inside parentBox at index; it shares the root's coordinates.
+  ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun);
   ~ViewItemBox() override;
+  ViewItemBox(const ViewItemBox&) = delete;
+  ViewItemBox& operator=(const ViewItemBox&) = delete;
 
   virtual bool IsRoot() const { return false; }
   // index -1 appends.
   void InsertChild(ViewItemBase* child, int index);
-  // Removes the child (and, with reflow, lets the box shrink to what is left).
+  // Removes the child. A box left empty leaves its parent and is deleted
+  // (never the root); with reflow a box that keeps children settles its
+  // height again.
   void RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow);
   const std::vector<ViewItemBase*>& Children() const { return children_; }
-  // Drops every child (they are owned by their blocks).
+  int IndexOf(const ViewItemBase* child) const;
+  // Drops every child: child boxes are deleted, items (owned by their
+  // blocks) only forget their box.
   void Reset();
+  // Deletes the child boxes from index on that hold nothing.
+  void DropEmptyBoxesFrom(int index);
   // The root above this box (this box when it is the root).
   ViewItemBox* FindRoot();
+  // 1 for the parent box, 2 for its parent...; 0 when not above.
+  int AncestorDistance(const ViewItemBox* ancestor) const;
+  // The index of the nearest child before index that is a box or an item
+  // at which the caret may stop; -1 when none.
+  int PrevBlockSibling(int index, int renderFlags) const;
+
+  // Rectangles in the tree's coordinates.
+  RECT GetPaddingRect() const { return rect; }
+  RECT GetBorderRect() const;
+  RECT GetContentRect() const;
+  // The parent's content rectangle; the root answers its list's layout area.
+  virtual RECT GetContainerRect() const;
+
+  // Resolves and positions a box just opened for a block-level element.
+  int Place(BlockLayoutContext* ctx);
+  // Places rect in the container from the metrics.
+  void ComputeGeometry(ViewStyleResolver* resolver);
+  // The bottom the content reaches; with all, the lowest child counts.
+  int ContentBottom(int all) const;
+  // The largest positive and the most negative bottom margin down the chain
+  // of last children.
+  void TrailingMargins(int out[2]) const;
+  int FinishHeight();
+  int GrowBottom(int bottom);
+  // Widens the box to right, and the parents as far as needed.
+  virtual int GrowWidth(int right);
+  // Moves the box and every box inside it down by dy.
+  void MoveDown(int dy);
 
   Run* run;
+  RECT rect{0, 0, 0, 0};  // the padding box
+  RECT margins{0, 0, 0, 0};
+  RECT borders{0, 0, 0, 0};
+  RECT padding{0, 0, 0, 0};
+  int cssWidth = 0;
+  int cssHeight = 0;
   int contentWidth = 0;
-  int cssHeight = -1;
+  int floatMoved = 0;
+
+ protected:
+  // The bottom a declared height gives, or a minimum when none.
+  int DeclaredBottom() const;
+  bool LegacyBoxModel() const;
 
  private:
   std::vector<ViewItemBase*> children_;
 };
 
+class ViewBlockList;
+
 class ViewItemBoxRoot : public ViewItemBox {
  public:
-  using ViewItemBox::ViewItemBox;
+  ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun);
   bool IsRoot() const override { return true; }
+  RECT GetContainerRect() const override;
+  int GrowWidth(int right) override;
+  // Points the root at the list's start run and lays its rectangle over the
+  // list's width.
+  void SetRun(Run* boxRun, int width);
+
+  ViewBlockList* list;
+  int trackListWidth = 1;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/display_class.h"
+#include "engine/layout/line_boxes.h"
 #include "engine/layout/line_floats.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_style_resolver.h"
@@ -84,6 +85,11 @@ int TextPass::TabBlanks(int x) const {
   const int lineLeft = ctx_ ? ctx_->lineRect.left : item_->rect.left;
   const int n = (x + kBodyLeftMargin + w / 2 - lineLeft) / w;
   return kTabSize * ((n - 1) / kTabSize + 1) - n + 1;
+}
+
+void TextPass::EnterBox(::Run* element) {
+  if (kind_ != kPassLayout || !ctx_ || !EnterElementBox(ctx_, item_, element)) return;
+  item_->rightSlack = item_->rect.right - item_->rect.left;  // nothing placed yet
 }
 
 void TextPass::PullIn() {
@@ -195,6 +201,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
           return kWalkStop;
         }
         if (own || firstLine_) {
+          EnterBox(run);
           endPos.Set(run, kOffsetInsideStart);
           StyleFor(run, kOffsetInsideStart);
           return kWalkContinue;
@@ -206,6 +213,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
         const int tag = MapThirdPartyTag(run->tag);
         if ((own || (firstLine_ && item_->empty)) && tag != TAG_TABLE && tag != TAG_LI) {
           if (!CommitPending(before)) return kWalkStop;
+          if (item_->empty) EnterBox(run);
           endPos.Set(run, kOffsetInsideStart);
           StyleFor(run, kOffsetInsideStart);
           return kWalkContinue;

@@ -46,6 +46,8 @@ class TextPass {
   int WalkPreText(::Run* run, int from, int to);
   int TabBlanks(int x) const;
   void PullIn();
+  // The empty item moves into the box of the element it enters.
+  void EnterBox(::Run* element);
   void Flush();
   bool Hidden(::Run* run) const;
 

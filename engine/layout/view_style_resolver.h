@@ -4,10 +4,31 @@
 // lists without a document use the plain answers of the base.
 #pragma once
 
+#include "engine/layout/box_metrics.h"
 #include "engine/layout/layout_role.h"
 #include "engine/model/positions/run_pos.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/windef.h"
+
+// Border styles of a box side.
+enum BorderStyle : int {
+  kBorderNone = 0,
+  kBorderDashed,
+  kBorderDotted,
+  kBorderDouble,
+  kBorderGroove,
+  kBorderInset,
+  kBorderOutset,
+  kBorderRidge,
+  kBorderSolid,
+};
+
+// The styles and colours of the four sides, in the order top, right,
+// bottom, left.
+struct BorderLook {
+  int styles[4] = {kBorderNone, kBorderNone, kBorderNone, kBorderNone};
+  COLORREF colors[4] = {0, 0, 0, 0};
+};
 
 // A CSS width or height of a run as layout reads it.
 struct CssSize {
@@ -25,6 +46,13 @@ class ViewStyleResolver {
   // `against` pixels.
   virtual RECT GetMargins(Run* /*run*/, int /*against*/) { return {0, 0, 0, 0}; }
   int GetMarginBottom(Run* run, int against) { return GetMargins(run, against).bottom; }
+  // The run's CSS box against the container width; with useDefaults the
+  // tag's own spacing fills the sides the style leaves open.
+  virtual BoxMetrics GetBoxMetrics(Run* /*run*/, int /*containerWidth*/, int /*useDefaults*/) { return {}; }
+  // The run's border look; false when no side shows a border.
+  virtual bool GetBorderStyles(Run* /*run*/, BorderLook* /*out*/) { return false; }
+  // The run's background colour; false when it has none to paint.
+  virtual bool GetBackgroundColor(Run* /*run*/, COLORREF* /*out*/) { return false; }
   // Whether the run is an absolutely or relatively positioned layer.
   virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.
@@ -45,6 +73,9 @@ class ViewStyleResolver {
   }
   // 0 none, 1 left, 2 right, 3 both.
   virtual int GetClear(Run* run) { return BrClearOf(run); }
+  // The CSS text-indent in force at the run in pixels (a percentage of
+  // availWidth).
+  virtual int GetTextIndent(Run* /*run*/, int /*availWidth*/) { return 0; }
   // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
