@@ -81,7 +81,7 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
   }
 }
 
-bool StyleApplier::ApplyFontSize(const StyleSet& set, ViewTextStyle& style) {
+bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
   parentSize_ = style.size;
   StyleValueRef value;
   if (!OwnValue(set, STYLE_PROP_FONT_SIZE, value)) return false;
@@ -137,7 +137,7 @@ bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontS
   return true;
 }
 
-void StyleApplier::Apply(const StyleSet& set, ViewTextStyle& style, bool isBlock) {
+void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
   StyleValueRef value;
   StyleValueIterator values;
   if (!isBlock && OwnValue(set, STYLE_PROP_BACKGROUND_COLOR, value)) {

@@ -5,7 +5,7 @@
 // relative sizes.
 #pragma once
 
-#include "engine/css/view_text_style.h"
+#include "engine/css/applied_text_style.h"
 
 class StyleSet;
 
@@ -26,12 +26,12 @@ class StyleApplier {
   // font-size: keywords, larger and smaller, lengths, em and ex, and
   // percentages against the size in force, which the applier keeps as the
   // parent size. False when the set gives no font-size of its own.
-  bool ApplyFontSize(const StyleSet& set, ViewTextStyle& style);
+  bool ApplyFontSize(const StyleSet& set, AppliedTextStyle& style);
   // The other declarations: background and background-color (only for
   // elements that are not blocks), color, font-family (the first family,
   // generic names mapped), font-style, -variant and -weight, letter-spacing,
   // line-height, text-decoration, text-indent and text-transform.
-  void Apply(const StyleSet& set, ViewTextStyle& style, bool isBlock);
+  void Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock);
 
  private:
   double ToPoints(double pixels) const { return pixels * 72.0 / pixelsPerInch_; }

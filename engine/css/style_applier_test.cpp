@@ -15,8 +15,8 @@ SmartPointer<StyleSet> Declared(std::u16string text, StyleSet* parent = nullptr)
   return SmartPointer<StyleSet>(new StyleSet(std::move(entries), parent, true));
 }
 
-ViewTextStyle Base() {
-  ViewTextStyle style;
+AppliedTextStyle Base() {
+  AppliedTextStyle style;
   style.size = 12;
   style.face = u"Arial";
   style.color = PaletteRGB(0, 0, 0);
@@ -30,7 +30,7 @@ class StyleApplierTest : public ::testing::Test {
     applier_.SetDeviceSettings(96, 12);
   }
   double SizeAfter(const std::u16string& css, double inForce = 12) {
-    ViewTextStyle style = Base();
+    AppliedTextStyle style = Base();
     style.size = inForce;
     applier_.ApplyFontSize(*Declared(css), style);
     return style.size;
@@ -65,7 +65,7 @@ TEST_F(StyleApplierTest, FontSizeResolvesAgainstTheSizeInForce) {
 TEST_F(StyleApplierTest, InheritedValuesAreNotAppliedAgain) {
   SmartPointer<StyleSet> parent = Declared(u"font-size: 150%; color: red");
   SmartPointer<StyleSet> child = Declared(u"font-weight: bold", parent.Get());
-  ViewTextStyle style = Base();
+  AppliedTextStyle style = Base();
   EXPECT_FALSE(applier_.ApplyFontSize(*child, style));
   applier_.Apply(*child, style, true);
   EXPECT_DOUBLE_EQ(style.size, 12);
@@ -78,7 +78,7 @@ TEST_F(StyleApplierTest, InheritedValuesAreNotAppliedAgain) {
 
 TEST_F(StyleApplierTest, TextPropertiesReachTheStyle) {
   applier_.SetDocumentSettings(1251, 0);
-  ViewTextStyle style = Base();
+  AppliedTextStyle style = Base();
   applier_.Apply(*Declared(u"color: #0a0b0c; font-family: \"Trebuchet MS\", sans-serif; font-style: oblique;"
                            u" font-variant: small-caps; font-weight: 700; letter-spacing: 2px; line-height: 1.5;"
                            u" text-decoration: underline line-through; text-indent: 10%; text-transform: uppercase;"

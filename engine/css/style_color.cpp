@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/css/applied_text_style.h"
 #include "engine/css/style_selector_match.h"
 #include "engine/css/style_value.h"
-#include "engine/css/view_text_style.h"
 
 namespace {
 

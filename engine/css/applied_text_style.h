@@ -1,6 +1,6 @@
-// ViewTextStyle: the text style record of the editing view (font, size,
-// colours, decorations, line height), the target of the StyleApplier. The
-// layout owns its device-context operations; this is its data.
+// AppliedTextStyle: the text style (font, size, colours, decorations, line
+// height) that the StyleApplier computes from CSS; the layout turns it into
+// the view's own text style, which owns the device-context operations.
 #pragma once
 
 #include "platform/base/cstring.h"
@@ -16,7 +16,7 @@ struct ViewLength {
   bool operator==(const ViewLength&) const = default;
 };
 
-struct ViewTextStyle {
+struct AppliedTextStyle {
   int descentPart = 0;
   ViewLength lineHeight{0, 100, 1};
   ViewLength textIndent;
@@ -44,7 +44,7 @@ struct ViewTextStyle {
   int templateKind = 0;
   int highlightSet = 0;
 
-  bool operator==(const ViewTextStyle&) const = default;
+  bool operator==(const AppliedTextStyle&) const = default;
 };
 
 // Colours of the view are palette-relative RGB values.
