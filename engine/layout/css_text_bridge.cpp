@@ -14,10 +14,7 @@ StyleApplier MakeApplier(const CssTextSettings& settings) {
 
 bool CssFontSizeOf(const StyleSet& set, double parentPoints, const CssTextSettings& settings, double* points) {
   StyleApplier applier = MakeApplier(settings);
-  // Brace initialisation builds the record member by member: the drawing
-  // layer's text-style record has the same name, and its constructor must
-  // never stand in for this one's.
-  ViewTextStyle style{};
+  AppliedTextStyle style;
   style.size = parentPoints;
   if (!applier.ApplyFontSize(set, style)) return false;
   *points = style.size;
@@ -26,7 +23,7 @@ bool CssFontSizeOf(const StyleSet& set, double parentPoints, const CssTextSettin
 
 void ApplyCssText(const StyleSet& set, bool isBlock, const CssTextSettings& settings, CssTextFields& fields) {
   StyleApplier applier = MakeApplier(settings);
-  ViewTextStyle style{};  // as above
+  AppliedTextStyle style;
   style.size = fields.size;
   style.face = CString(fields.face.c_str());
   style.charset = fields.charset;
