@@ -1,0 +1,190 @@
+# Unity builds: a library or test program compiles its sources in batches, so
+# the headers they share (the standard library, Qt, GoogleTest, the platform
+# layer) are parsed once a batch instead of once a file; that is most of the
+# compile time. Files of one batch share one translation unit, so their
+# anonymous namespaces merge; a file whose file-local names clash with a
+# neighbour's is compiled alone (the list below) rather than renamed.
+
+set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
+
+# Files compiled on their own, relative to the source root, each with the
+# file-local name another file of its target defines too (all files of such a
+# name but one are listed: batches shift as files come and go, and a differing
+# overload of the name could silently call the neighbour's).
+set(QUILLORY_UNITY_SKIP
+  SiteManager/location_live_test.cpp                     # fs
+  SiteManager/location_local_test.cpp                    # fs
+  SiteManager/location_locks_test.cpp                    # location_testing
+  SiteManager/net_callback_test.cpp                      # netwait_testing
+  SiteManager/site_manager.cpp                           # FolderURI
+  SiteManager/site_manager_test.cpp                      # fs
+  SiteManager/temp_folder_test.cpp                       # fs
+  engine/css/style_edit_test.cpp                         # ParseRuleText
+  engine/css/style_length_expression_test.cpp            # PrintTo
+  engine/css/style_set_test.cpp                          # Text
+  engine/css/style_sheet_file.cpp                        # HasScheme
+  engine/css/style_sheet_test.cpp                        # PrintTo
+  engine/css/style_shorthand.cpp                         # Keyword
+  engine/css/style_text.cpp                              # HexValue
+  engine/css/style_tokenizer_test.cpp                    # Case
+  engine/css/style_urls_test.cpp                         # PrintTo
+  engine/css/style_value_test.cpp                        # PrintTo
+  engine/document/corvel_doc_encoding.cpp                # LowerAscii
+  engine/document/corvel_doc_history_counters_test.cpp   # kInsertText
+  engine/document/corvel_doc_rendering.cpp               # IsBlank
+  engine/document/corvel_doc_save_file.cpp               # FolderOf
+  engine/document/corvel_doc_source_parse.cpp            # kHtmlPreferences
+  engine/document/corvel_doc_undo.cpp                    # IsInside
+  engine/document/corvel_doc_undo_test.cpp               # kInsertText
+  engine/document/corvel_doc_xhtml.cpp                   # StartsWithNoCase
+  engine/document/corvel_doc_xml.cpp                     # StartsWithNoCase
+  engine/document/doc_copy.cpp                           # LineBreakMode
+  engine/document/rendering_mode.cpp                     # IsBlank
+  engine/document/search_find_test.cpp                   # Utf8
+  engine/document/search_query_test.cpp                  # Utf8
+  engine/document/search_replace.cpp                     # IsEmptyElement
+  engine/edit/change_block_context.cpp                   # IsAncestorOf
+  engine/edit/character_merge_pass.cpp                   # IsBlankOnlyText
+  engine/edit/delete_step_extent.cpp                     # IsBlankTextRun
+  engine/edit/doc_paste.cpp                              # IsBlankText
+  engine/edit/list_edit_context.cpp                      # DropSourceMarks
+  engine/edit/list_nesting_tracker.cpp                   # IsBlankText
+  engine/edit/list_result_adjust.cpp                     # IsBlankOnlyText
+  engine/edit/nesting_break.cpp                          # Self
+  engine/edit/redundant_classes.cpp                      # SameDeclarations
+  engine/edit/selection_clipboard.cpp                    # kOpcodeDelete
+  engine/edit/selection_command_test.cpp                 # NoCss
+  engine/edit/selection_table_commands.cpp               # kOpcodeInsertColumns
+  engine/edit/splice_range_context.cpp                   # IsBlankText
+  engine/edit/splice_source.cpp                          # CollectText
+  engine/edit/table_grid_model.cpp                       # Overlaps
+  engine/edit/table_grid_sizes.cpp                       # Collect
+  engine/layout/display_class_test.cpp                   # Style
+  engine/layout/line_layouter_lines.cpp                  # ItemAt
+  engine/layout/list_and_border_styles.cpp               # Lower
+  engine/layout/view_cache.cpp                           # EqualsNoCase
+  engine/layout/view_item_box_paint.cpp                  # Side
+  engine/layout/view_item_box_place.cpp                  # IsDataListTemplate
+  engine/markup/html_parser_fixtures_test.cpp            # kDuplicates
+  engine/markup/markup_writer_tags.cpp                   # IsBlank
+  engine/markup/render_dom_builder.cpp                   # IsBlankText
+  engine/markup/round_trip_test.cpp                      # NodeOf
+  engine/markup/server_markup_test.cpp                   # Describe
+  engine/markup/source_format_profile.cpp                # StartsWithNoCase
+  engine/markup/source_formatter.cpp                     # IsBlank
+  engine/markup/tag_specification_reader_test.cpp        # MalformedCase
+  engine/model/history/edit_history.cpp                  # ChildAt
+  engine/model/history/edit_history_test.cpp             # Dump
+  engine/model/history/edit_history_undo.cpp             # ChildAt
+  engine/model/history/whitespace_fixup_test.cpp         # Page
+  engine/model/names/attr_list_test.cpp                  # Text
+  engine/model/names/internal_table.cpp                  # kGrowthSlots
+  engine/model/names/tag_registry.cpp                    # Maps
+  engine/model/names/translated_attrs.cpp                # StartsWithFolded
+  engine/model/positions/range_utilities_test.cpp        # Chars
+  engine/model/positions/run_cursor_test.cpp             # At
+  engine/model/positions/run_pos_test.cpp                # At
+  engine/model/positions/run_range.cpp                   # HasInternal
+  engine/model/positions/run_range_test.cpp              # At
+  engine/model/positions/word_bounds.cpp                 # TextLength
+  engine/model/runs/run_factory_test.cpp                 # Chars
+  engine/model/runs/run_font_charset.cpp                 # IsBlank
+  engine/model/runs/run_line_break.cpp                   # IsBlank
+  engine/model/runs/run_list_structure.cpp               # IsElementWithTag
+  engine/model/runs/run_queries_test.cpp                 # Chars
+  engine/model/runs/run_text.cpp                         # IsBlank
+  engine/model/runs/run_text_test.cpp                    # Chars
+  engine/model/runs/value_pool.cpp                       # TextLength
+  engine/model/selection/rect_transformer.cpp            # Contains
+  engine/model/selection/resize_rect.cpp                 # Contains
+  engine/model/selection/selection_iterator_test.cpp     # At
+  engine/model/selection/selection_manager_test.cpp      # StateData
+  engine/model/selection/snap_drag_point.cpp             # Normalized
+  engine/model/tag_rules/format_profile.cpp              # Count
+  engine/model/tag_rules/html_tag_rules.cpp              # IsElement
+  engine/model/tag_rules/html_tag_rules_test.cpp         # Ids
+  engine/model/tag_rules/tag_format.cpp                  # Table
+  engine/model/tag_rules/tag_rule_tables.cpp             # Table
+  extensions-ui/js_mfc_doc_test.cpp                      # Utf8
+  foundation/config/config_file_test.cpp                 # ReadAll
+  foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText
+  foundation/encodings/declared_encoding.cpp             # Lowered
+  foundation/encodings/encoding_detection.cpp            # IsBlank
+  foundation/encodings/encoding_table_test.cpp           # LoadTestText
+  foundation/files/file_url_paths.cpp                    # StartsWithNoCase
+  foundation/files/folder_trees.cpp                      # kLongestPath
+  foundation/files/tl_file_test.cpp                      # Path
+  foundation/files/tl_file_wrapper_test.cpp              # Path
+  foundation/markup_lexing/custom_tags.cpp               # Table
+  foundation/markup_lexing/markup_tokenizer.cpp          # FoldAscii
+  foundation/markup_lexing/recording_parser_context.cpp  # FoldAscii
+  foundation/markup_lexing/server_markup_delimiters.cpp  # FoldAscii
+  foundation/markup_lexing/server_markup_scan.cpp        # FoldAscii
+  foundation/neighbours/app_neighbours.cpp               # kInterfaceLanguageText
+  foundation/neighbours/neighbour_services.cpp           # HexValue
+  foundation/strings/date_text.cpp                       # IsSpace
+  foundation/strings/string_ids.cpp                      # TextLength
+  foundation/strings/ui_text_format.cpp                  # IsDigit
+  foundation/strings/whitespace_text_test.cpp            # Items
+  foundation/urls/url_escape.cpp                         # HexValue
+  platform/base/node_pool.cpp                            # RoundUp
+  platform/base/tchar_funcs.cpp                          # Sign
+  platform/fs/file_test.cpp                              # Win
+  platform/fs/name_mapping.cpp                           # Upper
+  platform/fs/native_path.cpp                            # Resolve
+  platform/fs/win_path.cpp                               # IsDriveLetter
+  platform/gdi/objects.cpp                               # Keep
+  platform/gdi/regions.cpp                               # Keep
+  platform/gdi/shapes.cpp                                # Line
+  platform/image/png_loader.cpp                          # Decode
+  platform/net/verir/ftp_channel_test.cpp                # ChannelDeleter
+  platform/net/verir/lan_channel.cpp                     # kSecondsFrom1601To1970
+  platform/net/verir/lan_channel_test.cpp                # ChannelDeleter
+  platform/net/verir/sftp_channel_test.cpp               # ChannelDeleter
+  platform/sys/process_test.cpp                          # Args
+  platform/text/multibyte.cpp                            # IsUnicodeForm
+  platform/win/cursor.cpp                                # Table
+  platform/win/ime_context.cpp                           # Lookup
+  platform/win/message_box.cpp                           # State
+  platform/win/message_dispatch.cpp                      # current
+  platform/win/non_client_test.cpp                       # Recorder
+  platform/win/window_state.cpp                          # IsAtomName
+  platform/win/window_table.cpp                          # Table
+  platform/win/window_test.cpp                           # Recorder
+  platform/win/window_widget_test.cpp                    # Recorder
+  script/document_scripts_test.cpp                       # Text
+  script/element_queries_test.cpp                        # Text
+  script/extension_config_slots_test.cpp                 # Text
+  script/extension_info_test.cpp                         # Text
+  script/extension_libraries_test.cpp                    # Text
+  script/extension_values.cpp                            # CellOf
+  script/http_settings.cpp                               # IsFolder
+  script/js_classes.cpp                                  # kWindowClass
+  script/js_focus_restorer.cpp                           # S
+  script/js_strings.cpp                                  # JSStringToCString
+  script/script_files.cpp                                # FileTimeOf
+  script/script_files_test.cpp                           # Text
+  script/script_host.cpp                                 # S
+  script/translation_scope.cpp                           # State
+  script/translation_scope_test.cpp                      # Text
+  script/translators_test.cpp                            # Text
+)
+
+# quillory_unity(<target>): batches the target's sources, but for those listed
+# above. Source properties belong to the folder that makes the target, so the
+# list is applied in each such folder.
+function(quillory_unity target)
+  if(NOT QUILLORY_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLORY_UNITY_BATCH_SIZE})
+  # GCC takes a source included into a batch for a header and warns of every
+  # class there that uses the file's anonymous namespace.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  list(TRANSFORM QUILLORY_UNITY_SKIP PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE alone)
+  if(alone)
+    set_source_files_properties(${alone} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
