@@ -73,9 +73,7 @@ set(QUILLORY_UNITY_SKIP
   engine/markup/source_format_profile.cpp                # StartsWithNoCase
   engine/markup/source_formatter.cpp                     # IsBlank
   engine/markup/tag_specification_reader_test.cpp        # MalformedCase
-  engine/model/history/edit_history.cpp                  # ChildAt
   engine/model/history/edit_history_test.cpp             # Dump
-  engine/model/history/edit_history_undo.cpp             # ChildAt
   engine/model/history/whitespace_fixup_test.cpp         # Page
   engine/model/names/attr_list_test.cpp                  # Text
   engine/model/names/internal_table.cpp                  # kGrowthSlots

@@ -6,24 +6,6 @@
 
 namespace {
 
-int ChildCount(const Run* container) {
-  int count = 0;
-  for (Run* c = container->FirstChildRaw(); c; c = c->NextRaw()) ++count;
-  return count;
-}
-
-Run* ChildAt(const Run* container, int index) {
-  Run* c = container->FirstChildRaw();
-  for (int i = 0; c && i < index; ++i) c = c->NextRaw();
-  return c;
-}
-
-int IndexOf(const Run* child) {
-  int index = 0;
-  for (Run* c = child->PrevRaw(); c; c = c->PrevRaw()) ++index;
-  return index;
-}
-
 // The containers from the top down to the position's container, then the
 // run the position names as a child (none when it lies in the container).
 struct Chain {
@@ -61,11 +43,11 @@ bool FindChangeSpan(const RunRange& range, ChangeSpan* span) {
     if (common < c.containers.size()) return c.containers[common];
     return c.leaf;
   };
-  int count = ChildCount(p);
+  int count = RawChildCount(p);
   Run* first = childOnChain(s);
   Run* last = childOnChain(e);
-  int firstIndex = first ? IndexOf(first) : (s.offset == kOffsetInsideEnd ? count : 0);
-  int lastIndex = last ? IndexOf(last) : (e.offset == kOffsetInsideStart ? -1 : count - 1);
+  int firstIndex = first ? RawChildIndex(first) : (s.offset == kOffsetInsideEnd ? count : 0);
+  int lastIndex = last ? RawChildIndex(last) : (e.offset == kOffsetInsideStart ? -1 : count - 1);
   span->container = p;
   span->before = firstIndex;
   span->after = count - 1 - lastIndex;
@@ -84,15 +66,33 @@ void SavedChangeSpan::Save(Run* top, const RunRange& range) {
 RunRange SavedChangeSpan::Resolve(Run* top) const {
   Run* container = ordinal_ >= 0 ? RunAtOrdinal(top, ordinal_) : nullptr;
   if (!container || !container->IsContainer()) return RunRange();
-  const int count = ChildCount(container);
+  const int count = RawChildCount(container);
   const int first = before_;
   const int last = count - 1 - after_;
   if (first > last || first >= count || last < 0) {
     const int at = first < count ? first : count;
-    Run* next = ChildAt(container, at);
+    Run* next = RawChildAt(container, at);
     return next ? RunRange(RunPos{next, kOffsetBefore}, RunPos{next, kOffsetBefore}, type_)
                 : RunRange(RunPos{container, kOffsetInsideEnd}, RunPos{container, kOffsetInsideEnd}, type_);
   }
-  return RunRange(RunPos{ChildAt(container, first), kOffsetBefore}, RunPos{ChildAt(container, last), kOffsetAfter},
+  return RunRange(RunPos{RawChildAt(container, first), kOffsetBefore}, RunPos{RawChildAt(container, last), kOffsetAfter},
                   type_);
+}
+
+int RawChildCount(const Run* container) {
+  int count = 0;
+  for (Run* c = container->FirstChildRaw(); c; c = c->NextRaw()) ++count;
+  return count;
+}
+
+Run* RawChildAt(const Run* container, int index) {
+  Run* c = container->FirstChildRaw();
+  for (int i = 0; c && i < index; ++i) c = c->NextRaw();
+  return c;
+}
+
+int RawChildIndex(const Run* child) {
+  int index = 0;
+  for (Run* c = child->PrevRaw(); c; c = c->PrevRaw()) ++index;
+  return index;
 }

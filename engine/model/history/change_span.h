@@ -15,6 +15,11 @@ struct ChangeSpan {
 // False when an end of the range is unset or the ends share no container.
 bool FindChangeSpan(const RunRange& range, ChangeSpan* span);
 
+// Children as the source tree stands, ignoring the navigation mode.
+int RawChildCount(const Run* container);
+Run* RawChildAt(const Run* container, int index);
+int RawChildIndex(const Run* child);
+
 // A change span kept across edits by the container's ordinal under the
 // tree's top, so that no run pointer outlives the runs an edit frees.
 class SavedChangeSpan {

@@ -8,24 +8,6 @@ namespace {
 constexpr int kStepsPerBlock = 46;
 constexpr int kRecordsPerBlock = 28;
 
-int ChildCount(const Run* container) {
-  int count = 0;
-  for (Run* c = container->FirstChildRaw(); c; c = c->NextRaw()) ++count;
-  return count;
-}
-
-Run* ChildAt(const Run* container, int index) {
-  Run* c = container->FirstChildRaw();
-  for (int i = 0; c && i < index; ++i) c = c->NextRaw();
-  return c;
-}
-
-int IndexOf(const Run* child) {
-  int index = 0;
-  for (Run* c = child->PrevRaw(); c; c = c->PrevRaw()) ++index;
-  return index;
-}
-
 }  // namespace
 
 void EditStepList::PushFront(EditStep* step) {
@@ -229,13 +211,13 @@ int EditHistory::Coverage(const Span& span, int* sameContainerOrdinal) {
     Run* child = span.container;
     while (child && child->parent != q) child = child->parent;
     if (!child) return 1;
-    int before = IndexOf(child);
-    int after = ChildCount(q) - 1 - before;
+    int before = RawChildIndex(child);
+    int after = RawChildCount(q) - 1 - before;
     return before >= record->before && after >= record->after ? covered : 1;
   }
   *sameContainerOrdinal = record->parentOrdinal;
   PrivateRunTreeScope snapshots;
-  int count = ChildCount(q);
+  int count = RawChildCount(q);
   // Wholly outside the saved span: a record of its own.
   if (count - span.after <= record->before || count - record->after <= span.before) {
     bool emptyInside = span.before + span.after == count && span.before >= record->before &&
@@ -249,7 +231,7 @@ int EditHistory::Coverage(const Span& span, int* sameContainerOrdinal) {
     } else {
       for (int i = record->before - 1; i >= span.before; --i) {
         Run* clone = nullptr;
-        if (FAILED(factory_->Clone(ChildAt(q, i), &clone, TRUE))) return 1;
+        if (FAILED(factory_->Clone(RawChildAt(q, i), &clone, TRUE))) return 1;
         record->holder->InsertChildAt(clone, nullptr);
       }
       record->before = span.before;
@@ -261,7 +243,7 @@ int EditHistory::Coverage(const Span& span, int* sameContainerOrdinal) {
     } else {
       for (int i = count - record->after; i < count - span.after; ++i) {
         Run* clone = nullptr;
-        if (FAILED(factory_->Clone(ChildAt(q, i), &clone, TRUE))) return 1;
+        if (FAILED(factory_->Clone(RawChildAt(q, i), &clone, TRUE))) return 1;
         record->holder->AppendChild(clone);
       }
       record->after = span.after;
@@ -282,8 +264,8 @@ int EditHistory::SaveRange(const RunRange& range) {
   record->kind = result == 1 ? ChangeRecord::kNew : result == 2 ? ChangeRecord::kFoldIntoOlder
                                                                 : ChangeRecord::kRedundant;
   PrivateRunTreeScope snapshots;
-  int count = ChildCount(span.container);
-  Run* child = ChildAt(span.container, span.before);
+  int count = RawChildCount(span.container);
+  Run* child = RawChildAt(span.container, span.before);
   for (int i = span.before; child && i < count - span.after; ++i, child = child->NextRaw()) {
     Run* clone = nullptr;
     if (FAILED(factory_->Clone(child, &clone, TRUE))) {

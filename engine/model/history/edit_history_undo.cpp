@@ -1,26 +1,16 @@
 #include "engine/model/history/edit_history.h"
 
+#include "engine/model/history/change_span.h"
+
 namespace {
-
-Run* ChildAt(const Run* container, int index) {
-  Run* c = container->FirstChildRaw();
-  for (int i = 0; c && i < index; ++i) c = c->NextRaw();
-  return c;
-}
-
-int ChildCount(const Run* container) {
-  int count = 0;
-  for (Run* c = container->FirstChildRaw(); c; c = c->NextRaw()) ++count;
-  return count;
-}
 
 // From the node before the span to the node after it.
 RunRange SpanRange(Run* container, int before, int after) {
-  int count = ChildCount(container);
+  int count = RawChildCount(container);
   RunRange range;
-  if (before > 0) range.start.Set(ChildAt(container, before - 1), kOffsetAfter);
+  if (before > 0) range.start.Set(RawChildAt(container, before - 1), kOffsetAfter);
   else range.start.Set(container, kOffsetInsideStart);
-  if (after > 0) range.end.Set(ChildAt(container, count - after), kOffsetBefore);
+  if (after > 0) range.end.Set(RawChildAt(container, count - after), kOffsetBefore);
   else range.end.Set(container, kOffsetInsideEnd);
   range.type = 2;
   return range;
@@ -185,9 +175,9 @@ bool EditHistory::NextRecord(EditStep* step) {
 void EditHistory::SwapWithDocument(ChangeRecord* record) {
   Run* container = ResolveParent(record);
   if (!container) return;
-  int count = ChildCount(container);
+  int count = RawChildCount(container);
   Run* scratch = factory_->CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  Run* before = record->before > 0 ? ChildAt(container, record->before - 1) : nullptr;
+  Run* before = record->before > 0 ? RawChildAt(container, record->before - 1) : nullptr;
   for (int i = record->before; i < count - record->after; ++i) {
     Run* child = before ? before->NextRaw() : container->FirstChildRaw();
     child->Unlink();
