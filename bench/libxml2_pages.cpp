@@ -16,32 +16,15 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::MillisecondsSince;
 
 constexpr int kParseOptions = HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 bool Open(const fs::path& page) {
   htmlDocPtr doc = htmlReadFile(page.c_str(), nullptr, kParseOptions);
   xmlFreeDoc(doc);
   return doc != nullptr;
-}
-
-int TimeOpen(const fs::path& page, int rounds) {
-  Clock::time_point start = Clock::now();
-  if (!Open(page)) return 1;
-  const double cold = MillisecondsSince(start);
-  std::vector<double> warm;
-  for (int round = 0; round < rounds; ++round) {
-    start = Clock::now();
-    if (!Open(page)) return 1;
-    warm.push_back(MillisecondsSince(start));
-  }
-  std::printf("open_cold_ms=%.3f\nopen_warm_ms=%.3f\n", cold, bench::Median(warm));
-  return 0;
 }
 
 // Writes the tree over the copy; the time of the fsync comes back apart.
@@ -96,7 +79,7 @@ int CheckFolder(const fs::path& copy, const fs::path& original) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   int status = 2;
-  if (args.size() == 3 && args[0] == "open") status = TimeOpen(args[1], std::atoi(args[2].c_str()));
+  if (args.size() == 3 && args[0] == "open") status = bench::TimeOpen(args[1], std::atoi(args[2].c_str()), Open);
   if (args.size() == 4 && args[0] == "save") status = TimeSave(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() == 3 && args[0] == "folder") status = CheckFolder(args[1], args[2]);
   if (status == 2) std::fprintf(stderr, "usage: libxml2_pages open|save|folder ...\n");

@@ -1,8 +1,11 @@
 // What both timing programs of scripts/bench share: reading files, finding
-// the pages of a folder, the median of a few rounds and the peak memory.
+// the pages of a folder, timing, the median of a few rounds and the peak
+// memory.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +44,29 @@ inline long PeakRssKilobytes() {
   while (std::getline(status, line)) {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
+  return 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+inline double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The first open of a page in the process (cold), then the median of rounds
+// more (warm); 1 when an open fails.
+template <class OpenPage>
+int TimeOpen(const std::filesystem::path& page, int rounds, OpenPage open) {
+  Clock::time_point start = Clock::now();
+  if (!open(page)) return 1;
+  const double cold = MillisecondsSince(start);
+  std::vector<double> warm;
+  for (int round = 0; round < rounds; ++round) {
+    start = Clock::now();
+    if (!open(page)) return 1;
+    warm.push_back(MillisecondsSince(start));
+  }
+  std::printf("open_cold_ms=%.3f\nopen_warm_ms=%.3f\n", cold, Median(warm));
   return 0;
 }
 

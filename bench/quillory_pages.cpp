@@ -30,13 +30,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::MillisecondsSince;
 
 double fsyncMilliseconds = 0;
-
-double MillisecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 CString PathText(const fs::path& path) { return CString(pl::FromUtf8(path.string())); }
 
@@ -62,20 +59,6 @@ class PageServices {
 bool Open(const fs::path& page) {
   CorvelDoc doc;
   return doc.OnOpenDocument(PathText(page)) != FALSE;
-}
-
-int TimeOpen(const fs::path& page, int rounds) {
-  Clock::time_point start = Clock::now();
-  if (!Open(page)) return 1;
-  const double cold = MillisecondsSince(start);
-  std::vector<double> warm;
-  for (int round = 0; round < rounds; ++round) {
-    start = Clock::now();
-    if (!Open(page)) return 1;
-    warm.push_back(MillisecondsSince(start));
-  }
-  std::printf("open_cold_ms=%.3f\nopen_warm_ms=%.3f\n", cold, bench::Median(warm));
-  return 0;
 }
 
 int TimeSave(const fs::path& copy, const fs::path& original, int rounds) {
@@ -129,7 +112,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   PageServices services;
   int status = 2;
-  if (args.size() == 3 && args[0] == "open") status = TimeOpen(args[1], std::atoi(args[2].c_str()));
+  if (args.size() == 3 && args[0] == "open") status = bench::TimeOpen(args[1], std::atoi(args[2].c_str()), Open);
   if (args.size() == 4 && args[0] == "save") status = TimeSave(args[1], args[2], std::atoi(args[3].c_str()));
   if (args.size() == 3 && args[0] == "folder") status = CheckFolder(args[1], args[2]);
   if (status == 2) std::fprintf(stderr, "usage: quillory_pages open|save|folder ...\n");
