@@ -29,7 +29,6 @@ set(QUILLORY_UNITY_SKIP
   engine/css/style_tokenizer_test.cpp                    # Case
   engine/css/style_urls_test.cpp                         # PrintTo
   engine/css/style_value_test.cpp                        # PrintTo
-  engine/document/corvel_doc_encoding.cpp                # LowerAscii
   engine/document/corvel_doc_history_counters_test.cpp   # kInsertText
   engine/document/corvel_doc_rendering.cpp               # IsBlank
   engine/document/corvel_doc_save_file.cpp               # FolderOf
@@ -114,10 +113,7 @@ set(QUILLORY_UNITY_SKIP
   foundation/files/tl_file_test.cpp                      # Path
   foundation/files/tl_file_wrapper_test.cpp              # Path
   foundation/markup_lexing/custom_tags.cpp               # Table
-  foundation/markup_lexing/markup_tokenizer.cpp          # FoldAscii
-  foundation/markup_lexing/recording_parser_context.cpp  # FoldAscii
-  foundation/markup_lexing/server_markup_delimiters.cpp  # FoldAscii
-  foundation/markup_lexing/server_markup_scan.cpp        # FoldAscii
+  foundation/markup_lexing/markup_tokenizer.cpp          # IsSpace
   foundation/neighbours/app_neighbours.cpp               # kInterfaceLanguageText
   foundation/neighbours/neighbour_services.cpp           # HexValue
   foundation/strings/date_text.cpp                       # IsSpace

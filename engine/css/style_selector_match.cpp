@@ -7,10 +7,9 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
-
-char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 bool SameName(std::u16string_view a, std::u16string_view b, bool ignoreCase) {
   return ignoreCase ? EqualsAsciiNoCase(a, b) : a == b;
@@ -49,14 +48,14 @@ bool MatchesAncestors(const CompiledSelector& selector, int index, const Run& el
 bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
   }
   return true;
 }
 
 std::u16string ToAsciiLower(std::u16string_view text) {
   std::u16string lower(text);
-  for (char16_t& c : lower) c = AsciiLower(c);
+  for (char16_t& c : lower) c = FoldAscii(c);
   return lower;
 }
 

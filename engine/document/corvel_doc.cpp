@@ -28,6 +28,7 @@
 #include "foundation/files/tl_file_wrapper.h"
 #include "platform/base/afxexcept.h"
 #include "platform/base/archive.h"
+#include "platform/base/ascii_case.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/mem_file.h"
 #include "platform/reg/profile.h"
@@ -55,13 +56,11 @@ constexpr int kReloadOpcode = 96;
 // The parse-source marker while the default content of a new page is parsed.
 constexpr int kDefaultContentMarker = 23;
 
-char16_t LowerAscii(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? ch + 32 : ch; }
-
 bool ContainsNoCase(std::u16string_view text, std::u16string_view what) {
   if (what.size() > text.size()) return false;
   for (size_t at = 0; at + what.size() <= text.size(); ++at) {
     size_t i = 0;
-    while (i < what.size() && LowerAscii(text[at + i]) == LowerAscii(what[i])) ++i;
+    while (i < what.size() && FoldAscii(text[at + i]) == FoldAscii(what[i])) ++i;
     if (i == what.size()) return true;
   }
   return false;

@@ -1,10 +1,9 @@
 #include "foundation/encodings/encoding_detectors.h"
 
 #include "foundation/encodings/encoding_detection.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
-
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 }  // namespace
 
@@ -52,7 +51,7 @@ bool JapaneseDetector::Feed(char16_t c) {
 }
 
 bool MetaTagDetector::Feed(char16_t c) {
-  const char16_t lower = LowerAscii(c);
+  const char16_t lower = FoldAscii(c);
   switch (state_) {
     case 0:
       if (lower == u'<') state_ = 1;

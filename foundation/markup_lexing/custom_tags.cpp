@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-namespace {
+#include "platform/base/ascii_case.h"
 
-char16_t FoldAscii(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
+namespace {
 
 std::u16string Folded(std::u16string_view name) {
   std::u16string key(name);

@@ -4,6 +4,7 @@
 
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
+#include "platform/base/ascii_case.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -11,8 +12,6 @@ namespace {
 // The same characters as MarkupTextSource::Read, but through a function the
 // tokenizer does not read around.
 char16_t ReadOneByOne(void* source) { return MarkupTextSource::Read(source); }
-
-char16_t FoldAscii(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/base/ascii_case.h"
 
 namespace {
 
 constexpr std::uint32_t kAnyNext = 0xFFFF;
-
-char16_t FoldAscii(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
 
 std::uint32_t StartPair(char16_t first, std::uint32_t next) { return static_cast<std::uint32_t>(FoldAscii(first)) << 16 | next; }
 

@@ -3,6 +3,7 @@
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/hash_expression.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
+#include "platform/base/ascii_case.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ bool StartsTagName(char16_t c) { return IsAsciiLetter(c) || c == u'@' || c > 127
 bool ContinuesTagName(char16_t c) {
   return StartsTagName(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u':' || c == u'_';
 }
-
-char16_t FoldAscii(char16_t ch) { return ch >= u'A' && ch <= u'Z' ? static_cast<char16_t>(ch + 32) : ch; }
 
 // The text a scanner may look at, or an empty view when pos is outside it.
 std::u16string_view Window(std::u16string_view text, int pos, int limit) {
