@@ -94,14 +94,24 @@ void DavChannel::addLockTokens(HttpRequest& request, const std::string& path) co
   if (held != tokens_.end()) request.headers.push_back("If: (<" + held->second + ">)");
 }
 
-std::optional<DavResource> DavChannel::stat(const std::string& path) {
+HttpResponse DavChannel::propfind(const std::string& path, bool folder, const char* depth, std::string body) {
   HttpRequest request;
   request.method = "PROPFIND";
-  request.url = urlFor(path, false);
-  request.headers = {"Depth: 0", "Content-Type: application/xml; charset=utf-8"};
-  request.body = PropfindBody();
+  request.url = urlFor(path, folder);
+  request.headers = {std::string("Depth: ") + depth, "Content-Type: application/xml; charset=utf-8"};
+  request.body = std::move(body);
   request.hasBody = true;
-  HttpResponse response = send(std::move(request));
+  return send(std::move(request));
+}
+
+std::optional<std::vector<DavResource>> DavChannel::lockDiscovery(const std::string& path) {
+  HttpResponse response = propfind(path, false, "0", LockDiscoveryBody());
+  if (response.status != 207) failStatus(response, path);
+  return ParseMultistatus(response.body);
+}
+
+std::optional<DavResource> DavChannel::stat(const std::string& path) {
+  HttpResponse response = propfind(path, false, "0", PropfindBody());
   if (response.status == 404) return std::nullopt;
   if (response.status != 207) failStatus(response, path);
   std::optional<std::vector<DavResource>> resources = ParseMultistatus(response.body);
@@ -111,13 +121,7 @@ std::optional<DavResource> DavChannel::stat(const std::string& path) {
 }
 
 std::vector<DavResource> DavChannel::listPath(const std::string& path) {
-  HttpRequest request;
-  request.method = "PROPFIND";
-  request.url = urlFor(path, true);
-  request.headers = {"Depth: 1", "Content-Type: application/xml; charset=utf-8"};
-  request.body = PropfindBody();
-  request.hasBody = true;
-  HttpResponse response = send(std::move(request));
+  HttpResponse response = propfind(path, true, "1", PropfindBody());
   if (response.status == 404) {
     // A file's address as a folder's is not found at all.
     std::optional<DavResource> found = stat(path);
@@ -392,15 +396,7 @@ void DavChannel::queryLock(const URI& address, NetLockInfo& info, NetCallback* c
   run("lockquery", address, callback, [this, address, &info] {
     requireConnected();
     const std::string path = remotePath(address);
-    HttpRequest request;
-    request.method = "PROPFIND";
-    request.url = urlFor(path, false);
-    request.headers = {"Depth: 0", "Content-Type: application/xml; charset=utf-8"};
-    request.body = LockDiscoveryBody();
-    request.hasBody = true;
-    HttpResponse response = send(std::move(request));
-    if (response.status != 207) failStatus(response, path);
-    std::optional<std::vector<DavResource>> resources = ParseMultistatus(response.body);
+    std::optional<std::vector<DavResource>> resources = lockDiscovery(path);
     if (!resources) throw VerIRException(kNetProtocolError, "the server's answer is not a WebDAV status", path);
     info = NetLockInfo{};
     if (!resources->empty() && !resources->front().locks.empty()) info = resources->front().locks.front();
@@ -440,15 +436,7 @@ void DavChannel::unlock(const URI& address, const NetLockInfo& info, NetCallback
       if (auto held = tokens_.find(path); held != tokens_.end()) token = held->second;
     if (token.empty()) {
       // A lock taken in an earlier session: the server names its token.
-      HttpRequest request;
-      request.method = "PROPFIND";
-      request.url = urlFor(path, false);
-      request.headers = {"Depth: 0", "Content-Type: application/xml; charset=utf-8"};
-      request.body = LockDiscoveryBody();
-      request.hasBody = true;
-      HttpResponse response = send(std::move(request));
-      if (response.status != 207) failStatus(response, path);
-      std::optional<std::vector<DavResource>> resources = ParseMultistatus(response.body);
+      std::optional<std::vector<DavResource>> resources = lockDiscovery(path);
       if (resources && !resources->empty() && !resources->front().locks.empty())
         token = resources->front().locks.front().token;
     }

@@ -63,6 +63,9 @@ class DavChannel final : public ChannelBase, public NetChannelLock, private Curl
   // An If header for the locks this channel holds on the path.
   void addLockTokens(HttpRequest& request, const std::string& path) const;
 
+  HttpResponse propfind(const std::string& path, bool folder, const char* depth, std::string body);
+  // The path's lock discovery; none when the answer is no WebDAV status.
+  std::optional<std::vector<DavResource>> lockDiscovery(const std::string& path);
   std::optional<DavResource> stat(const std::string& path);
   std::vector<DavResource> listPath(const std::string& path);
   void transferTo(const char* method, const std::string& source, const std::string& target);
