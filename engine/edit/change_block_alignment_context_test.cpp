@@ -25,15 +25,6 @@ class BlockAlignmentTest : public EditTestPage {
   }
   static void UseCenterTag(bool on) { pl::AppProfile().WriteProfileBool(u"HTML Preferences", u"Use CENTER Tag", on); }
 
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
-
   // The change is one step: undo restores the exact tree, redo the exact
   // result.
   void ExpectAligned(const RunRange& range, int type, const char* expected) {

@@ -25,15 +25,6 @@ class BlockTagTest : public EditTestPage {
   }
   void TearDown() override { GetRunModelServices().usesCssForSingleLineParagraphs = nullptr; }
 
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
-
   void ExpectTagged(const RunRange& range, int tag, const char* expected) {
     const std::string before = Tree();
     ASSERT_EQ(SetBlockTag(*doc_, range, tag, nullptr), S_OK);

@@ -107,7 +107,7 @@ class ColorLog : public ColorFinderObserver {
   int stopAfter_;
 };
 
-std::string At(const char* color, int tag, int attr) {
+std::string ColourAt(const char* color, int tag, int attr) {
   return std::string(color) + "@" + std::to_string(tag) + "/" + std::to_string(attr);
 }
 
@@ -125,10 +125,10 @@ TEST_F(CollectScannersTest, ColorFinderReportsEveryWrittenColourAndOnlyThose) {
   finder.SetObserver(&log);
   EXPECT_TRUE(finder.Search(all));
   EXPECT_EQ(log.entries,
-            (std::vector<std::string>{At("red", TAG_STYLE, 0), At("#00ff00", TAG_STYLE, 0),
-                                      At("#ffffff", TAG_BODY, ATTR_BGCOLOR), At("black", TAG_BODY, ATTR_TEXT),
-                                      At("blue", TAG_TD, ATTR_BGCOLOR), At("green", TAG_FONT, ATTR_COLOR),
-                                      At("lime", TAG_SPAN, ATTR_STYLE), At("#123456", TAG_PARAM, ATTR_VALUE)}));
+            (std::vector<std::string>{ColourAt("red", TAG_STYLE, 0), ColourAt("#00ff00", TAG_STYLE, 0),
+                                      ColourAt("#ffffff", TAG_BODY, ATTR_BGCOLOR), ColourAt("black", TAG_BODY, ATTR_TEXT),
+                                      ColourAt("blue", TAG_TD, ATTR_BGCOLOR), ColourAt("green", TAG_FONT, ATTR_COLOR),
+                                      ColourAt("lime", TAG_SPAN, ATTR_STYLE), ColourAt("#123456", TAG_PARAM, ATTR_VALUE)}));
   EXPECT_EQ(finder.ReportedRun(), nullptr) << "the reporting fields are cleared after each report";
 
   ColorFinder stopping;

@@ -16,15 +16,6 @@ namespace {
 
 class CharacterMarkupTest : public EditTestPage {
  protected:
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
-
   // Runs the operation; the page must change as one step that one undo
   // takes back exactly and one redo puts back exactly.
   void ExpectOneUndoableStep(const std::function<HRESULT()>& operation, const char* body) {

@@ -18,14 +18,6 @@ namespace {
 
 class RemovalTest : public EditTestPage {
  protected:
-  // The position in the first text run holding the characters, at the
-  // offset into that run.
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr) << std::string(chars.begin(), chars.end());
-    return RunPos{run, offset};
-  }
-
   // Removes the range as one edit, then checks that one undo brings back
   // exactly the tree before and one redo the tree after.
   HRESULT RemoveAndCheckUndo(RunRange range, std::string* shape) {

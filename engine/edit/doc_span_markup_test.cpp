@@ -14,14 +14,6 @@ namespace {
 
 class SpanMarkupTest : public EditTestPage {
  protected:
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
   HRESULT ApplyClass(const RunRange& range, const char16_t* cls) {
     AttrList list;
     list.Init();

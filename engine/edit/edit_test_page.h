@@ -49,6 +49,16 @@ class EditTestPage : public ::testing::Test {
     });
   }
 
+  // A place in the first text run that holds the characters.
+  RunPos At(std::u16string_view chars, int offset) {
+    ::Run* run = InText(chars);
+    EXPECT_NE(run, nullptr) << std::string(chars.begin(), chars.end());
+    return RunPos{run, offset};
+  }
+  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
+    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
+  }
+
   // Every run of the page, attributes included.
   std::string Tree() { return DumpRunTree(doc_->GetRootRun()); }
   // The body's structure: elements as NAME(...), text as its characters.

@@ -22,15 +22,6 @@ class ListEditTest : public EditTestPage {
   void SetUp() override { GetRunModelServices().usesCssForSingleLineParagraphs = &NoCss; }
   void TearDown() override { GetRunModelServices().usesCssForSingleLineParagraphs = nullptr; }
 
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
-
   // One step: undo restores the exact tree, redo the exact result.
   void ExpectStep(const std::function<HRESULT()>& operation, const char* expected) {
     const std::string before = Tree();

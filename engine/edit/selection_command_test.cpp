@@ -30,12 +30,6 @@ class SelectionCommandTest : public EditTestPage {
     GetRunModelServices().usesLogicalEmphasis = nullptr;
   }
 
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-
   // A 2 x 2 table whose four cells are marked; the range selects the table.
   RunRange MarkAllCells(std::vector<bool> marked = {}) {
     ::Run* table = FindTag(TAG_TABLE, 0);

@@ -16,14 +16,6 @@ namespace {
 
 class SelectionLinkCommandsTest : public EditTestPage {
  protected:
-  RunPos At(std::u16string_view chars, int offset) {
-    ::Run* run = InText(chars);
-    EXPECT_NE(run, nullptr);
-    return RunPos{run, offset};
-  }
-  RunRange Between(std::u16string_view first, int firstOffset, std::u16string_view last, int lastOffset) {
-    return RunRange(At(first, firstOffset), At(last, lastOffset), 1);
-  }
   RunRange Span(::Run* run) {
     RunRange range;
     range.SetRunSpan(run, run);
