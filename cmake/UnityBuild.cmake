@@ -131,10 +131,10 @@ set(QUILLORY_UNITY_SKIP
   platform/gdi/regions.cpp                               # Keep
   platform/gdi/shapes.cpp                                # Line
   platform/image/png_loader.cpp                          # Decode
-  platform/net/verir/ftp_channel_test.cpp                # ChannelDeleter
+  platform/net/verir/ftp_channel_test.cpp                # ReadLocal
   platform/net/verir/lan_channel.cpp                     # kSecondsFrom1601To1970
-  platform/net/verir/lan_channel_test.cpp                # ChannelDeleter
-  platform/net/verir/sftp_channel_test.cpp               # ChannelDeleter
+  platform/net/verir/lan_channel_test.cpp                # ReadLocal
+  platform/net/verir/sftp_channel_test.cpp               # fs
   platform/sys/process_test.cpp                          # Args
   platform/text/multibyte.cpp                            # IsUnicodeForm
   platform/win/cursor.cpp                                # Table

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/net/loopback_http_server.h"
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
@@ -20,22 +21,10 @@ namespace QVVerIR {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChannelPtr;
 using testing::DavTestServer;
+using testing::Failure;
 using testing::RecordingCallback;
-
-struct ChannelDeleter {
-  void operator()(NetChannel* channel) const { channel->destroy(); }
-};
-using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
-
-VerIRException Failure(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const VerIRException& e) {
-    return e;
-  }
-  return VerIRException(kNetOk, "");
-}
 
 class DavChannelTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <thread>
 #include <tuple>
 
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
@@ -21,15 +22,11 @@ namespace QVVerIR {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChannelPtr;
 using testing::FtpServerOptions;
 using testing::FtpTestServer;
 using testing::RecordingCallback;
 using Clock = std::chrono::steady_clock;
-
-struct ChannelDeleter {
-  void operator()(NetChannel* channel) const { channel->destroy(); }
-};
-using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
 
 FtpServerOptions ServerWith(const std::string& listing, const std::string& charset, const std::string& stall,
                             const std::string& root = {}) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
 #include "platform/net/verir/test_process.h"
@@ -16,12 +17,8 @@ namespace QVVerIR {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChannelPtr;
 using testing::RecordingCallback;
-
-struct ChannelDeleter {
-  void operator()(NetChannel* channel) const { channel->destroy(); }
-};
-using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
 
 int64_t FileTimeOf(const struct timespec& t) { return (t.tv_sec + 11644473600LL) * 10000000LL + t.tv_nsec / 100; }
 

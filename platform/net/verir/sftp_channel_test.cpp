@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/recording_callback.h"
 #include "platform/net/verir/ssh_test_server.h"
@@ -17,29 +18,16 @@ namespace QVVerIR {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChannelPtr;
+using testing::Failure;
 using testing::RecordingCallback;
 using testing::SshTestServer;
 using testing::TempFolder;
-
-struct ChannelDeleter {
-  void operator()(NetChannel* channel) const { channel->destroy(); }
-};
-using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
 
 ChannelPtr MakeSftp(const NetOptions& options) {
   ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOSFTP"));
   channel->setOptions(options);
   return channel;
-}
-
-// The failure an operation raises, or code 0.
-VerIRException Failure(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const VerIRException& e) {
-    return e;
-  }
-  return VerIRException(kNetOk, "");
 }
 
 class SftpChannelTest : public ::testing::Test {

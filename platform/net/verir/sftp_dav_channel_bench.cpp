@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/ssh_test_server.h"
@@ -15,10 +16,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using QVVerIR::NetChannel;
 using QVVerIR::NetChannelFactory;
 using QVVerIR::NetOptions;
 using QVVerIR::URI;
+using QVVerIR::testing::ChannelPtr;
 using QVVerIR::testing::DavTestServer;
 using QVVerIR::testing::SshTestServer;
 using QVVerIR::testing::TempFolder;
@@ -28,11 +29,6 @@ constexpr size_t kSmallSize = 2048;
 constexpr size_t kLargeSize = size_t{200} << 20;
 
 std::string SmallName(int i) { return "f" + std::to_string(i) + ".htm"; }
-
-struct ChannelDeleter {
-  void operator()(NetChannel* channel) const { channel->destroy(); }
-};
-using ChannelPtr = std::unique_ptr<NetChannel, ChannelDeleter>;
 
 // The local files both sides send, made once.
 struct LocalFiles {
