@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/cz_corvel_doc.h"
 #include "engine/markup/render_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
@@ -17,6 +18,8 @@
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/win_app.h"
 #include "script/command_map.h"
 #include "script/element_queries.h"
 #include "script/js_classes.h"
@@ -267,6 +270,30 @@ TEST_F(DocumentScriptServicesTest, SettingAnAttributeToItsOwnValueAddsNoUndoStep
   EXPECT_NE(Source(page).find("bgcolor=\"black\""), std::string::npos);
   ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
   EXPECT_NE(Source(page).find("bgcolor=\"white\""), std::string::npos);
+}
+
+// The copies the user has open are those of the application's templates; a
+// document a script opened for itself is not one of them.
+TEST_F(DocumentScriptServicesTest, SavingAPageReloadsTheCopiesTheUserHasOpen) {
+  CWinApp app(u"test");
+  auto* pages = new CMultiDocTemplate(0, RUNTIME_CLASS(CZCorvelDoc), nullptr, nullptr);
+  app.AddDocTemplate(pages);
+  CorvelDoc* saver = OpenPage("page.htm", "<html><body bgcolor=\"white\"><p>text</p></body></html>");
+  const CString path(pl::FromUtf8(scratch_ / "site/page.htm"));
+  CorvelDoc* copy = Open(false, path);
+  CorvelDoc* scriptsOwn = Open(false, path);
+  pages->AddDocument(saver);
+  pages->AddDocument(copy);
+
+  g_page = saver;
+  Evaluate(saver, u"setAttr.call(body(), 'bgcolor', 'black')");
+  ASSERT_TRUE(saver->SaveNow(TRUE));
+  EXPECT_NE(Source(copy).find("bgcolor=\"black\""), std::string::npos);
+  EXPECT_FALSE(copy->IsModified());
+  EXPECT_NE(Source(scriptsOwn).find("bgcolor=\"white\""), std::string::npos);
+
+  pages->RemoveDocument(saver);
+  pages->RemoveDocument(copy);
 }
 
 TEST_F(DocumentScriptServicesTest, SettingAnAttributeOfASelectedCellChangesAllSelectedCells) {

@@ -1,6 +1,7 @@
 #include "shell/app/program_services.h"
 
 #include "SiteManager/net_perf_log.h"
+#include "engine/document/corvel_doc_save_services.h"
 #include "engine/document/document_model_neighbours.h"
 #include "engine/markup/markup_model_services.h"
 #include "engine/markup/server_languages.h"
@@ -14,6 +15,7 @@
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/notes/notes_entry_points.h"
 #include "shell/app/document_script_services.h"
+#include "shell/app/open_documents.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
   InitCharSets();
@@ -28,6 +30,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallDocumentModelNeighbours();
   LoadDocumentTypes();
   InstallDocumentScriptServices();
+  GetDocumentSaveServices().openDocuments = OpenPageDocuments;
   // The program's own design-notes library serves unless an extension
   // library bound one first.
   BindBuiltInNotesLibrary();
@@ -35,6 +38,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
 }
 
 void StopProgramServices() {
+  GetDocumentSaveServices().openDocuments = nullptr;
   RemoveDocumentScriptServices();
   ClearDocumentTypes();
   UnloadThirdPartyTags();
