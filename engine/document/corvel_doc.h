@@ -689,6 +689,9 @@ class CorvelDoc : public CDocument {
   void BeginTranslation() { ++translationCount_; }
   void EndTranslation();
   bool IsBeingTranslated() const { return translationCount_ > 0; }
+  // The loaded translators over the document at its path; whether anything
+  // was translated.
+  BOOL RunTranslators(BOOL apply, BOOL writerFlag, bool liveData);
   // The translators pass over the document while the word is cleared.
   bool IsTranslationEnabled() const { return translationEnabled_ != 0; }
   void DisableTranslation() { translationEnabled_ = 0; }

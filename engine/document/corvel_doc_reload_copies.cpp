@@ -1,7 +1,7 @@
 // The other open copies of a saved file take its new content, so that none
 // of them can later write its stale content over it.
 #include "engine/document/corvel_doc.h"
-#include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/doc_command_services.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/message_box.h"
 
@@ -21,7 +21,7 @@ bool AgreesToLoseChanges() {
 }  // namespace
 
 void CorvelDoc::ReloadOtherCopies() {
-  DocumentSaveServices& services = GetDocumentSaveServices();
+  const DocumentCommandServices& services = GetDocumentCommandServices();
   const CString& path = GetPathName();
   if (!services.openDocuments || path.IsEmpty()) return;
   for (CorvelDoc* other : services.openDocuments()) {

@@ -240,7 +240,10 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
         RunAfterSaveHook(this, savedPath);
       }
     }
-    if (wasUntitled) OnNewLocation(1);
+    if (wasUntitled) {
+      OnNewLocation(1);
+      RunTranslators(TRUE, FALSE, false);
+    }
     RereadSavedStyleSheet(savedPath);
   }
   OnSaving(0);
@@ -330,8 +333,15 @@ BOOL CorvelDoc::DoFileSave() {
 
 BOOL CorvelDoc::SaveNow(BOOL silent) {
   const BOOL wasModified = IsModified();
+  const CString oldFolder = GetPathFolder(GetPathName());
   const BOOL saved = DoFileSave();
   if (!silent && saved && !wasModified && IsModified()) SetModifiedFlag(FALSE);
+  // Styles and layer positions depend on where the page lives.
+  if (saved && GetPathFolder(GetPathName()) != oldFolder) {
+    RebuildAllStyles();
+    styleRebuildMode_ = 0;
+    ReEvaluateLayerTags(WholeRoot(), false);
+  }
   if (saved && CorrectZeroSecondFileTime(GetPathName())) RefreshFileStamp();
   return saved;
 }

@@ -1,19 +1,10 @@
 // Saving a page document under a new name: the document type follows the
 // new extension and computed styles follow a new folder.
-#include <algorithm>
-
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_services.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
-
-namespace {
-
-CString FolderOf(const CString& path) {
-  return path.Left(std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')) + 1);
-}
-
-}  // namespace
+#include "foundation/files/file_names.h"
 
 BOOL CorvelDoc::DoSave(LPCTSTR path, BOOL replace) {
   if (!path || !*path) return FALSE;
@@ -44,8 +35,10 @@ BOOL CorvelDoc::SaveAsPath(LPCTSTR path) {
     if (services.broadcastSaveAsEvent) services.broadcastSaveAsEvent(newPath, oldPath, 3);
     if (services.panelsDocumentSaved) services.panelsDocumentSaved(GetTitle(), newPath, oldPath);
   }
-  // Relative style-sheet links resolve anew from another folder.
-  if (FolderOf(newPath) != FolderOf(oldPath)) {
+  // Translators and relative style-sheet links resolve anew from another
+  // folder.
+  if (GetPathFolder(newPath) != GetPathFolder(oldPath)) {
+    RunTranslators(TRUE, FALSE, false);
     RebuildAllStyles();
     styleRebuildMode_ = 0;
   }

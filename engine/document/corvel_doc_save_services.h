@@ -7,7 +7,6 @@
 // applies, and a page saves, undoes and redoes on its own.
 #pragma once
 
-#include <vector>
 
 #include "platform/base/cstring.h"
 
@@ -61,10 +60,6 @@ struct DocumentSaveServices {
   // The floating-panel manager told of a saved document: with the new and
   // the old path when the name changed (nothing).
   void (*panelsDocumentSaved)(const CString& title, const CString& path, const CString& oldPath) = nullptr;
-
-  // The page documents open in the editor, for the other copies of a saved
-  // file (none).
-  std::vector<CorvelDoc*> (*openDocuments)() = nullptr;
 
   // WorkspaceManager::GoToStartPage of the active document frame's
   // workspace (nothing).

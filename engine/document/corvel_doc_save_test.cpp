@@ -12,6 +12,7 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_file.h"
 #include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/document/corvel_doc_save_time.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/model/runs/run.h"
@@ -652,7 +653,7 @@ TEST_F(CorvelDocSave, PagesLinkingASavedStyleSheetSeeWhatWasSaved) {
 // that its stale content can never be written over the save.
 TEST_F(CorvelDocSaveServices, SavingReloadsTheOtherOpenCopiesOfTheFile) {
   static std::vector<CorvelDoc*> open;
-  GetDocumentSaveServices().openDocuments = [] { return open; };
+  GetDocumentCommandServices().openDocuments = [] { return open; };
   struct Case {
     const char* name;
     bool otherModified;
@@ -709,6 +710,7 @@ TEST_F(CorvelDocSaveServices, SavingReloadsTheOtherOpenCopiesOfTheFile) {
   ASSERT_TRUE(renamed.SaveAsPath(second));
   EXPECT_EQ(SourceOf(target), original);
   open.clear();
+  GetDocumentCommandServices().openDocuments = nullptr;
 }
 
 namespace {

@@ -1,10 +1,16 @@
 #include "engine/document/corvel_doc.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/doc_type_info.h"
 
 void CorvelDoc::EndTranslation() {
   // An unmatched end must not make a later session look finished.
   if (translationCount_ > 0) --translationCount_;
+}
+
+BOOL CorvelDoc::RunTranslators(BOOL apply, BOOL writerFlag, bool liveData) {
+  const DocumentCommandServices& services = GetDocumentCommandServices();
+  return services.runTranslators && services.runTranslators(this, apply != FALSE, writerFlag != FALSE, liveData);
 }
 
 CString CorvelDoc::GetDocTypePath() {

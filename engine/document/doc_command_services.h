@@ -5,6 +5,8 @@
 // start-up; until then the neutral answer beside each slot applies.
 #pragma once
 
+#include <vector>
+
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/cstring.h"
 
@@ -49,9 +51,13 @@ struct DocumentCommandServices {
   // (nothing).
   void (*openUpdatePagesDialog)(const CString& siteRootFolder, int kind) = nullptr;
 
-  // The open page documents of the editor's document template, by
-  // position from 0 (null past the last).
-  CorvelDoc* (*openDocumentAt)(int position) = nullptr;
+  // The page documents the user has open in the editor's document
+  // templates (none).
+  std::vector<CorvelDoc*> (*openDocuments)() = nullptr;
+
+  // The loaded translators over the document, inside the script layer's
+  // deferred-update bracket (false: nothing translated).
+  bool (*runTranslators)(CorvelDoc* document, bool apply, bool writerFlag, bool liveData) = nullptr;
 
   // The image editor: resample the image file for the document to the
   // size, or restore it as it was (false: not done).

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/document/doc_command_services.h"
 #include "engine/markup/html_parser_context.h"
@@ -142,7 +143,8 @@ int DocumentForPath::Open(const CString& path) {
 
 int GetNextDocument(OpenDocumentIterator& iterator, CorvelDoc** document) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
-  CorvelDoc* next = services.openDocumentAt ? services.openDocumentAt(iterator.position) : nullptr;
+  const std::vector<CorvelDoc*> open = services.openDocuments ? services.openDocuments() : std::vector<CorvelDoc*>();
+  CorvelDoc* next = iterator.position < static_cast<int>(open.size()) ? open[iterator.position] : nullptr;
   if (document) *document = next;
   if (!next) return 0;
   ++iterator.position;

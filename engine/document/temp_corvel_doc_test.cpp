@@ -71,7 +71,7 @@ TEST_F(TempCorvelDocTest, DocumentForPathUsesAnOpenDocumentAndClosesOnlyItsOwn) 
   CorvelDoc editorDocument;
   open = &editorDocument;
   ASSERT_TRUE(editorDocument.OnOpenDocument(files_.Write("open.html", "<p>open</p>")));
-  GetDocumentCommandServices().openDocumentAt = [](int position) { return position == 0 ? open : nullptr; };
+  GetDocumentCommandServices().openDocuments = [] { return std::vector<CorvelDoc*>{open}; };
   {
     DocumentForPath scope(files_.Path("open.html"), false);
     EXPECT_EQ(scope.GetDocument(), &editorDocument);

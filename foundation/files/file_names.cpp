@@ -1,5 +1,7 @@
 #include "foundation/files/file_names.h"
 
+#include <algorithm>
+
 #include "foundation/strings/text_utils.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
@@ -37,6 +39,10 @@ CString GetPathExtension(const CString& path, bool withoutDot) {
   const int dot = path.ReverseFind(u'.');
   if (dot < 0) return CString();
   return path.Mid(withoutDot ? dot + 1 : dot);
+}
+
+CString GetPathFolder(const CString& path) {
+  return path.Left(std::max(path.ReverseFind(u'/'), path.ReverseFind(u'\\')) + 1);
 }
 
 CString GetFileExtensionOf(const CString& path) {

@@ -21,6 +21,8 @@ CString GetFileExtensionOf(const CString& path);
 // starts with its only dot, or the extension has over 10 characters (dot
 // included) or holds a "/".
 CString GetExtensionIfShort(const CString& name, bool keepDot);
+// Up to and including the last "/" or "\\"; empty without one.
+CString GetPathFolder(const CString& path);
 // Cuts at the last "." unless that dot is the first character.
 void RemoveExtension(CString& path);
 bool StringHasNonLatin1Chars(const CString& text);

@@ -1,6 +1,7 @@
 #include "shell/app/document_script_services.h"
 
 #include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/document/doc_script_hooks.h"
 #include "engine/markup/render_services.h"
 #include "script/command_document.h"
@@ -42,6 +43,7 @@ void RemoveDocumentScriptServices() {
   GetCommandDocumentServices() = CommandDocumentServices{};
   GetTranslationHostServices() = TranslationHostServices{};
   GetFocusRestorerServices() = FocusRestorerServices{};
+  GetDocumentCommandServices().runTranslators = nullptr;
   DocumentSaveServices& save = GetDocumentSaveServices();
   save.scriptsSuppressed = nullptr;
   save.setScriptsSuppressed = nullptr;

@@ -20,6 +20,7 @@
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/fs/test_files.h"
 #include "script/command_map.h"
 #include "script/element_queries.h"
 #include "script/js_classes.h"
@@ -177,6 +178,22 @@ TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksA
   ASSERT_EQ(page->Undo(RunRange(), 0), S_OK);
   EXPECT_NE(Source(page).find("<?php echo $special; ?>"), std::string::npos);
   EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos);
+}
+
+// Translators see the page where it now lives; the file keeps the markup the
+// user wrote.
+TEST_F(DocumentScriptServicesTest, SavingIntoAnotherFolderRunsTheTranslatorsAgain) {
+  CorvelDoc* page = OpenPage("specials.php", "<html><body><p><?php echo 1; ?></p></body></html>");
+  const std::string same = scratch_ / "site/renamed.php";
+  ASSERT_TRUE(page->SaveAsPath(CString(pl::FromUtf8(same))));
+  EXPECT_EQ(Source(page).find("qv:serverblock"), std::string::npos) << "same folder: not translated";
+
+  std::filesystem::create_directories(scratch_ / "site/moved");
+  const std::string moved = scratch_ / "site/moved/specials.php";
+  ASSERT_TRUE(page->SaveAsPath(CString(pl::FromUtf8(moved))));
+  EXPECT_NE(Source(page).find("qv:serverblock"), std::string::npos) << Source(page);
+  EXPECT_FALSE(page->IsModified());
+  EXPECT_NE(pl::ReadFileBytes(moved).find("<?php echo 1; ?>"), std::string::npos);
 }
 
 TEST_F(DocumentScriptServicesTest, TranslationFollowsTheDocumentsSwitchAndLeavesItsStateAsItWas) {

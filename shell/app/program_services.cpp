@@ -1,7 +1,7 @@
 #include "shell/app/program_services.h"
 
 #include "SiteManager/net_perf_log.h"
-#include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/document/document_model_neighbours.h"
 #include "engine/markup/markup_model_services.h"
 #include "engine/markup/server_languages.h"
@@ -30,7 +30,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   InstallDocumentModelNeighbours();
   LoadDocumentTypes();
   InstallDocumentScriptServices();
-  GetDocumentSaveServices().openDocuments = OpenPageDocuments;
+  GetDocumentCommandServices().openDocuments = OpenPageDocuments;
   // The program's own design-notes library serves unless an extension
   // library bound one first.
   BindBuiltInNotesLibrary();
@@ -38,7 +38,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
 }
 
 void StopProgramServices() {
-  GetDocumentSaveServices().openDocuments = nullptr;
+  GetDocumentCommandServices().openDocuments = nullptr;
   RemoveDocumentScriptServices();
   ClearDocumentTypes();
   UnloadThirdPartyTags();

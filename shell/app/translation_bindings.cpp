@@ -1,6 +1,10 @@
 // What translation and focus restoring need of the page documents.
 #include "engine/document/corvel_doc.h"
+#include "engine/document/doc_command_services.h"
 #include "script/js_focus_restorer.h"
+#include "script/script_host.h"
+#include "script/translation_scope.h"
+#include "script/translators.h"
 #include "script/translation_host.h"
 #include "shell/app/script_bindings.h"
 
@@ -29,6 +33,13 @@ void BindTranslation() {
   };
   t.replaceContentFromNewSource = [](CorvelDoc* d, const CString& markup) {
     return d->ReplaceContentFromNewSource(markup);
+  };
+
+  GetDocumentCommandServices().runTranslators = [](CorvelDoc* d, bool apply, bool writerFlag, bool liveData) {
+    BeginJSDeferredUpdates();
+    const bool translated = TranslateDocument(host::Location(d), d, apply, writerFlag, nullptr, liveData);
+    EndJSDeferredUpdates();
+    return translated;
   };
 
   // The rest of focus restoring follows the main window, its frames and
