@@ -689,9 +689,14 @@ class CorvelDoc : public CDocument {
   void BeginTranslation() { ++translationCount_; }
   void EndTranslation();
   bool IsBeingTranslated() const { return translationCount_ > 0; }
-  // The loaded translators over the document at its path; whether anything
-  // was translated.
+  // The loaded translators over the document at its path, clearing the
+  // attached table; whether anything was translated.
   BOOL RunTranslators(BOOL apply, BOOL writerFlag, bool liveData);
+  // Set when an edit left markup the translators must see again.
+  DWORD_PTR GetAttachedTable() const { return attachedTable_; }
+  void SetAttachedTable(DWORD_PTR table) { attachedTable_ = table; }
+  // Runs the translators when the edit left them work (attached table set).
+  void RunTranslatorsIfDue();
   // The translators pass over the document while the word is cleared.
   bool IsTranslationEnabled() const { return translationEnabled_ != 0; }
   void DisableTranslation() { translationEnabled_ = 0; }
@@ -710,6 +715,7 @@ class CorvelDoc : public CDocument {
  private:
   int translationCount_ = 0;
   int translationEnabled_ = 1;
+  DWORD_PTR attachedTable_ = 0;
   bool sourceMode_ = false;
 
  public:

@@ -10,7 +10,14 @@ void CorvelDoc::EndTranslation() {
 
 BOOL CorvelDoc::RunTranslators(BOOL apply, BOOL writerFlag, bool liveData) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
-  return services.runTranslators && services.runTranslators(this, apply != FALSE, writerFlag != FALSE, liveData);
+  const bool translated =
+      services.runTranslators && services.runTranslators(this, apply != FALSE, writerFlag != FALSE, liveData);
+  SetAttachedTable(0);
+  return translated;
+}
+
+void CorvelDoc::RunTranslatorsIfDue() {
+  if (attachedTable_) RunTranslators(TRUE, FALSE, false);
 }
 
 CString CorvelDoc::GetDocTypePath() {

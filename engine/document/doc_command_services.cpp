@@ -4,3 +4,8 @@ DocumentCommandServices& GetDocumentCommandServices() {
   static DocumentCommandServices services;
   return services;
 }
+
+bool TranslatorClaimsMarkup(const CString& text) {
+  const DocumentCommandServices& services = GetDocumentCommandServices();
+  return !text.IsEmpty() && services.isTranslatableMarkup && services.isTranslatableMarkup(text);
+}

@@ -58,6 +58,8 @@ struct DocumentCommandServices {
   // The loaded translators over the document, inside the script layer's
   // deferred-update bracket (false: nothing translated).
   bool (*runTranslators)(CorvelDoc* document, bool apply, bool writerFlag, bool liveData) = nullptr;
+  // Whether a translator claims the markup (false).
+  bool (*isTranslatableMarkup)(const CString& text) = nullptr;
 
   // The image editor: resample the image file for the document to the
   // size, or restore it as it was (false: not done).
@@ -66,3 +68,6 @@ struct DocumentCommandServices {
 };
 
 DocumentCommandServices& GetDocumentCommandServices();
+
+// Whether a loaded translator claims the markup.
+bool TranslatorClaimsMarkup(const CString& text);

@@ -40,12 +40,18 @@ int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd) {
   return TRUE;
 }
 
+namespace {
+
+bool AgreesToRevert() {
+  const CString question = ResourceText(kRevertQuestionStringId,
+                                        u"Revert to the saved version of this document? Your changes will be lost.");
+  return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}  // namespace
+
 int RevertWithPrompt(CorvelDoc& doc) {
-  if (doc.IsModified()) {
-    const CString question = ResourceText(
-        kRevertQuestionStringId, u"Revert to the saved version of this document? Your changes will be lost.");
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
-  }
+  if (doc.IsModified() && !AgreesToRevert()) return 1;
   ReloadFromFile(doc, -1, -1);
   return 0;
 }
@@ -57,4 +63,10 @@ int RevertToSaved(CorvelDoc& doc) {
     return 1;
   }
   return RevertWithPrompt(doc);
+}
+
+bool RevertAndRefresh(CorvelDoc& doc) {
+  if (!AgreesToRevert() || !doc.ReloadDocument()) return false;
+  doc.RunTranslators(TRUE, FALSE, false);
+  return true;
 }

@@ -14,3 +14,6 @@ int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd);
 int RevertWithPrompt(CorvelDoc& doc);
 // A page never saved has nothing to revert to: a message, and 1.
 int RevertToSaved(CorvelDoc& doc);
+// Asks whatever the modified state; on Yes reloads and runs the translators
+// again. Whether it reloaded.
+bool RevertAndRefresh(CorvelDoc& doc);

@@ -7,6 +7,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
+#include "engine/document/doc_command_services.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -65,6 +66,29 @@ TEST_F(DocRevertTest, AModifiedPageAsksFirst) {
     EXPECT_EQ(boxes_, 1);
     EXPECT_TRUE(Holds(c.kept));
   }
+}
+
+// Asked even when unmodified; the translators see the reloaded page.
+TEST_F(DocRevertTest, RevertAndRefreshAsksAlwaysAndTranslatesTheReloadedPage) {
+  static int translatorRuns;
+  GetDocumentCommandServices().runTranslators = [](CorvelDoc*, bool apply, bool, bool) {
+    translatorRuns += apply ? 1 : 100;
+    return true;
+  };
+  for (const int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    boxes_ = translatorRuns = 0;
+    Open("<p>old</p>");
+    scratch_.Write("page.html", Page("<p>new</p>"));
+    doc_->SetAttachedTable(1);
+    Answer(answer);
+    EXPECT_EQ(RevertAndRefresh(*doc_), answer == IDYES);
+    EXPECT_EQ(boxes_, 1);
+    EXPECT_EQ(Holds("<p>new</p>"), answer == IDYES);
+    EXPECT_EQ(translatorRuns, answer == IDYES ? 1 : 0);
+    EXPECT_EQ(doc_->GetAttachedTable(), answer == IDYES ? 0u : 1u) << "a run clears the mark";
+  }
+  GetDocumentCommandServices().runTranslators = nullptr;
 }
 
 TEST_F(DocRevertTest, AnUntitledPageShowsTheMessageAndStays) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/doc_command_services.h"
 #include "engine/edit/apply_char_context.h"
 #include "engine/edit/apply_font_context.h"
 #include "engine/edit/doc_edit_services.h"
@@ -141,8 +142,10 @@ HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, in
   return RunAsEdit(doc, range, CharacterMarkupDescriptor(tagId, false), context);
 }
 
-HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
-                        const RunRange* selection, bool force, bool useStyles) {
+namespace {
+
+HRESULT ApplyFontMarkupUntranslated(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
+                                   const CString& value, const RunRange* selection, bool force, bool useStyles) {
   if (useStyles) return E_NOTIMPL;
   if (HasExtent(range) || (force && range.start.run && range.end.run) || (tagId != TAG_FONT && tagId != TAG_SPAN))
     return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection);
@@ -160,6 +163,17 @@ HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int at
       return CaretChange(doc, range, descriptor,
                          [&] { return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, nullptr); });
   }
+}
+
+}  // namespace
+
+HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                        const RunRange* selection, bool force, bool useStyles) {
+  // A value holding server markup shows as its translation once applied.
+  const bool serverMarkup = TranslatorClaimsMarkup(value);
+  const HRESULT result = ApplyFontMarkupUntranslated(doc, range, tagId, attrId, value, selection, force, useStyles);
+  if (serverMarkup) doc.RunTranslators(TRUE, FALSE, false);
+  return result;
 }
 
 HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,

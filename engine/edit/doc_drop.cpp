@@ -16,6 +16,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/document/doc_command_services.h"
 #include "foundation/neighbours/role_limits.h"
 #include "platform/base/utf.h"
 #include "platform/fs/native_path.h"
@@ -163,7 +164,9 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
     } else {
       result = InsertCheckedMarkup(doc, position, markup, style);
     }
-    return EndDrop(doc, result, notify);
+    result = EndDrop(doc, result, notify);
+    if (SUCCEEDED(result) && TranslatorClaimsMarkup(markup)) doc.SetAttachedTable(1);
+    return result;
   }
   if (draggingSiteFile) return DropSiteFile(doc, selection, position, data, *siteFile, notify);
   if (notify) notify(false);

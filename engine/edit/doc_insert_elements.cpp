@@ -11,6 +11,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_format.h"
+#include "engine/document/doc_command_services.h"
 
 namespace {
 
@@ -225,6 +226,8 @@ HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const
   }
   doc.EndEdit();
   range.SetRunSpan(element, element);
+  if (TranslatorClaimsMarkup(markup)) doc.SetAttachedTable(1);
+  doc.RunTranslatorsIfDue();
   return S_OK;
 }
 

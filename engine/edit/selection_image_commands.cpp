@@ -168,6 +168,7 @@ int SelectionCommand::SetImageSize(const RunRange& range, Run* image, const CStr
   if (widthChanges) ::SetAttribute(doc_, range, image, ATTR_WIDTH, width);
   if (heightChanges) ::SetAttribute(doc_, range, image, ATTR_HEIGHT, height);
   Close(nullptr);
+  doc_.RunTranslatorsIfDue();
   return 1;
 }
 

@@ -145,6 +145,8 @@ int SelectionCommand::SetLinkAttribute(const RunRange& range, int attrId, const 
   SelectionIterator iterator(range);
   for (RunRange part; iterator.Iterate(&part, doc_.GetLockedRegionSet());) parts.push_back(part);
   int answer = 0;
+  // Links are what translators of link markup look at.
+  bool translationDue = false;
   for (const RunRange& part : parts) {
     Run* link = nullptr;
     const bool linked = doc_.GetDocState().GetLink(part, &link) == 1 && link;
@@ -153,9 +155,11 @@ int SelectionCommand::SetLinkAttribute(const RunRange& range, int attrId, const 
       AttrList rest;
       rest.Init();
       rest.CopyFrom(link->attrs);
+      const int before = rest.Count();
       rest.Remove(ATTR_HREF);
       rest.Remove(ATTR_TARGET);
       rest.Remove(ATTR_NAME);
+      if (rest.Count() < before) translationDue = true;
       if (rest.Count() > 0) *otherAttributesLeft = true;
       rest.Free();
       RunRange span = part;
@@ -171,12 +175,17 @@ int SelectionCommand::SetLinkAttribute(const RunRange& range, int attrId, const 
       attributes.SetCStringValue(attrId, value);
       ::ApplyCharacterMarkup(doc_, part, TAG_A, &attributes, nullptr, false);
       attributes.Free();
+      translationDue = true;
     }
   }
   if (bracketed)
     Close(nullptr);
   else
     doc_.EndEdit();
+  if (translationDue) {
+    doc_.SetAttachedTable(1);
+    doc_.RunTranslators(TRUE, FALSE, false);
+  }
   return answer;
 }
 

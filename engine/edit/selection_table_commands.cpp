@@ -21,6 +21,7 @@
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
 #include "engine/model/selection/selection_iterator.h"
+#include "engine/document/doc_command_services.h"
 
 namespace {
 
@@ -239,6 +240,7 @@ int SelectionCommand::SetTableCellTag(const RunRange& range, int tag) {
 int SelectionCommand::SetTableCellAttribute(const RunRange& range, int attrId, const CString& value, int flags,
                                             bool markWholeTable) {
   const bool alternativeForm = flags & 1;
+  const bool translatable = TranslatorClaimsMarkup(value);
   ViewItemTableState* cells = CellSelection(range);
   // A caret in a table whose cells the view tracks: its cell is marked for
   // the command only.
@@ -283,6 +285,8 @@ int SelectionCommand::SetTableCellAttribute(const RunRange& range, int attrId, c
   }
   // The whole table stays marked, the caret's cell with it.
   if (caretRow >= 0 && !markWholeTable) cells->MarkCell(caretRow, caretColumn, false);
+  if (translatable) doc_.SetAttachedTable(1);
+  doc_.RunTranslatorsIfDue();
   return answer;
 }
 

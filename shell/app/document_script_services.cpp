@@ -44,6 +44,7 @@ void RemoveDocumentScriptServices() {
   GetTranslationHostServices() = TranslationHostServices{};
   GetFocusRestorerServices() = FocusRestorerServices{};
   GetDocumentCommandServices().runTranslators = nullptr;
+  GetDocumentCommandServices().isTranslatableMarkup = nullptr;
   DocumentSaveServices& save = GetDocumentSaveServices();
   save.scriptsSuppressed = nullptr;
   save.setScriptsSuppressed = nullptr;

@@ -41,6 +41,9 @@ void BindTranslation() {
     EndJSDeferredUpdates();
     return translated;
   };
+  GetDocumentCommandServices().isTranslatableMarkup = [](const CString& text) {
+    return ::IsTranslatableMarkup(text, text.GetLength());
+  };
 
   // The rest of focus restoring follows the main window, its frames and
   // views, which a headless run does not have.
