@@ -1,6 +1,8 @@
 // Whole-document operations on the run tree: emptying it, taking a copy of
 // another page's content, writing it as markup, and the HTML 4.01 DOCTYPE of
 // frameset pages.
+#include <algorithm>
+
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/html_output.h"
 #include "engine/markup/source_format_profile.h"
@@ -61,14 +63,14 @@ bool CorvelDoc::WriteDocumentToString(CString& out, int writeMode, int flagsWord
   HTMLOutput writer(&profile, &WritingTagRules(), &writingEncoder_, &docTypeInfo_, writeMode, false, flagsWord,
                     entityMap);
   out.Empty();
-  CorvelStreamCString target(writingEncoder_.GetCodePage(), largestWrittenLength_ + 1024);
+  CorvelStreamCorvelStringWithLength target(writingEncoder_.GetCodePage(), largestWrittenLength_ + 1024);
   bool written = false;
   if (target.Attach(&out)) {
     const int options = IsSourceOnlyDocument() && docTypeInfo_.kind != kDocTypeKindXml ? kWriteSourceOnlyOption : 0;
     written = writer.Write(WholeRoot(), &target, options);
     target.Detach();
   }
-  if (out.GetLength() > largestWrittenLength_) largestWrittenLength_ = out.GetLength();
+  largestWrittenLength_ = std::max(largestWrittenLength_, target.WrittenLength());
   profile.ClearLineBreakOverride();
   return written;
 }

@@ -49,6 +49,16 @@ bool CorvelStreamCString::Write(const char16_t* text) {
   return true;
 }
 
+bool CorvelStreamCorvelStringWithLength::PutChar(char16_t character, int spare) {
+  ++written_;
+  return CorvelStreamCString::PutChar(character, spare);
+}
+
+bool CorvelStreamCorvelStringWithLength::Write(const char16_t* text) {
+  if (text) written_ += static_cast<int>(std::u16string_view(text).size());
+  return CorvelStreamCString::Write(text);
+}
+
 CorvelStreamCFile::CorvelStreamCFile(int bufferSize, CorvelStreamFileError* errorRecord, int encoding)
     : CorvelStreamBase(encoding),
       bufferSize_(bufferSize < kMinimumBufferSize ? kMinimumBufferSize : bufferSize),

@@ -59,6 +59,20 @@ class CorvelStreamCString : public CorvelStreamBase {
   int initialReserve_;
 };
 
+// Also counts the characters it receives, so that the next buffer can be
+// sized from the largest text written so far.
+class CorvelStreamCorvelStringWithLength : public CorvelStreamCString {
+ public:
+  using CorvelStreamCString::CorvelStreamCString;
+
+  bool PutChar(char16_t character, int spare) override;
+  bool Write(const char16_t* text) override;
+  int WrittenLength() const { return written_; }
+
+ private:
+  int written_ = 0;
+};
+
 // Where a file stream reports the file error that made a write fail.
 struct CorvelStreamFileError {
   int cause = 0;

@@ -52,6 +52,24 @@ class CorvelStreamCFileTest : public ::testing::Test {
   }
 };
 
+// The count covers every target it was bound to, text before a bind aside.
+TEST(CorvelStreamCorvelStringWithLength, CountsWhatItReceives) {
+  CorvelStreamCorvelStringWithLength stream(65001, 0);
+  CString first = u"already";
+  stream.Attach(&first);
+  stream.PutChar(u'<', 0);
+  stream.Write(u"p>ab");
+  stream.Write(nullptr);
+  stream.Detach();
+  EXPECT_EQ(stream.WrittenLength(), 5);
+  CString second;
+  stream.Attach(&second);
+  stream.Write(u"xyz");
+  stream.Detach();
+  EXPECT_EQ(stream.WrittenLength(), 8);
+  EXPECT_EQ(first.View(), u"already<p>ab");
+}
+
 TEST_F(CorvelStreamCFileTest, FlushesWhenTwoPlacesAreLeft) {
   CFile file(CString(path_.c_str()), CFile::modeCreate | CFile::modeWrite);
   CorvelStreamCFile stream(4, nullptr, 1252);
