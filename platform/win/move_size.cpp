@@ -17,16 +17,34 @@ thread_local Tracking tracking;
 
 constexpr int kMinimumSize = 10;
 
-// The window's rectangle where its position is given (the parent's client
-// area for a child, the screen otherwise).
+// A child is placed in its parent's client area, other windows on the
+// screen.
+HWND PlacingParent(HWND hwnd) {
+  HWND parent = GetParent(hwnd);
+  return parent && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? parent : nullptr;
+}
+
+// The window's rectangle where its position is given.
 RECT PlaceOf(HWND hwnd) {
   RECT r;
   GetWindowRect(hwnd, &r);
-  HWND parent = GetParent(hwnd);
-  if (parent && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  }
+  if (HWND parent = PlacingParent(hwnd)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
   return r;
+}
+
+// WM_MOVING and WM_SIZING speak screen coordinates; the window may change
+// the rectangle it is offered.
+void OfferStep(HWND hwnd, int hit, RECT& place) {
+  HWND parent = PlacingParent(hwnd);
+  RECT screen = place;
+  if (parent) MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&screen), 2);
+  if (hit == HTCAPTION) {
+    SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&screen));
+  } else {
+    SendMessageW(hwnd, WM_SIZING, static_cast<WPARAM>(hit - HTLEFT + WMSZ_LEFT), reinterpret_cast<LPARAM>(&screen));
+  }
+  if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&screen), 2);
+  place = screen;
 }
 
 }  // namespace
@@ -62,6 +80,11 @@ void TrackMoveSize(POINT screen, bool released) {
     if (t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + kMinimumSize);
     if (t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - kMinimumSize);
     if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + kMinimumSize);
+  }
+  OfferStep(t.hwnd, t.hit, r);
+  if (!IsWindow(t.hwnd)) {
+    tracking = Tracking{};
+    return;
   }
   SetWindowPos(t.hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
   if (released) SendMessageW(t.hwnd, WM_EXITSIZEMOVE, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -63,6 +65,24 @@ LRESULT CALLBACK OwnFrame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Moves every offered step 5 pixels further right and keeps its width at
+// most 210, noting the edge it was sized by.
+WPARAM sizingEdge = 0;
+LRESULT CALLBACK Steering(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* offered = reinterpret_cast<RECT*>(lParam);
+  if (message == WM_MOVING) {
+    offered->left += 5;
+    offered->right += 5;
+    return TRUE;
+  }
+  if (message == WM_SIZING) {
+    sizingEdge = wParam;
+    offered->right = std::min(offered->right, offered->left + 210);
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 class NonClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -75,6 +95,9 @@ class NonClientTest : public ::testing::Test {
     RegisterClassW(&c);
     c.lpfnWndProc = &OwnFrame;
     c.lpszClassName = u"NonClientOwnFrame";
+    RegisterClassW(&c);
+    c.lpfnWndProc = &Steering;
+    c.lpszClassName = u"NonClientSteering";
     RegisterClassW(&c);
   }
   void SetUp() override {
@@ -283,6 +306,27 @@ TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
   EXPECT_EQ(r.right - r.left, 220);
   EXPECT_EQ(r.bottom - r.top, 160);
   EXPECT_FALSE(pl::MoveSizeTracking());
+}
+
+TEST_F(NonClientTest, EachStepIsOfferedToTheWindowWhichMayChangeIt) {
+  HWND child = Child(WS_CAPTION | WS_THICKFRAME, 0, u"NonClientSteering");
+  Mouse(child, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton);
+  Mouse(child, QEvent::MouseMove, QPoint(80, 30), Qt::LeftButton);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(45, 10), Qt::NoButton);  // where the move left the mouse
+  RECT r;
+  GetWindowRect(child, &r);
+  POINT origin{r.left, r.top};
+  ScreenToClient(top_, &origin);
+  EXPECT_EQ(origin.x, 45);
+  EXPECT_EQ(origin.y, 40);
+
+  Mouse(child, QEvent::MouseButtonPress, QPoint(198, 148), Qt::LeftButton);
+  Mouse(child, QEvent::MouseMove, QPoint(218, 158), Qt::LeftButton);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(218, 158), Qt::NoButton);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.right - r.left, 210);
+  EXPECT_EQ(r.bottom - r.top, 160);
+  EXPECT_EQ(sizingEdge, WMSZ_BOTTOMRIGHT);
 }
 
 TEST_F(NonClientTest, TheFrameIsDrawnAroundTheClientArea) {
