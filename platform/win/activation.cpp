@@ -24,6 +24,15 @@ HWND TopLevelOf(HWND hwnd) {
   return hwnd;
 }
 
+// WM_ACTIVATEAPP to every top-level window of the thread but one going away.
+void TellApplicationActive(bool activeNow, HWND except = nullptr) {
+  const DWORD thread = GetCurrentThreadId();
+  for (HWND hwnd : pl::TopLevelWindows()) {
+    if (hwnd != except && pl::WindowThread(hwnd) == thread)
+      SendMessageW(hwnd, WM_ACTIVATEAPP, activeNow ? TRUE : FALSE, 0);
+  }
+}
+
 // Makes top the active window, telling it how (WA_ACTIVE, WA_CLICKACTIVE).
 HWND Activate(HWND hWnd, WORD how) {
   HWND top = TopLevelOf(hWnd);
@@ -40,6 +49,7 @@ HWND Activate(HWND hWnd, WORD how) {
     SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
   }
   active = top;
+  if (!old) TellApplicationActive(true);
   if (QWidget* widget = pl::WidgetOf(top)) widget->raise();
   SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
   SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
@@ -110,7 +120,31 @@ bool ActivateOnClick(HWND hwnd, int hitTest, UINT message) {
 }
 
 void ForgetActive(HWND hwnd) {
-  if (active == hwnd) active = nullptr;
+  if (active != hwnd) return;
+  // The window is gone: nothing more is said to it. Its owner takes over,
+  // else the topmost window that can.
+  active = nullptr;
+  HWND next = GetWindow(hwnd, GW_OWNER);
+  if (!next || !IsWindowVisible(next) || !IsWindowEnabled(next)) {
+    next = nullptr;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND candidate : TopLevelWindows()) {
+      if (candidate != hwnd && WindowThread(candidate) == thread && IsWindowVisible(candidate) &&
+          IsWindowEnabled(candidate)) {
+        next = candidate;
+        break;
+      }
+    }
+  }
+  if (next) {
+    // Still one program's windows: the application stays active.
+    active = next;
+    if (QWidget* widget = WidgetOf(next)) widget->raise();
+    SendMessageW(next, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  } else {
+    TellApplicationActive(false, hwnd);
+  }
 }
 
 }  // namespace pl

@@ -18,6 +18,11 @@ constexpr LRESULT MA_ACTIVATEANDEAT = 2;
 constexpr LRESULT MA_NOACTIVATE = 3;
 constexpr LRESULT MA_NOACTIVATEANDEAT = 4;
 
+// The first activation while none of the program's windows is active first
+// sends WM_ACTIVATEAPP (TRUE) to every top-level window; when the active
+// window is destroyed its owner, else the topmost visible and enabled
+// window, becomes active, and with none left every window hears
+// WM_ACTIVATEAPP (FALSE).
 // Activates the top-level window of hWnd; answers the previously active
 // window (null on failure or when none was).
 HWND SetActiveWindow(HWND hWnd);
@@ -39,6 +44,7 @@ namespace pl {
 // A click's activation, by the window under it: false when the click is
 // to be dropped.
 bool ActivateOnClick(HWND hwnd, int hitTest, UINT message);
+// The active window is being destroyed.
 void ForgetActive(HWND hwnd);
 
 }  // namespace pl

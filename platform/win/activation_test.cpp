@@ -29,6 +29,7 @@ LRESULT mouseActivateAnswer = 0;  // 0: the default
 LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
     case WM_SETFOCUS:
     case WM_LBUTTONDOWN:
@@ -135,6 +136,52 @@ TEST_F(ActivationTest, AClickActivatesUnlessTheWindowSaysOtherwise) {
   Press(a_, QPoint(5, 5));
   EXPECT_EQ(GetActiveWindow(), b_);
   EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_MOUSEACTIVATE})) << "the click was eaten";
+}
+
+TEST_F(ActivationTest, TheApplicationIsToldWhenItGainsAndLosesTheUser) {
+  ASSERT_EQ(GetActiveWindow(), nullptr) << "the windows of earlier tests are gone";
+  SetActiveWindow(a_);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_ACTIVATEAPP)) << "before anything else";
+  EXPECT_EQ(Messages(b_), (std::vector<UINT>{WM_ACTIVATEAPP}));
+  EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+
+  seen.clear();
+  SetActiveWindow(b_);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_ACTIVATEAPP; }), 0)
+      << "within the program";
+
+}
+
+TEST_F(ActivationTest, DestroyingTheActiveWindowActivatesItsOwnerElseTheTopmostWindow) {
+  // An owned pop-up of a, with b above a.
+  HWND popup = CreateWindowExW(0, u"ActivationTest", u"popup", WS_POPUP | WS_VISIBLE, 50, 50, 60, 60, a_, nullptr,
+                               nullptr, nullptr);
+  SetActiveWindow(b_);
+  SetActiveWindow(popup);
+  seen.clear();
+  DestroyWindow(popup);
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), a_) << "the owner, not the window above it";
+  EXPECT_TRUE(Messages(popup).empty()) << "nothing is said to a destroyed window";
+  EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
+
+  HWND lone = CreateWindowExW(0, u"ActivationTest", u"lone", WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
+                              nullptr);
+  SetActiveWindow(lone);
+  ShowWindow(a_, SW_HIDE);
+  DestroyWindow(lone);
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveWindow(), b_) << "the topmost visible window";
+
+  // With only a hidden window left, the program is no longer active.
+  seen.clear();
+  DestroyWindow(b_);
+  PumpUntilIdle();
+  b_ = nullptr;
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  ASSERT_EQ(Messages(a_), (std::vector<UINT>{WM_ACTIVATEAPP}));
+  EXPECT_EQ(seen.back().wParam, static_cast<WPARAM>(FALSE));
 }
 
 }  // namespace
