@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/gdi/wingdi.h"
@@ -327,6 +328,42 @@ TEST_F(NonClientTest, EachStepIsOfferedToTheWindowWhichMayChangeIt) {
   EXPECT_EQ(r.right - r.left, 210);
   EXPECT_EQ(r.bottom - r.top, 160);
   EXPECT_EQ(sizingEdge, WMSZ_BOTTOMRIGHT);
+}
+
+TEST_F(NonClientTest, AHeldArrowOrTrackRepeatsWhileTheMouseStaysOnIt) {
+  pl::VirtualClock clock;
+  HWND child = Child(WS_BORDER, 0);
+  SCROLLINFO si = {sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 999, 100, 0, 0};
+  SetScrollInfo(child, SB_VERT, &si, TRUE);
+  PumpUntilIdle();
+  const auto advance = [](UINT ms) {
+    pl::VirtualClock::AdvanceTime(ms);
+    PumpUntilIdle();
+  };
+  seen.clear();
+  Mouse(child, QEvent::MouseButtonPress, QPoint(190, 140), Qt::LeftButton);  // the down arrow
+  advance(pl::kScrollRepeatDelay - 1);
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN}));
+  advance(1);
+  advance(pl::kScrollRepeatInterval);
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+  Mouse(child, QEvent::MouseMove, QPoint(100, 140), Qt::LeftButton);  // off the bar
+  advance(pl::kScrollRepeatInterval * 3);
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL).size(), 3u);
+  Mouse(child, QEvent::MouseMove, QPoint(190, 140), Qt::LeftButton);
+  advance(pl::kScrollRepeatInterval);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(190, 140), Qt::NoButton);
+  advance(pl::kScrollRepeatInterval * 3);
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+
+  // The track stops once the thumb has come under the mouse.
+  seen.clear();
+  Mouse(child, QEvent::MouseButtonPress, QPoint(190, 100), Qt::LeftButton);
+  advance(pl::kScrollRepeatDelay);
+  SetScrollPos(child, SB_VERT, 900, TRUE);
+  advance(pl::kScrollRepeatInterval * 3);
+  Mouse(child, QEvent::MouseButtonRelease, QPoint(190, 100), Qt::NoButton);
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_PAGEDOWN, SB_PAGEDOWN, SB_ENDSCROLL}));
 }
 
 TEST_F(NonClientTest, TheFrameIsDrawnAroundTheClientArea) {

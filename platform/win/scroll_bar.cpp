@@ -6,8 +6,10 @@
 #include "platform/base/winerror.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/rect.h"
+#include "platform/win/thread_messaging.h"
 #include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"
+#include "platform/win/window_input.h"
 #include "platform/win/window_table.h"
 #include "platform/win/window_widget.h"
 
@@ -136,8 +138,46 @@ struct ThumbDrag {
 };
 thread_local ThumbDrag drag;
 
+// An arrow or the track held down.
+struct HeldPart {
+  HWND hwnd = nullptr;
+  int bar = SB_VERT;
+  int part = -1;
+  POINT at = {0, 0};  // the mouse, in window coordinates
+};
+thread_local HeldPart held;
+
+constexpr UINT_PTR kRepeatTimer = 0xFFF1;
+
 void SendScroll(HWND hwnd, int bar, UINT code, int position) {
   SendMessageW(hwnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)), 0);
+}
+
+void ReleaseHeldPart();
+
+bool LeftButtonDown() { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+void CALLBACK RepeatHeldPart(HWND hwnd, UINT, UINT_PTR, DWORD) {
+  if (hwnd != held.hwnd) return;
+  if (!LeftButtonDown()) {
+    ReleaseHeldPart();
+    return;
+  }
+  SetSystemTimer(hwnd, kRepeatTimer, kScrollRepeatInterval, &RepeatHeldPart);
+  // Off the bar nothing repeats, and the track stops once the thumb has
+  // come under the mouse.
+  RECT whole, thumb;
+  if (ScrollBarRects(hwnd, held.bar, whole, thumb) && PtInRect(&whole, held.at) &&
+      ScrollBarPartAt(hwnd, held.bar, held.at) == held.part) {
+    SendScroll(hwnd, held.bar, static_cast<UINT>(held.part), 0);
+  }
+}
+
+void ReleaseHeldPart() {
+  const HeldPart released = held;
+  held = HeldPart{};
+  KillSystemTimer(released.hwnd, kRepeatTimer);
+  if (IsWindow(released.hwnd)) SendScroll(released.hwnd, released.bar, SB_ENDSCROLL, 0);
 }
 
 }  // namespace
@@ -146,8 +186,16 @@ void PressScrollBar(HWND hwnd, int bar, POINT p) {
   const int part = ScrollBarPartAt(hwnd, bar, p);
   if (part == static_cast<int>(SB_ENDSCROLL)) return;
   if (part >= 0) {
+    if (held.hwnd) ReleaseHeldPart();
     SendScroll(hwnd, bar, static_cast<UINT>(part), 0);
-    SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+    // A button already let go (its release came before the press was
+    // handled) makes a single step.
+    if (!LeftButtonDown()) {
+      SendScroll(hwnd, bar, SB_ENDSCROLL, 0);
+      return;
+    }
+    held = HeldPart{hwnd, bar, part, p};
+    SetSystemTimer(hwnd, kRepeatTimer, kScrollRepeatDelay, &RepeatHeldPart);
     return;
   }
   RECT whole, thumb;
@@ -155,9 +203,18 @@ void PressScrollBar(HWND hwnd, int bar, POINT p) {
   drag = ThumbDrag{hwnd, bar, bar == SB_VERT ? p.y - thumb.top : p.x - thumb.left};
 }
 
-bool ScrollBarDragging() { return drag.hwnd != nullptr; }
+bool ScrollBarDragging() { return drag.hwnd != nullptr || held.hwnd != nullptr; }
 
 void DragScrollBar(POINT screen, bool released) {
+  if (held.hwnd) {
+    RECT window;
+    if (!GetWindowRect(held.hwnd, &window) || released) {
+      ReleaseHeldPart();
+      return;
+    }
+    held.at = POINT{screen.x - window.left, screen.y - window.top};
+    return;
+  }
   const ThumbDrag current = drag;
   if (!current.hwnd) return;
   if (released) drag = ThumbDrag{};

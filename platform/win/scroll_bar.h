@@ -83,9 +83,13 @@ bool ScrollBarRects(HWND hwnd, int bar, RECT& whole, RECT& thumb);
 int ScrollBarPartAt(HWND hwnd, int bar, POINT windowPoint);
 // The position a thumb dragged to offset pixels along the bar stands for.
 int ScrollBarPositionAt(HWND hwnd, int bar, int offset);
-// A press on a window's bar: the arrows and the track send their code and
-// SB_ENDSCROLL at once; the thumb starts a drag that the mouse's moves and
-// release carry on (the thread's window widgets pass them here).
+// A press on a window's bar: the arrows and the track send their code at
+// once and again, while the button is held over the same part, after
+// kScrollRepeatDelay and then every kScrollRepeatInterval milliseconds; the
+// release sends SB_ENDSCROLL. The thumb starts a drag. The mouse's moves and
+// release carry both on (the thread's window widgets pass them here).
+constexpr UINT kScrollRepeatDelay = 400;
+constexpr UINT kScrollRepeatInterval = 50;
 void PressScrollBar(HWND hwnd, int bar, POINT windowPoint);
 bool ScrollBarDragging();
 void DragScrollBar(POINT screenPoint, bool released);
