@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 
+#include <QImage>
+
 #include "platform/base/last_error.h"
 #include "platform/base/winerror.h"
+#include "platform/gdi/gdi_objects.h"
 #include "platform/win/non_client.h"
 #include "platform/win/thread_messaging.h"
 #include "platform/win/window_paint.h"
@@ -21,7 +24,19 @@ struct Caret {
   POINT pos = {0, 0};
   int hidden = 1;     // shown while 0
   bool on = false;    // blink phase
+  QImage shape;       // null for a solid caret
 };
+
+const HBITMAP kGrayCaret = reinterpret_cast<HBITMAP>(1);
+
+QImage GrayShape(SIZE size) {
+  QImage gray(std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1), QImage::Format_RGB32);
+  for (int y = 0; y < gray.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(gray.scanLine(y));
+    for (int x = 0; x < gray.width(); ++x) line[x] = (x + y) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+  }
+  return gray;
+}
 
 thread_local Caret caret;
 std::atomic<UINT> blinkTime{530};
@@ -48,7 +63,7 @@ bool OwnedByCaller(HWND hwnd) { return hwnd == nullptr || hwnd == caret.owner; }
 
 }  // namespace
 
-BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
   if (!IsWindow(hWnd) || GetWindowThreadProcessId(hWnd, nullptr) != GetCurrentThreadId()) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
@@ -57,6 +72,13 @@ BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight) {
   caret.owner = hWnd;
   caret.size = SIZE{nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER),
                     nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER)};
+  // The caller may delete its bitmap: the caret keeps a copy.
+  if (hBitmap == kGrayCaret) {
+    caret.shape = GrayShape(caret.size);
+  } else if (const gdi::Bitmap* bitmap = gdi::AsBitmap(hBitmap); bitmap && !bitmap->image.isNull()) {
+    caret.shape = bitmap->image.convertToFormat(QImage::Format_RGB32);
+    caret.size = SIZE{caret.shape.width(), caret.shape.height()};
+  }
   caret.pos = POINT{0, 0};
   caret.hidden = 1;
   caret.on = false;
@@ -116,9 +138,10 @@ BOOL SetCaretBlinkTime(UINT uMSeconds) {
 
 namespace pl {
 
-bool CaretShownOn(HWND hwnd, RECT& clientRect) {
+bool CaretShownOn(HWND hwnd, RECT& clientRect, const QImage** shape) {
   if (!caret.owner || caret.owner != hwnd || caret.hidden > 0 || !caret.on) return false;
   clientRect = RECT{caret.pos.x, caret.pos.y, caret.pos.x + caret.size.cx, caret.pos.y + caret.size.cy};
+  if (shape) *shape = caret.shape.isNull() ? nullptr : &caret.shape;
   return true;
 }
 

@@ -7,9 +7,12 @@
 
 #include "platform/win/window.h"
 
-// A solid caret of width by height (0 takes the border width, 1 pixel);
-// replaces the thread's caret. The bitmap argument is accepted for a
-// shaped caret but the caret is drawn solid.
+class QImage;
+
+// Replaces the thread's caret: with no bitmap a solid one of width by height
+// (0 takes the border width, 1 pixel); (HBITMAP)1 makes it gray (every
+// other pixel inverted); a bitmap gives its size and shape (its colours are
+// XORed onto the window, so black leaves the window as it is).
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
 BOOL DestroyCaret();
 // Null window: the caret wherever it is; otherwise only the owner's.
@@ -24,8 +27,9 @@ BOOL SetCaretBlinkTime(UINT uMSeconds);
 namespace pl {
 
 // Where the caret shows on a window now (blink phase and hiding included):
-// false when it shows nowhere on it.
-bool CaretShownOn(HWND hwnd, RECT& clientRect);
+// false when it shows nowhere on it. shape, when asked, is the image to XOR
+// onto the rectangle, or null for a solid caret.
+bool CaretShownOn(HWND hwnd, RECT& clientRect, const QImage** shape = nullptr);
 // Drops the caret of a window being destroyed.
 void ForgetCaret(HWND hwnd);
 

@@ -80,6 +80,33 @@ TEST_F(CaretTest, ShowsAfterAsManyShowsAsHidesAndBlinksOnTheClock) {
   EXPECT_FALSE(SetCaretPos(0, 0));
 }
 
+TEST_F(CaretTest, AGrayOrBitmapCaretInvertsOnlyItsShape) {
+  pl::VirtualClock clock;
+  ASSERT_TRUE(CreateCaret(hwnd_, reinterpret_cast<HBITMAP>(1), 2, 4));
+  SetCaretPos(10, 5);
+  ShowCaret(hwnd_);
+  EXPECT_TRUE(Inverted(10, 5));
+  EXPECT_FALSE(Inverted(11, 5));
+  EXPECT_FALSE(Inverted(10, 6));
+  EXPECT_TRUE(Inverted(11, 6));
+  EXPECT_FALSE(Inverted(10, 9)) << "four rows high";
+
+  // White pixels invert, black ones leave the window; the bitmap gives the
+  // size and may be deleted at once.
+  const DWORD bits[] = {0xFFFFFF, 0x000000, 0x000000,  //
+                        0x000000, 0x000000, 0xFFFFFF};
+  HBITMAP shape = CreateBitmap(3, 2, 1, 32, bits);
+  ASSERT_TRUE(CreateCaret(hwnd_, shape, 0, 0));
+  DeleteObject(shape);
+  SetCaretPos(20, 20);
+  ShowCaret(hwnd_);
+  EXPECT_TRUE(Inverted(20, 20));
+  EXPECT_FALSE(Inverted(21, 20));
+  EXPECT_TRUE(Inverted(22, 21));
+  EXPECT_FALSE(Inverted(20, 21));
+  DestroyCaret();
+}
+
 TEST_F(CaretTest, GoesWithItsWindow) {
   ASSERT_TRUE(CreateCaret(hwnd_, nullptr, 0, 10));
   ShowCaret(hwnd_);

@@ -134,14 +134,20 @@ class WindowWidget : public QWidget {
     QPainter painter(this);
     if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
     RECT caretRect;
-    if (CaretShownOn(hwnd_, caretRect)) {
+    const QImage* caretShape = nullptr;
+    if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
       // The caret inverts what is under it, clipped to the client area.
       const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
-      const QRect box = QRect(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
-                              caretRect.bottom - caretRect.top) & client;
+      const QRect box(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
+                      caretRect.bottom - caretRect.top);
       painter.save();
+      painter.setClipRect(client);
       painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      painter.fillRect(box, Qt::white);
+      if (caretShape) {
+        painter.drawImage(box.topLeft(), *caretShape);
+      } else {
+        painter.fillRect(box, Qt::white);
+      }
       painter.restore();
     }
     if (inset.left || inset.top || inset.right || inset.bottom) {
