@@ -10,7 +10,7 @@
 
 #include "platform/image/bmp_reader.h"
 #include "platform/image/image_paths.h"
-#include "platform/res/rc_parser.h"
+#include "platform/res/file_resource.h"
 #include "platform/res/resource_library.h"
 
 using image_internal::NativeImagePath;
@@ -97,43 +97,15 @@ ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsi
   return image.release();
 }
 
-namespace {
-
-// A BITMAP line of a resource script: the picture file, relative to the script.
-class BitmapResource : public pl::ResourceItem {
- public:
-  explicit BitmapResource(std::string path) : path(std::move(path)) {}
-  std::string path;
-};
-
-void ReadBitmapStatement(pl::RcStatement& statement) {
-  pl::RcToken file = statement.Lexer().Next();
-  if (file.kind != pl::RcToken::Kind::kString && file.kind != pl::RcToken::Kind::kIdentifier) {
-    statement.Diagnostic(file, "BITMAP needs a file name");
-    statement.SkipLine(file.line);
-    return;
-  }
-  std::string name = QString::fromUtf16(file.text.data(), static_cast<qsizetype>(file.text.size())).toStdString();
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  std::string path = name.starts_with('/') ? name : statement.Bundle().Folder() + "/" + name;
-  statement.Bundle().Put(u"BITMAP", statement.Name(), std::make_shared<BitmapResource>(path));
-}
-
-}  // namespace
-
-void RegisterBitmapResources() { pl::RegisterResourceStatement(u"BITMAP", ReadBitmapStatement); }
-
 ImageDescriptor* LoadBitmapResourceImage(int resourceId) {
   auto* image = new (std::nothrow) ImageDescriptor{};
   if (!image) return nullptr;
-  const pl::ResourceBundle* bundle = pl::GetResourceBundle(AfxGetResourceHandle());
-  const BitmapResource* resource =
-      bundle ? bundle->Find<BitmapResource>(u"BITMAP", pl::ResourceId::Number(static_cast<UINT>(resourceId))) : nullptr;
+  const pl::FileResource* resource =
+      pl::FindFileResource(AfxGetResourceHandle(), u"BITMAP", pl::ResourceId::Number(static_cast<UINT>(resourceId)));
   if (!resource) return image;
   // Resource pictures are BMP or PNG files; both arrive as the packed DIB of
   // a bitmap resource would.
-  std::u16string path = QString::fromStdString(resource->path).toStdU16String();
+  std::u16string path = QString::fromStdString(resource->Path()).toStdU16String();
   if (IsBMPFile(path.c_str()))
     LoadBMPFile(path.c_str(), image);
   else if (IsPNGFile(path.c_str()))

@@ -36,7 +36,3 @@ int LoadJPEGFile(const char16_t* path, ImageDescriptor* image);
 int LoadBMPFile(const char16_t* path, ImageDescriptor* image);
 int LoadPNGFile(const char16_t* path, ImageDescriptor* image);
 
-// Registers the BITMAP statement of resource scripts ("id BITMAP file"), so
-// that bitmap resources can be loaded; called once by the resource loader's
-// users before scripts are parsed.
-void RegisterBitmapResources();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/utf.h"
+#include "platform/res/file_resource.h"
 
 namespace pl {
 namespace {
@@ -62,6 +63,9 @@ struct Registry {
   std::map<std::u16string, Handler> handlers{
       {u"STRINGTABLE", {&ParseStringTable, false}},
       {u"LANGUAGE", {&ParseLanguage, false}},
+      {u"BITMAP", {&ReadFileResourceStatement, true}},
+      {u"CURSOR", {&ReadFileResourceStatement, true}},
+      {u"ICON", {&ReadFileResourceStatement, true}},
   };
 };
 

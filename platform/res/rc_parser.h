@@ -1,7 +1,8 @@
 // The resource-script parser: a statement loop over the tokens of
 // rc_lexer.h that hands each statement to the handler registered for its
-// type. STRINGTABLE and LANGUAGE are built in; later kinds (DIALOGEX, MENU,
-// ACCELERATORS, BITMAP, ICON, CURSOR) register their own handlers. A
+// type. STRINGTABLE, LANGUAGE and the file statements (BITMAP, ICON, CURSOR:
+// file_resource.h) are built in; later kinds (DIALOGEX, MENU, ACCELERATORS)
+// register their own handlers. A
 // statement of a type nobody handles is skipped whole (its header lines and
 // its BEGIN...END block) with a diagnostic naming it.
 #pragma once

@@ -6,19 +6,24 @@
 #include <QThread>
 
 #include <array>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/base/last_error.h"
 #include "platform/base/utf.h"
 #include "platform/base/winerror.h"
+#include "platform/res/file_resource.h"
 
 namespace {
 
 struct CursorObject {
   WORD shape = 0;  // OCR_ number of a standard cursor
   QCursor cursor;
+  bool shared = false;  // a standard or resource cursor: never freed
 };
 
 struct StandardCursor {
@@ -46,6 +51,8 @@ constexpr std::array<StandardCursor, 14> kStandard = {{
 struct Cursors {
   std::mutex mutex;
   std::array<CursorObject*, kStandard.size()> standard = {};
+  // A module's cursor is loaded once and shared, as the standard ones.
+  std::map<std::pair<HINSTANCE, pl::ResourceId>, CursorObject*> fromResources;
   std::set<CursorObject*> all;
 };
 
@@ -62,6 +69,21 @@ CursorObject* Lookup(HCURSOR handle) {
   return table.all.count(object) ? object : nullptr;
 }
 
+// A cursor file's hot spot: the first image's entry of the icon directory
+// (type 2) holds it where an icon file keeps its colour planes and depth.
+QPoint HotSpotOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[14] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || head[2] != 2) return QPoint(-1, -1);
+  return QPoint(head[10] | head[11] << 8, head[12] | head[13] << 8);
+}
+
+pl::ResourceId ResourceIdOf(LPCWSTR name) {
+  const auto number = reinterpret_cast<ULONG_PTR>(name);
+  if (number <= 0xFFFF) return pl::ResourceId::Number(static_cast<UINT>(number));
+  return pl::ResourceId{0, std::u16string(name)};
+}
+
 thread_local HCURSOR current = nullptr;
 thread_local bool overriding = false;
 
@@ -72,14 +94,41 @@ bool OnToolkitThread() {
 
 }  // namespace
 
-HCURSOR LoadCursorW(HINSTANCE, LPCWSTR lpCursorName) {
+// Program cursors are CURSOR files of the module's resource scripts.
+HCURSOR LoadResourceCursor(HINSTANCE module, LPCWSTR name) {
+  if (!name || !OnToolkitThread()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const pl::ResourceId id = ResourceIdOf(name);
+  Cursors& table = Table();
+  {
+    std::lock_guard lock(table.mutex);
+    if (auto it = table.fromResources.find({module, id}); it != table.fromResources.end()) return Handle(it->second);
+  }
+  const pl::FileResource* file = pl::FindFileResource(module, u"CURSOR", id);
+  QPixmap picture = file ? QPixmap(QString::fromStdString(file->Path())) : QPixmap();
+  if (picture.isNull()) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  const QPoint hotSpot = HotSpotOf(file->Path());
+  auto* object = new CursorObject{0, QCursor(picture, hotSpot.x(), hotSpot.y()), true};
+  std::lock_guard lock(table.mutex);
+  table.fromResources[{module, id}] = object;
+  table.all.insert(object);
+  return Handle(object);
+}
+
+HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
+  if (hInstance) return LoadResourceCursor(hInstance, lpCursorName);
   const auto id = reinterpret_cast<ULONG_PTR>(lpCursorName);
   Cursors& table = Table();
   std::lock_guard lock(table.mutex);
   for (size_t i = 0; i < kStandard.size(); ++i) {
     if (kStandard[i].id != id) continue;
     if (!table.standard[i]) {
-      table.standard[i] = new CursorObject{kStandard[i].id, QCursor(kStandard[i].shape)};
+      table.standard[i] = new CursorObject{kStandard[i].id, QCursor(kStandard[i].shape), true};
       table.all.insert(table.standard[i]);
     }
     return Handle(table.standard[i]);
@@ -109,8 +158,7 @@ BOOL DestroyCursor(HCURSOR hCursor) {
   Cursors& table = Table();
   std::lock_guard lock(table.mutex);
   CursorObject* object = Lookup(hCursor);
-  // Standard cursors are shared and stay.
-  if (!object || object->shape != 0) return object != nullptr;
+  if (!object || object->shared) return object != nullptr;
   table.all.erase(object);
   if (current == hCursor) current = nullptr;
   delete object;

@@ -39,15 +39,16 @@ constexpr WORD OCR_HELP = 32651;
 #define IDC_APPSTARTING reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(OCR_APPSTARTING))
 #define IDC_HELP reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(OCR_HELP))
 
-// A standard cursor by its IDC_ id (the same handle every time); the
-// program's own cursors come from their files (LoadCursorFromFile). Null
-// (ERROR_RESOURCE_NAME_NOT_FOUND) for any other name.
+// With a null module a standard cursor by its IDC_ id; with a resource
+// library's module the CURSOR file of that id or name in its scripts (a
+// .cur file with its hot spot, or any picture Qt reads). The same handle
+// every time; null (ERROR_RESOURCE_NAME_NOT_FOUND) for anything else.
 HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName);
 inline HCURSOR LoadCursor(HINSTANCE h, LPCWSTR n) { return LoadCursorW(h, n); }
 // A cursor from an image file (PNG, BMP, CUR); its hot spot is the centre
 // unless the file gives one. Null when the file cannot be read.
 HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName);
-// Frees a cursor loaded from a file; standard cursors stay.
+// Frees a cursor loaded from a file; standard and resource cursors stay.
 BOOL DestroyCursor(HCURSOR hCursor);
 // The thread's cursor, shown over its windows (null hides it); answers the
 // previous one. A handle that is no cursor changes nothing.
