@@ -4,6 +4,7 @@
 
 #include "platform/base/utf.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/res/file_resource.h"
 
 namespace pl {
 namespace {
@@ -101,9 +102,12 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
   ASSERT_TRUE(ParseResourceScript(scratch / "ui.rc", bundle));
   EXPECT_EQ(Text(bundle, 1), u"after the others");
   EXPECT_TRUE(Mentions(bundle, "ui.rc:2: resource type DIALOGEX is not supported; statement skipped"));
-  EXPECT_TRUE(Mentions(bundle, "ui.rc:10: resource type BITMAP is not supported"));
   EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENU is not supported"));
-  EXPECT_EQ(bundle.Diagnostics().size(), 3u);
+  EXPECT_EQ(bundle.Diagnostics().size(), 2u);
+  // A file line keeps the file beside the script.
+  const FileResource* logo = bundle.Find<FileResource>(u"BITMAP", ResourceId{0, u"IDB_LOGO"});
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->Path(), scratch / "logo.bmp");
   const Picture* seven = bundle.Find<Picture>(u"PICTURE", ResourceId::Number(7));
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(seven->file, u"seven.png");
