@@ -1,0 +1,176 @@
+#include "engine/tables/view_item_table.h"
+
+#include <algorithm>
+
+#include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_registry.h"
+#include "engine/layout/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/tables/table_attributes.h"
+#include "engine/tables/table_cell_emptiness.h"
+#include "engine/tables/table_cell_selector.h"
+#include "engine/tables/table_state.h"
+#include "foundation/drawing/dc32.h"
+
+bool ViewItemTable::ExpandedTablesMode = false;
+
+ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
+    : ViewItem(kItemTable, parent, offset, inBox, indexInBox) {
+  rows.reserve(32);
+}
+
+ViewItemTable::~ViewItemTable() = default;
+
+std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox,
+                                              int indexInBox) {
+  return std::make_unique<ViewItemTable>(parent, offset, inBox, indexInBox);
+}
+
+void RegisterTableItemClass() { ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make); }
+
+int ViewItemTable::ContentMode() const { return ownerList && ownerList->mode == 3 ? 3 : 2; }
+
+void ViewItemTable::Layout(BlockLayoutContext* ctx) {
+  resolver = ctx->resolver;
+  ownerList = ctx->list;
+  renderFlags = ctx->renderFlags;
+  end.Set(run, kOffsetAfter);
+  const int available = rect.right - rect.left;
+
+  ComputeTableFormat(ctx);
+  BuildRows(ctx);
+  BuildGrid(ctx);
+  ComputeColumnWidths(ctx);
+  ComputeRowHeights(ctx);
+
+  outerWidth = gridWidth + borders.left + borders.right;
+  int captionHeight = 0;
+  if (caption) {
+    caption->Layout(ctx, std::max(0, outerWidth));
+    outerWidth = std::max(outerWidth, caption->Width());
+    captionHeight = caption->Height();
+  }
+  outerHeight = borders.top + gridHeight + captionHeight + borders.bottom;
+  rect.right = rect.left + outerWidth;
+  rect.bottom = rect.top + outerHeight;
+  if (floatSide) {
+    rect.right += margins.left + margins.right;
+    rect.bottom += margins.top + margins.bottom;
+  }
+  if (ownerList && ownerList->mode == 3) PlaceCells();
+
+  switch (alignment) {
+    case 1:
+      ctx->status = kLayoutFloatLeft;
+      break;
+    case 2:
+      ctx->status = kLayoutFloatRight;
+      break;
+    case 3:
+      ctx->status = kLayoutNoFit;
+      break;
+    default:
+      ctx->status = available < outerWidth ? kLayoutNoFit : kLayoutWrapped;
+      break;
+  }
+}
+
+RECT* ViewItemTable::GetContentRect(RECT* out) {
+  *out = rect;
+  return out;
+}
+
+RECT* ViewItemTable::GetMargins(RECT* out) {
+  if (floatSide)
+    *out = {margins.left, margins.top, margins.right, margins.bottom};
+  else
+    *out = {0, 0, 0, 0};
+  return out;
+}
+
+void ViewItemTable::GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below) {
+  *above = lineAbove;
+  *below = lineBelow;
+  if (alignment == 0 || alignment == 3) *above = (rect.bottom - rect.top) + lineBelow;
+}
+
+int ViewItemTable::ContainsPoint(int px, int py) {
+  if (widget) return widget->ContainsPoint(px, py);
+  return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom;
+}
+
+// ---- lookups ----
+
+ViewItemTableRow* ViewItemTable::GetRow(int index) const {
+  return index >= 0 && index < RowCount() ? rows[static_cast<size_t>(index)].get() : nullptr;
+}
+
+ViewItemTableCell* ViewItemTable::GetCell(int row, int column) const {
+  const ViewItemTableRow* r = GetRow(row);
+  return r ? r->CellAt(column) : nullptr;
+}
+
+int ViewItemTable::FindRowIndex(const ViewItemTableRow* row) const {
+  for (int i = 0; i < RowCount(); ++i)
+    if (rows[static_cast<size_t>(i)].get() == row) return i;
+  return -1;
+}
+
+bool ViewItemTable::FindCellIndex(const ViewItemTableCell* cell, int* rowIndex, int* columnIndex) const {
+  for (int i = 0; i < RowCount(); ++i)
+    for (int j = 0; j < rows[static_cast<size_t>(i)]->SlotCount(); ++j)
+      if (GetCell(i, j) == cell) {
+        *rowIndex = i;
+        *columnIndex = j;
+        return true;
+      }
+  *rowIndex = *columnIndex = -1;
+  return false;
+}
+
+ViewItemTableCell* ViewItemTable::PreviousCell(int row, int column) const {
+  for (int i = row; i >= 0; --i) {
+    const int from = i == row ? column - 1 : columnCount - 1;
+    for (int j = from; j >= 0; --j)
+      if (ViewItemTableCell* cell = GetCell(i, j)) return cell;
+  }
+  return nullptr;
+}
+
+ViewItemTableCell* ViewItemTable::NextCell(int row, int column) const {
+  for (int i = std::max(row, 0); i < RowCount(); ++i) {
+    const int from = i == row ? column + 1 : 0;
+    for (int j = from; j < columnCount; ++j)
+      if (ViewItemTableCell* cell = GetCell(i, j)) return cell;
+  }
+  return nullptr;
+}
+
+int ViewItemTable::GetGridSize(int* rowCount, int* columnCountOut) const {
+  *rowCount = RowCount();
+  *columnCountOut = columnCount;
+  return 1;
+}
+
+// ---- selection ----
+
+TableState* ViewItemTable::GetTableState() {
+  if (!run) return nullptr;
+  TableState* state = TableState::OfRun(run);
+  if (!state) {
+    state = new (std::nothrow) TableState(RowCount(), columnCount);
+    if (!state) return nullptr;
+    state->AttachToRun(run);
+  }
+  return state;
+}
+
+TableCellSelector* ViewItemTable::GetCellSelector() {
+  if (!selector_) {
+    TableState* state = GetTableState();
+    if (!state) return nullptr;
+    selector_ = std::make_unique<TableCellSelector>(state);
+  }
+  return selector_.get();
+}
