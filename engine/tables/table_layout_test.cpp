@@ -79,6 +79,9 @@ TEST_F(TableLayout, PercentWidthOfTheContainer) {
 TEST_F(TableLayout, PercentsOverOneHundredAreScaled) {
   Lay("<table width=\"400\"><tr><td width=\"60%\">a</td><td width=\"60%\">b</td></tr></table>");
   ViewItemTable* t = Table();
+  CString text;
+  EXPECT_EQ(t->GetCell(0, 0)->GetWidthText(&text), 60);
+  EXPECT_EQ(text, CString(u"60%"));
   EXPECT_EQ(t->columns.At(0).percent, 50);
   EXPECT_EQ(t->columns.At(1).percent, 50);
   EXPECT_EQ(t->columns.At(0).width, t->columns.At(1).width);
@@ -151,6 +154,11 @@ TEST_F(TableLayout, FixedCellWidths) {
   Lay("<table cellpadding=\"0\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td>b</td></tr></table>", 600);
   ViewItemTable* t = Table();
   EXPECT_EQ(t->columns.At(0).fixedWidth, 100);
+  CString text;
+  EXPECT_EQ(t->GetCell(0, 0)->GetWidthText(&text), 100);
+  EXPECT_EQ(text, CString(u"100"));
+  EXPECT_EQ(t->GetCell(0, 1)->GetWidthText(&text), 0);
+  EXPECT_TRUE(text.IsEmpty());
   // Two cells of one column that disagree give it no fixed width.
   Lay("<table><tr><td width=\"100\">a</td></tr><tr><td width=\"120\">b</td></tr></table>", 600);
   EXPECT_EQ(Table()->columns.At(0).fixedWidth, -1);
