@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_test_page.h"
 
@@ -247,6 +248,19 @@ TEST_F(TableLayout, NestedTablesKeepTheirOwnRows) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->RowCount(), 2);
   EXPECT_LE(inner->rect.right - inner->rect.left, outer->columns.At(0).width);
+}
+
+TEST_F(TableLayout, DecorationOutlinesInARange) {
+  Lay("<table><tr><td>a</td></tr></table>");
+  ::Run* table = Table()->run;
+  RunRange whole;
+  whole.SetRunSpan(table, table);
+  EXPECT_FALSE(ViewItemTable::ContainsDecorationOutline(whole));
+  ::Run* cell = Table()->GetCell(0, 0)->run;
+  ::Run* decoration = doc_->GetRunFactory().CreateElement(TAG_QV_DECORATION, nullptr, nullptr);
+  decoration->SetAttribute(ATTR_OUTLINEID, u"1", nullptr);
+  cell->AppendChild(decoration);
+  EXPECT_TRUE(ViewItemTable::ContainsDecorationOutline(whole));
 }
 
 TEST_F(TableLayout, CellLookupsAndWalk) {

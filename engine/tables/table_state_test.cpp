@@ -101,6 +101,17 @@ TEST_F(TableSelection, MovesByKeyAndFindsCoveringCells) {
   }
 }
 
+TEST_F(TableSelection, TheTableMovesByKeyThroughItsState) {
+  Lay(kGrid3x3);
+  ViewItemTable* t = Table();
+  EXPECT_EQ(t->CellByKey(t->GetRow(2), t->GetCell(2, 2), kKeyRight, 1), t->GetCell(0, 0));
+  EXPECT_EQ(t->CellByKey(t->GetRow(0), t->GetCell(0, 0), kKeyDown, 1), t->GetCell(1, 0));
+  EXPECT_EQ(t->CellByKey(t->GetRow(0), t->GetCell(1, 0), kKeyDown, 1), nullptr);  // not that row's cell
+  State(t);
+  EXPECT_EQ(t->CellAtPoint(Centre(t->GetTableState()->GetCellRect(1, 2))), t->GetCell(1, 2));
+  EXPECT_EQ(t->RowAtPoint(Centre(t->GetTableState()->GetCellRect(2, 0))), t->GetRow(2));
+}
+
 TEST_F(TableSelection, HitTests) {
   Lay("<table cellspacing=\"6\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
   ViewItemTable* t = Table();

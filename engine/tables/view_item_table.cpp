@@ -6,6 +6,8 @@
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_emptiness.h"
@@ -173,4 +175,57 @@ TableCellSelector* ViewItemTable::GetCellSelector() {
     selector_ = std::make_unique<TableCellSelector>(state);
   }
   return selector_.get();
+}
+
+ViewItemTableRow* ViewItemTable::RowAtPoint(POINT p) {
+  TableState* state = GetTableState();
+  int row = -1;
+  return state && state->RowAtY(p, row) ? GetRow(row) : nullptr;
+}
+
+ViewItemTableCell* ViewItemTable::CellAtPoint(POINT p) {
+  TableState* state = GetTableState();
+  int row = -1, column = -1;
+  return state && state->CellAtPoint(p, row, column, 1, 0) ? GetCell(row, column) : nullptr;
+}
+
+ViewItemTableCell* ViewItemTable::CellByKey(ViewItemTableRow* row, ViewItemTableCell* cell, int key, int count) {
+  int r = -1, c = -1;
+  if (!row || !FindCellIndex(cell, &r, &c) || GetRow(r) != row) return nullptr;
+  TableState* state = GetTableState();
+  if (!state) return nullptr;
+  if (state->stale || state->SlotRows() != RowCount()) state->Refresh(this);
+  if (!state->MoveCellByKey(r, c, key, count, 1)) return nullptr;
+  return GetCell(r, c);
+}
+
+bool ViewItemTable::ContainsDecorationOutline(const RunRange& range) {
+  bool found = false;
+  RunWalker walker;
+  RunWalkCallback visit = [](RunWalker*, Run* run, int, int leaving, void* user) {
+    if (leaving || !run->IsTagged() || run->tag != TAG_QV_DECORATION) return kWalkContinue;
+    if (!run->GetAttribute(ATTR_OUTLINEID, nullptr, false)) return kWalkContinue;
+    *static_cast<bool*>(user) = true;
+    return kWalkStop;
+  };
+  for (RunWalkCallback& callback : walker.callbacks) callback = visit;
+  walker.Walk(range, &found);
+  return found;
+}
+
+int ViewItemTable::DetachLive() {
+  int any = 0;
+  for (auto& row : rows)
+    for (auto& cell : row->cells)
+      if (cell) {
+        cell->List()->DetachLiveItems();
+        any |= cell->List()->liveDetached;
+      }
+  return any;
+}
+
+void ViewItemTable::AttachLive() {
+  for (auto& row : rows)
+    for (auto& cell : row->cells)
+      if (cell) cell->List()->AttachLiveItems();
 }

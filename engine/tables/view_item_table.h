@@ -80,6 +80,11 @@ class ViewItemTable : public ViewItem {
   void PlaceCells();
   void LayoutCells(BlockLayoutContext* ctx);
 
+  // Live content (form controls, plug-ins) of every cell goes down and comes
+  // back with the table.
+  int DetachLive() override;
+  void AttachLive() override;
+
   // ---- geometry ----
   RECT* GetContentRect(RECT* out) override;
   RECT* GetMargins(RECT* out) override;
@@ -108,6 +113,14 @@ class ViewItemTable : public ViewItem {
                          int rowHeight, void* user);
   int ForEachCell(CellFn fn, void* user);
   int GetGridSize(int* rowCount, int* columnCount) const;
+  // Through the table state's hit tests; null when none is hit.
+  ViewItemTableRow* RowAtPoint(POINT p);
+  ViewItemTableCell* CellAtPoint(POINT p);
+  // The cell an arrow key moves to from the cell (wrapping at the grid's
+  // ends); null when the move goes nowhere.
+  ViewItemTableCell* CellByKey(ViewItemTableRow* row, ViewItemTableCell* cell, int key, int count);
+  // Whether the range holds a QV:DECORATION element with an OUTLINEID.
+  static bool ContainsDecorationOutline(const RunRange& range);
 
   // ---- selection ----
   // The TABLE run's cell selection, made on first use; null without a run.
