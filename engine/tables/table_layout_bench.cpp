@@ -1,8 +1,8 @@
 // Laying out a page that holds one table of N rows by 20 columns at 800
 // pixels on the test font, for N = 250, 500 and 1000: the time per cell should
 // stay flat as the table grows. "cold" lays out a freshly parsed page (every
-// cell measured); "warm" lays the same page out again, its cells' measures
-// kept on their runs.
+// cell measured and laid out); "warm" lays the same page out again, its
+// cells' measures and layouts kept on their runs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,9 +54,24 @@ struct ParsedPage {
   ::Run* body = nullptr;
 };
 
-int LayOut(::Run* body, TestFontDC& dc) {
-  PageStyleResolver resolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+// The editing view the lists belong to; cell layouts are kept only for a
+// view's lists.
+RecordingView& View() {
+  static RecordingView view;
+  return view;
+}
+
+// One view's resolver and layouter, which its kept cell layouts name.
+struct ViewParts {
+  PageStyleResolver resolver{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
   LineLayouter layouter;
+  TestFontDC dc;
+};
+
+int LayOut(::Run* body, ViewParts& parts) {
+  PageStyleResolver& resolver = parts.resolver;
+  LineLayouter& layouter = parts.layouter;
+  TestFontDC& dc = parts.dc;
   ViewBlockList list(POINT{0, 0});
   LayoutParams p;
   p.width = 800;
@@ -64,6 +79,7 @@ int LayOut(::Run* body, TestFontDC& dc) {
   p.resolver = &resolver;
   p.start.Set(body, kOffsetBefore);
   p.end.Set(body, kOffsetAfter);
+  p.view = &View();
   list.SetBlockLayouter(&layouter);
   list.SetLayoutParams(p);
   list.LayoutAll(&dc.dc);
@@ -74,13 +90,13 @@ void BM_TableLayoutCold(benchmark::State& state) {
   RegisterTableItemClass();
   const int rows = static_cast<int>(state.range(0));
   const std::u16string text = MakePage(rows);
-  TestFontDC dc;
+  ViewParts parts;
   int height = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto page = std::make_unique<ParsedPage>(text);
     state.ResumeTiming();
-    height = LayOut(page->body, dc);
+    height = LayOut(page->body, parts);
     state.PauseTiming();
     page.reset();
     state.ResumeTiming();
@@ -94,10 +110,10 @@ void BM_TableLayoutCold(benchmark::State& state) {
 void BM_TableLayoutWarm(benchmark::State& state) {
   RegisterTableItemClass();
   const int rows = static_cast<int>(state.range(0));
+  ViewParts parts;
   ParsedPage page(MakePage(rows));
-  TestFontDC dc;
-  LayOut(page.body, dc);
-  for (auto _ : state) benchmark::DoNotOptimize(LayOut(page.body, dc));
+  LayOut(page.body, parts);
+  for (auto _ : state) benchmark::DoNotOptimize(LayOut(page.body, parts));
   state.counters["us_per_cell"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * rows * kColumns,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);

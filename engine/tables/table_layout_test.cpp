@@ -250,6 +250,23 @@ TEST_F(TableLayout, NestedTablesKeepTheirOwnRows) {
   EXPECT_LE(inner->rect.right - inner->rect.left, outer->columns.At(0).width);
 }
 
+TEST_F(TableLayout, LaterLayoutsTakeOverTheCellsKeptLayouts) {
+  Lay("<table><tr><td>alpha beta</td><td>gamma</td></tr></table>");
+  ViewBlockList* kept = Table()->GetCell(0, 0)->List();
+  const int width = Table()->columns.At(0).width;
+  Relayout(600);
+  ViewItemTableCell* cell = Table()->GetCell(0, 0);
+  EXPECT_EQ(cell->List(), kept);
+  EXPECT_EQ(kept->parent, Table());
+  EXPECT_EQ(Table()->columns.At(0).width, width);
+  EXPECT_EQ(cell->height, 16 + 4);
+  // At another width the cell lays out afresh.
+  const int keptWidth = kept->width;
+  Relayout(70);
+  EXPECT_LT(Table()->GetCell(0, 0)->List()->width, keptWidth);
+  EXPECT_EQ(Table()->GetCell(0, 0)->height, 2 * 16 + 4);
+}
+
 TEST_F(TableLayout, DecorationOutlinesInARange) {
   Lay("<table><tr><td>a</td></tr></table>");
   ::Run* table = Table()->run;

@@ -30,7 +30,7 @@ void ViewItemTableCaption::Layout(BlockLayoutContext* ctx, int width) {
   p.end.Set(run, kOffsetInsideEnd);
   p.view = owner ? owner->view : nullptr;
   p.mode = table->ContentMode();
-  LayoutNestedList(list_, table, p, ctx->dc);
+  LayoutNestedList(list_.get(), table, p, ctx->dc);
   list_->layoutCaption = this;
   if (IsCellContentEmpty(run, ctx->renderFlags, false)) list_->ClampHeight(0);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/edit/edit_test_page.h"
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_cache_notify.h"
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/tables/table_state.h"
 #include "engine/tables/view_item_table.h"
@@ -60,7 +61,12 @@ class TableTestPage : public EditTestPage {
     factory_ = &doc_->GetRunFactory();
     GetModelNeighbours().applicationRunFactory = [] { return factory_; };
   }
-  void TearDown() override { GetModelNeighbours().applicationRunFactory = nullptr; }
+  // Cell layouts kept on the runs name the view: they go before it does.
+  void TearDown() override {
+    GetModelNeighbours().applicationRunFactory = nullptr;
+    list_.reset();
+    if (doc_) InvalidateDocument(doc_->GetRootRun());
+  }
 
   PageStyleResolver resolver_{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
   LineLayouter layouter_;

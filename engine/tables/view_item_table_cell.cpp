@@ -48,18 +48,20 @@ void Inside(int total, int before, int after, LONG* first, LONG* last) {
 
 }  // namespace
 
-void LayoutNestedList(std::unique_ptr<ViewBlockList>& list, ViewItemTable* table, const LayoutParams& p,
-                      CDC32* dc) {
+void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutParams& p, CDC32* dc) {
   BlockLayouter* layouter = table->ownerList ? table->ownerList->GetBlockLayouter() : nullptr;
+  list->SetLayoutParams(p);
   // A container without children has no run for a line: nothing to lay out.
   if (!p.start.run || !p.start.run->GetFirstChild()) {
-    list = std::make_unique<ViewBlockList>(table, POINT{list->x, list->y});
-    list->SetLayoutParams(p);
-    list->height = 0;
+    for (ViewBlock* block : list->blocks) {
+      block->DeleteItems(list->RootBox(), 0);
+      delete block;
+    }
+    list->RemoveBlocks(0, list->BlockCount());
+    list->height = list->contentWidth = list->overflowWidth = 0;
     list->complete = 1;
     return;
   }
-  list->SetLayoutParams(p);
   list->SetBlockLayouter(layouter);
   try {
     list->LayoutAll(dc);
@@ -87,12 +89,23 @@ TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver) {
 }
 
 ViewItemTableCell::ViewItemTableCell(ViewItemTableRow* owner, Run* cellRun, BlockLayoutContext* ctx)
-    : row(owner), run(cellRun), list_(std::make_unique<ViewBlockList>(owner->table, POINT{0, 0})) {
+    : row(owner), run(cellRun) {
   ReadCellAttributes(ctx);
-  list_->layoutCell = this;
 }
 
-ViewItemTableCell::~ViewItemTableCell() = default;
+ViewItemTableCell::~ViewItemTableCell() {
+  if (!nested_) return;
+  if (nested_->List()->layoutCell == this) nested_->List()->layoutCell = nullptr;
+  nested_->Release(row->table);
+}
+
+ViewBlockList* ViewItemTableCell::List() const {
+  if (!nested_) {
+    nested_ = new NestedLayoutRef(row->table, POINT{0, 0}, 0, 0);
+    nested_->List()->layoutCell = const_cast<ViewItemTableCell*>(this);
+  }
+  return nested_->List();
+}
 
 ViewItemTable* ViewItemTableCell::Table() const { return row->table; }
 
@@ -153,7 +166,7 @@ void ViewItemTableCell::ComputeInsets(BlockLayoutContext* ctx) {
       side(box.borders.bottom, t->cellBorderY) + (t->spacingY + 1) / 2 + side(box.paddings.bottom, t->paddingY);
 }
 
-void ViewItemTableCell::LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) {
+LayoutParams ViewItemTableCell::ListParams(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) const {
   ViewBlockList* owner = ctx->list;
   LayoutParams p;
   p.width = std::max(0, listWidth);
@@ -165,8 +178,25 @@ void ViewItemTableCell::LayoutList(BlockLayoutContext* ctx, int listWidth, int m
   p.view = owner ? owner->view : nullptr;
   p.noWrap = forceNoWrap || noWrap;
   p.mode = mode;
-  LayoutNestedList(list_, Table(), p, ctx->dc);
-  list_->layoutCell = this;
+  return p;
+}
+
+void ViewItemTableCell::LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) {
+  LayoutNestedList(List(), Table(), ListParams(ctx, listWidth, mode, forceNoWrap), ctx->dc);
+  List()->layoutCell = this;
+}
+
+void ViewItemTableCell::AdoptCachedLayout(NestedLayoutRef* stored) {
+  stored->AddRef();
+  stored->List()->parent = row->table;
+  stored->List()->layoutCell = this;
+  NestedLayoutRef* old = nested_;
+  nested_ = stored;
+  if (old) {
+    if (old->List()->layoutCell == this) old->List()->layoutCell = nullptr;
+    old->Release(row->table);
+  }
+  stored->List()->AttachLiveItems();
 }
 
 int ViewItemTableCell::EmptyHeight() const {
@@ -184,9 +214,9 @@ int ViewItemTableCell::Floor(BlockLayoutContext* ctx, bool emptyColumn) const {
 }
 
 SIZE ViewItemTableCell::GetContentExtent(int minimum) {
-  int content = std::max(list_->contentWidth, list_->overflowWidth);
+  int content = std::max(List()->contentWidth, List()->overflowWidth);
   if (minimum >= 0 && content <= 1 && fixedWidth < 0) content = minimum;
-  return SIZE{content + insets.left + insets.right, list_->height + insets.top + insets.bottom};
+  return SIZE{content + insets.left + insets.right, List()->height + insets.top + insets.bottom};
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
@@ -259,15 +289,32 @@ void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
   ComputeInsets(ctx);
   const int fixed = GetFixedWidth();
   const int outer = fixed > 0 && fixed < w ? fixed : w;
-  LayoutList(ctx, outer - insets.left - insets.right, Table()->ContentMode(), 0);
+  const LayoutParams p = ListParams(ctx, outer - insets.left - insets.right, Table()->ContentMode(), 0);
+  const int expanded = Table()->ExpandedTables() ? 1 : 0;
+  auto* cache = dynamic_cast<TableCellViewCache*>(GetOrCreateViewCache(run, true));
+  NestedLayoutRef* stored = cache ? cache->GetNestedLayout() : nullptr;
+  auto fits = [&](NestedLayoutRef* n) {
+    const ViewBlockList* l = n->List();
+    return n->value == expanded && l->complete && l->width == p.width && l->viewHeight == p.viewHeight &&
+           l->linesPerBlock == p.linesPerBlock && l->start == p.start && l->end == p.end && l->mode == p.mode &&
+           l->noWrap == p.noWrap && l->resolver == p.resolver && l->view == p.view;
+  };
+  if (stored && fits(stored)) {
+    if (stored != nested_) AdoptCachedLayout(stored);
+  } else {
+    if (stored && stored != nested_) stored->List()->DetachLiveItems();
+    LayoutNestedList(List(), Table(), p, ctx->dc);
+    nested_->value = expanded;
+    if (cache) cache->SetNestedLayout(p.view ? nested_ : nullptr);
+  }
   const SIZE extent = GetContentExtent(-1);
   width = fixed > 0 && fixed < w ? w : extent.cx;
   height = empty && !Table()->ExpandedTables() ? EmptyHeight() : extent.cy;
 }
 
 int ViewItemTableCell::GetFirstBaseline() const {
-  if (list_->BlockCount() == 0 || list_->Block(0)->items.empty()) return 0;
-  const ViewBlock* block = list_->Block(0);
+  if (List()->BlockCount() == 0 || List()->Block(0)->items.empty()) return 0;
+  const ViewBlock* block = List()->Block(0);
   const ViewItem* first = block->items.front();
   return block->y + first->rect.top + first->lineAscent;
 }
@@ -293,7 +340,7 @@ void ViewItemTableCell::PlaceContent(int x, int y, int h) {
   RECT slot = GetSlotRect(h);
   const int slotHeight = slot.bottom - slot.top;
   // The border box: content plus the cell's borders and padding.
-  const int boxHeight = list_->height + insets.top - t->spacingY / 2 + insets.bottom - (t->spacingY + 1) / 2;
+  const int boxHeight = List()->height + insets.top - t->spacingY / 2 + insets.bottom - (t->spacingY + 1) / 2;
   int shift = 0;
   switch (verticalAlignment) {
     case kVAlignMiddle:
@@ -314,7 +361,7 @@ void ViewItemTableCell::PlaceContent(int x, int y, int h) {
     default:
       break;
   }
-  list_->SetOffset(x + slot.left + insets.left - t->spacingX / 2, y + slot.top + shift + insets.top - t->spacingY / 2);
+  List()->SetOffset(x + slot.left + insets.left - t->spacingX / 2, y + slot.top + shift + insets.top - t->spacingY / 2);
 }
 
 void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* resolver) {
@@ -324,8 +371,8 @@ void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* 
   if (dc->GetClipBox(&clip) > NULLREGION && !RectsMeet(slot, clip)) return;
   if (background.hasColor) dc->FillSolidRectLogical(slot, background.color & 0xFFFFFF);
   if (empty) return;
-  for (ViewBlock* block : list_->blocks)
-    for (ViewItem* item : block->items) item->Draw(dc, list_.get(), resolver);
+  for (ViewBlock* block : List()->blocks)
+    for (ViewItem* item : block->items) item->Draw(dc, List(), resolver);
 }
 
 bool ViewItemTableCell::ContainsPoint(POINT p, int x, int y, int h) const {
@@ -337,5 +384,5 @@ bool ViewItemTableCell::ContainsPoint(POINT p, int x, int y, int h) const {
 }
 
 void ViewItemTableCell::ClampToRowHeight(int h) {
-  if (empty) list_->ClampHeight(h);
+  if (empty) List()->ClampHeight(h);
 }

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "engine/layout/cell_base.h"
+#include "engine/layout/view_block_list.h"
 #include "platform/base/windef.h"
 
 class CDC32;
+class NestedLayoutRef;
 class Run;
 class ViewBlockList;
 class ViewItemTable;
@@ -27,11 +29,9 @@ struct TableBackground {
   COLORREF color = 0;
 };
 
-struct LayoutParams;
-
 // Lays a cell's or caption's list out completely with the layouter of the
 // table's list; an empty container gets an empty list of height 0.
-void LayoutNestedList(std::unique_ptr<ViewBlockList>& list, ViewItemTable* table, const LayoutParams& p, CDC32* dc);
+void LayoutNestedList(ViewBlockList* list, ViewItemTable* table, const LayoutParams& p, CDC32* dc);
 
 // BGCOLOR, then the run's CSS background colour.
 TableBackground ReadBackground(Run* run, ViewStyleResolver* resolver);
@@ -75,7 +75,7 @@ class ViewItemTableCell : public CellBase {
   bool ContainsPoint(POINT p, int x, int y, int h) const;
   void ClampToRowHeight(int h);
 
-  ViewBlockList* List() const { return list_.get(); }
+  ViewBlockList* List() const;
 
   ViewItemTableRow* row;
   Run* run;
@@ -97,10 +97,16 @@ class ViewItemTableCell : public CellBase {
 
  private:
   void ComputeInsets(BlockLayoutContext* ctx);
+  LayoutParams ListParams(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) const;
   // Lays the content list out completely at width, mode and wrapping.
   void LayoutList(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap);
+  // Takes over a layout the cell run's cache kept from an earlier layout.
+  void AdoptCachedLayout(NestedLayoutRef* stored);
   int EmptyHeight() const;
   int Floor(BlockLayoutContext* ctx, bool emptyColumn) const;
 
-  std::unique_ptr<ViewBlockList> list_;
+  // Shared, by count, with the cell run's cache, so that the next layout of
+  // the same cell at the same width takes it over instead of laying out again.
+  // Made on first use: a cell that takes over a kept layout makes none.
+  mutable NestedLayoutRef* nested_ = nullptr;
 };
