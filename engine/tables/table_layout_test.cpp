@@ -222,8 +222,12 @@ TEST_F(TableLayout, CaptionAboveOrBelowTheGrid) {
   EXPECT_EQ(below->caption->side, 1);
   below->GetGridOrigin(nullptr, &grid, &caption, nullptr);
   EXPECT_EQ(caption.y, below->rect.bottom - 16);
-  // The caption is at least as wide as the table.
+  // The table is at least as wide as its caption.
   EXPECT_GE(below->outerWidth, 5 * 8);
+  Lay("<table><caption align=\"\">x</caption><tr><td>y</td></tr></table>");
+  EXPECT_EQ(Table()->caption->side, 0);
+  Lay("<table><caption align=\"BOT\">x</caption><tr><td>y</td></tr></table>");
+  EXPECT_EQ(Table()->caption->side, 1);
 }
 
 TEST_F(TableLayout, AlignedTablesFloat) {

@@ -13,7 +13,8 @@
 
 ViewItemTableCaption::ViewItemTableCaption(ViewItemTable* owner, Run* captionRun)
     : table(owner), run(captionRun), list_(std::make_unique<ViewBlockList>(owner, POINT{0, 0})) {
-  side = ValueStartsKeyword(captionRun->GetAttribute(ATTR_ALIGN, nullptr, false), u"bottom") ? 1 : 0;
+  const char16_t* align = captionRun->GetAttribute(ATTR_ALIGN, nullptr, false);
+  side = !ValueStartsKeyword(align, u"top") && ValueStartsKeyword(align, u"bottom") ? 1 : 0;
   list_->layoutCaption = this;
 }
 
