@@ -44,9 +44,9 @@ TEST_F(TableCellContent, StrictAndLenientEmptiness) {
 }
 
 TEST_F(TableCellContent, ExpandedTablesWidenEverything) {
-  ViewItemTable::ExpandedTablesMode = true;
+  view_.expandedTables = true;
   Lay("<table border=\"0\" cellspacing=\"1\" cellpadding=\"0\"><tr><td>x</td></tr></table>");
-  ViewItemTable::ExpandedTablesMode = false;
+  view_.expandedTables = false;
   ViewItemTable* t = Table();
   EXPECT_EQ(t->GetCellSpacingX(), 3);
   EXPECT_EQ(t->GetCellPaddingX(), 8);

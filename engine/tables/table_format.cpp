@@ -2,6 +2,7 @@
 // the width and height it is given.
 #include <algorithm>
 
+#include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -39,7 +40,7 @@ void ViewItemTable::ComputeTableFormat(BlockLayoutContext* ctx) {
   auto side = [&](LONG css) { return css >= 1 ? static_cast<int>(css) : border; };
   borders = {side(box.borders.left), side(box.borders.top), side(box.borders.right), side(box.borders.bottom)};
 
-  expandedTables = ExpandedTablesMode;
+  expandedTables = View() && View()->ShowsExpandedTables();
   if (expandedTables) {
     spacingX += 2;
     spacingY += 2;

@@ -49,7 +49,7 @@ bool LeadingOk(int v, int first, int last, int spacing) {
 
 }  // namespace
 
-int TableGeometry::EffectiveSpacing() const { return cellSpacing + (ViewItemTable::ExpandedTablesMode ? 2 : 0); }
+int TableGeometry::EffectiveSpacing() const { return cellSpacing + (table && table->ExpandedTables() ? 2 : 0); }
 
 void TableGeometry::Reset(const RECT& rect, Run* run, ViewItemTable* item) {
   outerRect = gridRect = rect;

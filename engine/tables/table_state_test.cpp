@@ -112,6 +112,22 @@ TEST_F(TableSelection, TheTableMovesByKeyThroughItsState) {
   EXPECT_EQ(t->RowAtPoint(Centre(t->GetTableState()->GetCellRect(2, 0))), t->GetRow(2));
 }
 
+TEST_F(TableSelection, LayoutModeLeavesEmptyCellsOut) {
+  Lay("<table><tr><td>a</td><td><a name=\"n\"></a></td><td>c</td></tr></table>");
+  view_.layoutMode = true;
+  ViewItemTable* t = Table();
+  EXPECT_EQ(t->NextCell(0, 0), t->GetCell(0, 2));
+  EXPECT_EQ(t->PreviousCell(0, 2), t->GetCell(0, 0));
+  EXPECT_EQ(t->CellByKey(t->GetRow(0), t->GetCell(0, 0), kKeyRight, 1), nullptr);
+  TableState* s = State(t);
+  EXPECT_EQ(s->includeEmptyCells, 0);
+  s->UpdateAllCells(true, true);
+  EXPECT_TRUE(s->IsCellSelected(0, 0));
+  EXPECT_FALSE(s->IsCellSelected(0, 1));
+  view_.layoutMode = false;
+  EXPECT_EQ(t->NextCell(0, 0), t->GetCell(0, 1));
+}
+
 TEST_F(TableSelection, HitTests) {
   Lay("<table cellspacing=\"6\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
   ViewItemTable* t = Table();

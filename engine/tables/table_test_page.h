@@ -71,7 +71,15 @@ class TableTestPage : public EditTestPage {
   PageStyleResolver resolver_{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
   LineLayouter layouter_;
   TestFontDC dc_;
-  RecordingView view_;  // outlives the lists, which tell it when they go
+  // A view whose modes the tests switch.
+  class TableView : public RecordingView {
+   public:
+    bool InLayoutMode() const override { return layoutMode; }
+    bool ShowsExpandedTables() const override { return expandedTables; }
+    bool layoutMode = false;
+    bool expandedTables = false;
+  };
+  TableView view_;  // outlives the lists, which tell it when they go
   std::unique_ptr<ViewBlockList> list_;
   static inline RunFactory* factory_ = nullptr;
 };

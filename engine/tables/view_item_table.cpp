@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_style_resolver.h"
@@ -14,8 +15,6 @@
 #include "engine/tables/table_cell_selector.h"
 #include "engine/tables/table_state.h"
 #include "foundation/drawing/dc32.h"
-
-bool ViewItemTable::ExpandedTablesMode = false;
 
 ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
     : ViewItem(kItemTable, parent, offset, inBox, indexInBox) {
@@ -30,6 +29,10 @@ std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offs
 }
 
 void RegisterTableItemClass() { ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make); }
+
+LayoutViewHost* ViewItemTable::View() const { return ownerList ? ownerList->view : nullptr; }
+
+bool ViewItemTable::InLayoutMode() const { return View() && View()->InLayoutMode(); }
 
 int ViewItemTable::ContentMode() const { return ownerList && ownerList->mode == 3 ? 3 : 2; }
 
@@ -135,7 +138,7 @@ ViewItemTableCell* ViewItemTable::PreviousCell(int row, int column) const {
   for (int i = row; i >= 0; --i) {
     const int from = i == row ? column - 1 : columnCount - 1;
     for (int j = from; j >= 0; --j)
-      if (ViewItemTableCell* cell = GetCell(i, j)) return cell;
+      if (ViewItemTableCell* cell = GetCell(i, j); cell && !(cell->empty && InLayoutMode())) return cell;
   }
   return nullptr;
 }
@@ -144,7 +147,7 @@ ViewItemTableCell* ViewItemTable::NextCell(int row, int column) const {
   for (int i = std::max(row, 0); i < RowCount(); ++i) {
     const int from = i == row ? column + 1 : 0;
     for (int j = from; j < columnCount; ++j)
-      if (ViewItemTableCell* cell = GetCell(i, j)) return cell;
+      if (ViewItemTableCell* cell = GetCell(i, j); cell && !(cell->empty && InLayoutMode())) return cell;
   }
   return nullptr;
 }
@@ -165,6 +168,7 @@ TableState* ViewItemTable::GetTableState() {
     if (!state) return nullptr;
     state->AttachToRun(run);
   }
+  if (InLayoutMode()) state->includeEmptyCells = 0;
   return state;
 }
 
@@ -191,7 +195,7 @@ ViewItemTableCell* ViewItemTable::CellAtPoint(POINT p) {
 
 ViewItemTableCell* ViewItemTable::CellByKey(ViewItemTableRow* row, ViewItemTableCell* cell, int key, int count) {
   int r = -1, c = -1;
-  if (!row || !FindCellIndex(cell, &r, &c) || GetRow(r) != row) return nullptr;
+  if (InLayoutMode() || !row || !FindCellIndex(cell, &r, &c) || GetRow(r) != row) return nullptr;
   TableState* state = GetTableState();
   if (!state) return nullptr;
   if (state->stale || state->SlotRows() != RowCount()) state->Refresh(this);

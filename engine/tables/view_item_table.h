@@ -14,6 +14,7 @@
 #include "engine/tables/table_columns.h"
 #include "engine/tables/view_item_table_cell.h"
 
+class LayoutViewHost;
 class TableCellSelector;
 class TableState;
 class ViewBlockList;
@@ -138,8 +139,11 @@ class ViewItemTable : public ViewItem {
   int DefaultBottomInset() const { return cellBorderY + (spacingY + 1) / 2 + paddingY; }
   // The mode the cell and caption lists lay out in: 3 in the live view, else 2.
   int ContentMode() const;
-  // Whether the expanded-tables mode of the view is on for this layout.
+  // Whether the expanded-tables mode of the view (spacing +2, padding +8,
+  // borders +2, cell borders on) was on for this layout.
   bool ExpandedTables() const { return expandedTables; }
+  LayoutViewHost* View() const;
+  bool InLayoutMode() const;
 
   TableBackground background;
   COLORREF borderLight = 0;
@@ -175,10 +179,6 @@ class ViewItemTable : public ViewItem {
   int cellBorderY = 0;
   int renderFlags = 0;
   bool expandedTables = false;
-
-  // The view's expanded-tables mode (spacing +2, padding +8, borders +2,
-  // cell borders on); the view sets it.
-  static bool ExpandedTablesMode;
 
  private:
   std::unique_ptr<TableCellSelector> selector_;
