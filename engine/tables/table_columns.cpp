@@ -77,7 +77,7 @@ std::vector<bool> ViewItemTableColumns::EmptyColumns() {
   return empty;
 }
 
-void ViewItemTableColumns::SetResizeMinimumFromCell(Column& c, int) {
+void ViewItemTableColumns::SetResizeMinimumFromCell(Column& c) {
   int value = std::max(2, 10 - 2 * table->paddingX);
   if (table->cellBorderX == 1) value = std::max(1, value - 2);
   c.resizeMinimum = value + table->spacingX + (table->spacingX & 1);
@@ -109,7 +109,7 @@ void ViewItemTableColumns::ComputeMinimumWidths(BlockLayoutContext* ctx) {
         c.widestMinimum = m;
         c.widestRow = k;
       }
-      SetResizeMinimumFromCell(c, m);
+      SetResizeMinimumFromCell(c);
     });
   }
   const int insets = table->DefaultLeftInset() + table->DefaultRightInset();

@@ -54,7 +54,7 @@ class ViewItemTableColumns {
  private:
   // Per column: empty by the lenient test in a table without cell widths.
   std::vector<bool> EmptyColumns();
-  void SetResizeMinimumFromCell(Column& c, int cellMinimum);
+  void SetResizeMinimumFromCell(Column& c);
 };
 
 // The shares of one amount spread over a run of columns.

@@ -45,7 +45,7 @@ void ViewItemTableRow::BuildCells(BlockLayoutContext* ctx) {
   });
 }
 
-void ViewItemTable::BuildRows(BlockLayoutContext* ctx) {
+void ViewItemTable::BuildRows(BlockLayoutContext*) {
   rows.clear();
   caption.reset();
   size_t headerRows = 0;
@@ -77,7 +77,6 @@ void ViewItemTable::BuildRows(BlockLayoutContext* ctx) {
     row->background = ReadBackground(r, resolver);
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
   });
-  (void)ctx;
 }
 
 void ViewItemTable::BuildGrid(BlockLayoutContext* ctx) {

@@ -56,7 +56,9 @@ void CorvelCellState::SetSelected(int on, int track) {
 
 TableState::TableState(int rows, int columns) : rowCount(rows), columnCount(columns) {}
 
-TableState::~TableState() = default;
+TableState::~TableState() {
+  if (liveTable) liveTable->ForgetState(this);
+}
 
 TableState* TableState::OfRun(Run* run) {
   auto* data = run ? dynamic_cast<TableSelectionData*>(run->selectionData) : nullptr;
@@ -105,10 +107,20 @@ void TableState::TrimGrid(int rows, int columns) {
 }
 
 void TableState::Refresh(ViewItemTable* table) {
+  if (liveTable && liveTable != table) liveTable->ForgetState(this);
+  liveTable = table;
+  table->RememberState(this);
   table->ForEachCell(&TableState::SetCellState, this);
   TrimGrid(table->RowCount(), table->columnCount);
   tableRun = table->run;
   stale = 0;
+}
+
+void TableState::ForgetTable(ViewItemTable* table) {
+  if (liveTable != table) return;
+  liveTable = nullptr;
+  for (auto& row : rows_)
+    for (CorvelCellState& slot : row) slot.cell = nullptr;
 }
 
 bool TableState::InGrid(int row, int column) const {

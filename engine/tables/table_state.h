@@ -97,6 +97,9 @@ class TableState : public ViewItemTableState, public IObjectClipboard {
   void TrimGrid(int rows, int columns);
   // Takes the table's new cells and rectangles; the selection stays.
   void Refresh(ViewItemTable* table);
+  // The table item that refreshed the state goes: its cells leave the slots
+  // (the selection stays for the next table of the run).
+  void ForgetTable(ViewItemTable* table);
   void ClampCell(int& row, int& column) const;
   ViewItemTableCell* GetCell(int row, int column) const;
   RECT GetCellRect(int row, int column) const;
@@ -162,6 +165,8 @@ class TableState : public ViewItemTableState, public IObjectClipboard {
   int markColumn = -2;
   int markValue = 0;
   int rowSelectMode = 0;
+  // The table item whose cells the slots hold, told when the state goes.
+  ViewItemTable* liveTable = nullptr;
 
  private:
   // Row and column spans of a slot's cell clipped to the grid; 1 without.

@@ -254,8 +254,13 @@ TableState* TableState::Clone() const {
   copy->markRow = markRow;
   copy->markColumn = markColumn;
   copy->rows_ = rows_;
+  // The copy's slots name no cells and answer to the copy, which may outlive
+  // this state.
   for (auto& row : copy->rows_)
-    for (CorvelCellState& slot : row) slot.cell = nullptr;
+    for (CorvelCellState& slot : row) {
+      slot.cell = nullptr;
+      slot.owner = copy;
+    }
   return copy;
 }
 

@@ -128,6 +128,20 @@ TEST_F(TableSelection, LayoutModeLeavesEmptyCellsOut) {
   EXPECT_EQ(t->NextCell(0, 0), t->GetCell(0, 1));
 }
 
+TEST_F(TableSelection, TheSelectionOutlivesTheTableItem) {
+  Lay(kGrid3x3);
+  TableState* s = State(Table());
+  s->MarkCell(1, 1, true);
+  ::Run* e = Table()->GetCell(1, 1)->run;
+  list_.reset();  // the items go, the page stays
+  EXPECT_EQ(s->GetCell(1, 1), nullptr);
+  EXPECT_TRUE(s->IsCellSelected(1, 1));
+  Relayout(600);
+  EXPECT_EQ(TableState::OfRun(Table()->run), s);
+  EXPECT_EQ(s->GetCellRun(1, 1), e);
+  EXPECT_TRUE(s->IsCellSelected(1, 1));
+}
+
 TEST_F(TableSelection, HitTests) {
   Lay("<table cellspacing=\"6\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
   ViewItemTable* t = Table();

@@ -21,7 +21,9 @@ ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* 
   rows.reserve(32);
 }
 
-ViewItemTable::~ViewItemTable() = default;
+ViewItemTable::~ViewItemTable() {
+  if (liveState_) liveState_->ForgetTable(this);
+}
 
 std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox,
                                               int indexInBox) {
@@ -63,7 +65,11 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
     rect.right += margins.left + margins.right;
     rect.bottom += margins.top + margins.bottom;
   }
-  if (ownerList && ownerList->mode == 3) PlaceCells();
+  if (ownerList && ownerList->mode == 3) {
+    PlaceCells();
+    // The selection kept on the run takes the new cells at once.
+    if (TableState* state = TableState::OfRun(run)) state->Refresh(this);
+  }
 
   switch (alignment) {
     case 1:

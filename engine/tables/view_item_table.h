@@ -127,6 +127,11 @@ class ViewItemTable : public ViewItem {
   // The TABLE run's cell selection, made on first use; null without a run.
   TableState* GetTableState();
   TableCellSelector* GetCellSelector();
+  // The state whose slots hold this table's cells, and its going.
+  void RememberState(TableState* state) { liveState_ = state; }
+  void ForgetState(TableState* state) {
+    if (liveState_ == state) liveState_ = nullptr;
+  }
 
   int GetCellSpacingX() const { return spacingX; }
   int GetCellSpacingY() const { return spacingY; }
@@ -182,6 +187,7 @@ class ViewItemTable : public ViewItem {
 
  private:
   std::unique_ptr<TableCellSelector> selector_;
+  TableState* liveState_ = nullptr;
 };
 
 // Registers the table item under its type code.
