@@ -142,6 +142,66 @@ TEST_F(TableSelection, TheSelectionOutlivesTheTableItem) {
   EXPECT_TRUE(s->IsCellSelected(1, 1));
 }
 
+TEST_F(TableSelection, MarksGrowthAndTrimming) {
+  Lay(kGrid3x3);
+  TableState* s = State(Table());
+  int row, column, value;
+  EXPECT_FALSE(s->GetMark(row, column, value));
+  s->SetMark(1, -1, 7);
+  ASSERT_TRUE(s->GetMark(row, column, value));
+  EXPECT_EQ(value, 7);
+  s->ClearMark();
+  EXPECT_FALSE(s->GetMark(row, column, value));
+
+  s->MarkCell(0, 0, true);
+  EXPECT_TRUE(s->HasSingleSelectedCell());
+  int whole = 0, rows = 0;
+  EXPECT_FALSE(s->CountSelectedWholeRows(whole, rows, 0));
+  EXPECT_EQ(rows, 1);
+  // Rows and columns added in front keep the marks on their cells.
+  s->InsertEmptyRows(1);
+  s->InsertEmptyColumns(2);
+  EXPECT_EQ(s->SlotRows(), 4);
+  EXPECT_TRUE(s->IsCellSelected(1, 2));
+  s->TrimGrid(2, 3);
+  EXPECT_EQ(s->SlotRows(), 2);
+  EXPECT_EQ(s->SlotColumns(1), 3);
+  EXPECT_EQ(s->RowCount(), 2);
+  // A range past the grid adds slots without cells and leaves the counts.
+  Relayout(600);
+  s = State(Table());
+  s->ClearSelection();
+  s->SelectRange(2, 2, 4, 3, 1, 0, 0);
+  EXPECT_EQ(s->RowCount(), 3);
+  EXPECT_GE(s->SlotRows(), 5);
+  EXPECT_EQ(s->Slot(4, 0).rowHeight, 1);
+  EXPECT_TRUE(s->IsCellSelected(2, 2));
+}
+
+TEST_F(TableSelection, FragmentsAndMovesBetweenCells) {
+  Lay(kGrid3x3 + std::string("<table><tr><td>p</td></tr></table>"));
+  UseDocumentFactory();
+  TableState* s = State(Table(0));
+  s->SelectRange(0, 0, 1, 1, 1, 0, 0);
+  CString error;
+  ::Run* fragment = s->CopySelection(error, true);
+  ASSERT_NE(fragment, nullptr);
+  EXPECT_TRUE(s->AcceptFragment(fragment));  // and frees it
+  s->MarkCell(2, 2, true);
+  ::Run* other = s->CopySelection(error, false);
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(s->AcceptFragment(other));
+  s->FreeRun(other);
+
+  TableCellSelector selector(s);
+  const RECT a = s->GetCellRect(0, 0);
+  const RECT b = s->GetCellRect(0, 1);
+  const RECT area{0, 0, 2000, 2000};
+  EXPECT_TRUE(selector.MovedToAnotherCell(area, Centre(a), Centre(b)));
+  EXPECT_FALSE(selector.MovedToAnotherCell(area, Centre(a), POINT{a.left + 1, a.top + 1}));
+  EXPECT_FALSE(selector.MovedToAnotherCell(RECT{0, 0, 1, 1}, Centre(a), Centre(b)));
+}
+
 TEST_F(TableSelection, HitTests) {
   Lay("<table cellspacing=\"6\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>");
   ViewItemTable* t = Table();
