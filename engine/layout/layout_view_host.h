@@ -20,4 +20,8 @@ class LayoutViewHost {
   // The view's layer test: whether a layer or positioned element shows as a
   // layer of its own.
   virtual bool AcceptsLayer(Run* /*run*/) const { return true; }
+  // Layout mode: tables are edited as boxes on a grid.
+  virtual bool InLayoutMode() const { return false; }
+  // Expanded-tables mode: tables show with wider spacing, padding and borders.
+  virtual bool ShowsExpandedTables() const { return false; }
 };

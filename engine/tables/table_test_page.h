@@ -1,0 +1,85 @@
+// A page document with tables, laid out by the line layouter on the test
+// font (every character 8 px wide, lines 16 px high), for the table tests.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/edit/edit_test_page.h"
+#include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_cache_notify.h"
+#include "engine/model/documents/model_neighbours.h"
+#include "engine/tables/table_state.h"
+#include "engine/tables/view_item_table.h"
+
+class TableTestPage : public EditTestPage {
+ protected:
+  void SetUp() override { RegisterTableItemClass(); }
+
+  // Opens the body markup and lays it out at the width.
+  void Lay(const std::string& body, int width = 600, int mode = 3) {
+    Open(body);
+    Relayout(width, mode);
+  }
+  void Relayout(int width, int mode = 3) {
+    list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+    LayoutParams p;
+    p.width = width;
+    p.viewHeight = 300;
+    p.resolver = &resolver_;
+    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
+    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
+    p.mode = mode;
+    p.view = &view_;
+    list_->SetBlockLayouter(&layouter_);
+    list_->SetLayoutParams(p);
+    list_->LayoutAll(&dc_.dc);
+  }
+
+  // The nth table item of the top list.
+  ViewItemTable* Table(int nth = 0) {
+    int seen = 0;
+    for (ViewBlock* block : list_->blocks)
+      for (ViewItem* item : block->items)
+        if (item->type == kItemTable && seen++ == nth) return static_cast<ViewItemTable*>(item);
+    ADD_FAILURE() << "no table " << nth;
+    return nullptr;
+  }
+
+  // The table's state with the slots refreshed from the layout.
+  TableState* State(ViewItemTable* table) {
+    TableState* state = table->GetTableState();
+    state->Refresh(table);
+    state->document = doc_;
+    return state;
+  }
+
+  // Copies and deletions use the document's run factory, as the program's
+  // is its documents'.
+  void UseDocumentFactory() {
+    factory_ = &doc_->GetRunFactory();
+    GetModelNeighbours().applicationRunFactory = [] { return factory_; };
+  }
+  // Cell layouts kept on the runs name the view: they go before it does.
+  void TearDown() override {
+    GetModelNeighbours().applicationRunFactory = nullptr;
+    list_.reset();
+    if (doc_) InvalidateDocument(doc_->GetRootRun());
+  }
+
+  PageStyleResolver resolver_{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
+  LineLayouter layouter_;
+  TestFontDC dc_;
+  // A view whose modes the tests switch.
+  class TableView : public RecordingView {
+   public:
+    bool InLayoutMode() const override { return layoutMode; }
+    bool ShowsExpandedTables() const override { return expandedTables; }
+    bool layoutMode = false;
+    bool expandedTables = false;
+  };
+  TableView view_;  // outlives the lists, which tell it when they go
+  std::unique_ptr<ViewBlockList> list_;
+  static inline RunFactory* factory_ = nullptr;
+};

@@ -1,0 +1,194 @@
+// ViewItemTable: the view item of a TABLE element. It owns the table's rows,
+// the column list with the column-width passes, the caption and, through the
+// rows, the cells. Every layout builds the grid from the runs again: rows in
+// display order (THEAD rows first, TFOOT rows last), one slot per grid
+// column, a cell in the slot where it starts and null slots where spans
+// reach; then column widths, row heights, the outer size and the cells'
+// places.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/layout/view_item.h"
+#include "engine/tables/table_columns.h"
+#include "engine/tables/view_item_table_cell.h"
+
+class LayoutViewHost;
+class TableCellSelector;
+class TableState;
+class ViewBlockList;
+
+// Row kinds: where the TR stands.
+enum TableRowKind : int { kRowInHead = 0, kRowInFoot = 1, kRowInBody = 2, kRowInTable = 3 };
+
+class ViewItemTableRow {
+ public:
+  ViewItemTableRow(ViewItemTable* owner, Run* rowRun, int rowKind) : table(owner), run(rowRun), kind(rowKind) {}
+  // Appends a cell per TD or TH of this TR, and null slots for their spans.
+  void BuildCells(BlockLayoutContext* ctx);
+  ViewItemTableCell* CellAt(int column) const {
+    return column >= 0 && column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)].get()
+                                                                  : nullptr;
+  }
+  int SlotCount() const { return static_cast<int>(cells.size()); }
+
+  ViewItemTable* table;
+  Run* run;
+  int kind;
+  int hasRowSpan = 0;
+  int fixedHeight = 0;
+  int height = 0;
+  int tallestBaseline = 0;
+  int tallestContent = 0;
+  int tallestColumn = -1;
+  TableBackground background;
+  std::vector<std::unique_ptr<ViewItemTableCell>> cells;  // null where a span reaches
+};
+
+class ViewItemTableCaption {
+ public:
+  ViewItemTableCaption(ViewItemTable* owner, Run* captionRun);
+  ~ViewItemTableCaption();
+  void Layout(BlockLayoutContext* ctx, int width);
+  int Height() const;
+  int Width() const;
+  ViewBlockList* List() const { return list_.get(); }
+
+  ViewItemTable* table;
+  Run* run;
+  int side = 0;  // 0 top, 1 bottom
+
+ private:
+  std::unique_ptr<ViewBlockList> list_;
+};
+
+class ViewItemTable : public ViewItem {
+ public:
+  ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int indexInBox);
+  ~ViewItemTable() override;
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int indexInBox);
+
+  // ---- the layout pass ----
+  void Layout(BlockLayoutContext* ctx) override;
+  void ComputeTableFormat(BlockLayoutContext* ctx);
+  void BuildRows(BlockLayoutContext* ctx);
+  void BuildGrid(BlockLayoutContext* ctx);
+  void ComputeColumnWidths(BlockLayoutContext* ctx);
+  void ComputeRowHeights(BlockLayoutContext* ctx);
+  void DistributeRowHeight(bool includeFixed);
+  void SetCellsHeight();
+  void PlaceCells();
+  void LayoutCells(BlockLayoutContext* ctx);
+
+  // Live content (form controls, plug-ins) of every cell goes down and comes
+  // back with the table.
+  int DetachLive() override;
+  void AttachLive() override;
+
+  // ---- geometry ----
+  RECT* GetContentRect(RECT* out) override;
+  RECT* GetMargins(RECT* out) override;
+  void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below) override;
+  int ContainsPoint(int px, int py) override;
+  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  int IsObject() override { return 0; }
+  int IsDraggable() override { return 1; }
+  int IsLink() override { return 0; }
+  // Item coordinates (relative to the block) of the content rectangle, the
+  // grid's and caption's top-left and the first slot's top-left.
+  void GetGridOrigin(RECT* content, POINT* grid, POINT* caption, POINT* firstSlot);
+  void GetGridRect(RECT* out);
+
+  // ---- lookups ----
+  int RowCount() const { return static_cast<int>(rows.size()); }
+  ViewItemTableRow* GetRow(int index) const;
+  ViewItemTableCell* GetCell(int row, int column) const;
+  int FindRowIndex(const ViewItemTableRow* row) const;
+  bool FindCellIndex(const ViewItemTableCell* cell, int* rowIndex, int* columnIndex) const;
+  ViewItemTableCell* PreviousCell(int row, int column) const;
+  ViewItemTableCell* NextCell(int row, int column) const;
+  // Row by row, slot by slot; slot rectangles in view coordinates. A zero
+  // answer stops the walk and is answered, else 1.
+  using CellFn = int (*)(ViewItemTableCell* cell, const RECT& slot, int row, int column, int columnWidth,
+                         int rowHeight, void* user);
+  int ForEachCell(CellFn fn, void* user);
+  int GetGridSize(int* rowCount, int* columnCount) const;
+  // Through the table state's hit tests; null when none is hit.
+  ViewItemTableRow* RowAtPoint(POINT p);
+  ViewItemTableCell* CellAtPoint(POINT p);
+  // The cell an arrow key moves to from the cell (wrapping at the grid's
+  // ends); null when the move goes nowhere.
+  ViewItemTableCell* CellByKey(ViewItemTableRow* row, ViewItemTableCell* cell, int key, int count);
+  // Whether the range holds a QV:DECORATION element with an OUTLINEID.
+  static bool ContainsDecorationOutline(const RunRange& range);
+
+  // ---- selection ----
+  // The TABLE run's cell selection, made on first use; null without a run.
+  TableState* GetTableState();
+  TableCellSelector* GetCellSelector();
+  // The state whose slots hold this table's cells, and its going.
+  void RememberState(TableState* state) { liveState_ = state; }
+  void ForgetState(TableState* state) {
+    if (liveState_ == state) liveState_ = nullptr;
+  }
+
+  int GetCellSpacingX() const { return spacingX; }
+  int GetCellSpacingY() const { return spacingY; }
+  int GetCellPaddingX() const { return paddingX; }
+  int GetCellBorderX() const { return cellBorderX; }
+  int GetCellBorderY() const { return cellBorderY; }
+  int DefaultLeftInset() const { return cellBorderX + spacingX / 2 + paddingX; }
+  int DefaultRightInset() const { return cellBorderX + (spacingX + 1) / 2 + paddingX; }
+  int DefaultTopInset() const { return cellBorderY + spacingY / 2 + paddingY; }
+  int DefaultBottomInset() const { return cellBorderY + (spacingY + 1) / 2 + paddingY; }
+  // The mode the cell and caption lists lay out in: 3 in the live view, else 2.
+  int ContentMode() const;
+  // Whether the expanded-tables mode of the view (spacing +2, padding +8,
+  // borders +2, cell borders on) was on for this layout.
+  bool ExpandedTables() const { return expandedTables; }
+  LayoutViewHost* View() const;
+  bool InLayoutMode() const;
+
+  TableBackground background;
+  COLORREF borderLight = 0;
+  COLORREF borderDark = 0;
+  int alignment = 0;  // 0 none, 1 left, 2 right, 3 center
+  int widthType = -1;
+  int specifiedWidth = 0;
+  int contentWidth = 0;
+  int gridWidth = 0;
+  int outerWidth = 0;
+  int heightType = -1;
+  int specifiedHeight = 0;
+  int contentHeight = 0;
+  int gridHeight = 0;
+  int outerHeight = 0;
+  int minimumGridWidth = -1;
+  int maximumGridWidth = -1;
+  int minimumContentHeight = -1;
+  int containerWidth = 0;
+  int containerHeight = 0;
+  int columnCount = 0;
+  ViewItemTableColumns columns{this};
+  int hasBorder = 0;
+  std::vector<std::unique_ptr<ViewItemTableRow>> rows;
+  std::unique_ptr<ViewItemTableCaption> caption;
+  ViewStyleResolver* resolver = nullptr;
+  ViewBlockList* ownerList = nullptr;
+  int spacingX = 2;
+  int spacingY = 2;
+  int paddingX = 1;
+  int paddingY = 1;
+  int cellBorderX = 0;
+  int cellBorderY = 0;
+  int renderFlags = 0;
+  bool expandedTables = false;
+
+ private:
+  std::unique_ptr<TableCellSelector> selector_;
+  TableState* liveState_ = nullptr;
+};
+
+// Registers the table item under its type code.
+void RegisterTableItemClass();
