@@ -6,12 +6,12 @@ StyleParser::UnderConstructionStack::UnderConstructionStack(const CString& text)
     : UnderConstructionStack(std::u16string(text.View())) {}
 
 StyleParser::UnderConstructionStack::UnderConstructionStack(std::u16string text)
-    : tokens_(std::make_shared<StyleTokenList>(std::move(text))), cursor_(tokens_->Head()->next) {
+    : tokens_(std::make_shared<StyleTokenList>(std::move(text))), cursor_(tokens_->Head()->Next()) {
   // The first token starts the stored text (when there is one).
   if (!tokens_->IsEmpty()) {
     std::size_t size = 0;
-    for (const StyleToken* t = cursor_; t != tokens_->Head(); t = t->next) size += t->length;
-    text_ = std::u16string_view(cursor_->text, size);
+    for (const StyleToken* t = cursor_; t != tokens_->Head(); t = t->Next()) size += t->Length();
+    text_ = std::u16string_view(cursor_->TextData(), size);
   }
 }
 

@@ -14,13 +14,13 @@ StyleSheet::~StyleSheet() = default;
 
 StyleTokenChain StyleSheet::GetSpan() const {
   StyleToken* head = Tokens().Head();
-  if (start_->next == head) return {};
-  return {start_->next, head->prev};
+  if (start_->Next() == head) return {};
+  return {start_->Next(), head->Prev()};
 }
 
 StyleToken* StyleSheet::AnchorForEmpty(const StyleSheetElementArray& array) const {
   if (&array == imports_.get()) return charset_ ? charset_ : start_;
-  return Tokens().Head()->prev;
+  return Tokens().Head()->Prev();
 }
 
 bool StyleSheet::ForEachRuleSelector(SelectorCallback callback, void* data) const {
