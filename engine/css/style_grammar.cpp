@@ -151,7 +151,7 @@ StyleGrammar::StyleGrammar(std::shared_ptr<StyleTokenList> tokens, std::vector<S
 
 template <typename T>
 std::unique_ptr<T> StyleGrammar::Root(std::unique_ptr<T> element) const {
-  if (element) element->ownTokens_ = tokens_;
+  if (element && tokens_) element->ownTokens_ = std::make_unique<std::shared_ptr<StyleTokenList>>(tokens_);
   return element;
 }
 
@@ -663,7 +663,7 @@ void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
   list->open_ = rule.open_;
   list->close_ = rule.close_;
   StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->Next(),
-                                                  rule.close_ ? rule.close_ : rule.Tokens().Head());
+                                                  rule.close_ ? rule.close_.Get() : rule.Tokens().Head());
   rule.declarations_ = std::move(list);
 }
 

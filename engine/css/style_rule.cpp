@@ -13,7 +13,7 @@ bool MediaList::Matches(std::u16string_view mediaType) const {
 
 // --- Rule -------------------------------------------------------------------
 
-StyleTokenChain Rule::GetSpan() const { return {first_, close_ ? close_ : Tokens().Head()->Prev()}; }
+StyleTokenChain Rule::GetSpan() const { return {first_, close_ ? close_.Get() : Tokens().Head()->Prev()}; }
 
 void Rule::CloseStatement() {
   if (close_) return;

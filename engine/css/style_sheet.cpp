@@ -39,7 +39,7 @@ bool StyleSheet::ForEachRuleSelector(SelectorCallback callback, void* data) cons
 }
 
 void StyleSheet::SetMediaText(const CString& text) {
-  auto tokens = std::make_shared<StyleTokenList>(std::u16string(text.View()));
+  auto tokens = std::make_shared<StyleTokenList>(text.View());
   media_ = StyleGrammar(tokens, nullptr).ParseWholeMediaList();
   StructureChanged();
 }

@@ -31,7 +31,8 @@ std::u16string StyleSheetElement::PrintText() const {
 const std::shared_ptr<StyleTokenList>& StyleSheetElement::RootTokens() const {
   const StyleSheetElement* root = this;
   while (root->parent_) root = root->parent_;
-  return root->ownTokens_;
+  static const std::shared_ptr<StyleTokenList> none;
+  return root->ownTokens_ ? *root->ownTokens_ : none;
 }
 
 StyleTokenList& StyleSheetElement::Tokens() const { return *RootTokens(); }
@@ -147,7 +148,7 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   StyleTokenList& list = Tokens();
   element->CloseStatement();
   const StyleTokenChain chain = element->GetSpan();
-  list.AdoptStoresOf(*element->ownTokens_);
+  list.AdoptStoresOf(**element->ownTokens_);
   StyleTokenList::Unlink(chain);
 
   StyleToken* head = list.Head();
@@ -212,7 +213,7 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
   if (!StyleGrammar::IsClosedText(element->PrintText())) return -1;
 
   StyleTokenList& list = Tokens();
-  list.AdoptStoresOf(*element->ownTokens_);
+  list.AdoptStoresOf(**element->ownTokens_);
   StyleTokenList::Unlink(chain);
   const StyleToken* head = list.Head();
   const StyleSheetElement& next = *items_[static_cast<std::size_t>(index)];

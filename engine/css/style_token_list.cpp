@@ -80,20 +80,27 @@ class StyleTokenStore {
   std::uint32_t textUsed_ = 0;
 };
 
+StyleTokenList::StyleTokenList(std::u16string_view text) {
+  const std::uint32_t stored = Start(text);
+  if (!text.empty()) LinkAfter(head_, ChainOf(stored, std::min(text.size(), kLongestText)));
+}
+
 StyleTokenList::StyleTokenList(std::u16string text) {
+  const std::uint32_t stored = Start(text);
+  const std::size_t size = std::min(text.size(), kLongestText);
+  // The caller's text goes before the tokens come, so that the two are never
+  // held at once.
+  std::u16string().swap(text);
+  if (size) LinkAfter(head_, ChainOf(stored, size));
+}
+
+std::uint32_t StyleTokenList::Start(std::u16string_view text) {
   stores_.push_back(std::make_shared<StyleTokenStore>());
   StyleTokenStore& store = *stores_.front();
   head_ = store.NewToken(1);
   head_->prevIndex = head_->nextIndex = head_->Index();
   head_->Set(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
-  if (text.size() > kLongestText) text.resize(kLongestText);
-  if (text.empty()) return;
-  const std::size_t size = text.size();
-  const std::uint32_t stored = store.KeepText(text);
-  // The caller's text goes before the tokens come, so that the two are never
-  // held at once.
-  std::u16string().swap(text);
-  LinkAfter(head_, ChainOf(stored, size));
+  return text.empty() ? 0 : store.KeepText(text.substr(0, kLongestText));
 }
 
 StyleTokenList::~StyleTokenList() = default;

@@ -65,6 +65,20 @@ struct StyleToken {
 };
 static_assert(sizeof(StyleToken) == 16);
 
+// A token as an element of the model holds it: 4 bytes instead of a
+// pointer's 8, which a sheet of many rules feels.
+class StyleTokenRef {
+ public:
+  StyleTokenRef() = default;
+  StyleTokenRef(const StyleToken* token) : index_(token ? token->Index() : 0) {}
+  operator StyleToken*() const { return Get(); }
+  StyleToken* operator->() const { return Get(); }
+  StyleToken* Get() const { return StyleToken::At(index_); }
+
+ private:
+  std::uint32_t index_ = 0;
+};
+
 // A run of linked tokens, first to last inclusive (both null when empty).
 struct StyleTokenChain {
   StyleToken* first = nullptr;
@@ -85,6 +99,8 @@ class StyleTokenList {
  public:
   // Texts longer than the text range can hold in one piece (4 GiB less
   // 1 MiB of characters) are cut there.
+  explicit StyleTokenList(std::u16string_view text);
+  // Frees text before the tokens are made.
   explicit StyleTokenList(std::u16string text);
   ~StyleTokenList();
   StyleTokenList(const StyleTokenList&) = delete;
@@ -112,6 +128,8 @@ class StyleTokenList {
   static std::u16string PrintChain(const StyleToken* first, const StyleToken* last);
 
  private:
+  // Makes the head, and stores text; answers where.
+  std::uint32_t Start(std::u16string_view text);
   StyleTokenChain ChainOf(std::uint32_t text, std::size_t size);
 
   StyleToken* head_ = nullptr;
