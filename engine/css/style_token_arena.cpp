@@ -1,5 +1,6 @@
 #include "engine/css/style_token_arena.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <map>
@@ -48,8 +49,9 @@ std::uint32_t RoundUp(std::uint32_t units) {
 
 class Range {
  public:
-  explicit Range(std::size_t unitBytes) : unitBytes_(unitBytes) {
-    std::size_t bytes = (std::size_t{1} << 32) * unitBytes;
+  // poison: pieces not handed out are poisoned for the address sanitizer.
+  Range(std::size_t unitBytes, std::uint64_t units, bool poison) : unitBytes_(unitBytes), poison_(poison) {
+    std::size_t bytes = units * unitBytes;
     while (bytes >= kSmallestRange && !(base_ = static_cast<char*>(pl::ReserveAddressSpace(bytes)))) bytes /= 2;
     if (base_) {
       reserved_ = bytes;
@@ -94,6 +96,13 @@ class Range {
     }
   }
 
+  // Memory behind the first units, for a range indexed rather than taken from.
+  void CommitTo(std::uint32_t units) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (units > units_) throw std::bad_alloc();
+    Commit(Bytes(units));
+  }
+
   bool ReleaseIfUnused() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (inUse_ != 0) return false;
@@ -111,19 +120,22 @@ class Range {
 
   std::uint32_t FromTop(std::uint32_t size) {
     if (!base_ || size > units_ - top_) throw std::bad_alloc();
-    const std::size_t end = Bytes(top_ + size);
-    if (end > committed_) {
-      const std::size_t want = std::min((end + kCommitStep - 1) / kCommitStep * kCommitStep, reserved_);
-      if (!pl::CommitAddressSpace(base_ + committed_, want - committed_)) throw std::bad_alloc();
-      STYLE_ARENA_POISON(base_ + committed_, want - committed_);
-      committed_ = want;
-    }
+    Commit(Bytes(top_ + size));
     const std::uint32_t first = top_;
     top_ += size;
     return first;
   }
 
+  void Commit(std::size_t end) {
+    if (end <= committed_) return;
+    const std::size_t want = std::min((end + kCommitStep - 1) / kCommitStep * kCommitStep, reserved_);
+    if (!pl::CommitAddressSpace(base_ + committed_, want - committed_)) throw std::bad_alloc();
+    if (poison_) STYLE_ARENA_POISON(base_ + committed_, want - committed_);
+    committed_ = want;
+  }
+
   const std::size_t unitBytes_;
+  const bool poison_;
   char* base_ = nullptr;
   std::size_t reserved_ = 0;
   std::uint32_t units_ = 0;
@@ -136,12 +148,17 @@ class Range {
 };
 
 struct Arenas {
-  Arenas() : tokens(sizeof(StyleToken)), texts(sizeof(char16_t)) {
+  Arenas()
+      : tokens(sizeof(StyleToken), std::uint64_t{1} << 32, true),
+        texts(sizeof(char16_t), kTextIndexLimit, true),
+        owners(sizeof(const char16_t*), (std::uint64_t{1} << 32) / kTokensPerText, false) {
     tokenBase = reinterpret_cast<StyleToken*>(tokens.Base());
     textBase = reinterpret_cast<char16_t*>(texts.Base());
+    ownTexts = reinterpret_cast<const char16_t**>(owners.Base());
   }
   Range tokens;
   Range texts;
+  Range owners;  // indexed by token group, never taken from
   std::mutex longMutex;
   std::unordered_map<std::uint32_t, std::uint32_t> longLengths;
 };
@@ -153,7 +170,14 @@ Arenas& TheArenas() {
 
 }  // namespace
 
-std::uint32_t TakeTokens(std::uint32_t count) { return TheArenas().tokens.Take(count); }
+std::uint32_t TakeTokens(std::uint32_t count, const char16_t* ownText) {
+  Arenas& arenas = TheArenas();
+  const std::uint32_t first = arenas.tokens.Take(count);
+  const std::uint32_t groups = RoundUp(count) / kTokensPerText;
+  arenas.owners.CommitTo(first / kTokensPerText + groups);
+  std::fill_n(ownTexts + first / kTokensPerText, groups, ownText);
+  return first;
+}
 void GiveTokens(std::uint32_t first, std::uint32_t count) { TheArenas().tokens.Give(first, count); }
 std::uint32_t TakeText(std::uint32_t count) { return TheArenas().texts.Take(count); }
 void GiveText(std::uint32_t first, std::uint32_t count) { TheArenas().texts.Give(first, count); }
@@ -175,6 +199,7 @@ bool ReleaseUnused() {
   Arenas& arenas = TheArenas();
   // Tokens go first: while none is in use no text can be either.
   if (!arenas.tokens.ReleaseIfUnused() || !arenas.texts.ReleaseIfUnused()) return false;
+  arenas.owners.ReleaseIfUnused();
   std::lock_guard<std::mutex> lock(arenas.longMutex);
   arenas.longLengths.clear();
   return true;

@@ -37,11 +37,11 @@ TEST(StyleTokenArena, PiecesAreSeparateAndReusedBySize) {
             pieces.end());
   style_arena::GiveText(again, 7);
 
-  const std::uint32_t token = style_arena::TakeTokens(8);
+  const std::uint32_t token = style_arena::TakeTokens(8, nullptr);
   ASSERT_NE(token, 0u);
   std::memset(StyleToken::At(token), 0, 8 * sizeof(StyleToken));
   style_arena::GiveTokens(token, 8);
-  EXPECT_EQ(style_arena::TakeTokens(5), token);
+  EXPECT_EQ(style_arena::TakeTokens(5, nullptr), token);
   style_arena::GiveTokens(token, 5);
 }
 
@@ -56,6 +56,22 @@ TEST(StyleTokenArena, MemoryGoesBackOnlyWhenNoTokenIsInUse) {
   // The ranges start over afterwards.
   ParsedSheet parsed = ParseSheetText(u"q { margin: 0 }");
   EXPECT_EQ(parsed.sheet->PrintText(), u"q { margin: 0 }");
+}
+
+TEST(StyleTokenArena, TheTextAListIsMadeFromStaysWhereItIs) {
+  std::u16string text(1000, u' ');
+  text += u"p{}";
+  const char16_t* where = text.data();
+  StyleTokenList list(std::move(text));
+  const StyleToken* blank = list.Head()->Next();
+  EXPECT_EQ(blank->TextData(), where);
+  EXPECT_EQ(blank->Length(), 1000u);
+  EXPECT_EQ(blank->Next()->TextData(), where + 1000);
+  // Text added later lives in the text range, beside the list's own.
+  const StyleTokenChain added = list.MakeChain(u"q{}");
+  StyleTokenList::LinkAfter(list.Head()->Prev(), added);
+  EXPECT_EQ(StyleTokenList::PrintChain(list.Head()->Next(), list.Head()->Prev()),
+            std::u16string(1000, u' ') + u"p{}q{}");
 }
 
 TEST(StyleTokenArena, TokensLongerThanTheLengthFieldKeepTheirLength) {

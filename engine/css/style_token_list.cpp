@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/css/style_storage_pool.h"
 
@@ -13,7 +14,7 @@ constexpr std::size_t kFewestTokensPerBlock = 8;
 constexpr std::size_t kMostTokensPerBlock = 512;
 // Short texts (the texts of edits) share pieces of the text range this big.
 constexpr std::uint32_t kTextPiece = 256;
-constexpr std::size_t kLongestText = 0xFFF00000;
+constexpr std::size_t kLongestText = StyleToken::kOwnText - 1;
 
 }  // namespace
 
@@ -22,11 +23,12 @@ void StyleTokenizerBuffers::Free() {
   style_arena::ReleaseUnused();
 }
 
-// The token blocks and texts of one or more lists. Texts are never moved
-// once stored, so token text indexes stay valid for the store's life.
+// The token blocks and texts of one or more lists: the text the first list
+// was made from, and the texts of edits. Texts are never moved once stored,
+// so token text indexes stay valid for the store's life.
 class StyleTokenStore {
  public:
-  StyleTokenStore() = default;
+  explicit StyleTokenStore(std::u16string text) : ownText_(std::move(text)) {}
   StyleTokenStore(const StyleTokenStore&) = delete;
   StyleTokenStore& operator=(const StyleTokenStore&) = delete;
   ~StyleTokenStore() {
@@ -42,11 +44,13 @@ class StyleTokenStore {
       std::uint32_t capacity = kFewestTokensPerBlock;
       while (capacity < atMost && capacity < kMostTokensPerBlock) capacity *= 2;
       if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
-      blocks_.push_back({style_arena::TakeTokens(capacity), capacity});
+      blocks_.push_back({style_arena::TakeTokens(capacity, ownText_.data()), capacity});
       used_ = 0;
     }
     return StyleToken::At(blocks_.back().first + used_++);
   }
+
+  const std::u16string& OwnText() const { return ownText_; }
 
   // The index of a copy of text in the text range.
   std::uint32_t KeepText(std::u16string_view text) {
@@ -73,6 +77,7 @@ class StyleTokenStore {
     std::uint32_t first;
     std::uint32_t size;
   };
+  const std::u16string ownText_;
   std::vector<Piece> blocks_;
   std::uint32_t used_ = 0;
   std::vector<Piece> texts_;
@@ -80,45 +85,32 @@ class StyleTokenStore {
   std::uint32_t textUsed_ = 0;
 };
 
-StyleTokenList::StyleTokenList(std::u16string_view text) {
-  const std::uint32_t stored = Start(text);
-  if (!text.empty()) LinkAfter(head_, ChainOf(stored, std::min(text.size(), kLongestText)));
-}
-
 StyleTokenList::StyleTokenList(std::u16string text) {
-  const std::uint32_t stored = Start(text);
-  const std::size_t size = std::min(text.size(), kLongestText);
-  // The caller's text goes before the tokens come, so that the two are never
-  // held at once.
-  std::u16string().swap(text);
-  if (size) LinkAfter(head_, ChainOf(stored, size));
-}
-
-std::uint32_t StyleTokenList::Start(std::u16string_view text) {
-  stores_.push_back(std::make_shared<StyleTokenStore>());
-  StyleTokenStore& store = *stores_.front();
-  head_ = store.NewToken(1);
+  if (text.size() > kLongestText) text.resize(kLongestText);
+  stores_.push_back(std::make_shared<StyleTokenStore>(std::move(text)));
+  head_ = stores_.front()->NewToken(1);
   head_->prevIndex = head_->nextIndex = head_->Index();
   head_->Set(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
-  return text.empty() ? 0 : store.KeepText(text.substr(0, kLongestText));
+  LinkAfter(head_, ChainOf(stores_.front()->OwnText(), StyleToken::kOwnText));
 }
 
 StyleTokenList::~StyleTokenList() = default;
 
 StyleTokenChain StyleTokenList::MakeChain(std::u16string_view view) {
   if (view.empty()) return {};
-  return ChainOf(stores_.front()->KeepText(view), view.size());
+  const std::uint32_t index = stores_.front()->KeepText(view);
+  return ChainOf({style_arena::textBase + index, view.size()}, index);
 }
 
-StyleTokenChain StyleTokenList::ChainOf(std::uint32_t text, std::size_t size) {
+StyleTokenChain StyleTokenList::ChainOf(std::u16string_view text, std::uint32_t textIndex) {
   StyleTokenChain chain;
   StyleTokenStore& store = *stores_.front();
-  StyleTokenizer tokenizer(std::u16string_view(style_arena::textBase + text, size));
+  StyleTokenizer tokenizer(text);
   StyleTokenSpan span;
   std::uint32_t previous = 0;
   while (tokenizer.Next(span)) {
-    StyleToken* token = store.NewToken(size - span.start);
-    token->Set(span.type, text + span.start, span.length);
+    StyleToken* token = store.NewToken(text.size() - span.start);
+    token->Set(span.type, textIndex + span.start, span.length);
     token->prevIndex = previous;
     token->nextIndex = 0;
     const std::uint32_t index = token->Index();

@@ -4,9 +4,8 @@
 //
 // Tokens live in stores that are kept alive by every list that links one of
 // their tokens: moving an element into another sheet relinks its tokens and
-// the receiving list adopts the stores, with no copying. A list keeps its
-// text in the text range, so the text it is given is freed before the tokens
-// are made.
+// the receiving list adopts the stores, with no copying. A list keeps the
+// text it is given where it is; the texts of edits go to the text range.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +27,9 @@ struct StyleToken {
   std::uint32_t lengthAndType;  // the length above kTypeBits bits of type
 
   static constexpr unsigned kTypeBits = 5;
+  // Set in textIndex when it counts from the start of the text its list was
+  // made from (see style_arena::ownTexts) rather than in the text range.
+  static constexpr std::uint32_t kOwnText = style_arena::kTextIndexLimit;
   // The length field's value for a length kept aside (see SetLength).
   static constexpr std::uint32_t kLongLength = ~std::uint32_t{0} >> kTypeBits;
 
@@ -44,7 +46,11 @@ struct StyleToken {
     const std::uint32_t length = lengthAndType >> kTypeBits;
     return length == kLongLength ? style_arena::LongLength(Index()) : length;
   }
-  const char16_t* TextData() const { return style_arena::textBase + textIndex; }
+  const char16_t* TextData() const {
+    return textIndex & kOwnText
+               ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
+               : style_arena::textBase + textIndex;
+  }
   std::u16string_view Text() const { return {TextData(), Length()}; }
   void Set(StyleTokenType type, std::uint32_t text, std::uint32_t length) {
     textIndex = text;
@@ -97,11 +103,9 @@ class StyleTokenizerBuffers {
 
 class StyleTokenList {
  public:
-  // Texts longer than the text range can hold in one piece (4 GiB less
-  // 1 MiB of characters) are cut there.
-  explicit StyleTokenList(std::u16string_view text);
-  // Frees text before the tokens are made.
+  // Texts of 2^31 characters or more are cut there.
   explicit StyleTokenList(std::u16string text);
+  explicit StyleTokenList(std::u16string_view text) : StyleTokenList(std::u16string(text)) {}
   ~StyleTokenList();
   StyleTokenList(const StyleTokenList&) = delete;
   StyleTokenList& operator=(const StyleTokenList&) = delete;
@@ -128,9 +132,9 @@ class StyleTokenList {
   static std::u16string PrintChain(const StyleToken* first, const StyleToken* last);
 
  private:
-  // Makes the head, and stores text; answers where.
-  std::uint32_t Start(std::u16string_view text);
-  StyleTokenChain ChainOf(std::uint32_t text, std::size_t size);
+  // The tokens of text, whose characters the tokens' text indexes count
+  // from textIndex on.
+  StyleTokenChain ChainOf(std::u16string_view text, std::uint32_t textIndex);
 
   StyleToken* head_ = nullptr;
   std::vector<std::shared_ptr<StyleTokenStore>> stores_;
