@@ -9,14 +9,7 @@ StyleParser::UnderConstructionStack::UnderConstructionStack(std::u16string text)
     : UnderConstructionStack(std::make_shared<StyleTokenList>(std::move(text))) {}
 
 StyleParser::UnderConstructionStack::UnderConstructionStack(std::shared_ptr<StyleTokenList> tokens)
-    : tokens_(std::move(tokens)), cursor_(tokens_->Head()->Next()) {
-  // The first token starts the stored text (when there is one).
-  if (!tokens_->IsEmpty()) {
-    std::size_t size = 0;
-    for (const StyleToken* t = cursor_; t != tokens_->Head(); t = t->Next()) size += t->Length();
-    text_ = std::u16string_view(cursor_->TextData(), size);
-  }
-}
+    : tokens_(std::move(tokens)), cursor_(tokens_->Head()->Next()), text_(tokens_->OwnText()) {}
 
 StyleParser::UnderConstructionStack::~UnderConstructionStack() = default;
 

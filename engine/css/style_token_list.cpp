@@ -96,6 +96,8 @@ StyleTokenList::StyleTokenList(std::u16string text) {
 
 StyleTokenList::~StyleTokenList() = default;
 
+std::u16string_view StyleTokenList::OwnText() const { return stores_.front()->OwnText(); }
+
 StyleTokenChain StyleTokenList::MakeChain(std::u16string_view view) {
   if (view.empty()) return {};
   const std::uint32_t index = stores_.front()->KeepText(view);

@@ -115,6 +115,9 @@ class StyleTokenList {
   const StyleToken* Head() const { return head_; }
   bool IsEmpty() const { return head_->nextIndex == head_->Index(); }
 
+  // The text the list was made from, as it was read (edits aside).
+  std::u16string_view OwnText() const;
+
   // Tokenizes text into new tokens of this list's store that are not linked
   // anywhere yet.
   StyleTokenChain MakeChain(std::u16string_view text);
