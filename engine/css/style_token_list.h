@@ -70,13 +70,14 @@ struct StyleToken {
   bool IsBlank() const { return Type() == StyleTokenType::kWhitespace || Type() == StyleTokenType::kComment; }
 };
 static_assert(sizeof(StyleToken) == 16);
+static_assert(static_cast<unsigned>(StyleTokenType::kDelim) < 1u << StyleToken::kTypeBits, "types fit their bits");
 
 // A token as an element of the model holds it: 4 bytes instead of a
 // pointer's 8, which a sheet of many rules feels.
 class StyleTokenRef {
  public:
   StyleTokenRef() = default;
-  StyleTokenRef(const StyleToken* token) : index_(token ? token->Index() : 0) {}
+  StyleTokenRef(StyleToken* token) : index_(token ? token->Index() : 0) {}
   operator StyleToken*() const { return Get(); }
   StyleToken* operator->() const { return Get(); }
   StyleToken* Get() const { return StyleToken::At(index_); }
