@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "engine/css/style_storage_pool.h"
@@ -54,6 +55,7 @@ class StyleTokenStore {
 
   // The index of a copy of text in the text range.
   std::uint32_t KeepText(std::u16string_view text) {
+    if (text.size() >= style_arena::kTextIndexLimit) throw std::bad_alloc();
     const auto size = static_cast<std::uint32_t>(text.size());
     std::uint32_t first;
     if (size > kTextPiece / 4) {
