@@ -5,7 +5,7 @@
 #include "engine/css/style_text.h"
 
 CString& Declaration::GetPropertyText(CString& out) const {
-  if (first_ && first_->type == StyleTokenType::kIdent) {
+  if (first_ && first_->Type() == StyleTokenType::kIdent) {
     out = CString(first_->Text());
   } else {
     out.Empty();
@@ -54,13 +54,13 @@ bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view te
 bool Declaration::SetValueText(const CString& text) {
   if (GetValues().empty() || !StyleGrammar::IsClosedText(text.View())) return false;
   // The value tokens and the blanks between ":" and them; "!important" stays.
-  const StyleTokenChain old{colon_->next, values_.back()->GetSpan().last};
+  const StyleTokenChain old{colon_->Next(), values_.back()->GetSpan().last};
   return ReplaceValueTokens(old, text.View(), false);
 }
 
 void Declaration::CloseStatement() {
   // Only a string can be left open at a declaration's end.
-  if (last_ && last_->type == StyleTokenType::kString && !IsStyleStringClosed(last_->Text())) {
+  if (last_ && last_->Type() == StyleTokenType::kString && !IsStyleStringClosed(last_->Text())) {
     last_ = StyleGrammar::AppendClosing(Tokens(), first_, last_, u"");
   }
 }
@@ -132,13 +132,13 @@ bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
     return declaration->ReplaceValueTokens(old, value, true);
   }
   // A comment after the value goes along.
-  added->last_ = added->Tokens().Head()->prev;
+  added->last_ = added->Tokens().Head()->Prev();
   return Append(std::move(added)) >= 0;
 }
 
 std::unique_ptr<DeclarationList> DeclarationList::Clone() const {
   auto tokens = std::make_shared<StyleTokenList>(PrintText());
-  StyleToken* cursor = tokens->Head()->next;
+  StyleToken* cursor = tokens->Head()->Next();
   return StyleGrammar(tokens, nullptr).ParseDeclarationList(cursor);
 }
 
@@ -148,8 +148,8 @@ Rule* DeclarationList::GetRule() const {
 
 StyleTokenChain DeclarationList::GetSpan() const {
   StyleToken* head = Tokens().Head();
-  StyleToken* first = open_->next;
-  StyleToken* last = close_ ? close_->prev : head->prev;
+  StyleToken* first = open_->Next();
+  StyleToken* last = close_ ? close_->Prev() : head->Prev();
   if (first == close_ || first == head) return {};
   return {first, last};
 }

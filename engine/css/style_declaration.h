@@ -42,13 +42,13 @@ class Declaration : public StyleSheetElement {
   // withPriority is set.
   bool ReplaceValueTokens(StyleTokenChain old, std::u16string_view text, bool withPriority);
 
-  StyleToken* colon_ = nullptr;
+  StyleTokenRef colon_;
   int propertyId_ = 0;
   bool important_ = false;
   // Built from the tokens on first need: a parse that nobody reads the
   // values of builds none.
-  mutable StyleValueVector values_;
   mutable bool valuesBuilt_ = false;
+  mutable StyleValueVector values_;
 };
 using StyleDeclaration = Declaration;
 
@@ -85,6 +85,6 @@ class DeclarationList : public StyleSheetElementArray {
   friend class StyleGrammar;
   friend class Rule;
 
-  StyleToken* open_ = nullptr;   // "{", or the head of an attribute's token list
-  StyleToken* close_ = nullptr;  // "}", or null: the list runs to the end
+  StyleTokenRef open_;   // "{", or the head of an attribute's token list
+  StyleTokenRef close_;  // "}", or null: the list runs to the end
 };

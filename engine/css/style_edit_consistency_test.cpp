@@ -52,7 +52,7 @@ std::vector<std::string> Describe(const StyleSheet& sheet) {
 // The offset of a token in the printed text of its list.
 std::size_t OffsetOf(const StyleToken* token) {
   std::size_t offset = 0;
-  for (const StyleToken* t = token->prev; t->length != 0; t = t->prev) offset += t->length;
+  for (const StyleToken* t = token->Prev(); t->Length() != 0; t = t->Prev()) offset += t->Length();
   return offset;
 }
 
@@ -65,7 +65,7 @@ struct Surroundings {
 Surroundings SurroundingsOf(const StyleSheet& sheet, const StyleToken* first, const StyleToken* last) {
   const std::u16string text = sheet.PrintText();
   const std::size_t start = OffsetOf(first);
-  const std::size_t end = OffsetOf(last) + last->length;
+  const std::size_t end = OffsetOf(last) + last->Length();
   return {U8(std::u16string_view(text).substr(0, start)), U8(std::u16string_view(text).substr(end))};
 }
 
@@ -188,9 +188,9 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
           declaration = list.GetDeclaration(static_cast<int>(pick(static_cast<std::size_t>(list.GetCount()))));
           edit = "value " + U8(text);
           const StyleValueVector& values = declaration->GetValues();
-          const StyleToken* colon = values.front()->GetSpan().first->prev;
-          while (colon->type != StyleTokenType::kColon) colon = colon->prev;
-          kept = SurroundingsOf(sheet, colon->next, values.back()->GetSpan().last);
+          const StyleToken* colon = values.front()->GetSpan().first->Prev();
+          while (colon->Type() != StyleTokenType::kColon) colon = colon->Prev();
+          kept = SurroundingsOf(sheet, colon->Next(), values.back()->GetSpan().last);
           changed = declaration->SetValueText(CString(text));
         } else {
           edit = "property " + std::to_string(property) + " " + U8(text);

@@ -8,8 +8,9 @@ namespace {
 // usual case, needs no heap.
 class Nesting {
  public:
-  void Step(const StyleToken* t) {
-    switch (t->type) {
+  void Step(const StyleToken* t) { Step(t->Type()); }
+  void Step(StyleTokenType type) {
+    switch (type) {
       case StyleTokenType::kOpenBrace:
         Push(StyleTokenType::kCloseBrace);
         break;
@@ -24,7 +25,7 @@ class Nesting {
       case StyleTokenType::kCloseParen:
       case StyleTokenType::kCloseBracket:
         // A closer that does not match the innermost opener is plain text.
-        if (depth_ && Top() == t->type) --depth_;
+        if (depth_ && Top() == type) --depth_;
         break;
       default:
         break;
@@ -76,7 +77,7 @@ class IdentKey {
 };
 
 bool IsBlankOrCdoCdc(const StyleToken* t) {
-  return t->IsBlank() || t->type == StyleTokenType::kCdo || t->type == StyleTokenType::kCdc;
+  return t->IsBlank() || t->Type() == StyleTokenType::kCdo || t->Type() == StyleTokenType::kCdc;
 }
 
 std::u16string LowerName(std::u16string_view raw) {
@@ -91,10 +92,10 @@ std::u16string LowerName(std::u16string_view raw) {
 // enclosing block, or (with stopAtSemicolon) a ";"; end when none.
 StyleToken* ScanPrelude(StyleToken* t, StyleToken* end, bool stopAtSemicolon) {
   Nesting nesting;
-  for (; t != end; t = t->next) {
+  for (; t != end; t = t->Next()) {
     if (nesting.Outside()) {
-      if (t->type == StyleTokenType::kOpenBrace || t->type == StyleTokenType::kCloseBrace) return t;
-      if (stopAtSemicolon && t->type == StyleTokenType::kSemicolon) return t;
+      if (t->Type() == StyleTokenType::kOpenBrace || t->Type() == StyleTokenType::kCloseBrace) return t;
+      if (stopAtSemicolon && t->Type() == StyleTokenType::kSemicolon) return t;
     }
     nesting.Step(t);
   }
@@ -105,7 +106,7 @@ StyleToken* ScanPrelude(StyleToken* t, StyleToken* end, bool stopAtSemicolon) {
 StyleToken* FindBlockEnd(StyleToken* open, StyleToken* end) {
   Nesting nesting;
   nesting.Step(open);
-  for (StyleToken* t = open->next; t != end; t = t->next) {
+  for (StyleToken* t = open->Next(); t != end; t = t->Next()) {
     nesting.Step(t);
     if (nesting.Outside()) return t;
   }
@@ -116,13 +117,13 @@ StyleToken* FindBlockEnd(StyleToken* open, StyleToken* end) {
 // block; a "}" of the enclosing block ends it without being taken.
 StyleToken* SkipStatement(StyleToken* t, StyleToken* end) {
   Nesting nesting;
-  for (; t != end; t = t->next) {
+  for (; t != end; t = t->Next()) {
     if (nesting.Outside()) {
-      if (t->type == StyleTokenType::kSemicolon) return t->next;
-      if (t->type == StyleTokenType::kCloseBrace) return t;
+      if (t->Type() == StyleTokenType::kSemicolon) return t->Next();
+      if (t->Type() == StyleTokenType::kCloseBrace) return t;
     }
     nesting.Step(t);
-    if (nesting.Outside() && t->type == StyleTokenType::kCloseBrace) return t->next;
+    if (nesting.Outside() && t->Type() == StyleTokenType::kCloseBrace) return t->Next();
   }
   return end;
 }
@@ -131,15 +132,15 @@ StyleToken* SkipStatement(StyleToken* t, StyleToken* end) {
 // when there is none.
 StyleToken* LastSolid(StyleToken* first, StyleToken* end) {
   StyleToken* last = nullptr;
-  for (StyleToken* t = first; t != end; t = t->next) {
+  for (StyleToken* t = first; t != end; t = t->Next()) {
     if (!t->IsBlank()) last = t;
   }
   return last;
 }
 
 bool IsNumeric(const StyleToken* t) {
-  return t->type == StyleTokenType::kNumber || t->type == StyleTokenType::kPercentage ||
-         t->type == StyleTokenType::kDimension;
+  return t->Type() == StyleTokenType::kNumber || t->Type() == StyleTokenType::kPercentage ||
+         t->Type() == StyleTokenType::kDimension;
 }
 
 }  // namespace
@@ -150,28 +151,28 @@ StyleGrammar::StyleGrammar(std::shared_ptr<StyleTokenList> tokens, std::vector<S
 
 template <typename T>
 std::unique_ptr<T> StyleGrammar::Root(std::unique_ptr<T> element) const {
-  if (element) element->ownTokens_ = tokens_;
+  if (element && tokens_) element->ownTokens_ = std::make_unique<std::shared_ptr<StyleTokenList>>(tokens_);
   return element;
 }
 
 void StyleGrammar::Error(StyleParseErrorCode code, const StyleToken* at) {
   if (!errors_) return;
   int offset = -1;
-  if (at && at->text >= base_.data() && at->text < base_.data() + base_.size()) {
-    offset = static_cast<int>(at->text - base_.data());
+  if (at && at->TextData() >= base_.data() && at->TextData() < base_.data() + base_.size()) {
+    offset = static_cast<int>(at->TextData() - base_.data());
   }
   errors_->push_back({code, offset});
 }
 
 StyleToken* StyleGrammar::SkipBlanks(StyleToken* t, bool cdoCdc) const {
-  while (t != End() && (cdoCdc ? IsBlankOrCdoCdc(t) : t->IsBlank())) t = t->next;
+  while (t != End() && (cdoCdc ? IsBlankOrCdoCdc(t) : t->IsBlank())) t = t->Next();
   return t;
 }
 
 StyleToken* StyleGrammar::AppendClosing(StyleTokenList& list, const StyleToken* from, StyleToken* last,
                                         std::u16string_view then) {
   Nesting nesting;
-  for (const StyleToken* t = from;; t = t->next) {
+  for (const StyleToken* t = from;; t = t->Next()) {
     nesting.Step(t);
     if (t == last) break;
   }
@@ -182,9 +183,9 @@ StyleToken* StyleGrammar::AppendClosing(StyleTokenList& list, const StyleToken* 
   while (slashes < tail.size() && tail[tail.size() - 1 - slashes] == u'\\') ++slashes;
   const bool openEscape = slashes % 2 == 1;
   bool escapeOutside = false;
-  if (last->type == StyleTokenType::kComment && (tail.size() < 4 || !tail.ends_with(u"*/"))) {
+  if (last->Type() == StyleTokenType::kComment && (tail.size() < 4 || !tail.ends_with(u"*/"))) {
     list.ExtendToken(last, u"*/");
-  } else if (last->type == StyleTokenType::kString && !IsStyleStringClosed(tail)) {
+  } else if (last->Type() == StyleTokenType::kString && !IsStyleStringClosed(tail)) {
     // An escaped end of text would escape the quote: a line end continues the
     // string first.
     const char16_t quote[] = {u'\n', tail.front()};
@@ -207,15 +208,15 @@ bool StyleGrammar::IsClosedText(std::u16string_view text) {
   bool any = false;
   while (tokenizer.Next(span)) {
     any = true;
-    const StyleToken token{nullptr, nullptr, text.data() + span.start, span.length, span.type};
+    const std::u16string_view token = text.substr(span.start, span.length);
     switch (span.type) {
       case StyleTokenType::kString:
-        if (!IsStyleStringClosed(token.Text())) return false;
+        if (!IsStyleStringClosed(token)) return false;
         break;
       case StyleTokenType::kBadString:
         return false;
       case StyleTokenType::kComment:
-        if (span.length < 4 || !token.Text().ends_with(u"*/")) return false;
+        if (span.length < 4 || !token.ends_with(u"*/")) return false;
         break;
       case StyleTokenType::kCloseBrace:
       case StyleTokenType::kCloseParen:
@@ -226,7 +227,7 @@ bool StyleGrammar::IsClosedText(std::u16string_view text) {
       default:
         break;
     }
-    nesting.Step(&token);
+    nesting.Step(span.type);
   }
   // A "\" at the end would escape what follows it.
   if (any && span.type == StyleTokenType::kDelim && text[span.start] == u'\\') return false;
@@ -236,11 +237,11 @@ bool StyleGrammar::IsClosedText(std::u16string_view text) {
 void StyleGrammar::ModelClosedTail(DeclarationList& list) {
   if (!list.close_) return;
   StyleToken* end = list.close_;
-  StyleToken* segment = list.open_->next;
+  StyleToken* segment = list.open_->Next();
   Nesting nesting;
-  for (StyleToken* t = segment; t != end; t = t->next) {
-    if (nesting.Outside() && t->type == StyleTokenType::kSemicolon) {
-      segment = t->next;
+  for (StyleToken* t = segment; t != end; t = t->Next()) {
+    if (nesting.Outside() && t->Type() == StyleTokenType::kSemicolon) {
+      segment = t->Next();
       continue;
     }
     nesting.Step(t);
@@ -248,7 +249,7 @@ void StyleGrammar::ModelClosedTail(DeclarationList& list) {
   if (list.GetCount() > 0) {
     // The last declaration already is the tail when it ends in it.
     const StyleToken* last = list.GetAt(list.GetCount() - 1)->GetSpan().last;
-    for (const StyleToken* t = segment; t != end; t = t->next) {
+    for (const StyleToken* t = segment; t != end; t = t->Next()) {
       if (t == last) return;
     }
   }
@@ -262,19 +263,19 @@ std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken*
   std::u16string_view needed;
   for (StyleToken* t = from; t != end;) {
     needed = {};
-    if (IsBlankOrCdoCdc(t) || t->type == StyleTokenType::kCloseBrace) {
-      t = t->next;
-    } else if (t->type == StyleTokenType::kAtKeyword) {
+    if (IsBlankOrCdoCdc(t) || t->Type() == StyleTokenType::kCloseBrace) {
+      t = t->Next();
+    } else if (t->Type() == StyleTokenType::kAtKeyword) {
       StyleToken* next = SkipStatement(t, end);
       const StyleToken* last = LastSolid(t, next);
-      if (last->type != StyleTokenType::kSemicolon && last->type != StyleTokenType::kCloseBrace) needed = u";";
+      if (last->Type() != StyleTokenType::kSemicolon && last->Type() != StyleTokenType::kCloseBrace) needed = u";";
       t = next;
     } else {
       StyleToken* open = ScanPrelude(t, end, false);
       // The ";" keeps the text from becoming a rule of its own.
       if (open == end) return u";{}";
-      t = open->type == StyleTokenType::kOpenBrace ? FindBlockEnd(open, end) : open;
-      if (t != end) t = t->next;
+      t = open->Type() == StyleTokenType::kOpenBrace ? FindBlockEnd(open, end) : open;
+      if (t != end) t = t->Next();
     }
   }
   return needed;
@@ -284,11 +285,11 @@ std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken*
 
 void StyleGrammar::TakeRest(StyleToken*& cursor) {
   StyleToken* oldEnd = End();
-  if (cursor != oldEnd->next) {
+  if (cursor != oldEnd->Next()) {
     auto rest = std::make_shared<StyleTokenList>(std::u16string());
     rest->AdoptStoresOf(*tokens_);
     if (cursor != oldEnd) {
-      const StyleTokenChain chain{cursor, oldEnd->prev};
+      const StyleTokenChain chain{cursor, oldEnd->Prev()};
       StyleTokenList::Unlink(chain);
       StyleTokenList::LinkAfter(rest->Head(), chain);
     }
@@ -301,7 +302,7 @@ std::unique_ptr<StyleSheet> StyleGrammar::ParseSheet(StyleToken*& cursor) {
   TakeRest(cursor);
   auto sheet = std::make_unique<StyleSheet>();
   sheet->start_ = End();
-  ParseSheetItems(*sheet, End()->next, End());
+  ParseSheetItems(*sheet, End()->Next(), End());
   return Root(std::move(sheet));
 }
 
@@ -309,16 +310,16 @@ void StyleGrammar::ParseSheetItems(StyleSheet& sheet, StyleToken* t, StyleToken*
   bool statementSeen = false;
   while (t != end) {
     if (IsBlankOrCdoCdc(t)) {
-      t = t->next;
+      t = t->Next();
       continue;
     }
-    if (t->type == StyleTokenType::kCloseBrace) {
+    if (t->Type() == StyleTokenType::kCloseBrace) {
       Error(StyleParseErrorCode::kStrayToken, t);
-      t = t->next;
+      t = t->Next();
       continue;
     }
     StyleToken* next = end;
-    if (t->type == StyleTokenType::kAtKeyword) {
+    if (t->Type() == StyleTokenType::kAtKeyword) {
       const std::u16string name = LowerName(t->Text().substr(1));
       if (name == u"import") {
         if (statementSeen) {
@@ -341,8 +342,8 @@ void StyleGrammar::ParseSheetItems(StyleSheet& sheet, StyleToken* t, StyleToken*
         // stay text.
         next = SkipStatement(t, end);
         if (name == u"charset" && !statementSeen && sheet.imports_->items_.empty() &&
-            next->prev->type == StyleTokenType::kSemicolon) {
-          sheet.charset_ = next->prev;
+            next->Prev()->Type() == StyleTokenType::kSemicolon) {
+          sheet.charset_ = next->Prev();
         } else {
           statementSeen = true;
         }
@@ -361,13 +362,13 @@ void StyleGrammar::ParseSheetItems(StyleSheet& sheet, StyleToken* t, StyleToken*
 
 std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* end, StyleToken*& next) {
   StyleToken* open = ScanPrelude(t, end, false);
-  if (open == end || open->type != StyleTokenType::kOpenBrace) {
+  if (open == end || open->Type() != StyleTokenType::kOpenBrace) {
     Error(StyleParseErrorCode::kStrayToken, t);
     next = open;
     return nullptr;
   }
   StyleToken* close = FindBlockEnd(open, end);
-  next = close == end ? end : close->next;
+  next = close == end ? end : close->Next();
   if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
   // The selectors are built when first asked for; whether they read is
   // settled now, as it decides whether this is a rule at all.
@@ -382,20 +383,20 @@ std::unique_ptr<Rule> StyleGrammar::ParseStyleRule(StyleToken* t, StyleToken* en
   rule->last_ = rule->close_;
   rule->selectorsBuilt_ = false;
   // So are the declarations; only their errors are told now.
-  ParseDeclarations(nullptr, open->next, close);
+  ParseDeclarations(nullptr, open->Next(), close);
   rule->declarationsBuilt_ = false;
   return rule;
 }
 
 std::unique_ptr<MediaRule> StyleGrammar::ParseMediaRule(StyleToken* t, StyleToken* end, StyleToken*& next) {
-  StyleToken* open = ScanPrelude(t->next, end, true);
-  if (open == end || open->type != StyleTokenType::kOpenBrace) {
+  StyleToken* open = ScanPrelude(t->Next(), end, true);
+  if (open == end || open->Type() != StyleTokenType::kOpenBrace) {
     Error(StyleParseErrorCode::kInvalidMediaRule, t);
     next = SkipStatement(t, end);
     return nullptr;
   }
   StyleToken* close = FindBlockEnd(open, end);
-  next = close == end ? end : close->next;
+  next = close == end ? end : close->Next();
   if (close == end) Error(StyleParseErrorCode::kUnclosedBlock, open);
 
   auto media = std::make_unique<MediaRule>();
@@ -403,17 +404,17 @@ std::unique_ptr<MediaRule> StyleGrammar::ParseMediaRule(StyleToken* t, StyleToke
   media->open_ = open;
   media->close_ = close == end ? nullptr : close;
   media->last_ = media->close_;
-  media->media_ = ParseMediaList(t->next, open);
+  media->media_ = ParseMediaList(t->Next(), open);
   if (media->media_) media->media_->parent_ = media.get();
   // Only style rules are modelled inside; nested at-rules stay text.
   StyleRuleArray& rules = *media->rules_;
-  for (StyleToken* u = open->next; u != close;) {
+  for (StyleToken* u = open->Next(); u != close;) {
     if (IsBlankOrCdoCdc(u)) {
-      u = u->next;
+      u = u->Next();
       continue;
     }
     StyleToken* after = close;
-    if (u->type == StyleTokenType::kAtKeyword) {
+    if (u->Type() == StyleTokenType::kAtKeyword) {
       after = SkipStatement(u, close);
     } else if (auto rule = ParseStyleRule(u, close, after)) {
       rule->parent_ = &rules;
@@ -427,11 +428,11 @@ std::unique_ptr<MediaRule> StyleGrammar::ParseMediaRule(StyleToken* t, StyleToke
 std::unique_ptr<StyleImportRule> StyleGrammar::ParseImportStatement(StyleToken* t, StyleToken* end, StyleToken*& next) {
   next = SkipStatement(t, end);
   StyleToken* last = LastSolid(t, next);
-  StyleToken* url = SkipBlanks(t->next);
-  const bool hasUrl = url != next && (url->type == StyleTokenType::kUri || url->type == StyleTokenType::kString);
+  StyleToken* url = SkipBlanks(t->Next());
+  const bool hasUrl = url != next && (url->Type() == StyleTokenType::kUri || url->Type() == StyleTokenType::kString);
   // A block, closed or left open, makes the statement no @import.
   const StyleToken* stop = ScanPrelude(t, next, true);
-  if (!hasUrl || (stop != next && stop->type != StyleTokenType::kSemicolon)) {
+  if (!hasUrl || (stop != next && stop->Type() != StyleTokenType::kSemicolon)) {
     Error(StyleParseErrorCode::kInvalidImport, t);
     return nullptr;
   }
@@ -439,8 +440,8 @@ std::unique_ptr<StyleImportRule> StyleGrammar::ParseImportStatement(StyleToken* 
   rule->first_ = t;
   rule->last_ = last;
   rule->url_ = url;
-  StyleToken* mediaEnd = last->type == StyleTokenType::kSemicolon ? last : last->next;
-  rule->media_ = ParseMediaList(url->next, mediaEnd);
+  StyleToken* mediaEnd = last->Type() == StyleTokenType::kSemicolon ? last : last->Next();
+  rule->media_ = ParseMediaList(url->Next(), mediaEnd);
   if (rule->media_) rule->media_->parent_ = rule.get();
   return rule;
 }
@@ -455,10 +456,10 @@ std::unique_ptr<MediaList> StyleGrammar::ParseMediaList(StyleToken* first, Style
   // Each comma-separated part counts by its media type; "only" and "not"
   // of media queries are looked through.
   bool partNamed = false;
-  for (StyleToken* t = first; t != last->next; t = t->next) {
-    if (t->type == StyleTokenType::kComma) {
+  for (StyleToken* t = first; t != last->Next(); t = t->Next()) {
+    if (t->Type() == StyleTokenType::kComma) {
       partNamed = false;
-    } else if (t->type == StyleTokenType::kIdent && !partNamed) {
+    } else if (t->Type() == StyleTokenType::kIdent && !partNamed) {
       std::u16string name = LowerName(t->Text());
       if (name == u"only" || name == u"not") continue;
       list->names_.push_back(std::move(name));
@@ -502,22 +503,22 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
     return true;
   };
 
-  for (StyleToken* t = first; t != end; t = t->next) {
+  for (StyleToken* t = first; t != end; t = t->Next()) {
     if (t->IsBlank()) {
       blank = inSelector;
       continue;
     }
-    if (t->type == StyleTokenType::kComma) {
+    if (t->Type() == StyleTokenType::kComma) {
       if (!finishSelector()) return false;
       continue;
     }
     if (t->IsDelim(u'>') || t->IsDelim(u'+') || t->IsDelim(u'~')) {
       if (!inSelector || pending) return false;
-      pending = t->text[0];
+      pending = t->TextData()[0];
       blank = false;
       continue;
     }
-    const bool isName = t->type == StyleTokenType::kIdent || t->IsDelim(u'*');
+    const bool isName = t->Type() == StyleTokenType::kIdent || t->IsDelim(u'*');
     if (!inSelector || blank || pending) {
       if (list) {
         auto next = std::make_unique<SimpleSelector>();
@@ -541,38 +542,38 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
       return false;
     }
 
-    if (t->type == StyleTokenType::kHash) {
+    if (t->Type() == StyleTokenType::kHash) {
       if (simple) simple->id_ = DecodeStyleEscapes(t->Text().substr(1));
     } else if (t->IsDelim(u'.')) {
-      if (t->next == end || t->next->type != StyleTokenType::kIdent) return false;
-      t = t->next;
+      if (t->Next() == end || t->Next()->Type() != StyleTokenType::kIdent) return false;
+      t = t->Next();
       if (simple) simple->classes_.push_back(DecodeStyleEscapes(t->Text()));
-    } else if (t->type == StyleTokenType::kColon) {
-      if (t->next != end && t->next->type == StyleTokenType::kColon) t = t->next;
-      if (t->next == end) return false;
-      t = t->next;
-      if (t->type == StyleTokenType::kIdent) {
+    } else if (t->Type() == StyleTokenType::kColon) {
+      if (t->Next() != end && t->Next()->Type() == StyleTokenType::kColon) t = t->Next();
+      if (t->Next() == end) return false;
+      t = t->Next();
+      if (t->Type() == StyleTokenType::kIdent) {
         if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text()));
-      } else if (t->type == StyleTokenType::kFunction) {
-        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->length - 1)));
+      } else if (t->Type() == StyleTokenType::kFunction) {
+        if (simple) simple->pseudoClasses_.push_back(LowerName(t->Text().substr(0, t->Length() - 1)));
         Nesting nesting;
         nesting.Step(t);
         while (!nesting.Outside()) {
-          if (t->next == end) return false;
-          t = t->next;
+          if (t->Next() == end) return false;
+          t = t->Next();
           nesting.Step(t);
         }
       } else {
         return false;
       }
-    } else if (t->type == StyleTokenType::kOpenBracket) {
+    } else if (t->Type() == StyleTokenType::kOpenBracket) {
       bool named = false;
       Nesting nesting;
       nesting.Step(t);
       while (!nesting.Outside()) {
-        if (t->next == end) return false;
-        t = t->next;
-        named = named || t->type == StyleTokenType::kIdent;
+        if (t->Next() == end) return false;
+        t = t->Next();
+        named = named || t->Type() == StyleTokenType::kIdent;
         nesting.Step(t);
       }
       if (!named) return false;
@@ -590,9 +591,9 @@ bool StyleGrammar::ReadSelectors(StyleToken* first, StyleToken* end, SelectorLis
 void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, StyleToken* end) {
   Nesting nesting;
   StyleToken* segment = first;
-  for (StyleToken* t = first;; t = t->next) {
+  for (StyleToken* t = first;; t = t->Next()) {
     const bool atEnd = t == end;
-    if (atEnd || (nesting.Outside() && t->type == StyleTokenType::kSemicolon)) {
+    if (atEnd || (nesting.Outside() && t->Type() == StyleTokenType::kSemicolon)) {
       DeclarationParts parts{};
       if (ReadDeclaration(segment, t, parts)) {
         if (list) {
@@ -602,11 +603,11 @@ void StyleGrammar::ParseDeclarations(DeclarationList* list, StyleToken* first, S
         }
       } else if (LastSolid(segment, t)) {
         StyleToken* solid = segment;
-        while (solid->IsBlank()) solid = solid->next;
+        while (solid->IsBlank()) solid = solid->Next();
         Error(StyleParseErrorCode::kInvalidDeclaration, solid);
       }
       if (atEnd) break;
-      segment = t->next;
+      segment = t->Next();
       continue;
     }
     nesting.Step(t);
@@ -620,20 +621,20 @@ std::unique_ptr<Declaration> StyleGrammar::ParseDeclaration(StyleToken* first, S
 
 bool StyleGrammar::ReadDeclaration(StyleToken* first, StyleToken* end, DeclarationParts& parts) {
   StyleToken* property = first;
-  while (property != end && property->IsBlank()) property = property->next;
-  if (property == end || property->type != StyleTokenType::kIdent) return false;
-  StyleToken* colon = property->next;
-  while (colon != end && colon->IsBlank()) colon = colon->next;
-  if (colon == end || colon->type != StyleTokenType::kColon) return false;
-  StyleToken* last = LastSolid(colon->next, end);
+  while (property != end && property->IsBlank()) property = property->Next();
+  if (property == end || property->Type() != StyleTokenType::kIdent) return false;
+  StyleToken* colon = property->Next();
+  while (colon != end && colon->IsBlank()) colon = colon->Next();
+  if (colon == end || colon->Type() != StyleTokenType::kColon) return false;
+  StyleToken* last = LastSolid(colon->Next(), end);
   if (!last) return false;
 
   // "!important" ends the declaration, with blanks allowed around the "!".
   StyleToken* valueEnd = end;
   bool important = false;
-  if (last->type == StyleTokenType::kIdent && EqualsStyleNameNoCase(last->Text(), u"important")) {
-    StyleToken* bang = last->prev;
-    while (bang != colon && bang->IsBlank()) bang = bang->prev;
+  if (last->Type() == StyleTokenType::kIdent && EqualsStyleNameNoCase(last->Text(), u"important")) {
+    StyleToken* bang = last->Prev();
+    while (bang != colon && bang->IsBlank()) bang = bang->Prev();
     if (bang->IsDelim(u'!')) {
       valueEnd = bang;
       important = true;
@@ -641,7 +642,7 @@ bool StyleGrammar::ReadDeclaration(StyleToken* first, StyleToken* end, Declarati
   }
   // The values are built when first asked for; whether there are any is
   // settled now, as it decides whether this is a declaration at all.
-  if (!ValuesParse(colon->next, valueEnd)) return false;
+  if (!ValuesParse(colon->Next(), valueEnd)) return false;
   parts = {property, colon, last, important};
   return true;
 }
@@ -661,8 +662,8 @@ void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
   list->parent_ = const_cast<Rule*>(&rule);
   list->open_ = rule.open_;
   list->close_ = rule.close_;
-  StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->next,
-                                                  rule.close_ ? rule.close_ : rule.Tokens().Head());
+  StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->Next(),
+                                                  rule.close_ ? rule.close_.Get() : rule.Tokens().Head());
   rule.declarations_ = std::move(list);
 }
 
@@ -671,18 +672,18 @@ void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
 void StyleGrammar::BuildDeclarationValues(const Declaration& declaration) {
   StyleValueVector& values = declaration.values_;
   values.clear();
-  StyleToken* valueEnd = declaration.last_->next;
+  StyleToken* valueEnd = declaration.last_->Next();
   if (declaration.important_) {
-    valueEnd = declaration.last_->prev;
-    while (!valueEnd->IsDelim(u'!')) valueEnd = valueEnd->prev;
+    valueEnd = declaration.last_->Prev();
+    while (!valueEnd->IsDelim(u'!')) valueEnd = valueEnd->Prev();
   }
-  ParseValues(declaration.colon_->next, valueEnd, values, 0);
+  ParseValues(declaration.colon_->Next(), valueEnd, values, 0);
   for (auto& value : values) value->parent_ = const_cast<Declaration*>(&declaration);
 }
 
 StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
-  if ((t->IsDelim(u'-') || t->IsDelim(u'+')) && t->next && t->next != end && IsNumeric(t->next)) t = t->next;
-  switch (t->type) {
+  if ((t->IsDelim(u'-') || t->IsDelim(u'+')) && t->Next() && t->Next() != end && IsNumeric(t->Next())) t = t->Next();
+  switch (t->Type()) {
     case StyleTokenType::kNumber:
     case StyleTokenType::kPercentage:
     case StyleTokenType::kDimension:
@@ -697,7 +698,7 @@ StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
       // later would put its ")" outside its span.
       Nesting nesting;
       nesting.Step(t);
-      for (StyleToken* a = t->next; a && a != end; a = a->next) {
+      for (StyleToken* a = t->Next(); a && a != end; a = a->Next()) {
         nesting.Step(a);
         if (nesting.Outside()) return a;
       }
@@ -712,13 +713,13 @@ bool StyleGrammar::ValuesParse(StyleToken* first, StyleToken* end) {
   bool any = false;
   for (StyleToken* t = first; t != end;) {
     if (t->IsBlank()) {
-      t = t->next;
+      t = t->Next();
       continue;
     }
     StyleToken* last = ValueLast(t, end);
     if (!last) return false;
     any = true;
-    t = last->next ? last->next : end;
+    t = last->Next() ? last->Next() : end;
   }
   return any;
 }
@@ -726,7 +727,7 @@ bool StyleGrammar::ValuesParse(StyleToken* first, StyleToken* end) {
 bool StyleGrammar::ParseValues(StyleToken* first, StyleToken* end, StyleValueVector& out, int depth) {
   for (StyleToken* t = first; t != end;) {
     if (t->IsBlank()) {
-      t = t->next;
+      t = t->Next();
       continue;
     }
     auto value = ReadValue(t, end, depth);
@@ -740,13 +741,13 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
   StyleToken* start = t;
   StyleToken* u = t;
   double sign = 1;
-  if ((u->IsDelim(u'-') || u->IsDelim(u'+')) && u->next && u->next != end && IsNumeric(u->next)) {
+  if ((u->IsDelim(u'-') || u->IsDelim(u'+')) && u->Next() && u->Next() != end && IsNumeric(u->Next())) {
     sign = u->IsDelim(u'-') ? -1 : 1;
-    u = u->next;
+    u = u->Next();
   }
   auto value = std::make_unique<StyleValue>();
   StyleToken* last = u;
-  switch (u->type) {
+  switch (u->Type()) {
     case StyleTokenType::kNumber:
       value->type_ = STYLE_VALUE_NUMBER;
       value->number_ = sign * ParseStyleNumber(u->Text());
@@ -757,7 +758,7 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
       break;
     case StyleTokenType::kDimension: {
       std::size_t digits = 0;
-      while (digits < u->length && (IsStyleDigit(u->text[digits]) || u->text[digits] == u'.')) ++digits;
+      while (digits < u->Length() && (IsStyleDigit(u->TextData()[digits]) || u->TextData()[digits] == u'.')) ++digits;
       value->type_ = STYLE_VALUE_LENGTH;
       value->number_ = sign * ParseStyleNumber(u->Text().substr(0, digits));
       value->unit_ = FindStyleUnit(IdentKey(u->Text().substr(digits)).View());
@@ -790,7 +791,7 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
       last = close;
       // Arguments are modelled one level deep: nested functions are values
       // without arguments of their own.
-      if (depth == 0 && !ParseValues(u->next, close, value->arguments_, 1)) value->arguments_.clear();
+      if (depth == 0 && !ParseValues(u->Next(), close, value->arguments_, 1)) value->arguments_.clear();
       for (auto& argument : value->arguments_) argument->parent_ = value.get();
       break;
     }
@@ -804,7 +805,7 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
   }
   value->first_ = start;
   value->last_ = last;
-  t = last->next ? last->next : end;
+  t = last->Next() ? last->Next() : end;
   return value;
 }
 
@@ -818,7 +819,7 @@ std::unique_ptr<Rule> StyleGrammar::ParseRule(StyleToken*& cursor) {
   }
   StyleToken* next = End();
   std::unique_ptr<Rule> rule;
-  if (t->type == StyleTokenType::kAtKeyword) {
+  if (t->Type() == StyleTokenType::kAtKeyword) {
     const std::u16string name = LowerName(t->Text().substr(1));
     if (name == u"import") {
       rule = ParseImportStatement(t, End(), next);
@@ -836,7 +837,7 @@ std::unique_ptr<Rule> StyleGrammar::ParseRule(StyleToken*& cursor) {
 
 std::unique_ptr<StyleImportRule> StyleGrammar::ParseImport(StyleToken*& cursor) {
   StyleToken* t = SkipBlanks(cursor, true);
-  if (t == End() || t->type != StyleTokenType::kAtKeyword || LowerName(t->Text().substr(1)) != u"import") {
+  if (t == End() || t->Type() != StyleTokenType::kAtKeyword || LowerName(t->Text().substr(1)) != u"import") {
     return nullptr;
   }
   StyleToken* next = End();
@@ -882,14 +883,14 @@ std::unique_ptr<DeclarationList> StyleGrammar::ParseDeclarationList(StyleToken*&
   TakeRest(cursor);
   auto list = std::make_unique<DeclarationList>();
   list->open_ = End();
-  ParseDeclarations(list.get(), End()->next, End());
+  ParseDeclarations(list.get(), End()->Next(), End());
   return Root(std::move(list));
 }
 
-std::unique_ptr<MediaList> StyleGrammar::ParseWholeMediaList() { return Root(ParseMediaList(End()->next, End())); }
+std::unique_ptr<MediaList> StyleGrammar::ParseWholeMediaList() { return Root(ParseMediaList(End()->Next(), End())); }
 
 std::unique_ptr<Declaration> StyleGrammar::ParseSingleDeclaration() {
-  return Root(ParseDeclaration(End()->next, End()));
+  return Root(ParseDeclaration(End()->Next(), End()));
 }
 
 bool StyleGrammar::ParseValueChain(StyleTokenChain chain, bool withPriority, StyleValueVector& values,
@@ -898,10 +899,10 @@ bool StyleGrammar::ParseValueChain(StyleTokenChain chain, bool withPriority, Sty
   if (chain.Empty()) return false;
   StyleToken* valueEnd = nullptr;
   StyleToken* last = LastSolid(chain.first, nullptr);
-  if (withPriority && last && last->type == StyleTokenType::kIdent &&
+  if (withPriority && last && last->Type() == StyleTokenType::kIdent &&
       EqualsStyleNameNoCase(last->Text(), u"important")) {
-    StyleToken* bang = last->prev;
-    while (bang && bang->IsBlank()) bang = bang->prev;
+    StyleToken* bang = last->Prev();
+    while (bang && bang->IsBlank()) bang = bang->Prev();
     if (bang && bang->IsDelim(u'!')) {
       valueEnd = bang;
       important = true;

@@ -94,7 +94,7 @@ bool ReadLength(std::u16string_view text, std::size_t& pos, int unit, double& va
 int StyleParser::EvaluateLengthExpression(UnderConstructionStack& stack, int unit, double& result) {
   if (unit < STYLE_UNIT_PT || unit > STYLE_UNIT_PX) return 0;
   const std::u16string text = StyleTokenList::PrintChain(
-      stack.cursor_ == stack.tokens_->Head() ? nullptr : stack.cursor_, stack.tokens_->Head()->prev);
+      stack.cursor_ == stack.tokens_->Head() ? nullptr : stack.cursor_, stack.tokens_->Head()->Prev());
   ExpressionStack pending;
   bool operatorUsed = false;
   bool expectOperand = true;

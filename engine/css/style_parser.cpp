@@ -3,17 +3,13 @@
 #include "engine/css/style_grammar.h"
 
 StyleParser::UnderConstructionStack::UnderConstructionStack(const CString& text)
-    : UnderConstructionStack(std::u16string(text.View())) {}
+    : UnderConstructionStack(std::make_shared<StyleTokenList>(text.View())) {}
 
 StyleParser::UnderConstructionStack::UnderConstructionStack(std::u16string text)
-    : tokens_(std::make_shared<StyleTokenList>(std::move(text))), cursor_(tokens_->Head()->next) {
-  // The first token starts the stored text (when there is one).
-  if (!tokens_->IsEmpty()) {
-    std::size_t size = 0;
-    for (const StyleToken* t = cursor_; t != tokens_->Head(); t = t->next) size += t->length;
-    text_ = std::u16string_view(cursor_->text, size);
-  }
-}
+    : UnderConstructionStack(std::make_shared<StyleTokenList>(std::move(text))) {}
+
+StyleParser::UnderConstructionStack::UnderConstructionStack(std::shared_ptr<StyleTokenList> tokens)
+    : tokens_(std::move(tokens)), cursor_(tokens_->Head()->Next()), text_(tokens_->OwnText()) {}
 
 StyleParser::UnderConstructionStack::~UnderConstructionStack() = default;
 

@@ -26,6 +26,7 @@ class StyleParser {
 
    private:
     friend class StyleParser;
+    explicit UnderConstructionStack(std::shared_ptr<StyleTokenList> tokens);
     std::shared_ptr<StyleTokenList> tokens_;
     StyleToken* cursor_;
     std::u16string_view text_;

@@ -13,12 +13,12 @@ bool MediaList::Matches(std::u16string_view mediaType) const {
 
 // --- Rule -------------------------------------------------------------------
 
-StyleTokenChain Rule::GetSpan() const { return {first_, close_ ? close_ : Tokens().Head()->prev}; }
+StyleTokenChain Rule::GetSpan() const { return {first_, close_ ? close_.Get() : Tokens().Head()->Prev()}; }
 
 void Rule::CloseStatement() {
   if (close_) return;
   StyleTokenList& list = Tokens();
-  close_ = last_ = StyleGrammar::AppendClosing(list, open_, list.Head()->prev, u"");
+  close_ = last_ = StyleGrammar::AppendClosing(list, open_, list.Head()->Prev(), u"");
   if (declarations_) {
     declarations_->close_ = close_;
     StyleGrammar::ModelClosedTail(*declarations_);
@@ -105,7 +105,7 @@ void StyleImportRule::GetURLParts(CString& url, CString& before, CString& after)
   const std::u16string_view token = url_->Text();
   before.Empty();
   after.Empty();
-  if (url_->type == StyleTokenType::kString) {
+  if (url_->Type() == StyleTokenType::kString) {
     url = CString(token.substr(1, token.size() - (IsStyleStringClosed(token) ? 2 : 1)));
     return;
   }
@@ -120,7 +120,7 @@ bool StyleImportRule::SetURLText(const CString& text) {
   if (!StyleGrammar::IsClosedText(trimmed)) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
   if (chain.Empty() || chain.first != chain.last ||
-      (chain.first->type != StyleTokenType::kUri && chain.first->type != StyleTokenType::kString)) {
+      (chain.first->Type() != StyleTokenType::kUri && chain.first->Type() != StyleTokenType::kString)) {
     return false;
   }
   ReplaceTokens({url_, url_}, chain);
@@ -129,7 +129,7 @@ bool StyleImportRule::SetURLText(const CString& text) {
 }
 
 void StyleImportRule::CloseStatement() {
-  if (last_->type == StyleTokenType::kSemicolon) return;
+  if (last_->Type() == StyleTokenType::kSemicolon) return;
   last_ = StyleGrammar::AppendClosing(Tokens(), first_, last_, u";");
 }
 

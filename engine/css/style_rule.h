@@ -53,16 +53,16 @@ class Rule : public StyleSheetElement {
   explicit Rule(StyleElementKind kind) : StyleSheetElement(kind) {}
 
   friend class StyleGrammar;
-  StyleToken* open_ = nullptr;   // "{"
-  StyleToken* close_ = nullptr;  // "}", null while the block is open
+  StyleTokenRef open_;   // "{"
+  StyleTokenRef close_;  // "}", null while the block is open
 
  private:
-  // A parsed style rule builds its selectors from its tokens on first need.
-  mutable std::unique_ptr<SelectorList> selectors_;
+  // A parsed style rule builds its selectors and its declarations (null
+  // until then) from its tokens on first need.
   mutable bool selectorsBuilt_ = true;
-  // ...and its declarations (null until then).
-  mutable std::unique_ptr<DeclarationList> declarations_;
   mutable bool declarationsBuilt_ = true;
+  mutable std::unique_ptr<SelectorList> selectors_;
+  mutable std::unique_ptr<DeclarationList> declarations_;
 };
 
 class StyleImportRule : public Rule {
@@ -83,7 +83,7 @@ class StyleImportRule : public Rule {
 
  private:
   friend class StyleGrammar;
-  StyleToken* url_ = nullptr;
+  StyleTokenRef url_;
   std::unique_ptr<MediaList> media_;
 };
 

@@ -14,13 +14,13 @@ StyleSheet::~StyleSheet() = default;
 
 StyleTokenChain StyleSheet::GetSpan() const {
   StyleToken* head = Tokens().Head();
-  if (start_->next == head) return {};
-  return {start_->next, head->prev};
+  if (start_->Next() == head) return {};
+  return {start_->Next(), head->Prev()};
 }
 
 StyleToken* StyleSheet::AnchorForEmpty(const StyleSheetElementArray& array) const {
   if (&array == imports_.get()) return charset_ ? charset_ : start_;
-  return Tokens().Head()->prev;
+  return Tokens().Head()->Prev();
 }
 
 bool StyleSheet::ForEachRuleSelector(SelectorCallback callback, void* data) const {
@@ -39,7 +39,7 @@ bool StyleSheet::ForEachRuleSelector(SelectorCallback callback, void* data) cons
 }
 
 void StyleSheet::SetMediaText(const CString& text) {
-  auto tokens = std::make_shared<StyleTokenList>(std::u16string(text.View()));
+  auto tokens = std::make_shared<StyleTokenList>(text.View());
   media_ = StyleGrammar(tokens, nullptr).ParseWholeMediaList();
   StructureChanged();
 }

@@ -40,6 +40,6 @@ class StyleSheet : public StyleSheetElement {
   std::unique_ptr<StyleRuleArray> imports_;
   std::unique_ptr<StyleRuleArray> rules_;
   std::unique_ptr<MediaList> media_;
-  StyleToken* start_ = nullptr;    // the head of the sheet's token list
-  StyleToken* charset_ = nullptr;  // the ";" of a leading @charset
+  StyleTokenRef start_;    // the head of the sheet's token list
+  StyleTokenRef charset_;  // the ";" of a leading @charset
 };

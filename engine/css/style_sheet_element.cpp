@@ -31,7 +31,8 @@ std::u16string StyleSheetElement::PrintText() const {
 const std::shared_ptr<StyleTokenList>& StyleSheetElement::RootTokens() const {
   const StyleSheetElement* root = this;
   while (root->parent_) root = root->parent_;
-  return root->ownTokens_;
+  static const std::shared_ptr<StyleTokenList> none;
+  return root->ownTokens_ ? *root->ownTokens_ : none;
 }
 
 StyleTokenList& StyleSheetElement::Tokens() const { return *RootTokens(); }
@@ -39,8 +40,8 @@ StyleTokenList& StyleSheetElement::Tokens() const { return *RootTokens(); }
 StyleToken* StyleSheetElement::AnchorForEmpty(const StyleSheetElementArray&) const { return nullptr; }
 
 void StyleSheetElement::ReplaceTokens(StyleTokenChain old, StyleTokenChain chain) {
-  StyleToken* before = old.first->prev;
-  StyleToken* after = old.last->next;
+  StyleToken* before = old.first->Prev();
+  StyleToken* after = old.last->Next();
   StyleTokenList::Unlink(old);
   StyleTokenList::LinkAfter(before, chain);
   StyleToken* newFirst = chain.first ? chain.first : after;
@@ -72,14 +73,14 @@ StyleToken* StyleSheetElementArray::AnchorWhenEmpty() const {
 }
 
 bool StyleSheetElementArray::IsSeparator(const StyleToken* token) const {
-  if (separator_ == u';') return token->type == StyleTokenType::kSemicolon;
-  if (separator_ == u',') return token->type == StyleTokenType::kComma;
+  if (separator_ == u';') return token->Type() == StyleTokenType::kSemicolon;
+  if (separator_ == u',') return token->Type() == StyleTokenType::kComma;
   return false;
 }
 
 StyleToken* StyleSheetElementArray::SeparatorAfter(const StyleSheetElement& element) const {
   const StyleToken* head = Tokens().Head();
-  for (StyleToken* t = element.GetSpan().last->next; t != head; t = t->next) {
+  for (StyleToken* t = element.GetSpan().last->Next(); t != head; t = t->Next()) {
     if (IsSeparator(t)) return t;
     if (!t->IsBlank()) break;
   }
@@ -89,7 +90,7 @@ StyleToken* StyleSheetElementArray::SeparatorAfter(const StyleSheetElement& elem
 StyleToken* StyleSheetElementArray::SeparatorBefore(const StyleSheetElement& element,
                                                     const StyleSheetElement* previous) const {
   const StyleToken* stop = previous ? previous->GetSpan().last : Tokens().Head();
-  for (StyleToken* t = element.GetSpan().first->prev; t != stop; t = t->prev) {
+  for (StyleToken* t = element.GetSpan().first->Prev(); t != stop; t = t->Prev()) {
     if (IsSeparator(t)) return t;
     if (!t->IsBlank()) break;
   }
@@ -107,11 +108,11 @@ bool StyleSheetElementArray::RemoveAt(int index) {
       if (StyleToken* sep = SeparatorBefore(*item, items_[static_cast<std::size_t>(index) - 1])) span.first = sep;
     } else if (StyleToken* sep = SeparatorAfter(*item)) {
       span.last = sep;
-      if (sep->next->type == StyleTokenType::kWhitespace) span.last = sep->next;
+      if (sep->Next()->Type() == StyleTokenType::kWhitespace) span.last = sep->Next();
     }
-  } else if (span.last->next->type == StyleTokenType::kWhitespace && span.last->next != Tokens().Head()) {
+  } else if (span.last->Next()->Type() == StyleTokenType::kWhitespace && span.last->Next() != Tokens().Head()) {
     // A self-ended element takes the line break after it along.
-    span.last = span.last->next;
+    span.last = span.last->Next();
   }
   StyleTokenList::Unlink(span);
   items_.erase(static_cast<std::size_t>(index));
@@ -147,18 +148,18 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   StyleTokenList& list = Tokens();
   element->CloseStatement();
   const StyleTokenChain chain = element->GetSpan();
-  list.AdoptStoresOf(*element->ownTokens_);
+  list.AdoptStoresOf(**element->ownTokens_);
   StyleTokenList::Unlink(chain);
 
   StyleToken* head = list.Head();
   StyleToken* pos = items_.empty() ? anchor : items_.back()->GetSpan().last;
-  if (pos != head && pos == head->prev) {
+  if (pos != head && pos == head->Prev()) {
     // Text that does not parse may leave a string, comment or bracket open at
     // the end; it is closed so that it cannot swallow what follows. After an
     // element (closed above) only that element's own text can be open, so
     // the scan starts there rather than at the start of the text.
-    pos = StyleGrammar::AppendClosing(list, items_.empty() ? head->next : items_.back()->GetSpan().first, pos, u"");
-    if (!separator_ && items_.empty()) pos = AppendText(pos, StyleGrammar::OpenStatementEnd(head->next, head));
+    pos = StyleGrammar::AppendClosing(list, items_.empty() ? head->Next() : items_.back()->GetSpan().first, pos, u"");
+    if (!separator_ && items_.empty()) pos = AppendText(pos, StyleGrammar::OpenStatementEnd(head->Next(), head));
   }
   bool trailingSeparator = false;
   if (!items_.empty()) {
@@ -171,20 +172,20 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
         pos = AppendText(pos, std::u16string_view(&separator_, 1));
       }
     }
-    const StyleToken* before = last.GetSpan().first->prev;
+    const StyleToken* before = last.GetSpan().first->Prev();
     pos =
-        AppendText(pos, before != head && before->type == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
-  } else if (!separator_ && pos != head && pos->type != StyleTokenType::kWhitespace) {
+        AppendText(pos, before != head && before->Type() == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
+  } else if (!separator_ && pos != head && pos->Type() != StyleTokenType::kWhitespace) {
     pos = AppendText(pos, DefaultGap());
   }
   StyleTokenList::LinkAfter(pos, chain);
   if (trailingSeparator) AppendText(chain.last, std::u16string_view(&separator_, 1));
   if (items_.empty()) {
     // Text after the first element stays apart from it.
-    StyleToken* next = chain.last->next;
-    if (!separator_ && next != head && next->type != StyleTokenType::kWhitespace) AppendText(chain.last, DefaultGap());
-    while (separator_ && next != head && next->IsBlank()) next = next->next;
-    if (separator_ && next != head && next->type != StyleTokenType::kCloseBrace && !IsSeparator(next)) {
+    StyleToken* next = chain.last->Next();
+    if (!separator_ && next != head && next->Type() != StyleTokenType::kWhitespace) AppendText(chain.last, DefaultGap());
+    while (separator_ && next != head && next->IsBlank()) next = next->Next();
+    if (separator_ && next != head && next->Type() != StyleTokenType::kCloseBrace && !IsSeparator(next)) {
       AppendText(chain.last, std::u16string_view(&separator_, 1));
     }
   }
@@ -212,7 +213,7 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
   if (!StyleGrammar::IsClosedText(element->PrintText())) return -1;
 
   StyleTokenList& list = Tokens();
-  list.AdoptStoresOf(*element->ownTokens_);
+  list.AdoptStoresOf(**element->ownTokens_);
   StyleTokenList::Unlink(chain);
   const StyleToken* head = list.Head();
   const StyleSheetElement& next = *items_[static_cast<std::size_t>(index)];
@@ -220,7 +221,7 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
     // Before the first element: the new one, its separator, and the blanks
     // that set the first one off from what comes before it.
     StyleToken* oldFirst = next.GetSpan().first;
-    StyleTokenList::LinkAfter(oldFirst->prev, chain);
+    StyleTokenList::LinkAfter(oldFirst->Prev(), chain);
     StyleToken* pos = chain.last;
     if (separator_) pos = AppendText(pos, std::u16string_view(&separator_, 1));
     AppendText(pos, separator_ ? u" " : DefaultGap());
@@ -234,9 +235,9 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
     const StyleSheetElement& previous = *items_[static_cast<std::size_t>(index) - 1];
     StyleToken* pos = previous.GetSpan().last;
     if (separator_) pos = AppendText(pos, std::u16string_view(&separator_, 1));
-    const StyleToken* before = previous.GetSpan().first->prev;
+    const StyleToken* before = previous.GetSpan().first->Prev();
     pos = AppendText(pos,
-                     before != head && before->type == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
+                     before != head && before->Type() == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
     StyleTokenList::LinkAfter(pos, chain);
   }
   element->ownTokens_.reset();

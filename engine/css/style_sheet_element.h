@@ -105,10 +105,12 @@ class StyleSheetElement {
   friend class StyleSheetElementArray;
 
   StyleSheetElement* parent_ = nullptr;
-  StyleToken* first_ = nullptr;
-  StyleToken* last_ = nullptr;
-  // Only set on a root (an element without parent).
-  std::shared_ptr<StyleTokenList> ownTokens_;
+  // Only set on a root (an element without parent); boxed, so that the
+  // many elements that are no root give it a pointer's room only.
+  std::unique_ptr<std::shared_ptr<StyleTokenList>> ownTokens_;
+  // Small fields last, so that those of derived elements can follow on.
+  StyleTokenRef first_;
+  StyleTokenRef last_;
 
  private:
   static inline std::uint64_t structureGeneration_ = 0;

@@ -1,7 +1,9 @@
 #include "engine/css/style_token_list.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #include "engine/css/style_storage_pool.h"
 
@@ -11,87 +13,117 @@ namespace {
 // most a block takes.
 constexpr std::size_t kFewestTokensPerBlock = 8;
 constexpr std::size_t kMostTokensPerBlock = 512;
+// Short texts (the texts of edits) share pieces of the text range this big.
+constexpr std::uint32_t kTextPiece = 256;
+constexpr std::size_t kLongestText = StyleToken::kOwnText - 1;
 
 }  // namespace
 
-void StyleTokenizerBuffers::Free() { style_storage::ReleaseUnusedChunks(); }
+void StyleTokenizerBuffers::Free() {
+  style_storage::ReleaseUnusedChunks();
+  style_arena::ReleaseUnused();
+}
 
-// Token nodes and the texts they point into. Texts are never moved once
-// stored, so token text pointers stay valid for the store's life.
+// The token blocks and texts of one or more lists: the text the first list
+// was made from, and the texts of edits. Texts are never moved once stored,
+// so token text indexes stay valid for the store's life.
 class StyleTokenStore {
  public:
-  StyleTokenStore() = default;
+  explicit StyleTokenStore(std::u16string text) : ownText_(std::move(text)) {}
   StyleTokenStore(const StyleTokenStore&) = delete;
   StyleTokenStore& operator=(const StyleTokenStore&) = delete;
   ~StyleTokenStore() {
-    for (const Block& block : blocks_) style_storage::Release(block.tokens, block.capacity * sizeof(StyleToken));
+    for (const Piece& block : blocks_) style_arena::GiveTokens(block.first, block.size);
+    for (const Piece& text : texts_) style_arena::GiveText(text.first, text.size);
   }
 
   // Uninitialised: the caller sets every field. atMost bounds the tokens
   // still to come from the text being read (one a character), so that a
   // short text does not take a large block.
   StyleToken* NewToken(std::size_t atMost) {
-    if (blocks_.empty() || used_ == blocks_.back().capacity) {
-      std::size_t capacity = kFewestTokensPerBlock;
+    if (blocks_.empty() || used_ == blocks_.back().size) {
+      std::uint32_t capacity = kFewestTokensPerBlock;
       while (capacity < atMost && capacity < kMostTokensPerBlock) capacity *= 2;
       if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 4);
-      blocks_.push_back({static_cast<StyleToken*>(style_storage::Allocate(capacity * sizeof(StyleToken))), capacity});
+      blocks_.push_back({style_arena::TakeTokens(capacity, ownText_.data()), capacity});
       used_ = 0;
     }
-    return &blocks_.back().tokens[used_++];
+    return StyleToken::At(blocks_.back().first + used_++);
   }
 
-  const char16_t* KeepText(std::u16string text) {
-    texts_.push_back(std::make_unique<std::u16string>(std::move(text)));
-    return texts_.back()->data();
+  const std::u16string& OwnText() const { return ownText_; }
+
+  // The index of a copy of text in the text range.
+  std::uint32_t KeepText(std::u16string_view text) {
+    if (text.size() >= style_arena::kTextIndexLimit) throw std::bad_alloc();
+    const auto size = static_cast<std::uint32_t>(text.size());
+    std::uint32_t first;
+    if (size > kTextPiece / 4) {
+      first = style_arena::TakeText(size);
+      texts_.push_back({first, size});
+    } else {
+      if (shortPiece_ == 0 || textUsed_ + size > kTextPiece) {
+        shortPiece_ = style_arena::TakeText(kTextPiece);
+        texts_.push_back({shortPiece_, kTextPiece});
+        textUsed_ = 0;
+      }
+      first = shortPiece_ + textUsed_;
+      textUsed_ += size;
+    }
+    if (size) std::memcpy(style_arena::textBase + first, text.data(), size * sizeof(char16_t));
+    return first;
   }
 
  private:
-  struct Block {
-    StyleToken* tokens;
-    std::size_t capacity;
+  struct Piece {
+    std::uint32_t first;
+    std::uint32_t size;
   };
-  std::vector<Block> blocks_;
-  std::size_t used_ = 0;
-  std::vector<std::unique_ptr<std::u16string>> texts_;
+  const std::u16string ownText_;
+  std::vector<Piece> blocks_;
+  std::uint32_t used_ = 0;
+  std::vector<Piece> texts_;
+  std::uint32_t shortPiece_ = 0;  // the piece short texts go to
+  std::uint32_t textUsed_ = 0;
 };
 
 StyleTokenList::StyleTokenList(std::u16string text) {
-  head_.prev = head_.next = &head_;
-  head_.text = u"";
-  head_.type = StyleTokenType::kDelim;  // with no text: never blank, never a separator
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) text.resize(std::numeric_limits<std::uint32_t>::max());
-  stores_.push_back(std::make_shared<StyleTokenStore>());
-  if (text.empty()) return;
-  const std::size_t size = text.size();
-  const char16_t* base = stores_.front()->KeepText(std::move(text));
-  LinkAfter(&head_, ChainOf(base, size));
+  if (text.size() > kLongestText) text.resize(kLongestText);
+  stores_.push_back(std::make_shared<StyleTokenStore>(std::move(text)));
+  head_ = stores_.front()->NewToken(1);
+  head_->prevIndex = head_->nextIndex = head_->Index();
+  head_->Set(StyleTokenType::kDelim, 0, 0);  // with no text: never blank, never a separator
+  LinkAfter(head_, ChainOf(stores_.front()->OwnText(), StyleToken::kOwnText));
 }
 
 StyleTokenList::~StyleTokenList() = default;
 
+std::u16string_view StyleTokenList::OwnText() const { return stores_.front()->OwnText(); }
+
 StyleTokenChain StyleTokenList::MakeChain(std::u16string_view view) {
   if (view.empty()) return {};
-  return ChainOf(stores_.front()->KeepText(std::u16string(view)), view.size());
+  const std::uint32_t index = stores_.front()->KeepText(view);
+  return ChainOf({style_arena::textBase + index, view.size()}, index);
 }
 
-StyleTokenChain StyleTokenList::ChainOf(const char16_t* base, std::size_t size) {
+StyleTokenChain StyleTokenList::ChainOf(std::u16string_view text, std::uint32_t textIndex) {
   StyleTokenChain chain;
   StyleTokenStore& store = *stores_.front();
-  StyleTokenizer tokenizer(std::u16string_view(base, size));
+  StyleTokenizer tokenizer(text);
   StyleTokenSpan span;
+  std::uint32_t previous = 0;
   while (tokenizer.Next(span)) {
-    StyleToken* token = store.NewToken(size - span.start);
-    token->type = span.type;
-    token->text = base + span.start;
-    token->length = span.length;
-    token->next = nullptr;
-    token->prev = chain.last;
-    if (chain.last) {
-      chain.last->next = token;
+    StyleToken* token = store.NewToken(text.size() - span.start);
+    token->Set(span.type, textIndex + span.start, span.length);
+    token->prevIndex = previous;
+    token->nextIndex = 0;
+    const std::uint32_t index = token->Index();
+    if (previous) {
+      StyleToken::At(previous)->nextIndex = index;
     } else {
       chain.first = token;
     }
+    previous = index;
     chain.last = token;
   }
   return chain;
@@ -100,25 +132,24 @@ StyleTokenChain StyleTokenList::ChainOf(const char16_t* base, std::size_t size) 
 void StyleTokenList::ExtendToken(StyleToken* token, std::u16string_view more) {
   std::u16string text(token->Text());
   text += more;
-  token->length = static_cast<std::uint32_t>(text.size());
-  token->text = stores_.front()->KeepText(std::move(text));
+  token->Set(token->Type(), stores_.front()->KeepText(text), static_cast<std::uint32_t>(text.size()));
 }
 
 void StyleTokenList::LinkAfter(StyleToken* pos, StyleTokenChain chain) {
   if (chain.Empty()) return;
-  StyleToken* after = pos->next;
-  chain.first->prev = pos;
-  chain.last->next = after;
-  pos->next = chain.first;
-  after->prev = chain.last;
+  StyleToken* after = pos->Next();
+  chain.first->SetPrev(pos);
+  chain.last->SetNext(after);
+  pos->SetNext(chain.first);
+  after->SetPrev(chain.last);
 }
 
 void StyleTokenList::Unlink(StyleTokenChain chain) {
   if (chain.Empty()) return;
-  chain.first->prev->next = chain.last->next;
-  chain.last->next->prev = chain.first->prev;
-  chain.first->prev = nullptr;
-  chain.last->next = nullptr;
+  chain.first->Prev()->nextIndex = chain.last->nextIndex;
+  chain.last->Next()->prevIndex = chain.first->prevIndex;
+  chain.first->prevIndex = 0;
+  chain.last->nextIndex = 0;
 }
 
 void StyleTokenList::AdoptStoresOf(const StyleTokenList& other) {
@@ -139,13 +170,13 @@ std::u16string StyleTokenList::PrintChain(const StyleToken* first, const StyleTo
   std::u16string out;
   if (!first) return out;
   std::size_t size = 0;
-  for (const StyleToken* t = first;; t = t->next) {
-    size += t->length;
+  for (const StyleToken* t = first;; t = t->Next()) {
+    size += t->Length();
     if (t == last) break;
   }
   out.reserve(size);
-  for (const StyleToken* t = first;; t = t->next) {
-    out.append(t->text, t->length);
+  for (const StyleToken* t = first;; t = t->Next()) {
+    out.append(t->TextData(), t->Length());
     if (t == last) break;
   }
   return out;

@@ -22,9 +22,9 @@ void StyleValueRef::GetString(CString& out) const {
     return;
   }
   const StyleToken* first = value_->GetSpan().first;
-  if (first->type == StyleTokenType::kHash) {
+  if (first->Type() == StyleTokenType::kHash) {
     out = CString(u"#" + DecodeStyleEscapes(first->Text().substr(1)));
-  } else if (first->type == StyleTokenType::kIdent) {
+  } else if (first->Type() == StyleTokenType::kIdent) {
     out = CString(DecodeStyleEscapes(first->Text()));
   } else {
     Print(out);

@@ -37,4 +37,25 @@ void FreeLargePages(void* block, std::size_t bytes) {
   if (block) munmap(block, RoundUp(bytes));
 }
 
+void* ReserveAddressSpace(std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  void* range = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (range == MAP_FAILED) return nullptr;
+  madvise(range, bytes, MADV_HUGEPAGE);
+  return range;
+}
+
+bool CommitAddressSpace(void* start, std::size_t bytes) {
+  return mprotect(start, bytes, PROT_READ | PROT_WRITE) == 0;
+}
+
+void DecommitAddressSpace(void* start, std::size_t bytes) {
+  madvise(start, bytes, MADV_DONTNEED);
+  mprotect(start, bytes, PROT_NONE);
+}
+
+void ReleaseAddressSpace(void* start, std::size_t bytes) {
+  if (start) munmap(start, bytes);
+}
+
 }  // namespace pl

@@ -21,4 +21,20 @@ TEST(LargePages, BlocksAreAlignedZeroedAndWritable) {
   EXPECT_EQ(pl::AllocateLargePages(0), nullptr);
 }
 
+TEST(LargePages, ReservedRangesCommitInPartsAndDecommitToZero) {
+  constexpr std::size_t kRange = std::size_t{64} << 20;
+  auto* range = static_cast<unsigned char*>(pl::ReserveAddressSpace(kRange));
+  ASSERT_NE(range, nullptr);
+  constexpr std::size_t kPart = std::size_t{2} << 20;
+  ASSERT_TRUE(pl::CommitAddressSpace(range + kPart, kPart));
+  EXPECT_EQ(range[kPart], 0);
+  std::memset(range + kPart, 0xCD, kPart);
+  EXPECT_EQ(range[2 * kPart - 1], 0xCD);
+  pl::DecommitAddressSpace(range + kPart, kPart);
+  ASSERT_TRUE(pl::CommitAddressSpace(range + kPart, kPart));
+  EXPECT_EQ(range[kPart + 7], 0);  // recommitted memory starts zeroed again
+  pl::ReleaseAddressSpace(range, kRange);
+  EXPECT_EQ(pl::ReserveAddressSpace(0), nullptr);
+}
+
 }  // namespace
