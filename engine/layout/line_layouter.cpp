@@ -7,6 +7,7 @@
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_form.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
@@ -42,7 +43,10 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
 
 }  // namespace
 
-LineLayouter::LineLayouter() { RegisterTextItemClass(); }
+LineLayouter::LineLayouter() {
+  RegisterTextItemClass();
+  RegisterFormItemClass();
+}
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
   if (item->IsCaretStop(ctx->renderFlags) != 0) return false;

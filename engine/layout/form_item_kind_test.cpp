@@ -1,0 +1,175 @@
+#include "engine/layout/form_item_kind.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/model/documents/doc_type_info.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
+#include "platform/base/utf.h"
+
+namespace {
+
+std::string Utf8(const CString& s) { return pl::ToUtf8(s.View()); }
+
+struct Attr {
+  int id;
+  const char16_t* value;
+};
+
+::Run* Make(TestTree& tree, int tag, std::initializer_list<Attr> attrs) {
+  ::Run* run = tag == TAG_INPUT ? tree.EmptyTag(tree.Top(), tag) : tree.Element(tree.Top(), tag);
+  for (const Attr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
+  return run;
+}
+
+TEST(FormItemKind, InputTypesMatchAsLeadingPartsInOrder) {
+  struct Case {
+    const char16_t* type;  // null: no TYPE
+    const char16_t* value;
+    int kind;
+    const char* label;
+  } cases[] = {
+      {u"r", nullptr, kFormButton, "Reset"},        // reset is tried before radio
+      {u"c", nullptr, kFormCheckBox, ""},
+      {u"sub", nullptr, kFormButton, "Submit"},
+      {u"", u"v", kFormText, "v"},
+      {nullptr, nullptr, kFormText, ""},
+      {u"textarea", nullptr, kFormText, ""},
+      {u"PASS", u"x", kFormPassword, "x"},
+      {u"button", u"Go", kFormButton, "Go"},
+      {u"b", nullptr, kFormButton, "Button"},
+      {u"RADIO", nullptr, kFormRadio, ""},
+      {u"file", u"a.txt", kFormFile, "a.txt"},
+      {u"image", nullptr, kFormImage, "alt"},
+      {u"qvcolor", nullptr, kFormColorButton, ""},
+      {u"unknown", u"u", kFormText, "u"},
+  };
+  for (const Case& c : cases) {
+    TestTree tree;
+    ::Run* input = Make(tree, TAG_INPUT, {{ATTR_ALT, u"alt"}});
+    if (c.type) input->SetAttribute(ATTR_TYPE, c.type, nullptr);
+    if (c.value) input->SetAttribute(ATTR_VALUE, c.value, nullptr);
+    const FormClassification f = ClassifyFormElement(input);
+    const std::string type = c.type ? pl::ToUtf8(std::u16string_view(c.type)) : "(none)";
+    EXPECT_EQ(f.kind, c.kind) << type;
+    EXPECT_EQ(Utf8(f.label), c.label) << type;
+  }
+}
+
+TEST(FormItemKind, SelectKindsFollowTypeMultipleSizeAndEditable) {
+  struct Case {
+    std::initializer_list<Attr> attrs;
+    int kind;
+  } cases[] = {
+      {{}, kFormDropDown},
+      {{{ATTR_SIZE, u"1"}}, kFormDropDown},
+      {{{ATTR_SIZE, u"2"}}, kFormListBox},
+      {{{ATTR_SIZE, u"2"}, {ATTR_MULTIPLE, u"multiple"}}, kFormMultiListBox},
+      {{{ATTR_EDITABLE, u"TrUe"}}, kFormEditableDropDown},
+      {{{ATTR_EDITABLE, u"yes"}}, kFormDropDown},
+      {{{ATTR_TYPE, u"qvparameterlist"}, {ATTR_NAME, u"p"}}, kFormParameterList},
+      {{{ATTR_TYPE, u"qvdatabasetree"}}, kFormDatabaseTree},
+      {{{ATTR_TYPE, u"other"}, {ATTR_SIZE, u"3"}}, kFormListBox},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    TestTree tree;
+    EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_SELECT, c.attrs)).kind, c.kind) << "case " << i;
+    ++i;
+  }
+  TestTree tree;
+  EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_TEXTAREA, {})).kind, kFormTextArea);
+  const FormClassification t = ClassifyFormElement(Make(tree, TAG_QV_TREECONTROL, {{ATTR_NAME, u"tree"}}));
+  EXPECT_EQ(t.kind, kFormTree);
+  EXPECT_EQ(Utf8(t.label), "tree");
+  EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_P, {})).kind, kFormUnclassified);
+}
+
+TEST(FormItemKind, ContextMenusByTagAndType) {
+  TestTree tree;
+  EXPECT_EQ(FormContextMenuName(Make(tree, TAG_INPUT, {})), nullptr);
+  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"text"}}))),
+            u"TLFormFieldContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"SUBMIT"}}))),
+            u"TLFormButtonContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"image"}}))),
+            u"TLFormImageContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_SELECT, {}))), u"TLFormListContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_TEXTAREA, {}))), u"TLFormTextareaContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(nullptr)), u"TLDefaultContext");
+}
+
+TEST(FormItemKind, AccessKeyCaptions) {
+  struct Case {
+    const char16_t* label;
+    const char16_t* key;
+    bool eastAsian;
+    const char* button;
+  } buttons[] = {
+      {u"A&B", u"b", false, "A&&&B"},
+      {u"Open...", u"o", true, "Open(&O)..."},
+      {u"Save  ", u"s", true, "Save(&S)"},
+      {u"Plain", u"", false, "Plain"},
+      {u"xyz", u"q", false, "xyz"},
+  };
+  for (const Case& c : buttons)
+    EXPECT_EQ(Utf8(FormButtonCaption(CString(c.label), CString(c.key), c.eastAsian)), c.button);
+  struct Label {
+    const char16_t* text;
+    const char16_t* key;
+    bool eastAsian;
+    const char* caption;
+  } labels[] = {
+      {u"  Show all", u"a", false, "Show &all"},
+      {u"Sort: by name:", u"n", true, "Sort: by name(&N):"},
+      {u"Use 0 spaces", u"", false, "Use &0 spaces"},
+      {u"Use 0 spaces ", u"", true, "Use 0 spaces(&0)"},
+  };
+  for (const Label& c : labels)
+    EXPECT_EQ(Utf8(FormLabelCaption(CString(c.text), CString(c.key), c.eastAsian)), c.caption);
+}
+
+TEST(FormItemKind, MetricsKindBaselinesAndZones) {
+  EXPECT_EQ(FormMetricsKindFor(false, DOCTYPE_LAYOUT_ENGINE, true, 5), 1);
+  EXPECT_EQ(FormMetricsKindFor(true, DOCTYPE_HTML4, true, 5), 1);
+  EXPECT_EQ(FormMetricsKindFor(true, DOCTYPE_LAYOUT_ENGINE, false, 5), 0);
+  EXPECT_EQ(FormMetricsKindFor(true, DOCTYPE_LAYOUT_ENGINE, true, 4), 0);
+  EXPECT_EQ(FormMetricsKindFor(true, DOCTYPE_LAYOUT_ENGINE, true, 5), 2);
+  EXPECT_EQ(FormMetrics(0)[26], 24);
+  EXPECT_EQ(FormMetrics(1)[0], 8);
+  EXPECT_EQ(FormMetrics(2)[41], 3);
+
+  const int* page = FormMetrics(1);
+  EXPECT_EQ(FormBaselineMetric(kFormButton, page, false, 3, false), -4);
+  EXPECT_EQ(FormBaselineMetric(kFormText, page, false, 3, false), -4);
+  EXPECT_EQ(FormBaselineMetric(kFormText, FormMetrics(2), true, 3, false), -(3 + 3));
+  EXPECT_EQ(FormBaselineMetric(kFormText, FormMetrics(2), true, 3, true), -(1 + 3));
+  EXPECT_EQ(FormBaselineMetric(kFormDropDown, FormMetrics(0), true, 2, false), -(4 + 2));
+
+  int above = 0;
+  int below = 0;
+  FormAscentDescent(1, 20, -4, 13, 3, &above, &below);
+  EXPECT_EQ(above, 16);
+  EXPECT_EQ(below, 4);
+  FormAscentDescent(1, 20, kNoBaseline, 13, 3, &above, &below);
+  EXPECT_EQ(above, 20);
+  EXPECT_EQ(below, 3);
+  FormAscentDescent(0, 20, -7, 13, 3, &above, &below);  // e = 4
+  EXPECT_EQ(above, 20);
+  EXPECT_EQ(below, 7);
+  FormAscentDescent(0, 20, -2, 13, 3, &above, &below);
+  EXPECT_EQ(above, 21);
+  EXPECT_EQ(below, 3);
+
+  const FormCaretZones wide = FormCaretZonesOf(100, 200, 5);
+  EXPECT_EQ(wide.leftEnd, 105);
+  EXPECT_EQ(wide.rightStart, 195);
+  const FormCaretZones narrow = FormCaretZonesOf(100, 104, 5);
+  EXPECT_EQ(narrow.leftEnd, 100);
+  EXPECT_EQ(narrow.rightStart, 104);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "engine/layout/view_item_form.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/layout/child_window_item_map.h"
+#include "engine/layout/form_test_view.h"
+#include "engine/model/names/attr_ids.h"
+#include "platform/win/cursor.h"
+
+namespace {
+
+struct Attr {
+  int id;
+  const char16_t* value;
+};
+
+::Run* Input(FormPage& page, std::initializer_list<Attr> attrs) {
+  ::Run* run = page.tree.EmptyTag(page.body, TAG_INPUT);
+  for (const Attr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
+  return run;
+}
+
+ViewItemForm* OnlyForm(FormPage& page) {
+  auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
+  EXPECT_EQ(forms.size(), 1u);
+  return forms.empty() ? nullptr : forms[0];
+}
+
+std::string TextOf(CWnd* w) {
+  CString text;
+  w->GetWindowText(text);
+  return pl::ToUtf8(text.View());
+}
+
+TEST(ViewItemForm, TextFieldWidthFollowsSizeInAverageCharacters) {
+  // The test font is 8 px per character.
+  struct Case {
+    const char16_t* size;
+    int width;
+  } cases[] = {{u"1000", 500 * 8}, {u"0", 24 * 8}, {u"abc", 24 * 8}, {u"10", 10 * 8}};
+  for (const Case& c : cases) {
+    FormPage page;
+    ::Run* run = Input(page, {{ATTR_SIZE, c.size}});
+    page.Layout(300);
+    ViewItemForm* item = OnlyForm(page);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->kind, kFormText);
+    EXPECT_EQ(item->contentWidth, c.width) << pl::ToUtf8(std::u16string_view(c.size));
+    EXPECT_EQ(item->contentHeight, 16 + 3);  // height + internal leading + 3
+    EXPECT_EQ(item->rect.right - item->rect.left, c.width);
+    FormControl* control = item->GetControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(::GetPropW(control->m_hWnd, kCreatorRunProperty), run);
+    EXPECT_EQ(ChildWindowItemMap::Instance().Find(control->m_hWnd), item);
+    EXPECT_EQ(control->GetDlgCtrlID(), kFormIdButton);
+    EXPECT_FALSE(control->IsWindowVisible());  // until the first draw
+  }
+}
+
+TEST(ViewItemForm, ControlLeavesTheMapWithItsItem) {
+  HWND window = nullptr;
+  {
+    FormPage page;
+    Input(page, {{ATTR_TYPE, u"checkbox"}, {ATTR_CHECKED, u"checked"}});
+    page.Layout(300);
+    ViewItemForm* item = OnlyForm(page);
+    window = item->GetControl()->m_hWnd;
+    EXPECT_EQ(item->GetControl()->GetCheck(), 1);
+    EXPECT_NE(ChildWindowItemMap::Instance().Find(window), nullptr);
+  }
+  EXPECT_EQ(ChildWindowItemMap::Instance().Find(window), nullptr);
+  EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST(ViewItemForm, ButtonCaptionDoublesAmpersandsAndMarksTheKey) {
+  FormPage page;
+  Input(page, {{ATTR_TYPE, u"submit"}, {ATTR_VALUE, u"A&B"}, {ATTR_ACCESSKEY, u"b"}});
+  page.Layout(300);
+  ViewItemForm* item = OnlyForm(page);
+  EXPECT_EQ(item->kind, kFormButton);
+  EXPECT_EQ(TextOf(item->GetControl()), "A&&&B");
+  EXPECT_EQ(item->marginX, 0);
+  EXPECT_EQ(item->baselineOffset, -4);
+}
+
+TEST(ViewItemForm, DisabledAttributeSetsTheEnabledState) {
+  struct Case {
+    const char16_t* value;  // null: no attribute
+    bool enabled;
+  } cases[] = {{u"disabled", false}, {u"TRUE", false}, {u"false", true}, {nullptr, true}};
+  for (const Case& c : cases) {
+    FormPage page;
+    ::Run* run = Input(page, {});
+    if (c.value) run->SetAttribute(ATTR_DISABLED, c.value, nullptr);
+    page.Layout(300);
+    EXPECT_EQ(OnlyForm(page)->GetControl()->IsWindowEnabled() != FALSE, c.enabled);
+  }
+}
+
+TEST(ViewItemForm, PageDropDownShowsNothingButIsAsWideAsItsWidestOption) {
+  FormPage page;
+  ::Run* select = page.tree.Element(page.body, TAG_SELECT);
+  page.tree.Text(page.tree.Element(select, TAG_OPTION), u"  a  ");
+  page.tree.Text(page.tree.Element(select, TAG_OPTION), u"Longest   option");
+  page.Layout(300);
+  ViewItemForm* item = OnlyForm(page);
+  ASSERT_EQ(item->kind, kFormDropDown);
+  FormControl* combo = item->GetControl();
+  EXPECT_EQ(item->optionCount, 2);
+  ASSERT_EQ(combo->GetCount(), 1);
+  EXPECT_EQ(pl::ToUtf8(combo->GetString(0).View()), "Longest option");
+  EXPECT_EQ(combo->GetCurSel(), -1);
+  EXPECT_GT(item->widestOption, 0);
+  EXPECT_GT(item->windowHeight, item->contentHeight);  // the open list
+}
+
+TEST(ViewItemForm, ListBoxTakesEveryOptionWithItsSelection) {
+  FormPage page;
+  ::Run* select = page.tree.Element(page.body, TAG_SELECT);
+  select->SetAttribute(ATTR_MULTIPLE, u"multiple", nullptr);
+  select->SetAttribute(ATTR_SIZE, u"3", nullptr);
+  for (const char16_t* text : {u"one", u"two", u"three"}) {
+    ::Run* option = page.tree.Element(select, TAG_OPTION);
+    page.tree.Text(option, text);
+    if (text[0] == u't') option->SetAttribute(ATTR_SELECTED, u"selected", nullptr);
+  }
+  page.Layout(300);
+  ViewItemForm* item = OnlyForm(page);
+  ASSERT_EQ(item->kind, kFormMultiListBox);
+  FormControl* list = item->GetControl();
+  ASSERT_EQ(list->GetCount(), 3);
+  EXPECT_FALSE(list->GetSel(0));
+  EXPECT_TRUE(list->GetSel(1));
+  EXPECT_TRUE(list->GetSel(2));
+  EXPECT_EQ(item->contentHeight, 3 * 16 + 2 * 3);
+}
+
+TEST(ViewItemForm, PlacedControlForwardsClicksToTheViewAndHitsByZones) {
+  FormPage page;
+  Input(page, {{ATTR_SIZE, u"5"}});
+  page.Layout(300);
+  ViewItemForm* item = OnlyForm(page);
+  item->Draw(&page.dc.dc, &page.list, &page.resolver);
+  FormControl* control = item->GetControl();
+  EXPECT_TRUE(control->IsWindowVisible());
+  RECT r;
+  item->GetAbsoluteRect(&r);
+  RECT wr;
+  control->GetWindowRect(&wr);
+  POINT corner{wr.left, wr.top};
+  ::ScreenToClient(page.view.m_hWnd, &corner);
+  EXPECT_EQ(corner.x, r.left);
+  EXPECT_EQ(wr.right - wr.left, item->contentWidth);
+
+  // A click on the inert control of a page reaches the view at the same place.
+  ::SendMessageW(control->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+  POINT expected{3, 4};
+  ::ClientToScreen(control->m_hWnd, &expected);
+  ::ScreenToClient(page.view.m_hWnd, &expected);
+  ASSERT_EQ(page.view.clicks.size(), 1u);
+  EXPECT_EQ(page.view.clicks[0].x, expected.x);
+  EXPECT_EQ(page.view.clicks[0].y, expected.y);
+  EXPECT_GT(expected.x, corner.x);  // inside the control's edges
+
+  const int mid = (r.top + r.bottom) / 2;
+  FormItemHit before = item->HitTest(POINT{r.left + 2, mid});
+  EXPECT_EQ(before.start.offset, 0);
+  EXPECT_EQ(before.object, 0);
+  FormItemHit middle = item->HitTest(POINT{(r.left + r.right) / 2, mid});
+  EXPECT_EQ(middle.object, 1);
+  EXPECT_EQ(middle.end.offset, kOffsetAfter);
+  FormItemHit after = item->HitTest(POINT{r.right - 2, mid});
+  EXPECT_EQ(after.start.offset, kOffsetAfter);
+  EXPECT_EQ(after.object, 0);
+  EXPECT_EQ(item->GetCursor(POINT{r.left + 1, mid}), IDC_IBEAM);
+  EXPECT_EQ(item->GetCursor(POINT{(r.left + r.right) / 2, mid}), IDC_ARROW);
+}
+
+TEST(ViewItemForm, ScriptFormEditKeysAskTheElementsHandler) {
+  FormPage page;
+  Input(page, {});
+  page.Layout(300);
+  auto* edit = dynamic_cast<FormItemEdit*>(OnlyForm(page)->GetControl());
+  ASSERT_NE(edit, nullptr);
+  MSG key{edit->m_hWnd, WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_FALSE(edit->PreTranslateMessage(&key));  // a page: no script
+  EXPECT_TRUE(page.view.calls.empty());
+  page.view.scriptForm = true;
+  struct Case {
+    const char16_t* answer;
+    bool swallowed;
+  } cases[] = {{u"FaLsE", true}, {u"0", true}, {u"true", false}, {u"", false}};
+  for (const Case& c : cases) {
+    page.view.handlerAnswer = c.answer;
+    EXPECT_EQ(edit->PreTranslateMessage(&key) != FALSE, c.swallowed);
+  }
+  MSG character{edit->m_hWnd, WM_CHAR, 'a', 0, 0, {0, 0}};
+  edit->PreTranslateMessage(&character);
+  EXPECT_EQ(page.view.calls.back(), "onKeyPress");
+}
+
+TEST(ViewItemForm, ChosenFileReachesTheScriptAsAValueNeverAsSource) {
+  FormPage page;
+  Input(page, {{ATTR_TYPE, u"file"}, {ATTR_VALUE, u"old.txt"}});
+  page.Layout(600);
+  ViewItemForm* item = OnlyForm(page);
+  auto* file = dynamic_cast<FormItemFile*>(item->GetControl());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(TextOf(file->edit), "old.txt");
+  EXPECT_EQ(item->contentWidth, file->editSize.cx + file->buttonSize.cx + 4);
+  item->Draw(&page.dc.dc, &page.list, &page.resolver);
+  page.view.scriptForm = true;
+  page.view.chosenFile = u"C:\\x\";alert(1);\".txt";
+  RECT client;
+  file->GetClientRect(&client);
+  ::SendMessageW(file->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 2, 2));
+  ASSERT_EQ(page.view.calls.size(), 1u);
+  EXPECT_EQ(page.view.calls[0], "browseForFileURL");
+  ASSERT_EQ(page.view.assigned.size(), 1u);
+  EXPECT_EQ(page.view.assigned[0], page.view.chosenFile);
+  EXPECT_TRUE(page.view.clicks.empty());  // the container keeps its own clicks in a script form
+}
+
+}  // namespace
