@@ -14,14 +14,14 @@ namespace {
 
 std::string Utf8(const CString& s) { return pl::ToUtf8(s.View()); }
 
-struct Attr {
+struct KindAttr {
   int id;
   const char16_t* value;
 };
 
-::Run* Make(TestTree& tree, int tag, std::initializer_list<Attr> attrs) {
+::Run* Make(TestTree& tree, int tag, std::initializer_list<KindAttr> attrs) {
   ::Run* run = tag == TAG_INPUT ? tree.EmptyTag(tree.Top(), tag) : tree.Element(tree.Top(), tag);
-  for (const Attr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
+  for (const KindAttr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
   return run;
 }
 
@@ -61,7 +61,7 @@ TEST(FormItemKind, InputTypesMatchAsLeadingPartsInOrder) {
 
 TEST(FormItemKind, SelectKindsFollowTypeMultipleSizeAndEditable) {
   struct Case {
-    std::initializer_list<Attr> attrs;
+    std::initializer_list<KindAttr> attrs;
     int kind;
   } cases[] = {
       {{}, kFormDropDown},

@@ -1,4 +1,4 @@
-// A real window that hosts form controls in the layout tests: it answers as
+// A real window that hosts form controls and plug-ins in the layout tests: it answers as
 // the editing view (or, when asked, a script-form view), records the mouse
 // messages that reach it and the script calls the controls make, and lays a
 // page out on the test font with itself as the list's view.
@@ -10,8 +10,9 @@
 
 #include "engine/layout/form_controls.h"
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_item_live_plugin.h"
 
-class FormTestView : public CWnd, public FormHostView, public LayoutViewHost {
+class FormTestView : public CWnd, public FormHostView, public PluginHostView, public LayoutViewHost {
  public:
   FormTestView() { CreateEx(0, nullptr, u"view", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr); }
   ~FormTestView() override { DestroyWindow(); }
@@ -33,6 +34,9 @@ class FormTestView : public CWnd, public FormHostView, public LayoutViewHost {
     assigned.push_back(value);
     return true;
   }
+  HWND GetPluginParentWindow() override { return m_hWnd; }
+  CorvelDoc* GetPluginDocument() override { return document; }
+  std::vector<ViewItemLivePlugin*>& GetPluginItems() override { return pluginItems; }
   int GetClientHeight() const override { return 300; }
   int GetClientWidth() const override { return 400; }
   void InvalidateLogicalRect(const RECT&) override {}
@@ -45,6 +49,7 @@ class FormTestView : public CWnd, public FormHostView, public LayoutViewHost {
   std::vector<std::string> calls;
   std::vector<CString> assigned;
   std::vector<POINT> clicks;  // left-button-downs that reached the view
+  std::vector<ViewItemLivePlugin*> pluginItems;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {

@@ -8,6 +8,7 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_form.h"
+#include "engine/layout/view_item_live_plugin.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
@@ -46,6 +47,7 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
 LineLayouter::LineLayouter() {
   RegisterTextItemClass();
   RegisterFormItemClass();
+  RegisterPluginItemClasses();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {

@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Attr {
+struct FormAttr {
   int id;
   const char16_t* value;
 };
 
-::Run* Input(FormPage& page, std::initializer_list<Attr> attrs) {
+::Run* Input(FormPage& page, std::initializer_list<FormAttr> attrs) {
   ::Run* run = page.tree.EmptyTag(page.body, TAG_INPUT);
-  for (const Attr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
+  for (const FormAttr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
   return run;
 }
 
