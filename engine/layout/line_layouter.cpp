@@ -7,6 +7,7 @@
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_datagrid.h"
 #include "engine/layout/view_item_form.h"
 #include "engine/layout/view_item_live_plugin.h"
 #include "engine/layout/view_item_registry.h"
@@ -48,6 +49,7 @@ LineLayouter::LineLayouter() {
   RegisterTextItemClass();
   RegisterFormItemClass();
   RegisterPluginItemClasses();
+  RegisterDatagridItemClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
