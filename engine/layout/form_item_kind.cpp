@@ -22,15 +22,6 @@ constexpr int kMetrics[3][kFormMetricsCount] = {
      0, 0, -4, 3, 24, 3, 3, 0, 0, -4, 1, -4, 5, -4, -4, 5, 3, 2, 4, 3, 1, 4},
 };
 
-// The value matches the keyword when it is a leading part of it (any case);
-// an empty value is a leading part of every keyword.
-bool IsLeadingPart(const char16_t* value, const char16_t* keyword) {
-  for (; *value; ++value, ++keyword) {
-    if (!*keyword || FoldAscii(*value) != FoldAscii(*keyword)) return false;
-  }
-  return true;
-}
-
 CString AttrText(Run* run, int attrId) {
   const char16_t* value = run->GetAttribute(attrId, nullptr, false);
   return value ? CString(value) : CString();
@@ -46,32 +37,32 @@ FormClassification ClassifyInput(Run* run) {
     const char16_t* caption;
   };
   static constexpr Button kButtons[] = {{u"submit", u"Submit"}, {u"reset", u"Reset"}, {u"button", u"Button"}};
-  if (IsLeadingPart(type, u"text")) {
+  if (FormIsLeadingPart(type, u"text")) {
     out.kind = kFormText;
-  } else if (IsLeadingPart(type, u"password")) {
+  } else if (FormIsLeadingPart(type, u"password")) {
     out.kind = kFormPassword;
   } else {
     for (const Button& b : kButtons) {
-      if (!IsLeadingPart(type, b.keyword)) continue;
+      if (!FormIsLeadingPart(type, b.keyword)) continue;
       out.kind = kFormButton;
       out.label = value ? CString(value) : CString(b.caption);
       return out;
     }
-    if (IsLeadingPart(type, u"radio")) {
+    if (FormIsLeadingPart(type, u"radio")) {
       out.kind = kFormRadio;
       return out;
     }
-    if (IsLeadingPart(type, u"checkbox")) {
+    if (FormIsLeadingPart(type, u"checkbox")) {
       out.kind = kFormCheckBox;
       return out;
     }
-    if (IsLeadingPart(type, u"file")) {
+    if (FormIsLeadingPart(type, u"file")) {
       out.kind = kFormFile;
-    } else if (IsLeadingPart(type, u"image")) {
+    } else if (FormIsLeadingPart(type, u"image")) {
       out.kind = kFormImage;
       out.label = AttrText(run, ATTR_ALT);
       return out;
-    } else if (IsLeadingPart(type, u"qvcolorbutton")) {
+    } else if (FormIsLeadingPart(type, u"qvcolorbutton")) {
       out.kind = kFormColorButton;
       return out;
     } else {
@@ -85,10 +76,10 @@ FormClassification ClassifyInput(Run* run) {
 FormClassification ClassifySelect(Run* run) {
   FormClassification out;
   const char16_t* type = run->GetAttribute(ATTR_TYPE, nullptr, false);
-  if (type && IsLeadingPart(type, u"qvdatabasetree")) {
+  if (type && FormIsLeadingPart(type, u"qvdatabasetree")) {
     out.kind = kFormDatabaseTree;
     out.label = AttrText(run, ATTR_NAME);
-  } else if (type && IsLeadingPart(type, u"qvparameterlist")) {
+  } else if (type && FormIsLeadingPart(type, u"qvparameterlist")) {
     out.kind = kFormParameterList;
     out.label = AttrText(run, ATTR_NAME);
   } else if (run->GetAttribute(ATTR_MULTIPLE, nullptr, false)) {
@@ -126,6 +117,12 @@ void TrimRight(CString& text) {
 }
 
 }  // namespace
+
+bool FormIsLeadingPart(const char16_t* value, const char16_t* keyword) {
+  for (; *value; ++value, ++keyword)
+    if (!*keyword || FoldAscii(*value) != FoldAscii(*keyword)) return false;
+  return true;
+}
 
 bool FormTextIs(const char16_t* text, const char16_t* keyword) {
   if (!text) return false;

@@ -90,5 +90,8 @@ FormCaretZones FormCaretZonesOf(int left, int right, int zone);
 
 // The integer value of an attribute; fallback when absent.
 int FormAttrInt(Run* run, int attrId, int fallback);
+// The value is a leading part of the keyword (any case); an empty value is
+// a leading part of every keyword.
+bool FormIsLeadingPart(const char16_t* value, const char16_t* keyword);
 // Case-insensitive whole comparison.
 bool FormTextIs(const char16_t* text, const char16_t* keyword);

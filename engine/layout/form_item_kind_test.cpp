@@ -173,3 +173,55 @@ TEST(FormItemKind, MetricsKindBaselinesAndZones) {
 }
 
 }  // namespace
+
+#include "engine/layout/form_tree_nodes.h"
+
+namespace {
+
+TEST(FormTreeNodes, CellsColumnsAndNestedRows) {
+  struct Case {
+    const char16_t* value;
+    std::vector<std::string> cells;
+  } cases[] = {{u"a||c|", {"a", "", "c"}}, {u"|x", {"", "x"}}, {u"", {}}, {u"one", {"one"}}};
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const CString& cell : SplitTreeNodeValue(CString(c.value))) got.push_back(Utf8(cell));
+    EXPECT_EQ(got, c.cells);
+  }
+
+  TestTree tree;
+  ::Run* control = Make(tree, TAG_QV_TREECONTROL, {});
+  ::Run* c1 = tree.Element(control, TAG_QV_TREECOLUMN);
+  c1->SetAttribute(ATTR_WIDTH, u"0", nullptr);
+  c1->SetAttribute(ATTR_ALIGN, u"RIGHT", nullptr);
+  c1->SetAttribute(ATTR_VALUE, u"Name", nullptr);
+  ::Run* c2 = tree.Element(control, TAG_QV_TREECOLUMN);
+  c2->SetAttribute(ATTR_WIDTH, u"-7", nullptr);
+  c2->SetAttribute(ATTR_ALIGN, u"c", nullptr);
+  const auto columns = CollectTreeColumns(control);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0].width, 50);
+  EXPECT_EQ(columns[0].align, 2);
+  EXPECT_EQ(Utf8(columns[0].title), "Name");
+  EXPECT_EQ(columns[1].width, -1);
+  EXPECT_EQ(columns[1].align, 1);
+
+  ::Run* top = tree.Element(control, TAG_QV_TREENODE);
+  top->SetAttribute(ATTR_VALUE, u"top|1", nullptr);
+  top->SetAttribute(ATTR_STATE, u"Collapsed", nullptr);
+  ::Run* child = tree.Element(top, TAG_QV_TREENODE);
+  child->SetAttribute(ATTR_VALUE, u"child", nullptr);
+  child->SetAttribute(ATTR_SELECTED, u"yes", nullptr);
+  child->SetAttribute(ATTR_ICON, u"2", nullptr);
+  const auto rows = CollectTreeRows(control);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].depth, 0);
+  EXPECT_FALSE(rows[0].expanded);
+  EXPECT_EQ(rows[1].depth, 1);
+  EXPECT_TRUE(rows[1].selected);
+  EXPECT_EQ(rows[1].icon, 2);
+  EXPECT_TRUE(TreeRowShows(rows, 0));
+  EXPECT_FALSE(TreeRowShows(rows, 1));
+}
+
+}  // namespace

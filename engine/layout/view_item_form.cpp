@@ -5,6 +5,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/layout/child_window_item_map.h"
+#include "engine/layout/form_tree_nodes.h"
 #include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_registry.h"
@@ -106,9 +107,10 @@ ViewItemForm::~ViewItemForm() {
 }
 
 CorvelDoc* ViewItemForm::GetHostDocument() {
-  FormHostView* host = control && control->m_hWnd ? FormHostOf(control->m_hWnd) : host_;
-  if (control && control->m_hWnd && !dynamic_cast<FormHostView*>(CWnd::FromHandlePermanent(::GetParent(control->m_hWnd))))
-    host = nullptr;
+  // The control's parent window decides once the control exists.
+  FormHostView* host = host_;
+  if (control && control->m_hWnd)
+    host = dynamic_cast<FormHostView*>(CWnd::FromHandlePermanent(::GetParent(control->m_hWnd)));
   return host ? host->GetFormDocument() : nullptr;
 }
 
@@ -257,6 +259,7 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
                                     kind == kFormTree ? static_cast<DWORD>(WS_TABSTOP) : kFormStyleParameterList,
                                     CString(), r, parent, id);
       if (made && kind == kFormParameterList) FillOptions(true);
+      if (made && kind == kFormTree) FillTree();
       break;
     case kFormFile: {
       auto file = std::make_unique<FormItemFile>(run, kind);
@@ -639,6 +642,30 @@ void ViewItemForm::FillOptions(bool redraw) {
   if (redraw) control->SetRedraw(true);
 }
 
+void ViewItemForm::FillTree() {
+  if (!control || !control->m_hWnd) return;
+  control->SetRedraw(false);
+  control->ResetContent();
+  const bool multiple = run->GetAttribute(ATTR_MULTIPLE, nullptr, false) != nullptr;
+  const std::vector<FormTreeRow> rows = CollectTreeRows(run);
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    const FormTreeRow& row = rows[static_cast<size_t>(i)];
+    if (row.cells.empty() || !TreeRowShows(rows, i)) continue;
+    CString text(u' ', 2 * row.depth);
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      if (c > 0) text += u"  ";
+      text += row.cells[c];
+    }
+    const int index = control->AddString(text);
+    if (!row.selected) continue;
+    if (multiple)
+      control->SetSel(index, true);
+    else
+      control->SetCurSel(index);
+  }
+  control->SetRedraw(true);
+}
+
 void ViewItemForm::PlaceControl(CDC32* dc) {
   if (!control || !control->m_hWnd) return;
   RECT r;
@@ -781,6 +808,9 @@ void ViewItemForm::RefreshFromDocument() {
     }
     case kFormParameterList:
       FillOptions(true);
+      break;
+    case kFormTree:
+      FillTree();
       break;
     case kFormColorButton: {
       auto* button = static_cast<FormItemColorButton*>(control.get());

@@ -86,6 +86,8 @@ class ViewItemForm : public ViewItem {
   void ApplyFont(BlockLayoutContext* ctx);
   void ApplyColors();
   void FillOptions(bool redraw);
+  // The tree's visible nodes as rows, indented by depth.
+  void FillTree();
   void PlaceControl(CDC32* dc);
   CString ElementText();
   // Text metrics and extents in the control's font.

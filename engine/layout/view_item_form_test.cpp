@@ -222,3 +222,55 @@ TEST(ViewItemForm, ChosenFileReachesTheScriptAsAValueNeverAsSource) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemForm, TreeShowsItsExpandedNodesAsRows) {
+  FormPage page;
+  ::Run* tree = page.tree.Element(page.body, TAG_QV_TREECONTROL);
+  ::Run* open = page.tree.Element(tree, TAG_QV_TREENODE);
+  open->SetAttribute(ATTR_VALUE, u"Open|1", nullptr);
+  open->SetAttribute(ATTR_STATE, u"expanded", nullptr);
+  ::Run* child = page.tree.Element(open, TAG_QV_TREENODE);
+  child->SetAttribute(ATTR_VALUE, u"Child", nullptr);
+  child->SetAttribute(ATTR_SELECTED, u"1", nullptr);
+  ::Run* shut = page.tree.Element(tree, TAG_QV_TREENODE);
+  shut->SetAttribute(ATTR_VALUE, u"Shut", nullptr);
+  page.tree.Element(shut, TAG_QV_TREENODE)->SetAttribute(ATTR_VALUE, u"Hidden", nullptr);
+  page.Layout(300);
+  ViewItemForm* item = OnlyForm(page);
+  ASSERT_EQ(item->kind, kFormTree);
+  FormControl* rows = item->GetControl();
+  ASSERT_EQ(rows->GetCount(), 3);
+  EXPECT_EQ(pl::ToUtf8(rows->GetString(0).View()), "Open  1");
+  EXPECT_EQ(pl::ToUtf8(rows->GetString(1).View()), "  Child");
+  EXPECT_EQ(pl::ToUtf8(rows->GetString(2).View()), "Shut");
+  EXPECT_EQ(rows->GetCurSel(), 1);
+  EXPECT_EQ(item->contentWidth, 100);
+
+  shut->SetAttribute(ATTR_STATE, u"open", nullptr);
+  item->RefreshFromDocument();
+  EXPECT_EQ(rows->GetCount(), 4);
+}
+
+TEST(ViewItemForm, ControlColoursComeFromTheWindowProperties) {
+  FormPage page;
+  Input(page, {{ATTR_TYPE, u"image"}});
+  Input(page, {});
+  page.Layout(300);
+  auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
+  ASSERT_EQ(forms.size(), 2u);
+  CDC dc;
+  dc.Attach(::CreateCompatibleDC(nullptr));
+  HBRUSH brush = nullptr;
+  EXPECT_TRUE(ViewItemForm::OnFormItemCtlColor(&dc, forms[0]->GetControl()->m_hWnd, &brush));  // transparent image
+  EXPECT_EQ(brush, static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)));
+  EXPECT_FALSE(ViewItemForm::OnFormItemCtlColor(&dc, forms[1]->GetControl()->m_hWnd, &brush));  // default look
+  forms[1]->GetControl()->SetColorProperties(1, 0x020000FF, 1, 0x02FF0000);
+  EXPECT_TRUE(ViewItemForm::OnFormItemCtlColor(&dc, forms[1]->GetControl()->m_hWnd, &brush));
+  EXPECT_NE(brush, nullptr);
+  EXPECT_FALSE(ViewItemForm::OnFormItemCtlColor(nullptr, forms[1]->GetControl()->m_hWnd, &brush));
+  ::DeleteDC(dc.Detach());
+}
+
+}  // namespace
