@@ -97,7 +97,7 @@ ViewItemForm::~ViewItemForm() {
     ChildWindowItemMap::Instance().Remove(control->m_hWnd);
     ::SetPropW(control->m_hWnd, kCreatorRunProperty, nullptr);
     FormControl* deferred = control.release();
-    ::PostMessageW(nullptr, 0xBD0, 0, reinterpret_cast<LPARAM>(static_cast<CWnd*>(deferred)));
+    ::PostMessageW(nullptr, kDeferredControlDestroy, 0, reinterpret_cast<LPARAM>(static_cast<CWnd*>(deferred)));
   } else if (control) {
     if (control->m_hWnd && !control->DestroyWindow()) (void)control.release();
     control.reset();

@@ -274,3 +274,34 @@ TEST(ViewItemForm, ControlColoursComeFromTheWindowProperties) {
 }
 
 }  // namespace
+
+#include "engine/document/corvel_doc.h"
+
+namespace {
+
+TEST(ViewItemForm, ScriptFormControlIsDestroyedOnlyAfterItsHandlerReturns) {
+  CorvelDoc document;
+  HWND window = nullptr;
+  {
+    FormPage page;
+    page.view.document = &document;
+    page.view.scriptForm = true;
+    Input(page, {});
+    page.Layout(300);
+    ViewItemForm* item = OnlyForm(page);
+    EXPECT_TRUE(item->IsInScriptForm());
+    window = item->GetControl()->m_hWnd;
+    item->Draw(&page.dc.dc, &page.list, &page.resolver);
+    for (ViewBlock* b : page.list.blocks) b->DeleteItems(page.list.RootBox(), 0);  // as when laid out again
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_FALSE(::IsWindowVisible(window));
+    EXPECT_EQ(ChildWindowItemMap::Instance().Find(window), nullptr);
+    EXPECT_EQ(::GetPropW(window, kCreatorRunProperty), nullptr);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, kDeferredControlDestroy, kDeferredControlDestroy, PM_REMOVE));
+    delete reinterpret_cast<CWnd*>(msg.lParam);
+  }
+  EXPECT_FALSE(::IsWindow(window));
+}
+
+}  // namespace
