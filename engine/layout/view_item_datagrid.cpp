@@ -527,3 +527,25 @@ int ViewItemDatagrid::MapNestedPoint(ViewBlockList* list) {
   }
   return 0;
 }
+
+bool ViewItemDatagrid::FindItemPath(const RunPos& pos, std::vector<ViewItemCursor>* path) {
+  for (auto& column : columns) {
+    for (auto& cell : column->cells) {
+      ViewBlockList* list = cell->list.get();
+      int block = -1;
+      int item = -1;
+      list->FindItemForPos(pos, &block, &item);
+      if (block < 0 || item < 0) continue;
+      ViewItemCursor at;
+      at.Set(list, block, item);
+      path->push_back(at);
+      // A grid inside a template whose run starts at the position holds the
+      // item further in.
+      ViewItem* found = list->Block(block)->items[static_cast<size_t>(item)];
+      if (found->type == kItemDatagrid && found->run == pos.run)
+        static_cast<ViewItemDatagrid*>(found)->FindItemPath(pos, path);
+      return true;
+    }
+  }
+  return false;
+}

@@ -10,6 +10,7 @@
 
 #include "engine/layout/cell_base.h"
 #include "engine/layout/view_item.h"
+#include "engine/layout/view_item_cursor.h"
 
 class DatagridTemplateColumn;
 class ViewItemDatagrid;
@@ -105,6 +106,10 @@ class ViewItemDatagrid : public ViewItem {
   // Puts the list at its cell's slot and measures the cell again; 1 when its
   // size is unchanged (the grid need not be laid out again).
   int MapNestedPoint(ViewBlockList* list);
+
+  // The item cursors from the grid down to the innermost item showing the
+  // position, the outermost first; false when no cell shows it.
+  bool FindItemPath(const RunPos& pos, std::vector<ViewItemCursor>* path);
 
   DatagridTemplateColumn* Column(int i) { return columns[static_cast<size_t>(i)].get(); }
   int ColumnCount() const { return static_cast<int>(columns.size()); }

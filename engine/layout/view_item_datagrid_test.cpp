@@ -52,6 +52,19 @@ TEST(ViewItemDatagrid, DataListShowsOneColumnOfItsTemplatesInOrder) {
   EXPECT_EQ(grid->Column(0)->minimum, 4 * 8 + 4 + 2 + 10);
   EXPECT_EQ(grid->Column(0)->maximum, 9 * 8 + 4 + 2 + 10);
   EXPECT_EQ(grid->gridWidth, grid->Column(0)->width + 4);
+
+  // The path to a place in the item template's text leads into its cell.
+  std::vector<ViewItemCursor> path;
+  RunPos inItem;
+  inItem.Set(item->GetFirstChild(), 3);
+  ASSERT_TRUE(grid->FindItemPath(inItem, &path));
+  ASSERT_EQ(path.size(), 1u);
+  EXPECT_EQ(path[0].list, cells[1]->list.get());
+  RunPos outside;
+  outside.Set(page.body, kOffsetBefore);
+  path.clear();
+  EXPECT_FALSE(grid->FindItemPath(outside, &path));
+  EXPECT_EQ(grid->FindNestedList(nullptr, &inItem), cells[1]->list.get());
 }
 
 TEST(ViewItemDatagrid, DataGridColumnsSideBySideWithoutNestedOnes) {
