@@ -119,3 +119,8 @@ int ClassifyClassId(const char16_t* classId) {
   if (!t.classId4.IsEmpty() && FormTextIs(classId, t.classId4)) return 4;
   return 1;
 }
+
+void ParseSalign(const CString& salign, int* hAlign, int* vAlign) {
+  *hAlign = salign.Find(u'L') >= 0 ? 0 : (salign.Find(u'R') >= 0 ? 2 : 1);
+  *vAlign = salign.Find(u'T') >= 0 ? 0 : (salign.Find(u'B') >= 0 ? 2 : 1);
+}

@@ -35,5 +35,13 @@ struct MediaClassTable {
   CString extensions4;
   CString classId3;
   CString classId4;
+  // The SCALE values under which a movie preview is stretched to the item,
+  // and under which it fills the item and is cut.
+  CString stretchScale = u"exactfit";
+  CString cropScale = u"noborder";
 };
 MediaClassTable& MediaClasses();
+
+// The alignments an SALIGN value gives: its upper-case letters anywhere, L or
+// R (else centred) and T or B (else middle).
+void ParseSalign(const CString& salign, int* hAlign, int* vAlign);

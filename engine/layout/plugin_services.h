@@ -8,7 +8,19 @@
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
+class CDC32;
 struct Run;
+
+// How a movie preview fills its rectangle: stretched to it, or fitted with
+// a background and alignments (0 left/top, 1 centre, 2 right/bottom), cut to
+// the rectangle when crop is set.
+struct MoviePreviewLook {
+  bool stretch = false;
+  COLORREF background = RGB(255, 255, 255);
+  int hAlign = 1;
+  int vAlign = 1;
+  bool crop = false;
+};
 
 class NetscapePlugin {
  public:
@@ -50,6 +62,9 @@ class PluginServices {
   virtual bool MakeMoviePreview(const CString& /*file*/, int /*width*/, int /*height*/, const CString& /*bgColor*/) {
     return false;
   }
+  // Draws the preview made last for the movie file into r.
+  virtual void DrawMoviePreview(CDC32* /*dc*/, const CString& /*file*/, const RECT& /*r*/,
+                                const MoviePreviewLook& /*look*/) {}
 
   // The installed host; null when none.
   static PluginServices* Installed();

@@ -15,6 +15,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/desktop/html_color.h"
 #include "foundation/drawing/dc32.h"
 
 namespace {
@@ -301,7 +302,8 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   w = std::clamp(w, 1, 32767);
   h = std::clamp(h, 1, 32767);
   if (type != kItemLivePluginEmbed) frameX = frameY = borderWidth;
-  if (wantPreview && host) previewMade = host->MakeMoviePreview(previewFile, w, h, GetObjectParam(run, u"bgcolor")) ? 1 : 0;
+  if (wantPreview && host)
+    previewMade = host->MakeMoviePreview(previewFile, w, h, GetObjectParam(run, u"bgcolor")) ? 1 : 0;
   hasFrame = borderWidth > 0 ? 1 : 0;
   contentWidth = w;
   contentHeight = h;
@@ -322,9 +324,24 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
     if (IsVyrelMovie() && hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
     return;
   }
+  PluginServices* host = PluginServices::Installed();
+  if (type != kItemLivePluginAlt && previewState == 1 && previewMade && host) {
+    // The movie's preview, as its SCALE, SALIGN and BGCOLOR ask.
+    const CString scale = GetObjectParam(run, u"scale");
+    MoviePreviewLook look;
+    look.stretch = FormTextIs(scale, MediaClasses().stretchScale);
+    if (!look.stretch) {
+      CString bg = GetObjectParam(run, u"bgcolor");
+      HTMLColor colour{};
+      if (ParseHTMLColor(bg, colour) && !colour.unset) look.background = RGB(colour.red, colour.green, colour.blue);
+      ParseSalign(GetObjectParam(run, u"salign"), &look.hAlign, &look.vAlign);
+      look.crop = FormTextIs(scale, MediaClasses().cropScale);
+    }
+    host->DrawMoviePreview(dc, previewFile, b, look);
+    return;
+  }
   // Idle: the still picture's place on grey, in its ring.
-  if (type == kItemLivePluginAlt || type == kItemLivePluginEmbed || type == kItemLivePlugin)
-    dc->FillSolidRectLogical(b, kPlaceholderGrey);
+  dc->FillSolidRectLogical(b, kPlaceholderGrey);
   if (hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
 }
 

@@ -140,6 +140,15 @@ class FakeHost : public PluginServices {
   }
   void DetachInstance(NetscapePlugin* instance, Run* run) override { detached.emplace_back(instance, run); }
   int Unload(NetscapePlugin*) override { return ++unloads; }
+  bool IsPreviewableMovie(const CString& movie, const CString&, CString* file) override {
+    *file = movie;
+    return movie.Find(u".swf") > 0;
+  }
+  bool MakeMoviePreview(const CString&, int, int, const CString&) override { return true; }
+  void DrawMoviePreview(CDC32*, const CString&, const RECT&, const MoviePreviewLook& look) override {
+    drawn.push_back(look);
+  }
+  std::vector<MoviePreviewLook> drawn;
   std::vector<std::unique_ptr<FakePlugin>> made;
   std::vector<std::pair<NetscapePlugin*, Run*>> detached;
   int unloads = 0;
@@ -195,6 +204,51 @@ TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
     again->Play(0);
     EXPECT_EQ(again->instance, nullptr);
     EXPECT_EQ(host.unloads, 2);
+  }
+  PluginServices::Install(nullptr);
+}
+
+TEST(ViewItemLivePlugin, MoviePreviewFollowsScaleAlignAndBackground) {
+  FakeHost host;
+  PluginServices::Install(&host);
+  struct Case {
+    const char16_t* scale;
+    const char16_t* salign;
+    const char16_t* bgcolor;
+    bool stretch;
+    bool crop;
+    int h;
+    int v;
+    COLORREF background;
+  } cases[] = {
+      {u"showall", u"TL", nullptr, false, false, 0, 0, RGB(255, 255, 255)},
+      {u"NoBorder", u"br", u"#102030", false, true, 1, 1, RGB(0x10, 0x20, 0x30)},
+      {u"exactfit", u"TL", nullptr, true, false, 1, 1, RGB(255, 255, 255)},
+      {nullptr, u"xBxR", u"nonsense", false, false, 2, 2, RGB(255, 255, 255)},
+  };
+  for (const Case& c : cases) {
+    host.drawn.clear();
+    FormPage page;
+    ::Run* object = PluginElement(page, TAG_OBJECT, {{ATTR_WIDTH, u"80"}, {ATTR_HEIGHT, u"40"}});
+    auto param = [&](const char16_t* name, const char16_t* value) {
+      if (value) PluginElement(page, TAG_PARAM, {{ATTR_NAME, name}, {ATTR_VALUE, value}}, object);
+    };
+    param(u"movie", u"intro.swf");
+    param(u"scale", c.scale);
+    param(u"salign", c.salign);
+    param(u"bgcolor", c.bgcolor);
+    page.Layout(300);
+    ViewItemLivePlugin* item = Plugins(page)[0];
+    EXPECT_EQ(item->previewState, 1);
+    EXPECT_EQ(item->previewMade, 1);
+    item->Draw(&page.dc.dc, &page.list, &page.resolver);
+    ASSERT_EQ(host.drawn.size(), 1u);
+    const MoviePreviewLook& look = host.drawn[0];
+    EXPECT_EQ(look.stretch, c.stretch);
+    EXPECT_EQ(look.crop, c.crop);
+    EXPECT_EQ(look.hAlign, c.h);
+    EXPECT_EQ(look.vAlign, c.v);
+    EXPECT_EQ(look.background, c.background);
   }
   PluginServices::Install(nullptr);
 }
