@@ -4,12 +4,16 @@
 
 #include "engine/layout/child_window_item_map.h"
 #include "engine/layout/form_item_kind.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
+#include "platform/base/tchar_funcs.h"
 #include "platform/afx/window_dc.h"
 #include "platform/gdi/afxgdi.h"
 
 namespace {
 
 constexpr DWORD kEditWantReturn = 0x1000;
+constexpr DWORD kDefPushButton = 0x1;
 constexpr COLORREF kFaceColor = RGB(0xF0, 0xF0, 0xF0);
 
 FormHostView* HostOfWindow(HWND window) {
@@ -144,6 +148,7 @@ LRESULT FormControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_DESTROY) Forget();
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS) OnFocusChange(message == WM_SETFOCUS);
   if (IsMouseMessage(message)) {
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (!InScriptForm()) {
@@ -240,6 +245,39 @@ BOOL FormItemButton::PreTranslateMessage(MSG* msg) {
                  Swallows(answer)
              ? TRUE
              : FALSE;
+}
+
+void FormItemButton::OnFocusChange(bool gained) {
+  const DWORD type = GetStyle() & 0xF;
+  if (!InScriptForm() || (type != kFormStylePushButton && type != kDefPushButton)) return;
+  ModifyStyle(gained ? 0 : kDefPushButton, gained ? kDefPushButton : 0);
+  Invalidate();
+}
+
+FormItemImage::FormItemImage(Run* creator, int formKind) : FormControl(creator, formKind) {
+  const char16_t* onClick = creator ? creator->GetAttribute(ATTR_ONCLICK, nullptr, false) : nullptr;
+  if (!onClick) return;
+  const CString text(onClick);
+  const int call = text.Find(u"showPageNum(");
+  if (call < 0) return;
+  CString rest = text.Mid(call + 12);
+  rest.Trim();
+  pageNumber = rest.IsEmpty() ? 0 : _wtoi(rest);
+}
+
+void FormItemImage::OnFocusChange(bool gained) {
+  if (!InScriptForm()) return;
+  if (gained) {
+    if (pageNumber >= 0) Host()->OnPageNumberFocus(pageNumber);
+    return;
+  }
+  // The focus frame inside the picture goes with the focus.
+  RECT r;
+  GetWindowRect(&r);
+  POINT corner{r.left, r.top};
+  ::ScreenToClient(::GetParent(m_hWnd), &corner);
+  const RECT area{corner.x, corner.y, corner.x + (r.right - r.left), corner.y + (r.bottom - r.top)};
+  ::InvalidateRect(::GetParent(m_hWnd), &area, TRUE);
 }
 
 BOOL FormItemEdit::PreTranslateMessage(MSG* msg) {

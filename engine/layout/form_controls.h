@@ -41,6 +41,8 @@ class FormHostView {
   // Gives the element's script object the value as a string property (never
   // as script source); false when no script object took it.
   virtual bool AssignFormValue(Run* /*element*/, const CString& /*value*/) { return false; }
+  // A page-number image of a script form took the focus.
+  virtual void OnPageNumberFocus(int /*pageNumber*/) {}
 };
 
 // The host view among the window's parent and grandparent (the parts of a
@@ -118,6 +120,8 @@ class FormControl : public CWnd {
   // Mouse handling of a script form; true when the control handled it.
   virtual bool OnScriptFormMouse(UINT message, WPARAM wParam, LPARAM lParam);
   virtual void PaintContent(CDC& dc, const RECT& client);
+  // The focus came (gained) or went.
+  virtual void OnFocusChange(bool /*gained*/) {}
   FormHostView* Host() const;
   bool InScriptForm() const;
 
@@ -146,11 +150,20 @@ class FormItemButton : public FormControl {
 
  protected:
   bool HostFromGrandparent() const override { return true; }
+  // In a script form a plain push button is the default one while it has
+  // the focus.
+  void OnFocusChange(bool gained) override;
 };
 
 class FormItemImage : public FormControl {
  public:
-  using FormControl::FormControl;
+  // An onClick that calls showPageNum( makes a page-number image, numbered by
+  // the integer that follows.
+  FormItemImage(Run* creator, int formKind);
+  int pageNumber = -1;  // -1: not a page-number image
+
+ protected:
+  void OnFocusChange(bool gained) override;
 };
 
 class FormItemColorButton : public FormControl {

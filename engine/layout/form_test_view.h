@@ -37,6 +37,7 @@ class FormTestView : public CWnd, public FormHostView, public PluginHostView, pu
   HWND GetPluginParentWindow() override { return m_hWnd; }
   CorvelDoc* GetPluginDocument() override { return document; }
   std::vector<ViewItemLivePlugin*>& GetPluginItems() override { return pluginItems; }
+  void OnPageNumberFocus(int page) override { focusedPages.push_back(page); }
   int GetClientHeight() const override { return 300; }
   int GetClientWidth() const override { return 400; }
   void InvalidateLogicalRect(const RECT&) override {}
@@ -50,6 +51,7 @@ class FormTestView : public CWnd, public FormHostView, public PluginHostView, pu
   std::vector<CString> assigned;
   std::vector<POINT> clicks;  // left-button-downs that reached the view
   std::vector<ViewItemLivePlugin*> pluginItems;
+  std::vector<int> focusedPages;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override {

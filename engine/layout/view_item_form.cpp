@@ -704,7 +704,6 @@ void ViewItemForm::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   if (!placed) {
     PlaceControl(dc);
     placed = 1;
-    return;
   }
   if (!control || !control->m_hWnd) return;
   if (IsInScriptForm() && kind != kFormRadio && kind != kFormImage) return;

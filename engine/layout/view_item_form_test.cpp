@@ -305,3 +305,31 @@ TEST(ViewItemForm, ScriptFormControlIsDestroyedOnlyAfterItsHandlerReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemForm, ScriptFormFocusMakesDefaultButtonsAndTellsPageNumbers) {
+  FormPage page;
+  page.view.scriptForm = true;
+  Input(page, {{ATTR_TYPE, u"button"}, {ATTR_VALUE, u"Go"}});
+  Input(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"showPageNum( 12 )"}});
+  Input(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"other()"}});
+  page.Layout(300);
+  auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
+  ASSERT_EQ(forms.size(), 3u);
+  FormControl* button = forms[0]->GetControl();
+  ::SendMessageW(button->m_hWnd, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(button->GetStyle() & 0xF, 1u);
+  ::SendMessageW(button->m_hWnd, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(button->GetStyle() & 0xF, 0u);
+  auto* numbered = dynamic_cast<FormItemImage*>(forms[1]->GetControl());
+  auto* plain = dynamic_cast<FormItemImage*>(forms[2]->GetControl());
+  ASSERT_NE(numbered, nullptr);
+  EXPECT_EQ(numbered->pageNumber, 12);
+  EXPECT_EQ(plain->pageNumber, -1);
+  ::SendMessageW(numbered->m_hWnd, WM_SETFOCUS, 0, 0);
+  ::SendMessageW(plain->m_hWnd, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(page.view.focusedPages, std::vector<int>{12});
+}
+
+}  // namespace
