@@ -465,6 +465,11 @@ int ViewItemDatagrid::ForEachNestedList(ViewBlockList*, NestedListFn fn, void* u
   return 1;
 }
 
+void ViewItemDatagrid::HighlightAll(CDC32* dc) {
+  RECT r;
+  dc->InvertRectLogical(*GetAbsoluteRect(&r));
+}
+
 DatagridHit ViewItemDatagrid::HitTest(POINT p) {
   DatagridHit hit;
   RECT c;

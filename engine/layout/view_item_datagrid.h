@@ -97,6 +97,8 @@ class ViewItemDatagrid : public ViewItem {
   int ForEachNestedList(ViewBlockList* owner, NestedListFn fn, void* user) override;
   int IsObject() override { return 1; }
 
+  // The whole grid inverted (a partial selection highlights it whole too).
+  void HighlightAll(CDC32* dc);
   DatagridHit HitTest(POINT p);
   LPCWSTR GetCursor(POINT p);
   // The cell list whose slot holds the point (view coordinates), with the

@@ -136,6 +136,9 @@ TEST(ViewItemDatagrid, ClickInsideSelectsTheGridBesideItPlacesTheCaret) {
   grid->GetAbsoluteRect(&r);
   EXPECT_EQ(grid->HitTest(POINT{r.left + 3, r.top + 3}).object, 1);
   EXPECT_EQ(grid->HitTest(POINT{r.right + 3, r.top + 3}).start.offset, kOffsetAfter);
+  const COLORREF before = ::GetPixel(page.dc.dc.m_hDC, r.left + 3, r.top + 3);
+  grid->HighlightAll(&page.dc.dc);
+  EXPECT_EQ(::GetPixel(page.dc.dc.m_hDC, r.left + 3, r.top + 3), before ^ 0xFFFFFF);
   EXPECT_EQ(std::u16string(GetDataGridTagLabel(TAG_ASP_DATALIST)), u"ASP:DataList");
   EXPECT_EQ(std::u16string(GetDataGridTagLabel(TAG_SEPARATORTEMPLATE)), u"SeparatorTemplate");
   EXPECT_EQ(std::u16string(GetDataGridTagLabel(TAG_P)), u"");
