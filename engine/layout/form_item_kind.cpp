@@ -22,11 +22,6 @@ constexpr int kMetrics[3][kFormMetricsCount] = {
      0, 0, -4, 3, 24, 3, 3, 0, 0, -4, 1, -4, 5, -4, -4, 5, 3, 2, 4, 3, 1, 4},
 };
 
-CString AttrText(Run* run, int attrId) {
-  const char16_t* value = run->GetAttribute(attrId, nullptr, false);
-  return value ? CString(value) : CString();
-}
-
 FormClassification ClassifyInput(Run* run) {
   FormClassification out;
   const char16_t* type = run->GetAttribute(ATTR_TYPE, nullptr, false);
@@ -60,7 +55,7 @@ FormClassification ClassifyInput(Run* run) {
       out.kind = kFormFile;
     } else if (FormIsLeadingPart(type, u"image")) {
       out.kind = kFormImage;
-      out.label = AttrText(run, ATTR_ALT);
+      out.label = FormAttrText(run, ATTR_ALT);
       return out;
     } else if (FormIsLeadingPart(type, u"qvcolorbutton")) {
       out.kind = kFormColorButton;
@@ -78,10 +73,10 @@ FormClassification ClassifySelect(Run* run) {
   const char16_t* type = run->GetAttribute(ATTR_TYPE, nullptr, false);
   if (type && FormIsLeadingPart(type, u"qvdatabasetree")) {
     out.kind = kFormDatabaseTree;
-    out.label = AttrText(run, ATTR_NAME);
+    out.label = FormAttrText(run, ATTR_NAME);
   } else if (type && FormIsLeadingPart(type, u"qvparameterlist")) {
     out.kind = kFormParameterList;
-    out.label = AttrText(run, ATTR_NAME);
+    out.label = FormAttrText(run, ATTR_NAME);
   } else if (run->GetAttribute(ATTR_MULTIPLE, nullptr, false)) {
     out.kind = kFormMultiListBox;
   } else if (const char16_t* size = run->GetAttribute(ATTR_SIZE, nullptr, false)) {
@@ -131,6 +126,32 @@ bool FormTextIs(const char16_t* text, const char16_t* keyword) {
   return *text == *keyword;
 }
 
+CString FormAttrText(Run* run, int attrId) {
+  const char16_t* value = run ? run->GetAttribute(attrId, nullptr, false) : nullptr;
+  return value ? CString(value) : CString();
+}
+
+void FormRemoveLineBreaks(CString& text) {
+  text.Remove(u'\r');
+  text.Remove(u'\n');
+}
+
+CString FormCollapseWhiteSpace(const CString& text) {
+  CString out;
+  bool blank = true;
+  for (int i = 0; i < text.GetLength(); ++i) {
+    const char16_t c = text[i];
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+      if (!blank) out += u' ';
+      blank = true;
+    } else {
+      out += c;
+      blank = false;
+    }
+  }
+  return out;
+}
+
 int FormAttrInt(Run* run, int attrId, int fallback) {
   const char16_t* value = run ? run->GetAttribute(attrId, nullptr, false) : nullptr;
   return value ? _wtoi(value) : fallback;
@@ -144,7 +165,7 @@ FormClassification ClassifyFormElement(Run* run) {
     case TAG_QV_TREECONTROL: {
       FormClassification out;
       out.kind = kFormTree;
-      out.label = AttrText(run, ATTR_NAME);
+      out.label = FormAttrText(run, ATTR_NAME);
       return out;
     }
     case TAG_SELECT:

@@ -88,6 +88,12 @@ struct FormCaretZones {
 };
 FormCaretZones FormCaretZonesOf(int left, int right, int zone);
 
+// An attribute's value, empty when absent.
+CString FormAttrText(Run* run, int attrId);
+// Removes every CR and LF.
+void FormRemoveLineBreaks(CString& text);
+// Runs of blanks become one space; leading blanks go.
+CString FormCollapseWhiteSpace(const CString& text);
 // The integer value of an attribute; fallback when absent.
 int FormAttrInt(Run* run, int attrId, int fallback);
 // The value is a leading part of the keyword (any case); an empty value is

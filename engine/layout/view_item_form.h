@@ -99,6 +99,9 @@ class ViewItemForm : public ViewItem {
   TEXTMETRICW ControlMetrics(HFONT font);
   SIZE ControlExtent(HFONT font, const CString& text);
 
+  // Controls are made hidden and off screen until placed.
+  static constexpr int kOffscreen = -2000;
+
   FormHostView* host_ = nullptr;
   ViewItem* labelItem_ = nullptr;
 };
