@@ -4,13 +4,13 @@
 
 namespace {
 
-int Spacing(const std::vector<DatagridColumnSizes>& c) {
+int ColumnSpacing(const std::vector<DatagridColumnSizes>& c) {
   return c.empty() ? 0 : kDatagridColumnSpace * (static_cast<int>(c.size()) - 1);
 }
 
 template <class Get>
 int SumWithSpacing(const std::vector<DatagridColumnSizes>& c, Get get) {
-  int sum = Spacing(c);
+  int sum = ColumnSpacing(c);
   for (const DatagridColumnSizes& col : c) sum += get(col);
   return sum;
 }
@@ -23,7 +23,7 @@ bool HasFixed(const DatagridColumnSizes& c) { return c.fixed >= 0; }
 
 void FitToWidth(std::vector<DatagridColumnSizes>& columns, int target) {
   bool anyFree = false;
-  int total = Spacing(columns);
+  int total = ColumnSpacing(columns);
   for (DatagridColumnSizes& c : columns) {
     c.width = c.minimum;
     total += c.fixed > c.minimum ? c.fixed : c.minimum;

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<DatagridColumnSizes> Columns(std::initializer_list<std::pair<int, int>> minMax) {
+std::vector<DatagridColumnSizes> GridColumns(std::initializer_list<std::pair<int, int>> minMax) {
   std::vector<DatagridColumnSizes> columns;
   for (auto [mn, mx] : minMax) {
     DatagridColumnSizes c;
@@ -33,7 +33,7 @@ TEST(DatagridWidths, ModesAndRoom) {
       {"measuring maximum", 1, 100, 0, 306, {100, 200}},
   };
   for (const Case& c : cases) {
-    auto columns = Columns({{20, 100}, {30, 200}});
+    auto columns = GridColumns({{20, 100}, {30, 200}});
     EXPECT_EQ(ComputeDatagridWidths(columns, c.mode, c.inner, c.widthType), c.grid) << c.name;
     for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i].width, c.widths[i]) << c.name << " " << i;
   }
@@ -47,7 +47,7 @@ TEST(DatagridWidths, WithoutColumnsOnlyTheLines) {
 }
 
 TEST(DatagridWidths, PercentsAndFixedWidthsFromTemplates) {
-  auto columns = Columns({{10, 10}, {10, 10}, {10, 10}, {10, 10}});
+  auto columns = GridColumns({{10, 10}, {10, 10}, {10, 10}, {10, 10}});
   columns[0].cssWidths = {{true, 80}};
   columns[1].cssWidths = {{false, 50}, {true, 60}};
   columns[2].cssWidths = {{false, 50}, {false, 50}};
@@ -59,7 +59,7 @@ TEST(DatagridWidths, PercentsAndFixedWidthsFromTemplates) {
   EXPECT_EQ(columns[2].fixed, 50);
   EXPECT_EQ(columns[3].fixed, -1);
 
-  auto applied = Columns({{10, 10}, {10, 10}});
+  auto applied = GridColumns({{10, 10}, {10, 10}});
   applied[0].width = applied[1].width = 100;
   applied[0].percent = 25;
   ApplyDatagridPercents(applied);
@@ -68,7 +68,7 @@ TEST(DatagridWidths, PercentsAndFixedWidthsFromTemplates) {
 }
 
 TEST(DatagridWidths, ShareGivesTheLastColumnTheRest) {
-  auto columns = Columns({{10, 50}, {10, 50}, {10, 100}});
+  auto columns = GridColumns({{10, 50}, {10, 50}, {10, 100}});
   for (auto& c : columns) c.width = c.minimum;
   ShareBetweenMinAndMax(columns, false, 120);
   // S = 204, D = 34: 10 + 86 * 40 / 170 = 30, twice; the last 120 - 64.

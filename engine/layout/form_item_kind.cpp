@@ -105,7 +105,7 @@ CString KeyMark(char16_t key) {
   return mark;
 }
 
-void TrimRight(CString& text) {
+void TrimCaptionEnd(CString& text) {
   int n = text.GetLength();
   while (n > 0 && (text[n - 1] == u' ' || text[n - 1] == u'\t' || text[n - 1] == u'\r' || text[n - 1] == u'\n')) --n;
   text = text.Left(n);
@@ -251,7 +251,7 @@ CString FormButtonCaption(const CString& label, const CString& accessKey, bool e
   if (eastAsian) {
     const int dots = caption.Find(u"...");
     if (dots >= 0) return caption.Left(dots) + KeyMark(key) + u"...";
-    TrimRight(caption);
+    TrimCaptionEnd(caption);
     return caption + KeyMark(key);
   }
   const int at = KeyPosition(caption, key);
@@ -269,7 +269,7 @@ CString FormLabelCaption(const CString& text, const CString& accessKey, bool eas
   if (eastAsian) {
     const int colon = caption.ReverseFind(u':');
     if (colon >= 0) return caption.Left(colon) + KeyMark(key) + u":";
-    TrimRight(caption);
+    TrimCaptionEnd(caption);
     return caption + KeyMark(key);
   }
   const int at = KeyPosition(caption, key);

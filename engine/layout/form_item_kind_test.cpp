@@ -12,14 +12,14 @@
 
 namespace {
 
-std::string Utf8(const CString& s) { return pl::ToUtf8(s.View()); }
+std::string KindUtf8(const CString& s) { return pl::ToUtf8(s.View()); }
 
 struct KindAttr {
   int id;
   const char16_t* value;
 };
 
-::Run* Make(TestTree& tree, int tag, std::initializer_list<KindAttr> attrs) {
+::Run* MakeFormRun(TestTree& tree, int tag, std::initializer_list<KindAttr> attrs) {
   ::Run* run = tag == TAG_INPUT ? tree.EmptyTag(tree.Top(), tag) : tree.Element(tree.Top(), tag);
   for (const KindAttr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
   return run;
@@ -49,13 +49,13 @@ TEST(FormItemKind, InputTypesMatchAsLeadingPartsInOrder) {
   };
   for (const Case& c : cases) {
     TestTree tree;
-    ::Run* input = Make(tree, TAG_INPUT, {{ATTR_ALT, u"alt"}});
+    ::Run* input = MakeFormRun(tree, TAG_INPUT, {{ATTR_ALT, u"alt"}});
     if (c.type) input->SetAttribute(ATTR_TYPE, c.type, nullptr);
     if (c.value) input->SetAttribute(ATTR_VALUE, c.value, nullptr);
     const FormClassification f = ClassifyFormElement(input);
     const std::string type = c.type ? pl::ToUtf8(std::u16string_view(c.type)) : "(none)";
     EXPECT_EQ(f.kind, c.kind) << type;
-    EXPECT_EQ(Utf8(f.label), c.label) << type;
+    EXPECT_EQ(KindUtf8(f.label), c.label) << type;
   }
 }
 
@@ -77,28 +77,28 @@ TEST(FormItemKind, SelectKindsFollowTypeMultipleSizeAndEditable) {
   int i = 0;
   for (const Case& c : cases) {
     TestTree tree;
-    EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_SELECT, c.attrs)).kind, c.kind) << "case " << i;
+    EXPECT_EQ(ClassifyFormElement(MakeFormRun(tree, TAG_SELECT, c.attrs)).kind, c.kind) << "case " << i;
     ++i;
   }
   TestTree tree;
-  EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_TEXTAREA, {})).kind, kFormTextArea);
-  const FormClassification t = ClassifyFormElement(Make(tree, TAG_QV_TREECONTROL, {{ATTR_NAME, u"tree"}}));
+  EXPECT_EQ(ClassifyFormElement(MakeFormRun(tree, TAG_TEXTAREA, {})).kind, kFormTextArea);
+  const FormClassification t = ClassifyFormElement(MakeFormRun(tree, TAG_QV_TREECONTROL, {{ATTR_NAME, u"tree"}}));
   EXPECT_EQ(t.kind, kFormTree);
-  EXPECT_EQ(Utf8(t.label), "tree");
-  EXPECT_EQ(ClassifyFormElement(Make(tree, TAG_P, {})).kind, kFormUnclassified);
+  EXPECT_EQ(KindUtf8(t.label), "tree");
+  EXPECT_EQ(ClassifyFormElement(MakeFormRun(tree, TAG_P, {})).kind, kFormUnclassified);
 }
 
 TEST(FormItemKind, ContextMenusByTagAndType) {
   TestTree tree;
-  EXPECT_EQ(FormContextMenuName(Make(tree, TAG_INPUT, {})), nullptr);
-  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"text"}}))),
+  EXPECT_EQ(FormContextMenuName(MakeFormRun(tree, TAG_INPUT, {})), nullptr);
+  EXPECT_EQ(std::u16string(FormContextMenuName(MakeFormRun(tree, TAG_INPUT, {{ATTR_TYPE, u"text"}}))),
             u"TLFormFieldContext");
-  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"SUBMIT"}}))),
+  EXPECT_EQ(std::u16string(FormContextMenuName(MakeFormRun(tree, TAG_INPUT, {{ATTR_TYPE, u"SUBMIT"}}))),
             u"TLFormButtonContext");
-  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_INPUT, {{ATTR_TYPE, u"image"}}))),
+  EXPECT_EQ(std::u16string(FormContextMenuName(MakeFormRun(tree, TAG_INPUT, {{ATTR_TYPE, u"image"}}))),
             u"TLFormImageContext");
-  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_SELECT, {}))), u"TLFormListContext");
-  EXPECT_EQ(std::u16string(FormContextMenuName(Make(tree, TAG_TEXTAREA, {}))), u"TLFormTextareaContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(MakeFormRun(tree, TAG_SELECT, {}))), u"TLFormListContext");
+  EXPECT_EQ(std::u16string(FormContextMenuName(MakeFormRun(tree, TAG_TEXTAREA, {}))), u"TLFormTextareaContext");
   EXPECT_EQ(std::u16string(FormContextMenuName(nullptr)), u"TLDefaultContext");
 }
 
@@ -116,7 +116,7 @@ TEST(FormItemKind, AccessKeyCaptions) {
       {u"xyz", u"q", false, "xyz"},
   };
   for (const Case& c : buttons)
-    EXPECT_EQ(Utf8(FormButtonCaption(CString(c.label), CString(c.key), c.eastAsian)), c.button);
+    EXPECT_EQ(KindUtf8(FormButtonCaption(CString(c.label), CString(c.key), c.eastAsian)), c.button);
   struct Label {
     const char16_t* text;
     const char16_t* key;
@@ -129,7 +129,7 @@ TEST(FormItemKind, AccessKeyCaptions) {
       {u"Use 0 spaces ", u"", true, "Use 0 spaces(&0)"},
   };
   for (const Label& c : labels)
-    EXPECT_EQ(Utf8(FormLabelCaption(CString(c.text), CString(c.key), c.eastAsian)), c.caption);
+    EXPECT_EQ(KindUtf8(FormLabelCaption(CString(c.text), CString(c.key), c.eastAsian)), c.caption);
 }
 
 TEST(FormItemKind, MetricsKindBaselinesAndZones) {
@@ -185,12 +185,12 @@ TEST(FormTreeNodes, CellsColumnsAndNestedRows) {
   } cases[] = {{u"a||c|", {"a", "", "c"}}, {u"|x", {"", "x"}}, {u"", {}}, {u"one", {"one"}}};
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    for (const CString& cell : SplitTreeNodeValue(CString(c.value))) got.push_back(Utf8(cell));
+    for (const CString& cell : SplitTreeNodeValue(CString(c.value))) got.push_back(KindUtf8(cell));
     EXPECT_EQ(got, c.cells);
   }
 
   TestTree tree;
-  ::Run* control = Make(tree, TAG_QV_TREECONTROL, {});
+  ::Run* control = MakeFormRun(tree, TAG_QV_TREECONTROL, {});
   ::Run* c1 = tree.Element(control, TAG_QV_TREECOLUMN);
   c1->SetAttribute(ATTR_WIDTH, u"0", nullptr);
   c1->SetAttribute(ATTR_ALIGN, u"RIGHT", nullptr);
@@ -202,7 +202,7 @@ TEST(FormTreeNodes, CellsColumnsAndNestedRows) {
   ASSERT_EQ(columns.size(), 2u);
   EXPECT_EQ(columns[0].width, 50);
   EXPECT_EQ(columns[0].align, 2);
-  EXPECT_EQ(Utf8(columns[0].title), "Name");
+  EXPECT_EQ(KindUtf8(columns[0].title), "Name");
   EXPECT_EQ(columns[1].width, -1);
   EXPECT_EQ(columns[1].align, 1);
 

@@ -8,11 +8,11 @@
 
 namespace {
 
-bool IsTag(Run* run, int tag) { return run && run->IsTagged() && run->tag == tag; }
+bool IsMediaTag(Run* run, int tag) { return run && run->IsTagged() && run->tag == tag; }
 
 // Every run inside top in document order, until fn answers true.
 template <class Fn>
-void Walk(Run* top, Fn fn) {
+void WalkMedia(Run* top, Fn fn) {
   Run* at = top ? top->GetFirstChild() : nullptr;
   while (at) {
     if (fn(at)) return;
@@ -38,10 +38,10 @@ bool HasWord(const CString& words, const CString& word) {
 
 void FindImgEmbedNoEmbed(Run* run, Run** img, Run** embed, Run** noembed) {
   Run* found[3] = {nullptr, nullptr, nullptr};
-  Walk(run, [&](Run* r) {
-    if (!found[0] && IsTag(r, TAG_IMG)) found[0] = r;
-    if (!found[1] && IsTag(r, TAG_EMBED)) found[1] = r;
-    if (!found[2] && IsTag(r, TAG_NOEMBED)) found[2] = r;
+  WalkMedia(run, [&](Run* r) {
+    if (!found[0] && IsMediaTag(r, TAG_IMG)) found[0] = r;
+    if (!found[1] && IsMediaTag(r, TAG_EMBED)) found[1] = r;
+    if (!found[2] && IsMediaTag(r, TAG_NOEMBED)) found[2] = r;
     return found[0] && found[1] && found[2];
   });
   if (img) *img = found[0];
@@ -50,14 +50,14 @@ void FindImgEmbedNoEmbed(Run* run, Run** img, Run** embed, Run** noembed) {
 }
 
 void FindNoEmbedImg(Run* run, Run** img, Run** noembed) {
-  Run* no = IsTag(run, TAG_NOEMBED) ? run : nullptr;
+  Run* no = IsMediaTag(run, TAG_NOEMBED) ? run : nullptr;
   Run* image = nullptr;
   if (no) {
-    Walk(run, [&](Run* r) { return IsTag(r, TAG_IMG) ? (image = r, true) : false; });
+    WalkMedia(run, [&](Run* r) { return IsMediaTag(r, TAG_IMG) ? (image = r, true) : false; });
   } else {
-    Walk(run, [&](Run* r) {
-      if (!no && IsTag(r, TAG_NOEMBED)) no = r;
-      else if (no && IsTag(r, TAG_IMG)) image = r;
+    WalkMedia(run, [&](Run* r) {
+      if (!no && IsMediaTag(r, TAG_NOEMBED)) no = r;
+      else if (no && IsMediaTag(r, TAG_IMG)) image = r;
       return image != nullptr;
     });
   }
@@ -68,9 +68,9 @@ void FindNoEmbedImg(Run* run, Run** img, Run** noembed) {
 void FindImgAndObject(Run* run, Run** img, Run** object) {
   Run* image = nullptr;
   Run* obj = nullptr;
-  Walk(run, [&](Run* r) {
-    if (!image && IsTag(r, TAG_IMG)) image = r;
-    if (!obj && IsTag(r, TAG_OBJECT)) obj = r;
+  WalkMedia(run, [&](Run* r) {
+    if (!image && IsMediaTag(r, TAG_IMG)) image = r;
+    if (!obj && IsMediaTag(r, TAG_OBJECT)) obj = r;
     return image && obj;
   });
   if (img) *img = image;
@@ -79,8 +79,8 @@ void FindImgAndObject(Run* run, Run** img, Run** object) {
 
 std::vector<Run*> CollectParams(Run* object) {
   std::vector<Run*> params;
-  Walk(object, [&](Run* r) {
-    if (IsTag(r, TAG_PARAM)) params.push_back(r);
+  WalkMedia(object, [&](Run* r) {
+    if (IsMediaTag(r, TAG_PARAM)) params.push_back(r);
     return false;
   });
   return params;

@@ -50,7 +50,7 @@ void WalkInside(Run* top, Fn fn) {
   }
 }
 
-bool IsBlankText(Run* run) {
+bool IsBlankTemplateText(Run* run) {
   if (!run->IsText()) return false;
   CString text;
   run->GetText(text);
@@ -65,7 +65,7 @@ bool IsEmptyTemplate(Run* templ, int flags, ViewStyleResolver* resolver) {
   bool shown = false;
   bool onlyBlank = true;
   for (Run* c = templ->GetFirstChild(); c && !shown; c = c->GetNextSibling()) {
-    if (c->IsText() && IsBlankText(c)) continue;
+    if (c->IsText() && IsBlankTemplateText(c)) continue;
     onlyBlank = false;
     if (c->kind == RUN_DIRECTIVE) {
       if (flags & 0x8)

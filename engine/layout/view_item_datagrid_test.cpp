@@ -13,7 +13,7 @@ ViewItemDatagrid* OnlyGrid(FormPage& page) {
   return grids.empty() ? nullptr : grids[0];
 }
 
-::Run* Template(FormPage& page, ::Run* parent, int tag, std::u16string_view text) {
+::Run* AddTemplate(FormPage& page, ::Run* parent, int tag, std::u16string_view text) {
   ::Run* t = page.tree.Element(parent, tag);
   if (!text.empty()) page.tree.Text(t, text);
   return t;
@@ -22,9 +22,9 @@ ViewItemDatagrid* OnlyGrid(FormPage& page) {
 TEST(ViewItemDatagrid, DataListShowsOneColumnOfItsTemplatesInOrder) {
   FormPage page;
   ::Run* list = page.tree.Element(page.body, TAG_ASP_DATALIST);
-  ::Run* header = Template(page, list, TAG_HEADERTEMPLATE, u"Head");
-  ::Run* item = Template(page, list, TAG_ITEMTEMPLATE, u"Item text");
-  ::Run* footer = Template(page, list, TAG_FOOTERTEMPLATE, u"Foot");
+  ::Run* header = AddTemplate(page, list, TAG_HEADERTEMPLATE, u"Head");
+  ::Run* item = AddTemplate(page, list, TAG_ITEMTEMPLATE, u"Item text");
+  ::Run* footer = AddTemplate(page, list, TAG_FOOTERTEMPLATE, u"Foot");
   page.Layout(400);
   ViewItemDatagrid* grid = OnlyGrid(page);
   ASSERT_NE(grid, nullptr);
@@ -72,12 +72,12 @@ TEST(ViewItemDatagrid, DataGridColumnsSideBySideWithoutNestedOnes) {
   const int columnTag = TagNameToId(u"asp:templatecolumn", false);
   ::Run* dg = page.tree.Element(page.body, TAG_ASP_DATAGRID);
   ::Run* first = page.tree.Element(dg, columnTag);
-  Template(page, first, TAG_HEADERTEMPLATE, u"A");
-  Template(page, first, TAG_ITEMTEMPLATE, u"B");
+  AddTemplate(page, first, TAG_HEADERTEMPLATE, u"A");
+  AddTemplate(page, first, TAG_ITEMTEMPLATE, u"B");
   ::Run* second = page.tree.Element(dg, columnTag);
-  ::Run* holder = Template(page, second, TAG_ITEMTEMPLATE, u"C");
+  ::Run* holder = AddTemplate(page, second, TAG_ITEMTEMPLATE, u"C");
   ::Run* nested = page.tree.Element(holder, TAG_ASP_DATAGRID);
-  Template(page, page.tree.Element(nested, columnTag), TAG_ITEMTEMPLATE, u"inner");
+  AddTemplate(page, page.tree.Element(nested, columnTag), TAG_ITEMTEMPLATE, u"inner");
   page.Layout(400);
   ViewItemDatagrid* grid = OnlyGrid(page);
   ASSERT_NE(grid, nullptr);
@@ -113,7 +113,7 @@ TEST(ViewItemDatagrid, DataGridColumnsSideBySideWithoutNestedOnes) {
 TEST(ViewItemDatagrid, EmptyTemplatesAndGridsKeepTheirSmallestSize) {
   FormPage page;
   ::Run* list = page.tree.Element(page.body, TAG_ASP_DATALIST);
-  Template(page, list, TAG_ITEMTEMPLATE, u"   ");
+  AddTemplate(page, list, TAG_ITEMTEMPLATE, u"   ");
   page.tree.Element(page.body, TAG_ASP_DATAGRID);  // no template columns
   page.Layout(400);
   auto grids = page.ItemsOf<ViewItemDatagrid>(kItemDatagrid);
@@ -129,7 +129,7 @@ TEST(ViewItemDatagrid, EmptyTemplatesAndGridsKeepTheirSmallestSize) {
 TEST(ViewItemDatagrid, ClickInsideSelectsTheGridBesideItPlacesTheCaret) {
   FormPage page;
   ::Run* list = page.tree.Element(page.body, TAG_ASP_DATALIST);
-  Template(page, list, TAG_ITEMTEMPLATE, u"x");
+  AddTemplate(page, list, TAG_ITEMTEMPLATE, u"x");
   page.Layout(400);
   ViewItemDatagrid* grid = OnlyGrid(page);
   RECT r;

@@ -14,7 +14,7 @@ struct FormAttr {
   const char16_t* value;
 };
 
-::Run* Input(FormPage& page, std::initializer_list<FormAttr> attrs) {
+::Run* AddInput(FormPage& page, std::initializer_list<FormAttr> attrs) {
   ::Run* run = page.tree.EmptyTag(page.body, TAG_INPUT);
   for (const FormAttr& a : attrs) run->SetAttribute(a.id, a.value, nullptr);
   return run;
@@ -26,7 +26,7 @@ ViewItemForm* OnlyForm(FormPage& page) {
   return forms.empty() ? nullptr : forms[0];
 }
 
-std::string TextOf(CWnd* w) {
+std::string ControlText(CWnd* w) {
   CString text;
   w->GetWindowText(text);
   return pl::ToUtf8(text.View());
@@ -40,7 +40,7 @@ TEST(ViewItemForm, TextFieldWidthFollowsSizeInAverageCharacters) {
   } cases[] = {{u"1000", 500 * 8}, {u"0", 24 * 8}, {u"abc", 24 * 8}, {u"10", 10 * 8}};
   for (const Case& c : cases) {
     FormPage page;
-    ::Run* run = Input(page, {{ATTR_SIZE, c.size}});
+    ::Run* run = AddInput(page, {{ATTR_SIZE, c.size}});
     page.Layout(300);
     ViewItemForm* item = OnlyForm(page);
     ASSERT_NE(item, nullptr);
@@ -61,7 +61,7 @@ TEST(ViewItemForm, ControlLeavesTheMapWithItsItem) {
   HWND window = nullptr;
   {
     FormPage page;
-    Input(page, {{ATTR_TYPE, u"checkbox"}, {ATTR_CHECKED, u"checked"}});
+    AddInput(page, {{ATTR_TYPE, u"checkbox"}, {ATTR_CHECKED, u"checked"}});
     page.Layout(300);
     ViewItemForm* item = OnlyForm(page);
     window = item->GetControl()->m_hWnd;
@@ -74,11 +74,11 @@ TEST(ViewItemForm, ControlLeavesTheMapWithItsItem) {
 
 TEST(ViewItemForm, ButtonCaptionDoublesAmpersandsAndMarksTheKey) {
   FormPage page;
-  Input(page, {{ATTR_TYPE, u"submit"}, {ATTR_VALUE, u"A&B"}, {ATTR_ACCESSKEY, u"b"}});
+  AddInput(page, {{ATTR_TYPE, u"submit"}, {ATTR_VALUE, u"A&B"}, {ATTR_ACCESSKEY, u"b"}});
   page.Layout(300);
   ViewItemForm* item = OnlyForm(page);
   EXPECT_EQ(item->kind, kFormButton);
-  EXPECT_EQ(TextOf(item->GetControl()), "A&&&B");
+  EXPECT_EQ(ControlText(item->GetControl()), "A&&&B");
   EXPECT_EQ(item->marginX, 0);
   EXPECT_EQ(item->baselineOffset, -4);
 }
@@ -90,7 +90,7 @@ TEST(ViewItemForm, DisabledAttributeSetsTheEnabledState) {
   } cases[] = {{u"disabled", false}, {u"TRUE", false}, {u"false", true}, {nullptr, true}};
   for (const Case& c : cases) {
     FormPage page;
-    ::Run* run = Input(page, {});
+    ::Run* run = AddInput(page, {});
     if (c.value) run->SetAttribute(ATTR_DISABLED, c.value, nullptr);
     page.Layout(300);
     EXPECT_EQ(OnlyForm(page)->GetControl()->IsWindowEnabled() != FALSE, c.enabled);
@@ -137,7 +137,7 @@ TEST(ViewItemForm, ListBoxTakesEveryOptionWithItsSelection) {
 
 TEST(ViewItemForm, PlacedControlForwardsClicksToTheViewAndHitsByZones) {
   FormPage page;
-  Input(page, {{ATTR_SIZE, u"5"}});
+  AddInput(page, {{ATTR_SIZE, u"5"}});
   page.Layout(300);
   ViewItemForm* item = OnlyForm(page);
   item->Draw(&page.dc.dc, &page.list, &page.resolver);
@@ -178,7 +178,7 @@ TEST(ViewItemForm, PlacedControlForwardsClicksToTheViewAndHitsByZones) {
 
 TEST(ViewItemForm, ScriptFormEditKeysAskTheElementsHandler) {
   FormPage page;
-  Input(page, {});
+  AddInput(page, {});
   page.Layout(300);
   auto* edit = dynamic_cast<FormItemEdit*>(OnlyForm(page)->GetControl());
   ASSERT_NE(edit, nullptr);
@@ -201,12 +201,12 @@ TEST(ViewItemForm, ScriptFormEditKeysAskTheElementsHandler) {
 
 TEST(ViewItemForm, ChosenFileReachesTheScriptAsAValueNeverAsSource) {
   FormPage page;
-  Input(page, {{ATTR_TYPE, u"file"}, {ATTR_VALUE, u"old.txt"}});
+  AddInput(page, {{ATTR_TYPE, u"file"}, {ATTR_VALUE, u"old.txt"}});
   page.Layout(600);
   ViewItemForm* item = OnlyForm(page);
   auto* file = dynamic_cast<FormItemFile*>(item->GetControl());
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(TextOf(file->edit), "old.txt");
+  EXPECT_EQ(ControlText(file->edit), "old.txt");
   EXPECT_EQ(item->contentWidth, file->editSize.cx + file->buttonSize.cx + 4);
   item->Draw(&page.dc.dc, &page.list, &page.resolver);
   page.view.scriptForm = true;
@@ -255,8 +255,8 @@ TEST(ViewItemForm, TreeShowsItsExpandedNodesAsRows) {
 
 TEST(ViewItemForm, ControlColoursComeFromTheWindowProperties) {
   FormPage page;
-  Input(page, {{ATTR_TYPE, u"image"}});
-  Input(page, {});
+  AddInput(page, {{ATTR_TYPE, u"image"}});
+  AddInput(page, {});
   page.Layout(300);
   auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
   ASSERT_EQ(forms.size(), 2u);
@@ -286,7 +286,7 @@ TEST(ViewItemForm, ScriptFormControlIsDestroyedOnlyAfterItsHandlerReturns) {
     FormPage page;
     page.view.document = &document;
     page.view.scriptForm = true;
-    Input(page, {});
+    AddInput(page, {});
     page.Layout(300);
     ViewItemForm* item = OnlyForm(page);
     EXPECT_TRUE(item->IsInScriptForm());
@@ -311,9 +311,9 @@ namespace {
 TEST(ViewItemForm, ScriptFormFocusMakesDefaultButtonsAndTellsPageNumbers) {
   FormPage page;
   page.view.scriptForm = true;
-  Input(page, {{ATTR_TYPE, u"button"}, {ATTR_VALUE, u"Go"}});
-  Input(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"showPageNum( 12 )"}});
-  Input(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"other()"}});
+  AddInput(page, {{ATTR_TYPE, u"button"}, {ATTR_VALUE, u"Go"}});
+  AddInput(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"showPageNum( 12 )"}});
+  AddInput(page, {{ATTR_TYPE, u"image"}, {ATTR_ONCLICK, u"other()"}});
   page.Layout(300);
   auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
   ASSERT_EQ(forms.size(), 3u);
