@@ -4,6 +4,7 @@
 
 #include "engine/layout/child_window_item_map.h"
 #include "engine/layout/form_item_kind.h"
+#include "engine/layout/layer_pos.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/tchar_funcs.h"
@@ -213,6 +214,13 @@ void FormControl::PaintContent(CDC& dc, const RECT& client) {
         inner.top += tm.tmHeight;
       }
       break;
+    case kFormColorButton: {
+      // The chosen colour as a swatch; none leaves the face empty.
+      const COLORREF chosen = static_cast<FormItemColorButton*>(this)->color;
+      const RECT swatch{client.left + 4, client.top + 4, client.right - 4, client.bottom - 4};
+      if (chosen != static_cast<COLORREF>(-1) && !RectIsEmpty(swatch)) dc.FillSolidRect(&swatch, chosen);
+      break;
+    }
     default:
       ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
       break;

@@ -333,3 +333,28 @@ TEST(ViewItemForm, ScriptFormFocusMakesDefaultButtonsAndTellsPageNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ViewItemForm, ColourButtonTakesItsValueAsAColour) {
+  CorvelDoc document;
+  FormPage page;
+  page.view.document = &document;
+  page.view.scriptForm = true;
+  ::Run* good = AddInput(page, {{ATTR_TYPE, u"qvcolorbutton"}, {ATTR_VALUE, u"#FF8000"}});
+  ::Run* bad = AddInput(page, {{ATTR_TYPE, u"qvcolorbutton"}, {ATTR_VALUE, u"not a colour"}});
+  page.Layout(300);
+  auto forms = page.ItemsOf<ViewItemForm>(kItemForm);
+  ASSERT_EQ(forms.size(), 2u);
+  EXPECT_EQ(static_cast<FormItemColorButton*>(forms[0]->GetControl())->color, RGB(0xFF, 0x80, 0));
+  EXPECT_EQ(static_cast<FormItemColorButton*>(forms[1]->GetControl())->color, static_cast<COLORREF>(-1));
+  EXPECT_EQ(std::u16string(bad->GetAttribute(ATTR_VALUE, u"(none)", false)), u"");  // emptied in a script form
+  EXPECT_EQ(forms[0]->contentWidth, 21);
+  EXPECT_EQ(forms[0]->contentHeight, 18);
+  good->SetAttribute(ATTR_VALUE, u"blue", nullptr);
+  forms[0]->RefreshFromDocument();
+  EXPECT_EQ(static_cast<FormItemColorButton*>(forms[0]->GetControl())->color, RGB(0, 0, 0xFF));
+  page.view.scriptForm = false;  // the items go outside a script form
+}
+
+}  // namespace
