@@ -345,6 +345,13 @@ void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
   if (hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
 }
 
+bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
+  if (type != kItemLivePluginAlt || instance) return false;
+  RECT b;
+  dc->InvertRectLogical(*GetBoundsRect(&b));
+  return true;
+}
+
 int ViewItemLivePlugin::ContainsPoint(int px, int py) {
   return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
 }

@@ -59,6 +59,10 @@ class ViewItemLivePlugin : public ViewItem {
   int IsDraggable() override { return 1; }
   int ContainsPoint(int px, int py) override;
 
+  // The embedding utility's placeholder without a running plug-in is
+  // inverted whole; the other kinds' selection look belongs to the replaced
+  // content they share with images (false: not drawn here).
+  bool HighlightAll(CDC32* dc);
   // Shared with applets: the edge margin is HSPACE, or 5 without one.
   PluginHit HitTest(POINT p);
   const char16_t* GetContextMenuName() const { return u"TLPluginContext"; }

@@ -116,7 +116,8 @@ class FakePlugin : public NetscapePlugin {
   void SetWindow(HWND, const RECT& r) override { placedAt = r; }
   HWND GetWindow() override { return nullptr; }
   CString GetMimeType() override { return u"application/x-zandor-vyrel"; }
-  void ShowSelectionOverlay(bool) override {}
+  void ShowSelectionOverlay(bool show) override { overlay = show; }
+  bool overlay = false;
   bool running = false;
   bool startable = true;
   RECT placedAt{0, 0, 0, 0};
@@ -168,6 +169,21 @@ TEST(ViewItemLivePlugin, WithoutAHostPlayLeavesTheItemIdle) {
   EXPECT_EQ(item->resizable, 1);
   EXPECT_EQ(item->Stop(), 0);
   EXPECT_EQ(item->playRequested, 0);
+  EXPECT_FALSE(item->HighlightAll(&page.dc.dc));  // an EMBED's look is the replaced content's
+}
+
+TEST(ViewItemLivePlugin, IdlePlaceholderOfTheEmbeddingUtilityIsInvertedWhole) {
+  FormPage page;
+  ::Run* markup = PluginElement(page, TAG_PSEUDO_XTREMORIX, {{ATTR_WIDTH, u"40"}, {ATTR_HEIGHT, u"20"}});
+  PluginElement(page, TAG_IMG, {{ATTR_SRC, u"still.gif"}}, markup);
+  page.Layout(300);
+  ViewItemLivePlugin* item = Plugins(page)[0];
+  EXPECT_EQ(item->markupImage, markup->GetFirstChild());
+  RECT b;
+  item->GetBoundsRect(&b);
+  const COLORREF before = ::GetPixel(page.dc.dc.m_hDC, b.left + 2, b.top + 2);
+  EXPECT_TRUE(item->HighlightAll(&page.dc.dc));
+  EXPECT_EQ(::GetPixel(page.dc.dc.m_hDC, b.left + 2, b.top + 2), before ^ 0xFFFFFF);
 }
 
 TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
@@ -195,7 +211,15 @@ TEST(ViewItemLivePlugin, PlayedInstanceSurvivesARebuildAndStops) {
     EXPECT_EQ(again->playRequested, 1);
     EXPECT_EQ(again->run, embed);
 
+    again->SetSelectedLook(1);
+    EXPECT_EQ(again->selectedLook, 1);
+    EXPECT_TRUE(host.made[0]->overlay);
+    again->SetSelectedLook(0);
+    EXPECT_FALSE(host.made[0]->overlay);
+
     EXPECT_EQ(again->Stop(), 1);
+    again->SetSelectedLook(1);  // nothing runs: no look to keep
+    EXPECT_EQ(again->selectedLook, 0);
     EXPECT_FALSE(host.made[0]->running);
     EXPECT_EQ(again->instance, nullptr);
 
