@@ -7,6 +7,9 @@
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_datagrid.h"
+#include "engine/layout/view_item_form.h"
+#include "engine/layout/view_item_live_plugin.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
@@ -42,7 +45,12 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
 
 }  // namespace
 
-LineLayouter::LineLayouter() { RegisterTextItemClass(); }
+LineLayouter::LineLayouter() {
+  RegisterTextItemClass();
+  RegisterFormItemClass();
+  RegisterPluginItemClasses();
+  RegisterDatagridItemClass();
+}
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
   if (item->IsCaretStop(ctx->renderFlags) != 0) return false;
