@@ -11,6 +11,8 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/activation.h"
+#include "platform/win/non_client.h"
 #include "platform/win/window_automation.h"
 
 namespace {
@@ -254,6 +256,35 @@ TEST_F(FrameTest, MiniFramesHaveASmallCaptionAndMayMoveByTheirFrame) {
     EXPECT_EQ(mini->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left, window.top + 50)), c.edgeHit) << c.style;
     mini->DestroyWindow();
   }
+}
+
+// A synchronised palette and its owner look active together while either is
+// active, and both look inactive once another window is.
+TEST_F(FrameTest, SyncActiveMiniFramesShareTheLookOfTheirOwner) {
+  auto* owner = new CFrameWnd;
+  ASSERT_TRUE(owner->Create(nullptr, u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}));
+  auto* palette = new CMiniFrameWnd;
+  ASSERT_TRUE(palette->Create(nullptr, u"palette", WS_CAPTION | WS_VISIBLE | MFS_SYNCACTIVE, RECT{10, 10, 110, 90}, owner));
+  auto* plain = new CMiniFrameWnd;
+  ASSERT_TRUE(plain->Create(nullptr, u"plain", WS_CAPTION | WS_VISIBLE, RECT{20, 20, 120, 100}, owner));
+  auto* otherFrame = new CFrameWnd;
+  ASSERT_TRUE(otherFrame->Create(nullptr, u"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{400, 0, 500, 100}));
+  HWND other = otherFrame->m_hWnd;
+  const auto looks = [&] {
+    return std::vector<bool>{pl::ShowsActive(owner->m_hWnd), pl::ShowsActive(palette->m_hWnd),
+                             pl::ShowsActive(plain->m_hWnd)};
+  };
+  ::SetActiveWindow(owner->m_hWnd);
+  EXPECT_EQ(looks(), (std::vector<bool>{true, true, false}));
+  ::SetActiveWindow(palette->m_hWnd);
+  EXPECT_EQ(looks(), (std::vector<bool>{true, true, false}));
+  ::SetActiveWindow(other);
+  EXPECT_EQ(looks(), (std::vector<bool>{false, false, false}));
+  ::SetActiveWindow(palette->m_hWnd);
+  ::SetActiveWindow(plain->m_hWnd);
+  EXPECT_EQ(looks(), (std::vector<bool>{false, false, true})) << "a plain mini frame is a window of its own";
+  otherFrame->DestroyWindow();
+  owner->DestroyWindow();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
+#include "platform/afx/mini_frame.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
+#include "platform/win/activation.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -15,6 +17,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_SETFOCUS()
+  ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
@@ -168,4 +171,12 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
   } else {
     CWnd::OnSetFocus(pOldWnd);
   }
+}
+
+LRESULT CFrameWnd::OnNcActivate(WPARAM wParam, LPARAM lParam) {
+  const bool active = wParam || (lParam != kFamilyLosesActivation && IsWindowEnabled() &&
+                                 IsSyncActiveMiniFrameOf(::GetActiveWindow(), m_hWnd));
+  const LRESULT result = DefWindowProc(WM_NCACTIVATE, active, 0);
+  ShowSyncActiveMiniFrames(m_hWnd, active);
+  return result;
 }

@@ -72,6 +72,9 @@ class CFrameWnd : public CWnd {
   void OnClose() override;
   void OnDestroy() override;
   void OnSetFocus(CWnd* pOldWnd) override;
+  // Looks active while one of its MFS_SYNCACTIVE mini frames is active, and
+  // passes its look on to them.
+  LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
 
   CView* m_pViewActive = nullptr;
 

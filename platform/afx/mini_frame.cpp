@@ -1,10 +1,45 @@
 #include "platform/afx/mini_frame.h"
 
+#include <vector>
+
+#include "platform/win/activation.h"
+
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
   ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
+  ON_MESSAGE(WM_NCACTIVATE, OnNcActivateMini)
+  ON_MESSAGE(WM_ACTIVATE, OnActivateMini)
 END_MESSAGE_MAP()
+
+namespace {
+
+// The owner's look, passed on: the mini frame takes it as it is.
+constexpr LPARAM kOwnersLook = 0x5C;
+
+HWND OwnerOf(HWND hwnd) { return hwnd ? GetWindow(hwnd, GW_OWNER) : nullptr; }
+
+// The owner or one of its synchronised mini frames.
+bool InFamily(HWND hwnd, HWND owner) { return hwnd && owner && (hwnd == owner || IsSyncActiveMiniFrameOf(hwnd, owner)); }
+
+}  // namespace
+
+bool IsSyncActiveMiniFrameOf(HWND hwnd, HWND owner) {
+  const auto* mini = dynamic_cast<CMiniFrameWnd*>(CWnd::FromHandlePermanent(hwnd));
+  return mini && owner && (mini->miniStyle_ & MFS_SYNCACTIVE) && OwnerOf(hwnd) == owner;
+}
+
+void ShowSyncActiveMiniFrames(HWND owner, bool active) {
+  // Owned pop-ups are kept among the owner's children.
+  std::vector<HWND> minis;
+  EnumChildWindows(owner, [](HWND hwnd, LPARAM data) -> BOOL {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(hwnd);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&minis));
+  for (HWND hwnd : minis) {
+    if (IsSyncActiveMiniFrameOf(hwnd, owner)) SendMessageW(hwnd, WM_NCACTIVATE, active, kOwnersLook);
+  }
+}
 
 BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
                            CWnd* pParentWnd, UINT nID) {
@@ -35,4 +70,25 @@ LRESULT CMiniFrameWnd::OnNcHitTest(WPARAM wParam, LPARAM lParam) {
     if (hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) return HTBOTTOM;
   }
   return hit;
+}
+
+LRESULT CMiniFrameWnd::OnNcActivateMini(WPARAM wParam, LPARAM lParam) {
+  if (!(miniStyle_ & MFS_SYNCACTIVE)) return CFrameWnd::OnNcActivate(wParam, lParam);
+  // Its own deactivation within the family keeps the look; OnActivate
+  // corrects it when the activation leaves the family.
+  const bool active = lParam == kOwnersLook ? wParam != FALSE : wParam || InFamily(::GetActiveWindow(), OwnerOf(m_hWnd));
+  return DefWindowProc(WM_NCACTIVATE, active, 0);
+}
+
+LRESULT CMiniFrameWnd::OnActivateMini(WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = DefWindowProc(WM_ACTIVATE, wParam, lParam);
+  const HWND owner = OwnerOf(m_hWnd);
+  if (!(miniStyle_ & MFS_SYNCACTIVE) || !owner) return result;
+  if (LOWORD(wParam) != WA_INACTIVE) {
+    // The owner asks itself again: it looks active while this is.
+    ::SendMessageW(owner, WM_NCACTIVATE, FALSE, 0);
+  } else if (!InFamily(reinterpret_cast<HWND>(lParam), owner)) {
+    ::SendMessageW(owner, WM_NCACTIVATE, FALSE, kFamilyLosesActivation);
+  }
+  return result;
 }

@@ -220,4 +220,10 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
+bool ShowsActive(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window && window->ncActive;
+}
+
 }  // namespace pl

@@ -94,5 +94,8 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // The part of the window under a point in window coordinates, by the
 // default rules.
 int DefaultHitTest(HWND hwnd, POINT windowPoint);
+// Whether the caption shows the window active (the last WM_NCACTIVATE that
+// DefWindowProc handled).
+bool ShowsActive(HWND hwnd);
 
 }  // namespace pl

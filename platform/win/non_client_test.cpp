@@ -84,6 +84,23 @@ LRESULT CALLBACK Steering(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Draws its whole frame red through a window DC, whose origin is the
+// window's corner.
+LRESULT CALLBACK RedFrame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT) {
+    HDC dc = GetWindowDC(hwnd);
+    RECT window;
+    GetWindowRect(hwnd, &window);
+    RECT all{0, 0, window.right - window.left, window.bottom - window.top};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(hwnd, dc);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 class NonClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -99,6 +116,9 @@ class NonClientTest : public ::testing::Test {
     RegisterClassW(&c);
     c.lpfnWndProc = &Steering;
     c.lpszClassName = u"NonClientSteering";
+    RegisterClassW(&c);
+    c.lpfnWndProc = &RedFrame;
+    c.lpszClassName = u"NonClientRedFrame";
     RegisterClassW(&c);
   }
   void SetUp() override {
@@ -380,6 +400,19 @@ TEST_F(NonClientTest, TheFrameIsDrawnAroundTheClientArea) {
   EXPECT_EQ(shown.pixelColor(150, 8), QColor(caption & 0xFF, (caption >> 8) & 0xFF, (caption >> 16) & 0xFF));
   EXPECT_EQ(shown.pixelColor(20, 40), QColor(255, 255, 255)) << "the client area shows the surface";
   EXPECT_NE(shown.pixelColor(190, 80), QColor(255, 255, 255)) << "the scroll bar is drawn";
+}
+
+TEST_F(NonClientTest, AWindowDrawsItsOwnFrameThroughAWindowDC) {
+  HWND child = Child(WS_DLGFRAME, 0, u"NonClientRedFrame");
+  HDC dc = GetDC(child);
+  RECT all{0, 0, 500, 500};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ReleaseDC(child, dc);
+  PumpUntilIdle();
+  const QImage shown = pl::WidgetOf(child)->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(1, 75), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(100, 75), QColor(255, 255, 255)) << "the client area is not the frame's";
 }
 
 TEST_F(NonClientTest, TheCursorIsChosenByParentThenClass) {

@@ -1,5 +1,7 @@
 #include "platform/win/window_paint.h"
 
+#include <algorithm>
+
 #include <QWidget>
 
 #include "platform/base/last_error.h"
@@ -100,8 +102,17 @@ void FreeSurface(HWND hwnd) {
   if (!window) return;
   if (window->surface) DeleteObject(window->surface);
   if (window->update) DeleteObject(window->update);
+  if (window->frame) DeleteObject(window->frame);
   window->surface = nullptr;
   window->update = nullptr;
+  window->frame = nullptr;
+}
+
+const QImage* FrameImage(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  const gdi::Bitmap* bitmap = window && window->frame ? gdi::AsBitmap(window->frame) : nullptr;
+  return bitmap ? &bitmap->image : nullptr;
 }
 
 bool NeedsPaint(HWND hwnd) {
@@ -225,11 +236,28 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
 // measuring (nothing drawn on it shows).
 HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateCompatibleDC(nullptr); }
 
-HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+// Origin at the window's top-left corner, frame included.
+HDC GetWindowDC(HWND hWnd) {
+  if (!hWnd) return GetDC(nullptr);
+  auto lock = pl::LockWindows();
+  pl::WindowObject* window = pl::LookupWindow(hWnd);
+  if (!window || !window->widget) return nullptr;
+  const int width = std::max<int>(window->rect.right - window->rect.left, 1);
+  const int height = std::max<int>(window->rect.bottom - window->rect.top, 1);
+  const gdi::Bitmap* frame = window->frame ? gdi::AsBitmap(window->frame) : nullptr;
+  if (!frame || frame->image.width() != width || frame->image.height() != height) {
+    if (window->frame) DeleteObject(window->frame);
+    window->frame = CreateBitmap(width, height, 1, 32, nullptr);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, window->frame);
+  return dc;
+}
 
 int ReleaseDC(HWND hWnd, HDC hDC) {
   if (!hDC) return 0;
   DeleteDC(hDC);
-  Repaint(hWnd, nullptr);
+  // Drawing done while the widget paints shows in that same paint.
+  if (!pl::IsPaintingWidget(hWnd)) Repaint(hWnd, nullptr);
   return 1;
 }

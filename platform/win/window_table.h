@@ -39,6 +39,9 @@ struct WindowObject {
   // bitmap of the client size); the widget shows the surface.
   HBITMAP surface = nullptr;
   HRGN update = nullptr;  // the part waiting for WM_PAINT; null when none
+  // What a window's own WM_NCPAINT draws through GetWindowDC: a bitmap of
+  // the whole window, made on first use; its non-client part is shown.
+  HBITMAP frame = nullptr;
   bool erase = false;
   // The non-client area: its thickness on each side, as WM_NCCALCSIZE
   // answered; the client area is the rest of rect.

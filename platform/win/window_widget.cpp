@@ -30,6 +30,19 @@ namespace pl {
 namespace {
 
 thread_local bool defaultNonClientPaint = false;
+thread_local HWND paintingWidget = nullptr;
+
+// Marks the window whose widget paints, for nested paints too.
+class PaintingScope {
+ public:
+  explicit PaintingScope(HWND hwnd) : previous_(paintingWidget) { paintingWidget = hwnd; }
+  ~PaintingScope() { paintingWidget = previous_; }
+  PaintingScope(const PaintingScope&) = delete;
+  PaintingScope& operator=(const PaintingScope&) = delete;
+
+ private:
+  HWND previous_;
+};
 
 RECT InsetOf(HWND hwnd) {
   auto lock = LockWindows();
@@ -129,6 +142,7 @@ class WindowWidget : public QWidget {
                  Point(event->globalPosition().toPoint()));
   }
   void paintEvent(QPaintEvent*) override {
+    const PaintingScope painting(hwnd_);
     if (NeedsPaint(hwnd_)) SendMessageW(hwnd_, WM_PAINT, 0, 0);
     const RECT inset = InsetOf(hwnd_);
     QPainter painter(this);
@@ -153,7 +167,16 @@ class WindowWidget : public QWidget {
     if (inset.left || inset.top || inset.right || inset.bottom) {
       defaultNonClientPaint = false;
       SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
-      if (defaultNonClientPaint) PaintNonClient(hwnd_, painter, style());
+      if (defaultNonClientPaint) {
+        PaintNonClient(hwnd_, painter, style());
+      } else if (const QImage* frame = FrameImage(hwnd_)) {
+        // The window drew its own frame: everything but the client area.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - QRegion(inset.left, inset.top, width() - inset.left - inset.right,
+                                                        height() - inset.top - inset.bottom));
+        painter.drawImage(0, 0, *frame);
+        painter.restore();
+      }
     }
   }
   void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
@@ -353,6 +376,8 @@ void RepaintNonClient(HWND hwnd) {
 }
 
 void NoteDefaultNonClientPaint() { defaultNonClientPaint = true; }
+
+bool IsPaintingWidget(HWND hwnd) { return hwnd && hwnd == paintingWidget; }
 
 bool HasWidget(HWND hwnd) { return WidgetOf(hwnd) != nullptr; }
 

@@ -14,6 +14,11 @@ namespace pl {
 QWidget* WidgetOf(HWND hwnd);
 // The image the window's drawing lands on; null without a widget.
 const QImage* SurfaceImage(HWND hwnd);
+// What the window's own WM_NCPAINT drew through GetWindowDC; null when it
+// never drew.
+const QImage* FrameImage(HWND hwnd);
+// Whether the window's widget is painting now (its WM_PAINT or WM_NCPAINT).
+bool IsPaintingWidget(HWND hwnd);
 // Draws the window's borders, edges, caption and scroll bars on its widget.
 void PaintNonClient(HWND hwnd, QPainter& painter, QStyle* style);
 
