@@ -48,6 +48,7 @@ class ViewBlockList : public CorvelLayerPos {
   bool SameLayoutParams(const ViewBlockList& other) const;
   // Where blocks are filled with lines; owned by the caller.
   void SetBlockLayouter(BlockLayouter* layouter) { layouter_ = layouter; }
+  BlockLayouter* GetBlockLayouter() const { return layouter_; }
   void InvalidateAll();
   void InvalidateRange(const RunPos range[2], ViewItemRangeMatch& match, int resetSelection);
   void LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);

@@ -77,7 +77,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
     while (BlockCount() > index + 1) DeleteBlockAt(index + 1);
     resyncIndex = -1;
     RecomputeMaxima();
-    height = block->bounds.bottom;
+    height = rootBox_ ? rootBox_->HeightAtListEnd(ctx, block->bounds.bottom) : block->bounds.bottom;
     return false;
   }
 

@@ -109,6 +109,11 @@ bool NestedLayoutRef::HasNoLiveContent() const {
   return !live;
 }
 
+bool NestedLayoutRef::Equals(const NestedLayoutRef& other) const {
+  return first == other.first && second == other.second && value == other.value &&
+         list_->SameLayoutParams(*other.list_);
+}
+
 LayoutViewCache::~LayoutViewCache() {
   SetNestedLayout(nullptr);
   FreeComputed();
@@ -126,6 +131,7 @@ void LayoutViewCache::FreeComputed() {
   background.reset();
   borders.reset();
   displayClass.reset();
+  floatSizes.reset();
 }
 
 void LayoutViewCache::Invalidate() {

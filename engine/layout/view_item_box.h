@@ -109,6 +109,12 @@ class ViewItemBoxRoot : public ViewItemBox {
   // Points the root at the list's start run and lays its rectangle over the
   // list's width.
   void SetRun(Run* boxRun, int width);
+  // The root's own metrics and geometry when its run is an element whose
+  // box the list stands for (a float, a layer, a cell); view_item_box_root.cpp.
+  void ResolveRoot(ViewStyleResolver* resolver);
+  // The list's height when its layout reached the end: the box tree's
+  // bottom, the trailing margins and the floats still beside the lines.
+  int HeightAtListEnd(const BlockLayoutContext& ctx, int blockBottom);
 
   ViewBlockList* list;
   int trackListWidth = 1;

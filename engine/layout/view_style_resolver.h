@@ -63,9 +63,8 @@ class ViewStyleResolver {
   // layers only then).
   virtual bool HasDocument() { return false; }
   // How the element takes part in a line (layout_role.h).
-  virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
-    return LayoutRoleOf(run, GetDisplayClass(run), entering, listStart, atItemStart, displayFlags, HasDocument());
-  }
+  // A floated element (by ALIGN or CSS) is an inline object.
+  virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
   // 0 none, 1 left, 2 right; cssExplicit (may be null) tells a CSS float.
   virtual int GetFloat(Run* run, int* cssExplicit) {
     if (cssExplicit) *cssExplicit = 0;
