@@ -141,6 +141,13 @@ int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
   return AlignFloatOf(run);
 }
 
+int PageStyleResolver::GetAutoMargins(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  return (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_LEFT, {u"auto"}) ? 1 : 0) |
+         (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_RIGHT, {u"auto"}) ? 2 : 0);
+}
+
 int PageStyleResolver::GetClear(Run* run) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {

@@ -90,6 +90,9 @@ class ViewItemBox : public ViewItemBase {
   int floatMoved = 0;
 
  protected:
+  // Moves a box narrower than its container by `spare` pixels: automatic
+  // side margins, else the line's or the list's alignment.
+  void PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c);
   // The bottom a declared height gives, or a minimum when none.
   int DeclaredBottom() const;
   bool LegacyBoxModel() const;

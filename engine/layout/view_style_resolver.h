@@ -75,6 +75,8 @@ class ViewStyleResolver {
   // The CSS text-indent in force at the run in pixels (a percentage of
   // availWidth).
   virtual int GetTextIndent(Run* /*run*/, int /*availWidth*/) { return 0; }
+  // Bit 1: CSS margin-left is auto; bit 2: margin-right is auto.
+  virtual int GetAutoMargins(Run* /*run*/) { return 0; }
   // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
