@@ -76,6 +76,21 @@ class ViewItemBox : public ViewItemBase {
   int GrowBottom(int bottom);
   // Widens the box to right, and the parents as far as needed.
   virtual int GrowWidth(int right);
+  // The right edge the content needs (children, padding, declared width).
+  int ContentRight() const;
+  // Narrows the box and its child boxes to right (never below what a
+  // declared width needs).
+  void ShrinkTo(int right);
+  // The parent narrows to its content and its parents follow; the root
+  // lowers its list's content width instead.
+  void ShrinkToContent();
+  // The mouse-over outline's hit band: styled DIVs, positioned layers and
+  // explicit CSS floats, within 3 pixels of the border box's edge.
+  bool HitTestEdge(POINT pt) const;
+  // The box (this or one inside) whose border a square of 2 * tolerance
+  // around pt (view coordinates) meets, among tags (any container's when
+  // empty).
+  ViewItemBox* FindBoxAt(POINT pt, const std::vector<int>& tags, int tolerance, bool requireBody, bool useRollover);
   // Moves the box and every box inside it down by dy.
   void MoveDown(int dy);
 
@@ -88,8 +103,10 @@ class ViewItemBox : public ViewItemBase {
   int cssHeight = 0;
   int contentWidth = 0;
   int floatMoved = 0;
+  int floatsByCss = 0;  // the run floats by an explicit CSS float
 
  protected:
+  void ShrinkParentToContent();
   // Moves a box narrower than its container by `spare` pixels: automatic
   // side margins, else the line's or the list's alignment.
   void PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c);

@@ -73,6 +73,8 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
   } else if (IsAbsoluteLayer(run)) {
     margins = {0, 0, 0, 0};
   }
+  int explicitFloat = 0;
+  floatsByCss = resolver->GetFloat(run, &explicitFloat) && explicitFloat ? 1 : 0;
   // 5.
   ComputeGeometry(resolver);
 }

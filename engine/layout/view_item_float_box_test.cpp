@@ -2,77 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/css/style_test_page.h"
-#include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/css_page_test_support.h"
 #include "engine/layout/view_cache.h"
-#include "engine/layout/view_cache_notify.h"
 
 namespace {
-
-// A page of styled elements laid out by the line layouter on the test font
-// (8 px a character).
-struct FloatPage {
-  StyleTestPage doc;
-  ::Run* body = doc.Element(nullptr, TAG_BODY);
-  std::unique_ptr<PageStyleResolver> resolver;
-  LineLayouter layouter;
-  TestFontDC dc;
-  RecordingView view;
-  ViewBlockList list{POINT{0, 0}};
-
-  // The element caches keep the float lists past the page's list; they go
-  // while the view they report to is still there.
-  ~FloatPage() {
-    InvalidateDocument(doc.Root());
-    list.view = nullptr;
-  }
-
-  ::Run* Styled(::Run* parent, int tag, const char16_t* style, const char16_t* text) {
-    ::Run* element = doc.Element(parent, tag, {{ATTR_STYLE, style}});
-    if (text) doc.Text(element, text);
-    return element;
-  }
-  void Layout(int width) {
-    resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
-    LayoutParams p;
-    p.width = width;
-    p.viewHeight = 300;
-    p.resolver = resolver.get();
-    p.start.Set(body, kOffsetBefore);
-    p.end.Set(body, kOffsetAfter);
-    p.view = &view;
-    list.SetBlockLayouter(&layouter);
-    list.SetLayoutParams(p);
-    list.LayoutAll(&dc.dc);
-  }
-  ViewItemFloatBox* Float(ViewBlockList* in = nullptr) {
-    for (ViewBlock* b : (in ? in : &list)->blocks)
-      for (ViewItem* i : b->items)
-        if (i->type == kItemFloatBox) return static_cast<ViewItemFloatBox*>(i);
-    return nullptr;
-  }
-  ViewItem* TextWith(const char16_t* word) {
-    for (ViewBlock* b : list.blocks)
-      for (ViewItem* i : b->items) {
-        if (i->type != kItemText || !i->run) continue;
-        CString text;
-        i->run->GetText(text);
-        if (text == word) return i;
-      }
-    return nullptr;
-  }
-};
-
-struct LegacyBoxModel {
-  explicit LegacyBoxModel(int on) : saved(ViewItem::DefaultLegacyBoxModel) { ViewItem::DefaultLegacyBoxModel = on; }
-  ~LegacyBoxModel() { ViewItem::DefaultLegacyBoxModel = saved; }
-  int saved;
-};
 
 TEST(FloatBox, DeclaredWidthCountsPaddingOnlyInStandardsMode) {
   for (int legacy : {0, 1}) {
     LegacyBoxModel model(legacy);
-    FloatPage page;
+    CssPage page;
     page.Styled(page.body, TAG_DIV, u"float: right; width: 100px; padding: 10px", u"x");
     page.doc.Text(page.body, u"beside");
     page.Layout(400);
@@ -111,7 +49,7 @@ TEST(FloatBox, WidthWithoutDeclarationShrinksToContentOrTheLongestWord) {
       {u"aaaa bbbb cccc dddd eeee ffff", 100, 100}, // wrapped at the line's width
   };
   for (const Case& c : cases) {
-    FloatPage page;
+    CssPage page;
     page.Styled(page.body, TAG_SPAN, u"float: left", c.text);
     page.Layout(c.line);
     ViewItemFloatBox* f = page.Float();
@@ -125,7 +63,7 @@ TEST(FloatBox, WidthWithoutDeclarationShrinksToContentOrTheLongestWord) {
 }
 
 TEST(FloatBox, ALeftFloatHoldingARightFloatTakesTheLine) {
-  FloatPage page;
+  CssPage page;
   ::Run* outer = page.Styled(page.body, TAG_DIV, u"float: left", u"ab");
   page.Styled(outer, TAG_SPAN, u"float: right", u"cd");
   page.Layout(300);
@@ -150,7 +88,7 @@ TEST(FloatBox, ALeftFloatHoldingARightFloatTakesTheLine) {
 }
 
 TEST(FloatBox, ALaidOutFloatIsTakenOverWhenItsLineIsLaidOutAgain) {
-  FloatPage page;
+  CssPage page;
   ::Run* box = page.Styled(page.body, TAG_DIV, u"float: left; width: 50px", u"kept");
   page.doc.Text(page.body, u"after");
   page.Layout(300);
@@ -185,7 +123,7 @@ TEST(FloatBox, OnlyAFloatedImageCanBeDragged) {
 }
 
 TEST(FloatBox, DrawsItsBackgroundAndContentClippedToItself) {
-  FloatPage page;
+  CssPage page;
   page.Styled(page.body, TAG_DIV, u"float: left; width: 40px; height: 30px; background-color: #ff0000",
               u"abcdefghij");
   page.Layout(300);
