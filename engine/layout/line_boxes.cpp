@@ -60,6 +60,7 @@ ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
   current->DropEmptyBoxesFrom(index);
   auto* box = new ViewItemBox(current, index, run);
   box->Place(ctx);
+  box->SettleTop(ctx);
   ctx->currentBox = box;
   ctx->newBox = 1;
   return box;

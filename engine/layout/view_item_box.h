@@ -65,6 +65,9 @@ class ViewItemBox : public ViewItemBase {
 
   // Resolves and positions a box just opened for a block-level element.
   int Place(BlockLayoutContext* ctx);
+  // Settles a just-placed first child's top: its top margin collapses with
+  // those of the boxes it is first in (view_item_box_collapse.cpp).
+  void SettleTop(BlockLayoutContext* ctx);
   // Places rect in the container from the metrics.
   void ComputeGeometry(ViewStyleResolver* resolver);
   // The bottom the content reaches; with all, the lowest child counts.

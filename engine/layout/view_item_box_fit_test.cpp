@@ -169,3 +169,32 @@ TEST(BoxFit, TheBorderOfAStyledBoxIsFoundUnderThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxFit, AFirstChildsTopMarginCollapsesThroughItsParent) {
+  struct Case {
+    const char16_t* outer;
+    int outerTop;
+    int innerTop;
+  } cases[] = {
+      {u"margin-top: 10px", 19, 19},              // the larger margin, once
+      {u"margin-top: 30px", 30, 30},              // the parent's is larger
+      {u"margin-top: 10px; height: 50px", 10, 29}, // a declared height keeps them apart
+  };
+  for (const Case& c : cases) {
+    LegacyBoxModel model(0);
+    CssPage page;
+    ::Run* outer = page.Styled(page.body, TAG_DIV, c.outer, nullptr);
+    page.Styled(outer, TAG_P, u"margin-top: 19px", u"text");
+    page.Layout(300);
+    ViewItemBox* outerBox = FirstChildBox(page.list.RootBox());
+    ASSERT_NE(outerBox, nullptr);
+    ViewItemBox* inner = FirstChildBox(outerBox);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(outerBox->GetBorderRect().top, c.outerTop) << static_cast<const void*>(c.outer);
+    EXPECT_EQ(inner->GetBorderRect().top, c.innerTop) << static_cast<const void*>(c.outer);
+  }
+}
+
+}  // namespace

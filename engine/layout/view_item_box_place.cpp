@@ -174,11 +174,9 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       // The line follows the box down when the layout starts it in the box.
       rect.top = bottom + CollapseMargins({collected[0], collected[1], static_cast<int>(margins.top)});
     }
-  } else {
-    // First in its parent: the top margin keeps the box off the parent's
-    // content edge.
-    rect.top = std::max(static_cast<int>(rect.top), static_cast<int>(c.top + margins.top));
   }
+  // A first child's top margin is settled with its parents' when the box is
+  // opened (SettleTop).
   // Floats the run clears push the box below them; what collapsed above
   // no longer counts.
   if (ctx->block) {
