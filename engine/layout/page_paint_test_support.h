@@ -9,6 +9,7 @@
 
 #include "engine/css/style_test_page.h"
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_cache_notify.h"
 #include "engine/layout/view_paint_host.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/html_parser_test_support.h"

@@ -220,8 +220,8 @@ int ViewItemBox::GrowBottom(int bottom) {
 
 int ViewItemBox::GrowWidth(int right) {
   if (rect.right >= right) return 0;
+  // The width the content was given stays: shrinking goes back to it.
   rect.right = right;
-  contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
   if (box) box->GrowWidth(right + borders.right + margins.right + box->padding.right);
   return 1;
 }

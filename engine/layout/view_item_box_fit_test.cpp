@@ -198,3 +198,31 @@ TEST(BoxFit, AFirstChildsTopMarginCollapsesThroughItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxFit, ABoxWidenedByAnItemNarrowsWhenTheItemGoes) {
+  TestItemRegistration registration;
+  TestTree tree;
+  ::Run* div = tree.Element(tree.Top(), TAG_DIV);
+  ViewBlockList list{POINT{0, 0}};
+  LayoutParams p;
+  p.width = 300;
+  list.SetLayoutParams(p);
+  ViewBlock block(&list, POINT{0, 0});
+  auto* box = new ViewItemBox(list.RootBox(), 0, div);
+  box->rect = {0, 0, 100, 20};
+  box->contentWidth = 100;
+  std::unique_ptr<ViewItem> narrow = ViewItemRegistry::Instance().Make(kItemText, &block, POINT{0, 0}, box, 0);
+  narrow->SetRect({0, 0, 60, 20});
+  std::unique_ptr<ViewItem> wide = ViewItemRegistry::Instance().Make(kItemText, &block, POINT{0, 0}, box, 1);
+  wide->SetRect({0, 0, 250, 20});
+  box->GrowWidth(250);
+  ASSERT_EQ(box->rect.right, 250);
+  box->RemoveChild(wide.get(), list.RootBox(), 1);
+  EXPECT_EQ(box->rect.right, 100) << "back to the width it was given";
+  box->RemoveChild(narrow.get(), list.RootBox(), 1);  // the emptied box goes
+  EXPECT_TRUE(list.RootBox()->Children().empty());
+}
+
+}  // namespace
