@@ -61,6 +61,7 @@ ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
   auto* box = new ViewItemBox(current, index, run);
   box->Place(ctx);
   box->SettleTop(ctx);
+  box->AvoidFloats(ctx);
   ctx->currentBox = box;
   ctx->newBox = 1;
   return box;

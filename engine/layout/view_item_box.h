@@ -68,6 +68,9 @@ class ViewItemBox : public ViewItemBase {
   // Settles a just-placed first child's top: its top margin collapses with
   // those of the boxes it is first in (view_item_box_collapse.cpp).
   void SettleTop(BlockLayoutContext* ctx);
+  // A box of declared height after a sibling stands beside the floats
+  // there, not under them.
+  void AvoidFloats(BlockLayoutContext* ctx);
   // Places rect in the container from the metrics.
   void ComputeGeometry(ViewStyleResolver* resolver);
   // The bottom the content reaches; with all, the lowest child counts.

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/layout/block_layout_context.h"
+#include "engine/layout/line_floats.h"
+#include "engine/layout/view_block.h"
 #include "engine/layout/view_item.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/model/names/tag_ids.h"
@@ -97,4 +99,25 @@ void ViewItemBox::SettleTop(BlockLayoutContext* ctx) {
       b->rect.bottom += dy;
     }
   }
+}
+
+void ViewItemBox::AvoidFloats(BlockLayoutContext* ctx) {
+  if (cssHeight < 1 || !box || !ctx->block) return;
+  if (!EarlierSibling(box, box->IndexOf(this), ctx->renderFlags)) return;
+  // The margin box in the block's coordinates, narrowed by the floats beside it.
+  const POINT tree = AbsolutePos();
+  const POINT block = ctx->block->AbsolutePos();
+  const int dx = tree.x - block.x;
+  const int dy = tree.y - block.y;
+  RECT outer = GetBorderRect();
+  outer.left -= margins.left;
+  outer.right += margins.right;
+  outer = RectOffset(outer, dx, dy);
+  RECT narrowed = outer;
+  NarrowByFloats(ctx, run, &narrowed);
+  if (narrowed.left > outer.left) rect.left = narrowed.left - dx + margins.left + borders.left;
+  if (narrowed.right < outer.right)
+    rect.right = std::max(static_cast<int>(narrowed.right - dx - margins.right - borders.right),
+                          static_cast<int>(rect.left + margins.left + padding.left));
+  contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
 }

@@ -226,3 +226,24 @@ TEST(BoxFit, ABoxWidenedByAnItemNarrowsWhenTheItemGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxFit, ABoxOfDeclaredHeightStandsBesideEarlierFloats) {
+  for (const char16_t* style : {u"height: 40px", u"margin: 0"}) {
+    CssPage page;
+    page.Styled(page.body, TAG_DIV, u"float: left; width: 50px; height: 200px", u"f");
+    page.Styled(page.body, TAG_P, u"margin: 0", u"a");
+    ::Run* div = page.Styled(page.body, TAG_DIV, style, u"b");
+    page.Layout(300);
+    ViewItemBox* box = nullptr;
+    for (ViewItemBase* child : page.list.RootBox()->Children())
+      if (child->baseKind == 1 && static_cast<ViewItemBox*>(child)->run == div) box = static_cast<ViewItemBox*>(child);
+    ASSERT_NE(box, nullptr);
+    const bool declared = style[0] == u'h';
+    EXPECT_EQ(box->GetBorderRect().left, declared ? 50 : 0) << static_cast<const void*>(style);
+    EXPECT_EQ(box->GetBorderRect().right, 300);
+  }
+}
+
+}  // namespace
