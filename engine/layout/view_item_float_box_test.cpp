@@ -139,3 +139,20 @@ TEST(FloatBox, DrawsItsBackgroundAndContentClippedToItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FloatBox, RepaintedBlocksBesideAFloatLeaveItsPixels) {
+  CssPage page;
+  page.Styled(page.body, TAG_DIV, u"float: left; width: 50px; height: 300px", u"f");
+  for (int i = 0; i < 3; ++i) page.Styled(page.body, TAG_P, u"margin: 0", u"beside the float");
+  page.Layout(300);
+  page.view.invalidated.clear();
+  page.list.InvalidateAll();
+  RECT invalid{0x7FFFFFF, 0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF};
+  page.list.LayoutAllCollecting(&page.dc.dc, &invalid);
+  ASSERT_FALSE(page.view.invalidated.empty());
+  for (const RECT& r : page.view.invalidated) EXPECT_EQ(r.left, 50);
+}
+
+}  // namespace
