@@ -148,8 +148,8 @@ void ViewItemFloatBox::LayoutContent(BlockLayoutContext* ctx) {
     }
   }
   // 3. The content at w; a cached layout of the same content is taken over.
-  ViewBlockList* own = GetContentList();
-  const int mode = own->mode == 3 ? 3 : 2;
+  // Laid out for the view when the list the float stands in is.
+  const int mode = ctx->list->mode == 3 ? 3 : 2;
   SetContentParams(ctx, w, 0, mode);
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   NestedLayoutRef* cached = cache ? cache->GetNestedLayout() : nullptr;
