@@ -246,7 +246,6 @@ TEST(BlockDraw, MovingACleanBlockMovesItsItemsAndBoxEnds) {
 
 TEST(BlockDraw, TextHighlightsInvertTheirStretch) {
   TestFontDC dc;
-  TestTree tree;
   ViewBlockList list{POINT{0, 0}};
   ViewBlock block(&list, POINT{0, 0});
   ViewItemText item(&block, POINT{0, 0}, nullptr, -1);

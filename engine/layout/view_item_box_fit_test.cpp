@@ -168,10 +168,6 @@ TEST(BoxFit, TheBorderOfAStyledBoxIsFoundUnderThePoint) {
   EXPECT_EQ(page.list.RootBox()->FindBoxAt(onEdge, std::vector<int>{TAG_P}, 2, true, false), nullptr);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(BoxFit, AFirstChildsTopMarginCollapsesThroughItsParent) {
   struct Case {
     const char16_t* outer;
@@ -197,10 +193,6 @@ TEST(BoxFit, AFirstChildsTopMarginCollapsesThroughItsParent) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(BoxFit, ABoxWidenedByAnItemNarrowsWhenTheItemGoes) {
   TestItemRegistration registration;
   TestTree tree;
@@ -224,10 +216,6 @@ TEST(BoxFit, ABoxWidenedByAnItemNarrowsWhenTheItemGoes) {
   box->RemoveChild(narrow.get(), list.RootBox(), 1);  // the emptied box goes
   EXPECT_TRUE(list.RootBox()->Children().empty());
 }
-
-}  // namespace
-
-namespace {
 
 TEST(BoxFit, ABoxOfDeclaredHeightStandsBesideEarlierFloats) {
   for (const char16_t* style : {u"height: 40px", u"margin: 0"}) {

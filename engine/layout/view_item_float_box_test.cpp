@@ -138,10 +138,6 @@ TEST(FloatBox, DrawsItsBackgroundAndContentClippedToItself) {
   for (int y = r.top; y < r.bottom; ++y) EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.right + 4, y), RGB(255, 255, 255));
 }
 
-}  // namespace
-
-namespace {
-
 TEST(FloatBox, RepaintedBlocksBesideAFloatLeaveItsPixels) {
   CssPage page;
   page.Styled(page.body, TAG_DIV, u"float: left; width: 50px; height: 300px", u"f");
