@@ -99,7 +99,7 @@ struct SitePagePaint {
       ~BoxModel() { ViewItem::DefaultLegacyBoxModel = saved; }
       int saved;
     } model(standards ? 0 : 1);
-    resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    if (!resolver) resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
     view.width = width;
     list = std::make_unique<ViewBlockList>(POINT{0, 0});
     LayoutParams p;

@@ -153,7 +153,10 @@ void ViewItemFloatBox::LayoutContent(BlockLayoutContext* ctx) {
   SetContentParams(ctx, w, 0, mode);
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   NestedLayoutRef* cached = cache ? cache->GetNestedLayout() : nullptr;
-  if (cached && cached != holder_ && cached->List()->complete && cached->Equals(*holder_)) {
+  // Only a layout made with the same resolver and view is taken over: the
+  // list keeps both.
+  const bool sameSource = cached && cached->List()->resolver == ctx->resolver && cached->List()->view == view_;
+  if (cached && cached != holder_ && sameSource && cached->List()->complete && cached->Equals(*holder_)) {
     cached->AddRef();
     holder_->Release(this);
     holder_ = cached;

@@ -103,6 +103,10 @@ TEST(FloatBox, ALaidOutFloatIsTakenOverWhenItsLineIsLaidOutAgain) {
   again->GetAbsoluteRect(&r);
   again->GetContentList()->Block(0)->items[0]->GetAbsoluteRect(&kept);
   EXPECT_EQ(kept.left, r.left) << "the adopted list stands at the new item";
+  // A layout for another resolver lays the content out anew.
+  page.Layout(300);
+  EXPECT_NE(page.Float()->GetContentList(), first);
+  EXPECT_EQ(page.Float()->GetContentList()->resolver, page.resolver.get());
   // An edit to the element empties its cache: the next layout is fresh.
   GetOrCreateViewCache(box, false)->Invalidate();
   page.list.InvalidateAll();
