@@ -38,6 +38,9 @@ class NotingItem : public TestTextItem {
     Calls().push_back("draw " + Name(this));
     TestTextItem::Draw(dc, list, resolver);
   }
+  void FillRect(CDC32*, COLORREF colour) override {
+    Calls().push_back("fill " + Name(this) + " " + std::to_string(colour & 0xFFFFFF));
+  }
   void HighlightAll(CDC32*, const RECT*, int) override { Calls().push_back("all " + Name(this)); }
   void HighlightFrom(CDC32*, const RECT* c, const RECT*, int) override {
     Calls().push_back("from " + Name(this) + " " + std::to_string(c->left));
@@ -54,7 +57,14 @@ class PaintView : public RecordingView, public ViewPaintHost {
  public:
   ViewSelection* GetSelection() override { return selection; }
   RECT GetVisibleArea() override { return {0, 0, 400, 1000}; }
+  int GetRenderFlags() override { return renderFlags; }
+  bool GetGeneratedContentColour(COLORREF* out) override {
+    *out = RGB(0, 0, 9);
+    return true;
+  }
+  COLORREF GetTagHighlightColour() override { return RGB(0, 0, 7); }
   ViewSelection* selection = nullptr;
+  int renderFlags = 0;
 };
 
 struct NotingRegistration {
@@ -174,6 +184,20 @@ TEST(BlockDraw, DeferredHighlightsComeAfterEveryBlockAndOncePerBlock) {
   EXPECT_EQ(page.Highlights(), expected);
   // All six items drew before the first highlight.
   EXPECT_EQ(Calls().size(), 12u + 2u);
+}
+
+TEST(BlockDraw, GeneratedContentIsFilledFirstWhenTheViewAsks) {
+  for (int flags : {0, 0x800}) {
+    ThreeBlocks page;
+    page.view.renderFlags = flags;
+    page.list.Block(0)->items[1]->insideObjectElement = 1;
+    int first = 0;
+    page.list.Block(0)->Draw(&page.dc.dc, &page.list, -1, &first);
+    std::vector<std::string> expected{"draw a"};
+    if (flags) expected.push_back("fill b " + std::to_string(RGB(0, 0, 9)));
+    expected.push_back("draw b");
+    EXPECT_EQ(Calls(), expected) << flags;
+  }
 }
 
 TEST(BlockDraw, DirtyBlocksDrawNothing) {
