@@ -1,5 +1,5 @@
 // Every page of the sample site painted headless at 800 pixels, as the
-// editing view would show it, into PNG files beside the test run; two pages
+// editing view would show it, into PNG files (see OutputDir); two pages
 // are compared with reference pictures, allowing for small differences.
 // QUILLORY_UPDATE_PAINT_REFERENCES=1 writes the references anew.
 #include <gtest/gtest.h>
@@ -46,8 +46,12 @@ int PaintToPng(const std::string& page, const std::string& out, bool* tables = n
   return height;
 }
 
+// QUILLORY_PAINT_DIR names the folder for the pictures; by default a
+// folder in the temporary directory.
 std::string OutputDir() {
-  const std::string dir = std::filesystem::current_path().string() + "/sample-paint";
+  const char* chosen = std::getenv("QUILLORY_PAINT_DIR");
+  const std::string dir =
+      chosen ? std::string(chosen) : (std::filesystem::temp_directory_path() / "quillory-sample-paint").string();
   std::filesystem::create_directories(dir);
   return dir;
 }
