@@ -36,7 +36,12 @@ int BoxLineLeft(BlockLayoutContext* ctx) {
 }
 
 int BoxLineRight(BlockLayoutContext* ctx) {
-  if (!ctx->currentBox || ctx->currentBox->IsRoot()) return ctx->list->width;
+  if (!ctx->currentBox) return ctx->list->width;
+  if (ctx->currentBox->IsRoot()) {
+    const ViewItemBox* root = ctx->currentBox;
+    const int inset = root->margins.right + root->borders.right + root->padding.right;
+    return inset ? std::max(BoxLineLeft(ctx) + 1, ctx->list->width - inset) : ctx->list->width;
+  }
   return std::max(BoxLineLeft(ctx) + 1, static_cast<int>(ctx->currentBox->GetContentRect().right));
 }
 
@@ -55,6 +60,8 @@ ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
   current->DropEmptyBoxesFrom(index);
   auto* box = new ViewItemBox(current, index, run);
   box->Place(ctx);
+  box->SettleTop(ctx);
+  box->AvoidFloats(ctx);
   ctx->currentBox = box;
   ctx->newBox = 1;
   return box;

@@ -74,7 +74,12 @@ using InlineImage = FixedItem<kItemGraphic, 50, 20, kLayoutFits>;
 using Table = FixedItem<kItemTable, 100, 20, kLayoutLineEnd>;
 
 struct Registered {
-  explicit Registered(int type, ViewItemMaker maker) : type_(type) { ViewItemRegistry::Instance().Register(type, maker); }
+  // Takes the code over from whatever class holds it; the real class comes
+  // back with the next layouter made.
+  explicit Registered(int type, ViewItemMaker maker) : type_(type) {
+    ViewItemRegistry::Instance().Unregister(type);
+    ViewItemRegistry::Instance().Register(type, maker);
+  }
   ~Registered() { ViewItemRegistry::Instance().Unregister(type_); }
   int type_;
 };

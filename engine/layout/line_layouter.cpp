@@ -8,6 +8,7 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_datagrid.h"
+#include "engine/layout/view_item_float_box.h"
 #include "engine/layout/view_item_form.h"
 #include "engine/layout/view_item_live_plugin.h"
 #include "engine/layout/view_item_registry.h"
@@ -50,6 +51,7 @@ LineLayouter::LineLayouter() {
   RegisterFormItemClass();
   RegisterPluginItemClasses();
   RegisterDatagridItemClass();
+  RegisterFloatBoxClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
@@ -133,6 +135,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   for (const FloatRef& f : ctx->floats)
     if (f.cssFloat && f.placed) lineFree = false;
   // 6. The class; a TABLE without ALIGN is not placed after content.
+  // The element whose box the line is in never floats out of it (a float's
+  // own content list starts at the float).
+  state->currentBoxRun = ctx->currentBox ? ctx->currentBox->run : nullptr;
   int type = ChooseItemType(run, *state, ctx->resolver, ctx->renderFlags);
   if (type == kItemTable && !run->GetAttribute(ATTR_ALIGN, nullptr, false)) {
     const bool firstFloatPending = !ctx->floats.empty() && !ctx->floats.front().placed;
@@ -230,7 +235,11 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       break;
     }
     case kLayoutNoFit: {
-      const bool action = list->layoutCell != nullptr || (!list->noWrap && list->mode != 0);
+      // The minimum-width pass breaks wherever it may, except between two
+      // images of a table cell.
+      ViewItem* before = ItemAt(ctx, ctx->itemIndex - 1);
+      const bool imagePair = list->layoutCell && item->type == kItemGraphic && before && before->type == kItemGraphic;
+      const bool action = list->layoutCell != nullptr || (!list->noWrap && (list->mode != 0 || !imagePair));
       const bool brokeAtElement = IsText(item) && static_cast<ViewItemText*>(item)->brokeAtElement;
       if (!action) {
         answer = atEnd || brokeAtElement ? 0 : 1;
@@ -293,8 +302,9 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     ViewItem* item = FloatItem(ctx, f);
     if (!item) continue;
     const int notedTop = ctx->lineRect.top;
-    const int width = item->rect.right - item->rect.left;
     StartLine(ctx, run, 0);
+    if (auto* floatBox = dynamic_cast<ViewItemFloatBox*>(item)) floatBox->LayoutContent(ctx);
+    const int width = item->rect.right - item->rect.left;
     // Move down past the float that ends first until it fits.
     for (int guard = 0; ctx->availWidth < width && guard < 1000; ++guard) {
       int le = 0, re = 0;

@@ -8,7 +8,10 @@
 #include "engine/layout/box_metrics.h"
 #include "engine/layout/display_class.h"
 #include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/desktop/html_color.h"
+#include "foundation/neighbours/view_cache_entries.h"
 
 #include <initializer_list>
 
@@ -141,6 +144,13 @@ int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
   return AlignFloatOf(run);
 }
 
+int PageStyleResolver::GetAutoMargins(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  return (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_LEFT, {u"auto"}) ? 1 : 0) |
+         (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_RIGHT, {u"auto"}) ? 2 : 0);
+}
+
 int PageStyleResolver::GetClear(Run* run) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
@@ -182,12 +192,22 @@ bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
 }
 
 bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
-  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!out || !run || !run->IsTagged()) return false;
+  SmartPointer<StyleSet> style = StyleOf(run);
   StyleValueRef value;
   COLORREF colour = 0;
-  if (!style || !out || !style->GetProperty(STYLE_PROP_BACKGROUND_COLOR, value) || !ParseStyleColor(value, colour))
-    return false;
-  *out = colour;
+  if (style && style->GetProperty(STYLE_PROP_BACKGROUND_COLOR, value) && ParseStyleColor(value, colour)) {
+    *out = colour;
+    return true;
+  }
+  // The attribute speaks where CSS is silent; its colour is kept
+  // palette-relative as markup colours are.
+  const char16_t* attribute = run->GetAttribute(ATTR_BGCOLOR, nullptr, false);
+  if (!attribute) return false;
+  CString text(attribute);
+  HTMLColor parsed;
+  if (!ParseHTMLColor(text, parsed)) return false;
+  *out = kPaletteRelativeColor | RGB(parsed.red, parsed.green, parsed.blue);
   return true;
 }
 

@@ -30,6 +30,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetFloat(Run* run, int* cssExplicit) override;
   int GetClear(Run* run) override;
   int GetTextAlign(Run* run) override;
+  int GetAutoMargins(Run* run) override;
   int GetTextIndent(Run* run, int availWidth) override;
 
   ElementFormatter& Formatter() { return formatter_; }

@@ -9,6 +9,8 @@
 #include "engine/layout/view_item.h"
 #include "foundation/drawing/view_text_style.h"
 
+struct ViewSelection;
+
 class ViewBlock : public CorvelLayerPos {
  public:
   ViewBlock(CorvelLayerPos* parentPos, POINT offset) : CorvelLayerPos(parentPos, offset) { items.reserve(20); }
@@ -28,6 +30,22 @@ class ViewBlock : public CorvelLayerPos {
   int ItemCount() const { return static_cast<int>(items.size()); }
   int Height() const { return bounds.bottom - bounds.top; }
   void SetTop(int top);
+
+  // ---- painting (view_block_draw.cpp, selection_highlight.cpp) ----
+  // Draws the block at prevIndex + 1; *first set: the box backgrounds of the
+  // whole list are painted first. Answers the dirty flag.
+  int Draw(CDC32* dc, ViewBlockList* list, int prevIndex, int* first);
+  void DrawItem(ViewItem* item, CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver);
+  void DrawFloatsFrom(CDC32* dc, ViewBlockList* list, std::vector<FloatRef>& floats);
+  int IntersectsClip(ViewBlockList* list, const RECT* clip);
+  void GetBoundsWithTables(RECT* out);
+  int HighlightSelection(CDC32* dc, ViewSelection* sel, int blockIndex, ViewBlockList* list);
+  int HighlightSelectionNow(CDC32* dc, ViewSelection* sel, int blockIndex, ViewBlockList* list);
+  // A move after a layout step found the block clean.
+  void MoveBy(CDC32* dc, ViewBlockList* list, POINT delta);
+  void MoveByWithBoxes(CDC32* dc, ViewBlockList* list, POINT delta);
+  // Narrows area (view coordinates) by the floats of blocks 0..index.
+  static void FloatEdges(ViewBlockList* list, int index, RECT* area);
 
   int liveDetached = 0;
   std::vector<ViewItem*> items;

@@ -55,6 +55,7 @@ void ViewBlockList::SetLayoutParams(const LayoutParams& p) {
   InvalidateAll();
   if (!rootBox_) rootBox_ = std::make_unique<ViewItemBoxRoot>(this, POINT{0, 0}, start.run);
   rootBox_->SetRun(start.run, width);
+  rootBox_->ResolveRoot(resolver);
 }
 
 bool ViewBlockList::SameLayoutParams(const ViewBlockList& o) const {

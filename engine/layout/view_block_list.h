@@ -55,6 +55,11 @@ class ViewBlockList : public CorvelLayerPos {
   void LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);
   void LayoutAll(CDC32* dc);
   void LayoutAllCollecting(CDC32* dc, RECT* invalid);
+  // Draws every block in order (view_block_draw.cpp).
+  void Draw(CDC32* dc);
+  // Marks the outline runs past the laid-out blocks that show nothing as
+  // hidden (invisible_outlines.cpp).
+  void MarkInvisibleOutlines();
   int ReleaseDirtyBlock(int index);
 
   int FindBlockAtY(int y, int* below) const;

@@ -77,7 +77,7 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
     while (BlockCount() > index + 1) DeleteBlockAt(index + 1);
     resyncIndex = -1;
     RecomputeMaxima();
-    height = block->bounds.bottom;
+    height = rootBox_ ? rootBox_->HeightAtListEnd(ctx, block->bounds.bottom) : block->bounds.bottom;
     return false;
   }
 
@@ -124,6 +124,8 @@ void ViewBlockList::InvalidateBlockArea(RECT* invalid, int index, const RECT* ol
   if (lastOfComplete && oldBounds && oldBounds->bottom > r.bottom) r.bottom = oldBounds->bottom;
   POINT o = AbsolutePos();
   r = RectOffset(r, o.x, o.y);
+  // Floats beside the block keep their pixels.
+  if (!block->dirty) ViewBlock::FloatEdges(this, index, &r);
   r.left = std::min(r.left, invalid->left);
   r.right = std::max(r.right, invalid->right);
   if (index == 0) r.top = std::min(r.top, invalid->top);

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/layout/layout_edit_helpers.h"
 #include "engine/layout/layout_view_host.h"
 #include "engine/layout/run_range_visit.h"
 #include "engine/layout/view_block_list.h"
@@ -100,13 +101,17 @@ void NestedLayoutRef::MoveTo(int newX, int newY) {
 
 bool NestedLayoutRef::HasNoLiveContent() const {
   if (!list_->complete) return false;
-  bool live = false;
-  ForEachRunIn(RunRange(list_->start, list_->end, 1), [&](Run* run) {
-    if (!run->IsTagged()) return;
-    if (run->tag == TAG_INPUT || run->tag == TAG_SELECT || run->tag == TAG_TEXTAREA) live = true;
-    if ((IsLayerTag(run->tag) || IsPositioned(run)) && list_->view && !list_->view->AcceptsLayer(run)) live = true;
-  });
-  return !live;
+  RunWalker walker;
+  for (int kind = RUN_TEXT; kind <= RUN_OBJECT_ELEMENT; ++kind) walker.callbacks[kind] = NestedLayoutLiveCheck;
+  NestedLiveCheck check;
+  check.view = list_->view;
+  walker.Walk(RunRange(list_->start, list_->end, 1), &check);
+  return check.answer != 0;
+}
+
+bool NestedLayoutRef::Equals(const NestedLayoutRef& other) const {
+  return first == other.first && second == other.second && value == other.value &&
+         list_->SameLayoutParams(*other.list_);
 }
 
 LayoutViewCache::~LayoutViewCache() {
@@ -126,6 +131,7 @@ void LayoutViewCache::FreeComputed() {
   background.reset();
   borders.reset();
   displayClass.reset();
+  floatSizes.reset();
 }
 
 void LayoutViewCache::Invalidate() {

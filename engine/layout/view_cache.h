@@ -21,6 +21,14 @@ struct CachedBorders {
   int anyShows = 0;
 };
 
+// A float's measured content widths: -1 until measured; the maximum counts
+// only for the CSS width it was measured at.
+struct FloatSizeRecord {
+  int minWidth = -1;
+  int maxWidth = -1;
+  int maxForCssWidth = -1;
+};
+
 // A nested layout shared, by count, between a cache and the items showing it.
 class NestedLayoutRef {
  public:
@@ -40,6 +48,9 @@ class NestedLayoutRef {
   // False while the list is not laid out completely, or when its range holds
   // a form control or a layer the view would not show as one.
   bool HasNoLiveContent() const;
+  // The same creation values and third value, and lists laid out with the
+  // same parameters.
+  bool Equals(const NestedLayoutRef& other) const;
 
   ViewBlockList* List() const { return list_.get(); }
   int RefCount() const { return count_; }
@@ -78,6 +89,7 @@ class LayoutViewCache : public ViewCache {
   std::unique_ptr<CachedBackgroundInfo> background;  // holds one image reference
   std::unique_ptr<CachedBorders> borders;
   std::unique_ptr<int> displayClass;
+  std::unique_ptr<FloatSizeRecord> floatSizes;
   NestedLayoutRef* nestedLayout = nullptr;  // one reference
 
  private:

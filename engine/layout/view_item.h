@@ -85,6 +85,14 @@ class ViewItem : public ViewItemBase {
   // point (cx, cy); 1 when caret and pos were set.
   virtual int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret, RunPos* pos);
 
+  // ---- selection feedback (clip in view coordinates; flag: the item is the
+  // selected object). Items that show no selection keep these empty. ----
+  virtual void HighlightAll(CDC32* /*dc*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightFrom(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightTo(CDC32* /*dc*/, const RECT* /*endCaret*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightBetween(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*endCaret*/,
+                                const RECT* /*band*/, int /*flag*/) {}
+
   // ---- kinds (the classes that override them define them) ----
   virtual int IsObject() { return 0; }
   virtual int IsDraggable() { return 0; }

@@ -51,6 +51,16 @@ void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow
   auto it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
   const bool wasLast = it + 1 == children_.end();
+  // The right edge the child reached, in the tree's coordinates.
+  int childRight = 0;
+  if (reflow && child->baseKind == 1) {
+    const auto* b = static_cast<const ViewItemBox*>(child);
+    childRight = b->rect.right + b->borders.right + b->margins.right;
+  } else if (reflow) {
+    RECT r;
+    static_cast<ViewItem*>(child)->GetAbsoluteRect(&r);
+    childRight = r.right - AbsolutePos().x;
+  }
   children_.erase(it);
   child->box = nullptr;
   if (children_.empty() && !IsRoot() && box) {
@@ -58,7 +68,16 @@ void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow
     delete this;
     return;
   }
-  if (reflow && wasLast && !children_.empty()) FinishHeight();
+  if (!reflow || children_.empty()) return;
+  if (wasLast) FinishHeight();
+  // The widest child went: the box and its parents narrow to what is left.
+  if (!IsRoot() && childRight + padding.right == rect.right) {
+    const int right = ContentRight();
+    if (right < rect.right) {
+      rect.right = right;
+      ShrinkToContent();
+    }
+  }
 }
 
 int ViewItemBox::IndexOf(const ViewItemBase* child) const {
@@ -201,8 +220,8 @@ int ViewItemBox::GrowBottom(int bottom) {
 
 int ViewItemBox::GrowWidth(int right) {
   if (rect.right >= right) return 0;
+  // The width the content was given stays: shrinking goes back to it.
   rect.right = right;
-  contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
   if (box) box->GrowWidth(right + borders.right + margins.right + box->padding.right);
   return 1;
 }

@@ -65,6 +65,12 @@ class ViewItemBox : public ViewItemBase {
 
   // Resolves and positions a box just opened for a block-level element.
   int Place(BlockLayoutContext* ctx);
+  // Settles a just-placed first child's top: its top margin collapses with
+  // those of the boxes it is first in (view_item_box_collapse.cpp).
+  void SettleTop(BlockLayoutContext* ctx);
+  // A box of declared height after a sibling stands beside the floats
+  // there, not under them.
+  void AvoidFloats(BlockLayoutContext* ctx);
   // Places rect in the container from the metrics.
   void ComputeGeometry(ViewStyleResolver* resolver);
   // The bottom the content reaches; with all, the lowest child counts.
@@ -76,6 +82,21 @@ class ViewItemBox : public ViewItemBase {
   int GrowBottom(int bottom);
   // Widens the box to right, and the parents as far as needed.
   virtual int GrowWidth(int right);
+  // The right edge the content needs (children, padding, declared width).
+  int ContentRight() const;
+  // Narrows the box and its child boxes to right (never below what a
+  // declared width needs).
+  void ShrinkTo(int right);
+  // The parent narrows to its content and its parents follow; the root
+  // lowers its list's content width instead.
+  void ShrinkToContent();
+  // The mouse-over outline's hit band: styled DIVs, positioned layers and
+  // explicit CSS floats, within 3 pixels of the border box's edge.
+  bool HitTestEdge(POINT pt) const;
+  // The box (this or one inside) whose border a square of 2 * tolerance
+  // around pt (view coordinates) meets, among tags (any container's when
+  // empty).
+  ViewItemBox* FindBoxAt(POINT pt, const std::vector<int>& tags, int tolerance, bool requireBody, bool useRollover);
   // Moves the box and every box inside it down by dy.
   void MoveDown(int dy);
 
@@ -88,8 +109,13 @@ class ViewItemBox : public ViewItemBase {
   int cssHeight = 0;
   int contentWidth = 0;
   int floatMoved = 0;
+  int floatsByCss = 0;  // the run floats by an explicit CSS float
 
  protected:
+  void ShrinkParentToContent();
+  // Moves a box narrower than its container by `spare` pixels: automatic
+  // side margins, else the line's or the list's alignment.
+  void PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c);
   // The bottom a declared height gives, or a minimum when none.
   int DeclaredBottom() const;
   bool LegacyBoxModel() const;
@@ -109,6 +135,12 @@ class ViewItemBoxRoot : public ViewItemBox {
   // Points the root at the list's start run and lays its rectangle over the
   // list's width.
   void SetRun(Run* boxRun, int width);
+  // The root's own metrics and geometry when its run is an element whose
+  // box the list stands for (a float, a layer, a cell); view_item_box_root.cpp.
+  void ResolveRoot(ViewStyleResolver* resolver);
+  // The list's height when its layout reached the end: the box tree's
+  // bottom, the trailing margins and the floats still beside the lines.
+  int HeightAtListEnd(const BlockLayoutContext& ctx, int blockBottom);
 
   ViewBlockList* list;
   int trackListWidth = 1;

@@ -7,6 +7,7 @@
 #include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/css_box_geometry.h"
 #include "engine/layout/display_class.h"
+#include "engine/layout/line_floats.h"
 #include "engine/layout/view_block.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item.h"
@@ -64,6 +65,33 @@ bool ReachesBoundary(Run* run, Run* boundary, ViewStyleResolver* resolver, bool 
 
 }  // namespace
 
+void ViewItemBox::PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c) {
+  const int autoSides = LegacyBoxModel() ? 0 : ctx->resolver->GetAutoMargins(run);
+  if (autoSides == 3) {
+    c->left += spare / 2;
+    c->right -= spare / 2;
+    return;
+  }
+  if (autoSides == 1) {
+    if (margins.right < spare) {
+      c->left += spare - margins.right;
+      c->right -= margins.right;
+    }
+    return;
+  }
+  if (autoSides) return;
+  ViewBlockList* list = ctx->list;
+  int align = ctx->lineAlign ? ctx->lineAlign : list->GetAlignment(FindRoot()->run);
+  Run* parent = run ? run->GetParent() : nullptr;
+  if (align == 1 && parent && TagOf(parent) == TAG_BODY) align = list->alignment;
+  if (align == 3) {
+    c->left += spare / 2;
+    c->right -= spare / 2;
+  } else if (align == 2) {
+    c->left += spare;
+  }
+}
+
 int ViewItemBox::Place(BlockLayoutContext* ctx) {
   ViewItemBox* parentBox = box;
   if (!parentBox) return 0;
@@ -114,6 +142,7 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
   if (cssWidth > 0) {
     int e = (c.right - c.left) - cssWidth;
     if (!legacy) e -= borders.left + borders.right + padding.left + padding.right;
+    if (e > 0) PlaceNarrowBox(ctx, e, &c);
     const int oldRight = c.right;
     c.right = c.left + margins.left + margins.right + cssWidth;
     if (!legacy) c.right += borders.left + borders.right + padding.left + padding.right;
@@ -145,10 +174,19 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       // The line follows the box down when the layout starts it in the box.
       rect.top = bottom + CollapseMargins({collected[0], collected[1], static_cast<int>(margins.top)});
     }
-  } else {
-    // First in its parent: the top margin keeps the box off the parent's
-    // content edge.
-    rect.top = std::max(static_cast<int>(rect.top), static_cast<int>(c.top + margins.top));
+  }
+  // A first child's top margin is settled with its parents' when the box is
+  // opened (SettleTop).
+  // Floats the run clears push the box below them; what collapsed above
+  // no longer counts.
+  if (ctx->block) {
+    RECT line{0, rect.top - blockTop, 0, rect.top - blockTop};
+    if (ApplyClear(ctx, run, &line) && line.top + blockTop > rect.top) {
+      rect.top = line.top + blockTop;
+      floatMoved = 1;
+      ctx->lineRect.top = std::max(ctx->lineRect.top, line.top);
+      ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+    }
   }
   // 9. The padding box below the top border.
   rect.top += borders.top;

@@ -36,6 +36,11 @@ class ViewItemText : public ViewItem {
   void GetLeftEdgeRect(RECT* out) override;
   void GetRightEdgeRect(RECT* out) override;
   int HoldsCaret() override { return empty; }
+  // Selection feedback inverts the text's box, less the alignment slack.
+  void HighlightAll(CDC32* dc, const RECT* clip, int flag) override;
+  void HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) override;
+  void HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) override;
+  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int flag) override;
   int GetJustifyCount() override { return gapCount; }
 
   // The run position under x (relative to the item's left); the hit pass.

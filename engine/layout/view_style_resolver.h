@@ -63,9 +63,8 @@ class ViewStyleResolver {
   // layers only then).
   virtual bool HasDocument() { return false; }
   // How the element takes part in a line (layout_role.h).
-  virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
-    return LayoutRoleOf(run, GetDisplayClass(run), entering, listStart, atItemStart, displayFlags, HasDocument());
-  }
+  // A floated element (by ALIGN or CSS) is an inline object.
+  virtual int GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart);
   // 0 none, 1 left, 2 right; cssExplicit (may be null) tells a CSS float.
   virtual int GetFloat(Run* run, int* cssExplicit) {
     if (cssExplicit) *cssExplicit = 0;
@@ -76,6 +75,8 @@ class ViewStyleResolver {
   // The CSS text-indent in force at the run in pixels (a percentage of
   // availWidth).
   virtual int GetTextIndent(Run* /*run*/, int /*availWidth*/) { return 0; }
+  // Bit 1: CSS margin-left is auto; bit 2: margin-right is auto.
+  virtual int GetAutoMargins(Run* /*run*/) { return 0; }
   // The element's CSS text-align (1 left, 2 right, 3 center, 4 justify), or
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
