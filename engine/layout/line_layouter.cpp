@@ -8,6 +8,8 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_registry.h"
+#include "engine/layout/view_item_list.h"
+#include "engine/layout/view_item_markers.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -42,7 +44,11 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
 
 }  // namespace
 
-LineLayouter::LineLayouter() { RegisterTextItemClass(); }
+LineLayouter::LineLayouter() {
+  RegisterTextItemClass();
+  RegisterListItemClass();
+  RegisterMarkerItemClasses();
+}
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
   if (item->IsCaretStop(ctx->renderFlags) != 0) return false;
@@ -236,6 +242,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       }
       break;
     }
+    case kLayoutOutsideMarker:
+      answer = item->type == kItemList ? PlaceListMarker(ctx, item, atEnd) : 0;
+      break;
     default:
       answer = 0;
       break;

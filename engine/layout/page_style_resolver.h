@@ -31,6 +31,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetClear(Run* run) override;
   int GetTextAlign(Run* run) override;
   int GetTextIndent(Run* run, int availWidth) override;
+  int GetListStyle(Run* run, bool* isExplicit) override;
+  int GetListMarkerCss(Run* run, CString* imageAddress) override;
 
   ElementFormatter& Formatter() { return formatter_; }
 
