@@ -8,6 +8,7 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_registry.h"
+#include "engine/layout/view_item_applet.h"
 #include "engine/layout/view_item_list.h"
 #include "engine/layout/view_item_markers.h"
 #include "engine/layout/view_item_text.h"
@@ -48,6 +49,7 @@ LineLayouter::LineLayouter() {
   RegisterTextItemClass();
   RegisterListItemClass();
   RegisterMarkerItemClasses();
+  RegisterAppletItemClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {

@@ -33,6 +33,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetTextIndent(Run* run, int availWidth) override;
   int GetListStyle(Run* run, bool* isExplicit) override;
   int GetListMarkerCss(Run* run, CString* imageAddress) override;
+  int GetObjectAlignment(Run* run) override;
 
   ElementFormatter& Formatter() { return formatter_; }
 

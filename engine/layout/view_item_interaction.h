@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
+#include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
 class CorvelDoc;
@@ -42,12 +43,6 @@ class ItemEditHost {
   virtual CorvelDoc* GetDocument() = 0;
   // Whether the key is held now.
   virtual bool IsKeyDown(int virtualKey) = 0;
-  // Formats a tracked size of the run's WIDTH (height: HEIGHT) for the
-  // attribute: pixels, or a percentage of the container when the old value
-  // was one.
-  virtual CString FormatSize(Run* run, int pixels, bool height, bool oldWasPercent, int container) = 0;
-  // The container size that percentages of the run refer to.
-  virtual POINT GetContainerSize(Run* run) = 0;
   // A rectangle in view coordinates to repaint.
   virtual void InvalidateRect(const RECT& r, bool updateNow) = 0;
 };

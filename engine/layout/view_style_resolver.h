@@ -97,6 +97,11 @@ class ViewStyleResolver {
   // and its single list-style-image address (left empty when none).
   virtual int GetListMarkerCss(Run* /*run*/, CString* /*imageAddress*/) { return 0; }
 
+  // The vertical alignment code of an APPLET, EMBED, IMG or OBJECT (0
+  // default, 1 absmiddle ... 7 bottom): ALIGN, CSS vertical-align winning.
+  virtual int GetObjectAlignment(Run* run) { return ObjectAlignmentOfAttribute(run); }
+  static int ObjectAlignmentOfAttribute(Run* run);
+
   // The view's display flags (layout_role.h).
   int displayFlags = 0;
 };
