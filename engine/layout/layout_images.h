@@ -22,6 +22,12 @@ class LayoutImageSource {
   // The picture of an address as the page of run names it (resolved against
   // the page's base and location); one counted reference, or null.
   virtual CorvelURLObject* ResolveAndGet(const CString& address, Run* forRun) = 0;
+  // The icon a tag specification names by its folders and path; one
+  // counted reference, or null.
+  virtual CorvelURLObject* GetTagIcon(const CString& /*folderURL*/, const CString& /*folderURL2*/,
+                                      const CString& /*iconPath*/) {
+    return nullptr;
+  }
 };
 
 // The installed source (null when none). Installing is the program's.

@@ -9,6 +9,7 @@
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_applet.h"
+#include "engine/layout/view_item_icons.h"
 #include "engine/layout/view_item_list.h"
 #include "engine/layout/view_item_markers.h"
 #include "engine/layout/view_item_text.h"
@@ -50,6 +51,7 @@ LineLayouter::LineLayouter() {
   RegisterListItemClass();
   RegisterMarkerItemClasses();
   RegisterAppletItemClass();
+  RegisterIconItemClasses();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
