@@ -10,6 +10,7 @@
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_applet.h"
 #include "engine/layout/view_item_icons.h"
+#include "engine/layout/view_item_layer.h"
 #include "engine/layout/view_item_list.h"
 #include "engine/layout/view_item_markers.h"
 #include "engine/layout/view_item_text.h"
@@ -52,6 +53,7 @@ LineLayouter::LineLayouter() {
   RegisterMarkerItemClasses();
   RegisterAppletItemClass();
   RegisterIconItemClasses();
+  RegisterLayerItemClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {

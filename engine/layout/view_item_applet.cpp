@@ -19,10 +19,6 @@ constexpr int kOpcodeResize = 182;
 constexpr int kOpcodeHeight = 214;
 constexpr int kOpcodeWidth = 216;
 
-bool Meets(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 void RegisterAppletItemClass() { ViewItemRegistry::Instance().Register(kItemApplet, &ViewItemApplet::Make); }
@@ -69,7 +65,7 @@ void ViewItemApplet::DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolv
   RECT b;
   GetBoundsRect(&b);
   if (widget) {
-    if (Meets(widget->rect, rect))
+    if (RectsMeet(widget->rect, rect))
       DropWidget(box);
     else
       widget->Draw(dc, list, resolver);

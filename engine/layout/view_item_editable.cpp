@@ -10,17 +10,11 @@
 
 namespace {
 
-constexpr int kHandleSize = 8;
+constexpr int kEditHandleSize = 8;
 constexpr int kDragSlack = 5;
 constexpr int kHandleBottomMiddle = 4;
 constexpr int kHandleBottomRight = 5;
 constexpr int kHandleRightMiddle = 7;
-
-bool Meets(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
@@ -30,21 +24,21 @@ void ViewItemEditable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* r
 }
 
 RECT ViewItemEditable::HandleRect(int handle, const RECT& r) {
-  const int cx = (r.left + r.right) / 2 - kHandleSize / 2;
-  const int cy = (r.top + r.bottom) / 2 - kHandleSize / 2;
+  const int cx = (r.left + r.right) / 2 - kEditHandleSize / 2;
+  const int cy = (r.top + r.bottom) / 2 - kEditHandleSize / 2;
   POINT at{0, 0};
   switch (handle) {
     case 0: at = {r.left, r.top}; break;
     case 1: at = {cx, r.top}; break;
-    case 2: at = {r.right - kHandleSize, r.top}; break;
-    case 3: at = {r.left, r.bottom - kHandleSize}; break;
-    case 4: at = {cx, r.bottom - kHandleSize}; break;
-    case 5: at = {r.right - kHandleSize, r.bottom - kHandleSize}; break;
+    case 2: at = {r.right - kEditHandleSize, r.top}; break;
+    case 3: at = {r.left, r.bottom - kEditHandleSize}; break;
+    case 4: at = {cx, r.bottom - kEditHandleSize}; break;
+    case 5: at = {r.right - kEditHandleSize, r.bottom - kEditHandleSize}; break;
     case 6: at = {r.left, cy}; break;
-    case 7: at = {r.right - kHandleSize, cy}; break;
+    case 7: at = {r.right - kEditHandleSize, cy}; break;
     default: break;
   }
-  return RECT{at.x, at.y, at.x + kHandleSize, at.y + kHandleSize};
+  return RECT{at.x, at.y, at.x + kEditHandleSize, at.y + kEditHandleSize};
 }
 
 int ViewItemEditable::HitHandle(int handle, const RECT& r, POINT pt) {
@@ -56,8 +50,8 @@ int ViewItemEditable::HitHandle(int handle, const RECT& r, POINT pt) {
 int ViewItemEditable::IsVisibleIn(CDC32* dc, const RECT* clip, const RECT& r) {
   RECT own{0, 0, 0, 0};
   if (dc) dc->GetClipBox(&own);
-  const bool dcMeets = IsEmpty(own) || Meets(own, r);
-  return dcMeets && (!clip || Meets(*clip, r));
+  const bool dcMeets = RectIsEmpty(own) || RectsMeet(own, r);
+  return dcMeets && (!clip || RectsMeet(*clip, r));
 }
 
 void ViewItemEditable::DrawTrackFrame(CDC32* dc, const RECT& r) {
@@ -78,7 +72,7 @@ void ViewItemEditable::DrawFrame(CDC32* dc, const RECT* r) {
 }
 
 void ViewItemEditable::InvertClipped(CDC32* dc, const RECT* r, const RECT* clip) {
-  if (IsEmpty(*r)) return;
+  if (RectIsEmpty(*r)) return;
   RECT part = *r;
   if (clip) {
     part.left = std::max(part.left, clip->left);
@@ -86,7 +80,7 @@ void ViewItemEditable::InvertClipped(CDC32* dc, const RECT* r, const RECT* clip)
     part.right = std::min(part.right, clip->right);
     part.bottom = std::min(part.bottom, clip->bottom);
   }
-  if (!IsEmpty(part)) dc->InvertRectLogical(part);
+  if (!RectIsEmpty(part)) dc->InvertRectLogical(part);
 }
 
 void ViewItemEditable::HighlightAll(CDC32* dc, const RECT* clip, int withHandles) {
@@ -163,7 +157,7 @@ void ViewItemEditable::HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* 
 void ViewItemEditable::HighlightBetween(CDC32* dc, const RECT*, const RECT*, const RECT* band, int flag) {
   RECT a;
   GetAbsoluteRect(&a);
-  if (!band || Meets(a, *band)) HighlightAll(dc, band, flag);
+  if (!band || RectsMeet(a, *band)) HighlightAll(dc, band, flag);
 }
 
 int ViewItemEditable::GetCursor(const POINT& pt) {

@@ -46,7 +46,7 @@ struct MarkerWalk {
   bool explicitKind = false;
 };
 
-int OnElement(RunWalker*, Run* run, int, int leaving, void* user) {
+int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
   auto* w = static_cast<MarkerWalk*>(user);
   ViewItemList* item = w->item;
   if (IsListContainer(run) && run != w->list) {
@@ -167,7 +167,7 @@ int ViewItemList::ComputeMarker(Run* list, ViewStyleResolver* resolver) {
   number = 0;
   MarkerWalk w{this, list, resolver};
   RunWalker walker;
-  walker.callbacks[RUN_ELEMENT] = &OnElement;
+  walker.callbacks[RUN_ELEMENT] = &OnListElement;
   ScanRunsBetween(&walker, RunPos{FindOutermostListContainer(list), kOffsetBefore}, RunPos{run, kOffsetInsideStart},
                   &w);
   if (list->tag == TAG_UL && !w.explicitKind)

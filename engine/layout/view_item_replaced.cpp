@@ -161,29 +161,33 @@ int ViewItemReplacedContentObject::ResolveFloatSide(BlockLayoutContext* ctx) {
   return floatSide;
 }
 
-void ViewItemReplacedContentObject::ComputeBoxMetrics(BlockLayoutContext* ctx) {
+void ComputeItemBoxMetrics(ViewItem* item, BlockLayoutContext* ctx) {
   ViewStyleResolver* resolver = ctx ? ctx->resolver : nullptr;
-  const int containerWidth = box ? box->contentWidth : (ctx ? ctx->lineRect.right - ctx->lineRect.left : 0);
-  cssHeight = 0;
-  margins = borders = padding = EdgeInts{};
+  const int containerWidth =
+      item->box ? item->box->contentWidth : (ctx ? ctx->lineRect.right - ctx->lineRect.left : 0);
+  item->cssHeight = 0;
+  item->margins = item->borders = item->padding = EdgeInts{};
   if (!resolver) return;
-  const CssSize h = resolver->GetCssSize(run, true);
-  if (h.given && !h.percent) cssHeight = static_cast<int>(h.value);
-  const BoxMetrics m = resolver->GetBoxMetrics(run, containerWidth, 1);
-  cssWidth = m.width;
-  margins = {m.margins.left, m.margins.top, m.margins.right, m.margins.bottom};
-  borders = {m.borders.left, m.borders.top, m.borders.right, m.borders.bottom};
-  padding = {m.paddings.left, m.paddings.top, m.paddings.right, m.paddings.bottom};
-  isBlockDisplay = resolver->IsBlock(run);
-  if (isBlockDisplay) {
-    const bool keeps = floatSide != 0 || (!IsTranslated() && (type == kItemGraphic || type == kItemTable ||
-                                                              type == kItemLayer));
-    if (!keeps) margins = borders = EdgeInts{};
-    padding = EdgeInts{};
-  } else if (legacyBoxModel) {
-    padding = EdgeInts{};
+  const CssSize h = resolver->GetCssSize(item->run, true);
+  if (h.given && !h.percent) item->cssHeight = static_cast<int>(h.value);
+  const BoxMetrics m = resolver->GetBoxMetrics(item->run, containerWidth, 1);
+  item->cssWidth = m.width;
+  item->margins = {m.margins.left, m.margins.top, m.margins.right, m.margins.bottom};
+  item->borders = {m.borders.left, m.borders.top, m.borders.right, m.borders.bottom};
+  item->padding = {m.paddings.left, m.paddings.top, m.paddings.right, m.paddings.bottom};
+  item->isBlockDisplay = resolver->IsBlock(item->run);
+  if (item->isBlockDisplay) {
+    const int t = item->type;
+    const bool keeps = item->floatSide != 0 ||
+                       (!item->IsTranslated() && (t == kItemGraphic || t == kItemTable || t == kItemLayer));
+    if (!keeps) item->margins = item->borders = EdgeInts{};
+    item->padding = EdgeInts{};
+  } else if (item->legacyBoxModel) {
+    item->padding = EdgeInts{};
   }
 }
+
+void ViewItemReplacedContentObject::ComputeBoxMetrics(BlockLayoutContext* ctx) { ComputeItemBoxMetrics(this, ctx); }
 
 void ViewItemReplacedContentObject::AddBoxMetrics() {
   if (isBlockDisplay && (IsTranslated() || (type != kItemGraphic && type != kItemTable))) return;

@@ -67,5 +67,11 @@ class ViewItemReplacedContentObject : public ViewItemEditable {
   int textTopAbove = 0;
 };
 
+// The CSS box of the item's run: cssWidth, cssHeight, margins, borders,
+// padding and isBlockDisplay; a block-level item keeps margins and borders
+// only when it floats or is an image, table or layer (its CSS box draws
+// them otherwise).
+void ComputeItemBoxMetrics(ViewItem* item, BlockLayoutContext* ctx);
+
 // The first IMG inside the run (null when none).
 Run* FindFirstImg(Run* run);

@@ -25,7 +25,7 @@ int LeadingNumber(const char16_t* text, char16_t* after) {
   return static_cast<int>(n);
 }
 
-bool EqualsNoCase(const char16_t* a, const char16_t* b) {
+bool AlignIs(const char16_t* a, const char16_t* b) {
   auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
   for (; *a && *b; ++a, ++b)
     if (lower(*a) != lower(*b)) return false;
@@ -62,8 +62,8 @@ void ViewItemRule::Layout(BlockLayoutContext* ctx) {
   const int itemWidth = rect.right - rect.left;
   const char16_t* align = run->GetAttribute(ATTR_ALIGN, nullptr, false);
   int x = (itemWidth - w) / 2;
-  if (align && EqualsNoCase(align, u"left")) x = 1;
-  if (align && EqualsNoCase(align, u"right")) x = itemWidth - w - 2;
+  if (align && AlignIs(align, u"left")) x = 1;
+  if (align && AlignIs(align, u"right")) x = itemWidth - w - 2;
   int lineHeight = 0;
   ViewTextStyle style;
   if (ctx->resolver && ctx->dc && ctx->resolver->GetTextStyleAt(RunPos{run, kOffsetBefore}, &style))
