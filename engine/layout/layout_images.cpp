@@ -9,7 +9,11 @@
 
 namespace {
 LayoutImageSource* g_source = nullptr;
+ImageEditingService* g_editing = nullptr;
 }  // namespace
+
+ImageEditingService* GetImageEditingService() { return g_editing; }
+void SetImageEditingService(ImageEditingService* service) { g_editing = service; }
 
 LayoutImageSource* GetLayoutImageSource() { return g_source; }
 void SetLayoutImageSource(LayoutImageSource* source) { g_source = source; }

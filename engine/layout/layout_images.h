@@ -30,6 +30,18 @@ class LayoutImageSource {
   }
 };
 
+// The image-editing service that changes an image's file: cropping and
+// resampling the picture of an IMG run. The program installs it.
+class ImageEditingService {
+ public:
+  virtual ~ImageEditingService() = default;
+  // The picture of img cut to r (picture pixels); false when it failed.
+  virtual bool Crop(Run* img, const RECT& r) = 0;
+  virtual bool Resample(Run* img, const CString& width, const CString& height) = 0;
+};
+ImageEditingService* GetImageEditingService();
+void SetImageEditingService(ImageEditingService* service);
+
 // The installed source (null when none). Installing is the program's.
 LayoutImageSource* GetLayoutImageSource();
 void SetLayoutImageSource(LayoutImageSource* source);

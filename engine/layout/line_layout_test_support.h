@@ -73,8 +73,13 @@ using FloatImage = FixedItem<kItemFloatBox, 40, 30, kLayoutFloatLeft>;
 using InlineImage = FixedItem<kItemGraphic, 50, 20, kLayoutFits>;
 using Table = FixedItem<kItemTable, 100, 20, kLayoutLineEnd>;
 
+// Puts the maker in place of the code's class for its life; the real class
+// comes back with the next layouter made.
 struct Registered {
-  explicit Registered(int type, ViewItemMaker maker) : type_(type) { ViewItemRegistry::Instance().Register(type, maker); }
+  explicit Registered(int type, ViewItemMaker maker) : type_(type) {
+    ViewItemRegistry::Instance().Unregister(type);
+    ViewItemRegistry::Instance().Register(type, maker);
+  }
   ~Registered() { ViewItemRegistry::Instance().Unregister(type_); }
   int type_;
 };

@@ -9,6 +9,7 @@
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_applet.h"
+#include "engine/layout/view_item_graphic.h"
 #include "engine/layout/view_item_icons.h"
 #include "engine/layout/view_item_layer.h"
 #include "engine/layout/view_item_list.h"
@@ -54,6 +55,7 @@ LineLayouter::LineLayouter() {
   RegisterAppletItemClass();
   RegisterIconItemClasses();
   RegisterLayerItemClass();
+  RegisterGraphicItemClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {

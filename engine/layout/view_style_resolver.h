@@ -104,4 +104,6 @@ class ViewStyleResolver {
 
   // The view's display flags (layout_role.h).
   int displayFlags = 0;
+  // The colour of links, and of the borders of linked images.
+  COLORREF linkColor = RGB(0, 0, 0xFF);
 };
