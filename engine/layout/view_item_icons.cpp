@@ -15,7 +15,7 @@
 namespace {
 
 bool HidesOutline(const Run* run) {
-  const char16_t* v = run ? run->GetAttribute(ATTR_HIDE_OUTLINE, nullptr, false) : nullptr;
+  const char16_t* v = run ? run->internalAttrs.GetValue(ATTR_HIDE_OUTLINE, nullptr) : nullptr;
   return v && CString(v).CompareNoCase(u"true") == 0;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/layout/line_layout_test_support.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/tag_rules/third_party_tag_spec.h"
 
 namespace {
 
@@ -83,6 +85,60 @@ TEST(WidgetItems, MissingPictureKeepsTheDefaultSize) {
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->rect.right - widget->rect.left, 50);
   EXPECT_EQ(widget->end, (RunPos{script, kOffsetAfter}));
+}
+
+}  // namespace
+
+namespace {
+
+class ServerTagIcons : public ::testing::Test {
+ protected:
+  ~ServerTagIcons() override { GetThirdPartyTagTable().RemoveAll(); }
+  int AddSpec(const char16_t* name, BOOL emptyTag, int width, int height) {
+    const int id = TagNameToId(name, false);
+    GetThirdPartyTagTable().Enter(new ThirdPartyTagEntry(0, id, kSpecBlockModel, FALSE, FALSE, FALSE, FALSE, emptyTag,
+                                                         u"", u"", u"icons/tag.gif", width, height, INVALID_TAG_ID,
+                                                         u""));
+    return id;
+  }
+  // Lays the item out alone on a line with the room given.
+  void LayOut(ViewItemThirdParty& item, ::Run* run, int room) {
+    item.run = run;
+    item.start = RunPos{run, kOffsetBefore};
+    item.SetRect(RECT{0, 0, room, 0});
+    BlockLayoutContext ctx;
+    ctx.dc = &dc_.dc;
+    item.Layout(&ctx);
+    status_ = ctx.status;
+  }
+  TestFontDC dc_;
+  int status_ = 0;
+};
+
+TEST_F(ServerTagIcons, SizeFromTheSpecificationAndHiddenElseBranches) {
+  const int bqif = AddSpec(u"bqif", FALSE, 20, 14);
+  const int bqelse = AddSpec(u"bqelse", TRUE, 20, 14);
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  ::Run* shown = tree.Element(body, bqif);
+  ::Run* elseShown = tree.EmptyTag(shown, bqelse);
+  ::Run* hidden = tree.Element(body, bqif);
+  hidden->internalAttrs.SetString(ATTR_HIDE_OUTLINE, u"true");
+  ::Run* elseHidden = tree.EmptyTag(hidden, bqelse);
+  ::Run* plain = tree.EmptyTag(body, TAG_HR);
+
+  ViewItemThirdParty item(nullptr, POINT{0, 0}, nullptr, -1);
+  LayOut(item, elseShown, 100);
+  EXPECT_EQ(item.rect.right - item.rect.left, 20);
+  EXPECT_EQ(item.rect.bottom - item.rect.top, 14 + 3);
+  EXPECT_EQ(item.baseline, 3);
+  EXPECT_EQ(status_, kLayoutFits);
+  LayOut(item, elseHidden, 100);
+  EXPECT_EQ(item.rect.right - item.rect.left, 0) << "inside an IF whose outline is hidden";
+  LayOut(item, elseShown, 10);
+  EXPECT_EQ(status_, kLayoutNoFit);
+  LayOut(item, plain, 100);
+  EXPECT_EQ(item.rect.right - item.rect.left, 0) << "no specification: neither icon nor size";
 }
 
 }  // namespace
