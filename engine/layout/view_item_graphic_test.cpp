@@ -205,3 +205,53 @@ TEST(ImageItems, ResizeModeResamplesTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageItems, DrawsPictureBrokenPictureOrPlaceholder) {
+  ImagePage page;
+  TestPicture* picture = page.pictures.AddPage(u"pic.gif", SIZE{200, 100});
+  TestPicture* broken = page.pictures.AddPage(u"gone.gif", SIZE{32, 32}, kUrlObjectLoadFailed);
+  ::Run* good = page.Img(page.body, {{ATTR_SRC, u"pic.gif"}, {ATTR_WIDTH, u"100"}});
+  ::Run* bad = page.Img(page.body, {{ATTR_SRC, u"gone.gif"}, {ATTR_WIDTH, u"80"}, {ATTR_HEIGHT, u"60"}});
+  ::Run* none = page.Img(page.body, {{ATTR_NAME, u"logo"}, {ATTR_WIDTH, u"200"}, {ATTR_HEIGHT, u"40"}});
+  page.Layout(800);
+  ViewItemGraphic* g = page.Graphic(good);
+  ViewItemGraphic* b = page.Graphic(bad);
+  ViewItemGraphic* n = page.Graphic(none);
+  ASSERT_TRUE(g && b && n);
+  for (ViewItemGraphic* item : {g, b, n}) item->Draw(&page.dc.dc, &page.list, &page.resolver);
+  ASSERT_EQ(picture->draws.size(), 1u);
+  const RECT& stretched = picture->draws[0].second;
+  EXPECT_EQ(stretched.right - stretched.left, 100) << "stretched into the content";
+  EXPECT_EQ(stretched.bottom - stretched.top, 50);
+  ASSERT_EQ(broken->draws.size(), 1u);
+  const RECT& centred = broken->draws[0].second;
+  EXPECT_EQ(centred.right - centred.left, 32) << "the broken picture unscaled";
+  RECT content;
+  b->GetContentRect(&content);
+  EXPECT_EQ(centred.left - content.left, (80 - 32) / 2);
+  bool label = false;
+  for (const std::string& call : page.dc.log)
+    if (call.find("DrawText") != std::string::npos && call.find("logo (200 x 40)") != std::string::npos) label = true;
+  EXPECT_TRUE(label) << "the placeholder shows its label";
+}
+
+TEST(ImageItems, FittedAndCroppedPictures) {
+  ImagePage page;
+  TestPicture* picture = page.pictures.AddPage(u"pic.gif", SIZE{200, 100});
+  ::Run* img = page.Img(page.body, {{ATTR_SRC, u"pic.gif"}});
+  page.Layout(800);
+  ViewItemGraphic* g = page.Graphic(img);
+  ASSERT_NE(g, nullptr);
+  const RECT box{0, 0, 100, 100};
+  g->DrawImageFitted(&page.dc.dc, picture, box, 0, 0, 0, 1);
+  EXPECT_EQ(picture->draws.back().second.top, 25) << "the whole picture in the middle";
+  EXPECT_EQ(picture->draws.back().second.bottom, 75);
+  g->DrawImageFitted(&page.dc.dc, picture, box, 1, 0, 2, 0);
+  EXPECT_EQ(picture->draws.back().first.left, 100) << "cut from the right";
+  EXPECT_EQ(picture->draws.back().first.right, 200);
+  EXPECT_EQ(picture->draws.back().second.right, 100);
+}
+
+}  // namespace

@@ -123,6 +123,37 @@ TEST(ListItems, MarkerMeasuresItsTextAndHangsOutsideTheContent) {
   EXPECT_EQ(hit.startCaret.left, abs.right);
 }
 
+TEST(ListItems, ArrowKeysPutTheCaretAfterTheMarker) {
+  ListPage page;
+  ::Run* ol = page.List(page.body, TAG_OL);
+  ::Run* li = page.Item(ol);
+  page.Item(ol);
+  page.Layout(400);
+  ViewItemList* m = page.Marker(li);
+  ASSERT_NE(m, nullptr);
+  RECT abs;
+  m->GetAbsoluteRect(&abs);
+  RECT caret{0, 0, 0, 0};
+  RunPos pos;
+  ASSERT_EQ(m->MoveCaret(nullptr, kKeyRight, 0, abs.left, abs.top, nullptr, &caret, &pos), 1);
+  EXPECT_EQ(caret.left, abs.right);
+  EXPECT_EQ(caret.right, abs.right);
+  RunPos expected{li, kOffsetInsideStart};
+  expected.NormalizeForward();
+  EXPECT_EQ(pos, expected);
+  EXPECT_EQ(m->MoveCaret(nullptr, kKeyRight, 0, abs.left, abs.top, nullptr, &caret, &pos), 0)
+      << "already there";
+  EXPECT_EQ(m->MoveCaret(nullptr, 0x41, 0, abs.left, abs.top, nullptr, &caret, &pos), 0) << "other keys";
+  RECT at;
+  RunPos before{li, kOffsetBefore};
+  m->GetCaretRect(&at, nullptr, &before);
+  EXPECT_EQ(at.left, abs.left);
+  RunPos inside{li, kOffsetInsideStart};
+  inside.NormalizeForward();
+  m->GetCaretRect(&at, nullptr, &inside);
+  EXPECT_EQ(at.left, abs.right);
+}
+
 TEST(ListItems, ItemOutsideAListOrInLineShowsNoNumber) {
   ListPage page;
   ::Run* loose = page.Item(page.body);
