@@ -45,7 +45,7 @@ bool InsideSite(const CString& address, const CString& root) {
   return pl::IsWithin(pathR.View(), pathA.View());
 }
 
-CString SizeText(const CString& typed, int kind, int own) {
+CString DialogSizeText(const CString& typed, int kind, int own) {
   switch (kind) {
     case kSizePercentOfPicture: {
       CString out;
@@ -59,7 +59,7 @@ CString SizeText(const CString& typed, int kind, int own) {
   }
 }
 
-void Set(Run* img, int attr, const CString& text) {
+void SetOrRemove(Run* img, int attr, const CString& text) {
   if (text.IsEmpty())
     img->RemoveAttribute(attr);
   else
@@ -95,15 +95,15 @@ long ApplyImageProperties(CorvelDoc& doc, Run* img, const ImagePropertyValues& v
     img->RemoveAttribute(ATTR_ALIGN);
   else if (!v.align.IsEmpty())
     img->SetAttribute(ATTR_ALIGN, v.align, nullptr);
-  Set(img, ATTR_HEIGHT, SizeText(v.height, v.heightKind, v.pictureHeight));
-  Set(img, ATTR_WIDTH, SizeText(v.width, v.widthKind, v.pictureWidth));
-  Set(img, ATTR_HSPACE, v.hspace);
-  Set(img, ATTR_VSPACE, v.vspace);
-  Set(img, ATTR_ALT, v.alt);
+  SetOrRemove(img, ATTR_HEIGHT, DialogSizeText(v.height, v.heightKind, v.pictureHeight));
+  SetOrRemove(img, ATTR_WIDTH, DialogSizeText(v.width, v.widthKind, v.pictureWidth));
+  SetOrRemove(img, ATTR_HSPACE, v.hspace);
+  SetOrRemove(img, ATTR_VSPACE, v.vspace);
+  SetOrRemove(img, ATTR_ALT, v.alt);
   CString src;
   if (!v.src.IsEmpty()) MakeImageSrcRelative(&src, v.src, site);
-  Set(img, ATTR_SRC, src);
-  Set(img, ATTR_BORDER, v.border.IsEmpty() || _wtoi(v.border) < 0 ? CString() : v.border);
+  SetOrRemove(img, ATTR_SRC, src);
+  SetOrRemove(img, ATTR_BORDER, v.border.IsEmpty() || _wtoi(v.border) < 0 ? CString() : v.border);
   doc.CommitRangeEdit(span, 1, 0);
   doc.EndEdit();
   return S_OK;

@@ -40,10 +40,10 @@ class TestDialog : public ListPropertiesDialog {
   int shownTag = 0;
 };
 
-::Run* Find(::Run* from, int tag, int nth = 0) {
+::Run* FindListTag(::Run* from, int tag, int nth = 0) {
   for (::Run* c = from->GetFirstChild(); c; c = c->GetNextSibling()) {
     if (c->IsTagged() && c->tag == tag && nth-- == 0) return c;
-    if (::Run* f = Find(c, tag, nth)) return f;
+    if (::Run* f = FindListTag(c, tag, nth)) return f;
   }
   return nullptr;
 }
@@ -54,9 +54,9 @@ TEST(ListProperties, ChangingTheListKindIsOneEditThatClearsItemTypes) {
   auto doc = std::make_unique<CorvelDoc>();
   ASSERT_TRUE(doc->OnOpenDocument(scratch.Write(
       "page.html", "<html><body><ul type=circle><li type=square>a</li><li value=3>b</li></ul></body></html>")));
-  ::Run* ul = Find(doc->GetBodyRun(), TAG_UL);
+  ::Run* ul = FindListTag(doc->GetBodyRun(), TAG_UL);
   ASSERT_NE(ul, nullptr);
-  ::Run* second = Find(ul, TAG_LI, 1);
+  ::Run* second = FindListTag(ul, TAG_LI, 1);
   ASSERT_NE(second, nullptr);
   ViewItemList marker(nullptr, POINT{0, 0}, nullptr, -1);
   marker.run = second;
@@ -72,12 +72,12 @@ TEST(ListProperties, ChangingTheListKindIsOneEditThatClearsItemTypes) {
   EXPECT_EQ(EditListProperties(&marker, *doc, dialog, nullptr), 1);
   EXPECT_EQ(doc->GetHistory().UndoCount(), before + 1);
   EXPECT_EQ(doc->GetHistory().GetNewestStepDescriptor()->GetOpcode(), 61);
-  EXPECT_EQ(Find(doc->GetBodyRun(), TAG_UL), nullptr);
-  ::Run* ol = Find(doc->GetBodyRun(), TAG_OL);
+  EXPECT_EQ(FindListTag(doc->GetBodyRun(), TAG_UL), nullptr);
+  ::Run* ol = FindListTag(doc->GetBodyRun(), TAG_OL);
   ASSERT_NE(ol, nullptr);
   EXPECT_EQ(CString(ol->GetAttribute(ATTR_START, u"", false)), CString(u"4"));
   EXPECT_EQ(ol->GetAttribute(ATTR_TYPE, nullptr, false), nullptr);
-  ::Run* first = Find(ol, TAG_LI, 0);
+  ::Run* first = FindListTag(ol, TAG_LI, 0);
   EXPECT_EQ(first->GetAttribute(ATTR_TYPE, nullptr, false), nullptr) << "the item kinds no longer fit";
   EXPECT_EQ(CString(second->GetAttribute(ATTR_CLASS, u"", false)), CString(u"x"));
   EXPECT_EQ(second->GetAttribute(ATTR_VALUE, nullptr, false), nullptr);

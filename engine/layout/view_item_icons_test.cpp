@@ -11,7 +11,7 @@
 
 namespace {
 
-ViewItem* ItemOf(const LinePage& page, ::Run* run, int type) {
+ViewItem* WidgetItemOf(const LinePage& page, ::Run* run, int type) {
   for (ViewItem* i : page.Items())
     if (i->run == run && i->type == type) return i;
   return nullptr;
@@ -57,7 +57,7 @@ TEST(WidgetItems, VisibleLineBreakEndsTheLineAfterItsIcon) {
   ::Run* br = page.tree.EmptyTag(page.body, TAG_BR);
   page.Text(page.body, u"cd");
   page.Layout(300);
-  ViewItem* widget = ItemOf(page, br, kItemWidget);
+  ViewItem* widget = WidgetItemOf(page, br, kItemWidget);
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->rect.right - widget->rect.left, 12);
   const RECT icon = static_cast<ViewItemWidget*>(widget)->IconRect();
@@ -81,7 +81,7 @@ TEST(WidgetItems, MissingPictureKeepsTheDefaultSize) {
   ::Run* script = page.Element(page.body, TAG_SCRIPT);
   page.Text(script, u"x = 1;");
   page.Layout(300);
-  ViewItem* widget = ItemOf(page, script, kItemWidget);
+  ViewItem* widget = WidgetItemOf(page, script, kItemWidget);
   ASSERT_NE(widget, nullptr);
   EXPECT_EQ(widget->rect.right - widget->rect.left, 50);
   EXPECT_EQ(widget->end, (RunPos{script, kOffsetAfter}));
