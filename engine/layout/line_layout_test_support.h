@@ -73,9 +73,9 @@ using FloatImage = FixedItem<kItemFloatBox, 40, 30, kLayoutFloatLeft>;
 using InlineImage = FixedItem<kItemGraphic, 50, 20, kLayoutFits>;
 using Table = FixedItem<kItemTable, 100, 20, kLayoutLineEnd>;
 
+// Puts the maker in place of the code's class for its life; the real class
+// comes back with the next layouter made.
 struct Registered {
-  // Takes the code over from whatever class holds it; the real class comes
-  // back with the next layouter made.
   explicit Registered(int type, ViewItemMaker maker) : type_(type) {
     ViewItemRegistry::Instance().Unregister(type);
     ViewItemRegistry::Instance().Register(type, maker);

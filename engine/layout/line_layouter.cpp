@@ -6,11 +6,17 @@
 #include "engine/layout/line_floats.h"
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_applet.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_datagrid.h"
 #include "engine/layout/view_item_float_box.h"
 #include "engine/layout/view_item_form.h"
+#include "engine/layout/view_item_graphic.h"
+#include "engine/layout/view_item_icons.h"
+#include "engine/layout/view_item_layer.h"
+#include "engine/layout/view_item_list.h"
 #include "engine/layout/view_item_live_plugin.h"
+#include "engine/layout/view_item_markers.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text.h"
 #include "engine/layout/view_style_resolver.h"
@@ -52,6 +58,12 @@ LineLayouter::LineLayouter() {
   RegisterPluginItemClasses();
   RegisterDatagridItemClass();
   RegisterFloatBoxClass();
+  RegisterListItemClass();
+  RegisterMarkerItemClasses();
+  RegisterAppletItemClass();
+  RegisterIconItemClasses();
+  RegisterLayerItemClass();
+  RegisterGraphicItemClass();
 }
 
 bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
@@ -253,6 +265,9 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       }
       break;
     }
+    case kLayoutOutsideMarker:
+      answer = item->type == kItemList ? PlaceListMarker(ctx, item, atEnd) : 0;
+      break;
     default:
       answer = 0;
       break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_item_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -224,6 +225,10 @@ namespace {
 
 TEST(LineLayouter, ContentAfterAMissingMarkerClassStillLaysOut) {
   LinePage page;
+  struct Missing {
+    Missing() { ViewItemRegistry::Instance().Unregister(kItemList); }
+    ~Missing() { RegisterListItemClass(); }
+  } missing;
   ::Run* ul = page.Element(page.body, TAG_UL);
   ::Run* first = page.Text(page.Element(ul, TAG_LI), u"aaa");
   ::Run* second = page.Text(page.Element(ul, TAG_LI), u"bbb");

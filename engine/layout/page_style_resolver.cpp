@@ -19,6 +19,7 @@ PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFont
                                      COLORREF windowColor, COLORREF linkColor)
     : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {
   proportionalSize_ = fonts.proportionalSize;
+  this->linkColor = linkColor;
   if (table_) formatter_.SetCssSource(this);
 }
 

@@ -32,6 +32,9 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetTextAlign(Run* run) override;
   int GetAutoMargins(Run* run) override;
   int GetTextIndent(Run* run, int availWidth) override;
+  int GetListStyle(Run* run, bool* isExplicit) override;
+  int GetListMarkerCss(Run* run, CString* imageAddress) override;
+  int GetObjectAlignment(Run* run) override;
 
   ElementFormatter& Formatter() { return formatter_; }
 

@@ -7,6 +7,7 @@
 
 #include "engine/layout/block_layout_context.h"
 #include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_interaction.h"
 #include "engine/model/positions/run_pos.h"
 
 class CDC32;
@@ -113,6 +114,25 @@ class ViewItem : public ViewItemBase {
   // Form items forget where their control window was placed, so that the next
   // layout places it again; other items keep nothing of the kind.
   virtual void ResetPlacement() {}
+
+  // ---- mouse, selection look and commands (view_item_interaction.h) ----
+  // The selection a click at pt (view coordinates) makes; 0 when the item
+  // takes no clicks.
+  virtual int HitTest(const POINT& /*pt*/, ItemHit* /*out*/) { return 0; }
+  virtual int GetCursor(const POINT& /*pt*/) { return kCursorIBeam; }
+  virtual void HighlightAll(CDC32* /*dc*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightFrom(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightTo(CDC32* /*dc*/, const RECT* /*endCaret*/, const RECT* /*clip*/, int /*flag*/) {}
+  virtual void HighlightBetween(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*endCaret*/,
+                                const RECT* /*band*/, int /*flag*/) {}
+  // The name of the script-defined context menu.
+  virtual const char16_t* GetContextMenu() { return u"TLDefaultContext"; }
+  virtual int BeginTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) { return 0; }
+  virtual void Track(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) {}
+  virtual void EndTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/, int /*threshold*/) {}
+  virtual void CancelTrack(CDC32* /*dc*/, ItemEditHost* /*host*/) {}
+  virtual int OnEditKey(int /*key*/) { return 0; }
+  virtual int OnDoubleClick(ItemEditHost* /*host*/) { return 0; }
 
   // ---- non-virtual helpers ----
   // The type test: type matches and the run is not translated (or the

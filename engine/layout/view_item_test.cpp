@@ -207,11 +207,12 @@ TEST(ViewItemRegistry, MakesItemsByTypeCode) {
   EXPECT_FALSE(registry.Register(99, &TestTextItem::Make));
   EXPECT_FALSE(registry.Register(-1, &TestTextItem::Make));
   // A maker whose class carries another code is refused at Make.
-  EXPECT_TRUE(registry.Register(kItemRule, &TestTextItem::Make));
+  constexpr int kUnusedCode = 19;
+  EXPECT_TRUE(registry.Register(kUnusedCode, &TestTextItem::Make));
   ViewItemBoxRoot root(nullptr, POINT{0, 0}, nullptr);
-  EXPECT_EQ(registry.Make(kItemRule, nullptr, POINT{0, 0}, &root, -1), nullptr);
+  EXPECT_EQ(registry.Make(kUnusedCode, nullptr, POINT{0, 0}, &root, -1), nullptr);
   EXPECT_TRUE(root.Children().empty()) << "the refused item left its box";
-  registry.Unregister(kItemRule);
+  registry.Unregister(kUnusedCode);
 
   std::unique_ptr<ViewItem> item = registry.Make(kItemText, nullptr, POINT{3, 4}, &root, -1);
   ASSERT_NE(item, nullptr);

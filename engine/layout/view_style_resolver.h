@@ -6,7 +6,10 @@
 
 #include "engine/layout/box_metrics.h"
 #include "engine/layout/layout_role.h"
+#include "engine/layout/list_and_border_styles.h"
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
+#include "platform/base/cstring.h"
 #include "foundation/drawing/view_text_style.h"
 #include "platform/base/windef.h"
 
@@ -81,6 +84,27 @@ class ViewStyleResolver {
   // 0 when its style sets none.
   virtual int GetTextAlign(Run* /*run*/) { return 0; }
 
+  // Whether the run lays out as a block: display none and inline do not,
+  // block does, otherwise the tag's own nature.
+  bool IsBlock(Run* run) {
+    const int c = GetDisplayClass(run);
+    if (c == 1 || c == 2) return false;
+    return c == 3 || (run && run->IsBlockElement(true));
+  }
+  // The marker kind of a list or list item (list_and_border_styles.h): its
+  // TYPE, then CSS list-style-type; isExplicit when the element names one.
+  virtual int GetListStyle(Run* run, bool* isExplicit) { return ::GetListStyle(run, nullptr, isExplicit); }
+  // The run's single list-style-position (0 not given, 1 inside, 2 outside)
+  // and its single list-style-image address (left empty when none).
+  virtual int GetListMarkerCss(Run* /*run*/, CString* /*imageAddress*/) { return 0; }
+
+  // The vertical alignment code of an APPLET, EMBED, IMG or OBJECT (0
+  // default, 1 absmiddle ... 7 bottom): ALIGN, CSS vertical-align winning.
+  virtual int GetObjectAlignment(Run* run) { return ObjectAlignmentOfAttribute(run); }
+  static int ObjectAlignmentOfAttribute(Run* run);
+
   // The view's display flags (layout_role.h).
   int displayFlags = 0;
+  // The colour of links, and of the borders of linked images.
+  COLORREF linkColor = RGB(0, 0, 0xFF);
 };

@@ -1,0 +1,75 @@
+#include "engine/layout/view_item_graphic_state.h"
+
+#include <algorithm>
+
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+// The map's children that take part: those outside lock-marked stretches
+// that are no template markup.
+std::vector<Run*> MapChildren(Run* map) {
+  std::vector<Run*> children;
+  int locked = 0;
+  for (Run* c = map->GetFirstChild(); c; c = c->GetNextSibling()) {
+    if (c->kind == RUN_EMPTY_TAG && c->tag == TAG_QV_BEGINLOCK) {
+      ++locked;
+      continue;
+    }
+    if (c->kind == RUN_EMPTY_TAG && c->tag == TAG_QV_ENDLOCK) {
+      if (locked > 0) --locked;
+      continue;
+    }
+    if (locked || c->IsTemplateMarkup()) continue;
+    children.push_back(c);
+  }
+  return children;
+}
+
+}  // namespace
+
+int ViewItemGraphicState::GetRange(RunRange* out) const {
+  if (!mapRun) return 0;
+  out->Set(mapRun, kOffsetBefore, mapRun, kOffsetAfter, 2);
+  return 1;
+}
+
+bool ViewItemGraphicState::IsSelected(Run* area) const {
+  return std::find(selectedAreas.begin(), selectedAreas.end(), area) != selectedAreas.end();
+}
+
+void ViewItemGraphicState::SetSelected(Run* area, int on) {
+  auto at = std::find(selectedAreas.begin(), selectedAreas.end(), area);
+  if (on && at == selectedAreas.end()) selectedAreas.push_back(area);
+  if (!on && at != selectedAreas.end()) selectedAreas.erase(at);
+}
+
+void ViewItemGraphicState::Clear() {
+  selectedAreas.clear();
+  mapRun = nullptr;
+}
+
+bool ViewItemGraphicState::CanArrange(const CString& how) const {
+  return mapRun && (how.CompareNoCase(u"back") == 0 || how.CompareNoCase(u"front") == 0) && HasSelection();
+}
+
+void ViewItemGraphicState::Arrange(const CString& how) {
+  if (!mapRun) return;
+  const bool back = how.CompareNoCase(u"back") == 0;
+  if (!back && how.CompareNoCase(u"front") != 0) return;
+  std::vector<Run*> picked;
+  for (Run* c : MapChildren(mapRun))
+    if (IsSelected(c)) picked.push_back(c);
+  if (back) {
+    for (Run* c : picked) {
+      c->Unlink();
+      mapRun->AppendChild(c);
+    }
+  } else {
+    for (auto it = picked.rbegin(); it != picked.rend(); ++it) {
+      (*it)->Unlink();
+      mapRun->InsertFirstChild(*it);
+    }
+  }
+}
