@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QHelpEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionToolButton>
@@ -234,6 +235,8 @@ void ToolbarControl::Apply(int index) {
 
 QRect ToolbarControl::ButtonRect(int index) const {
   if (!bar_ || index < 0 || index >= Count()) return {};
+  // The toolbar lays its buttons out lazily; a place asked for is the one shown.
+  if (QLayout* layout = bar_->layout()) layout->activate();
   const Button& button = buttons_[static_cast<size_t>(index)];
   QWidget* widget = button.widget ? static_cast<QWidget*>(button.widget) : bar_->widgetForAction(button.slot);
   if (!widget || !widget->isVisibleTo(bar_)) return {};
