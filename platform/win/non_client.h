@@ -94,5 +94,9 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // The part of the window under a point in window coordinates, by the
 // default rules.
 int DefaultHitTest(HWND hwnd, POINT windowPoint);
+// The menu layer's answer to how tall a window's menu bar is (0 without
+// one); the default client area leaves that much room under the caption.
+using MenuBarHeightProvider = int (*)(HWND hwnd);
+void SetMenuBarHeightProvider(MenuBarHeightProvider provider);
 
 }  // namespace pl
