@@ -169,4 +169,17 @@ bool HasFormat(const QMimeData& data, UINT format) {
   return true;
 }
 
+std::vector<UINT> FormatsOf(const QMimeData& data) {
+  std::vector<UINT> formats;
+  for (UINT format : {static_cast<UINT>(CF_UNICODETEXT), static_cast<UINT>(CF_TEXT), static_cast<UINT>(CF_HDROP)}) {
+    if (HasFormat(data, format)) formats.push_back(format);
+  }
+  // Registered formats are atoms made one after another from 0xC000.
+  for (UINT atom = 0xC000; atom <= 0xFFFF; ++atom) {
+    if (UserAtomName(static_cast<ATOM>(atom)).empty()) break;
+    if (HasFormat(data, atom)) formats.push_back(atom);
+  }
+  return formats;
+}
+
 }  // namespace pl

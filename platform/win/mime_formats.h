@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMimeData>
 #include <string>
+#include <vector>
 
 #include "platform/base/windef.h"
 
@@ -22,5 +23,8 @@ bool PutFormatBytes(QMimeData& data, UINT format, const QByteArray& bytes);
 // none.
 QByteArray FormatBytes(const QMimeData& data, UINT format);
 bool HasFormat(const QMimeData& data, UINT format);
+// The program's formats the data holds: the standard ones and those
+// registered in this run.
+std::vector<UINT> FormatsOf(const QMimeData& data);
 
 }  // namespace pl
