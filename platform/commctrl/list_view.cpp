@@ -149,7 +149,10 @@ class ListViewControl : public Control {
 };
 
 ListViewControl::~ListViewControl() {
-  if (model_) model_->deleteLater();
+  // The views go before their model, and tell the control nothing on the way.
+  syncing_ = true;
+  delete Inner();
+  delete model_;
 }
 
 void ListViewControl::Created() {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
 #include <unordered_set>
@@ -60,6 +61,7 @@ class TreeWidget : public QTreeWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   TreeViewControl* owner_;
@@ -91,6 +93,11 @@ class TreeViewControl : public Control {
   TreeNode* Caret() const { return caret_; }
   DWORD StyleBits() const { return Style(); }
   QPoint ViewportOffset() const { return tree_ ? tree_->viewport()->mapTo(tree_, QPoint(0, 0)) : QPoint(); }
+  // Custom draw of a paint pass: the owner is asked before it and, when it
+  // wants, before each item.
+  void StartPaint();
+  void EndPaint();
+  bool PaintItem(QPainter* painter, QStyleOptionViewItem& option, const QModelIndex& index);
 
  private:
   HTREEITEM InsertItem(const TVINSERTSTRUCTW& insert);
@@ -117,9 +124,13 @@ class TreeViewControl : public Control {
   TreeWidget* tree_ = nullptr;
   ItemDelegate* delegate_ = nullptr;
   bool syncing_ = false;
+  LRESULT paintAnswer_ = CDRF_DODEFAULT;
 };
 
 TreeViewControl::~TreeViewControl() {
+  // The widget goes first, telling the control nothing on the way.
+  syncing_ = true;
+  delete Inner();
   for (TreeNode* node : live_) delete node;
 }
 
@@ -174,7 +185,73 @@ void TreeViewControl::Created() {
                        syncing_ = false;
                      }
                    });
+  delegate_->customPaint = [this](QPainter* painter, QStyleOptionViewItem& option, const QModelIndex& index) {
+    return PaintItem(painter, option, index);
+  };
   Embed(tree_);
+}
+
+void TreeViewControl::StartPaint() {
+  const QRect client(QPoint(0, 0), tree_->size());
+  DrawSurface surface(client, Qt::white);
+  NMTVCUSTOMDRAW draw{};
+  draw.nmcd.hdc = surface.Dc();
+  draw.nmcd.rc = ToRect(client);
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  paintAnswer_ = Notify(draw.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+void TreeViewControl::EndPaint() {
+  if (paintAnswer_ & CDRF_NOTIFYPOSTPAINT) {
+    const QRect client(QPoint(0, 0), tree_->size());
+    DrawSurface surface(client, Qt::white);
+    NMTVCUSTOMDRAW draw{};
+    draw.nmcd.hdc = surface.Dc();
+    draw.nmcd.rc = ToRect(client);
+    draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    Notify(draw.nmcd.hdr, NM_CUSTOMDRAW);
+  }
+  paintAnswer_ = CDRF_DODEFAULT;
+}
+
+bool TreeViewControl::PaintItem(QPainter* painter, QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (!(paintAnswer_ & CDRF_NOTIFYITEMDRAW)) return false;
+  TreeNode* node = NodeOf(tree_->itemFromIndex(index));
+  if (!node) return false;
+  int level = 0;
+  for (TreeNode* up = node->parent; up && up != &root_; up = up->parent) ++level;
+  const bool selected = (node->state & TVIS_SELECTED) != 0;
+  const QColor back = selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
+  const QColor fore = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+  const QRect row = option.rect.translated(ViewportOffset());
+  DrawSurface surface(row, back);
+  NMTVCUSTOMDRAW draw{};
+  draw.nmcd.hdc = surface.Dc();
+  draw.nmcd.rc = ToRect(row);
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  draw.nmcd.dwItemSpec = reinterpret_cast<DWORD_PTR>(node);
+  draw.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (node == caret_ ? CDIS_FOCUS : 0);
+  draw.nmcd.lItemlParam = node->lParam;
+  draw.iLevel = level;
+  const COLORREF foreRef = RGB(static_cast<BYTE>(fore.red()), static_cast<BYTE>(fore.green()), static_cast<BYTE>(fore.blue()));
+  const COLORREF backRef = RGB(static_cast<BYTE>(back.red()), static_cast<BYTE>(back.green()), static_cast<BYTE>(back.blue()));
+  draw.clrText = foreRef;
+  draw.clrTextBk = backRef;
+  const LRESULT answer = Notify(draw.nmcd.hdr, NM_CUSTOMDRAW);
+  if (answer & CDRF_SKIPDEFAULT) {
+    painter->drawImage(option.rect.topLeft(), surface.Image());
+    return true;
+  }
+  if (draw.clrText != foreRef) {
+    const QColor text(GetRValue(draw.clrText), GetGValue(draw.clrText), GetBValue(draw.clrText));
+    option.palette.setColor(QPalette::Text, text);
+    option.palette.setColor(QPalette::HighlightedText, text);
+  }
+  if (draw.clrTextBk != backRef && draw.clrTextBk != CLR_NONE) {
+    option.backgroundBrush = QBrush(QColor(GetRValue(draw.clrTextBk), GetGValue(draw.clrTextBk), GetBValue(draw.clrTextBk)));
+    option.state &= ~QStyle::State_Selected;
+  }
+  return false;
 }
 
 bool TreeViewControl::HasChildren(const TreeNode* node) const {
@@ -697,6 +774,12 @@ void TreeWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   NMHDR head{};
   const LRESULT handled = owner_->Notify(head, event->button() == Qt::RightButton ? NM_RDBLCLK : NM_DBLCLK);
   if (!handled && item && event->button() == Qt::LeftButton) owner_->Expand(owner_->NodeOf(item), TVE_TOGGLE, true);
+}
+
+void TreeWidget::paintEvent(QPaintEvent* event) {
+  owner_->StartPaint();
+  QTreeWidget::paintEvent(event);
+  owner_->EndPaint();
 }
 
 void TreeWidget::keyPressEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/commctrl/control_test_window.h"
+#include "platform/gdi/wingdi.h"
 
 namespace {
 
@@ -148,6 +149,31 @@ TEST_F(TreeViewTest, ARefusedLabelEditKeepsTheOldText) {
     SendMessageW(tree_, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(std::u16string(text), answer ? u"Renamed" : u"B");
   }
+}
+
+TEST_F(TreeViewTest, TheOwnerColoursAnItemThroughCustomDraw) {
+  Build();
+  std::vector<int> levels;
+  control_test::Answer() = [&](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
+    if (message != WM_NOTIFY || draw->nmcd.hdr.code != NM_CUSTOMDRAW) return 0;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return 0;
+    levels.push_back(draw->iLevel);
+    if (reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec) != b_) return CDRF_DODEFAULT;
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200));
+    FillRect(draw->nmcd.hdc, &draw->nmcd.rc, blue);
+    DeleteObject(blue);
+    return CDRF_SKIPDEFAULT;
+  };
+  SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a_));
+  RECT row{};
+  *reinterpret_cast<HTREEITEM*>(&row) = b_;
+  ASSERT_TRUE(SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
+  const QImage shot = pl::WidgetOf(tree_)->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(row.right - 3, (row.top + row.bottom) / 2)), QColor(0, 0, 200));
+  EXPECT_NE(QColor(shot.pixel(row.right - 3, row.top - 4)), QColor(0, 0, 200));
+  EXPECT_NE(std::find(levels.begin(), levels.end(), 1), levels.end());  // the children of A
 }
 
 TEST_F(TreeViewTest, DraggingAnItemReportsTheBeginning) {
