@@ -25,6 +25,7 @@ int TextWidth(HWND hwnd, const CString& text) {
 }  // namespace
 
 BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+  InitCommonControls();
   m_dwStyle = dwStyle & CBRS_ALL;
   const DWORD style = (dwStyle & ~CBRS_ALL) | WS_CHILD | CCS_NOPARENTALIGN | CCS_NOMOVEY | CCS_NODIVIDER | CCS_NORESIZE;
   return CWnd::CreateEx(0, STATUSCLASSNAMEW, nullptr, style, 0, 0, 100, kBarHeight,

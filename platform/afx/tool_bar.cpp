@@ -6,6 +6,7 @@
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, RECT rcBorders, UINT nID) {
+  InitCommonControls();
   m_dwStyle = dwStyle & CBRS_ALL;
   borders_ = rcBorders;
   // The bar places itself; the control must not.

@@ -45,6 +45,10 @@ int CompareNoCase(const std::u16string& a, const std::u16string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The list's request to its header window to send a header notification
+// (wParam the code, lParam the NMHEADERW); private to the two.
+constexpr UINT kSendHeaderNotify = WM_APP + 0x300;
+
 }  // namespace
 
 // The header of a report list view: its own window, so that its messages
@@ -242,7 +246,7 @@ void ListViewControl::Created() {
       head.iItem = section;
       head.pitem = &item;
       head.hdr = NMHDR{};
-      if (SendMessageW(header_, WM_USER + 0x7F00, HDN_BEGINTRACKW, reinterpret_cast<LPARAM>(&head))) {
+      if (SendMessageW(header_, kSendHeaderNotify, HDN_BEGINTRACKW, reinterpret_cast<LPARAM>(&head))) {
         syncing_ = true;
         report_->header()->resizeSection(section, oldSize);
         syncing_ = false;
@@ -764,7 +768,7 @@ void ListViewControl::HeaderNotify(UINT code, int section, int width) {
     item.cxy = width;
     head.pitem = &item;
   }
-  SendMessageW(header_, WM_USER + 0x7F00, code, reinterpret_cast<LPARAM>(&head));
+  SendMessageW(header_, kSendHeaderNotify, code, reinterpret_cast<LPARAM>(&head));
 }
 
 LRESULT ListViewControl::SendCustomDraw(NMLVCUSTOMDRAW& draw, DWORD stage) {
@@ -976,7 +980,7 @@ LRESULT ListViewControl::HeaderMessage(HWND header, UINT message, WPARAM wParam,
 LRESULT ListHeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   auto* list = ControlOf<ListViewControl>(GetParent(Hwnd()));
   // The list's own request to send a header notification.
-  if (message == WM_USER + 0x7F00) {
+  if (message == kSendHeaderNotify) {
     auto* head = reinterpret_cast<NMHEADERW*>(lParam);
     return Notify(head->hdr, static_cast<UINT>(wParam));
   }
