@@ -76,7 +76,9 @@ class ListViewControl : public Control {
   void MouseNotify(UINT code, QPoint viewportPoint, QAbstractItemView* view);
   void BeginDrag(QPoint viewportPoint, QAbstractItemView* view, bool right);
   void KeyNotify(int qtKey);
-  // The mouse left a header divider it was dragging.
+  // The mouse went down on the header, and up again (ending a drag of a
+  // divider, if it was one).
+  void HeaderPressed() { headerPressed_ = true; }
   void HeaderReleased();
 
  private:
@@ -142,6 +144,7 @@ class ListViewControl : public Control {
   ListIconView* icons_ = nullptr;
   ItemDelegate* delegates_[2] = {};  // the report view's, the icon view's
   bool syncing_ = false;  // the control itself is changing the view
+  bool headerPressed_ = false;
   bool tracking_ = false;  // a header divider is being dragged
   // Custom draw of the paint pass under way.
   LRESULT paintAnswer_ = CDRF_DODEFAULT;
@@ -237,7 +240,7 @@ void ListViewControl::Created() {
                    [this](int section) { HeaderNotify(HDN_DIVIDERDBLCLICKW, section); });
   QObject::connect(header, &QHeaderView::sectionResized, frame, [this](int section, int oldSize, int newSize) {
     if (syncing_ || section < 0 || section >= static_cast<int>(columns_.size())) return;
-    if (!tracking_ && QApplication::mouseButtons() & Qt::LeftButton) {
+    if (!tracking_ && headerPressed_) {
       tracking_ = true;
       NMHEADERW head{};
       HDITEMW item{};
@@ -872,6 +875,7 @@ void ListViewControl::BeginDrag(QPoint viewportPoint, QAbstractItemView* view, b
 }
 
 void ListViewControl::HeaderReleased() {
+  headerPressed_ = false;
   if (!tracking_) return;
   tracking_ = false;
   int section = 0;
@@ -1150,6 +1154,7 @@ void ListReportView::paintEvent(QPaintEvent* event) {
 }
 
 bool ListReportView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header()->viewport() && event->type() == QEvent::MouseButtonPress) owner_->HeaderPressed();
   if (watched == header()->viewport() && event->type() == QEvent::MouseButtonRelease) owner_->HeaderReleased();
   return QTreeView::eventFilter(watched, event);
 }

@@ -189,6 +189,43 @@ TEST_F(ListViewTest, HeaderClicksAndWidthsReachTheOwner) {
   EXPECT_EQ(item.cxy, 120);
 }
 
+TEST_F(ListViewTest, DraggingAHeaderDividerIsTrackedAndMayBeRefused) {
+  HWND list = MakeReport();
+  QHeaderView* header = Find<QTreeView>(list)->header();
+  const int divider = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+  const int y = header->height() / 2;
+  auto drag = [&](int by) {
+    QWidget* on = header->viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(divider, y), on->mapToGlobal(QPointF(divider, y)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &press);
+    for (int step = 1; step <= 2; ++step) {
+      const QPointF at(divider + by * step / 2, y);
+      QMouseEvent move(QEvent::MouseMove, at, on->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(on, &move);
+    }
+    const QPointF end(divider + by, y);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, on->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(on, &release);
+  };
+  control_test::Log().clear();
+  drag(30);
+  std::vector<UINT> codes = Codes();
+  ASSERT_FALSE(codes.empty());
+  EXPECT_EQ(codes.front(), HDN_BEGINTRACKW);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), HDN_TRACKW), codes.end());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), HDN_ITEMCHANGEDW), codes.end());
+  EXPECT_EQ(codes.back(), HDN_ENDTRACKW);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 110);
+  // An owner that answers HDN_BEGINTRACK with TRUE keeps the width.
+  control_test::Answer() = [](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+    return message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == HDN_BEGINTRACKW ? TRUE : 0;
+  };
+  drag(-40);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 110);
+  EXPECT_EQ(header->sectionSize(0), 110);
+}
+
 TEST_F(ListViewTest, StatesFollowTheOwnersRequestsAndItsRefusals) {
   HWND list = MakeReport(LVS_SINGLESEL);
   LVITEMW state{};
