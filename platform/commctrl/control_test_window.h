@@ -99,6 +99,16 @@ class ControlTest : public ::testing::Test {
     QWidget* host = pl::WidgetOf(hwnd);
     return host ? host->findChild<T*>() : nullptr;
   }
+  // The label editor open now (closed ones wait to be deleted, hidden).
+  static QWidget* OpenEditor(HWND hwnd) {
+    QWidget* host = pl::WidgetOf(hwnd);
+    if (!host) return nullptr;
+    QWidget* open = nullptr;
+    for (QWidget* child : host->findChildren<QWidget*>()) {
+      if (child->inherits("QLineEdit") && child->isVisible()) open = child;
+    }
+    return open;
+  }
 
   HWND owner_ = nullptr;
 };

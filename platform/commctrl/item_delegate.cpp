@@ -24,10 +24,20 @@ QWidget* ItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
   editing_ = index;
   editor_ = editor;
   answered_ = false;
+  filled_ = false;
   return editor;
 }
 
+void ItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (editor == editor_ && filled_) return;
+  QStyledItemDelegate::setEditorData(editor, index);
+  if (editor == editor_) filled_ = true;
+}
+
 void ItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  // A closed editor may still commit as it loses the focus; the owner has
+  // had its answer.
+  if (editor != editor_ || answered_) return;
   answered_ = true;
   auto* line = qobject_cast<QLineEdit*>(editor);
   if (!line) return;

@@ -25,6 +25,9 @@ class ItemDelegate : public QStyledItemDelegate {
   std::function<bool(QPainter*, QStyleOptionViewItem&, const QModelIndex&)> customPaint;
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The label shows once, when the edit starts; later changes of the item
+  // do not overwrite what is being typed.
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -35,6 +38,7 @@ class ItemDelegate : public QStyledItemDelegate {
   mutable QPersistentModelIndex editing_;
   mutable QWidget* editor_ = nullptr;
   mutable bool answered_ = false;
+  mutable bool filled_ = false;
 };
 
 }  // namespace pl

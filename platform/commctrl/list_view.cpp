@@ -102,6 +102,8 @@ class ListViewControl : public Control {
   void ApplyView();
   std::u16string ItemText(int item, int sub) const;
   void FillRow(int row);
+  // Tells the views, later and once, that cells changed.
+  void NoteChangedCells();
   void RebuildModel();
   QModelIndex ModelIndex(int row, int column = 0) const { return model_ ? model_->index(row, column) : QModelIndex(); }
   QPoint ViewportOffset(QAbstractItemView* view) const;
@@ -145,6 +147,7 @@ class ListViewControl : public Control {
   ItemDelegate* delegates_[2] = {};  // the report view's, the icon view's
   bool syncing_ = false;  // the control itself is changing the view
   bool headerPressed_ = false;
+  bool changesPending_ = false;
   bool tracking_ = false;  // a header divider is being dragged
   // Custom draw of the paint pass under way.
   LRESULT paintAnswer_ = CDRF_DODEFAULT;
@@ -341,6 +344,11 @@ void ListViewControl::FillRow(int row) {
   if (!model_) return;
   const bool wasSyncing = syncing_;
   syncing_ = true;
+  // A change of one cell would make the views lay out every row at once
+  // (to find the cell's place); the views hear of all changes together,
+  // once the program is back in its loop.
+  const QSignalBlocker quiet(model_);
+  NoteChangedCells();
   const Item& item = items_[static_cast<size_t>(row)];
   const int columns = std::max(1, static_cast<int>(columns_.size()));
   for (int c = 0; c < columns; ++c) {
@@ -365,6 +373,20 @@ void ListViewControl::FillRow(int row) {
     }
   }
   syncing_ = wasSyncing;
+}
+
+void ListViewControl::NoteChangedCells() {
+  if (changesPending_) return;
+  changesPending_ = true;
+  QMetaObject::invokeMethod(
+      model_,
+      [this]() {
+        changesPending_ = false;
+        if (model_->rowCount() > 0 && model_->columnCount() > 0) {
+          model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, model_->columnCount() - 1));
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void ListViewControl::RebuildModel() {

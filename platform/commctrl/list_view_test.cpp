@@ -96,6 +96,7 @@ TEST_F(ListViewTest, ARefusedLabelEditKeepsTheOldTextAndAnAcceptedOneTakesTheNew
     bool textGiven;
   } cases[] = {{FALSE, Qt::Key_Return, u"c", true}, {TRUE, Qt::Key_Escape, u"c", false}, {TRUE, Qt::Key_Return, u"renamed", true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answer " << c.answer << " key " << c.key);
     control_test::Log().clear();
     bool textGiven = false;
     control_test::Answer() = [&](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
@@ -110,7 +111,7 @@ TEST_F(ListViewTest, ARefusedLabelEditKeepsTheOldTextAndAnAcceptedOneTakesTheNew
       return 0;
     };
     ASSERT_EQ(SendMessageW(list, LVM_EDITLABELW, 0, 0), 1);
-    auto* editor = Find<QLineEdit>(list);
+    auto* editor = qobject_cast<QLineEdit*>(OpenEditor(list));
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("renamed"));
     Key(editor, c.key);

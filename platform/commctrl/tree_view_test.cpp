@@ -134,7 +134,7 @@ TEST_F(TreeViewTest, ARefusedLabelEditKeepsTheOldText) {
       return message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == TVN_ENDLABELEDITW ? answer : 0;
     };
     SendMessageW(tree_, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(b_));
-    auto* editor = Find<QLineEdit>(tree_);
+    auto* editor = qobject_cast<QLineEdit*>(OpenEditor(tree_));
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Renamed"));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
