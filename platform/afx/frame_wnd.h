@@ -79,6 +79,17 @@ class CFrameWnd : public CWnd {
   // Updates the pop-up's items through the command route as it opens.
   virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
 
+  // Prompts on the status bar (AFX_IDW_STATUS_BAR): the text of a command's
+  // id up to its first "\n" while its menu item is under the mouse, the
+  // idle message (AFX_IDS_IDLEMESSAGE) otherwise.
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  void SetMessageText(LPCTSTR lpszText);
+  void SetMessageText(UINT nID);
+  UINT m_nIDTracking = 0;
+  UINT m_nIDLastMessage = 0;
+  virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+
   // Control bars and docking (control_bar.h).
   void EnableDocking(DWORD dwDockStyle);
   // nDockBarID 0: the bar's last dock bar and place, else the first side

@@ -90,3 +90,8 @@ void AfxUpdateMenuItems(CMenu* pPopupMenu, CCmdTarget* pTarget, BOOL bAutoMenuEn
    QUILLORY_THUNK(self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)),           \
                                         LOWORD(call.lParam), HIWORD(call.lParam));                         \
                   return TRUE;)},
+
+#define ON_WM_MENUSELECT()                                                                            \
+  {WM_MENUSELECT, 0, 0, 0, nullptr,                                                                   \
+   QUILLORY_THUNK(self->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), reinterpret_cast<HMENU>(call.lParam)); \
+                  return TRUE;)},

@@ -4,12 +4,18 @@
 
 #include <cstdlib>
 
+#include <QMenu>
+#include <QMenuBar>
+#include <string>
+
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/status_bar.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/accelerators.h"
 #include "platform/win/input_state.h"
 #include "platform/win/window_automation.h"
+#include "platform/win/window_widget_qt.h"
 
 namespace {
 
@@ -22,6 +28,9 @@ class MenuFrame : public CFrameWnd {
   DECLARE_DYNCREATE(MenuFrame)
 
  public:
+  void GetMessageString(UINT nID, CString& rMessage) const override {
+    rMessage = nID == 0xE001 ? CString(u"Ready") : CString(u"Prompt ") + CString(std::to_string(nID).c_str());
+  }
   void OnHandled() { ++menuCommands; }
   void OnUpdateChecked(CCmdUI* ui) {
     ui->Enable(TRUE);
@@ -88,6 +97,30 @@ TEST_F(FrameMenuTest, TheHookChoosesOnlyWhatTheRouteEnables) {
   EXPECT_TRUE(popup_.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, frame_));
   PumpUntilIdle();
   EXPECT_EQ(menuCommands, 1);
+}
+
+TEST_F(FrameMenuTest, TheStatusBarShowsThePromptOfTheItemUnderTheMouse) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame_));
+  const UINT panes[] = {ID_SEPARATOR};
+  status.SetIndicators(panes, 1);
+  CMenu bar;
+  ASSERT_TRUE(bar.CreateMenu());
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup_.Detach()), u"&File");
+  ASSERT_TRUE(::SetMenu(frame_->m_hWnd, bar.m_hMenu));
+  QMenu* file = pl::WidgetOf(frame_->m_hWnd)->findChild<QMenuBar*>()->actions()[0]->menu();
+  file->aboutToShow();
+  file->hovered(file->actions()[3]);
+  EXPECT_EQ(status.GetPaneText(0), CString(u"Prompt 3203"));
+  EXPECT_EQ(frame_->m_nIDTracking, kMenuChecked);
+  file->hovered(file->actions()[1]);  // the separator has no prompt
+  EXPECT_EQ(status.GetPaneText(0), CString(u""));
+  file->aboutToHide();
+  EXPECT_EQ(status.GetPaneText(0), CString(u"Ready"));
+  frame_->SetMessageText(u"Saved");
+  EXPECT_EQ(status.GetPaneText(0), CString(u"Saved"));
+  ::SetMenu(frame_->m_hWnd, nullptr);
+  status.DestroyWindow();
 }
 
 TEST_F(FrameMenuTest, AnAcceleratorOfTheFrameSendsItsCommand) {

@@ -36,6 +36,7 @@ constexpr UINT MF_UNHILITE = 0x00000000;
 constexpr UINT MF_HILITE = 0x00000080;
 constexpr UINT MF_DEFAULT = 0x00001000;
 constexpr UINT MF_RIGHTJUSTIFY = 0x00004000;
+constexpr UINT MF_MOUSESELECT = 0x00008000;
 
 constexpr UINT MFT_STRING = MF_STRING;
 constexpr UINT MFT_BITMAP = MF_BITMAP;
@@ -162,8 +163,9 @@ BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem);
 // is dismissed. Without TPM_RETURNCMD the command is posted to the owner as
 // WM_COMMAND and the answer is TRUE when one was chosen; with it, the
 // answer is the command (0 for none). Unless TPM_NONOTIFY, the owner gets
-// WM_ENTERMENULOOP, WM_INITMENUPOPUP for each pop-up as it opens, and
-// WM_EXITMENULOOP. Disabled items, separators and pop-up items cannot be
+// WM_ENTERMENULOOP, WM_INITMENUPOPUP for each pop-up as it opens,
+// WM_MENUSELECT for the item under the mouse (flags 0xFFFF and no menu
+// when the menu closes), and WM_EXITMENULOOP. Disabled items, separators and pop-up items cannot be
 // chosen.
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
 BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, const TPMPARAMS* lptpm);

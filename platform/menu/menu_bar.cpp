@@ -82,6 +82,8 @@ void FillBar(HWND hwnd) {
         SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, FALSE));
         pl::FillMenu(popup, sub, hwnd, true, chosen);
       });
+      QObject::connect(popup, &QMenu::aboutToHide, popup,
+                       [hwnd]() { SendMessageW(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
       pl::FillMenu(popup, sub, hwnd, false, chosen);
     } else if (!(item.type & MFT_SEPARATOR)) {
       QAction* action = bar->addAction(text);

@@ -81,6 +81,7 @@ QMenu* OpenMenuOf(HMENU menu) {
 
 void FillMenu(QMenu* target, HMENU menu, HWND owner, bool notify, const MenuChosen& chosen) {
   target->clear();
+  target->setProperty("quillory_notify", notify);
   OpenMenus()[menu] = target;
   const MenuObject* source = LiveMenu(menu);
   if (!source) return;
@@ -144,6 +145,17 @@ void FillMenu(QMenu* target, HMENU menu, HWND owner, bool notify, const MenuChos
   }
   if (!target->property("quillory_tracked").toBool()) {
     target->setProperty("quillory_tracked", true);
+    // The owner hears which item the mouse is on (for its prompt), once the
+    // menu is shown for it.
+    QObject::connect(target, &QMenu::hovered, target, [target, owner, menu](QAction* action) {
+      if (!owner || !target->property("quillory_notify").toBool()) return;
+      const bool popup = action->menu() != nullptr;
+      const UINT id = popup ? static_cast<UINT>(target->actions().indexOf(action)) : action->data().toUInt();
+      UINT flags = MF_HILITE | MF_MOUSESELECT;
+      if (popup) flags |= MF_POPUP;
+      if (!action->isEnabled()) flags |= MF_GRAYED | MF_DISABLED;
+      SendMessageW(owner, WM_MENUSELECT, MAKEWPARAM(id, flags), reinterpret_cast<LPARAM>(menu));
+    });
     QObject* object = target;
     QObject::connect(target, &QObject::destroyed, [menu, object]() {
       auto it = OpenMenus().find(menu);

@@ -96,6 +96,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, const T
   }
   if (notify) {
     SendMessageW(hwnd, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);
+    SendMessageW(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     SendMessageW(hwnd, WM_EXITMENULOOP, TRUE, 0);
   }
   if (uFlags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
