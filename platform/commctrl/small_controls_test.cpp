@@ -1,3 +1,4 @@
+#include <QHelpEvent>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QToolBar>
@@ -143,6 +144,21 @@ TEST_F(SmallControlsTest, ToolbarButtonsSendCommandsAndTakeTheirStates) {
   RECT rect{};
   ASSERT_TRUE(SendMessageW(toolbar, TB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rect)));
   EXPECT_GT(rect.right, rect.left);
+  // A tip is asked of the owner by the command's id, from the toolbar's tooltip window.
+  HWND tips = reinterpret_cast<HWND>(SendMessageW(toolbar, TB_GETTOOLTIPS, 0, 0));
+  ASSERT_TRUE(IsWindow(tips));
+  control_test::Answer() = [tips](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+    if (message != WM_NOTIFY || info->hdr.code != TTN_NEEDTEXTW) return 0;
+    EXPECT_EQ(info->hdr.hwndFrom, tips);
+    static std::u16string text;
+    text = u"Command " + std::u16string(1, static_cast<char16_t>(u'0' + info->hdr.idFrom % 10));
+    info->lpszText = text.data();
+    return 1;
+  };
+  QHelpEvent help(QEvent::ToolTip, QPoint(3, 3), buttonsOf[1]->mapToGlobal(QPoint(3, 3)));
+  QApplication::sendEvent(buttonsOf[1], &help);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Command 2"));  // 502
   DeleteObject(strip);
 }
 
