@@ -1,10 +1,14 @@
 #include "platform/afx/frame_wnd.h"
 
+#include "platform/afx/control_bar.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
+#include "platform/afx/menu.h"
 #include "platform/afx/mini_frame.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
+#include "platform/menu/accelerators.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/activation.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -18,11 +22,15 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_DESTROY()
   ON_WM_SETFOCUS()
   ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
+  ON_WM_INITMENUPOPUP()
+  ON_WM_MENUSELECT()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
   CWinThread* thread = AfxGetThread();
   if (thread && thread->m_pMainWnd == this) thread->m_pMainWnd = nullptr;
+  if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
 }
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -40,10 +48,30 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
                   pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
 }
 
-BOOL CFrameWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
   CString title;
   if (CWinApp* app = AfxGetApp()) title = app->m_pszAppName;
-  return Create(nullptr, title, dwDefaultStyle & ~FWS_ADDTOTITLE, rectDefault, pParentWnd, nullptr, 0, pContext);
+  if (!Create(nullptr, title, dwDefaultStyle & ~FWS_ADDTOTITLE, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
+  // The frame's menu and accelerators share its resource id, when there are any.
+  const auto name = reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(nIDResource));
+  if (nIDResource && !(GetStyle() & WS_CHILD)) {
+    m_hMenuDefault = ::LoadMenuW(AfxGetResourceHandle(), name);
+    if (m_hMenuDefault) ::SetMenu(m_hWnd, m_hMenuDefault);
+  }
+  if (nIDResource) LoadAccelTable(name);
+  return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR lpszResourceName) {
+  HACCEL table = ::LoadAcceleratorsW(AfxGetResourceHandle(), lpszResourceName);
+  if (!table) return FALSE;
+  if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
+  m_hAccelTable = table;
+  return TRUE;
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+  if (!bSysMenu) AfxUpdateMenuItems(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
@@ -83,11 +111,8 @@ CDocument* CFrameWnd::GetActiveDocument() {
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
-  CWnd* pane = GetDlgItem(AFX_IDW_PANE_FIRST);
-  if (!pane) return;
-  RECT client;
-  GetClientRect(&client);
-  pane->MoveWindow(client, TRUE);
+  // The control bars take their strips; the pane fills the rest.
+  RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
@@ -126,7 +151,13 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+  if (m_hAccelTable && pMsg->message >= WM_KEYDOWN && pMsg->message <= WM_SYSCHAR) {
+    return ::TranslateAcceleratorW(m_hWnd, m_hAccelTable, pMsg) != 0;
+  }
+  return FALSE;
+}
 
 void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
   CWnd::OnSize(nType, cx, cy);

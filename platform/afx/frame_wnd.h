@@ -4,11 +4,15 @@
 // then to the application.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/wnd.h"
 #include "platform/win/window_styles.h"
 
+class CControlBar;
 class CDocTemplate;
 class CDocument;
+class CMenu;
 class CView;
 
 constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
@@ -65,6 +69,37 @@ class CFrameWnd : public CWnd {
   static const RECT rectDefault;
   CString m_strTitle;
 
+  // Menus and accelerators. The table LoadFrame or LoadAccelTable loads
+  // belongs to the frame; commands without a handler are greyed in menus
+  // while m_bAutoMenuEnable is set.
+  BOOL LoadAccelTable(LPCTSTR lpszResourceName);
+  HACCEL m_hAccelTable = nullptr;
+  HMENU m_hMenuDefault = nullptr;
+  BOOL m_bAutoMenuEnable = TRUE;
+  // Updates the pop-up's items through the command route as it opens.
+  virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+
+  // Prompts on the status bar (AFX_IDW_STATUS_BAR): the text of a command's
+  // id up to its first "\n" while its menu item is under the mouse, the
+  // idle message (AFX_IDS_IDLEMESSAGE) otherwise.
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  void SetMessageText(LPCTSTR lpszText);
+  void SetMessageText(UINT nID);
+  UINT m_nIDTracking = 0;
+  UINT m_nIDLastMessage = 0;
+  virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
+  LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+
+  // Control bars and docking (control_bar.h).
+  void EnableDocking(DWORD dwDockStyle);
+  // nDockBarID 0: the bar's last dock bar and place, else the first side
+  // both allow.
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void FloatControlBar(CControlBar* pBar, POINT point, DWORD dwStyle = 0x2000);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  std::vector<CControlBar*> m_listControlBars;
+
  protected:
   virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
   int OnCreate(LPCREATESTRUCT lpcs) override;
@@ -77,6 +112,7 @@ class CFrameWnd : public CWnd {
   LRESULT OnNcActivate(WPARAM wParam, LPARAM lParam);
 
   CView* m_pViewActive = nullptr;
+  DWORD m_dwDockStyle = 0;
 
   DECLARE_MESSAGE_MAP()
 };

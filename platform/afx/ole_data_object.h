@@ -1,10 +1,11 @@
 // The framework's data object as the program reads it: attached to the
-// clipboard, it answers which formats are there and hands out a copy of a
-// format's global memory block.
+// clipboard, or to the data of a drag over a drop target, it answers which
+// formats are there and hands out a copy of a format's global memory block.
 #pragma once
 
 #include "platform/base/global_memory.h"
 #include "platform/base/windef.h"
+#include "platform/win/data_object.h"
 
 using CLIPFORMAT = WORD;
 
@@ -15,7 +16,15 @@ class COleDataObject {
   COleDataObject& operator=(const COleDataObject&) = delete;
 
   BOOL AttachClipboard();
-  void Release() { attached_ = false; }
+  // The data of a drag; the caller keeps it alive while attached.
+  void Attach(const DataObject* data) {
+    data_ = data;
+    attached_ = data != nullptr;
+  }
+  void Release() {
+    attached_ = false;
+    data_ = nullptr;
+  }
   BOOL IsDataAvailable(CLIPFORMAT format) const;
   // A copy the caller frees with GlobalFree; null when the format is not
   // there or the clipboard cannot be opened.
@@ -23,4 +32,5 @@ class COleDataObject {
 
  private:
   bool attached_ = false;
+  const DataObject* data_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 class CDC;
 class CDocument;
+class COleDataObject;
 
 // What printing tells a view; the program's views only test for it.
 struct CPrintInfo {
@@ -30,6 +31,14 @@ class CView : public CWnd {
   virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
   virtual void OnActivateFrame(UINT, CFrameWnd*) {}
+  // A drag over the view, through its drop target (COleDropTarget): the
+  // effect the view would take; nothing by default.
+  virtual DWORD OnDragEnter(COleDataObject*, DWORD, CPoint) { return 0; }
+  virtual DWORD OnDragOver(COleDataObject*, DWORD, CPoint) { return 0; }
+  virtual void OnDragLeave() {}
+  virtual BOOL OnDrop(COleDataObject*, DWORD, CPoint) { return FALSE; }
+  // -1: OnDrop is asked.
+  virtual DWORD OnDropEx(COleDataObject*, DWORD, DWORD, CPoint) { return static_cast<DWORD>(-1); }
   // The view first, then its document.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void PostNcDestroy() override { delete this; }

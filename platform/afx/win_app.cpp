@@ -2,6 +2,7 @@
 
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
+#include "platform/afx/menu.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
@@ -76,6 +77,7 @@ BOOL CWinThread::OnIdle(LONG lCount) {
     }
   } else {
     CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
   }
   return lCount < 0;
 }

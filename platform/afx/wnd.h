@@ -142,6 +142,12 @@ class CWnd : public CCmdTarget {
   void MoveWindow(const RECT& r, BOOL bRepaint = TRUE) {
     ::MoveWindow(m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, bRepaint);
   }
+  // Lets the child control bars (ids nIDFirst to nIDLast) take their strips
+  // of the client area (WM_SIZEPARENT) and gives the rest to nIDLeftOver.
+  // reposQuery only answers that rest in lpRectParam.
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
   BOOL SetWindowPos(const CWnd* pAfter, int x, int y, int cx, int cy, UINT nFlags) {
     return ::SetWindowPos(m_hWnd, pAfter ? pAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags);
   }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
-#include <QUrl>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -15,15 +14,11 @@
 #include "platform/base/last_error.h"
 #include "platform/base/thread.h"
 #include "platform/base/winerror.h"
-#include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/text/multibyte.h"
 #include "platform/win/atom_table.h"
+#include "platform/win/mime_formats.h"
 
 namespace {
-
-constexpr char16_t kHtmlFormatName[] = u"HTML Format";
-constexpr char kHtmlMime[] = "text/html";
 
 struct State {
   std::mutex mutex;
@@ -63,32 +58,6 @@ HGLOBAL NewBlock(const void* data, size_t size) {
   return block;
 }
 
-// Up to the first zero unit, or the whole block.
-std::u16string WideText(const QByteArray& bytes) {
-  std::u16string text(static_cast<size_t>(bytes.size()) / 2, u'\0');
-  std::memcpy(text.data(), bytes.data(), text.size() * 2);
-  return text.substr(0, text.find(u'\0'));
-}
-
-std::string MimeOf(UINT format) {
-  if (format == CF_TEXT || format == CF_UNICODETEXT) return "text/plain";
-  if (format == CF_HDROP) return "text/uri-list";
-  const std::u16string name = pl::UserAtomName(static_cast<ATOM>(format));
-  if (format < 0xC000 || name.empty()) return {};
-  if (QString::fromStdU16String(name).compare(QString::fromStdU16String(kHtmlFormatName), Qt::CaseInsensitive) == 0)
-    return kHtmlMime;
-  std::string mime = "application/x-quillory-";
-  for (char16_t c : name) {
-    const bool plain = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
-    if (c >= u'A' && c <= u'Z') {
-      mime += static_cast<char>(c - u'A' + 'a');
-    } else {
-      mime += plain ? static_cast<char>(c) : '-';
-    }
-  }
-  return mime;
-}
-
 bool ReadNumber(const std::string& block, const char* key, long long& value) {
   const std::string tag = std::string(key) + ":";
   const size_t at = block.find(tag);
@@ -97,67 +66,6 @@ bool ReadNumber(const std::string& block, const char* key, long long& value) {
   const char* end = block.data() + block.size();
   while (start < end && *start == ' ') ++start;
   return std::from_chars(start, end, value).ec == std::errc();
-}
-
-QList<QUrl> DroppedFiles(const QByteArray& bytes) {
-  QList<QUrl> urls;
-  DROPFILES header;
-  if (static_cast<size_t>(bytes.size()) < sizeof header) return urls;
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (header.pFiles < sizeof header || header.pFiles > static_cast<DWORD>(bytes.size())) return urls;
-  const QByteArray list = bytes.mid(header.pFiles);
-  std::vector<std::u16string> names;
-  if (header.fWide) {
-    std::u16string all(static_cast<size_t>(list.size()) / 2, u'\0');
-    std::memcpy(all.data(), list.data(), all.size() * 2);
-    for (size_t at = 0; at < all.size() && all[at] != u'\0';) {
-      const size_t end = std::min(all.find(u'\0', at), all.size());
-      names.push_back(all.substr(at, end - at));
-      at = end + 1;
-    }
-  } else {
-    for (qsizetype at = 0; at < list.size() && list[at] != '\0';) {
-      qsizetype end = list.indexOf('\0', at);
-      if (end < 0) end = list.size();
-      const QByteArray name = list.mid(at, end - at);
-      const int length = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-      std::u16string wide(static_cast<size_t>(length), u'\0');
-      MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), length);
-      names.push_back(wide);
-      at = end + 1;
-    }
-  }
-  for (const std::u16string& name : names) {
-    std::string native;
-    if (pl::ToNative(name, pl::PathLookup::kLexical, native) == ERROR_SUCCESS)
-      urls.push_back(QUrl::fromLocalFile(QString::fromStdString(native)));
-  }
-  return urls;
-}
-
-QByteArray DropFilesBlock(const QList<QUrl>& urls) {
-  std::u16string list;
-  for (const QUrl& url : urls) {
-    if (!url.isLocalFile()) continue;
-    list += pl::FromNative(url.toLocalFile().toStdString());
-    list += u'\0';
-  }
-  if (list.empty()) return {};
-  list += u'\0';
-  DROPFILES header{sizeof(DROPFILES), {0, 0}, FALSE, TRUE};
-  QByteArray block(reinterpret_cast<const char*>(&header), sizeof header);
-  block.append(reinterpret_cast<const char*>(list.data()), static_cast<qsizetype>(list.size() * 2));
-  return block;
-}
-
-// Html from another program may come as UTF-16 with a byte-order mark.
-std::string HtmlAsUtf8(const QByteArray& bytes) {
-  if (bytes.size() >= 2 && static_cast<uchar>(bytes[0]) == 0xFF && static_cast<uchar>(bytes[1]) == 0xFE) {
-    std::u16string wide(static_cast<size_t>(bytes.size() - 2) / 2, u'\0');
-    std::memcpy(wide.data(), bytes.data() + 2, wide.size() * 2);
-    return QString::fromStdU16String(wide).toStdString();
-  }
-  return bytes.toStdString();
 }
 
 const QMimeData* Source(State& state) {
@@ -244,9 +152,8 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   State& state = Clip();
   std::lock_guard lock(state.mutex);
   if (!OpenedHere(state)) return nullptr;
-  const std::string mime = MimeOf(uFormat);
   HGLOBAL block = reinterpret_cast<HGLOBAL>(hMem);
-  if (mime.empty() || !block) {
+  if (pl::MimeOfFormat(uFormat).empty() || !block) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -255,30 +162,9 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   if (state.pending) {
     for (const QString& format : state.pending->formats()) data->setData(format, state.pending->data(format));
   }
-  if (uFormat == CF_UNICODETEXT) {
-    data->setText(QString::fromStdU16String(WideText(bytes)));
-  } else if (uFormat == CF_TEXT) {
-    const int size = static_cast<int>(std::min<qsizetype>(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'), INT32_MAX));
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    std::u16string wide(static_cast<size_t>(length), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
-    data->setText(QString::fromStdU16String(wide));
-  } else if (uFormat == CF_HDROP) {
-    const QList<QUrl> urls = DroppedFiles(bytes);
-    if (urls.isEmpty()) {
-      SetLastError(ERROR_INVALID_DATA);
-      return nullptr;
-    }
-    data->setUrls(urls);
-  } else if (mime == kHtmlMime) {
-    std::string html, fragment;
-    if (!HtmlFormatFragment(bytes.toStdString(), html, fragment)) {
-      SetLastError(ERROR_INVALID_DATA);
-      return nullptr;
-    }
-    data->setData(kHtmlMime, QByteArray::fromStdString(html));
-  } else {
-    data->setData(QString::fromStdString(mime), bytes);
+  if (!pl::PutFormatBytes(*data, uFormat, bytes)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
   }
   state.pending = std::move(data);
   state.kept.push_back(block);
@@ -290,26 +176,8 @@ HANDLE GetClipboardData(UINT uFormat) {
   std::lock_guard lock(state.mutex);
   if (!OpenedHere(state)) return nullptr;
   const QMimeData* data = Source(state);
-  const std::string mime = MimeOf(uFormat);
-  if (!data || mime.empty() || !data->hasFormat(QString::fromStdString(mime))) return nullptr;
-  QByteArray block;
-  if (uFormat == CF_UNICODETEXT) {
-    const std::u16string text = data->text().toStdU16String();
-    block = QByteArray(reinterpret_cast<const char*>(text.c_str()), static_cast<qsizetype>((text.size() + 1) * 2));
-  } else if (uFormat == CF_TEXT) {
-    const std::u16string text = data->text().toStdU16String();
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    block = QByteArray(length + 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), block.data(), length, nullptr, nullptr);
-  } else if (uFormat == CF_HDROP) {
-    block = DropFilesBlock(data->urls());
-  } else if (mime == kHtmlMime) {
-    const std::string made = MakeHtmlFormat(HtmlAsUtf8(data->data(kHtmlMime)));
-    block = QByteArray(made.c_str(), static_cast<qsizetype>(made.size() + 1));
-  } else {
-    block = data->data(QString::fromStdString(mime));
-  }
+  if (!data || !pl::HasFormat(*data, uFormat)) return nullptr;
+  const QByteArray block = pl::FormatBytes(*data, uFormat);
   if (block.isEmpty()) return nullptr;
   HGLOBAL handle = NewBlock(block.constData(), static_cast<size_t>(block.size()));
   if (handle) state.kept.push_back(handle);
@@ -320,14 +188,8 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   gdi::EnsureGuiApplication();
   State& state = Clip();
   std::lock_guard lock(state.mutex);
-  const std::string mime = MimeOf(format);
   const QMimeData* data = Source(state);
-  if (mime.empty() || !data || !data->hasFormat(QString::fromStdString(mime))) return FALSE;
-  if (format == CF_HDROP) {
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& u) { return u.isLocalFile(); }) ? TRUE : FALSE;
-  }
-  return TRUE;
+  return data && pl::HasFormat(*data, format) ? TRUE : FALSE;
 }
 
 UINT RegisterClipboardFormatW(LPCWSTR lpszFormat) {

@@ -29,8 +29,11 @@ DragLoop& InstalledDragLoop() {
 
 }  // namespace
 
-DataObject::~DataObject() {
+DataObject::~DataObject() { Clear(); }
+
+void DataObject::Clear() {
   for (auto& [format, block] : blocks_) GlobalFree(block);
+  blocks_.clear();
 }
 
 void DataObject::SetData(UINT format, HGLOBAL block) {

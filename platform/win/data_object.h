@@ -34,6 +34,8 @@ class DataObject {
   // A copy of the block's bytes; empty when the format is missing.
   std::string GetBytes(UINT format) const;
   std::vector<UINT> Formats() const;
+  // Frees every block.
+  void Clear();
 
   // Empties the clipboard and puts a copy of every block on it; false when
   // the clipboard cannot be opened or refused a block (it is then left

@@ -1,6 +1,7 @@
 #include "platform/win/non_client.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/win/move_size.h"
 #include "platform/win/scroll_bar.h"
@@ -158,6 +159,12 @@ int DefaultHitTest(HWND hwnd, POINT p) {
   return HTBORDER;  // client edge
 }
 
+namespace {
+std::atomic<MenuBarHeightProvider> menuBarHeight{nullptr};
+}  // namespace
+
+void SetMenuBarHeightProvider(MenuBarHeightProvider provider) { menuBarHeight = provider; }
+
 LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCALCSIZE: {
@@ -174,6 +181,7 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       const RECT inset = FrameInsets(style, exStyle, DrawsFrame(style));
       r->left += inset.left;
       r->top += inset.top;
+      if (const MenuBarHeightProvider provider = menuBarHeight.load(); provider && !(style & WS_CHILD)) r->top += provider(hwnd);
       r->right -= inset.right;
       r->bottom -= inset.bottom;
       if (style & WS_VSCROLL) r->right -= kScrollBarSize;

@@ -97,5 +97,9 @@ int DefaultHitTest(HWND hwnd, POINT windowPoint);
 // Whether the caption shows the window active (the last WM_NCACTIVATE that
 // DefWindowProc handled).
 bool ShowsActive(HWND hwnd);
+// The menu layer's answer to how tall a window's menu bar is (0 without
+// one); the default client area leaves that much room under the caption.
+using MenuBarHeightProvider = int (*)(HWND hwnd);
+void SetMenuBarHeightProvider(MenuBarHeightProvider provider);
 
 }  // namespace pl

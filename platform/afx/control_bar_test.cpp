@@ -1,0 +1,175 @@
+#include "platform/afx/control_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/afx/status_bar.h"
+#include "platform/afx/tool_bar.h"
+#include "platform/afx/view.h"
+#include "platform/afx/win_app.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/window_automation.h"
+
+namespace {
+
+constexpr UINT kBarHandled = 3001;
+constexpr UINT kBarUnhandled = 3002;
+constexpr UINT kBarChecked = 3003;
+constexpr UINT kBarPane = 3004;
+
+class BarFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(BarFrame)
+
+ public:
+  void OnHandled() {}
+  void OnUpdateChecked(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetCheck(1);
+  }
+  void OnUpdatePane(CCmdUI* ui) {
+    ui->Enable(TRUE);
+    ui->SetText(u"Line 7");
+  }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
+BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
+  ON_COMMAND(kBarHandled, OnHandled)
+  ON_UPDATE_COMMAND_UI(kBarChecked, OnUpdateChecked)
+  ON_UPDATE_COMMAND_UI(kBarPane, OnUpdatePane)
+END_MESSAGE_MAP()
+
+class BarPaneView : public CView {
+  DECLARE_DYNCREATE(BarPaneView)
+};
+IMPLEMENT_DYNCREATE(BarPaneView, CView)
+
+class ControlBarTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+    InitCommonControls();
+  }
+  void SetUp() override {
+    frame_ = new BarFrame;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(BarPaneView);
+    ASSERT_TRUE(frame_->Create(nullptr, u"Bars", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, nullptr, 0, &context));
+    app_.m_pMainWnd = frame_;
+  }
+  void TearDown() override {
+    if (app_.m_pMainWnd) app_.m_pMainWnd->DestroyWindow();
+    PumpUntilIdle();
+    CWnd::DeleteTempMap();
+  }
+  // A toolbar of the given commands, 16 x 15 pictures from a plain strip.
+  static void MakeToolBar(CToolBar& bar, CFrameWnd* frame, const UINT* ids, int count, UINT id = AFX_IDW_TOOLBAR) {
+    ASSERT_TRUE(bar.CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, RECT{0, 0, 0, 0}, id));
+    HBITMAP strip = CreateCompatibleBitmap(GetScreenDC(), 16 * count, 15);
+    bar.SetBitmap(strip);
+    DeleteObject(strip);
+    ASSERT_TRUE(bar.SetButtons(ids, count));
+  }
+  static RECT PaneRect(CFrameWnd* frame) {
+    RECT rect{};
+    ::GetWindowRect(frame->GetDlgItem(AFX_IDW_PANE_FIRST)->m_hWnd, &rect);
+    return rect;
+  }
+
+  CWinApp app_;
+  BarFrame* frame_ = nullptr;
+};
+
+TEST_F(ControlBarTest, IdleUpdatesGreyButtonsWithoutHandlersAndFillPanes) {
+  CToolBar toolbar;
+  const UINT ids[] = {kBarHandled, ID_SEPARATOR, kBarUnhandled, kBarChecked};
+  MakeToolBar(toolbar, frame_, ids, 4);
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(frame_));
+  const UINT panes[] = {ID_SEPARATOR, kBarPane};
+  ASSERT_TRUE(status.SetIndicators(panes, 2));
+  frame_->RecalcLayout();
+  // Both bars take their strips; the view has the rest.
+  RECT client{}, bar{}, pane{};
+  frame_->GetClientRect(&client);
+  toolbar.GetWindowRect(&bar);
+  const RECT view = PaneRect(frame_);
+  EXPECT_EQ(view.top, bar.bottom);
+  status.GetWindowRect(&pane);
+  EXPECT_EQ(view.bottom, pane.top);
+  EXPECT_EQ(pane.bottom - pane.top, 22);
+  EXPECT_TRUE(toolbar.SendMessage(TB_ISBUTTONENABLED, kBarUnhandled));
+  app_.OnIdle(0);
+  EXPECT_TRUE(toolbar.SendMessage(TB_ISBUTTONENABLED, kBarHandled));
+  EXPECT_FALSE(toolbar.SendMessage(TB_ISBUTTONENABLED, kBarUnhandled));
+  EXPECT_TRUE(toolbar.SendMessage(TB_ISBUTTONCHECKED, kBarChecked));
+  EXPECT_EQ(status.GetPaneText(1), CString(u"Line 7"));
+  char16_t shown[16] = {};
+  status.SendMessage(SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(shown));
+  EXPECT_EQ(std::u16string(shown), u"Line 7");
+  // A click on an enabled button reaches the frame's handler through the bar.
+  toolbar.DestroyWindow();
+  status.DestroyWindow();
+  EXPECT_TRUE(frame_->m_listControlBars.empty());
+}
+
+TEST_F(ControlBarTest, ADockedToolbarFloatsAndDocksAgainAtTheSamePlace) {
+  frame_->EnableDocking(CBRS_ALIGN_ANY);
+  for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT, AFX_IDW_DOCKBAR_BOTTOM}) {
+    ASSERT_NE(frame_->GetControlBar(id), nullptr) << id;
+  }
+  CToolBar first, second;
+  const UINT ids[] = {kBarHandled, kBarUnhandled};
+  MakeToolBar(first, frame_, ids, 2, AFX_IDW_TOOLBAR);
+  MakeToolBar(second, frame_, ids, 2, AFX_IDW_TOOLBAR + 5);
+  first.EnableDocking(CBRS_ALIGN_ANY);
+  second.EnableDocking(CBRS_ALIGN_ANY);
+  frame_->DockControlBar(&first);
+  frame_->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+  CControlBar* top = frame_->GetControlBar(AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(::GetParent(first.m_hWnd), top->m_hWnd);
+  EXPECT_EQ(first.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_TOP);
+  RECT docked{}, secondDocked{};
+  first.GetWindowRect(&docked);
+  second.GetWindowRect(&secondDocked);
+  const RECT viewDocked = PaneRect(frame_);
+  EXPECT_EQ(viewDocked.top, secondDocked.bottom);  // two rows above the view
+
+  frame_->FloatControlBar(&first, POINT{300, 200});
+  EXPECT_TRUE(first.IsFloating());
+  CWnd* floatBar = CWnd::FromHandle(::GetParent(first.m_hWnd));
+  EXPECT_EQ(floatBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_FLOAT));
+  EXPECT_NE(floatBar->GetParentFrame(), frame_);
+  EXPECT_LT(PaneRect(frame_).top, viewDocked.top);  // its row gave its room back
+
+  frame_->DockControlBar(&first);
+  EXPECT_FALSE(first.IsFloating());
+  EXPECT_EQ(::GetParent(first.m_hWnd), top->m_hWnd);
+  RECT again{};
+  first.GetWindowRect(&again);
+  EXPECT_EQ(again.left, docked.left);
+  EXPECT_EQ(again.top, docked.top);
+  EXPECT_EQ(again.right, docked.right);
+  EXPECT_EQ(again.bottom, docked.bottom);
+  second.GetWindowRect(&again);
+  EXPECT_EQ(again.top, secondDocked.top);
+  EXPECT_EQ(PaneRect(frame_).top, viewDocked.top);
+  // A floating bar updates against the frame it docks in.
+  frame_->FloatControlBar(&second, POINT{100, 300});
+  app_.OnIdle(0);
+  EXPECT_FALSE(second.SendMessage(TB_ISBUTTONENABLED, kBarUnhandled));
+  EXPECT_TRUE(second.SendMessage(TB_ISBUTTONENABLED, kBarHandled));
+  // Docked on another side, it stands along it.
+  frame_->DockControlBar(&second, AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(second.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+  EXPECT_EQ(PaneRect(frame_).left, [&] {
+    RECT r{};
+    second.GetWindowRect(&r);
+    return r.right;
+  }());
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "platform/commctrl/tab_control.h"
+
+#include <QTabBar>
+#include <algorithm>
+
+#include "platform/commctrl/control_classes.h"
+#include "platform/commctrl/control_host.h"
+
+namespace pl {
+
+namespace {
+
+class TabControl : public Control {
+ public:
+  using Control::Control;
+  void Created() override;
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  struct Tab {
+    std::u16string text;
+    int image = -1;
+    LPARAM lParam = 0;
+    DWORD state = 0;
+  };
+  int Count() const { return static_cast<int>(tabs_.size()); }
+  void Show(int index);
+  QRect TabRect(int index) const;
+  int BarHeight() const { return bar_ ? bar_->sizeHint().height() : 20; }
+
+  std::vector<Tab> tabs_;
+  int current_ = -1;
+  HIMAGELIST images_ = nullptr;
+  QTabBar* bar_ = nullptr;
+  bool syncing_ = false;
+};
+
+void TabControl::Created() {
+  QWidget* host = Host();
+  if (!host) return;
+  auto* frame = new QWidget(host);
+  bar_ = new QTabBar(frame);
+  bar_->setShape((Style() & TCS_BOTTOM) ? QTabBar::RoundedSouth : QTabBar::RoundedNorth);
+  bar_->setExpanding(false);
+  bar_->setDrawBase(true);
+  QObject::connect(bar_, &QTabBar::currentChanged, bar_, [this](int index) {
+    if (syncing_) return;
+    NMHDR head{};
+    if (Notify(head, TCN_SELCHANGING) != 0) {
+      syncing_ = true;
+      bar_->setCurrentIndex(current_);
+      syncing_ = false;
+      return;
+    }
+    current_ = index;
+    NMHDR done{};
+    Notify(done, TCN_SELCHANGE);
+  });
+  Embed(frame);
+}
+
+void TabControl::Show(int index) {
+  if (!bar_) return;
+  syncing_ = true;
+  bar_->setCurrentIndex(index);
+  syncing_ = false;
+}
+
+QRect TabControl::TabRect(int index) const {
+  if (!bar_ || index < 0 || index >= Count()) return {};
+  return bar_->tabRect(index).translated(bar_->pos());
+}
+
+LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case TCM_GETITEMCOUNT: return Count();
+    case TCM_INSERTITEMW: {
+      const auto* in = reinterpret_cast<const TCITEMW*>(lParam);
+      if (!in) return -1;
+      Tab tab;
+      if (in->mask & TCIF_TEXT) tab.text = TextOf(in->pszText);
+      if (in->mask & TCIF_IMAGE) tab.image = in->iImage;
+      if (in->mask & TCIF_PARAM) tab.lParam = in->lParam;
+      const int index = std::clamp(static_cast<int>(wParam), 0, Count());
+      tabs_.insert(tabs_.begin() + index, tab);
+      if (bar_) {
+        syncing_ = true;
+        bar_->insertTab(index, QString::fromStdU16String(tab.text));
+        if (images_ && tab.image >= 0) bar_->setTabIcon(index, QIcon(ImageListPixmap(images_, tab.image)));
+        syncing_ = false;
+      }
+      if (current_ < 0) current_ = 0;
+      else if (index <= current_) ++current_;
+      Show(current_);
+      return index;
+    }
+    case TCM_SETITEMW:
+    case TCM_GETITEMW: {
+      auto* item = reinterpret_cast<TCITEMW*>(lParam);
+      const int index = static_cast<int>(wParam);
+      if (!item || index < 0 || index >= Count()) return FALSE;
+      Tab& tab = tabs_[static_cast<size_t>(index)];
+      if (message == TCM_GETITEMW) {
+        if (item->mask & TCIF_TEXT) CopyText(tab.text, item->pszText, item->cchTextMax);
+        if (item->mask & TCIF_IMAGE) item->iImage = tab.image;
+        if (item->mask & TCIF_PARAM) item->lParam = tab.lParam;
+        if (item->mask & TCIF_STATE) item->dwState = tab.state & item->dwStateMask;
+        return TRUE;
+      }
+      if (item->mask & TCIF_TEXT) tab.text = TextOf(item->pszText);
+      if (item->mask & TCIF_IMAGE) tab.image = item->iImage;
+      if (item->mask & TCIF_PARAM) tab.lParam = item->lParam;
+      if (item->mask & TCIF_STATE) tab.state = (tab.state & ~item->dwStateMask) | (item->dwState & item->dwStateMask);
+      if (bar_) {
+        bar_->setTabText(index, QString::fromStdU16String(tab.text));
+        bar_->setTabIcon(index, images_ && tab.image >= 0 ? QIcon(ImageListPixmap(images_, tab.image)) : QIcon());
+      }
+      return TRUE;
+    }
+    case TCM_DELETEITEM: {
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= Count()) return FALSE;
+      tabs_.erase(tabs_.begin() + index);
+      if (bar_) {
+        syncing_ = true;
+        bar_->removeTab(index);
+        syncing_ = false;
+      }
+      if (index < current_ || current_ >= Count()) --current_;
+      if (index == current_ + 1 && index == Count()) current_ = Count() - 1;
+      Show(current_);
+      return TRUE;
+    }
+    case TCM_DELETEALLITEMS:
+      tabs_.clear();
+      current_ = -1;
+      if (bar_) {
+        syncing_ = true;
+        while (bar_->count()) bar_->removeTab(0);
+        syncing_ = false;
+      }
+      return TRUE;
+    case TCM_GETCURSEL:
+    case TCM_GETCURFOCUS: return current_;
+    case TCM_SETCURSEL:
+    case TCM_SETCURFOCUS: {
+      // The program's own change tells the owner nothing; answers the old tab.
+      const int index = static_cast<int>(wParam);
+      if (index < 0 || index >= Count()) return -1;
+      const int old = current_;
+      current_ = index;
+      Show(index);
+      return old;
+    }
+    case TCM_GETIMAGELIST: return reinterpret_cast<LRESULT>(images_);
+    case TCM_SETIMAGELIST: {
+      HIMAGELIST old = images_;
+      images_ = reinterpret_cast<HIMAGELIST>(lParam);
+      for (int i = 0; bar_ && i < Count(); ++i) {
+        const int image = tabs_[static_cast<size_t>(i)].image;
+        bar_->setTabIcon(i, images_ && image >= 0 ? QIcon(ImageListPixmap(images_, image)) : QIcon());
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TCM_GETITEMRECT: {
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      const QRect r = TabRect(static_cast<int>(wParam));
+      if (!rect || r.isNull()) return FALSE;
+      *rect = ToRect(r);
+      return TRUE;
+    }
+    case TCM_HITTEST: {
+      auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+      if (!info) return -1;
+      info->flags = TCHT_NOWHERE;
+      for (int i = 0; i < Count(); ++i) {
+        if (TabRect(i).contains(info->pt.x, info->pt.y)) {
+          info->flags = TCHT_ONITEMLABEL;
+          return i;
+        }
+      }
+      return -1;
+    }
+    case TCM_ADJUSTRECT: {
+      // TRUE: a display rectangle grows to the window; FALSE: the window
+      // shrinks to the display area below (or above) the tabs.
+      auto* rect = reinterpret_cast<RECT*>(lParam);
+      if (!rect) return 0;
+      const int bar = BarHeight();
+      const bool bottom = (Style() & TCS_BOTTOM) != 0;
+      const int edge = 2;
+      if (wParam) {
+        rect->left -= edge;
+        rect->right += edge;
+        if (bottom) {
+          rect->top -= edge;
+          rect->bottom += bar + edge;
+        } else {
+          rect->top -= bar + edge;
+          rect->bottom += edge;
+        }
+      } else {
+        rect->left += edge;
+        rect->right -= edge;
+        if (bottom) {
+          rect->top += edge;
+          rect->bottom -= bar + edge;
+        } else {
+          rect->top += bar + edge;
+          rect->bottom -= edge;
+        }
+      }
+      return 0;
+    }
+    case WM_SIZE: {
+      if (bar_) {
+        const QSize size = bar_->parentWidget()->size();
+        const int bar = BarHeight();
+        bar_->setGeometry(0, (Style() & TCS_BOTTOM) ? size.height() - bar : 0, size.width(), bar);
+      }
+      return Control::Handle(message, wParam, lParam);
+    }
+    default: return Control::Handle(message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+void RegisterTabControlClass() { RegisterControlClass(WC_TABCONTROLW, &MakeControl<TabControl>); }
+
+}  // namespace pl

@@ -1,0 +1,176 @@
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <map>
+
+#include "platform/base/last_error.h"
+#include "platform/menu/menu.h"
+#include "platform/menu/menu_store.h"
+#include "platform/menu/menu_widgets.h"
+#include "platform/win/non_client.h"
+#include "platform/win/window_table.h"
+#include "platform/win/window_widget_qt.h"
+
+namespace {
+
+struct Bar {
+  HMENU menu = nullptr;
+  QPointer<QMenuBar> widget;
+};
+
+std::map<HWND, Bar>& Bars() {
+  static auto* bars = new std::map<HWND, Bar>;
+  return *bars;
+}
+
+int BarHeight(HWND hwnd) {
+  auto it = Bars().find(hwnd);
+  if (it == Bars().end() || !it->second.menu) return 0;
+  if (QMenuBar* widget = it->second.widget.data()) return widget->sizeHint().height();
+  return GetSystemMetrics(SM_CYMENU);
+}
+
+// The bar lies in the non-client area, just above the client area.
+void PlaceBar(HWND hwnd) {
+  auto it = Bars().find(hwnd);
+  if (it == Bars().end() || !it->second.widget) return;
+  RECT inset{};
+  SIZE client{};
+  {
+    auto lock = pl::LockWindows();
+    const pl::WindowObject* window = pl::LookupWindow(hwnd);
+    if (!window) return;
+    inset = window->inset;
+    client = pl::ClientSizeOf(*window);
+  }
+  QMenuBar* widget = it->second.widget.data();
+  const int height = widget->sizeHint().height();
+  widget->setGeometry(inset.left, inset.top - height, client.cx, height);
+}
+
+class BarPlacer : public QObject {
+ public:
+  BarPlacer(HWND hwnd, QObject* parent) : QObject(parent), hwnd_(hwnd) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) PlaceBar(hwnd_);
+    return false;
+  }
+
+ private:
+  HWND hwnd_;
+};
+
+void FillBar(HWND hwnd) {
+  auto it = Bars().find(hwnd);
+  if (it == Bars().end() || !it->second.widget) return;
+  QMenuBar* bar = it->second.widget.data();
+  bar->clear();
+  const pl::MenuObject* object = pl::LiveMenu(it->second.menu);
+  if (!object) return;
+  auto chosen = [hwnd](UINT id) { PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  for (int position = 0; position < static_cast<int>(object->items.size()); ++position) {
+    const pl::MenuItem& item = object->items[static_cast<size_t>(position)];
+    const QString text = QString::fromStdU16String(item.text);
+    if (item.submenu) {
+      auto* popup = new QMenu(text, bar);
+      QAction* action = bar->addMenu(popup);
+      action->setEnabled(!(item.state & MFS_GRAYED));
+      const HMENU sub = item.submenu;
+      const HMENU top = it->second.menu;
+      QObject::connect(popup, &QMenu::aboutToShow, popup, [popup, sub, top, hwnd, position, chosen]() {
+        SendMessageW(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(top), 0);
+        SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(position, FALSE));
+        pl::FillMenu(popup, sub, hwnd, true, chosen);
+      });
+      QObject::connect(popup, &QMenu::aboutToHide, popup,
+                       [hwnd]() { SendMessageW(hwnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
+      pl::FillMenu(popup, sub, hwnd, false, chosen);
+    } else if (!(item.type & MFT_SEPARATOR)) {
+      QAction* action = bar->addAction(text);
+      action->setEnabled(!(item.state & MFS_GRAYED));
+      const UINT id = item.id;
+      QObject::connect(action, &QAction::triggered, bar, [chosen, id]() { chosen(id); });
+    }
+  }
+}
+
+}  // namespace
+
+BOOL SetMenu(HWND hWnd, HMENU hMenu) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (hMenu && !pl::LiveMenu(hMenu)) {
+    SetLastError(ERROR_INVALID_MENU_HANDLE);
+    return FALSE;
+  }
+  static const bool installed = (pl::SetMenuBarHeightProvider(&BarHeight), true);
+  (void)installed;
+  Bar& bar = Bars()[hWnd];
+  bar.menu = hMenu;
+  QWidget* host = pl::WidgetOf(hWnd);
+  if (hMenu && host && !bar.widget) {
+    auto* widget = new QMenuBar(host);
+    widget->setNativeMenuBar(false);
+    bar.widget = widget;
+    host->installEventFilter(new BarPlacer(hWnd, widget));
+    // The window's menu goes with its window.
+    QObject::connect(widget, &QObject::destroyed, [hWnd]() {
+      auto it = Bars().find(hWnd);
+      if (it == Bars().end()) return;
+      const HMENU menu = it->second.menu;
+      Bars().erase(it);
+      if (menu && !IsWindow(hWnd)) DestroyMenu(menu);
+    });
+  }
+  if (!hMenu) {
+    delete bar.widget.data();
+    Bars().erase(hWnd);
+  } else {
+    FillBar(hWnd);
+    if (bar.widget) bar.widget->show();
+  }
+  pl::RecalcNonClient(hWnd);
+  PlaceBar(hWnd);
+  return TRUE;
+}
+
+HMENU GetMenu(HWND hWnd) {
+  auto it = Bars().find(hWnd);
+  return it != Bars().end() ? it->second.menu : nullptr;
+}
+
+BOOL DrawMenuBar(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  FillBar(hWnd);
+  return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND hWnd, HMENU hMenu, UINT uItem, LPRECT lprcItem) {
+  if (!lprcItem) return FALSE;
+  QWidget* shownIn = nullptr;
+  QRect area;
+  auto it = hWnd ? Bars().find(hWnd) : Bars().end();
+  if (it != Bars().end() && it->second.menu == hMenu && it->second.widget) {
+    QMenuBar* bar = it->second.widget.data();
+    const QList<QAction*> actions = bar->actions();
+    if (uItem >= static_cast<UINT>(actions.size())) return FALSE;
+    area = bar->actionGeometry(actions[static_cast<int>(uItem)]);
+    shownIn = bar;
+    RECT window{};
+    GetWindowRect(hWnd, &window);
+    const QPoint origin = QPoint(window.left, window.top) + bar->pos() + area.topLeft();
+    *lprcItem = RECT{origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()};
+    return TRUE;
+  }
+  QMenu* open = pl::OpenMenuOf(hMenu);
+  if (!open || !open->isVisible()) return FALSE;
+  const QList<QAction*> actions = open->actions();
+  if (uItem >= static_cast<UINT>(actions.size())) return FALSE;
+  area = open->actionGeometry(actions[static_cast<int>(uItem)]);
+  shownIn = open;
+  const QPoint origin = shownIn->mapToGlobal(area.topLeft());
+  *lprcItem = RECT{origin.x(), origin.y(), origin.x() + area.width(), origin.y() + area.height()};
+  return TRUE;
+}
