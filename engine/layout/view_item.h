@@ -120,11 +120,6 @@ class ViewItem : public ViewItemBase {
   // takes no clicks.
   virtual int HitTest(const POINT& /*pt*/, ItemHit* /*out*/) { return 0; }
   virtual int GetCursor(const POINT& /*pt*/) { return kCursorIBeam; }
-  virtual void HighlightAll(CDC32* /*dc*/, const RECT* /*clip*/, int /*flag*/) {}
-  virtual void HighlightFrom(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*clip*/, int /*flag*/) {}
-  virtual void HighlightTo(CDC32* /*dc*/, const RECT* /*endCaret*/, const RECT* /*clip*/, int /*flag*/) {}
-  virtual void HighlightBetween(CDC32* /*dc*/, const RECT* /*startCaret*/, const RECT* /*endCaret*/,
-                                const RECT* /*band*/, int /*flag*/) {}
   // The name of the script-defined context menu.
   virtual const char16_t* GetContextMenu() { return u"TLDefaultContext"; }
   virtual int BeginTrack(CDC32* /*dc*/, POINT* /*pt*/, ItemEditHost* /*host*/) { return 0; }
