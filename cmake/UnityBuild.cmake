@@ -64,6 +64,7 @@ set(QUILLORY_UNITY_SKIP
   engine/layout/view_cache.cpp                           # EqualsNoCase
   engine/layout/view_item_box_paint.cpp                  # Side
   engine/layout/view_item_box_place.cpp                  # IsDataListTemplate
+  engine/layout/view_item_live_plugin.cpp                # kLinkedBorder
   engine/markup/html_parser_fixtures_test.cpp            # kDuplicates
   engine/markup/markup_writer_tags.cpp                   # IsBlank
   engine/markup/render_dom_builder.cpp                   # IsBlankText

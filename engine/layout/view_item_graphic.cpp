@@ -10,6 +10,7 @@
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/selection/resize_rect.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/base/tchar_funcs.h"
