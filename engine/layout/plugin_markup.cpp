@@ -36,47 +36,6 @@ bool HasWord(const CString& words, const CString& word) {
 
 }  // namespace
 
-void FindImgEmbedNoEmbed(Run* run, Run** img, Run** embed, Run** noembed) {
-  Run* found[3] = {nullptr, nullptr, nullptr};
-  WalkMedia(run, [&](Run* r) {
-    if (!found[0] && IsMediaTag(r, TAG_IMG)) found[0] = r;
-    if (!found[1] && IsMediaTag(r, TAG_EMBED)) found[1] = r;
-    if (!found[2] && IsMediaTag(r, TAG_NOEMBED)) found[2] = r;
-    return found[0] && found[1] && found[2];
-  });
-  if (img) *img = found[0];
-  if (embed) *embed = found[1];
-  if (noembed) *noembed = found[2];
-}
-
-void FindNoEmbedImg(Run* run, Run** img, Run** noembed) {
-  Run* no = IsMediaTag(run, TAG_NOEMBED) ? run : nullptr;
-  Run* image = nullptr;
-  if (no) {
-    WalkMedia(run, [&](Run* r) { return IsMediaTag(r, TAG_IMG) ? (image = r, true) : false; });
-  } else {
-    WalkMedia(run, [&](Run* r) {
-      if (!no && IsMediaTag(r, TAG_NOEMBED)) no = r;
-      else if (no && IsMediaTag(r, TAG_IMG)) image = r;
-      return image != nullptr;
-    });
-  }
-  if (img) *img = image;
-  if (noembed) *noembed = no;
-}
-
-void FindImgAndObject(Run* run, Run** img, Run** object) {
-  Run* image = nullptr;
-  Run* obj = nullptr;
-  WalkMedia(run, [&](Run* r) {
-    if (!image && IsMediaTag(r, TAG_IMG)) image = r;
-    if (!obj && IsMediaTag(r, TAG_OBJECT)) obj = r;
-    return image && obj;
-  });
-  if (img) *img = image;
-  if (object) *object = obj;
-}
-
 std::vector<Run*> CollectParams(Run* object) {
   std::vector<Run*> params;
   WalkMedia(object, [&](Run* r) {

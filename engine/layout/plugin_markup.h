@@ -1,22 +1,15 @@
-// Reading the markup of plug-in media: the IMG, EMBED, NOEMBED, OBJECT and
-// PARAM runs inside an element, a named parameter, and the media class of a
-// file name or class identifier.
+// Reading the markup of plug-in media (the runs themselves are found by
+// media_markup.h): the PARAM runs inside an element, a named parameter, and
+// the media class of a file name or class identifier.
 #pragma once
 
 #include <vector>
 
+#include "engine/layout/media_markup.h"
 #include "platform/base/cstring.h"
 
 struct Run;
 
-// The first IMG inside the run, the first EMBED and the first NOEMBED entered
-// inside it; outputs may be null.
-void FindImgEmbedNoEmbed(Run* run, Run** img, Run** embed, Run** noembed);
-// The NOEMBED (the run itself when it is one, else the first inside it) and
-// the first IMG that follows it.
-void FindNoEmbedImg(Run* run, Run** img, Run** noembed);
-// The first IMG and the first OBJECT entered inside the run.
-void FindImgAndObject(Run* run, Run** img, Run** object);
 // Every PARAM element inside the run, in document order.
 std::vector<Run*> CollectParams(Run* object);
 // The VALUE of the last PARAM whose NAME matches (any case), else the
