@@ -27,9 +27,9 @@ ResizeChoice ChooseResizeCommit(int type, int tableUnit, int cellUnits, bool shi
     case kDragBottomEdge:
       return {C::kRowHeight, W::kKeep};
     case kDragColumnBorder:
-      if (tableUnit == kTableWidthPercent && (cellUnits == kCellWidthsNone || percentCells))
-        return {C::kPercentColumns, W::kKeep};
-      if (percentCells) return {C::kPercentColumns, W::kKeep};
+      // Percent columns with Shift widen the table with them.
+      if ((tableUnit == kTableWidthPercent && cellUnits == kCellWidthsNone) || percentCells)
+        return {C::kPercentColumns, shift ? W::kSet : W::kKeep};
       if (tableUnit == kTableWidthNone) return {C::kPixelColumns, W::kKeep};
       return {C::kPixelColumns, shift ? W::kSet : W::kKeep};
     case kDragRightEdge:

@@ -60,7 +60,7 @@ TEST(TableBorderResize, CommitChoiceByUnits) {
       {kDragColumnBorder, kTableWidthNone, kCellWidthsMixed, true, C::kPixelColumns, W::kKeep},
       {kDragColumnBorder, kTableWidthPercent, kCellWidthsPixels, false, C::kPixelColumns, W::kKeep},
       {kDragColumnBorder, kTableWidthPercent, kCellWidthsPixels, true, C::kPixelColumns, W::kSet},
-      {kDragColumnBorder, kTableWidthPercent, kCellWidthsNone, true, C::kPercentColumns, W::kKeep},
+      {kDragColumnBorder, kTableWidthPercent, kCellWidthsNone, true, C::kPercentColumns, W::kSet},
       {kDragColumnBorder, kTableWidthPixels, kCellWidthsPercent, false, C::kPercentColumns, W::kKeep},
       {kDragColumnBorder, kTableWidthPixels, kCellWidthsNone, false, C::kPixelColumns, W::kKeep},
       {kDragColumnBorder, kTableWidthPixels, kCellWidthsPixels, true, C::kPixelColumns, W::kSet},
