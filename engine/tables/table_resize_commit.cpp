@@ -52,9 +52,9 @@ CString WidthLabel(const ViewItemTable& table, int delta) {
 // Opens one recorded edit over the TABLE; the edit closes when it goes.
 class TableEdit {
  public:
-  TableEdit(CorvelDoc& doc, Run* table) : doc_(doc) {
+  TableEdit(CorvelDoc& doc, Run* table, int opcode = kOpcodeResizeTableBorder) : doc_(doc) {
     span_.SetRunSpan(table, table);
-    open_ = SUCCEEDED(doc_.BeginEdit(span_, EditDescriptor(kOpcodeResizeTableBorder)));
+    open_ = SUCCEEDED(doc_.BeginEdit(span_, EditDescriptor(opcode)));
     if (open_) doc_.BeginRangeEdit(span_);
   }
   ~TableEdit() {
@@ -197,5 +197,20 @@ bool CommitRowResize(CorvelDoc& doc, ViewItemTable& table, int row, int delta) {
     if (r != row) sum += table.GetRow(r)->height;
   const int total = grid.TotalHeight(sum);
   if (total != value) SetNumber(table.run, ATTR_HEIGHT, total, false);
+  return true;
+}
+
+bool RemoveAllTableWidths(CorvelDoc& doc, ViewItemTable& table) {
+  if (!table.run) return false;
+  std::vector<Run*> cells;
+  for (int r = 0; r < table.RowCount(); ++r)
+    for (int c = 0; c < table.columnCount; ++c)
+      if (ViewItemTableCell* cell = table.GetCell(r, c); cell && HasAttribute(cell->run, ATTR_WIDTH))
+        cells.push_back(cell->run);
+  if (cells.empty() && !HasAttribute(table.run, ATTR_WIDTH)) return false;
+  TableEdit edit(doc, table.run, kOpcodeRemoveAllWidths);
+  if (!edit.Open()) return false;
+  table.run->RemoveAttribute(ATTR_WIDTH);
+  for (Run* cell : cells) cell->RemoveAttribute(ATTR_WIDTH);
   return true;
 }

@@ -13,6 +13,7 @@ class Run;
 class ViewItemTable;
 
 inline constexpr int kOpcodeResizeTableBorder = 241;
+inline constexpr int kOpcodeRemoveAllWidths = 181;
 
 // Cells spanning several columns lose their WIDTH; single-column cells
 // with a WIDTH get their column's; a column where none had one gives it to
@@ -33,3 +34,7 @@ bool CommitColumnResize(CorvelDoc& doc, ViewItemTable& table, int column, int de
 // The border below the row (or the table's bottom edge for the last row)
 // dragged by delta pixels.
 bool CommitRowResize(CorvelDoc& doc, ViewItemTable& table, int row, int delta);
+
+// Removes WIDTH from the TABLE and every cell in one recorded edit; false
+// (and no edit) when none has one.
+bool RemoveAllTableWidths(CorvelDoc& doc, ViewItemTable& table);

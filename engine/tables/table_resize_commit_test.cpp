@@ -118,4 +118,16 @@ TEST_F(TableResizeCommit, RightEdgeOfAPixelTableWritesColumnsAndWidth) {
   EXPECT_EQ(TableAttribute(ATTR_WIDTH), std::to_string(table->outerWidth + 40));
 }
 
+TEST_F(TableResizeCommit, RemoveAllWidths) {
+  Lay("<table width=\"50%\"><tr><td width=\"20\">a</td><td>b</td></tr><tr><td colspan=\"2\" width=\"9\">c</td></tr>"
+      "</table>");
+  ASSERT_TRUE(RemoveAllTableWidths(*doc_, *Table()));
+  EXPECT_EQ(Body().find("width"), std::string::npos) << Body();
+  Relayout(600);
+  EXPECT_FALSE(RemoveAllTableWidths(*doc_, *Table())) << "nothing left to remove";
+  Undo();
+  EXPECT_EQ(CellWidths(), (std::vector<std::string>{"20", "-", "9"}));
+  EXPECT_EQ(TableAttribute(ATTR_WIDTH), "50%");
+}
+
 }  // namespace
