@@ -191,3 +191,42 @@ CString TableHeaderBar::ColumnLabel(bool layoutMode, const TableGridModel& model
   }
   return FormatColumnLabel(source, layoutMode, band, value, width, autoStretch);
 }
+
+void TableHeaderBar::BeginResizeFeedback(int columnWidth, int nextWidth, int tableWidth) {
+  startColumnWidth = columnWidth;
+  startNextWidth = nextWidth;
+  startTableWidth = tableWidth;
+  tableValueShown = nextValueShown = 0;
+}
+
+ResizeFeedback TableHeaderBar::UpdateResizeFeedback(int delta, int column, int columnCount, bool betweenColumns) {
+  ResizeFeedback feedback;
+  if (!showBar) return feedback;
+  const bool hasNext = column >= 0 && column + 1 < columnCount;
+  if (column >= 0 && startColumnWidth + delta >= 0) {
+    feedback.column = FeedbackLabel::kLive;
+    feedback.columnValue = startColumnWidth + delta;
+  }
+  if (hasNext && betweenColumns) {
+    if (startNextWidth - delta >= 0) {
+      feedback.next = FeedbackLabel::kLive;
+      feedback.nextValue = startNextWidth - delta;
+      nextValueShown = 1;
+    }
+  } else if (hasNext && nextValueShown) {
+    feedback.next = FeedbackLabel::kNormal;
+    nextValueShown = 0;
+  }
+  // The table keeps its width while the next column gives way.
+  if (!(betweenColumns && hasNext)) {
+    if (startTableWidth + delta >= 0) {
+      feedback.table = FeedbackLabel::kLive;
+      feedback.tableValue = startTableWidth + delta;
+      tableValueShown = 1;
+    }
+  } else {
+    feedback.table = FeedbackLabel::kNormal;
+    tableValueShown = 0;
+  }
+  return feedback;
+}

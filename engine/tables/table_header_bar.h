@@ -43,6 +43,18 @@ CString FormatTableLabel(bool hasWidth, bool percent, int widthValue, int laneWi
 // The box of a label of the text width, centred in the band.
 RECT LabelRect(const RECT& band, int textWidth, bool emptyText, bool autoStretch);
 
+// What the bar shows while a column border is dragged: live values
+// (drawn as kind 3, in blue) or a return to the normal label.
+enum class FeedbackLabel { kNone, kLive, kNormal };
+struct ResizeFeedback {
+  FeedbackLabel column = FeedbackLabel::kNone;
+  FeedbackLabel next = FeedbackLabel::kNone;
+  FeedbackLabel table = FeedbackLabel::kNone;
+  int columnValue = 0;
+  int nextValue = 0;
+  int tableValue = 0;
+};
+
 class TableHeaderBar {
  public:
   TableHeaderBar(ViewItemTable* table, Run* tableRun, bool enabled);
@@ -70,6 +82,13 @@ class TableHeaderBar {
   CString TableLabel(const TableGridModel& model, const RECT& lane, int* value, int* width) const;
   CString ColumnLabel(bool layoutMode, const TableGridModel& model, int column, RECT& band, int* value, int* width,
                       int* autoStretch) const;
+
+  // A column resize begins: the widths shown now, of the dragged column,
+  // the next one and the table.
+  void BeginResizeFeedback(int columnWidth, int nextWidth, int tableWidth);
+  // The drag moved by delta; betweenColumns is a border drag whose next
+  // column gives way. Updates the shown flags.
+  ResizeFeedback UpdateResizeFeedback(int delta, int column, int columnCount, bool betweenColumns);
 
   RECT barRect{0, 0, 0, 0};
   RECT tableRect{0, 0, 0, 0};

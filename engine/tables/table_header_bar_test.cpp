@@ -108,6 +108,34 @@ TEST(TableHeaderBarLabels, PlacementLanesAndItems) {
   EXPECT_TRUE(SameRect(layout.GetFullRect(), RECT{10, 20, 210, 61}));
 }
 
+TEST(TableHeaderBarLabels, LiveWidthsWhileAColumnIsDragged) {
+  TableHeaderBar bar(nullptr, nullptr, true);
+  bar.SetShowBar(true);
+  bar.BeginResizeFeedback(100, 80, 400);
+  // Between two columns: the next one gives way, the table stays.
+  ResizeFeedback f = bar.UpdateResizeFeedback(15, 0, 3, true);
+  EXPECT_EQ(f.column, FeedbackLabel::kLive);
+  EXPECT_EQ(f.columnValue, 115);
+  EXPECT_EQ(f.next, FeedbackLabel::kLive);
+  EXPECT_EQ(f.nextValue, 65);
+  EXPECT_EQ(f.table, FeedbackLabel::kNormal);
+  EXPECT_EQ(bar.nextValueShown, 1);
+  // With Shift the next column keeps its label again and the table grows.
+  f = bar.UpdateResizeFeedback(15, 0, 3, false);
+  EXPECT_EQ(f.next, FeedbackLabel::kNormal);
+  EXPECT_EQ(f.table, FeedbackLabel::kLive);
+  EXPECT_EQ(f.tableValue, 415);
+  EXPECT_EQ(bar.nextValueShown, 0);
+  EXPECT_EQ(bar.tableValueShown, 1);
+  // Widths below nothing are not shown; the last column has no next one.
+  f = bar.UpdateResizeFeedback(-500, 2, 3, true);
+  EXPECT_EQ(f.column, FeedbackLabel::kNone);
+  EXPECT_EQ(f.next, FeedbackLabel::kNone);
+  EXPECT_EQ(f.table, FeedbackLabel::kNone);
+  bar.showBar = 0;
+  EXPECT_EQ(bar.UpdateResizeFeedback(5, 0, 3, true).column, FeedbackLabel::kNone);
+}
+
 using TableHeaderBarOnPage = TableTestPage;
 
 TEST_F(TableHeaderBarOnPage, ColumnLabelsReadTheCells) {
