@@ -103,6 +103,7 @@ set(QUILLORY_UNITY_SKIP
   engine/model/tag_rules/html_tag_rules_test.cpp         # Ids
   engine/model/tag_rules/tag_format.cpp                  # Table
   engine/model/tag_rules/tag_rule_tables.cpp             # Table
+  engine/tables/table_state_hits.cpp                     # Holds
   extensions-ui/js_mfc_doc_test.cpp                      # Utf8
   foundation/config/config_file_test.cpp                 # ReadAll
   foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText

@@ -313,30 +313,47 @@ int SelectionClipboard::PasteTableCells(const RunRange& range, Run* fragment) {
   Run* table = fragment->FirstChildRaw();
   const bool copiedCells =
       table && table->IsTagged() && table->tag == TAG_TABLE && table->GetAttribute(ATTR_TLCOPYTYPE, nullptr, false);
+  // Marked cells take any pasted table; at a caret only copied cells go in
+  // as cells.
+  SelectionState* state = range.QuerySelectedObject(0) ? range.GetObjectSelectionData(0) : nullptr;
+  SelectionState* cells = state && state->IsCellGrid() && state->HasSeveralParts() ? state : nullptr;
+  if (!copiedCells && !cells) return 0;
   // Only a copied block of cells is refused for its template markup: other
   // content with tables in template regions pastes as content.
-  if (!copiedCells) return 0;
-  if (RunTreeHasTemplateMarkup(fragment)) {
+  if (copiedCells && RunTreeHasTemplateMarkup(fragment)) {
     LocalizedMessageBox(u"paste/cantPasteTemplateTableCells", MB_OK | MB_ICONERROR);
     return 1;
   }
   ITableCellPaster* paster = InstalledPaster();
   if (!paster) return 0;
-  Run* cell = range.start.FindEnclosingTag(TAG_TD, false);
-  if (!cell) cell = range.start.FindEnclosingTag(TAG_TH, false);
-  Run* target = cell ? cell->FindAncestorWithTag(TAG_TABLE) : nullptr;
-  if (!cell || !target) return 0;
-  table->RemoveAttribute(ATTR_TLCOPYTYPE);
-  if (!paster->Accepts(fragment, target, cell)) return 0;
+  Run* cell = nullptr;
+  Run* target = nullptr;
+  if (cells) {
+    auto* grid = static_cast<ViewItemTableState*>(cells);
+    for (int r = 0; r < grid->RowCount() && !target; ++r)
+      for (int c = 0; c < grid->ColumnCount() && !target; ++c)
+        if (Run* any = grid->GetCellRun(r, c)) target = any->FindAncestorWithTag(TAG_TABLE);
+  } else {
+    cell = range.start.FindEnclosingTag(TAG_TD, false);
+    if (!cell) cell = range.start.FindEnclosingTag(TAG_TH, false);
+    target = cell ? cell->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  }
+  if (!target) return 0;
+  if (copiedCells) table->RemoveAttribute(ATTR_TLCOPYTYPE);
   if (doc_.IsTemplate() || doc_.GetTemplateRootRun()) {
     Run* startRegion = range.start.run ? range.start.run->FindEditableRegion() : nullptr;
     Run* endRegion = range.end.run ? range.end.run->FindEditableRegion() : nullptr;
     if (startRegion && endRegion && startRegion != target->FindEditableRegion()) return 0;
   }
+  bool handled = false;
+  if (!paster->Prepare(fragment, cells, target, cell, &handled)) return handled ? 1 : 0;
   RunRange whole = range;
-  if (range.IsCollapsed()) whole.SetRunSpan(target, target);
-  if (!OpenStep(whole, kOpcodeClipPaste, true)) return 0;
-  const bool placed = paster->Paste(fragment, target, cell);
+  if (cells || range.IsCollapsed()) whole.SetRunSpan(target, target);
+  if (!OpenStep(whole, kOpcodeClipPaste, true)) {
+    paster->Abandon();
+    return 0;
+  }
+  const bool placed = paster->Finish();
   CloseStep(whole);
   return placed ? 1 : 0;
 }

@@ -33,14 +33,18 @@ class IObjectClipboard {
   virtual Run* FullySelectedImageMap() const { return nullptr; }
 };
 
-// The table side of a paste of copied cells (the table state's planner):
-// places the fragment's cells from the target cell on, inside the caller's
-// step; false when it refuses.
+// The table side of a paste of table cells (the table library's planner).
+// Prepare plans the paste of the fragment (under its root) into the marked
+// cells of a cell selection, or, without one, from targetCell of table on;
+// true when the paste goes on and Finish is to follow inside the caller's
+// step. handled is set once the paste was dealt with, refusals included.
 class ITableCellPaster {
  public:
   virtual ~ITableCellPaster() = default;
-  virtual bool Accepts(Run* fragment, Run* table, Run* targetCell) = 0;
-  virtual bool Paste(Run* fragment, Run* table, Run* targetCell) = 0;
+  virtual bool Prepare(Run* fragmentRoot, SelectionState* cells, Run* table, Run* targetCell, bool* handled) = 0;
+  virtual bool Finish() = 0;
+  // A planned paste that will not be finished.
+  virtual void Abandon() = 0;
 };
 void SetTableCellPaster(ITableCellPaster* paster);
 

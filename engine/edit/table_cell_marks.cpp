@@ -19,7 +19,14 @@ void SpansAt(const ViewItemTableState& cells, int row, int column, int* rows, in
   *columns = static_cast<int>(colSpan);
 }
 
+ITableCellMergePlanner*& InstalledPlanner() {
+  static ITableCellMergePlanner* planner = nullptr;
+  return planner;
+}
+
 }  // namespace
+
+void SetTableCellMergePlanner(ITableCellMergePlanner* planner) { InstalledPlanner() = planner; }
 
 int CountMarkedCells(const ViewItemTableState& cells) {
   int count = 0;
@@ -73,6 +80,10 @@ Run* GetInsertionCell(const ViewItemTableState& cells, bool rows, bool before) {
 
 bool PlanCellMerge(const ViewItemTableState& cells, int* colSpanIncreases, int* rowSpanIncreases) {
   *colSpanIncreases = *rowSpanIncreases = 0;
+  if (ITableCellMergePlanner* planner = InstalledPlanner()) {
+    const int planned = planner->Plan(cells, colSpanIncreases, rowSpanIncreases);
+    if (planned >= 0) return planned == 1;
+  }
   CellMarkBounds bounds;
   if (CountMarkedCells(cells) < 2 || !TableCellBlockTest(&cells) || !GetCellMarkBounds(cells, &bounds)) return false;
   for (int row = bounds.top; row <= bounds.bottom; ++row) {

@@ -26,3 +26,13 @@ Run* GetInsertionCell(const ViewItemTableState& cells, bool rows, bool before);
 // the marked block: false when fewer than two cells are marked, the marks
 // are no rectangle, or a marked cell reaches beyond it.
 bool PlanCellMerge(const ViewItemTableState& cells, int* colSpanIncreases, int* rowSpanIncreases);
+
+// The table library's own merge test and extent for the selection states it
+// keeps: 1 or 0 for those, -1 for a state it does not know. Installed, it
+// answers before the plan above.
+class ITableCellMergePlanner {
+ public:
+  virtual ~ITableCellMergePlanner() = default;
+  virtual int Plan(const ViewItemTableState& cells, int* colSpanIncreases, int* rowSpanIncreases) = 0;
+};
+void SetTableCellMergePlanner(ITableCellMergePlanner* planner);

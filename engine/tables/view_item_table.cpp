@@ -11,6 +11,7 @@
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_attributes.h"
+#include "engine/tables/table_cell_commands.h"
 #include "engine/tables/table_cell_emptiness.h"
 #include "engine/tables/table_cell_selector.h"
 #include "engine/tables/table_state.h"
@@ -30,7 +31,10 @@ std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offs
   return std::make_unique<ViewItemTable>(parent, offset, inBox, indexInBox);
 }
 
-void RegisterTableItemClass() { ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make); }
+void RegisterTableItemClass() {
+  ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make);
+  InstallTableCellCommands();
+}
 
 LayoutViewHost* ViewItemTable::View() const { return ownerList ? ownerList->view : nullptr; }
 
