@@ -82,6 +82,8 @@ Run* NextNonBlank(Run* run) {
   return next;
 }
 
+bool IsListRelevantRun(const Run* run) { return run->kind == RUN_ELEMENT && IsListRelevantTag(run->tag); }
+
 void DropSourceMarks(Run* run) {
   for (int attr : {ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME, ATTR_OMIT_END_TAG, ATTR_OMIT_START_TAG})
     run->internalAttrs.Erase(attr);
@@ -161,6 +163,10 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.holder = list;
       block.kind = ItemKind(child);
       blocks_.push_back(block);
+      if (ItemsCarryNestedLists()) continue;
+      const ChildSpan nested = TouchedChildren(child, from, to);
+      for (Run* inner = nested.first; inner; inner = inner == nested.last ? nullptr : inner->NextRaw())
+        if (inner->kind == RUN_ELEMENT && IsListElementTag(inner->tag)) CollectList(inner, from, to);
     } else if (IsListElementTag(child->tag)) {
       CollectList(child, from, to);
     }
@@ -315,6 +321,10 @@ bool HoldsOnlyBlank(const Run* run) {
 
 int ListEditContext::LiftItem(Run* item) {
   Run* list = item->parent;
+  Run* outer = list->parent;
+  const bool nestedList = outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag);
+  if (!nestedList && !(outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)))
+    return LiftOutOfLists(item);
   bool failed = false;
   SplitParentAfter(factory_, item, &failed);
   if (failed) return 0;
@@ -322,28 +332,116 @@ int ListEditContext::LiftItem(Run* item) {
   item->InsertAfterSibling(list);
   if (HoldsOnlyBlank(list)) FreeElement(list);
   Touch(item->parent);
-  Run* outer = item->parent;
-  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
-  if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
+  if (nestedList) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
     item->InsertAfterSibling(outer);
     Touch(item->parent);
-    return 1;
-  }
-  // Out of every list: the item becomes a paragraph, or gives way to the
-  // block it holds.
-  Run* first = item->FirstChildRaw();
-  while (first && IsBlankText(first)) first = first->NextRaw();
-  const bool holdsBlock = first && first->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, first)) &&
-                          !NextNonBlank(first);
-  if (holdsBlock) {
-    DissolveElement(item);
-  } else {
-    item->tag = TAG_P;
-    DropSourceMarks(item);
   }
   return 1;
+}
+
+int ListEditContext::LiftOutOfLists(Run* item) {
+  Run* list = item->parent;
+  Run* nested = item->FirstChildRaw();
+  while (nested && !IsListRelevantRun(nested)) nested = nested->NextRaw();
+  bool failed = false;
+  Run* rest = SplitParentAfter(factory_, item, &failed);
+  if (failed) return 0;
+  if (nested) {
+    // What is nested keeps its level: it opens the piece of the list after
+    // the item, with no item of its own.
+    if (!rest) {
+      if (FAILED(factory_.Clone(list, &rest, FALSE)) || !rest) return 0;
+      rest->InsertAfterSibling(list);
+    }
+    Run* before = rest->FirstChildRaw();
+    while (Run* moved = nested) {
+      nested = moved->NextRaw();
+      moved->Unlink();
+      if (before)
+        moved->InsertBeforeSibling(before);
+      else
+        rest->AppendChild(moved);
+    }
+    Touch(rest);
+  }
+  item->Unlink();
+  item->InsertAfterSibling(list);
+  if (HoldsOnlyBlank(list)) FreeElement(list);
+  return ItemToParagraphs(item);
+}
+
+int ListEditContext::QuoteItem(Run* item) {
+  Run* list = item->parent;
+  bool failed = false;
+  SplitParentAfter(factory_, item, &failed);
+  if (failed) return 0;
+  Run* quote = factory_.CreateElement(TAG_BLOCKQUOTE, nullptr, nullptr);
+  if (!quote) return 0;
+  quote->InsertAfterSibling(list);
+  ApplyMargins(quote);
+  Touch(quote);
+  item->Unlink();
+  quote->AppendChild(item);
+  if (HoldsOnlyBlank(list)) FreeElement(list);
+  return ItemToParagraphs(item);
+}
+
+bool ListEditContext::IsBlockRun(const Run* run) const {
+  return IsElement(run, TAG_TABLE) || (run->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, run)));
+}
+
+int ListEditContext::WrapInlineStretches(Run* first, Run* last, bool* madeAny) {
+  for (Run* run = first; run;) {
+    Run* next = run == last ? nullptr : run->NextRaw();
+    if (IsBlankText(run) || IsBlockRun(run)) {
+      run = next;
+      continue;
+    }
+    Run* end = run;
+    bool reachedLast = end == last;
+    while (!reachedLast && end->NextRaw() && !IsBlockRun(end->NextRaw())) {
+      end = end->NextRaw();
+      reachedLast = end == last;
+    }
+    while (IsBlankText(end)) end = end->PrevRaw();
+    next = reachedLast ? nullptr : end->NextRaw();
+    Run* paragraph = WrapRuns(TAG_P, run, end);
+    if (!paragraph) return 0;
+    ApplyMargins(paragraph);
+    *madeAny = true;
+    run = next;
+  }
+  return 1;
+}
+
+// The P made for an item's content is a new one: an item's own attributes
+// (its type, value or class) belong to the item. A P inside the item keeps
+// its attributes.
+int ListEditContext::ItemToParagraphs(Run* item) {
+  bool madeAny = false;
+  bool hasBlock = false;
+  for (Run* child = item->FirstChildRaw(); child; child = child->NextRaw()) hasBlock = hasBlock || IsBlockRun(child);
+  if (item->FirstChildRaw() && !WrapInlineStretches(item->FirstChildRaw(), item->LastChildRaw(), &madeAny))
+    return 0;
+  if (!madeAny && !hasBlock) {
+    // An empty item keeps its place as an empty paragraph.
+    Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
+    if (!paragraph) return 0;
+    while (Run* moved = item->UnlinkFirstChild()) paragraph->AppendChild(moved);
+    item->AppendChild(paragraph);
+    ApplyMargins(paragraph);
+  }
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
+  DissolveElement(item);
+  return 1;
+}
+
+int ListEditContext::DepthAt(Run* run) {
+  tracker_.Rebuild(run, false);
+  tracker_.Push(run);
+  return tracker_.Depth();
 }
 
 int ListEditContext::LiftOutOfQuote(const Block& block) {
@@ -505,14 +603,18 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
   if (!IsListElementTag(listTag)) ready_ = 0;
 }
 
+// Last block first, as for outdent. An item of a nested list keeps its
+// level as a BLOCKQUOTE; a first-level item, and a paragraph of a
+// first-level BLOCKQUOTE, leave the list structure.
 int ListMarkupContext::RemoveList() {
-  // Last item first, as for outdent; nested lists are left level by level.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    Run* item = block->item;
-    if (!item) continue;
+    if (!block->item && !block->holder) continue;
     if (StartsAtDataControl(*block)) return 0;
-    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
-      if (!LiftItem(item)) return 0;
+    if (!block->item) {
+      if (block->holder->tag == TAG_BLOCKQUOTE && DepthAt(block->holder) == 1 && !LiftOutOfQuote(*block)) return 0;
+      continue;
+    }
+    if (!(DepthAt(block->item) > 1 ? QuoteItem(block->item) : LiftItem(block->item))) return 0;
   }
   return 1;
 }

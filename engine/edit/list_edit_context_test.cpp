@@ -92,6 +92,11 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   ExpectStep([&] { return OutdentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a</li><li>b</li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p><ul><li>b</li></ul>");
 
+  // Every item moves one level out, nested ones too.
+  Open("<ul><li>a<ul><li>b</li></ul></li></ul>");
+  KeepSourceLayout();
+  ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"b", 1)); }, "<p>a</p><ul><li>b</li></ul>");
+
   // Further items join the list the item before them ends with; a first
   // item, with no item to hold it, gets a nested list in its place.
   Open("<ol><li>a</li><li>b</li><li>c</li></ol>");
@@ -179,6 +184,36 @@ TEST_F(ListEditTest, AListKindAnyBlockHasIsRemovedAndFormattingStaysAroundMovedB
   KeepSourceLayout();
   ExpectStep([&] { return SetListTag(*doc_, Between(u"b", 0, u"c", 1), TAG_UL); },
              "<p>a</p><ul><li><b>b</b></li><li><b>c</b></li></ul>");
+}
+
+TEST_F(ListEditTest, RemovingAListKeepsNestedLevelsAndMakesNewParagraphs) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* first;
+    const char16_t* last;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a nested item stays at its level as a quote", "<ul><li>a<ul><li>b</li><li>c</li></ul></li></ul>", u"b", u"c",
+       "<ul><li>a<blockquote><p>b</p><p>c</p></blockquote></li></ul>"},
+      {"what is nested in a lifted item keeps its level", "<ul><li>a<ul><li>b</li></ul></li></ul>", u"a", u"b",
+       "<p>a</p><ul><blockquote><p>b</p></blockquote></ul>"},
+      {"an item's attributes stay with the item", "<ul><li class=\"x\" value=\"3\">a</li></ul>", u"a", u"a",
+       "<p>a</p>"},
+      {"a paragraph in an item keeps its own", "<ul><li><p class=\"x\">a</p></li></ul>", u"a", u"a",
+       "<p class=\"x\">a</p>"},
+      {"inline stretches around a block each get a paragraph", "<ul><li>a<p>b</p>c <i>d</i></li></ul>", u"a", u"d",
+       "<p>a</p><p>b</p><p>c <i>d</i></p>"},
+      {"a first-level quote among the blocks is lifted", "<ul><li>a</li></ul><blockquote><p>b</p></blockquote>",
+       u"a", u"b", "<p>a</p><p>b</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    ExpectStep([&] { return SetListTag(*doc_, Between(c.first, 0, c.last, 1), TAG_UL); }, c.expected);
+  }
 }
 
 TEST_F(ListEditTest, AServerDataGridIsNeverCutOutOfItsPlace) {
