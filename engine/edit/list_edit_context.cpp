@@ -536,6 +536,7 @@ int ListIndentContext::PlanLevels() {
 int ListIndentContext::NestItem(const Block& block) {
   Run* previous = PreviousNonBlank(block.item);
   if (!previous || previous->kind != RUN_ELEMENT || !IsListItemTag(previous->tag)) {
+    if (Run* inner = FirstNestedEntry(block.item)) return NestFirstItemContent(block, inner);
     Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
     if (!nested) return 0;
     Touch(nested);
@@ -554,6 +555,40 @@ int ListIndentContext::NestItem(const Block& block) {
   block.item->Unlink();
   nested->AppendChild(block.item);
   Touch(nested);
+  return 1;
+}
+
+Run* ListIndentContext::FirstNestedEntry(Run* item) {
+  Run* content = nullptr;
+  Run* child = item->FirstChildRaw();
+  for (; child && !IsListRelevantRun(child); child = child->NextRaw())
+    if (!IsBlankText(child)) content = child;
+  return content ? child : nullptr;
+}
+
+// A first item holding nested lists: its own content goes one level down,
+// as the first item of the nested list when that list has the item's kind,
+// else of a new list before it; the nested lists keep their level, and the
+// item, left with nothing of its own, gives way to them.
+int ListIndentContext::NestFirstItemContent(const Block& block, Run* inner) {
+  Run* item = block.item;
+  Run* own = factory_.CreateElement(item->tag, nullptr, nullptr);
+  if (!own) return 0;
+  Run* list = IsElement(inner, block.holder->tag) ? inner : nullptr;
+  if (!list) {
+    list = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
+    if (!list) {
+      factory_.Free(own);
+      return 0;
+    }
+    list->InsertBeforeSibling(inner);
+    ApplyMargins(list);
+  }
+  while (item->FirstChildRaw() != list && item->FirstChildRaw() != inner) own->AppendChild(item->UnlinkFirstChild());
+  list->InsertFirstChild(own);
+  Touch(list);
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
+  DissolveElement(item);
   return 1;
 }
 

@@ -113,6 +113,10 @@ class ListIndentContext final : public ListEditContext {
 
  private:
   int NestItem(const Block& block);
+  // The first list or BLOCKQUOTE nested in the item, when content of the
+  // item's own stands before it.
+  static Run* FirstNestedEntry(Run* item);
+  int NestFirstItemContent(const Block& block, Run* inner);
 };
 
 class ListOutdentContext final : public ListEditContext {

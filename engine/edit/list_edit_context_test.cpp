@@ -106,6 +106,16 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   Open("<ol><li>a</li><li>b</li></ol>");
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<ol><ol><li>a</li></ol><li>b</li></ol>");
+  // A first item's nested lists keep their level: its own content joins
+  // the nested list of its kind, or a new one before a list of another kind.
+  Open("<ol><li>a<ol><li>x</li></ol></li><li>b</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); },
+             "<ol><ol><li>a</li><li>x</li></ol><li>b</li></ol>");
+  Open("<ol><li>a<ul><li>x</li></ul></li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); },
+             "<ol><ol><li>a</li></ol><ul><li>x</li></ul></ol>");
 }
 
 TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
