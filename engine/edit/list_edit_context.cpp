@@ -456,6 +456,27 @@ int ListEditContext::LiftOutOfQuote(const Block& block) {
     after = run;
   }
   if (HoldsOnlyBlank(quote)) FreeElement(quote);
+  Run* first = block.runs.front();
+  Run* last = block.runs.back();
+  return InParagraphIfInline(first, last);
+}
+
+bool ListEditContext::BreaksParagraphs(const Run* run) const {
+  if (run->kind == RUN_EMPTY_TAG) return rules_.IsParagraphBreaker(run->tag) || IsBlockRun(run);
+  if (run->kind != RUN_ELEMENT) return false;
+  if (IsBlockRun(run) && !(run->tag != TAG_DIV && rules_.IsInlineWrapper(run, styles_))) return true;
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+    if (BreaksParagraphs(child)) return true;
+  return false;
+}
+
+int ListEditContext::InParagraphIfInline(Run*& first, Run*& last) {
+  for (Run* run = first; run; run = run == last ? nullptr : run->NextRaw())
+    if (BreaksParagraphs(run)) return 1;
+  Run* paragraph = WrapRuns(TAG_P, first, last);
+  if (!paragraph) return 0;
+  ApplyMargins(paragraph);
+  first = last = paragraph;
   return 1;
 }
 
@@ -514,14 +535,20 @@ int ListIndentContext::PlanLevels() {
       quote = nullptr;
       continue;
     }
+    // Inline content gets a paragraph of its own inside the BLOCKQUOTE.
+    Run* first = block.runs.front();
+    Run* last = block.runs.back();
+    if (!InParagraphIfInline(first, last)) return 0;
     if (quote && adjacent[i]) {
-      for (Run* run : block.runs) {
+      for (Run* run = first; run;) {
+        Run* next = run == last ? nullptr : run->NextRaw();
         run->Unlink();
         quote->AppendChild(run);
+        run = next;
       }
       continue;
     }
-    quote = WrapRuns(TAG_BLOCKQUOTE, block.runs.front(), block.runs.back());
+    quote = WrapRuns(TAG_BLOCKQUOTE, first, last);
     if (!quote) return 0;
     Touch(quote);
     ApplyMargins(quote);

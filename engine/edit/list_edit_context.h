@@ -61,6 +61,11 @@ class ListEditContext : public BlockEditContext {
   // new P; 0 when a P cannot be made.
   int WrapInlineStretches(Run* first, Run* last, bool* madeAny);
   bool IsBlockRun(const Run* run) const;
+  // A paragraph breaker or block element in the run or below it.
+  bool BreaksParagraphs(const Run* run) const;
+  // The siblings first to last, when they hold nothing that breaks
+  // paragraphs, move into a new P, which first and last then name.
+  int InParagraphIfInline(Run*& first, Run*& last);
   // List elements and BLOCKQUOTEs on the path above the run, the run
   // included.
   int DepthAt(Run* run);

@@ -84,6 +84,20 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<blockquote><p>a</p></blockquote>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p>");
+  // Loose text in a BLOCKQUOTE, or left by one, stands in a paragraph; a
+  // rule stands as it is.
+  Open("loose");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"loose", 0, u"loose", 1)); },
+             "<blockquote><p>loose</p></blockquote>");
+  Open("<blockquote>loose</blockquote>");
+  KeepSourceLayout();
+  ExpectStep([&] { return OutdentList(*doc_, Between(u"loose", 0, u"loose", 1)); }, "<p>loose</p>");
+  Open("a<hr>b");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"b", 1)); },
+             "<blockquote><p>a</p><hr><p>b</p></blockquote>");
+
 
   Open("<ul><li>a</li><li>b</li></ul>");
   KeepSourceLayout();
