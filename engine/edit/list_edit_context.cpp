@@ -444,7 +444,7 @@ int ListEditContext::DepthAt(Run* run) {
   return tracker_.Depth();
 }
 
-int ListEditContext::LiftOutOfQuote(const Block& block) {
+int ListEditContext::LiftOutOfQuote(Block& block) {
   Run* quote = block.holder;
   bool failed = false;
   SplitParentAfter(factory_, block.runs.back(), &failed);
@@ -456,9 +456,12 @@ int ListEditContext::LiftOutOfQuote(const Block& block) {
     after = run;
   }
   if (HoldsOnlyBlank(quote)) FreeElement(quote);
+  block.holder = nullptr;
   Run* first = block.runs.front();
   Run* last = block.runs.back();
-  return InParagraphIfInline(first, last);
+  if (!InParagraphIfInline(first, last)) return 0;
+  if (first != block.runs.front()) block.runs.assign(1, first);
+  return 1;
 }
 
 bool ListEditContext::BreaksParagraphs(const Run* run) const {
@@ -727,6 +730,13 @@ int ListMarkupContext::PlanLevels() {
   const bool removing =
       std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) { return block.item && sameKind(block.kind); });
   if (removing) return RemoveList();
+  // A list takes the place of the BLOCKQUOTE that held a block: the level
+  // stays, its kind changes. Last block first, so that no lift moves the
+  // blocks after it again.
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if (block->item || !block->holder) continue;
+    if (StartsAtDataControl(*block) || !LiftOutOfQuote(*block)) return 0;
+  }
   std::vector<bool> adjacent(blocks_.size(), false);
   for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
   Run* list = nullptr;

@@ -47,7 +47,7 @@ class ListEditContext : public BlockEditContext {
   // the list as a paragraph.
   int LiftItem(Run* item);
   // The runs leave the BLOCKQUOTE that holds them.
-  int LiftOutOfQuote(const Block& block);
+  int LiftOutOfQuote(Block& block);
   // The item leaves every list: its own content stands as paragraphs where
   // the item stood, and the lists and BLOCKQUOTEs nested in it stay in the
   // list, at their level.
