@@ -701,9 +701,8 @@ Run* ListMarkupContext::IsolateItems(Run* list, Run* first, Run* last) {
   return own;
 }
 
-int ListMarkupContext::ChangeListKind(Run* list) {
+int ListMarkupContext::ChangeListKind(Run* list, bool& definition) {
   const bool toDefinitions = listTag_ == TAG_DL;
-  bool definition = false;
   for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
     if (child->kind != RUN_ELEMENT || !IsListItemTag(child->tag)) continue;
     if (toDefinitions) {
@@ -740,7 +739,13 @@ int ListMarkupContext::PlanLevels() {
   std::vector<bool> adjacent(blocks_.size(), false);
   for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
   Run* list = nullptr;
-  bool definition = false;
+  // Terms and definitions alternate across all the blocks; after a term the
+  // first is its definition.
+  Run* previous = blocks_.empty() ? nullptr
+                  : PreviousNonBlank(blocks_.front().item ? blocks_.front().item : blocks_.front().runs.front());
+  Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : previous;
+  while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
+  bool definition = IsElement(lastItem, TAG_DT);
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
     if (StartsAtDataControl(block)) return 0;
@@ -750,7 +755,7 @@ int ListMarkupContext::PlanLevels() {
       if (block.holder->tag != listTag_) {
         // Only the selected items change kind: the list is split around them.
         Run* own = IsolateItems(block.holder, block.item, blocks_[last].item);
-        if (!own || !ChangeListKind(own)) return 0;
+        if (!own || !ChangeListKind(own, definition)) return 0;
       }
       i = last;
       list = nullptr;
@@ -762,11 +767,6 @@ int ListMarkupContext::PlanLevels() {
       list->InsertBeforeSibling(block.runs.front());
       Touch(list);
       ApplyMargins(list);
-      // After a term the first new item is its definition.
-      Run* previous = PreviousNonBlank(list);
-      Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : nullptr;
-      while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
-      definition = IsElement(lastItem, TAG_DT);
     }
     const int itemTag = listTag_ != TAG_DL ? TAG_LI : definition ? TAG_DD : TAG_DT;
     definition = !definition;

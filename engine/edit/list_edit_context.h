@@ -147,7 +147,9 @@ class ListMarkupContext final : public ListEditContext {
   // The list split so that one piece holds exactly the items first to last;
   // that piece, or null when a split fails.
   Run* IsolateItems(Run* list, Run* first, Run* last);
-  int ChangeListKind(Run* list);
+  // The list takes the tag; its items become LI, or alternate terms and
+  // definitions for a DL, continuing from definition.
+  int ChangeListKind(Run* list, bool& definition);
   int listTag_;
 };
 

@@ -57,6 +57,8 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
        "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"after a term the first new item is a definition", "<dl><dt>t</dt></dl><p>a</p>", u"a", u"a", TAG_DL,
        "<dl><dt>t</dt><dd>a</dd></dl>"},
+      {"terms and definitions alternate across lists and paragraphs", "<ol><li>a</li></ol><p>b</p><p>c</p>", u"a",
+       u"c", TAG_DL, "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"an OL becomes a UL", "<ol><li>a</li><li>b</li></ol>", u"a", u"b", TAG_UL, "<ul><li>a</li><li>b</li></ul>"},
       {"a list joins the list before it", "<ul><li>a</li></ul>\n<p>b</p>", u"b", u"b", TAG_UL,
        "<ul><li>a</li><li>b</li></ul>\n"},
