@@ -82,6 +82,8 @@ Run* NextNonBlank(Run* run) {
   return next;
 }
 
+bool IsListRelevantRun(const Run* run) { return run->kind == RUN_ELEMENT && IsListRelevantTag(run->tag); }
+
 void DropSourceMarks(Run* run) {
   for (int attr : {ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME, ATTR_OMIT_END_TAG, ATTR_OMIT_START_TAG})
     run->internalAttrs.Erase(attr);
@@ -161,6 +163,10 @@ void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& t
       block.holder = list;
       block.kind = ItemKind(child);
       blocks_.push_back(block);
+      if (ItemsCarryNestedLists()) continue;
+      const ChildSpan nested = TouchedChildren(child, from, to);
+      for (Run* inner = nested.first; inner; inner = inner == nested.last ? nullptr : inner->NextRaw())
+        if (inner->kind == RUN_ELEMENT && IsListElementTag(inner->tag)) CollectList(inner, from, to);
     } else if (IsListElementTag(child->tag)) {
       CollectList(child, from, to);
     }
@@ -315,6 +321,10 @@ bool HoldsOnlyBlank(const Run* run) {
 
 int ListEditContext::LiftItem(Run* item) {
   Run* list = item->parent;
+  Run* outer = list->parent;
+  const bool nestedList = outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag);
+  if (!nestedList && !(outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)))
+    return LiftOutOfLists(item);
   bool failed = false;
   SplitParentAfter(factory_, item, &failed);
   if (failed) return 0;
@@ -322,31 +332,119 @@ int ListEditContext::LiftItem(Run* item) {
   item->InsertAfterSibling(list);
   if (HoldsOnlyBlank(list)) FreeElement(list);
   Touch(item->parent);
-  Run* outer = item->parent;
-  if (outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)) return 1;
-  if (outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag)) {
+  if (nestedList) {
     // A list nested in an item: the item follows that item in the outer list.
     item->Unlink();
     item->InsertAfterSibling(outer);
     Touch(item->parent);
-    return 1;
-  }
-  // Out of every list: the item becomes a paragraph, or gives way to the
-  // block it holds.
-  Run* first = item->FirstChildRaw();
-  while (first && IsBlankText(first)) first = first->NextRaw();
-  const bool holdsBlock = first && first->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, first)) &&
-                          !NextNonBlank(first);
-  if (holdsBlock) {
-    DissolveElement(item);
-  } else {
-    item->tag = TAG_P;
-    DropSourceMarks(item);
   }
   return 1;
 }
 
-int ListEditContext::LiftOutOfQuote(const Block& block) {
+int ListEditContext::LiftOutOfLists(Run* item) {
+  Run* list = item->parent;
+  Run* nested = item->FirstChildRaw();
+  while (nested && !IsListRelevantRun(nested)) nested = nested->NextRaw();
+  bool failed = false;
+  Run* rest = SplitParentAfter(factory_, item, &failed);
+  if (failed) return 0;
+  if (nested) {
+    // What is nested keeps its level: it opens the piece of the list after
+    // the item, with no item of its own.
+    if (!rest) {
+      if (FAILED(factory_.Clone(list, &rest, FALSE)) || !rest) return 0;
+      rest->InsertAfterSibling(list);
+    }
+    Run* before = rest->FirstChildRaw();
+    while (Run* moved = nested) {
+      nested = moved->NextRaw();
+      moved->Unlink();
+      if (before)
+        moved->InsertBeforeSibling(before);
+      else
+        rest->AppendChild(moved);
+    }
+    Touch(rest);
+  }
+  item->Unlink();
+  item->InsertAfterSibling(list);
+  if (HoldsOnlyBlank(list)) FreeElement(list);
+  return ItemToParagraphs(item);
+}
+
+int ListEditContext::QuoteItem(Run* item) {
+  Run* list = item->parent;
+  bool failed = false;
+  SplitParentAfter(factory_, item, &failed);
+  if (failed) return 0;
+  Run* quote = factory_.CreateElement(TAG_BLOCKQUOTE, nullptr, nullptr);
+  if (!quote) return 0;
+  quote->InsertAfterSibling(list);
+  ApplyMargins(quote);
+  Touch(quote);
+  item->Unlink();
+  quote->AppendChild(item);
+  if (HoldsOnlyBlank(list)) FreeElement(list);
+  return ItemToParagraphs(item);
+}
+
+bool ListEditContext::IsBlockRun(const Run* run) const {
+  return IsElement(run, TAG_TABLE) || (run->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, run)));
+}
+
+int ListEditContext::WrapInlineStretches(Run* first, Run* last, bool* madeAny) {
+  for (Run* run = first; run;) {
+    Run* next = run == last ? nullptr : run->NextRaw();
+    if (IsBlankText(run) || IsBlockRun(run)) {
+      run = next;
+      continue;
+    }
+    Run* end = run;
+    bool reachedLast = end == last;
+    while (!reachedLast && end->NextRaw() && !IsBlockRun(end->NextRaw())) {
+      end = end->NextRaw();
+      reachedLast = end == last;
+    }
+    while (IsBlankText(end)) end = end->PrevRaw();
+    next = reachedLast ? nullptr : end->NextRaw();
+    Run* paragraph = WrapRuns(TAG_P, run, end);
+    if (!paragraph) return 0;
+    ApplyMargins(paragraph);
+    *madeAny = true;
+    run = next;
+  }
+  return 1;
+}
+
+// The P made for an item's content is a new one: an item's own attributes
+// (its type, value or class) belong to the item. A P inside the item keeps
+// its attributes.
+int ListEditContext::ItemToParagraphs(Run* item) {
+  bool madeAny = false;
+  bool hasBlock = false;
+  for (Run* child = item->FirstChildRaw(); child; child = child->NextRaw()) hasBlock = hasBlock || IsBlockRun(child);
+  if (item->FirstChildRaw() && !WrapInlineStretches(item->FirstChildRaw(), item->LastChildRaw(), &madeAny))
+    return 0;
+  if (!madeAny && !hasBlock) {
+    // An empty item keeps its place as an empty paragraph.
+    Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
+    if (!paragraph) return 0;
+    while (Run* moved = item->UnlinkFirstChild()) paragraph->AppendChild(moved);
+    item->AppendChild(paragraph);
+    ApplyMargins(paragraph);
+  }
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
+  DissolveElement(item);
+  return 1;
+}
+
+int ListEditContext::DepthAt(Run* run) {
+  tracker_.Rebuild(run, false);
+  tracker_.Push(run);
+  return tracker_.Depth();
+}
+
+int ListEditContext::LiftOutOfQuote(Block& block) {
   Run* quote = block.holder;
   bool failed = false;
   SplitParentAfter(factory_, block.runs.back(), &failed);
@@ -358,6 +456,30 @@ int ListEditContext::LiftOutOfQuote(const Block& block) {
     after = run;
   }
   if (HoldsOnlyBlank(quote)) FreeElement(quote);
+  block.holder = nullptr;
+  Run* first = block.runs.front();
+  Run* last = block.runs.back();
+  if (!InParagraphIfInline(first, last)) return 0;
+  if (first != block.runs.front()) block.runs.assign(1, first);
+  return 1;
+}
+
+bool ListEditContext::BreaksParagraphs(const Run* run) const {
+  if (run->kind == RUN_EMPTY_TAG) return rules_.IsParagraphBreaker(run->tag) || IsBlockRun(run);
+  if (run->kind != RUN_ELEMENT) return false;
+  if (IsBlockRun(run) && !(run->tag != TAG_DIV && rules_.IsInlineWrapper(run, styles_))) return true;
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+    if (BreaksParagraphs(child)) return true;
+  return false;
+}
+
+int ListEditContext::InParagraphIfInline(Run*& first, Run*& last) {
+  for (Run* run = first; run; run = run == last ? nullptr : run->NextRaw())
+    if (BreaksParagraphs(run)) return 1;
+  Run* paragraph = WrapRuns(TAG_P, first, last);
+  if (!paragraph) return 0;
+  ApplyMargins(paragraph);
+  first = last = paragraph;
   return 1;
 }
 
@@ -416,14 +538,20 @@ int ListIndentContext::PlanLevels() {
       quote = nullptr;
       continue;
     }
+    // Inline content gets a paragraph of its own inside the BLOCKQUOTE.
+    Run* first = block.runs.front();
+    Run* last = block.runs.back();
+    if (!InParagraphIfInline(first, last)) return 0;
     if (quote && adjacent[i]) {
-      for (Run* run : block.runs) {
+      for (Run* run = first; run;) {
+        Run* next = run == last ? nullptr : run->NextRaw();
         run->Unlink();
         quote->AppendChild(run);
+        run = next;
       }
       continue;
     }
-    quote = WrapRuns(TAG_BLOCKQUOTE, block.runs.front(), block.runs.back());
+    quote = WrapRuns(TAG_BLOCKQUOTE, first, last);
     if (!quote) return 0;
     Touch(quote);
     ApplyMargins(quote);
@@ -438,6 +566,7 @@ int ListIndentContext::PlanLevels() {
 int ListIndentContext::NestItem(const Block& block) {
   Run* previous = PreviousNonBlank(block.item);
   if (!previous || previous->kind != RUN_ELEMENT || !IsListItemTag(previous->tag)) {
+    if (Run* inner = FirstNestedEntry(block.item)) return NestFirstItemContent(block, inner);
     Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
     if (!nested) return 0;
     Touch(nested);
@@ -456,6 +585,40 @@ int ListIndentContext::NestItem(const Block& block) {
   block.item->Unlink();
   nested->AppendChild(block.item);
   Touch(nested);
+  return 1;
+}
+
+Run* ListIndentContext::FirstNestedEntry(Run* item) {
+  Run* content = nullptr;
+  Run* child = item->FirstChildRaw();
+  for (; child && !IsListRelevantRun(child); child = child->NextRaw())
+    if (!IsBlankText(child)) content = child;
+  return content ? child : nullptr;
+}
+
+// A first item holding nested lists: its own content goes one level down,
+// as the first item of the nested list when that list has the item's kind,
+// else of a new list before it; the nested lists keep their level, and the
+// item, left with nothing of its own, gives way to them.
+int ListIndentContext::NestFirstItemContent(const Block& block, Run* inner) {
+  Run* item = block.item;
+  Run* own = factory_.CreateElement(item->tag, nullptr, nullptr);
+  if (!own) return 0;
+  Run* list = IsElement(inner, block.holder->tag) ? inner : nullptr;
+  if (!list) {
+    list = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
+    if (!list) {
+      factory_.Free(own);
+      return 0;
+    }
+    list->InsertBeforeSibling(inner);
+    ApplyMargins(list);
+  }
+  while (item->FirstChildRaw() != list && item->FirstChildRaw() != inner) own->AppendChild(item->UnlinkFirstChild());
+  list->InsertFirstChild(own);
+  Touch(list);
+  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
+  DissolveElement(item);
   return 1;
 }
 
@@ -505,14 +668,18 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
   if (!IsListElementTag(listTag)) ready_ = 0;
 }
 
+// Last block first, as for outdent. An item of a nested list keeps its
+// level as a BLOCKQUOTE; a first-level item, and a paragraph of a
+// first-level BLOCKQUOTE, leave the list structure.
 int ListMarkupContext::RemoveList() {
-  // Last item first, as for outdent; nested lists are left level by level.
   for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    Run* item = block->item;
-    if (!item) continue;
+    if (!block->item && !block->holder) continue;
     if (StartsAtDataControl(*block)) return 0;
-    while (item->parent && item->parent->kind == RUN_ELEMENT && IsListElementTag(item->parent->tag))
-      if (!LiftItem(item)) return 0;
+    if (!block->item) {
+      if (block->holder->tag == TAG_BLOCKQUOTE && DepthAt(block->holder) == 1 && !LiftOutOfQuote(*block)) return 0;
+      continue;
+    }
+    if (!(DepthAt(block->item) > 1 ? QuoteItem(block->item) : LiftItem(block->item))) return 0;
   }
   return 1;
 }
@@ -534,9 +701,8 @@ Run* ListMarkupContext::IsolateItems(Run* list, Run* first, Run* last) {
   return own;
 }
 
-int ListMarkupContext::ChangeListKind(Run* list) {
+int ListMarkupContext::ChangeListKind(Run* list, bool& definition) {
   const bool toDefinitions = listTag_ == TAG_DL;
-  bool definition = false;
   for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
     if (child->kind != RUN_ELEMENT || !IsListItemTag(child->tag)) continue;
     if (toDefinitions) {
@@ -563,10 +729,23 @@ int ListMarkupContext::PlanLevels() {
   const bool removing =
       std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) { return block.item && sameKind(block.kind); });
   if (removing) return RemoveList();
+  // A list takes the place of the BLOCKQUOTE that held a block: the level
+  // stays, its kind changes. Last block first, so that no lift moves the
+  // blocks after it again.
+  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
+    if (block->item || !block->holder) continue;
+    if (StartsAtDataControl(*block) || !LiftOutOfQuote(*block)) return 0;
+  }
   std::vector<bool> adjacent(blocks_.size(), false);
   for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
   Run* list = nullptr;
-  bool definition = false;
+  // Terms and definitions alternate across all the blocks; after a term the
+  // first is its definition.
+  Run* previous = blocks_.empty() ? nullptr
+                  : PreviousNonBlank(blocks_.front().item ? blocks_.front().item : blocks_.front().runs.front());
+  Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : previous;
+  while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
+  bool definition = IsElement(lastItem, TAG_DT);
   for (size_t i = 0; i < blocks_.size(); ++i) {
     const Block& block = blocks_[i];
     if (StartsAtDataControl(block)) return 0;
@@ -576,7 +755,7 @@ int ListMarkupContext::PlanLevels() {
       if (block.holder->tag != listTag_) {
         // Only the selected items change kind: the list is split around them.
         Run* own = IsolateItems(block.holder, block.item, blocks_[last].item);
-        if (!own || !ChangeListKind(own)) return 0;
+        if (!own || !ChangeListKind(own, definition)) return 0;
       }
       i = last;
       list = nullptr;
@@ -588,11 +767,6 @@ int ListMarkupContext::PlanLevels() {
       list->InsertBeforeSibling(block.runs.front());
       Touch(list);
       ApplyMargins(list);
-      // After a term the first new item is its definition.
-      Run* previous = PreviousNonBlank(list);
-      Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : nullptr;
-      while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
-      definition = IsElement(lastItem, TAG_DT);
     }
     const int itemTag = listTag_ != TAG_DL ? TAG_LI : definition ? TAG_DD : TAG_DT;
     definition = !definition;

@@ -35,6 +35,10 @@ class ListEditContext : public BlockEditContext {
 
   virtual int PlanLevels() = 0;
   virtual int ApplyAtCaret() = 0;
+  // An indent moves an item with the lists nested in it, which keeps their
+  // levels below it; the other edits give every nested item a block of its
+  // own.
+  virtual bool ItemsCarryNestedLists() const { return false; }
 
   // A new element of the tag put where first stands; first and the runs
   // after it up to last move into it.
@@ -43,7 +47,28 @@ class ListEditContext : public BlockEditContext {
   // the list as a paragraph.
   int LiftItem(Run* item);
   // The runs leave the BLOCKQUOTE that holds them.
-  int LiftOutOfQuote(const Block& block);
+  int LiftOutOfQuote(Block& block);
+  // The item leaves every list: its own content stands as paragraphs where
+  // the item stood, and the lists and BLOCKQUOTEs nested in it stay in the
+  // list, at their level.
+  int LiftOutOfLists(Run* item);
+  // The item's content becomes a BLOCKQUOTE at the level of its list.
+  int QuoteItem(Run* item);
+  // The item gives way to its content: each stretch of inline content in a
+  // new P, block elements as they are.
+  int ItemToParagraphs(Run* item);
+  // The inline stretches among the siblings first to last each move into a
+  // new P; 0 when a P cannot be made.
+  int WrapInlineStretches(Run* first, Run* last, bool* madeAny);
+  bool IsBlockRun(const Run* run) const;
+  // A paragraph breaker or block element in the run or below it.
+  bool BreaksParagraphs(const Run* run) const;
+  // The siblings first to last, when they hold nothing that breaks
+  // paragraphs, move into a new P, which first and last then name.
+  int InParagraphIfInline(Run*& first, Run*& last);
+  // List elements and BLOCKQUOTEs on the path above the run, the run
+  // included.
+  int DepthAt(Run* run);
   // The runs of a block outside any list become one item of the tag.
   Run* MakeItem(const Block& block, int itemTag);
   // Each list or BLOCKQUOTE the edit made or changed joins a neighbour of its
@@ -89,9 +114,14 @@ class ListIndentContext final : public ListEditContext {
  protected:
   int PlanLevels() override;
   int ApplyAtCaret() override;
+  bool ItemsCarryNestedLists() const override { return true; }
 
  private:
   int NestItem(const Block& block);
+  // The first list or BLOCKQUOTE nested in the item, when content of the
+  // item's own stands before it.
+  static Run* FirstNestedEntry(Run* item);
+  int NestFirstItemContent(const Block& block, Run* inner);
 };
 
 class ListOutdentContext final : public ListEditContext {
@@ -117,7 +147,9 @@ class ListMarkupContext final : public ListEditContext {
   // The list split so that one piece holds exactly the items first to last;
   // that piece, or null when a split fails.
   Run* IsolateItems(Run* list, Run* first, Run* last);
-  int ChangeListKind(Run* list);
+  // The list takes the tag; its items become LI, or alternate terms and
+  // definitions for a DL, continuing from definition.
+  int ChangeListKind(Run* list, bool& definition);
   int listTag_;
 };
 

@@ -57,6 +57,8 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
        "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"after a term the first new item is a definition", "<dl><dt>t</dt></dl><p>a</p>", u"a", u"a", TAG_DL,
        "<dl><dt>t</dt><dd>a</dd></dl>"},
+      {"terms and definitions alternate across lists and paragraphs", "<ol><li>a</li></ol><p>b</p><p>c</p>", u"a",
+       u"c", TAG_DL, "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"an OL becomes a UL", "<ol><li>a</li><li>b</li></ol>", u"a", u"b", TAG_UL, "<ul><li>a</li><li>b</li></ul>"},
       {"a list joins the list before it", "<ul><li>a</li></ul>\n<p>b</p>", u"b", u"b", TAG_UL,
        "<ul><li>a</li><li>b</li></ul>\n"},
@@ -66,6 +68,10 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
        "  <ul><li>a</li><li>b</li><li>c</li></ul>"},
       {"lists the edit does not touch stay apart", "<ol><li>x</li></ol> <ol><li>y</li></ol><p>b</p>", u"b", u"b",
        TAG_UL, "<ol><li>x</li></ol> <ol><li>y</li></ol><ul><li>b</li></ul>"},
+      {"a list takes the place of a BLOCKQUOTE", "<blockquote><p>a</p>b</blockquote>", u"a", u"b", TAG_UL,
+       "<ul><li>a</li><li>b</li></ul>"},
+      {"and stays at its level", "<blockquote><blockquote><p>a</p></blockquote></blockquote>", u"a", u"a", TAG_OL,
+       "<blockquote><ol><li>a</li></ol></blockquote>"},
       {"loose text becomes an item", "loose", u"loose", u"loose", TAG_OL, "<ol><li>loose</li></ol>"},
       {"a DIR is a list like the others", "<dir><li>a</li><li>b</li></dir>", u"a", u"b", TAG_MENU,
        "<menu><li>a</li><li>b</li></menu>"},
@@ -84,6 +90,20 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<blockquote><p>a</p></blockquote>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p>");
+  // Loose text in a BLOCKQUOTE, or left by one, stands in a paragraph; a
+  // rule stands as it is.
+  Open("loose");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"loose", 0, u"loose", 1)); },
+             "<blockquote><p>loose</p></blockquote>");
+  Open("<blockquote>loose</blockquote>");
+  KeepSourceLayout();
+  ExpectStep([&] { return OutdentList(*doc_, Between(u"loose", 0, u"loose", 1)); }, "<p>loose</p>");
+  Open("a<hr>b");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"b", 1)); },
+             "<blockquote><p>a</p><hr><p>b</p></blockquote>");
+
 
   Open("<ul><li>a</li><li>b</li></ul>");
   KeepSourceLayout();
@@ -91,6 +111,11 @@ TEST_F(ListEditTest, IndentAndOutdent) {
              "<ul><li>a<ul><li>b</li></ul></li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a</li><li>b</li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p><ul><li>b</li></ul>");
+
+  // Every item moves one level out, nested ones too.
+  Open("<ul><li>a<ul><li>b</li></ul></li></ul>");
+  KeepSourceLayout();
+  ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"b", 1)); }, "<p>a</p><ul><li>b</li></ul>");
 
   // Further items join the list the item before them ends with; a first
   // item, with no item to hold it, gets a nested list in its place.
@@ -101,6 +126,16 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   Open("<ol><li>a</li><li>b</li></ol>");
   KeepSourceLayout();
   ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<ol><ol><li>a</li></ol><li>b</li></ol>");
+  // A first item's nested lists keep their level: its own content joins
+  // the nested list of its kind, or a new one before a list of another kind.
+  Open("<ol><li>a<ol><li>x</li></ol></li><li>b</li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); },
+             "<ol><ol><li>a</li><li>x</li></ol><li>b</li></ol>");
+  Open("<ol><li>a<ul><li>x</li></ul></li></ol>");
+  KeepSourceLayout();
+  ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"a", 1)); },
+             "<ol><ol><li>a</li></ol><ul><li>x</li></ul></ol>");
 }
 
 TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
@@ -179,6 +214,36 @@ TEST_F(ListEditTest, AListKindAnyBlockHasIsRemovedAndFormattingStaysAroundMovedB
   KeepSourceLayout();
   ExpectStep([&] { return SetListTag(*doc_, Between(u"b", 0, u"c", 1), TAG_UL); },
              "<p>a</p><ul><li><b>b</b></li><li><b>c</b></li></ul>");
+}
+
+TEST_F(ListEditTest, RemovingAListKeepsNestedLevelsAndMakesNewParagraphs) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* first;
+    const char16_t* last;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a nested item stays at its level as a quote", "<ul><li>a<ul><li>b</li><li>c</li></ul></li></ul>", u"b", u"c",
+       "<ul><li>a<blockquote><p>b</p><p>c</p></blockquote></li></ul>"},
+      {"what is nested in a lifted item keeps its level", "<ul><li>a<ul><li>b</li></ul></li></ul>", u"a", u"b",
+       "<p>a</p><ul><blockquote><p>b</p></blockquote></ul>"},
+      {"an item's attributes stay with the item", "<ul><li class=\"x\" value=\"3\">a</li></ul>", u"a", u"a",
+       "<p>a</p>"},
+      {"a paragraph in an item keeps its own", "<ul><li><p class=\"x\">a</p></li></ul>", u"a", u"a",
+       "<p class=\"x\">a</p>"},
+      {"inline stretches around a block each get a paragraph", "<ul><li>a<p>b</p>c <i>d</i></li></ul>", u"a", u"d",
+       "<p>a</p><p>b</p><p>c <i>d</i></p>"},
+      {"a first-level quote among the blocks is lifted", "<ul><li>a</li></ul><blockquote><p>b</p></blockquote>",
+       u"a", u"b", "<p>a</p><p>b</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    ExpectStep([&] { return SetListTag(*doc_, Between(c.first, 0, c.last, 1), TAG_UL); }, c.expected);
+  }
 }
 
 TEST_F(ListEditTest, AServerDataGridIsNeverCutOutOfItsPlace) {
