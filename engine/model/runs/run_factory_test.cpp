@@ -14,6 +14,7 @@
 #include "engine/model/runs/value_pool.h"
 #include "foundation/memory/memory_poisoning.h"
 #include "foundation/memory/named_heap.h"
+#include "foundation/memory/pool_block_source.h"
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST_F(RunFactoryTest, ReleaseAllGivesFreeStorageBack) {
 // Refuses system memory while active, so that pools cannot grow.
 class NoSystemMemory {
  public:
-  NoSystemMemory() : saved_(SetNamedHeapSystemMemory({&Refuse, &std::free})) {}
+  NoSystemMemory() : saved_(SetNamedHeapSystemMemory({&Refuse, &ReleasePoolBlock})) {}
   ~NoSystemMemory() { SetNamedHeapSystemMemory(saved_); }
 
  private:
