@@ -28,8 +28,10 @@ struct Region {
 };
 
 // A region of kPoolRegionBytes at an address that is a multiple of it, so
-// that the region of a block is found by masking its address.
-std::uintptr_t MapRegion() {
+// that the region of a block is found by masking its address. A huge page
+// makes the whole region resident at its first write, so the first region is
+// left to small pages: a program with little in its pools stays small.
+std::uintptr_t MapRegion([[maybe_unused]] bool hugePages) {
   const std::size_t span = kPoolRegionBytes * 2;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return 0;
@@ -39,7 +41,7 @@ std::uintptr_t MapRegion() {
   const std::uintptr_t end = base + kPoolRegionBytes;
   if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(base), kPoolRegionBytes, MADV_HUGEPAGE);
+  if (hugePages) madvise(reinterpret_cast<void*>(base), kPoolRegionBytes, MADV_HUGEPAGE);
 #endif
 #ifdef QUILLORY_POISONS_MEMORY
   // Pool pieces hold the only pointers to much of the C heap.
@@ -120,7 +122,7 @@ class RegionSet {
     } catch (const std::bad_alloc&) {
       return nullptr;
     }
-    const std::uintptr_t base = MapRegion();
+    const std::uintptr_t base = MapRegion(!regions_.empty());
     if (!base) return nullptr;
     auto it = std::lower_bound(regions_.begin(), regions_.end(), base,
                                [](const Region& r, std::uintptr_t b) { return r.base < b; });
