@@ -127,6 +127,12 @@ bool HTMLParserContext::Text(std::u16string_view text) {
 
 // False when a run cannot be made.
 bool HTMLParserContext::AppendCharacter(char16_t ch) {
+  // Most characters of a page need none of the line-end and reference care
+  // below.
+  if (ch >= u' ' && ch != u'&' && ch != u'<' && !afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+    text_.push_back(ch);
+    return true;
+  }
   if (ch == u'\n') {
     if (afterCR_) {
       afterCR_ = false;
