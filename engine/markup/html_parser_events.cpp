@@ -294,8 +294,14 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   }
   if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
   const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
-  const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
-  if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  if (value == rawValue) {
+    // Written without references, the value is its own raw form: one entry
+    // of the markup-value pool serves as both.
+    if (!tag_->attrs.SetString(attrId, decoded)) return false;
+  } else {
+    const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
+    if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  }
   if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, valueBuffer_);
   return true;
 }
