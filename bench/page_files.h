@@ -36,16 +36,19 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The process's own high-water mark: getrusage's would carry over the
-// parent's from before the exec.
-inline long PeakRssKilobytes() {
+inline long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
+  const std::string prefix = std::string(field) + ":";
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
   }
   return 0;
 }
+
+// The process's own high-water mark: getrusage's would carry over the
+// parent's from before the exec.
+inline long PeakRssKilobytes() { return StatusKilobytes("VmHWM"); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,8 +58,11 @@ inline double MillisecondsSince(Clock::time_point start) {
 
 // The first open of a page in the process (cold), then the median of rounds
 // more (warm); 1 when an open fails.
+// Also prints the resident memory before the first open: most of a
+// program's start is its libraries, which the page does not change.
 template <class OpenPage>
 int TimeOpen(const std::filesystem::path& page, int rounds, OpenPage open) {
+  std::printf("start_rss_kb=%ld\n", StatusKilobytes("VmRSS"));
   Clock::time_point start = Clock::now();
   if (!open(page)) return 1;
   const double cold = MillisecondsSince(start);

@@ -113,6 +113,9 @@ def print_page(label, size, figures):
         print(f"  {text:<28}{ours[key]:10.2f} {theirs[key]:10.2f} {ratio:10.2f}x")
     print(f"  {'peak RSS (MB)':<28}{ours['peak_rss_kb'] / 1024:10.1f} {theirs['peak_rss_kb'] / 1024:10.1f}"
           f" {ours['peak_rss_kb'] / theirs['peak_rss_kb']:10.2f} (ours / libxml2)")
+    above = {name: f["peak_rss_kb"] - f["start_rss_kb"] for name, f in figures.items()}
+    print(f"  {'  above RSS at start (MB)':<28}{above['quillory'] / 1024:10.1f} {above['libxml2'] / 1024:10.1f}"
+          f" {above['quillory'] / above['libxml2']:10.2f} (ours / libxml2)")
     print(f"  {'saved byte for byte':<28}{'yes' if ours['identical'] else 'NO':>10} "
           f"{'yes' if theirs['identical'] else 'no':>10}")
 

@@ -249,7 +249,7 @@ int SelectionCommand::SetTableCellAttribute(const RunRange& range, int attrId, c
   if (!cells && !range.QuerySelectedObject(0)) {
     Run* table = nullptr;
     if (doc_.GetDocState().GetTable(range, &table) == 1 && table) {
-      SelectionState* state = table->selectionData ? table->selectionData->GetActiveState() : nullptr;
+      SelectionState* state = table->GetSelectionData() ? table->GetSelectionData()->GetActiveState() : nullptr;
       auto* tableCells = state && state->IsCellGrid() ? dynamic_cast<ViewItemTableState*>(state) : nullptr;
       Run* cell = CellAt(doc_, range);
       if (tableCells && LocateCellRun(*tableCells, cell, &caretRow, &caretColumn)) {

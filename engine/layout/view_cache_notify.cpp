@@ -16,13 +16,13 @@ constexpr int kTableRowsOpcode = 4;
 
 void TellEdit(Run* run, int opcode) {
   if (ViewCache* cache = run->GetViewCache()) cache->OnEdit(opcode);
-  if (SelectionRunData* data = run->selectionData) data->OnEdit(opcode);
+  if (SelectionRunData* data = run->GetSelectionData()) data->OnEdit(opcode);
 }
 
 void TellAncestors(Run* from, const RunRange& range, int opcode) {
   for (Run* run = from; run; run = run->GetParent()) {
     if (ViewCache* cache = run->GetViewCache()) cache->OnAncestorEdit(range, opcode);
-    if (SelectionRunData* data = run->selectionData) data->OnAncestorEdit(range, opcode);
+    if (SelectionRunData* data = run->GetSelectionData()) data->OnAncestorEdit(range, opcode);
   }
 }
 

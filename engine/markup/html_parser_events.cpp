@@ -127,6 +127,12 @@ bool HTMLParserContext::Text(std::u16string_view text) {
 
 // False when a run cannot be made.
 bool HTMLParserContext::AppendCharacter(char16_t ch) {
+  // Most characters of a page need none of the line-end and reference care
+  // below.
+  if (ch >= u' ' && ch != u'&' && ch != u'<' && !afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+    text_.push_back(ch);
+    return true;
+  }
   if (ch == u'\n') {
     if (afterCR_) {
       afterCR_ = false;
@@ -288,8 +294,14 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   }
   if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
   const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
-  const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
-  if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  if (value == rawValue) {
+    // Written without references, the value is its own raw form: one entry
+    // of the markup-value pool serves as both.
+    if (!tag_->attrs.SetString(attrId, decoded)) return false;
+  } else {
+    const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
+    if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  }
   if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, valueBuffer_);
   return true;
 }

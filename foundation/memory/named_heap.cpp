@@ -1,17 +1,17 @@
 #include "foundation/memory/named_heap.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "foundation/memory/memory_poisoning.h"
+#include "foundation/memory/pool_block_source.h"
 
 namespace {
 
 NamedHeapGrowthHook gGrowthHook = nullptr;
-NamedHeapSystemMemory gSystemMemory = {&std::malloc, &std::free};
+NamedHeapSystemMemory gSystemMemory = {&AllocatePoolBlock, &ReleasePoolBlock};
 
 constexpr DWORD kDescriptorsPerChunk = 42;
 // The counted interface keeps its 32-bit count in the last 4 bytes of an

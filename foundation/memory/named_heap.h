@@ -22,7 +22,8 @@ using NamedHeapGrowthHook = int (*)(NamedHeap* heap, DWORD bytes);
 NamedHeapGrowthHook SetNamedHeapGrowthHook(NamedHeapGrowthHook hook);
 
 // Where pools take their blocks from. Tests install a failing source to check
-// the out-of-memory paths; everyone else leaves the default (the C heap).
+// the out-of-memory paths (releasing through ReleasePoolBlock); everyone else
+// leaves the default (pool_block_source.h).
 struct NamedHeapSystemMemory {
   void* (*allocate)(std::size_t bytes);
   void (*release)(void* memory);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/memory/memory_poisoning.h"
+#include "foundation/memory/pool_block_source.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ class FailingSystemMemory : public ::testing::Test {
  protected:
   static void* Refuse(std::size_t) { return nullptr; }
   void Fail() {
-    previous_ = SetNamedHeapSystemMemory({&Refuse, &std::free});
+    previous_ = SetNamedHeapSystemMemory({&Refuse, &ReleasePoolBlock});
     failing_ = true;
   }
   void Restore() {

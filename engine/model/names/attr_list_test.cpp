@@ -57,6 +57,30 @@ TEST(ValuePoolTest, GrowsByDoublingSteps) {
   EXPECT_EQ(pool.TextOf(ids[0], u"gone"), std::u16string_view(u"gone"));
 }
 
+// Enough texts to grow the text index several times, half of them removed in
+// a scattered order: every text left is still found, and none removed is.
+TEST(ValuePoolTest, TextsAreFoundThroughGrowthAndScatteredRemovals) {
+  ValuePool pool(10, 4);
+  constexpr int kCount = 1000;
+  std::vector<int> ids;
+  for (int i = 0; i < kCount; ++i) ids.push_back(pool.Intern(CString(pl::Format(u"value %d", i))));
+  for (int i = 0; i < kCount; ++i) {
+    if ((i * 7919) % 2 == 0) pool.ReleaseId(ids[(i * 7919) % kCount]);
+  }
+  for (int i = 0; i < kCount; ++i) {
+    const bool removed = i % 2 == 0;
+    EXPECT_EQ(pool.TextOf(ids[i], nullptr) == nullptr, removed) << i;
+    if (removed) continue;
+    EXPECT_EQ(pool.Intern(CString(pl::Format(u"value %d", i))), ids[i]) << i;
+    EXPECT_EQ(pool.RefCountOf(ids[i]), 2) << i;
+  }
+  // Removed texts come back as new entries, in freed places.
+  const int again = pool.Intern(u"value 0");
+  EXPECT_EQ(Text(pool.TextOf(again, nullptr)), u"value 0");
+  EXPECT_EQ(pool.UsedCount(), kCount);
+  EXPECT_EQ(pool.Intern(u""), pool.Intern(nullptr));
+}
+
 TEST(ValuePoolTest, IdsResolveOnlyThroughTheirPool) {
   const int markup = ValuePool::InternAttrValue(ATTR_HREF, u"index.htm");
   const int second = SecondValuePool().Intern(u"index.htm");

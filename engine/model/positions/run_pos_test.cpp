@@ -55,8 +55,8 @@ TEST_F(RunPosTest, EffectiveAndForwardOffsetsResolveEndForms) {
       {At(hr, 0), 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.pos.EffectiveOffset(), c.effective) << c.pos.run->kind << "," << c.pos.offset;
-    EXPECT_EQ(c.pos.ForwardOffset(), c.forward) << c.pos.run->kind << "," << c.pos.offset;
+    EXPECT_EQ(c.pos.EffectiveOffset(), c.effective) << static_cast<int>(c.pos.run->kind) << "," << c.pos.offset;
+    EXPECT_EQ(c.pos.ForwardOffset(), c.forward) << static_cast<int>(c.pos.run->kind) << "," << c.pos.offset;
   }
   tree.Factory().Free(empty);
   // An element without visible children.
@@ -91,7 +91,7 @@ TEST_F(RunPosTest, NormalizeLeansBackwardOntoThePreviousRun) {
   for (const Case& c : cases) {
     RunPos pos = c.from;
     pos.Normalize();
-    EXPECT_EQ(pos, c.to) << c.from.run->kind << "," << c.from.offset;
+    EXPECT_EQ(pos, c.to) << static_cast<int>(c.from.run->kind) << "," << c.from.offset;
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(RunPosTest, NormalizeForwardLeansOntoTheNextRun) {
   for (const Case& c : cases) {
     RunPos pos = c.from;
     pos.NormalizeForward();
-    EXPECT_EQ(pos, c.to) << c.from.run->kind << "," << c.from.offset;
+    EXPECT_EQ(pos, c.to) << static_cast<int>(c.from.run->kind) << "," << c.from.offset;
   }
   EXPECT_TRUE(RunPos::SameNormalized(At(b, kOffsetBefore), At(one, -1)));
   EXPECT_FALSE(RunPos::SameNormalized(At(b, kOffsetBefore), At(one, 3)));

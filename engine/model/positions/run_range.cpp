@@ -85,7 +85,7 @@ void RunRange::SkipImpliedTags() {
 SelectionState* RunRange::GetObjectSelectionData(int mode) const {
   if (type == 0 || !start.run || start.run != end.run) return nullptr;
   if (start.offset == end.offset && (start.offset == kOffsetBefore || start.offset == kOffsetAfter)) return nullptr;
-  const SelectionRunData* data = start.run->selectionData;
+  const SelectionRunData* data = start.run->GetSelectionData();
   if (!data) return nullptr;
   return mode ? data->GetStoredState() : data->GetActiveState();
 }

@@ -49,7 +49,7 @@ int LocateLeafPosCallback(RunWalker*, Run* run, int, int, void* user) {
 }
 
 bool RunRange::ContainsRun(Run* r) const {
-  if (!r || r->kind < 0 || r->kind > 7) return false;
+  if (!r || r->kind > 7) return false;
   RunWalker walker;
   walker.callbacks[r->kind] = MatchRunCallback;
   RunMatchRecord record;
@@ -69,7 +69,7 @@ bool RunRange::ContainsTag(int tag) const {
 }
 
 bool RunRange::ContainsPos(const RunPos& pos) const {
-  if (!pos.run || pos.run->kind < 0 || pos.run->kind > 7) return false;
+  if (!pos.run || pos.run->kind > 7) return false;
   RunWalker walker;
   walker.callbacks[pos.run->kind] = pos.run->IsContainer() ? LocatePosCallback : LocateLeafPosCallback;
   RunMatchRecord record;

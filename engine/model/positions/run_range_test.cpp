@@ -106,7 +106,7 @@ TEST_F(RunRangeTest, ContainmentWalksTheRange) {
       {RunRange(At(b, kOffsetInsideStart), At(p, kOffsetInsideEnd), 2), At(b, kOffsetBefore), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.range.ContainsPos(c.pos), c.inside) << c.pos.run->kind << "," << c.pos.offset;
+    EXPECT_EQ(c.range.ContainsPos(c.pos), c.inside) << static_cast<int>(c.pos.run->kind) << "," << c.pos.offset;
 }
 
 TEST_F(RunRangeTest, ImpliedTagsAreSkippedAtBothEnds) {

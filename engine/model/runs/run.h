@@ -102,36 +102,41 @@ struct RunList {
   struct Run* Last() const;
 };
 
+// What few runs carry: kept apart so that every run does not pay for them.
+struct RunExtras {
+  JSRunData* scriptData = nullptr;
+  SelectionRunData* selectionData = nullptr;
+  ToggleVisibilityGroup* toggleGroup = nullptr;  // not owned
+};
+
+// The fields are ordered to leave little padding: a page holds hundreds of
+// thousands of runs.
 struct Run : RunLink {
   Run* parent;
-  int kind;
   int tag;  // tag id; text subtype; directive or verbatim type
   // Bits 0 and 3 are cleared by every change of the run's text or markup; the
   // upper 16 bits are the marks of editing operations, which cloning copies.
   DWORD flags;
+  DWORD generation;  // times this storage has been freed
+  int refWord;
   AttrList attrs;
   InternalTable internalAttrs;
-  int refWord;
+  BYTE kind;  // a RunKind
   bool joinTracked;
   bool changed;
   // Whether a join-tracked text run was joined at the place it was last
   // unlinked from; read when it is linked again.
   bool formerJoined;
-  DWORD_PTR spareWords[2];
+  BYTE copiedFlag;  // cleared by initialisation, copied by cloning
+  // Used only by the run-tree difference, which sets them before it reads them.
+  bool diffAttrsEqual;
+  bool diffSame;
+  Run* diffMatch;
   Run* nestedRoot;  // top of the nested tree this run owns
   Run* host;        // on a nested top run: the run that owns the tree
-  BYTE copiedFlag;  // cleared by initialisation, copied by cloning
-  Run* self;
-  DWORD generation;  // times this storage has been freed
   StyleRunData* styleData;
   ViewCache* viewCache;
-  JSRunData* scriptData;
-  SelectionRunData* selectionData;
-  ToggleVisibilityGroup* toggleGroup;  // not owned
-  // Used only by the run-tree difference, which sets them before it reads them.
-  Run* diffMatch;
-  int diffAttrsEqual;
-  int diffSame;
+  RunExtras* extras;  // null while the run has none
 
   Run() = default;
   Run(const Run&) = delete;
@@ -186,9 +191,12 @@ struct Run : RunLink {
   void SetStyleData(StyleRunData* data);
   ViewCache* GetViewCache() const { return viewCache; }
   void SetViewCache(ViewCache* cache);
-  JSRunData* GetScriptData() const { return scriptData; }
+  JSRunData* GetScriptData() const { return extras ? extras->scriptData : nullptr; }
   void SetScriptData(JSRunData* data);
+  SelectionRunData* GetSelectionData() const { return extras ? extras->selectionData : nullptr; }
   void SetSelectionData(SelectionRunData* data);
+  ToggleVisibilityGroup* GetToggleGroup() const { return extras ? extras->toggleGroup : nullptr; }
+  void SetToggleGroup(ToggleVisibilityGroup* group);
   bool IsToggleGroupEdge() const;
 
   // ---- runs outside the factory ----
@@ -314,7 +322,14 @@ struct Run : RunLink {
   void LinkAt(RunLink** link, Run* newParent);
   void UnlinkCells();
   void MarkLinked();
+  // The extras, made on first use; null when no memory is left.
+  RunExtras* Extras();
+  // Frees the extras once they hold nothing.
+  void TrimExtras();
 };
+
+// Hundreds of thousands of runs make a large page: a field added here costs.
+static_assert(sizeof(void*) != 8 || sizeof(Run) == 120, "a run takes 120 bytes");
 
 struct TextRun : Run {
   char16_t* text;  // null until the first insertion; always terminated
@@ -355,7 +370,7 @@ struct RunUniqueKey {
   Run* run = nullptr;
   DWORD generation = 0;
 
-  static RunUniqueKey Of(const Run* r) { return r ? RunUniqueKey{r->self, r->generation} : RunUniqueKey{}; }
+  static RunUniqueKey Of(const Run* r) { return r ? RunUniqueKey{const_cast<Run*>(r), r->generation} : RunUniqueKey{}; }
   // True while the run the key was taken from has not been freed since.
   bool IsCurrent() const { return run && run->generation == generation; }
   bool operator==(const RunUniqueKey&) const = default;

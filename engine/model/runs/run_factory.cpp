@@ -75,13 +75,13 @@ void ReleaseString(CString& text) {
   text.FreeExtra();
 }
 
-// A free run keeps its list links, self and generation readable (identity
+// A free run keeps its list links and generation readable (identity
 // keys compare against them); the rest of its storage is poisoned under the
 // address sanitizer so that a use after free is reported.
 void PoisonFreeRun(Run* run, int kind) {
   auto* base = reinterpret_cast<BYTE*>(run);
-  auto* identity = reinterpret_cast<BYTE*>(&run->self);
-  auto* identityEnd = reinterpret_cast<BYTE*>(&run->generation) + sizeof(run->generation);
+  auto* identity = reinterpret_cast<BYTE*>(&run->generation);
+  auto* identityEnd = identity + sizeof(run->generation);
   pl::PoisonMemory(base + sizeof(RunLink), static_cast<std::size_t>(identity - base) - sizeof(RunLink));
   pl::PoisonMemory(identityEnd, KindSize(kind) - static_cast<std::size_t>(identityEnd - base));
 }
@@ -404,13 +404,12 @@ void RunFactory::FreeOne(Run* run) {
     default:
       break;
   }
-  run->DestroyCommon();
   // The group outlives the run: it must not keep naming the freed storage.
-  if (ToggleVisibilityGroup* group = run->toggleGroup) {
+  if (ToggleVisibilityGroup* group = run->GetToggleGroup()) {
     for (Run** field : {&group->markedRun, &group->startTag, &group->firstTag, &group->endTag})
       if (*field == run) *field = nullptr;
-    run->toggleGroup = nullptr;
   }
+  run->DestroyCommon();
   run->host = nullptr;
   PushFree(run, kind);
 }
@@ -441,15 +440,15 @@ HRESULT RunFactory::ReleaseAll() {
 
 HRESULT RunFactory::ReleaseToggleVisibility(Run* run) {
   if (run->tag != TAG_QV_TOGGLEVISIBILITY) return S_OK;
-  if (ToggleVisibilityGroup* group = run->toggleGroup) {
+  if (ToggleVisibilityGroup* group = run->GetToggleGroup()) {
     ToggleVisibilityGroup::RemoveMember(group, run);
     if (!group->HasMembers()) {
       // No run may keep naming the deleted group.
       for (Run* named : {group->markedRun, group->startTag, group->firstTag, group->endTag})
-        if (named && named->toggleGroup == group) named->toggleGroup = nullptr;
+        if (named && named->GetToggleGroup() == group) named->SetToggleGroup(nullptr);
       delete group;
     }
-    run->toggleGroup = nullptr;
+    run->SetToggleGroup(nullptr);
   }
   return S_OK;
 }

@@ -14,6 +14,7 @@
 #include "engine/model/runs/value_pool.h"
 #include "foundation/memory/memory_poisoning.h"
 #include "foundation/memory/named_heap.h"
+#include "foundation/memory/pool_block_source.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST_F(RunFactoryTest, FreedStorageIsReusedWithAHigherGeneration) {
                                            : factory_.CreateContainer(kind, TAG_DIV, nullptr, nullptr);
     EXPECT_EQ(again, first) << kind;
     EXPECT_EQ(again->generation, 1u);
-    EXPECT_EQ(again->self, again);
+    EXPECT_EQ(RunUniqueKey::Of(again).run, again);
     EXPECT_EQ(again->refWord, 1);
     EXPECT_FALSE(key.IsCurrent());
     EXPECT_NE(RunUniqueKey::Of(again), key);
@@ -271,7 +272,7 @@ TEST_F(RunFactoryTest, ReleaseAllGivesFreeStorageBack) {
 // Refuses system memory while active, so that pools cannot grow.
 class NoSystemMemory {
  public:
-  NoSystemMemory() : saved_(SetNamedHeapSystemMemory({&Refuse, &std::free})) {}
+  NoSystemMemory() : saved_(SetNamedHeapSystemMemory({&Refuse, &ReleasePoolBlock})) {}
   ~NoSystemMemory() { SetNamedHeapSystemMemory(saved_); }
 
  private:
@@ -321,24 +322,24 @@ TEST_F(RunFactoryTest, DeletedToggleGroupIsNamedByNoRun) {
   group->startTag = group->firstTag = start;
   group->endTag = end;
   group->markedRun = marked;
-  start->toggleGroup = end->toggleGroup = marked->toggleGroup = group;
+  for (::Run* member : {start, end, marked}) member->SetToggleGroup(group);
 
   factory_.Free(start);
-  EXPECT_EQ(marked->toggleGroup, group);
+  EXPECT_EQ(marked->GetToggleGroup(), group);
   EXPECT_EQ(group->startTag, nullptr);
   EXPECT_EQ(group->firstTag, nullptr);
   EXPECT_EQ(groups, group);
   factory_.Free(end);  // the last member: the group goes
   EXPECT_EQ(groups, nullptr);
-  EXPECT_EQ(marked->toggleGroup, nullptr);
+  EXPECT_EQ(marked->GetToggleGroup(), nullptr);
   EXPECT_FALSE(marked->IsToggleGroupEdge());
 
   // Other tags are left alone.
   ::Run* br = factory_.CreateEmptyTag(TAG_BR, nullptr, nullptr, false);
   auto* other = new ToggleVisibilityGroup;
-  br->toggleGroup = other;
+  br->SetToggleGroup(other);
   EXPECT_EQ(factory_.ReleaseToggleVisibility(br), S_OK);
-  EXPECT_EQ(br->toggleGroup, other);
+  EXPECT_EQ(br->GetToggleGroup(), other);
   other->markedRun = br;
   factory_.Free(br);  // the marked run clears the group's field
   EXPECT_EQ(other->markedRun, nullptr);

@@ -14,8 +14,8 @@ inline void PrintTo(const RunPos& pos, std::ostream* os) {
     *os << "(none, " << pos.offset << ")";
     return;
   }
-  *os << "(kind " << pos.run->kind << " tag " << pos.run->tag << " @" << static_cast<const void*>(pos.run) << ", "
-      << pos.offset << ")";
+  *os << "(kind " << static_cast<int>(pos.run->kind) << " tag " << pos.run->tag << " @"
+      << static_cast<const void*>(pos.run) << ", " << pos.offset << ")";
 }
 
 inline void PrintTo(const RunRange& range, std::ostream* os) {

@@ -1,6 +1,7 @@
 #include "engine/model/runs/run.h"
 
 #include <atomic>
+#include <new>
 
 #include "engine/model/documents/toggle_visibility_group.h"
 #include "engine/model/runs/run_data.h"
@@ -223,18 +224,55 @@ void Run::SetViewCache(ViewCache* cache) {
   viewCache = cache;
 }
 
+RunExtras* Run::Extras() {
+  if (!extras) extras = new (std::nothrow) RunExtras;
+  return extras;
+}
+
+void Run::TrimExtras() {
+  if (extras && !extras->scriptData && !extras->selectionData && !extras->toggleGroup) {
+    delete extras;
+    extras = nullptr;
+  }
+}
+
+// Data that cannot be stored for want of memory is deleted: the run owns it
+// from the call on.
 void Run::SetScriptData(JSRunData* data) {
-  delete scriptData;
-  scriptData = data;
+  if (!data && !extras) return;
+  RunExtras* held = Extras();
+  if (!held) {
+    delete data;
+    return;
+  }
+  delete held->scriptData;
+  held->scriptData = data;
+  TrimExtras();
 }
 
 void Run::SetSelectionData(SelectionRunData* data) {
-  delete selectionData;
-  selectionData = data;
+  if (!data && !extras) return;
+  RunExtras* held = Extras();
+  if (!held) {
+    delete data;
+    return;
+  }
+  delete held->selectionData;
+  held->selectionData = data;
+  TrimExtras();
+}
+
+void Run::SetToggleGroup(ToggleVisibilityGroup* group) {
+  if (!group && !extras) return;
+  if (RunExtras* held = Extras()) {
+    held->toggleGroup = group;
+    TrimExtras();
+  }
 }
 
 bool Run::IsToggleGroupEdge() const {
-  return toggleGroup && (toggleGroup->startTag == this || toggleGroup->endTag == this);
+  const ToggleVisibilityGroup* group = GetToggleGroup();
+  return group && (group->startTag == this || group->endTag == this);
 }
 
 // ---- runs outside the factory ---------------------------------------------
@@ -243,24 +281,20 @@ int Run::InitCommon(int runKind, int runTag, const AttrList* markupAttrs, const 
   next = nullptr;
   prevLink = nullptr;
   parent = nullptr;
-  kind = runKind;
+  kind = static_cast<BYTE>(runKind);
   tag = runTag;
   flags = 0;
   refWord = ref;
   joinTracked = false;
   changed = false;
   formerJoined = false;
-  spareWords[0] = spareWords[1] = 0;
   nestedRoot = nullptr;
   host = nullptr;
   copiedFlag = 0;
-  self = this;
   generation = 0;
   styleData = nullptr;
   viewCache = nullptr;
-  scriptData = nullptr;
-  selectionData = nullptr;
-  toggleGroup = nullptr;
+  extras = nullptr;
 
   int ok = 1;
   if (markupAttrs) {
@@ -288,6 +322,8 @@ void Run::DestroyCommon() {
   SetViewCache(nullptr);
   SetScriptData(nullptr);
   SetSelectionData(nullptr);
+  delete extras;
+  extras = nullptr;
   internalAttrs.Free();
   attrs.Free();
 }

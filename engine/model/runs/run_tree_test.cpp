@@ -314,7 +314,6 @@ TEST_F(RunTreeTest, ElementInPlaceOutsideTheFactory) {
   attrs.SetStringValue(ATTR_CLASS, u"plugin");
   ASSERT_EQ(onStack.InitElementInPlace(TAG_EMBED, &attrs, nullptr), 1);
   EXPECT_EQ(onStack.kind, RUN_ELEMENT);
-  EXPECT_EQ(onStack.self, &onStack);
   EXPECT_EQ(onStack.generation, 0u);
   EXPECT_TRUE(onStack.HasNoChildren());
   EXPECT_EQ(std::u16string_view(onStack.GetAttribute(ATTR_CLASS, u"", false)), u"plugin");
@@ -339,7 +338,7 @@ TEST_F(RunTreeTest, ToggleGroupEdges) {
   group->startTag = start;
   group->endTag = end;
   group->markedRun = marked;
-  start->toggleGroup = end->toggleGroup = marked->toggleGroup = group;
+  for (::Run* member : {start, end, marked}) member->SetToggleGroup(group);
   EXPECT_TRUE(start->IsToggleGroupEdge());
   EXPECT_TRUE(end->IsToggleGroupEdge());
   EXPECT_FALSE(marked->IsToggleGroupEdge());

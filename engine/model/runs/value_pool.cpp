@@ -1,6 +1,7 @@
 #include "engine/model/runs/value_pool.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -22,19 +23,18 @@ std::vector<ValuePool*>& ExtraPools() {
   return pools;
 }
 
-}  // namespace
-
-std::uint32_t ValuePool::TextMap::HashKey(Key key) const {
-  auto* text = reinterpret_cast<const char16_t*>(key);
-  return HashBytes(text, static_cast<std::uint32_t>(TextLength(text) * 2), 1);
+std::uint32_t HashText(const char16_t* text, std::size_t length) {
+  return HashBytes(text, static_cast<std::uint32_t>(length * 2), 1);
 }
 
-bool ValuePool::TextMap::KeysEqual(Key stored, Key key) const {
-  auto* a = reinterpret_cast<const char16_t*>(stored);
-  auto* b = reinterpret_cast<const char16_t*>(key);
+bool SameText(const char16_t* a, const char16_t* b) {
   while (*a && *a == *b) ++a, ++b;
   return *a == *b;
 }
+
+constexpr std::uint32_t kFirstSlotCount = 64;
+
+}  // namespace
 
 ValuePool::ValuePool(int poolNumber, int growthStep)
     : poolNumber_(poolNumber),
@@ -77,17 +77,68 @@ bool ValuePool::Grow() {
   return true;
 }
 
+// Spreads hashes that differ only in their high bits over the slots.
+std::uint32_t ValuePool::HomeOf(std::uint32_t hash) const {
+  const std::uint32_t mixed = hash * 0x9E3779B1u;
+  return (mixed ^ (mixed >> 16)) & (slotCount_ - 1);
+}
+
+ValuePool::IndexSlot* ValuePool::FindSlot(const char16_t* text, std::uint32_t hash) const {
+  for (std::uint32_t i = HomeOf(hash);; i = (i + 1) & (slotCount_ - 1)) {
+    IndexSlot* slot = &slots_[i];
+    if (slot->index < 0 || (slot->hash == hash && SameText(entries_[slot->index].text, text))) return slot;
+  }
+}
+
+// At most half the slots are in use, so that probe runs stay short.
+bool ValuePool::GrowIndex() {
+  const std::uint32_t count = slotCount_ ? slotCount_ * 2 : kFirstSlotCount;
+  auto* fresh = static_cast<IndexSlot*>(std::malloc(count * sizeof(IndexSlot)));
+  if (!fresh) return false;
+  for (std::uint32_t i = 0; i < count; ++i) fresh[i] = {0, -1};
+  IndexSlot* old = slots_;
+  const std::uint32_t oldCount = slotCount_;
+  slots_ = fresh;
+  slotCount_ = count;
+  for (std::uint32_t i = 0; i < oldCount; ++i) {
+    if (old[i].index < 0) continue;
+    std::uint32_t j = HomeOf(old[i].hash);
+    while (slots_[j].index >= 0) j = (j + 1) & (slotCount_ - 1);
+    slots_[j] = old[i];
+  }
+  std::free(old);
+  return true;
+}
+
+// Removal closes the gap: a later slot of the probe run moves back unless its
+// home lies between the gap and itself.
+void ValuePool::Unindex(int index, std::uint32_t hash) {
+  std::uint32_t gap = HomeOf(hash);
+  while (slots_[gap].index != index) gap = (gap + 1) & (slotCount_ - 1);
+  for (std::uint32_t j = (gap + 1) & (slotCount_ - 1); slots_[j].index >= 0; j = (j + 1) & (slotCount_ - 1)) {
+    const std::uint32_t home = HomeOf(slots_[j].hash);
+    const bool homeInRange = gap < j ? (home > gap && home <= j) : (home > gap || home <= j);
+    if (homeInRange) continue;
+    slots_[gap] = slots_[j];
+    gap = j;
+  }
+  slots_[gap] = {0, -1};
+  --indexed_;
+}
+
 int ValuePool::Intern(const char16_t* text) {
   if (!text) text = u"";
-  bool found;
-  HashedCollection::Key* slot = map_.Find(reinterpret_cast<HashedCollection::Key>(text), &found);
-  if (found) {
-    const auto index = static_cast<int>(slot[1]);
-    ++entries_[index].refCount;
-    return baseId_ + index;
-  }
-
   const std::size_t length = TextLength(text);
+  const std::uint32_t hash = HashText(text, length);
+  if (slotCount_) {
+    const IndexSlot* slot = FindSlot(text, hash);
+    if (slot->index >= 0) {
+      ++entries_[slot->index].refCount;
+      return baseId_ + slot->index;
+    }
+  }
+  if (2 * (indexed_ + 1) > slotCount_ && !GrowIndex()) return kNoValue;
+
   auto* copy = static_cast<char16_t*>(RunAttrHeap().Alloc(TextBytes(length)));
   if (!copy) return kNoValue;
   int index;
@@ -102,8 +153,9 @@ int ValuePool::Intern(const char16_t* text) {
     index = used_++;
   }
   std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-  entries_[index] = {1, -1, copy};
-  map_.SetValue(reinterpret_cast<HashedCollection::Key>(copy), static_cast<HashedCollection::Value>(index));
+  entries_[index] = {1, -1, copy, hash};
+  *FindSlot(copy, hash) = {hash, index};
+  ++indexed_;
   return baseId_ + index;
 }
 
@@ -117,7 +169,7 @@ int ValuePool::AddRefId(int id) {
 void ValuePool::ReleaseId(int id) {
   Entry* entry = EntryOf(id);
   if (!entry || !entry->text || --entry->refCount > 0) return;
-  map_.Remove(reinterpret_cast<HashedCollection::Key>(entry->text));
+  Unindex(IndexOf(id), entry->hash);
   RunAttrHeap().Free(entry->text, TextBytes(TextLength(entry->text)));
   entry->text = nullptr;
   entry->refCount = 0;
@@ -142,7 +194,9 @@ void ValuePool::Clear() {
   entries_ = nullptr;
   allocated_ = used_ = 0;
   freeHead_ = -1;
-  map_.Clear();
+  std::free(slots_);
+  slots_ = nullptr;
+  slotCount_ = indexed_ = 0;
 }
 
 namespace {

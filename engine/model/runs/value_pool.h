@@ -3,7 +3,8 @@
 // bits and the entry index in its low 22 bits; -1 means no value.
 #pragma once
 
-#include "foundation/memory/hashed_collection.h"
+#include <cstdint>
+
 #include "platform/base/cstring.h"
 
 constexpr int kNoValue = -1;
@@ -59,25 +60,31 @@ class ValuePool {
     int refCount;
     int nextFree;  // index of the next freed entry, -1 at the end
     char16_t* text;
+    std::uint32_t hash;  // of the text, for the index
   };
 
-  // Text to index, keyed by the entries' own texts.
-  class TextMap : public ADTCollection {
-   public:
-    TextMap() : ADTCollection(kMap) {}
-    std::uint32_t HashKey(Key key) const override;
-    bool KeysEqual(Key stored, Key key) const override;
-    Key CopyKey(Key key) override { return key; }
-    void FreeKey(Key) override {}
+  // Entry indexes by text: open addressing over slots that keep the text's
+  // hash beside the index, so that a probe reads a text only when the hashes
+  // agree and a removal moves slots without hashing texts again.
+  struct IndexSlot {
+    std::uint32_t hash;
+    int index;  // -1 when the slot is empty
   };
 
   Entry* EntryOf(int id) const;
   bool Grow();
+  std::uint32_t HomeOf(std::uint32_t hash) const;
+  // The slot of the text, or the empty slot where it would go.
+  IndexSlot* FindSlot(const char16_t* text, std::uint32_t hash) const;
+  bool GrowIndex();
+  void Unindex(int index, std::uint32_t hash);
 
   int poolNumber_;
   int baseId_;
   Entry* entries_ = nullptr;
-  TextMap map_;
+  IndexSlot* slots_ = nullptr;
+  std::uint32_t slotCount_ = 0;  // a power of two, or 0 before the first text
+  std::uint32_t indexed_ = 0;
   int allocated_ = 0;
   int used_ = 0;
   int growthStep_;
