@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/utf.h"
+#include "platform/res/dialog_template.h"
 
 namespace pl {
 namespace {
@@ -62,6 +63,8 @@ struct Registry {
   std::map<std::u16string, Handler> handlers{
       {u"STRINGTABLE", {&ParseStringTable, false}},
       {u"LANGUAGE", {&ParseLanguage, false}},
+      {u"DIALOGEX", {&ParseDialogTemplate, true}},
+      {u"DIALOG", {&ParseDialogTemplate, true}},
   };
 };
 

@@ -100,10 +100,10 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
   ResourceBundle bundle(scratch.path());
   ASSERT_TRUE(ParseResourceScript(scratch / "ui.rc", bundle));
   EXPECT_EQ(Text(bundle, 1), u"after the others");
-  EXPECT_TRUE(Mentions(bundle, "ui.rc:2: resource type DIALOGEX is not supported; statement skipped"));
+  EXPECT_NE(bundle.Find(u"DIALOG", ResourceId::Number(100)), nullptr);
   EXPECT_TRUE(Mentions(bundle, "ui.rc:10: resource type BITMAP is not supported"));
   EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENU is not supported"));
-  EXPECT_EQ(bundle.Diagnostics().size(), 3u);
+  EXPECT_EQ(bundle.Diagnostics().size(), 2u);
   const Picture* seven = bundle.Find<Picture>(u"PICTURE", ResourceId::Number(7));
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(seven->file, u"seven.png");
