@@ -79,6 +79,8 @@ class ComboBoxControl : public Control {
     return combo;
   }
 
+  void Created() override { Place(0); }
+
   void Place(int cy) {
     // The closed combo box is one line high, whatever the template says.
     RECT r{};

@@ -132,6 +132,7 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
       widget_->setEnabled(IsWindowEnabled(hwnd_));
       Place();
       widget_->show();
+      Created();
       return 0;
     }
     case WM_SIZE:

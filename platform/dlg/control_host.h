@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/dlg/control_styles.h"
+#include "platform/win/window_styles.h"
 
 class QWidget;
 
@@ -47,6 +48,8 @@ class Control : public QObject {
   // The widget's text changed by WM_SETTEXT (the window text is kept).
   virtual void TextSet(const std::u16string&) {}
   virtual void FontSet() {}
+  // The widget is made and placed.
+  virtual void Created() {}
 
   // WM_COMMAND with the code to the owner.
   void Notify(WORD code);

@@ -17,6 +17,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/res/dialog_template.h"
 #include "platform/res/resource_library.h"
+#include "platform/win/message_box.h"
 
 using INT_PTR = LONG_PTR;
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
