@@ -72,10 +72,11 @@ class CDialog : public CWnd {
   LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
   void OnOKCommand() { OnOK(); }
   void OnCancelCommand() { OnCancel(); }
-  const pl::DialogTemplate* FindTemplate() const;
+  virtual const pl::DialogTemplate* FindTemplate() const;
   // Makes the window from the template as a child or a pop-up of parent.
   BOOL CreateFromTemplate(const pl::DialogTemplate* dialogTemplate, HWND parent);
 
+  friend class CPropertySheet;
   pl::ResourceId m_templateId;
   bool automated_ = false;
 

@@ -8,6 +8,7 @@
 #include "platform/base/utf.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/dlg/ddx.h"
+#include "platform/dlg/property_sheet.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/message_box.h"
@@ -38,7 +39,13 @@ constexpr char kSampleScript[] =
     "  SCROLLBAR 108, 7, 104, 60, 10\n"
     "  DEFPUSHBUTTON \"OK\", IDOK, 90, 102, 50, 14\n"
     "  PUSHBUTTON \"Cancel\", IDCANCEL, 143, 102, 50, 14\n"
-    "END\n";
+    "END\n"
+    "310 DIALOGEX 0, 0, 160, 60\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"First\"\nFONT 8, \"Quillory Test Font\"\n"
+    "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
+    "311 DIALOGEX 0, 0, 180, 80\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"Second\"\nFONT 8, \"Quillory Test Font\"\n"
+    "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n"
+    "312 DIALOGEX 0, 0, 100, 40\nSTYLE WS_CHILD | WS_CAPTION\nCAPTION \"Third\"\nFONT 8, \"Quillory Test Font\"\n"
+    "BEGIN\n  EDITTEXT 201, 7, 7, 100, 14\nEND\n";
 
 class DialogTest : public testing::Test {
  protected:
@@ -297,6 +304,92 @@ TEST_F(DialogTest, GrabbedPictureIsStableFromRunToRun) {
     dlgtest::Pump();
   }
   EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+class CountingPage : public CPropertyPage {
+ public:
+  explicit CountingPage(UINT id) : CPropertyPage(id) {}
+  CString value;
+  int minimumLength = 0;
+  int applied = 0;
+  int activated = 0;
+  int reset = 0;
+
+  BOOL OnSetActive() override {
+    ++activated;
+    return TRUE;
+  }
+  BOOL OnApply() override {
+    ++applied;
+    return CPropertyPage::OnApply();
+  }
+  void OnReset() override { ++reset; }
+
+ private:
+  bool ready_ = false;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, 201, value);
+    if (pDX->m_bSaveAndValidate && value.GetLength() < minimumLength) {
+      AfxMessageBox(u"Too short");
+      pDX->Fail();
+    }
+  }
+  // Filling the fields says EN_CHANGE too; only the user's changes count.
+  BOOL OnInitDialog() override {
+    CPropertyPage::OnInitDialog();
+    ready_ = true;
+    return TRUE;
+  }
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (ready_ && HIWORD(wParam) == EN_CHANGE) SetModified(TRUE);
+    return CPropertyPage::OnCommand(wParam, lParam);
+  }
+};
+
+TEST_F(DialogTest, PropertySheetAppliesEveryChangedPage) {
+  pl::ScriptedMessageBoxes boxes;
+  CountingPage first(310), second(311), third(312);
+  second.minimumLength = 3;
+  CPropertySheet sheet(u"Settings");
+  sheet.AddPage(&first);
+  sheet.AddPage(&second);
+  sheet.AddPage(&third);
+  bool applyWasOff = false, applyWentOn = false, keptSecond = false;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    applyWasOff = !IsWindowEnabled(GetDlgItem(hwnd, ID_APPLY_NOW));
+    SetWindowTextW(GetDlgItem(first.m_hWnd, 201), u"one");
+    applyWentOn = IsWindowEnabled(GetDlgItem(hwnd, ID_APPLY_NOW)) != FALSE;
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    SetWindowTextW(GetDlgItem(second.m_hWnd, 201), u"tw");
+    // Too short: the page refuses to be left and stays up.
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    keptSecond = sheet.GetActiveIndex() == 1 && IsWindowVisible(second.m_hWnd);
+    SetWindowTextW(GetDlgItem(second.m_hWnd, 201), u"two");
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(applyWasOff);
+  EXPECT_TRUE(applyWentOn);
+  EXPECT_TRUE(keptSecond);
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(first.applied, 1);
+  EXPECT_EQ(second.applied, 1);
+  EXPECT_EQ(third.applied, 0);  // never shown, never made
+  EXPECT_EQ(third.activated, 0);
+  EXPECT_EQ(first.value, CString(u"one"));
+  EXPECT_EQ(second.value, CString(u"two"));
+  EXPECT_FALSE(first.IsModified());
+
+  // Cancel resets every page made, and applies nothing.
+  CPropertySheet again(u"Settings");
+  CountingPage fourth(310);
+  again.AddPage(&fourth);
+  pl::SetDialogAutomation([&](HWND) { again.PressButton(PSBTN_CANCEL); });
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_EQ(fourth.reset, 1);
+  EXPECT_EQ(fourth.applied, 0);
 }
 
 }  // namespace
