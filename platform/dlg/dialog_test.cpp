@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/utf.h"
+#include "platform/dlg/afx_controls.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/property_sheet.h"
@@ -304,6 +305,49 @@ TEST_F(DialogTest, GrabbedPictureIsStableFromRunToRun) {
     dlgtest::Pump();
   }
   EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+class AttachingDialog : public CDialog {
+ public:
+  AttachingDialog() : CDialog(kSample) {}
+  CButton remember;
+  CComboBox kinds;
+  CListBox items;
+  CEdit name;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Control(pDX, 103, remember);
+    DDX_Control(pDX, 106, kinds);
+    DDX_Control(pDX, 107, items);
+    DDX_Control(pDX, 101, name);
+  }
+};
+
+TEST_F(DialogTest, ControlObjectsAttachThroughDataExchange) {
+  AttachingDialog dialog;
+  ASSERT_TRUE(dialog.Create(kSample));
+  ASSERT_EQ(dialog.remember.m_hWnd, dialog.GetDlgItem(103)->m_hWnd);
+  dialog.remember.SetCheck(BST_CHECKED);
+  EXPECT_EQ(dialog.IsDlgButtonChecked(103), BST_CHECKED);
+  EXPECT_EQ(dialog.kinds.AddString(u"alpha"), 0);
+  EXPECT_EQ(dialog.kinds.AddString(u"beta"), 1);
+  dialog.kinds.SetCurSel(1);
+  CString text;
+  dialog.kinds.GetLBText(dialog.kinds.GetCurSel(), text);
+  EXPECT_EQ(text, CString(u"beta"));
+  dialog.items.AddString(u"one");
+  dialog.items.SetItemDataPtr(0, &dialog);
+  EXPECT_EQ(dialog.items.GetItemDataPtr(0), &dialog);
+  dialog.items.GetText(0, text);
+  EXPECT_EQ(text, CString(u"one"));
+  dialog.name.SetWindowText(u"abc");
+  dialog.name.SetSel(1, 2);
+  int start = 0, end = 0;
+  dialog.name.GetSel(start, end);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 2);
+  dialog.DestroyWindow();
 }
 
 class CountingPage : public CPropertyPage {
