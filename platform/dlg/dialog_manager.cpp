@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/dlg/control_kinds.h"
+#include "platform/dlg/message_box_dialog.h"
 #include "platform/base/last_error.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/activation.h"
@@ -167,6 +168,7 @@ void RegisterDialogClasses() {
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = kDialogClassName;
     RegisterClassW(&wc);
+    SetMessageBoxPresenter(&ShowMessageBoxDialog);
   });
 }
 
@@ -220,6 +222,11 @@ void FocusDialogControl(HWND hDlg, HWND control) {
 void SetDialogAutomation(DialogAutomation automation) {
   std::lock_guard lock(automationMutex);
   Automation() = std::move(automation);
+}
+
+bool HasDialogAutomation() {
+  std::lock_guard lock(automationMutex);
+  return static_cast<bool>(Automation());
 }
 
 bool AutomateDialog(HWND dialog) {

@@ -103,7 +103,8 @@ struct DialogFont {
 DialogFont MakeDialogFont(const DialogTemplate& dialogTemplate);
 RECT DialogUnitsToPixels(const DialogFont& font, int x, int y, int cx, int cy);
 
-// Registers the dialog class and the standard controls.
+// Registers the dialog class and the standard controls, and has message
+// boxes shown as dialogs. The program does it once at start.
 void RegisterDialogClasses();
 
 // Whether EndDialog was called for the dialog, and with what.
@@ -120,5 +121,6 @@ using DialogAutomation = std::function<void(HWND dialog)>;
 void SetDialogAutomation(DialogAutomation automation);
 // Calls the automation for a dialog; false when none is installed.
 bool AutomateDialog(HWND dialog);
+bool HasDialogAutomation();
 
 }  // namespace pl

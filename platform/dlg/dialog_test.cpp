@@ -437,3 +437,40 @@ TEST_F(DialogTest, PropertySheetAppliesEveryChangedPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBoxDialog, ShowsTheTypesButtonsAndAnswersThePressedOne) {
+  gdi::EnsureGuiApplication();
+  pl::RegisterDialogClasses();
+  std::u16string caption, text;
+  int defaultId = 0;
+  bool hasYes = false, hasNo = false, hasCancel = true, stayedAfterEscape = false;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    caption = dlgtest::TextOf(hwnd);
+    text = dlgtest::TextOf(GetDlgItem(hwnd, 0xFFFF));
+    defaultId = LOWORD(SendMessageW(hwnd, DM_GETDEFID, 0, 0));
+    hasYes = GetDlgItem(hwnd, IDYES) != nullptr;
+    hasNo = GetDlgItem(hwnd, IDNO) != nullptr;
+    hasCancel = GetDlgItem(hwnd, IDCANCEL) != nullptr;
+    EXPECT_EQ(GetFocus(), GetDlgItem(hwnd, IDNO));
+    // A yes/no box has no Cancel: Escape does nothing.
+    SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0);
+    stayedAfterEscape = !pl::DialogEnded(hwnd);
+    SendMessageW(GetDlgItem(hwnd, IDYES), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Replace the file?", u"Quillory", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), IDYES);
+  EXPECT_EQ(caption, u"Quillory");
+  EXPECT_EQ(text, u"Replace the file?");
+  EXPECT_EQ(defaultId, IDNO);
+  EXPECT_TRUE(hasYes && hasNo);
+  EXPECT_FALSE(hasCancel);
+  EXPECT_TRUE(stayedAfterEscape);
+
+  // A box with OK alone answers Escape with OK.
+  pl::SetDialogAutomation([](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(MessageBoxW(nullptr, u"Done.", nullptr, MB_OK | MB_ICONINFORMATION), IDOK);
+  pl::SetDialogAutomation(nullptr);
+}
+
+}  // namespace
