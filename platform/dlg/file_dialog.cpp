@@ -8,8 +8,8 @@
 
 #include "platform/base/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/dlg/toolkit_dialog.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/activation.h"
 #include "platform/win/window_state.h"
 #include "platform/win/window_text.h"
 
@@ -17,8 +17,6 @@ IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
 namespace {
 
-constexpr char16_t kFrameClass[] = u"QuilloryFileDialog";
-constexpr char16_t kItemClass[] = u"QuilloryFileDialogItem";
 constexpr size_t kBufferSize = 260;
 
 std::u16string NativeToWindows(const QString& path) { return pl::FromNative(path.toStdString()); }
@@ -45,66 +43,6 @@ class FileDialogDriver : public QFileDialog {
  public:
   explicit FileDialogDriver(CFileDialog& owner) : owner_(owner) {}
 
-  static CFileDialog* OwnerOf(HWND hwnd) {
-    return reinterpret_cast<CFileDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-
-  static LRESULT CALLBACK Frame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CFileDialog* owner = OwnerOf(hwnd);
-    if (message == WM_COMMAND && owner && owner->dialog_) {
-      if (LOWORD(wParam) == IDOK) static_cast<FileDialogDriver*>(owner->dialog_)->Confirm();
-      if (LOWORD(wParam) == IDCANCEL) owner->dialog_->reject();
-      return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-  }
-
-  static LRESULT CALLBACK Item(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    CFileDialog* owner = OwnerOf(GetParent(hwnd));
-    QFileDialog* dialog = owner ? owner->dialog_ : nullptr;
-    if (!dialog) return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (GetWindowLongPtrW(hwnd, GWLP_ID) == kFileDialogNameBox) {
-      auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!box) return DefWindowProcW(hwnd, message, wParam, lParam);
-      switch (message) {
-        case WM_SETTEXT:
-          box->setText(QString::fromStdU16String(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u""));
-          return TRUE;
-        case WM_GETTEXTLENGTH:
-          return box->text().size();
-        case WM_GETTEXT: {
-          const std::u16string text = box->text().toStdU16String();
-          auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-          if (!buffer || wParam == 0) return 0;
-          const size_t n = std::min<size_t>(text.size(), wParam - 1);
-          std::copy_n(text.begin(), n, buffer);
-          buffer[n] = u'\0';
-          return static_cast<LRESULT>(n);
-        }
-        default:
-          return DefWindowProcW(hwnd, message, wParam, lParam);
-      }
-    }
-    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    if (!list) return DefWindowProcW(hwnd, message, wParam, lParam);
-    switch (message) {
-      case CB_GETCURSEL:
-        return list->currentIndex();
-      case CB_GETCOUNT:
-        return list->count();
-      case CB_SETCURSEL: {
-        const int index = static_cast<int>(wParam);
-        if (index < 0 || index >= list->count()) return CB_ERR;
-        dialog->selectNameFilter(dialog->nameFilters().value(index));
-        return index;
-      }
-      case CB_GETLBTEXTLEN:
-        return static_cast<int>(wParam) < list->count() ? list->itemText(static_cast<int>(wParam)).size() : CB_ERR;
-      default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-  }
-
   // IDOK: what pressing Open or Save does.
   void Confirm() {
     auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -125,7 +63,7 @@ class FileDialogDriver : public QFileDialog {
   void done(int result) override {
     if (result == QDialog::Accepted && !Chosen()) return;
     QFileDialog::done(result);
-    PostMessageW(nullptr, WM_NULL, 0, 0);  // wakes the modal loop
+    pl::WakeToolkitDialogLoop();
   }
 
  private:
@@ -207,20 +145,6 @@ bool CFileDialog::IsShowing() const { return dialog_ && dialog_->isVisible(); }
 
 INT_PTR CFileDialog::DoModal() {
   gdi::EnsureGuiApplication();
-  static const bool registered = [] {
-    WNDCLASSW frame{};
-    frame.lpfnWndProc = &FileDialogDriver::Frame;
-    frame.lpszClassName = kFrameClass;
-    WNDCLASSW item{};
-    item.lpfnWndProc = &FileDialogDriver::Item;
-    item.lpszClassName = kItemClass;
-    return RegisterClassW(&frame) && RegisterClassW(&item);
-  }();
-  (void)registered;
-  const HWND owner = AfxDialogOwner(m_pParentWnd);
-  const bool enableOwner = owner && ::IsWindowEnabled(owner);
-  if (enableOwner) ::EnableWindow(owner, FALSE);
-
   FileDialogDriver dialog(*this);
   dialog_ = &dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -237,7 +161,6 @@ INT_PTR CFileDialog::DoModal() {
   } else {
     title.LoadString(m_bOpenFileDialog ? 0xF000 : 0xF001);  // AFX_IDS_OPENFILE, AFX_IDS_SAVEFILE
   }
-  dialog.setWindowTitle(QString::fromStdU16String(title.GetString()));
   const std::vector<std::u16string> fields = Fields(m_ofn.lpstrFilter);
   QStringList filters;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
@@ -263,56 +186,49 @@ INT_PTR CFileDialog::DoModal() {
     OnTypeChange();
   });
   QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [this] { OnFileNameChange(); });
-  if (auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-    QObject::connect(box, &QLineEdit::textEdited, &dialog, [this] { OnFileNameChange(); });
-  }
+  auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (box) QObject::connect(box, &QLineEdit::textEdited, &dialog, [this] { OnFileNameChange(); });
+  auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
 
-  // The dialog window the program sees: a frame holding the two controls,
-  // and this object's window inside it.
-  frame_ = CreateWindowExW(0, kFrameClass, title, WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
-  SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  for (int id : {kFileDialogNameBox, kFileDialogTypeList}) {
-    CreateWindowExW(0, kItemClass, u"", WS_CHILD, 0, 0, 0, 0, frame_,
-                    reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(id)), nullptr, nullptr);
-  }
-  Attach(CreateWindowExW(0, kFrameClass, u"", WS_CHILD, 0, 0, 0, 0, frame_, nullptr, nullptr, nullptr));
-
-  dialog.setModal(true);
-  dialog.show();
-  OnInitDone();
-  bool asked = false;
-  while (dialog.isVisible()) {
-    MSG msg{};
-    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!asked) {
-        asked = true;
-        if (pl::AutomateDialog(frame_)) {
-          // Whatever the automation left open is cancelled.
-          if (dialog.isVisible()) dialog.reject();
-          continue;
-        }
-      }
-      if (!GetMessage(&msg, nullptr, 0, 0)) {
-        PostQuitMessage(static_cast<int>(msg.wParam));
-        dialog.reject();
-        break;
-      }
-    } else if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      dialog.reject();
-      break;
-    }
-    DispatchMessageW(&msg);
-  }
-  const INT_PTR result = dialog.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+  pl::ToolkitDialogSetup setup;
+  setup.owner = AfxDialogOwner(m_pParentWnd);
+  setup.title = title.GetString();
+  setup.items.push_back(pl::TextItem(
+      kFileDialogNameBox, [box] { return box ? box->text().toStdU16String() : std::u16string(); },
+      [box](const std::u16string& text) {
+        if (box) box->setText(QString::fromStdU16String(text));
+      }));
+  setup.items.push_back({kFileDialogTypeList, [list, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+                           if (!list) return false;
+                           const int index = static_cast<int>(wParam);
+                           switch (message) {
+                             case CB_GETCURSEL: result = list->currentIndex(); return true;
+                             case CB_GETCOUNT: result = list->count(); return true;
+                             case CB_SETCURSEL:
+                               if (index < 0 || index >= list->count()) {
+                                 result = CB_ERR;
+                                 return true;
+                               }
+                               dialog.selectNameFilter(dialog.nameFilters().value(index));
+                               result = index;
+                               return true;
+                             default: return false;
+                           }
+                         }});
+  setup.confirm = [&dialog] { dialog.Confirm(); };
+  // This object's window sits inside the dialog window, as the framework's does.
+  setup.shown = [this](HWND frame) {
+    frame_ = frame;
+    Attach(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr));
+    OnInitDone();
+  };
+  setup.finished = [this] {
+    ::DestroyWindow(Detach());
+    frame_ = nullptr;
+  };
+  pl::RegisterStandardControls();
+  const INT_PTR result = pl::RunToolkitDialog(dialog, std::move(setup));
   dialog_ = nullptr;
-  ::DestroyWindow(Detach());
-  ::DestroyWindow(frame_);
-  frame_ = nullptr;
-  if (enableOwner) {
-    ::EnableWindow(owner, TRUE);
-    ::SetActiveWindow(owner);
-  }
   return result;
 }
 
