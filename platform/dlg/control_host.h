@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/dlg/control_styles.h"
+#include "platform/win/window_input.h"
+#include "platform/win/window_state.h"
 #include "platform/win/window_styles.h"
 
 class QWidget;

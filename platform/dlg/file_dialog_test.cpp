@@ -118,3 +118,46 @@ TEST_F(FileDialogTest, OpenDialogReturnsEverySelectedFile) {
 }
 
 }  // namespace
+
+#include "platform/dlg/color_font_dialogs.h"
+
+namespace {
+
+TEST(ColorAndFontDialogs, AutomationSetsTheChoiceAndCancelKeepsTheRecord) {
+  gdi::EnsureGuiApplication();
+  CColorDialog color(RGB(10, 20, 30));
+  std::u16string shownGreen;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    shownGreen = dlgtest::TextOf(GetDlgItem(hwnd, kColorGreenBox));
+    SetDlgItemTextW(hwnd, kColorRedBox, u"200");
+    SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(color.DoModal(), IDOK);
+  EXPECT_EQ(shownGreen, u"20");
+  EXPECT_EQ(color.GetColor(), RGB(200, 20, 30));
+
+  LOGFONTW initial{};
+  initial.lfHeight = -16;  // 12 points
+  std::copy_n(u"Liberation Serif", 16, initial.lfFaceName);
+  CFontDialog font(&initial);
+  std::u16string shownSize;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    shownSize = dlgtest::TextOf(GetDlgItem(hwnd, kFontSizeBox));
+    SetDlgItemTextW(hwnd, kFontSizeBox, u"18");
+    SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(font.DoModal(), IDOK);
+  EXPECT_EQ(shownSize, u"12");
+  EXPECT_EQ(font.GetSize(), 180);
+  LOGFONTW chosen{};
+  font.GetCurrentFont(&chosen);
+  EXPECT_EQ(chosen.lfHeight, -24);
+
+  CColorDialog cancelled(RGB(1, 2, 3));
+  pl::SetDialogAutomation([](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
+  pl::SetDialogAutomation(nullptr);
+}
+
+}  // namespace
