@@ -427,9 +427,11 @@ void SearchDialog::RunAction(int code) {
   EndWholeWordOverride();
 }
 
+// The window closes once the pressed button's notification has returned:
+// the control host still runs code for the button after it.
 void SearchDialog::OnReplaceAll() {
   RunAction(kSearchReplaceAll);
-  OnClose();
+  PostMessage(WM_CLOSE);
 }
 
 void SearchDialog::OnFindAll() {
@@ -439,7 +441,7 @@ void SearchDialog::OnFindAll() {
   status_.SetWindowText(u"");
   Notify(kSearchFindAll);
   EndWholeWordOverride();
-  OnClose();
+  PostMessage(WM_CLOSE);
 }
 
 void SearchDialog::OnSaveQuery() {

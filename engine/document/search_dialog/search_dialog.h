@@ -69,6 +69,9 @@ class SearchDialog : public CDialog, public ISearchDialog {
   // A notification function that hands the code to a SearchContext.
   static void NotifySearchContext(int code, void* context);
 
+  // Escape anywhere in the window closes it.
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
   // ---- read by the search context ----
   bool GetMatchCase();
   bool GetIgnoreWhitespace();
@@ -119,7 +122,6 @@ class SearchDialog : public CDialog, public ISearchDialog {
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
   void PostNcDestroy() override;
   BOOL OnInitDialog() override;
   void OnOK() override {}

@@ -91,11 +91,20 @@ void SearchDialog::OnSize(UINT type, int cx, int cy) {
   GetClientRect(&client);
   GetWindowRect(&window);
   const int right = client.right - buttonMargin_;
-  const int step = ItemRect(&close_).right - ItemRect(&replaceAllButton_).right;
-  AlignRight(&close_, right);
-  AlignRight(&replaceAllButton_, right - step);
-  AlignRight(&replaceButton_, right - 2 * step);
-  AlignRight(&findNextButton_, right - 3 * step);
+  if (findOnly_) {
+    // Close and Help stand where Replace and Replace All were; measured
+    // from the hidden buttons the step would push Find Next off the window.
+    const int step = ItemRect(&help_).right - ItemRect(&close_).right;
+    AlignRight(&close_, right);
+    AlignRight(&help_, right + step);
+    AlignRight(&findNextButton_, right - step);
+  } else {
+    const int step = ItemRect(&close_).right - ItemRect(&replaceAllButton_).right;
+    AlignRight(&close_, right);
+    AlignRight(&replaceAllButton_, right - step);
+    AlignRight(&replaceButton_, right - 2 * step);
+    AlignRight(&findNextButton_, right - 3 * step);
+  }
 
   const int span = client.right - rowMargin_;
   StretchRight(&rowPlaceholder_, span);
