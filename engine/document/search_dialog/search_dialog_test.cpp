@@ -488,6 +488,60 @@ TEST_F(SearchDialogAlone, TagNamesLoseTheirAngleBracketsAndTextQueriesHaveNoRowB
   DestroyWindow(dialog->m_hWnd);
 }
 
+TEST_F(SearchDialogAlone, ChoosingTextInTheKindListTurnsATagQueryIntoAText) {
+  SearchDialog* dialog = Make(u"<q><find><qtag qname=\"p\"></qtag></find></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  query_.replace.action = kChangeTag;
+  const HWND kinds = dialog->Rows().at(0).controls[0]->m_hWnd;
+  EXPECT_EQ(dialog->Rows()[0].ids[0], kFirstRowControl);
+  EXPECT_FALSE(IsWindowVisible(kinds));
+  const int text = static_cast<int>(
+      SendMessageW(kinds, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Text")));
+  ASSERT_GE(text, 0);
+  codes.clear();
+  SendMessageW(kinds, CB_SETCURSEL, static_cast<WPARAM>(text), 0);
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kFirstRowControl, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+  // The first control's change, the first kind change, the query changed.
+  EXPECT_EQ(codes, (std::vector<int>{14, 13, 10}));
+  EXPECT_EQ(query_.GetQueryKind(), kQueryText);
+  EXPECT_EQ(query_.replace.action, kReplaceText);
+  dlgtest::Pump(hwnd);
+  ASSERT_EQ(dialog->Rows().size(), 1u);
+  EXPECT_NE(dynamic_cast<CEdit*>(dialog->Rows()[0].controls[1]), nullptr);
+  EXPECT_TRUE(Shown(hwnd, kReplaceTextBox));
+  EXPECT_FALSE(Shown(hwnd, kActionList));
+  DestroyWindow(hwnd);
+}
+
+TEST_F(SearchDialogAlone, ConditionRowsOfATextQuery) {
+  SearchDialog* dialog =
+      Make(u"<q><find><qtext qname=\"cat\"><qtag qname=\"p\" qinside=\"true\" qnegate=\"true\"></qtag></qtext></find></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  ASSERT_EQ(dialog->Rows().size(), 2u);
+  // The tag row below the text: the inside conditions only, "not inside"
+  // chosen, then the tag-name list.
+  auto* conditions = static_cast<CComboBox*>(dialog->Rows()[1].controls[0]);
+  EXPECT_EQ(conditions->GetCount(), 2);
+  EXPECT_EQ(static_cast<int>(conditions->GetItemData(conditions->GetCurSel())), 5);
+  EXPECT_EQ(dlgtest::TextOf(dialog->Rows()[1].controls[1]->m_hWnd), u"p");
+  // Removing it leaves the text; adding below the text makes an inside
+  // tag row.
+  const int height = WindowRect(hwnd).bottom - WindowRect(hwnd).top;
+  Click(hwnd, kRemoveRow);
+  ASSERT_EQ(dialog->Rows().size(), 1u);
+  EXPECT_EQ(WindowRect(hwnd).bottom - WindowRect(hwnd).top, height - 27);
+  Click(hwnd, kAddRow);
+  ASSERT_EQ(dialog->Rows().size(), 2u);
+  const QueryNames& names = QueryNames::Get();
+  EXPECT_EQ(dialog->Rows()[1].run->tag, names.qtag);
+  EXPECT_NE(dialog->Rows()[1].run->GetAttribute(names.qinside, nullptr, false), nullptr);
+  conditions = static_cast<CComboBox*>(dialog->Rows()[1].controls[0]);
+  EXPECT_EQ(static_cast<int>(conditions->GetItemData(conditions->GetCurSel())), 4);
+  DestroyWindow(hwnd);
+}
+
 TEST_F(SearchDialogAlone, TallerWindowsGiveTheTextBoxesTheExtraHeight) {
   SearchDialog* dialog = Make(u"<q><find><qtext qname=\"x\"></qtext></find></q>");
   ASSERT_NE(dialog, nullptr);
