@@ -12,6 +12,7 @@
 #include "platform/win/commands.h"
 #include "platform/win/control_messages.h"
 #include "platform/win/cursor.h"
+#include "platform/win/move_size.h"
 #include "platform/win/show_window.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_pos.h"
@@ -37,6 +38,7 @@ BEGIN_MESSAGE_MAP(SearchDialog, CDialog)
   ON_WM_SIZE()
   ON_MESSAGE(kRebuildRowsMessage, OnRebuildMessage)
   ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+  ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
   ON_CONTROL(BN_CLICKED, kFindNext, OnFindNext)
   ON_CONTROL(BN_CLICKED, kReplace, OnReplace)
   ON_CONTROL(BN_CLICKED, kReplaceAll, OnReplaceAll)

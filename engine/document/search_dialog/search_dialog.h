@@ -131,6 +131,7 @@ class SearchDialog : public CDialog, public ISearchDialog {
   void OnSize(UINT type, int cx, int cy) override;
   LRESULT OnRebuildMessage(WPARAM, LPARAM);
   LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam);
 
   void OnFindNext() { RunAction(kSearchFindNext); }
   void OnReplace() { RunAction(kSearchReplace); }

@@ -6,6 +6,7 @@
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "platform/reg/profile.h"
+#include "platform/win/move_size.h"
 #include "platform/win/non_client.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_pos.h"
@@ -234,4 +235,11 @@ LRESULT SearchDialog::OnSysCommandMessage(WPARAM wParam, LPARAM) {
     minimised_ = false;
   }
   return Default();
+}
+
+// No maximum: only the smallest size the user may drag the window to.
+LRESULT SearchDialog::OnGetMinMaxInfo(WPARAM, LPARAM lParam) {
+  auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+  limits->ptMinTrackSize = POINT{minWidth_, minHeight_};
+  return 0;
 }

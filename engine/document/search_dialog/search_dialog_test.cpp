@@ -13,6 +13,7 @@
 #include "platform/shell/shell_folders.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/commands.h"
+#include "platform/win/move_size.h"
 #include "platform/win/window_pos.h"
 
 namespace {
@@ -555,6 +556,22 @@ TEST_F(SearchDialogAlone, TallerWindowsGiveTheTextBoxesTheExtraHeight) {
   dlgtest::Pump(hwnd);
   EXPECT_EQ(heightOf(dialog->Rows()[0].controls[1]->m_hWnd), findHeight + 20);
   EXPECT_EQ(heightOf(GetDlgItem(hwnd, kReplaceTextBox)), replaceHeight + 20);
+  DestroyWindow(hwnd);
+}
+
+TEST_F(SearchDialogAlone, SizingStopsAtTheMinimumSize) {
+  SearchDialog* dialog = Make(u"<q><find><qtext qname=\"x\"></qtext></find></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  const RECT r = WindowRect(hwnd);
+  // The bottom-right corner dragged far up and left.
+  pl::BeginMoveSize(hwnd, HTBOTTOMRIGHT, POINT{r.right - 1, r.bottom - 1});
+  pl::TrackMoveSize(POINT{r.left + 20, r.top + 20}, true);
+  dlgtest::Pump(hwnd);
+  const RECT now = WindowRect(hwnd);
+  EXPECT_EQ(now.right - now.left, dialog->MinimumWidth());
+  EXPECT_EQ(now.bottom - now.top, dialog->MinimumHeight());
+  EXPECT_GE(dialog->MinimumWidth(), 530);
   DestroyWindow(hwnd);
 }
 
