@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -556,6 +557,31 @@ TEST_F(SearchDialogAlone, TallerWindowsGiveTheTextBoxesTheExtraHeight) {
   dlgtest::Pump(hwnd);
   EXPECT_EQ(heightOf(dialog->Rows()[0].controls[1]->m_hWnd), findHeight + 20);
   EXPECT_EQ(heightOf(GetDlgItem(hwnd, kReplaceTextBox)), replaceHeight + 20);
+  DestroyWindow(hwnd);
+}
+
+TEST_F(SearchDialogAlone, ShiftEnterBreaksTheLineAndTheSelectedTextScopeTakesASelectedFindText) {
+  SearchDialog* dialog = Make(u"<q><find><qtext qname=\"ab\"></qtext></find></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  const HWND box = dialog->Rows().at(0).controls[1]->m_hWnd;
+  dialog->FocusFirstField();
+  EXPECT_EQ(GetFocus(), box);
+  SendMessageW(box, EM_SETSEL, 1, 1);
+  codes.clear();
+  dlgtest::PressKey(box, VK_RETURN, hwnd, /*shift=*/true);
+  EXPECT_EQ(dlgtest::TextOf(box), u"a\r\nb");
+  for (int code : codes) EXPECT_NE(code, kSearchFindNext);
+  // Enter alone presses the default button, Find Next.
+  dlgtest::PressKey(box, VK_RETURN, hwnd);
+  EXPECT_EQ(dlgtest::TextOf(box), u"a\r\nb");
+  EXPECT_NE(std::find(codes.begin(), codes.end(), kSearchFindNext), codes.end());
+  // The whole text selected, the selected-text scope empties it.
+  dialog->FocusFirstField();
+  const HWND searchIn = GetDlgItem(hwnd, kSearchIn);
+  SendMessageW(searchIn, CB_SETCURSEL, 0, 0);
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kSearchIn, CBN_SELCHANGE), reinterpret_cast<LPARAM>(searchIn));
+  EXPECT_EQ(dlgtest::TextOf(box), u"");
   DestroyWindow(hwnd);
 }
 
