@@ -9,7 +9,9 @@
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_dialog/search_dialog_labels.h"
 #include "engine/document/search_test_support.h"
+#include "engine/markup/tag_library_list.h"
 #include "engine/model/runs/run.h"
+#include "platform/fs/program_folder.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/res/resource_library.h"
@@ -542,6 +544,31 @@ TEST_F(SearchDialogAlone, ConditionRowsOfATextQuery) {
   conditions = static_cast<CComboBox*>(dialog->Rows()[1].controls[0]);
   EXPECT_EQ(static_cast<int>(conditions->GetItemData(conditions->GetCurSel())), 4);
   DestroyWindow(hwnd);
+}
+
+TEST_F(SearchDialogAlone, ATagWithoutEndTagOffersTheEmptyElementActions) {
+  const CString savedFolder = GetTagLibraryRegistry().GetFolder();
+  GetTagLibraryRegistry().SetFolder(CString(pl::FromUtf8(pl::GetProgramLocation().configuration + "/TagLibraries")));
+  SearchDialog* dialog = Make(
+      u"<q><find><qtag qname=\"p\"></qtag></find><replace action=\"replaceContents\" param1=\"x\" param2=\"\"/></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  const HWND actions = GetDlgItem(hwnd, kActionList);
+  EXPECT_EQ(SendMessageW(actions, CB_GETCOUNT, 0, 0), 11);
+  EXPECT_EQ(dlgtest::TextOf(actions), u"Replace contents only");
+  EXPECT_TRUE(Shown(hwnd, kActionText));
+
+  auto* tagList = static_cast<CComboBox*>(dialog->Rows().at(0).controls[1]);
+  tagList->SetCurSel(-1);
+  tagList->SetWindowText(u"br");
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(tagList->GetDlgCtrlID(), CBN_EDITCHANGE),
+               reinterpret_cast<LPARAM>(tagList->m_hWnd));
+  EXPECT_EQ(SendMessageW(actions, CB_GETCOUNT, 0, 0), 7);
+  EXPECT_EQ(query_.replace.action, kReplaceTagAndContents);
+  EXPECT_EQ(dlgtest::TextOf(actions), u"Replace tag");
+  EXPECT_TRUE(Shown(hwnd, kActionText));
+  DestroyWindow(hwnd);
+  GetTagLibraryRegistry().SetFolder(savedFolder);
 }
 
 TEST_F(SearchDialogAlone, TallerWindowsGiveTheTextBoxesTheExtraHeight) {
