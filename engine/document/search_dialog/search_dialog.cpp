@@ -4,7 +4,7 @@
 
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_query.h"
-#include "platform/base/utf.h"
+#include "platform/base/chartype.h"
 #include "platform/dlg/ddx.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/res/resource_library.h"
@@ -25,10 +25,7 @@ namespace {
 // that no escape is escaped twice.
 constexpr char16_t kWordEscapes[] = u"\\*?+[](){}^$|,.";
 
-bool IsWordCharacter(char16_t c) {
-  return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
-         (c >= 0xC0 && c != 0xD7 && c != 0xF7);
-}
+bool IsWordCharacter(char16_t c) { return c == u'_' || _istalnum(c); }
 
 }  // namespace
 

@@ -222,7 +222,6 @@ class SearchDialog : public CDialog, public ISearchDialog {
 
   CString folder_;
   CString placeholderText_;
-  CString unused_;
   int matchCase_ = 0;
   int ignoreWhitespace_ = 1;
   int useRegExp_ = 0;
