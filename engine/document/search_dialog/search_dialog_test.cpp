@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/document/search_dialog/search_dialog_ids.h"
@@ -346,6 +347,35 @@ TEST_F(SearchDialogAlone, EveryButtonReachesTheContextAsItsNumber) {
   Click(hwnd, kFindAll);
   EXPECT_EQ(codes, (std::vector<int>{4, 1}));
   EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(SearchDialogAlone, BrowseAndHelpGoThroughTheApplicationsServices) {
+  SearchDialog* dialog = Make(u"<q><find><qtext qname=\"x\"></qtext></find></q>");
+  ASSERT_NE(dialog, nullptr);
+  const HWND hwnd = dialog->m_hWnd;
+  CString answer;
+  std::vector<std::pair<DWORD, UINT>> helped;
+  SearchDialogServices::Get().chooseFolder = [&](HWND owner, const CString& title, const CString& start,
+                                                 CString* chosen) {
+    EXPECT_EQ(owner, hwnd);
+    EXPECT_EQ(title, CString(u"Choose the folder to search"));
+    EXPECT_EQ(start, CString(u"/site"));
+    *chosen = answer;
+    return !answer.IsEmpty();
+  };
+  SearchDialogServices::Get().showHelp = [&](DWORD topic, UINT command) { helped.emplace_back(topic, command); };
+  Click(hwnd, kBrowse);  // cancelled
+  CString folder;
+  dialog->GetFolderPath(folder);
+  EXPECT_EQ(folder, CString(u"/site"));
+  answer = u"/site/docs";
+  Click(hwnd, kBrowse);
+  dialog->GetFolderPath(folder);
+  EXPECT_EQ(folder, CString(u"/site/docs"));
+  Click(hwnd, kHelp);
+  EXPECT_EQ(helped, (std::vector<std::pair<DWORD, UINT>>{{152078, 1}}));
+  SearchDialogServices::Get() = SearchDialogServices{};
+  DestroyWindow(hwnd);
 }
 
 TEST_F(SearchDialogAlone, OptionBoxesReadBackAndFollowTheirRules) {
