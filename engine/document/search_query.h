@@ -94,6 +94,8 @@ class SearchQuery {
   ReplaceRecord replace;
 
   Run* Root() const { return root_; }
+  // Makes and frees the condition runs.
+  RunFactory& Factory() const { return factory_; }
   // The first child of the root, or none.
   Run* TopCondition() const;
   int GetQueryKind() const;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/win/commands.h"
-#include "platform/win/owner_draw.h"
+#include "platform/win/control_messages.h"
 
 constexpr UINT NM_FIRST = 0;
 constexpr UINT NM_OUTOFMEMORY = NM_FIRST - 1;

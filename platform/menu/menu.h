@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/win/commands.h"
-#include "platform/win/owner_draw.h"
+#include "platform/win/control_messages.h"
 
 constexpr UINT MF_INSERT = 0x00000000;
 constexpr UINT MF_CHANGE = 0x00000080;

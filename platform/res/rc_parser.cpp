@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/utf.h"
+#include "platform/res/dialog_template.h"
 #include "platform/res/file_resource.h"
 
 namespace pl {
@@ -66,6 +67,8 @@ struct Registry {
       {u"BITMAP", {&ReadFileResourceStatement, true}},
       {u"CURSOR", {&ReadFileResourceStatement, true}},
       {u"ICON", {&ReadFileResourceStatement, true}},
+      {u"DIALOGEX", {&ParseDialogTemplate, true}},
+      {u"DIALOG", {&ParseDialogTemplate, true}},
   };
 };
 

@@ -101,9 +101,9 @@ TEST(RcParser, SkipsUnknownStatementsAndDispatchesRegisteredOnes) {
   ResourceBundle bundle(scratch.path());
   ASSERT_TRUE(ParseResourceScript(scratch / "ui.rc", bundle));
   EXPECT_EQ(Text(bundle, 1), u"after the others");
-  EXPECT_TRUE(Mentions(bundle, "ui.rc:2: resource type DIALOGEX is not supported; statement skipped"));
+  EXPECT_NE(bundle.Find(u"DIALOG", ResourceId::Number(100)), nullptr);
   EXPECT_TRUE(Mentions(bundle, "ui.rc:11: resource type MENU is not supported"));
-  EXPECT_EQ(bundle.Diagnostics().size(), 2u);
+  EXPECT_EQ(bundle.Diagnostics().size(), 1u);
   // A file line keeps the file beside the script.
   const FileResource* logo = bundle.Find<FileResource>(u"BITMAP", ResourceId{0, u"IDB_LOGO"});
   ASSERT_NE(logo, nullptr);

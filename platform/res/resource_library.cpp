@@ -108,6 +108,17 @@ namespace {
 const bool loaderInstalled = (InstallStringResourceLoader(), true);
 }  // namespace
 
+ResourceId ResourceIdOf(LPCWSTR name) {
+  if (IsIntResource(name)) return ResourceId::Number(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
+  // "#123" names the number, as the system reads it.
+  if (name[0] == u'#') {
+    UINT number = 0;
+    for (const char16_t* p = name + 1; *p >= u'0' && *p <= u'9'; ++p) number = number * 10 + static_cast<UINT>(*p - u'0');
+    return ResourceId::Number(number);
+  }
+  return ResourceId{0, name};
+}
+
 HINSTANCE ProgramResourceHandle() {
   return reinterpret_cast<HINSTANCE>(const_cast<ResourceBundle*>(&ProgramBundle()));
 }

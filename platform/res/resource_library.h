@@ -14,6 +14,12 @@
 
 namespace pl {
 
+// A resource number passed where a name is expected.
+inline LPCWSTR MakeIntResource(UINT id) { return reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(id & 0xFFFF)); }
+inline bool IsIntResource(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
+// The resource id a name or a number (MakeIntResource) stands for.
+ResourceId ResourceIdOf(LPCWSTR name);
+
 // Null, with the last error set, when the path names no scripts.
 HINSTANCE LoadResourceLibrary(LPCWSTR path);
 // The bundle of a library handle; null for a handle that is none.
@@ -36,3 +42,9 @@ void AfxSetResourceHandle(HINSTANCE hInstResource);
 // 0 when the id has no text. A null module is the program's own.
 int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax);
 inline int LoadString(HINSTANCE h, UINT id, LPTSTR buffer, int count) { return LoadStringW(h, id, buffer, count); }
+
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCEW(id) (::pl::MakeIntResource(static_cast<UINT>(id)))
+#define MAKEINTRESOURCE(id) MAKEINTRESOURCEW(id)
+#define IS_INTRESOURCE(name) (::pl::IsIntResource(name))
+#endif

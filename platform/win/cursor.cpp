@@ -17,6 +17,7 @@
 #include "platform/base/utf.h"
 #include "platform/base/winerror.h"
 #include "platform/res/file_resource.h"
+#include "platform/res/resource_library.h"
 
 namespace {
 
@@ -78,12 +79,6 @@ QPoint HotSpotOf(const std::string& path) {
   return QPoint(head[10] | head[11] << 8, head[12] | head[13] << 8);
 }
 
-pl::ResourceId ResourceIdOf(LPCWSTR name) {
-  const auto number = reinterpret_cast<ULONG_PTR>(name);
-  if (number <= 0xFFFF) return pl::ResourceId::Number(static_cast<UINT>(number));
-  return pl::ResourceId{0, std::u16string(name)};
-}
-
 thread_local HCURSOR current = nullptr;
 thread_local bool overriding = false;
 
@@ -100,7 +95,7 @@ HCURSOR LoadResourceCursor(HINSTANCE module, LPCWSTR name) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
   }
-  const pl::ResourceId id = ResourceIdOf(name);
+  const pl::ResourceId id = pl::ResourceIdOf(name);
   Cursors& table = Table();
   {
     std::lock_guard lock(table.mutex);

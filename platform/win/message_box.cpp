@@ -26,6 +26,7 @@ struct State {
   ScriptedMessageBoxes* scripted = nullptr;
   std::string log;  // native path of the automated-test log; empty when off
   AfxMessageBoxHandler afxHandler = nullptr;
+  MessageBoxPresenter presenter = nullptr;
 };
 
 State& Boxes() {
@@ -200,6 +201,12 @@ bool IsAutomatedTestMode() {
   return !state.log.empty();
 }
 
+void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+  State& state = Boxes();
+  std::lock_guard lock(state.mutex);
+  state.presenter = presenter;
+}
+
 void SetAfxMessageBoxHandler(AfxMessageBoxHandler handler) {
   State& state = Boxes();
   std::lock_guard lock(state.mutex);
@@ -221,7 +228,11 @@ int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
     lock.unlock();  // the hook may show further boxes
     return hook(request);
   }
+  const pl::MessageBoxPresenter presenter = state.presenter;
   lock.unlock();
+  if (presenter) {
+    if (const int answer = presenter(request)) return answer;
+  }
   std::fprintf(stderr, "%s: %s\n", pl::ToUtf8(request.caption).c_str(), pl::ToUtf8(request.text).c_str());
   return pl::DefaultMessageBoxButton(uType);
 }

@@ -1,7 +1,9 @@
-// Message boxes. Without a display they are answered, in this order:
+// Message boxes are answered, in this order:
 //   1. in automated-test mode, by OK, with a record appended to the log;
 //   2. by the installed hook (tests script answers this way);
-//   3. by the box's default button, with the text written to stderr.
+//   3. by the presenter the dialog layer installs, which shows the box as a
+//      dialog where it can be seen (or answered by the dialog automation);
+//   4. by the box's default button, with the text written to stderr.
 //
 // The automated-test log is UTF-8 XML that stays well-formed after every
 // append: a fixed <messages> root holding one <message> element per line,
@@ -110,6 +112,11 @@ class ScriptedMessageBoxes {
 // path switches the mode off.
 void SetAutomatedTestMode(const std::u16string& messagesXmlPath);
 bool IsAutomatedTestMode();
+
+// Shows a box as a dialog and answers the button pressed; 0 when it cannot
+// be shown. Null removes it.
+using MessageBoxPresenter = int (*)(const MessageBoxRequest& request);
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // The application object's message-box routine for AfxMessageBox; null
 // restores the default.

@@ -12,6 +12,7 @@ struct Tracking {
   int hit = HTNOWHERE;
   POINT start = {0, 0};
   RECT rect = {0, 0, 0, 0};  // in the parent's client coordinates at the start
+  POINT minimum = {0, 0};
 };
 thread_local Tracking tracking;
 
@@ -53,7 +54,12 @@ void BeginMoveSize(HWND hwnd, int hit, POINT screen) {
   const bool sizing = hit >= HTLEFT && hit <= HTBOTTOMRIGHT;
   if (hit != HTCAPTION && !sizing) return;
   if (sizing && !(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_THICKFRAME)) return;
-  tracking = Tracking{hwnd, hit, screen, PlaceOf(hwnd)};
+  MINMAXINFO limits{};
+  limits.ptMinTrackSize = POINT{kMinimumSize, kMinimumSize};
+  if (sizing) SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  const POINT minimum{std::max(kMinimumSize, static_cast<int>(limits.ptMinTrackSize.x)),
+                      std::max(kMinimumSize, static_cast<int>(limits.ptMinTrackSize.y))};
+  tracking = Tracking{hwnd, hit, screen, PlaceOf(hwnd), minimum};
   SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
 }
 
@@ -76,10 +82,12 @@ void TrackMoveSize(POINT screen, bool released) {
     r.top += dy;
     r.bottom += dy;
   } else {
-    if (t.hit == HTLEFT || t.hit == HTTOPLEFT || t.hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - kMinimumSize);
-    if (t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + kMinimumSize);
-    if (t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - kMinimumSize);
-    if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + kMinimumSize);
+    const int w = static_cast<int>(t.minimum.x);
+    const int h = static_cast<int>(t.minimum.y);
+    if (t.hit == HTLEFT || t.hit == HTTOPLEFT || t.hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - w);
+    if (t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + w);
+    if (t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - h);
+    if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + h);
   }
   OfferStep(t.hwnd, t.hit, r);
   if (!IsWindow(t.hwnd)) {

@@ -42,8 +42,10 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool drawnFrame) {
 
 int GetSystemMetrics(int nIndex) {
   switch (nIndex) {
-    case SM_CXSCREEN: return 1920;
-    case SM_CYSCREEN: return 1080;
+    case SM_CXSCREEN:
+    case SM_CXVIRTUALSCREEN: return 1920;
+    case SM_CYSCREEN:
+    case SM_CYVIRTUALSCREEN: return 1080;
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

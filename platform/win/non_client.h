@@ -78,6 +78,11 @@ constexpr int SM_CYSMCAPTION = 51;
 constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 constexpr int SM_MOUSEWHEELPRESENT = 75;
+// The rectangle of all monitors together.
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
 int GetSystemMetrics(int nIndex);
 
 // Grows a client rectangle to the window rectangle of that style (without

@@ -272,33 +272,35 @@ class WindowWidget : public QWidget {
     if (button == Qt::MiddleButton) NoteKey(VK_MBUTTON, down);
   }
 
-  void Key(QKeyEvent* event, bool down) {
-    if (!IsWindowEnabled(hwnd_)) return;
-    const int vk = VirtualKey(event->key());
-    const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
-    if (vk != 0) {
-      NoteKey(vk, down);
-      LPARAM flags = 1;
-      if (alt) flags |= LPARAM{1} << 29;
-      if (event->isAutoRepeat() || !down) flags |= LPARAM{1} << 30;
-      if (!down) flags |= LPARAM{1} << 31;
-      // Alt with another key, and Alt alone, are system keys.
-      const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-      PostMessageW(hwnd_, message, static_cast<WPARAM>(vk), flags);
-    }
-    if (!down) return;
-    std::u16string chars = event->text().toStdU16String();
-    if (chars.empty() && (event->modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
-      chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
-    }
-    for (char16_t c : chars) PostMessageW(hwnd_, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
-  }
+  void Key(QKeyEvent* event, bool down) { PostKeyMessages(hwnd_, *event, down); }
 
   HWND hwnd_;
   quint64 lastPressTime_ = 0;
 };
 
 }  // namespace
+
+void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
+  if (!IsWindowEnabled(hwnd)) return;
+  const int vk = VirtualKey(event.key());
+  const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
+  if (vk != 0) {
+    NoteKey(vk, down);
+    LPARAM flags = 1;
+    if (alt) flags |= LPARAM{1} << 29;
+    if (event.isAutoRepeat() || !down) flags |= LPARAM{1} << 30;
+    if (!down) flags |= LPARAM{1} << 31;
+    // Alt with another key, and Alt alone, are system keys.
+    const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    PostMessageW(hwnd, message, static_cast<WPARAM>(vk), flags);
+  }
+  if (!down) return;
+  std::u16string chars = event.text().toStdU16String();
+  if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
+    chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
+  }
+  for (char16_t c : chars) PostMessageW(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+}
 
 QWidget* WidgetOf(HWND hwnd) {
   auto lock = LockWindows();

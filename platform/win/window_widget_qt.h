@@ -5,6 +5,7 @@
 #include "platform/base/windef.h"
 
 class QImage;
+class QKeyEvent;
 class QPainter;
 class QStyle;
 class QWidget;
@@ -21,5 +22,9 @@ const QImage* FrameImage(HWND hwnd);
 bool IsPaintingWidget(HWND hwnd);
 // Draws the window's borders, edges, caption and scroll bars on its widget.
 void PaintNonClient(HWND hwnd, QPainter& painter, QStyle* style);
+// Posts the key messages (WM_KEYDOWN/UP, WM_SYSKEYDOWN/UP, WM_CHAR,
+// WM_SYSCHAR) a toolkit key event makes, to the window; controls built on
+// a toolkit widget route their keys through the queue this way.
+void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down);
 
 }  // namespace pl

@@ -1,0 +1,301 @@
+// "ComboBox" on a QComboBox: drop-down lists (CBS_DROPDOWNLIST) and
+// drop-downs with an editor (CBS_DROPDOWN, CBS_SIMPLE). The window text is
+// what the combo box shows. A choice the user makes sends CBN_SELCHANGE
+// and CBN_SELENDOK; opening and closing the list CBN_DROPDOWN and
+// CBN_CLOSEUP; typing CBN_EDITUPDATE and CBN_EDITCHANGE. The program's own
+// changes send nothing.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <functional>
+
+#include "platform/dlg/control_host.h"
+#include "platform/dlg/control_kinds.h"
+#include "platform/dlg/item_list.h"
+#include "platform/win/window_pos.h"
+
+namespace pl {
+namespace {
+
+class ComboWidget : public QComboBox {
+ public:
+  explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
+  bool Dropped() const { return dropped_; }
+  std::function<void(bool)> onDrop;
+
+  void showPopup() override {
+    if (onDrop) onDrop(true);
+    dropped_ = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (dropped_) {
+      dropped_ = false;
+      if (onDrop) onDrop(false);
+    }
+  }
+
+ private:
+  bool dropped_ = false;
+};
+
+class ComboBoxControl : public Control {
+ public:
+  using Control::Control;
+
+ protected:
+  bool HasStrings() const { return !(Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (Style() & CBS_HASSTRINGS); }
+  bool Editable() const { return (Style() & 0x3) != CBS_DROPDOWNLIST; }
+
+  QWidget* MakeWidget(QWidget* parent, const CREATESTRUCTW& create) override {
+    auto* combo = new ComboWidget(parent);
+    combo->setEditable((create.style & 0x3) != CBS_DROPDOWNLIST);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFocusPolicy(Qt::StrongFocus);
+    items_ = std::make_unique<ItemList>(qobject_cast<QStandardItemModel*>(combo->model()));
+    // The list part of the dialog template's height is the drop-down list;
+    // the control itself is as high as the combo box the toolkit draws.
+    droppedWidth_ = create.cx;
+    combo->onDrop = [this](bool open) {
+      if (!Quiet()) Notify(open ? CBN_DROPDOWN : CBN_CLOSEUP);
+    };
+    QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
+      if (Quiet()) return;
+      StoreText(items_->Text(index));
+      Notify(CBN_SELCHANGE);
+      Notify(CBN_SELENDOK);
+    });
+    if (QLineEdit* editor = combo->lineEdit()) {
+      QObject::connect(editor, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (Quiet()) return;
+        StoreText(text.toStdU16String());
+        Notify(CBN_EDITUPDATE);
+        Notify(CBN_EDITCHANGE);
+      });
+    }
+    combo->setCurrentIndex(-1);
+    return combo;
+  }
+
+  void Created() override { Place(0); }
+
+  void Place(int cy) {
+    // The closed combo box is one line high, whatever the template says.
+    RECT r{};
+    GetWindowRect(Handle(), &r);
+    const int height = Widget()->sizeHint().height();
+    if (r.bottom - r.top != height && cy != height) {
+      SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+
+  ComboWidget* Combo() const { return static_cast<ComboWidget*>(Widget()); }
+
+  std::u16string TextArgument(LPARAM lParam) const {
+    if (!HasStrings()) return {};
+    const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+    return text ? text : u"";
+  }
+
+  void Select(int index) {
+    QuietScope quiet(*this);
+    Combo()->setCurrentIndex(index);
+    if (index < 0 && Combo()->isEditable()) Combo()->setEditText(QString());
+    StoreText(index >= 0 ? items_->Text(index) : Combo()->isEditable() ? Combo()->currentText().toStdU16String()
+                                                                        : std::u16string());
+  }
+
+  void TextSet(const std::u16string& text) override {
+    if (Combo()->isEditable()) {
+      Combo()->setEditText(QString::fromStdU16String(text));
+    } else {
+      const int found = items_->Find(-1, text, true, false, 0);
+      Combo()->setCurrentIndex(found);
+      StoreText(found >= 0 ? items_->Text(found) : std::u16string());
+    }
+  }
+
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    const int index = static_cast<int>(static_cast<LONG_PTR>(wParam));
+    switch (message) {
+      case WM_SIZE:
+        CallCommon(message, wParam, lParam);
+        Place(HIWORD(lParam));
+        result = 0;
+        return true;
+      case CB_ADDSTRING:
+      case CB_INSERTSTRING: {
+        QuietScope quiet(*this);
+        // The toolkit selects the first item added to an empty list; the
+        // system selects nothing.
+        const int before = Combo()->currentIndex();
+        const int at = message == CB_ADDSTRING ? items_->Add(TextArgument(lParam), 0, (Style() & CBS_SORT) && HasStrings())
+                                               : items_->Insert(index, TextArgument(lParam), 0);
+        if (at >= 0 && !HasStrings()) items_->SetData(at, static_cast<ULONG_PTR>(lParam));
+        if (before < 0) Combo()->setCurrentIndex(-1);
+        result = at >= 0 ? at : CB_ERR;
+        return true;
+      }
+      case CB_DELETESTRING: {
+        QuietScope quiet(*this);
+        result = items_->Delete(index);
+        return true;
+      }
+      case CB_RESETCONTENT:
+        {
+          QuietScope quiet(*this);
+          items_->Clear();
+        }
+        Select(-1);
+        result = CB_OKAY;
+        return true;
+      case CB_GETCOUNT:
+        result = items_->Count();
+        return true;
+      case CB_GETCURSEL:
+        result = Combo()->currentIndex() >= 0 ? Combo()->currentIndex() : CB_ERR;
+        return true;
+      case CB_SETCURSEL:
+        Select(items_->Valid(index) ? index : -1);
+        result = items_->Valid(index) ? index : CB_ERR;
+        return true;
+      case CB_GETLBTEXT: {
+        if (!items_->Valid(index)) {
+          result = CB_ERR;
+          return true;
+        }
+        if (!HasStrings()) {
+          *reinterpret_cast<ULONG_PTR*>(lParam) = items_->Data(index);
+          result = sizeof(ULONG_PTR);
+          return true;
+        }
+        const std::u16string text = items_->Text(index);
+        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = u'\0';
+        result = static_cast<LRESULT>(text.size());
+        return true;
+      }
+      case CB_GETLBTEXTLEN:
+        result = items_->Valid(index) ? static_cast<LRESULT>(items_->Text(index).size()) : CB_ERR;
+        return true;
+      case CB_GETITEMDATA:
+        result = items_->Valid(index) ? static_cast<LRESULT>(items_->Data(index)) : CB_ERR;
+        return true;
+      case CB_SETITEMDATA:
+        if (!items_->Valid(index)) {
+          result = CB_ERR;
+          return true;
+        }
+        items_->SetData(index, static_cast<ULONG_PTR>(lParam));
+        result = CB_OKAY;
+        return true;
+      case CB_FINDSTRING:
+      case CB_FINDSTRINGEXACT:
+      case CB_SELECTSTRING: {
+        const int found = items_->Find(index, TextArgument(lParam), message == CB_FINDSTRINGEXACT, !HasStrings(),
+                                       static_cast<ULONG_PTR>(lParam));
+        if (message == CB_SELECTSTRING && found >= 0) Select(found);
+        result = found >= 0 ? found : CB_ERR;
+        return true;
+      }
+      case CB_SHOWDROPDOWN: {
+        QuietScope quiet(*this);
+        if (wParam) {
+          Combo()->showPopup();
+        } else {
+          Combo()->hidePopup();
+        }
+        result = TRUE;
+        return true;
+      }
+      case CB_GETDROPPEDSTATE:
+        result = Combo()->Dropped();
+        return true;
+      case CB_SETDROPPEDWIDTH:
+        droppedWidth_ = index;
+        Combo()->view()->setMinimumWidth(index);
+        result = droppedWidth_;
+        return true;
+      case CB_GETDROPPEDWIDTH: {
+        RECT r{};
+        GetWindowRect(Handle(), &r);
+        result = std::max<int>(droppedWidth_, r.right - r.left);
+        return true;
+      }
+      case CB_GETDROPPEDCONTROLRECT: {
+        RECT r{};
+        GetWindowRect(Handle(), &r);
+        r.right = r.left + std::max<int>(droppedWidth_, r.right - r.left);
+        r.bottom += Combo()->view()->sizeHint().height();
+        *reinterpret_cast<RECT*>(lParam) = r;
+        result = TRUE;
+        return true;
+      }
+      case CB_LIMITTEXT:
+        if (QLineEdit* editor = Combo()->lineEdit()) editor->setMaxLength(index == 0 ? 32767 : std::min(index, 32767));
+        result = TRUE;
+        return true;
+      case CB_GETEDITSEL: {
+        QLineEdit* editor = Combo()->lineEdit();
+        const int start = editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
+        const int end = editor && editor->hasSelectedText() ? static_cast<int>(editor->selectionEnd()) : start;
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        result = MAKELRESULT(static_cast<WORD>(start), static_cast<WORD>(end));
+        return true;
+      }
+      case CB_SETEDITSEL: {
+        QLineEdit* editor = Combo()->lineEdit();
+        if (!editor) {
+          result = CB_ERR;
+          return true;
+        }
+        const int length = static_cast<int>(editor->text().size());
+        int start = static_cast<short>(LOWORD(lParam));
+        int end = static_cast<short>(HIWORD(lParam));
+        if (start < 0) {
+          editor->deselect();
+        } else {
+          if (end < 0 || end > length) end = length;
+          editor->setSelection(std::min(start, length), end - std::min(start, length));
+        }
+        result = TRUE;
+        return true;
+      }
+      case CB_GETITEMHEIGHT:
+        result = QFontMetrics(Combo()->font()).height();
+        return true;
+      case CB_SETITEMHEIGHT:
+        result = 0;
+        return true;
+      case WM_GETDLGCODE: {
+        result = DLGC_WANTCHARS | DLGC_WANTARROWS;
+        // While the list is open Enter and Escape close it rather than the dialog.
+        const auto* msg = reinterpret_cast<const MSG*>(lParam);
+        if (Combo()->Dropped() && msg && msg->message == WM_KEYDOWN &&
+            (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+          result |= DLGC_WANTALLKEYS;
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  UINT ColorMessage() const override { return Editable() ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC; }
+  bool FillsBackground() const override { return false; }
+
+ private:
+  std::unique_ptr<ItemList> items_;
+  int droppedWidth_ = 0;
+};
+
+}  // namespace
+
+WNDPROC ComboBoxProcedure() { return &Control::Procedure<ComboBoxControl>; }
+
+}  // namespace pl

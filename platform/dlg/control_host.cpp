@@ -1,0 +1,284 @@
+#include "platform/dlg/control_host.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <unordered_map>
+
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/window_input.h"
+#include "platform/win/window_paint.h"
+#include "platform/win/window_state.h"
+#include "platform/win/window_widget_qt.h"
+
+namespace pl {
+namespace {
+
+// Controls live on the toolkit's thread only.
+std::unordered_map<HWND, Control*>& Controls() {
+  static auto* controls = new std::unordered_map<HWND, Control*>;
+  return *controls;
+}
+
+int ToolkitKey(WPARAM vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + static_cast<int>(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + static_cast<int>(vk - '0');
+  if (vk >= static_cast<WPARAM>(VK_F1) && vk < static_cast<WPARAM>(VK_F1 + 24)) {
+    return Qt::Key_F1 + static_cast<int>(vk - VK_F1);
+  }
+  switch (static_cast<int>(vk)) {
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+  }
+}
+
+Qt::KeyboardModifiers Modifiers() {
+  Qt::KeyboardModifiers modifiers;
+  if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= Qt::ShiftModifier;
+  if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= Qt::ControlModifier;
+  if (GetKeyState(VK_MENU) & 0x8000) modifiers |= Qt::AltModifier;
+  return modifiers;
+}
+
+QColor ToColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QFont ToolkitFont(HFONT font) {
+  LOGFONTW lf{};
+  if (!font || !GetObjectW(font, sizeof(lf), &lf)) return QApplication::font();
+  QFont qfont(QString::fromUtf16(lf.lfFaceName));
+  const int height = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+  if (height > 0) qfont.setPixelSize(height);
+  if (lf.lfWeight > 0) qfont.setWeight(static_cast<QFont::Weight>(lf.lfWeight));  // both on the 100-900 scale
+  qfont.setItalic(lf.lfItalic != 0);
+  qfont.setUnderline(lf.lfUnderline != 0);
+  return qfont;
+}
+
+}  // namespace
+
+Control* ControlOf(HWND hwnd) {
+  auto& controls = Controls();
+  auto it = controls.find(hwnd);
+  return it == controls.end() ? nullptr : it->second;
+}
+
+Control::Control(HWND hwnd) : hwnd_(hwnd) {}
+
+Control::~Control() { delete widget_.data(); }
+
+DWORD Control::Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
+int Control::Id() const { return static_cast<int>(GetWindowLongPtrW(hwnd_, GWLP_ID)); }
+HWND Control::Owner() const { return GetParent(hwnd_); }
+
+void Control::Notify(WORD code) {
+  const HWND owner = Owner();
+  if (!owner) return;
+  SendMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(Id()), code), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+void Control::StoreText(const std::u16string& text) { DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+
+std::u16string Control::Text() const {
+  std::u16string text(static_cast<size_t>(DefWindowProcW(hwnd_, WM_GETTEXTLENGTH, 0, 0)), u'\0');
+  DefWindowProcW(hwnd_, WM_GETTEXT, text.size() + 1, reinterpret_cast<LPARAM>(text.data()));
+  return text;
+}
+
+void Control::Watch(QWidget* widget) {
+  widget->installEventFilter(this);
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+}
+
+LRESULT Control::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, Factory make) {
+  if (message == WM_NCCREATE) {
+    if (!WidgetOf(hwnd)) return FALSE;  // a control needs the toolkit's thread
+    Controls()[hwnd] = make(hwnd);
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  Control* control = ControlOf(hwnd);
+  if (!control) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    Controls().erase(hwnd);
+    delete control;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+  LRESULT result = 0;
+  if (message != WM_CREATE && control->widget_ && control->Message(message, wParam, lParam, result)) return result;
+  return control->Common(message, wParam, lParam);
+}
+
+LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE: {
+      QWidget* host = WidgetOf(hwnd_);
+      widget_ = MakeWidget(host, *reinterpret_cast<const CREATESTRUCTW*>(lParam));
+      if (!widget_) return -1;
+      Watch(widget_);
+      host->installEventFilter(this);
+      widget_->setEnabled(IsWindowEnabled(hwnd_));
+      Place();
+      widget_->show();
+      Created();
+      return 0;
+    }
+    case WM_SIZE:
+    case WM_MOVE:
+      Place();
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_ENABLE:
+      if (widget_) widget_->setEnabled(wParam != 0);
+      return 0;
+    case WM_SETFOCUS:
+      if (widget_ && !widget_->isAncestorOf(QApplication::focusWidget())) widget_->setFocus(Qt::OtherFocusReason);
+      return 0;
+    case WM_KILLFOCUS:
+      return 0;
+    case WM_SETFONT:
+      font_ = reinterpret_cast<HFONT>(wParam);
+      if (widget_) {
+        widget_->setFont(ToolkitFont(font_));
+        FontSet();
+      }
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(font_);
+    case WM_SETTEXT: {
+      const auto* text = reinterpret_cast<LPCWSTR>(lParam);
+      const std::u16string value = text ? text : u"";
+      StoreText(value);
+      QuietScope quiet(*this);
+      TextSet(value);
+      return TRUE;
+    }
+    case WM_GETDLGCODE:
+      return DialogCode();
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      Replay(message, wParam);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd_, &ps);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return TRUE;
+    default:
+      return DefWindowProcW(hwnd_, message, wParam, lParam);
+  }
+}
+
+void Control::Place() {
+  if (!widget_) return;
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  RECT window{};
+  GetWindowRect(hwnd_, &window);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd_, &origin);
+  widget_->setGeometry(origin.x - window.left, origin.y - window.top, client.right, client.bottom);
+}
+
+void Control::Replay(UINT message, WPARAM wParam) {
+  if (!widget_) return;
+  QWidget* target = QApplication::focusWidget();
+  if (!target || (target != widget_ && !widget_->isAncestorOf(target))) target = widget_;
+  const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR;
+  const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
+  replaying_ = true;
+  if (message == WM_CHAR) {
+    const auto c = static_cast<char16_t>(wParam);
+    // Characters below the space came with their key already.
+    if (c >= 0x20) {
+      QKeyEvent event(type, 0, Modifiers() & ~Qt::ShiftModifier, QString(QChar(c)));
+      QApplication::sendEvent(target, &event);
+    }
+  } else if (const int key = ToolkitKey(wParam)) {
+    QKeyEvent event(type, key, Modifiers());
+    QApplication::sendEvent(target, &event);
+  }
+  replaying_ = false;
+}
+
+bool Control::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      // A replayed key the widget leaves would climb to the window's own
+      // widget and come round again.
+      if (replaying_) return watched == WidgetOf(hwnd_);
+      if (watched == WidgetOf(hwnd_)) return false;
+      PostKeyMessages(hwnd_, *static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+      return true;
+    case QEvent::FocusIn:
+      if (GetFocus() != hwnd_) SetFocus(hwnd_);
+      return false;
+    case QEvent::Paint:
+      if (watched == widget_.data()) AskColors();
+      return false;
+    default:
+      return false;
+  }
+}
+
+// Asks the owner for the control's colours before each paint, and gives
+// the widget the colours the owner chose (the toolkit's own otherwise).
+void Control::AskColors() {
+  const UINT colorMessage = ColorMessage();
+  const HWND owner = Owner();
+  if (!colorMessage || !owner || coloring_) return;
+  coloring_ = true;
+  // A DC of its own: the control's window DC would show itself on release
+  // and paint the widget again.
+  const HDC dc = CreateCompatibleDC(nullptr);
+  if (font_) SelectObject(dc, font_);
+  const bool window = colorMessage == WM_CTLCOLOREDIT || colorMessage == WM_CTLCOLORLISTBOX;
+  const COLORREF defaultText = GetSysColor(window ? COLOR_WINDOWTEXT : COLOR_BTNTEXT);
+  const COLORREF defaultBack = GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
+  SetTextColor(dc, defaultText);
+  SetBkColor(dc, defaultBack);
+  const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(owner, colorMessage, reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(hwnd_)));
+  const COLORREF text = GetTextColor(dc);
+  COLORREF back = defaultBack;
+  LOGBRUSH logBrush{};
+  if (brush && GetObjectW(brush, sizeof(logBrush), &logBrush) && logBrush.lbStyle == BS_SOLID) back = logBrush.lbColor;
+  DeleteDC(dc);
+  QPalette palette = widget_->palette();
+  const QColor textColor = ToColor(text);
+  const QColor backColor = ToColor(back);
+  if (text != defaultText || back != defaultBack) {
+    palette.setColor(QPalette::WindowText, textColor);
+    palette.setColor(QPalette::Text, textColor);
+    palette.setColor(QPalette::ButtonText, textColor);
+    if (FillsBackground()) {
+      palette.setColor(QPalette::Window, backColor);
+      palette.setColor(QPalette::Base, backColor);
+    }
+    if (palette != widget_->palette()) {
+      widget_->setAutoFillBackground(FillsBackground());
+      widget_->setPalette(palette);
+    }
+  }
+  coloring_ = false;
+}
+
+}  // namespace pl

@@ -1,0 +1,290 @@
+#include "platform/dlg/file_dialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/dlg/toolkit_dialog.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/window_state.h"
+#include "platform/win/window_text.h"
+
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+namespace {
+
+constexpr size_t kBufferSize = 260;
+
+std::u16string NativeToWindows(const QString& path) { return pl::FromNative(path.toStdString()); }
+
+QString WindowsToNative(const std::u16string& path) {
+  std::string native;
+  if (pl::ToNative(path, pl::PathLookup::kLexical, native) != ERROR_SUCCESS) return {};
+  return QString::fromStdString(native);
+}
+
+// "a\0b\0\0" into its fields.
+std::vector<std::u16string> Fields(LPCWSTR list) {
+  std::vector<std::u16string> fields;
+  if (!list) return fields;
+  for (const char16_t* p = list; *p; p += fields.back().size() + 1) fields.emplace_back(p);
+  return fields;
+}
+
+}  // namespace
+
+// The toolkit side of a CFileDialog: the dialog itself, and the window
+// procedures of its frame and of the two controls the program addresses.
+class FileDialogDriver : public QFileDialog {
+ public:
+  explicit FileDialogDriver(CFileDialog& owner) : owner_(owner) {}
+
+  // IDOK: what pressing Open or Save does.
+  void Confirm() {
+    auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (owner_.m_bOpenFileDialog && (owner_.m_ofn.Flags & OFN_FILEMUSTEXIST) && box && !box->text().isEmpty() &&
+        !box->text().contains(u'"')) {
+      const QString typed = box->text();
+      const QString path = QDir(directory()).absoluteFilePath(typed);
+      if (!QFileInfo::exists(path)) {
+        // The toolkit would ask in a box of its own; the program's boxes are recorded.
+        const std::u16string text = typed.toStdU16String() + u"\r\nFile not found.\r\nCheck the file name and try again.";
+        MessageBoxW(owner_.frame_, text.c_str(), windowTitle().toStdU16String().c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+      }
+    }
+    accept();
+  }
+
+  void done(int result) override {
+    if (result == QDialog::Accepted && !Chosen()) return;
+    QFileDialog::done(result);
+    pl::WakeToolkitDialogLoop();
+  }
+
+ private:
+  // The chosen names go into the record; the program's hook may refuse them.
+  bool Chosen() {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty()) return false;
+    std::u16string buffer;
+    WORD offset = 0;
+    if (files.size() == 1) {
+      buffer = NativeToWindows(files.front());
+      const size_t slash = buffer.find_last_of(u'\\');
+      offset = static_cast<WORD>(slash == std::u16string::npos ? 0 : slash + 1);
+    } else {
+      std::u16string folder = NativeToWindows(QFileInfo(files.front()).absolutePath());
+      buffer = folder;
+      buffer.push_back(u'\0');
+      offset = static_cast<WORD>(buffer.size());
+      for (const QString& file : files) {
+        buffer += QFileInfo(file).fileName().toStdU16String();
+        buffer.push_back(u'\0');
+      }
+    }
+    if (buffer.size() + 2 > owner_.m_ofn.nMaxFile) return false;  // the caller's buffer cannot hold it
+    std::copy(buffer.begin(), buffer.end(), owner_.m_ofn.lpstrFile);
+    owner_.m_ofn.lpstrFile[buffer.size()] = u'\0';
+    owner_.m_ofn.lpstrFile[buffer.size() + 1] = u'\0';
+    owner_.m_ofn.nFileOffset = offset;
+    const std::u16string name(owner_.m_ofn.lpstrFile + offset);
+    const size_t dot = name.find_last_of(u'.');
+    owner_.m_ofn.nFileExtension = static_cast<WORD>(dot == std::u16string::npos ? 0 : offset + dot + 1);
+    if (owner_.OnFileNameOK()) return false;
+    if (!owner_.m_bOpenFileDialog && (owner_.m_ofn.Flags & OFN_OVERWRITEPROMPT)) {
+      const std::u16string path = owner_.GetPathName().GetString();
+      if (QFileInfo::exists(WindowsToNative(path))) {
+        const std::u16string text = path + u" already exists.\r\nDo you want to replace it?";
+        if (MessageBoxW(owner_.frame_, text.c_str(), windowTitle().toStdU16String().c_str(),
+                        MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  CFileDialog& owner_;
+};
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd)
+    : m_bOpenFileDialog(bOpenFileDialog), fileBuffer_(kBufferSize, u'\0') {
+  m_pParentWnd = pParentWnd;
+  m_ofn.lStructSize = sizeof(m_ofn);
+  m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLEHOOK;
+  m_ofn.lpstrFile = fileBuffer_.data();
+  m_ofn.nMaxFile = static_cast<DWORD>(fileBuffer_.size());
+  m_ofn.nFilterIndex = 1;
+  if (lpszDefExt) {
+    defaultExt_ = lpszDefExt;
+    m_ofn.lpstrDefExt = defaultExt_.c_str();
+  }
+  if (lpszFileName) {
+    const std::u16string name(lpszFileName);
+    std::copy_n(name.begin(), std::min(name.size(), kBufferSize - 1), fileBuffer_.begin());
+  }
+  if (lpszFilter) {
+    filter_ = lpszFilter;
+    for (char16_t& c : filter_) {
+      if (c == u'|') c = u'\0';
+    }
+    filter_.push_back(u'\0');
+    m_ofn.lpstrFilter = filter_.c_str();
+  }
+}
+
+CFileDialog::~CFileDialog() = default;
+
+bool CFileDialog::IsShowing() const { return dialog_ && dialog_->isVisible(); }
+
+INT_PTR CFileDialog::DoModal() {
+  gdi::EnsureGuiApplication();
+  FileDialogDriver dialog(*this);
+  dialog_ = &dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);  // asked after OnFileNameOK, in the program's box
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(!m_bOpenFileDialog                     ? QFileDialog::AnyFile
+                     : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                     : (m_ofn.Flags & OFN_FILEMUSTEXIST)    ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+  CString title;
+  if (m_ofn.lpstrTitle) {
+    title = m_ofn.lpstrTitle;
+  } else {
+    title.LoadString(m_bOpenFileDialog ? 0xF000 : 0xF001);  // AFX_IDS_OPENFILE, AFX_IDS_SAVEFILE
+  }
+  const std::vector<std::u16string> fields = Fields(m_ofn.lpstrFilter);
+  QStringList filters;
+  for (size_t i = 0; i + 1 < fields.size(); i += 2) {
+    QString patterns = QString::fromStdU16String(fields[i + 1]);
+    patterns.replace(u';', u' ');
+    filters << QString::fromStdU16String(fields[i]) + QStringLiteral(" (") + patterns + QStringLiteral(")");
+  }
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    const int index = static_cast<int>(m_ofn.nFilterIndex ? m_ofn.nFilterIndex : 1) - 1;
+    dialog.selectNameFilter(filters.value(std::clamp(index, 0, static_cast<int>(filters.size()) - 1)));
+  }
+  if (m_ofn.lpstrDefExt && *m_ofn.lpstrDefExt) dialog.setDefaultSuffix(QString::fromStdU16String(m_ofn.lpstrDefExt));
+  std::u16string initial(m_ofn.lpstrFile ? m_ofn.lpstrFile : u"");
+  if (m_ofn.lpstrInitialDir && *m_ofn.lpstrInitialDir) dialog.setDirectory(WindowsToNative(m_ofn.lpstrInitialDir));
+  if (const size_t slash = initial.find_last_of(u'\\'); slash != std::u16string::npos) {
+    dialog.setDirectory(WindowsToNative(initial.substr(0, slash + 1)));
+    initial = initial.substr(slash + 1);
+  }
+  if (!initial.empty()) dialog.selectFile(QString::fromStdU16String(initial));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& filter) {
+    m_ofn.nFilterIndex = static_cast<DWORD>(dialog.nameFilters().indexOf(filter) + 1);
+    OnTypeChange();
+  });
+  QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [this] { OnFileNameChange(); });
+  auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (box) QObject::connect(box, &QLineEdit::textEdited, &dialog, [this] { OnFileNameChange(); });
+  auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+
+  pl::ToolkitDialogSetup setup;
+  setup.owner = AfxDialogOwner(m_pParentWnd);
+  setup.title = title.GetString();
+  setup.items.push_back(pl::TextItem(
+      kFileDialogNameBox, [box] { return box ? box->text().toStdU16String() : std::u16string(); },
+      [box](const std::u16string& text) {
+        if (box) box->setText(QString::fromStdU16String(text));
+      }));
+  setup.items.push_back({kFileDialogTypeList, [list, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+                           if (!list) return false;
+                           const int index = static_cast<int>(wParam);
+                           switch (message) {
+                             case CB_GETCURSEL: result = list->currentIndex(); return true;
+                             case CB_GETCOUNT: result = list->count(); return true;
+                             case CB_SETCURSEL:
+                               if (index < 0 || index >= list->count()) {
+                                 result = CB_ERR;
+                                 return true;
+                               }
+                               dialog.selectNameFilter(dialog.nameFilters().value(index));
+                               result = index;
+                               return true;
+                             default: return false;
+                           }
+                         }});
+  setup.confirm = [&dialog] { dialog.Confirm(); };
+  // This object's window sits inside the dialog window, as the framework's does.
+  setup.shown = [this](HWND frame) {
+    frame_ = frame;
+    Attach(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr));
+    OnInitDone();
+  };
+  setup.finished = [this] {
+    ::DestroyWindow(Detach());
+    frame_ = nullptr;
+  };
+  pl::RegisterStandardControls();
+  const INT_PTR result = pl::RunToolkitDialog(dialog, std::move(setup));
+  dialog_ = nullptr;
+  return result;
+}
+
+std::u16string CFileDialog::Chosen() const { return m_ofn.lpstrFile ? std::u16string(m_ofn.lpstrFile) : std::u16string(); }
+
+CString CFileDialog::GetPathName() const {
+  if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.lpstrFile && m_ofn.nFileOffset > 0 &&
+      m_ofn.lpstrFile[m_ofn.nFileOffset - 1] == u'\0') {
+    POSITION pos = GetStartPosition();
+    return GetNextPathName(pos);
+  }
+  return CString(Chosen().c_str());
+}
+
+CString CFileDialog::GetFileName() const {
+  const CString path = GetPathName();
+  const int slash = path.ReverseFind(u'\\');
+  return path.Mid(slash + 1);
+}
+
+CString CFileDialog::GetFileExt() const {
+  const CString name = GetFileName();
+  const int dot = name.ReverseFind(u'.');
+  return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const {
+  const CString name = GetFileName();
+  const int dot = name.ReverseFind(u'.');
+  return dot < 0 ? name : name.Left(dot);
+}
+
+CString CFileDialog::GetFolderPath() const {
+  const CString path = GetPathName();
+  const int slash = path.ReverseFind(u'\\');
+  return slash < 0 ? CString() : path.Left(slash);
+}
+
+POSITION CFileDialog::GetStartPosition() const {
+  return m_ofn.lpstrFile && *m_ofn.lpstrFile ? reinterpret_cast<POSITION>(m_ofn.lpstrFile) : nullptr;
+}
+
+CString CFileDialog::GetNextPathName(POSITION& pos) const {
+  auto* at = reinterpret_cast<LPCWSTR>(pos);
+  if (!at) return CString();
+  const std::u16string first(m_ofn.lpstrFile);
+  const bool several = (m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.lpstrFile[first.size() + 1] != u'\0';
+  if (!several) {
+    pos = nullptr;
+    return CString(first.c_str());
+  }
+  if (at == m_ofn.lpstrFile) at += first.size() + 1;  // past the folder
+  const std::u16string name(at);
+  const LPCWSTR next = at + name.size() + 1;
+  pos = *next ? reinterpret_cast<POSITION>(const_cast<LPWSTR>(next)) : nullptr;
+  std::u16string path = first;
+  if (!path.empty() && path.back() != u'\\') path.push_back(u'\\');
+  return CString((path + name).c_str());
+}

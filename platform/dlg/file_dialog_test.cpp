@@ -1,0 +1,163 @@
+#include "platform/dlg/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/utf.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+
+namespace {
+
+class PickyDialog : public CFileDialog {
+ public:
+  using CFileDialog::CFileDialog;
+  int okCalls = 0;
+  int initCalls = 0;
+  int nameChanges = 0;
+  CString offered;
+
+ protected:
+  BOOL OnFileNameOK() override {
+    ++okCalls;
+    offered = GetPathName();
+    return GetFileName().Find(u"bad") >= 0;  // nonzero refuses
+  }
+  void OnInitDone() override { ++initCalls; }
+  void OnFileNameChange() override { ++nameChanges; }
+};
+
+class FileDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gdi::EnsureGuiApplication();
+    std::ofstream(scratch_ / "a.htm") << "a";
+    std::ofstream(scratch_ / "b.txt") << "b";
+    folder_ = pl::FromNative(scratch_.path());
+  }
+  void TearDown() override { pl::SetDialogAutomation(nullptr); }
+
+  static void Press(HWND dialog, int id) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+  pl::ScratchFolder scratch_{"file-dialog-test"};
+  std::u16string folder_;
+};
+
+TEST_F(FileDialogTest, AutomationChoosesANameAndARefusedNameKeepsTheDialogOpen) {
+  PickyDialog dialog(FALSE, u"htm", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     u"Web pages (*.htm;*.html)|*.htm;*.html|Text (*.txt)|*.txt|All files (*.*)|*.*||");
+  dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+  bool stayedOpen = false;
+  LRESULT filterShown = -1, filterCount = 0;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    filterCount = SendDlgItemMessageW(hwnd, kFileDialogTypeList, CB_GETCOUNT, 0, 0);
+    SendDlgItemMessageW(hwnd, kFileDialogTypeList, CB_SETCURSEL, 1, 0);
+    filterShown = SendDlgItemMessageW(hwnd, kFileDialogTypeList, CB_GETCURSEL, 0, 0);
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"bad.htm");
+    Press(hwnd, IDOK);
+    stayedOpen = dialog.IsShowing();
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"good");
+    EXPECT_EQ(dlgtest::TextOf(GetDlgItem(hwnd, kFileDialogNameBox)), u"good");
+    Press(hwnd, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(filterCount, 3);
+  EXPECT_EQ(filterShown, 1);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(dialog.initCalls, 1);
+  EXPECT_EQ(dialog.okCalls, 2);
+  const std::u16string expected = folder_ + u"\\good.htm";  // the default extension was added
+  EXPECT_EQ(std::u16string(dialog.GetPathName().GetString()), expected);
+  EXPECT_EQ(std::u16string(dialog.offered.GetString()), expected);
+  EXPECT_EQ(dialog.GetFileName(), CString(u"good.htm"));
+  EXPECT_EQ(dialog.GetFileExt(), CString(u"htm"));
+  EXPECT_EQ(dialog.GetFileTitle(), CString(u"good"));
+  EXPECT_EQ(dialog.m_ofn.nFileOffset, folder_.size() + 1);
+}
+
+TEST_F(FileDialogTest, OverwriteIsAskedAndCancelLeavesNothingChosen) {
+  pl::ScriptedMessageBoxes boxes;
+  boxes.Answer(IDNO);
+  PickyDialog dialog(FALSE, nullptr, nullptr, OFN_OVERWRITEPROMPT, u"All files|*.*||");
+  dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+  bool stayedOpen = false;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"a.htm");
+    Press(hwnd, IDOK);
+    stayedOpen = dialog.IsShowing();
+    Press(hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(u"already exists"), std::u16string::npos);
+  EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNO);
+}
+
+TEST_F(FileDialogTest, OpenDialogReturnsEverySelectedFile) {
+  pl::ScriptedMessageBoxes boxes;
+  std::u16string buffer(1024, u'\0');
+  PickyDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, u"All files|*.*||");
+  dialog.m_ofn.lpstrFile = buffer.data();
+  dialog.m_ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"missing.htm");
+    Press(hwnd, IDOK);  // refused with the program's own box
+    SetDlgItemTextW(hwnd, kFileDialogNameBox, u"\"a.htm\" \"b.txt\"");
+    Press(hwnd, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(u"File not found"), std::u16string::npos);
+  std::vector<std::u16string> chosen;
+  for (POSITION pos = dialog.GetStartPosition(); pos;) chosen.push_back(dialog.GetNextPathName(pos).GetString());
+  EXPECT_EQ(chosen, (std::vector<std::u16string>{folder_ + u"\\a.htm", folder_ + u"\\b.txt"}));
+}
+
+}  // namespace
+
+#include "platform/dlg/color_font_dialogs.h"
+
+namespace {
+
+TEST(ColorAndFontDialogs, AutomationSetsTheChoiceAndCancelKeepsTheRecord) {
+  gdi::EnsureGuiApplication();
+  CColorDialog color(RGB(10, 20, 30));
+  std::u16string shownGreen;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    shownGreen = dlgtest::TextOf(GetDlgItem(hwnd, kColorGreenBox));
+    SetDlgItemTextW(hwnd, kColorRedBox, u"200");
+    SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(color.DoModal(), IDOK);
+  EXPECT_EQ(shownGreen, u"20");
+  EXPECT_EQ(color.GetColor(), RGB(200, 20, 30));
+
+  LOGFONTW initial{};
+  initial.lfHeight = -16;  // 12 points
+  std::copy_n(u"Liberation Serif", 16, initial.lfFaceName);
+  CFontDialog font(&initial);
+  std::u16string shownSize;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    shownSize = dlgtest::TextOf(GetDlgItem(hwnd, kFontSizeBox));
+    SetDlgItemTextW(hwnd, kFontSizeBox, u"18");
+    SendMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(font.DoModal(), IDOK);
+  EXPECT_EQ(shownSize, u"12");
+  EXPECT_EQ(font.GetSize(), 180);
+  LOGFONTW chosen{};
+  font.GetCurrentFont(&chosen);
+  EXPECT_EQ(chosen.lfHeight, -24);
+
+  CColorDialog cancelled(RGB(1, 2, 3));
+  pl::SetDialogAutomation([](HWND hwnd) { SendMessageW(hwnd, WM_COMMAND, IDCANCEL, 0); });
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
+  pl::SetDialogAutomation(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// The presenter of message boxes (see platform/win/message_box.h), which
+// the dialog manager installs.
+#pragma once
+
+#include "platform/win/message_box.h"
+
+namespace pl {
+int ShowMessageBoxDialog(const MessageBoxRequest& request);
+}  // namespace pl

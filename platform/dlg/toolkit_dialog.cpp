@@ -1,0 +1,140 @@
+#include "platform/dlg/toolkit_dialog.h"
+
+#include "platform/dlg/dialog_manager.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/activation.h"
+#include "platform/win/window_state.h"
+#include "platform/win/window_styles.h"
+
+namespace pl {
+namespace {
+
+constexpr char16_t kFrameClass[] = u"QuilloryToolkitDialog";
+constexpr char16_t kItemClass[] = u"QuilloryToolkitDialogItem";
+
+struct Running {
+  QDialog* dialog;
+  ToolkitDialogSetup* setup;
+};
+
+Running* RunningOf(HWND frame) { return reinterpret_cast<Running*>(GetWindowLongPtrW(frame, GWLP_USERDATA)); }
+
+LRESULT CALLBACK Frame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Running* running = RunningOf(hwnd);
+  if (message == WM_COMMAND && running) {
+    if (LOWORD(wParam) == IDOK) {
+      if (running->setup->confirm) {
+        running->setup->confirm();
+      } else {
+        running->dialog->accept();
+      }
+    }
+    if (LOWORD(wParam) == IDCANCEL) running->dialog->reject();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Item(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Running* running = RunningOf(GetParent(hwnd));
+  const int id = static_cast<int>(GetWindowLongPtrW(hwnd, GWLP_ID));
+  if (running) {
+    for (const ToolkitDialogItem& item : running->setup->items) {
+      LRESULT result = 0;
+      if (item.id == id && item.handle && item.handle(message, wParam, lParam, result)) return result;
+    }
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+ToolkitDialogItem TextItem(int id, std::function<std::u16string()> get, std::function<void(const std::u16string&)> set) {
+  return ToolkitDialogItem{id, [get, set](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+                             switch (message) {
+                               case WM_SETTEXT:
+                                 set(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
+                                 result = TRUE;
+                                 return true;
+                               case WM_GETTEXTLENGTH:
+                                 result = static_cast<LRESULT>(get().size());
+                                 return true;
+                               case WM_GETTEXT: {
+                                 const std::u16string text = get();
+                                 auto* buffer = reinterpret_cast<LPWSTR>(lParam);
+                                 result = 0;
+                                 if (!buffer || wParam == 0) return true;
+                                 const size_t n = std::min<size_t>(text.size(), wParam - 1);
+                                 std::copy_n(text.begin(), n, buffer);
+                                 buffer[n] = u'\0';
+                                 result = static_cast<LRESULT>(n);
+                                 return true;
+                               }
+                               default:
+                                 return false;
+                             }
+                           }};
+}
+
+void WakeToolkitDialogLoop() { PostMessageW(nullptr, WM_NULL, 0, 0); }
+
+INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
+  gdi::EnsureGuiApplication();
+  static const bool registered = [] {
+    WNDCLASSW frame{};
+    frame.lpfnWndProc = &Frame;
+    frame.lpszClassName = kFrameClass;
+    WNDCLASSW item{};
+    item.lpfnWndProc = &Item;
+    item.lpszClassName = kItemClass;
+    return RegisterClassW(&frame) && RegisterClassW(&item);
+  }();
+  (void)registered;
+  const HWND owner = setup.owner;
+  const bool enableOwner = owner && IsWindowEnabled(owner);
+  if (enableOwner) EnableWindow(owner, FALSE);
+  Running running{&dialog, &setup};
+  const HWND frame = CreateWindowExW(0, kFrameClass, setup.title.c_str(), WS_POPUP, 0, 0, 0, 0, owner, nullptr,
+                                     nullptr, nullptr);
+  SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&running));
+  for (const ToolkitDialogItem& item : setup.items) {
+    CreateWindowExW(0, kItemClass, u"", WS_CHILD, 0, 0, 0, 0, frame,
+                    reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id)), nullptr, nullptr);
+  }
+  dialog.setWindowTitle(QString::fromStdU16String(setup.title));
+  dialog.setModal(true);
+  dialog.show();
+  if (setup.shown) setup.shown(frame);
+  bool asked = false;
+  while (dialog.isVisible()) {
+    MSG msg{};
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (!asked) {
+        asked = true;
+        if (AutomateDialog(frame)) {
+          if (dialog.isVisible()) dialog.reject();
+          continue;
+        }
+      }
+      if (!GetMessage(&msg, nullptr, 0, 0)) {
+        PostQuitMessage(static_cast<int>(msg.wParam));  // for the outer loop
+        dialog.reject();
+        break;
+      }
+    } else if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      dialog.reject();
+      break;
+    }
+    DispatchMessageW(&msg);
+  }
+  if (setup.finished) setup.finished();
+  DestroyWindow(frame);
+  if (enableOwner) {
+    EnableWindow(owner, TRUE);
+    SetActiveWindow(owner);
+  }
+  return dialog.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+}  // namespace pl
