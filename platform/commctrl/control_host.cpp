@@ -32,7 +32,7 @@ std::u16string UpperName(LPCWSTR name) {
   return out;
 }
 
-Control* StoredControl(HWND hwnd) { return reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, 0)); }
+CommonControl* StoredControl(HWND hwnd) { return reinterpret_cast<CommonControl*>(GetWindowLongPtrW(hwnd, 0)); }
 
 LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
@@ -48,7 +48,7 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(factory(hwnd)));
     return DefWindowProcW(hwnd, message, wParam, lParam);
   }
-  Control* control = StoredControl(hwnd);
+  CommonControl* control = StoredControl(hwnd);
   if (!control) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
@@ -88,19 +88,19 @@ class FocusFollower : public QObject {
 
 }  // namespace
 
-Control::~Control() { delete inner_.data(); }
+CommonControl::~CommonControl() { delete inner_.data(); }
 
-LRESULT Control::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CommonControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-HWND Control::NotifyWindow() const { return notify_ ? notify_ : GetParent(hwnd_); }
+HWND CommonControl::NotifyWindow() const { return notify_ ? notify_ : GetParent(hwnd_); }
 
-int Control::ControlId() const { return static_cast<int>(GetWindowLongPtrW(hwnd_, GWLP_ID)); }
+int CommonControl::ControlId() const { return static_cast<int>(GetWindowLongPtrW(hwnd_, GWLP_ID)); }
 
-DWORD Control::Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
+DWORD CommonControl::Style() const { return static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)); }
 
-LRESULT Control::Notify(NMHDR& head, UINT code) const {
+LRESULT CommonControl::Notify(NMHDR& head, UINT code) const {
   head.hwndFrom = hwnd_;
   head.idFrom = static_cast<UINT_PTR>(ControlId());
   head.code = code;
@@ -109,22 +109,22 @@ LRESULT Control::Notify(NMHDR& head, UINT code) const {
   return SendMessageW(to, WM_NOTIFY, head.idFrom, reinterpret_cast<LPARAM>(&head));
 }
 
-void Control::Command(UINT id, UINT code) const {
+void CommonControl::Command(UINT id, UINT code) const {
   if (const HWND to = NotifyWindow()) {
     SendMessageW(to, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(hwnd_));
   }
 }
 
-QWidget* Control::Host() const { return WidgetOf(hwnd_); }
+QWidget* CommonControl::Host() const { return WidgetOf(hwnd_); }
 
-void Control::Embed(QWidget* inner) {
+void CommonControl::Embed(QWidget* inner) {
   inner_ = inner;
   inner->installEventFilter(new FocusFollower(hwnd_, inner));
   FitInner();
   inner->show();
 }
 
-void Control::FitInner() {
+void CommonControl::FitInner() {
   QWidget* inner = inner_.data();
   if (!inner) return;
   RECT inset{};
@@ -153,7 +153,7 @@ void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle)
   RegisterClassW(&wc);
 }
 
-Control* AnyControlOf(HWND hwnd) {
+CommonControl* AnyControlOf(HWND hwnd) {
   if (!IsWindow(hwnd) || WindowProcedure(hwnd) != &ControlProcedure) return nullptr;
   return StoredControl(hwnd);
 }

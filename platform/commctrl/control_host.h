@@ -20,12 +20,12 @@
 
 namespace pl {
 
-class Control {
+class CommonControl {
  public:
-  explicit Control(HWND hwnd) : hwnd_(hwnd) {}
-  virtual ~Control();
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
+  explicit CommonControl(HWND hwnd) : hwnd_(hwnd) {}
+  virtual ~CommonControl();
+  CommonControl(const CommonControl&) = delete;
+  CommonControl& operator=(const CommonControl&) = delete;
 
   HWND Hwnd() const { return hwnd_; }
   // The control's message, after the host's own handling; what it does not
@@ -62,16 +62,16 @@ class Control {
 };
 
 // Registers a control class whose procedure makes a T for each window.
-using ControlFactory = Control* (*)(HWND hwnd);
+using ControlFactory = CommonControl* (*)(HWND hwnd);
 void RegisterControlClass(LPCWSTR name, ControlFactory factory, UINT classStyle = 0);
 template <typename T>
-Control* MakeControl(HWND hwnd) {
+CommonControl* MakeControl(HWND hwnd) {
   return new T(hwnd);
 }
 // The state of a control window of that type, or null.
 template <typename T>
 T* ControlOf(HWND hwnd);
-Control* AnyControlOf(HWND hwnd);
+CommonControl* AnyControlOf(HWND hwnd);
 template <typename T>
 T* ControlOf(HWND hwnd) {
   return dynamic_cast<T*>(AnyControlOf(hwnd));

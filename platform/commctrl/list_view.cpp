@@ -53,15 +53,15 @@ constexpr UINT kSendHeaderNotify = WM_APP + 0x300;
 
 // The header of a report list view: its own window, so that its messages
 // and notifications carry its handle, over the view's header widget.
-class ListHeaderControl : public Control {
+class ListHeaderControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class ListViewControl : public Control {
+class ListViewControl : public CommonControl {
  public:
-  explicit ListViewControl(HWND hwnd) : Control(hwnd) {}
+  explicit ListViewControl(HWND hwnd) : CommonControl(hwnd) {}
   ~ListViewControl() override;
   void Created() override;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -1011,7 +1011,7 @@ LRESULT ListHeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return Notify(head->hdr, static_cast<UINT>(wParam));
   }
   if (list && message >= HDM_FIRST && message < HDM_FIRST + 0x100) return list->HeaderMessage(Hwnd(), message, wParam, lParam);
-  return Control::Handle(message, wParam, lParam);
+  return CommonControl::Handle(message, wParam, lParam);
 }
 
 LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -1163,8 +1163,8 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         report_->setGeometry(report_->parentWidget()->rect());
         icons_->setGeometry(report_->parentWidget()->rect());
       }
-      return Control::Handle(message, wParam, lParam);
-    default: return Control::Handle(message, wParam, lParam);
+      return CommonControl::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 

@@ -9,9 +9,9 @@ namespace pl {
 
 namespace {
 
-class ProgressControl : public Control {
+class ProgressControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   void Created() override {
     QWidget* host = Host();
     if (!host) return;
@@ -63,7 +63,7 @@ class ProgressControl : public Control {
         bar_->setPalette(palette);
         return CLR_DEFAULT;
       }
-      default: return Control::Handle(message, wParam, lParam);
+      default: return CommonControl::Handle(message, wParam, lParam);
     }
   }
 

@@ -28,9 +28,9 @@ class StatusWidget : public QWidget {
   StatusBarControl* owner_;
 };
 
-class StatusBarControl : public Control {
+class StatusBarControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   void Created() override;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Paint(QPainter& painter, QWidget* widget);
@@ -243,8 +243,8 @@ LRESULT StatusBarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       AlignToParent();
       Redraw();
-      return Control::Handle(message, wParam, lParam);
-    default: return Control::Handle(message, wParam, lParam);
+      return CommonControl::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 

@@ -10,9 +10,9 @@ namespace pl {
 
 namespace {
 
-class TabControl : public Control {
+class TabControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   void Created() override;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -218,9 +218,9 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         const int bar = BarHeight();
         bar_->setGeometry(0, (Style() & TCS_BOTTOM) ? size.height() - bar : 0, size.width(), bar);
       }
-      return Control::Handle(message, wParam, lParam);
+      return CommonControl::Handle(message, wParam, lParam);
     }
-    default: return Control::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 

@@ -37,9 +37,9 @@ class ToolbarButton : public QToolButton {
   int index_;
 };
 
-class ToolbarControl : public Control {
+class ToolbarControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   ~ToolbarControl() override {
     if (images_ && ownImages_) ImageList_Destroy(images_);
     if (tips_) DestroyWindow(tips_);
@@ -508,7 +508,7 @@ LRESULT ToolbarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Apply(index);
       return TRUE;
     }
-    default: return Control::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 

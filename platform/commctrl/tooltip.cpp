@@ -33,9 +33,9 @@ class ToolWatcher : public QObject {
   HWND tool_;
 };
 
-class TooltipControl : public Control {
+class TooltipControl : public CommonControl {
  public:
-  using Control::Control;
+  using CommonControl::CommonControl;
   ~TooltipControl() override {
     for (auto& watcher : watchers_) delete watcher.data();
   }
@@ -405,7 +405,7 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         Hide();
       }
       return 0;
-    default: return Control::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 

@@ -70,9 +70,9 @@ class TreeWidget : public QTreeWidget {
   bool dragSent_ = false;
 };
 
-class TreeViewControl : public Control {
+class TreeViewControl : public CommonControl {
  public:
-  explicit TreeViewControl(HWND hwnd) : Control(hwnd) { root_.state = TVIS_EXPANDED; }
+  explicit TreeViewControl(HWND hwnd) : CommonControl(hwnd) { root_.state = TVIS_EXPANDED; }
   ~TreeViewControl() override;
   void Created() override;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -731,7 +731,7 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case TVM_GETEDITCONTROL: return 0;
-    default: return Control::Handle(message, wParam, lParam);
+    default: return CommonControl::Handle(message, wParam, lParam);
   }
 }
 
