@@ -13,7 +13,7 @@ namespace {
 void TellAncestorsOfEdit(Run* from, const RunRange& range, int opcode) {
   for (Run* run = from; run; run = run->GetParent()) {
     if (ViewCache* cache = run->GetViewCache()) cache->OnAncestorEdit(range, opcode);
-    if (run->selectionData) run->selectionData->OnAncestorEdit(range, opcode);
+    if (SelectionRunData* data = run->GetSelectionData()) data->OnAncestorEdit(range, opcode);
   }
 }
 
@@ -41,7 +41,7 @@ void NotifyRunCachesOfEdit(const RunPos range[2], int opcode) {
 int NotifyRunOfEdit(RunWalker*, Run* run, int, int, void* user) {
   const int opcode = user ? *static_cast<const int*>(user) : 0;
   if (ViewCache* cache = run->GetViewCache()) cache->OnEdit(opcode);
-  if (run->selectionData) run->selectionData->OnEdit(opcode);
+  if (SelectionRunData* data = run->GetSelectionData()) data->OnEdit(opcode);
   return kWalkContinue;
 }
 
@@ -62,7 +62,7 @@ int NestedLayoutLiveCheck(RunWalker*, Run* run, int kind, int leaving, void* use
   return kWalkStop;
 }
 
-SelectionRunData* GetSelectionDataSafe(Run* run) { return run ? run->selectionData : nullptr; }
+SelectionRunData* GetSelectionDataSafe(Run* run) { return run ? run->GetSelectionData() : nullptr; }
 
 Run* CommonBlockOfRange(const RunRange* range) {
   if (!range) return nullptr;

@@ -13,7 +13,7 @@ constexpr int kAnchorPicture = 7040;
 
 // The first or last tag of the toggle group the run belongs to.
 bool IsToggleGroupEdge(const Run* run) {
-  const ToggleVisibilityGroup* g = run->toggleGroup;
+  const ToggleVisibilityGroup* g = run->GetToggleGroup();
   return g && (run == g->firstTag || run == g->endTag);
 }
 

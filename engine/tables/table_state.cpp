@@ -61,7 +61,7 @@ TableState::~TableState() {
 }
 
 TableState* TableState::OfRun(Run* run) {
-  auto* data = run ? dynamic_cast<TableSelectionData*>(run->selectionData) : nullptr;
+  auto* data = run ? dynamic_cast<TableSelectionData*>(run->GetSelectionData()) : nullptr;
   return data ? data->State() : nullptr;
 }
 
