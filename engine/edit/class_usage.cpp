@@ -1,6 +1,7 @@
 #include "engine/edit/class_usage.h"
 
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "foundation/strings/whitespace_text.h"
 
@@ -18,12 +19,13 @@ bool NamesClass(const Run* run, const CString& selector) {
 
 }  // namespace
 
-bool ClassUsedElsewhere(Run* root, const CString& selector, const Run* ignore) {
+bool ClassUsedElsewhere(Run* root, const CString& selector, const Run* ignore, const RunRange* outside) {
   if (!root) return false;
   // Iterative, so that deep pages cannot exhaust the stack.
   Run* run = root;
   while (run) {
-    if (run != ignore && run->IsTagged() && NamesClass(run, selector)) return true;
+    if (run != ignore && run->IsTagged() && NamesClass(run, selector) && !(outside && outside->ContainsRun(run)))
+      return true;
     if (Run* child = run->GetFirstChild()) {
       run = child;
       continue;

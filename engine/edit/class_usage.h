@@ -5,6 +5,8 @@
 #include "platform/base/cstring.h"
 
 class Run;
+struct RunRange;
 
-// selector is "." followed by the class name.
-bool ClassUsedElsewhere(Run* root, const CString& selector, const Run* ignore);
+// selector is "." followed by the class name. Elements inside outside (the
+// range being formatted, which takes the change too) do not count.
+bool ClassUsedElsewhere(Run* root, const CString& selector, const Run* ignore, const RunRange* outside = nullptr);
