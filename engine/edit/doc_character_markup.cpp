@@ -249,11 +249,10 @@ HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId,
 
 HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const RunRange* selection,
                          bool useStyles) {
-  if (useStyles) return E_NOTIMPL;
-  if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false);
+  if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false, useStyles, true);
   if (!IsCaret(range)) return E_INVALIDARG;
   if (tagId != TAG_FONT && tagId != TAG_SPAN)
-    return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
+    return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false, useStyles, true);
   ICorvelDocState& state = doc.GetDocState();
   const EditDescriptor descriptor = RemoveFontMarkupDescriptor(attrId);
   switch (attrId) {
@@ -264,14 +263,32 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
     case ATTR_COLOR:
       return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, nullptr, 0); });
     default:
-      return CaretChange(doc, range, descriptor,
-                         [&] { return RemoveFontMarkupFromRange(doc, range, TAG_FONT, attrId, nullptr, false); });
+      return CaretChange(doc, range, descriptor, [&] {
+        RemoveFontMarkupFromRange(doc, range, TAG_SPAN, attrId, nullptr, false, true, true);
+        return RemoveFontMarkupFromRange(doc, range, TAG_FONT, attrId, nullptr, false, false, true);
+      });
   }
 }
 
 HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
-                                  const RunRange* selection, bool noMerge) {
+                                  const RunRange* selection, bool noMerge, bool useStyles, bool recurse) {
+  const PageStyleSheet page = useStyles ? FindPageStyleSheet(doc) : PageStyleSheet();
   RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
-                            tagId, attrId, SelectionOr(selection, range), noMerge);
-  return RunAsEdit(doc, range, RemoveFontMarkupDescriptor(attrId), context);
+                            tagId, attrId, SelectionOr(selection, range), noMerge, useStyles, page.sheet);
+  if (!page.sheet && !recurse) return RunAsEdit(doc, range, RemoveFontMarkupDescriptor(attrId), context);
+  const HRESULT opened = doc.BeginEdit(range, RemoveFontMarkupDescriptor(attrId));
+  if (FAILED(opened)) return opened;
+  const HRESULT result = doc.PerformEdit(&context);
+  if (page.sheet) RemoveUnusedClassRules(doc);
+  // The property goes from the other representation too.
+  if (recurse && (useStyles || HasStylePropertyForAttribute(attrId))) {
+    RunRange rest = ActiveSelection(doc);
+    RemoveFontMarkupFromRange(doc, rest, useStyles ? TAG_FONT : TAG_SPAN, attrId, &rest, false, !useStyles, false);
+  }
+  if (page.sheet) {
+    if (ConvertClassStylesToTags(doc, ActiveSelection(doc), page.sheet)) RemoveUnusedClassRules(doc);
+    WriteBackPageSheets(doc, *page.root, ActiveSelection(doc));
+  }
+  doc.EndEdit();
+  return result;
 }
