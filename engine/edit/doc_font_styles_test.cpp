@@ -127,6 +127,46 @@ TEST_F(DocFontStylesTest, RemovingOnePropertyOfAClassKeepsTheOthersInAClass) {
   EXPECT_EQ(Sheet(), "p { margin: 0 } .style2 { font-size: 12px }");
 }
 
+TEST_F(DocFontStylesTest, AWholeParagraphTakesThePropertyAndItsSpansLoseIt) {
+  OpenStyled("p { margin: 0 }", "<p>one <span style=\"color: blue\">two</span> three</p><p>next</p>");
+  ASSERT_EQ(Style(Between(u"one", 0, u" three", 6), ATTR_COLOR, u"red"), S_OK);
+  EXPECT_EQ(Body(), "<p class=\"style1\">one two three</p><p>next</p>");
+  EXPECT_EQ(Sheet(), "p { margin: 0 } .style1 { color: red }");
+}
+
+TEST_F(DocFontStylesTest, ABackgroundStaysInlineWhileTheRoleWritesFontTags) {
+  GetStyleRoleSettings().usesFontTags = [] { return true; };
+  OpenStyled("p { margin: 0 }", "<p>x plain y</p>");
+  ASSERT_EQ(Style(Between(u"plain", 2, u"plain", 7), ATTR_BGCOLOR, u"yellow"), S_OK);
+  GetStyleRoleSettings().usesFontTags = nullptr;
+  EXPECT_EQ(Body(), "<p>x <span style=\"background-color: yellow\">plain</span> y</p>");
+  EXPECT_EQ(Sheet(), "p { margin: 0 }");
+}
+
+TEST_F(DocFontStylesTest, BoldAndItalicClassesBecomeTagsAndTagsFoldBack) {
+  OpenStyled("p { margin: 0 } .style1 { font-weight: bold; font-style: italic }",
+             "<p>a <span class=\"style1\">one</span> b</p>");
+  ::Run* span = FindTag(TAG_SPAN, 0);
+  RunRange whole(RunPos{span, kOffsetBefore}, RunPos{span, kOffsetAfter}, 1);
+  PageStyleSheet page = FindPageStyleSheet(*doc_);
+  ASSERT_NE(page.sheet, nullptr);
+  EXPECT_TRUE(ConvertClassStylesToTags(*doc_, whole, page.sheet));
+  EXPECT_EQ(Body(), "<p>a <strong><em>one</em></strong> b</p>");
+
+  OpenStyled(".style1 { color: red }", "<p>a <span class=\"style1\"><strong>x</strong></span> b</p>");
+  span = FindTag(TAG_SPAN, 0);
+  whole = RunRange(RunPos{span, kOffsetBefore}, RunPos{span, kOffsetAfter}, 1);
+  page = FindPageStyleSheet(*doc_);
+  EXPECT_TRUE(ConvertTagsToClassStyles(*doc_, whole, page.sheet));
+  WriteBackPageSheets(*doc_, *page.root, whole);
+  EXPECT_EQ(Body(), "<p>a <span class=\"style1\">x</span> b</p>");
+  EXPECT_EQ(Sheet(), ".style1 { color: red; font-weight: bold }");
+  // Nothing to fold the second time.
+  span = FindTag(TAG_SPAN, 0);
+  whole = RunRange(RunPos{span, kOffsetBefore}, RunPos{span, kOffsetAfter}, 1);
+  EXPECT_FALSE(ConvertTagsToClassStyles(*doc_, whole, page.sheet));
+}
+
 TEST_F(DocFontStylesTest, WithoutAPageSheetThePropertyStaysInline) {
   Open("<p>x plain y</p>");
   KeepSourceLayout();

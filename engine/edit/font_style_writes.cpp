@@ -257,9 +257,12 @@ void SetFontAttribute(Run* element, int attrId, const CString& value, bool useSt
 void SetStylePropertyOnElement(Run* element, int propertyId, CString value, StyleFolder* folder,
                                const RunRange* formatted, bool keepInline) {
   if (propertyId == kPropertyFontFamily) NormalizeFontFamilyList(value, false);
+  // A role that writes font tags keeps a background colour inline.
+  bool backgroundInline = false;
   if (propertyId == kPropertyBackgroundColor) {
     auto* fontTags = GetStyleRoleSettings().usesFontTags;
-    if (fontTags && fontTags()) keepInline = true;
+    backgroundInline = fontTags && fontTags();
+    keepInline = keepInline || backgroundInline;
   }
   std::unique_ptr<DeclarationList> style = ParseStyleDeclarations(element->GetAttribute(ATTR_STYLE, nullptr, false));
   CString kept;
@@ -285,7 +288,7 @@ void SetStylePropertyOnElement(Run* element, int propertyId, CString value, Styl
 
   if (folder) {
     if (element->GetAttribute(ATTR_CLASS, nullptr, false)) ReuseOwnClass(element, propertyId, *folder, formatted);
-    if (!keepInline || !setAside) FoldStyleIntoClass(element, propertyId, value, *folder);
+    if ((!keepInline || !setAside) && !backgroundInline) FoldStyleIntoClass(element, propertyId, value, *folder);
   }
 
   if (setAside) {
