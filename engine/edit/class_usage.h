@@ -2,6 +2,8 @@
 // its CLASS attribute (class names compared without case).
 #pragma once
 
+#include <functional>
+
 #include "platform/base/cstring.h"
 
 class Run;
@@ -10,3 +12,7 @@ struct RunRange;
 // selector is "." followed by the class name. Elements inside outside (the
 // range being formatted, which takes the change too) do not count.
 bool ClassUsedElsewhere(Run* root, const CString& selector, const Run* ignore, const RunRange* outside = nullptr);
+
+// Calls back with each class name (letter case as written) of each element
+// below root.
+void ForEachClassName(Run* root, const std::function<void(const CString&)>& visit);

@@ -1,5 +1,6 @@
 #include "engine/edit/doc_font_styles.h"
 
+#include <set>
 #include <vector>
 
 #include "engine/css/style_declaration.h"
@@ -150,6 +151,13 @@ bool RemoveUnusedClassRules(CorvelDoc& doc) {
   }
   if (!root) return false;
   const CString prefix = AutoCreatedClassPrefix();
+  // The page is walked once for the class names its elements use.
+  std::set<CString> used;
+  ForEachClassName(doc.GetRootRun(), [&](const CString& name) {
+    CString folded = name;
+    folded.MakeLower();
+    used.insert(folded);
+  });
   bool removed = false;
   for (StyleFolder* sheet : PageSheets(*root)) {
     if (sheet->IsInLockedRegion()) continue;
@@ -158,7 +166,8 @@ bool RemoveUnusedClassRules(CorvelDoc& doc) {
         const Rule* rule = sheet->GetRuleAt(i);
         CString name;
         if (!rule || !rule->GetClassName(name, &prefix)) continue;
-        if (ClassUsedElsewhere(doc.GetRootRun(), CString(u".") + name, nullptr)) continue;
+        name.MakeLower();
+        if (used.count(name)) continue;
         removed = sheet->RemoveRule(rule) || removed;
       }
     } catch (const StyleFolder::Exception&) {
@@ -181,11 +190,14 @@ void WriteBackPageSheets(CorvelDoc& doc, StyleFolder& root, const RunRange& sele
   // nothing for undo.
   if (FAILED(doc.BeginEdit(selection, EditDescriptor(kStyleEditWriteStyles)))) return;
   doc.BeginRangeEdit(styles);
-  try {
-    root.WriteBack();
-  } catch (const StyleFolder::Exception&) {
-    // A locked or unwritable sheet keeps its text; the page's own model
-    // still shows the change.
+  for (StyleFolder* sheet : PageSheets(root)) {
+    if (sheet->IsInLockedRegion()) continue;  // never changed here
+    try {
+      sheet->WriteBack();
+    } catch (const StyleFolder::Exception&) {
+      // The sheet keeps its text; the page's own model still shows the
+      // change.
+    }
   }
   doc.CommitRangeEdit(selection, 1, 0);
   doc.EndEdit();
