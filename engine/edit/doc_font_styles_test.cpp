@@ -134,6 +134,19 @@ TEST_F(DocFontStylesTest, AWholeParagraphTakesThePropertyAndItsSpansLoseIt) {
   EXPECT_EQ(Sheet(), "p { margin: 0 } .style1 { color: red }");
 }
 
+TEST_F(DocFontStylesTest, EveryParagraphOfTheBodySharesOneClassUntilTheColourGoes) {
+  OpenStyled("p { margin: 0 }", "<p>one <i class=\"x\">two</i></p><p>three</p>");
+  RunRange whole;
+  whole.Set(doc_->GetBodyRun(), kOffsetInsideStart, doc_->GetBodyRun(), kOffsetInsideEnd, 1);
+  ASSERT_EQ(Style(whole, ATTR_COLOR, u"red"), S_OK);
+  EXPECT_EQ(Body(), "<p class=\"style1\">one <i class=\"x\">two</i></p><p class=\"style1\">three</p>");
+  EXPECT_EQ(Sheet(), "p { margin: 0 } .style1 { color: red }");
+  whole.Set(doc_->GetBodyRun(), kOffsetInsideStart, doc_->GetBodyRun(), kOffsetInsideEnd, 1);
+  ASSERT_EQ(RemoveFontMarkup(*doc_, whole, TAG_SPAN, ATTR_COLOR, nullptr, true), S_OK);
+  EXPECT_EQ(Body(), "<p>one <i class=\"x\">two</i></p><p>three</p>");
+  EXPECT_EQ(Sheet(), "p { margin: 0 }");
+}
+
 TEST_F(DocFontStylesTest, ABackgroundStaysInlineWhileTheRoleWritesFontTags) {
   GetStyleRoleSettings().usesFontTags = [] { return true; };
   OpenStyled("p { margin: 0 }", "<p>x plain y</p>");
