@@ -266,6 +266,24 @@ BOOL CorvelDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 
 BOOL CorvelDoc::ReloadDocument() { return OpenFromFile(GetPathName(), EditDescriptor(kReloadOpcode)); }
 
+BOOL CorvelDoc::LoadFileInPlace(LPCTSTR path, const EditDescriptor& descriptor, bool keepMarkup, bool caseSensitive,
+                                bool takePathName, bool addToRecent) {
+  const CString current = GetPathName();
+  const bool keptMarkup = keepMarkupAsWritten_;
+  const bool keptCase = parseCaseSensitive_;
+  keepMarkupAsWritten_ = keepMarkup;
+  parseCaseSensitive_ = caseSensitive;
+  const BOOL opened = OpenFromFile(path, descriptor);
+  keepMarkupAsWritten_ = keptMarkup;
+  parseCaseSensitive_ = keptCase;
+  if (!opened) return FALSE;
+  if (!takePathName)
+    SetPathName(current, FALSE);
+  else if (addToRecent)
+    SetPathName(path, TRUE);
+  return TRUE;
+}
+
 BOOL CorvelDoc::OpenFromFile(LPCTSTR lpszPathName, const EditDescriptor& descriptor) {
   m_strLastError.Empty();
   if (!lpszPathName || !*lpszPathName || !FileExists(lpszPathName)) {

@@ -112,6 +112,13 @@ class CorvelDoc : public CDocument {
   // Reads the page's own file again, as one notification-only edit; the
   // content stays when the file cannot be read.
   BOOL ReloadDocument();
+  // Reads another file into this document as one notification-only edit
+  // labelled descriptor; keepMarkup reads it with no fix-ups and
+  // caseSensitive keeps its names' case. The document takes the file's
+  // path as its name only with takePathName (a recent-file entry with
+  // addToRecent). The content stays when the file cannot be read.
+  BOOL LoadFileInPlace(LPCTSTR path, const EditDescriptor& descriptor, bool keepMarkup, bool caseSensitive,
+                       bool takePathName, bool addToRecent);
   // Every other open copy of this document's file takes the saved content;
   // a modified one only when the user agrees to lose its changes.
   void ReloadOtherCopies();

@@ -3,7 +3,9 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/markup/html_generator.h"
 #include "engine/markup/source_format_profile.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 constexpr UINT kRevertQuestionStringId = 2129;
 constexpr UINT kNothingToRevertStringId = 10093;
 constexpr int kLineEndCRLF = 3338;
+constexpr int kOpenDocumentOpcode = 179;
 
 CString ResourceText(UINT id, const char16_t* fallback) {
   CString text;
@@ -24,10 +27,9 @@ RunRange BodyCaret(CorvelDoc& doc) {
   return caret;
 }
 
-}  // namespace
-
-int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd) {
-  if (!doc.ReloadDocument()) return FALSE;
+// The source offsets (-1 for none) as the selection of the new tree, else
+// a caret at the start of BODY.
+void SelectSourceOffsets(CorvelDoc& doc, int sourceStart, int sourceEnd) {
   RunRange selection = BodyCaret(doc);
   if (sourceStart != -1 && sourceEnd != -1) {
     HTMLGenerator generator(&doc.GetSourceFormatProfile(), &WritingTagRules(), &doc.GetParsingEncoder(),
@@ -37,6 +39,26 @@ int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd) {
       selection = mapped;
   }
   if (selection.start.run) doc.CommitSelection(selection);
+}
+
+}  // namespace
+
+int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd) {
+  if (!doc.ReloadDocument()) return FALSE;
+  SelectSourceOffsets(doc, sourceStart, sourceEnd);
+  return TRUE;
+}
+
+int LoadOtherFile(CorvelDoc& doc, const CString& path, int sourceStart, int sourceEnd, int options) {
+  CString url;
+  PathToFileURL(path, url);
+  EditDescriptor descriptor(kOpenDocumentOpcode);
+  descriptor.FormatScript(1, {EditScriptArg(url)});
+  const bool takesName = options & kLoadTakesPathName;
+  if (!doc.LoadFileInPlace(path, descriptor, options & kLoadKeepsMarkup, options & kLoadKeepsNameCase, takesName,
+                           takesName && !(options & kLoadNotRecent)))
+    return FALSE;
+  SelectSourceOffsets(doc, sourceStart, sourceEnd);
   return TRUE;
 }
 

@@ -120,4 +120,28 @@ TEST_F(DocRevertTest, AReloadMapsTheSourceSelectionIntoTheNewTree) {
   EXPECT_EQ(selection.start.run, doc_->GetBodyRun());
 }
 
+TEST_F(DocRevertTest, AnotherFileLoadsInPlaceUnderTheNameTheOptionsSay) {
+  Open("<p>first</p>");
+  const CString other = scratch_.Write("other.html", Page("<p>second</p>"));
+  struct Case {
+    int options;
+    bool takesName;
+  };
+  for (const Case c : {Case{0, false}, Case{kLoadTakesPathName | kLoadNotRecent, true}}) {
+    Open("<p>first</p>");
+    EXPECT_TRUE(LoadOtherFile(*doc_, other, -1, -1, c.options));
+    EXPECT_TRUE(Holds("second"));
+    EXPECT_FALSE(Holds("first"));
+    EXPECT_EQ(doc_->GetPathName(), c.takesName ? other : path_);
+    RunRange selection;
+    doc_->GetSelection(&selection);
+    EXPECT_EQ(selection.start.run, doc_->GetBodyRun());
+  }
+  // A file that cannot be read leaves content and name alone.
+  Open("<p>first</p>");
+  EXPECT_FALSE(LoadOtherFile(*doc_, other + u".missing", -1, -1, kLoadTakesPathName));
+  EXPECT_TRUE(Holds("first"));
+  EXPECT_EQ(doc_->GetPathName(), path_);
+}
+
 }  // namespace

@@ -1,11 +1,17 @@
 #include "engine/edit/apply_font_context.h"
 
+#include <vector>
+
 #include "engine/edit/character_ranges.h"
+#include "engine/edit/font_style_properties.h"
+#include "engine/edit/font_style_writes.h"
+#include "engine/edit/style_property_removal.h"
 #include "engine/edit/remove_char_context.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/range_utilities.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
@@ -28,18 +34,30 @@ Run* NextInDocument(Run* run) {
   return nullptr;
 }
 
-bool EqualsNoCase(const char16_t* a, const CString& b) { return a && CString(a).CompareNoCase(b) == 0; }
-bool EqualsNoCase(const char16_t* a, const char16_t* b) { return a && b && EqualsNoCase(a, CString(b)); }
+
+// A block whose whole inside lies between the walk's ends.
+bool InsideCovered(const Run* run, const RunRange& range) {
+  const bool startOutside = !range.start.IsWithin(run) ||
+                            (range.start.run == run && range.start.offset == kOffsetInsideStart);
+  const bool endOutside = !range.end.IsWithin(run) || (range.end.run == run && range.end.offset == kOffsetInsideEnd);
+  return startOutside && endOutside;
+}
+
+bool IsTextBlockTag(int tag) { return tag == TAG_P || tag == TAG_PRE || (tag >= TAG_H1 && tag <= TAG_H6); }
 
 }  // namespace
 
 ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                    CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId,
-                                   const CString& value, const RunRange& selection, bool noWiden)
+                                   const CString& value, const RunRange& selection, bool noWiden, bool useStyles,
+                                   StyleFolder* folder, bool stripInnerSpans)
     : CharWrapContext(rules, encoder, factory, runManager, range, tagId),
       attrId_(attrId),
       value_(value),
-      noWiden_(noWiden) {
+      noWiden_(noWiden),
+      useStyles_(useStyles),
+      folder_(folder),
+      stripInnerSpans_(stripInnerSpans) {
   if (!workingRange_.start.run || !workingRange_.end.run) return;
   RunPos& start = workingRange_.start;
   RunPos& end = workingRange_.end;
@@ -50,6 +68,7 @@ ApplyFontContext::ApplyFontContext(const HTMLTagRules& rules, const EntityEncode
   if (end.offset == kOffsetInsideEnd && IsElementOfTag(end.run, tagId_, true) && !start.IsWithin(end.run))
     end.Set(end.run, kOffsetAfter);
   NarrowToWholeElement();
+  if (useStyles_ && HasStylePropertyForAttribute(attrId_)) TargetStyleElement();
   // A range starting just before a SPAN that holds its end starts inside it.
   RunPos forward = start;
   forward.NormalizeForward();
@@ -98,14 +117,36 @@ void ApplyFontContext::NarrowToWholeElement() {
   }
 }
 
+void ApplyFontContext::TargetStyleElement() {
+  // The element a style for the range goes on takes the property itself;
+  // a text block keeps its background to the text.
+  RunRange target;
+  if (GetStyleTargetRange(workingRange_, &target, rules_, false) != 1) return;
+  Run* element = target.start.run;
+  if (!element || element != target.end.run || target.start.offset != kOffsetBefore ||
+      target.end.offset != kOffsetAfter)
+    return;
+  if (attrId_ == ATTR_BGCOLOR && IsTextBlockTag(element->tag)) return;
+  workingRange_ = target;
+  wholeElement_ = true;
+}
+
+bool ApplyFontContext::HasValue(const Run* run, CString& value) const {
+  return GetFontAttribute(run->attrs, attrId_, value, useStyles_, folder_);
+}
+
+int ApplyFontContext::FontAttributeCount(const Run* run) const {
+  return useStyles_ ? CountFontAttributes(run->attrs, true, folder_) : CountFontAttributes(run);
+}
+
 void ApplyFontContext::FindCurrentWrapper() {
   for (Run* up = workingRange_.start.GetContainer(); up; up = up->parent) {
     if (up->kind != RUN_ELEMENT) continue;
     if (IsEnclosureStopTag(up->tag)) return;
     if (!IsElementOfTag(up, tagId_, true)) continue;
-    const char16_t* has = up->GetAttribute(attrId_, nullptr, false);
-    if (!has) continue;
-    if (!EqualsNoCase(has, value_)) return;
+    CString has;
+    if (!HasValue(up, has)) continue;
+    if (has.CompareNoCase(value_) != 0) return;
     currentWrapper_ = up;
     scanState_ = SCAN_DETACHED;
     walkDepth_ = ContainersBelow(workingRange_.start, up);
@@ -114,33 +155,43 @@ void ApplyFontContext::FindCurrentWrapper() {
 }
 
 bool ApplyFontContext::CaretJoins(const Run* run) const {
-  return IsElementOfTag(run, tagId_, true) && EqualsNoCase(run->GetAttribute(attrId_, nullptr, false), value_) &&
-         CountFontAttributes(run) == 1;
+  CString has;
+  return IsElementOfTag(run, tagId_, true) && HasValue(run, has) && has.CompareNoCase(value_) == 0 &&
+         FontAttributeCount(run) == 1;
 }
 
 Run* ApplyFontContext::MakeWrapper() {
   Run* wrapper = factory_.CreateElement(tagId_, nullptr, nullptr);
-  if (wrapper) SetValueOn(wrapper);
+  if (wrapper) SetValueOn(wrapper, false);
   return wrapper;
 }
 
-void ApplyFontContext::SetValueOn(Run* run) const {
+void ApplyFontContext::SetValueOn(Run* run, bool keepInline) {
   if (value_.IsEmpty())
-    run->RemoveAttribute(attrId_);
+    RemoveFontProperty(run, attrId_, useStyles_, folder_, &workingRange_);
   else
-    run->SetAttributeString(attrId_, value_, nullptr);
+    SetFontAttribute(run, attrId_, value_, useStyles_, folder_, &workingRange_, keepInline);
 }
 
-bool ApplyFontContext::IsCarrier(const Run* run) const { return IsElementOfTag(run, tagId_, true); }
+bool ApplyFontContext::IsCarrier(const Run* run) const {
+  if (IsElementOfTag(run, tagId_, true)) return true;
+  if (!useStyles_ || run->kind != RUN_ELEMENT) return false;
+  if (run->IsBlockElement(false) && InsideCovered(run, workingRange_)) return true;
+  return wholeElement_ && workingRange_.start == RunPos{const_cast<Run*>(run), kOffsetBefore} &&
+         workingRange_.end == RunPos{const_cast<Run*>(run), kOffsetAfter} &&
+         (run->GetAttribute(ATTR_CLASS, nullptr, false) || run->kind == RUN_EMPTY_TAG || run->tag == TAG_A);
+}
 
 bool ApplyFontContext::SameAsWrapper(const Run* run) const {
   if (!currentWrapper_) return false;
-  const AttrEntry* cursor = run->attrs.entries;
+  FontAttributeIterator attributes(run->attrs, folder_, useStyles_);
   int attrId = 0;
-  int valueId = 0;
-  while (AttrList::NextEntry(cursor, &attrId, &valueId)) {
+  CString value;
+  while (attributes.Next(&attrId, value)) {
     if (attrId == attrId_) continue;
-    if (!EqualsNoCase(run->GetAttribute(attrId, nullptr, false), currentWrapper_->GetAttribute(attrId, nullptr, false)))
+    CString wrapperValue;
+    if (!GetFontAttribute(currentWrapper_->attrs, attrId, wrapperValue, useStyles_, folder_) ||
+        wrapperValue.CompareNoCase(value) != 0)
       return false;
   }
   return true;
@@ -184,7 +235,15 @@ bool ApplyFontContext::ShouldRestartAt(Run* run, int) {
   if (SkipsLockedContent(run)) return false;
   // Server markup with content is formatted inside, never wrapped whole.
   if (run->kind == RUN_ELEMENT && TagHasLibraryText(run->tag, false) && HoldsMoreThanBlank(run)) return false;
-  if (IsCarrier(run)) return true;
+  if (IsCarrier(run)) {
+    if (!IsElementOfTag(run, tagId_, true)) {
+      // The element itself carries the property.
+      if (pendingWrapper_) factory_.Free(pendingWrapper_);
+      pendingWrapper_ = run;
+      makeNew_ = false;
+    }
+    return true;
+  }
   if (run == endBlock_) return false;
   if (CheckWrapperFits(run) != WrapperFit::kFits) return false;
   return !IsBlankOnlyTextRun(run) || heuristicVersion_ == 2 || IsTagged(run->GetNextSibling(), TAG_QV_ENDLOCK);
@@ -202,7 +261,20 @@ bool ApplyFontContext::CanPlace(Run* run) {
 int ApplyFontContext::OnRestart(Run* run, int) {
   currentWrapper_ = pendingWrapper_;
   pendingWrapper_ = nullptr;
-  if (IsCarrier(run)) {
+  const bool runHasStyle = run->GetAttribute(ATTR_STYLE, nullptr, false) != nullptr;
+  if (!makeNew_) {
+    SetValueOn(run, runHasStyle);
+    makeNew_ = true;
+    currentWrapper_ = nullptr;
+    if (stripInnerSpans_ && useStyles_) {
+      const RunRange inside(RunPos{run, kOffsetInsideStart}, RunPos{run, kOffsetInsideEnd}, 1);
+      RemoveStylePropertyInRange(factory_, inside, attrId_, folder_, {&resultRange_, &affectedRange_});
+    }
+    scanState_ = SCAN_SKIP;
+    stepResult_ = wholeElement_ ? kWalkStop : kWalkSkipChildren;
+    return 1;
+  }
+  if (IsElementOfTag(run, tagId_, true)) {
     // The new element takes over the carrier's attributes with the value.
     if (currentWrapper_) factory_.Free(currentWrapper_);
     currentWrapper_ = nullptr;
@@ -210,7 +282,7 @@ int ApplyFontContext::OnRestart(Run* run, int) {
       failed_ = true;
       return 0;
     }
-    SetValueOn(currentWrapper_);
+    SetValueOn(currentWrapper_, runHasStyle);
   } else if (!currentWrapper_) {
     currentWrapper_ = MakeWrapper();
   }
@@ -220,12 +292,12 @@ int ApplyFontContext::OnRestart(Run* run, int) {
 int ApplyFontContext::OnResumeAfter(Run*, int) {
   // Runs after the element the range began in join it only when it carries
   // nothing but this property.
-  if (currentWrapper_ && CountFontAttributes(currentWrapper_) > 1) scanState_ = SCAN_SKIP;
+  if (currentWrapper_ && FontAttributeCount(currentWrapper_) > 1) scanState_ = SCAN_SKIP;
   return 1;
 }
 
 int ApplyFontContext::EnterContainer(Run* run) {
-  if (!IsCarrier(run)) return DocEditContext::EnterContainer(run);
+  if (!IsElementOfTag(run, tagId_, true)) return DocEditContext::EnterContainer(run);
   if (SameAsWrapper(run)) {
     EnterCarrier(run, false, entered_);
     return 1;
@@ -236,12 +308,19 @@ int ApplyFontContext::EnterContainer(Run* run) {
     return 0;
   }
   // The copy keeps what differs from the wrapper around it.
-  copy->RemoveAttribute(attrId_);
+  RemoveFontProperty(copy, attrId_, useStyles_, folder_, &workingRange_);
   if (currentWrapper_) {
-    for (int attr : {ATTR_FACE, ATTR_SIZE, ATTR_COLOR}) {
-      const char16_t* own = copy->GetAttribute(attr, nullptr, false);
-      if (EqualsNoCase(own, currentWrapper_->GetAttribute(attr, nullptr, false))) copy->RemoveAttribute(attr);
+    std::vector<int> same;
+    FontAttributeIterator attributes(copy->attrs, folder_, useStyles_);
+    int attr = 0;
+    CString own;
+    while (attributes.Next(&attr, own)) {
+      CString wrapperValue;
+      if (GetFontAttribute(currentWrapper_->attrs, attr, wrapperValue, useStyles_, folder_) &&
+          wrapperValue.CompareNoCase(own) == 0)
+        same.push_back(attr);
     }
+    for (int each : same) RemoveFontProperty(copy, each, useStyles_, folder_, &workingRange_);
   }
   EnterCarrier(run, true, entered_);
   return 1;

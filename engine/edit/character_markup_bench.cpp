@@ -1,7 +1,8 @@
 // Formatting and deleting across a long page: bold applied to and taken off
 // the whole body of a page with a given number of paragraphs (each with
-// inline elements the merge pass must look at), and backspacing through a
-// paragraph one step at a time. Each edit records its undo snapshot, as in
+// inline elements the merge pass must look at), a colour set and cleared as
+// a style through the page's sheet, and backspacing through a paragraph one
+// step at a time. Each edit records its undo snapshot, as in
 // the editor.
 #include <benchmark/benchmark.h>
 
@@ -12,13 +13,14 @@
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/edit/doc_character_markup.h"
 #include "engine/edit/doc_removal.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
 namespace {
 
 // lead, when given, is the text of a plain first paragraph.
 std::string MakePage(int paragraphs, const std::string& lead = std::string()) {
-  std::string page = "<html><head><title>t</title></head><body>";
+  std::string page = "<html><head><title>t</title><style>.note { color: blue }</style></head><body>";
   if (!lead.empty()) page += "<p>" + lead + "</p>";
   for (int n = 0; n < paragraphs; ++n)
     page += "<p>Item " + std::to_string(n) + " <i>fresh</i> and <font color=\"red\">cheap</font> today</p>";
@@ -57,6 +59,26 @@ void BM_BoldOnAndOffAcrossPage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BoldOnAndOffAcrossPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_ColourAsStyleOnAndOffAcrossPage(benchmark::State& state) {
+  BenchDoc bench;
+  std::string page = MakePage(static_cast<int>(state.range(0)));
+  for (size_t at = page.find("<i>"); at != std::string::npos; at = page.find("<i>", at + 1))
+    page.replace(at, 3, "<i class=\"note\">");
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Open(page);
+    state.ResumeTiming();
+    if (ApplyFontMarkup(*bench.doc, bench.Body(), TAG_SPAN, ATTR_COLOR, CString(u"red"), nullptr, false, true) !=
+            S_OK ||
+        RemoveFontMarkup(*bench.doc, bench.Body(), TAG_SPAN, ATTR_COLOR, nullptr, true) != S_OK) {
+      state.SkipWithError("the formatting failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ColourAsStyleOnAndOffAcrossPage)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_BackspaceThroughParagraph(benchmark::State& state) {
   BenchDoc bench;

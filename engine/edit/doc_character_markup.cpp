@@ -5,7 +5,11 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/doc_command_services.h"
 #include "engine/edit/apply_char_context.h"
+#include "engine/css/style_folder.h"
 #include "engine/edit/apply_font_context.h"
+#include "engine/edit/doc_font_styles.h"
+#include "engine/edit/font_style_properties.h"
+#include "engine/edit/font_style_writes.h"
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/remove_char_context.h"
 #include "engine/model/history/doc_state.h"
@@ -146,19 +150,19 @@ namespace {
 
 HRESULT ApplyFontMarkupUntranslated(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
                                    const CString& value, const RunRange* selection, bool force, bool useStyles) {
-  if (useStyles) return E_NOTIMPL;
   if (HasExtent(range) || (force && range.start.run && range.end.run) || (tagId != TAG_FONT && tagId != TAG_SPAN))
-    return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection);
+    return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection, useStyles);
   if (!IsCaret(range)) return E_INVALIDARG;
   ICorvelDocState& state = doc.GetDocState();
   const EditDescriptor descriptor = ApplyFontMarkupDescriptor(attrId, value);
+  const int styles = useStyles ? 1 : 0;
   switch (attrId) {
     case ATTR_FACE:
-      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, &value, 0); });
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontFace(range, &value, styles); });
     case ATTR_SIZE:
-      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontSize(range, &value, 0); });
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontSize(range, &value, styles); });
     case ATTR_COLOR:
-      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, &value, 0); });
+      return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, &value, styles); });
     default:
       return CaretChange(doc, range, descriptor,
                          [&] { return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, nullptr); });
@@ -176,28 +180,79 @@ HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int at
   return result;
 }
 
+namespace {
+
+// The selection as the last step left it, asked again before each step.
+RunRange ActiveSelection(CorvelDoc& doc) {
+  RunRange selection;
+  doc.GetSelection(&selection);
+  return selection;
+}
+
+// After the font edit in style mode: the other representation goes, and
+// classes that only say bold or italic become tags and back. The page's
+// sheets are written back once, after the last change to their rules.
+void CleanUpAfterStyleEdit(CorvelDoc& doc, const PageStyleSheet& page, int attrId) {
+  RemoveUnusedClassRules(doc);
+  RunRange selection = ActiveSelection(doc);
+  if (attrId == ATTR_BOLD) {
+    RemoveCharacterMarkupFromRange(doc, selection, TAG_STRONG, &selection, false);
+    selection = ActiveSelection(doc);
+    RemoveCharacterMarkupFromRange(doc, selection, TAG_B, &selection, false);
+  } else if (attrId == ATTR_ITALIC) {
+    RemoveCharacterMarkupFromRange(doc, selection, TAG_EM, &selection, false);
+    selection = ActiveSelection(doc);
+    RemoveCharacterMarkupFromRange(doc, selection, TAG_I, &selection, false);
+  } else {
+    RemoveFontMarkupFromRange(doc, selection, TAG_FONT, attrId, &selection, false);
+  }
+  selection = ActiveSelection(doc);
+  if (ConvertClassStylesToTags(doc, selection, page.sheet)) RemoveUnusedClassRules(doc);
+  selection = ActiveSelection(doc);
+  if (ConvertTagsToClassStyles(doc, selection, page.sheet)) RemoveUnusedClassRules(doc);
+  WriteBackPageSheets(doc, *page.root, ActiveSelection(doc));
+}
+
+}  // namespace
+
 HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
-                               const RunRange* selection) {
+                               const RunRange* selection, bool useStyles) {
+  const PageStyleSheet page = useStyles ? FindPageStyleSheet(doc) : PageStyleSheet();
+  const CString prefix = AutoCreatedClassPrefix();
+  if (page.sheet) page.sheet->MarkAutoClassCounter(prefix);
   ApplyFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
-                           tagId, attrId, value, SelectionOr(selection, range), false);
+                           tagId, attrId, value, SelectionOr(selection, range), false, useStyles, page.sheet, true);
   // Replacing a whole element changes its source layout once, not per step.
   const RunRange& working = context.WorkingRange();
   const bool wholeElement = working.start.offset == kOffsetBefore && working.end.offset == kOffsetAfter &&
                             working.start.run && working.start.run->tag == tagId && working.end.run &&
                             working.end.run->tag == tagId;
   if (wholeElement) doc.BeginReformatBatch();
-  const HRESULT result = RunAsEdit(doc, working, ApplyFontMarkupDescriptor(attrId, value), context);
+  HRESULT result = S_OK;
+  if (!page.sheet) {
+    result = RunAsEdit(doc, working, ApplyFontMarkupDescriptor(attrId, value), context);
+  } else {
+    // The walk and every clean-up after it are one undoable step.
+    const HRESULT opened = doc.BeginEdit(working, ApplyFontMarkupDescriptor(attrId, value));
+    if (FAILED(opened)) {
+      result = opened;
+    } else {
+      result = doc.PerformEdit(&context);
+      CleanUpAfterStyleEdit(doc, page, attrId);
+      doc.EndEdit();
+    }
+    page.sheet->ReclaimAutoClassNumbers(prefix);
+  }
   if (wholeElement) doc.EndReformatBatch();
   return result;
 }
 
 HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const RunRange* selection,
                          bool useStyles) {
-  if (useStyles) return E_NOTIMPL;
-  if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false);
+  if (HasExtent(range)) return RemoveFontMarkupFromRange(doc, range, tagId, attrId, selection, false, useStyles, true);
   if (!IsCaret(range)) return E_INVALIDARG;
   if (tagId != TAG_FONT && tagId != TAG_SPAN)
-    return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false);
+    return RemoveFontMarkupFromRange(doc, range, tagId, attrId, nullptr, false, useStyles, true);
   ICorvelDocState& state = doc.GetDocState();
   const EditDescriptor descriptor = RemoveFontMarkupDescriptor(attrId);
   switch (attrId) {
@@ -208,14 +263,32 @@ HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int a
     case ATTR_COLOR:
       return CaretChange(doc, range, descriptor, [&] { return state.SetPendingFontColor(range, nullptr, 0); });
     default:
-      return CaretChange(doc, range, descriptor,
-                         [&] { return RemoveFontMarkupFromRange(doc, range, TAG_FONT, attrId, nullptr, false); });
+      return CaretChange(doc, range, descriptor, [&] {
+        RemoveFontMarkupFromRange(doc, range, TAG_SPAN, attrId, nullptr, false, true, true);
+        return RemoveFontMarkupFromRange(doc, range, TAG_FONT, attrId, nullptr, false, false, true);
+      });
   }
 }
 
 HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
-                                  const RunRange* selection, bool noMerge) {
+                                  const RunRange* selection, bool noMerge, bool useStyles, bool recurse) {
+  const PageStyleSheet page = useStyles ? FindPageStyleSheet(doc) : PageStyleSheet();
   RemoveFontContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
-                            tagId, attrId, SelectionOr(selection, range), noMerge);
-  return RunAsEdit(doc, range, RemoveFontMarkupDescriptor(attrId), context);
+                            tagId, attrId, SelectionOr(selection, range), noMerge, useStyles, page.sheet);
+  if (!page.sheet && !recurse) return RunAsEdit(doc, range, RemoveFontMarkupDescriptor(attrId), context);
+  const HRESULT opened = doc.BeginEdit(range, RemoveFontMarkupDescriptor(attrId));
+  if (FAILED(opened)) return opened;
+  const HRESULT result = doc.PerformEdit(&context);
+  if (page.sheet) RemoveUnusedClassRules(doc);
+  // The property goes from the other representation too.
+  if (recurse && (useStyles || HasStylePropertyForAttribute(attrId))) {
+    RunRange rest = ActiveSelection(doc);
+    RemoveFontMarkupFromRange(doc, rest, useStyles ? TAG_FONT : TAG_SPAN, attrId, &rest, false, !useStyles, false);
+  }
+  if (page.sheet) {
+    if (ConvertClassStylesToTags(doc, ActiveSelection(doc), page.sheet)) RemoveUnusedClassRules(doc);
+    WriteBackPageSheets(doc, *page.root, ActiveSelection(doc));
+  }
+  doc.EndEdit();
+  return result;
 }

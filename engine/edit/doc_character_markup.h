@@ -23,16 +23,19 @@ HRESULT RemoveCharacterMarkup(CorvelDoc& doc, const RunRange& range, int tagId, 
 HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, const RunRange* selection,
                                        bool noMerge);
 
-// FACE, SIZE or COLOR on FONT elements. Writing the property as a style is
-// the style-sheet side of these operations and is refused here (E_NOTIMPL).
+// FACE, SIZE or COLOR on FONT elements; with useStyles (tag SPAN) FACE,
+// SIZE, COLOR, BGCOLOR, BOLD or ITALIC as a style property, put into
+// classes of the page's own STYLE sheet where one exists. Removing clears
+// the other representation of the property as well (recurse).
 HRESULT ApplyFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
                         const RunRange* selection, bool force, bool useStyles);
 HRESULT ApplyFontMarkupToRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
-                               const RunRange* selection);
+                               const RunRange* selection, bool useStyles = false);
 HRESULT RemoveFontMarkup(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const RunRange* selection,
                          bool useStyles);
 HRESULT RemoveFontMarkupFromRange(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
-                                  const RunRange* selection, bool noMerge);
+                                  const RunRange* selection, bool noMerge, bool useStyles = false,
+                                  bool recurse = false);
 
 // The descriptors these operations record: applying (apply set) or removing
 // a character tag, and applying or removing a font property.

@@ -194,12 +194,6 @@ TEST_F(CharacterMarkupTest, TheSameColourAgainChangesNothing) {
   EXPECT_EQ(Body(), before);
 }
 
-TEST_F(CharacterMarkupTest, StyleModeIsNotThisOperationsBusiness) {
-  Open("<p>abc</p>");
-  EXPECT_EQ(ApplyFontMarkup(*doc_, Between(u"abc", 0, u"abc", 2), TAG_SPAN, ATTR_COLOR, u"red", nullptr, false, true),
-            E_NOTIMPL);
-}
-
 TEST_F(CharacterMarkupTest, TheContentOfAnEmptyCellGetsAnEmptyElementThatStays) {
   struct Case {
     const char* name;

@@ -20,14 +20,6 @@ constexpr AttrProperty kMap[] = {
     {ATTR_FACE, 36}, {ATTR_SIZE, 37}, {ATTR_COLOR, 30}, {ATTR_BGCOLOR, 3}, {ATTR_BOLD, 40}, {ATTR_ITALIC, 38},
 };
 
-std::unique_ptr<DeclarationList> ParseStyleText(const char16_t* text) {
-  if (!text || !*text) return nullptr;
-  StyleParser::UnderConstructionStack stack{std::u16string(text)};
-  std::unique_ptr<DeclarationList> list;
-  if (!StyleParser::ParseDeclarationList(stack, list)) return nullptr;
-  return list;
-}
-
 // The class names of the element, first to last.
 void ClassNames(const AttrList& attrs, CStringArray& names) {
   if (const char16_t* cls = AttrList::GetStringValue(&attrs, ATTR_CLASS, nullptr))
@@ -43,6 +35,14 @@ DeclarationList* ClassDeclarations(StyleFolder& folder, const CString& name) {
 }
 
 }  // namespace
+
+std::unique_ptr<DeclarationList> ParseStyleDeclarations(const char16_t* text) {
+  if (!text || !*text) return nullptr;
+  StyleParser::UnderConstructionStack stack{std::u16string(text)};
+  std::unique_ptr<DeclarationList> list;
+  if (!StyleParser::ParseDeclarationList(stack, list)) return nullptr;
+  return list;
+}
 
 int AttrToStyleProperty(int attrId) {
   for (const AttrProperty& entry : kMap)
@@ -64,7 +64,7 @@ bool GetFontAttribute(const AttrList& attrs, int attrId, CString& value, bool us
     value = own;
     return true;
   }
-  if (auto list = ParseStyleText(AttrList::GetStringValue(&attrs, ATTR_STYLE, nullptr))) {
+  if (auto list = ParseStyleDeclarations(AttrList::GetStringValue(&attrs, ATTR_STYLE, nullptr))) {
     if (const Declaration* declaration = list->FindDeclaration(property)) {
       declaration->GetValueText(value);
       return true;
@@ -90,7 +90,7 @@ FontAttributeIterator::FontAttributeIterator(const AttrList& attrs, StyleFolder*
     cursor_ = attrs_.entries;
     return;
   }
-  declarations_ = ParseStyleText(AttrList::GetStringValue(&attrs_, ATTR_STYLE, nullptr));
+  declarations_ = ParseStyleDeclarations(AttrList::GetStringValue(&attrs_, ATTR_STYLE, nullptr));
   if (!declarations_) declarations_ = std::make_unique<DeclarationList>();
   if (!folder) return;
   // The STYLE declarations come first; a class's declaration of the same

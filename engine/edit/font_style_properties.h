@@ -12,6 +12,10 @@ class DeclarationList;
 class StyleFolder;
 struct AttrList;
 
+// A STYLE attribute's declarations; null when the text is empty or does
+// not parse.
+std::unique_ptr<DeclarationList> ParseStyleDeclarations(const char16_t* text);
+
 // The other column of the map, or 0.
 int AttrToStyleProperty(int attrId);
 int StylePropertyToAttr(int propertyId);

@@ -2,11 +2,15 @@
 
 #include "engine/edit/character_merge_pass.h"
 #include "engine/edit/character_ranges.h"
+#include "engine/edit/font_style_properties.h"
+#include "engine/edit/font_style_writes.h"
+#include "engine/edit/style_property_removal.h"
 #include "engine/edit/walk_machine.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/range_utilities.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
 
@@ -90,10 +94,9 @@ int CharRemovalContext::SplitAt(bool start, Run* top, bool atContent) {
   return levels;
 }
 
-HRESULT CharRemovalContext::Apply() {
-  if (!ready_) return E_FAIL;
+bool CharRemovalContext::SplitCarriersAtEnds() {
   if (repairNesting_) {
-    if (!invalidChars_.Repair(affectedRange_, workingRange_, resultRange_)) return E_FAIL;
+    if (!invalidChars_.Repair(affectedRange_, workingRange_, resultRange_)) return false;
     workingRange_.start.Normalize();
     workingRange_.end.NormalizeForward();
   }
@@ -111,6 +114,11 @@ HRESULT CharRemovalContext::Apply() {
   resultRange_.start.Normalize();
   for (int i = 0; i < endLevels; ++i) StepInsideEnd(resultRange_.end);
   resultRange_.end.Normalize();
+  return true;
+}
+
+HRESULT CharRemovalContext::Apply() {
+  if (!ready_ || !SplitCarriersAtEnds()) return E_FAIL;
   scanState_ = SCAN_SKIP;
   WalkRange();
   if (scanState_ == SCAN_STOPPED) return E_FAIL;
@@ -176,11 +184,20 @@ int RemoveCharContext::LeaveContainer(Run* run) {
 
 RemoveFontContext::RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
                                      ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
-                                     int tagId, int attrId, const RunRange& selection, bool noMerge)
+                                     int tagId, int attrId, const RunRange& selection, bool noMerge,
+                                     bool useStyles, StyleFolder* folder)
     : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge),
       tagId_(tagId),
-      attrId_(attrId) {
+      attrId_(attrId),
+      useStyles_(useStyles),
+      folder_(folder) {
   if (!workingRange_.start.run || !workingRange_.end.run) return;
+  if (useStyles_ && HasStylePropertyForAttribute(attrId_)) {
+    workingRange_.start.Normalize();
+    workingRange_.end.NormalizeForward();
+    TargetStyleElement();
+    affectedRange_ = workingRange_;
+  }
   WidenOverCarriers();
   RunRange widened;
   if (invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID)) {
@@ -192,11 +209,36 @@ RemoveFontContext::RemoveFontContext(const HTMLTagRules& rules, const EntityEnco
   ready_ = 1;
 }
 
-bool RemoveFontContext::IsTarget(const Run* run) const { return IsElementOfTag(run, tagId_, true); }
+void RemoveFontContext::TargetStyleElement() {
+  RunRange target;
+  if (GetStyleTargetRange(workingRange_, &target, rules_, false) == 1 && target.start.run &&
+      target.start.run == target.end.run && target.start.offset == kOffsetBefore && target.end.offset == kOffsetAfter)
+    workingRange_ = target;
+}
+
+bool RemoveFontContext::HasProperty(const Run* run) const {
+  CString value;
+  return GetFontAttribute(run->attrs, attrId_, value, useStyles_, folder_);
+}
+
+bool RemoveFontContext::IsTarget(const Run* run) const {
+  if (IsElementOfTag(run, tagId_, true)) return true;
+  return useStyles_ && run->kind == RUN_ELEMENT && run->IsBlockElement(false) &&
+         (!workingRange_.start.IsWithin(run) || workingRange_.start == RunPos{const_cast<Run*>(run), kOffsetInsideStart}) &&
+         (!workingRange_.end.IsWithin(run) || workingRange_.end == RunPos{const_cast<Run*>(run), kOffsetInsideEnd});
+}
 
 bool RemoveFontContext::NothingElseLeft(const Run* run) const {
-  const int count = CountFontAttributes(run);
-  return run->GetAttribute(attrId_, nullptr, false) ? count < 2 : count == 0;
+  const int count = useStyles_ ? CountFontAttributes(run->attrs, true, folder_) : CountFontAttributes(run);
+  return HasProperty(run) ? count < 2 : count == 0;
+}
+
+HRESULT RemoveFontContext::Apply() {
+  if (!useStyles_) return CharRemovalContext::Apply();
+  if (!ready_ || !SplitCarriersAtEnds()) return E_FAIL;
+  RemoveStylePropertyInRange(factory_, workingRange_, attrId_, folder_,
+                             {&workingRange_, &affectedRange_, &resultRange_});
+  return S_OK;
 }
 
 Run* RemoveFontContext::CarrierAround(const RunPos& pos) const {
@@ -204,7 +246,7 @@ Run* RemoveFontContext::CarrierAround(const RunPos& pos) const {
   for (Run* up = pos.GetContainer(); up; up = up->parent) {
     if (up->kind != RUN_ELEMENT) continue;
     if (IsEnclosureStopTag(up->tag)) break;
-    if (IsTarget(up) && up->GetAttribute(attrId_, nullptr, false)) outermost = up;
+    if (IsTarget(up) && HasProperty(up)) outermost = up;
   }
   return outermost;
 }
@@ -229,7 +271,7 @@ int RemoveFontContext::EnterContainer(Run* run) {
   }
   Run* copy = nullptr;
   if (FAILED(CloneToInsertPos(run, &copy))) return 0;
-  copy->RemoveAttribute(attrId_);
+  RemoveFontProperty(copy, attrId_, useStyles_, folder_, &workingRange_);
   EnterCarrier(run, true, entered_);
   return 1;
 }

@@ -9,6 +9,8 @@
 #include "engine/edit/edit_context.h"
 #include "engine/markup/invalid_char_context.h"
 
+class StyleFolder;
+
 class CharRemovalContext : public DocEditContext {
  public:
   CharRemovalContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
@@ -30,6 +32,10 @@ class CharRemovalContext : public DocEditContext {
   // Widens the affected end over the carrier around it and a text run that
   // directly follows it (precedes it, for the start).
   void WidenOverCarriers();
+  // The nesting repair, then the carriers split at the working ends with
+  // the result range moved down into the pieces; false when the repair
+  // fails.
+  bool SplitCarriersAtEnds();
 
   bool repairNesting_ = false;
   bool noMerge_;
@@ -60,11 +66,13 @@ class RemoveCharContext : public CharRemovalContext {
 
 class RemoveFontContext : public CharRemovalContext {
  public:
-  // FONT markup only: the property written as a style goes through the
-  // style-sheet side of the font operations.
+  // In style mode (folder: the page's own sheet, may be null) nothing is
+  // walked: after the split every element inside loses the property.
   RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                     CorvelRunManager* runManager, const RunRange& range, int tagId, int attrId,
-                    const RunRange& selection, bool noMerge);
+                    const RunRange& selection, bool noMerge, bool useStyles = false, StyleFolder* folder = nullptr);
+
+  HRESULT Apply() override;
 
   bool ShouldRestartAt(Run* run, int) override { return IsTarget(run); }
   bool ShouldResumeAt(Run* run, int) override { return IsTarget(run); }
@@ -78,9 +86,13 @@ class RemoveFontContext : public CharRemovalContext {
   bool StopsSplitting(const Run* run) const override;
   bool IsTarget(const Run* run) const;
   bool NothingElseLeft(const Run* run) const;
+  bool HasProperty(const Run* run) const;
+  void TargetStyleElement();
 
   int tagId_;
   int attrId_;
+  bool useStyles_;
+  StyleFolder* folder_;
   Run* endBlock_ = nullptr;
   // The targets entered, and whether each was copied (else dissolved).
   EnteredCarriers entered_;
