@@ -444,6 +444,15 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
       SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
     }
+    case WM_ERASEBKGND: {
+      // The dialog's background is what it answers itself for WM_CTLCOLORDLG.
+      const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      if (!brush) return DefWindowProcW(hDlg, Msg, wParam, lParam);
+      RECT client{};
+      GetClientRect(hDlg, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      return TRUE;
+    }
     case WM_NCDESTROY:
       if (state) {
         if (state->ownsFont) DeleteObject(state->font.font);
