@@ -12,7 +12,9 @@
 #include "platform/win/message_box.h"
 #include "platform/win/non_client.h"
 #include "platform/win/system_info.h"
+#include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"
+#include "platform/win/window_state.h"
 #include "platform/win/window_styles.h"
 #include "platform/win/window_text.h"
 
