@@ -6,6 +6,7 @@
 #include "engine/document/doc_style_resolver.h"
 #include "engine/document/doc_style_source.h"
 #include "engine/document/page_file_text.h"
+#include "engine/document/parser_error_log.h"
 #include "engine/document/program_run_factory.h"
 #include "engine/document/temp_corvel_doc.h"
 #include "engine/markup/html_parser_context.h"
@@ -197,6 +198,7 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
+  ShowParserErrorLog(*this, parser.GetErrors());
   if (parser.GetLineBreakMode()) lineBreakMode_ = parser.GetLineBreakMode();
   regions_->Rebuild(root_);
   return result;

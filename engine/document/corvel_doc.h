@@ -217,13 +217,17 @@ class CorvelDoc : public CDocument {
   BOOL SaveToFile(LPCTSTR path, BOOL skipChecks);
   // 0 on success, else E_FAIL; the modified flag is kept.
   HRESULT SaveCopyAs(LPCTSTR path, int mode, BOOL noScripts, BOOL skipChecks);
-  // Writes the page to path (choosing a name is the shell's dialog: no
-  // path, no save); with replace the document takes the new name.
+  // Writes the page to path; without one the Save As dialog asks for a
+  // name (cancelled: FALSE). With replace the document takes the new name.
   BOOL DoSave(LPCTSTR path, BOOL replace);
   // Saves under a new name: the document type follows the new extension,
   // and computed styles follow a new folder.
   BOOL SaveAsPath(LPCTSTR path);
   HRESULT SaveAsResult(LPCTSTR path) { return SaveAsPath(path) ? S_OK : E_FAIL; }
+  // Saving as a template needs the program's current site; without one the
+  // user is offered to set one up and nothing is saved.
+  BOOL SaveAsWithDialog(LPCTSTR name);
+  HRESULT SaveAsWithDialogResult(LPCTSTR name) { return SaveAsWithDialog(name) ? S_OK : E_FAIL; }
   // Nonzero when the document may be closed: saved, or the user chose not
   // to save it.
   virtual BOOL SaveModified();

@@ -2,15 +2,37 @@
 // new extension and computed styles follow a new folder.
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_save_services.h"
+#include "engine/document/save_as_prompt.h"
 #include "engine/model/documents/blank_document_profile.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/files/file_names.h"
+#include "platform/win/message_box.h"
 
 BOOL CorvelDoc::DoSave(LPCTSTR path, BOOL replace) {
-  if (!path || !*path) return FALSE;
-  if (!OnSaveDocument(path)) return FALSE;
-  if (replace) SetPathName(path, TRUE);
+  CString target = path ? path : u"";
+  if (target.IsEmpty() && !PromptForSaveAsName(GetPathName(), GetTitle(), docTypeInfo_.documentType, target)) {
+    return FALSE;
+  }
+  if (!OnSaveDocument(target)) return FALSE;
+  if (replace) SetPathName(target, TRUE);
   return TRUE;
+}
+
+BOOL CorvelDoc::SaveAsWithDialog(LPCTSTR) {
+  DocumentSaveServices& services = GetDocumentSaveServices();
+  const auto hasSite = [&] { return services.hasCurrentSite && services.hasCurrentSite(); };
+  if (!hasSite()) {
+    if (services.offerSiteSetup) {
+      services.offerSiteSetup();
+    } else {
+      AfxMessageBox(u"Saving a template needs a site. Define a site, then save the template again.",
+                    MB_OK | MB_ICONINFORMATION);
+    }
+    (void)hasSite();  // asked once more after the offer
+  }
+  // The program has no dialog of its own for saving a template under a
+  // name: nothing is saved either way.
+  return FALSE;
 }
 
 BOOL CorvelDoc::SaveAsPath(LPCTSTR path) {

@@ -73,6 +73,12 @@ struct DocumentSaveServices {
   // preference group "Temp File List" (false).
   bool (*isTemporaryFile)(const CString& path) = nullptr;
 
+  // The program's site list: whether there is a current site (false), and
+  // the templates' message offering to set up a site (the program's own
+  // box).
+  bool (*hasCurrentSite)() = nullptr;
+  void (*offerSiteSetup)() = nullptr;
+
   // The script layer: the program-wide suppression switch (false), whether a
   // script function exists (false), calling it without arguments with the
   // document current (nothing), and evaluating a text in the document's

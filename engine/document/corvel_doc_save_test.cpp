@@ -19,6 +19,9 @@
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/files/file_times.h"
 #include "platform/base/wintime.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/file_dialog.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -596,9 +599,67 @@ TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
   EXPECT_EQ(Bytes(path), page);
   EXPECT_EQ(events, std::vector<std::string>{"second.html from first.html 3"});
 
-  EXPECT_FALSE(doc.SaveAsPath(nullptr)) << "no name, no save";
   EXPECT_FALSE(doc.SaveAsPath(scratch_.Path("missing/third.html")));
   EXPECT_EQ(doc.GetPathName(), target);
+}
+
+// Without a name Save As asks through the file dialog, opened on the page's
+// own name; the name chosen there is where the page goes, and a cancelled
+// dialog saves nothing.
+TEST_F(CorvelDocSave, SaveAsWithoutANameTakesTheFileDialogsAnswer) {
+  gdi::EnsureGuiApplication();
+  const std::string page = "<html><body><p>s</p></body></html>";
+  const CString path = scratch_.Write("first.html", page);
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  TypeAtStart(doc, FirstBodyText(doc), u"N");
+  std::vector<std::u16string> offered;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    char16_t name[MAX_PATH] = {};
+    GetDlgItemTextW(dialog, kFileDialogNameBox, name, MAX_PATH);
+    offered.emplace_back(name);
+    SetDlgItemTextW(dialog, kFileDialogNameBox, u"chosen.html");
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  EXPECT_EQ(doc.SaveAsResult(nullptr), S_OK);
+  EXPECT_EQ(offered, std::vector<std::u16string>{u"first.html"});
+  EXPECT_EQ(Bytes(scratch_.Path("chosen.html")), "<html><body><p>Ns</p></body></html>");
+  EXPECT_EQ(Bytes(path), page);
+  EXPECT_EQ(doc.GetTitle(), CString(u"chosen.html"));
+  EXPECT_FALSE(doc.IsModified());
+
+  const CString named = doc.GetPathName();
+  pl::SetDialogAutomation([](HWND dialog) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
+  EXPECT_EQ(doc.SaveAsResult(nullptr), E_FAIL);
+  EXPECT_EQ(doc.GetPathName(), named);
+  pl::SetDialogAutomation(nullptr);
+}
+
+// Saving as a template asks the site list; without a current site the user
+// is offered to set one up, the list is asked again, and nothing is saved.
+TEST_F(CorvelDocSave, SaveAsTemplateWithoutASiteOffersOneAndSavesNothing) {
+  static int siteQuestions = 0;
+  static int offers = 0;
+  siteQuestions = offers = 0;
+  const CString path = scratch_.Write("page.html", "<html><body><p>t</p></body></html>");
+  CorvelDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  {
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(doc.SaveAsWithDialogResult(u"layout"), E_FAIL);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << "the program's own offer";
+    EXPECT_NE(boxes.Shown()[0].text.find(u"site"), std::u16string::npos);
+  }
+  DocumentSaveServices& services = GetDocumentSaveServices();
+  const DocumentSaveServices saved = services;
+  services.hasCurrentSite = [] { return ++siteQuestions, false; };
+  services.offerSiteSetup = [] { ++offers; };
+  EXPECT_EQ(doc.SaveAsWithDialogResult(u"layout"), E_FAIL);
+  services = saved;
+  EXPECT_EQ(siteQuestions, 2);
+  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(doc.GetPathName(), path);
+  EXPECT_EQ(FolderNames("").size(), 1u);
 }
 
 // Saved under a name another reader parses, the page becomes what its file

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/document/corvel_doc.h"
+#include "engine/document/parser_error_log.h"
 #include "engine/document/xml_prolog.h"
 #include "engine/markup/dtd_parse_context.h"
 #include "engine/markup/html_parser_context.h"
@@ -114,6 +115,7 @@ int CorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD flags) {
   const int result = parser.ParseSource(source, root_, flags, parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
+  ShowParserErrorLog(*this, parser.GetErrors());
   if (parser.GetLineBreakMode()) lineBreakMode_ = parser.GetLineBreakMode();
   regions_->Rebuild(root_);
   return result;

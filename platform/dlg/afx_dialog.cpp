@@ -2,6 +2,7 @@
 
 #include "platform/afx/win_app.h"
 #include "platform/dlg/ddx.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/activation.h"
 #include "platform/win/window_text.h"
 
@@ -10,6 +11,7 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_MESSAGE(WM_INITDIALOG, HandleInitDialog)
   ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+  ON_WM_CTLCOLOR()
   ON_COMMAND(IDOK, OnOKCommand)
   ON_COMMAND(IDCANCEL, OnCancelCommand)
 END_MESSAGE_MAP()
@@ -173,6 +175,8 @@ int CDialog::GetDlgItemText(int nID, CString& rString) const {
   rString.ReleaseBuffer(copied);
   return copied;
 }
+
+HBRUSH CDialog::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
 
 int CDialog::GetCheckedRadioButton(int nIDFirst, int nIDLast) const {
   for (int id = nIDFirst; id <= nIDLast; ++id) {

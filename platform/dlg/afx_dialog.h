@@ -13,6 +13,29 @@
 #include "platform/dlg/dialog_manager.h"
 
 class CDataExchange;
+class CDC;
+
+// The kinds of WM_CTLCOLOR* a CTLCOLOR_ code names for OnCtlColor.
+constexpr UINT CTLCOLOR_MSGBOX = 0;
+constexpr UINT CTLCOLOR_EDIT = 1;
+constexpr UINT CTLCOLOR_LISTBOX = 2;
+constexpr UINT CTLCOLOR_BTN = 3;
+constexpr UINT CTLCOLOR_DLG = 4;
+constexpr UINT CTLCOLOR_SCROLLBAR = 5;
+constexpr UINT CTLCOLOR_STATIC = 6;
+
+// WM_CTLCOLORMSGBOX .. WM_CTLCOLORSTATIC to HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor).
+#define QUILLORY_ON_CTLCOLOR(message)                                                                        \
+  {message, 0, 0, 0, nullptr,                                                                                \
+   QUILLORY_THUNK(call.result = reinterpret_cast<LRESULT>(self->OnCtlColor(                                   \
+                      CDC::FromHandle(reinterpret_cast<HDC>(call.wParam)),                                    \
+                      CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam)), message - WM_CTLCOLORMSGBOX));    \
+                  return TRUE;)},
+#define ON_WM_CTLCOLOR()                                                                                   \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORMSGBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLOREDIT)                            \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORLISTBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORBTN)                            \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORDLG) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR)                          \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSTATIC)
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
@@ -61,6 +84,9 @@ class CDialog : public CWnd {
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL ContinueModal() override;
+  // The colours of the dialog (CTLCOLOR_DLG) and its controls; the dialog
+  // manager's by default. Reached through ON_WM_CTLCOLOR in a map.
+  virtual HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
   UINT m_nIDHelp = 0;
   CWnd* m_pParentWnd = nullptr;

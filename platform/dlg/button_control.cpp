@@ -11,6 +11,7 @@
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/owner_draw.h"
+#include "platform/gdi/icons.h"
 #include "platform/win/window_input.h"
 #include "platform/win/window_state.h"
 
@@ -197,6 +198,7 @@ class ButtonControl : public Control {
       case BM_SETIMAGE:
         result = reinterpret_cast<LRESULT>(image_);
         image_ = reinterpret_cast<HANDLE>(lParam);
+        if (button && wParam == IMAGE_ICON) ShowIcon(*button, reinterpret_cast<HICON>(lParam));
         return true;
       case BM_GETIMAGE:
         result = reinterpret_cast<LRESULT>(image_);
@@ -204,6 +206,15 @@ class ButtonControl : public Control {
       default:
         return false;
     }
+  }
+
+  // The icon takes the button's face; the text stays beside it unless the
+  // button shows only its picture (BS_ICON).
+  void ShowIcon(QAbstractButton& button, HICON icon) {
+    const QImage image = gdi::IconImage(icon);
+    button.setIcon(image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image)));
+    if (!image.isNull()) button.setIconSize(image.size());
+    if (Style() & BS_ICON) button.setText(QString());
   }
 
   LRESULT DialogCode() const override {

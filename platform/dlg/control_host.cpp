@@ -272,6 +272,7 @@ void Control::AskColors() {
     if (FillsBackground()) {
       palette.setColor(QPalette::Window, backColor);
       palette.setColor(QPalette::Base, backColor);
+      palette.setColor(widget_->backgroundRole(), backColor);  // a button's is Button
     }
     if (palette != widget_->palette()) {
       widget_->setAutoFillBackground(FillsBackground());

@@ -12,7 +12,9 @@
 #include "platform/win/message_box.h"
 #include "platform/win/non_client.h"
 #include "platform/win/system_info.h"
+#include "platform/win/window_paint.h"
 #include "platform/win/window_pos.h"
+#include "platform/win/window_state.h"
 #include "platform/win/window_styles.h"
 #include "platform/win/window_text.h"
 
@@ -443,6 +445,15 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
       SetTextColor(dc, GetSysColor(window ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
       SetBkColor(dc, GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    case WM_ERASEBKGND: {
+      // The dialog's background is what it answers itself for WM_CTLCOLORDLG.
+      const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      if (!brush) return DefWindowProcW(hDlg, Msg, wParam, lParam);
+      RECT client{};
+      GetClientRect(hDlg, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+      return TRUE;
     }
     case WM_NCDESTROY:
       if (state) {

@@ -18,6 +18,7 @@
 #include "platform/res/dialog_template.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/message_box.h"
+#include "platform/win/window_styles.h"
 
 using INT_PTR = LONG_PTR;
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);

@@ -7,6 +7,7 @@
 
 #include "platform/base/utf.h"
 #include "platform/dlg/afx_controls.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/property_sheet.h"
@@ -347,6 +348,50 @@ TEST_F(DialogTest, ControlObjectsAttachThroughDataExchange) {
   dialog.name.GetSel(start, end);
   EXPECT_EQ(start, 1);
   EXPECT_EQ(end, 2);
+  dialog.DestroyWindow();
+}
+
+class ColouredDialog : public CDialog {
+ public:
+  ColouredDialog() : CDialog(kSample) {}
+  ~ColouredDialog() override {
+    DeleteObject(green_);
+    DeleteObject(yellow_);
+  }
+  std::vector<UINT> asked;
+
+ protected:
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override {
+    asked.push_back(nCtlColor);
+    if (nCtlColor == CTLCOLOR_DLG) return green_;
+    if (nCtlColor == CTLCOLOR_STATIC && pWnd->GetDlgCtrlID() == 103) {
+      pDC->SetBkColor(RGB(255, 255, 0));
+      return yellow_;
+    }
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+  }
+
+ private:
+  HBRUSH green_ = CreateSolidBrush(RGB(0, 160, 0));
+  HBRUSH yellow_ = CreateSolidBrush(RGB(255, 255, 0));
+};
+
+TEST_F(DialogTest, OwnerColoursReachTheDialogAndItsControls) {
+  ColouredDialog dialog;
+  ASSERT_TRUE(dialog.Create(kSample));
+  dialog.ShowWindow(SW_SHOW);
+  dialog.Invalidate();
+  dlgtest::Pump(dialog.m_hWnd);
+  const QImage whole = pl::WidgetOf(dialog.m_hWnd)->grab().toImage();
+  POINT corner{246, 3};  // an empty spot of the client area
+  POINT origin{0, 0};
+  ClientToScreen(dialog.m_hWnd, &origin);
+  RECT frame{};
+  GetWindowRect(dialog.m_hWnd, &frame);
+  EXPECT_EQ(QColor(whole.pixel(corner.x + origin.x - frame.left, corner.y + origin.y - frame.top)), QColor(0, 160, 0));
+  const QImage box = pl::WidgetOf(dialog.GetDlgItem(103)->m_hWnd)->grab().toImage();
+  EXPECT_EQ(QColor(box.pixel(box.width() - 2, box.height() / 2)), QColor(255, 255, 0));
+  EXPECT_NE(std::find(dialog.asked.begin(), dialog.asked.end(), CTLCOLOR_EDIT), dialog.asked.end());
   dialog.DestroyWindow();
 }
 

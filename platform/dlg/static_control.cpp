@@ -11,6 +11,7 @@
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/owner_draw.h"
+#include "platform/gdi/icons.h"
 #include "platform/gdi/sys_colors.h"
 
 namespace pl {
@@ -143,11 +144,23 @@ class StaticControl : public Control {
     }
   }
 
+  void ShowIcon(HICON icon) {
+    auto* label = qobject_cast<QLabel*>(Widget());
+    if (!label || Kind() != SS_ICON) return;
+    const QImage image = gdi::IconImage(icon);
+    if (image.isNull()) {
+      label->clear();
+    } else {
+      label->setPixmap(QPixmap::fromImage(image));
+    }
+  }
+
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     switch (message) {
       case STM_SETICON:
         result = reinterpret_cast<LRESULT>(image_);
         image_ = reinterpret_cast<HANDLE>(wParam);
+        ShowIcon(reinterpret_cast<HICON>(wParam));
         return true;
       case STM_GETICON:
         result = reinterpret_cast<LRESULT>(image_);
@@ -158,6 +171,7 @@ class StaticControl : public Control {
         if (auto* label = qobject_cast<QLabel*>(Widget()); label && wParam == IMAGE_BITMAP) {
           label->setPixmap(PixmapOf(reinterpret_cast<HBITMAP>(lParam)));
         }
+        if (wParam == IMAGE_ICON) ShowIcon(reinterpret_cast<HICON>(lParam));
         return true;
       case STM_GETIMAGE:
         result = reinterpret_cast<LRESULT>(image_);

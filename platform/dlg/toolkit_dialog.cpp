@@ -21,6 +21,10 @@ Running* RunningOf(HWND frame) { return reinterpret_cast<Running*>(GetWindowLong
 
 LRESULT CALLBACK Frame(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Running* running = RunningOf(hwnd);
+  if (running && running->setup->frameMessage) {
+    LRESULT result = 0;
+    if (running->setup->frameMessage(message, wParam, lParam, result)) return result;
+  }
   if (message == WM_COMMAND && running) {
     if (LOWORD(wParam) == IDOK) {
       if (running->setup->confirm) {

@@ -25,6 +25,8 @@ struct ToolkitDialogSetup {
   HWND owner = nullptr;
   std::u16string title;
   std::vector<ToolkitDialogItem> items;
+  // A message to the frame itself: true when handled, with the answer.
+  std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> frameMessage;
   // IDOK pressed on the frame; the dialog's accept() when empty.
   std::function<void()> confirm;
   // The frame is made and the dialog shown (the framework's OnInitDone).

@@ -229,6 +229,13 @@ BOOL ILIsEqual(LPCITEMIDLIST pidl1, LPCITEMIDLIST pidl2) {
 
 void ILFree(LPITEMIDLIST pidl) { std::free(pidl); }
 
+LPITEMIDLIST ILCreateFromPathW(LPCWSTR pszPath) {
+  if (pszPath == nullptr) return nullptr;
+  const std::u16string path(pszPath);
+  if (path.empty() || path.size() >= MAX_PATH) return nullptr;
+  return MakeItem(0, path);
+}
+
 namespace pl {
 
 std::u16string GetProgramFolderPath() {

@@ -94,6 +94,9 @@ UINT ILGetSize(LPCITEMIDLIST pidl);
 // Byte for byte, as identifiers of the same folder compare.
 BOOL ILIsEqual(LPCITEMIDLIST pidl1, LPCITEMIDLIST pidl2);
 void ILFree(LPITEMIDLIST pidl);
+// The item identifier of a folder or file by its full path (freed with
+// ILFree); null for an empty or too long path.
+LPITEMIDLIST ILCreateFromPathW(LPCWSTR pszPath);
 
 inline HRESULT SHGetFolderPath(HWND h, int c, HANDLE t, DWORD f, LPTSTR p) { return SHGetFolderPathW(h, c, t, f, p); }
 inline BOOL SHGetSpecialFolderPath(HWND h, LPTSTR p, int c, BOOL f) { return SHGetSpecialFolderPathW(h, p, c, f); }
