@@ -29,7 +29,7 @@ TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& stat
   POINT grid;
   table.GetGridOrigin(&content, &grid, nullptr, nullptr);
   if (p.x < content.left || p.x > content.right || p.y > content.bottom + 5) {
-    choice.cursor = kCursorTextBeam;
+    choice.cursor = kCursorIBeam;
     return choice;
   }
   const bool inTable = p.x >= content.left && p.x <= content.right && p.y >= content.top && p.y <= content.bottom;

@@ -5,16 +5,15 @@
 // not-allowed cursor and select nothing.
 #pragma once
 
+#include "engine/layout/view_item_interaction.h"
 #include "platform/base/windef.h"
 
 class LockedRegionSet;
 class TableState;
 class ViewItemTable;
 
-// System cursors are negative; program cursors are the resource numbers.
-inline constexpr int kCursorArrow = -1;
-inline constexpr int kCursorTextBeam = -2;
-inline constexpr int kCursorSizeAll = -3;
+// System cursors are the items' (view_item_interaction.h); program cursors
+// are the resource numbers.
 inline constexpr int kCursorSelectColumn = 9900;
 inline constexpr int kCursorSelectRow = 9901;
 inline constexpr int kCursorResizeRows = 9905;

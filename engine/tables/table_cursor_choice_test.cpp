@@ -37,7 +37,7 @@ TEST_F(TableCursor, CursorsByZone) {
     bool inner;
   };
   const Case cases[] = {
-      {"outside", {content.right + 20, inA.y}, false, false, kCursorTextBeam, 0, -2, -2, false},
+      {"outside", {content.right + 20, inA.y}, false, false, kCursorIBeam, 0, -2, -2, false},
       {"in a cell", inA, false, false, kCursorArrow, 0, 0, 0, false},
       {"in a cell with Ctrl", inA, true, false, kCursorSelectCell, 1, 0, 0, false},
       {"top edge", {inA.x, content.top + 1}, false, false, kCursorSelectColumn, 1, -1, 0, false},
