@@ -69,6 +69,10 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
       {"utf8_under_eucjp_save.html", std::string(kEucJpMeta) + "<p>\xE6\x97\xA5\xE6\x9C\xAC</p>", kAskSave},
       {"invalid_utf8_cancel.html", "<meta charset=\"utf-8\"><p>caf\xE9 \xFF</p>", kAskCancel},
       {"invalid_utf8_save.html", "<meta charset=\"utf-8\"><p>caf\xE9 \xFF</p>", kAskSave},
+      {"utf8_every_length.html", "<meta charset=\"utf-8\"><p>\xEF\xBF\xBD \xF0\x9F\x98\x80 \xE4\xB8\xAD</p>", kSame},
+      {"overlong_utf8.html", "<meta charset=\"utf-8\"><p>\xC0\xAF</p>", kAskCancel},
+      {"utf8_surrogate.html", "<meta charset=\"utf-8\"><p>\xED\xA0\x80</p>", kAskCancel},
+      {"utf8_cut_at_end.html", "<meta charset=\"utf-8\"><p>caf</p>\xC3", kAskCancel},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "foundation/encodings/text_conversion.h"
+#include "platform/base/utf.h"
 #include "platform/text/code_page_converter.h"
 
 namespace {
+
+constexpr int kUtf8CodePage = 65001;
 
 // The bytes of one code unit: a file cut inside a unit keeps the cut part.
 size_t UnitBytes(int codePage) {
@@ -21,7 +24,10 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   out.trailingBytes.assign(body.substr(body.size() - cut));
   body.remove_suffix(cut);
   DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
-  out.bytesChangeOnSave = !EncodesBackTo(codePage, out.text.View(), body);
+  // Well-formed UTF-8 decodes to text that writes back as the same bytes,
+  // and nothing else does: no need to write it to see.
+  out.bytesChangeOnSave =
+      codePage == kUtf8CodePage ? !pl::IsWellFormedUtf8(body) : !EncodesBackTo(codePage, out.text.View(), body);
 }
 
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {

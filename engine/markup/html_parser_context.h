@@ -176,6 +176,7 @@ class HTMLParserContext : public IHTMLParserContext {
   bool EndEndTag(std::u16string_view trailer, int flags) override;
   int Character(char16_t ch) override;
   bool Text(std::u16string_view text) override;
+  bool TakesTextStretches() override;
   bool EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) override;
   bool FlushText() override;
   bool Directive(int type, std::u16string_view text, int length, bool unclosed) override;

@@ -21,6 +21,9 @@ constexpr int kLineBreakLF = 10;
 constexpr int kLineBreakCR = 13;
 constexpr int kLineBreakCRLF = 3338;
 
+// Neither a line end, a control character nor one the writer would encode.
+bool NeedsNoCare(char16_t ch) { return ch >= u' ' && ch != u'&' && ch != u'<'; }
+
 std::u16string DecimalText(int value) {
   std::u16string text;
   for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
@@ -118,9 +121,21 @@ std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std:
 
 int HTMLParserContext::Character(char16_t ch) { return AppendCharacter(ch) ? ch : kStopParse; }
 
+bool HTMLParserContext::TakesTextStretches() { return true; }
+
+// The same as a Character for each, with the characters that need no care
+// appended a stretch at a time.
 bool HTMLParserContext::Text(std::u16string_view text) {
-  for (char16_t ch : text) {
-    if (!AppendCharacter(ch)) return false;
+  const char16_t* chars = text.data();
+  for (size_t i = 0; i < text.size();) {
+    if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+      size_t plain = i;
+      while (plain < text.size() && NeedsNoCare(chars[plain])) ++plain;
+      text_.append(chars + i, plain - i);
+      i = plain;
+      if (i == text.size()) break;
+    }
+    if (!AppendCharacter(chars[i++])) return false;
   }
   return true;
 }
@@ -129,7 +144,7 @@ bool HTMLParserContext::Text(std::u16string_view text) {
 bool HTMLParserContext::AppendCharacter(char16_t ch) {
   // Most characters of a page need none of the line-end and reference care
   // below.
-  if (ch >= u' ' && ch != u'&' && ch != u'<' && !afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+  if (NeedsNoCare(ch) && !afterCR_ && lineBreakMode_ != -kLineBreakCR) {
     text_.push_back(ch);
     return true;
   }

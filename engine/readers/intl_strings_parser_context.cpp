@@ -169,6 +169,8 @@ bool IntlStringsParserContext::Text(std::u16string_view text) {
   return true;
 }
 
+bool IntlStringsParserContext::TakesTextStretches() { return !Transparent() || inner_->TakesTextStretches(); }
+
 bool IntlStringsParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten,
                                                int length) {
   if (Transparent()) return inner_->EntityReference(decoded, asWritten, length);

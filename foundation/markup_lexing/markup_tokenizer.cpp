@@ -305,7 +305,20 @@ bool MarkupTokenizer::EmitChar(char16_t ch, size_t end) {
   return Emit(context_->Character(ch) != kStopParse);
 }
 
+bool MarkupTokenizer::EmitTextTo(size_t end) {
+  if (!textOpen_) {
+    SetEvent(pos_);
+    if (!Emit(context_->BeginText())) return false;
+    textOpen_ = true;
+  }
+  const size_t from = pos_;
+  pos_ = end;
+  SetEvent(end);
+  return Emit(context_->Text(Slice(from, end)));
+}
+
 bool MarkupTokenizer::EmitCharsTo(size_t end) {
+  if (pos_ < end && context_->TakesTextStretches()) return EmitTextTo(end);
   while (pos_ < end) {
     if (!EmitChar(data_[pos_], pos_ + 1)) return false;
   }
@@ -329,6 +342,15 @@ void MarkupTokenizer::ScanAt(int c) {
 }
 
 void MarkupTokenizer::ScanPlainText() {
+  if (context_->TakesTextStretches()) {
+    // Each stretch of ordinary characters already read goes over at once.
+    for (int c = Peek(0); c != kEnd && !IsStop(c); c = Peek(0)) {
+      size_t end = pos_ + 1;
+      while (end < avail_ && !IsStop(data_[end])) ++end;
+      if (!EmitTextTo(end)) return;
+    }
+    return;
+  }
   for (int c = Peek(0); c != kEnd && !IsStop(c); c = Peek(0)) {
     if (!EmitChar(static_cast<char16_t>(c), pos_ + 1)) return;
     // The run of ordinary characters already read, without the per-character

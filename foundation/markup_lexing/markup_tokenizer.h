@@ -80,6 +80,9 @@ class MarkupTokenizer final : private ITextSourceListener {
   void SetEvent(size_t index) { eventOffset_ = base_ + static_cast<long long>(index); }
   bool FlushBeforeMarkup();
   bool EmitChar(char16_t ch, size_t end);
+  // Hands data_[pos_, end) over as one Text; EmitCharsTo does so where the
+  // context takes stretches, else a Character each.
+  bool EmitTextTo(size_t end);
   bool EmitCharsTo(size_t end);
 
   void ScanAt(int c);

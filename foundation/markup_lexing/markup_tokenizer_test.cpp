@@ -28,8 +28,9 @@ struct EventCase {
 
 class TokenizerEvents : public ::testing::TestWithParam<Feed> {};
 
-// Every case runs with the text read in place and character by character
-// through a handler; both must give the same events and positions.
+// Every case runs with the text read in place, character by character
+// through a handler, and in place with plain text handed over in stretches;
+// all must give the same events and positions.
 TEST_P(TokenizerEvents, Table) {
   RegisterBuiltInServerDelimiters(ServerMarkupDelimiters(), kAspType, kPhpType);
   const EventCase cases[] = {
@@ -221,7 +222,8 @@ TEST_P(TokenizerEvents, Table) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFeeds, TokenizerEvents, ::testing::Values(Feed::kDirect, Feed::kHandler));
+INSTANTIATE_TEST_SUITE_P(EveryFeed, TokenizerEvents,
+                         ::testing::Values(Feed::kDirect, Feed::kHandler, Feed::kStretches));
 
 // An event answering false ends the run at once with -2; nothing follows.
 TEST(MarkupTokenizer, StoppingEventEndsTheRun) {

@@ -64,6 +64,8 @@ int IHTMLParserContext::Character(char16_t ch) { return ch; }
 
 bool IHTMLParserContext::Text(std::u16string_view) { return true; }
 
+bool IHTMLParserContext::TakesTextStretches() { return false; }
+
 bool IHTMLParserContext::EntityReference(std::u16string_view decoded, std::u16string_view, int) {
   return Text(decoded);
 }

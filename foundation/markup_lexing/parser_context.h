@@ -87,6 +87,9 @@ class IHTMLParserContext {
   // Answers the character kept, or kStopParse.
   virtual int Character(char16_t ch);
   virtual bool Text(std::u16string_view text);
+  // Whether stretches of plain text may come as one Text each instead of a
+  // Character per character: true where Text keeps what Character would.
+  virtual bool TakesTextStretches();
   // A reference in text; asWritten includes "&" and any ";". Goes to Text by
   // default.
   virtual bool EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length);

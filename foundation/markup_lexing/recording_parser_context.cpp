@@ -60,7 +60,8 @@ RecordingParserContext::RecordingParserContext(EntityEncoder* encoder)
 
 int RecordingParserContext::Run(std::u16string_view text, int tokenizerFlags, Feed feed) {
   MarkupTextSource source(text);
-  if (feed == Feed::kDirect) {
+  stretches_ = feed == Feed::kStretches;
+  if (feed != Feed::kHandler) {
     SetTextSource(&source);
   } else {
     SetTextHandler(&ReadOneByOne, &source);
@@ -170,6 +171,19 @@ int RecordingParserContext::Character(char16_t ch) {
     lines_.push_back("Character " + QuoteForRecord(std::u16string_view(&ch, 1)) + Suffix());
   }
   return go ? ch : kStopParse;
+}
+
+bool RecordingParserContext::Text(std::u16string_view text) {
+  const bool go = !("Text" == stopEvent_ && ++seen_ == stopOccurrence_);
+  if (mergeCharacters_) {
+    inCharacters_ = true;
+    characters_ += text;
+    charactersEnd_ = GetTokenizer()->GetPosition();
+    if (recordLines_) charactersLine_ = GetTokenizer()->GetLine();
+  } else {
+    lines_.push_back("Text " + QuoteForRecord(text) + Suffix());
+  }
+  return go;
 }
 
 bool RecordingParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) {

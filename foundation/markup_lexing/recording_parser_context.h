@@ -11,8 +11,10 @@
 class RecordingParserContext : public IHTMLParserContext {
  public:
   // Characters read one by one through a text handler, or straight from the
-  // text (the tokenizer's fast path for texts in memory).
-  enum class Feed { kDirect, kHandler };
+  // text (the tokenizer's fast path for texts in memory); kStretches reads
+  // straight from the text and takes plain text as Text stretches, merged
+  // with the characters around them.
+  enum class Feed { kDirect, kHandler, kStretches };
 
   explicit RecordingParserContext(EntityEncoder* encoder);
 
@@ -47,6 +49,8 @@ class RecordingParserContext : public IHTMLParserContext {
   bool EndEndTag(std::u16string_view trailer, int flags) override;
   bool BeginText() override;
   int Character(char16_t ch) override;
+  bool Text(std::u16string_view text) override;
+  bool TakesTextStretches() override { return stretches_; }
   bool EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) override;
   bool FlushText() override;
   bool Directive(int type, std::u16string_view text, int length, bool unclosed) override;
@@ -72,6 +76,7 @@ class RecordingParserContext : public IHTMLParserContext {
   int seen_ = 0;
   bool recordLines_ = false;
   bool mergeCharacters_ = true;
+  bool stretches_ = false;
   bool inCharacters_ = false;
   std::u16string characters_;
   int charactersEnd_ = 0;

@@ -1,5 +1,8 @@
 #include "platform/base/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pl {
 namespace {
 
@@ -99,6 +102,24 @@ std::string ToUtf8(std::u16string_view text) {
     AppendUtf8(out, DecodeUtf16(text, i));
   }
   return out;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    // Eight ASCII bytes at a time: markup is mostly ASCII.
+    if (std::uint64_t word; i + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + i, 8);
+      if (!(word & 0x8080808080808080u)) {
+        i += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t start = i;
+    // A replacement is well formed only as the three bytes that encode it.
+    if (DecodeUtf8(text, i) == kReplacement && !(lead == 0xEF && i - start == 3)) return false;
+  }
+  return true;
 }
 
 std::u16string FromUtf8(std::string_view text) {

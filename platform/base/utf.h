@@ -14,6 +14,11 @@ std::u16string FromUtf8(std::string_view text);
 std::u32string ToUtf32(std::u16string_view text);
 std::u16string FromUtf32(std::u32string_view text);
 
+// Whether the bytes are well-formed UTF-8: shortest forms only, no encoded
+// surrogates, nothing past U+10FFFF. Such bytes decode one way only and
+// encode back to themselves.
+bool IsWellFormedUtf8(std::string_view text);
+
 // Appends one code point (U+FFFD for a surrogate or a value past U+10FFFF).
 void AppendUtf16(std::u16string& out, char32_t cp);
 void AppendUtf8(std::string& out, char32_t cp);

@@ -29,5 +29,29 @@ TEST(Utf, IllFormedInputBecomesReplacement) {
   EXPECT_EQ(ToUtf8(u"\xDC00x"), "\xEF\xBF\xBDx");
 }
 
+TEST(Utf, WellFormedUtf8IsTheUtf8ThatEncodesBackToItself) {
+  const std::string cases[] = {
+      "",
+      "plain ASCII longer than eight bytes",
+      "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80 and then more ASCII",
+      "\xEF\xBF\xBD",      // the replacement character itself
+      "\xF4\x8F\xBF\xBF",  // U+10FFFF
+      "\xEF\xBF\xBF",      // U+FFFF
+      std::string("nul\0inside", 11),
+      "\xC3",                // truncated
+      "twelve bytes\xE2\x82",  // truncated after a long ASCII stretch
+      "\xC0\xAF",            // overlong
+      "\xE0\x80\xAF",        // overlong
+      "\xED\xA0\x80",        // encoded surrogate
+      "\xF4\x90\x80\x80",    // past U+10FFFF
+      "\xF8\x88\x80\x80\x80",  // five bytes
+      "\xBF",                // lone continuation
+      "\xEF\xBF\xBDx\xFF",   // a replacement, then a bad byte
+  };
+  for (const std::string& bytes : cases) {
+    EXPECT_EQ(IsWellFormedUtf8(bytes), ToUtf8(FromUtf8(bytes)) == bytes) << bytes;
+  }
+}
+
 }  // namespace
 }  // namespace pl

@@ -16,6 +16,8 @@ const std::array<char16_t, 256>& LowerTable() {
   return table;
 }
 
+char16_t FoldWith(const std::array<char16_t, 256>& lower, char16_t ch) { return ch < 256 ? lower[ch] : _totlower(ch); }
+
 }  // namespace
 
 NameIdMap::NameIdMap(int buckets, bool ignoreCase) : ignoreCase_(ignoreCase), heads_(buckets, -1) {}
@@ -27,11 +29,17 @@ int NameIdMap::BucketsFor(int names) {
   return kPrimes[std::size(kPrimes) - 1];
 }
 
-char16_t NameIdMap::Fold(char16_t ch) { return ch < 256 ? LowerTable()[ch] : _totlower(ch); }
+char16_t NameIdMap::Fold(char16_t ch) { return FoldWith(LowerTable(), ch); }
 
+// The fold table is taken once per name, not once per character.
 unsigned NameIdMap::Hash(const char16_t* name) const {
   unsigned hash = 0;
-  for (; *name; ++name) hash = hash * 33 + (ignoreCase_ ? Fold(*name) : *name);
+  if (!ignoreCase_) {
+    for (; *name; ++name) hash = hash * 33 + *name;
+    return hash;
+  }
+  const auto& lower = LowerTable();
+  for (; *name; ++name) hash = hash * 33 + FoldWith(lower, *name);
   return hash;
 }
 
@@ -40,8 +48,9 @@ bool NameIdMap::Same(const char16_t* a, const char16_t* b) const {
     while (*a && *a == *b) ++a, ++b;
     return *a == *b;
   }
-  while (*a && Fold(*a) == Fold(*b)) ++a, ++b;
-  return Fold(*a) == Fold(*b);
+  const auto& lower = LowerTable();
+  while (*a && FoldWith(lower, *a) == FoldWith(lower, *b)) ++a, ++b;
+  return FoldWith(lower, *a) == FoldWith(lower, *b);
 }
 
 int NameIdMap::Find(const char16_t* name) const {
