@@ -123,7 +123,8 @@ HRESULT TableSizeCommands::ConvertHeightsToPixels() {
   if (!HasGrid()) return S_FALSE;
   return AsOneEdit(kOpcodeConvertHeightsToPixels, [&] {
     SetAttr(table_.run, ATTR_HEIGHT, Decimal(std::max(table_.outerHeight, 0)));
-    for (int r = 0; r < table_.RowCount(); ++r) SetRowHeightAttribute(r, Decimal(table_.rows[static_cast<size_t>(r)]->height));
+    for (int r = 0; r < table_.RowCount(); ++r)
+      SetRowHeightAttribute(r, Decimal(table_.rows[static_cast<size_t>(r)]->height));
   });
 }
 

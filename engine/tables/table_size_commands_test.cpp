@@ -19,7 +19,9 @@ class TableSizeCommandsTest : public TableTestPage {
 };
 
 TEST_F(TableSizeCommandsTest, ThreeEqualColumnsBecomeThirtyThreeThirtyThreeThirtyFour) {
-  Lay("<table width=\"300\" border=\"0\"><tr><td width=\"100\">a</td><td width=\"100\">b</td><td width=\"100\">c</td></tr></table>", 600);
+  Lay("<table width=\"300\" border=\"0\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"
+      "<td width=\"100\">c</td></tr></table>",
+      600);
   ViewItemTable* table = Table();
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->columnCount, 3);
@@ -50,7 +52,8 @@ TEST_F(TableSizeCommandsTest, PixelWidthsDropSpanningCellWidthsAndGoToTheFirstCe
                       "\">b</td>"),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find("cellpadding=\"0\" width=\"" + std::to_string(first + second) + "\">"), std::string::npos) << body;
+  EXPECT_NE(body.find("cellpadding=\"0\" width=\"" + std::to_string(first + second) + "\">"), std::string::npos)
+      << body;
 }
 
 TEST_F(TableSizeCommandsTest, RemovingHeightsWhenNoneArePresentRecordsNothing) {
