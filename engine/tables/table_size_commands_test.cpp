@@ -99,6 +99,31 @@ TEST_F(TableSizeCommandsTest, HeightsToPixelsAndPercentWriteEveryRow) {
   EXPECT_NE(body.find("%\">c</td><td>d</td>"), std::string::npos) << body;
 }
 
+TEST_F(TableSizeCommandsTest, AResizeSpreadsTheChangeOverTheColumnsInOneEdit) {
+  Lay("<table width=\"200\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td>a</td><td>b</td>"
+      "<td>c</td></tr></table>",
+      600);
+  ViewItemTable* table = Table();
+  ASSERT_EQ(table->columnCount, 3);
+  int widths[3];
+  for (int i = 0; i < 3; ++i) widths[i] = table->columns.At(i).width;
+  const std::string written = Body();
+  const int before = Steps();
+  ASSERT_EQ(TableSizeCommands(*doc_, *table).CommitResize(232), S_OK);
+  EXPECT_EQ(Steps(), before + 1);
+  EXPECT_EQ(NewestOpcode(), kOpcodeResizeTable);
+  // 32 pixels more: 10 a column, the last also the 2 left over.
+  const auto cell = [](int width, const char* text) {
+    return "<td width=\"" + std::to_string(width) + "\">" + text + "</td>";
+  };
+  const std::string expected = "<table width=\"232\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr>" +
+                               cell(widths[0] + 10, "a") + cell(widths[1] + 10, "b") + cell(widths[2] + 12, "c") +
+                               "</tr></table>";
+  EXPECT_EQ(Body(), expected);
+  Undo();
+  EXPECT_EQ(Body(), written);
+}
+
 TEST(TableSizeRescale, PercentsAddUpToHundred) {
   struct Case {
     std::vector<int> in;
