@@ -106,6 +106,23 @@ TEST_F(TableOutlineDrawing, DottedBarsOnLightAndDarkPagesAndTheirErasure) {
   }
 }
 
+TEST_F(TableOutlineDrawing, BorderlessTablesShowTheirOutlineOnlyWhenAsked) {
+  CBitmap bitmap;
+  CBrush brush;
+  ASSERT_TRUE(MakeTableOutlineBrush(true, &bitmap, &brush));
+  const COLORREF page = RGB(255, 255, 255);
+  dc_.dc.FillSolidRect(0, 0, 200, 200, page);
+  dc_.dc.SetTextColor(RGB(1, 2, 3));
+  EXPECT_FALSE(DrawBorderlessTableOutline(&dc_.dc, &brush, page, POINT{20, 40}, SIZE{100, 50}, true, false, false));
+  EXPECT_EQ(Differing(20, 40, 1, 0, 100, page), 0);
+  EXPECT_TRUE(DrawBorderlessTableOutline(&dc_.dc, &brush, page, POINT{20, 40}, SIZE{100, 50}, true, true, false));
+  EXPECT_GT(Differing(20, 89, 1, 0, 100, page), 0);
+  EXPECT_EQ(dc_.dc.GetPixel(21, 30) & 0xFFFFFF, kLayoutTableTabColour);
+  EXPECT_EQ(dc_.dc.GetTextColor() & 0xFFFFFF, RGB(1, 2, 3));
+  EXPECT_TRUE(DrawBorderlessTableOutline(&dc_.dc, &brush, page, POINT{20, 40}, SIZE{100, 50}, true, false, true));
+  EXPECT_EQ(Differing(20, 89, 1, 0, 100, page), 0);
+}
+
 TEST_F(TableOutlineDrawing, LayoutTabIsGreenWithWhiteTopCorners) {
   dc_.dc.FillSolidRect(0, 0, 200, 200, RGB(200, 200, 200));
   DrawLayoutTableTab(&dc_.dc, POINT{20, 40});

@@ -49,6 +49,23 @@ void DrawLayoutTableTab(CDC32* dc, POINT o) {
   dc->SetPixelLogical(o.x + kLayoutTableTabWidth - 1, o.y - 15, RGB(255, 255, 255));
 }
 
+bool DrawBorderlessTableOutline(CDC32* dc, CBrush* dottedBrush, COLORREF background, POINT o, SIZE grid,
+                                bool layoutMode, bool showsOutlines, bool erase) {
+  if (!showsOutlines && !erase) return false;
+  const RECT r{o.x, o.y, o.x + grid.cx, o.y + grid.cy};
+  if (erase) {
+    DrawTableOutline(dc, dottedBrush, background, r, true);
+    return true;
+  }
+  const COLORREF oldText = dc->SetTextColor(layoutMode ? kLayoutTableTabColour : RGB(0, 0, 0));
+  const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
+  DrawTableOutline(dc, dottedBrush, background, r, false);
+  if (layoutMode) DrawLayoutTableTab(dc, o);
+  dc->SetTextColor(oldText);
+  dc->SetBkColor(oldBack);
+  return true;
+}
+
 bool MakeTableOutlineBrush(bool layoutMode, CBitmap* bitmap, CBrush* brush) {
   // One dot in two for normal mode, one in four for layout mode, on 8x8
   // monochrome patterns (rows word-aligned).

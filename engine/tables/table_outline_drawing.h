@@ -27,6 +27,13 @@ void DrawTableOutline(CDC32* dc, CBrush* dottedBrush, COLORREF background, const
 // (o.x, o.y - 15) to (o.x + 40, o.y + 1), its two top corner pixels white.
 void DrawLayoutTableTab(CDC32* dc, POINT o);
 
+// A borderless table's outline around its grid of the size at the origin o
+// (the top-left of its border box): drawn when the view shows table
+// outlines, or erased; green with the tab in layout mode, black otherwise,
+// the DC's colours restored after. False when there was nothing to do.
+bool DrawBorderlessTableOutline(CDC32* dc, CBrush* dottedBrush, COLORREF background, POINT o, SIZE grid,
+                                bool layoutMode, bool showsOutlines, bool erase);
+
 // A dotted brush a view draws table outlines with (the view keeps one per
 // mode): a finer dot for normal mode, a coarser one for layout mode. False
 // when the bitmap or the brush cannot be made.
