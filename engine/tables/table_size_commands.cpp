@@ -8,6 +8,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/table_attributes.h"
 #include "engine/tables/view_item_table.h"
 
 namespace {
