@@ -95,8 +95,9 @@ bool LayoutGridQueries::IsSpacerColumn(unsigned column) const {
 }
 
 bool LayoutGridQueries::IsRowEmpty(unsigned row, bool allowFlagged) const {
-  return AllCovering(true, row,
-                     [&](const TableGridCell& cell) { return IsEmptyCell(cell) && (allowFlagged || !IsFlaggedCell(cell)); });
+  return AllCovering(true, row, [&](const TableGridCell& cell) {
+    return IsEmptyCell(cell) && (allowFlagged || !IsFlaggedCell(cell));
+  });
 }
 
 bool LayoutGridQueries::IsColumnEmpty(unsigned column, bool allowFlagged, bool allowSpacer) const {
