@@ -1,0 +1,102 @@
+// The model every layout-mode operation measures and reshapes a layout table
+// through: the table's grid with each cell's rectangle as the view last laid
+// it out, kept in step by every write that moves an edge, and the writers of
+// the one-width-per-column, one-height-per-row convention. It lives for one
+// operation; the runs it writes stay in the document, its nodes go with it.
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/edit/table_grid_model.h"
+#include "engine/tables/layout_grid_queries.h"
+#include "platform/base/windef.h"
+
+class CorvelDoc;
+class Run;
+class TableGeometry;
+
+class TableCellRectManager {
+ public:
+  // A lifted cell: a childless copy of it holding its former content and
+  // attributes, and where it stood.
+  struct BoxInfo {
+    Run* holder = nullptr;
+    RECT rect{0, 0, 0, 0};
+  };
+
+  TableCellRectManager(CorvelDoc& doc, int minCellHeight);
+  TableCellRectManager(const TableCellRectManager&) = delete;
+  TableCellRectManager& operator=(const TableCellRectManager&) = delete;
+
+  // False when a cell of the geometry has no place in the grid: the manager
+  // is then unusable and the operation gives up before changing anything.
+  bool Build(Run* table, const TableGeometry& geometry);
+
+  Run* Table() const { return table_; }
+  CorvelDoc& Document() const { return doc_; }
+  TableGridModel& Grid() { return grid_; }
+  LayoutGridQueries Queries() const { return LayoutGridQueries(grid_); }
+  int Spacing() const { return grid_.cellSpacing; }
+  int Inset() const { return inset_; }
+  const RECT& TableRect() const { return tableRect_; }
+  // Whether the TABLE stands inside another TABLE.
+  bool IsNested() const;
+
+  TableGridCell* FindCell(Run* cellRun) const;
+  TableGridCell* CellAtPoint(int x, int y) const;
+  bool GetCellRect(const TableGridCell* cell, RECT* rect) const;
+  void SetCellRect(const TableGridCell* cell, const RECT& rect) { rects_[cell] = rect; }
+  void DropCellRect(const TableGridCell* cell) { rects_.erase(cell); }
+  // Both 0 when the column (row) has no cell with a rectangle.
+  void ColumnExtent(unsigned column, int* left, int* right) const;
+  void RowExtent(unsigned row, int* top, int* bottom) const;
+  int ComputeTableWidth() const;
+
+  // ---- writers; bracket wraps the change in one document change over the
+  // TABLE (callers inside a change of their own pass false) ----
+  bool SetColumnWidth(unsigned column, bool autostretch, int width, bool bracket, bool updateRects);
+  bool SetRowHeight(unsigned row, int height, bool bracket, bool updateRects);
+  void SetTableWidth(bool bracket);
+  // A row after the last carrying the column's width text (column -1:
+  // none); its index, or -1 when the grid cannot add one.
+  int AddSpacerRow(int column, const CString& widthText);
+  int AddSpacerColumn(int row, const CString& heightText);
+  void ResetCellForLayout(Run* cellRun) const;
+  void DeleteRow(unsigned row, bool bracket);
+  void DeleteColumn(unsigned column, bool bracket);
+
+  // ---- surgery ----
+  // Gives every grid slot a cell and a rectangle; later calls do nothing.
+  void FillMissingCells();
+  void ShiftRowsDown(unsigned fromRow, int dy);
+  void ShiftColumnsRight(unsigned fromColumn, int dx);
+  // Row -1 (column -1) inserts before the first.
+  bool InsertRowAfter(int height, int row);
+  bool InsertColumnAfter(int width, int column);
+  bool ResizeRows(bool atTop, int delta);
+  bool ResizeColumns(bool atLeft, int delta);
+
+  // ---- boxes ----
+  bool AddBox(TableGridCell* cell);
+  // Lifts every layout cell of the table, row by row.
+  bool AddAllBoxes();
+  void ClearBoxes() { boxes_.clear(); }
+  const std::vector<BoxInfo>& Boxes() const { return boxes_; }
+
+ private:
+  bool Bracketed(bool bracket, const std::function<bool()>& change);
+  int LastNonSpacerRow() const;
+
+  CorvelDoc& doc_;
+  Run* table_ = nullptr;
+  bool cellsCompleted_ = false;
+  TableGridModel grid_;
+  int border_ = 0;
+  int inset_ = 0;
+  int minCellHeight_ = 0;
+  std::unordered_map<const TableGridCell*, RECT> rects_;
+  RECT tableRect_{0, 0, 0, 0};
+  std::vector<BoxInfo> boxes_;
+};
