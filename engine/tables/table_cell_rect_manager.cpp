@@ -27,7 +27,8 @@ bool TableCellRectManager::Build(Run* table, const TableGeometry& geometry) {
   rects_.clear();
   boxes_.clear();
   cellsCompleted_ = false;
-  grid_.Init(&doc_.GetRunFactory(), false);
+  // The table's HEIGHT is the user's: row insertions must not raise it.
+  grid_.Init(&doc_.GetRunFactory(), true);
   table_ = table;
   if (!grid_.BuildFromTable(table)) return false;
   grid_.cellSpacing = geometry.EffectiveSpacing();
@@ -41,6 +42,14 @@ bool TableCellRectManager::Build(Run* table, const TableGeometry& geometry) {
     inside.Set(run, kOffsetInsideStart);
     TableGridCell* cell = grid_.CellAtPosition(inside);
     if (!cell) return false;
+    // Empty cells lay out without width; their slot is their column and
+    // row bands.
+    const unsigned lastColumn = cell->LastColumn();
+    const unsigned lastRow = cell->EndRow() - 1;
+    if ((rect.right <= rect.left || rect.bottom <= rect.top) && lastColumn < geometry.columnBounds.size() &&
+        lastRow < geometry.rowBounds.size())
+      rect = RECT{geometry.columnBounds[cell->column].first, geometry.rowBounds[cell->row->index].first,
+                  geometry.columnBounds[lastColumn].last, geometry.rowBounds[lastRow].last};
     rects_[cell] = rect;
   }
   const char16_t* border = table->GetAttribute(ATTR_BORDER, nullptr, false);

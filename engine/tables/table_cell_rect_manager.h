@@ -78,6 +78,24 @@ class TableCellRectManager {
   bool ResizeRows(bool atTop, int delta);
   bool ResizeColumns(bool atLeft, int delta);
 
+  bool ReapplyColumnWidth(const TableGridCell* cell);
+  bool ReapplyRowHeight(const TableGridCell* cell);
+  // Split a cell's last (atEnd) or first column (row) off; first is the
+  // cell, second the new part right of (below) it.
+  bool SplitCellColumns(TableGridCell* cell, bool atEnd, TableGridCell** first, TableGridCell** second);
+  bool SplitCellRows(TableGridCell* cell, bool atEnd, TableGridCell** first, TableGridCell** second);
+  // Splits the cell until every part covers one row and one column.
+  bool SplitToUnits(Run* cellRun);
+  // Makes a cell edge lie at x (y): first ends there (or one spacing
+  // before, when the new edge starts there) and second starts after it.
+  bool SplitAtX(TableGridCell* cell, int x, bool leftOfNew, bool atRightEdge, TableGridCell** first,
+                TableGridCell** second);
+  bool SplitAtY(TableGridCell* cell, int y, bool aboveNew, TableGridCell** first, TableGridCell** second);
+  // Merges the grid rectangle from the top-left to the bottom-right cell.
+  TableGridCell* MergeCells(TableGridCell* topLeft, TableGridCell* bottomRight);
+  // The first cell whose rectangle meets rect without lying wholly in it.
+  TableGridCell* FindPartlyOverlappingCell(const RECT& rect, RECT* cellRect) const;
+
   // ---- boxes ----
   bool AddBox(TableGridCell* cell);
   // Lifts every layout cell of the table, row by row.
@@ -87,6 +105,10 @@ class TableCellRectManager {
 
  private:
   bool Bracketed(bool bracket, const std::function<bool()>& change);
+  // Rectangles of cells the grid freed go.
+  void DropStaleRects();
+  TableGridCell* DivideColumn(TableGridCell* cell);
+  TableGridCell* DivideRow(TableGridCell* cell);
   int LastNonSpacerRow() const;
 
   CorvelDoc& doc_;
