@@ -81,7 +81,7 @@ bool ClearLayoutCell(TableCellRectManager& m, Run* cellRun) {
   m.Document().GetRunFactory().FreeChildren(cellRun);
   m.FillMissingCells();
   m.ResetCellForLayout(cellRun);
-  return m.SplitToUnits(cellRun);
+  return m.SplitToUnits(cellRun) && m.MergeEmptyRowsAndColumns();
 }
 
 bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, const RECT& offsets) {

@@ -170,6 +170,15 @@ TEST_F(LayoutBoxesTest, ADeletedBoxBecomesFreeCellsAndABoxOverAnotherBoxIsRefuse
   EXPECT_NE(Body().find(">a</td>"), std::string::npos) << Body();
   Undo();
   EXPECT_EQ(Body(), written);
+
+  // With no box left, neighbouring rows and columns of free cells merge
+  // down to one cell.
+  Lay(kOneBox);
+  auto lone = Manage(Table(), &outerGeometry_);
+  EXPECT_EQ(DeleteLayoutCell(*lone, FindTag(TAG_TD, 3)), LayoutEditOutcome::kDone);
+  EXPECT_EQ(FindTag(TAG_TD, 1), nullptr) << Body();
+  EXPECT_EQ(FindTag(TAG_TR, 1), nullptr) << Body();
+  EXPECT_NE(Body().find("width=\"200\" height=\"90\""), std::string::npos) << Body();
 }
 
 }  // namespace

@@ -93,6 +93,13 @@ class TableCellRectManager {
   bool SplitAtY(TableGridCell* cell, int y, bool aboveNew, TableGridCell** first, TableGridCell** second);
   // Merges the grid rectangle from the top-left to the bottom-right cell.
   TableGridCell* MergeCells(TableGridCell* topLeft, TableGridCell* bottomRight);
+  // Merge the row (column) with the next when both hold only free cells
+  // where they meet; merged tells whether they did. False on a failure.
+  bool MergeRowWithNext(unsigned row, bool* merged);
+  bool MergeColumnWithNext(unsigned column, bool* merged);
+  // Merges neighbouring rows, then columns, that hold only free cells,
+  // leaving the spacer row and spacer column alone.
+  bool MergeEmptyRowsAndColumns();
   // The first cell whose rectangle meets rect without lying wholly in it.
   TableGridCell* FindPartlyOverlappingCell(const RECT& rect, RECT* cellRect) const;
 
@@ -109,6 +116,7 @@ class TableCellRectManager {
   void DropStaleRects();
   TableGridCell* DivideColumn(TableGridCell* cell);
   TableGridCell* DivideRow(TableGridCell* cell);
+  void ReapplyAllColumnWidths(const std::vector<bool>& stretched);
   int LastNonSpacerRow() const;
 
   CorvelDoc& doc_;

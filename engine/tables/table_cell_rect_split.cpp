@@ -215,7 +215,8 @@ bool TableCellRectManager::SplitAtX(TableGridCell* cell, int x, bool leftOfNew, 
       continue;
     }
     const unsigned next = other->EndRow();
-    const bool freeWide = other->colSpan > 1 && Queries().IsCellFree(*other) && !LayoutGridQueries::IsSpacerCell(*other);
+    const bool freeWide =
+        other->colSpan > 1 && Queries().IsCellFree(*other) && !LayoutGridQueries::IsSpacerCell(*other);
     const bool spacerCell = LayoutGridQueries::IsSpacerCell(*other) && Queries().IsSpacerRow(FirstRow(other));
     if (other != cell && other->column == column && other->colSpan > 1 && (freeWide || spacerCell)) {
       TableGridCell* a = nullptr;
