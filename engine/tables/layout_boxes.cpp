@@ -89,7 +89,7 @@ bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, c
   for (size_t i = 0; i < boxes.size(); ++i) {
     const RECT& b = boxes[i].rect;
     const RECT rect{b.left + offsets.left, b.top + offsets.top, b.right + offsets.right, b.bottom + offsets.bottom};
-    TableGridCell* cell = CreateLayoutCell(target, rect);
+    TableGridCell* cell = target.GrowTableToFit(rect) ? CreateLayoutCell(target, rect) : nullptr;
     if (!cell) {
       FreeHolders(source, i);
       return false;

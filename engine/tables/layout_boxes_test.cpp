@@ -138,6 +138,20 @@ TEST_F(LayoutBoxesTest, AMovedBoxLandsAtItsNewRectangleAsOneEditThatUndoesByteFo
   Undo();
   EXPECT_EQ(Body(), written);
 
+  // Moved below the table, the box grows the (emptied) last row to reach.
+  InvalidateDocument(doc_->GetRootRun());
+  Relayout(600);
+  auto below = Manage(Table(), &outerGeometry_);
+  EXPECT_EQ(MoveResizeLayoutCell(*below, FindTag(TAG_TD, 3), RECT{50, 60, 200, 140}, kOpcodeMoveLayoutCell),
+            LayoutEditOutcome::kDone)
+      << Body();
+  InvalidateDocument(doc_->GetRootRun());
+  Relayout(600);
+  auto grown = Manage(Table(), &outerGeometry_);
+  EXPECT_EQ(Boxes(*grown).at("box"), "50,60,200,140") << Body();
+  Undo();
+  EXPECT_EQ(Body(), written);
+
   // A rectangle without width records nothing.
   InvalidateDocument(doc_->GetRootRun());
   Relayout(600);

@@ -76,6 +76,9 @@ class TableCellRectManager {
   bool InsertRowAfter(int height, int row);
   bool InsertColumnAfter(int width, int column);
   bool ResizeRows(bool atTop, int delta);
+  // Grows the last row and column (or adds one beside them) until the
+  // rectangle fits above the spacer row and inside the right edge.
+  bool GrowTableToFit(const RECT& rect);
   bool ResizeColumns(bool atLeft, int delta);
 
   bool ReapplyColumnWidth(const TableGridCell* cell);

@@ -1,6 +1,7 @@
 // The grid surgery of the layout-table manager: filling free slots, moving
 // edges, inserting and resizing rows and columns at the table's edges, and
 // lifting cells out as boxes. None of it opens a recorded edit of its own.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -191,6 +192,44 @@ bool TableCellRectManager::ResizeColumns(bool atLeft, int delta) {
     if (width + delta < 0 && !ResizeColumns(atLeft, width + delta)) return false;
   }
   SetTableWidth(true);
+  return true;
+}
+
+bool TableCellRectManager::GrowTableToFit(const RECT& rect) {
+  if (grid_.rowCount == 0 || grid_.columnCount == 0) return false;
+  const bool spacerRow = Queries().IsSpacerRow(grid_.rowCount - 1);
+  int limit = tableRect_.bottom;
+  if (spacerRow) {
+    int top = 0, bottom = 0;
+    RowExtent(grid_.rowCount - 1, &top, &bottom);
+    limit = top - 1;
+  }
+  if (rect.bottom > limit) {
+    const int edge = LastNonSpacerRow();
+    int top = 0, bottom = 0;
+    RowExtent(static_cast<unsigned>(edge), &top, &bottom);
+    const int growth = rect.bottom - bottom;
+    const bool empty = Queries().IsRowEmpty(static_cast<unsigned>(edge), false);
+    const bool grown = empty ? SetRowHeight(static_cast<unsigned>(edge), bottom - top + growth, true, true)
+                             : InsertRowAfter(growth - Spacing(), edge);
+    if (!grown) return false;
+    if (spacerRow) ShiftRowsDown(static_cast<unsigned>(edge) + (empty ? 1 : 2), growth);
+    tableRect_.bottom += growth;
+  }
+  if (rect.right > tableRect_.right) {
+    const bool spacerColumn = Queries().IsSpacerColumn(grid_.columnCount - 1);
+    const unsigned edge = grid_.columnCount - (spacerColumn && grid_.columnCount > 1 ? 2 : 1);
+    int left = 0, right = 0;
+    ColumnExtent(edge, &left, &right);
+    const int growth = rect.right - right;
+    const bool empty = Queries().IsColumnEmpty(edge, false, false);
+    const bool grown = empty ? SetColumnWidth(edge, false, right - left + growth, true, true)
+                             : InsertColumnAfter(std::max(0, growth - Spacing()), static_cast<int>(edge));
+    if (!grown) return false;
+    if (spacerColumn) ShiftColumnsRight(edge + (empty ? 1 : 2), growth);
+    tableRect_.right += growth;
+    SetTableWidth(true);
+  }
   return true;
 }
 
