@@ -48,6 +48,8 @@ void FreeHolders(TableCellRectManager& m, size_t from) {
 
 TableGridCell* CreateLayoutCell(TableCellRectManager& m, const RECT& rect) {
   m.FillMissingCells();
+  int stretchLeft = 0, stretchRight = 0;
+  const bool stretched = m.GetAutostretchBounds(rect, &stretchLeft, &stretchRight);
   for (int splits = 0;; ++splits) {
     RECT r;
     TableGridCell* cell = m.FindPartlyOverlappingCell(rect, &r);
@@ -73,6 +75,7 @@ TableGridCell* CreateLayoutCell(TableCellRectManager& m, const RECT& rect) {
   run->SetAttribute(ATTR_VALIGN, u"top", nullptr);
   run->internalAttrs.Erase(ATTR_PARA_COLLAPSIBLE);
   run->internalAttrs.SetString(ATTR_LAYOUT_CELL, u"1");
+  if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
   return merged;
 }
 
@@ -106,12 +109,16 @@ LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, co
   RECT old;
   if (!cell || !m.GetCellRect(cell, &old)) return LayoutEditOutcome::kFailed;
   const RECT offsets{rect.left - old.left, rect.top - old.top, rect.right - old.right, rect.bottom - old.bottom};
+  int stretchLeft = 0, stretchRight = 0;
+  const bool stretched = m.GetAutostretchBounds(rect, &stretchLeft, &stretchRight);
   return RunLayoutEdit(
       m.Document(), m.Table(), opcode,
       [&] {
         return OverTable(m, [&] {
           m.ClearBoxes();
-          return m.AddBox(cell) && ClearLayoutCell(m, cellRun) && RecreateBoxes(m, m, offsets);
+          if (!m.AddBox(cell) || !ClearLayoutCell(m, cellRun) || !RecreateBoxes(m, m, offsets)) return false;
+          if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
+          return true;
         });
       },
       m.Table());

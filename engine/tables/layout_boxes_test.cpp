@@ -161,6 +161,27 @@ TEST_F(LayoutBoxesTest, AMovedBoxLandsAtItsNewRectangleAsOneEditThatUndoesByteFo
   EXPECT_EQ(Steps(), steps);
 }
 
+TEST_F(LayoutBoxesTest, ABoxCutOutOfTheAutostretchColumnLeavesOneStretchingColumn) {
+  view_.layoutMode = true;
+  Lay("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\"><tr><td width=\"50\" "
+      "height=\"30\">a</td><td width=\"100%\"></td></tr><tr><td height=\"60\"></td><td></td></tr></table>");
+  auto m = Manage(Table(), &outerGeometry_);
+  int left = 0, right = 0;
+  m->ColumnExtent(1, &left, &right);
+  ASSERT_GT(right - left, 100);
+  // A box in the middle of the stretching column: the box's column
+  // stretches, the parts beside it are fixed.
+  ASSERT_NE(CreateLayoutCell(*m, RECT{left + 20, 40, left + 80, 80}), nullptr) << Body();
+  const std::string body = Body();
+  size_t stretching = 0;
+  for (size_t at = body.find("width=\"100%\"></td>"); at != std::string::npos;
+       at = body.find("width=\"100%\"></td>", at + 1))
+    ++stretching;
+  EXPECT_EQ(stretching, 1u) << body;
+  EXPECT_EQ(m->Queries().FindAutostretchColumn(), 2) << body;
+  EXPECT_NE(body.find("<td width=\"20\"></td><td width=\"100%\"></td><td width=\""), std::string::npos) << body;
+}
+
 TEST_F(LayoutBoxesTest, ADeletedBoxBecomesFreeCellsAndABoxOverAnotherBoxIsRefused) {
   view_.layoutMode = true;
   Lay("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\">a</td>"

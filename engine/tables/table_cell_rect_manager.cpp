@@ -148,6 +148,37 @@ int TableCellRectManager::ComputeTableWidth() const {
   return width;
 }
 
+bool TableCellRectManager::GetAutostretchBounds(const RECT& rect, int* left, int* right) const {
+  const int column = Queries().FindAutostretchColumn();
+  if (column < 0) return false;
+  ColumnExtent(static_cast<unsigned>(column), left, right);
+  if (*left < rect.left && rect.left < *right) *left = rect.left;
+  if (*left < rect.right && rect.right < *right) *right = rect.right;
+  return true;
+}
+
+int TableCellRectManager::ColumnAtSpan(int x1, int x2) const {
+  for (unsigned c = 0; c < grid_.columnCount; ++c) {
+    int left = 0, right = 0;
+    ColumnExtent(c, &left, &right);
+    if (x1 >= left && right >= x2) return static_cast<int>(c);
+    if (left > x2) break;
+  }
+  return -1;
+}
+
+void TableCellRectManager::RestoreAutostretch(int x1, int x2) {
+  const int current = Queries().FindAutostretchColumn();
+  const int target = ColumnAtSpan(x1, x2);
+  if (target == -1 || target == current) return;
+  if (current != -1) {
+    int left = 0, right = 0;
+    ColumnExtent(static_cast<unsigned>(current), &left, &right);
+    SetColumnWidth(static_cast<unsigned>(current), false, right - left, false, false);
+  }
+  SetColumnWidth(static_cast<unsigned>(target), true, 0, false, false);
+}
+
 bool TableCellRectManager::Bracketed(bool bracket, const std::function<bool()>& change) {
   if (!bracket) return change();
   RunRange span;

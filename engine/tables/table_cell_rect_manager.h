@@ -53,6 +53,13 @@ class TableCellRectManager {
   void ColumnExtent(unsigned column, int* left, int* right) const;
   void RowExtent(unsigned row, int* top, int* bottom) const;
   int ComputeTableWidth() const;
+  // The autostretch column's extent, narrowed to the rectangle where the
+  // rectangle's edges fall inside it; false without an autostretch column.
+  bool GetAutostretchBounds(const RECT& rect, int* left, int* right) const;
+  // The first column whose extent holds the span, or -1.
+  int ColumnAtSpan(int left, int right) const;
+  // Moves autostretch to the column now holding the span.
+  void RestoreAutostretch(int left, int right);
 
   // ---- writers; bracket wraps the change in one document change over the
   // TABLE (callers inside a change of their own pass false) ----
