@@ -5,6 +5,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/tables/layout_table_marks.h"
+#include "engine/tables/layout_boxes.h"
 #include "engine/tables/layout_table_resize.h"
 #include "engine/tables/table_cell_rect_manager.h"
 
@@ -115,4 +116,30 @@ LayoutEditOutcome SetLayoutTableWidth(TableCellRectManager& m, const CString& va
   RECT rect = m.TableRect();
   rect.right = rect.left + static_cast<int>(ReadDecimal(value));
   return ResizeLayoutTable(m, rect);
+}
+
+LayoutEditOutcome SetLayoutCellWidth(TableCellRectManager& m, Run* cellRun, const CString& value) {
+  TableGridCell* cell = m.FindCell(cellRun);
+  RECT rect;
+  if (!cell || !m.GetCellRect(cell, &rect)) return LayoutEditOutcome::kFailed;
+  const unsigned first = cell->column;
+  const unsigned last = cell->LastColumn();
+  if (value == u"autostretch") {
+    return RunLayoutEdit(
+        m.Document(), m.Table(), kOpcodeCellWidthAutostretch, [&] { return SwitchColumnAutostretch(m, first, true); },
+        m.Table());
+  }
+  if (value == u"current-width") {
+    return RunLayoutEdit(
+        m.Document(), m.Table(), kOpcodeCellWidthCurrent,
+        [&] {
+          for (unsigned c = first; c <= last; ++c)
+            if (!SwitchColumnAutostretch(m, c, false)) return false;
+          return true;
+        },
+        m.Table());
+  }
+  if (!IsDecimal(value)) return LayoutEditOutcome::kFailed;
+  rect.right = rect.left + static_cast<int>(ReadDecimal(value));
+  return MoveResizeLayoutCell(m, cellRun, rect, kOpcodeResizeLayoutCell);
 }

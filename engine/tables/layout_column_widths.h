@@ -7,6 +7,7 @@
 #include "engine/tables/layout_cell_edit.h"
 #include "platform/base/cstring.h"
 
+class Run;
 class TableCellRectManager;
 
 // Makes the column autostretch (on) or fixes it at its current width (off).
@@ -17,3 +18,8 @@ LayoutEditOutcome SetColumnAutostretchIn(TableCellRectManager& manager, unsigned
 // every autostretch column, a decimal number resizes the table from its
 // right edge. Any other text fails with nothing changed.
 LayoutEditOutcome SetLayoutTableWidth(TableCellRectManager& manager, const CString& value);
+
+// For one layout cell: "autostretch" makes its column stretch,
+// "current-width" fixes every column it covers, a decimal number resizes the
+// cell from its right edge. Any other text fails with nothing changed.
+LayoutEditOutcome SetLayoutCellWidth(TableCellRectManager& manager, Run* cellRun, const CString& value);

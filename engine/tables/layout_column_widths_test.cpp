@@ -112,4 +112,35 @@ TEST_F(LayoutColumnWidthsTest, ValuesThatAreNoWidthAndColumnsBeyondTheGridChange
   EXPECT_EQ(Steps(), before);
 }
 
+TEST_F(LayoutColumnWidthsTest, ACellsWidthIsSetByItsColumnsOrByResizingTheCell) {
+  Lay("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"40\" height=\"20\">a</td>"
+      "<td width=\"100%\" height=\"20\"></td></tr><tr><td colspan=\"2\" height=\"20\">wide</td></tr></table>");
+  const std::string written = Body();
+  // "current-width" on a cell spanning both columns fixes them both.
+  auto m = Manage();
+  ASSERT_EQ(SetLayoutCellWidth(*m, FindTag(TAG_TD, 2), CString(u"current-width")), LayoutEditOutcome::kDone);
+  EXPECT_EQ(NewestOpcode(), kOpcodeCellWidthCurrent);
+  EXPECT_FALSE(Has("100%\"></td>")) << Body();
+  Undo();
+  EXPECT_EQ(Body(), written);
+
+  m = Manage();
+  ASSERT_EQ(SetLayoutCellWidth(*m, FindTag(TAG_TD, 0), CString(u"autostretch")), LayoutEditOutcome::kDone);
+  EXPECT_EQ(NewestOpcode(), kOpcodeCellWidthAutostretch);
+  EXPECT_TRUE(Has("<td width=\"100%\" height=\"20\">a</td>")) << Body();
+  Undo();
+
+  // A number resizes the cell from its right edge.
+  Lay("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"40\" height=\"20\">a</td>"
+      "<td width=\"60\" height=\"20\"></td></tr><tr><td colspan=\"2\" height=\"20\">wide</td></tr></table>");
+  const std::string fixed = Body();
+  m = Manage();
+  ASSERT_EQ(SetLayoutCellWidth(*m, FindTag(TAG_TD, 0), CString(u"30")), LayoutEditOutcome::kDone) << Body();
+  EXPECT_EQ(NewestOpcode(), kOpcodeResizeLayoutCell);
+  EXPECT_TRUE(Has("<td width=\"30\" height=\"20\" valign=\"top\">a</td>")) << Body();
+  Undo();
+  EXPECT_EQ(Body(), fixed);
+  EXPECT_EQ(SetLayoutCellWidth(*Manage(), FindTag(TAG_TD, 0), CString(u"30%")), LayoutEditOutcome::kFailed);
+}
+
 }  // namespace
