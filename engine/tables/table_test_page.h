@@ -66,6 +66,9 @@ class TableTestPage : public EditTestPage {
     GetModelNeighbours().applicationRunFactory = nullptr;
     list_.reset();
     if (doc_) InvalidateDocument(doc_->GetRootRun());
+    // Cell runs the history keeps may hold layouts naming the view too.
+    holder_.reset();
+    doc_ = nullptr;
   }
 
   PageStyleResolver resolver_{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
