@@ -114,7 +114,7 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMake
       if (view->m_hWnd) frame = view->GetParentFrame();
     }
   }
-  if (!LoadDocument(doc, lpszPathName, m_strDocName)) {
+  if (!LoadDocument(doc, lpszPathName, UntitledName())) {
     if (!reuse) Discard(doc, frame);
     return nullptr;
   }
@@ -130,7 +130,7 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
     Discard(doc, nullptr);
     return nullptr;
   }
-  CString untitled = m_strDocName;
+  CString untitled = UntitledName();
   if (lpszPathName == nullptr) untitled.AppendFormat(u"%d", ++m_nUntitledCount);
   if (!LoadDocument(doc, lpszPathName, untitled)) {
     Discard(doc, frame);
@@ -138,4 +138,25 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
   }
   InitialUpdateFrame(frame, doc, bMakeVisible);
   return doc;
+}
+
+BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
+  rString.Empty();
+  CString whole;
+  if (!whole.LoadString(m_nIDResource)) return FALSE;
+  int start = 0;
+  for (int part = 0; part < index; ++part) {
+    start = whole.Find(u'\n', start);
+    if (start < 0) return FALSE;
+    ++start;
+  }
+  const int end = whole.Find(u'\n', start);
+  rString = end < 0 ? whole.Mid(start) : whole.Mid(start, end - start);
+  return !rString.IsEmpty();
+}
+
+CString CDocTemplate::UntitledName() const {
+  CString name;
+  if (!GetDocString(name, docName)) name = m_strDocName;
+  return name;
 }

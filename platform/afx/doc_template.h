@@ -34,7 +34,12 @@ class CDocTemplate : public CCmdTarget {
   void CloseAllDocuments(BOOL bEndSession);
 
   UINT GetResourceId() const { return m_nIDResource; }
-  // Untitled documents are named by this plus a number.
+  // The parts of the template's resource string, separated by line feeds.
+  enum DocStringIndex { windowTitle, docName, fileNewName, filterName, filterExt, regFileTypeId, regFileTypeName };
+  // False, with the text empty, when the string or that part is missing.
+  virtual BOOL GetDocString(CString& rString, DocStringIndex index) const;
+  // Untitled documents are named by this plus a number (the docName part of
+  // the resource string when it has one).
   CString m_strDocName = u"Untitled";
 
  protected:
@@ -43,6 +48,7 @@ class CDocTemplate : public CCmdTarget {
   CRuntimeClass* m_pFrameClass;
   CRuntimeClass* m_pViewClass;
   int m_nUntitledCount = 0;
+  CString UntitledName() const;
   // Drops a document that failed to open, with its frame.
   void Discard(CDocument* doc, CFrameWnd* frame);
 

@@ -2,6 +2,7 @@
 
 #include "platform/afx/doc_template.h"
 #include "platform/afx/view.h"
+#include "platform/afx/win_app.h"
 
 #include <algorithm>
 
@@ -18,10 +19,13 @@ CDocument::~CDocument() {
 
 void CDocument::SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : u""; }
 
-void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL) {
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = lpszPathName ? lpszPathName : u"";
   const int slash = m_strPathName.ReverseFind(u'/');
   SetTitle(m_strPathName.Mid(slash + 1));
+  if (bAddToMRU && !m_strPathName.IsEmpty()) {
+    if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
+  }
 }
 
 void CDocument::AddView(CView* pView) {

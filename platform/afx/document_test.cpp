@@ -7,9 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "platform/afx/doc_template.h"
 #include "platform/base/afxexcept.h"
 #include "platform/base/archive.h"
 #include "platform/base/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/res/resource_library.h"
 
 namespace {
 
@@ -105,6 +109,30 @@ TEST(CDocument, KeepsItsViews) {
   doc.OnCloseDocument();
   EXPECT_TRUE(doc.GetViews().empty());
   EXPECT_EQ(b.GetDocument(), nullptr);
+}
+
+// The template's resource string names its documents, filters and types.
+TEST(CDocTemplate, ReadsThePartsOfItsResourceString) {
+  pl::ScratchFolder scratch("ql-doc-strings");
+  scratch.Write("strings.rc", "STRINGTABLE BEGIN 300 \"\\nPage\\nHTML Page\\nHTML files (*.htm)\\n.htm\" END\n");
+  HINSTANCE library = pl::LoadResourceLibrary(pl::FromNative(scratch / "strings.rc").c_str());
+  ASSERT_NE(library, nullptr);
+  const HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(library);
+  pl::InstallStringResourceLoader();
+  CMultiDocTemplate pages(300, nullptr, nullptr, nullptr);
+  CString part;
+  EXPECT_FALSE(pages.GetDocString(part, CDocTemplate::windowTitle)) << "empty";
+  EXPECT_TRUE(pages.GetDocString(part, CDocTemplate::docName));
+  EXPECT_EQ(part, CString(u"Page"));
+  EXPECT_TRUE(pages.GetDocString(part, CDocTemplate::filterName));
+  EXPECT_EQ(part, CString(u"HTML files (*.htm)"));
+  EXPECT_TRUE(pages.GetDocString(part, CDocTemplate::filterExt));
+  EXPECT_EQ(part, CString(u".htm"));
+  EXPECT_FALSE(pages.GetDocString(part, CDocTemplate::regFileTypeName)) << "past the last part";
+  CMultiDocTemplate unnamed(301, nullptr, nullptr, nullptr);
+  EXPECT_FALSE(unnamed.GetDocString(part, CDocTemplate::docName));
+  AfxSetResourceHandle(before);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/afx/win_app.h"
 
+#include <algorithm>
+
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/afx/menu.h"
@@ -121,6 +123,9 @@ int CWinApp::ExitInstance() { return CWinThread::ExitInstance(); }
 
 BOOL CWinApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (nCode == CN_COMMAND && !pHandlerInfo && nID >= ID_FILE_MRU_FILE1 && nID <= ID_FILE_MRU_LAST) {
+    return OnOpenRecentFile(nID);
+  }
   for (CDocTemplate* docTemplate : templates_) {
     if (docTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   }
@@ -151,4 +156,30 @@ void CWinApp::OnFileNew() {
 
 void CWinApp::CloseAllDocuments(BOOL bEndSession) {
   for (CDocTemplate* docTemplate : templates_) docTemplate->CloseAllDocuments(bEndSession);
+}
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  m_pRecentFileList.reset();
+  if (nMaxMRU == 0) return;
+  m_pRecentFileList = std::make_unique<CRecentFileList>(0, CString(u"Recent File List"), CString(u"File%d"),
+                                                        static_cast<int>(std::min<UINT>(nMaxMRU, 16)), 30);
+  m_pRecentFileList->ReadList();
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (!m_pRecentFileList || !lpszPathName || !*lpszPathName) return;
+  m_pRecentFileList->Add(lpszPathName);
+  m_pRecentFileList->WriteList();
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+  if (!m_pRecentFileList || nID < ID_FILE_MRU_FILE1) return FALSE;
+  const int index = static_cast<int>(nID - ID_FILE_MRU_FILE1);
+  if (index >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[index].IsEmpty()) return FALSE;
+  const CString path = (*m_pRecentFileList)[index];
+  if (!OpenDocumentFile(path)) {
+    m_pRecentFileList->Remove(index);
+    m_pRecentFileList->WriteList();
+  }
+  return TRUE;
 }

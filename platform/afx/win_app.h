@@ -6,8 +6,10 @@
 // that IsIdleMessage accepts starts idle processing again at count 0.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "platform/afx/recent_file_list.h"
 #include "platform/afx/wnd.h"
 
 class CDocTemplate;
@@ -69,11 +71,25 @@ class CWinApp : public CWinThread {
   // Closes every document of every template.
   void CloseAllDocuments(BOOL bEndSession);
 
+  // The recent-file list of nMaxMRU entries (none for 0), read from the
+  // profile's "Recent File List".
+  void LoadStdProfileSettings(UINT nMaxMRU = 4);
+  // Puts a document's path first in the list and keeps the list in the
+  // profile at once.
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  // ID_FILE_MRU_FILE1 + n opens entry n; an entry that no longer opens is
+  // dropped from the list. FALSE when there is no such entry.
+  BOOL OnOpenRecentFile(UINT nID);
+
   CString m_pszAppName;
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
 
  private:
   std::vector<CDocTemplate*> templates_;
 };
+
+constexpr UINT ID_FILE_MRU_FILE1 = 0xE110;
+constexpr UINT ID_FILE_MRU_LAST = 0xE11F;
 
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
