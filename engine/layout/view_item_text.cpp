@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/layout/creator_run_scanner.h"
+#include "engine/layout/display_class.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text_pass.h"
 #include "engine/layout/view_style_resolver.h"
@@ -32,7 +34,35 @@ bool HoldsOnlyLinkedImage(Run* run) {
   return img && img->IsTagged() && img->tag == TAG_IMG;
 }
 
+bool IsListElement(const Run* run) {
+  if (!run || !run->IsTagged()) return false;
+  const int tag = MapThirdPartyTag(run->tag);
+  return tag == TAG_UL || tag == TAG_OL || tag == TAG_DL || tag == TAG_MENU || tag == TAG_DIR;
+}
+
+// An empty item that a block boundary ends where a list item or a list
+// begins keeps its place: the marker stands on it.
+bool KeepsListPlace(const ViewItemText& item) {
+  Run* li = InlineListItem(item.start.run, nullptr);
+  if (li && item.end.run == li && item.end.offset == kOffsetBefore) return true;
+  Run* owner = item.end.run;
+  return owner && item.end.offset == kOffsetInsideEnd && IsListElement(owner->GetParent());
+}
+
 }  // namespace
+
+Run* InlineListItem(Run* run, ViewStyleResolver* resolver) {
+  if (!run || !run->IsTagged() || MapThirdPartyTag(run->tag) != TAG_LI) return nullptr;
+  if (resolver && resolver->GetDisplayClass(run) == kDisplayBlock) return nullptr;
+  return run;
+}
+
+RECT ListItemEdges(Run* li, ViewStyleResolver* resolver, int lineWidth) {
+  if (!li || !resolver) return {0, 0, 0, 0};
+  const BoxMetrics m = resolver->GetBoxMetrics(li, lineWidth, 0);
+  return {m.margins.left + m.borders.left + m.paddings.left, 0, m.margins.right + m.borders.right + m.paddings.right,
+          0};
+}
 
 void RegisterTextItemClass() { ViewItemRegistry::Instance().Register(kItemText, &ViewItemText::Make); }
 
@@ -68,6 +98,10 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
     ctx->status = kLayoutFits;
     return;
   }
+  if (Run* li = InlineListItem(start.run, ctx->resolver)) {
+    const RECT e = ListItemEdges(li, ctx->resolver, ctx->lineRect.right - ctx->lineRect.left);
+    SetRect({rect.left + e.left, rect.top, std::max(rect.left + e.left, rect.right - e.right), rect.bottom});
+  }
   rightSlack = rect.right - rect.left;
   trailingSpace = 0;
   ctx->status = kLayoutLineEnd;
@@ -90,8 +124,10 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
       baseline = m.descentPart;
     }
   }
-  if ((status == kLayoutBeforeObject || status == kLayoutBeforeBlock) && empty &&
-      (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
+  const bool afterBreak = start.offset == kOffsetAfter && start.run && start.run->IsTagged() &&
+                          MapThirdPartyTag(start.run->tag) == TAG_BR;
+  if ((status == kLayoutBeforeObject || status == kLayoutBeforeBlock) && empty && !afterBreak &&
+      !KeepsListPlace(*this) && (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
     rect.right = rect.left;
     rightSlack = 0;
     if (ctx->lineIndex == 0 && status == kLayoutBeforeBlock) status = kLayoutFits;
@@ -110,6 +146,10 @@ void ViewItemText::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resol
   pass.originX = r.left + leftSlack;
   pass.baselineY = r.bottom - baseline;
   pass.Run(end);
+  if (focusOutline1 && focusOutline2) {
+    const RECT focus{r.left, r.top - 1, r.right, r.bottom + 1};
+    dc->DrawFocusRect(&focus);
+  }
 }
 
 void ViewItemText::AlignInLine(BlockLayoutContext* ctx, int index) {

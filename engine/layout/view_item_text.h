@@ -55,6 +55,9 @@ class ViewItemText : public ViewItem {
   void SetStandIn(bool entersRun) { standIn = entersRun ? 2 : 1; }
 
   int noTextYet = 1;
+  // Both set by the owner of the focus: the item draws a focus rectangle.
+  int focusOutline1 = 0;
+  int focusOutline2 = 0;
   int brokeAtElement = 0;
   int leftSlack = 0;
   int rightSlack = 0;
@@ -80,6 +83,12 @@ class ViewItemText : public ViewItem {
   // Shrinks the item to what it placed.
   void CloseUp();
 };
+
+// The LI run when it is one not displayed as a block, else null; such an
+// item's text stands inside the LI's own margins, borders and paddings.
+Run* InlineListItem(Run* run, ViewStyleResolver* resolver);
+// Those widths on the left (left) and right (right) for a line this wide.
+RECT ListItemEdges(Run* li, ViewStyleResolver* resolver, int lineWidth);
 
 // Registers the text item class under its code (once).
 void RegisterTextItemClass();

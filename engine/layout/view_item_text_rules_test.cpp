@@ -1,0 +1,175 @@
+// Where a text item ends at elements (status codes 4 and 5, outlined fonts,
+// collapsible paragraphs), list-item edges and the focus rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/css/style_test_page.h"
+#include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+struct RuleResult {
+  int status;
+  RunPos end;
+  RECT rect;
+  int collapsible;
+};
+
+// One text item laid out alone from `from` on line `lineIndex` of a block.
+RuleResult LayOutItemFrom(LinePage& page, const RunPos& from, int width, int lineIndex) {
+  page.Layout(width);
+  ViewBlock block(&page.list, POINT{0, 0});
+  BlockLayoutContext ctx;
+  ctx.list = &page.list;
+  ctx.block = &block;
+  ctx.dc = &page.dc.dc;
+  ctx.resolver = &page.resolver;
+  ctx.startRun = page.body;
+  ctx.endPos.Set(page.body, kOffsetAfter);
+  ctx.lineRect = {0, 0, width, 0};
+  ctx.lineIndex = lineIndex;
+  ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+  item.run = from.run;
+  item.start = item.end = from;
+  item.SetRect(ctx.lineRect);
+  item.Layout(&ctx);
+  return {ctx.status, item.end, item.rect, item.collapsibleParagraph};
+}
+
+RunPos At(::Run* run, int offset) {
+  RunPos p;
+  p.Set(run, offset);
+  return p;
+}
+
+TEST(ViewItemTextRules, EndsAtElements) {
+  struct Case {
+    const char* name;
+    int status;
+    int right;  // the item's right edge
+    int collapsible;
+  };
+  const Case cases[] = {
+      {"text before a relatively positioned layer ends before it as an object", kLayoutBeforeObject, 24, 0},
+      {"text before a DIV ends before a block", kLayoutBeforeBlock, 24, 0},
+      {"an outlined font ends the word inside it", kLayoutWrapped, 24, 0},
+      {"a plain font keeps the word whole", kLayoutNoFit, 40, 0},
+      {"an empty collapsible paragraph ends as an object and collapses", kLayoutBeforeObject, 0, 1},
+      {"an empty plain paragraph ends before a block and collapses", kLayoutFits, 0, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    LinePage page;
+    RunPos from = At(page.body, kOffsetInsideStart);
+    RunPos end;
+    int lineIndex = 1;
+    switch (i) {
+      case 0:
+      case 1: {
+        page.Text(page.body, u"ab");
+        ::Run* block = page.Element(page.body, i == 0 ? TAG_PSEUDO_XLAYERDIVREL : TAG_DIV);
+        page.Text(block, u"cd");
+        end = At(block, kOffsetBefore);
+        break;
+      }
+      case 2:
+      case 3: {
+        ::Run* font = page.Element(page.body, TAG_FONT);
+        if (i == 2) font->SetAttribute(ATTR_OUTLINE, u"1", nullptr);
+        page.Text(font, u"ab");
+        page.Text(page.body, u"cd ef");
+        from = At(font, kOffsetBefore);
+        end = i == 2 ? At(font, kOffsetAfter) : At(page.body->GetLastChild(), 2);
+        break;
+      }
+      default: {
+        ::Run* p = page.Element(page.body, TAG_P);
+        if (i == 4) p->internalAttrs.SetString(ATTR_PARA_COLLAPSIBLE, u"1");
+        page.Text(page.body, u"after");
+        from = At(p, kOffsetInsideStart);
+        end = At(p, kOffsetAfter);
+        lineIndex = 0;
+        break;
+      }
+    }
+    const RuleResult r = LayOutItemFrom(page, from, 24, lineIndex);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.end, end) << c.name;
+    EXPECT_EQ(r.rect.right, c.right) << c.name;
+    EXPECT_EQ(r.collapsible, c.collapsible) << c.name;
+  }
+}
+
+// A list item shown inline: its text stands inside its margins, borders and
+// paddings; one shown as a block leaves the item alone.
+TEST(ViewItemTextRules, InlineListItemEdges) {
+  struct Case {
+    const char16_t* style;
+    int left;
+    int right;
+    int status;
+    int endOffset;  // in the text, -1 the list item's end
+  };
+  const Case cases[] = {
+      {u"display: inline; margin-left: 12px; padding-left: 4px; padding-right: 6px", 16, 94, kLayoutLineEnd, -1},
+      {u"display: inline; margin-left: 20px; border-right: solid 10px", 20, 62, kLayoutWrapped, 5},
+      {u"display: block; margin-left: 12px", 0, 100, kLayoutLineEnd, -1},
+  };
+  for (const Case& c : cases) {
+    StyleTestPage doc;
+    ::Run* body = doc.Element(nullptr, TAG_BODY);
+    ::Run* li = doc.Element(body, TAG_LI, {{ATTR_STYLE, c.style}});
+    ::Run* text = doc.Text(li, c.right == 62 ? u"aaaa bbbb" : u"ab cd");
+    PageStyleResolver resolver(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    TestFontDC dc;
+    ViewBlockList list{POINT{0, 0}};
+    const int width = c.right == 62 ? 72 : 100;
+    ViewBlock block(&list, POINT{0, 0});
+    BlockLayoutContext ctx;
+    ctx.list = &list;
+    ctx.block = &block;
+    ctx.dc = &dc.dc;
+    ctx.resolver = &resolver;
+    ctx.startRun = body;
+    ctx.endPos.Set(li, kOffsetInsideEnd);
+    ctx.lineRect = {0, 0, width, 0};
+    ctx.lineIndex = 1;
+    ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+    item.run = li;
+    item.start = item.end = At(li, kOffsetInsideStart);
+    item.SetRect(ctx.lineRect);
+    item.Layout(&ctx);
+    const char* name = reinterpret_cast<const char*>(c.style);
+    EXPECT_EQ(item.rect.left, c.left) << name;
+    EXPECT_EQ(ctx.status, c.status) << name;
+    EXPECT_EQ(item.end, c.endOffset < 0 ? At(li, kOffsetInsideEnd) : At(text, c.endOffset)) << name;
+    if (c.status == kLayoutLineEnd) {
+      EXPECT_EQ(item.rect.right, c.right) << name;
+    }
+  }
+}
+
+TEST(ViewItemTextRules, FocusRectangleNeedsBothFlags) {
+  for (int flags = 0; flags < 4; ++flags) {
+    LinePage page;
+    page.Text(page.body, u"focus");
+    page.Layout(200);
+    auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+    ASSERT_NE(item, nullptr);
+    item->focusOutline1 = flags & 1;
+    item->focusOutline2 = (flags >> 1) & 1;
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    page.dc.log.clear();
+    item->Draw(&page.dc.dc, &page.list, &page.resolver);
+    const std::string expected = "DrawFocusRect " + std::to_string(r.left) + "," + std::to_string(r.top - 1);
+    const bool drawn = std::find(page.dc.log.begin(), page.dc.log.end(), expected) != page.dc.log.end();
+    EXPECT_EQ(drawn, flags == 3) << flags;
+  }
+}
+
+}  // namespace
