@@ -48,6 +48,10 @@ class ViewItemText : public ViewItem {
   TextHit HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
+  // Ctrl+Left or Ctrl+Right: pos moves to the previous or next word
+  // boundary inside the item whose caret x differs from cx (relative to
+  // the item's left); 0 when the item has none.
+  int StepWord(CDC32* dc, ViewStyleResolver* resolver, int key, int cx, RunPos* pos);
   // Zero width: the place of an element whose own item class is not
   // present. The item passes over the whole element, or, for a marker that
   // comes before the element's content (list markers, named anchors), only

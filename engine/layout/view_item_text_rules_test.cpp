@@ -173,3 +173,47 @@ TEST(ViewItemTextRules, FocusRectangleNeedsBothFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+Left and Ctrl+Right step over words, punctuation and gaps; at the
+// item's ends there is nothing to step to.
+TEST(ViewItemTextRules, WordSteps) {
+  struct Case {
+    int key;
+    int from;
+    int to;  // -1: the item did not place the caret; -2: the item's end
+  };
+  const Case cases[] = {
+      {kKeyRight, 0, 3},  {kKeyRight, 1, 3},   {kKeyRight, 3, 5},  {kKeyRight, 5, 7}, {kKeyRight, 7, 9},
+      {kKeyRight, 9, 11}, {kKeyRight, 11, -2}, {kKeyRight, 14, -1}, {kKeyLeft, 14, 11}, {kKeyLeft, 11, 9},
+      {kKeyLeft, 9, 7},   {kKeyLeft, 7, 5},    {kKeyLeft, 5, 3},    {kKeyLeft, 4, 3},   {kKeyLeft, 3, 0},
+      {kKeyLeft, 0, -1},
+  };
+  LinePage page;
+  // "ab cd, ef" then two ideographs and three kana.
+  ::Run* text = page.Text(page.body, u"ab cd, ef\u4e00\u4e8c\u3042\u3044\u3046");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  ViewItem* item = page.Items()[0];
+  auto* t = static_cast<ViewItemText*>(item);
+  ViewItemCursor at;
+  at.Set(&page.list, 0, 0);
+  for (const Case& c : cases) {
+    RunPos pos{text, c.from};
+    const int cx = t->CaretXAt(&page.dc.dc, &page.resolver, pos);
+    int goal = cx;
+    RECT caret{};
+    const int placed = item->MoveCaret(&at, c.key, 1, cx, 0, &goal, &caret, &pos);
+    const std::string name = std::to_string(c.key) + " from " + std::to_string(c.from);
+    if (c.to == -1) {
+      EXPECT_EQ(placed, 0) << name;
+      continue;
+    }
+    ASSERT_EQ(placed, 1) << name;
+    EXPECT_EQ(pos, c.to == -2 ? item->end : (RunPos{text, c.to})) << name;
+    EXPECT_EQ(caret.left, t->CaretXAt(&page.dc.dc, &page.resolver, pos)) << name;
+  }
+}
+
+}  // namespace
