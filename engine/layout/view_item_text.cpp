@@ -4,6 +4,7 @@
 
 #include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/display_class.h"
+#include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
@@ -145,6 +146,7 @@ void ViewItemText::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resol
   TextPass pass(kPassDraw, this, dc, resolver ? resolver : (list ? list->resolver : nullptr), nullptr);
   pass.originX = r.left + leftSlack;
   pass.baselineY = r.bottom - baseline;
+  pass.imeComposing = list && list->view && list->view->ImeComposing();
   pass.Run(end);
   if (focusOutline1 && focusOutline2) {
     const RECT focus{r.left, r.top - 1, r.right, r.bottom + 1};

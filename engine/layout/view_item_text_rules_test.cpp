@@ -217,3 +217,57 @@ TEST(ViewItemTextRules, WordSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's styles with the composition underline kind.
+class CompositionResolver : public PageStyleResolver {
+ public:
+  CompositionResolver() : PageStyleResolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000) {}
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override {
+    if (!PageStyleResolver::GetTextStyleAt(pos, out)) return false;
+    out->underline = underline;
+    return true;
+  }
+  int underline = 2;
+};
+
+class ComposingView : public RecordingView {
+ public:
+  bool ImeComposing() const override { return composing; }
+  bool composing = false;
+};
+
+TEST(ViewItemTextRules, CompositionUnderline) {
+  struct Case {
+    int underline;
+    bool composing;
+    COLORREF below;  // under the text, halfway into the descent
+  };
+  const Case cases[] = {
+      {2, false, RGB(0xB4, 0xB4, 0xB4)},
+      {2, true, RGB(0, 0, 0)},
+      {0, false, RGB(0xFF, 0xFF, 0xFF)},
+  };
+  for (const Case& c : cases) {
+    LinePage page;
+    page.Text(page.body, u"composing");
+    page.Layout(200);
+    ComposingView view;
+    view.composing = c.composing;
+    page.list.view = &view;
+    CompositionResolver resolver;
+    resolver.underline = c.underline;
+    ViewItem* item = page.Items().at(0);
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    PatBlt(page.dc.dc.m_hDC, 0, 0, 400, 400, WHITENESS);
+    item->Draw(&page.dc.dc, &page.list, &resolver);
+    const int y = r.bottom - item->baseline + 3 / 2;  // the test font's descent is 3
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 20, y), c.below) << c.underline << c.composing;
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 9 * 8 + 2, y), RGB(0xFF, 0xFF, 0xFF)) << "only under the text";
+    page.list.view = &page.view;
+  }
+}
+
+}  // namespace
