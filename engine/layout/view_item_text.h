@@ -46,6 +46,9 @@ class ViewItemText : public ViewItem {
   // The selection a click of the kind at p makes; ctrlLink: Ctrl is held
   // and links are followed.
   TextHit HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink);
+  // The mouse cursor over p: the arrow over a link while Ctrl is held and
+  // inside the selection (which can then be dragged), else the I-beam.
+  LPCWSTR GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl, const RunRange* selection);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
   // Ctrl+Left or Ctrl+Right: pos moves to the previous or next word

@@ -11,8 +11,10 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/range_utilities.h"
+#include "engine/model/positions/run_cursor.h"
 #include "engine/model/positions/run_walker.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/win/cursor.h"
 
 namespace {
 
@@ -238,4 +240,21 @@ TextHit ViewItemText::HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, i
     }
   }
   return result;
+}
+
+LPCWSTR ViewItemText::GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl,
+                                const RunRange* selection) {
+  const RunPos at = PositionAtPoint(dc, resolver, p);
+  if (ctrl) {
+    for (Run* r = at.GetContainer(); r; r = r->GetParent())
+      if (r->kind == RUN_ELEMENT && r->tag == TAG_A && r->GetAttribute(ATTR_HREF, nullptr, false)) return IDC_ARROW;
+  }
+  if (selection && !(selection->start == selection->end)) {
+    RunCursor cursor;
+    cursor.Init();
+    const bool inside = cursor.LocateRange(*selection, at, false);
+    cursor.Free();
+    if (inside) return IDC_ARROW;
+  }
+  return IDC_IBEAM;
 }

@@ -9,6 +9,7 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "platform/win/cursor.h"
 
 namespace {
 
@@ -267,6 +268,43 @@ TEST(ViewItemTextRules, CompositionUnderline) {
     EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 20, y), c.below) << c.underline << c.composing;
     EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 9 * 8 + 2, y), RGB(0xFF, 0xFF, 0xFF)) << "only under the text";
     page.list.view = &page.view;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewItemTextRules, CursorOverTextLinksAndSelection) {
+  LinePage page;
+  ::Run* plain = page.Text(page.body, u"plain ");
+  ::Run* a = page.Element(page.body, TAG_A);
+  a->SetAttribute(ATTR_HREF, u"x.html", nullptr);
+  page.Text(a, u"link");
+  page.Layout(400);
+  auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+  ASSERT_NE(item, nullptr);
+  RunRange selection;
+  selection.start = RunPos{plain, 1};
+  selection.end = RunPos{plain, 4};
+  struct Case {
+    int x;
+    bool ctrl;
+    bool selected;
+    LPCWSTR cursor;
+  };
+  const Case cases[] = {
+      {20, false, false, IDC_IBEAM},  // plain text
+      {20, false, true, IDC_ARROW},   // inside the selection
+      {2, false, true, IDC_IBEAM},    // before it
+      {52, true, false, IDC_ARROW},   // a link with Ctrl
+      {52, false, false, IDC_IBEAM},  // a link without
+      {20, true, false, IDC_IBEAM},   // Ctrl over plain text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(item->GetCursor(&page.dc.dc, &page.resolver, POINT{c.x, 4}, c.ctrl, c.selected ? &selection : nullptr),
+              c.cursor)
+        << c.x << c.ctrl << c.selected;
   }
 }
 
