@@ -44,10 +44,10 @@ bool IsListElement(const Run* run) {
 // An empty item that a block boundary ends where a list item or a list
 // begins keeps its place: the marker stands on it.
 bool KeepsListPlace(const ViewItemText& item) {
-  Run* li = InlineListItem(item.start.run, nullptr);
-  if (li && item.end.run == li && item.end.offset == kOffsetBefore) return true;
-  Run* owner = item.end.run;
-  return owner && item.end.offset == kOffsetInsideEnd && IsListElement(owner->GetParent());
+  Run* own = item.run;
+  if (!own || !own->IsTagged()) return false;
+  if (MapThirdPartyTag(own->tag) == TAG_LI) return item.end.run == own && item.end.offset == kOffsetBefore;
+  return IsListElement(own) && item.end.run == own->GetParent() && item.end.offset == kOffsetInsideEnd;
 }
 
 }  // namespace

@@ -309,3 +309,37 @@ TEST(ViewItemTextRules, CursorOverTextLinksAndSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// An empty first-line item of a list item that ends where the list item
+// begins keeps its status (the marker stands there); other empty items
+// before a block close up as fitting.
+TEST(ViewItemTextRules, EmptyFirstLineItemBeforeAListItem) {
+  for (const bool ownedByListItem : {true, false}) {
+    LinePage page;
+    ::Run* li = page.Element(page.body, TAG_LI);
+    page.Text(li, u"item");
+    page.Layout(200);
+    ViewBlock block(&page.list, POINT{0, 0});
+    BlockLayoutContext ctx;
+    ctx.list = &page.list;
+    ctx.block = &block;
+    ctx.dc = &page.dc.dc;
+    ctx.resolver = &page.resolver;
+    ctx.startRun = page.body;
+    ctx.endPos.Set(page.body, kOffsetAfter);
+    ctx.lineRect = {0, 0, 200, 0};
+    ctx.lineIndex = 0;
+    ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+    item.run = ownedByListItem ? li : page.body;
+    item.start = item.end = At(page.body, kOffsetInsideStart);
+    item.SetRect(ctx.lineRect);
+    item.Layout(&ctx);
+    EXPECT_EQ(item.end, At(li, kOffsetBefore)) << ownedByListItem;
+    EXPECT_EQ(ctx.status, ownedByListItem ? kLayoutBeforeBlock : kLayoutFits) << ownedByListItem;
+    EXPECT_EQ(item.rect.right, 0) << ownedByListItem;
+  }
+}
+
+}  // namespace
