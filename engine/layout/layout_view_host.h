@@ -24,4 +24,6 @@ class LayoutViewHost {
   virtual bool InLayoutMode() const { return false; }
   // Expanded-tables mode: tables show with wider spacing, padding and borders.
   virtual bool ShowsExpandedTables() const { return false; }
+  // The input method is composing text in the view.
+  virtual bool ImeComposing() const { return false; }
 };

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "engine/layout/creator_run_scanner.h"
+#include "engine/layout/display_class.h"
+#include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/layout/view_item_registry.h"
 #include "engine/layout/view_item_text_pass.h"
 #include "engine/layout/view_style_resolver.h"
@@ -32,7 +35,35 @@ bool HoldsOnlyLinkedImage(Run* run) {
   return img && img->IsTagged() && img->tag == TAG_IMG;
 }
 
+bool IsListElement(const Run* run) {
+  if (!run || !run->IsTagged()) return false;
+  const int tag = MapThirdPartyTag(run->tag);
+  return tag == TAG_UL || tag == TAG_OL || tag == TAG_DL || tag == TAG_MENU || tag == TAG_DIR;
+}
+
+// An empty item that a block boundary ends where a list item or a list
+// begins keeps its place: the marker stands on it.
+bool KeepsListPlace(const ViewItemText& item) {
+  Run* own = item.run;
+  if (!own || !own->IsTagged()) return false;
+  if (MapThirdPartyTag(own->tag) == TAG_LI) return item.end.run == own && item.end.offset == kOffsetBefore;
+  return IsListElement(own) && item.end.run == own->GetParent() && item.end.offset == kOffsetInsideEnd;
+}
+
 }  // namespace
+
+Run* InlineListItem(Run* run, ViewStyleResolver* resolver) {
+  if (!run || !run->IsTagged() || MapThirdPartyTag(run->tag) != TAG_LI) return nullptr;
+  if (resolver && resolver->GetDisplayClass(run) == kDisplayBlock) return nullptr;
+  return run;
+}
+
+RECT ListItemEdges(Run* li, ViewStyleResolver* resolver, int lineWidth) {
+  if (!li || !resolver) return {0, 0, 0, 0};
+  const BoxMetrics m = resolver->GetBoxMetrics(li, lineWidth, 0);
+  return {m.margins.left + m.borders.left + m.paddings.left, 0, m.margins.right + m.borders.right + m.paddings.right,
+          0};
+}
 
 void RegisterTextItemClass() { ViewItemRegistry::Instance().Register(kItemText, &ViewItemText::Make); }
 
@@ -68,6 +99,10 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
     ctx->status = kLayoutFits;
     return;
   }
+  if (Run* li = InlineListItem(start.run, ctx->resolver)) {
+    const RECT e = ListItemEdges(li, ctx->resolver, ctx->lineRect.right - ctx->lineRect.left);
+    SetRect({rect.left + e.left, rect.top, std::max(rect.left + e.left, rect.right - e.right), rect.bottom});
+  }
   rightSlack = rect.right - rect.left;
   trailingSpace = 0;
   ctx->status = kLayoutLineEnd;
@@ -90,8 +125,10 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
       baseline = m.descentPart;
     }
   }
-  if ((status == kLayoutBeforeObject || status == kLayoutBeforeBlock) && empty &&
-      (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
+  const bool afterBreak = start.offset == kOffsetAfter && start.run && start.run->IsTagged() &&
+                          MapThirdPartyTag(start.run->tag) == TAG_BR;
+  if ((status == kLayoutBeforeObject || status == kLayoutBeforeBlock) && empty && !afterBreak &&
+      !KeepsListPlace(*this) && (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
     rect.right = rect.left;
     rightSlack = 0;
     if (ctx->lineIndex == 0 && status == kLayoutBeforeBlock) status = kLayoutFits;
@@ -109,7 +146,12 @@ void ViewItemText::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resol
   TextPass pass(kPassDraw, this, dc, resolver ? resolver : (list ? list->resolver : nullptr), nullptr);
   pass.originX = r.left + leftSlack;
   pass.baselineY = r.bottom - baseline;
+  pass.imeComposing = list && list->view && list->view->ImeComposing();
   pass.Run(end);
+  if (focusOutline1 && focusOutline2) {
+    const RECT focus{r.left, r.top - 1, r.right, r.bottom + 1};
+    dc->DrawFocusRect(&focus);
+  }
 }
 
 void ViewItemText::AlignInLine(BlockLayoutContext* ctx, int index) {

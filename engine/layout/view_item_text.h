@@ -51,8 +51,15 @@ class ViewItemText : public ViewItem {
   // The selection a click of the kind at p makes; ctrlLink: Ctrl is held
   // and links are followed.
   TextHit HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, int kind, bool ctrlLink);
+  // The mouse cursor over p: the arrow over a link while Ctrl is held and
+  // inside the selection (which can then be dragged), else the I-beam.
+  LPCWSTR GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl, const RunRange* selection);
   // The x of a position relative to the item's left; the caret pass.
   int CaretXAt(CDC32* dc, ViewStyleResolver* resolver, const RunPos& pos);
+  // Ctrl+Left or Ctrl+Right: pos moves to the previous or next word
+  // boundary inside the item whose caret x differs from cx (relative to
+  // the item's left); 0 when the item has none.
+  int StepWord(CDC32* dc, ViewStyleResolver* resolver, int key, int cx, RunPos* pos);
   // Zero width: the place of an element whose own item class is not
   // present. The item passes over the whole element, or, for a marker that
   // comes before the element's content (list markers, named anchors), only
@@ -60,6 +67,9 @@ class ViewItemText : public ViewItem {
   void SetStandIn(bool entersRun) { standIn = entersRun ? 2 : 1; }
 
   int noTextYet = 1;
+  // Both set by the owner of the focus: the item draws a focus rectangle.
+  int focusOutline1 = 0;
+  int focusOutline2 = 0;
   int brokeAtElement = 0;
   int leftSlack = 0;
   int rightSlack = 0;
@@ -85,6 +95,12 @@ class ViewItemText : public ViewItem {
   // Shrinks the item to what it placed.
   void CloseUp();
 };
+
+// The LI run when it is one not displayed as a block, else null; such an
+// item's text stands inside the LI's own margins, borders and paddings.
+Run* InlineListItem(Run* run, ViewStyleResolver* resolver);
+// Those widths on the left (left) and right (right) for a line this wide.
+RECT ListItemEdges(Run* li, ViewStyleResolver* resolver, int lineWidth);
 
 // Registers the text item class under its code (once).
 void RegisterTextItemClass();

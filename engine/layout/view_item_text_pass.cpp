@@ -23,6 +23,19 @@ bool IsOneUnit(::Run* run) {
   return spec && (SpecClass(*spec) == 0 || SpecClass(*spec) == 1);
 }
 
+// A named anchor shown as an icon or a relatively positioned layer: each is
+// an item of its own even where the element would break the line.
+bool ShownAsIcon(::Run* run, int flags) {
+  if (IsRelativeLayer(run)) return true;
+  return MapThirdPartyTag(run->tag) == TAG_A && (flags & kShowNamedAnchors) &&
+         run->GetAttribute(ATTR_NAME, nullptr, false);
+}
+
+bool IsOutlinedFont(::Run* run) {
+  const int tag = MapThirdPartyTag(run->tag);
+  return (tag == TAG_FONT || tag == TAG_QV_DECORATION) && run->GetAttribute(ATTR_OUTLINE, nullptr, false);
+}
+
 int CbText(RunWalker* w, ::Run* run, int, int, void*) { return static_cast<TextPass*>(w->user)->OnText(run); }
 int CbElement(RunWalker* w, ::Run* run, int, int leaving, void*) {
   return static_cast<TextPass*>(w->user)->OnElement(run, leaving);
@@ -211,6 +224,15 @@ int TextPass::OnElement(::Run* run, int leaving) {
         return kWalkStop;
       default: {
         const int tag = MapThirdPartyTag(run->tag);
+        // An item that starts at one goes into it: ending before it would
+        // make no progress.
+        if (!atStart && ShownAsIcon(run, resolver_ ? resolver_->displayFlags : 0)) {
+          if (!CommitPending(before)) return kWalkStop;
+          endPos = before;
+          status = kLayoutBeforeObject;
+          PullIn();
+          return kWalkStop;
+        }
         if ((own || (firstLine_ && item_->empty)) && tag != TAG_TABLE && tag != TAG_LI) {
           if (!CommitPending(before)) return kWalkStop;
           if (item_->empty) EnterBox(run);
@@ -233,6 +255,8 @@ int TextPass::OnElement(::Run* run, int leaving) {
   }
   switch (role) {
     case kRoleInlineFlow:
+      // An outlined font draws its own frame: the word ends with it.
+      if (IsOutlinedFont(run) && !CommitPending(behind)) return kWalkStop;
       endPos = item_->inWord ? endPos : behind;
       StyleFor(run, kOffsetAfter);
       return kWalkContinue;
@@ -243,7 +267,14 @@ int TextPass::OnElement(::Run* run, int leaving) {
     case kRoleParagraphBlock:
       if (!CommitPending(behind)) return kWalkStop;
       endPos = behind;
-      status = pre ? kLayoutHardBreak : kLayoutBeforeBlock;
+      if (pre) {
+        status = kLayoutHardBreak;
+      } else if (item_->empty && run->internalAttrs.GetValue(ATTR_PARA_COLLAPSIBLE, nullptr)) {
+        item_->collapsibleParagraph = 1;
+        status = kLayoutBeforeObject;
+      } else {
+        status = kLayoutBeforeBlock;
+      }
       return kWalkStop;
     default:
       if (!CommitPending(behind)) return kWalkStop;

@@ -27,6 +27,7 @@ class TextPass {
   // Draw.
   int baselineY = 0;
   int originX = 0;
+  bool imeComposing = false;  // the view's input method is composing
 
   int OnText(::Run* run);
   int OnElement(::Run* run, int leaving);
@@ -49,6 +50,8 @@ class TextPass {
   // The empty item moves into the box of the element it enters.
   void EnterBox(::Run* element);
   void Flush();
+  // Text in the composition underline kind gets a line under it.
+  bool UnderlinesComposition() const;
   bool Hidden(::Run* run) const;
 
   int kind_;

@@ -8,6 +8,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "foundation/drawing/dc32.h"
+#include "foundation/encodings/code_pages.h"
 
 namespace {
 
@@ -255,6 +256,25 @@ int TextPass::WalkPreText(::Run* run, int from, int to) {
 
 void TextPass::Flush() {
   if (kind_ != kPassDraw || buffer_.empty()) return;
-  DrawStyled(dc_, style_, bufferX_, baselineY, buffer_.data(), static_cast<int>(buffer_.size()));
+  const int count = static_cast<int>(buffer_.size());
+  DrawStyled(dc_, style_, bufferX_, baselineY, buffer_.data(), count);
+  if (UnderlinesComposition()) {
+    // The text being composed: grey, black while the view's input method
+    // is composing.
+    const int width = MeasureStyled(dc_, style_, buffer_.data(), count);
+    CPen pen(PS_SOLID, std::max(1, m_.descent / 2), imeComposing ? RGB(0, 0, 0) : RGB(0xB4, 0xB4, 0xB4));
+    CPen* old = dc_->SelectObject(&pen);
+    const int y = baselineY + m_.descent / 2;
+    dc_->MoveTo(bufferX_, y);
+    dc_->LineTo(bufferX_ + width, y);
+    dc_->SelectObject(old);
+  }
   buffer_.clear();
+}
+
+bool TextPass::UnderlinesComposition() const {
+  if (style_.underline != 2 || GetKeyboardCodePage() == 949) return false;
+  if (!IsPreformatted(style_)) return true;
+  const int cs = style_.charset;
+  return cs == SHIFTJIS_CHARSET || cs == HANGUL_CHARSET || cs == GB2312_CHARSET || cs == CHINESEBIG5_CHARSET;
 }
