@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "SiteManager/location_cache.h"
 #include "SiteManager/location_live.h"
 #include "SiteManager/site_test_fixture.h"
@@ -172,6 +174,19 @@ TEST_F(LocalLocation, NeedsDependentWantsMissingOrChangedStyleSheetsButNeverALoc
 }
 
 // Pages are read as the editor reads them, so their links are found.
+// A site's live and local sides, the live side fetching through a scratch
+// folder.
+struct FetchSides {
+  explicit FetchSides(SiteOnServer& server)
+      : live(CZLocationBase::MakeLocation(&server.site, kLocationLive)),
+        local(CZLocationBase::MakeLocation(&server.site, kLocationLocal)) {
+    live->SetTempFolder(CString(pl::FromNative(temp.path())));
+  }
+  pl::ScratchFolder temp{"ql-dependent-fetch"};
+  std::unique_ptr<CZLocationBase> live;
+  std::unique_ptr<CZLocationBase> local;
+};
+
 class DependentFetch : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -193,10 +208,9 @@ TEST_P(DependentFetch, APageComesWithTheFilesTheLocalSideLacks) {
                      "<a href=\"other.htm\">o</a><img src=\"i.gif?v=2\"></body></html>");
   server.WriteServer("s.css", "body{}");
   server.WriteServer("a/i.gif", "GIF");
-  pl::ScratchFolder temp("ql-dependent-fetch");
-  auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
-  auto local = CZLocationBase::MakeLocation(&server.site, kLocationLocal);
-  live->SetTempFolder(CString(pl::FromNative(temp.path())));
+  FetchSides sides(server);
+  CZLocationBase* live = sides.live.get();
+  CZLocationBase* local = sides.local.get();
   CZFileGroup group;
   std::vector<CString> visited;
   ASSERT_EQ(live->FetchWithDependents(server.Web("a/page.htm"), *local, group, false, visited), 1);
@@ -221,10 +235,9 @@ TEST_P(DependentFetch, LinkedPagesComeOnceAndTemplateLinksStartAtTheSiteRoot) {
                      "<body><iframe src=\"one.htm\"></iframe></body></html>");
   server.WriteServer("Templates/t.tlt", "<html><head><link rel=x href=\"/Templates/u.tlt\"></head></html>");
   server.WriteServer("Templates/u.tlt", "<html></html>");
-  pl::ScratchFolder temp("ql-dependent-fetch");
-  auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
-  auto local = CZLocationBase::MakeLocation(&server.site, kLocationLocal);
-  live->SetTempFolder(CString(pl::FromNative(temp.path())));
+  FetchSides sides(server);
+  CZLocationBase* live = sides.live.get();
+  CZLocationBase* local = sides.local.get();
   CZFileGroup group;
   std::vector<CString> visited;
   ASSERT_EQ(live->FetchWithDependents(server.Web("a/one.htm"), *local, group, false, visited), 1);

@@ -259,17 +259,27 @@ int CZSiteManager::DeleteItem(const CString& address, int location, bool withNot
   return where->DeleteFile(address);
 }
 
-int CZSiteManager::MoveItem(const CString& source, const CString& target, int location) {
+std::unique_ptr<CZLocationBase> CZSiteManager::SharedLocation(const CString& source, const CString& target,
+                                                              int location) {
   CSiteInfo* site = GetSiteForURL(source);
-  if (!site || site != GetSiteForURL(target)) return 0;
-  auto where = CZLocationBase::MakeLocation(site, location);
-  if (!where) return 0;
-  int result = where->MoveItem(source, target);
-  CString sourceNote, targetNote;
+  if (!site || site != GetSiteForURL(target)) return nullptr;
+  return CZLocationBase::MakeLocation(site, location);
+}
+
+void CZSiteManager::NotesOfPair(const CString& source, const CString& target, CString& sourceNote,
+                                CString& targetNote) {
   GetDesignNoteURL(source, sourceNote);
   GetDesignNoteURL(target, targetNote);
   NotesCacheForgetFile(source);
   NotesCacheForgetFile(target);
+}
+
+int CZSiteManager::MoveItem(const CString& source, const CString& target, int location) {
+  auto where = SharedLocation(source, target, location);
+  if (!where) return 0;
+  int result = where->MoveItem(source, target);
+  CString sourceNote, targetNote;
+  NotesOfPair(source, target, sourceNote, targetNote);
   try {
     result &= where->DeleteFile(targetNote);
   } catch (const CZSiteManagerException&) {
@@ -284,17 +294,12 @@ int CZSiteManager::MoveItem(const CString& source, const CString& target, int lo
 }
 
 int CZSiteManager::CopyWithinLocation(const CString& source, const CString& target, int location, bool withNote) {
-  CSiteInfo* site = GetSiteForURL(source);
-  if (!site || site != GetSiteForURL(target)) return 0;
-  auto where = CZLocationBase::MakeLocation(site, location);
+  auto where = SharedLocation(source, target, location);
   if (!where) return 0;
   const int result = where->CopyItem(source, target);
   if (result == 0 || !withNote) return result;
   CString sourceNote, targetNote;
-  GetDesignNoteURL(source, sourceNote);
-  GetDesignNoteURL(target, targetNote);
-  NotesCacheForgetFile(source);
-  NotesCacheForgetFile(target);
+  NotesOfPair(source, target, sourceNote, targetNote);
   try {
     where->CopyItem(sourceNote, targetNote);
   } catch (const CZSiteManagerException& failure) {

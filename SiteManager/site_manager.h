@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +75,11 @@ class CZSiteManager {
   static void GetDesignNoteURL(const CString& address, CString& noteAddress);
 
  private:
+  // The location of one site that holds both addresses; null otherwise.
+  std::unique_ptr<CZLocationBase> SharedLocation(const CString& source, const CString& target, int location);
+  // The design-note addresses of a pair, both dropped from the notes cache.
+  void NotesOfPair(const CString& source, const CString& target, CString& sourceNote, CString& targetNote);
+
   struct CachedSite {
     std::string key;
     CSiteInfo* site;

@@ -30,12 +30,10 @@ bool IsSyncActiveMiniFrameOf(HWND hwnd, HWND owner) {
 }
 
 void ShowSyncActiveMiniFrames(HWND owner, bool active) {
-  // Owned pop-ups are kept among the owner's children.
+  // Owned pop-ups are kept among the owner's direct children; taken first,
+  // as a mini frame may change the list while it answers.
   std::vector<HWND> minis;
-  EnumChildWindows(owner, [](HWND hwnd, LPARAM data) -> BOOL {
-    reinterpret_cast<std::vector<HWND>*>(data)->push_back(hwnd);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&minis));
+  for (HWND child = GetWindow(owner, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) minis.push_back(child);
   for (HWND hwnd : minis) {
     if (IsSyncActiveMiniFrameOf(hwnd, owner)) SendMessageW(hwnd, WM_NCACTIVATE, active, kOwnersLook);
   }
