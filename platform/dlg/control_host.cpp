@@ -203,6 +203,8 @@ void Control::Replay(UINT message, WPARAM wParam) {
   if (!target || (target != widget_ && !widget_->isAncestorOf(target))) target = widget_;
   const bool press = message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_CHAR;
   const QEvent::Type type = press ? QEvent::KeyPress : QEvent::KeyRelease;
+  // The key may press a button whose handler destroys this control.
+  const QPointer<Control> alive(this);
   replaying_ = true;
   if (message == WM_CHAR) {
     const auto c = static_cast<char16_t>(wParam);
@@ -215,7 +217,7 @@ void Control::Replay(UINT message, WPARAM wParam) {
     QKeyEvent event(type, key, Modifiers());
     QApplication::sendEvent(target, &event);
   }
-  replaying_ = false;
+  if (alive) replaying_ = false;
 }
 
 bool Control::eventFilter(QObject* watched, QEvent* event) {

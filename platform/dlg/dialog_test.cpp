@@ -275,6 +275,35 @@ TEST_F(DialogTest, DataExchangeRoundTripsAndRefusalKeepsTheDialogOpen) {
   EXPECT_EQ(second.name, CString(u"Ann"));
 }
 
+// A button whose handler destroys its own dialog, pressed from the
+// keyboard: the control's key replay must not touch the freed control.
+INT_PTR CALLBACK ClosesOnCancel(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == BN_CLICKED) {
+    commands.push_back(IDCANCEL);
+    DestroyWindow(dialog);
+    return TRUE;
+  }
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(DialogTest, AHandlerMayDestroyItsDialogWhileAKeyPressesItsButton) {
+  commands.clear();
+  const HWND dialog = CreateDialogIndirectParamW(library_, Sample(), nullptr, &ClosesOnCancel, 0);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog, SW_SHOW);
+  dlgtest::Pump(dialog);
+  const HWND cancel = GetDlgItem(dialog, IDCANCEL);
+  SetFocus(cancel);
+  // The key goes to the button's window as the user's key would, not
+  // through the dialog's own keyboard handling.
+  PostMessageW(cancel, WM_KEYDOWN, VK_SPACE, 0);
+  PostMessageW(cancel, WM_CHAR, u' ', 0);
+  PostMessageW(cancel, WM_KEYUP, VK_SPACE, 0);
+  dlgtest::Pump();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(commands, std::vector<int>{IDCANCEL});
+}
+
 TEST_F(DialogTest, ModalDialogBoxEndsWithItsResult) {
   pl::SetDialogAutomation([](HWND hwnd) { EndDialog(hwnd, 77); });
   EXPECT_EQ(DialogBoxParamW(library_, MAKEINTRESOURCE(kSample), nullptr, &Recording, 0), 77);
