@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/document/search_text_match.h"
+#include "foundation/files/line_ends.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
@@ -133,23 +134,9 @@ CString RangeRenderedText(const RunRange& range, int lineEndCode) {
   walker.range = &range;
   walker.callbacks[RUN_TEXT] = RenderedTextWalker::OnText;
   walker.Walk(range, nullptr);
-  const std::u16string& source = walker.out;
-  if (source.find_first_of(u"\r\n") == std::u16string::npos) return CString(std::u16string_view(source));
-  const std::u16string_view lineEnd = lineEndCode == 10   ? std::u16string_view(u"\n")
-                                      : lineEndCode == 13 ? std::u16string_view(u"\r")
-                                                          : std::u16string_view(u"\r\n");
-  std::u16string result;
-  result.reserve(source.size() + source.size() / 8);
-  for (size_t i = 0; i < source.size(); ++i) {
-    const char16_t c = source[i];
-    if (c != u'\r' && c != u'\n') {
-      result.push_back(c);
-      continue;
-    }
-    result.append(lineEnd);
-    if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') ++i;
-  }
-  return CString(std::u16string_view(result));
+  CString text(std::u16string_view(walker.out));
+  ConvertTextLineEndings(text, lineEndCode);
+  return text;
 }
 
 bool PlainTextFinder(const RunRange& range, std::u16string_view text, bool matchCase, bool ignoreWhitespace,

@@ -53,26 +53,6 @@ bool WalkRangeText(const RunRange& range, CString& out, int lineEndCode, bool vi
 
 }  // namespace
 
-void ConvertTextLineEndings(CString& text, int lineEndCode) {
-  const std::u16string_view source = text.View();
-  if (source.find_first_of(u"\r\n") == std::u16string_view::npos) return;
-  const std::u16string_view lineEnd = lineEndCode == kLineEndLF   ? std::u16string_view(u"\n")
-                                      : lineEndCode == kLineEndCR ? std::u16string_view(u"\r")
-                                                                  : std::u16string_view(u"\r\n");
-  std::u16string result;
-  result.reserve(source.size() + source.size() / 8);
-  for (size_t i = 0; i < source.size(); ++i) {
-    const char16_t c = source[i];
-    if (c != u'\r' && c != u'\n') {
-      result.push_back(c);
-      continue;
-    }
-    result.append(lineEnd);
-    if (c == u'\r' && i + 1 < source.size() && source[i + 1] == u'\n') ++i;
-  }
-  text = CString(result.data(), static_cast<int>(result.size()));
-}
-
 bool GetRangeText(const RunRange& range, CString& out, int lineEndCode) {
   return WalkRangeText(range, out, lineEndCode, false);
 }

@@ -3,17 +3,8 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
+#include "foundation/files/line_ends.h"
 #include "platform/base/cstring.h"
-
-// Line-end codes: LF, CR, or (any other value) CR LF; callers pass
-// kLineEndCRLF for the last.
-constexpr int kLineEndLF = 10;
-constexpr int kLineEndCR = 13;
-constexpr int kLineEndCRLF = 3338;
-
-// In place: every CR LF pair, lone CR and lone LF becomes the line end the
-// code names.
-void ConvertTextLineEndings(CString& text, int lineEndCode);
 
 // Appends the text of every text run in the range to out, in document order
 // and with nothing between runs; true when the walk reached the end of the

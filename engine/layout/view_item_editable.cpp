@@ -118,21 +118,26 @@ void ViewItemEditable::HighlightAll(CDC32* dc, const RECT* clip, int withHandles
   if (visible) handlesShown = on;
 }
 
+// A selection that only touches the item's edge shows it unselected again.
+void ViewItemEditable::TakeHandlesDown(CDC32* dc, RECT a) {
+  RECT b;
+  RECT c;
+  GetBoundsRect(&b);
+  SetSelectedLook(0);
+  DrawPlaceholder(dc, GetContentRect(&c));
+  DrawFrame(dc, &b);
+  InvertClipped(dc, &a, &b);
+  handlesShown = 0;
+  lookToggled = 1;
+}
+
 void ViewItemEditable::HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) {
   RECT a;
   GetAbsoluteRect(&a);
   if (!startCaret || startCaret->left != a.right) {
     HighlightAll(dc, clip, flag);
   } else if (handlesShown) {
-    RECT b;
-    RECT c;
-    GetBoundsRect(&b);
-    SetSelectedLook(0);
-    DrawPlaceholder(dc, GetContentRect(&c));
-    DrawFrame(dc, &b);
-    InvertClipped(dc, &a, &b);
-    handlesShown = 0;
-    lookToggled = 1;
+    TakeHandlesDown(dc, a);
   }
 }
 
@@ -142,15 +147,7 @@ void ViewItemEditable::HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* 
   if (!endCaret || endCaret->right != a.left) {
     HighlightAll(dc, clip, flag);
   } else if (handlesShown) {
-    RECT b;
-    RECT c;
-    GetBoundsRect(&b);
-    SetSelectedLook(0);
-    DrawPlaceholder(dc, GetContentRect(&c));
-    DrawFrame(dc, &b);
-    InvertClipped(dc, &a, &b);
-    handlesShown = 0;
-    lookToggled = 1;
+    TakeHandlesDown(dc, a);
   }
 }
 

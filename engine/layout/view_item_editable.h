@@ -45,6 +45,7 @@ class ViewItemEditable : public ViewItem {
   // the document when they change. 1 when anything changed. Called inside
   // an open edit step, the change joins that step.
   int SetSizeAttributes(Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width, int height);
+  void TakeHandlesDown(CDC32* dc, RECT absolute);
 
   int trackLeft = 0, trackTop = 0;
   int trackRight = 0, trackBottom = 0;

@@ -55,4 +55,9 @@ int ConvertLineEnds(CString& text, int mode) {
   return text.GetLength();
 }
 
+void ConvertTextLineEndings(CString& text, int lineEndCode) {
+  if (text.View().find_first_of(u"\r\n") == std::u16string_view::npos) return;
+  ConvertLineEnds(text, lineEndCode == kLineEndLF || lineEndCode == kLineEndCR ? lineEndCode : kLineEndCRLF);
+}
+
 void CRLFToLF(CString& text) { text.Replace(u"\r\n", u"\n"); }

@@ -16,5 +16,7 @@ void ConvertNewlines(const CString& text, CString& out, int mode);
 // Every kind of line end becomes the mode's (other modes change nothing);
 // returns the new length.
 int ConvertLineEnds(CString& text, int mode);
+// As ConvertLineEnds, but a code other than 10 or 13 means CR LF.
+void ConvertTextLineEndings(CString& text, int lineEndCode);
 // Drops the carriage return of each carriage return + line feed pair.
 void CRLFToLF(CString& text);
