@@ -161,23 +161,10 @@ class ComboBoxControl : public Control {
         Select(items_->Valid(index) ? index : -1);
         result = items_->Valid(index) ? index : CB_ERR;
         return true;
-      case CB_GETLBTEXT: {
-        if (!items_->Valid(index)) {
-          result = CB_ERR;
-          return true;
-        }
-        if (!HasStrings()) {
-          *reinterpret_cast<ULONG_PTR*>(lParam) = items_->Data(index);
-          result = sizeof(ULONG_PTR);
-          return true;
-        }
-        const std::u16string text = items_->Text(index);
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        std::copy(text.begin(), text.end(), buffer);
-        buffer[text.size()] = u'\0';
-        result = static_cast<LRESULT>(text.size());
+      case CB_GETLBTEXT:
+        result = items_->CopyOut(index, lParam, HasStrings());
+        if (result < 0) result = CB_ERR;
         return true;
-      }
       case CB_GETLBTEXTLEN:
         result = items_->Valid(index) ? static_cast<LRESULT>(items_->Text(index).size()) : CB_ERR;
         return true;

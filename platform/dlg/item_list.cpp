@@ -1,5 +1,7 @@
 #include "platform/dlg/item_list.h"
 
+#include <algorithm>
+
 namespace pl {
 namespace {
 
@@ -77,6 +79,19 @@ int ItemList::Find(int start, const std::u16string& text, bool exact, bool byDat
     if (match) return i;
   }
   return -1;
+}
+
+LRESULT ItemList::CopyOut(int index, LPARAM buffer, bool hasStrings) const {
+  if (!Valid(index)) return -1;
+  if (!hasStrings) {
+    *reinterpret_cast<ULONG_PTR*>(buffer) = Data(index);
+    return sizeof(ULONG_PTR);
+  }
+  const std::u16string text = Text(index);
+  auto* out = reinterpret_cast<LPWSTR>(buffer);
+  std::copy(text.begin(), text.end(), out);
+  out[text.size()] = u'\0';
+  return static_cast<LRESULT>(text.size());
 }
 
 }  // namespace pl

@@ -34,6 +34,11 @@ class ItemList {
   // compare item data (byData). -1 when nothing matches.
   int Find(int start, const std::u16string& text, bool exact, bool byData, ULONG_PTR data) const;
 
+  // Copies an item to the caller's buffer: its text and a terminating zero
+  // for a list with texts, else its item data. The length copied, or -1
+  // for an index that is none.
+  LRESULT CopyOut(int index, LPARAM buffer, bool hasStrings) const;
+
  private:
   QStandardItemModel* model_;
 };

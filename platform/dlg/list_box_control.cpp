@@ -209,23 +209,10 @@ class ListBoxControl : public Control {
         result = n;
         return true;
       }
-      case LB_GETTEXT: {
-        if (!items_->Valid(index)) {
-          result = LB_ERR;
-          return true;
-        }
-        if (!HasStrings()) {
-          *reinterpret_cast<ULONG_PTR*>(lParam) = items_->Data(index);
-          result = sizeof(ULONG_PTR);
-          return true;
-        }
-        const std::u16string text = items_->Text(index);
-        auto* buffer = reinterpret_cast<LPWSTR>(lParam);
-        std::copy(text.begin(), text.end(), buffer);
-        buffer[text.size()] = u'\0';
-        result = static_cast<LRESULT>(text.size());
+      case LB_GETTEXT:
+        result = items_->CopyOut(index, lParam, HasStrings());
+        if (result < 0) result = LB_ERR;
         return true;
-      }
       case LB_GETTEXTLEN:
         result = !items_->Valid(index) ? LB_ERR
                  : HasStrings()        ? static_cast<LRESULT>(items_->Text(index).size())
