@@ -8,6 +8,7 @@
 #include "engine/document/page_file_text.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/tl_file.h"
+#include "foundation/strings/text_utils.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
 
@@ -48,7 +49,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     return false;
   }
   // Decoded text never holds NUL; a file that does is binary.
-  if (page.text.View().find(u'\0') != std::u16string_view::npos) {
+  if (ContainsUnit(page.text.View(), u'\0')) {
     loadError_ = u"the file is not a text file";
     return false;
   }

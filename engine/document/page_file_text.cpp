@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/encodings/text_conversion.h"
+#include "foundation/encodings/utf8_text.h"
 #include "platform/base/utf.h"
 #include "platform/text/code_page_converter.h"
 
@@ -23,11 +24,15 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   const size_t cut = body.size() % UnitBytes(codePage);
   out.trailingBytes.assign(body.substr(body.size() - cut));
   body.remove_suffix(cut);
+  // Well-formed UTF-8 decodes one way only, to text that writes back as the
+  // same bytes, and nothing else does: no need to write it to see.
+  if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
+    WellFormedUTF8ToCString(body, out.text);
+    out.bytesChangeOnSave = false;
+    return;
+  }
   DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
-  // Well-formed UTF-8 decodes to text that writes back as the same bytes,
-  // and nothing else does: no need to write it to see.
-  out.bytesChangeOnSave =
-      codePage == kUtf8CodePage ? !pl::IsWellFormedUtf8(body) : !EncodesBackTo(codePage, out.text.View(), body);
+  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), body);
 }
 
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/strings/text_utils.h"
+
 namespace {
 
 // Past this many differing lines the diff stops and the rest of the changed
@@ -98,6 +100,8 @@ void PageLineEnds::Clear() {
 
 void PageLineEnds::Read(std::u16string_view text) {
   Clear();
+  // Without a CR every line ends alike.
+  if (!ContainsUnit(text, u'\r')) return;
   char first = '\0';
   bool mixed = false;
   ForEachLine(text, [&](std::u16string_view, char end) {

@@ -1,6 +1,8 @@
 #include "foundation/encodings/utf8_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/base/utf.h"
 
@@ -9,11 +11,72 @@ namespace {
 constexpr int kMinimumGrowth = 256;
 constexpr int kMaximumGrowth = 1 << 20;
 
+// The text is built through a small buffer: the standard string offers no
+// way to grow without writing every unit first.
+constexpr size_t kDecodeChunk = 4096;
+
+// The code point of the well-formed sequence at i (its length known from the
+// lead byte); moves i past it.
+char32_t NextCodePoint(std::string_view utf8, size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  auto trail = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3F); };
+  char32_t cp;
+  if (lead < 0xE0) {
+    cp = (static_cast<char32_t>(lead & 0x1F) << 6) | trail(1);
+    i += 2;
+  } else if (lead < 0xF0) {
+    cp = (static_cast<char32_t>(lead & 0x0F) << 12) | (trail(1) << 6) | trail(2);
+    i += 3;
+  } else {
+    cp = (static_cast<char32_t>(lead & 0x07) << 18) | (trail(1) << 12) | (trail(2) << 6) | trail(3);
+    i += 4;
+  }
+  return cp;
+}
+
 }  // namespace
 
 std::string ToUTF8String(const char16_t* text) { return text ? pl::ToUtf8(std::u16string_view(text)) : std::string(); }
 
 void UTF8ToCString(const std::string& utf8, CString& out) { out = pl::FromUtf8(utf8); }
+
+void WellFormedUTF8ToCString(std::string_view utf8, CString& out) {
+  std::u16string text;
+  text.reserve(utf8.size());
+  char16_t chunk[kDecodeChunk];
+  size_t used = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    // Room for one step: eight units, or a surrogate pair.
+    if (used + 8 > kDecodeChunk) {
+      text.append(chunk, used);
+      used = 0;
+    }
+    if (std::uint64_t word; i + 8 <= utf8.size()) {
+      std::memcpy(&word, utf8.data() + i, 8);
+      if (!(word & 0x8080808080808080u)) {
+        for (size_t k = 0; k < 8; ++k) chunk[used + k] = static_cast<unsigned char>(utf8[i + k]);
+        used += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      chunk[used++] = lead;
+      ++i;
+      continue;
+    }
+    const char32_t cp = NextCodePoint(utf8, i);
+    if (cp < 0x10000) {
+      chunk[used++] = static_cast<char16_t>(cp);
+    } else {
+      chunk[used++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      chunk[used++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  text.append(chunk, used);
+  out = std::move(text);
+}
 
 void StringAppendGrow(CString& text, const char16_t* chars, int count) {
   if (count <= 0) return;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
+#include "platform/base/utf.h"
+
 namespace {
 
 TEST(UTF8Text, ConvertsBothWays) {
@@ -10,6 +15,29 @@ TEST(UTF8Text, ConvertsBothWays) {
   CString text;
   UTF8ToCString("caf\xC3\xA9", text);
   EXPECT_EQ(text, u"caf\u00E9");
+}
+
+// The one-pass decoder against the general conversion, across the lengths
+// where the eight-byte steps and the buffer refills meet every kind of
+// sequence.
+TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
+  const std::string pieces[] = {"a", "<p class=\"x\">", "\r\n", std::string(1, '\0'), "\xC3\xA9", "\xE2\x82\xAC",
+                                "\xEF\xBF\xBD", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+  std::string all;
+  for (int round = 0; round < 1200; ++round) {
+    all += pieces[static_cast<size_t>(round * 7 + round / 10) % std::size(pieces)];
+    if (round % 97 == 0) all += std::string(static_cast<size_t>(round % 13), 'z');
+  }
+  for (size_t length = 0; length <= all.size(); length += length < 40 ? 1 : 333) {
+    std::string bytes = all.substr(0, length);
+    while (!pl::IsWellFormedUtf8(bytes)) bytes.pop_back();
+    CString text(u"old");
+    WellFormedUTF8ToCString(bytes, text);
+    EXPECT_EQ(text.View(), pl::FromUtf8(bytes)) << length;
+  }
+  CString large;
+  WellFormedUTF8ToCString(all + all + all + all, large);
+  EXPECT_EQ(large.View(), pl::FromUtf8(all + all + all + all));
 }
 
 TEST(UTF8Text, AppendGrowsByTheCapacityUpToOneMebibyte) {

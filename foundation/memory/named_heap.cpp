@@ -50,8 +50,10 @@ void* HeapBlock::Allocate(DWORD size) {
         rest->next = chunk->next;
         rest->size = chunk->size - size;
         *link = offset + size;
+        if (lastFreed == offset) lastFreed = offset + size;
       } else {
         *link = chunk->next;
+        if (lastFreed == offset) lastFreed = FreeChunk::kNone;
       }
       return chunk;
     }
@@ -69,6 +71,10 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
 
   DWORD before = FreeChunk::kNone;
   DWORD after = firstFree;
+  if (lastFreed != FreeChunk::kNone && lastFreed < offset) {
+    before = lastFreed;
+    after = ChunkAt(lastFreed)->next;
+  }
   while (after != FreeChunk::kNone && after < offset) {
     before = after;
     after = ChunkAt(after)->next;
@@ -95,6 +101,7 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
     pl::PoisonMemory(next, sizeof(FreeChunk));
   }
   largestFree = std::max(largestFree, chunk->size);
+  lastFreed = covering;
 }
 
 // ---- NamedHeap ------------------------------------------------------------
@@ -265,6 +272,7 @@ HeapBlock* NamedHeap::NewBlock(DWORD size) {
   block->freeBytes = rounded;
   block->largestFree = rounded;
   block->firstFree = 0;
+  block->lastFreed = FreeChunk::kNone;
   pl::PoisonMemory(memory, rounded);
   pl::UnpoisonMemory(memory, sizeof(FreeChunk));
   block->ChunkAt(0)->next = FreeChunk::kNone;

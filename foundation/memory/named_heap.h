@@ -50,6 +50,10 @@ struct HeapBlock {
   // No free chunk is larger: a block that cannot serve a request is passed
   // over without walking its chunks. Exact after a walk that found nothing.
   DWORD largestFree;
+  // The chunk the last free made or grew (FreeChunk::kNone when none): a
+  // free above it starts its walk there, as a page closed frees its pieces
+  // mostly in the order they were taken.
+  DWORD lastFreed;
 
   // Sizes here are already rounded to 8.
   void* Allocate(DWORD size);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "foundation/memory/memory_poisoning.h"
@@ -91,6 +94,59 @@ TEST(NamedHeapTest, FreedNeighboursMergeIntoOneChunk) {
   heap.Free(p[3], 64);
   EXPECT_EQ(FreeChunks(block), (std::vector<ChunkInfo>{{0, 128}, {192, 1024 - 192}}));
   heap.Free(p[2], 64);
+  EXPECT_EQ(heap.BlockCount(), 0);
+}
+
+// Frees in rising order (a page closed), in falling order and mixed with new
+// pieces: after every step the free list is exactly the gaps between the
+// live pieces, merged, whatever chunk the last free left its walk at.
+TEST(NamedHeapTest, FreeListStaysTheGapsBetweenLivePieces) {
+  NamedHeap heap(u"test", 0, 65536, 4096);
+  void* anchor = heap.Alloc(8);  // keeps the block in use throughout
+  const HeapBlock* block = heap.FirstBlock();
+  std::vector<std::pair<void*, DWORD>> live;
+  auto expectGaps = [&](int step) {
+    std::vector<std::pair<DWORD, DWORD>> taken{{0, 8}};
+    for (const auto& [piece, size] : live) taken.push_back({OffsetIn(block, piece), (size + 7) & ~DWORD{7}});
+    std::sort(taken.begin(), taken.end());
+    std::vector<ChunkInfo> gaps;
+    DWORD at = 0;
+    for (const auto& [offset, size] : taken) {
+      if (offset > at) gaps.push_back({at, offset - at});
+      at = offset + size;
+    }
+    if (at < BlockBytes(block)) gaps.push_back({at, BlockBytes(block) - at});
+    ASSERT_EQ(FreeChunks(block), gaps) << "step " << step;
+  };
+  std::uint32_t seed = 7;
+  auto next = [&](std::uint32_t range) { return (seed = seed * 1103515245u + 12345u) / 65536u % range; };
+  for (int step = 0; step < 3000; ++step) {
+    const int phase = step / 500 % 3;  // grow, free rising, free falling or at random
+    if (phase == 0 || live.empty()) {
+      const DWORD size = 1 + next(90);
+      if (void* piece = heap.Alloc(size)) {
+        ASSERT_EQ(heap.FirstBlock(), block);
+        std::memset(piece, 0xA5, size);  // in use: whatever a free chunk held is gone
+        live.push_back({piece, size});
+      }
+    } else {
+      std::sort(live.begin(), live.end());
+      size_t which = next(4) == 0 ? next(static_cast<std::uint32_t>(live.size())) : 0;
+      if (phase == 2 && step % 2) which = live.size() - 1;
+      const DWORD size = live[which].second;
+      ASSERT_TRUE(heap.Free(live[which].first, size));
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(which));
+      // Taken straight back: the chunk the free left its walk at is gone.
+      if (next(3) == 0) {
+        void* again = heap.Alloc(size);
+        std::memset(again, 0xA5, size);
+        live.push_back({again, size});
+      }
+    }
+    expectGaps(step);
+  }
+  for (const auto& [piece, size] : live) heap.Free(piece, size);
+  heap.Free(anchor, 8);
   EXPECT_EQ(heap.BlockCount(), 0);
 }
 

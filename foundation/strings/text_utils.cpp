@@ -1,5 +1,6 @@
 #include "foundation/strings/text_utils.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/encodings/code_pages.h"
@@ -56,6 +57,24 @@ const char16_t* FindCharInText(const char16_t* text, char16_t c) {
     if (*text == c) return text;
   }
   return nullptr;
+}
+
+bool ContainsUnit(std::u16string_view text, char16_t unit) {
+  constexpr std::uint64_t kLowBits = 0x0001000100010001u;
+  constexpr std::uint64_t kHighBits = 0x8000800080008000u;
+  const std::uint64_t pattern = kLowBits * unit;
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    // A unit equal to the one sought is a zero lane here, and a word has a
+    // zero lane exactly when this leaves a high bit set.
+    word ^= pattern;
+    if ((word - kLowBits) & ~word & kHighBits) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (text[i] == unit) return true;
+  return false;
 }
 
 int CharIndexAt(const char16_t*, int position) { return position; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/base/cstring.h"
 
@@ -17,6 +18,9 @@ bool HasNonLatin1Chars(const char16_t* text);
 // Mode 1: bytes (twice the characters); otherwise characters.
 int TextByteLength(const char16_t* text, int mode);
 const char16_t* FindCharInText(const char16_t* text, char16_t c);
+// Whether the unit occurs in the text: four units a step, for the scans of a
+// whole page.
+bool ContainsUnit(std::u16string_view text, char16_t unit);
 int CharIndexAt(const char16_t* text, int position);
 int PrevCharIndex(const char16_t* text, int index);
 int NextCharIndex(const char16_t* text, int index);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <unordered_set>
 
 #include "foundation/encodings/code_pages.h"
@@ -93,6 +94,26 @@ TEST(TextPrimitives, StepsTestsAndNumbers) {
   EXPECT_FALSE(IsWhiteSpaceChar(u'\n', false));
   EXPECT_TRUE(IsWhiteSpaceChar(u'\r', true));
   EXPECT_FALSE(IsWhiteSpaceChar(u'\u00A0', true));
+}
+
+// Every position of texts of every length up to two steps and a tail, with
+// neighbours that differ from the unit sought in one bit or only in the lane
+// arithmetic's borrow.
+TEST(TextPrimitives, ContainsUnitAtEveryPosition) {
+  for (char16_t unit : {u'\0', u'\r', u'a', u'\x8000', u'\xFFFF', u'\x0101'}) {
+    for (char16_t other : {static_cast<char16_t>(unit ^ 1), static_cast<char16_t>(unit + 0x100), u'\0', u'\xFFFF'}) {
+      if (other == unit) continue;
+      for (size_t length = 0; length <= 11; ++length) {
+        std::u16string text(length, other);
+        EXPECT_FALSE(ContainsUnit(text, unit)) << int(unit) << " " << length;
+        for (size_t at = 0; at < length; ++at) {
+          std::u16string with = text;
+          with[at] = unit;
+          EXPECT_TRUE(ContainsUnit(with, unit)) << int(unit) << " " << length << " " << at;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

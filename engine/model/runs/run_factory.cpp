@@ -347,6 +347,9 @@ HRESULT RunFactory::CloneChildren(Run* source, Run* target) {
 // Frees the run's whole subtree, nested trees first, then children before
 // their containers, without recursion: descend to a run with nothing beneath
 // it, free it, go back up (to the host for a nested top).
+// Children go last first, so that the whole goes in reverse document order:
+// the free lists then hand the storage out again in document order, and a
+// page read in again lies in memory in the order it is walked.
 HRESULT RunFactory::Free(Run* run) {
   if (!run) return S_OK;
   Run* current = run;
@@ -354,8 +357,8 @@ HRESULT RunFactory::Free(Run* run) {
     for (;;) {
       if (current->nestedRoot) {
         current = current->nestedRoot;
-      } else if (Run* first = current->FirstChildRaw()) {
-        current = first;
+      } else if (Run* last = current->LastChildRaw()) {
+        current = last;
       } else {
         break;
       }
@@ -371,7 +374,7 @@ HRESULT RunFactory::Free(Run* run) {
 }
 
 HRESULT RunFactory::FreeChildren(Run* container) {
-  while (Run* child = container->FirstChildRaw()) Free(child);
+  while (Run* child = container->LastChildRaw()) Free(child);
   return S_OK;
 }
 
