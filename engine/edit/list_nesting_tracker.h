@@ -58,6 +58,10 @@ class ListNestingTracker {
   int InnermostKind() const { return kinds_.empty() ? static_cast<int>(LIST_NONE) : kinds_.back(); }
   Run* InnermostEntry() const { return listPath_.empty() ? nullptr : listPath_.back(); }
   bool Empty() const { return ancestors_.empty(); }
+  // The entries of the list path, outermost first, with their kinds.
+  int EntryCount() const { return static_cast<int>(listPath_.size()); }
+  Run* Entry(int index) const { return listPath_[static_cast<size_t>(index)]; }
+  int KindAt(int index) const { return kinds_[static_cast<size_t>(index)]; }
 
  private:
   int KindOf(Run* run) const;
