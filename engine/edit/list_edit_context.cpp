@@ -350,7 +350,7 @@ Run* ListEditContext::FindJoinBackward(Run** candidate) {
   *candidate = nullptr;
   Run* at = First();
   Run* previous = nullptr;
-  while (!(previous = PreviousNonBlank(at))) {
+  while (!(previous = PreviousNonBlankRemembered(at))) {
     Run* parent = at->parent;
     if (!parent || parent == root_ || !IsItemRun(parent)) return nullptr;
     at = parent;
@@ -361,6 +361,26 @@ Run* ListEditContext::FindJoinBackward(Run** candidate) {
     if (IsItemRun(element) && depth == data_->wantedLevel - 1 && !*candidate) *candidate = element;
   }
   return nullptr;
+}
+
+// Blocks that join one list leave the blank text that stood between them
+// behind, in a row after the list: the walk over that row is remembered
+// from one block to the next, whose row is the same one grown by a run.
+Run* ListEditContext::PreviousNonBlankRemembered(Run* run) {
+  Run* previous = run->PrevRaw();
+  Run* nearestBlank = IsBlankText(previous) ? previous : nullptr;
+  while (previous && IsBlankText(previous)) {
+    if (previous == blankRow_ && rowEnd_->parent == previous->parent && IsBlankText(rowEnd_->NextRaw())) {
+      previous = rowEnd_;
+      break;
+    }
+    previous = previous->PrevRaw();
+  }
+  if (nearestBlank && previous) {
+    blankRow_ = nearestBlank;
+    rowEnd_ = previous;
+  }
+  return previous;
 }
 
 // Forward: a list at the wanted level that starts right after the block.
@@ -657,6 +677,7 @@ void ListEditContext::TidyOldPlace(Run* parent) {
 // Only emptied containers, joined lists and markers are deleted: a block
 // can name such a run only as the whole of its span.
 void ListEditContext::DeleteRunKeepingBlocks(Run* run) {
+  ForgetBlankRow(run);
   for (BlockInfoNode* node : {block_, previous_})
     if (node && (node->range.start.run == run || node->range.end.run == run)) node->range.Set(nullptr, 0, nullptr, 0, 2);
   DeleteRun(run);
@@ -676,7 +697,12 @@ void ListEditContext::DissolveKeepingBlocks(Run* element) {
     if (node->range.start.run == element) node->range.start.run = element->FirstChildRaw();
     if (node->range.end.run == element) node->range.end.run = element->LastChildRaw();
   }
+  ForgetBlankRow(element);
   DissolveElement(element);
+}
+
+void ListEditContext::ForgetBlankRow(const Run* run) {
+  if (run == rowEnd_ || run == blankRow_) blankRow_ = rowEnd_ = nullptr;
 }
 
 void ListEditContext::UnwrapLoneParagraph() {

@@ -78,6 +78,10 @@ class ListEditContext : public BlockEditContext {
   size_t firstIndex_ = 0;
   size_t lastIndex_ = 0;
   BlockInfoNode* previous_ = nullptr;
+  // The last row of blank text walked over backward, and what stands
+  // before it.
+  Run* blankRow_ = nullptr;
+  Run* rowEnd_ = nullptr;
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
@@ -121,6 +125,8 @@ class ListEditContext : public BlockEditContext {
   // short, an item to nest the block in.
   Run* FindJoinBackward(Run** candidate);
   Run* FindJoinForward();
+  Run* PreviousNonBlankRemembered(Run* run);
+  void ForgetBlankRow(const Run* run);
   bool ContainerFits(Run* container, int depth) const;
   int DepthOf(Run* element);
   bool AtItemStart();

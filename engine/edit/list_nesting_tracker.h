@@ -65,11 +65,14 @@ class ListNestingTracker {
 
  private:
   int KindOf(Run* run) const;
+  // The run would stand on the list path (its kind needs no path).
+  bool OnListPath(const Run* run) const;
 
   const HTMLTagRules& rules_;
   StyleLookupTable* styles_;
   std::vector<Run*> listPath_;
   std::vector<Run*> ancestors_;
   std::vector<unsigned char> kinds_;
+  std::vector<Run*> scratch_;
   int depth_ = 0;
 };
