@@ -87,18 +87,86 @@ Run* ListEditContext::LimitContainer(const RunPos& pos) const {
   return nullptr;
 }
 
-// The edit works on the whole cell, layer or body that holds the range, so
-// that lists next to the blocks take part and one undo step restores all.
+namespace {
+
+bool AtTextEnd(const RunPos& pos) {
+  return pos.run->IsText() && pos.offset != kOffsetAfter && pos.offset >= pos.run->AsText()->length;
+}
+
+// Range ends that stand at the edge of a run move onto the run: a start
+// after a run, inside the start of a container or at a text's end moves one
+// place forward; an end at a text's end names the place after it, one
+// before a run or inside a container's end one place back.
+void NormalizeRangeEnds(RunRange& range) {
+  if (RunPos::SameNormalized(range.start, range.end)) {
+    range.end = range.start;
+    return;
+  }
+  RunPos& start = range.start;
+  if (start.offset == kOffsetAfter || (start.run->IsContainer() && start.offset == kOffsetInsideStart) ||
+      AtTextEnd(start))
+    start.MoveForward();
+  RunPos& end = range.end;
+  if (AtTextEnd(end))
+    end.Set(end.run, kOffsetAfter);
+  else if ((!end.run->IsText() && end.offset == kOffsetBefore) ||
+           (end.run->IsContainer() && end.offset == kOffsetInsideEnd))
+    end.MoveBackward();
+}
+
+}  // namespace
+
+// The edit reaches as far as the blocks of the range and the lists around
+// them: the outermost list or item above each end, the outermost block
+// above that, and the lists and blank text next to them, so that
+// neighbouring lists take part.
 int ListEditContext::ComputeRange() {
   if (!workingRange_.start.run || !workingRange_.end.run) return 0;
   // A list never reaches across a table cell, a layer or a positioned
   // element: such a range is refused before anything changes.
   root_ = LimitContainer(workingRange_.start);
   if (!root_ || root_ != LimitContainer(workingRange_.end)) return 0;
-  affectedRange_.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
+  NormalizeRangeEnds(workingRange_);
+  Run* first = WidenToBlocks(workingRange_.start.run, workingRange_.end.run, false);
+  Run* last = WidenToBlocks(workingRange_.end.run, workingRange_.start.run, true);
+  affectedRange_.Set(first ? first : root_, first ? kOffsetBefore : kOffsetInsideStart, last ? last : root_,
+                     last ? kOffsetAfter : kOffsetInsideEnd, 2);
   RunRange widened;
   foundInvalid_ = invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID);
+  // Character elements across the edges are split over the whole cell or
+  // body, which the edit then covers.
+  if (foundInvalid_) affectedRange_.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
   return 1;
+}
+
+bool ListEditContext::IsBlockLevel(const Run* run) const {
+  return run->IsTagged() && rules_.IsBlockTag(NestingTagOf(rules_, run));
+}
+
+// The run the affected range starts before (or ends after, atEnd); null
+// when it reaches the edge of the cell or body.
+Run* ListEditContext::WidenToBlocks(Run* run, Run* other, bool atEnd) {
+  if (!run || run == root_) return nullptr;
+  while (!IsBlockLevel(run)) {
+    Run* container = run->parent;
+    if (!container || container == root_ || container->tag == TAG_BODY || IsBarrier(container)) return nullptr;
+    run = container;
+  }
+  for (Run* up = run->parent; up && up != root_; up = up->parent)
+    if (up->IsTagged() && rules_.IsOpaqueTag(NestingTagOf(rules_, up)) && !IsAncestorOrSelf(up, other)) run = up;
+  Run* outerList = nullptr;
+  for (Run* up = run; up && up != root_; up = up->parent)
+    if (IsListRelevantRun(up)) outerList = up;
+  if (outerList) run = outerList;
+  Run* outerBlock = nullptr;
+  for (Run* up = run; up && up != root_; up = up->parent)
+    if ((IsBlockLevel(up) || up->tag == TAG_FORM) && up->tag != TAG_BODY && !IsBarrier(up)) outerBlock = up;
+  if (outerBlock) run = outerBlock;
+  for (;;) {
+    Run* next = atEnd ? run->NextRaw() : run->PrevRaw();
+    if (!next || !(IsBlankText(next) || IsListRelevantRun(next))) return run;
+    run = next;
+  }
 }
 
 // Character elements around blocks are split first, so that the formatting

@@ -85,6 +85,8 @@ class ListEditContext : public BlockEditContext {
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
+  bool IsBlockLevel(const Run* run) const;
+  Run* WidenToBlocks(Run* run, Run* other, bool atEnd);
   // The checks of every cut the plan needs, made before anything changes:
   // a block that starts at a server data control, or that a boundary,
   // positioned or opaque element separates from its list, fails the edit.

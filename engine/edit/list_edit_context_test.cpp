@@ -188,6 +188,30 @@ TEST_F(ListEditTest, BlocksRecordTheirPlaceInTheListStructure) {
   ASSERT_EQ(info.Markers().size(), 1u);
 }
 
+TEST_F(ListEditTest, TheEditReachesTheListsAroundTheRangeAndNoFurther) {
+  Open("<p>x</p><ul><li>a</li></ul> <ol><li>b</li></ol><p>c</p><p>y</p>");
+  struct Case {
+    const char16_t* first;
+    const char16_t* last;
+    ::Run* start;  // the affected range starts before it
+    ::Run* end;    // and ends after it
+  };
+  const Case cases[] = {
+      {u"a", u"a", FindTag(TAG_UL, 0), FindTag(TAG_OL, 0)},
+      {u"c", u"c", FindTag(TAG_UL, 0), FindTag(TAG_P, 1)},
+      {u"x", u"y", FindTag(TAG_P, 0), FindTag(TAG_P, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.first)));
+    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(), DocRunManager(*doc_),
+                              &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
+    RunRange affected;
+    context.GetAffectedRange(&affected);
+    EXPECT_EQ(affected.start, (RunPos{c.start, kOffsetBefore}));
+    EXPECT_EQ(affected.end, (RunPos{c.end, kOffsetAfter}));
+  }
+}
+
 TEST_F(ListEditTest, BlocksMoveBetweenLevelsAndKeepWhatTheyCarry) {
   struct Case {
     const char* name;
