@@ -1,7 +1,6 @@
 #include "engine/edit/list_edit_context.h"
 
 #include <algorithm>
-#include <cwctype>
 
 #include "engine/document/corvel_doc.h"
 #include "engine/edit/doc_edit_services.h"
@@ -12,63 +11,26 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
+#include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 
 bool IsBlankText(const Run* run) {
-  if (!run->IsText()) return false;
-  const TextRun* text = run->AsText();
-  for (int i = 0; i < text->length; ++i)
-    if (!std::iswspace(static_cast<wint_t>(text->text[i]))) return false;
-  return true;
+  return run && run->IsText() && run->tag != TEXT_ENTITY && run->CountNonBlankChars() == 0;
 }
 
 bool IsElement(const Run* run, int tag) { return run && run->kind == RUN_ELEMENT && run->tag == tag; }
 
-// The child of parent on the way up from pos's run, or null when pos does
-// not lie below parent.
-Run* ChildOnPath(Run* parent, const RunPos& pos) {
-  if (pos.run == parent) return nullptr;
-  for (Run* run = pos.run; run; run = run->parent)
-    if (run->parent == parent) return run;
-  return nullptr;
-}
+bool IsItemRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListItemTag(run->tag); }
 
-bool AtTextEnd(const RunPos& pos) {
-  return pos.run->IsText() && (pos.offset == kOffsetAfter || pos.offset >= pos.run->AsText()->length);
-}
+bool IsListRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListElementTag(run->tag); }
 
-// The children of parent that the range from..to touches, first and last;
-// both null when it touches none. A range that holds parent whole touches
-// all of them; a caret touches the child it stands in.
-struct ChildSpan {
-  Run* first = nullptr;
-  Run* last = nullptr;
-};
+// A list element or BLOCKQUOTE: an element that makes a level.
+bool IsLevelRun(const Run* run) { return IsListRun(run) || IsElement(run, TAG_BLOCKQUOTE); }
 
-ChildSpan TouchedChildren(Run* parent, const RunPos& from, const RunPos& to) {
-  const bool caret = RunPos::SameNormalized(from, to);
-  Run* first = parent->FirstChildRaw();
-  if (from.run == parent) {
-    if (from.offset == kOffsetInsideEnd || from.offset == kOffsetAfter) return {};
-  } else if (Run* child = ChildOnPath(parent, from)) {
-    const bool past = from.run == child && (from.offset == kOffsetAfter || (!caret && AtTextEnd(from)));
-    first = past ? child->NextRaw() : child;
-  }
-  Run* last = parent->LastChildRaw();
-  if (to.run == parent) {
-    if (to.offset == kOffsetInsideStart || to.offset == kOffsetBefore) return {};
-  } else if (Run* child = ChildOnPath(parent, to)) {
-    const bool before = to.run == child && !caret && (to.offset == kOffsetBefore || (child->IsText() && to.offset == 0));
-    last = before ? child->PrevRaw() : child;
-  }
-  if (!first || !last) return {};
-  for (Run* run = first; run; run = run->NextRaw())
-    if (run == last) return {first, last};
-  return {};
-}
+bool IsListRelevantRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListRelevantTag(run->tag); }
 
 Run* PreviousNonBlank(Run* run) {
   Run* previous = run->PrevRaw();
@@ -82,11 +44,21 @@ Run* NextNonBlank(Run* run) {
   return next;
 }
 
-bool IsListRelevantRun(const Run* run) { return run->kind == RUN_ELEMENT && IsListRelevantTag(run->tag); }
+Run* LastNonBlankChild(Run* run) {
+  Run* last = run->IsContainer() ? run->LastChildRaw() : nullptr;
+  while (last && IsBlankText(last)) last = last->PrevRaw();
+  return last;
+}
 
-void DropSourceMarks(Run* run) {
-  for (int attr : {ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME, ATTR_OMIT_END_TAG, ATTR_OMIT_START_TAG})
-    run->internalAttrs.Erase(attr);
+bool IsAncestorOrSelf(const Run* ancestor, const Run* run) {
+  for (; run; run = run->parent)
+    if (run == ancestor) return true;
+  return false;
+}
+
+bool KindsMatchForMarkup(int kind, int target) {
+  const auto definition = [](int k) { return k == LIST_DT || k == LIST_DD; };
+  return kind == target || (definition(kind) && definition(target));
 }
 
 }  // namespace
@@ -97,8 +69,10 @@ ListEditContext::ListEditContext(const HTMLTagRules& rules, const EntityEncoder&
                                  CorvelRunManager* runManager, StyleLookupTable* styles, const RunRange& range)
     : BlockEditContext(rules, encoder, factory, runManager, range),
       styles_(styles),
+      info_(rules, styles, &factory),
       invalidChars_(rules, factory),
-      tracker_(rules, styles) {
+      walkTracker_(rules, styles),
+      testTracker_(rules, styles) {
   ready_ = ComputeRange();
 }
 
@@ -113,16 +87,86 @@ Run* ListEditContext::LimitContainer(const RunPos& pos) const {
   return nullptr;
 }
 
+namespace {
+
+bool AtTextEnd(const RunPos& pos) {
+  return pos.run->IsText() && pos.offset != kOffsetAfter && pos.offset >= pos.run->AsText()->length;
+}
+
+// Range ends that stand at the edge of a run move onto the run: a start
+// after a run, inside the start of a container or at a text's end moves one
+// place forward; an end at a text's end names the place after it, one
+// before a run or inside a container's end one place back.
+void NormalizeRangeEnds(RunRange& range) {
+  if (RunPos::SameNormalized(range.start, range.end)) {
+    range.end = range.start;
+    return;
+  }
+  RunPos& start = range.start;
+  if (start.offset == kOffsetAfter || (start.run->IsContainer() && start.offset == kOffsetInsideStart) ||
+      AtTextEnd(start))
+    start.MoveForward();
+  RunPos& end = range.end;
+  if (AtTextEnd(end))
+    end.Set(end.run, kOffsetAfter);
+  else if ((!end.run->IsText() && end.offset == kOffsetBefore) ||
+           (end.run->IsContainer() && end.offset == kOffsetInsideEnd))
+    end.MoveBackward();
+}
+
+}  // namespace
+
+// The edit reaches as far as the blocks of the range and the lists around
+// them: the outermost list or item above each end, the outermost block
+// above that, and the lists and blank text next to them, so that
+// neighbouring lists take part.
 int ListEditContext::ComputeRange() {
   if (!workingRange_.start.run || !workingRange_.end.run) return 0;
   // A list never reaches across a table cell, a layer or a positioned
   // element: such a range is refused before anything changes.
-  container_ = LimitContainer(workingRange_.start);
-  if (!container_ || container_ != LimitContainer(workingRange_.end)) return 0;
-  affectedRange_.Set(container_, kOffsetInsideStart, container_, kOffsetInsideEnd, 2);
+  root_ = LimitContainer(workingRange_.start);
+  if (!root_ || root_ != LimitContainer(workingRange_.end)) return 0;
+  NormalizeRangeEnds(workingRange_);
+  Run* first = WidenToBlocks(workingRange_.start.run, workingRange_.end.run, false);
+  Run* last = WidenToBlocks(workingRange_.end.run, workingRange_.start.run, true);
+  affectedRange_.Set(first ? first : root_, first ? kOffsetBefore : kOffsetInsideStart, last ? last : root_,
+                     last ? kOffsetAfter : kOffsetInsideEnd, 2);
   RunRange widened;
   foundInvalid_ = invalidChars_.FindInvalidRuns(workingRange_, widened, INVALID_TAG_ID);
+  // Character elements across the edges are split over the whole cell or
+  // body, which the edit then covers.
+  if (foundInvalid_) affectedRange_.Set(root_, kOffsetInsideStart, root_, kOffsetInsideEnd, 2);
   return 1;
+}
+
+bool ListEditContext::IsBlockLevel(const Run* run) const {
+  return run->IsTagged() && rules_.IsBlockTag(NestingTagOf(rules_, run));
+}
+
+// The run the affected range starts before (or ends after, atEnd); null
+// when it reaches the edge of the cell or body.
+Run* ListEditContext::WidenToBlocks(Run* run, Run* other, bool atEnd) {
+  if (!run || run == root_) return nullptr;
+  while (!IsBlockLevel(run)) {
+    Run* container = run->parent;
+    if (!container || container == root_ || container->tag == TAG_BODY || IsBarrier(container)) return nullptr;
+    run = container;
+  }
+  for (Run* up = run->parent; up && up != root_; up = up->parent)
+    if (up->IsTagged() && rules_.IsOpaqueTag(NestingTagOf(rules_, up)) && !IsAncestorOrSelf(up, other)) run = up;
+  Run* outerList = nullptr;
+  for (Run* up = run; up && up != root_; up = up->parent)
+    if (IsListRelevantRun(up)) outerList = up;
+  if (outerList) run = outerList;
+  Run* outerBlock = nullptr;
+  for (Run* up = run; up && up != root_; up = up->parent)
+    if ((IsBlockLevel(up) || up->tag == TAG_FORM) && up->tag != TAG_BODY && !IsBarrier(up)) outerBlock = up;
+  if (outerBlock) run = outerBlock;
+  for (;;) {
+    Run* next = atEnd ? run->NextRaw() : run->PrevRaw();
+    if (!next || !(IsBlankText(next) || IsListRelevantRun(next))) return run;
+    run = next;
+  }
 }
 
 // Character elements around blocks are split first, so that the formatting
@@ -135,115 +179,78 @@ int ListEditContext::PrepareEdges() {
   return 1;
 }
 
+int ListEditContext::CollectBlocks() {
+  if (!info_.CollectForList(affectedRange_, workingRange_, resultRange_)) return 0;
+  allBlocks_ = info_.AllBlocks();
+  firstIndex_ = lastIndex_ = 0;
+  for (size_t i = 0; i < allBlocks_.size(); ++i) {
+    if (allBlocks_[i] == info_.FirstBlock()) firstIndex_ = i;
+    if (allBlocks_[i] == info_.LastBlock()) lastIndex_ = i;
+  }
+  return 1;
+}
+
 HRESULT ListEditContext::Apply() {
-  if (!ready_ || !PrepareEdges() || !CollectBlocks()) return E_FAIL;
-  if (!(blocks_.empty() ? ApplyAtCaret() : PlanLevels())) return E_FAIL;
-  MergeAdjacentLists();
+  if (!ready_ || !PrepareEdges() || !CollectBlocks()) {
+    RemoveDummyMarkers();
+    return E_FAIL;
+  }
+  int done = 0;
+  if (!info_.HasBlocks() || !info_.FirstBlock() || !info_.LastBlock() || firstIndex_ > lastIndex_) {
+    done = ApplyAtCaret();
+    RemoveDummyMarkers();
+  } else if (!PlanLevels() || !CutsAllowed()) {
+    // Refused before anything moved: the page stays as it was.
+    RemoveDummyMarkers();
+  } else {
+    done = RebuildBlocks();
+  }
+  if (!done) return E_FAIL;
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
   return S_OK;
 }
 
-// ---- blocks ----
-
-int ListEditContext::CollectBlocks() {
-  blocks_.clear();
-  CollectFrom(container_, nullptr, workingRange_.start, workingRange_.end);
-  return 1;
+std::vector<BlockInfoNode*> ListEditContext::PlannedBlocks() const {
+  if (allBlocks_.empty() || firstIndex_ > lastIndex_) return {};
+  return std::vector<BlockInfoNode*>(allBlocks_.begin() + static_cast<std::ptrdiff_t>(firstIndex_),
+                                     allBlocks_.begin() + static_cast<std::ptrdiff_t>(lastIndex_) + 1);
 }
 
-void ListEditContext::CollectList(Run* list, const RunPos& from, const RunPos& to) {
-  const ChildSpan span = TouchedChildren(list, from, to);
-  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
-    if (child->kind != RUN_ELEMENT) continue;
-    if (IsListItemTag(child->tag) && CollectNestedLists(child, from, to)) continue;
-    if (IsListItemTag(child->tag)) {
-      Block block;
-      block.runs.push_back(child);
-      block.item = child;
-      block.holder = list;
-      block.kind = ItemKind(child);
-      blocks_.push_back(block);
-      if (ItemsCarryNestedLists()) continue;
-      const ChildSpan nested = TouchedChildren(child, from, to);
-      for (Run* inner = nested.first; inner; inner = inner == nested.last ? nullptr : inner->NextRaw())
-        if (inner->kind == RUN_ELEMENT && IsListElementTag(inner->tag)) CollectList(inner, from, to);
-    } else if (IsListElementTag(child->tag)) {
-      CollectList(child, from, to);
+bool ListEditContext::RangeHasContent(const BlockInfoNode* node) const {
+  struct Check {
+    const ListEditContext* self;
+    bool Has(const Run* run) const {
+      if (run->IsText()) return !IsBlankText(run);
+      if (run->kind == RUN_DIRECTIVE) return false;
+      if (run->kind == RUN_ELEMENT && (run->tag == TAG_DIV || self->rules_.IsInlineWrapper(run, self->styles_))) {
+        for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+          if (Has(child)) return true;
+        return false;
+      }
+      return true;
     }
-  }
-}
-
-// A range that touches nothing of an item but lists nested in it works on
-// the items of those lists.
-bool ListEditContext::CollectNestedLists(Run* item, const RunPos& from, const RunPos& to) {
-  const ChildSpan span = TouchedChildren(item, from, to);
-  if (!span.first) return false;
-  bool any = false;
-  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
-    if (IsBlankText(child)) continue;
-    if (child->kind != RUN_ELEMENT || !IsListElementTag(child->tag)) return false;
-    any = true;
-  }
-  if (!any) return false;
-  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw())
-    if (!IsBlankText(child)) CollectList(child, from, to);
-  return true;
-}
-
-void ListEditContext::CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to) {
-  Block loose;
-  loose.holder = holder;
-  auto flush = [&] {
-    while (!loose.runs.empty() && IsBlankText(loose.runs.back())) loose.runs.pop_back();
-    if (!loose.runs.empty()) blocks_.push_back(loose);
-    loose.runs.clear();
   };
-  const ChildSpan span = TouchedChildren(parent, from, to);
-  for (Run* child = span.first; child; child = child == span.last ? nullptr : child->NextRaw()) {
-    if (IsBlankText(child)) {
-      if (!loose.runs.empty()) loose.runs.push_back(child);
-      continue;
-    }
-    const bool element = child->kind == RUN_ELEMENT || child->kind == RUN_OBJECT_ELEMENT;
-    if (element && IsListElementTag(child->tag)) {
-      flush();
-      CollectList(child, from, to);
-    } else if (IsElement(child, TAG_BLOCKQUOTE)) {
-      flush();
-      CollectFrom(child, child, from, to);
-    } else if ((child->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, child))) ||
-               IsElement(child, TAG_TABLE)) {
-      flush();
-      Block block;
-      block.runs.push_back(child);
-      block.holder = holder;
-      blocks_.push_back(block);
-    } else {
-      loose.runs.push_back(child);
-    }
+  const Check check{this};
+  for (const Run* run = node->range.start.run; run; run = run->NextRaw()) {
+    if (check.Has(run)) return true;
+    if (run == node->range.end.run) break;
   }
-  flush();
+  return false;
 }
 
-int ListEditContext::ItemKind(Run* item) {
-  tracker_.Rebuild(item, false);
-  tracker_.Push(item);
-  return tracker_.InnermostKind();
-}
-
-bool ListEditContext::StartsAtDataControl(const Block& block) {
-  Run* first = block.item ? block.item->FirstChildRaw() : block.runs.front();
-  while (first && IsBlankText(first)) first = first->NextRaw();
-  return first && first->IsTagged() && (first->tag == TAG_ASP_DATAGRID || first->tag == TAG_ASP_DATALIST);
+void ListEditContext::ApplyMargins(Run* element) const {
+  if (!ServiceUsesCssForSingleLineParagraphs()) return;
+  ServiceSetInlineStyleProperty(element, 55, u"0");
+  ServiceSetInlineStyleProperty(element, 52, u"0");
 }
 
 Run* ListEditContext::ListEntryAtCaret() {
   if (!resultRange_.start.run || !RunPos::SameNormalized(resultRange_.start, resultRange_.end)) return nullptr;
   const RunPos& caret = resultRange_.start;
-  tracker_.Rebuild(caret.run, false);
+  testTracker_.Rebuild(caret.run, false);
   if (caret.run->IsContainer() && (caret.offset == kOffsetInsideStart || caret.offset == kOffsetInsideEnd))
-    tracker_.Push(caret.run);
-  return tracker_.InnermostEntry();
+    testTracker_.Push(caret.run);
+  return testTracker_.InnermostEntry();
 }
 
 int ListEditContext::LeaveAtCaret(Run* element) {
@@ -254,371 +261,592 @@ int ListEditContext::LeaveAtCaret(Run* element) {
   return 1;
 }
 
-bool ListEditContext::Adjacent(const Block& before, const Block& after) const {
-  return NextNonBlank(before.runs.back()) == after.runs.front();
+// ---- checks made before anything moves ----
+
+bool ListEditContext::IsBarrier(const Run* run) const {
+  if (!run->IsTagged()) return false;
+  const bool positioned = HTMLTagRules::IsPositioned(run, styles_);
+  if (!positioned && IsListRelevantTag(run->tag)) return false;
+  if (run->tag != TAG_FORM && rules_.IsBoundaryOrPositioned(run, styles_)) return true;
+  return rules_.IsLayerOrPositioned(run, styles_) || rules_.IsOpaqueTag(NestingTagOf(rules_, run));
 }
 
-void ListEditContext::ApplyMargins(Run* element) const {
-  if (!ServiceUsesCssForSingleLineParagraphs()) return;
-  ServiceSetInlineStyleProperty(element, 55, u"0");
-  ServiceSetInlineStyleProperty(element, 52, u"0");
+bool ListEditContext::BlockNeedsChange(const BlockInfoNode* node) {
+  Run* first = node->range.start.run;
+  if (!first) return false;
+  const ListBlockData& data = info_.Data(node);
+  walkTracker_.Rebuild(first, false);
+  return walkTracker_.Depth() != data.wantedLevel ||
+         !ListKindsCompatible(walkTracker_.InnermostKind(), data.wantedKind) ||
+         (testTracker_.IsItemStart(RunPos{first, kOffsetBefore}) ? 1 : 0) != data.wantedItemStart;
 }
 
-// ---- moves ----
-
-Run* ListEditContext::WrapRuns(int tag, Run* first, Run* last) {
-  Run* element = factory_.CreateElement(tag, nullptr, nullptr);
-  if (!element) return nullptr;
-  element->InsertBeforeSibling(first);
-  for (Run* run = first; run;) {
-    Run* next = run == last ? nullptr : run->NextRaw();
-    run->Unlink();
-    element->AppendChild(run);
-    run = next;
-  }
-  return element;
-}
-
-Run* ListEditContext::MakeItem(const Block& block, int itemTag) {
-  Run* only = block.runs.size() == 1 ? block.runs.front() : nullptr;
-  if (IsElement(only, TAG_P)) {
-    // The paragraph itself becomes the item, keeping its attributes.
-    only->tag = itemTag;
-    DropSourceMarks(only);
-    return only;
-  }
-  return WrapRuns(itemTag, block.runs.front(), block.runs.back());
-}
-
-namespace {
-
-// The siblings after run move into a shallow copy of its parent placed
-// right after the parent; the copy, or null when nothing followed.
-Run* SplitParentAfter(ICorvelRunFactory& factory, Run* run, bool* failed) {
-  *failed = false;
-  Run* parent = run->parent;
-  if (!run->NextRaw()) return nullptr;
-  Run* rest = nullptr;
-  if (FAILED(factory.Clone(parent, &rest, FALSE)) || !rest) {
-    *failed = true;
-    return nullptr;
-  }
-  rest->InsertAfterSibling(parent);
-  while (Run* moved = run->NextRaw()) {
-    moved->Unlink();
-    rest->AppendChild(moved);
-  }
-  return rest;
-}
-
-bool HoldsOnlyBlank(const Run* run) {
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
-    if (!IsBlankText(child)) return false;
+bool ListEditContext::CutAllowed(const BlockInfoNode* node) {
+  Run* first = node->range.start.run;
+  Run* start = first;
+  while (start && IsBlankText(start)) start = start->NextRaw();
+  if (start && start->IsTagged() && (start->tag == TAG_ASP_DATAGRID || start->tag == TAG_ASP_DATALIST)) return false;
+  testTracker_.Rebuild(first, false);
+  Run* list = testTracker_.InnermostEntry();
+  for (Run* up = first->parent; up && up != list; up = up->parent)
+    if (IsBarrier(up)) return false;
   return true;
 }
 
-}  // namespace
+bool ListEditContext::CutsAllowed() {
+  for (BlockInfoNode* node : PlannedBlocks())
+    if (BlockNeedsChange(node) && !CutAllowed(node)) return false;
+  return true;
+}
 
-int ListEditContext::LiftItem(Run* item) {
-  Run* list = item->parent;
-  Run* outer = list->parent;
-  const bool nestedList = outer && outer->kind == RUN_ELEMENT && IsListItemTag(outer->tag);
-  if (!nestedList && !(outer && outer->kind == RUN_ELEMENT && IsListElementTag(outer->tag)))
-    return LiftOutOfLists(item);
-  bool failed = false;
-  SplitParentAfter(factory_, item, &failed);
-  if (failed) return 0;
-  item->Unlink();
-  item->InsertAfterSibling(list);
-  if (HoldsOnlyBlank(list)) FreeElement(list);
-  Touch(item->parent);
-  if (nestedList) {
-    // A list nested in an item: the item follows that item in the outer list.
-    item->Unlink();
-    item->InsertAfterSibling(outer);
-    Touch(item->parent);
+// ---- rebuilding ----
+
+int ListEditContext::RebuildBlocks() {
+  const std::vector<BlockInfoNode*> planned = PlannedBlocks();
+  const BlockInfoNode* skipUnder = nullptr;
+  previous_ = firstIndex_ > 0 ? allBlocks_[firstIndex_ - 1] : nullptr;
+  for (BlockInfoNode* node : planned) {
+    if (skipUnder) {
+      const BlockInfoNode* up = node->parent;
+      while (up && up != skipUnder) up = up->parent;
+      if (up) continue;
+      skipUnder = nullptr;
+    }
+    block_ = node;
+    data_ = &info_.Data(node);
+    const bool handled = data_->handled != 0;
+    if (handled) skipUnder = node;
+    if (!First() || (ListBlockInfo::HasChildBlocks(node) && !handled)) continue;
+    if (BlockNeedsChange(node) && !AdjustBlock()) return 0;
+    previous_ = node;
   }
+  MergeAdjacentLists();
+  RemoveDummyMarkers();
   return 1;
 }
 
-int ListEditContext::LiftOutOfLists(Run* item) {
-  Run* list = item->parent;
-  Run* nested = item->FirstChildRaw();
-  while (nested && !IsListRelevantRun(nested)) nested = nested->NextRaw();
-  bool failed = false;
-  Run* rest = SplitParentAfter(factory_, item, &failed);
-  if (failed) return 0;
-  if (nested) {
-    // What is nested keeps its level: it opens the piece of the list after
-    // the item, with no item of its own.
-    if (!rest) {
-      if (FAILED(factory_.Clone(list, &rest, FALSE)) || !rest) return 0;
-      rest->InsertAfterSibling(list);
-    }
-    Run* before = rest->FirstChildRaw();
-    while (Run* moved = nested) {
-      nested = moved->NextRaw();
-      moved->Unlink();
-      if (before)
-        moved->InsertBeforeSibling(before);
-      else
-        rest->AppendChild(moved);
-    }
-    Touch(rest);
-  }
-  item->Unlink();
-  item->InsertAfterSibling(list);
-  if (HoldsOnlyBlank(list)) FreeElement(list);
-  return ItemToParagraphs(item);
-}
+bool ListEditContext::AtItemStart() { return testTracker_.IsItemStart(RunPos{First(), kOffsetBefore}); }
 
-int ListEditContext::QuoteItem(Run* item) {
-  Run* list = item->parent;
-  bool failed = false;
-  SplitParentAfter(factory_, item, &failed);
-  if (failed) return 0;
-  Run* quote = factory_.CreateElement(TAG_BLOCKQUOTE, nullptr, nullptr);
-  if (!quote) return 0;
-  quote->InsertAfterSibling(list);
-  ApplyMargins(quote);
-  Touch(quote);
-  item->Unlink();
-  quote->AppendChild(item);
-  if (HoldsOnlyBlank(list)) FreeElement(list);
-  return ItemToParagraphs(item);
-}
-
-bool ListEditContext::IsBlockRun(const Run* run) const {
-  return IsElement(run, TAG_TABLE) || (run->IsTagged() && !rules_.IsInlineTag(NestingTagOf(rules_, run)));
-}
-
-int ListEditContext::WrapInlineStretches(Run* first, Run* last, bool* madeAny) {
-  for (Run* run = first; run;) {
-    Run* next = run == last ? nullptr : run->NextRaw();
-    if (IsBlankText(run) || IsBlockRun(run)) {
-      run = next;
-      continue;
-    }
-    Run* end = run;
-    bool reachedLast = end == last;
-    while (!reachedLast && end->NextRaw() && !IsBlockRun(end->NextRaw())) {
-      end = end->NextRaw();
-      reachedLast = end == last;
-    }
-    while (IsBlankText(end)) end = end->PrevRaw();
-    next = reachedLast ? nullptr : end->NextRaw();
-    Run* paragraph = WrapRuns(TAG_P, run, end);
-    if (!paragraph) return 0;
-    ApplyMargins(paragraph);
-    *madeAny = true;
-    run = next;
-  }
+int ListEditContext::AdjustBlock() {
+  busy_ = false;
+  walkTracker_.Rebuild(First(), false);
+  const int depth = walkTracker_.Depth();
+  int done = 1;
+  if (data_->wantedLevel < depth)
+    done = LowerBlock();
+  else if (data_->wantedLevel > depth)
+    done = RaiseBlock();
+  else if (!ListKindsCompatible(walkTracker_.InnermostKind(), data_->wantedKind))
+    done = SplitListAroundBlock() && ChangeListKind();
+  if (!done) return 0;
+  // A block that should begin an item and does not gets one of its own; a
+  // block that lands at an item's start where none was asked for stays.
+  if (data_->wantedItemStart && !AtItemStart() && !SetItemStart()) return 0;
+  UnwrapLoneParagraph();
+  ApplyKeptAttributes();
   return 1;
 }
 
-// The P made for an item's content is a new one: an item's own attributes
-// (its type, value or class) belong to the item. A P inside the item keeps
-// its attributes.
-int ListEditContext::ItemToParagraphs(Run* item) {
-  bool madeAny = false;
-  bool hasBlock = false;
-  for (Run* child = item->FirstChildRaw(); child; child = child->NextRaw()) hasBlock = hasBlock || IsBlockRun(child);
-  if (item->FirstChildRaw() && !WrapInlineStretches(item->FirstChildRaw(), item->LastChildRaw(), &madeAny))
+// The attributes of a paragraph the edit dissolved go to what holds its
+// content now: a new paragraph, or the item it is all of.
+void ListEditContext::ApplyKeptAttributes() {
+  Run* target = First();
+  if (target && !target->IsTagged()) {
+    Run* parent = target->parent;
+    const bool whole = parent && IsItemRun(parent) && parent->FirstChildRaw() == First() && parent->LastChildRaw() == Last();
+    target = whole ? parent : nullptr;
+  }
+  if (target && data_->attrs.Count() > 0) target->attrs.MergeFrom(data_->attrs);
+  if (target && data_->internalAttrs.Count() > 0) target->internalAttrs.MergeFrom(data_->internalAttrs);
+  data_->attrs.Free();
+  data_->attrs.Init();
+  data_->internalAttrs.Free();
+  data_->internalAttrs = InternalTable{};
+}
+
+// The list-relevant element that holds the level above the given one: the
+// entry just outside the container at level + 1.
+Run* ListEditContext::HolderOfLevel(int level) {
+  int depth = 0;
+  for (int i = 0; i < walkTracker_.EntryCount(); ++i) {
+    const int kind = walkTracker_.KindAt(i);
+    if (kind != LIST_CONTAINER && kind != LIST_BLOCKQUOTE) continue;
+    if (++depth == level + 1) return i > 0 ? walkTracker_.Entry(i - 1) : root_;
+  }
+  return nullptr;
+}
+
+int ListEditContext::LowerBlock() {
+  walkTracker_.Rebuild(First(), false);
+  const int level = data_->wantedLevel;
+  Run* target = HolderOfLevel(level);
+  if (!target) return 1;
+  // An item at the wanted level: the block becomes an item of that item's
+  // list, right after it.
+  bool makeItem = false;
+  if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && IsItemRun(target) && IsListRun(target->parent) &&
+      target->parent != root_) {
+    target = target->parent;
+    makeItem = true;
+  } else if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && IsListRun(target)) {
+    makeItem = true;
+  }
+  if (!SplitListAroundBlock() || !MoveBlockInto(target, true, makeItem)) return 0;
+  walkTracker_.Rebuild(First(), false);
+  if (!ListKindsCompatible(walkTracker_.InnermostKind(), data_->wantedKind)) return ChangeListKind();
+  return 1;
+}
+
+int ListEditContext::DepthOf(Run* element) {
+  testTracker_.Rebuild(element, false);
+  testTracker_.Push(element);
+  return testTracker_.Depth();
+}
+
+bool ListEditContext::ContainerFits(Run* container, int depth) const {
+  if (depth != data_->wantedLevel) return false;
+  if (IsElement(container, TAG_BLOCKQUOTE))
+    return !data_->wantedItemStart || data_->wantedKind == LIST_BLOCKQUOTE || data_->wantedKind == LIST_PLAIN;
+  if (!IsListRun(container) || !IsListItemKind(data_->wantedKind)) return false;
+  return KindsMatchForMarkup(ListItemKindOf(container->tag), data_->wantedKind);
+}
+
+// Backward from the block past blank text, out of the items it begins: the
+// list at the wanted level that ends right before it, or an item one level
+// short that a new nested list can go into.
+Run* ListEditContext::FindJoinBackward(Run** candidate) {
+  *candidate = nullptr;
+  Run* at = First();
+  Run* previous = nullptr;
+  while (!(previous = PreviousNonBlankRemembered(at))) {
+    Run* parent = at->parent;
+    if (!parent || parent == root_ || !IsItemRun(parent)) return nullptr;
+    at = parent;
+  }
+  for (Run* element = previous; IsListRelevantRun(element) && !IsBarrier(element); element = LastNonBlankChild(element)) {
+    const int depth = DepthOf(element);
+    if (IsLevelRun(element) && ContainerFits(element, depth)) return element;
+    if (IsItemRun(element) && depth == data_->wantedLevel - 1 && !*candidate) *candidate = element;
+  }
+  return nullptr;
+}
+
+// Blocks that join one list leave the blank text that stood between them
+// behind, in a row after the list: the walk over that row is remembered
+// from one block to the next, whose row is the same one grown by a run.
+Run* ListEditContext::PreviousNonBlankRemembered(Run* run) {
+  Run* previous = run->PrevRaw();
+  Run* nearestBlank = IsBlankText(previous) ? previous : nullptr;
+  while (previous && IsBlankText(previous)) {
+    if (previous == blankRow_ && rowEnd_->parent == previous->parent && IsBlankText(rowEnd_->NextRaw())) {
+      previous = rowEnd_;
+      break;
+    }
+    previous = previous->PrevRaw();
+  }
+  if (nearestBlank && previous) {
+    blankRow_ = nearestBlank;
+    rowEnd_ = previous;
+  }
+  return previous;
+}
+
+// Forward: a list at the wanted level that starts right after the block.
+Run* ListEditContext::FindJoinForward() {
+  Run* at = Last();
+  Run* next = nullptr;
+  while (!(next = NextNonBlank(at))) {
+    Run* parent = at->parent;
+    if (!parent || parent == root_ || !IsItemRun(parent)) return nullptr;
+    at = parent;
+  }
+  return IsLevelRun(next) && !IsBarrier(next) && ContainerFits(next, DepthOf(next)) ? next : nullptr;
+}
+
+int ListEditContext::RaiseBlock() {
+  Run* candidate = nullptr;
+  Run* found = FindJoinBackward(&candidate);
+  const bool atEnd = found != nullptr;
+  if (!found && !candidate) found = FindJoinForward();
+  if (found) {
+    const bool makeItem = data_->wantedItemStart && IsListRun(found);
+    if (!SplitListAroundBlock() || !MoveBlockInto(found, !atEnd, makeItem)) return 0;
+  } else if (candidate) {
+    if (!SplitListAroundBlock() || !MoveBlockInto(candidate, false, false) || !WrapBlockInNewList()) return 0;
+  } else if (!WrapBlockInNewList()) {
     return 0;
-  if (!madeAny && !hasBlock) {
-    // An empty item keeps its place as an empty paragraph.
-    Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
-    if (!paragraph) return 0;
-    while (Run* moved = item->UnlinkFirstChild()) paragraph->AppendChild(moved);
-    item->AppendChild(paragraph);
-    ApplyMargins(paragraph);
   }
-  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
-  DissolveElement(item);
+  walkTracker_.Rebuild(First(), false);
+  if (!ListKindsCompatible(walkTracker_.InnermostKind(), data_->wantedKind)) return ChangeListKind();
   return 1;
 }
 
-int ListEditContext::DepthAt(Run* run) {
-  tracker_.Rebuild(run, false);
-  tracker_.Push(run);
-  return tracker_.Depth();
+int ListEditContext::ItemTagFor(int kind) { return kind == LIST_DD ? TAG_DD : kind == LIST_DT ? TAG_DT : TAG_LI; }
+
+int ListEditContext::ListTagFor(int kind) {
+  switch (kind) {
+    case LIST_UL_ITEM: return TAG_UL;
+    case LIST_OL_ITEM: return TAG_OL;
+    case LIST_MENU_ITEM: return TAG_MENU;
+    case LIST_DIR_ITEM: return TAG_DIR;
+    case LIST_DT:
+    case LIST_DD: return TAG_DL;
+    default: return TAG_BLOCKQUOTE;
+  }
 }
 
-int ListEditContext::LiftOutOfQuote(Block& block) {
-  Run* quote = block.holder;
-  bool failed = false;
-  SplitParentAfter(factory_, block.runs.back(), &failed);
-  if (failed) return 0;
-  Run* after = quote;
-  for (Run* run : block.runs) {
-    run->Unlink();
-    run->InsertAfterSibling(after);
-    after = run;
+int ListEditContext::WrapBlockInNewList() {
+  int kind = data_->wantedItemStart ? data_->wantedKind : LIST_BLOCKQUOTE;
+  if (kind == LIST_NONE || kind == LIST_CONTAINER) kind = LIST_BLOCKQUOTE;
+  if (kind == LIST_PLAIN) kind = IsListItemKind(data_->kind) ? data_->kind : LIST_BLOCKQUOTE;
+  if (!SplitListAroundBlock()) return 0;
+  walkTracker_.Rebuild(First(), false);
+  const int missing = data_->wantedLevel - walkTracker_.Depth();
+  if (missing <= 0) return 1;
+  // A block that begins its item gets its new levels in the item's place.
+  Run* item = walkTracker_.InnermostEntry();
+  Run* place = IsItemRun(item) && AtItemStart() ? item : First();
+  Run* outer = nullptr;
+  Run* inner = nullptr;
+  for (int i = 0; i < missing; ++i) {
+    Run* element = factory_.CreateElement(i == missing - 1 ? ListTagFor(kind) : TAG_BLOCKQUOTE, nullptr, nullptr);
+    if (!element) {
+      if (outer) factory_.Free(outer);
+      return 0;
+    }
+    ApplyMargins(element);
+    if (inner)
+      inner->AppendChild(element);
+    else
+      outer = element;
+    inner = element;
   }
-  if (HoldsOnlyBlank(quote)) FreeElement(quote);
-  block.holder = nullptr;
-  Run* first = block.runs.front();
-  Run* last = block.runs.back();
-  if (!InParagraphIfInline(first, last)) return 0;
-  if (first != block.runs.front()) block.runs.assign(1, first);
+  Run* destination = inner;
+  if (IsListRun(inner)) {
+    destination = factory_.CreateElement(ItemTagFor(kind), nullptr, nullptr);
+    if (!destination) {
+      factory_.Free(outer);
+      return 0;
+    }
+    inner->AppendChild(destination);
+  }
+  outer->InsertBeforeSibling(place);
+  return MoveBlockInto(destination, true, false);
+}
+
+int ListEditContext::ChangeListKind() {
+  if (busy_) return 1;
+  busy_ = true;
+  walkTracker_.Rebuild(First(), false);
+  const int kind = walkTracker_.InnermostKind();
+  if (!data_->wantedItemStart && (kind == LIST_BLOCKQUOTE || kind == LIST_NONE)) return 1;
+  const int depth = walkTracker_.Depth();
+  if (depth == 0) return ListKindsCompatible(kind, data_->wantedKind) ? 1 : 0;
+  // Out of the innermost level, then in again with the wanted kind.
+  Run* holder = HolderOfLevel(depth - 1);
+  if (!holder || !MoveBlockInto(holder, true, false)) return 0;
+  return RaiseBlock();
+}
+
+int ListEditContext::SetItemStart() {
+  walkTracker_.Rebuild(First(), false);
+  Run* entry = walkTracker_.InnermostEntry();
+  if (IsItemRun(entry)) {
+    // What follows the block stays in the item; the block opens a new item
+    // right after it.
+    Run* piece = Last()->NextRaw() ? SplitUpToward(entry->parent, Last(), true) : entry;
+    if (!piece) return 0;
+    Run* item = factory_.CreateElement(ItemTagFor(data_->wantedKind), nullptr, nullptr);
+    if (!item) return 0;
+    item->InsertAfterSibling(piece);
+    return MoveBlockInto(item, true, false);
+  }
+  if (IsListRun(entry)) return MoveBlockInto(entry, true, true);
   return 1;
 }
 
-bool ListEditContext::BreaksParagraphs(const Run* run) const {
-  if (run->kind == RUN_EMPTY_TAG) return rules_.IsParagraphBreaker(run->tag) || IsBlockRun(run);
-  if (run->kind != RUN_ELEMENT) return false;
-  if (IsBlockRun(run) && !(run->tag != TAG_DIV && rules_.IsInlineWrapper(run, styles_))) return true;
-  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
-    if (BreaksParagraphs(child)) return true;
+// ---- cutting and moving blocks ----
+
+Run* ListEditContext::SplitUpToward(Run* top, Run* run, bool atEnd) {
+  Run* at = run;
+  while (at && at->parent && at->parent != top) {
+    Run* container = at->parent;
+    const bool edge = atEnd ? !at->NextRaw() : !at->PrevRaw();
+    if (!edge) {
+      Run* second = atEnd ? factory_.Split(container, at, at->NextRaw(), FALSE)
+                          : factory_.Split(container, at->PrevRaw(), at, FALSE);
+      if (!second) return nullptr;
+      MoveResultEndsToCopy(container, second);
+      if (!atEnd) {
+        at = second;
+        continue;
+      }
+    }
+    at = container;
+  }
+  return at && at->parent == top ? at : nullptr;
+}
+
+int ListEditContext::SplitListAroundBlock() {
+  if (!CutAllowed(block_)) return 0;
+  if (First() == Last() && IsElement(First(), TAG_P)) {
+    DissolveKeepingBlocks(First());
+    data_->internalAttrs.Free();
+    data_->internalAttrs = InternalTable{};
+  }
+  testTracker_.Rebuild(First(), false);
+  Run* list = testTracker_.InnermostEntry();
+  if (!list || First()->parent == list) return 1;
+  Run* start = SplitUpToward(list, First(), false);
+  Run* end = start ? SplitUpToward(list, Last(), true) : nullptr;
+  return start && end ? 1 : 0;
+}
+
+int ListEditContext::PullUpInlineWrappers(Run* ancestor) {
+  std::vector<Run*> wrappers;
+  for (Run* up = First()->parent; up && up != ancestor; up = up->parent)
+    if (rules_.IsInlineWrapper(up, styles_)) wrappers.push_back(up);
+  if (wrappers.empty()) return 1;
+  Run* outer = nullptr;
+  for (Run* wrapper : wrappers) {
+    Run* clone = nullptr;
+    if (FAILED(factory_.Clone(wrapper, &clone, FALSE)) || !clone) return 0;
+    clone->attrs.Remove(ATTR_ID);
+    if (!outer) {
+      clone->InsertBeforeSibling(First());
+      for (Run* run = First(); run;) {
+        Run* next = run == Last() ? nullptr : run->NextRaw();
+        run->Unlink();
+        clone->AppendChild(run);
+        run = next;
+      }
+    } else {
+      clone->InsertBeforeSibling(outer);
+      outer->Unlink();
+      clone->AppendChild(outer);
+    }
+    outer = clone;
+  }
+  SetSpan(outer, outer);
+  return 1;
+}
+
+bool ListEditContext::HoldsBreakerOrBlock() const {
+  struct Check {
+    const ListEditContext* self;
+    bool Holds(const Run* run) const {
+      if (run->IsText() || run->kind == RUN_DIRECTIVE || run->kind == RUN_OBJECT_ELEMENT) return false;
+      const int tag = NestingTagOf(self->rules_, run);
+      if (run->kind == RUN_EMPTY_TAG) return self->rules_.IsParagraphBreaker(tag) || self->rules_.IsBlockTag(tag);
+      if (run->kind != RUN_ELEMENT) return false;
+      if ((self->rules_.IsBlockTag(tag) || run->tag == TAG_TABLE) &&
+          !(run->tag != TAG_DIV && self->rules_.IsInlineWrapper(run, self->styles_)))
+        return true;
+      for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+        if (Holds(child)) return true;
+      return false;
+    }
+  };
+  const Check check{this};
+  for (const Run* run = First(); run; run = run->NextRaw()) {
+    if (check.Holds(run)) return true;
+    if (run == Last()) break;
+  }
   return false;
 }
 
-int ListEditContext::InParagraphIfInline(Run*& first, Run*& last) {
-  for (Run* run = first; run; run = run == last ? nullptr : run->NextRaw())
-    if (BreaksParagraphs(run)) return 1;
-  Run* paragraph = WrapRuns(TAG_P, first, last);
-  if (!paragraph) return 0;
-  ApplyMargins(paragraph);
-  first = last = paragraph;
+int ListEditContext::MoveBlockInto(Run* target, bool atStart, bool makeItem) {
+  if (!First()) return 1;
+  if (!Last()) return 0;
+  Run* destParent = target;
+  Run* destBefore = nullptr;
+  if (IsAncestorOrSelf(target, First()->parent)) {
+    for (Run* up = First()->parent; up != target; up = up->parent)
+      if (IsBarrier(up)) return 0;
+    if (!PullUpInlineWrappers(target)) return 0;
+    destBefore = SplitUpToward(target, First(), false);
+    if (!destBefore) return 0;
+  } else {
+    Run* common = First()->parent;
+    while (common && !IsAncestorOrSelf(common, target)) common = common->parent;
+    if (!PullUpInlineWrappers(common)) return 0;
+    destBefore = atStart ? target->FirstChildRaw() : nullptr;
+  }
+  Run* oldParent = First()->parent;
+  const auto insertAtDestination = [&](Run* element) {
+    if (destBefore)
+      element->InsertBeforeSibling(destBefore);
+    else
+      destParent->AppendChild(element);
+    destParent = element;
+    destBefore = nullptr;
+  };
+  if (makeItem) {
+    Run* item = factory_.CreateElement(ItemTagFor(data_->wantedKind), nullptr, nullptr);
+    if (!item) return 0;
+    insertAtDestination(item);
+  }
+  const bool holdsOthers = destParent->FirstChildRaw() && !(destBefore == First() && destParent->FirstChildRaw() == First() &&
+                                                            destParent->LastChildRaw() == Last());
+  if ((holdsOthers || IsElement(destParent, TAG_BLOCKQUOTE)) && !HoldsBreakerOrBlock()) {
+    Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
+    if (!paragraph) return 0;
+    ApplyMargins(paragraph);
+    insertAtDestination(paragraph);
+  }
+  if (destBefore != First()) {
+    for (Run* run = First(); run;) {
+      Run* next = run == Last() ? nullptr : run->NextRaw();
+      run->Unlink();
+      if (destBefore)
+        run->InsertBeforeSibling(destBefore);
+      else
+        destParent->AppendChild(run);
+      run = next;
+    }
+  }
+  if (IsElement(destParent, TAG_P) && destParent->FirstChildRaw() == First() && destParent->LastChildRaw() == Last())
+    SetSpan(destParent, destParent);
+  TidyOldPlace(oldParent);
   return 1;
 }
 
-void ListEditContext::Touch(Run* element) {
-  if (element && std::find(touched_.begin(), touched_.end(), element) == touched_.end()) touched_.push_back(element);
+bool ListEditContext::HoldsNoOwnContent(const Run* item) const {
+  struct Check {
+    const ListEditContext* self;
+    // 1: content found; 0: a list-relevant element came first; -1: go on.
+    int Scan(const Run* run) const {
+      if (run->IsText()) return IsBlankText(run) ? -1 : 1;
+      if (run->kind == RUN_DIRECTIVE || run->kind == RUN_OBJECT_ELEMENT) return -1;
+      if (run->kind != RUN_ELEMENT) return 1;
+      if (IsListRelevantTag(run->tag)) return 0;
+      if (!self->rules_.IsInlineWrapper(run, self->styles_)) return 1;
+      for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
+        if (const int found = Scan(child); found >= 0) return found;
+      return -1;
+    }
+  };
+  const Check check{this};
+  for (const Run* child = item->FirstChildRaw(); child; child = child->NextRaw())
+    if (const int found = check.Scan(child); found >= 0) return found == 0;
+  return true;
 }
 
-void ListEditContext::FreeElement(Run* element) {
-  touched_.erase(std::remove(touched_.begin(), touched_.end(), element), touched_.end());
-  DeleteRun(element);
+void ListEditContext::TidyOldPlace(Run* parent) {
+  while (parent && parent != root_ && parent->HasNoChildren() && !IsAncestorOrSelf(parent, First())) {
+    Run* up = parent->parent;
+    DeleteRunKeepingBlocks(parent);
+    parent = up;
+  }
+  if (parent && parent != root_ && IsItemRun(parent) && HoldsNoOwnContent(parent))
+    DissolveKeepingBlocks(parent);
 }
 
-namespace {
-
-bool IsJoinable(const Run* run) {
-  return run && run->kind == RUN_ELEMENT && (IsListElementTag(run->tag) || run->tag == TAG_BLOCKQUOTE);
+// Only emptied containers, joined lists and markers are deleted: a block
+// can name such a run only as the whole of its span.
+void ListEditContext::DeleteRunKeepingBlocks(Run* run) {
+  ForgetBlankRow(run);
+  for (BlockInfoNode* node : {block_, previous_})
+    if (node && (node->range.start.run == run || node->range.end.run == run)) node->range.Set(nullptr, 0, nullptr, 0, 2);
+  DeleteRun(run);
 }
 
-}  // namespace
+// A paragraph is dissolved only as the current or the previous block; an
+// item may be the span of any block.
+void ListEditContext::DissolveKeepingBlocks(Run* element) {
+  std::vector<BlockInfoNode*> nearby{block_, previous_};
+  const std::vector<BlockInfoNode*>& nodes = IsItemRun(element) ? allBlocks_ : nearby;
+  for (BlockInfoNode* node : nodes) {
+    if (!node) continue;
+    if (element->HasNoChildren()) {
+      if (node->range.start.run == element) node->range.Set(nullptr, 0, nullptr, 0, 2);
+      continue;
+    }
+    if (node->range.start.run == element) node->range.start.run = element->FirstChildRaw();
+    if (node->range.end.run == element) node->range.end.run = element->LastChildRaw();
+  }
+  ForgetBlankRow(element);
+  DissolveElement(element);
+}
+
+void ListEditContext::ForgetBlankRow(const Run* run) {
+  if (run == rowEnd_ || run == blankRow_) blankRow_ = rowEnd_ = nullptr;
+}
+
+void ListEditContext::UnwrapLoneParagraph() {
+  if (!previous_ || !previous_->range.start.run || previous_->range.start.run != previous_->range.end.run) return;
+  Run* paragraph = previous_->range.start.run;
+  if (!IsElement(paragraph, TAG_P) || !paragraph->parent || paragraph->parent == root_) return;
+  testTracker_.Rebuild(paragraph, false);
+  Run* entry = testTracker_.InnermostEntry();
+  if (entry != paragraph->parent || IsElement(entry, TAG_BLOCKQUOTE)) return;
+  for (Run* sibling = entry->FirstChildRaw(); sibling; sibling = sibling->NextRaw())
+    if (sibling != paragraph && !IsBlankText(sibling)) return;
+  DissolveKeepingBlocks(paragraph);
+}
 
 void ListEditContext::MergeAdjacentLists() {
-  // Only lists the edit made or changed join their neighbours, and the
-  // neighbour stays: lists elsewhere on the page keep their runs.
-  for (size_t i = 0; i < touched_.size(); ++i) {
-    Run* element = touched_[i];
-    if (!IsJoinable(element) || !element->parent) continue;
-    Run* previous = PreviousNonBlank(element);
-    Run* next = NextNonBlank(element);
-    Run* into = IsJoinable(previous) && previous->tag == element->tag ? previous
-                : IsJoinable(next) && next->tag == element->tag  ? next
-                                                                 : nullptr;
-    if (!into) continue;
-    if (into == previous) {
-      while (Run* moved = element->UnlinkFirstChild()) previous->AppendChild(moved);
-    } else {
-      while (Run* moved = element->UnlinkLastChild()) next->InsertFirstChild(moved);
+  // From the block before the first to the block after the last, widened
+  // to the list-relevant elements around them.
+  Run* from = nullptr;
+  for (size_t i = firstIndex_ > 0 ? firstIndex_ - 1 : 0; i <= lastIndex_ && !from; ++i)
+    from = allBlocks_[i]->range.start.run;
+  Run* to = nullptr;
+  for (size_t i = std::min(lastIndex_ + 1, allBlocks_.size() - 1) + 1; i-- > firstIndex_ && !to;)
+    to = allBlocks_[i]->range.end.run;
+  if (!from || !to) return;
+  testTracker_.Rebuild(from, false);
+  if (Run* around = testTracker_.InnermostEntry(); IsListRelevantRun(around) && around != root_) from = around;
+  testTracker_.Rebuild(to, false);
+  if (Run* around = testTracker_.InnermostEntry(); IsListRelevantRun(around) && around != root_) to = around;
+  struct Search {
+    Run* found = nullptr;
+    static int OnElement(RunWalker*, Run* run, int, int leaving, void* user) {
+      auto* search = static_cast<Search*>(user);
+      if (leaving || !IsLevelRun(run)) return kWalkContinue;
+      Run* previous = PreviousNonBlank(run);
+      if (!previous || previous->kind != RUN_ELEMENT || previous->tag != run->tag) return kWalkContinue;
+      search->found = run;
+      return kWalkStop;
     }
-    FreeElement(element);
-    // The joined list may meet another list now.
-    Touch(into);
-    i = static_cast<size_t>(-1);
+    static int OnLeaf(RunWalker*, Run*, int, int, void*) { return kWalkContinue; }
+    static int OnObject(RunWalker*, Run*, int, int leaving, void*) { return leaving ? kWalkContinue : kWalkSkipChildren; }
+  };
+  for (;;) {
+    Search search;
+    RunWalker walker;
+    for (int kind : {RUN_TEXT, RUN_DIRECTIVE, RUN_VERBATIM, RUN_EMPTY_TAG}) walker.callbacks[kind] = &Search::OnLeaf;
+    walker.callbacks[RUN_ELEMENT] = &Search::OnElement;
+    walker.callbacks[RUN_OBJECT_ELEMENT] = &Search::OnObject;
+    walker.WalkRunSpan(from, to, &search);
+    Run* later = search.found;
+    if (!later) return;
+    Run* earlier = PreviousNonBlank(later);
+    while (Run* moved = later->UnlinkFirstChild()) earlier->AppendChild(moved);
+    if (later == to) to = earlier;
+    if (later == from) from = earlier;
+    DeleteRunKeepingBlocks(later);
   }
+}
+
+void ListEditContext::RemoveDummyMarkers() {
+  for (Run* marker : info_.Markers())
+    if (marker->parent) DeleteRun(marker);
+  info_.Markers().clear();
 }
 
 // ---- indent ----
 
 int ListIndentContext::PlanLevels() {
-  std::vector<bool> adjacent(blocks_.size(), false);
-  for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
-  Run* quote = nullptr;
-  for (size_t i = 0; i < blocks_.size(); ++i) {
-    const Block& block = blocks_[i];
-    if (StartsAtDataControl(block)) return 0;
-    if (block.item) {
-      if (!NestItem(block)) return 0;
-      quote = nullptr;
-      continue;
+  for (BlockInfoNode* node : PlannedBlocks()) {
+    if (ListBlockInfo::HasChildBlocks(node) || !RangeHasContent(node)) continue;
+    ListBlockData& data = Data(node);
+    data.wantedLevel = data.level + 1;
+    if (!IsListItemKind(data.kind)) {
+      data.wantedKind = LIST_BLOCKQUOTE;
+      data.wantedItemStart = 0;
     }
-    // Inline content gets a paragraph of its own inside the BLOCKQUOTE.
-    Run* first = block.runs.front();
-    Run* last = block.runs.back();
-    if (!InParagraphIfInline(first, last)) return 0;
-    if (quote && adjacent[i]) {
-      for (Run* run = first; run;) {
-        Run* next = run == last ? nullptr : run->NextRaw();
-        run->Unlink();
-        quote->AppendChild(run);
-        run = next;
-      }
-      continue;
-    }
-    quote = WrapRuns(TAG_BLOCKQUOTE, first, last);
-    if (!quote) return 0;
-    Touch(quote);
-    ApplyMargins(quote);
   }
-  return 1;
-}
-
-// One level deeper: into a list of the same kind at the end of the item
-// before it (the list that item already ends with, when there is one). The
-// first item of a list has no item to hold it: a list of its own is made in
-// its place, joined with a neighbouring one afterwards.
-int ListIndentContext::NestItem(const Block& block) {
-  Run* previous = PreviousNonBlank(block.item);
-  if (!previous || previous->kind != RUN_ELEMENT || !IsListItemTag(previous->tag)) {
-    if (Run* inner = FirstNestedEntry(block.item)) return NestFirstItemContent(block, inner);
-    Run* nested = WrapRuns(block.holder->tag, block.item, block.item);
-    if (!nested) return 0;
-    Touch(nested);
-    ApplyMargins(nested);
-    return 1;
-  }
-  Run* last = previous->LastChildRaw();
-  while (last && IsBlankText(last)) last = last->PrevRaw();
-  Run* nested = IsElement(last, block.holder->tag) ? last : nullptr;
-  if (!nested) {
-    nested = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
-    if (!nested) return 0;
-    previous->AppendChild(nested);
-    ApplyMargins(nested);
-  }
-  block.item->Unlink();
-  nested->AppendChild(block.item);
-  Touch(nested);
-  return 1;
-}
-
-Run* ListIndentContext::FirstNestedEntry(Run* item) {
-  Run* content = nullptr;
-  Run* child = item->FirstChildRaw();
-  for (; child && !IsListRelevantRun(child); child = child->NextRaw())
-    if (!IsBlankText(child)) content = child;
-  return content ? child : nullptr;
-}
-
-// A first item holding nested lists: its own content goes one level down,
-// as the first item of the nested list when that list has the item's kind,
-// else of a new list before it; the nested lists keep their level, and the
-// item, left with nothing of its own, gives way to them.
-int ListIndentContext::NestFirstItemContent(const Block& block, Run* inner) {
-  Run* item = block.item;
-  Run* own = factory_.CreateElement(item->tag, nullptr, nullptr);
-  if (!own) return 0;
-  Run* list = IsElement(inner, block.holder->tag) ? inner : nullptr;
-  if (!list) {
-    list = factory_.CreateElement(block.holder->tag, nullptr, nullptr);
-    if (!list) {
-      factory_.Free(own);
-      return 0;
-    }
-    list->InsertBeforeSibling(inner);
-    ApplyMargins(list);
-  }
-  while (item->FirstChildRaw() != list && item->FirstChildRaw() != inner) own->AppendChild(item->UnlinkFirstChild());
-  list->InsertFirstChild(own);
-  Touch(list);
-  touched_.erase(std::remove(touched_.begin(), touched_.end(), item), touched_.end());
-  DissolveElement(item);
   return 1;
 }
 
@@ -631,22 +859,37 @@ int ListIndentContext::ApplyAtCaret() {
     return 0;
   }
   ApplyMargins(quote);
-  Touch(quote);
   resultRange_.Set(quote, kOffsetInsideStart, quote, kOffsetInsideStart, 2);
   return 1;
 }
 
 // ---- outdent ----
 
-// Last block first: each block then has nothing after it in its list, so
-// no lift moves the rest of a list again.
 int ListOutdentContext::PlanLevels() {
-  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    if ((block->item || block->holder) && StartsAtDataControl(*block)) return 0;
-    if (block->item) {
-      if (!LiftItem(block->item)) return 0;
-    } else if (block->holder) {
-      if (!LiftOutOfQuote(*block)) return 0;
+  std::vector<const BlockInfoNode*> lowered;
+  for (BlockInfoNode* node : PlannedBlocks()) {
+    ListBlockData& data = Data(node);
+    if (data.level <= 0) continue;
+    BlockInfoNode* target = node;
+    BlockInfoNode* parent = node->parent;
+    if (!IsRootNode(parent) && Data(parent).level >= data.level) {
+      // The enclosing block goes out with what it holds.
+      Data(parent).handled = 1;
+      target = parent;
+    } else if (IsRootNode(parent) && ListBlockInfo::HasChildBlocks(node)) {
+      const bool holdsEnds = std::any_of(allBlocks_.begin(), allBlocks_.end(), [&](const BlockInfoNode* other) {
+        return (other == info_.FirstBlock() || other == info_.LastBlock()) && other->parent == node;
+      });
+      if (holdsEnds) continue;
+      data.handled = 1;
+    }
+    if (std::find(lowered.begin(), lowered.end(), target) != lowered.end()) continue;
+    lowered.push_back(target);
+    ListBlockData& wanted = Data(target);
+    wanted.wantedLevel = wanted.level - 1;
+    if (wanted.level == 1 || !IsListItemKind(wanted.kind)) {
+      wanted.wantedKind = LIST_PLAIN;
+      wanted.wantedItemStart = 0;
     }
   }
   return 1;
@@ -668,112 +911,36 @@ ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEnco
   if (!IsListElementTag(listTag)) ready_ = 0;
 }
 
-// Last block first, as for outdent. An item of a nested list keeps its
-// level as a BLOCKQUOTE; a first-level item, and a paragraph of a
-// first-level BLOCKQUOTE, leave the list structure.
-int ListMarkupContext::RemoveList() {
-  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    if (!block->item && !block->holder) continue;
-    if (StartsAtDataControl(*block)) return 0;
-    if (!block->item) {
-      if (block->holder->tag == TAG_BLOCKQUOTE && DepthAt(block->holder) == 1 && !LiftOutOfQuote(*block)) return 0;
-      continue;
-    }
-    if (!(DepthAt(block->item) > 1 ? QuoteItem(block->item) : LiftItem(block->item))) return 0;
-  }
-  return 1;
-}
-
-Run* ListMarkupContext::IsolateItems(Run* list, Run* first, Run* last) {
-  bool failed = false;
-  SplitParentAfter(factory_, last, &failed);
-  if (failed) return nullptr;
-  if (!PreviousNonBlank(first)) return list;
-  Run* own = nullptr;
-  if (FAILED(factory_.Clone(list, &own, FALSE)) || !own) return nullptr;
-  own->InsertAfterSibling(list);
-  for (Run* run = first; run;) {
-    Run* next = run->NextRaw();
-    run->Unlink();
-    own->AppendChild(run);
-    run = next;
-  }
-  return own;
-}
-
-int ListMarkupContext::ChangeListKind(Run* list, bool& definition) {
-  const bool toDefinitions = listTag_ == TAG_DL;
-  for (Run* child = list->FirstChildRaw(); child; child = child->NextRaw()) {
-    if (child->kind != RUN_ELEMENT || !IsListItemTag(child->tag)) continue;
-    if (toDefinitions) {
-      child->tag = definition ? TAG_DD : TAG_DT;
-      definition = !definition;
-    } else {
-      child->tag = TAG_LI;
-    }
-    DropSourceMarks(child);
-  }
-  list->tag = listTag_;
-  DropSourceMarks(list);
-  Touch(list);
-  return 1;
-}
-
 int ListMarkupContext::PlanLevels() {
+  int target = ListItemKindOf(listTag_);
+  // After a term the first new item is its definition.
+  if (target == LIST_DT && firstIndex_ > 0 && Data(allBlocks_[firstIndex_ - 1]).kind == LIST_DT) target = LIST_DD;
+  const std::vector<BlockInfoNode*> planned = PlannedBlocks();
   // Removing when any block already has the kind (a term and a definition
-  // count alike); the items of every list among the blocks then leave it.
-  const int target = ListItemKindOf(listTag_);
-  const auto sameKind = [&](int kind) {
-    return kind == target || (target == LIST_DT && kind == LIST_DD);
-  };
-  const bool removing =
-      std::any_of(blocks_.begin(), blocks_.end(), [&](const Block& block) { return block.item && sameKind(block.kind); });
-  if (removing) return RemoveList();
-  // A list takes the place of the BLOCKQUOTE that held a block: the level
-  // stays, its kind changes. Last block first, so that no lift moves the
-  // blocks after it again.
-  for (auto block = blocks_.rbegin(); block != blocks_.rend(); ++block) {
-    if (block->item || !block->holder) continue;
-    if (StartsAtDataControl(*block) || !LiftOutOfQuote(*block)) return 0;
-  }
-  std::vector<bool> adjacent(blocks_.size(), false);
-  for (size_t i = 1; i < blocks_.size(); ++i) adjacent[i] = Adjacent(blocks_[i - 1], blocks_[i]);
-  Run* list = nullptr;
-  // Terms and definitions alternate across all the blocks; after a term the
-  // first is its definition.
-  Run* previous = blocks_.empty() ? nullptr
-                  : PreviousNonBlank(blocks_.front().item ? blocks_.front().item : blocks_.front().runs.front());
-  Run* lastItem = IsElement(previous, TAG_DL) ? previous->LastChildRaw() : previous;
-  while (lastItem && IsBlankText(lastItem)) lastItem = lastItem->PrevRaw();
-  bool definition = IsElement(lastItem, TAG_DT);
-  for (size_t i = 0; i < blocks_.size(); ++i) {
-    const Block& block = blocks_[i];
-    if (StartsAtDataControl(block)) return 0;
-    if (block.item) {
-      size_t last = i;
-      while (last + 1 < blocks_.size() && blocks_[last + 1].item && blocks_[last + 1].holder == block.holder) ++last;
-      if (block.holder->tag != listTag_) {
-        // Only the selected items change kind: the list is split around them.
-        Run* own = IsolateItems(block.holder, block.item, blocks_[last].item);
-        if (!own || !ChangeListKind(own, definition)) return 0;
+  // count alike).
+  const bool removing = std::any_of(planned.begin(), planned.end(), [&](const BlockInfoNode* node) {
+    return !ListBlockInfo::HasChildBlocks(node) && KindsMatchForMarkup(Data(node).kind, target);
+  });
+  int next = target;
+  for (BlockInfoNode* node : planned) {
+    if (ListBlockInfo::HasChildBlocks(node)) continue;
+    ListBlockData& data = Data(node);
+    const BlockInfoNode* parent = node->parent;
+    const bool parentSameLevel = !IsRootNode(parent) && Data(parent).level == data.level;
+    if (!removing && RangeHasContent(node)) {
+      data.wantedKind = next;
+      if (next == LIST_DT || next == LIST_DD) next = next == LIST_DT ? LIST_DD : LIST_DT;
+      data.wantedItemStart = 1;
+      if (data.level == 0 || parentSameLevel) data.wantedLevel = data.level + 1;
+    } else if (!parentSameLevel) {
+      data.wantedItemStart = 0;
+      if (data.level > 1) {
+        data.wantedKind = LIST_BLOCKQUOTE;
+      } else {
+        data.wantedLevel = 0;
+        data.wantedKind = LIST_NONE;
       }
-      i = last;
-      list = nullptr;
-      continue;
     }
-    if (!list || !adjacent[i]) {
-      list = factory_.CreateElement(listTag_, nullptr, nullptr);
-      if (!list) return 0;
-      list->InsertBeforeSibling(block.runs.front());
-      Touch(list);
-      ApplyMargins(list);
-    }
-    const int itemTag = listTag_ != TAG_DL ? TAG_LI : definition ? TAG_DD : TAG_DT;
-    definition = !definition;
-    Run* item = MakeItem(block, itemTag);
-    if (!item) return 0;
-    item->Unlink();
-    list->AppendChild(item);
   }
   return 1;
 }
@@ -795,7 +962,6 @@ int ListMarkupContext::ApplyAtCaret() {
     return 0;
   }
   ApplyMargins(list);
-  Touch(list);
   resultRange_.Set(item, kOffsetInsideStart, item, kOffsetInsideStart, 2);
   return 1;
 }

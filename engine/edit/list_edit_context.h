@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/edit/block_edit_context.h"
+#include "engine/edit/list_block_info.h"
 #include "engine/edit/list_nesting_tracker.h"
 #include "engine/markup/invalid_char_context.h"
 
@@ -24,87 +25,114 @@ class ListEditContext : public BlockEditContext {
   int ApplyChange() override { return PlanLevels(); }
 
  protected:
-  // One block: a list item, the runs of one paragraph-like unit outside any
-  // item, with the list or BLOCKQUOTE that holds it.
-  struct Block {
-    std::vector<Run*> runs;
-    Run* item = nullptr;   // LI, DT or DD standing for the block
-    Run* holder = nullptr;  // the list of the item, or the BLOCKQUOTE of the runs
-    int kind = LIST_NONE;   // an item's kind by its place in the list structure
-  };
-
+  // Each subclass sets the wanted level, kind and item start of the blocks
+  // from the first to the last block of the working range.
   virtual int PlanLevels() = 0;
+  // No blocks: the edit at a caret.
   virtual int ApplyAtCaret() = 0;
-  // An indent moves an item with the lists nested in it, which keeps their
-  // levels below it; the other edits give every nested item a block of its
-  // own.
-  virtual bool ItemsCarryNestedLists() const { return false; }
 
-  // A new element of the tag put where first stands; first and the runs
-  // after it up to last move into it.
-  Run* WrapRuns(int tag, Run* first, Run* last);
-  // The item leaves its list one level: into the list around it, or out of
-  // the list as a paragraph.
-  int LiftItem(Run* item);
-  // The runs leave the BLOCKQUOTE that holds them.
-  int LiftOutOfQuote(Block& block);
-  // The item leaves every list: its own content stands as paragraphs where
-  // the item stood, and the lists and BLOCKQUOTEs nested in it stay in the
-  // list, at their level.
-  int LiftOutOfLists(Run* item);
-  // The item's content becomes a BLOCKQUOTE at the level of its list.
-  int QuoteItem(Run* item);
-  // The item gives way to its content: each stretch of inline content in a
-  // new P, block elements as they are.
-  int ItemToParagraphs(Run* item);
-  // The inline stretches among the siblings first to last each move into a
-  // new P; 0 when a P cannot be made.
-  int WrapInlineStretches(Run* first, Run* last, bool* madeAny);
-  bool IsBlockRun(const Run* run) const;
-  // A paragraph breaker or block element in the run or below it.
-  bool BreaksParagraphs(const Run* run) const;
-  // The siblings first to last, when they hold nothing that breaks
-  // paragraphs, move into a new P, which first and last then name.
-  int InParagraphIfInline(Run*& first, Run*& last);
-  // List elements and BLOCKQUOTEs on the path above the run, the run
-  // included.
-  int DepthAt(Run* run);
-  // The runs of a block outside any list become one item of the tag.
-  Run* MakeItem(const Block& block, int itemTag);
-  // Each list or BLOCKQUOTE the edit made or changed joins a neighbour of its
-  // tag that stands next to it past blank text.
+  // Every block whose wanted place differs from its present one is moved
+  // there; neighbouring lists of a tag are then joined.
+  int RebuildBlocks();
+  int AdjustBlock();
+  int LowerBlock();
+  int RaiseBlock();
+  int SetItemStart();
+  int ChangeListKind();
+  int WrapBlockInNewList();
+  int SplitListAroundBlock();
+  // The block moves into target: to the split point when target holds it,
+  // else inside its start or end; with makeItem, inside a new item there.
+  int MoveBlockInto(Run* target, bool atStart, bool makeItem);
   void MergeAdjacentLists();
-  void Touch(Run* element);
-  // Frees an element of the edit (its ranges moved off it first).
-  void FreeElement(Run* element);
-  // Blocks that follow each other with nothing but blank text between.
-  bool Adjacent(const Block& before, const Block& after) const;
-  // The role's single-line paragraph setting: zero top and bottom margins.
-  void ApplyMargins(Run* element) const;
-  // A block that starts at a server data grid or list, which no list edit
-  // may cut out of its place.
-  static bool StartsAtDataControl(const Block& block);
+  void UnwrapLoneParagraph();
+  void RemoveDummyMarkers();
+
+  // Anything but blank text, directives and inline wrappers (looked into).
+  bool RangeHasContent(const BlockInfoNode* node) const;
+  // The blocks the plans visit: first to last of the working range, in
+  // document order (a block with child blocks before them).
+  std::vector<BlockInfoNode*> PlannedBlocks() const;
+  ListBlockData& Data(const BlockInfoNode* node) { return info_.Data(node); }
+  bool IsRootNode(const BlockInfoNode* node) const { return node == &info_.Root(); }
   // The innermost entry of the list path at a caret result; none for a
   // range.
   Run* ListEntryAtCaret();
   // The containers at the caret are split until it stands in the parent of
   // the element: the caret leaves it.
   int LeaveAtCaret(Run* element);
+  // The role's single-line paragraph setting: zero top and bottom margins.
+  void ApplyMargins(Run* element) const;
 
   StyleLookupTable* styles_;
+  ListBlockInfo info_;
   InvalidCharContext invalidChars_;
   bool foundInvalid_ = false;
-  ListNestingTracker tracker_;
-  Run* container_ = nullptr;
-  std::vector<Block> blocks_;
-  std::vector<Run*> touched_;
+  ListNestingTracker walkTracker_;
+  ListNestingTracker testTracker_;
+  BlockInfoNode* block_ = nullptr;
+  ListBlockData* data_ = nullptr;
+  bool busy_ = false;
+  Run* root_ = nullptr;
+  std::vector<BlockInfoNode*> allBlocks_;
+  size_t firstIndex_ = 0;
+  size_t lastIndex_ = 0;
+  BlockInfoNode* previous_ = nullptr;
+  // The last row of blank text walked over backward, and what stands
+  // before it.
+  Run* blankRow_ = nullptr;
+  Run* rowEnd_ = nullptr;
 
  private:
   Run* LimitContainer(const RunPos& pos) const;
-  int ItemKind(Run* item);
-  void CollectFrom(Run* parent, Run* holder, const RunPos& from, const RunPos& to);
-  void CollectList(Run* list, const RunPos& from, const RunPos& to);
-  bool CollectNestedLists(Run* item, const RunPos& from, const RunPos& to);
+  bool IsBlockLevel(const Run* run) const;
+  Run* WidenToBlocks(Run* run, Run* other, bool atEnd);
+  // The checks of every cut the plan needs, made before anything changes:
+  // a block that starts at a server data control, or that a boundary,
+  // positioned or opaque element separates from its list, fails the edit.
+  bool CutsAllowed();
+  bool CutAllowed(const BlockInfoNode* node);
+  bool BlockNeedsChange(const BlockInfoNode* node);
+  // Block span helpers.
+  Run* First() const { return block_->range.start.run; }
+  Run* Last() const { return block_->range.end.run; }
+  void SetSpan(Run* first, Run* last) { block_->range.SetRunSpan(first, last); }
+  // Ranges of every block and the result range move off the element, which
+  // is then freed with what it holds.
+  void DeleteRunKeepingBlocks(Run* run);
+  void DissolveKeepingBlocks(Run* element);
+  // The inline wrappers between the block and ancestor are cloned around
+  // the block in its place.
+  int PullUpInlineWrappers(Run* ancestor);
+  // A boundary, positioned or opaque element, which no list edit crosses.
+  bool IsBarrier(const Run* run) const;
+  // Splits the containers from run up to top, on the side before run (or
+  // after it, atEnd); the child of top at which the piece holding run
+  // starts (or ends).
+  Run* SplitUpToward(Run* top, Run* run, bool atEnd);
+  // The item holds nothing of its own before its first list-relevant
+  // element.
+  bool HoldsNoOwnContent(const Run* item) const;
+  // Empty containers above the block's old place are deleted upward; an
+  // item left with no content of its own gives way to its lists.
+  void TidyOldPlace(Run* parent);
+  bool HoldsBreakerOrBlock() const;
+  // The item for the kind (DT, DD or LI).
+  static int ItemTagFor(int kind);
+  static int ListTagFor(int kind);
+  // The entry of the list path whose list is at depth level + 1 ... the
+  // list-relevant element that holds the container of that level.
+  Run* HolderOfLevel(int level);
+  // The nearest list container to join at the wanted level; or, one level
+  // short, an item to nest the block in.
+  Run* FindJoinBackward(Run** candidate);
+  Run* FindJoinForward();
+  Run* PreviousNonBlankRemembered(Run* run);
+  void ForgetBlankRow(const Run* run);
+  bool ContainerFits(Run* container, int depth) const;
+  int DepthOf(Run* element);
+  bool AtItemStart();
+  void ApplyKeptAttributes();
 };
 
 class ListIndentContext final : public ListEditContext {
@@ -114,14 +142,6 @@ class ListIndentContext final : public ListEditContext {
  protected:
   int PlanLevels() override;
   int ApplyAtCaret() override;
-  bool ItemsCarryNestedLists() const override { return true; }
-
- private:
-  int NestItem(const Block& block);
-  // The first list or BLOCKQUOTE nested in the item, when content of the
-  // item's own stands before it.
-  static Run* FirstNestedEntry(Run* item);
-  int NestFirstItemContent(const Block& block, Run* inner);
 };
 
 class ListOutdentContext final : public ListEditContext {
@@ -143,13 +163,6 @@ class ListMarkupContext final : public ListEditContext {
   int ApplyAtCaret() override;
 
  private:
-  int RemoveList();
-  // The list split so that one piece holds exactly the items first to last;
-  // that piece, or null when a split fails.
-  Run* IsolateItems(Run* list, Run* first, Run* last);
-  // The list takes the tag; its items become LI, or alternate terms and
-  // definitions for a DL, continuing from definition.
-  int ChangeListKind(Run* list, bool& definition);
   int listTag_;
 };
 

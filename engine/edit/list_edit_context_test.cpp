@@ -8,6 +8,7 @@
 
 #include "engine/edit/doc_edit_services.h"
 #include "engine/edit/edit_test_page.h"
+#include "engine/edit/list_block_info.h"
 #include "engine/edit/list_nesting_tracker.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/documents/model_services.h"
@@ -64,8 +65,8 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
        "<ul><li>a</li><li>b</li></ul>\n"},
       {"one item of an OL changes alone", "<ol><li>a</li><li>b</li><li>c</li></ol>", u"b", u"b", TAG_UL,
        "<ol><li>a</li></ol><ul><li>b</li></ul><ol><li>c</li></ol>"},
-      {"lists on both sides join", "<ul><li>a</li></ul> <p>b</p> <ul><li>c</li></ul>", u"b", u"b", TAG_UL,
-       "  <ul><li>a</li><li>b</li><li>c</li></ul>"},
+      {"lists on both sides join the earlier one", "<ul><li>a</li></ul> <p>b</p> <ul><li>c</li></ul>", u"b", u"b",
+       TAG_UL, "<ul><li>a</li><li>b</li><li>c</li></ul>  "},
       {"lists the edit does not touch stay apart", "<ol><li>x</li></ol> <ol><li>y</li></ol><p>b</p>", u"b", u"b",
        TAG_UL, "<ol><li>x</li></ol> <ol><li>y</li></ol><ul><li>b</li></ul>"},
       {"a list takes the place of a BLOCKQUOTE", "<blockquote><p>a</p>b</blockquote>", u"a", u"b", TAG_UL,
@@ -151,6 +152,102 @@ TEST_F(ListEditTest, AnEmptyParagraphAndACaretOutsideBlocks) {
   Open("<ul><li>a</li><li></li><li>b</li></ul>");
   KeepSourceLayout();
   ExpectStep([&] { return SetListTag(*doc_, Between(u"a", 0, u"b", 1), TAG_UL); }, "<p>a</p><p></p><p>b</p>");
+}
+
+TEST_F(ListEditTest, BlocksRecordTheirPlaceInTheListStructure) {
+  Open("<p>a</p><ul><li>b<ul><li>c</li></ul></li><li></li></ul><blockquote>d</blockquote>");
+  ::Run* body = doc_->GetBodyRun();
+  ListBlockInfo info(DocTagRules(*doc_), &doc_->GetStyleLookupTable(), &doc_->GetRunFactory());
+  const RunRange affected(RunPos{body, kOffsetInsideStart}, RunPos{body, kOffsetInsideEnd}, 2);
+  RunRange result = Between(u"b", 0, u"d", 1);
+  ASSERT_EQ(info.CollectForList(affected, Between(u"b", 0, u"d", 1), result), 1);
+  struct Expected {
+    int level;
+    int kind;
+    int itemStart;
+  };
+  const Expected expected[] = {
+      {0, LIST_NONE, 0}, {1, LIST_UL_ITEM, 1}, {2, LIST_UL_ITEM, 1}, {1, LIST_UL_ITEM, 1}, {1, LIST_BLOCKQUOTE, 0}};
+  const std::vector<BlockInfoNode*> blocks = info.AllBlocks();
+  ASSERT_EQ(blocks.size(), std::size(expected));
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    const ListBlockData& data = info.Data(blocks[i]);
+    EXPECT_EQ(data.level, expected[i].level);
+    EXPECT_EQ(data.kind, expected[i].kind);
+    EXPECT_EQ(data.itemStart, expected[i].itemStart);
+    EXPECT_EQ(data.wantedLevel, data.level) << "wanted values start as the present ones";
+  }
+  EXPECT_EQ(info.FirstBlock(), blocks[1]);
+  EXPECT_EQ(info.LastBlock(), blocks[4]);
+  // The empty item holds a marker for the length of the edit.
+  ::Run* empty = FindTag(TAG_LI, 2);
+  ASSERT_TRUE(ListBlockInfo::IsDummyMarker(empty->FirstChildRaw()));
+  EXPECT_EQ(blocks[3]->range.start.run, empty->FirstChildRaw());
+  EXPECT_EQ(blocks[0]->range.start.run, FindTag(TAG_P, 0)) << "a paragraph is a block of its own";
+  ASSERT_EQ(info.Markers().size(), 1u);
+}
+
+TEST_F(ListEditTest, TheEditReachesTheListsAroundTheRangeAndNoFurther) {
+  Open("<p>x</p><ul><li>a</li></ul> <ol><li>b</li></ol><p>c</p><p>y</p>");
+  struct Case {
+    const char16_t* first;
+    const char16_t* last;
+    ::Run* start;  // the affected range starts before it
+    ::Run* end;    // and ends after it
+  };
+  const Case cases[] = {
+      {u"a", u"a", FindTag(TAG_UL, 0), FindTag(TAG_OL, 0)},
+      {u"c", u"c", FindTag(TAG_UL, 0), FindTag(TAG_P, 1)},
+      {u"x", u"y", FindTag(TAG_P, 0), FindTag(TAG_P, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.first)));
+    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(), DocRunManager(*doc_),
+                              &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
+    RunRange affected;
+    context.GetAffectedRange(&affected);
+    EXPECT_EQ(affected.start, (RunPos{c.start, kOffsetBefore}));
+    EXPECT_EQ(affected.end, (RunPos{c.end, kOffsetAfter}));
+  }
+}
+
+TEST_F(ListEditTest, BlocksMoveBetweenLevelsAndKeepWhatTheyCarry) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* first;
+    const char16_t* last;
+    int tag;  // 0: indent, -1: outdent
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a paragraph's attributes go to its item", "<p class=\"x\">a</p>", u"a", u"a", TAG_UL,
+       "<ul><li class=\"x\">a</li></ul>"},
+      {"an item joins the list after it", "<p>a</p> <ul><li>b</li></ul>", u"a", u"a", TAG_UL,
+       " <ul><li>a</li><li>b</li></ul>"},
+      {"two lists that meet are joined", "<ul><li>a</li></ul>\n<p>b</p>\n<ul><li>c</li></ul>", u"b", u"b", TAG_UL,
+       "<ul><li>a</li><li>b</li><li>c</li></ul>\n\n"},
+      {"a middle item leaves its nested list, which splits around it",
+       "<ul><li>a<ul><li>b</li><li>c</li><li>d</li></ul></li></ul>", u"c", u"c", -1,
+       "<ul><li>a<ul><li>b</li></ul></li><li>c</li><li><ul><li>d</li></ul></li></ul>"},
+      {"a paragraph after a quote joins it", "<blockquote><p>a</p></blockquote><p>b</p>", u"b", u"b", 0,
+       "<blockquote><p>a</p><p>b</p></blockquote>"},
+      {"a term's definition follows it in its list", "<dl><dt>a</dt></dl><p>b</p><p>c</p>", u"b", u"c", TAG_DL,
+       "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    const RunRange range = Between(c.first, 0, c.last, 1);
+    ExpectStep(
+        [&] {
+          return c.tag > 0 ? SetListTag(*doc_, range, c.tag) : c.tag == 0 ? IndentList(*doc_, range)
+                                                                          : OutdentList(*doc_, range);
+        },
+        c.expected);
+  }
 }
 
 TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {

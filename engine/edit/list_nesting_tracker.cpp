@@ -40,6 +40,13 @@ bool IsListRelevantTag(int tag) {
   return IsListElementTag(tag) || tag == TAG_BLOCKQUOTE || tag == TAG_LI || tag == TAG_DT || tag == TAG_DD;
 }
 
+bool ListNestingTracker::OnListPath(const Run* run) const {
+  if (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT) return false;
+  const int tag = run->tag;
+  if (IsListRelevantTag(tag) || tag == TAG_BODY || tag == TAG_TD || tag == TAG_TH) return true;
+  return tag != TAG_FORM && rules_.IsBoundaryOrPositioned(run, styles_);
+}
+
 int ListNestingTracker::KindOf(Run* run) const {
   if (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT) return kNotListRelevant;
   const int tag = run->tag;
@@ -93,9 +100,9 @@ void ListNestingTracker::Rebuild(Run* run, bool keep) {
     depth_ = 0;
   }
   Run* stop = keep && !ancestors_.empty() ? ancestors_.back() : nullptr;
-  std::vector<Run*> scratch;
-  for (Run* up = run ? run->parent : nullptr; up && up != stop; up = up->parent) scratch.push_back(up);
-  for (auto it = scratch.rbegin(); it != scratch.rend(); ++it) Push(*it);
+  scratch_.clear();
+  for (Run* up = run ? run->parent : nullptr; up && up != stop; up = up->parent) scratch_.push_back(up);
+  for (auto it = scratch_.rbegin(); it != scratch_.rend(); ++it) Push(*it);
 }
 
 bool ListNestingTracker::IsItemStart(const RunPos& position) const {
@@ -104,9 +111,10 @@ bool ListNestingTracker::IsItemStart(const RunPos& position) const {
   Run* run = pos.run;
   const bool before = run && (pos.offset == kOffsetBefore || (run->IsText() && pos.offset == 0));
   if (!before) return false;
-  ListNestingTracker path(rules_, styles_);
-  path.Rebuild(run, false);
-  Run* item = path.InnermostEntry();
+  // The innermost entry the path would have: the nearest list-relevant
+  // ancestor.
+  Run* item = run->parent;
+  while (item && !OnListPath(item)) item = item->parent;
   if (!item || (item->tag != TAG_LI && item->tag != TAG_DT && item->tag != TAG_DD)) return false;
   for (Run* step = run; step && step != item; step = step->parent) {
     for (Run* previous = step->PrevRaw(); previous; previous = previous->PrevRaw())

@@ -58,14 +58,21 @@ class ListNestingTracker {
   int InnermostKind() const { return kinds_.empty() ? static_cast<int>(LIST_NONE) : kinds_.back(); }
   Run* InnermostEntry() const { return listPath_.empty() ? nullptr : listPath_.back(); }
   bool Empty() const { return ancestors_.empty(); }
+  // The entries of the list path, outermost first, with their kinds.
+  int EntryCount() const { return static_cast<int>(listPath_.size()); }
+  Run* Entry(int index) const { return listPath_[static_cast<size_t>(index)]; }
+  int KindAt(int index) const { return kinds_[static_cast<size_t>(index)]; }
 
  private:
   int KindOf(Run* run) const;
+  // The run would stand on the list path (its kind needs no path).
+  bool OnListPath(const Run* run) const;
 
   const HTMLTagRules& rules_;
   StyleLookupTable* styles_;
   std::vector<Run*> listPath_;
   std::vector<Run*> ancestors_;
   std::vector<unsigned char> kinds_;
+  std::vector<Run*> scratch_;
   int depth_ = 0;
 };
