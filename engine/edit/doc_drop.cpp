@@ -172,6 +172,9 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
   const ClipboardFormats& formats = GetClipboardFormats();
   const UINT format = data.HasFormat(formats.markupPage) ? formats.markupPage : formats.markupUnicode;
   const bool draggingSiteFile = siteFile && !siteFile->fileURL.IsEmpty() && siteFile->kind == kSiteFileKind;
+  // Translators and converters that run on the dropped content find this
+  // page as the script layer's current one.
+  ScriptCurrentDocumentHold current(doc);
   if (data.HasFormat(format) && !(dropKind == kDropKindFiles && draggingSiteFile)) {
     // Both names hold UTF-16 markup when the drag is the program's own.
     const CString markup = Wide(data, format);

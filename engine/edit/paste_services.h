@@ -42,6 +42,9 @@ struct PasteServices {
   // (nothing).
   bool (*isActiveContentConverterDocument)(CorvelDoc* doc) = nullptr;
   void (*convertActiveContentInRange)(CorvelDoc* doc, const RunRange& range, int word) = nullptr;
+  // Makes the document the script layer's current one; the one it was
+  // (nothing; null).
+  CorvelDoc* (*makeScriptCurrentDocument)(CorvelDoc* doc) = nullptr;
 };
 
 PasteServices& GetPasteServices();
@@ -58,4 +61,18 @@ class RoleByteHold {
  private:
   bool held_ = false;
   int saved_ = 0;
+};
+
+// The document is the script layer's current one for the holder's
+// lifetime; the one before comes back however the scope is left.
+class ScriptCurrentDocumentHold {
+ public:
+  explicit ScriptCurrentDocumentHold(CorvelDoc& doc);
+  ~ScriptCurrentDocumentHold();
+  ScriptCurrentDocumentHold(const ScriptCurrentDocumentHold&) = delete;
+  ScriptCurrentDocumentHold& operator=(const ScriptCurrentDocumentHold&) = delete;
+
+ private:
+  bool held_ = false;
+  CorvelDoc* previous_ = nullptr;
 };

@@ -289,13 +289,19 @@ int ApplyTemplateHook(CorvelDoc*, const CString& path, int) {
 }
 std::vector<std::string> convertedRanges;
 bool converterOwnsDocument = false;
-CorvelDoc* convertingDoc = nullptr;
+CorvelDoc* scriptCurrent = nullptr;
+CorvelDoc* currentWhileConverting = nullptr;
 bool ConverterDocument(CorvelDoc*) { return converterOwnsDocument; }
 void ConvertActiveContent(CorvelDoc* doc, const RunRange& range, int) {
   CString text;
   WriteRangeToText(*doc, range, text, 10, 0, kWriteModeSource, nullptr);
   convertedRanges.push_back(pl::ToUtf8(text.View()));
-  convertingDoc = doc;
+  currentWhileConverting = scriptCurrent;
+}
+CorvelDoc* MakeScriptCurrent(CorvelDoc* doc) {
+  CorvelDoc* previous = scriptCurrent;
+  scriptCurrent = doc;
+  return previous;
 }
 
 TEST_F(SelectionClipboardTest, ADroppedTemplateGoesToTheTemplatesCode) {
@@ -350,6 +356,7 @@ class ChangedRanges : public EditListener {
 TEST_F(SelectionClipboardTest, DroppedContentIsConvertedAndItsTableLaidOutAgain) {
   GetPasteServices().convertActiveContentInRange = &ConvertActiveContent;
   GetPasteServices().isActiveContentConverterDocument = &ConverterDocument;
+  GetPasteServices().makeScriptCurrentDocument = &MakeScriptCurrent;
   const std::u16string movie = u"<object data=\"m.swf\"></object>";
   for (const bool converters : {false, true}) {
     Open("<table><tr><td>a</td><td>b</td></tr></table>");
@@ -369,8 +376,9 @@ TEST_F(SelectionClipboardTest, DroppedContentIsConvertedAndItsTableLaidOutAgain)
     } else {
       ASSERT_EQ(convertedRanges.size(), 1u);
       EXPECT_EQ(convertedRanges[0], "<object data=\"m.swf\"></object>");
-      EXPECT_EQ(convertingDoc, doc_);
+      EXPECT_EQ(currentWhileConverting, doc_) << "the page is the scripts' current document meanwhile";
     }
+    EXPECT_EQ(scriptCurrent, nullptr) << "and no longer afterwards";
     ::Run* table = FindTag(TAG_TABLE, 0);
     const bool tableChanged = std::any_of(changes.ranges.begin(), changes.ranges.end(), [&](const RunRange& r) {
       return r.start.run == table && r.end.run == table;
