@@ -25,7 +25,6 @@
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
-#include "platform/base/chartype.h"
 
 namespace {
 
@@ -74,9 +73,10 @@ void LocateParts(Run* container, TreeParts& parts) {
 // The application server's output and mail blocks: the groups that may
 // not nest.
 bool IsServerOutputGroup(const Run* run) {
-  if (!run || (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT)) return false;
-  const char16_t* name = TagIdToName(run->tag);
-  return name && (pl::CompareNoCase(name, u"bqoutput") == 0 || pl::CompareNoCase(name, u"bqmail") == 0);
+  static const int output = TagNameToId(u"bqoutput", false);
+  static const int mail = TagNameToId(u"bqmail", false);
+  return run && (run->kind == RUN_ELEMENT || run->kind == RUN_OBJECT_ELEMENT) &&
+         (run->tag == output || run->tag == mail);
 }
 
 void FreeRun(CorvelDoc& doc, Run* run) {
