@@ -13,6 +13,7 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/cz_corvel_doc.h"
 #include "engine/edit/doc_drop.h"
+#include "engine/edit/foreign_paste.h"
 #include "engine/edit/paste_services.h"
 #include "engine/markup/render_services.h"
 #include "engine/model/names/attr_ids.h"
@@ -148,6 +149,32 @@ TEST_F(DocumentScriptServicesTest, ADroppedPageIsTheScriptsCurrentDocumentWhileI
   EXPECT_EQ(g_currentWhileConverting, page);
   EXPECT_EQ(GetJSCurrentDocument(), other);
   EXPECT_NE(Source(page).find("<p>dropped</p>"), std::string::npos) << Source(page);
+}
+
+TEST_F(DocumentScriptServicesTest, TheCleanUpCommandSeesForeignHtmlAndMayCancelItsPaste) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>x</p></body></html>");
+  const CString html = u"<html><body><!--StartFragment--><p>foreign</p><!--EndFragment--></body></html>";
+  std::unique_ptr<DataObject> prepared;
+  bool cancelled = true;
+  // Without the command the paste goes on.
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, false), S_OK);
+  EXPECT_FALSE(cancelled);
+
+  WriteShared("Commands/PasteManager.htm",
+              "<html><head><title>Paste</title><script>\n"
+              "function receiveArguments(mode, dom, answer) {\n"
+              "  note(mode + ' ' + typeof dom + ' ' + answer[0]);\n"
+              "  if (mode == 14) answer[0] = 14;\n"
+              "}\n"
+              "</script></head><body></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\PasteManager.htm"));
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, false), S_OK);
+  EXPECT_FALSE(cancelled);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_TRUE(prepared->HasFormat(GetClipboardFormats().markupUnicode));
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, true), E_FAIL);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"6 object 6", "14 object 6"}));
 }
 
 TEST_F(DocumentScriptServicesTest, PageScriptsAreCompiledIntoTheirOwnScopeWithoutRunning) {
