@@ -62,11 +62,18 @@ bool RefusedForRole(CorvelDoc& doc, Run* fragment) {
 
 // Parses the markup, checks it as a paste is checked and merges it at the
 // position, inside the open edit; position becomes the inserted content.
-HRESULT InsertCheckedMarkup(CorvelDoc& doc, RunRange& position, const CString& markup, const CString& style) {
+// Markup dragged from another page keeps its links reaching what they
+// reached there.
+HRESULT InsertCheckedMarkup(CorvelDoc& doc, RunRange& position, const CString& markup, const CString& style,
+                            const CorvelDoc* source = nullptr) {
   RunFactory& factory = doc.GetRunFactory();
   Run* fragment = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!fragment) return E_OUTOFMEMORY;
   HRESULT result = ParseMarkupIntoRun(doc, fragment, markup, TAG_BODY);
+  if (SUCCEEDED(result) && source && source != &doc) {
+    const CString& from = source->GetDocumentURL();
+    if (!from.IsEmpty() && from != doc.GetDocumentURL() && !MakeLinksAbsoluteFrom(fragment, from)) result = E_FAIL;
+  }
   if (SUCCEEDED(result) && RefusedForRole(doc, fragment)) result = E_FAIL;
   if (SUCCEEDED(result)) result = PasteRunTree(doc, position, fragment, false, kInsertSelectsContent, 1, style);
   factory.Free(fragment);
@@ -186,7 +193,7 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
       text.SetBytes(CF_UNICODETEXT, markup.GetString(), (static_cast<size_t>(markup.GetLength()) + 1) * 2);
       result = PasteDataObject(doc, text, position, kPasteAsText);
     } else {
-      result = InsertCheckedMarkup(doc, position, markup, style);
+      result = InsertCheckedMarkup(doc, position, markup, style, GetDragSourceDocument());
     }
     if (SUCCEEDED(result)) {
       RelayoutEnclosingTable(doc, position);

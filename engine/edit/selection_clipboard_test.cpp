@@ -450,6 +450,41 @@ TEST_F(SelectionClipboardTest, DragHandsTheMarkupToTheDragLoop) {
   EXPECT_EQ(GetDragSourceDocument(), nullptr);
 }
 
+// The user lets go over the end of another page's body.
+CorvelDoc* dropTarget = nullptr;
+DWORD DropsOnTarget(const DataObject& data, DWORD allowed) {
+  RunRange end;
+  end.Set(dropTarget->GetBodyRun(), kOffsetInsideEnd, dropTarget->GetBodyRun(), kOffsetInsideEnd, 2);
+  return SUCCEEDED(DropDataObject(*dropTarget, end, end, data, 0, nullptr, {}, false)) ? allowed & DROPEFFECT_COPY
+                                                                                         : DROPEFFECT_NONE;
+}
+
+TEST_F(SelectionClipboardTest, LinksDraggedFromAPageInAnotherFolderStillReachTheirFiles) {
+  Open("<p><a href=\"y.html\">y</a></p>");
+  KeepSourceLayout();
+  // A page of another folder.
+  ScratchFolder elsewhere{"drag_source"};
+  CorvelDoc source;
+  ASSERT_TRUE(
+      source.OnOpenDocument(elsewhere.Write("from.html", "<html><body><p><a href=\"x.html\">x</a></p></body></html>")));
+  ::Run* paragraph = source.GetBodyRun()->FirstChildRaw();
+  ASSERT_TRUE(paragraph && paragraph->tag == TAG_P);
+  RunRange range;
+  range.SetRunSpan(paragraph, paragraph);
+  dropTarget = doc_;
+  SetDragLoop(&DropsOnTarget);
+  ASSERT_EQ(StartDrag(source, range, false, false), S_OK);
+  const std::string absolute = pl::ToUtf8(source.GetBaseURL().View()) + "x.html";
+  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p>");
+
+  // Within its own page a link stays as it is.
+  ::Run* own = FindTag(TAG_P, 0);
+  range.SetRunSpan(own, own);
+  ASSERT_EQ(StartDrag(*doc_, range, false, false), S_OK);
+  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p><p><a href=\"y.html\">y</a></p>");
+  source.OnCloseDocument();
+}
+
 TEST_F(SelectionClipboardTest, RepasteIsOneEditThatKeepsTheContent) {
   Open("<p>one <b>two</b> three</p>");
   KeepSourceLayout();
