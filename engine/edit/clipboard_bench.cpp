@@ -55,7 +55,7 @@ void BM_CopyThenPasteIntoEmptyPage(benchmark::State& state) {
     SelectionClipboard commands(*bench.target);
     RunRange caret = BenchDocs::Inside(bench.target->GetBodyRun(), 2);
     caret.start = caret.end;
-    if (commands.Paste(caret, false, 0, true, nullptr, false) != 1) {
+    if (commands.Paste(caret, false, 0, true, nullptr, nullptr, false) != 1) {
       state.SkipWithError("the paste failed");
       return;
     }

@@ -20,6 +20,8 @@
 #include "engine/edit/selection_clipboard.h"
 #include "engine/edit/splice_source.h"
 #include "engine/markup/html_output.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/neighbours/neighbour_services.h"
@@ -124,7 +126,7 @@ class ClipboardPaste : public EditTestPage {
 
   int PasteAtEnd() {
     SelectionClipboard commands(*doc_);
-    return commands.Paste(BodyCaret(), false, 0, true, nullptr, false);
+    return commands.Paste(BodyCaret(), false, 0, true, nullptr, nullptr, false);
   }
 
   std::vector<std::string> messages_;
@@ -437,6 +439,97 @@ TEST_F(ClipboardPaste, WholePageSendsTitleAndMetaToTheHead) {
   EXPECT_LT(page.find("<meta name=\"keywords\""), head) << page;
   EXPECT_NE(page.find("<body bgcolor=\"#FFFFFF\">"), std::string::npos) << page;
   EXPECT_LT(page.find("<p>x</p>"), page.find("<p>y</p>")) << page;
+}
+
+TEST_F(ClipboardPaste, ServerOutputGroupsDoNotNest) {
+  struct Case {
+    const char* target;  // the text the paste goes into
+    const char16_t* pasted;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"out", u"<bqoutput>#a#</bqoutput>", true},
+      {"mail", u"<div><bqoutput>#a#</bqoutput></div>", true},
+      {"mail", u"<BQMAIL>#a#</BQMAIL>", true},
+      {"out", u"<p>plain</p>", false},
+      {"free", u"<bqoutput>#a#</bqoutput><bqmail>#b#</bqmail>", false},
+      {"free", u"<bqoutput><div><bqmail>#b#</bqmail></div></bqoutput>", true},
+  };
+  for (const Case& c : cases) {
+    Open("<p>free</p><bqoutput><p>out</p></bqoutput><bqmail><p>mail</p></bqmail>");
+    KeepSourceLayout();
+    const std::u16string target(c.target, c.target + std::strlen(c.target));
+    ::Run* tree = doc_->GetRunFactory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+    ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, c.pasted, TAG_BODY), S_OK);
+    const RunRange at = Between(target, 1, target, 1);
+    EXPECT_EQ(CheckServerMarkupNesting(*doc_, at, tree) != S_OK, c.refused) << c.target << " " << pl::ToUtf8(c.pasted);
+    doc_->GetRunFactory().Free(tree);
+  }
+  // A range that ends inside a group is inside it too.
+  Open("<p>free</p><bqoutput><p>out</p></bqoutput>");
+  ::Run* tree = doc_->GetRunFactory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, u"<bqoutput>#a#</bqoutput>", TAG_BODY), S_OK);
+  EXPECT_EQ(CheckServerMarkupNesting(*doc_, Between(u"free", 1, u"out", 1), tree), kPasteNestedServerMarkup);
+  doc_->GetRunFactory().Free(tree);
+  // The refused paste changes nothing.
+  KeepSourceLayout();
+  const std::string before = Body();
+  RunRange range = Between(u"out", 1, u"out", 1);
+  ASSERT_TRUE(doc_->BeginEdit(range, EditDescriptor(kTestOpcode)) >= 0);
+  EXPECT_EQ(InsertMarkupAtRange(*doc_, range, u"<bqoutput>#a#</bqoutput>", 0, CString()), kPasteNestedServerMarkup);
+  doc_->RollBackEdit();
+  EXPECT_EQ(Body(), before);
+}
+
+TEST_F(ClipboardPaste, AnImpliedHtmlGivesWayToItsParts) {
+  Open("<p>x</p>");
+  RunFactory& factory = doc_->GetRunFactory();
+  ::Run* tree = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>",
+                               TAG_BODY),
+            S_OK);
+  ::Run* html = tree->FirstChildRaw();
+  ASSERT_TRUE(html && html->tag == TAG_HTML);
+  ::Run* head = html->FirstChildRaw();
+  ASSERT_TRUE(head && head->tag == TAG_HEAD);
+  ::Run* body = head->NextRaw();
+  ASSERT_TRUE(body && body->tag == TAG_BODY);
+  // Written tags stay; so does an implied element right after the other.
+  EXPECT_FALSE(MergeImpliedTags(*doc_, html, head));
+  for (::Run* run : {html, head}) {
+    run->internalAttrs.SetString(ATTR_OMIT_START_TAG, u"1");
+    run->internalAttrs.SetString(ATTR_OMIT_END_TAG, u"1");
+  }
+  EXPECT_FALSE(MergeImpliedTags(*doc_, head, head));
+  EXPECT_FALSE(MergeImpliedTags(*doc_, html, nullptr));
+  head->Unlink();
+  head->InsertAfterSibling(body);
+  EXPECT_FALSE(MergeImpliedTags(*doc_, head, body)) << "the implied head right after the body";
+  body->Unlink();
+  body->InsertAfterSibling(head);
+  EXPECT_TRUE(MergeImpliedTags(*doc_, html, head));
+  ASSERT_EQ(tree->FirstChildRaw(), head);
+  EXPECT_EQ(head->NextRaw(), body);
+  factory.Free(tree);
+
+  // A whole page whose HTML was only implied pastes as one written out.
+  OpenPage("<html><head><title>old</title></head><body><p>x</p></body></html>");
+  tree = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>",
+                               TAG_BODY),
+            S_OK);
+  html = tree->FirstChildRaw();
+  html->internalAttrs.SetString(ATTR_OMIT_START_TAG, u"1");
+  html->internalAttrs.SetString(ATTR_OMIT_END_TAG, u"1");
+  RunRange caret = BodyCaret();
+  ASSERT_TRUE(doc_->BeginEdit(caret, EditDescriptor(kTestOpcode)) >= 0);
+  EXPECT_EQ(PasteRunTree(*doc_, caret, tree, true, 0, 1, CString()), S_OK);
+  doc_->EndEdit();
+  factory.Free(tree);
+  const std::string page = SourceOf(*doc_);
+  EXPECT_NE(page.find("<title>new</title>"), std::string::npos) << page;
+  EXPECT_LT(page.find("<p>x</p>"), page.find("<p>y</p>")) << page;
+  EXPECT_EQ(page.find("<html>", page.find("<html>") + 1), std::string::npos) << page;
 }
 
 TEST_F(ClipboardPaste, TextOnlyClipboardPastesAsText) {

@@ -17,7 +17,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/document/doc_command_services.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/role_limits.h"
+#include "foundation/urls/url_links.h"
 #include "platform/base/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/clipboard.h"
@@ -59,16 +61,43 @@ bool RefusedForRole(CorvelDoc& doc, Run* fragment) {
 }
 
 // Parses the markup, checks it as a paste is checked and merges it at the
-// position, inside the open edit.
-HRESULT InsertCheckedMarkup(CorvelDoc& doc, RunRange& position, const CString& markup, const CString& style) {
+// position, inside the open edit; position becomes the inserted content.
+// Markup dragged from another page keeps its links reaching what they
+// reached there.
+HRESULT InsertCheckedMarkup(CorvelDoc& doc, RunRange& position, const CString& markup, const CString& style,
+                            const CorvelDoc* source = nullptr) {
   RunFactory& factory = doc.GetRunFactory();
   Run* fragment = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!fragment) return E_OUTOFMEMORY;
   HRESULT result = ParseMarkupIntoRun(doc, fragment, markup, TAG_BODY);
+  if (SUCCEEDED(result) && source && source != &doc) {
+    const CString& from = source->GetDocumentURL();
+    if (!from.IsEmpty() && from != doc.GetDocumentURL() && !MakeLinksAbsoluteFrom(fragment, from)) result = E_FAIL;
+  }
   if (SUCCEEDED(result) && RefusedForRole(doc, fragment)) result = E_FAIL;
-  if (SUCCEEDED(result)) result = PasteRunTree(doc, position, fragment, false, 0, 1, style);
+  if (SUCCEEDED(result)) result = PasteRunTree(doc, position, fragment, false, kInsertSelectsContent, 1, style);
   factory.Free(fragment);
   return result;
+}
+
+// A table that took dropped content is laid out again as a whole: its
+// columns may change with what went into one cell.
+void RelayoutEnclosingTable(CorvelDoc& doc, const RunRange& position) {
+  Run* table = position.start.FindEnclosingTag(TAG_TABLE, false);
+  if (!table) return;
+  RunRange span;
+  span.SetRunSpan(table, table);
+  doc.BeginRangeEdit(span);
+  doc.CommitRangeEdit(span, 1, 0);
+}
+
+// Dropped markup may bring plug-in content that the converter rewrites;
+// the converter's own document is left to it.
+void ConvertDroppedActiveContent(CorvelDoc& doc, const RunRange& inserted) {
+  const PasteServices& services = GetPasteServices();
+  if (!services.convertActiveContentInRange) return;
+  if (services.isActiveContentConverterDocument && services.isActiveContentConverterDocument(&doc)) return;
+  services.convertActiveContentInRange(&doc, inserted, 0);
 }
 
 bool ReadFileText(const CString& path, CString& text) {
@@ -82,16 +111,14 @@ bool ReadFileText(const CString& path, CString& text) {
   return true;
 }
 
-bool IsLibraryItemPath(const CString& path) {
-  const int dot = path.ReverseFind(u'.');
-  return dot >= 0 && path.Mid(dot).CompareNoCase(u".lbi") == 0;
-}
-
-bool IsTemplatePath(const CString& path) {
-  CString upper = path;
-  upper.MakeUpper();
-  upper.Replace(u'\\', u'/');
-  return upper.Find(u"/TEMPLATES/") >= 0;
+// The local path of the dropped file's link, resolved against the page's
+// folder and address.
+CString ResolvedLocalPath(CorvelDoc& doc, const CString& path) {
+  CString link, resolved, local;
+  PathToFileURL(path, link);
+  if (MakeAbsoluteURL(doc.GetBaseURL(), doc.GetDocumentURL(), link, resolved) != kResolved) resolved = link;
+  FileURLToPath(resolved, local);
+  return local.IsEmpty() ? path : local;
 }
 
 // Ends the drop's edit; a change the document undid (a locked region) is
@@ -120,16 +147,15 @@ HRESULT DropSiteFile(CorvelDoc& doc, const RunRange& selection, RunRange& positi
     if (notify) notify(false);
     return E_FAIL;
   }
-  // Applying a template belongs to the templates code, which the page
-  // reaches through its own command.
-  if (IsTemplatePath(path)) {
-    if (notify) notify(false);
-    return E_NOTIMPL;
+  if (file.isTemplate) {
+    const bool applied = ApplyTemplate(doc, ResolvedLocalPath(doc, path)) < kApplyTemplateFailed;
+    if (notify) notify(applied);
+    return applied ? S_OK : E_FAIL;
   }
   if (FAILED(doc.BeginEdit(selection, EditDescriptor(kOpcodeDrop)))) return E_FAIL;
   HRESULT result = E_FAIL;
-  if (IsLibraryItemPath(path)) {
-    CString markup;
+  CString markup;
+  if (file.isLibraryItem) {
     if (ReadFileText(path, markup)) result = InsertCheckedMarkup(doc, position, markup, CString());
   } else if (CheckImageAllowedForRole(path, true)) {
     RunFactory& factory = doc.GetRunFactory();
@@ -140,7 +166,9 @@ HRESULT DropSiteFile(CorvelDoc& doc, const RunRange& selection, RunRange& positi
       if (FAILED(result) && !image->IsLinked()) factory.Free(image);
     }
   }
-  return EndDrop(doc, result, notify);
+  result = EndDrop(doc, result, notify);
+  if (SUCCEEDED(result) && !markup.IsEmpty() && TranslatorClaimsMarkup(markup)) doc.SetAttachedTable(1);
+  return result;
 }
 
 }  // namespace
@@ -151,6 +179,9 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
   const ClipboardFormats& formats = GetClipboardFormats();
   const UINT format = data.HasFormat(formats.markupPage) ? formats.markupPage : formats.markupUnicode;
   const bool draggingSiteFile = siteFile && !siteFile->fileURL.IsEmpty() && siteFile->kind == kSiteFileKind;
+  // Translators and converters that run on the dropped content find this
+  // page as the script layer's current one.
+  ScriptCurrentDocumentHold current(doc);
   if (data.HasFormat(format) && !(dropKind == kDropKindFiles && draggingSiteFile)) {
     // Both names hold UTF-16 markup when the drag is the program's own.
     const CString markup = Wide(data, format);
@@ -162,7 +193,11 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
       text.SetBytes(CF_UNICODETEXT, markup.GetString(), (static_cast<size_t>(markup.GetLength()) + 1) * 2);
       result = PasteDataObject(doc, text, position, kPasteAsText);
     } else {
-      result = InsertCheckedMarkup(doc, position, markup, style);
+      result = InsertCheckedMarkup(doc, position, markup, style, GetDragSourceDocument());
+    }
+    if (SUCCEEDED(result)) {
+      RelayoutEnclosingTable(doc, position);
+      if (!asText) ConvertDroppedActiveContent(doc, position);
     }
     result = EndDrop(doc, result, notify);
     if (SUCCEEDED(result) && TranslatorClaimsMarkup(markup)) doc.SetAttachedTable(1);
@@ -171,6 +206,12 @@ HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& posi
   if (draggingSiteFile) return DropSiteFile(doc, selection, position, data, *siteFile, notify);
   if (notify) notify(false);
   return E_FAIL;
+}
+
+int ApplyTemplate(CorvelDoc& doc, const CString& templatePath) {
+  const PasteServices& services = GetPasteServices();
+  if (!services.applyTemplateToDocument || templatePath.IsEmpty()) return kApplyTemplateFailed;
+  return services.applyTemplateToDocument(&doc, templatePath, 0);
 }
 
 HRESULT RepasteRange(CorvelDoc& doc, RunRange& range) {

@@ -18,6 +18,8 @@ struct DraggedSiteFile {
   CString fileURL;      // empty when no site file is dragged
   int kind = 0;         // 8 for a file of a site
   CString siteRootURL;  // the root of the site the file belongs to
+  bool isTemplate = false;
+  bool isLibraryItem = false;
 };
 
 // The texts the drop shows when a site file comes from another site.
@@ -27,11 +29,17 @@ constexpr UINT kDropFromOtherSiteMessage = 10443;
 constexpr int kDropKindFiles = 2;
 
 // selection is the page's selection (the edit's range), position the drop
-// place. notify (may be empty) is told whether the drop succeeded. 0, or
-// E_FAIL when nothing was inserted.
+// place, which becomes the dropped content. A dropped template file is
+// applied to the page, a library item inserted as its markup, any other
+// site file as an image. notify (may be empty) is told whether the drop
+// succeeded. 0, or E_FAIL when nothing was inserted.
 HRESULT DropDataObject(CorvelDoc& doc, const RunRange& selection, RunRange& position, const DataObject& data,
                        int dropKind, const DraggedSiteFile* siteFile, const std::function<void(bool)>& notify,
                        bool asText);
+
+// Applies the template file at the local path to the page through the
+// templates code; kApplyTemplateFailed or more when it was not applied.
+int ApplyTemplate(CorvelDoc& doc, const CString& templatePath);
 
 // Copies the range to the clipboard and pastes that copy over it as one
 // edit; the copy's failure or the insertion's result.

@@ -25,7 +25,6 @@
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
-#include "platform/base/chartype.h"
 
 namespace {
 
@@ -69,6 +68,15 @@ void LocateParts(Run* container, TreeParts& parts) {
     }
     if (run->IsContainer()) LocateParts(run, parts);
   }
+}
+
+// The application server's output and mail blocks: the groups that may
+// not nest.
+bool IsServerOutputGroup(const Run* run) {
+  static const int output = TagNameToId(u"bqoutput", false);
+  static const int mail = TagNameToId(u"bqmail", false);
+  return run && (run->kind == RUN_ELEMENT || run->kind == RUN_OBJECT_ELEMENT) &&
+         (run->tag == output || run->tag == mail);
 }
 
 void FreeRun(CorvelDoc& doc, Run* run) {
@@ -221,18 +229,24 @@ HRESULT MergeIntoHead(CorvelDoc& doc, const RunRange& target, Run* container) {
 }
 
 HRESULT CheckServerMarkupNesting(CorvelDoc&, const RunRange& target, Run* tree) {
-  const auto isGroup = [](const Run* run) {
-    if (!run || (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT)) return false;
-    const char16_t* name = TagIdToName(run->tag);
-    return name && (pl::CompareNoCase(name, u"bqoutput") == 0 || pl::CompareNoCase(name, u"bqmail") == 0);
+  const auto groupAround = [](Run* at) {
+    for (; at; at = at->parent)
+      if (IsServerOutputGroup(at)) return true;
+    return false;
   };
-  bool targetInGroup = false;
-  for (Run* at = target.start.GetContainer(); at; at = at->parent)
-    if (isGroup(at)) targetInGroup = true;
-  if (!targetInGroup) return S_OK;
-  for (Run* element : ElementsBelow(tree, 0))
-    if (isGroup(element)) return kPasteNestedServerMarkup;
+  const bool targetInGroup = groupAround(target.start.GetContainer()) || groupAround(target.end.GetContainer());
+  for (Run* element : ElementsBelow(tree, 0)) {
+    if (!IsServerOutputGroup(element)) continue;
+    if (targetInGroup || (element->parent != tree && groupAround(element->parent))) return kPasteNestedServerMarkup;
+  }
   return S_OK;
+}
+
+bool MergeImpliedTags(CorvelDoc& doc, Run* first, Run* second) {
+  if (!first || !second || first == second || !first->IsImpliedElement()) return false;
+  if (second->NextRaw() == first) return false;
+  Dissolve(doc, first);
+  return true;
 }
 
 void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree) {
@@ -361,6 +375,11 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
 
     TreeParts parts;
     LocateParts(tree, parts);
+    if (parts.html && parts.head) {
+      // An HTML the parser only implied brings no markup: its children
+      // stand in the tree as the other parts.
+      if (MergeImpliedTags(doc, parts.html, parts.head)) parts.html = nullptr;
+    }
     Run* content = tree;
     if (wholePage) {
       TagNestingState nesting(&WritingTagRules());
@@ -452,7 +471,7 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
         SpliceRangeContext splice(
             WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
             position, content, nullptr,
-            insertMode == 1 ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter, false);
+            insertMode == kInsertSelectsContent ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter, false);
         result = doc.PerformEdit(&splice);
         if (SUCCEEDED(result)) splice.GetResultRange(&range);
       }

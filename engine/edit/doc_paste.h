@@ -30,18 +30,30 @@ void UnwrapFontElements(CorvelDoc& doc, Run* container);
 // it) as a range edit; a pasted TITLE takes the place of the page's.
 // E_FAIL when the container is empty or target is not in the page's HEAD.
 HRESULT MergeIntoHead(CorvelDoc& doc, const RunRange& target, Run* container);
-// Zero when the tree may stand at the target; otherwise the refusal.
+// Zero when the tree may stand at the target; otherwise the refusal. A
+// server's output groups (an output or mail block of the application
+// server) may not nest: neither a group of the tree inside a group around
+// either end of the target, nor one group of the tree inside another.
 HRESULT CheckServerMarkupNesting(CorvelDoc& doc, const RunRange& target, Run* tree);
+// When first is an element of implied tags only and is not second's next
+// sibling, it carries no markup of its own and gives way to its children
+// (true; first is then freed).
+bool MergeImpliedTags(CorvelDoc& doc, Run* first, Run* second);
 
 // Pasted class rules (styleText, as the copy wrote them) that the tree's
 // elements use are added to the page's sheet, renamed where the page has a
 // different rule of the same name; the elements follow the new names.
 void MergePastedClassStyles(CorvelDoc& doc, const CString& styleText, Run* tree);
 
+// The insert mode after which the range covers what was inserted (0: the
+// caret after it).
+constexpr int kInsertSelectsContent = 1;
+
 // Merges the tree at the range (the tree stays the caller's, emptied of
 // what was placed). wholePage sends head content to the page's HEAD and a
 // BODY's attributes to the page's BODY. 0, or the failure that stopped the
-// paste; range becomes the caret after the content.
+// paste; range becomes the caret after the content, or the content itself
+// with kInsertSelectsContent.
 HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage, int insertMode, int deleteFlags,
                      const CString& styleText);
 

@@ -322,10 +322,8 @@ HRESULT PasteIntoRun(CorvelDoc& doc, Run* container, int insertMode, bool fromCl
   if (fromClipboard && SUCCEEDED(result) && data->HasFormat(formats.markupUnicode)) {
     const CString source = WideFormat(*data, formats.sourceUrl);
     const CString current = ActivePageAddress();
-    if (!source.IsEmpty() && !current.IsEmpty() && source != current) {
-      AbsoluteLinkMaker links(source, {});
-      if (!LinkFinder().FindLinks(container, links, nullptr)) result = E_FAIL;
-    }
+    if (!source.IsEmpty() && !current.IsEmpty() && source != current && !MakeLinksAbsoluteFrom(container, source))
+      result = E_FAIL;
   }
 
   for (Run* image : ElementsBelow(container, TAG_IMG)) {
@@ -335,6 +333,11 @@ HRESULT PasteIntoRun(CorvelDoc& doc, Run* container, int insertMode, bool fromCl
   const PasteServices& services = GetPasteServices();
   if (!*refused && services.contentAllowedForRole && !services.contentAllowedForRole(&doc, container)) *refused = true;
   return result;
+}
+
+bool MakeLinksAbsoluteFrom(Run* container, const CString& sourceUrl) {
+  AbsoluteLinkMaker links(sourceUrl, {});
+  return LinkFinder().FindLinks(container, links, nullptr);
 }
 
 HRESULT PasteDataObject(CorvelDoc& doc, const DataObject& data, RunRange& range, int pasteKind) {

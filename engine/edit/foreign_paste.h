@@ -45,6 +45,10 @@ HRESULT PasteIntoRun(CorvelDoc& doc, Run* container, int insertMode, bool fromCl
 HRESULT PasteDataObject(CorvelDoc& doc, const DataObject& data, RunRange& range, int pasteKind);
 HRESULT PasteFromClipboard(CorvelDoc& doc, RunRange& range, int pasteKind, bool fromClipboard, const DataObject* data);
 
+// The relative links inside the container resolved against the address of
+// the page they were written for; false when the link pass failed.
+bool MakeLinksAbsoluteFrom(Run* container, const CString& sourceUrl);
+
 // The clipboard's data in every format a paste reads; null when it cannot
 // be opened.
 std::unique_ptr<DataObject> ClipboardData();

@@ -16,3 +16,15 @@ RoleByteHold::RoleByteHold() {
 RoleByteHold::~RoleByteHold() {
   if (held_) GetPasteServices().restoreRoleByte(saved_);
 }
+
+ScriptCurrentDocumentHold::ScriptCurrentDocumentHold(CorvelDoc& doc) {
+  if (auto make = GetPasteServices().makeScriptCurrentDocument) {
+    previous_ = make(&doc);
+    held_ = true;
+  }
+}
+
+ScriptCurrentDocumentHold::~ScriptCurrentDocumentHold() {
+  if (!held_) return;
+  if (auto make = GetPasteServices().makeScriptCurrentDocument) make(previous_);
+}

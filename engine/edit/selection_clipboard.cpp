@@ -1,6 +1,7 @@
 #include "engine/edit/selection_clipboard.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/model/selection/selection_iterator.h"
 #include "engine/model/selection/selection_state.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/global_memory.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/data_object.h"
 #include "platform/win/message_box.h"
@@ -239,7 +241,7 @@ int SelectionClipboard::DeleteSelection(const RunRange& range, bool wholeElement
 }
 
 int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromClipboard, const DataObject* data,
-                              bool modeFlag) {
+                              IDroppedFilesView* view, bool modeFlag) {
   if (range.type == 0 || !range.start.run) return 0;
   const ClipboardFormats& formats = GetClipboardFormats();
   std::unique_ptr<DataObject> clipboard;
@@ -306,6 +308,19 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
     }
   }
   factory.Free(fragment);
+  if (!answer && !refused && view && source->HasFormat(CF_HDROP)) {
+    // The view frees its own copy, as it frees the handle of a drop.
+    const std::string files = source->GetBytes(CF_HDROP);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, files.size());
+    if (void* bytes = block ? GlobalLock(block) : nullptr) {
+      std::memcpy(bytes, files.data(), files.size());
+      GlobalUnlock(block);
+      view->DropFiles(reinterpret_cast<HDROP>(block));
+      answer = 1;
+    } else if (block) {
+      GlobalFree(block);
+    }
+  }
   return answer;
 }
 

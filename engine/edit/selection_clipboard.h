@@ -8,6 +8,7 @@
 
 #include "engine/model/positions/run_pos.h"
 #include "platform/base/cstring.h"
+#include "platform/win/drop_files.h"
 
 class CorvelDoc;
 class DataObject;
@@ -48,6 +49,14 @@ class ITableCellPaster {
 };
 void SetTableCellPaster(ITableCellPaster* paster);
 
+// The editing view's file drop: inserts the files a dropped-files handle
+// names, and frees the handle (DragFinish) as it does a WM_DROPFILES one.
+class IDroppedFilesView {
+ public:
+  virtual ~IDroppedFilesView() = default;
+  virtual void DropFiles(HDROP files) = 0;
+};
+
 // The object selection's clipboard side, null for a plain range.
 IObjectClipboard* ObjectClipboardOf(const RunRange& range);
 
@@ -65,9 +74,10 @@ class SelectionClipboard {
   int Cut(const RunRange& range, bool wholeElements);
   int DeleteSelection(const RunRange& range, bool wholeElements, bool cut);
   // mode 0 paste, 1 paste as text, 2 paste of the given data object; 1
-  // when something was pasted.
+  // when something was pasted. Files the source offers where no content
+  // was pasted go to the view (when given).
   int Paste(const RunRange& range, bool wholeElements, int mode, bool fromClipboard, const DataObject* data,
-            bool modeFlag);
+            IDroppedFilesView* view, bool modeFlag);
   int PasteTableCells(const RunRange& range, Run* fragment);
 
  private:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/document/clipboard_formats.h"
@@ -11,6 +12,9 @@
 #include "engine/edit/doc_drop.h"
 #include "engine/edit/edit_test_page.h"
 #include "engine/edit/marked_cells_test_support.h"
+#include "engine/edit/paste_services.h"
+#include "engine/markup/html_output.h"
+#include "engine/model/history/edit_listener.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
@@ -18,6 +22,7 @@
 #include "platform/base/utf.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/data_object.h"
+#include "platform/win/drop_files.h"
 #include "platform/win/message_box.h"
 
 namespace {
@@ -138,6 +143,7 @@ class SelectionClipboardTest : public EditTestPage {
     pl::SetMessageBoxHook(nullptr);
     GetFoundationNeighbourServices().getCurrentGroupSettings = nullptr;
     SetDragLoop(nullptr);
+    GetPasteServices() = PasteServices();
   }
 
   RunRange Select(::Run* run, SelectionState* state) {
@@ -155,6 +161,18 @@ class SelectionClipboardTest : public EditTestPage {
     data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
   }
   int Steps() { return doc_->GetHistory().StepNumber(); }
+  // A CF_HDROP block naming the files, as a file manager offers them.
+  static void PutFiles(DataObject& data, const std::vector<std::u16string>& files) {
+    DROPFILES header{};
+    header.pFiles = sizeof header;
+    header.fWide = TRUE;
+    std::u16string names;
+    for (const std::u16string& file : files) names += file + u'\0';
+    names += u'\0';
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(names.data()), names.size() * 2);
+    data.SetBytes(CF_HDROP, bytes.data(), bytes.size());
+  }
 
   std::vector<std::string> messages_;
 };
@@ -262,6 +280,149 @@ TEST_F(SelectionClipboardTest, ASiteFileFromAnotherSiteIsNotDropped) {
   EXPECT_EQ(Body(), "<p>x</p>");
 }
 
+// What the templates code and the active-content converter were asked.
+std::vector<std::string> appliedTemplates;
+int templateAnswer = 0;
+int ApplyTemplateHook(CorvelDoc*, const CString& path, int) {
+  appliedTemplates.push_back(pl::ToUtf8(path.View()));
+  return templateAnswer;
+}
+std::vector<std::string> convertedRanges;
+bool converterOwnsDocument = false;
+CorvelDoc* scriptCurrent = nullptr;
+CorvelDoc* currentWhileConverting = nullptr;
+bool ConverterDocument(CorvelDoc*) { return converterOwnsDocument; }
+void ConvertActiveContent(CorvelDoc* doc, const RunRange& range, int) {
+  CString text;
+  WriteRangeToText(*doc, range, text, 10, 0, kWriteModeSource, nullptr);
+  convertedRanges.push_back(pl::ToUtf8(text.View()));
+  currentWhileConverting = scriptCurrent;
+}
+CorvelDoc* MakeScriptCurrent(CorvelDoc* doc) {
+  CorvelDoc* previous = scriptCurrent;
+  scriptCurrent = doc;
+  return previous;
+}
+
+TEST_F(SelectionClipboardTest, ADroppedTemplateGoesToTheTemplatesCode) {
+  Open("<p>x</p>");
+  KeepSourceLayout();
+  DataObject data;
+  PutFiles(data, {u"Z:\\site\\Templates\\main.dwt"});
+  DraggedSiteFile file{u"file:///site/Templates/main.dwt", 8, doc_->GetSiteRootURL(), true, false};
+  bool told = true;
+  const auto notify = [&](bool success) { told = success; };
+  RunRange position = BodyEnd();
+  // Without the templates code nothing is applied.
+  EXPECT_EQ(DropDataObject(*doc_, position, position, data, kDropKindFiles, &file, notify, false), E_FAIL);
+  EXPECT_FALSE(told);
+
+  GetPasteServices().applyTemplateToDocument = &ApplyTemplateHook;
+  appliedTemplates.clear();
+  for (const auto& [answer, result] : {std::pair{0, S_OK}, std::pair{4, S_OK}, std::pair{5, E_FAIL}}) {
+    templateAnswer = answer;
+    position = BodyEnd();
+    EXPECT_EQ(DropDataObject(*doc_, position, position, data, kDropKindFiles, &file, notify, false), result);
+    EXPECT_EQ(told, result == S_OK);
+  }
+  ASSERT_EQ(appliedTemplates.size(), 3u);
+  EXPECT_EQ(appliedTemplates[0], "Z:\\site\\Templates\\main.dwt") << "a local path, not a link";
+  EXPECT_EQ(Body(), "<p>x</p>") << "the page itself is the templates code's to change";
+
+  // A dropped file the data does not name is not applied.
+  DataObject empty;
+  position = BodyEnd();
+  EXPECT_EQ(DropDataObject(*doc_, position, position, empty, kDropKindFiles, &file, notify, false), E_FAIL);
+  EXPECT_EQ(appliedTemplates.size(), 3u);
+}
+
+// Records the ranges the document says are about to change (which views
+// lay out again).
+class ChangedRanges : public EditListener {
+ public:
+  int OnEditBegin(const RunRange&, const EditDescriptor*) override { return 0; }
+  int OnRangeChanged(const RunRange&, int) override { return 0; }
+  int OnRangeWillChange(const RunRange& range, int) override {
+    ranges.push_back(range);
+    return 0;
+  }
+  int OnSelectionCommitted(const RunRange&) override { return 0; }
+  int OnEditEnd() override { return 0; }
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int, int) override { return 0; }
+  std::vector<RunRange> ranges;
+};
+
+TEST_F(SelectionClipboardTest, DroppedContentIsConvertedAndItsTableLaidOutAgain) {
+  GetPasteServices().convertActiveContentInRange = &ConvertActiveContent;
+  GetPasteServices().isActiveContentConverterDocument = &ConverterDocument;
+  GetPasteServices().makeScriptCurrentDocument = &MakeScriptCurrent;
+  const std::u16string movie = u"<object data=\"m.swf\"></object>";
+  for (const bool converters : {false, true}) {
+    Open("<table><tr><td>a</td><td>b</td></tr></table>");
+    KeepSourceLayout();
+    ChangedRanges changes;
+    EditListenerNode* node = nullptr;
+    ASSERT_EQ(doc_->AddListener(&changes, 0, &node), S_OK);
+    converterOwnsDocument = converters;
+    convertedRanges.clear();
+    DataObject data;
+    PutMarkup(data, movie);
+    RunRange position = Between(u"a", 1, u"a", 1);
+    ASSERT_EQ(DropDataObject(*doc_, position, position, data, 0, nullptr, {}, false), S_OK);
+    EXPECT_EQ(Body(), "<table><tr><td>a<object data=\"m.swf\"></object></td><td>b</td></tr></table>");
+    if (converters) {
+      EXPECT_TRUE(convertedRanges.empty()) << "the converter's own document is left alone";
+    } else {
+      ASSERT_EQ(convertedRanges.size(), 1u);
+      EXPECT_EQ(convertedRanges[0], "<object data=\"m.swf\"></object>");
+      EXPECT_EQ(currentWhileConverting, doc_) << "the page is the scripts' current document meanwhile";
+    }
+    EXPECT_EQ(scriptCurrent, nullptr) << "and no longer afterwards";
+    ::Run* table = FindTag(TAG_TABLE, 0);
+    const bool tableChanged = std::any_of(changes.ranges.begin(), changes.ranges.end(), [&](const RunRange& r) {
+      return r.start.run == table && r.end.run == table;
+    });
+    EXPECT_TRUE(tableChanged) << "the table around the drop is laid out again";
+    doc_->RemoveListener(&changes);
+  }
+}
+
+// The view's file drop, reading the handle as a WM_DROPFILES handler does.
+class FileDropView : public IDroppedFilesView {
+ public:
+  void DropFiles(HDROP files) override {
+    const UINT count = DragQueryFileW(files, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      char16_t name[260];
+      DragQueryFileW(files, i, reinterpret_cast<LPWSTR>(name), 260);
+      dropped.push_back(pl::ToUtf8(name));
+    }
+    DragFinish(files);
+  }
+  std::vector<std::string> dropped;
+};
+
+TEST_F(SelectionClipboardTest, PastedFilesGoToTheViewWhenNoContentWasPasted) {
+  Open("<p>x</p>");
+  KeepSourceLayout();
+  DataObject files;
+  PutFiles(files, {u"/tmp/one.gif", u"/tmp/two.gif"});
+  FileDropView view;
+  SelectionClipboard commands(*doc_);
+  EXPECT_EQ(commands.Paste(BodyEnd(), false, 2, false, &files, nullptr, false), 0) << "no view to take them";
+  EXPECT_EQ(commands.Paste(BodyEnd(), false, 2, false, &files, &view, false), 1);
+  EXPECT_EQ(view.dropped, (std::vector<std::string>{"/tmp/one.gif", "/tmp/two.gif"}));
+  EXPECT_EQ(Body(), "<p>x</p>");
+
+  // Content pasted from the same data keeps the files from the view.
+  view.dropped.clear();
+  PutMarkup(files, u"<p>y</p>");
+  EXPECT_EQ(commands.Paste(BodyEnd(), false, 2, false, &files, &view, false), 1);
+  EXPECT_TRUE(view.dropped.empty());
+  EXPECT_EQ(Body(), "<p>x</p><p>y</p>");
+}
+
 DWORD CancelledDrag(const DataObject&, DWORD) { return DROPEFFECT_NONE; }
 
 std::string draggedMarkup;
@@ -287,6 +448,41 @@ TEST_F(SelectionClipboardTest, DragHandsTheMarkupToTheDragLoop) {
   EXPECT_EQ(draggedMarkup, "<b>two</b>");
   EXPECT_TRUE(dragRangeKnown);
   EXPECT_EQ(GetDragSourceDocument(), nullptr);
+}
+
+// The user lets go over the end of another page's body.
+CorvelDoc* dropTarget = nullptr;
+DWORD DropsOnTarget(const DataObject& data, DWORD allowed) {
+  RunRange end;
+  end.Set(dropTarget->GetBodyRun(), kOffsetInsideEnd, dropTarget->GetBodyRun(), kOffsetInsideEnd, 2);
+  return SUCCEEDED(DropDataObject(*dropTarget, end, end, data, 0, nullptr, {}, false)) ? allowed & DROPEFFECT_COPY
+                                                                                         : DROPEFFECT_NONE;
+}
+
+TEST_F(SelectionClipboardTest, LinksDraggedFromAPageInAnotherFolderStillReachTheirFiles) {
+  Open("<p><a href=\"y.html\">y</a></p>");
+  KeepSourceLayout();
+  // A page of another folder.
+  ScratchFolder elsewhere{"drag_source"};
+  CorvelDoc source;
+  ASSERT_TRUE(
+      source.OnOpenDocument(elsewhere.Write("from.html", "<html><body><p><a href=\"x.html\">x</a></p></body></html>")));
+  ::Run* paragraph = source.GetBodyRun()->FirstChildRaw();
+  ASSERT_TRUE(paragraph && paragraph->tag == TAG_P);
+  RunRange range;
+  range.SetRunSpan(paragraph, paragraph);
+  dropTarget = doc_;
+  SetDragLoop(&DropsOnTarget);
+  ASSERT_EQ(StartDrag(source, range, false, false), S_OK);
+  const std::string absolute = pl::ToUtf8(source.GetBaseURL().View()) + "x.html";
+  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p>");
+
+  // Within its own page a link stays as it is.
+  ::Run* own = FindTag(TAG_P, 0);
+  range.SetRunSpan(own, own);
+  ASSERT_EQ(StartDrag(*doc_, range, false, false), S_OK);
+  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p><p><a href=\"y.html\">y</a></p>");
+  source.OnCloseDocument();
 }
 
 TEST_F(SelectionClipboardTest, RepasteIsOneEditThatKeepsTheContent) {

@@ -26,6 +26,7 @@ void InstallDocumentScriptServices() {
   script_bindings::BindTranslation();
   script_bindings::BindSaving();
   script_bindings::BindRendering();
+  script_bindings::BindPasting();
   // The interpreter registers with the selection through the bound slots.
   CreateJSInterp();
 }
@@ -36,6 +37,7 @@ void RemoveDocumentScriptServices() {
   UnloadAllJSCommands();
   UnloadTranslators();
   DestroyJSInterp();
+  script_bindings::UnbindPasting();
   // The script layer's own tables go down with it; in the tables it shares
   // with other owners only its slots are unbound.
   SetDocumentScriptHooks(DocumentScriptHooks{});

@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/clipboard_formats.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/cz_corvel_doc.h"
+#include "engine/edit/doc_drop.h"
+#include "engine/edit/foreign_paste.h"
+#include "engine/edit/paste_services.h"
 #include "engine/markup/render_services.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
@@ -20,6 +24,7 @@
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/win/data_object.h"
 #include "platform/fs/test_files.h"
 #include "script/command_map.h"
 #include "script/element_queries.h"
@@ -125,6 +130,52 @@ class DocumentScriptServicesTest : public ConfigurationTest {
   ConfigProblemLog problems_;
   std::vector<CorvelDoc*> opened_;
 };
+
+CorvelDoc* g_currentWhileConverting = nullptr;
+void NoteCurrentDocument(CorvelDoc*, const RunRange&, int) { g_currentWhileConverting = GetJSCurrentDocument(); }
+
+TEST_F(DocumentScriptServicesTest, ADroppedPageIsTheScriptsCurrentDocumentWhileItsContentGoesIn) {
+  CorvelDoc* other = OpenPage("other.htm", "<html><body><p>o</p></body></html>");
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>x</p></body></html>");
+  SetJSCurrentDocument(other);
+  GetPasteServices().convertActiveContentInRange = &NoteCurrentDocument;
+  DataObject data;
+  const std::u16string markup = u"<p>dropped</p>";
+  data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  RunRange position;
+  position.Set(page->GetBodyRun(), kOffsetInsideEnd, page->GetBodyRun(), kOffsetInsideEnd, 2);
+  EXPECT_EQ(DropDataObject(*page, position, position, data, 0, nullptr, {}, false), S_OK);
+  GetPasteServices().convertActiveContentInRange = nullptr;
+  EXPECT_EQ(g_currentWhileConverting, page);
+  EXPECT_EQ(GetJSCurrentDocument(), other);
+  EXPECT_NE(Source(page).find("<p>dropped</p>"), std::string::npos) << Source(page);
+}
+
+TEST_F(DocumentScriptServicesTest, TheCleanUpCommandSeesForeignHtmlAndMayCancelItsPaste) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>x</p></body></html>");
+  const CString html = u"<html><body><!--StartFragment--><p>foreign</p><!--EndFragment--></body></html>";
+  std::unique_ptr<DataObject> prepared;
+  bool cancelled = true;
+  // Without the command the paste goes on.
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, false), S_OK);
+  EXPECT_FALSE(cancelled);
+
+  WriteShared("Commands/PasteManager.htm",
+              "<html><head><title>Paste</title><script>\n"
+              "function receiveArguments(mode, dom, answer) {\n"
+              "  note(mode + ' ' + typeof dom + ' ' + answer[0]);\n"
+              "  if (mode == 14) answer[0] = 14;\n"
+              "}\n"
+              "</script></head><body></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\PasteManager.htm"));
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, false), S_OK);
+  EXPECT_FALSE(cancelled);
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_TRUE(prepared->HasFormat(GetClipboardFormats().markupUnicode));
+  EXPECT_EQ(PrepareForeignPaste(*page, 65001, html, CString(), prepared, &cancelled, true), E_FAIL);
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(g_notes, (std::vector<std::string>{"6 object 6", "14 object 6"}));
+}
 
 TEST_F(DocumentScriptServicesTest, PageScriptsAreCompiledIntoTheirOwnScopeWithoutRunning) {
   scratch_.Write("site/lib.js", "function fromFile() { return 'file'; }\nnote('file ran');\n");

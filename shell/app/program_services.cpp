@@ -14,6 +14,8 @@
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/notes/notes_entry_points.h"
+#include "platform/win/data_object.h"
+#include "platform/win/drag_drop.h"
 #include "shell/app/document_script_services.h"
 #include "shell/app/open_documents.h"
 
@@ -35,9 +37,13 @@ void StartProgramServices(IConfigProblemReport& problems) {
   // library bound one first.
   BindBuiltInNotesLibrary();
   NetPerfLogStart();
+  // Drags of page content run the toolkit's drag, so they reach drop
+  // targets in this and other programs.
+  SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  SetDragLoop(nullptr);
   GetDocumentCommandServices().openDocuments = nullptr;
   RemoveDocumentScriptServices();
   ClearDocumentTypes();

@@ -7,4 +7,6 @@ void BindCommandDocuments();
 void BindTranslation();
 void BindSaving();
 void BindRendering();
+void BindPasting();
+void UnbindPasting();
 }  // namespace script_bindings
