@@ -60,6 +60,8 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
     }
   }
   StyleFor(item_->start.run, item_->start.offset);
+  startMetrics_ = m_;
+  startPoints_ = style_.pointSize;
 }
 
 void TextPass::StyleFor(::Run* run, int offset) {
@@ -173,6 +175,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
     return kWalkSkipChildren;
   }
   if (kind_ != kPassLayout) {
+    WalkBoxEdge(run, leaving);
     StyleFor(run, leaving ? kOffsetAfter : kOffsetInsideStart);
     return kWalkContinue;
   }
@@ -197,9 +200,14 @@ int TextPass::OnElement(::Run* run, int leaving) {
   }
   if (!leaving) {
     switch (role) {
-      case kRoleInlineFlow:
+      case kRoleInlineFlow: {
+        BoxMetrics bm;
+        if (EdgesInLayout(run, &bm) &&
+            !PlaceEntryEdge(run, EntryEdge(bm)))
+          return kWalkStop;
         StyleFor(run, kOffsetInsideStart);
         return kWalkContinue;
+      }
       case kRoleInlineObject:
         if (!CommitPending(before)) return kWalkStop;
         endPos = before;
@@ -254,12 +262,17 @@ int TextPass::OnElement(::Run* run, int leaving) {
     }
   }
   switch (role) {
-    case kRoleInlineFlow:
+    case kRoleInlineFlow: {
       // An outlined font draws its own frame: the word ends with it.
       if (IsOutlinedFont(run) && !CommitPending(behind)) return kWalkStop;
+      BoxMetrics bm;
+      if (EdgesInLayout(run, &bm) &&
+          !PlaceExitEdge(run, ExitEdge(bm)))
+        return kWalkStop;
       endPos = item_->inWord ? endPos : behind;
       StyleFor(run, kOffsetAfter);
       return kWalkContinue;
+    }
     case kRoleInlineObject:
       endPos = behind;
       status = kLayoutBeforeObject;
