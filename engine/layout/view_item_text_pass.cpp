@@ -1,5 +1,6 @@
 #include "engine/layout/view_item_text_pass.h"
 
+#include "engine/layout/block_outline_records.h"
 #include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/display_class.h"
 #include "engine/layout/line_boxes.h"
@@ -105,6 +106,21 @@ int TextPass::TabBlanks(int x) const {
 void TextPass::EnterBox(::Run* element) {
   if (kind_ != kPassLayout || !ctx_ || !EnterElementBox(ctx_, item_, element)) return;
   item_->rightSlack = item_->rect.right - item_->rect.left;  // nothing placed yet
+}
+
+void TextPass::FitNameTab(::Run* element) {
+  OutlineServices* outlines = GetOutlineServices();
+  const int tab = outlines ? outlines->NameTabWidth(element) : 0;
+  const int need = tab - Used();
+  if (need <= 0) return;
+  item_->empty = 0;
+  if (item_->rightSlack >= need) {
+    item_->rightSlack -= need;
+    return;
+  }
+  item_->rect.right = item_->rect.left + tab;
+  item_->rightSlack = 0;
+  status = kLayoutNoFit;
 }
 
 void TextPass::PullIn() {
@@ -276,6 +292,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
     case kRoleInlineObject:
       endPos = behind;
       status = kLayoutBeforeObject;
+      if (own) FitNameTab(run);
       return kWalkStop;
     case kRoleParagraphBlock:
       if (!CommitPending(behind)) return kWalkStop;

@@ -54,6 +54,8 @@ class TextPass {
   int WalkPreText(::Run* run, int from, int to);
   int TabBlanks(int x) const;
   void PullIn();
+  // The item's own region shows a name tab: the item is at least as wide.
+  void FitNameTab(::Run* element);
   // The empty item moves into the box of the element it enters.
   void EnterBox(::Run* element);
   // Whether the layout pass takes the element's inline box edges: a list
