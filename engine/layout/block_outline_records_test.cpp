@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/view_paint_host.h"
+#include "engine/layout/view_selection.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -91,6 +93,43 @@ TEST(BlockOutlineRecords, LinesMakeRoomForTabs) {
     EXPECT_EQ(outlines.journal.shifts, shifts);
     ASSERT_NE(page.list.Block(0)->outlines, nullptr);
   }
+}
+
+// A view whose selection ends at the second line's item.
+class SelectingView : public RecordingView, public ViewPaintHost {
+ public:
+  ViewSelection* GetSelection() override { return &selection; }
+  RECT GetVisibleArea() override { return {0, 0, 400, 300}; }
+  ViewSelection selection;
+};
+
+TEST(BlockOutlineRecords, TheSelectionMovesWithItsLine) {
+  FakeOutlines outlines;
+  outlines.room = 5;
+  Installed installed(&outlines);
+  LinePage page;
+  page.Text(page.body, u"aaa bbb");
+  page.layouter.renderFlags = 1;
+  SelectingView view;
+  view.selection.start.Set(&page.list, 0, 0);
+  view.selection.end.Set(&page.list, 0, 1);
+  view.selection.startCaret = {8, 0, 8, 16};
+  view.selection.endCaret = {50, 0, 50, 16};
+  view.selection.endSet = 1;  // the start is not set: its rectangle stays
+  LayoutParams p;
+  p.width = 40;
+  p.viewHeight = 300;
+  p.resolver = &page.resolver;
+  p.start.Set(page.body, kOffsetBefore);
+  p.end.Set(page.body, kOffsetAfter);
+  p.view = &view;
+  page.list.SetBlockLayouter(&page.layouter);
+  page.list.SetLayoutParams(p);
+  page.list.LayoutAll(&page.dc.dc);
+  EXPECT_EQ(view.selection.startCaret.top, 0);
+  EXPECT_EQ(view.selection.endCaret.top, 5);
+  EXPECT_EQ(view.selection.endCaret.bottom, 21);
+  page.list.view = nullptr;
 }
 
 TEST(BlockOutlineRecords, NoRecordsWithoutTheOutlineLibrary) {

@@ -8,9 +8,12 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_text.h"
+#include "engine/layout/view_paint_host.h"
+#include "engine/layout/view_selection.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "platform/win/rect.h"
 
 namespace {
 
@@ -143,10 +146,18 @@ void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
   if (!ctx->renderFlags || ctx->stop || !block->outlines || !services) return;
   const int dy = block->outlines->CollectLine(ctx);
   if (dy <= 0) return;
+  ViewPaintHost* host = AsPaintHost(ctx->list->view);
+  ViewSelection* selection = host ? host->GetSelection() : nullptr;
+  const auto at = [&](const ViewItemCursor& c, int i) {
+    return c.list == ctx->list && c.block == ctx->blockIndex && c.item == i;
+  };
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
     ViewItem* item = ItemAt(ctx, i);
     if (!item) continue;
     item->MoveBy(0, dy);
+    // The selection's caret rectangles at the item go down with it.
+    if (selection && selection->startSet && at(selection->start, i)) OffsetRect(&selection->startCaret, 0, dy);
+    if (selection && selection->endSet && at(selection->end, i)) OffsetRect(&selection->endCaret, 0, dy);
     if (item->box) item->box->FinishHeight();
     Run* outline = services->FindBlockOutlineRun(item->run, ctx->list);
     if (!outline) continue;
