@@ -17,9 +17,12 @@ bool IsListItem(const ::Run* run) { return run->IsTagged() && MapThirdPartyTag(r
 
 }  // namespace
 
+bool TextPass::BoxShows(::Run* element, BoxMetrics* m) const {
+  return element != listStart_ && InlineBoxMetrics(element, resolver_, item_->boxAgainst, m);
+}
+
 bool TextPass::EdgesInLayout(::Run* element, BoxMetrics* m) const {
-  if (IsListItem(element) || (ctx_ && element == ctx_->startRun)) return false;
-  return InlineBoxMetrics(element, resolver_, item_->boxAgainst, m);
+  return !IsListItem(element) && BoxShows(element, m);
 }
 
 bool TextPass::PlaceEntryEdge(::Run* element, int w) {
@@ -73,7 +76,7 @@ bool TextPass::PlaceExitEdge(::Run* element, int w) {
 
 void TextPass::WalkBoxEdge(::Run* element, int leaving) {
   BoxMetrics m;
-  if (!InlineBoxMetrics(element, resolver_, item_->boxAgainst, &m)) return;
+  if (!BoxShows(element, &m)) return;
   // A list item's own edges lie outside the item's rectangle already.
   const bool listItem = IsListItem(element);
   if (kind_ == kPassDraw) Flush();
@@ -99,10 +102,10 @@ void TextPass::OpenBoxesAtStart() {
   if (run->IsText() || start.offset == kOffsetBefore || start.offset == kOffsetAfter) run = run->GetParent();
   ::Run* ownListItem = InlineListItem(start.run, resolver_);
   std::vector<std::pair<::Run*, BoxMetrics>> open;  // innermost first
-  for (; run && resolver_; run = run->GetParent()) {
+  for (; run && resolver_ && run != listStart_; run = run->GetParent()) {
     if (!run->IsTagged()) continue;
     BoxMetrics m;
-    if (!InlineBoxMetrics(run, resolver_, item_->boxAgainst, &m)) {
+    if (!BoxShows(run, &m)) {
       if (run->kind == RUN_ELEMENT && resolver_->IsBlock(run)) break;
       continue;
     }

@@ -134,6 +134,9 @@ TEST(ViewItemTextInlineBox, HitAndCaretCountTheEdges) {
   // The first half of "c" lies 26..30.
   EXPECT_EQ(item.PositionAtX(&page.dc.dc, page.resolver.get(), 29), BoxPos(inside, 0));
   EXPECT_EQ(item.PositionAtX(&page.dc.dc, page.resolver.get(), 31), BoxPos(inside, 1));
+  // A list showing the span's content (a layer's) leaves its box to the span.
+  page.list.start.Set(span, kOffsetInsideStart);
+  EXPECT_EQ(item.CaretXAt(&page.dc.dc, page.resolver.get(), BoxPos(inside, 0)), 16);
 }
 
 // A boxed span over two lines: the first piece has the left border and no

@@ -60,6 +60,16 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
       listNoWrap_ = ctx_->list->noWrap != 0;
     }
   }
+  if (ctx_) {
+    listStart_ = ctx_->startRun;
+  } else {
+    for (CorvelLayerPos* p = item_->parent; p; p = p->parent) {
+      if (auto* list = dynamic_cast<ViewBlockList*>(p)) {
+        listStart_ = list->start.run;
+        break;
+      }
+    }
+  }
   StyleFor(item_->start.run, item_->start.offset);
   startMetrics_ = m_;
   startPoints_ = style_.pointSize;

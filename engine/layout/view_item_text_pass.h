@@ -58,8 +58,10 @@ class TextPass {
   void FitNameTab(::Run* element);
   // The empty item moves into the box of the element it enters.
   void EnterBox(::Run* element);
-  // Whether the layout pass takes the element's inline box edges: a list
-  // item's lie outside the item already, the list's own run has none.
+  // Whether the element's inline box shows in the item's passes: a list
+  // item's edges lie outside the item already and take no room, and the
+  // run whose content the list shows draws its own box.
+  bool BoxShows(::Run* element, BoxMetrics* m) const;
   bool EdgesInLayout(::Run* element, BoxMetrics* m) const;
   // An inline box's edge in a layout pass; false when the item ends there.
   bool PlaceEntryEdge(::Run* element, int w);
@@ -99,5 +101,6 @@ class TextPass {
   };
   std::vector<HeldPiece> held_;
   StyledMetrics startMetrics_;  // the style at the item's start
+  ::Run* listStart_ = nullptr;  // the run whose content the item's list shows
   double startPoints_ = 0;
 };
