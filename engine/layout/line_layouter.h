@@ -30,6 +30,9 @@ class LineLayouter : public BlockLayouter {
   void StartLine(BlockLayoutContext* ctx, Run* run, int noClear);
   void FinishLine(BlockLayoutContext* ctx);
   void PlaceFloats(BlockLayoutContext* ctx, Run* run);
+  // Hands the finished line to the block's outline records and moves it
+  // down by the room they reserve above it for tabs.
+  void CollectOutlines(BlockLayoutContext* ctx);
 
  private:
   bool IsLineContent(BlockLayoutContext* ctx, ViewItem* item);

@@ -8,9 +8,12 @@
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_box.h"
 #include "engine/layout/view_item_text.h"
+#include "engine/layout/view_paint_host.h"
+#include "engine/layout/view_selection.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "platform/win/rect.h"
 
 namespace {
 
@@ -70,6 +73,12 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   ctx.lineIndex = -1;
   ctx.tableCount = 0;
   ctx.stop = 0;
+  if (OutlineServices* services = GetOutlineServices()) {
+    if (!block->outlines) block->outlines = services->MakeRecords();
+    block->outlines->Clear();
+  } else {
+    block->outlines.reset();
+  }
   // Floats of earlier blocks that reach into this one.
   const int top = block->bounds.top;
   for (int b = ctx.prevBlock; b >= 0; --b) {
@@ -128,6 +137,45 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   ctx->newBox = 0;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
     if (ViewItem* item = ItemAt(ctx, i)) item->line = ctx->lineIndex;
+  CollectOutlines(ctx);
+}
+
+void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
+  ViewBlock* block = ctx->block;
+  OutlineServices* services = GetOutlineServices();
+  if (!ctx->renderFlags || ctx->stop || !block->outlines || !services) return;
+  const int dy = block->outlines->CollectLine(ctx);
+  if (dy <= 0) return;
+  ViewPaintHost* host = AsPaintHost(ctx->list->view);
+  ViewSelection* selection = host ? host->GetSelection() : nullptr;
+  const auto at = [&](const ViewItemCursor& c, int i) {
+    return c.list == ctx->list && c.block == ctx->blockIndex && c.item == i;
+  };
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (!item) continue;
+    item->MoveBy(0, dy);
+    // The selection's caret rectangles at the item go down with it.
+    if (selection && selection->startSet && at(selection->start, i)) OffsetRect(&selection->startCaret, 0, dy);
+    if (selection && selection->endSet && at(selection->end, i)) OffsetRect(&selection->endCaret, 0, dy);
+    if (item->box) item->box->FinishHeight();
+    Run* outline = services->FindBlockOutlineRun(item->run, ctx->list);
+    if (!outline) continue;
+    // The boxes the region's first line opens grow with it.
+    ViewItemBase* below = item;
+    for (ViewItemBox* box = item->box; box; below = box, box = box->box) {
+      if (box->IsRoot() && box->run == outline) break;
+      if (box->Children().empty() || box->Children().front() != below) break;
+      bool inside = false;
+      for (Run* r = box->run; r && !inside; r = r->GetParent()) inside = r == outline;
+      if (!inside) break;
+      box->rect.bottom += dy;
+    }
+  }
+  ctx->lineRect.top += dy;
+  ctx->lineRect.bottom += dy;
+  block->bounds.bottom += dy;
+  block->outlines->ShiftLine(dy);
 }
 
 void LineLayouter::FinishLine(BlockLayoutContext* ctx) {

@@ -84,6 +84,23 @@ TEST(SampleSitePaint, EveryPagePaintsWithTextAndColour) {
   EXPECT_GE(textPages, 6);
 }
 
+// With their style sheets (inline boxes, floats, CSS boxes) the pages lay
+// out to their end at a narrow, a usual and a very wide width, and paint.
+TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SiteRoot())) {
+    if (!IsPage(entry.path())) continue;
+    for (int width : {200, 800, 3000}) {
+      SitePagePaint paint;
+      ASSERT_TRUE(paint.Load(entry.path().string(), SiteRoot())) << entry.path();
+      int height = 0;
+      ASSERT_NO_THROW(height = paint.Layout(width)) << entry.path() << " at " << width;
+      EXPECT_TRUE(paint.list->complete) << entry.path() << " at " << width;
+      BitmapDC target(width, std::clamp(height, 16, 600));
+      paint.Paint(target, width, std::clamp(height, 16, 600));
+    }
+  }
+}
+
 // Pixels whose channels all lie within the tolerance count as equal; a
 // few may differ (anti-aliased glyph edges).
 TEST(SampleSitePaint, TwoPagesMatchTheirReferencePictures) {

@@ -32,7 +32,10 @@ class StyleFonts {
  private:
   const Entry& Find(CDC32* dc, const ViewTextStyle& s) {
     const std::u16string face = s.faceName && s.faceName != reinterpret_cast<const char16_t*>(-1) ? s.faceName : u"";
-    Key key{face, s.pointSize, s.bold == 1, s.italic == 1, s.underline > 0, s.strikeOut == 1, s.scriptShift, s.charset};
+    // Only kind 1 underlines the font: the composition kind (2) gets a line
+    // of its own from the text item, grey or black, and none at all under
+    // some input methods.
+    Key key{face, s.pointSize, s.bold == 1, s.italic == 1, s.underline == 1, s.strikeOut == 1, s.scriptShift, s.charset};
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     const double points = s.pointSize > 0 ? s.pointSize : 12;
@@ -46,7 +49,7 @@ class StyleFonts {
     lf.lfHeight = -(pixels > 0 ? pixels : 1);
     lf.lfWeight = s.bold == 1 ? 700 : 400;
     lf.lfItalic = s.italic == 1;
-    lf.lfUnderline = s.underline > 0;
+    lf.lfUnderline = s.underline == 1;
     lf.lfStrikeOut = s.strikeOut == 1;
     lf.lfCharSet = s.charset == static_cast<BYTE>(-1) ? DEFAULT_CHARSET : s.charset;
     const size_t n = std::min<size_t>(face.size(), 31);

@@ -4,8 +4,10 @@
 // list.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/layout/block_outline_records.h"
 #include "engine/layout/view_item.h"
 #include "foundation/drawing/view_text_style.h"
 
@@ -63,4 +65,7 @@ class ViewBlock : public CorvelLayerPos {
   // layout that ends here under another style must not resync with it.
   ViewTextStyle startStyle;
   bool hasStartStyle = false;
+  // The outlines the block's lines show; null while no outline library is
+  // installed.
+  std::unique_ptr<BlockOutlineRecords> outlines;
 };

@@ -99,8 +99,9 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
     ctx->status = kLayoutFits;
     return;
   }
+  boxAgainst = ctx->lineRect.right - ctx->lineRect.left;
   if (Run* li = InlineListItem(start.run, ctx->resolver)) {
-    const RECT e = ListItemEdges(li, ctx->resolver, ctx->lineRect.right - ctx->lineRect.left);
+    const RECT e = ListItemEdges(li, ctx->resolver, boxAgainst);
     SetRect({rect.left + e.left, rect.top, std::max(rect.left + e.left, rect.right - e.right), rect.bottom});
   }
   rightSlack = rect.right - rect.left;
@@ -147,7 +148,9 @@ void ViewItemText::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resol
   pass.originX = r.left + leftSlack;
   pass.baselineY = r.bottom - baseline;
   pass.imeComposing = list && list->view && list->view->ImeComposing();
+  pass.OpenBoxesAtStart();
   pass.Run(end);
+  pass.FinishBoxes(r.right - rightSlack, r.top, r.bottom);
   if (focusOutline1 && focusOutline2) {
     const RECT focus{r.left, r.top - 1, r.right, r.bottom + 1};
     dc->DrawFocusRect(&focus);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/layout/view_item.h"
+#include "engine/layout/view_item_text_inline_box.h"
 
 // What a click on a text item selects: a collapsed caret, a word (double
 // click), a paragraph (triple click) or, with Ctrl on a link, the whole link
@@ -69,7 +70,12 @@ class ViewItemText : public ViewItem {
   int noTextYet = 1;
   // Both set by the owner of the focus: the item draws a focus rectangle.
   int focusOutline1 = 0;
+  // The inline boxes that show on the item, rebuilt by every draw.
+  ViewItemTextInlineBoxMgr inlineBoxes;
   int focusOutline2 = 0;
+  // The line width the item was laid out against; inline box widths resolve
+  // against it in every pass.
+  int boxAgainst = 0;
   int brokeAtElement = 0;
   int leftSlack = 0;
   int rightSlack = 0;

@@ -1,5 +1,6 @@
 #include "engine/layout/view_item_text_pass.h"
 
+#include "engine/layout/block_outline_records.h"
 #include "engine/layout/creator_run_scanner.h"
 #include "engine/layout/display_class.h"
 #include "engine/layout/line_boxes.h"
@@ -59,7 +60,19 @@ TextPass::TextPass(int passKind, ViewItemText* textItem, CDC32* dc, ViewStyleRes
       listNoWrap_ = ctx_->list->noWrap != 0;
     }
   }
+  if (ctx_) {
+    listStart_ = ctx_->startRun;
+  } else {
+    for (CorvelLayerPos* p = item_->parent; p; p = p->parent) {
+      if (auto* list = dynamic_cast<ViewBlockList*>(p)) {
+        listStart_ = list->start.run;
+        break;
+      }
+    }
+  }
   StyleFor(item_->start.run, item_->start.offset);
+  startMetrics_ = m_;
+  startPoints_ = style_.pointSize;
 }
 
 void TextPass::StyleFor(::Run* run, int offset) {
@@ -103,6 +116,21 @@ int TextPass::TabBlanks(int x) const {
 void TextPass::EnterBox(::Run* element) {
   if (kind_ != kPassLayout || !ctx_ || !EnterElementBox(ctx_, item_, element)) return;
   item_->rightSlack = item_->rect.right - item_->rect.left;  // nothing placed yet
+}
+
+void TextPass::FitNameTab(::Run* element) {
+  OutlineServices* outlines = GetOutlineServices();
+  const int tab = outlines ? outlines->NameTabWidth(element) : 0;
+  const int need = tab - Used();
+  if (need <= 0) return;
+  item_->empty = 0;
+  if (item_->rightSlack >= need) {
+    item_->rightSlack -= need;
+    return;
+  }
+  item_->rect.right = item_->rect.left + tab;
+  item_->rightSlack = 0;
+  status = kLayoutNoFit;
 }
 
 void TextPass::PullIn() {
@@ -173,6 +201,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
     return kWalkSkipChildren;
   }
   if (kind_ != kPassLayout) {
+    WalkBoxEdge(run, leaving);
     StyleFor(run, leaving ? kOffsetAfter : kOffsetInsideStart);
     return kWalkContinue;
   }
@@ -197,9 +226,14 @@ int TextPass::OnElement(::Run* run, int leaving) {
   }
   if (!leaving) {
     switch (role) {
-      case kRoleInlineFlow:
+      case kRoleInlineFlow: {
+        BoxMetrics bm;
+        if (EdgesInLayout(run, &bm) &&
+            !PlaceEntryEdge(run, EntryEdge(bm)))
+          return kWalkStop;
         StyleFor(run, kOffsetInsideStart);
         return kWalkContinue;
+      }
       case kRoleInlineObject:
         if (!CommitPending(before)) return kWalkStop;
         endPos = before;
@@ -254,15 +288,21 @@ int TextPass::OnElement(::Run* run, int leaving) {
     }
   }
   switch (role) {
-    case kRoleInlineFlow:
+    case kRoleInlineFlow: {
       // An outlined font draws its own frame: the word ends with it.
       if (IsOutlinedFont(run) && !CommitPending(behind)) return kWalkStop;
+      BoxMetrics bm;
+      if (EdgesInLayout(run, &bm) &&
+          !PlaceExitEdge(run, ExitEdge(bm)))
+        return kWalkStop;
       endPos = item_->inWord ? endPos : behind;
       StyleFor(run, kOffsetAfter);
       return kWalkContinue;
+    }
     case kRoleInlineObject:
       endPos = behind;
       status = kLayoutBeforeObject;
+      if (own) FitNameTab(run);
       return kWalkStop;
     case kRoleParagraphBlock:
       if (!CommitPending(behind)) return kWalkStop;

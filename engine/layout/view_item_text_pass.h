@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/layout/styled_text.h"
 #include "engine/layout/view_item_text.h"
@@ -29,6 +30,12 @@ class TextPass {
   int originX = 0;
   bool imeComposing = false;  // the view's input method is composing
 
+  // Draw: the inline boxes of the elements open at the item's start, then
+  // after the walk the boxes closed at the item's right end (x) and drawn
+  // under the text that was held back for them.
+  void OpenBoxesAtStart();
+  void FinishBoxes(int rightX, int itemTop, int itemBottom);
+
   int OnText(::Run* run);
   int OnElement(::Run* run, int leaving);
   int OnEmpty(::Run* run);
@@ -47,11 +54,24 @@ class TextPass {
   int WalkPreText(::Run* run, int from, int to);
   int TabBlanks(int x) const;
   void PullIn();
+  // The item's own region shows a name tab: the item is at least as wide.
+  void FitNameTab(::Run* element);
   // The empty item moves into the box of the element it enters.
   void EnterBox(::Run* element);
+  // Whether the element's inline box shows in the item's passes: a list
+  // item's edges lie outside the item already and take no room, and the
+  // run whose content the list shows draws its own box.
+  bool BoxShows(::Run* element, BoxMetrics* m) const;
+  bool EdgesInLayout(::Run* element, BoxMetrics* m) const;
+  // An inline box's edge in a layout pass; false when the item ends there.
+  bool PlaceEntryEdge(::Run* element, int w);
+  bool PlaceExitEdge(::Run* element, int w);
+  // An inline box's edge in the draw, hit and caret passes.
+  void WalkBoxEdge(::Run* element, int leaving);
   void Flush();
+  void DrawPiece(const ViewTextStyle& style, int x, const std::u16string& text);
   // Text in the composition underline kind gets a line under it.
-  bool UnderlinesComposition() const;
+  static bool UnderlinesComposition(const ViewTextStyle& style);
   bool Hidden(::Run* run) const;
 
   int kind_;
@@ -73,4 +93,14 @@ class TextPass {
   char16_t prevChar_ = 0;
   std::u16string buffer_;  // draw: text waiting for one output call
   int bufferX_ = 0;
+  // Draw: text held back until the inline boxes under it are drawn.
+  struct HeldPiece {
+    ViewTextStyle style;
+    int x;
+    std::u16string text;
+  };
+  std::vector<HeldPiece> held_;
+  StyledMetrics startMetrics_;  // the style at the item's start
+  ::Run* listStart_ = nullptr;  // the run whose content the item's list shows
+  double startPoints_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/css/style_test_page.h"
 #include "engine/layout/line_layout_test_support.h"
+#include "engine/layout/styled_text.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -268,6 +269,22 @@ TEST(ViewItemTextRules, CompositionUnderline) {
     EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 20, y), c.below) << c.underline << c.composing;
     EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 9 * 8 + 2, y), RGB(0xFF, 0xFF, 0xFF)) << "only under the text";
     page.list.view = &page.view;
+  }
+}
+
+// The composition kind draws its own line; its font stays plain, so no
+// second underline in the text colour appears under it.
+TEST(ViewItemTextRules, OnlyPlainUnderlineUnderlinesTheFont) {
+  TestFontDC dc;
+  for (int kind : {0, 1, 2}) {
+    ViewTextStyle style;
+    style.faceName = gdi::kTestFontFace;
+    style.pointSize = 12;
+    style.underline = kind;
+    SelectStyle(&dc.dc, style);
+    LOGFONTW lf{};
+    ASSERT_GT(GetObjectW(GetCurrentObject(dc.dc.m_hDC, OBJ_FONT), sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfUnderline != 0, kind == 1) << kind;
   }
 }
 

@@ -256,25 +256,32 @@ int TextPass::WalkPreText(::Run* run, int from, int to) {
 
 void TextPass::Flush() {
   if (kind_ != kPassDraw || buffer_.empty()) return;
-  const int count = static_cast<int>(buffer_.size());
-  DrawStyled(dc_, style_, bufferX_, baselineY, buffer_.data(), count);
-  if (UnderlinesComposition()) {
-    // The text being composed: grey, black while the view's input method
-    // is composing.
-    const int width = MeasureStyled(dc_, style_, buffer_.data(), count);
-    CPen pen(PS_SOLID, std::max(1, m_.descent / 2), imeComposing ? RGB(0, 0, 0) : RGB(0xB4, 0xB4, 0xB4));
-    CPen* old = dc_->SelectObject(&pen);
-    const int y = baselineY + m_.descent / 2;
-    dc_->MoveTo(bufferX_, y);
-    dc_->LineTo(bufferX_ + width, y);
-    dc_->SelectObject(old);
-  }
+  if (item_->inlineBoxes.Empty())
+    DrawPiece(style_, bufferX_, buffer_);
+  else
+    held_.push_back({style_, bufferX_, buffer_});
   buffer_.clear();
 }
 
-bool TextPass::UnderlinesComposition() const {
-  if (style_.underline != 2 || GetKeyboardCodePage() == 949) return false;
-  if (!IsPreformatted(style_)) return true;
-  const int cs = style_.charset;
+void TextPass::DrawPiece(const ViewTextStyle& style, int x, const std::u16string& text) {
+  const int count = static_cast<int>(text.size());
+  DrawStyled(dc_, style, x, baselineY, text.data(), count);
+  if (!UnderlinesComposition(style)) return;
+  // The text being composed: grey, black while the view's input method is
+  // composing.
+  const StyledMetrics m = SelectStyle(dc_, style);
+  const int width = MeasureStyled(dc_, style, text.data(), count);
+  CPen pen(PS_SOLID, std::max(1, m.descent / 2), imeComposing ? RGB(0, 0, 0) : RGB(0xB4, 0xB4, 0xB4));
+  CPen* old = dc_->SelectObject(&pen);
+  const int y = baselineY + m.descent / 2;
+  dc_->MoveTo(x, y);
+  dc_->LineTo(x + width, y);
+  dc_->SelectObject(old);
+}
+
+bool TextPass::UnderlinesComposition(const ViewTextStyle& style) {
+  if (style.underline != 2 || GetKeyboardCodePage() == 949) return false;
+  if (!IsPreformatted(style)) return true;
+  const int cs = style.charset;
   return cs == SHIFTJIS_CHARSET || cs == HANGUL_CHARSET || cs == GB2312_CHARSET || cs == CHINESEBIG5_CHARSET;
 }
