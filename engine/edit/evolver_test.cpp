@@ -181,6 +181,15 @@ TEST_F(EvolverTest, TablesComeApartCellByCellUnlessMarkedToStay) {
   EXPECT_TRUE(Has(body, "<div id=\"Layer2\" style=\"position: absolute; left: 112px; top: 22px; width: 48px; "
                         "height: 16px; z-index: 2; font-weight: bold\">y</div>"))
       << body;
+
+  // An empty cell with a background is still a layer, of the cell's size.
+  Open("<table><tr><td bgcolor=\"#00ff00\"></td><td>y</td></tr></table>");
+  ASSERT_TRUE(Convert());
+  const std::string empty = Body();
+  EXPECT_TRUE(Has(empty, "<div id=\"Layer1\" style=\"position: absolute; left: 10px; top: 20px; width: 100px; "
+                         "height: 20px; z-index: 1; background: #00FF00\"></div>"))
+      << empty;
+  EXPECT_NE(Layer(1), nullptr);
 }
 
 TEST_F(EvolverTest, KeptMarkupAndRefusedTables) {
