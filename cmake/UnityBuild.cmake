@@ -46,6 +46,7 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/character_merge_pass.cpp                   # IsBlankOnlyText
   engine/edit/delete_step_extent.cpp                     # IsBlankTextRun
   engine/edit/doc_paste.cpp                              # IsBlankText
+  engine/edit/evolver.cpp                                # AttributeOf
   engine/edit/list_edit_context.cpp                      # DropSourceMarks
   engine/edit/list_nesting_tracker.cpp                   # IsBlankText
   engine/edit/list_result_adjust.cpp                     # IsBlankOnlyText
@@ -53,6 +54,7 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/redundant_classes.cpp                      # SameDeclarations
   engine/edit/selection_clipboard.cpp                    # kOpcodeDelete
   engine/edit/selection_command_test.cpp                 # NoCss
+  engine/edit/script_name_rewrite.cpp                    # IsNameChar
   engine/edit/selection_table_commands.cpp               # kOpcodeInsertColumns
   engine/edit/splice_range_context.cpp                   # IsBlankText
   engine/edit/splice_source.cpp                          # CollectText

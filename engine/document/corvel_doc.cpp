@@ -8,6 +8,7 @@
 #include "engine/document/page_file_text.h"
 #include "engine/document/parser_error_log.h"
 #include "engine/document/program_run_factory.h"
+#include "engine/document/source_parse_report.h"
 #include "engine/document/temp_corvel_doc.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
@@ -198,7 +199,13 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
-  ShowParserErrorLog(*this, parser.GetErrors());
+  if (sourceParseReport_) {
+    sourceParseReport_->errors = parser.GetErrors();
+    sourceParseReport_->sawCharset = parser.SawCharsetDeclaration();
+    sourceParseReport_->encoding = parser.GetEncoding();
+  } else {
+    ShowParserErrorLog(*this, parser.GetErrors());
+  }
   if (parser.GetLineBreakMode()) lineBreakMode_ = parser.GetLineBreakMode();
   regions_->Rebuild(root_);
   return result;

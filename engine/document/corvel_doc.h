@@ -42,6 +42,8 @@ struct PageFileText;
 class ReformatSource;
 class RenderDOMBuilder;
 class StyleLookupTable;
+struct SourceParseReport;
+struct SourceReplacement;
 class TLFileWrapper;
 class WhitespaceFixup;
 class XMLParserManager;
@@ -662,9 +664,17 @@ class CorvelDoc : public CDocument {
   // Turns the content into the parsed markup with the fewest changes, as
   // one undoable edit; false when the markup does not parse.
   bool ReplaceContentFromNewSource(const CString& markup);
+  // The same for a request (see SourceReplacement): markup with problems is
+  // applied only when the user accepts its error log, a new encoding the
+  // markup declares is taken, and the selection survives (kept when its
+  // nodes did, else mapped back through the source offsets). One of the
+  // kSource answers.
+  int ReplaceContentFromSource(const SourceReplacement& request);
 
  private:
   LazyPtrArray watchedPointers_;
+  // What the parse of a new source found, filled by ParseHTMLText while set.
+  SourceParseReport* sourceParseReport_ = nullptr;
 
  public:
   // ---- document kind, editable regions and locked runs ----

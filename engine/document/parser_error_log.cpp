@@ -4,6 +4,7 @@
 
 #include "engine/markup/parse_error_list.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -53,5 +54,10 @@ void SetParserErrorLogShower(ParserErrorLogShower next) { shower = next; }
 
 void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors) {
   if (!shower || errors.IsEmpty()) return;
-  shower(document, FormatParserErrorLog(errors));
+  shower(document, FormatParserErrorLog(errors), false);
+}
+
+bool ConfirmParserErrorLog(CorvelDoc& document, const ParseErrorList& errors) {
+  if (!shower || errors.IsEmpty()) return true;
+  return shower(document, FormatParserErrorLog(errors), true) == IDOK;
 }

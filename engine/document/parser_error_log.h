@@ -14,8 +14,13 @@ class ParseErrorList;
 // the arguments.
 CString FormatParserErrorLog(const ParseErrorList& errors);
 
-// Shows the log over the document's frame; the dialog owns itself.
-using ParserErrorLogShower = void (*)(CorvelDoc& document, const CString& text);
+// Shows the log over the document's frame: modeless (the dialog owns
+// itself; the answer is IDOK), or modal, answering the button that closed it.
+using ParserErrorLogShower = int (*)(CorvelDoc& document, const CString& text, bool modal);
 void SetParserErrorLogShower(ParserErrorLogShower shower);
-// Shows the log when the parser reported problems.
+// Shows the log, modeless, when the parser reported problems.
 void ShowParserErrorLog(CorvelDoc& document, const ParseErrorList& errors);
+// Asks with the modal log whether to go on with markup that has problems:
+// true without problems, without a shower installed, or when the log
+// closed with OK.
+bool ConfirmParserErrorLog(CorvelDoc& document, const ParseErrorList& errors);

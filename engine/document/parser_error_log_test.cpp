@@ -30,16 +30,29 @@ TEST(ParserErrorLog, OnlyAListWithProblemsReachesTheInstalledShower) {
   static int shown = 0;
   static CString text;
   shown = 0;
-  SetParserErrorLogShower([](CorvelDoc&, const CString& log) { ++shown, text = log; });
+  static bool modal = false;
+  static int answer = IDOK;
+  SetParserErrorLogShower([](CorvelDoc&, const CString& log, bool asModal) {
+    ++shown, text = log, modal = asModal;
+    return answer;
+  });
   CorvelDoc doc;
   ParseErrorList errors;
   ShowParserErrorLog(doc, errors);
+  EXPECT_TRUE(ConfirmParserErrorLog(doc, errors));
   EXPECT_EQ(shown, 0);
   errors.Add(Problem(1, 0, nullptr, {CString(u"bad")}));
   ShowParserErrorLog(doc, errors);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(modal);
+  EXPECT_TRUE(ConfirmParserErrorLog(doc, errors));
+  EXPECT_TRUE(modal);
+  answer = IDCANCEL;
+  EXPECT_FALSE(ConfirmParserErrorLog(doc, errors)) << "declined";
   SetParserErrorLogShower(nullptr);
   ShowParserErrorLog(doc, errors);
-  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(ConfirmParserErrorLog(doc, errors)) << "nothing to ask with";
+  EXPECT_EQ(shown, 3);
   EXPECT_EQ(text, CString(u"Line 1: bad\r\n"));
 }
 

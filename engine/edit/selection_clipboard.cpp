@@ -11,6 +11,7 @@
 #include "engine/edit/doc_paste.h"
 #include "engine/edit/doc_removal.h"
 #include "engine/edit/foreign_paste.h"
+#include "engine/edit/selection_command.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -288,6 +289,7 @@ int SelectionClipboard::Paste(const RunRange& range, bool, int mode, bool fromCl
     if (doc_.IsXHTML()) doc_.ConvertFragmentToXHTML(fragment);
     // A refused paste places nothing, copied cells included.
     if (!refused) answer = PasteTableCells(range, fragment);
+    if (!answer && !refused) answer = SelectionCommand(doc_).PasteImageMap(range, fragment);
     if (!answer && !refused) {
       RunRange target = range;
       if (OpenStep(range, kOpcodeClipPaste, false)) {

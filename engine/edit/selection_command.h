@@ -135,6 +135,14 @@ class SelectionCommand {
   // lists than ranges are given or no range was walked.
   int SetObjectAttributeLists(const RunRange& range, const AttrList* lists, int count,
                               const EditDescriptor& descriptor);
+  // Before fragment is pasted at range, its maps take names and ids the
+  // page has free (its images following), whatever comes next. Onto an image
+  // selected whole that takes the fragment's map: the map's areas join the
+  // image's map (or, without one, the map goes after the image, which then
+  // points at it) in one step, the fragment is emptied, and the answer is 1.
+  // 1 as well when the image has hotspots selected and the content cannot
+  // join them (the user is told). Otherwise 0: the caller pastes as usual.
+  int PasteImageMap(const RunRange& range, Run* fragment);
 
   // The tag a request uses and its twin (0 when none), by the role's
   // preference for STRONG and EM.

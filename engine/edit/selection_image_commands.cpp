@@ -6,6 +6,7 @@
 
 #include "engine/document/corvel_doc.h"
 #include "engine/edit/doc_attribute_edits.h"
+#include "engine/edit/doc_paste.h"
 #include "engine/edit/image_map_links.h"
 #include "engine/edit/image_map_names.h"
 #include "engine/edit/image_resampling.h"
@@ -18,7 +19,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_data.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/selection/image_map_selection.h"
 #include "engine/model/selection/selection_iterator.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -26,6 +29,8 @@ constexpr int kOpcodeSetHeightChecked = 214;
 constexpr int kOpcodeSetWidthChecked = 216;
 constexpr int kOpcodeResizeSelection = 182;
 constexpr int kOpcodeAddMapArea = 54;
+constexpr int kOpcodeClipPaste = 88;
+constexpr UINT kMapPasteRefusedStringId = 8601;
 
 bool IsDontSet(const CString& value) { return value.CompareNoCase(u"dontset") == 0; }
 
@@ -228,9 +233,13 @@ int SelectionCommand::AddImageMapArea(const RunRange& imageRange, RunRange& mapR
   if (map) {
     if (Run* area = doc_.GetRunFactory().CreateEmptyTag(TAG_AREA, &areaAttributes, nullptr, false)) {
       RunRange at = mapRange;
-      if (SUCCEEDED(doc_.InsertRunAtRange(at, area, 0, 1)))
+      if (SUCCEEDED(doc_.InsertRunAtRange(at, area, 0, 1))) {
         answer = 1;
-      else
+        if (auto* state = dynamic_cast<ImageMapSelection*>(imageRange.GetObjectSelectionData(0))) {
+          state->mapRun = map;
+          state->SetSelected(area, 1);
+        }
+      } else
         doc_.GetRunFactory().Free(area);
     }
   }
@@ -260,5 +269,39 @@ int SelectionCommand::SetObjectAttributeLists(const RunRange& range, const AttrL
     doc_.EndEdit();
   }
   if (opened) Close(nullptr);
+  return 1;
+}
+
+int SelectionCommand::PasteImageMap(const RunRange& range, Run* fragment) {
+  if (!fragment) return 0;
+  RenamePastedMaps(doc_, fragment, &range);
+  auto* state = dynamic_cast<ImageMapSelection*>(range.GetObjectSelectionData(0));
+  if (!state || !state->IsImageSelection()) return 0;
+  Run* image = range.start.run;
+  CString name;
+  if (!state->TakePastedMap(fragment, name)) {
+    if (!state->HasSeveralParts()) return 0;
+    CString text;
+    if (!text.LoadString(kMapPasteRefusedStringId)) text = u"The clipboard content cannot be pasted into an image map.";
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  if (SUCCEEDED(doc_.BeginEdit(range, EditDescriptor(kOpcodeClipPaste)))) {
+    const CString usemap = AttributeOf(image, ATTR_USEMAP);
+    if (Run* map = usemap.IsEmpty() ? nullptr : FindMapByName(doc_, usemap)) {
+      state->mapRun = map;
+      RunRange span;
+      span.SetRunSpan(map, map);
+      doc_.BeginRangeEdit(span);
+      state->AddTakenAreas(doc_.GetRunFactory());
+      doc_.CommitRangeEdit(span, 1, 0);
+    } else {
+      RunRange after;
+      after.Set(range.end.run, kOffsetAfter, range.end.run, kOffsetAfter, 2);
+      if (SUCCEEDED(PasteRunTree(doc_, after, fragment, false, 0, 1, CString()))) LinkImageToMap(doc_, image, name);
+    }
+    doc_.EndEdit();
+  }
+  doc_.GetRunFactory().FreeChildren(fragment);
   return 1;
 }

@@ -1,7 +1,5 @@
 #include "engine/layout/view_item_graphic_state.h"
 
-#include <algorithm>
-
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 
@@ -28,27 +26,6 @@ std::vector<Run*> MapChildren(Run* map) {
 }
 
 }  // namespace
-
-int ViewItemGraphicState::GetRange(RunRange* out) const {
-  if (!mapRun) return 0;
-  out->Set(mapRun, kOffsetBefore, mapRun, kOffsetAfter, 2);
-  return 1;
-}
-
-bool ViewItemGraphicState::IsSelected(Run* area) const {
-  return std::find(selectedAreas.begin(), selectedAreas.end(), area) != selectedAreas.end();
-}
-
-void ViewItemGraphicState::SetSelected(Run* area, int on) {
-  auto at = std::find(selectedAreas.begin(), selectedAreas.end(), area);
-  if (on && at == selectedAreas.end()) selectedAreas.push_back(area);
-  if (!on && at != selectedAreas.end()) selectedAreas.erase(at);
-}
-
-void ViewItemGraphicState::Clear() {
-  selectedAreas.clear();
-  mapRun = nullptr;
-}
 
 bool ViewItemGraphicState::CanArrange(const CString& how) const {
   return mapRun && (how.CompareNoCase(u"back") == 0 || how.CompareNoCase(u"front") == 0) && HasSelection();

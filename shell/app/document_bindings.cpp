@@ -11,6 +11,7 @@
 #include "engine/model/positions/run_cursor.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "script/js_document_scope.h"
+#include "script/js_node_objects.h"
 #include "script/script_host.h"
 #include "shell/app/script_bindings.h"
 
@@ -131,6 +132,8 @@ void BindDocuments() {
   DocumentScriptHooks hooks;
   hooks.ensureScope = EnsureScope;
   hooks.releaseScope = ReleaseDocumentJSObjects;
+  hooks.holdNodeObject = [](CorvelDoc* d, Run* run) -> void* { return NewRootedJSNode(run, d); };
+  hooks.releaseNodeObject = [](void* hold) { return ReleaseRootedJSNode(static_cast<JSNodeCell*>(hold)); };
   SetDocumentScriptHooks(hooks);
 
   ScriptHostServices& s = GetScriptHostServices();

@@ -12,6 +12,7 @@
 #include "engine/document/clipboard_formats.h"
 #include "engine/document/corvel_doc.h"
 #include "engine/document/cz_corvel_doc.h"
+#include "engine/document/source_replacement.h"
 #include "engine/edit/doc_drop.h"
 #include "engine/edit/foreign_paste.h"
 #include "engine/edit/paste_services.h"
@@ -194,6 +195,26 @@ TEST_F(DocumentScriptServicesTest, PageScriptsAreCompiledIntoTheirOwnScopeWithou
   EXPECT_FALSE(JSDocDefinesFunction(other, u"inline"));
   EXPECT_TRUE(JSDocDefinesFunction(other, u"otherOnly"));
   EXPECT_EQ(Evaluate(other, u"typeof fromFile"), "undefined");
+}
+
+// New source keeps the selection where its nodes survived, whatever the
+// source offsets it had would point at after the change.
+TEST_F(DocumentScriptServicesTest, ReplacedSourceKeepsTheSelectionOfSurvivingNodes) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>one</p><p>three</p></body></html>");
+  ::Run* three = page->GetBodyRun()->GetLastChild()->FirstChildRaw();
+  ASSERT_NE(three, nullptr);
+  RunRange caret;
+  caret.Set(three, 2, three, 2, 2);
+  page->SetKeptSelection(caret);
+  const CString markup(u"<html><body><p>a new first paragraph</p><p>one</p><p>three</p></body></html>");
+  SourceReplacement request;
+  request.text = &markup;
+  ASSERT_EQ(page->ReplaceContentFromSource(request), kSourceReplaced);
+  RunRange selection;
+  page->GetSelection(&selection);
+  EXPECT_EQ(selection.start.run, three);
+  EXPECT_EQ(selection.start.offset, 2);
+  EXPECT_EQ(selection.end.run, three);
 }
 
 TEST_F(DocumentScriptServicesTest, ScopeIsMadeOnOpenAndReleasedOnClose) {

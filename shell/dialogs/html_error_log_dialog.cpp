@@ -76,10 +76,15 @@ void CorvelDialogHTMLErrorLog::PostNcDestroy() {
   if (modeless_) delete this;
 }
 
-void ShowHTMLErrorLogForDocument(CorvelDoc& document, const CString& text) {
+int ShowHTMLErrorLogForDocument(CorvelDoc& document, const CString& text, bool modal) {
   CWnd* owner = nullptr;
   if (!document.GetViews().empty()) owner = document.GetViews().front()->GetParentFrame();
+  if (modal) {
+    CorvelDialogHTMLErrorLog dialog(text, owner, FALSE);
+    return static_cast<int>(dialog.DoModal());
+  }
   auto* dialog = new CorvelDialogHTMLErrorLog(text, owner, TRUE);
   // A log whose window could not be made has nobody to free it.
   if (!dialog->GetSafeHwnd()) delete dialog;
+  return IDOK;
 }

@@ -32,6 +32,6 @@ class CorvelDialogHTMLErrorLog : public CDialog {
 };
 
 class CorvelDoc;
-// The error-log shower the editor installs: modeless, over the frame of the
-// document's first view.
-void ShowHTMLErrorLogForDocument(CorvelDoc& document, const CString& text);
+// The error-log shower the editor installs, over the frame of the
+// document's first view: modeless (IDOK), or modal with its answer.
+int ShowHTMLErrorLogForDocument(CorvelDoc& document, const CString& text, bool modal);

@@ -93,4 +93,15 @@ TEST_F(HTMLErrorLogDialogTest, OpeningABrokenPageLeavesAModelessLogThatFreesItse
   remove(file.c_str());
 }
 
+// Asked whether to take new markup with problems, the log is modal and
+// answers with the button that closed it.
+TEST_F(HTMLErrorLogDialogTest, TheModalLogAnswersWithTheButtonThatClosedIt) {
+  for (const int button : {IDOK, IDCANCEL}) {
+    pl::SetDialogAutomation(
+        [button](HWND dialog) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); });
+    CorvelDoc doc;
+    EXPECT_EQ(ShowHTMLErrorLogForDocument(doc, u"Line 1: problem\r\n", true), button);
+  }
+}
+
 }  // namespace

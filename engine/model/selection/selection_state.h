@@ -23,6 +23,8 @@ class SelectionState {
   virtual bool IsCellGrid() const { return false; }
   virtual bool IsNumberedItems() const { return false; }
   virtual bool IsMultiObject() const { return false; }
+  // An image selected whole, with the hotspots of its map.
+  virtual bool IsImageSelection() const { return false; }
   // The range the selection stands for; 0 and out untouched by default.
   virtual int GetRange(RunRange* out) const;
   virtual bool CoversWholeRowsOrColumns() const { return false; }
