@@ -518,6 +518,13 @@ Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   return index < 0 ? nullptr : sheet->GetRule(index);
 }
 
+bool StyleFolder::HoldsRule(const Rule* rule) {
+  if (!rule || rule->IsRetired() || kind_ == kStyleFolderRoot) return false;
+  const StyleSheetElement* root = rule;
+  while (root->GetParent()) root = root->GetParent();
+  return root == GetSheet();
+}
+
 bool StyleFolder::RemoveRule(const Rule* rule) {
   CheckWritable();
   int index = -1;
@@ -597,7 +604,7 @@ void StyleFolder::ReclaimAutoClassNumbers(const CString& prefix) {
 // ---- declarations ----
 
 bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId, const CString& text) {
-  if (!rule || !rule->GetDeclarations() || !rule->GetSelectors()) return false;
+  if (!HoldsRule(rule) || !rule->GetDeclarations() || !rule->GetSelectors()) return false;
   CheckWritable();
   DeclarationList& list = *rule->GetDeclarations();
   const Declaration* current = list.FindDeclaration(propertyId);

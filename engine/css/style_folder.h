@@ -127,6 +127,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
   Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
   bool RemoveRule(const Rule* rule);
+  // The rule is in this folder's sheet (in an @media block too).
+  bool HoldsRule(const Rule* rule);
 
   // Auto-created class names: prefix followed by the first number from 1
   // that no selector of the folder's sheets uses and that is above the
@@ -141,7 +143,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
 
   // Sets a property of rule for the one selector selectorIndex: a rule with
   // several selectors is split first, so that only that style changes. An
-  // empty text removes the property. Answers whether the sheet changed.
+  // empty text removes the property. Answers whether the sheet changed;
+  // false for a rule that is not in this folder's sheet.
   bool SetDeclaration(Rule*& rule, int selectorIndex, int propertyId, const CString& text);
 
   // Adds an @import of path to this folder's sheet, or a LINK to the page
