@@ -466,7 +466,8 @@ bool StyleFolder::FindRuleForSelectorIn(const CString& selectorText, StyleFolder
   }
   for (int i = GetChildCount() - 1; i >= 0; --i) {
     Child& child = children_[static_cast<std::size_t>(i)];
-    if (child.kind == kStyleFolderImport &&
+    // A page's own sheets are all its root has to search.
+    if ((child.kind == kStyleFolderImport || kind_ == kStyleFolderRoot) &&
         child.folder->FindRuleForSelectorIn(selectorText, folder, index, rule, visited))
       return true;
   }
@@ -527,8 +528,10 @@ bool StyleFolder::HoldsRule(const Rule* rule) {
 
 bool StyleFolder::RemoveRule(const Rule* rule) {
   CheckWritable();
-  int index = -1;
-  return IndexOfRule(rule, index) && GetSheet()->GetRules().RemoveAt(index);
+  if (!HoldsRule(rule) || rule->GetParent()->GetKind() != StyleElementKind::kRuleArray) return false;
+  // A rule of an @media block leaves the block.
+  auto& rules = *static_cast<StyleSheetElementArray*>(rule->GetParent());
+  return rules.RemoveAt(rules.IndexOf(rule));
 }
 
 // ---- auto-created classes ----

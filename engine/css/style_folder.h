@@ -113,9 +113,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   bool IndexOfRule(const Rule* rule, int& index);
   // The last rule whose selector list prints as text.
   Rule* FindRule(const CString& selectorText);
-  // Own rules last to first, then the imported folders last to first; the
-  // first selector of each rule is compared without case. Outputs are left
-  // alone when no rule matches.
+  // Own rules last to first, then the imported folders last to first (for a
+  // page's root, its STYLE and LINK sheets); the first selector of each rule
+  // is compared without case. Outputs are left alone when no rule matches.
   bool FindRuleForSelector(const CString& selectorText, StyleFolder** folder, int* index, Rule** rule = nullptr);
   // The last class rule (other than excludedClass) whose declarations are
   // the same properties and values as list.
@@ -126,6 +126,7 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // when the text is no rule or the sheet cannot take one.
   Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
   Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
+  // Removes a rule of the sheet, one in an @media block too.
   bool RemoveRule(const Rule* rule);
   // The rule is in this folder's sheet (in an @media block too).
   bool HoldsRule(const Rule* rule);
