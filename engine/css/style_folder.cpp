@@ -653,16 +653,24 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
   const CString path = ResolveAddress(address);
   const CString key = path.IsEmpty() ? address : path;
   const int existing = FindChildByURL(key);
-  if (existing >= 0) {
-    if (GetChildKind(existing) == kind) return existing;
-    DetachSheet(address, GetChildKind(existing));
-  }
+  if (existing >= 0 && GetChildKind(existing) == kind) return existing;
+  // What the new attachment needs is checked before the one of the other
+  // kind goes, so that a failure loses neither.
+  StyleFolder* page = GetPageFolder();
+  IStyleDocument* document = page->document_;
+  ICorvelRunFactory* factory = document ? document->GetRunFactory() : nullptr;
+  Run* head = document && document->GetRootRun() ? FindHead(document->GetRootRun()) : nullptr;
+  StyleSheet* sheet = nullptr;
   if (kind == kStyleFolderLink) {
-    StyleFolder* page = GetPageFolder();
-    IStyleDocument* document = page->document_;
-    ICorvelRunFactory* factory = document ? document->GetRunFactory() : nullptr;
-    Run* head = document && document->GetRootRun() ? FindHead(document->GetRootRun()) : nullptr;
     if (!factory || !head || document->IsRunLocked(head)) throw Exception(Exception::kCannotGetOrCreateSheet);
+  } else {
+    CheckWritable();
+    if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
+    sheet = GetOrCreateSheet();
+    if (!sheet) throw Exception(Exception::kCannotGetOrCreateSheet);
+  }
+  if (existing >= 0) DetachSheet(address, GetChildKind(existing));
+  if (kind == kStyleFolderLink) {
     int index = -1;
     {
       StyleEditScope edit(document, kStyleEditAttachLink);
@@ -677,16 +685,12 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
     RefreshDocumentStyles(*document);
     return page->GetChild(index)->IsUnloadable() ? -1 : index;
   }
-  CheckWritable();
-  if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
   CString text(u"@import url(\"");
   text += address;
   text += u"\");\n";
   StyleParser::UnderConstructionStack stack(text);
   std::unique_ptr<StyleImportRule> rule;
   if (!StyleParser::ParseImport(stack, rule) || !rule) throw Exception(Exception::kCannotGetOrCreateSheet);
-  StyleSheet* sheet = GetOrCreateSheet();
-  if (!sheet) throw Exception(Exception::kCannotGetOrCreateSheet);
   const StyleImportRule* added = rule.get();
   if (sheet->GetImports().AppendImport(std::move(rule)) < 0) throw Exception(Exception::kCannotGetOrCreateSheet);
   const int index = AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderImport, nullptr, added});
@@ -700,18 +704,23 @@ bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
   StyleFolder* owner = kind == kStyleFolderLink ? GetPageFolder() : this;
   const int index = owner->FindChildByURL(path.IsEmpty() ? address : path);
   if (index < 0 || owner->GetChildKind(index) != kind) return false;
-  Child child = owner->children_[static_cast<std::size_t>(index)];
-  if (kind == kStyleFolderImport) {
-    owner->CheckWritable();
-    if (owner->IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
-    StyleSheet* sheet = owner->GetSheet();
+  return owner->DetachChild(index);
+}
+
+bool StyleFolder::DetachChild(int index) {
+  if (index < 0 || index >= GetChildCount()) return false;
+  Child child = children_[static_cast<std::size_t>(index)];
+  if (child.kind == kStyleFolderImport) {
+    CheckWritable();
+    if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
+    StyleSheet* sheet = GetSheet();
     const int at = sheet ? sheet->GetImports().IndexOf(child.rule) : -1;
     if (at < 0 || !sheet->GetImports().RemoveAt(at)) return false;
-    owner->RemoveChildAt(index);
-    owner->WriteBackToDocument(kStyleEditRemoveImport);
+    RemoveChildAt(index);
+    WriteBackToDocument(kStyleEditRemoveImport);
     return true;
   }
-  IStyleDocument* document = owner->document_;
+  IStyleDocument* document = document_;
   if (document && child.run) {
     if (document->IsRunLocked(child.run)) throw Exception(Exception::kLockedRegion);
     ICorvelRunFactory* factory = document->GetRunFactory();
@@ -720,7 +729,7 @@ bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
     child.run->Detach();
     factory->Free(child.run);
   }
-  owner->RemoveChildAt(index);
+  RemoveChildAt(index);
   if (document) RefreshDocumentStyles(*document);
   return true;
 }

@@ -155,6 +155,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // Removes what was attached for the address in that mode; false when
   // nothing was.
   bool DetachSheet(const CString& address, int kind);
+  // Removes the child at index: an @import from this folder's sheet, a
+  // STYLE or LINK element from the page. Throws Exception.
+  bool DetachChild(int index);
 
   // Sheets the page's design notes name for design time only, and sheets
   // the user hid from the panels: both compared without case.

@@ -184,6 +184,27 @@ bool DeleteStyleRuleBySelector(const CString& selectorText, StyleFolder& folder)
   return RemoveAndWriteBack(*holder, *rule);
 }
 
+int AttachStyleSheet(StyleFolder& folder, const CString& url, int kind) {
+  if (kind != kStyleFolderImport && kind != kStyleFolderLink) return -1;
+  try {
+    const int index = folder.AttachSheet(url, kind);
+    if (index < 0) ShowWarning(CString(LookupNumberedString(11266)));
+    return index;
+  } catch (const StyleFolder::Exception& error) {
+    ShowStyleFolderError(error, folder.GetDisplayName());
+    return -1;
+  }
+}
+
+bool RemoveLinkedSheet(StyleFolder& folder, int index) {
+  try {
+    return folder.DetachChild(index);
+  } catch (const StyleFolder::Exception& error) {
+    ShowStyleFolderError(error, folder.GetDisplayName());
+    return false;
+  }
+}
+
 int FindLinkedSheetIndex(const StyleFolder& folder, const CString& absoluteURL) {
   return folder.FindChildByURL(absoluteURL);
 }

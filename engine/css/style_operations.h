@@ -85,6 +85,14 @@ bool DuplicateStyleRuleBySelector(const CString& selectorText, StyleFolder& root
 bool DeleteStyleRule(const Rule& rule, StyleFolder& folder);
 bool DeleteStyleRuleBySelector(const CString& selectorText, StyleFolder& folder);
 
+// Attaches the sheet at url to the folder by @import (kind 2) or to its page
+// by LINK (kind 3): the child's index, or -1 with the error shown (message
+// 11266 for an address that is never loaded).
+int AttachStyleSheet(StyleFolder& folder, const CString& url, int kind);
+// Removes the child at index (its @import, STYLE or LINK) as one edit; an
+// error is shown. False when nothing was removed.
+bool RemoveLinkedSheet(StyleFolder& folder, int index);
+
 // The index of the first child whose address is exactly absoluteURL, or -1.
 int FindLinkedSheetIndex(const StyleFolder& folder, const CString& absoluteURL);
 

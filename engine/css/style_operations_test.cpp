@@ -249,6 +249,55 @@ TEST_F(StyleOperationsTest, DeletingAStyleWritesTheSheetThatHoldsIt) {
   EXPECT_EQ(boxes.Shown().size(), 1u);
 }
 
+TEST_F(StyleOperationsTest, AttachingAndRemovingSheetsShowTheirErrors) {
+  folder.Write("a.css", "p {}\n");
+  StyleTestPage page;
+  page.SetPath(PathOf(folder, "page.htm"));
+  ::Run* head = page.Element(nullptr, TAG_HEAD);
+  ::Run* style = page.Style(head, u"h1 {}\n");
+  ::Run* locked = page.Style(head, u"h2 {}\n");
+  page.Lock(locked);
+  auto root = StyleFolder::ForDocument(page);
+  StyleFolder& embedded = *root->GetChild(0);
+
+  const int link = AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderLink);
+  ASSERT_EQ(link, 2);
+  EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderLink), link);
+  EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditAttachLink});
+  EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), 1), -1);  // no such kind
+  EXPECT_TRUE(boxes.Shown().empty());
+  // A web address is linked but never loaded; the page itself takes no
+  // @import, and the LINK of the same sheet stays; a locked STYLE is never
+  // removed.
+  EXPECT_EQ(AttachStyleSheet(*root, CString(u"http://example.com/b.css"), kStyleFolderLink), -1);
+  EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderImport), -1);
+  EXPECT_FALSE(RemoveLinkedSheet(*root, 1));
+  EXPECT_EQ(locked->GetParent(), head);
+  ASSERT_EQ(boxes.Shown().size(), 3u);
+  EXPECT_EQ(boxes.Shown()[1].text, std::u16string(FormatStyleFolderError(18, CString()).View()));
+  EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), link);
+
+  ASSERT_EQ(AttachStyleSheet(embedded, CString(u"a.css"), kStyleFolderImport), 0);
+  EXPECT_EQ(StyleText(style), "@import url(\"a.css\");\nh1 {}\n");
+  ASSERT_TRUE(RemoveLinkedSheet(embedded, 0));
+  EXPECT_EQ(StyleText(style), "h1 {}\n");
+  const auto links = [&] {
+    std::vector<std::string> hrefs;
+    for (::Run* child = head->GetFirstChild(); child; child = child->GetNextSibling()) {
+      if (child->tag == TAG_LINK) hrefs.push_back(U8(child->GetAttribute(ATTR_HREF, u"", false)));
+    }
+    return hrefs;
+  };
+  EXPECT_EQ(links(), (std::vector<std::string>{"a.css", "http://example.com/b.css"}));
+  ASSERT_TRUE(RemoveLinkedSheet(*root, link));
+  EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), -1);
+  EXPECT_EQ(links(), std::vector<std::string>{"http://example.com/b.css"});
+  EXPECT_FALSE(RemoveLinkedSheet(*root, 7));
+  const std::vector<int> edits{kStyleEditAttachLink, kStyleEditAttachLink, kStyleEditAttachImport,
+                               kStyleEditRemoveImport, kStyleEditRemoveElement};
+  EXPECT_EQ(page.Edits(), edits);
+}
+
 TEST_F(StyleOperationsTest, LinkedSheetsAreFoundByTheirExactAddress) {
   folder.Write("a.css", "p {}\n");
   StyleTestPage page;
