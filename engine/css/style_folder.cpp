@@ -251,6 +251,10 @@ void StyleFolder::RemoveChildAt(int index) {
   children_.erase(children_.begin() + index);
 }
 
+void StyleFolder::ReleaseChildren() {
+  while (!children_.empty()) RemoveChildAt(GetChildCount() - 1);
+}
+
 bool StyleFolder::RemoveFolderForRun(const Run* run) {
   const int index = FindChildForRun(run);
   if (index < 0) return false;

@@ -95,6 +95,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   int FindChildByURL(const CString& path) const;
   // Drops the child made for a STYLE or LINK run that goes away.
   bool RemoveFolderForRun(const Run* run);
+  // Drops every child.
+  void ReleaseChildren();
 
   // The folder's sheet, read from its source the first time (throws
   // Exception); null for a root folder.
