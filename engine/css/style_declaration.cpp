@@ -52,7 +52,7 @@ bool Declaration::ReplaceValueTokens(StyleTokenChain old, std::u16string_view te
 }
 
 bool Declaration::SetValueText(const CString& text) {
-  if (GetValues().empty() || !StyleGrammar::IsClosedText(text.View())) return false;
+  if (GetValues().empty() || !StyleGrammar::IsClosedText(text.View()) || IsRetired()) return false;
   // The value tokens and the blanks between ":" and them; "!important" stays.
   const StyleTokenChain old{colon_->Next(), values_.back()->GetSpan().last};
   return ReplaceValueTokens(old, text.View(), false);
@@ -100,7 +100,7 @@ Declaration* DeclarationList::FindSameDeclaration(const Declaration& other) cons
 
 bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
   LPCTSTR name = GetCSSPropertyName(propertyId);
-  if (!name) return false;
+  if (!name || IsRetired()) return false;
   const std::u16string_view value = TrimStyleBlankTokens(text.View());
   if (!StyleGrammar::IsClosedText(value)) return false;
   if (value.empty()) {

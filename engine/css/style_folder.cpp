@@ -251,6 +251,10 @@ void StyleFolder::RemoveChildAt(int index) {
   children_.erase(children_.begin() + index);
 }
 
+void StyleFolder::ReleaseChildren() {
+  while (!children_.empty()) RemoveChildAt(GetChildCount() - 1);
+}
+
 bool StyleFolder::RemoveFolderForRun(const Run* run) {
   const int index = FindChildForRun(run);
   if (index < 0) return false;
@@ -466,7 +470,8 @@ bool StyleFolder::FindRuleForSelectorIn(const CString& selectorText, StyleFolder
   }
   for (int i = GetChildCount() - 1; i >= 0; --i) {
     Child& child = children_[static_cast<std::size_t>(i)];
-    if (child.kind == kStyleFolderImport &&
+    // A page's own sheets are all its root has to search.
+    if ((child.kind == kStyleFolderImport || kind_ == kStyleFolderRoot) &&
         child.folder->FindRuleForSelectorIn(selectorText, folder, index, rule, visited))
       return true;
   }
@@ -518,10 +523,19 @@ Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {
   return index < 0 ? nullptr : sheet->GetRule(index);
 }
 
+bool StyleFolder::HoldsRule(const Rule* rule) {
+  if (!rule || rule->IsRetired() || kind_ == kStyleFolderRoot) return false;
+  const StyleSheetElement* root = rule;
+  while (root->GetParent()) root = root->GetParent();
+  return root == GetSheet();
+}
+
 bool StyleFolder::RemoveRule(const Rule* rule) {
   CheckWritable();
-  int index = -1;
-  return IndexOfRule(rule, index) && GetSheet()->GetRules().RemoveAt(index);
+  if (!HoldsRule(rule) || rule->GetParent()->GetKind() != StyleElementKind::kRuleArray) return false;
+  // A rule of an @media block leaves the block.
+  auto& rules = *static_cast<StyleSheetElementArray*>(rule->GetParent());
+  return rules.RemoveAt(rules.IndexOf(rule));
 }
 
 // ---- auto-created classes ----
@@ -597,7 +611,7 @@ void StyleFolder::ReclaimAutoClassNumbers(const CString& prefix) {
 // ---- declarations ----
 
 bool StyleFolder::SetDeclaration(Rule*& rule, int selectorIndex, int propertyId, const CString& text) {
-  if (!rule || !rule->GetDeclarations() || !rule->GetSelectors()) return false;
+  if (!HoldsRule(rule) || !rule->GetDeclarations() || !rule->GetSelectors()) return false;
   CheckWritable();
   DeclarationList& list = *rule->GetDeclarations();
   const Declaration* current = list.FindDeclaration(propertyId);
@@ -643,16 +657,24 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
   const CString path = ResolveAddress(address);
   const CString key = path.IsEmpty() ? address : path;
   const int existing = FindChildByURL(key);
-  if (existing >= 0) {
-    if (GetChildKind(existing) == kind) return existing;
-    DetachSheet(address, GetChildKind(existing));
-  }
+  if (existing >= 0 && GetChildKind(existing) == kind) return existing;
+  // What the new attachment needs is checked before the one of the other
+  // kind goes, so that a failure loses neither.
+  StyleFolder* page = GetPageFolder();
+  IStyleDocument* document = page->document_;
+  ICorvelRunFactory* factory = document ? document->GetRunFactory() : nullptr;
+  Run* head = document && document->GetRootRun() ? FindHead(document->GetRootRun()) : nullptr;
+  StyleSheet* sheet = nullptr;
   if (kind == kStyleFolderLink) {
-    StyleFolder* page = GetPageFolder();
-    IStyleDocument* document = page->document_;
-    ICorvelRunFactory* factory = document ? document->GetRunFactory() : nullptr;
-    Run* head = document && document->GetRootRun() ? FindHead(document->GetRootRun()) : nullptr;
     if (!factory || !head || document->IsRunLocked(head)) throw Exception(Exception::kCannotGetOrCreateSheet);
+  } else {
+    CheckWritable();
+    if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
+    sheet = GetOrCreateSheet();
+    if (!sheet) throw Exception(Exception::kCannotGetOrCreateSheet);
+  }
+  if (existing >= 0) DetachSheet(address, GetChildKind(existing));
+  if (kind == kStyleFolderLink) {
     int index = -1;
     {
       StyleEditScope edit(document, kStyleEditAttachLink);
@@ -667,16 +689,12 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
     RefreshDocumentStyles(*document);
     return page->GetChild(index)->IsUnloadable() ? -1 : index;
   }
-  CheckWritable();
-  if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
   CString text(u"@import url(\"");
   text += address;
   text += u"\");\n";
   StyleParser::UnderConstructionStack stack(text);
   std::unique_ptr<StyleImportRule> rule;
   if (!StyleParser::ParseImport(stack, rule) || !rule) throw Exception(Exception::kCannotGetOrCreateSheet);
-  StyleSheet* sheet = GetOrCreateSheet();
-  if (!sheet) throw Exception(Exception::kCannotGetOrCreateSheet);
   const StyleImportRule* added = rule.get();
   if (sheet->GetImports().AppendImport(std::move(rule)) < 0) throw Exception(Exception::kCannotGetOrCreateSheet);
   const int index = AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderImport, nullptr, added});
@@ -690,18 +708,23 @@ bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
   StyleFolder* owner = kind == kStyleFolderLink ? GetPageFolder() : this;
   const int index = owner->FindChildByURL(path.IsEmpty() ? address : path);
   if (index < 0 || owner->GetChildKind(index) != kind) return false;
-  Child child = owner->children_[static_cast<std::size_t>(index)];
-  if (kind == kStyleFolderImport) {
-    owner->CheckWritable();
-    if (owner->IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
-    StyleSheet* sheet = owner->GetSheet();
+  return owner->DetachChild(index);
+}
+
+bool StyleFolder::DetachChild(int index) {
+  if (index < 0 || index >= GetChildCount()) return false;
+  Child child = children_[static_cast<std::size_t>(index)];
+  if (child.kind == kStyleFolderImport) {
+    CheckWritable();
+    if (IsInLockedRegion()) throw Exception(Exception::kLockedRegion);
+    StyleSheet* sheet = GetSheet();
     const int at = sheet ? sheet->GetImports().IndexOf(child.rule) : -1;
     if (at < 0 || !sheet->GetImports().RemoveAt(at)) return false;
-    owner->RemoveChildAt(index);
-    owner->WriteBackToDocument(kStyleEditRemoveImport);
+    RemoveChildAt(index);
+    WriteBackToDocument(kStyleEditRemoveImport);
     return true;
   }
-  IStyleDocument* document = owner->document_;
+  IStyleDocument* document = document_;
   if (document && child.run) {
     if (document->IsRunLocked(child.run)) throw Exception(Exception::kLockedRegion);
     ICorvelRunFactory* factory = document->GetRunFactory();
@@ -710,7 +733,7 @@ bool StyleFolder::DetachSheet(const CString& typedAddress, int kind) {
     child.run->Detach();
     factory->Free(child.run);
   }
-  owner->RemoveChildAt(index);
+  RemoveChildAt(index);
   if (document) RefreshDocumentStyles(*document);
   return true;
 }

@@ -95,6 +95,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   int FindChildByURL(const CString& path) const;
   // Drops the child made for a STYLE or LINK run that goes away.
   bool RemoveFolderForRun(const Run* run);
+  // Drops every child.
+  void ReleaseChildren();
 
   // The folder's sheet, read from its source the first time (throws
   // Exception); null for a root folder.
@@ -113,9 +115,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   bool IndexOfRule(const Rule* rule, int& index);
   // The last rule whose selector list prints as text.
   Rule* FindRule(const CString& selectorText);
-  // Own rules last to first, then the imported folders last to first; the
-  // first selector of each rule is compared without case. Outputs are left
-  // alone when no rule matches.
+  // Own rules last to first, then the imported folders last to first (for a
+  // page's root, its STYLE and LINK sheets); the first selector of each rule
+  // is compared without case. Outputs are left alone when no rule matches.
   bool FindRuleForSelector(const CString& selectorText, StyleFolder** folder, int* index, Rule** rule = nullptr);
   // The last class rule (other than excludedClass) whose declarations are
   // the same properties and values as list.
@@ -126,7 +128,10 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // when the text is no rule or the sheet cannot take one.
   Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
   Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
+  // Removes a rule of the sheet, one in an @media block too.
   bool RemoveRule(const Rule* rule);
+  // The rule is in this folder's sheet (in an @media block too).
+  bool HoldsRule(const Rule* rule);
 
   // Auto-created class names: prefix followed by the first number from 1
   // that no selector of the folder's sheets uses and that is above the
@@ -141,7 +146,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
 
   // Sets a property of rule for the one selector selectorIndex: a rule with
   // several selectors is split first, so that only that style changes. An
-  // empty text removes the property. Answers whether the sheet changed.
+  // empty text removes the property. Answers whether the sheet changed;
+  // false for a rule that is not in this folder's sheet.
   bool SetDeclaration(Rule*& rule, int selectorIndex, int propertyId, const CString& text);
 
   // Adds an @import of path to this folder's sheet, or a LINK to the page
@@ -151,6 +157,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // Removes what was attached for the address in that mode; false when
   // nothing was.
   bool DetachSheet(const CString& address, int kind);
+  // Removes the child at index: an @import from this folder's sheet, a
+  // STYLE or LINK element from the page. Throws Exception.
+  bool DetachChild(int index);
 
   // Sheets the page's design notes name for design time only, and sheets
   // the user hid from the panels: both compared without case.

@@ -552,6 +552,38 @@ TEST_F(StyleFolderTest, TheLookupTableKeepsThePageFolderUntilTheSheetsChange) {
   EXPECT_EQ(fresh->GetChild(0)->GetRuleCount(), 2);
   page.Table().RemoveFolderForRun(style);
   EXPECT_EQ(fresh->GetChildCount(), 0);
+
+  // A rebuild lets go of the children even of a root someone still holds.
+  RefreshDocumentStyles(page);
+  const std::shared_ptr<StyleFolder> held = page.Table().GetStyleFolder(true);
+  ASSERT_EQ(held->GetChildCount(), 1);
+  const std::shared_ptr<StyleFolder> child = held->GetChild(0)->shared_from_this();
+  EXPECT_EQ(child->GetParent(), held.get());
+  page.Table().ResetRootFolder();
+  EXPECT_EQ(held->GetChildCount(), 0);
+  EXPECT_EQ(child->GetParent(), nullptr);
+  EXPECT_NE(page.Table().GetStyleFolder(false), held);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StyleFolderTest, AStyleWithoutARuleOfItsOwnGetsOneRightAfterItsLastRule) {
+  StyleTestPage page;
+  ::Run* style = page.Style(nullptr, u"h1, p { color: red }\nh2 { }\nq { color: red }\n");
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* p = page.Element(body, TAG_P);
+  ::Run* q = page.Element(body, TAG_Q);
+  StyleFolder& sheet = *page.Table().GetStyleFolder(true)->GetChild(0);
+  const auto set = [&](::Run* run) { return page.Table().GetComputedStyle(run, kStyleOwnRules | kStyleNoCache); };
+  // Only a rule of several selectors gives p its style: a new rule follows
+  // it, so that later rules still override it as before.
+  ASSERT_TRUE(set(p)->SetDeclaration(STYLE_PROP_MARGIN_TOP, CString(u"1px"), sheet));
+  // q's own rule takes the property.
+  ASSERT_TRUE(set(q)->SetDeclaration(STYLE_PROP_MARGIN_TOP, CString(u"2px"), sheet));
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), "h1, p { color: red }\np {\nmargin-top: 1px\n}\nh2 { }\nq { color: red; margin-top: 2px }\n");
 }
 
 }  // namespace

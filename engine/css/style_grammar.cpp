@@ -151,7 +151,7 @@ StyleGrammar::StyleGrammar(std::shared_ptr<StyleTokenList> tokens, std::vector<S
 
 template <typename T>
 std::unique_ptr<T> StyleGrammar::Root(std::unique_ptr<T> element) const {
-  if (element && tokens_) element->ownTokens_ = std::make_unique<std::shared_ptr<StyleTokenList>>(tokens_);
+  if (element && tokens_) element->root_ = std::make_unique<StyleSheetElement::RootData>(tokens_);
   return element;
 }
 

@@ -48,6 +48,11 @@ std::shared_ptr<StyleFolder> StyleLookupTable::GetStyleFolder(bool refresh) {
   return rootFolder_;
 }
 
+void StyleLookupTable::ResetRootFolder() {
+  if (rootFolder_) rootFolder_->ReleaseChildren();
+  rootFolder_.reset();
+}
+
 void StyleLookupTable::RemoveFolderForRun(const Run* run) {
   if (rootFolder_) rootFolder_->RemoveFolderForRun(run);
 }

@@ -80,6 +80,9 @@ class StyleLookupTable {
   std::shared_ptr<StyleFolder> GetStyleFolder(bool refresh);
   // Drops the root folder (child folders are released).
   void ClearRootFolder() { rootFolder_.reset(); }
+  // As ClearRootFolder, and the root lets go of its children even while
+  // someone still holds it, so that none of them names it as its parent.
+  void ResetRootFolder();
   // Drops the root folder's child made for a STYLE or LINK run that goes
   // away; nothing when none was made for it.
   void RemoveFolderForRun(const Run* run);

@@ -1,5 +1,7 @@
 #include "engine/css/style_rule.h"
 
+#include <utility>
+
 #include "engine/css/style_grammar.h"
 #include "engine/css/style_text.h"
 
@@ -50,7 +52,7 @@ void Rule::GetSelectorText(CString& out) const {
 }
 
 bool Rule::SetSelectorText(const CString& text) {
-  if (!GetSelectors()) return false;
+  if (!GetSelectors() || IsRetired()) return false;
   const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
   if (!StyleGrammar::IsClosedText(trimmed)) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
@@ -58,7 +60,7 @@ bool Rule::SetSelectorText(const CString& text) {
   if (!selectors) return false;
   ReplaceTokens(selectors_->GetSpan(), chain);
   SetParent(*selectors, this);
-  selectors_ = std::move(selectors);
+  Retire(std::exchange(selectors_, std::move(selectors)));
   StructureChanged();
   return true;
 }
@@ -117,7 +119,7 @@ void StyleImportRule::GetURLParts(CString& url, CString& before, CString& after)
 
 bool StyleImportRule::SetURLText(const CString& text) {
   const std::u16string_view trimmed = TrimStyleBlankTokens(text.View());
-  if (!StyleGrammar::IsClosedText(trimmed)) return false;
+  if (!StyleGrammar::IsClosedText(trimmed) || IsRetired()) return false;
   const StyleTokenChain chain = Tokens().MakeChain(trimmed);
   if (chain.Empty() || chain.first != chain.last ||
       (chain.first->Type() != StyleTokenType::kUri && chain.first->Type() != StyleTokenType::kString)) {

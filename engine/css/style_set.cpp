@@ -16,6 +16,10 @@ void StyleSetEntry::GetSelectorText(CString& out, bool& isInline) const {
   }
 }
 
+bool StyleSetEntry::IsStale() const {
+  return (rule_ && rule_->IsRetired()) || (selector_ && selector_->IsRetired());
+}
+
 StyleSet::StyleSet(std::shared_ptr<DeclarationList> list) { entries_.emplace_back(std::move(list), nullptr, nullptr); }
 
 StyleSet::StyleSet(std::shared_ptr<StyleSheet> sheet, const Rule& rule) {
@@ -27,6 +31,20 @@ StyleSet::StyleSet(std::vector<StyleSetEntry> entries, StyleSet* inherited, bool
     : entries_(std::move(entries)), inherited_(inherited), resolveInherit_(resolveInherit) {}
 
 StyleSet::~StyleSet() = default;
+
+bool StyleSet::HasStaleEntry() const {
+  for (const StyleSetEntry& entry : entries_) {
+    if (entry.IsStale()) return true;
+  }
+  return false;
+}
+
+bool StyleSet::IsStale() const {
+  for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
+    if (set->HasStaleEntry()) return true;
+  }
+  return false;
+}
 
 const StyleSetEntry* StyleSet::GetItem(int index) const {
   return index >= 0 && index < GetCount() ? &entries_[static_cast<std::size_t>(index)] : nullptr;

@@ -35,6 +35,10 @@ class StyleSetEntry {
   // Points the entry at a rule split off its rule, in the same sheet.
   void Retarget(const Rule& rule);
 
+  // The rule or the selector was taken out of its sheet since the entry was
+  // made: it still reads as it did, but no longer stands for the sheet.
+  bool IsStale() const;
+
  private:
   // Aliases the sheet (or the run's style data) that owns the list, so the
   // set stays readable after the sheet is replaced.
@@ -74,6 +78,10 @@ class StyleSet : public RefCounted {
   // with the list that holds it.
   Declaration* FindDeclaration(int propertyId, DeclarationList** list = nullptr) const;
 
+  // An entry of the set or of the sets it inherits from is stale: the
+  // sheets changed, and the style must be asked for again.
+  bool IsStale() const;
+
   int GetCount() const { return static_cast<int>(entries_.size()); }
   const StyleSetEntry* GetItem(int index) const;
   StyleSet* GetInheritedSet() const { return inherited_.Get(); }
@@ -85,7 +93,8 @@ class StyleSet : public RefCounted {
   int GetListStyleShorthandState() const;
 
   // Edits the rules behind the set (see style_set_edit.cpp); each answers
-  // whether a sheet changed, and the set is stale afterwards.
+  // whether a sheet changed, and the set is stale afterwards. A set with a
+  // stale entry of its own changes nothing.
   bool SetDeclaration(int propertyId, const CString& text, StyleFolder& folder);
   // font from its parts: style, weight and variant, then size with "/" and
   // the line height when given, then the family; its longhands go.
@@ -101,6 +110,7 @@ class StyleSet : public RefCounted {
 
  private:
   enum class Found { kAbsent, kGiven, kReset };
+  bool HasStaleEntry() const;
   struct Match {
     const Declaration* declaration = nullptr;
     int first = 0;

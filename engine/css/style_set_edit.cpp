@@ -35,6 +35,7 @@ void StyleSetEntry::Retarget(const Rule& rule) {
 
 bool StyleSet::SetDeclaration(int propertyId, const CString& text, StyleFolder& folder) {
   // The rules belong to the folder's sheets; the set only points at them.
+  if (HasStaleEntry()) return false;
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
     if (!entry->GetDeclarations().FindDeclaration(propertyId)) continue;
     if (!entry->GetRule()) return entry->GetDeclarations().SetPropertyText(propertyId, text);

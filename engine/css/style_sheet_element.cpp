@@ -9,16 +9,49 @@ void* StyleSheetElement::operator new(std::size_t bytes) { return style_storage:
 
 void StyleSheetElement::operator delete(void* element, std::size_t bytes) { style_storage::Release(element, bytes); }
 
-void StyleElementSequence::erase(std::size_t index) {
+std::unique_ptr<StyleSheetElement> StyleElementSequence::take(std::size_t index) {
   if (index != 0) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first_ + index));
-    return;
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first_ + index);
+    std::unique_ptr<StyleSheetElement> taken = std::move(*at);
+    items_.erase(at);
+    return taken;
   }
-  items_[first_++].reset();
+  std::unique_ptr<StyleSheetElement> taken = std::move(items_[first_++]);
   if (first_ == items_.size() || first_ * 2 > items_.size()) {
     items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(first_));
     first_ = 0;
   }
+  return taken;
+}
+
+StyleSheetElement::RootData::RootData(std::shared_ptr<StyleTokenList> list) : tokens(std::move(list)) {}
+
+StyleSheetElement::RootData::~RootData() = default;
+
+bool StyleSheetElement::IsRetired() const {
+  for (const StyleSheetElement* element = this; element; element = element->parent_) {
+    if (element->retired_) return true;
+  }
+  return false;
+}
+
+void StyleSheetElement::Retire(std::unique_ptr<StyleSheetElement> element) {
+  if (!element) return;
+  element->retired_ = true;
+  StyleSheetElement* root = this;
+  while (root->parent_) root = root->parent_;
+  // A tree without tokens has nothing a style set could be computed from.
+  if (root->root_) root->root_->retired.push_back(std::move(element));
+}
+
+void StyleSheetElement::AdoptRoot(StyleSheetElement& element) {
+  std::unique_ptr<RootData> adopted = std::move(element.root_);
+  if (!adopted || adopted->retired.empty()) return;
+  StyleSheetElement* root = this;
+  while (root->parent_) root = root->parent_;
+  if (!root->root_) return;
+  auto& kept = root->root_->retired;
+  for (auto& retired : adopted->retired) kept.push_back(std::move(retired));
 }
 
 void StyleSheetElement::Print(CString& out) const { out = CString(PrintText()); }
@@ -32,7 +65,7 @@ const std::shared_ptr<StyleTokenList>& StyleSheetElement::RootTokens() const {
   const StyleSheetElement* root = this;
   while (root->parent_) root = root->parent_;
   static const std::shared_ptr<StyleTokenList> none;
-  return root->ownTokens_ ? *root->ownTokens_ : none;
+  return root->root_ ? root->root_->tokens : none;
 }
 
 StyleTokenList& StyleSheetElement::Tokens() const { return *RootTokens(); }
@@ -99,7 +132,7 @@ StyleToken* StyleSheetElementArray::SeparatorBefore(const StyleSheetElement& ele
 
 bool StyleSheetElementArray::RemoveAt(int index) {
   StyleSheetElement* item = GetAt(index);
-  if (!item) return false;
+  if (!item || IsRetired()) return false;
   StyleTokenChain span = item->GetSpan();
   if (separator_) {
     if (items_.size() < 2) {
@@ -115,13 +148,13 @@ bool StyleSheetElementArray::RemoveAt(int index) {
     span.last = span.last->Next();
   }
   StyleTokenList::Unlink(span);
-  items_.erase(static_cast<std::size_t>(index));
+  Retire(items_.take(static_cast<std::size_t>(index)));
   StructureChanged();
   return true;
 }
 
 bool StyleSheetElementArray::AcceptsItem(const StyleSheetElement& element) const {
-  if (element.parent_ || !element.ownTokens_ || !element.first_) return false;
+  if (element.parent_ || !element.root_ || !element.first_) return false;
   if (element.GetKind() == itemKind_) return true;
   // @media blocks go into a sheet's rules only: the model nests one level.
   return itemKind_ == StyleElementKind::kRule && element.GetKind() == StyleElementKind::kMediaRule && parent_ &&
@@ -135,7 +168,7 @@ StyleToken* StyleSheetElementArray::AppendText(StyleToken* after, std::u16string
 }
 
 int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
-  if (!element || !AcceptsItem(*element)) return -1;
+  if (!element || !AcceptsItem(*element) || IsRetired()) return -1;
   StyleToken* anchor = items_.empty() ? AnchorWhenEmpty() : nullptr;
   if (items_.empty() && !anchor) return -1;
   if (parent_) parent_->CloseStatement();
@@ -148,7 +181,7 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   StyleTokenList& list = Tokens();
   element->CloseStatement();
   const StyleTokenChain chain = element->GetSpan();
-  list.AdoptStoresOf(**element->ownTokens_);
+  list.AdoptStoresOf(*element->root_->tokens);
   StyleTokenList::Unlink(chain);
 
   StyleToken* head = list.Head();
@@ -190,7 +223,7 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
     }
   }
 
-  element->ownTokens_.reset();
+  AdoptRoot(*element);
   element->parent_ = this;
   items_.push_back(std::move(element));
   StructureChanged();
@@ -203,7 +236,7 @@ int StyleSheetElementArray::AppendImport(std::unique_ptr<StyleSheetElement> rule
 }
 
 int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement> element) {
-  if (index < 0 || index > GetCount()) return -1;
+  if (index < 0 || index > GetCount() || IsRetired()) return -1;
   if (index == GetCount()) return Append(std::move(element));
   if (!element || !AcceptsItem(*element)) return -1;
   element->CloseStatement();
@@ -213,7 +246,7 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
   if (!StyleGrammar::IsClosedText(element->PrintText())) return -1;
 
   StyleTokenList& list = Tokens();
-  list.AdoptStoresOf(**element->ownTokens_);
+  list.AdoptStoresOf(*element->root_->tokens);
   StyleTokenList::Unlink(chain);
   const StyleToken* head = list.Head();
   const StyleSheetElement& next = *items_[static_cast<std::size_t>(index)];
@@ -240,7 +273,7 @@ int StyleSheetElementArray::Insert(int index, std::unique_ptr<StyleSheetElement>
                      before != head && before->Type() == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
     StyleTokenList::LinkAfter(pos, chain);
   }
-  element->ownTokens_.reset();
+  AdoptRoot(*element);
   element->parent_ = this;
   items_.insert(static_cast<std::size_t>(index), std::move(element));
   StructureChanged();

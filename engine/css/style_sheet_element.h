@@ -48,7 +48,8 @@ class StyleElementSequence {
   void insert(std::size_t index, std::unique_ptr<StyleSheetElement> element) {
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(first_ + index), std::move(element));
   }
-  void erase(std::size_t index);
+  // Takes the element at index out of the sequence.
+  std::unique_ptr<StyleSheetElement> take(std::size_t index);
 
  private:
   StyleElementVector<StyleSheetElement> items_;
@@ -74,6 +75,10 @@ class StyleSheetElement {
   // Counts a change of which sheet object stands for a source, too.
   static void StructureChanged() { ++structureGeneration_; }
 
+  // True once the element, or one it belongs to, was removed from its
+  // sheet (see Retire): it still reads as it was, but takes no edit.
+  bool IsRetired() const;
+
   // The element written out again: the text of its span.
   void Print(CString& out) const;
   std::u16string PrintText() const;
@@ -97,6 +102,10 @@ class StyleSheetElement {
   void ReplaceTokens(StyleTokenChain old, StyleTokenChain chain);
 
   static void SetParent(StyleSheetElement& child, StyleSheetElement* parent) { child.parent_ = parent; }
+  // Keeps an element taken out of this one's tree until the tree's root
+  // goes, as its tokens are kept: style sets computed from it may still
+  // point at it. It keeps its parent, so that it still finds its tokens.
+  void Retire(std::unique_ptr<StyleSheetElement> element);
   // Where the first element of an empty child array goes (see
   // StyleSheetElementArray::AnchorWhenEmpty).
   virtual StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const;
@@ -104,10 +113,22 @@ class StyleSheetElement {
   friend class StyleGrammar;
   friend class StyleSheetElementArray;
 
+  // What only a root (an element without parent) has: the token list, and
+  // the elements retired from its tree.
+  struct RootData {
+    explicit RootData(std::shared_ptr<StyleTokenList> list);
+    ~RootData();
+    std::shared_ptr<StyleTokenList> tokens;
+    std::vector<std::unique_ptr<StyleSheetElement>> retired;
+  };
+  // A parsed element that has no parent becomes part of this one's tree:
+  // its root data goes, its retired elements join this tree's.
+  void AdoptRoot(StyleSheetElement& element);
+
   StyleSheetElement* parent_ = nullptr;
-  // Only set on a root (an element without parent); boxed, so that the
-  // many elements that are no root give it a pointer's room only.
-  std::unique_ptr<std::shared_ptr<StyleTokenList>> ownTokens_;
+  // Boxed, so that the many elements that are no root give it a pointer's
+  // room only.
+  std::unique_ptr<RootData> root_;
   // Small fields last, so that those of derived elements can follow on.
   StyleTokenRef first_;
   StyleTokenRef last_;
@@ -115,6 +136,7 @@ class StyleSheetElement {
  private:
   static inline std::uint64_t structureGeneration_ = 0;
   StyleElementKind kind_;
+  bool retired_ = false;
 };
 
 // An ordered list of elements of one kind: a sheet's imports or rules, a
@@ -127,7 +149,7 @@ class StyleSheetElementArray : public StyleSheetElement {
   int IndexOf(const StyleSheetElement* element) const;
 
   // Removes the element at index with its tokens (and a separator next to it)
-  // and deletes it; false for a bad index.
+  // and retires it; false for a bad index or a retired array.
   bool RemoveAt(int index);
   // Appends a parsed element that has no parent: its tokens move to the end of
   // the array's span. Answers its index, or -1 when the element does not fit
