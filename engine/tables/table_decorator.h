@@ -18,6 +18,10 @@ class TableDecorator {
   virtual ~TableDecorator() = default;
 
   virtual int GetCursor(ViewItemTable& table, POINT p, TableDecorationHost& view) = 0;
+  // The marks of a selected table over its rectangle; 1 when something of
+  // the table's own selection was drawn.
+  virtual int DrawHandles(ViewItemTable& table, CDC32* dc, const RECT& rect, TableDecorationHost& view) = 0;
+  virtual void InvalidateHandles(ViewItemTable& table, const RECT& rect, TableDecorationHost& view) = 0;
   // 1 when the table takes the press as an object click, 0 when it goes
   // into the cell content.
   virtual int OnClick(ViewItemTable& table, POINT p, TableDecorationHost& view, ViewBlockList* list) = 0;

@@ -138,6 +138,30 @@ int TableDecoratorNormal::GetCursor(ViewItemTable& table, POINT p, TableDecorati
       .cursor;
 }
 
+int TableDecoratorNormal::DrawHandles(ViewItemTable& table, CDC32* dc, const RECT& rect, TableDecorationHost&) {
+  TableState* state = StateOf(table);
+  if (state && state->DrawSelection(dc)) return 1;
+  if (pressedWhileUnselected == &table) return 1;
+  // The sizing handles are placed as the item's own and drawn here, on the
+  // view's DC.
+  RECT inner = rect;
+  InflateRect(&inner, -1, -1);
+  if (inner.right - inner.left > 8 && inner.bottom - inner.top > 8) {
+    const ResizeRect handles;
+    for (int handle : {5, 4, 7}) dc->FillSolidRectLogical(handles.HandleRect(handle, inner), RGB(0, 0, 0));
+  }
+  const HGDIOBJ oldPen = dc->SelectObject(GetStockObject(BLACK_PEN));
+  const HGDIOBJ oldBrush = dc->SelectObject(GetStockObject(NULL_BRUSH));
+  dc->DrawRectangle(rect);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+  return 0;
+}
+
+void TableDecoratorNormal::InvalidateHandles(ViewItemTable&, const RECT& rect, TableDecorationHost& view) {
+  view.InvalidateViewRect(RECT{rect.left - 1, rect.top - 1, rect.right, rect.bottom});
+}
+
 int TableDecoratorNormal::OnClick(ViewItemTable& table, POINT p, TableDecorationHost& view, ViewBlockList* list) {
   if (view.IsKeyDown(kKeyControl)) return 1;
   if (view.IsKeyDown(kKeyShift)) {

@@ -14,6 +14,8 @@ class TableState;
 class TableDecoratorNormal : public TableDecorator {
  public:
   int GetCursor(ViewItemTable& table, POINT p, TableDecorationHost& view) override;
+  int DrawHandles(ViewItemTable& table, CDC32* dc, const RECT& rect, TableDecorationHost& view) override;
+  void InvalidateHandles(ViewItemTable& table, const RECT& rect, TableDecorationHost& view) override;
   int OnClick(ViewItemTable& table, POINT p, TableDecorationHost& view, ViewBlockList* list) override;
   int IsOverHandle(ViewItemTable& table, POINT p, bool check, TableDecorationHost& view) override;
   int OnMouseDown(ViewItemTable& table, POINT p, TableDecorationHost& view) override;

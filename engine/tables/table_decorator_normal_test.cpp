@@ -237,6 +237,34 @@ TEST_F(NormalDecoratorTest, PressesClicksAndSelections) {
   EXPECT_EQ(decorator_.OnMouseDown(*Table(), inside, *host_), 0);
 }
 
+TEST_F(NormalDecoratorTest, ASelectedTableGetsHandlesAndAFrame) {
+  Show("<table border=\"1\" width=\"300\"><tr><td>a</td><td>b</td></tr></table>");
+  RECT r;
+  Table()->GetAbsoluteRect(&r);
+  EXPECT_EQ(decorator_.DrawHandles(*Table(), &dc_.dc, r, *host_), 0);
+  const COLORREF black = RGB(0, 0, 0);
+  EXPECT_EQ(Pixel(r.left, (r.top + r.bottom) / 2), black) << "the frame";
+  EXPECT_EQ(Pixel((r.left + r.right) / 2, r.bottom - 1), black);
+  EXPECT_EQ(Pixel(r.right - 4, r.bottom - 4), black) << "the bottom-right handle";
+  EXPECT_EQ(Pixel(r.left + 20, r.top + 5), kDecoratorTestWhite);
+
+  // A table with selected cells draws them instead; a pressed one nothing.
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kDecoratorTestWhite);
+  Table()->GetTableState()->SelectRange(0, 1, 0, 1, 1, 0, 0);
+  EXPECT_EQ(decorator_.DrawHandles(*Table(), &dc_.dc, r, *host_), 1);
+  EXPECT_NE(Pixel(r.left, (r.top + r.bottom) / 2), black);
+  Table()->GetTableState()->ClearSelection();
+  decorator_.pressedWhileUnselected = Table();
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kDecoratorTestWhite);
+  EXPECT_EQ(decorator_.DrawHandles(*Table(), &dc_.dc, r, *host_), 1);
+  EXPECT_EQ(NonWhite(RECT{0, 0, 400, 200}), 0);
+
+  decorator_.InvalidateHandles(*Table(), r, *host_);
+  ASSERT_FALSE(host_->invalidated.empty());
+  const RECT grown{r.left - 1, r.top - 1, r.right, r.bottom};
+  EXPECT_TRUE(EqualRect(&host_->invalidated.back(), &grown));
+}
+
 TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   Show("<table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"200\">b</td></tr></table>");
   RECT r;
