@@ -32,6 +32,8 @@ class TableDecorationHost {
   // The header bars in document order of their TABLE runs.
   virtual std::vector<TableHeaderBar*> HeaderBars() = 0;
   virtual TableDecorator* GetTableDecorator() = 0;
+  // Every geometry the view keeps, in document order of their tables.
+  virtual std::vector<TableGeometry*> AllTableGeometries() = 0;
 
   // ---- drawing outside a paint ----
   // A DC on the view's window prepared as for painting (origin and clip);
@@ -54,9 +56,16 @@ class TableDecorationHost {
   virtual bool IsKeyDown(int virtualKey) = 0;
   virtual void SetCursor(int cursorId) = 0;
   virtual POINT ViewToScreen(POINT p) = 0;
+  virtual void Beep() {}
+  // A dropped rectangle springs back: the program's rectangle animation
+  // from one rectangle to the other (view coordinates).
+  virtual void AnimateRect(const RECT& /*from*/, const RECT& /*to*/, int /*steps*/) {}
 
   // ---- preferences ----
   virtual COLORREF LayoutGroupColour() { return RGB(0, 0x99, 0); }
+  // The layout-mode cell and table colours.
+  virtual COLORREF LayoutCellColour() { return RGB(0, 0x99, 0xFF); }
+  virtual COLORREF LayoutTableColour() { return RGB(0, 0x99, 0); }
   virtual bool HoverHighlightOn() { return true; }
   virtual COLORREF HoverColour() { return RGB(0xCC, 0, 0); }
   // Table outlines are shown (and visual aids are not all hidden).

@@ -36,6 +36,16 @@ class DecorationTestHost : public TableDecorationHost {
     return it == geometries_.end() ? nullptr : it->second.get();
   }
   std::vector<TableHeaderBar*> HeaderBars() override { return bars; }
+  std::vector<TableGeometry*> AllTableGeometries() override {
+    std::vector<TableGeometry*> all;
+    for (auto& [run, geometry] : geometries_) all.push_back(geometry.get());
+    return all;
+  }
+  void Beep() override { ++beeps; }
+  void AnimateRect(const RECT& from, const RECT& to, int steps) override {
+    animated.push_back({from, to});
+    animationSteps = steps;
+  }
   TableDecorator* GetTableDecorator() override { return decorator; }
   CDC32* GetClientDC() override {
     ++dcsOut;
@@ -72,6 +82,9 @@ class DecorationTestHost : public TableDecorationHost {
   HWND MainWindow() override { return owner; }
 
   std::vector<TableHeaderBar*> bars;
+  int beeps = 0;
+  std::vector<std::pair<RECT, RECT>> animated;
+  int animationSteps = 0;
   TableDecorator* decorator = nullptr;
   std::vector<RECT> invalidated;
   int updates = 0;
