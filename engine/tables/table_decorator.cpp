@@ -1,9 +1,13 @@
 #include "engine/tables/table_decorator.h"
 
+#include <new>
+
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/rect_transformer.h"
 #include "engine/tables/table_decoration_host.h"
+#include "engine/tables/table_decorator_layout.h"
+#include "engine/tables/table_decorator_normal.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/view_item_table.h"
 
@@ -26,4 +30,9 @@ bool TableDecorator::IsOverTableBody(POINT p, ViewItemTable& table, const TableG
   const bool topLevel = !table.run->FindAncestorWithTag(TAG_TABLE);
   const RectScaler scaler(geometry->GetGridRect(false), topLevel);
   return scaler.HitTest(geometry->GetGridRect(false), p) == kNoHandle;
+}
+
+std::unique_ptr<TableDecorator> CreateTableDecorator(bool layoutMode) {
+  if (layoutMode) return std::unique_ptr<TableDecorator>(new (std::nothrow) TableDecoratorLayout());
+  return std::unique_ptr<TableDecorator>(new (std::nothrow) TableDecoratorNormal());
 }

@@ -5,9 +5,12 @@
 // column highlight. Points and rectangles are the table item's.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/windef.h"
 
 class CDC32;
+class Run;
 class TableDecorationHost;
 class TableGeometry;
 class ViewBlockList;
@@ -49,6 +52,16 @@ class TableDecorator {
   // Erases the hover mark the table state holds.
   virtual void DrawHighlight(CDC32* dc, ViewItemTable& table, TableDecorationHost& view) = 0;
 
+  // Drawn after the table's content: the layout outlines, or nothing here
+  // (the table draws its own border).
+  virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // Drawn before the overlay: the free area of a layout table.
+  virtual void DrawLayoutBackground(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // The caret came to (shown) or left the cell run: its layout cell's
+  // outline.
+  virtual void OnSelectionShown(Run* /*caretRun*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  virtual void OnSelectionHidden(Run* /*caretRun*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+
   // The same in every decorator.
   // On a client DC of the view: DrawHighlight.
   void RedrawHighlight(TableDecorationHost& view, ViewItemTable& table);
@@ -59,3 +72,6 @@ class TableDecorator {
   static bool IsOverTableBody(POINT p, ViewItemTable& table, const TableGeometry* geometry,
                               TableDecorationHost& view);
 };
+
+// The decorator a view in the mode makes; null when out of memory.
+std::unique_ptr<TableDecorator> CreateTableDecorator(bool layoutMode);

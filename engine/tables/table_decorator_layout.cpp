@@ -22,6 +22,9 @@ namespace {
 constexpr int kLayoutCtrlKey = 0x11;
 constexpr int kLayoutEdgeBand = 5;
 constexpr int kSpringBackSteps = 20;
+constexpr DWORD kDestinationAndPattern = 0x00A000C9;
+constexpr DWORD kDestinationOrPattern = 0x00FA0089;
+constexpr COLORREF kLayoutTableBackground = RGB(0xDD, 0xDD, 0xDD);
 
 enum ArrowKey : int { kArrowLeft = 0x25, kArrowUp = 0x26, kArrowRight = 0x27, kArrowDown = 0x28 };
 
@@ -400,4 +403,81 @@ void TableDecoratorLayout::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   if (!dc || !state || !GetTableGeometry(table, view) || !state->GetMark(row, column, value)) return;
   DrawLayoutOutlines(dc, view, true);
   state->ClearMark();
+}
+
+void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+  // Nested tables are outlined with their top-level table.
+  if (IsTopLevel(table.run)) DrawLayoutOutlines(dc, view, false);
+}
+
+void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  CBrush halftone;
+  if (!geometry || !halftone.Attach(CreateHalftoneBrush())) return;
+  const RECT tableRect = LayoutTableRect(*geometry);
+  const HDC hdc = dc->GetSafeHdc();
+  const int saved = ::SaveDC(hdc);
+  const auto excludeLayoutCells = [&] {
+    for (int r = 0; r < geometry->RowCount(); ++r)
+      for (int c = 0; c < geometry->SlotCount(r); ++c)
+        if (geometry->IsCellCounted(r, c)) dc->ExcludeClipRectLogical(geometry->GetCellRect(r, c));
+  };
+  const auto fill = [&](DWORD rop) {
+    dc->PatBlt(tableRect.left, tableRect.top, tableRect.right - tableRect.left, tableRect.bottom - tableRect.top,
+               rop);
+  };
+  // The free area: every other pixel in the background colour, laid over
+  // what is there (a masking pass, then a merging one).
+  dc->IntersectClipRectLogical(tableRect);
+  excludeLayoutCells();
+  dc->SelectObject(&halftone);
+  dc->SetTextColor(RGB(0, 0, 0));
+  dc->SetBkColor(RGB(255, 255, 255));
+  fill(kDestinationAndPattern);
+  dc->SetTextColor(kLayoutTableBackground);
+  dc->SetBkColor(RGB(0, 0, 0));
+  fill(kDestinationOrPattern);
+  ::RestoreDC(hdc, saved);
+  // Between the column and row bands and beyond the grid: white.
+  const auto white = [&](RECT r) {
+    if (IntersectRect(&r, &r, &tableRect)) dc->FillSolidRectLogical(r, RGB(255, 255, 255));
+  };
+  const auto& columns = geometry->columnBounds;
+  const auto& rows = geometry->rowBounds;
+  for (size_t c = 0; c + 1 < columns.size(); ++c)
+    white(RECT{columns[c].last, tableRect.top, columns[c + 1].first, tableRect.bottom});
+  for (size_t r = 0; r + 1 < rows.size(); ++r)
+    white(RECT{tableRect.left, rows[r].last, tableRect.right, rows[r + 1].first});
+  if (!columns.empty()) white(RECT{columns.back().last, tableRect.top, tableRect.right, tableRect.bottom});
+  if (!rows.empty()) white(RECT{tableRect.left, rows.back().last, tableRect.right, tableRect.bottom});
+}
+
+void TableDecoratorLayout::OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown) {
+  Run* cellRun = caretRun;
+  while (cellRun && !(cellRun->IsTagged() && (cellRun->tag == TAG_TD || cellRun->tag == TAG_TH)))
+    cellRun = cellRun->parent;
+  Run* tableRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* geometry = tableRun ? view.FindTableGeometry(tableRun) : nullptr;
+  TableState* state = geometry && geometry->table ? geometry->table->GetTableState() : nullptr;
+  int row = -1, column = -1;
+  if (!state || !state->FindCellOfRun(cellRun, row, column)) return;
+  RECT rect = geometry->GetCellRect(row, column);
+  if (IsTableFilledCell(rect, *geometry, view)) return;
+  ++rect.right;
+  ++rect.bottom;
+  CDC32* drawOn = dc ? dc : view.GetClientDC();
+  if (!drawOn) return;
+  if (shown)
+    DrawCellOutline(drawOn, rect, view.LayoutCellColour());
+  else
+    DrawHandleFrame(drawOn, geometry->GetCellRect(row, column), view.LayoutCellColour(), false);
+  if (!dc) view.ReleaseClientDC(drawOn);
+}
+
+void TableDecoratorLayout::OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
+  OutlineCaretCell(caretRun, dc, view, true);
+}
+
+void TableDecoratorLayout::OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
+  OutlineCaretCell(caretRun, dc, view, false);
 }

@@ -33,6 +33,11 @@ class TableDecoratorLayout : public TableDecorator {
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
 
+  void DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
+  void DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
+  void OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
+  void OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
+
   int IsLayoutMode() const override { return 1; }
   int HitTestRollover(POINT p, TableDecorationHost& view, ViewItemTable& table) override;
   void OnRollover(POINT p, TableDecorationHost& view, ViewItemTable& table, int flag) override;
@@ -47,6 +52,7 @@ class TableDecoratorLayout : public TableDecorator {
   // The cell under the point: strictly with Ctrl, else at its edges.
   bool CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row, int& column) const;
   bool FirstSelectedCell(TableState* state, int& row, int& column) const;
+  void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);
 
   RECT startRect_{0, 0, 0, 0};
   int trackedRow_ = -1;

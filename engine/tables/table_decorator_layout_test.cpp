@@ -170,4 +170,48 @@ TEST_F(LayoutDecoratorTest, SelectedCellsAndTablesShowHandlesAndTheirCursors) {
   EXPECT_EQ(host_->invalidated[0].left, table.left - 3);
 }
 
+TEST_F(LayoutDecoratorTest, FreeAreaGreyedLayoutCellsAndGapsLeftWhite) {
+  Show(kBoxTable);
+  dc_.dc.FillSolidRect(0, 0, 400, 400, RGB(0, 0, 0));
+  dc_.dc.SetTextColor(RGB(1, 2, 3));
+  decorator_.DrawLayoutBackground(*Table(), &dc_.dc, *host_);
+  EXPECT_EQ(dc_.dc.GetTextColor() & 0xFFFFFF, RGB(1, 2, 3)) << "the DC is put back";
+  // The free area above the box: every other pixel grey over what was there.
+  const RECT box = Box();
+  int grey = 0, other = 0;
+  for (int x = box.left + 2; x < box.left + 12; ++x) {
+    const COLORREF p = Pixel(x, box.top - 10);
+    grey += p == RGB(0xDD, 0xDD, 0xDD) ? 1 : 0;
+    other += p == RGB(0, 0, 0) ? 1 : 0;
+  }
+  EXPECT_EQ(grey, 5);
+  EXPECT_EQ(other, 5);
+  EXPECT_EQ(Pixel((box.left + box.right) / 2, (box.top + box.bottom) / 2), RGB(0, 0, 0))
+      << "a layout cell keeps its content";
+  EXPECT_EQ(Pixel(Geometry().GetGridRect(true).right + 5, box.top), RGB(0, 0, 0)) << "nothing outside the table";
+}
+
+TEST_F(LayoutDecoratorTest, TheCaretsLayoutCellIsOutlinedAndTopLevelTablesDrawOutlines) {
+  Show(kBoxTable);
+  const RECT box = Box();
+  ::Run* text = FindTag(TAG_TD, 3)->GetFirstChild();
+  decorator_.OnSelectionShown(text, nullptr, *host_);
+  EXPECT_EQ(Pixel(box.right, (box.top + box.bottom) / 2), kLayoutTestCell) << "grown by one at the right";
+  EXPECT_EQ(host_->dcsOut, 0);
+  decorator_.OnSelectionHidden(text, &dc_.dc, *host_);
+  EXPECT_EQ(Pixel(box.left + 1, (box.top + box.bottom) / 2), kLayoutTestWhite) << "its plain frame again";
+
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kLayoutTestWhite);
+  decorator_.DrawOverlay(*Table(), &dc_.dc, *host_);
+  EXPECT_EQ(Pixel(box.left, (box.top + box.bottom) / 2), kLayoutTestCell);
+
+  auto normal = CreateTableDecorator(false);
+  auto layout = CreateTableDecorator(true);
+  ASSERT_TRUE(normal && layout);
+  EXPECT_EQ(normal->IsNormalMode(), 1);
+  EXPECT_EQ(normal->IsLayoutMode(), 0);
+  EXPECT_EQ(layout->IsLayoutMode(), 1);
+  EXPECT_EQ(layout->IsNormalMode(), 0);
+}
+
 }  // namespace
