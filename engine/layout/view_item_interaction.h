@@ -5,19 +5,17 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/selection/rect_transformer.h"
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
 class CorvelDoc;
 class HTMLTagRules;
 
-// System cursor ids the items answer.
+// System cursor ids the items answer (the sizing ones beside the box
+// trackers').
 inline constexpr int kCursorArrow = 32512;
 inline constexpr int kCursorIBeam = 32513;
-inline constexpr int kCursorSizeNWSE = 32642;
-inline constexpr int kCursorSizeNESW = 32643;
-inline constexpr int kCursorSizeWE = 32644;
-inline constexpr int kCursorSizeNS = 32645;
 inline constexpr int kCursorSizeAll = 32646;
 
 // Virtual-key codes the tracking reads.

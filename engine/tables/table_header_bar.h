@@ -4,13 +4,17 @@
 // tab at the table's corner. Two lanes of 13 pixels: the table's label away
 // from the table, the columns' labels next to it. This part places the bar,
 // answers which label a point is over and gives each label its text; the
-// view draws and routes the pointer to it.
+// view routes painting and the pointer to it.
 #pragma once
 
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
+class CBrush;
+class CDC32;
+class CFont;
 class Run;
+class TableDecorationHost;
 class TableGeometry;
 class ViewItemTable;
 struct TableGridModel;
@@ -42,6 +46,29 @@ CString FormatColumnLabel(const ColumnLabelSource& source, bool layoutMode, RECT
 CString FormatTableLabel(bool hasWidth, bool percent, int widthValue, int laneWidth, int* value, int* width);
 // The box of a label of the text width, centred in the band.
 RECT LabelRect(const RECT& band, int textWidth, bool emptyText, bool autoStretch);
+
+// Label kinds as drawn: normal, under the pointer, with its menu open, and
+// a live width during a resize.
+enum HeaderLabelKind : int { kLabelNormal = 0, kLabelHot = 1, kLabelPressed = 2, kLabelLive = 3 };
+
+inline constexpr COLORREF kHeaderLabelFill = RGB(238, 238, 238);
+inline constexpr COLORREF kHeaderLabelShadow = RGB(95, 95, 95);
+inline constexpr COLORREF kHeaderLiveValue = RGB(0, 0, 255);
+// The bar's translucent background: alpha 218 over RGB 238, 238, 238.
+inline constexpr BYTE kHeaderBarAlpha = 218;
+
+// A dimension line along the middle of the band in the DC's pen, with a
+// tick at each end; beyond value (when it is less than the band) the line
+// shows dotted through the pattern brush. A spacer column in layout mode
+// gets two stepped lines instead.
+void DrawDimensionLine(CDC32* dc, const RECT& band, int value, bool spacerColumn, bool layoutMode,
+                       CBrush* patternBrush);
+// A label of the kind in the band; hot and pressed labels are moved to
+// stay inside bar. False when a normal or live label does not fit.
+bool DrawHeaderLabel(CDC32* dc, const RECT& band, const RECT& bar, const CString& text, int kind, bool spacerColumn,
+                     bool autoStretch, COLORREF colour);
+// The font labels are written in (the shared small label font).
+CFont* HeaderLabelFont();
 
 // What the bar shows while a column border is dragged: live values
 // (drawn as kind 3, in blue) or a return to the normal label.
@@ -83,6 +110,26 @@ class TableHeaderBar {
   CString ColumnLabel(bool layoutMode, const TableGridModel& model, int column, RECT& band, int* value, int* width,
                       int* autoStretch) const;
 
+  // ---- painting (after the page) ----
+  void Draw(CDC32* dc, TableDecorationHost& view, const TableGeometry* geometry, const TableGridModel* model);
+  // Live widths during a column resize; begin remembers the starting ones.
+  void DrawResizeFeedback(CDC32* dc, TableDecorationHost& view, int delta, int column, bool betweenColumns,
+                          bool begin);
+  void Invalidate(TableDecorationHost& view);
+  void ExcludeFromClip(CDC32* dc) const;
+  // The tab's caption extent in user-interface font 1, measured once.
+  void MeasureHeaderTab(CDC32* dc);
+
+  // ---- the pointer (the rollover operations) ----
+  bool HitTestEdge(POINT p, TableDecorationHost& view) const;
+  void ShowRollover(POINT p, TableDecorationHost& view);
+  void HideRollover(POINT p, TableDecorationHost& view);
+  bool PointOnLabel(POINT p, const TableGeometry& geometry, const TableGridModel& model, CDC32* dc,
+                    TableDecorationHost& view, int* item);
+  bool HandleClick(POINT p, const TableGeometry& geometry, const TableGridModel& model, TableDecorationHost& view,
+                   int* item);
+  void ShowContextMenu(POINT screenPoint, TableDecorationHost& view);
+
   // A column resize begins: the widths shown now, of the dragged column,
   // the next one and the table.
   void BeginResizeFeedback(int columnWidth, int nextWidth, int tableWidth);
@@ -112,6 +159,20 @@ class TableHeaderBar {
  private:
   int RightEdge() const { return standardMode ? barRect.right - 1 : barRect.right; }
   bool InRepeatEntry() const;
+  bool LayoutMode() const { return !standardMode; }
+  RECT ColumnBand(const TableGeometry& geometry, int column) const;
+  // The text, band and flags of an item's label as drawn.
+  struct ItemLabel {
+    CString text;
+    RECT band{0, 0, 0, 0};
+    int value = 0;
+    int width = 0;
+    int autoStretch = 0;
+    bool spacer = false;
+  };
+  ItemLabel LabelOf(int item, const TableGeometry& geometry, const TableGridModel* model) const;
+  RECT LabelBox(CDC32* dc, const ItemLabel& label) const;
+  void DrawItemLabel(CDC32* dc, const ItemLabel& label, int kind, COLORREF colour) const;
 
   SIZE tabExtent_{0, 0};
 };

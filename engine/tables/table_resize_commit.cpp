@@ -10,6 +10,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_border_resize.h"
+#include "engine/tables/table_size_attributes.h"
 #include "engine/tables/view_item_table.h"
 #include "engine/tables/view_item_table_cell.h"
 
@@ -49,6 +50,12 @@ CString WidthLabel(const ViewItemTable& table, int delta) {
   return text;
 }
 
+void WriteColumnWidths(const ViewItemTable& table, const std::vector<int>& values, bool percent) {
+  std::vector<TableAttributeChange> changes;
+  PlanColumnWidthAttributes(table, values, percent, changes);
+  ApplyTableAttributeChanges(changes);
+}
+
 // Opens one recorded edit over the TABLE; the edit closes when it goes.
 class TableEdit {
  public:
@@ -73,42 +80,6 @@ class TableEdit {
 };
 
 }  // namespace
-
-void WriteColumnWidths(ViewItemTable& table, const std::vector<int>& values, bool percent) {
-  const int columns = std::min(table.columnCount, static_cast<int>(values.size()));
-  for (int c = 0; c < columns; ++c) {
-    Run* first = nullptr;
-    bool written = false;
-    for (int r = 0; r < table.RowCount(); ++r) {
-      ViewItemTableCell* cell = table.GetCell(r, c);
-      if (!cell || !cell->run) continue;
-      if (cell->GetEffectiveColumnSpan(c) != 1) {
-        cell->run->RemoveAttribute(ATTR_WIDTH);
-        continue;
-      }
-      if (!first && cell->run->kind == RUN_ELEMENT) first = cell->run;
-      if (!HasAttribute(cell->run, ATTR_WIDTH)) continue;
-      SetNumber(cell->run, ATTR_WIDTH, values[static_cast<size_t>(c)], percent);
-      written = true;
-    }
-    if (!written && first) SetNumber(first, ATTR_WIDTH, values[static_cast<size_t>(c)], percent);
-  }
-}
-
-void WriteRowHeight(ViewItemTable& table, int row, const CString& text) {
-  Run* first = nullptr;
-  bool written = false;
-  ViewItemTableRow* line = table.GetRow(row);
-  for (int c = 0; line && c < line->SlotCount(); ++c) {
-    ViewItemTableCell* cell = line->CellAt(c);
-    if (!cell || !cell->run || cell->GetEffectiveRowSpan(row) > 1) continue;
-    if (!first) first = cell->run;
-    if (!HasAttribute(cell->run, ATTR_HEIGHT)) continue;
-    cell->run->SetAttribute(ATTR_HEIGHT, text, nullptr);
-    written = true;
-  }
-  if (!written && first) first->SetAttribute(ATTR_HEIGHT, text, nullptr);
-}
 
 int ClassifyTableWidth(const Run* tableRun) {
   int value = 0, percent = 0;
@@ -184,7 +155,9 @@ bool CommitRowResize(CorvelDoc& doc, ViewItemTable& table, int row, int delta) {
   if (!edit.Open()) return false;
   CString text;
   text.Format(u"%d", RowHeightAttribute(line->height + delta, 0));
-  WriteRowHeight(table, row, text);
+  std::vector<TableAttributeChange> changes;
+  PlanRowHeightAttribute(table, row, text, changes);
+  ApplyTableAttributeChanges(changes);
   // A table HEIGHT in pixels follows its rows.
   int value = 0, percent = 0;
   if (!TableGridModel::GetCellDimension(table.run, ATTR_HEIGHT, &value, &percent) || percent) return true;

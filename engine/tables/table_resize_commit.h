@@ -15,14 +15,6 @@ class ViewItemTable;
 inline constexpr int kOpcodeResizeTableBorder = 241;
 inline constexpr int kOpcodeRemoveAllWidths = 181;
 
-// Cells spanning several columns lose their WIDTH; single-column cells
-// with a WIDTH get their column's; a column where none had one gives it to
-// its first single-column cell, top row first.
-void WriteColumnWidths(ViewItemTable& table, const std::vector<int>& values, bool percent);
-// Cells of the row spanning at most that row that have a HEIGHT get the
-// text; when none had one, the row's first such cell does.
-void WriteRowHeight(ViewItemTable& table, int row, const CString& text);
-
 // The TABLE's WIDTH unit and the cells' (see table_border_resize.h).
 int ClassifyTableWidth(const Run* tableRun);
 int ClassifyCellWidths(const ViewItemTable& table);

@@ -32,8 +32,6 @@ int RoundedShare(int part, int whole) {
   return static_cast<int>(std::lround(static_cast<double>(part) * 100.0 / whole));
 }
 
-bool IsElementCell(const ViewItemTableCell* cell) { return cell && cell->run && cell->run->kind == RUN_ELEMENT; }
-
 }  // namespace
 
 TableSizeCommands::TableSizeCommands(CorvelDoc& doc, ViewItemTable& table, const RunRange* selection)
@@ -60,7 +58,7 @@ HRESULT TableSizeCommands::AsOneEdit(int opcode, const Changes& changes) {
   const HRESULT opened = doc_.BeginEdit(range, EditDescriptor(opcode));
   if (FAILED(opened)) return opened;
   HRESULT result = S_OK;
-  for (const Change& change : pending_) {
+  for (const TableAttributeChange& change : pending_) {
     const HRESULT one = change.remove ? RemoveAttribute(doc_, range, change.run, change.attrId)
                                       : SetAttributeValue(doc_, range, change.run, change.attrId, change.value);
     if (FAILED(one)) result = one;
@@ -103,7 +101,7 @@ HRESULT TableSizeCommands::ConvertWidthsToPixels(int width) {
   if (!HasGrid()) return S_FALSE;
   return AsOneEdit(kOpcodeConvertWidthsToPixels, [&] {
     SetAttr(table_.run, ATTR_WIDTH, Decimal(width < 0 ? std::max(table_.outerWidth, 0) : width));
-    SetColumnWidthAttributes(ColumnContentWidths(), false);
+    PlanColumnWidthAttributes(table_, ColumnContentWidths(), false, pending_);
   });
 }
 
@@ -116,7 +114,7 @@ HRESULT TableSizeCommands::ConvertWidthsToPercent(int percent) {
     std::vector<int> percents;
     for (int value : ColumnContentWidths()) percents.push_back(std::max(RoundedShare(value, itemWidth), 0));
     RescaleToHundred(percents);
-    SetColumnWidthAttributes(percents, true);
+    PlanColumnWidthAttributes(table_, percents, true, pending_);
   });
 }
 
@@ -125,7 +123,7 @@ HRESULT TableSizeCommands::ConvertHeightsToPixels() {
   return AsOneEdit(kOpcodeConvertHeightsToPixels, [&] {
     SetAttr(table_.run, ATTR_HEIGHT, Decimal(std::max(table_.outerHeight, 0)));
     for (int r = 0; r < table_.RowCount(); ++r)
-      SetRowHeightAttribute(r, Decimal(table_.rows[static_cast<size_t>(r)]->height));
+      PlanRowHeightAttribute(table_, r, Decimal(table_.rows[static_cast<size_t>(r)]->height), pending_);
   });
 }
 
@@ -137,7 +135,8 @@ HRESULT TableSizeCommands::ConvertHeightsToPercent() {
     std::vector<int> percents;
     for (const auto& row : table_.rows) percents.push_back(std::max(RoundedShare(row->height, itemHeight), 0));
     RescaleToHundred(percents);
-    for (int r = 0; r < table_.RowCount(); ++r) SetRowHeightAttribute(r, Percent(percents[static_cast<size_t>(r)]));
+    for (int r = 0; r < table_.RowCount(); ++r)
+      PlanRowHeightAttribute(table_, r, Percent(percents[static_cast<size_t>(r)]), pending_);
   });
 }
 
@@ -164,57 +163,8 @@ HRESULT TableSizeCommands::CommitResize(int newWidth) {
       std::vector<int> values;
       for (int i = 0; i < count; ++i) values.push_back(table_.columns.At(i).width + change / count - inset);
       values.back() += change % count;
-      SetColumnWidthAttributes(values, false);
+      PlanColumnWidthAttributes(table_, values, false, pending_);
     }
     SetAttr(table_.run, ATTR_WIDTH, Decimal(std::clamp(newWidth, 0, kMaxTableSize)));
   });
-}
-
-void TableSizeCommands::SetColumnWidthAttributes(const std::vector<int>& values, bool percent) {
-  const int count = std::min(static_cast<int>(values.size()), table_.columnCount);
-  std::vector<CString> texts;
-  for (int c = 0; c < count; ++c)
-    texts.push_back(percent ? Percent(values[static_cast<size_t>(c)]) : Decimal(values[static_cast<size_t>(c)]));
-  std::vector<bool> given(static_cast<size_t>(count), false);
-  for (const auto& row : table_.rows) {
-    for (int c = 0; c < row->SlotCount(); ++c) {
-      ViewItemTableCell* cell = row->CellAt(c);
-      if (!cell) continue;
-      if (cell->GetEffectiveColumnSpan(c) != 1) {
-        if (HasAttr(cell->run, ATTR_WIDTH)) RemoveAttr(cell->run, ATTR_WIDTH);
-      } else if (c < count && IsElementCell(cell) && HasAttr(cell->run, ATTR_WIDTH)) {
-        SetAttr(cell->run, ATTR_WIDTH, texts[static_cast<size_t>(c)]);
-        given[static_cast<size_t>(c)] = true;
-      }
-    }
-  }
-  for (int c = 0; c < count; ++c) {
-    if (given[static_cast<size_t>(c)]) continue;
-    for (const auto& row : table_.rows) {
-      ViewItemTableCell* cell = row->CellAt(c);
-      if (cell && cell->GetEffectiveColumnSpan(c) == 1 && IsElementCell(cell)) {
-        SetAttr(cell->run, ATTR_WIDTH, texts[static_cast<size_t>(c)]);
-        break;
-      }
-    }
-  }
-}
-
-void TableSizeCommands::SetRowHeightAttribute(int row, const CString& text) {
-  ViewItemTableRow* tableRow = table_.GetRow(row);
-  if (!tableRow) return;
-  bool given = false;
-  for (const auto& cell : tableRow->cells) {
-    if (cell && cell->GetEffectiveRowSpan(row) <= 1 && HasAttr(cell->run, ATTR_HEIGHT)) {
-      SetAttr(cell->run, ATTR_HEIGHT, text);
-      given = true;
-    }
-  }
-  if (given) return;
-  for (const auto& cell : tableRow->cells) {
-    if (cell && cell->GetEffectiveRowSpan(row) == 1) {
-      SetAttr(cell->run, ATTR_HEIGHT, text);
-      return;
-    }
-  }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/model/positions/run_pos.h"
+#include "engine/tables/table_size_attributes.h"
 #include "platform/base/cstring.h"
 #include "platform/base/winerror.h"
 
@@ -43,14 +44,6 @@ class TableSizeCommands {
   static void RescaleToHundred(std::vector<int>& percents);
 
  private:
-  // Planned inside a command: each column's text ("%d" or "%d%%") goes to the
-  // single-column cells that have a WIDTH, or to the column's first such cell
-  // when none has; spanning cells lose their WIDTH.
-  void SetColumnWidthAttributes(const std::vector<int>& values, bool percent);
-  // Planned inside a command: the row's cells of a single row that have a HEIGHT
-  // take the text, or the row's first such cell when none has.
-  void SetRowHeightAttribute(int row, const CString& text);
-
   bool HasGrid() const;
   RunRange EditRange() const;
   // Plans the changes, then makes them inside one edit of the opcode.
@@ -61,15 +54,8 @@ class TableSizeCommands {
   // The columns' widths less borders, padding and spacing.
   std::vector<int> ColumnContentWidths() const;
 
-  struct Change {
-    Run* run;
-    int attrId;
-    CString value;
-    bool remove;
-  };
-
   CorvelDoc& doc_;
   ViewItemTable& table_;
   const RunRange* selection_;
-  std::vector<Change> pending_;
+  std::vector<TableAttributeChange> pending_;
 };

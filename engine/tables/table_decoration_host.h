@@ -1,0 +1,106 @@
+// The editing view as the table decorations (header bars and the table
+// decorator) see it: the geometry it keeps per laid-out table, its header
+// bars, drawing on its window outside a paint, its preferences, the
+// selection it shows and the script-defined menus. The view is built above
+// the tables library and implements this beside LayoutViewHost.
+#pragma once
+
+#include <vector>
+
+#include "engine/layout/layout_view_host.h"
+#include "platform/base/cstring.h"
+#include "platform/base/windef.h"
+
+class CBrush;
+class CDC32;
+class CorvelDoc;
+class LockedRegionSet;
+class Run;
+class TableDecorator;
+class TableGeometry;
+class TableHeaderBar;
+class TableState;
+class ViewBlockList;
+
+class TableDecorationHost {
+ public:
+  virtual ~TableDecorationHost() = default;
+
+  // ---- what the view keeps ----
+  // The geometry of the TABLE run as last laid out; null when none.
+  virtual TableGeometry* FindTableGeometry(const Run* tableRun) = 0;
+  // The header bars in document order of their TABLE runs.
+  virtual std::vector<TableHeaderBar*> HeaderBars() = 0;
+  virtual TableDecorator* GetTableDecorator() = 0;
+  // Every geometry the view keeps, in document order of their tables.
+  virtual std::vector<TableGeometry*> AllTableGeometries() = 0;
+
+  // ---- drawing outside a paint ----
+  // A DC on the view's window prepared as for painting (origin and clip);
+  // every one obtained is given back.
+  virtual CDC32* GetClientDC() = 0;
+  virtual void ReleaseClientDC(CDC32* dc) = 0;
+  // A rectangle in view coordinates to repaint, with erase.
+  virtual void InvalidateViewRect(const RECT& r) = 0;
+  // Paints what is invalid now.
+  virtual void UpdateNow() = 0;
+  virtual bool HasWindow() { return true; }
+  // The view's shared dotted pattern brush.
+  virtual CBrush* PatternBrush() = 0;
+  // The view's visible client rectangle, in view coordinates.
+  virtual RECT ClientRectInView() = 0;
+
+  // ---- state of the application and the input ----
+  // The application tracks the mouse (a drag is under way).
+  virtual bool IsMouseTracking() = 0;
+  virtual bool IsKeyDown(int virtualKey) = 0;
+  virtual void SetCursor(int cursorId) = 0;
+  virtual POINT ViewToScreen(POINT p) = 0;
+  virtual void Beep() {}
+  // A dropped rectangle springs back: the program's rectangle animation
+  // from one rectangle to the other (view coordinates).
+  virtual void AnimateRect(const RECT& /*from*/, const RECT& /*to*/, int /*steps*/) {}
+
+  // ---- preferences ----
+  virtual COLORREF LayoutGroupColour() { return RGB(0, 0x99, 0); }
+  // The layout-mode cell and table colours.
+  virtual COLORREF LayoutCellColour() { return RGB(0, 0x99, 0xFF); }
+  virtual COLORREF LayoutTableColour() { return RGB(0, 0x99, 0); }
+  virtual bool HoverHighlightOn() { return true; }
+  virtual COLORREF HoverColour() { return RGB(0xCC, 0, 0); }
+  // Table outlines are shown (and visual aids are not all hidden).
+  virtual bool ShowsTableOutlines() { return true; }
+
+  // ---- the document ----
+  virtual CorvelDoc* GetDocument() = 0;
+  // The document's locked regions; null when it has none.
+  virtual const LockedRegionSet* Locks() { return nullptr; }
+
+  // ---- the selection ----
+  // The view's selection is the run as an object.
+  virtual bool IsRunSelectedAsObject(const Run* run) = 0;
+  // The view's selection is valid and lies in a table cell's list.
+  virtual bool SelectionInCellList() { return false; }
+  // Selects the whole run as an object (offset 0 to the end, type 2).
+  virtual void SelectRunAsObject(Run* run) = 0;
+  // The view's selection when it is a table state; else null.
+  virtual TableState* SelectedTableState() = 0;
+  // Draws the table's cell selection as the table does after a change.
+  virtual void DrawTableSelection(TableState* state) = 0;
+  // The header item whose menu the view is about to show.
+  virtual void SetCurrentHeaderItem(int item) = 0;
+  virtual int GetCurrentHeaderItem() = 0;
+
+  // ---- menus and outlines ----
+  // The script-defined menu of the name; null when there is none.
+  virtual HMENU FindScriptMenu(const CString& name) = 0;
+  virtual HWND MainWindow() = 0;
+  // Whether the point is on the name tab of a template-region outline
+  // drawn over the list.
+  virtual bool HitsRegionOutlineTab(ViewBlockList* /*list*/, POINT /*p*/) { return false; }
+  // Draws the template-region outlines over the list again.
+  virtual void RedrawRegionOutlines(ViewBlockList* /*list*/) {}
+};
+
+// The decoration side of a list's view; null when the view has none.
+inline TableDecorationHost* AsDecorationHost(LayoutViewHost* view) { return dynamic_cast<TableDecorationHost*>(view); }

@@ -1,0 +1,110 @@
+// For the decoration tests: a view that draws into the test page's DC,
+// keeps one geometry per laid-out table and records what it is asked to
+// repaint, select and show.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/tables/table_decoration_host.h"
+#include "engine/tables/table_geometry.h"
+#include "engine/tables/table_header_bar.h"
+#include "engine/tables/table_outline_drawing.h"
+#include "engine/tables/table_state.h"
+#include "engine/tables/view_item_table.h"
+#include "foundation/drawing/dc32.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/win/rect.h"
+
+class DecorationTestHost : public TableDecorationHost {
+ public:
+  explicit DecorationTestHost(CDC32* dc) : dc_(dc) { MakeTableOutlineBrush(false, &patternBitmap_, &pattern_); }
+
+  // Reads the table into a geometry the view keeps.
+  TableGeometry& Keep(ViewItemTable* table) {
+    auto& geometry = geometries_[table->run];
+    geometry = std::make_unique<TableGeometry>();
+    FillTableGeometry(table, geometry.get());
+    return *geometry;
+  }
+
+  TableGeometry* FindTableGeometry(const Run* tableRun) override {
+    auto it = geometries_.find(tableRun);
+    return it == geometries_.end() ? nullptr : it->second.get();
+  }
+  std::vector<TableHeaderBar*> HeaderBars() override { return bars; }
+  std::vector<TableGeometry*> AllTableGeometries() override {
+    std::vector<TableGeometry*> all;
+    for (auto& [run, geometry] : geometries_) all.push_back(geometry.get());
+    return all;
+  }
+  void Beep() override { ++beeps; }
+  void AnimateRect(const RECT& from, const RECT& to, int steps) override {
+    animated.push_back({from, to});
+    animationSteps = steps;
+  }
+  TableDecorator* GetTableDecorator() override { return decorator; }
+  CDC32* GetClientDC() override {
+    ++dcsOut;
+    return dc_;
+  }
+  void ReleaseClientDC(CDC32* dc) override {
+    --dcsOut;
+    // The view's DCs come fresh each time: no clip is left behind.
+    dc->SelectClipRgn(nullptr);
+  }
+  void InvalidateViewRect(const RECT& r) override { invalidated.push_back(r); }
+  void UpdateNow() override { ++updates; }
+  CBrush* PatternBrush() override { return &pattern_; }
+  RECT ClientRectInView() override { return {0, 0, 400, 400}; }
+  bool IsMouseTracking() override { return tracking; }
+  bool IsKeyDown(int virtualKey) override { return keys.count(virtualKey) != 0; }
+  void SetCursor(int cursorId) override { cursor = cursorId; }
+  POINT ViewToScreen(POINT p) override { return {p.x + 1000, p.y + 2000}; }
+  COLORREF HoverColour() override { return RGB(204, 0, 0); }
+  CorvelDoc* GetDocument() override { return document; }
+  bool IsRunSelectedAsObject(const Run* run) override { return run && run == selectedObject; }
+  void SelectRunAsObject(Run* run) override {
+    selectedObject = run;
+    selectedRuns.push_back(run);
+  }
+  TableState* SelectedTableState() override { return selectedState; }
+  void DrawTableSelection(TableState* state) override { drawnSelections.push_back(state); }
+  void SetCurrentHeaderItem(int item) override { headerItem = item; }
+  int GetCurrentHeaderItem() override { return headerItem; }
+  HMENU FindScriptMenu(const CString& name) override {
+    lookedUpMenus.push_back(pl::ToUtf8(std::u16string_view(name.View())));
+    return menu;
+  }
+  HWND MainWindow() override { return owner; }
+
+  std::vector<TableHeaderBar*> bars;
+  int beeps = 0;
+  std::vector<std::pair<RECT, RECT>> animated;
+  int animationSteps = 0;
+  TableDecorator* decorator = nullptr;
+  std::vector<RECT> invalidated;
+  int updates = 0;
+  int dcsOut = 0;
+  bool tracking = false;
+  std::set<int> keys;
+  int cursor = 0;
+  CorvelDoc* document = nullptr;
+  const Run* selectedObject = nullptr;
+  std::vector<Run*> selectedRuns;
+  TableState* selectedState = nullptr;
+  std::vector<TableState*> drawnSelections;
+  int headerItem = kHeaderItemNone;
+  std::vector<std::string> lookedUpMenus;
+  HMENU menu = nullptr;
+  HWND owner = nullptr;
+
+ private:
+  CDC32* dc_;
+  CBitmap patternBitmap_;
+  CBrush pattern_;
+  std::map<const Run*, std::unique_ptr<TableGeometry>> geometries_;
+};

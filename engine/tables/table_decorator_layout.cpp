@@ -1,0 +1,483 @@
+#include "engine/tables/table_decorator_layout.h"
+
+#include "engine/layout/view_item_interaction.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/selection/rect_transformer.h"
+#include "engine/model/selection/resize_rect.h"
+#include "engine/tables/layout_boxes.h"
+#include "engine/tables/layout_table_resize.h"
+#include "engine/tables/table_cell_rect_manager.h"
+#include "engine/tables/table_decoration_host.h"
+#include "engine/tables/table_geometry.h"
+#include "engine/tables/table_resize_commit.h"
+#include "engine/tables/table_state.h"
+#include "engine/tables/view_item_table.h"
+#include "foundation/drawing/dc32.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/win/rect.h"
+
+namespace {
+
+constexpr int kLayoutCtrlKey = 0x11;
+constexpr int kLayoutEdgeBand = 5;
+constexpr int kSpringBackSteps = 20;
+constexpr DWORD kDestinationAndPattern = 0x00A000C9;
+constexpr DWORD kDestinationOrPattern = 0x00FA0089;
+constexpr COLORREF kLayoutTableBackground = RGB(0xDD, 0xDD, 0xDD);
+
+enum ArrowKey : int { kArrowLeft = 0x25, kArrowUp = 0x26, kArrowRight = 0x27, kArrowDown = 0x28 };
+
+RECT LayoutTableRect(const TableGeometry& geometry) { return geometry.GetGridRect(true); }
+
+bool IsTopLevel(const Run* tableRun) { return tableRun && !tableRun->FindAncestorWithTag(TAG_TABLE); }
+
+RECT Normalised(RECT r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+// A frame of the colour with a white line inside it; with handles, 4 x 4
+// squares of the colour at the box's handles.
+void DrawHandleFrame(CDC32* dc, const RECT& box, COLORREF colour, bool withHandles) {
+  CBrush frame(colour);
+  CBrush white(RGB(255, 255, 255));
+  RECT inner = box;
+  InflateRect(&inner, -1, -1);
+  if (inner.right > inner.left && inner.bottom > inner.top) dc->FrameRectLogical(inner, &white);
+  if (withHandles && box.right - box.left > 8 && box.bottom - box.top > 8) {
+    const ResizeRectKQ handles;
+    for (int handle = 0; handle < 8; ++handle) dc->FillSolidRectLogical(handles.HandleRect(handle, box), colour);
+  }
+  dc->FrameRectLogical(box, &frame);
+}
+
+template <class Fn>
+void ForEachSelectedCell(TableState* state, Fn fn) {
+  if (!state) return;
+  for (int r = 0; r < state->SlotRows(); ++r)
+    for (int c = 0; c < state->SlotColumns(r); ++c)
+      if (state->IsCellSelected(r, c)) fn(r, c);
+}
+
+TableState* LayoutStateOf(ViewItemTable& table) {
+  TableState* state = table.GetTableState();
+  if (state && state->stale) state->Refresh(&table);
+  return state;
+}
+
+bool HasSelectedCell(TableState* state) {
+  bool any = false;
+  ForEachSelectedCell(state, [&](int, int) { any = true; });
+  return any;
+}
+
+}  // namespace
+
+void DrawCellOutline(CDC32* dc, const RECT& rect, COLORREF colour) {
+  CPen pen(PS_SOLID, 1, colour);
+  CPen* oldPen = dc->SelectObject(&pen);
+  const HGDIOBJ oldBrush = dc->SelectObject(GetStockObject(NULL_BRUSH));
+  dc->DrawRectangle(rect);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
+bool IsTableFilledCell(const RECT& rect, const TableGeometry& geometry, TableDecorationHost& view) {
+  for (TableGeometry* other : view.AllTableGeometries()) {
+    if (other == &geometry) continue;
+    const RECT inner = LayoutTableRect(*other);
+    if (EqualRect(&inner, &rect)) return true;
+  }
+  return false;
+}
+
+void DrawLayoutOutlines(CDC32* dc, TableDecorationHost& view, bool withCellHandles) {
+  const COLORREF oldText = dc->GetTextColor();
+  const COLORREF oldBk = dc->GetBkColor();
+  const COLORREF cellColour = view.LayoutCellColour();
+  const COLORREF tableColour = view.LayoutTableColour();
+  const std::vector<TableGeometry*> geometries = view.AllTableGeometries();
+  for (TableGeometry* geometry : geometries) {
+    RECT rect;
+    Run* run = nullptr;
+    GeometryCellIterator cells(geometry, true, false, true);
+    while (cells.Next(rect, run)) DrawHandleFrame(dc, rect, cellColour, false);
+  }
+  for (TableGeometry* geometry : geometries) DrawHandleFrame(dc, LayoutTableRect(*geometry), tableColour, false);
+  for (TableGeometry* geometry : geometries) {
+    TableState* state = geometry->table ? geometry->table->GetTableState() : nullptr;
+    if (withCellHandles)
+      ForEachSelectedCell(state, [&](int r, int c) {
+        DrawHandleFrame(dc, geometry->GetCellRect(r, c), cellColour, true);
+      });
+    if (!HasSelectedCell(state) && view.IsRunSelectedAsObject(geometry->tableRun))
+      DrawHandleFrame(dc, LayoutTableRect(*geometry), tableColour, true);
+  }
+  dc->SetTextColor(oldText);
+  dc->SetBkColor(oldBk);
+}
+
+TableDecoratorLayout::TableDecoratorLayout() = default;
+TableDecoratorLayout::~TableDecoratorLayout() = default;
+
+bool TableDecoratorLayout::CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row,
+                                     int& column) const {
+  row = column = -1;
+  if (ctrl) return geometry.CellAtPoint(p, row, column, false);
+  return geometry.CellBorderAt(p, row, column, kLayoutEdgeBand, false);
+}
+
+bool TableDecoratorLayout::FirstSelectedCell(TableState* state, int& row, int& column) const {
+  row = column = -1;
+  ForEachSelectedCell(state, [&](int r, int c) {
+    if (row < 0) {
+      row = r;
+      column = c;
+    }
+  });
+  return row >= 0;
+}
+
+int TableDecoratorLayout::GetCursor(ViewItemTable& table, POINT p, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry) return kCursorArrow;
+  TableState* state = LayoutStateOf(table);
+  int cursor = 0;
+  ForEachSelectedCell(state, [&](int r, int c) {
+    if (!cursor) cursor = RectScaler(geometry->GetCellRect(r, c)).CursorAt(p);
+  });
+  if (cursor) return cursor;
+  if (!HasSelectedCell(state) && view.IsRunSelectedAsObject(table.run))
+    cursor = RectScaler(LayoutTableRect(*geometry), IsTopLevel(table.run)).CursorAt(p);
+  return cursor ? cursor : kCursorArrow;
+}
+
+int TableDecoratorLayout::DrawHandles(ViewItemTable& table, CDC32* dc, const RECT&, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry) return 0;
+  TableState* state = LayoutStateOf(table);
+  ForEachSelectedCell(state, [&](int r, int c) {
+    DrawHandleFrame(dc, geometry->GetCellRect(r, c), view.LayoutCellColour(), true);
+  });
+  if (HasSelectedCell(state)) return 1;
+  RECT rect = LayoutTableRect(*geometry);
+  ++rect.right;
+  ++rect.bottom;
+  DrawHandleFrame(dc, rect, view.LayoutTableColour(), true);
+  return 1;
+}
+
+void TableDecoratorLayout::InvalidateHandles(ViewItemTable&, const RECT& rect, TableDecorationHost& view) {
+  RECT grown = rect;
+  InflateRect(&grown, 3, 3);
+  view.InvalidateViewRect(grown);
+}
+
+int TableDecoratorLayout::OnClick(ViewItemTable& table, POINT p, TableDecorationHost& view, ViewBlockList*) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry) return 0;
+  TableState* state = LayoutStateOf(table);
+  bool onHandle = false;
+  ForEachSelectedCell(state, [&](int r, int c) {
+    const RECT cell = geometry->GetCellRect(r, c);
+    onHandle = onHandle || RectScaler(cell).HitTest(cell, p) != kNoHandle;
+  });
+  if (onHandle) return 1;
+  int row = -1, column = -1;
+  if (view.IsMouseTracking())
+    return geometry->CellAtPoint(p, row, column, false) && geometry->IsCellCounted(row, column) ? 0 : 1;
+  if (CellUnder(*geometry, p, view.IsKeyDown(kLayoutCtrlKey), row, column) && row >= 0 && column >= 0) {
+    const RECT cell = geometry->GetCellRect(row, column);
+    const bool selected = state && state->IsCellSelected(row, column);
+    return selected && geometry->IsCellCounted(row, column) && PtInRect(&cell, p) ? 0 : 1;
+  }
+  return geometry->CellAtPoint(p, row, column, false) && geometry->IsCellCounted(row, column) ? 0 : 1;
+}
+
+int TableDecoratorLayout::IsOverHandle(ViewItemTable& table, POINT p, bool, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry || HasSelectedCell(table.GetTableState()) || !view.IsRunSelectedAsObject(table.run)) return 0;
+  const RECT rect = LayoutTableRect(*geometry);
+  return RectScaler(rect, IsTopLevel(table.run)).HitTest(rect, p) != kNoHandle ? 1 : 0;
+}
+
+int TableDecoratorLayout::OnMouseDown(ViewItemTable& table, POINT, TableDecorationHost& view) {
+  const TableState* state = table.GetTableState();
+  const bool selected = view.IsRunSelectedAsObject(table.run) || (state && state->HasSelection());
+  notSelectedAtMouseDown = selected ? 0 : 1;
+  return notSelectedAtMouseDown;
+}
+
+int TableDecoratorLayout::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry) return 0;
+  tracker.reset();
+  trackingTable = 0;
+  moveAllowed = 1;
+  TableState* state = LayoutStateOf(table);
+  const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
+  ForEachSelectedCell(state, [&](int r, int c) {
+    if (tracker) return;
+    const RECT cell = geometry->GetCellRect(r, c);
+    auto scaler = std::make_unique<RectScaler>(cell);
+    if (!scaler->BeginDrag(hdc, p)) return;
+    tracker = std::move(scaler);
+    startRect_ = cell;
+    trackedRow_ = r;
+    trackedColumn_ = c;
+  });
+  if (tracker) return 1;
+  const RECT tableRect = LayoutTableRect(*geometry);
+  if (!HasSelectedCell(state) && view.IsRunSelectedAsObject(table.run) && !notSelectedAtMouseDown) {
+    auto scaler = std::make_unique<RectScaler>(tableRect, IsTopLevel(table.run));
+    if (scaler->BeginDrag(hdc, p)) {
+      tracker = std::move(scaler);
+      startRect_ = tableRect;
+      trackingTable = 1;
+      return 1;
+    }
+  }
+  int row = -1, column = -1;
+  const bool found = CellUnder(*geometry, p, view.IsKeyDown(kLayoutCtrlKey), row, column) && row >= 0 &&
+                     column >= 0 && geometry->IsCellCounted(row, column);
+  if (!found) {
+    if (state) {
+      state->ClearSelection();
+      state->UpdateAllCells(0, 0);
+    }
+    DrawHighlight(dc, table, view);
+    if (!IsTopLevel(table.run)) {
+      tracker = std::make_unique<RectMover>(tableRect);
+      tracker->BeginDrag(hdc, p);
+      startRect_ = tableRect;
+      trackingTable = 1;
+    }
+  } else if (const RECT cell = geometry->GetCellRect(row, column); !IsTableFilledCell(cell, *geometry, view)) {
+    if (state) {
+      state->ClearSelection();
+      state->SelectRange(row, column, row, column, 1, 1, 0);
+    }
+    DrawHighlight(dc, table, view);
+    tracker = std::make_unique<RectMover>(cell);
+    tracker->BeginDrag(hdc, p);
+    startRect_ = cell;
+    trackedRow_ = row;
+    trackedColumn_ = column;
+  }
+  RECT grown = tableRect;
+  InflateRect(&grown, 3, 3);
+  view.InvalidateViewRect(grown);
+  view.UpdateNow();
+  return 1;
+}
+
+void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) {
+  if (!tracker || !PointChanged(*tracker, p.x, p.y)) return;
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
+  const RECT proposed = Normalised(tracker->ResultRect(p.x, p.y));
+  if (tracker->CanResize()) {
+    // A cell stays inside its table's grid; a table keeps its cells.
+    if (!trackingTable && geometry && !geometry->CanPlaceRect(proposed)) return;
+    tracker->DragTo(hdc, p);
+    return;
+  }
+  tracker->DragTo(hdc, p);
+  const RECT own = trackingTable || !geometry ? startRect_ : geometry->GetCellRect(trackedRow_, trackedColumn_);
+  moveAllowed = geometry && geometry->CanPlaceRect(proposed) && !geometry->OverlapsCells(proposed, own) ? 1 : 0;
+  view.SetCursor(moveAllowed ? kCursorArrow : 32600);
+}
+
+int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,
+                                   bool cancelled) {
+  if (cancelled) return 1;
+  if (!tracker) return 0;
+  const bool resize = tracker->CanResize();
+  const RECT end = Normalised(tracker->ResultRect(p.x, p.y));
+  tracker->EndDrag(dc ? dc->GetSafeHdc() : nullptr);
+  tracker.reset();
+  const bool wholeTable = trackingTable != 0;
+  trackingTable = 0;
+  if (EqualRect(&end, &startRect_)) return 0;
+  TableState* state = table.GetTableState();
+  Run* cellRun = wholeTable || !state ? nullptr : state->GetCellRun(trackedRow_, trackedColumn_);
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  CorvelDoc* doc = view.GetDocument();
+  if (!geometry || !doc || (!wholeTable && !cellRun)) return 0;
+  if (!resize && !moveAllowed) {
+    view.AnimateRect(end, startRect_, kSpringBackSteps);
+    view.SetCursor(kCursorArrow);
+    return 0;
+  }
+  TableCellRectManager manager(*doc, 0);
+  if (!manager.Build(table.run, *geometry)) return 0;
+  if (wholeTable) {
+    // Moving a whole nested table goes through its enclosing table.
+    if (resize) ResizeLayoutTable(manager, end);
+    return 0;
+  }
+  MoveResizeLayoutCell(manager, cellRun, end, resize ? kOpcodeResizeLayoutCell : kOpcodeMoveLayoutCell);
+  return 0;
+}
+
+void TableDecoratorLayout::CancelTrack(ViewItemTable&, CDC32* dc, TableDecorationHost&) {
+  if (tracker && dc) tracker->EraseFeedback(dc->GetSafeHdc());
+}
+
+int TableDecoratorLayout::OnDragOver(ViewItemTable&, const RECT&, RECT&) { return tracker ? 1 : 0; }
+
+int TableDecoratorLayout::OnArrowKey(ViewItemTable& table, int key, int count, bool shifted,
+                                     TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  TableState* state = LayoutStateOf(table);
+  if (!geometry || !state) return 0;
+  if (geometry->EffectiveSpacing() != 0) {
+    view.Beep();
+    return 1;
+  }
+  const int step = count * (shifted ? 10 : 1);
+  const int dx = key == kArrowLeft ? -step : key == kArrowRight ? step : 0;
+  const int dy = key == kArrowUp ? -step : key == kArrowDown ? step : 0;
+  int row = -1, column = -1;
+  if ((dx == 0 && dy == 0) || !FirstSelectedCell(state, row, column)) return 1;
+  Run* cellRun = state->GetCellRun(row, column);
+  CorvelDoc* doc = view.GetDocument();
+  if (!cellRun || !doc) return 0;
+  const RECT own = geometry->GetCellRect(row, column);
+  RECT moved = own;
+  OffsetRect(&moved, dx, dy);
+  if (geometry->OverlapsCells(moved, own)) {
+    view.Beep();
+    return 1;
+  }
+  TableCellRectManager manager(*doc, 0);
+  if (manager.Build(table.run, *geometry)) MoveResizeLayoutCell(manager, cellRun, moved, kOpcodeMoveLayoutCell);
+  return 1;
+}
+
+void TableDecoratorLayout::ClearWidths(ViewItemTable& table, TableDecorationHost& view) {
+  if (table.RowCount() < 1 || table.columnCount < 1 || !table.GetCell(0, 0)) return;
+  if (CorvelDoc* doc = view.GetDocument()) RemoveAllTableWidths(*doc, table);
+}
+
+int TableDecoratorLayout::HitTestRollover(POINT p, TableDecorationHost& view, ViewItemTable& table) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  if (!geometry || !IsOverTableBody(p, table, geometry, view)) return 0;
+  int row = -1, column = -1;
+  if (view.IsKeyDown(kLayoutCtrlKey)) return geometry->CellAtPoint(p, row, column, false) ? 1 : 0;
+  return geometry->CellBorderAt(p, row, column, kLayoutEdgeBand, false) && row >= 0 && column >= 0 ? 1 : 0;
+}
+
+void TableDecoratorLayout::OnRollover(POINT p, TableDecorationHost& view, ViewItemTable& table, int) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  TableState* state = table.GetTableState();
+  if (!geometry || !state) return;
+  int row = -1, column = -1;
+  const bool found = !view.IsMouseTracking() && CellUnder(*geometry, p, view.IsKeyDown(kLayoutCtrlKey), row, column);
+  CDC32* dc = view.GetClientDC();
+  if (!dc) return;
+  if (!found) {
+    DrawHighlight(dc, table, view);
+    view.ReleaseClientDC(dc);
+    return;
+  }
+  int markRow = -2, markColumn = -2, value = 0;
+  if (state->GetMark(markRow, markColumn, value) && (markRow != row || markColumn != column))
+    DrawHighlight(dc, table, view);
+  const bool whole = row == -1 && column == -1;
+  const bool notSelected = whole ? !(view.IsRunSelectedAsObject(table.run) && !state->HasSelection())
+                                 : !state->IsCellSelected(row, column);
+  const RECT target = whole ? geometry->GetGridRect(false) : geometry->GetCellRect(row, column);
+  if (notSelected && (whole || geometry->IsCellCounted(row, column)) && !IsTableFilledCell(target, *geometry, view)) {
+    DrawCellOutline(dc, RECT{target.left, target.top, target.right + 1, target.bottom + 1}, view.HoverColour());
+    state->SetMark(row, column, 0);
+  }
+  view.ReleaseClientDC(dc);
+}
+
+void TableDecoratorLayout::DrawHighlight(CDC32* dc, ViewItemTable& table, TableDecorationHost& view) {
+  TableState* state = table.GetTableState();
+  int row = -2, column = -2, value = 0;
+  if (!dc || !state || !GetTableGeometry(table, view) || !state->GetMark(row, column, value)) return;
+  DrawLayoutOutlines(dc, view, true);
+  state->ClearMark();
+}
+
+void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+  // Nested tables are outlined with their top-level table.
+  if (IsTopLevel(table.run)) DrawLayoutOutlines(dc, view, false);
+}
+
+void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+  const TableGeometry* geometry = GetTableGeometry(table, view);
+  CBrush halftone;
+  if (!geometry || !halftone.Attach(CreateHalftoneBrush())) return;
+  const RECT tableRect = LayoutTableRect(*geometry);
+  const HDC hdc = dc->GetSafeHdc();
+  const int saved = ::SaveDC(hdc);
+  const auto excludeLayoutCells = [&] {
+    for (int r = 0; r < geometry->RowCount(); ++r)
+      for (int c = 0; c < geometry->SlotCount(r); ++c)
+        if (geometry->IsCellCounted(r, c)) dc->ExcludeClipRectLogical(geometry->GetCellRect(r, c));
+  };
+  const auto fill = [&](DWORD rop) {
+    dc->PatBlt(tableRect.left, tableRect.top, tableRect.right - tableRect.left, tableRect.bottom - tableRect.top,
+               rop);
+  };
+  // The free area: every other pixel in the background colour, laid over
+  // what is there (a masking pass, then a merging one).
+  dc->IntersectClipRectLogical(tableRect);
+  excludeLayoutCells();
+  dc->SelectObject(&halftone);
+  dc->SetTextColor(RGB(0, 0, 0));
+  dc->SetBkColor(RGB(255, 255, 255));
+  fill(kDestinationAndPattern);
+  dc->SetTextColor(kLayoutTableBackground);
+  dc->SetBkColor(RGB(0, 0, 0));
+  fill(kDestinationOrPattern);
+  ::RestoreDC(hdc, saved);
+  // Between the column and row bands and beyond the grid: white.
+  const auto white = [&](RECT r) {
+    if (IntersectRect(&r, &r, &tableRect)) dc->FillSolidRectLogical(r, RGB(255, 255, 255));
+  };
+  const auto& columns = geometry->columnBounds;
+  const auto& rows = geometry->rowBounds;
+  for (size_t c = 0; c + 1 < columns.size(); ++c)
+    white(RECT{columns[c].last, tableRect.top, columns[c + 1].first, tableRect.bottom});
+  for (size_t r = 0; r + 1 < rows.size(); ++r)
+    white(RECT{tableRect.left, rows[r].last, tableRect.right, rows[r + 1].first});
+  if (!columns.empty()) white(RECT{columns.back().last, tableRect.top, tableRect.right, tableRect.bottom});
+  if (!rows.empty()) white(RECT{tableRect.left, rows.back().last, tableRect.right, tableRect.bottom});
+}
+
+void TableDecoratorLayout::OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown) {
+  Run* cellRun = caretRun;
+  while (cellRun && !(cellRun->IsTagged() && (cellRun->tag == TAG_TD || cellRun->tag == TAG_TH)))
+    cellRun = cellRun->parent;
+  Run* tableRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* geometry = tableRun ? view.FindTableGeometry(tableRun) : nullptr;
+  TableState* state = geometry && geometry->table ? geometry->table->GetTableState() : nullptr;
+  int row = -1, column = -1;
+  if (!state || !state->FindCellOfRun(cellRun, row, column)) return;
+  RECT rect = geometry->GetCellRect(row, column);
+  if (IsTableFilledCell(rect, *geometry, view)) return;
+  ++rect.right;
+  ++rect.bottom;
+  CDC32* drawOn = dc ? dc : view.GetClientDC();
+  if (!drawOn) return;
+  if (shown)
+    DrawCellOutline(drawOn, rect, view.LayoutCellColour());
+  else
+    DrawHandleFrame(drawOn, geometry->GetCellRect(row, column), view.LayoutCellColour(), false);
+  if (!dc) view.ReleaseClientDC(drawOn);
+}
+
+void TableDecoratorLayout::OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
+  OutlineCaretCell(caretRun, dc, view, true);
+}
+
+void TableDecoratorLayout::OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
+  OutlineCaretCell(caretRun, dc, view, false);
+}
