@@ -28,7 +28,7 @@
 namespace {
 
 // Several selected objects, each deleted through its own range.
-class SelectedObjects : public ViewItemGraphicState, public IObjectClipboard {
+class SelectedObjects : public MultiObjectSelection, public IObjectClipboard {
  public:
   explicit SelectedObjects(std::vector<::Run*> runs) : runs_(std::move(runs)) {}
   bool IsSameSelection(const SelectionState* other) const override { return other == this; }
@@ -108,7 +108,7 @@ class MarkedRows : public ViewItemTableState, public IObjectClipboard {
 };
 
 // An image whose map areas are all selected.
-class AllAreas : public ViewItemGraphicState, public IObjectClipboard {
+class AllAreas : public MultiObjectSelection, public IObjectClipboard {
  public:
   explicit AllAreas(::Run* map) : map_(map) {}
   bool IsSameSelection(const SelectionState* other) const override { return other == this; }

@@ -48,7 +48,7 @@ class NumberedItemSelection : public SelectionState {
 };
 
 // A selection of graphic objects: one run or a list of runs.
-class ViewItemGraphicState : public SelectionState {
+class MultiObjectSelection : public SelectionState {
  public:
   bool IsMultiObject() const override { return true; }
 

@@ -44,7 +44,7 @@ int SelectionIterator::Iterate(RunRange* out, LockedRegionSet* locked) {
 int SelectionIterator::NextPart(RunRange* out) {
   const SelectionState* state = range_.GetObjectSelectionData(0);
   if (state && state->IsMultiObject()) {
-    if (const auto* objects = dynamic_cast<const ViewItemGraphicState*>(state)) {
+    if (const auto* objects = dynamic_cast<const MultiObjectSelection*>(state)) {
       if (Run* single = objects->GetSingleRun()) {
         if (inner_) return 0;
         inner_ = 1;

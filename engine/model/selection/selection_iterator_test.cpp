@@ -44,7 +44,7 @@ class GridState : public ViewItemTableState {
   std::vector<std::vector<bool>> selected_;
 };
 
-class ObjectsState : public ViewItemGraphicState {
+class ObjectsState : public MultiObjectSelection {
  public:
   explicit ObjectsState(std::vector<::Run*> runs, ::Run* single = nullptr) : runs_(std::move(runs)), single_(single) {}
   bool IsSameSelection(const SelectionState* other) const override { return other == this; }
