@@ -153,7 +153,7 @@ TEST_F(ImageMapPaste, ThePasteCommandOffersTheFragmentToTheSelectedImage) {
   const std::u16string markup = u"<map name=\"Map\"><area coords=\"7,7,8,8\"></map>";
   DataObject data;
   data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
-  ASSERT_EQ(SelectionClipboard(*doc_).Paste(image, false, 2, false, &data, false), 1);
+  ASSERT_EQ(SelectionClipboard(*doc_).Paste(image, false, 2, false, &data, nullptr, false), 1);
   EXPECT_EQ(FindTag(TAG_MAP, 1), nullptr);
   ASSERT_NE(FindTag(TAG_AREA, 1), nullptr);
   EXPECT_EQ(Attr(FindTag(TAG_AREA, 1), ATTR_COORDS), CString(u"7,7,8,8"));
