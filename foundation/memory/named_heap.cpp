@@ -124,6 +124,7 @@ void NamedHeap::Init(const char16_t* name, DWORD flags, DWORD blockSize, DWORD t
   reserve_ = nullptr;
   reserveBytes_ = 0;
   byAddress_.clear();
+  lastFound_ = nullptr;
 }
 
 int NamedHeap::BlockCount() const {
@@ -317,6 +318,7 @@ void NamedHeap::ReleaseBlock(HeapBlock* block) {
 
 void NamedHeap::FreeAllBlocks() {
   byAddress_.clear();
+  lastFound_ = nullptr;
   while (HeapBlock* block = first_) {
     first_ = block->next;
     ReleaseBlock(block);
@@ -375,13 +377,16 @@ bool LowerBelow(const HeapBlock* block, const BYTE* address) { return block->low
 }  // namespace
 
 HeapBlock* NamedHeap::FindBlock(const void* address) const {
+  if (lastFound_ && lastFound_->Holds(address)) return lastFound_;
   auto* p = static_cast<const BYTE*>(address);
   // The last block starting at or below the address.
   auto it = std::upper_bound(byAddress_.begin(), byAddress_.end(), p,
                              [](const BYTE* a, const HeapBlock* block) { return a < block->lower; });
   if (it == byAddress_.begin()) return nullptr;
   HeapBlock* block = *(it - 1);
-  return block->Holds(address) ? block : nullptr;
+  if (!block->Holds(address)) return nullptr;
+  lastFound_ = block;
+  return block;
 }
 
 bool NamedHeap::IndexBlock(HeapBlock* block) {
@@ -394,6 +399,7 @@ bool NamedHeap::IndexBlock(HeapBlock* block) {
 }
 
 void NamedHeap::UnindexBlock(HeapBlock* block) {
+  if (lastFound_ == block) lastFound_ = nullptr;
   auto it = std::lower_bound(byAddress_.begin(), byAddress_.end(), block->lower, LowerBelow);
   if (it != byAddress_.end() && *it == block) byAddress_.erase(it);
 }

@@ -143,4 +143,7 @@ class NamedHeap {
   // The blocks by address, so that Free finds a piece's block without walking
   // the list; the list order still decides where pieces are taken from.
   std::vector<HeapBlock*> byAddress_;
+  // The block the last search found: the pieces of a page closed go back
+  // mostly block by block.
+  mutable HeapBlock* lastFound_ = nullptr;
 };

@@ -333,6 +333,8 @@ TEST_F(FailingSystemMemory, EmptiedBlocksWaitInABoundedReserve) {
   for (int i = 0; i < kReserved + 4; ++i) pieces.push_back(heap.Alloc(kBlock));
   void* dedicated = heap.Alloc(kBlock + 8);
   for (void* piece : pieces) EXPECT_EQ(heap.Free(piece, kBlock), 1);
+  // Not even straight after its block was found for the last free.
+  EXPECT_EQ(heap.Free(pieces.back(), kBlock), 0);
   EXPECT_EQ(heap.Free(dedicated, kBlock + 8), 1);
   EXPECT_EQ(heap.BlockCount(), 0);
   EXPECT_EQ(heap.ReserveCount(), kReserved);
