@@ -205,7 +205,10 @@ HRESULT ListEditContext::Apply() {
   } else {
     done = RebuildBlocks();
   }
-  if (!done) return E_FAIL;
+  if (!done) {
+    RemoveDummyMarkers();
+    return E_FAIL;
+  }
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
   return S_OK;
 }
@@ -293,9 +296,28 @@ bool ListEditContext::CutAllowed(const BlockInfoNode* node) {
   return true;
 }
 
+// A block that leaves levels must not cross a boundary on the way out.
+bool ListEditContext::LeavingAllowed(const BlockInfoNode* node) {
+  Run* first = node->range.start.run;
+  const ListBlockData& data = info_.Data(node);
+  walkTracker_.Rebuild(first, false);
+  const int depth = walkTracker_.Depth();
+  int level = -1;
+  if (data.wantedLevel < depth)
+    level = data.wantedLevel;
+  else if (depth > 0 && !ListKindsCompatible(walkTracker_.InnermostKind(), data.wantedKind))
+    level = depth - 1;
+  if (level < 0) return true;
+  Run* holder = HolderOfLevel(level);
+  if (!holder) return true;
+  for (Run* up = first->parent; up && up != holder; up = up->parent)
+    if (IsBarrier(up)) return false;
+  return true;
+}
+
 bool ListEditContext::CutsAllowed() {
   for (BlockInfoNode* node : PlannedBlocks())
-    if (BlockNeedsChange(node) && !CutAllowed(node)) return false;
+    if (BlockNeedsChange(node) && (!CutAllowed(node) || !LeavingAllowed(node))) return false;
   return true;
 }
 
@@ -367,8 +389,12 @@ void ListEditContext::ApplyKeptAttributes() {
 // The list-relevant element that holds the level above the given one: the
 // entry just outside the container at level + 1.
 Run* ListEditContext::HolderOfLevel(int level) {
+  // Levels count from the innermost boundary.
+  int from = 0;
+  for (int i = 0; i < walkTracker_.EntryCount(); ++i)
+    if (walkTracker_.KindAt(i) == LIST_NONE) from = i + 1;
   int depth = 0;
-  for (int i = 0; i < walkTracker_.EntryCount(); ++i) {
+  for (int i = from; i < walkTracker_.EntryCount(); ++i) {
     const int kind = walkTracker_.KindAt(i);
     if (kind != LIST_CONTAINER && kind != LIST_BLOCKQUOTE) continue;
     if (++depth == level + 1) return i > 0 ? walkTracker_.Entry(i - 1) : root_;

@@ -233,6 +233,11 @@ TEST_F(ListEditTest, BlocksMoveBetweenLevelsAndKeepWhatTheyCarry) {
        "<ul><li>a<ul><li>b</li></ul></li><li>c</li><li><ul><li>d</li></ul></li></ul>"},
       {"a paragraph after a quote joins it", "<blockquote><p>a</p></blockquote><p>b</p>", u"b", u"b", 0,
        "<blockquote><p>a</p><p>b</p></blockquote>"},
+      {"a list in a table cell inside an item starts at the first level",
+       "<ul><li><table><tr><td><p>a</p></td></tr></table></li></ul>", u"a", u"a", TAG_OL,
+       "<ul><li><table><tr><td><ol><li>a</li></ol></td></tr></table></li></ul>"},
+      {"and leaves it for the cell", "<ul><li><table><tr><td><ol><li>a</li></ol></td></tr></table></li></ul>", u"a",
+       u"a", -1, "<ul><li><table><tr><td><p>a</p></td></tr></table></li></ul>"},
       {"a term's definition follows it in its list", "<dl><dt>a</dt></dl><p>b</p><p>c</p>", u"b", u"c", TAG_DL,
        "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
   };
@@ -296,6 +301,14 @@ TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
   EXPECT_EQ(tracker.Pop(&popped), 0) << "the FORM is only an ancestor";
   EXPECT_EQ(tracker.Pop(&popped), 1);
   EXPECT_EQ(tracker.InnermostKind(), LIST_NONE) << "the TD bounds the lists";
+
+  // Levels count from the innermost boundary, and come back outside it.
+  Open("<ul><li><table><tr><td>t</td></tr></table>u</li></ul>");
+  tracker.Rebuild(InText(u"t"), false);
+  EXPECT_EQ(tracker.Depth(), 0);
+  EXPECT_EQ(tracker.InnermostKind(), LIST_NONE);
+  tracker.Rebuild(InText(u"u"), false);
+  EXPECT_EQ(tracker.Depth(), 1);
 
   EXPECT_TRUE(ListKindsCompatible(LIST_PLAIN, LIST_DD));
   EXPECT_FALSE(ListKindsCompatible(LIST_PLAIN, LIST_CONTAINER));
