@@ -494,9 +494,12 @@ int ListEditContext::RaiseBlock() {
   Run* found = FindJoinBackward(&candidate);
   const bool atEnd = found != nullptr;
   if (!found && !candidate) found = FindJoinForward();
+  // A block that does not begin an item continues the last item of the
+  // list it joins; any other block joining a list becomes an item of it.
+  if (found && atEnd && !data_->wantedItemStart && IsListRun(found) && IsItemRun(LastNonBlankChild(found)))
+    found = LastNonBlankChild(found);
   if (found) {
-    const bool makeItem = data_->wantedItemStart && IsListRun(found);
-    if (!SplitListAroundBlock() || !MoveBlockInto(found, !atEnd, makeItem)) return 0;
+    if (!SplitListAroundBlock() || !MoveBlockInto(found, !atEnd, IsListRun(found))) return 0;
   } else if (candidate) {
     if (!SplitListAroundBlock() || !MoveBlockInto(candidate, false, false) || !WrapBlockInNewList()) return 0;
   } else if (!WrapBlockInNewList()) {
