@@ -248,7 +248,6 @@ int ListBlockInfo::CollectForList(const RunRange& affected, const RunRange& work
     walkTracker_.Push(affected.start.run);
   ClearRecords();
   markers_.clear();
-  working_ = working;
   firstBlock_ = lastBlock_ = lastClosed_ = nullptr;
   wantFirst_ = endSeen_ = false;
   lockDepth_ = 0;

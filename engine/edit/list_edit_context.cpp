@@ -860,7 +860,7 @@ void ListEditContext::MergeAdjacentLists() {
 
 void ListEditContext::RemoveDummyMarkers() {
   for (Run* marker : info_.Markers())
-    if (marker->parent) DeleteRun(marker);
+    if (marker->parent && ListBlockInfo::IsDummyMarker(marker)) DeleteRun(marker);
   info_.Markers().clear();
 }
 
