@@ -203,8 +203,8 @@ TEST_F(ListEditTest, TheEditReachesTheListsAroundTheRangeAndNoFurther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.first)));
-    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(), DocRunManager(*doc_),
-                              &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
+    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(),
+                              DocRunManager(*doc_), &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
     RunRange affected;
     context.GetAffectedRange(&affected);
     EXPECT_EQ(affected.start, (RunPos{c.start, kOffsetBefore}));
