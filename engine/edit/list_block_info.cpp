@@ -1,5 +1,6 @@
 #include "engine/edit/list_block_info.h"
 
+#include "engine/edit/list_runs.h"
 #include "engine/markup/tag_nesting_state.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -8,10 +9,6 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
-
-bool IsBlankText(const Run* run) {
-  return run->IsText() && run->tag != TEXT_ENTITY && run->CountNonBlankChars() == 0;
-}
 
 // The last run a block closed at pos still holds: pos in the form "after a
 // run"; null when nothing stands before pos in its container chain.
@@ -30,12 +27,6 @@ Run* RunEndingAt(RunPos pos) {
     if (!run->parent) return nullptr;
     pos.Set(run->parent, kOffsetBefore);
   }
-}
-
-bool IsAncestorOrSelf(const Run* ancestor, const Run* run) {
-  for (; run; run = run->parent)
-    if (run == ancestor) return true;
-  return false;
 }
 
 // The child of parent on the way up from run.
@@ -91,7 +82,7 @@ int ListBlockInfo::CloseBlock(const RunPos& pos) {
 void ListBlockInfo::MakeListBlock(Run* run) {
   Run* opener = OpenerOf(currentBlock_);
   if (currentBlock_ && !(opener && opener->tag == TAG_FORM)) return;
-  if (IsBlankText(run)) return;
+  if (list_runs::IsBlankText(run)) return;
   ListBlockData data;
   data.level = walkTracker_.Depth();
   data.kind = walkTracker_.InnermostKind();
@@ -170,7 +161,8 @@ int ListBlockInfo::OnEmptyElement(Run* run) {
   MakeListBlock(run);
   if (currentBlock_) BlockInfo::OnEmptyElement(run);
   NoteWorkingEnds(run, true);
-  if (block && currentBlock_ && OpenerOf(currentBlock_) == run && lockDepth_ == 0) CloseBlock(RunPos{run, kOffsetAfter});
+  if (block && currentBlock_ && OpenerOf(currentBlock_) == run && lockDepth_ == 0)
+    CloseBlock(RunPos{run, kOffsetAfter});
   return kWalkContinue;
 }
 
@@ -231,7 +223,8 @@ int ListBlockInfo::OnLeaveElement(Run* run) {
   } else if (currentBlock_ && !rules_.IsInlineWrapper(run, styles_)) {
     // The current block and the enclosing ones that started inside the
     // element end with it.
-    while (currentBlock_ && IsAncestorOrSelf(run, currentBlock_->range.start.run) && currentBlock_->range.start.run != run)
+    while (currentBlock_ && list_runs::IsAncestorOrSelf(run, currentBlock_->range.start.run) &&
+           currentBlock_->range.start.run != run)
       CloseBlock(RunPos{run, kOffsetInsideEnd});
   }
   if (onStack) blockStack_.pop_back();
@@ -248,7 +241,6 @@ int ListBlockInfo::CollectForList(const RunRange& affected, const RunRange& work
     walkTracker_.Push(affected.start.run);
   ClearRecords();
   markers_.clear();
-  working_ = working;
   firstBlock_ = lastBlock_ = lastClosed_ = nullptr;
   wantFirst_ = endSeen_ = false;
   lockDepth_ = 0;
@@ -283,13 +275,13 @@ void ListBlockInfo::TidyBlockRanges(BlockInfoNode* parent) {
       node->range.Set(nullptr, 0, nullptr, 0, 2);
       continue;
     }
-    if (IsAncestorOrSelf(last, first)) {
+    if (list_runs::IsAncestorOrSelf(last, first)) {
       first = last;
-    } else if (IsAncestorOrSelf(first, last)) {
+    } else if (list_runs::IsAncestorOrSelf(first, last)) {
       last = first;
     } else {
       Run* common = first->parent;
-      while (common && !IsAncestorOrSelf(common, last)) common = common->parent;
+      while (common && !list_runs::IsAncestorOrSelf(common, last)) common = common->parent;
       first = ChildOf(common, first);
       last = ChildOf(common, last);
     }

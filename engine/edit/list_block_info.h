@@ -83,7 +83,6 @@ class ListBlockInfo : public BlockInfo {
   BlockInfoNode* lastClosed_ = nullptr;
   BlockInfoNode* firstBlock_ = nullptr;
   BlockInfoNode* lastBlock_ = nullptr;
-  RunRange working_;
   RunRange* result_ = nullptr;
   int lockDepth_ = 0;
   Run* startRun_ = nullptr;

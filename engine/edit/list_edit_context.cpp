@@ -15,53 +15,8 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
-namespace {
+#include "engine/edit/list_runs.h"
 
-bool IsBlankText(const Run* run) {
-  return run && run->IsText() && run->tag != TEXT_ENTITY && run->CountNonBlankChars() == 0;
-}
-
-bool IsElement(const Run* run, int tag) { return run && run->kind == RUN_ELEMENT && run->tag == tag; }
-
-bool IsItemRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListItemTag(run->tag); }
-
-bool IsListRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListElementTag(run->tag); }
-
-// A list element or BLOCKQUOTE: an element that makes a level.
-bool IsLevelRun(const Run* run) { return IsListRun(run) || IsElement(run, TAG_BLOCKQUOTE); }
-
-bool IsListRelevantRun(const Run* run) { return run && run->kind == RUN_ELEMENT && IsListRelevantTag(run->tag); }
-
-Run* PreviousNonBlank(Run* run) {
-  Run* previous = run->PrevRaw();
-  while (previous && IsBlankText(previous)) previous = previous->PrevRaw();
-  return previous;
-}
-
-Run* NextNonBlank(Run* run) {
-  Run* next = run->NextRaw();
-  while (next && IsBlankText(next)) next = next->NextRaw();
-  return next;
-}
-
-Run* LastNonBlankChild(Run* run) {
-  Run* last = run->IsContainer() ? run->LastChildRaw() : nullptr;
-  while (last && IsBlankText(last)) last = last->PrevRaw();
-  return last;
-}
-
-bool IsAncestorOrSelf(const Run* ancestor, const Run* run) {
-  for (; run; run = run->parent)
-    if (run == ancestor) return true;
-  return false;
-}
-
-bool KindsMatchForMarkup(int kind, int target) {
-  const auto definition = [](int k) { return k == LIST_DT || k == LIST_DD; };
-  return kind == target || (definition(kind) && definition(target));
-}
-
-}  // namespace
 
 bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TAG_DD; }
 
@@ -153,10 +108,11 @@ Run* ListEditContext::WidenToBlocks(Run* run, Run* other, bool atEnd) {
     run = container;
   }
   for (Run* up = run->parent; up && up != root_; up = up->parent)
-    if (up->IsTagged() && rules_.IsOpaqueTag(NestingTagOf(rules_, up)) && !IsAncestorOrSelf(up, other)) run = up;
+    if (up->IsTagged() && rules_.IsOpaqueTag(NestingTagOf(rules_, up)) && !list_runs::IsAncestorOrSelf(up, other))
+      run = up;
   Run* outerList = nullptr;
   for (Run* up = run; up && up != root_; up = up->parent)
-    if (IsListRelevantRun(up)) outerList = up;
+    if (list_runs::IsListRelevantRun(up)) outerList = up;
   if (outerList) run = outerList;
   Run* outerBlock = nullptr;
   for (Run* up = run; up && up != root_; up = up->parent)
@@ -164,7 +120,7 @@ Run* ListEditContext::WidenToBlocks(Run* run, Run* other, bool atEnd) {
   if (outerBlock) run = outerBlock;
   for (;;) {
     Run* next = atEnd ? run->NextRaw() : run->PrevRaw();
-    if (!next || !(IsBlankText(next) || IsListRelevantRun(next))) return run;
+    if (!next || !(list_runs::IsBlankText(next) || list_runs::IsListRelevantRun(next))) return run;
     run = next;
   }
 }
@@ -205,7 +161,10 @@ HRESULT ListEditContext::Apply() {
   } else {
     done = RebuildBlocks();
   }
-  if (!done) return E_FAIL;
+  if (!done) {
+    RemoveDummyMarkers();
+    return E_FAIL;
+  }
   if (RunPos::SameNormalized(resultRange_.start, resultRange_.end)) resultRange_.end = resultRange_.start;
   return S_OK;
 }
@@ -220,7 +179,7 @@ bool ListEditContext::RangeHasContent(const BlockInfoNode* node) const {
   struct Check {
     const ListEditContext* self;
     bool Has(const Run* run) const {
-      if (run->IsText()) return !IsBlankText(run);
+      if (run->IsText()) return !list_runs::IsBlankText(run);
       if (run->kind == RUN_DIRECTIVE) return false;
       if (run->kind == RUN_ELEMENT && (run->tag == TAG_DIV || self->rules_.IsInlineWrapper(run, self->styles_))) {
         for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
@@ -284,7 +243,7 @@ bool ListEditContext::BlockNeedsChange(const BlockInfoNode* node) {
 bool ListEditContext::CutAllowed(const BlockInfoNode* node) {
   Run* first = node->range.start.run;
   Run* start = first;
-  while (start && IsBlankText(start)) start = start->NextRaw();
+  while (start && list_runs::IsBlankText(start)) start = start->NextRaw();
   if (start && start->IsTagged() && (start->tag == TAG_ASP_DATAGRID || start->tag == TAG_ASP_DATALIST)) return false;
   testTracker_.Rebuild(first, false);
   Run* list = testTracker_.InnermostEntry();
@@ -293,9 +252,28 @@ bool ListEditContext::CutAllowed(const BlockInfoNode* node) {
   return true;
 }
 
+// A block that leaves levels must not cross a boundary on the way out.
+bool ListEditContext::LeavingAllowed(const BlockInfoNode* node) {
+  Run* first = node->range.start.run;
+  const ListBlockData& data = info_.Data(node);
+  walkTracker_.Rebuild(first, false);
+  const int depth = walkTracker_.Depth();
+  int level = -1;
+  if (data.wantedLevel < depth)
+    level = data.wantedLevel;
+  else if (depth > 0 && !ListKindsCompatible(walkTracker_.InnermostKind(), data.wantedKind))
+    level = depth - 1;
+  if (level < 0) return true;
+  Run* holder = HolderOfLevel(level);
+  if (!holder) return true;
+  for (Run* up = first->parent; up && up != holder; up = up->parent)
+    if (IsBarrier(up)) return false;
+  return true;
+}
+
 bool ListEditContext::CutsAllowed() {
   for (BlockInfoNode* node : PlannedBlocks())
-    if (BlockNeedsChange(node) && !CutAllowed(node)) return false;
+    if (BlockNeedsChange(node) && (!CutAllowed(node) || !LeavingAllowed(node))) return false;
   return true;
 }
 
@@ -353,7 +331,8 @@ void ListEditContext::ApplyKeptAttributes() {
   Run* target = First();
   if (target && !target->IsTagged()) {
     Run* parent = target->parent;
-    const bool whole = parent && IsItemRun(parent) && parent->FirstChildRaw() == First() && parent->LastChildRaw() == Last();
+    const bool whole = parent && list_runs::IsItemRun(parent) && parent->FirstChildRaw() == First() &&
+                       parent->LastChildRaw() == Last();
     target = whole ? parent : nullptr;
   }
   if (target && data_->attrs.Count() > 0) target->attrs.MergeFrom(data_->attrs);
@@ -367,8 +346,12 @@ void ListEditContext::ApplyKeptAttributes() {
 // The list-relevant element that holds the level above the given one: the
 // entry just outside the container at level + 1.
 Run* ListEditContext::HolderOfLevel(int level) {
+  // Levels count from the innermost boundary.
+  int from = 0;
+  for (int i = 0; i < walkTracker_.EntryCount(); ++i)
+    if (walkTracker_.KindAt(i) == LIST_NONE) from = i + 1;
   int depth = 0;
-  for (int i = 0; i < walkTracker_.EntryCount(); ++i) {
+  for (int i = from; i < walkTracker_.EntryCount(); ++i) {
     const int kind = walkTracker_.KindAt(i);
     if (kind != LIST_CONTAINER && kind != LIST_BLOCKQUOTE) continue;
     if (++depth == level + 1) return i > 0 ? walkTracker_.Entry(i - 1) : root_;
@@ -384,11 +367,11 @@ int ListEditContext::LowerBlock() {
   // An item at the wanted level: the block becomes an item of that item's
   // list, right after it.
   bool makeItem = false;
-  if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && IsItemRun(target) && IsListRun(target->parent) &&
-      target->parent != root_) {
+  if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && list_runs::IsItemRun(target) &&
+      list_runs::IsListRun(target->parent) && target->parent != root_) {
     target = target->parent;
     makeItem = true;
-  } else if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && IsListRun(target)) {
+  } else if (data_->wantedItemStart && IsListItemKind(data_->wantedKind) && list_runs::IsListRun(target)) {
     makeItem = true;
   }
   if (!SplitListAroundBlock() || !MoveBlockInto(target, true, makeItem)) return 0;
@@ -405,10 +388,10 @@ int ListEditContext::DepthOf(Run* element) {
 
 bool ListEditContext::ContainerFits(Run* container, int depth) const {
   if (depth != data_->wantedLevel) return false;
-  if (IsElement(container, TAG_BLOCKQUOTE))
+  if (list_runs::IsElement(container, TAG_BLOCKQUOTE))
     return !data_->wantedItemStart || data_->wantedKind == LIST_BLOCKQUOTE || data_->wantedKind == LIST_PLAIN;
-  if (!IsListRun(container) || !IsListItemKind(data_->wantedKind)) return false;
-  return KindsMatchForMarkup(ListItemKindOf(container->tag), data_->wantedKind);
+  if (!list_runs::IsListRun(container) || !IsListItemKind(data_->wantedKind)) return false;
+  return list_runs::KindsMatchForMarkup(ListItemKindOf(container->tag), data_->wantedKind);
 }
 
 // Backward from the block past blank text, out of the items it begins: the
@@ -420,13 +403,14 @@ Run* ListEditContext::FindJoinBackward(Run** candidate) {
   Run* previous = nullptr;
   while (!(previous = PreviousNonBlankRemembered(at))) {
     Run* parent = at->parent;
-    if (!parent || parent == root_ || !IsItemRun(parent)) return nullptr;
+    if (!parent || parent == root_ || !list_runs::IsItemRun(parent)) return nullptr;
     at = parent;
   }
-  for (Run* element = previous; IsListRelevantRun(element) && !IsBarrier(element); element = LastNonBlankChild(element)) {
+  for (Run* element = previous; list_runs::IsListRelevantRun(element) && !IsBarrier(element);
+       element = list_runs::LastNonBlankChild(element)) {
     const int depth = DepthOf(element);
-    if (IsLevelRun(element) && ContainerFits(element, depth)) return element;
-    if (IsItemRun(element) && depth == data_->wantedLevel - 1 && !*candidate) *candidate = element;
+    if (list_runs::IsLevelRun(element) && ContainerFits(element, depth)) return element;
+    if (list_runs::IsItemRun(element) && depth == data_->wantedLevel - 1 && !*candidate) *candidate = element;
   }
   return nullptr;
 }
@@ -436,9 +420,9 @@ Run* ListEditContext::FindJoinBackward(Run** candidate) {
 // from one block to the next, whose row is the same one grown by a run.
 Run* ListEditContext::PreviousNonBlankRemembered(Run* run) {
   Run* previous = run->PrevRaw();
-  Run* nearestBlank = IsBlankText(previous) ? previous : nullptr;
-  while (previous && IsBlankText(previous)) {
-    if (previous == blankRow_ && rowEnd_->parent == previous->parent && IsBlankText(rowEnd_->NextRaw())) {
+  Run* nearestBlank = list_runs::IsBlankText(previous) ? previous : nullptr;
+  while (previous && list_runs::IsBlankText(previous)) {
+    if (previous == blankRow_ && rowEnd_->parent == previous->parent && list_runs::IsBlankText(rowEnd_->NextRaw())) {
       previous = rowEnd_;
       break;
     }
@@ -455,12 +439,12 @@ Run* ListEditContext::PreviousNonBlankRemembered(Run* run) {
 Run* ListEditContext::FindJoinForward() {
   Run* at = Last();
   Run* next = nullptr;
-  while (!(next = NextNonBlank(at))) {
+  while (!(next = list_runs::NextNonBlank(at))) {
     Run* parent = at->parent;
-    if (!parent || parent == root_ || !IsItemRun(parent)) return nullptr;
+    if (!parent || parent == root_ || !list_runs::IsItemRun(parent)) return nullptr;
     at = parent;
   }
-  return IsLevelRun(next) && !IsBarrier(next) && ContainerFits(next, DepthOf(next)) ? next : nullptr;
+  return list_runs::IsLevelRun(next) && !IsBarrier(next) && ContainerFits(next, DepthOf(next)) ? next : nullptr;
 }
 
 int ListEditContext::RaiseBlock() {
@@ -468,9 +452,13 @@ int ListEditContext::RaiseBlock() {
   Run* found = FindJoinBackward(&candidate);
   const bool atEnd = found != nullptr;
   if (!found && !candidate) found = FindJoinForward();
+  // A block that does not begin an item continues the last item of the
+  // list it joins; any other block joining a list becomes an item of it.
+  if (found && atEnd && !data_->wantedItemStart && list_runs::IsListRun(found) &&
+      list_runs::IsItemRun(list_runs::LastNonBlankChild(found)))
+    found = list_runs::LastNonBlankChild(found);
   if (found) {
-    const bool makeItem = data_->wantedItemStart && IsListRun(found);
-    if (!SplitListAroundBlock() || !MoveBlockInto(found, !atEnd, makeItem)) return 0;
+    if (!SplitListAroundBlock() || !MoveBlockInto(found, !atEnd, list_runs::IsListRun(found))) return 0;
   } else if (candidate) {
     if (!SplitListAroundBlock() || !MoveBlockInto(candidate, false, false) || !WrapBlockInNewList()) return 0;
   } else if (!WrapBlockInNewList()) {
@@ -505,7 +493,7 @@ int ListEditContext::WrapBlockInNewList() {
   if (missing <= 0) return 1;
   // A block that begins its item gets its new levels in the item's place.
   Run* item = walkTracker_.InnermostEntry();
-  Run* place = IsItemRun(item) && AtItemStart() ? item : First();
+  Run* place = list_runs::IsItemRun(item) && AtItemStart() ? item : First();
   Run* outer = nullptr;
   Run* inner = nullptr;
   for (int i = 0; i < missing; ++i) {
@@ -522,7 +510,7 @@ int ListEditContext::WrapBlockInNewList() {
     inner = element;
   }
   Run* destination = inner;
-  if (IsListRun(inner)) {
+  if (list_runs::IsListRun(inner)) {
     destination = factory_.CreateElement(ItemTagFor(kind), nullptr, nullptr);
     if (!destination) {
       factory_.Free(outer);
@@ -551,7 +539,7 @@ int ListEditContext::ChangeListKind() {
 int ListEditContext::SetItemStart() {
   walkTracker_.Rebuild(First(), false);
   Run* entry = walkTracker_.InnermostEntry();
-  if (IsItemRun(entry)) {
+  if (list_runs::IsItemRun(entry)) {
     // What follows the block stays in the item; the block opens a new item
     // right after it.
     Run* piece = Last()->NextRaw() ? SplitUpToward(entry->parent, Last(), true) : entry;
@@ -561,408 +549,7 @@ int ListEditContext::SetItemStart() {
     item->InsertAfterSibling(piece);
     return MoveBlockInto(item, true, false);
   }
-  if (IsListRun(entry)) return MoveBlockInto(entry, true, true);
-  return 1;
-}
-
-// ---- cutting and moving blocks ----
-
-Run* ListEditContext::SplitUpToward(Run* top, Run* run, bool atEnd) {
-  Run* at = run;
-  while (at && at->parent && at->parent != top) {
-    Run* container = at->parent;
-    const bool edge = atEnd ? !at->NextRaw() : !at->PrevRaw();
-    if (!edge) {
-      Run* second = atEnd ? factory_.Split(container, at, at->NextRaw(), FALSE)
-                          : factory_.Split(container, at->PrevRaw(), at, FALSE);
-      if (!second) return nullptr;
-      MoveResultEndsToCopy(container, second);
-      if (!atEnd) {
-        at = second;
-        continue;
-      }
-    }
-    at = container;
-  }
-  return at && at->parent == top ? at : nullptr;
-}
-
-int ListEditContext::SplitListAroundBlock() {
-  if (!CutAllowed(block_)) return 0;
-  if (First() == Last() && IsElement(First(), TAG_P)) {
-    DissolveKeepingBlocks(First());
-    data_->internalAttrs.Free();
-    data_->internalAttrs = InternalTable{};
-  }
-  testTracker_.Rebuild(First(), false);
-  Run* list = testTracker_.InnermostEntry();
-  if (!list || First()->parent == list) return 1;
-  Run* start = SplitUpToward(list, First(), false);
-  Run* end = start ? SplitUpToward(list, Last(), true) : nullptr;
-  return start && end ? 1 : 0;
-}
-
-int ListEditContext::PullUpInlineWrappers(Run* ancestor) {
-  std::vector<Run*> wrappers;
-  for (Run* up = First()->parent; up && up != ancestor; up = up->parent)
-    if (rules_.IsInlineWrapper(up, styles_)) wrappers.push_back(up);
-  if (wrappers.empty()) return 1;
-  Run* outer = nullptr;
-  for (Run* wrapper : wrappers) {
-    Run* clone = nullptr;
-    if (FAILED(factory_.Clone(wrapper, &clone, FALSE)) || !clone) return 0;
-    clone->attrs.Remove(ATTR_ID);
-    if (!outer) {
-      clone->InsertBeforeSibling(First());
-      for (Run* run = First(); run;) {
-        Run* next = run == Last() ? nullptr : run->NextRaw();
-        run->Unlink();
-        clone->AppendChild(run);
-        run = next;
-      }
-    } else {
-      clone->InsertBeforeSibling(outer);
-      outer->Unlink();
-      clone->AppendChild(outer);
-    }
-    outer = clone;
-  }
-  SetSpan(outer, outer);
-  return 1;
-}
-
-bool ListEditContext::HoldsBreakerOrBlock() const {
-  struct Check {
-    const ListEditContext* self;
-    bool Holds(const Run* run) const {
-      if (run->IsText() || run->kind == RUN_DIRECTIVE || run->kind == RUN_OBJECT_ELEMENT) return false;
-      const int tag = NestingTagOf(self->rules_, run);
-      if (run->kind == RUN_EMPTY_TAG) return self->rules_.IsParagraphBreaker(tag) || self->rules_.IsBlockTag(tag);
-      if (run->kind != RUN_ELEMENT) return false;
-      if ((self->rules_.IsBlockTag(tag) || run->tag == TAG_TABLE) &&
-          !(run->tag != TAG_DIV && self->rules_.IsInlineWrapper(run, self->styles_)))
-        return true;
-      for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
-        if (Holds(child)) return true;
-      return false;
-    }
-  };
-  const Check check{this};
-  for (const Run* run = First(); run; run = run->NextRaw()) {
-    if (check.Holds(run)) return true;
-    if (run == Last()) break;
-  }
-  return false;
-}
-
-int ListEditContext::MoveBlockInto(Run* target, bool atStart, bool makeItem) {
-  if (!First()) return 1;
-  if (!Last()) return 0;
-  Run* destParent = target;
-  Run* destBefore = nullptr;
-  if (IsAncestorOrSelf(target, First()->parent)) {
-    for (Run* up = First()->parent; up != target; up = up->parent)
-      if (IsBarrier(up)) return 0;
-    if (!PullUpInlineWrappers(target)) return 0;
-    destBefore = SplitUpToward(target, First(), false);
-    if (!destBefore) return 0;
-  } else {
-    Run* common = First()->parent;
-    while (common && !IsAncestorOrSelf(common, target)) common = common->parent;
-    if (!PullUpInlineWrappers(common)) return 0;
-    destBefore = atStart ? target->FirstChildRaw() : nullptr;
-  }
-  Run* oldParent = First()->parent;
-  const auto insertAtDestination = [&](Run* element) {
-    if (destBefore)
-      element->InsertBeforeSibling(destBefore);
-    else
-      destParent->AppendChild(element);
-    destParent = element;
-    destBefore = nullptr;
-  };
-  if (makeItem) {
-    Run* item = factory_.CreateElement(ItemTagFor(data_->wantedKind), nullptr, nullptr);
-    if (!item) return 0;
-    insertAtDestination(item);
-  }
-  const bool holdsOthers = destParent->FirstChildRaw() && !(destBefore == First() && destParent->FirstChildRaw() == First() &&
-                                                            destParent->LastChildRaw() == Last());
-  if ((holdsOthers || IsElement(destParent, TAG_BLOCKQUOTE)) && !HoldsBreakerOrBlock()) {
-    Run* paragraph = factory_.CreateElement(TAG_P, nullptr, nullptr);
-    if (!paragraph) return 0;
-    ApplyMargins(paragraph);
-    insertAtDestination(paragraph);
-  }
-  if (destBefore != First()) {
-    for (Run* run = First(); run;) {
-      Run* next = run == Last() ? nullptr : run->NextRaw();
-      run->Unlink();
-      if (destBefore)
-        run->InsertBeforeSibling(destBefore);
-      else
-        destParent->AppendChild(run);
-      run = next;
-    }
-  }
-  if (IsElement(destParent, TAG_P) && destParent->FirstChildRaw() == First() && destParent->LastChildRaw() == Last())
-    SetSpan(destParent, destParent);
-  TidyOldPlace(oldParent);
-  return 1;
-}
-
-bool ListEditContext::HoldsNoOwnContent(const Run* item) const {
-  struct Check {
-    const ListEditContext* self;
-    // 1: content found; 0: a list-relevant element came first; -1: go on.
-    int Scan(const Run* run) const {
-      if (run->IsText()) return IsBlankText(run) ? -1 : 1;
-      if (run->kind == RUN_DIRECTIVE || run->kind == RUN_OBJECT_ELEMENT) return -1;
-      if (run->kind != RUN_ELEMENT) return 1;
-      if (IsListRelevantTag(run->tag)) return 0;
-      if (!self->rules_.IsInlineWrapper(run, self->styles_)) return 1;
-      for (const Run* child = run->FirstChildRaw(); child; child = child->NextRaw())
-        if (const int found = Scan(child); found >= 0) return found;
-      return -1;
-    }
-  };
-  const Check check{this};
-  for (const Run* child = item->FirstChildRaw(); child; child = child->NextRaw())
-    if (const int found = check.Scan(child); found >= 0) return found == 0;
-  return true;
-}
-
-void ListEditContext::TidyOldPlace(Run* parent) {
-  while (parent && parent != root_ && parent->HasNoChildren() && !IsAncestorOrSelf(parent, First())) {
-    Run* up = parent->parent;
-    DeleteRunKeepingBlocks(parent);
-    parent = up;
-  }
-  if (parent && parent != root_ && IsItemRun(parent) && HoldsNoOwnContent(parent))
-    DissolveKeepingBlocks(parent);
-}
-
-// Only emptied containers, joined lists and markers are deleted: a block
-// can name such a run only as the whole of its span.
-void ListEditContext::DeleteRunKeepingBlocks(Run* run) {
-  ForgetBlankRow(run);
-  for (BlockInfoNode* node : {block_, previous_})
-    if (node && (node->range.start.run == run || node->range.end.run == run)) node->range.Set(nullptr, 0, nullptr, 0, 2);
-  DeleteRun(run);
-}
-
-// A paragraph is dissolved only as the current or the previous block; an
-// item may be the span of any block.
-void ListEditContext::DissolveKeepingBlocks(Run* element) {
-  std::vector<BlockInfoNode*> nearby{block_, previous_};
-  const std::vector<BlockInfoNode*>& nodes = IsItemRun(element) ? allBlocks_ : nearby;
-  for (BlockInfoNode* node : nodes) {
-    if (!node) continue;
-    if (element->HasNoChildren()) {
-      if (node->range.start.run == element) node->range.Set(nullptr, 0, nullptr, 0, 2);
-      continue;
-    }
-    if (node->range.start.run == element) node->range.start.run = element->FirstChildRaw();
-    if (node->range.end.run == element) node->range.end.run = element->LastChildRaw();
-  }
-  ForgetBlankRow(element);
-  DissolveElement(element);
-}
-
-void ListEditContext::ForgetBlankRow(const Run* run) {
-  if (run == rowEnd_ || run == blankRow_) blankRow_ = rowEnd_ = nullptr;
-}
-
-void ListEditContext::UnwrapLoneParagraph() {
-  if (!previous_ || !previous_->range.start.run || previous_->range.start.run != previous_->range.end.run) return;
-  Run* paragraph = previous_->range.start.run;
-  if (!IsElement(paragraph, TAG_P) || !paragraph->parent || paragraph->parent == root_) return;
-  testTracker_.Rebuild(paragraph, false);
-  Run* entry = testTracker_.InnermostEntry();
-  if (entry != paragraph->parent || IsElement(entry, TAG_BLOCKQUOTE)) return;
-  for (Run* sibling = entry->FirstChildRaw(); sibling; sibling = sibling->NextRaw())
-    if (sibling != paragraph && !IsBlankText(sibling)) return;
-  DissolveKeepingBlocks(paragraph);
-}
-
-void ListEditContext::MergeAdjacentLists() {
-  // From the block before the first to the block after the last, widened
-  // to the list-relevant elements around them.
-  Run* from = nullptr;
-  for (size_t i = firstIndex_ > 0 ? firstIndex_ - 1 : 0; i <= lastIndex_ && !from; ++i)
-    from = allBlocks_[i]->range.start.run;
-  Run* to = nullptr;
-  for (size_t i = std::min(lastIndex_ + 1, allBlocks_.size() - 1) + 1; i-- > firstIndex_ && !to;)
-    to = allBlocks_[i]->range.end.run;
-  if (!from || !to) return;
-  testTracker_.Rebuild(from, false);
-  if (Run* around = testTracker_.InnermostEntry(); IsListRelevantRun(around) && around != root_) from = around;
-  testTracker_.Rebuild(to, false);
-  if (Run* around = testTracker_.InnermostEntry(); IsListRelevantRun(around) && around != root_) to = around;
-  struct Search {
-    Run* found = nullptr;
-    static int OnElement(RunWalker*, Run* run, int, int leaving, void* user) {
-      auto* search = static_cast<Search*>(user);
-      if (leaving || !IsLevelRun(run)) return kWalkContinue;
-      Run* previous = PreviousNonBlank(run);
-      if (!previous || previous->kind != RUN_ELEMENT || previous->tag != run->tag) return kWalkContinue;
-      search->found = run;
-      return kWalkStop;
-    }
-    static int OnLeaf(RunWalker*, Run*, int, int, void*) { return kWalkContinue; }
-    static int OnObject(RunWalker*, Run*, int, int leaving, void*) { return leaving ? kWalkContinue : kWalkSkipChildren; }
-  };
-  for (;;) {
-    Search search;
-    RunWalker walker;
-    for (int kind : {RUN_TEXT, RUN_DIRECTIVE, RUN_VERBATIM, RUN_EMPTY_TAG}) walker.callbacks[kind] = &Search::OnLeaf;
-    walker.callbacks[RUN_ELEMENT] = &Search::OnElement;
-    walker.callbacks[RUN_OBJECT_ELEMENT] = &Search::OnObject;
-    walker.WalkRunSpan(from, to, &search);
-    Run* later = search.found;
-    if (!later) return;
-    Run* earlier = PreviousNonBlank(later);
-    while (Run* moved = later->UnlinkFirstChild()) earlier->AppendChild(moved);
-    if (later == to) to = earlier;
-    if (later == from) from = earlier;
-    DeleteRunKeepingBlocks(later);
-  }
-}
-
-void ListEditContext::RemoveDummyMarkers() {
-  for (Run* marker : info_.Markers())
-    if (marker->parent) DeleteRun(marker);
-  info_.Markers().clear();
-}
-
-// ---- indent ----
-
-int ListIndentContext::PlanLevels() {
-  for (BlockInfoNode* node : PlannedBlocks()) {
-    if (ListBlockInfo::HasChildBlocks(node) || !RangeHasContent(node)) continue;
-    ListBlockData& data = Data(node);
-    data.wantedLevel = data.level + 1;
-    if (!IsListItemKind(data.kind)) {
-      data.wantedKind = LIST_BLOCKQUOTE;
-      data.wantedItemStart = 0;
-    }
-  }
-  return 1;
-}
-
-int ListIndentContext::ApplyAtCaret() {
-  Run* quote = factory_.CreateElement(TAG_BLOCKQUOTE, nullptr, nullptr);
-  if (!quote) return 0;
-  insertPos_ = workingRange_.start;
-  if (InsertRun(quote) < 0) {
-    factory_.Free(quote);
-    return 0;
-  }
-  ApplyMargins(quote);
-  resultRange_.Set(quote, kOffsetInsideStart, quote, kOffsetInsideStart, 2);
-  return 1;
-}
-
-// ---- outdent ----
-
-int ListOutdentContext::PlanLevels() {
-  std::vector<const BlockInfoNode*> lowered;
-  for (BlockInfoNode* node : PlannedBlocks()) {
-    ListBlockData& data = Data(node);
-    if (data.level <= 0) continue;
-    BlockInfoNode* target = node;
-    BlockInfoNode* parent = node->parent;
-    if (!IsRootNode(parent) && Data(parent).level >= data.level) {
-      // The enclosing block goes out with what it holds.
-      Data(parent).handled = 1;
-      target = parent;
-    } else if (IsRootNode(parent) && ListBlockInfo::HasChildBlocks(node)) {
-      const bool holdsEnds = std::any_of(allBlocks_.begin(), allBlocks_.end(), [&](const BlockInfoNode* other) {
-        return (other == info_.FirstBlock() || other == info_.LastBlock()) && other->parent == node;
-      });
-      if (holdsEnds) continue;
-      data.handled = 1;
-    }
-    if (std::find(lowered.begin(), lowered.end(), target) != lowered.end()) continue;
-    lowered.push_back(target);
-    ListBlockData& wanted = Data(target);
-    wanted.wantedLevel = wanted.level - 1;
-    if (wanted.level == 1 || !IsListItemKind(wanted.kind)) {
-      wanted.wantedKind = LIST_PLAIN;
-      wanted.wantedItemStart = 0;
-    }
-  }
-  return 1;
-}
-
-// Nothing to outdent at a caret in a list or BLOCKQUOTE: the caret leaves it.
-int ListOutdentContext::ApplyAtCaret() {
-  Run* entry = ListEntryAtCaret();
-  if (!entry || !(IsListElementTag(entry->tag) || entry->tag == TAG_BLOCKQUOTE)) return 1;
-  return LeaveAtCaret(entry);
-}
-
-// ---- list markup ----
-
-ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                     StyleLookupTable* styles, const RunRange& range, int listTag)
-    : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
-  if (!IsListElementTag(listTag)) ready_ = 0;
-}
-
-int ListMarkupContext::PlanLevels() {
-  int target = ListItemKindOf(listTag_);
-  // After a term the first new item is its definition.
-  if (target == LIST_DT && firstIndex_ > 0 && Data(allBlocks_[firstIndex_ - 1]).kind == LIST_DT) target = LIST_DD;
-  const std::vector<BlockInfoNode*> planned = PlannedBlocks();
-  // Removing when any block already has the kind (a term and a definition
-  // count alike).
-  const bool removing = std::any_of(planned.begin(), planned.end(), [&](const BlockInfoNode* node) {
-    return !ListBlockInfo::HasChildBlocks(node) && KindsMatchForMarkup(Data(node).kind, target);
-  });
-  int next = target;
-  for (BlockInfoNode* node : planned) {
-    if (ListBlockInfo::HasChildBlocks(node)) continue;
-    ListBlockData& data = Data(node);
-    const BlockInfoNode* parent = node->parent;
-    const bool parentSameLevel = !IsRootNode(parent) && Data(parent).level == data.level;
-    if (!removing && RangeHasContent(node)) {
-      data.wantedKind = next;
-      if (next == LIST_DT || next == LIST_DD) next = next == LIST_DT ? LIST_DD : LIST_DT;
-      data.wantedItemStart = 1;
-      if (data.level == 0 || parentSameLevel) data.wantedLevel = data.level + 1;
-    } else if (!parentSameLevel) {
-      data.wantedItemStart = 0;
-      if (data.level > 1) {
-        data.wantedKind = LIST_BLOCKQUOTE;
-      } else {
-        data.wantedLevel = 0;
-        data.wantedKind = LIST_NONE;
-      }
-    }
-  }
-  return 1;
-}
-
-int ListMarkupContext::ApplyAtCaret() {
-  // A caret in a list of the tag leaves it, as for outdent.
-  if (Run* entry = ListEntryAtCaret(); entry && entry->tag == listTag_) return LeaveAtCaret(entry);
-  Run* list = factory_.CreateElement(listTag_, nullptr, nullptr);
-  Run* item = factory_.CreateElement(listTag_ == TAG_DL ? TAG_DT : TAG_LI, nullptr, nullptr);
-  if (!list || !item) {
-    if (list) factory_.Free(list);
-    if (item) factory_.Free(item);
-    return 0;
-  }
-  list->AppendChild(item);
-  insertPos_ = workingRange_.start;
-  if (InsertRun(list) < 0) {
-    factory_.Free(list);
-    return 0;
-  }
-  ApplyMargins(list);
-  resultRange_.Set(item, kOffsetInsideStart, item, kOffsetInsideStart, 2);
+  if (list_runs::IsListRun(entry)) return MoveBlockInto(entry, true, true);
   return 1;
 }
 

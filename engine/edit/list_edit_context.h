@@ -92,6 +92,7 @@ class ListEditContext : public BlockEditContext {
   // positioned or opaque element separates from its list, fails the edit.
   bool CutsAllowed();
   bool CutAllowed(const BlockInfoNode* node);
+  bool LeavingAllowed(const BlockInfoNode* node);
   bool BlockNeedsChange(const BlockInfoNode* node);
   // Block span helpers.
   Run* First() const { return block_->range.start.run; }

@@ -203,8 +203,8 @@ TEST_F(ListEditTest, TheEditReachesTheListsAroundTheRangeAndNoFurther) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.first)));
-    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(), DocRunManager(*doc_),
-                              &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
+    ListIndentContext context(DocTagRules(*doc_), doc_->GetWritingEncoder(), doc_->GetRunFactory(),
+                              DocRunManager(*doc_), &doc_->GetStyleLookupTable(), Between(c.first, 0, c.last, 1));
     RunRange affected;
     context.GetAffectedRange(&affected);
     EXPECT_EQ(affected.start, (RunPos{c.start, kOffsetBefore}));
@@ -231,8 +231,15 @@ TEST_F(ListEditTest, BlocksMoveBetweenLevelsAndKeepWhatTheyCarry) {
       {"a middle item leaves its nested list, which splits around it",
        "<ul><li>a<ul><li>b</li><li>c</li><li>d</li></ul></li></ul>", u"c", u"c", -1,
        "<ul><li>a<ul><li>b</li></ul></li><li>c</li><li><ul><li>d</li></ul></li></ul>"},
+      {"an item's later paragraph follows it one level in", "<ul><li>a</li><li>b<p>c</p></li></ul>", u"b", u"c", 0,
+       "<ul><li>a<ul><li>b<p>c</p></li></ul></li></ul>"},
       {"a paragraph after a quote joins it", "<blockquote><p>a</p></blockquote><p>b</p>", u"b", u"b", 0,
        "<blockquote><p>a</p><p>b</p></blockquote>"},
+      {"a list in a table cell inside an item starts at the first level",
+       "<ul><li><table><tr><td><p>a</p></td></tr></table></li></ul>", u"a", u"a", TAG_OL,
+       "<ul><li><table><tr><td><ol><li>a</li></ol></td></tr></table></li></ul>"},
+      {"and leaves it for the cell", "<ul><li><table><tr><td><ol><li>a</li></ol></td></tr></table></li></ul>", u"a",
+       u"a", -1, "<ul><li><table><tr><td><p>a</p></td></tr></table></li></ul>"},
       {"a term's definition follows it in its list", "<dl><dt>a</dt></dl><p>b</p><p>c</p>", u"b", u"c", TAG_DL,
        "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
   };
@@ -296,6 +303,14 @@ TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
   EXPECT_EQ(tracker.Pop(&popped), 0) << "the FORM is only an ancestor";
   EXPECT_EQ(tracker.Pop(&popped), 1);
   EXPECT_EQ(tracker.InnermostKind(), LIST_NONE) << "the TD bounds the lists";
+
+  // Levels count from the innermost boundary, and come back outside it.
+  Open("<ul><li><table><tr><td>t</td></tr></table>u</li></ul>");
+  tracker.Rebuild(InText(u"t"), false);
+  EXPECT_EQ(tracker.Depth(), 0);
+  EXPECT_EQ(tracker.InnermostKind(), LIST_NONE);
+  tracker.Rebuild(InText(u"u"), false);
+  EXPECT_EQ(tracker.Depth(), 1);
 
   EXPECT_TRUE(ListKindsCompatible(LIST_PLAIN, LIST_DD));
   EXPECT_FALSE(ListKindsCompatible(LIST_PLAIN, LIST_CONTAINER));
@@ -379,6 +394,58 @@ TEST_F(ListEditTest, ACaretWithNothingToMoveLeavesTheListOrQuote) {
     RunRange selection;
     doc_->GetSelection(&selection);
     EXPECT_EQ(selection.start.IsWithin(holder), 0) << "the caret left the element";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ListEditSweepTest : public ListEditTest {};
+
+// Every edit on every stretch of a few mixed pages is one exact undo step
+// and leaves no marker behind.
+TEST_F(ListEditSweepTest, EveryEditUndoesExactly) {
+  const char* pages[] = {
+      "<p>a</p><ul><li>b<ul><li>c</li><li></li></ul></li><li>d<p>e</p></li></ul><blockquote>f<p>g</p></blockquote>",
+      "<dl><dt>a</dt><dd>b</dd></dl><form><p>c</p><ol><li>d</li></ol></form><p><b>e</b> f</p>",
+      "<ol><li>a<dir><li>b</li></dir>c</li></ol><div><p>d</p>e<hr>f</div>",
+  };
+  // In page order: every range runs forward.
+  const char16_t* texts[] = {u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
+  const int operations[] = {0, -1, TAG_UL, TAG_OL, TAG_DL, TAG_MENU};
+  for (const char* page : pages) {
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      for (size_t j = i; j < std::size(texts); ++j) {
+        const char16_t* first = texts[i];
+        const char16_t* last = texts[j];
+        for (int operation : operations) {
+          Open(page);
+          KeepSourceLayout();
+          if (!InText(first) || !InText(last)) continue;
+          const RunRange range = Between(first, 0, last, 1);
+          if (range.start.run != InText(first)) continue;
+          SCOPED_TRACE(std::string(page) + " " + pl::ToUtf8(std::u16string_view(first)) + ".." +
+                       pl::ToUtf8(std::u16string_view(last)) + " op " + std::to_string(operation));
+          const std::string before = Tree();
+          const HRESULT result = operation > 0 ? SetListTag(*doc_, range, operation)
+                                 : operation == 0 ? IndentList(*doc_, range)
+                                                  : OutdentList(*doc_, range);
+          ASSERT_TRUE(result == S_OK || result == E_FAIL);
+          EXPECT_EQ(Body().find("{LIST"), std::string::npos);
+          EXPECT_EQ(Tree().find("LIST-DUMMY"), std::string::npos);
+          if (result == E_FAIL) {
+            EXPECT_EQ(Tree(), before);
+            continue;
+          }
+          const std::string after = Tree();
+          Undo();
+          EXPECT_EQ(Tree(), before);
+          Redo();
+          EXPECT_EQ(Tree(), after);
+        }
+      }
+    }
   }
 }
 

@@ -75,6 +75,12 @@ int ListNestingTracker::Push(Run* run) {
   listPath_.push_back(run);
   kinds_.push_back(static_cast<unsigned char>(kind));
   if (kind == LIST_CONTAINER || kind == LIST_BLOCKQUOTE) ++depth_;
+  // Levels count from the nearest boundary: a list in a table cell starts
+  // at the first level whatever lists hold the table.
+  if (kind == LIST_NONE) {
+    outerDepths_.push_back(depth_);
+    depth_ = 0;
+  }
   return 1;
 }
 
@@ -89,6 +95,10 @@ int ListNestingTracker::Pop(Run** out) {
   const int kind = kinds_.back();
   kinds_.pop_back();
   if (kind == LIST_CONTAINER || kind == LIST_BLOCKQUOTE) --depth_;
+  if (kind == LIST_NONE && !outerDepths_.empty()) {
+    depth_ = outerDepths_.back();
+    outerDepths_.pop_back();
+  }
   return 1;
 }
 
@@ -97,6 +107,7 @@ void ListNestingTracker::Rebuild(Run* run, bool keep) {
     listPath_.clear();
     ancestors_.clear();
     kinds_.clear();
+    outerDepths_.clear();
     depth_ = 0;
   }
   Run* stop = keep && !ancestors_.empty() ? ancestors_.back() : nullptr;

@@ -52,7 +52,8 @@ class ListNestingTracker {
   // wrappers.
   bool IsItemStart(const RunPos& position) const;
 
-  // List elements and BLOCKQUOTEs on the list path.
+  // List elements and BLOCKQUOTEs on the list path inside its innermost
+  // boundary.
   int Depth() const { return depth_; }
   // The innermost kind, LIST_NONE when the path is empty.
   int InnermostKind() const { return kinds_.empty() ? static_cast<int>(LIST_NONE) : kinds_.back(); }
@@ -74,5 +75,6 @@ class ListNestingTracker {
   std::vector<Run*> ancestors_;
   std::vector<unsigned char> kinds_;
   std::vector<Run*> scratch_;
+  std::vector<int> outerDepths_;  // the depth outside each boundary entry
   int depth_ = 0;
 };
