@@ -468,10 +468,10 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
       } else {
         // The splice splits what the content may not stand in.
         RunPos position = insertion.start;
-        SpliceRangeContext splice(
-            WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
-            position, content, nullptr,
-            insertMode == kInsertSelectsContent ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter, false);
+        const auto resultRange =
+            insertMode == kInsertSelectsContent ? SpliceRangeContext::kSelectInserted : SpliceRangeContext::kCaretAfter;
+        SpliceRangeContext splice(WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(),
+                                  DocRunManager(doc), position, content, nullptr, resultRange, false);
         result = doc.PerformEdit(&splice);
         if (SUCCEEDED(result)) splice.GetResultRange(&range);
       }

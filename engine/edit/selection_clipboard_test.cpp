@@ -481,7 +481,8 @@ TEST_F(SelectionClipboardTest, LinksDraggedFromAPageInAnotherFolderStillReachThe
   ::Run* own = FindTag(TAG_P, 0);
   range.SetRunSpan(own, own);
   ASSERT_EQ(StartDrag(*doc_, range, false, false), S_OK);
-  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p><p><a href=\"y.html\">y</a></p>");
+  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute +
+                        "\">x</a></p><p><a href=\"y.html\">y</a></p>");
   source.OnCloseDocument();
 }
 

@@ -25,6 +25,7 @@
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/win/data_object.h"
 #include "platform/fs/test_files.h"
 #include "script/command_map.h"
@@ -153,6 +154,8 @@ TEST_F(DocumentScriptServicesTest, ADroppedPageIsTheScriptsCurrentDocumentWhileI
 }
 
 TEST_F(DocumentScriptServicesTest, TheCleanUpCommandSeesForeignHtmlAndMayCancelItsPaste) {
+  // The clean-up shows the wait cursor, as in the program's windows.
+  gdi::EnsureGuiApplication();
   CorvelDoc* page = OpenPage("page.htm", "<html><body><p>x</p></body></html>");
   const CString html = u"<html><body><!--StartFragment--><p>foreign</p><!--EndFragment--></body></html>";
   std::unique_ptr<DataObject> prepared;

@@ -3,6 +3,7 @@
 // document while dropped content goes in.
 #include "engine/document/corvel_doc.h"
 #include "engine/edit/paste_services.h"
+#include "platform/win/cursor.h"
 #include "script/command_map.h"
 #include "script/js_api.h"
 #include "script/js_document_scope.h"
@@ -23,6 +24,8 @@ int RunPasteManager(CorvelDoc* temporary, int mode) {
   if (!FindJSCommand(kPasteManagerCommand)) return kPasteGoesOn;
   CString errors;
   if (EnsureDocumentJSScope(temporary, errors) != 1) return kPasteGoesOn;
+  // A clean-up of a long page takes a while.
+  const HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   int answer = kPasteGoesOn;
   {
     JSContext* cx = GetJSContext();
@@ -43,6 +46,7 @@ int RunPasteManager(CorvelDoc* temporary, int mode) {
   // The temporary page goes when the paste is prepared; its script objects
   // go first.
   ReleaseDocumentJSObjects(temporary);
+  SetCursor(previousCursor);
   return answer;
 }
 
