@@ -115,16 +115,21 @@ int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double
   return static_cast<int>(std::lround(pixels));
 }
 
+bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out) {
+  LayoutViewCache* cache = GetOrCreateViewCache(run, false);
+  if (!cache || !cache->boxMetrics || cache->boxMetrics->percentageBase != containerWidth ||
+      cache->boxMetrics->defaultsFlag != useDefaults)
+    return false;
+  LONG width = 0;
+  cache->boxMetrics->Get(width, out->margins, out->borders, out->paddings);
+  out->width = width;
+  return true;
+}
+
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
-  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   BoxMetrics box;
-  if (cache && cache->boxMetrics && cache->boxMetrics->percentageBase == containerWidth &&
-      cache->boxMetrics->defaultsFlag == useDefaults) {
-    LONG width = 0;
-    cache->boxMetrics->Get(width, box.margins, box.borders, box.paddings);
-    box.width = width;
-    return box;
-  }
+  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
+  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
   if (cache) {
     if (!cache->boxMetrics) cache->boxMetrics.reset(new (std::nothrow) CachedBoxMetrics);

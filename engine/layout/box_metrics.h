@@ -19,6 +19,9 @@ struct BoxMetrics {
 // specified tells whether the style gave a usable value.
 int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified);
 
+// The run's box from its view cache when one was stored for this width and
+// defaults flag; false otherwise.
+bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out);
 // The run's box for the container width; served from the run's view cache
 // while the width and defaults flag match, else computed and stored there.
 BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults);

@@ -101,8 +101,11 @@ RECT PageStyleResolver::GetMargins(Run* run, int against) {
 
 BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
   if (!run || !run->IsTagged()) return {};
+  BoxMetrics box;
+  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
   SmartPointer<StyleSet> style = StyleOf(run);
-  const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  // Only lengths of a style depend on the font size.
+  const double fontSize = style ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
   return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
 }
 

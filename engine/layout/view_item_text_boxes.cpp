@@ -21,8 +21,18 @@ bool TextPass::BoxShows(::Run* element, BoxMetrics* m) const {
   return element != listStart_ && InlineBoxMetrics(element, resolver_, item_->boxAgainst, m);
 }
 
-bool TextPass::EdgesInLayout(::Run* element, BoxMetrics* m) const {
-  return !IsListItem(element) && BoxShows(element, m);
+bool TextPass::EdgesInLayout(::Run* element, BoxMetrics* m) {
+  const int n = std::min(knownCount_, 4);
+  for (int i = 0; i < n; ++i) {
+    const KnownBox& known = known_[i];
+    if (known.run != element) continue;
+    *m = known.metrics;
+    return known.shows;
+  }
+  const bool shows = !IsListItem(element) && element != listStart_ &&
+                     InlineBoxWidths(element, resolver_, item_->boxAgainst, m);
+  known_[knownCount_++ % 4] = {element, shows, *m};
+  return shows;
 }
 
 bool TextPass::PlaceEntryEdge(::Run* element, int w) {

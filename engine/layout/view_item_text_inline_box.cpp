@@ -46,12 +46,29 @@ bool HasBoxWidth(const BoxMetrics& m) {
   return false;
 }
 
-bool InlineBoxMetrics(Run* run, ViewStyleResolver* resolver, int against, BoxMetrics* out) {
-  if (!run || !resolver || run->kind != RUN_ELEMENT || !IsInlineBoxTag(MapThirdPartyTag(run->tag))) return false;
+namespace {
+
+bool ShownInline(Run* run, ViewStyleResolver* resolver) {
   if (resolver->GetDisplayClass(run) == kDisplayNone || resolver->IsBlock(run)) return false;
-  if (IsAbsoluteLayer(run) || resolver->GetFloat(run, nullptr) != 0) return false;
+  return !IsAbsoluteLayer(run) && resolver->GetFloat(run, nullptr) == 0;
+}
+
+bool MayHaveBox(Run* run, ViewStyleResolver* resolver) {
+  return run && resolver && run->kind == RUN_ELEMENT && IsInlineBoxTag(MapThirdPartyTag(run->tag));
+}
+
+}  // namespace
+
+bool InlineBoxMetrics(Run* run, ViewStyleResolver* resolver, int against, BoxMetrics* out) {
+  if (!MayHaveBox(run, resolver) || !ShownInline(run, resolver)) return false;
   *out = resolver->GetBoxMetrics(run, against, 0);
   return true;
+}
+
+bool InlineBoxWidths(Run* run, ViewStyleResolver* resolver, int against, BoxMetrics* out) {
+  if (!MayHaveBox(run, resolver)) return false;
+  *out = resolver->GetBoxMetrics(run, against, 0);
+  return HasBoxWidth(*out) && ShownInline(run, resolver);
 }
 
 RECT ViewItemTextInlineBox::BorderRect() const {

@@ -19,6 +19,9 @@ class ViewStyleResolver;
 // inline box tags, displayed inline, neither floating nor absolutely
 // positioned. Widths against `against` pixels.
 bool InlineBoxMetrics(Run* run, ViewStyleResolver* resolver, int against, BoxMetrics* out);
+// The same for a box that matters only when it has widths (laying out):
+// false for a box of no width, without the display and float queries.
+bool InlineBoxWidths(Run* run, ViewStyleResolver* resolver, int against, BoxMetrics* out);
 // Whether any margin, border or padding is not zero.
 bool HasBoxWidth(const BoxMetrics& m);
 // The unbreakable widths an inline box adds on entering (margin, border and

@@ -62,7 +62,7 @@ class TextPass {
   // item's edges lie outside the item already and take no room, and the
   // run whose content the list shows draws its own box.
   bool BoxShows(::Run* element, BoxMetrics* m) const;
-  bool EdgesInLayout(::Run* element, BoxMetrics* m) const;
+  bool EdgesInLayout(::Run* element, BoxMetrics* m);
   // An inline box's edge in a layout pass; false when the item ends there.
   bool PlaceEntryEdge(::Run* element, int w);
   bool PlaceExitEdge(::Run* element, int w);
@@ -102,5 +102,14 @@ class TextPass {
   std::vector<HeldPiece> held_;
   StyledMetrics startMetrics_;  // the style at the item's start
   ::Run* listStart_ = nullptr;  // the run whose content the item's list shows
+  // Layout: the boxes of the last elements met, so that leaving an element
+  // does not resolve its box again.
+  struct KnownBox {
+    ::Run* run = nullptr;
+    bool shows = false;
+    BoxMetrics metrics;
+  };
+  KnownBox known_[4];
+  int knownCount_ = 0;
   double startPoints_ = 0;
 };
