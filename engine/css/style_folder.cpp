@@ -239,10 +239,11 @@ std::shared_ptr<StyleFolder> StyleFolder::ForDocument(IStyleDocument& document) 
   return root;
 }
 
-int StyleFolder::AddChild(Child child) {
+int StyleFolder::AddChild(Child child, int index) {
   if (!child.folder->parent_) child.folder->parent_ = this;
-  children_.push_back(std::move(child));
-  return static_cast<int>(children_.size()) - 1;
+  if (index < 0 || index > GetChildCount()) index = GetChildCount();
+  children_.insert(children_.begin() + index, std::move(child));
+  return index;
 }
 
 void StyleFolder::RemoveChildAt(int index) {
@@ -683,8 +684,16 @@ int StyleFolder::AttachSheet(const CString& typedAddress, int kind) {
       link->SetAttribute(ATTR_REL, u"stylesheet", nullptr);
       link->SetAttributeString(ATTR_HREF, address, nullptr);
       link->SetAttribute(ATTR_TYPE, u"text/css", nullptr);
-      head->AppendChild(link);
-      index = page->AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderLink, link, nullptr});
+      // First in the head, so that the page's own STYLE rules still win;
+      // its folder goes after those of elements before the head.
+      int before = 0;
+      ForEachRunInSubtree(document->GetRootRun(), [&](Run* run) {
+        if (run == head) return false;
+        if (page->FindChildForRun(run) >= 0) ++before;
+        return true;
+      });
+      head->InsertFirstChild(link);
+      index = page->AddChild({SharedFolderFor(path, address, codePage_), kStyleFolderLink, link, nullptr}, before);
     }
     RefreshDocumentStyles(*document);
     return page->GetChild(index)->IsUnloadable() ? -1 : index;

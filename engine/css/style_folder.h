@@ -196,7 +196,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
 
   // The shared folder of a file (made, not yet read, when new).
   static std::shared_ptr<StyleFolder> SharedFolderFor(const CString& path, const CString& address, int codePage);
-  int AddChild(Child child);
+  // At the end, or at index.
+  int AddChild(Child child, int index = -1);
   void RemoveChildAt(int index);
   // The address a page or sheet writes, made absolute against this folder.
   CString ResolveAddress(const CString& address) const;

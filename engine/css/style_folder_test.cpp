@@ -176,11 +176,14 @@ TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   ::Run* style = saved.page.Style(saved.head, u"h1 { }\n");
   auto root = StyleFolder::ForDocument(saved.page);
   const int link = root->AttachSheet(CString(u"a.css"), kStyleFolderLink);
-  ASSERT_EQ(link, 1);
+  // First in the head, before the STYLE, whose rules keep winning.
+  ASSERT_EQ(link, 0);
   EXPECT_EQ(root->AttachSheet(CString(u"a.css"), kStyleFolderLink), link);
   ::Run* element = root->GetChildRun(link);
   ASSERT_NE(element, nullptr);
-  EXPECT_EQ(element->GetParent(), saved.head);
+  EXPECT_EQ(saved.head->GetFirstChild(), element);
+  EXPECT_EQ(element->GetNextSibling(), style);
+  EXPECT_EQ(root->GetChildRun(1), style);
   EXPECT_EQ(CString(element->GetAttribute(ATTR_HREF, u"", false)), CString(u"a.css"));
   EXPECT_EQ(CString(element->GetAttribute(ATTR_TYPE, u"", false)), CString(u"text/css"));
   EXPECT_EQ(CString(element->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, u"")), CString(u" /"));
@@ -189,7 +192,7 @@ TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   EXPECT_EQ(root->GetChildCount(), 2);
 
   // The same sheet as an @import of the STYLE: the LINK goes.
-  StyleFolder& embedded = *root->GetChild(0);
+  StyleFolder& embedded = *root->GetChild(1);
   EXPECT_FALSE(root->DetachSheet(CString(u"a.css"), kStyleFolderImport));
   ASSERT_TRUE(root->DetachSheet(CString(u"a.css"), kStyleFolderLink));
   EXPECT_EQ(root->GetChildCount(), 1);
@@ -213,7 +216,7 @@ TEST_F(StyleFolderTest, AttachedAddressesAreWrittenEscaped) {
   ::Run* style = saved.page.Style(saved.head, u"h1 { }\n");
   auto root = StyleFolder::ForDocument(saved.page);
   const int link = root->AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderLink);
-  ASSERT_EQ(link, 1);
+  ASSERT_EQ(link, 0);
   EXPECT_EQ(CString(root->GetChildRun(link)->GetAttribute(ATTR_HREF, u"", false)),
             CString(u"my%20sheet%20%C3%A4.css"));
   // The escaped and the typed form name the same sheet, which was read.
@@ -583,7 +586,8 @@ TEST_F(StyleFolderTest, AStyleWithoutARuleOfItsOwnGetsOneRightAfterItsLastRule) 
   // q's own rule takes the property.
   ASSERT_TRUE(set(q)->SetDeclaration(STYLE_PROP_MARGIN_TOP, CString(u"2px"), sheet));
   sheet.WriteBack();
-  EXPECT_EQ(StyleText(style), "h1, p { color: red }\np {\nmargin-top: 1px\n}\nh2 { }\nq { color: red; margin-top: 2px }\n");
+  EXPECT_EQ(StyleText(style),
+            "h1, p { color: red }\np {\nmargin-top: 1px\n}\nh2 { }\nq { color: red; margin-top: 2px }\n");
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(StyleOperationsTest, AttachingAndRemovingSheetsShowTheirErrors) {
   StyleFolder& embedded = *root->GetChild(0);
 
   const int link = AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderLink);
-  ASSERT_EQ(link, 2);
+  ASSERT_EQ(link, 0);
   EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderLink), link);
   EXPECT_EQ(page.Edits(), std::vector<int>{kStyleEditAttachLink});
   EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), 1), -1);  // no such kind
@@ -271,11 +271,11 @@ TEST_F(StyleOperationsTest, AttachingAndRemovingSheetsShowTheirErrors) {
   // removed.
   EXPECT_EQ(AttachStyleSheet(*root, CString(u"http://example.com/b.css"), kStyleFolderLink), -1);
   EXPECT_EQ(AttachStyleSheet(*root, CString(u"a.css"), kStyleFolderImport), -1);
-  EXPECT_FALSE(RemoveLinkedSheet(*root, 1));
+  EXPECT_FALSE(RemoveLinkedSheet(*root, root->FindChildForRun(locked)));
   EXPECT_EQ(locked->GetParent(), head);
   ASSERT_EQ(boxes.Shown().size(), 3u);
   EXPECT_EQ(boxes.Shown()[1].text, std::u16string(FormatStyleFolderError(18, CString()).View()));
-  EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), link);
+  EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), 1);  // after the web address
 
   ASSERT_EQ(AttachStyleSheet(embedded, CString(u"a.css"), kStyleFolderImport), 0);
   EXPECT_EQ(StyleText(style), "@import url(\"a.css\");\nh1 {}\n");
@@ -288,8 +288,8 @@ TEST_F(StyleOperationsTest, AttachingAndRemovingSheetsShowTheirErrors) {
     }
     return hrefs;
   };
-  EXPECT_EQ(links(), (std::vector<std::string>{"a.css", "http://example.com/b.css"}));
-  ASSERT_TRUE(RemoveLinkedSheet(*root, link));
+  EXPECT_EQ(links(), (std::vector<std::string>{"http://example.com/b.css", "a.css"}));
+  ASSERT_TRUE(RemoveLinkedSheet(*root, FindLinkedSheetIndex(*root, PathOf(folder, "a.css"))));
   EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), -1);
   EXPECT_EQ(links(), std::vector<std::string>{"http://example.com/b.css"});
   EXPECT_FALSE(RemoveLinkedSheet(*root, 7));
