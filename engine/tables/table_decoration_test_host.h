@@ -65,6 +65,7 @@ class DecorationTestHost : public TableDecorationHost {
   void SetCursor(int cursorId) override { cursor = cursorId; }
   POINT ViewToScreen(POINT p) override { return {p.x + 1000, p.y + 2000}; }
   COLORREF HoverColour() override { return RGB(204, 0, 0); }
+  bool ShowsTableOutlines() override { return outlines; }
   CorvelDoc* GetDocument() override { return document; }
   bool IsRunSelectedAsObject(const Run* run) override { return run && run == selectedObject; }
   void SelectRunAsObject(Run* run) override {
@@ -83,6 +84,7 @@ class DecorationTestHost : public TableDecorationHost {
 
   std::vector<TableHeaderBar*> bars;
   int beeps = 0;
+  bool outlines = true;
   std::vector<std::pair<RECT, RECT>> animated;
   int animationSteps = 0;
   TableDecorator* decorator = nullptr;

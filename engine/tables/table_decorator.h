@@ -15,6 +15,7 @@ class TableDecorationHost;
 class TableGeometry;
 class ViewBlockList;
 class ViewItemTable;
+class ViewItemTableCell;
 
 class TableDecorator {
  public:
@@ -55,6 +56,10 @@ class TableDecorator {
   // Drawn after the table's content: the layout outlines, or nothing here
   // (the table draws its own border).
   virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // A cell's box over its slot (view coordinates): its CSS borders and,
+  // where the table shows none, its outline.
+  virtual void DrawBox(ViewItemTableCell& /*cell*/, CDC32* /*dc*/, const RECT& /*slotRect*/, bool /*expandedTables*/,
+                       bool /*erase*/, TableDecorationHost& /*view*/) {}
   // Drawn before the overlay: the free area of a layout table.
   virtual void DrawLayoutBackground(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
   // The caret came to (shown) or left the cell run: its layout cell's

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_box_paint.h"
 #include "engine/layout/view_item_interaction.h"
+#include "engine/layout/view_style_resolver.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/table_border_hits.h"
@@ -13,6 +17,7 @@
 #include "engine/tables/table_decoration_host.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_header_bar.h"
+#include "engine/tables/table_outline_drawing.h"
 #include "engine/tables/table_resize_commit.h"
 #include "engine/tables/table_state.h"
 #include "engine/tables/view_item_table.h"
@@ -473,4 +478,31 @@ void TableDecoratorNormal::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   int row = -2, column = -2, whole = 0;
   if (!state || !geometry || !state->GetMark(row, column, whole)) return;
   EraseHighlight(dc, table, view, *geometry, row, column, whole != 0);
+}
+
+void TableDecoratorNormal::DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables,
+                                   bool erase, TableDecorationHost& view) {
+  ViewItemTable* table = cell.Table();
+  const ViewItemBox* box = cell.List() ? cell.List()->RootBox() : nullptr;
+  if (!cell.empty && box && table && table->resolver) {
+    RECT widths = box->borders;
+    if (expandedTables) {
+      widths.left = std::max<LONG>(widths.left, 1);
+      widths.top = std::max<LONG>(widths.top, 1);
+      widths.right = std::max<LONG>(widths.right, 1);
+      widths.bottom = std::max<LONG>(widths.bottom, 1);
+    }
+    BorderLook look;
+    if (table->resolver->GetBorderStyles(cell.run, &look)) {
+      const RECT inner{slotRect.left + widths.left, slotRect.top + widths.top, slotRect.right - widths.right,
+                       slotRect.bottom - widths.bottom};
+      DrawBoxBorders(dc, slotRect, inner, look.styles, look.colors);
+    }
+  }
+  if (!erase && ((table && table->hasBorder && !cell.empty) || !view.ShowsTableOutlines())) return;
+  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
+  DrawTableOutline(dc, view.PatternBrush(), RGB(255, 255, 255), slotRect, erase);
+  dc->SetBkColor(oldBk);
+  dc->SetTextColor(oldText);
 }

@@ -29,6 +29,9 @@ class TableDecoratorNormal : public TableDecorator {
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
 
+  void DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables, bool erase,
+               TableDecorationHost& view) override;
+
   int IsNormalMode() const override { return 1; }
   int HitTestRollover(POINT p, TableDecorationHost& view, ViewItemTable& table) override;
   void OnRollover(POINT p, TableDecorationHost& view, ViewItemTable& table, int flag) override;

@@ -265,6 +265,51 @@ TEST_F(NormalDecoratorTest, ASelectedTableGetsHandlesAndAFrame) {
   EXPECT_TRUE(EqualRect(&host_->invalidated.back(), &grown));
 }
 
+TEST_F(NormalDecoratorTest, CellBoxesPaintTheirBordersAndOutlines) {
+  Show("<table border=\"0\" width=\"300\"><tr><td>a</td><td>b</td></tr></table>");
+  const RECT styled{20, 200, 120, 260};
+  const RECT plain{150, 200, 250, 260};
+  // Cells whose style gives them solid red borders; the expanded-tables
+  // mode gives every side at least one pixel.
+  struct RedBorders : ViewStyleResolver {
+    bool GetBorderStyles(::Run*, BorderLook* out) override {
+      for (int side = 0; side < 4; ++side) {
+        out->styles[side] = kBorderSolid;
+        out->colors[side] = RGB(255, 0, 0);
+      }
+      return true;
+    }
+  } red;
+  ViewStyleResolver* laidOutWith = Table()->resolver;
+  Table()->resolver = &red;
+  host_->outlines = false;
+  decorator_.DrawBox(*Table()->GetCell(0, 0), &dc_.dc, styled, true, false, *host_);
+  Table()->resolver = laidOutWith;
+  EXPECT_EQ(Pixel(20, 230), RGB(255, 0, 0)) << "the border at the slot's edge";
+  EXPECT_EQ(Pixel(70, 259), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(21, 230), kDecoratorTestWhite);
+  host_->outlines = true;
+  // A borderless table's cell without borders of its own shows the dotted
+  // outline, unless the view hides outlines.
+  host_->outlines = false;
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, false, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0);
+  host_->outlines = true;
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, false, *host_);
+  const int dots = NonWhite(RECT{150, 200, 250, 201});
+  EXPECT_GT(dots, 20);
+  EXPECT_LT(dots, 100);
+  EXPECT_EQ(NonWhite(RECT{152, 202, 248, 258}), 0) << "the inside is left alone";
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, true, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0) << "erased";
+
+  // A table with a border draws no outline round a cell with content.
+  Show("<table border=\"1\" width=\"300\"><tr><td>a</td></tr></table>");
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kDecoratorTestWhite);
+  decorator_.DrawBox(*Table()->GetCell(0, 0), &dc_.dc, plain, false, false, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0);
+}
+
 TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   Show("<table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"200\">b</td></tr></table>");
   RECT r;
