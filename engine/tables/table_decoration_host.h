@@ -56,6 +56,8 @@ class TableDecorationHost {
   virtual bool IsKeyDown(int virtualKey) = 0;
   virtual void SetCursor(int cursorId) = 0;
   virtual POINT ViewToScreen(POINT p) = 0;
+  // Where the mouse cursor is now, in view coordinates.
+  virtual POINT CursorPosInView() = 0;
   virtual void Beep() {}
   // A dropped rectangle springs back: the program's rectangle animation
   // from one rectangle to the other (view coordinates).

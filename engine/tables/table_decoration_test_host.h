@@ -64,6 +64,7 @@ class DecorationTestHost : public TableDecorationHost {
   bool IsKeyDown(int virtualKey) override { return keys.count(virtualKey) != 0; }
   void SetCursor(int cursorId) override { cursor = cursorId; }
   POINT ViewToScreen(POINT p) override { return {p.x + 1000, p.y + 2000}; }
+  POINT CursorPosInView() override { return cursorAt; }
   COLORREF HoverColour() override { return RGB(204, 0, 0); }
   bool ShowsTableOutlines() override { return outlines; }
   CorvelDoc* GetDocument() override { return document; }
@@ -94,6 +95,7 @@ class DecorationTestHost : public TableDecorationHost {
   bool tracking = false;
   std::set<int> keys;
   int cursor = 0;
+  POINT cursorAt{0, 0};
   CorvelDoc* document = nullptr;
   const Run* selectedObject = nullptr;
   std::vector<Run*> selectedRuns;

@@ -38,7 +38,7 @@ class TableDecorator {
   virtual void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) = 0;
   // Whether the view may scroll from visible to scrolled while a drag goes
   // on; scrolled may be adjusted.
-  virtual int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) = 0;
+  virtual int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) = 0;
   virtual int MovedToAnotherCell(ViewItemTable& table, POINT from, POINT to) = 0;
   virtual int ShouldDragSelection(ViewItemTable& table, POINT from, POINT to, TableDecorationHost& view) = 0;
   virtual int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) = 0;

@@ -326,7 +326,27 @@ void TableDecoratorLayout::CancelTrack(ViewItemTable&, CDC32* dc, TableDecoratio
   if (tracker && dc) tracker->EraseFeedback(dc->GetSafeHdc());
 }
 
-int TableDecoratorLayout::OnDragOver(ViewItemTable&, const RECT&, RECT&) { return tracker ? 1 : 0; }
+int TableDecoratorLayout::OnDragOver(ViewItemTable& table, const RECT& visible, RECT&, TableDecorationHost& view) {
+  if (!tracker) return 0;
+  // The limit: the rectangle of the table the dragged thing lies in (the
+  // enclosing one for a whole table, none for a top-level table).
+  const TableGeometry* limitGeometry = nullptr;
+  if (!trackingTable) {
+    limitGeometry = GetTableGeometry(table, view);
+  } else if (Run* outer = table.run ? table.run->FindAncestorWithTag(TAG_TABLE) : nullptr) {
+    limitGeometry = view.FindTableGeometry(outer);
+  }
+  RECT window = view.ClientRectInView();
+  InflateRect(&window, 10, 10);
+  const POINT at = view.CursorPosInView();
+  if (!limitGeometry) return PtInRect(&window, at) ? 0 : 1;
+  const RECT limit = LayoutTableRect(*limitGeometry);
+  return (at.x >= window.right && visible.right < limit.right) || (at.x < window.left && limit.left < visible.left) ||
+                 (at.y < window.top && limit.top < visible.top) ||
+                 (at.y >= window.bottom && visible.bottom < limit.bottom)
+             ? 1
+             : 0;
+}
 
 int TableDecoratorLayout::OnArrowKey(ViewItemTable& table, int key, int count, bool shifted,
                                      TableDecorationHost& view) {

@@ -27,7 +27,7 @@ class TableDecoratorLayout : public TableDecorator {
   void Track(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) override;
   int EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view, bool cancelled) override;
   void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
-  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) override;
+  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) override;
   int MovedToAnotherCell(ViewItemTable&, POINT, POINT) override { return 0; }
   int ShouldDragSelection(ViewItemTable&, POINT, POINT, TableDecorationHost&) override { return 0; }
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;

@@ -113,6 +113,16 @@ TEST_F(LayoutDecoratorTest, DraggingACellByItsEdgeMovesItInOneEdit) {
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
   decorator_.EndTrack(*Table(), &dc_.dc, edge, *host_, false);
   EXPECT_EQ(Steps(), before);
+  // Auto-scroll while a cell is dragged: only past the window toward a part
+  // of the table out of sight.
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  RECT scrolled{0, 0, 400, 400};
+  host_->cursorAt = POINT{200, 200};
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0);
+  host_->cursorAt = POINT{200, -20};
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0) << "the table's top is shown";
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 10, 400, 410}, scrolled, *host_), 1);
+  decorator_.EndTrack(*Table(), &dc_.dc, edge, *host_, false);
   // Escape keeps the tracker for the next press and answers at once.
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
   EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, to, *host_, true), 1);

@@ -316,7 +316,8 @@ void TableDecoratorNormal::DrawResizeLines(CDC32* dc, TableDecorationHost& view,
   dc->SelectObject(oldBrush);
 }
 
-int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) {
+int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled,
+                                     TableDecorationHost&) {
   const RECT r = DecoratorItemRect(table);
   const RECT limit = DecoratorToView(table, drag.limit);
   switch (drag.type) {

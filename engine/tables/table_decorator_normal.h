@@ -23,7 +23,7 @@ class TableDecoratorNormal : public TableDecorator {
   void Track(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) override;
   int EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view, bool cancelled) override;
   void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
-  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) override;
+  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) override;
   int MovedToAnotherCell(ViewItemTable& table, POINT from, POINT to) override;
   int ShouldDragSelection(ViewItemTable& table, POINT from, POINT to, TableDecorationHost& view) override;
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;

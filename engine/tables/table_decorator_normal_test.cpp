@@ -329,7 +329,7 @@ TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RECT scrolled = c.scrolled;
-    EXPECT_EQ(decorator_.OnDragOver(*Table(), c.visible, scrolled), c.answer);
+    EXPECT_EQ(decorator_.OnDragOver(*Table(), c.visible, scrolled, *host_), c.answer);
   }
   // A column border drag scrolls sideways only, and only toward where the
   // border can go.
@@ -337,11 +337,11 @@ TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   const POINT press = FindCursor(kCursorResizeColumns, (c00.top + c00.bottom) / 2);
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, press, *host_), 1);
   RECT scrolled{10, 30, 410, 430};
-  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled), 0)
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0)
       << "the next column's limit is in sight";
   const RECT shifted{r.left + 60, 0, r.left + 460, 400};
   scrolled = RECT{r.left + 40, 30, r.left + 440, 430};
-  EXPECT_EQ(decorator_.OnDragOver(*Table(), shifted, scrolled), 1);
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), shifted, scrolled, *host_), 1);
   EXPECT_EQ(scrolled.top, 0) << "no vertical scroll";
   EXPECT_GE(scrolled.left, r.left + 40);
   decorator_.EndTrack(*Table(), &dc_.dc, press, *host_, true);
