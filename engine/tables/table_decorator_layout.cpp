@@ -1,5 +1,7 @@
 #include "engine/tables/table_decorator_layout.h"
 
+#include <algorithm>
+
 #include "engine/layout/view_item_interaction.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -279,8 +281,7 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
   const RECT proposed = Normalised(tracker->ResultRect(p.x, p.y));
   if (tracker->CanResize()) {
-    // A cell stays inside its table's grid; a table keeps its cells.
-    if (!trackingTable && geometry && !geometry->CanPlaceRect(proposed)) return;
+    if (!ResizeAllowed(table, geometry, proposed)) return;
     tracker->DragTo(hdc, p);
     return;
   }
@@ -288,6 +289,31 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   const RECT own = trackingTable || !geometry ? startRect_ : geometry->GetCellRect(trackedRow_, trackedColumn_);
   moveAllowed = geometry && geometry->CanPlaceRect(proposed) && !geometry->OverlapsCells(proposed, own) ? 1 : 0;
   view.SetCursor(moveAllowed ? kCursorArrow : 32600);
+}
+
+bool TableDecoratorLayout::ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry,
+                                         const RECT& proposed) const {
+  const int width = proposed.right - proposed.left;
+  const int height = proposed.bottom - proposed.top;
+  if (trackingTable) {
+    // A table never becomes smaller than the cells it holds.
+    if (width < 1 || height < 1 || !geometry) return width >= 1 && height >= 1;
+    RECT cells{0, 0, 0, 0};
+    for (int r = 0; r < geometry->RowCount(); ++r)
+      for (int c = 0; c < geometry->SlotCount(r); ++c) {
+        const RECT cell = geometry->GetCellRect(r, c);
+        if (geometry->IsCellCounted(r, c) && cell.right > cell.left) UnionRect(&cells, &cells, &cell);
+      }
+    RECT joined;
+    UnionRect(&joined, &cells, &proposed);
+    return IsRectEmpty(&cells) || EqualRect(&joined, &proposed);
+  }
+  // A cell keeps at least its content's minimum width, and its corners
+  // out of the cell spacing.
+  const ViewItemTableCell* cell = table.GetCell(trackedRow_, trackedColumn_);
+  const int minimumWidth = cell && cell->minimumWidth > 0 ? cell->minimumWidth - table.GetCellSpacingX() : 1;
+  if (width < std::max(1, minimumWidth) || height < 1) return false;
+  return !geometry || geometry->CanPlaceRect(proposed);
 }
 
 int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,

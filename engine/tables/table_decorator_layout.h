@@ -10,6 +10,7 @@
 #include "engine/tables/table_decorator.h"
 
 class RectTransformer;
+class TableGeometry;
 class TableState;
 
 class TableDecoratorLayout : public TableDecorator {
@@ -52,6 +53,8 @@ class TableDecoratorLayout : public TableDecorator {
   // The cell under the point: strictly with Ctrl, else at its edges.
   bool CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row, int& column) const;
   bool FirstSelectedCell(TableState* state, int& row, int& column) const;
+  // The resize feedback may go to the rectangle.
+  bool ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry, const RECT& proposed) const;
   void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);
 
   RECT startRect_{0, 0, 0, 0};

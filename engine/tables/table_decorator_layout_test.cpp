@@ -166,7 +166,17 @@ TEST_F(LayoutDecoratorTest, SelectedCellsAndTablesShowHandlesAndTheirCursors) {
   ASSERT_NE(decorator_.tracker, nullptr);
   EXPECT_TRUE(decorator_.tracker->CanResize());
   EXPECT_EQ(decorator_.OnClick(*Table(), POINT{box.right - 1, box.bottom - 1}, *host_, nullptr), 1);
-  decorator_.CancelTrack(*Table(), &dc_.dc, *host_);
+  // Narrower than its content the feedback stays; wider, it follows.
+  const POINT last = decorator_.tracker->LastPoint();
+  decorator_.Track(*Table(), &dc_.dc, POINT{box.left + 2, box.bottom - 1}, *host_);
+  EXPECT_EQ(decorator_.tracker->LastPoint().x, last.x);
+  decorator_.Track(*Table(), &dc_.dc, POINT{box.right - 20, box.bottom - 1}, *host_);
+  EXPECT_NE(decorator_.tracker->LastPoint().x, last.x);
+  const int steps = Steps();
+  decorator_.EndTrack(*Table(), &dc_.dc, POINT{box.right - 20, box.bottom - 1}, *host_, false);
+  EXPECT_EQ(Steps(), steps + 1) << "the narrower cell as one edit";
+  Show(kBoxTable);
+  Table()->GetTableState()->SelectRange(1, 1, 1, 1, 1, 0, 0);
 
   // The table as an object: its own handles.
   Table()->GetTableState()->ClearSelection();
