@@ -70,6 +70,11 @@ class TableDecorationHost {
   virtual COLORREF LayoutTableColour() { return RGB(0, 0x99, 0); }
   virtual bool HoverHighlightOn() { return true; }
   virtual COLORREF HoverColour() { return RGB(0xCC, 0, 0); }
+  // Moves snap to table and cell edges; with grid snapping also to the
+  // view's grid and guides.
+  virtual bool SnappingOn() { return false; }
+  virtual bool GridSnappingOn() { return false; }
+  virtual void SnapToGridAndGuides(POINT& /*p*/) {}
   // Table outlines are shown (and visual aids are not all hidden).
   virtual bool ShowsTableOutlines() { return true; }
 

@@ -67,6 +67,7 @@ class DecorationTestHost : public TableDecorationHost {
   POINT CursorPosInView() override { return cursorAt; }
   COLORREF HoverColour() override { return RGB(204, 0, 0); }
   bool ShowsTableOutlines() override { return outlines; }
+  bool SnappingOn() override { return snapping; }
   CorvelDoc* GetDocument() override { return document; }
   bool IsRunSelectedAsObject(const Run* run) override { return run && run == selectedObject; }
   void SelectRunAsObject(Run* run) override {
@@ -86,6 +87,7 @@ class DecorationTestHost : public TableDecorationHost {
   std::vector<TableHeaderBar*> bars;
   int beeps = 0;
   bool outlines = true;
+  bool snapping = false;
   std::vector<std::pair<RECT, RECT>> animated;
   int animationSteps = 0;
   TableDecorator* decorator = nullptr;

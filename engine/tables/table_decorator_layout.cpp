@@ -1,6 +1,7 @@
 #include "engine/tables/table_decorator_layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/layout/view_item_interaction.h"
 #include "engine/model/names/tag_ids.h"
@@ -285,10 +286,47 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
     tracker->DragTo(hdc, p);
     return;
   }
-  tracker->DragTo(hdc, p);
+  RECT placed = proposed;
+  const bool placeable = !geometry || PlaceMovedRect(*geometry, view, placed);
+  tracker->DragTo(hdc, POINT{p.x + placed.left - proposed.left, p.y + placed.top - proposed.top});
   const RECT own = trackingTable || !geometry ? startRect_ : geometry->GetCellRect(trackedRow_, trackedColumn_);
-  moveAllowed = geometry && geometry->CanPlaceRect(proposed) && !geometry->OverlapsCells(proposed, own) ? 1 : 0;
+  moveAllowed = placeable && geometry && geometry->CanPlaceRect(placed) && !geometry->OverlapsCells(placed, own) ? 1 : 0;
   view.SetCursor(moveAllowed ? kCursorArrow : 32600);
+}
+
+bool TableDecoratorLayout::PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view,
+                                          RECT& rect) const {
+  if (view.SnappingOn()) {
+    POINT topLeft{rect.left, rect.top};
+    POINT bottomRight{rect.right, rect.bottom};
+    const POINT topLeftBefore = topLeft;
+    const POINT bottomRightBefore = bottomRight;
+    const bool trailing = geometry.EffectiveSpacing() == 0;
+    int snappedX = 0, snappedY = 0;
+    geometry.SnapPointToCells(topLeft, false, snappedX, snappedY, true, trailing);
+    geometry.SnapPointToCells(bottomRight, false, snappedX, snappedY, true, trailing);
+    if (view.GridSnappingOn()) {
+      view.SnapToGridAndGuides(topLeft);
+      view.SnapToGridAndGuides(bottomRight);
+    }
+    // The top-left corner's snap wins unless the other corner's is the only
+    // one or the smaller one.
+    const auto pick = [](int leading, int trailingMove) {
+      return trailingMove != 0 && (leading == 0 || std::abs(trailingMove) < std::abs(leading)) ? trailingMove : leading;
+    };
+    OffsetRect(&rect, pick(topLeft.x - topLeftBefore.x, bottomRight.x - bottomRightBefore.x),
+               pick(topLeft.y - topLeftBefore.y, bottomRight.y - bottomRightBefore.y));
+  }
+  if (geometry.EffectiveSpacing() <= 0) return true;
+  POINT corner{rect.left, rect.top};
+  geometry.ConstrainPoint(corner, true, true);
+  OffsetRect(&rect, corner.x - rect.left, corner.y - rect.top);
+  POINT again = corner;
+  geometry.ConstrainPoint(again, true, true);
+  POINT farCorner{rect.right, rect.bottom};
+  const bool farKept = geometry.ConstrainSecondCorner(rect.left, rect.top, farCorner) && farCorner.x == rect.right &&
+                       farCorner.y == rect.bottom;
+  return again.x == corner.x && again.y == corner.y && farKept;
 }
 
 bool TableDecoratorLayout::ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry,
@@ -320,8 +358,11 @@ int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
                                    bool cancelled) {
   if (cancelled) return 1;
   if (!tracker) return 0;
+  // The drag ends where its feedback was last placed (constrained and
+  // snapped), after the last point.
+  Track(table, dc, p, view);
   const bool resize = tracker->CanResize();
-  const RECT end = Normalised(tracker->ResultRect(p.x, p.y));
+  const RECT end = tracker->FeedbackShown() ? Normalised(tracker->Feedback()) : startRect_;
   tracker->EndDrag(dc ? dc->GetSafeHdc() : nullptr);
   tracker.reset();
   const bool wholeTable = trackingTable != 0;

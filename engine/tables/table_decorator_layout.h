@@ -53,6 +53,9 @@ class TableDecoratorLayout : public TableDecorator {
   // The cell under the point: strictly with Ctrl, else at its edges.
   bool CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row, int& column) const;
   bool FirstSelectedCell(TableState* state, int& row, int& column) const;
+  // Where a moved rectangle lands after snapping and keeping out of the
+  // cell spacing; false when the spacing refuses it.
+  bool PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view, RECT& rect) const;
   // The resize feedback may go to the rectangle.
   bool ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry, const RECT& proposed) const;
   void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);

@@ -107,6 +107,17 @@ TEST_F(LayoutDecoratorTest, DraggingACellByItsEdgeMovesItInOneEdit) {
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_NE(Body().find("box"), std::string::npos);
 
+  // With snapping on, a move that ends 3 pixels off the table's left edge
+  // lands on it.
+  Show(kBoxTable);
+  host_->snapping = true;
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  decorator_.Track(*Table(), &dc_.dc, POINT{edge.x - 47, edge.y}, *host_);
+  EXPECT_EQ(decorator_.tracker->Feedback().left, Geometry().GetGridRect(true).left);
+  EXPECT_EQ(decorator_.tracker->Feedback().top, box.top);
+  decorator_.CancelTrack(*Table(), &dc_.dc, *host_);
+  host_->snapping = false;
+
   // The same press released where it began records nothing.
   Show(kBoxTable);
   const int before = Steps();
