@@ -25,6 +25,7 @@ namespace {
 constexpr int kLayoutCtrlKey = 0x11;
 constexpr int kLayoutEdgeBand = 5;
 constexpr int kSpringBackSteps = 20;
+constexpr int kLayoutCursorLocked = 32600;
 constexpr DWORD kDestinationAndPattern = 0x00A000C9;
 constexpr DWORD kDestinationOrPattern = 0x00FA0089;
 constexpr COLORREF kLayoutTableBackground = RGB(0xDD, 0xDD, 0xDD);
@@ -290,8 +291,9 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   const bool placeable = !geometry || PlaceMovedRect(*geometry, view, placed);
   tracker->DragTo(hdc, POINT{p.x + placed.left - proposed.left, p.y + placed.top - proposed.top});
   const RECT own = trackingTable || !geometry ? startRect_ : geometry->GetCellRect(trackedRow_, trackedColumn_);
-  moveAllowed = placeable && geometry && geometry->CanPlaceRect(placed) && !geometry->OverlapsCells(placed, own) ? 1 : 0;
-  view.SetCursor(moveAllowed ? kCursorArrow : 32600);
+  const bool free = geometry && geometry->CanPlaceRect(placed) && !geometry->OverlapsCells(placed, own);
+  moveAllowed = placeable && free ? 1 : 0;
+  view.SetCursor(moveAllowed ? kCursorArrow : kLayoutCursorLocked);
 }
 
 bool TableDecoratorLayout::PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view,
