@@ -141,6 +141,27 @@ TEST_F(LayoutDecoratorTest, DraggingACellByItsEdgeMovesItInOneEdit) {
   EXPECT_EQ(Steps(), before);
 }
 
+TEST_F(LayoutDecoratorTest, ADropOnAnotherCellSpringsBack) {
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\" "
+       "valign=\"top\">a</td><td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td>"
+       "</tr></table>");
+  ASSERT_TRUE(Geometry().IsCellCounted(0, 0));
+  const RECT box = Box();
+  const POINT edge{box.left + 2, (box.top + box.bottom) / 2};
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  const POINT onA{edge.x - 40, edge.y - 25};
+  decorator_.Track(*Table(), &dc_.dc, onA, *host_);
+  EXPECT_EQ(decorator_.moveAllowed, 0);
+  EXPECT_EQ(host_->cursor, 32600);
+  const int steps = Steps();
+  decorator_.EndTrack(*Table(), &dc_.dc, onA, *host_, false);
+  EXPECT_EQ(Steps(), steps) << "nothing is recorded";
+  ASSERT_EQ(host_->animated.size(), 1u);
+  EXPECT_TRUE(EqualRect(&host_->animated[0].second, &box)) << "back to where it was";
+  EXPECT_EQ(host_->animationSteps, 20);
+  EXPECT_EQ(host_->cursor, kCursorArrow);
+}
+
 TEST_F(LayoutDecoratorTest, ArrowKeysMoveTheSelectedCell) {
   Show(kBoxTable);
   Table()->GetTableState()->SelectRange(1, 1, 1, 1, 1, 0, 0);
