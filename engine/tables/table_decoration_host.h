@@ -59,6 +59,10 @@ class TableDecorationHost {
   // Where the mouse cursor is now, in view coordinates.
   virtual POINT CursorPosInView() = 0;
   virtual void Beep() {}
+  // The point a border drag last reached, as the view's last mouse point.
+  virtual void SetLastMousePoint(POINT /*p*/) {}
+  // Runs the document's pending selection update, if any; its answer.
+  virtual int RunPendingSelectionUpdate() { return 0; }
   // A dropped rectangle springs back: the program's rectangle animation
   // from one rectangle to the other (view coordinates).
   virtual void AnimateRect(const RECT& /*from*/, const RECT& /*to*/, int /*steps*/) {}

@@ -42,6 +42,8 @@ class DecorationTestHost : public TableDecorationHost {
     return all;
   }
   void Beep() override { ++beeps; }
+  void SetLastMousePoint(POINT p) override { lastMouse = p; }
+  int RunPendingSelectionUpdate() override { return ++selectionUpdates; }
   void AnimateRect(const RECT& from, const RECT& to, int steps) override {
     animated.push_back({from, to});
     animationSteps = steps;
@@ -86,6 +88,8 @@ class DecorationTestHost : public TableDecorationHost {
 
   std::vector<TableHeaderBar*> bars;
   int beeps = 0;
+  POINT lastMouse{-1, -1};
+  int selectionUpdates = 0;
   bool outlines = true;
   bool snapping = false;
   std::vector<std::pair<RECT, RECT>> animated;

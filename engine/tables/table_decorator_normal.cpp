@@ -215,11 +215,14 @@ int TableDecoratorNormal::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
       headerBar->DrawResizeFeedback(dc, view, 0, drag.column, false, true);
     drawnLines.assign(drag.lines.size(), RECT{0, 0, 0, 0});
     DrawResizeLines(dc, view, kDrawBands);
+    view.SetLastMousePoint(p);
     answer = 1;
   } else if (state && selector) {
     const int type = hit.code == kBorderHitTop ? kTrackColumns : hit.code == kBorderHitLeft ? kTrackRows : kTrackCells;
     const int inflate = ctrl ? (table.GetCellSpacingX() + 1) / 2 : 0;
+    const bool selectedAsObject = SelectedAsObject(table, view);
     if (selector->BeginTrack(at, type, ctrl, shift, inflate)) {
+      if (selectedAsObject) InvalidateHandles(table, DecoratorItemRect(table), view);
       InvalidateTable(table, view, true);
       if (state->HasSelection())
         answer = 1;
@@ -227,7 +230,9 @@ int TableDecoratorNormal::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
         selector->EndTrack();
     } else {
       state->ClearSelection();
+      state->UpdateAllCells(false, true);
       InvalidateTable(table, view, true);
+      InvalidateHandles(table, DecoratorItemRect(table), view);
     }
   }
   pressedWhileUnselected = nullptr;
@@ -243,6 +248,7 @@ void TableDecoratorNormal::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   }
   if (drag.type != kDragNone) {
     const bool shift = view.IsKeyDown(kKeyShift);
+    view.SetLastMousePoint(p);
     if (!drag.Update(DecoratorToItem(table, p), shift)) return;
     DrawResizeLines(dc, view, kMoveBands);
     if (headerBar && (drag.type == kDragColumnBorder || drag.type == kDragRightEdge))
@@ -257,6 +263,7 @@ void TableDecoratorNormal::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
 int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,
                                    bool cancelled) {
   if (drag.type != kDragNone) {
+    view.SetLastMousePoint(p);
     DrawResizeLines(dc, view, kEraseBands);
     drag.Update(DecoratorToItem(table, p), view.IsKeyDown(kKeyShift));
     CorvelDoc* doc = view.GetDocument();
@@ -273,7 +280,7 @@ int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
   drawnLines.clear();
   headerBar = nullptr;
   pressedWhileUnselected = nullptr;
-  return 0;
+  return view.RunPendingSelectionUpdate();
 }
 
 void TableDecoratorNormal::CancelTrack(ViewItemTable&, CDC32* dc, TableDecorationHost& view) {

@@ -163,7 +163,9 @@ TEST_F(NormalDecoratorTest, AColumnBorderDragShowsBandsAndWritesTwoColumns) {
   const int insets = 2 * (Table()->cellBorderX + Table()->paddingX) + Table()->spacingX;
   std::vector<int> content;
   for (int c = 0; c < 3; ++c) content.push_back(Table()->columns.At(c).width - insets);
-  EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, POINT{press.x + 20, y}, *host_, false), 0);
+  EXPECT_EQ(host_->lastMouse.x, press.x + 20) << "the view's last mouse point follows the drag";
+  EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, POINT{press.x + 20, y}, *host_, false), 1)
+      << "the document's pending selection update answers";
   EXPECT_EQ(decorator_.drag.type, kDragNone);
   RECT afterBands = first;
   afterBands.right += 30;
