@@ -56,6 +56,8 @@ class TableDecorator {
   // Drawn after the table's content: the layout outlines, or nothing here
   // (the table draws its own border).
   virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // Before the table draws: the geometry's rectangles for the drawing.
+  virtual void PrepareGeometry(ViewItemTable& /*table*/, TableDecorationHost& /*view*/) {}
   // A cell's box over its slot (view coordinates): its CSS borders and,
   // where the table shows none, its outline.
   virtual void DrawBox(ViewItemTableCell& /*cell*/, CDC32* /*dc*/, const RECT& /*slotRect*/, bool /*expandedTables*/,

@@ -10,6 +10,7 @@
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/layout_boxes.h"
 #include "engine/tables/layout_table_resize.h"
+#include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_rect_manager.h"
 #include "engine/tables/table_decoration_host.h"
 #include "engine/tables/table_geometry.h"
@@ -75,6 +76,36 @@ bool HasSelectedCell(TableState* state) {
   bool any = false;
   ForEachSelectedCell(state, [&](int, int) { any = true; });
   return any;
+}
+
+bool IsBlankText(const Run* run) {
+  if (!run->IsText()) return false;
+  CString text;
+  run->GetText(text);
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r' && text[i] != u'\n' && text[i] != 0xA0) return false;
+  return true;
+}
+
+// The TD or TH whose whole content (blank text aside) is the TABLE run.
+Run* FilledCellOf(const Run* tableRun) {
+  Run* cell = tableRun ? tableRun->parent : nullptr;
+  if (!cell || !cell->IsTagged() || (cell->tag != TAG_TD && cell->tag != TAG_TH)) return nullptr;
+  for (const Run* child = cell->GetFirstChild(); child; child = child->GetNextSibling())
+    if (child != tableRun && !IsBlankText(child)) return nullptr;
+  return cell;
+}
+
+// The slot of the cell run in the geometry.
+bool FindGeometryCell(const TableGeometry& geometry, const Run* cellRun, int& row, int& column) {
+  for (int r = 0; r < geometry.RowCount(); ++r)
+    for (int c = 0; c < geometry.SlotCount(r); ++c)
+      if (geometry.rows[static_cast<size_t>(r)][static_cast<size_t>(c)].run == cellRun) {
+        row = r;
+        column = c;
+        return true;
+      }
+  return false;
 }
 
 }  // namespace
@@ -430,7 +461,11 @@ int TableDecoratorLayout::OnArrowKey(ViewItemTable& table, int key, int count, b
   const int dx = key == kArrowLeft ? -step : key == kArrowRight ? step : 0;
   const int dy = key == kArrowUp ? -step : key == kArrowDown ? step : 0;
   int row = -1, column = -1;
-  if ((dx == 0 && dy == 0) || !FirstSelectedCell(state, row, column)) return 1;
+  if (dx == 0 && dy == 0) return 1;
+  if (!FirstSelectedCell(state, row, column)) {
+    if (view.IsRunSelectedAsObject(table.run)) MoveEnclosingCell(table, dx, dy, view);
+    return 1;
+  }
   Run* cellRun = state->GetCellRun(row, column);
   CorvelDoc* doc = view.GetDocument();
   if (!cellRun || !doc) return 0;
@@ -569,4 +604,45 @@ void TableDecoratorLayout::OnSelectionShown(Run* caretRun, CDC32* dc, TableDecor
 
 void TableDecoratorLayout::OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
   OutlineCaretCell(caretRun, dc, view, false);
+}
+
+void TableDecoratorLayout::MoveEnclosingCell(ViewItemTable& table, int dx, int dy, TableDecorationHost& view) {
+  Run* cellRun = table.run ? table.run->parent : nullptr;
+  while (cellRun && !(cellRun->IsTagged() && (cellRun->tag == TAG_TD || cellRun->tag == TAG_TH)))
+    cellRun = cellRun->parent;
+  Run* outerRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
+  const TableGeometry* inner = GetTableGeometry(table, view);
+  CorvelDoc* doc = view.GetDocument();
+  int row = -1, column = -1;
+  if (!outer || !inner || !doc || !FindGeometryCell(*outer, cellRun, row, column)) return;
+  const RECT own = outer->GetCellRect(row, column);
+  const RECT filled = LayoutTableRect(*inner);
+  if (!EqualRect(&own, &filled)) return;
+  RECT moved = own;
+  OffsetRect(&moved, dx, dy);
+  if (outer->OverlapsCells(moved, own)) {
+    view.Beep();
+    return;
+  }
+  TableCellRectManager manager(*doc, 0);
+  if (!manager.Build(outerRun, *outer)) return;
+  MoveResizeLayoutCell(manager, cellRun, moved, kOpcodeMoveLayoutCell);
+  view.UpdateNow();
+  view.SelectRunAsObject(table.run);
+}
+
+void TableDecoratorLayout::PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) {
+  TableGeometry* geometry = GetTableGeometry(table, view);
+  Run* cellRun = FilledCellOf(table.run);
+  Run* outerRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
+  int row = -1, column = -1;
+  if (!geometry || !outer || !FindGeometryCell(*outer, cellRun, row, column)) return;
+  const RECT cell = outer->GetCellRect(row, column);
+  const int padding = ParseCellPadding(outerRun);
+  RECT grid = geometry->GetGridRect(false);
+  grid.right = std::max(0, static_cast<int>(cell.right) - padding);
+  grid.bottom = std::max(0, static_cast<int>(cell.bottom) - padding);
+  geometry->gridRect = grid;
 }

@@ -34,6 +34,9 @@ class TableDecoratorLayout : public TableDecorator {
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
 
+  // A table that is the whole content of a cell reaches to that cell's
+  // right and bottom (less the enclosing table's padding).
+  void PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) override;
   void DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
   void DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
   void OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
@@ -56,6 +59,8 @@ class TableDecoratorLayout : public TableDecorator {
   // Where a moved rectangle lands after snapping and keeping out of the
   // cell spacing; false when the spacing refuses it.
   bool PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view, RECT& rect) const;
+  // Arrow keys on a selected table that fills its cell move that cell.
+  void MoveEnclosingCell(ViewItemTable& table, int dx, int dy, TableDecorationHost& view);
   // The resize feedback may go to the rectangle.
   bool ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry, const RECT& proposed) const;
   void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);

@@ -162,6 +162,33 @@ TEST_F(LayoutDecoratorTest, ADropOnAnotherCellSpringsBack) {
   EXPECT_EQ(host_->cursor, kCursorArrow);
 }
 
+TEST_F(LayoutDecoratorTest, ANestedTableThatFillsItsCellMovesWithIt) {
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
+       "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
+       "</tr></table> </td><td width=\"150\"></td></tr></table>");
+  ViewItemTable* inner = nullptr;
+  for (ViewBlock* block : Table()->GetCell(0, 0)->List()->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable) inner = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(inner, nullptr);
+  TableGeometry& innerGeometry = host_->Keep(inner);
+  const RECT cell = Geometry().GetCellRect(0, 0);
+  decorator_.PrepareGeometry(*inner, *host_);
+  const RECT grown = innerGeometry.GetGridRect(false);
+  EXPECT_EQ(grown.right, cell.right) << "the nested table reaches its cell's edge";
+  EXPECT_EQ(grown.bottom, cell.bottom);
+  EXPECT_TRUE(IsTableFilledCell(cell, Geometry(), *host_));
+
+  host_->selectedObject = FindTag(TAG_TABLE, 1);
+  inner->GetTableState()->Refresh(inner);
+  const int steps = Steps();
+  EXPECT_EQ(decorator_.OnArrowKey(*inner, 0x27, 1, true, *host_), 1);
+  EXPECT_EQ(Steps(), steps + 1) << "the enclosing cell moved as one edit";
+  ASSERT_FALSE(host_->selectedRuns.empty());
+  EXPECT_EQ(host_->selectedRuns.back(), FindTag(TAG_TABLE, 1)) << "the table is selected again";
+  EXPECT_EQ(host_->beeps, 0);
+}
+
 TEST_F(LayoutDecoratorTest, ArrowKeysMoveTheSelectedCell) {
   Show(kBoxTable);
   Table()->GetTableState()->SelectRange(1, 1, 1, 1, 1, 0, 0);
