@@ -56,7 +56,13 @@ class TableDecorationHost {
   virtual bool IsKeyDown(int virtualKey) = 0;
   virtual void SetCursor(int cursorId) = 0;
   virtual POINT ViewToScreen(POINT p) = 0;
+  // Where the mouse cursor is now, in view coordinates.
+  virtual POINT CursorPosInView() = 0;
   virtual void Beep() {}
+  // The point a border drag last reached, as the view's last mouse point.
+  virtual void SetLastMousePoint(POINT /*p*/) {}
+  // Runs the document's pending selection update, if any; its answer.
+  virtual int RunPendingSelectionUpdate() { return 0; }
   // A dropped rectangle springs back: the program's rectangle animation
   // from one rectangle to the other (view coordinates).
   virtual void AnimateRect(const RECT& /*from*/, const RECT& /*to*/, int /*steps*/) {}
@@ -68,6 +74,11 @@ class TableDecorationHost {
   virtual COLORREF LayoutTableColour() { return RGB(0, 0x99, 0); }
   virtual bool HoverHighlightOn() { return true; }
   virtual COLORREF HoverColour() { return RGB(0xCC, 0, 0); }
+  // Moves snap to table and cell edges; with grid snapping also to the
+  // view's grid and guides.
+  virtual bool SnappingOn() { return false; }
+  virtual bool GridSnappingOn() { return false; }
+  virtual void SnapToGridAndGuides(POINT& /*p*/) {}
   // Table outlines are shown (and visual aids are not all hidden).
   virtual bool ShowsTableOutlines() { return true; }
 

@@ -42,6 +42,8 @@ class DecorationTestHost : public TableDecorationHost {
     return all;
   }
   void Beep() override { ++beeps; }
+  void SetLastMousePoint(POINT p) override { lastMouse = p; }
+  int RunPendingSelectionUpdate() override { return ++selectionUpdates; }
   void AnimateRect(const RECT& from, const RECT& to, int steps) override {
     animated.push_back({from, to});
     animationSteps = steps;
@@ -64,7 +66,10 @@ class DecorationTestHost : public TableDecorationHost {
   bool IsKeyDown(int virtualKey) override { return keys.count(virtualKey) != 0; }
   void SetCursor(int cursorId) override { cursor = cursorId; }
   POINT ViewToScreen(POINT p) override { return {p.x + 1000, p.y + 2000}; }
+  POINT CursorPosInView() override { return cursorAt; }
   COLORREF HoverColour() override { return RGB(204, 0, 0); }
+  bool ShowsTableOutlines() override { return outlines; }
+  bool SnappingOn() override { return snapping; }
   CorvelDoc* GetDocument() override { return document; }
   bool IsRunSelectedAsObject(const Run* run) override { return run && run == selectedObject; }
   void SelectRunAsObject(Run* run) override {
@@ -83,6 +88,10 @@ class DecorationTestHost : public TableDecorationHost {
 
   std::vector<TableHeaderBar*> bars;
   int beeps = 0;
+  POINT lastMouse{-1, -1};
+  int selectionUpdates = 0;
+  bool outlines = true;
+  bool snapping = false;
   std::vector<std::pair<RECT, RECT>> animated;
   int animationSteps = 0;
   TableDecorator* decorator = nullptr;
@@ -92,6 +101,7 @@ class DecorationTestHost : public TableDecorationHost {
   bool tracking = false;
   std::set<int> keys;
   int cursor = 0;
+  POINT cursorAt{0, 0};
   CorvelDoc* document = nullptr;
   const Run* selectedObject = nullptr;
   std::vector<Run*> selectedRuns;

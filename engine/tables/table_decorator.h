@@ -15,6 +15,7 @@ class TableDecorationHost;
 class TableGeometry;
 class ViewBlockList;
 class ViewItemTable;
+class ViewItemTableCell;
 
 class TableDecorator {
  public:
@@ -37,7 +38,7 @@ class TableDecorator {
   virtual void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) = 0;
   // Whether the view may scroll from visible to scrolled while a drag goes
   // on; scrolled may be adjusted.
-  virtual int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) = 0;
+  virtual int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) = 0;
   virtual int MovedToAnotherCell(ViewItemTable& table, POINT from, POINT to) = 0;
   virtual int ShouldDragSelection(ViewItemTable& table, POINT from, POINT to, TableDecorationHost& view) = 0;
   virtual int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) = 0;
@@ -55,6 +56,12 @@ class TableDecorator {
   // Drawn after the table's content: the layout outlines, or nothing here
   // (the table draws its own border).
   virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // Before the table draws: the geometry's rectangles for the drawing.
+  virtual void PrepareGeometry(ViewItemTable& /*table*/, TableDecorationHost& /*view*/) {}
+  // A cell's box over its slot (view coordinates): its CSS borders and,
+  // where the table shows none, its outline.
+  virtual void DrawBox(ViewItemTableCell& /*cell*/, CDC32* /*dc*/, const RECT& /*slotRect*/, bool /*expandedTables*/,
+                       bool /*erase*/, TableDecorationHost& /*view*/) {}
   // Drawn before the overlay: the free area of a layout table.
   virtual void DrawLayoutBackground(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
   // The caret came to (shown) or left the cell run: its layout cell's

@@ -1,5 +1,8 @@
 #include "engine/tables/table_decorator_layout.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/layout/view_item_interaction.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -7,6 +10,7 @@
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/layout_boxes.h"
 #include "engine/tables/layout_table_resize.h"
+#include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_rect_manager.h"
 #include "engine/tables/table_decoration_host.h"
 #include "engine/tables/table_geometry.h"
@@ -22,6 +26,7 @@ namespace {
 constexpr int kLayoutCtrlKey = 0x11;
 constexpr int kLayoutEdgeBand = 5;
 constexpr int kSpringBackSteps = 20;
+constexpr int kLayoutCursorLocked = 32600;
 constexpr DWORD kDestinationAndPattern = 0x00A000C9;
 constexpr DWORD kDestinationOrPattern = 0x00FA0089;
 constexpr COLORREF kLayoutTableBackground = RGB(0xDD, 0xDD, 0xDD);
@@ -71,6 +76,36 @@ bool HasSelectedCell(TableState* state) {
   bool any = false;
   ForEachSelectedCell(state, [&](int, int) { any = true; });
   return any;
+}
+
+bool IsBlankText(const Run* run) {
+  if (!run->IsText()) return false;
+  CString text;
+  run->GetText(text);
+  for (int i = 0; i < text.GetLength(); ++i)
+    if (text[i] != u' ' && text[i] != u'\t' && text[i] != u'\r' && text[i] != u'\n' && text[i] != 0xA0) return false;
+  return true;
+}
+
+// The TD or TH whose whole content (blank text aside) is the TABLE run.
+Run* FilledCellOf(const Run* tableRun) {
+  Run* cell = tableRun ? tableRun->parent : nullptr;
+  if (!cell || !cell->IsTagged() || (cell->tag != TAG_TD && cell->tag != TAG_TH)) return nullptr;
+  for (const Run* child = cell->GetFirstChild(); child; child = child->GetNextSibling())
+    if (child != tableRun && !IsBlankText(child)) return nullptr;
+  return cell;
+}
+
+// The slot of the cell run in the geometry.
+bool FindGeometryCell(const TableGeometry& geometry, const Run* cellRun, int& row, int& column) {
+  for (int r = 0; r < geometry.RowCount(); ++r)
+    for (int c = 0; c < geometry.SlotCount(r); ++c)
+      if (geometry.rows[static_cast<size_t>(r)][static_cast<size_t>(c)].run == cellRun) {
+        row = r;
+        column = c;
+        return true;
+      }
+  return false;
 }
 
 }  // namespace
@@ -279,23 +314,88 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
   const RECT proposed = Normalised(tracker->ResultRect(p.x, p.y));
   if (tracker->CanResize()) {
-    // A cell stays inside its table's grid; a table keeps its cells.
-    if (!trackingTable && geometry && !geometry->CanPlaceRect(proposed)) return;
+    if (!ResizeAllowed(table, geometry, proposed)) return;
     tracker->DragTo(hdc, p);
     return;
   }
-  tracker->DragTo(hdc, p);
+  RECT placed = proposed;
+  const bool placeable = !geometry || PlaceMovedRect(*geometry, view, placed);
+  tracker->DragTo(hdc, POINT{p.x + placed.left - proposed.left, p.y + placed.top - proposed.top});
   const RECT own = trackingTable || !geometry ? startRect_ : geometry->GetCellRect(trackedRow_, trackedColumn_);
-  moveAllowed = geometry && geometry->CanPlaceRect(proposed) && !geometry->OverlapsCells(proposed, own) ? 1 : 0;
-  view.SetCursor(moveAllowed ? kCursorArrow : 32600);
+  const bool free = geometry && geometry->CanPlaceRect(placed) && !geometry->OverlapsCells(placed, own);
+  moveAllowed = placeable && free ? 1 : 0;
+  view.SetCursor(moveAllowed ? kCursorArrow : kLayoutCursorLocked);
+}
+
+bool TableDecoratorLayout::PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view,
+                                          RECT& rect) const {
+  if (view.SnappingOn()) {
+    POINT topLeft{rect.left, rect.top};
+    POINT bottomRight{rect.right, rect.bottom};
+    const POINT topLeftBefore = topLeft;
+    const POINT bottomRightBefore = bottomRight;
+    const bool trailing = geometry.EffectiveSpacing() == 0;
+    int snappedX = 0, snappedY = 0;
+    geometry.SnapPointToCells(topLeft, false, snappedX, snappedY, true, trailing);
+    geometry.SnapPointToCells(bottomRight, false, snappedX, snappedY, true, trailing);
+    if (view.GridSnappingOn()) {
+      view.SnapToGridAndGuides(topLeft);
+      view.SnapToGridAndGuides(bottomRight);
+    }
+    // The top-left corner's snap wins unless the other corner's is the only
+    // one or the smaller one.
+    const auto pick = [](int leading, int trailingMove) {
+      return trailingMove != 0 && (leading == 0 || std::abs(trailingMove) < std::abs(leading)) ? trailingMove : leading;
+    };
+    OffsetRect(&rect, pick(topLeft.x - topLeftBefore.x, bottomRight.x - bottomRightBefore.x),
+               pick(topLeft.y - topLeftBefore.y, bottomRight.y - bottomRightBefore.y));
+  }
+  if (geometry.EffectiveSpacing() <= 0) return true;
+  POINT corner{rect.left, rect.top};
+  geometry.ConstrainPoint(corner, true, true);
+  OffsetRect(&rect, corner.x - rect.left, corner.y - rect.top);
+  POINT again = corner;
+  geometry.ConstrainPoint(again, true, true);
+  POINT farCorner{rect.right, rect.bottom};
+  const bool farKept = geometry.ConstrainSecondCorner(rect.left, rect.top, farCorner) && farCorner.x == rect.right &&
+                       farCorner.y == rect.bottom;
+  return again.x == corner.x && again.y == corner.y && farKept;
+}
+
+bool TableDecoratorLayout::ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry,
+                                         const RECT& proposed) const {
+  const int width = proposed.right - proposed.left;
+  const int height = proposed.bottom - proposed.top;
+  if (trackingTable) {
+    // A table never becomes smaller than the cells it holds.
+    if (width < 1 || height < 1 || !geometry) return width >= 1 && height >= 1;
+    RECT cells{0, 0, 0, 0};
+    for (int r = 0; r < geometry->RowCount(); ++r)
+      for (int c = 0; c < geometry->SlotCount(r); ++c) {
+        const RECT cell = geometry->GetCellRect(r, c);
+        if (geometry->IsCellCounted(r, c) && cell.right > cell.left) UnionRect(&cells, &cells, &cell);
+      }
+    RECT joined;
+    UnionRect(&joined, &cells, &proposed);
+    return IsRectEmpty(&cells) || EqualRect(&joined, &proposed);
+  }
+  // A cell keeps at least its content's minimum width, and its corners
+  // out of the cell spacing.
+  const ViewItemTableCell* cell = table.GetCell(trackedRow_, trackedColumn_);
+  const int minimumWidth = cell && cell->minimumWidth > 0 ? cell->minimumWidth - table.GetCellSpacingX() : 1;
+  if (width < std::max(1, minimumWidth) || height < 1) return false;
+  return !geometry || geometry->CanPlaceRect(proposed);
 }
 
 int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,
                                    bool cancelled) {
   if (cancelled) return 1;
   if (!tracker) return 0;
+  // The drag ends where its feedback was last placed (constrained and
+  // snapped), after the last point.
+  Track(table, dc, p, view);
   const bool resize = tracker->CanResize();
-  const RECT end = Normalised(tracker->ResultRect(p.x, p.y));
+  const RECT end = tracker->FeedbackShown() ? Normalised(tracker->Feedback()) : startRect_;
   tracker->EndDrag(dc ? dc->GetSafeHdc() : nullptr);
   tracker.reset();
   const bool wholeTable = trackingTable != 0;
@@ -326,7 +426,27 @@ void TableDecoratorLayout::CancelTrack(ViewItemTable&, CDC32* dc, TableDecoratio
   if (tracker && dc) tracker->EraseFeedback(dc->GetSafeHdc());
 }
 
-int TableDecoratorLayout::OnDragOver(ViewItemTable&, const RECT&, RECT&) { return tracker ? 1 : 0; }
+int TableDecoratorLayout::OnDragOver(ViewItemTable& table, const RECT& visible, RECT&, TableDecorationHost& view) {
+  if (!tracker) return 0;
+  // The limit: the rectangle of the table the dragged thing lies in (the
+  // enclosing one for a whole table, none for a top-level table).
+  const TableGeometry* limitGeometry = nullptr;
+  if (!trackingTable) {
+    limitGeometry = GetTableGeometry(table, view);
+  } else if (Run* outer = table.run ? table.run->FindAncestorWithTag(TAG_TABLE) : nullptr) {
+    limitGeometry = view.FindTableGeometry(outer);
+  }
+  RECT window = view.ClientRectInView();
+  InflateRect(&window, 10, 10);
+  const POINT at = view.CursorPosInView();
+  if (!limitGeometry) return PtInRect(&window, at) ? 0 : 1;
+  const RECT limit = LayoutTableRect(*limitGeometry);
+  return (at.x >= window.right && visible.right < limit.right) || (at.x < window.left && limit.left < visible.left) ||
+                 (at.y < window.top && limit.top < visible.top) ||
+                 (at.y >= window.bottom && visible.bottom < limit.bottom)
+             ? 1
+             : 0;
+}
 
 int TableDecoratorLayout::OnArrowKey(ViewItemTable& table, int key, int count, bool shifted,
                                      TableDecorationHost& view) {
@@ -341,7 +461,11 @@ int TableDecoratorLayout::OnArrowKey(ViewItemTable& table, int key, int count, b
   const int dx = key == kArrowLeft ? -step : key == kArrowRight ? step : 0;
   const int dy = key == kArrowUp ? -step : key == kArrowDown ? step : 0;
   int row = -1, column = -1;
-  if ((dx == 0 && dy == 0) || !FirstSelectedCell(state, row, column)) return 1;
+  if (dx == 0 && dy == 0) return 1;
+  if (!FirstSelectedCell(state, row, column)) {
+    if (view.IsRunSelectedAsObject(table.run)) MoveEnclosingCell(table, dx, dy, view);
+    return 1;
+  }
   Run* cellRun = state->GetCellRun(row, column);
   CorvelDoc* doc = view.GetDocument();
   if (!cellRun || !doc) return 0;
@@ -480,4 +604,45 @@ void TableDecoratorLayout::OnSelectionShown(Run* caretRun, CDC32* dc, TableDecor
 
 void TableDecoratorLayout::OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) {
   OutlineCaretCell(caretRun, dc, view, false);
+}
+
+void TableDecoratorLayout::MoveEnclosingCell(ViewItemTable& table, int dx, int dy, TableDecorationHost& view) {
+  Run* cellRun = table.run ? table.run->parent : nullptr;
+  while (cellRun && !(cellRun->IsTagged() && (cellRun->tag == TAG_TD || cellRun->tag == TAG_TH)))
+    cellRun = cellRun->parent;
+  Run* outerRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
+  const TableGeometry* inner = GetTableGeometry(table, view);
+  CorvelDoc* doc = view.GetDocument();
+  int row = -1, column = -1;
+  if (!outer || !inner || !doc || !FindGeometryCell(*outer, cellRun, row, column)) return;
+  const RECT own = outer->GetCellRect(row, column);
+  const RECT filled = LayoutTableRect(*inner);
+  if (!EqualRect(&own, &filled)) return;
+  RECT moved = own;
+  OffsetRect(&moved, dx, dy);
+  if (outer->OverlapsCells(moved, own)) {
+    view.Beep();
+    return;
+  }
+  TableCellRectManager manager(*doc, 0);
+  if (!manager.Build(outerRun, *outer)) return;
+  MoveResizeLayoutCell(manager, cellRun, moved, kOpcodeMoveLayoutCell);
+  view.UpdateNow();
+  view.SelectRunAsObject(table.run);
+}
+
+void TableDecoratorLayout::PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) {
+  TableGeometry* geometry = GetTableGeometry(table, view);
+  Run* cellRun = FilledCellOf(table.run);
+  Run* outerRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
+  int row = -1, column = -1;
+  if (!geometry || !outer || !FindGeometryCell(*outer, cellRun, row, column)) return;
+  const RECT cell = outer->GetCellRect(row, column);
+  const int padding = ParseCellPadding(outerRun);
+  RECT grid = geometry->GetGridRect(false);
+  grid.right = std::max(0, static_cast<int>(cell.right) - padding);
+  grid.bottom = std::max(0, static_cast<int>(cell.bottom) - padding);
+  geometry->gridRect = grid;
 }

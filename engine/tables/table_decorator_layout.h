@@ -10,6 +10,7 @@
 #include "engine/tables/table_decorator.h"
 
 class RectTransformer;
+class TableGeometry;
 class TableState;
 
 class TableDecoratorLayout : public TableDecorator {
@@ -27,12 +28,15 @@ class TableDecoratorLayout : public TableDecorator {
   void Track(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) override;
   int EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view, bool cancelled) override;
   void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
-  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) override;
+  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) override;
   int MovedToAnotherCell(ViewItemTable&, POINT, POINT) override { return 0; }
   int ShouldDragSelection(ViewItemTable&, POINT, POINT, TableDecorationHost&) override { return 0; }
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
 
+  // A table that is the whole content of a cell reaches to that cell's
+  // right and bottom (less the enclosing table's padding).
+  void PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) override;
   void DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
   void DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
   void OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
@@ -52,6 +56,13 @@ class TableDecoratorLayout : public TableDecorator {
   // The cell under the point: strictly with Ctrl, else at its edges.
   bool CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row, int& column) const;
   bool FirstSelectedCell(TableState* state, int& row, int& column) const;
+  // Where a moved rectangle lands after snapping and keeping out of the
+  // cell spacing; false when the spacing refuses it.
+  bool PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view, RECT& rect) const;
+  // Arrow keys on a selected table that fills its cell move that cell.
+  void MoveEnclosingCell(ViewItemTable& table, int dx, int dy, TableDecorationHost& view);
+  // The resize feedback may go to the rectangle.
+  bool ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry, const RECT& proposed) const;
   void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);
 
   RECT startRect_{0, 0, 0, 0};

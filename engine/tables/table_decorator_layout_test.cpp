@@ -107,17 +107,86 @@ TEST_F(LayoutDecoratorTest, DraggingACellByItsEdgeMovesItInOneEdit) {
   EXPECT_EQ(Steps(), steps + 1);
   EXPECT_NE(Body().find("box"), std::string::npos);
 
+  // With snapping on, a move that ends 3 pixels off the table's left edge
+  // lands on it.
+  Show(kBoxTable);
+  host_->snapping = true;
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  decorator_.Track(*Table(), &dc_.dc, POINT{edge.x - 47, edge.y}, *host_);
+  EXPECT_EQ(decorator_.tracker->Feedback().left, Geometry().GetGridRect(true).left);
+  EXPECT_EQ(decorator_.tracker->Feedback().top, box.top);
+  decorator_.CancelTrack(*Table(), &dc_.dc, *host_);
+  host_->snapping = false;
+
   // The same press released where it began records nothing.
   Show(kBoxTable);
   const int before = Steps();
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
   decorator_.EndTrack(*Table(), &dc_.dc, edge, *host_, false);
   EXPECT_EQ(Steps(), before);
+  // Auto-scroll while a cell is dragged: only past the window toward a part
+  // of the table out of sight.
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  RECT scrolled{0, 0, 400, 400};
+  host_->cursorAt = POINT{200, 200};
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0);
+  host_->cursorAt = POINT{200, -20};
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0) << "the table's top is shown";
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 10, 400, 410}, scrolled, *host_), 1);
+  decorator_.EndTrack(*Table(), &dc_.dc, edge, *host_, false);
   // Escape keeps the tracker for the next press and answers at once.
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
   EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, to, *host_, true), 1);
   EXPECT_NE(decorator_.tracker, nullptr);
   EXPECT_EQ(Steps(), before);
+}
+
+TEST_F(LayoutDecoratorTest, ADropOnAnotherCellSpringsBack) {
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\" "
+       "valign=\"top\">a</td><td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td>"
+       "</tr></table>");
+  ASSERT_TRUE(Geometry().IsCellCounted(0, 0));
+  const RECT box = Box();
+  const POINT edge{box.left + 2, (box.top + box.bottom) / 2};
+  ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, edge, *host_), 1);
+  const POINT onA{edge.x - 40, edge.y - 25};
+  decorator_.Track(*Table(), &dc_.dc, onA, *host_);
+  EXPECT_EQ(decorator_.moveAllowed, 0);
+  EXPECT_EQ(host_->cursor, 32600);
+  const int steps = Steps();
+  decorator_.EndTrack(*Table(), &dc_.dc, onA, *host_, false);
+  EXPECT_EQ(Steps(), steps) << "nothing is recorded";
+  ASSERT_EQ(host_->animated.size(), 1u);
+  EXPECT_TRUE(EqualRect(&host_->animated[0].second, &box)) << "back to where it was";
+  EXPECT_EQ(host_->animationSteps, 20);
+  EXPECT_EQ(host_->cursor, kCursorArrow);
+}
+
+TEST_F(LayoutDecoratorTest, ANestedTableThatFillsItsCellMovesWithIt) {
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
+       "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
+       "</tr></table> </td><td width=\"150\"></td></tr></table>");
+  ViewItemTable* inner = nullptr;
+  for (ViewBlock* block : Table()->GetCell(0, 0)->List()->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable) inner = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(inner, nullptr);
+  TableGeometry& innerGeometry = host_->Keep(inner);
+  const RECT cell = Geometry().GetCellRect(0, 0);
+  decorator_.PrepareGeometry(*inner, *host_);
+  const RECT grown = innerGeometry.GetGridRect(false);
+  EXPECT_EQ(grown.right, cell.right) << "the nested table reaches its cell's edge";
+  EXPECT_EQ(grown.bottom, cell.bottom);
+  EXPECT_TRUE(IsTableFilledCell(cell, Geometry(), *host_));
+
+  host_->selectedObject = FindTag(TAG_TABLE, 1);
+  inner->GetTableState()->Refresh(inner);
+  const int steps = Steps();
+  EXPECT_EQ(decorator_.OnArrowKey(*inner, 0x27, 1, true, *host_), 1);
+  EXPECT_EQ(Steps(), steps + 1) << "the enclosing cell moved as one edit";
+  ASSERT_FALSE(host_->selectedRuns.empty());
+  EXPECT_EQ(host_->selectedRuns.back(), FindTag(TAG_TABLE, 1)) << "the table is selected again";
+  EXPECT_EQ(host_->beeps, 0);
 }
 
 TEST_F(LayoutDecoratorTest, ArrowKeysMoveTheSelectedCell) {
@@ -156,7 +225,17 @@ TEST_F(LayoutDecoratorTest, SelectedCellsAndTablesShowHandlesAndTheirCursors) {
   ASSERT_NE(decorator_.tracker, nullptr);
   EXPECT_TRUE(decorator_.tracker->CanResize());
   EXPECT_EQ(decorator_.OnClick(*Table(), POINT{box.right - 1, box.bottom - 1}, *host_, nullptr), 1);
-  decorator_.CancelTrack(*Table(), &dc_.dc, *host_);
+  // Narrower than its content the feedback stays; wider, it follows.
+  const POINT last = decorator_.tracker->LastPoint();
+  decorator_.Track(*Table(), &dc_.dc, POINT{box.left + 2, box.bottom - 1}, *host_);
+  EXPECT_EQ(decorator_.tracker->LastPoint().x, last.x);
+  decorator_.Track(*Table(), &dc_.dc, POINT{box.right - 20, box.bottom - 1}, *host_);
+  EXPECT_NE(decorator_.tracker->LastPoint().x, last.x);
+  const int steps = Steps();
+  decorator_.EndTrack(*Table(), &dc_.dc, POINT{box.right - 20, box.bottom - 1}, *host_, false);
+  EXPECT_EQ(Steps(), steps + 1) << "the narrower cell as one edit";
+  Show(kBoxTable);
+  Table()->GetTableState()->SelectRange(1, 1, 1, 1, 1, 0, 0);
 
   // The table as an object: its own handles.
   Table()->GetTableState()->ClearSelection();

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/layout/view_block_list.h"
+#include "engine/layout/view_item_box.h"
+#include "engine/layout/view_item_box_paint.h"
 #include "engine/layout/view_item_interaction.h"
+#include "engine/layout/view_style_resolver.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/table_border_hits.h"
@@ -13,6 +17,7 @@
 #include "engine/tables/table_decoration_host.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_header_bar.h"
+#include "engine/tables/table_outline_drawing.h"
 #include "engine/tables/table_resize_commit.h"
 #include "engine/tables/table_state.h"
 #include "engine/tables/view_item_table.h"
@@ -210,11 +215,14 @@ int TableDecoratorNormal::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
       headerBar->DrawResizeFeedback(dc, view, 0, drag.column, false, true);
     drawnLines.assign(drag.lines.size(), RECT{0, 0, 0, 0});
     DrawResizeLines(dc, view, kDrawBands);
+    view.SetLastMousePoint(p);
     answer = 1;
   } else if (state && selector) {
     const int type = hit.code == kBorderHitTop ? kTrackColumns : hit.code == kBorderHitLeft ? kTrackRows : kTrackCells;
     const int inflate = ctrl ? (table.GetCellSpacingX() + 1) / 2 : 0;
+    const bool selectedAsObject = SelectedAsObject(table, view);
     if (selector->BeginTrack(at, type, ctrl, shift, inflate)) {
+      if (selectedAsObject) InvalidateHandles(table, DecoratorItemRect(table), view);
       InvalidateTable(table, view, true);
       if (state->HasSelection())
         answer = 1;
@@ -222,7 +230,9 @@ int TableDecoratorNormal::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
         selector->EndTrack();
     } else {
       state->ClearSelection();
+      state->UpdateAllCells(false, true);
       InvalidateTable(table, view, true);
+      InvalidateHandles(table, DecoratorItemRect(table), view);
     }
   }
   pressedWhileUnselected = nullptr;
@@ -238,6 +248,7 @@ void TableDecoratorNormal::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   }
   if (drag.type != kDragNone) {
     const bool shift = view.IsKeyDown(kKeyShift);
+    view.SetLastMousePoint(p);
     if (!drag.Update(DecoratorToItem(table, p), shift)) return;
     DrawResizeLines(dc, view, kMoveBands);
     if (headerBar && (drag.type == kDragColumnBorder || drag.type == kDragRightEdge))
@@ -252,6 +263,7 @@ void TableDecoratorNormal::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
 int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,
                                    bool cancelled) {
   if (drag.type != kDragNone) {
+    view.SetLastMousePoint(p);
     DrawResizeLines(dc, view, kEraseBands);
     drag.Update(DecoratorToItem(table, p), view.IsKeyDown(kKeyShift));
     CorvelDoc* doc = view.GetDocument();
@@ -268,7 +280,7 @@ int TableDecoratorNormal::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
   drawnLines.clear();
   headerBar = nullptr;
   pressedWhileUnselected = nullptr;
-  return 0;
+  return view.RunPendingSelectionUpdate();
 }
 
 void TableDecoratorNormal::CancelTrack(ViewItemTable&, CDC32* dc, TableDecorationHost& view) {
@@ -311,7 +323,8 @@ void TableDecoratorNormal::DrawResizeLines(CDC32* dc, TableDecorationHost& view,
   dc->SelectObject(oldBrush);
 }
 
-int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) {
+int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled,
+                                     TableDecorationHost&) {
   const RECT r = DecoratorItemRect(table);
   const RECT limit = DecoratorToView(table, drag.limit);
   switch (drag.type) {
@@ -473,4 +486,31 @@ void TableDecoratorNormal::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   int row = -2, column = -2, whole = 0;
   if (!state || !geometry || !state->GetMark(row, column, whole)) return;
   EraseHighlight(dc, table, view, *geometry, row, column, whole != 0);
+}
+
+void TableDecoratorNormal::DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables,
+                                   bool erase, TableDecorationHost& view) {
+  ViewItemTable* table = cell.Table();
+  const ViewItemBox* box = cell.List() ? cell.List()->RootBox() : nullptr;
+  if (!cell.empty && box && table && table->resolver) {
+    RECT widths = box->borders;
+    if (expandedTables) {
+      widths.left = std::max<LONG>(widths.left, 1);
+      widths.top = std::max<LONG>(widths.top, 1);
+      widths.right = std::max<LONG>(widths.right, 1);
+      widths.bottom = std::max<LONG>(widths.bottom, 1);
+    }
+    BorderLook look;
+    if (table->resolver->GetBorderStyles(cell.run, &look)) {
+      const RECT inner{slotRect.left + widths.left, slotRect.top + widths.top, slotRect.right - widths.right,
+                       slotRect.bottom - widths.bottom};
+      DrawBoxBorders(dc, slotRect, inner, look.styles, look.colors);
+    }
+  }
+  if (!erase && ((table && table->hasBorder && !cell.empty) || !view.ShowsTableOutlines())) return;
+  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
+  DrawTableOutline(dc, view.PatternBrush(), RGB(255, 255, 255), slotRect, erase);
+  dc->SetBkColor(oldBk);
+  dc->SetTextColor(oldText);
 }

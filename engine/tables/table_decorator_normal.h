@@ -23,11 +23,14 @@ class TableDecoratorNormal : public TableDecorator {
   void Track(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view) override;
   int EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view, bool cancelled) override;
   void CancelTrack(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
-  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled) override;
+  int OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost& view) override;
   int MovedToAnotherCell(ViewItemTable& table, POINT from, POINT to) override;
   int ShouldDragSelection(ViewItemTable& table, POINT from, POINT to, TableDecorationHost& view) override;
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
+
+  void DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables, bool erase,
+               TableDecorationHost& view) override;
 
   int IsNormalMode() const override { return 1; }
   int HitTestRollover(POINT p, TableDecorationHost& view, ViewItemTable& table) override;

@@ -163,7 +163,9 @@ TEST_F(NormalDecoratorTest, AColumnBorderDragShowsBandsAndWritesTwoColumns) {
   const int insets = 2 * (Table()->cellBorderX + Table()->paddingX) + Table()->spacingX;
   std::vector<int> content;
   for (int c = 0; c < 3; ++c) content.push_back(Table()->columns.At(c).width - insets);
-  EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, POINT{press.x + 20, y}, *host_, false), 0);
+  EXPECT_EQ(host_->lastMouse.x, press.x + 20) << "the view's last mouse point follows the drag";
+  EXPECT_EQ(decorator_.EndTrack(*Table(), &dc_.dc, POINT{press.x + 20, y}, *host_, false), 1)
+      << "the document's pending selection update answers";
   EXPECT_EQ(decorator_.drag.type, kDragNone);
   RECT afterBands = first;
   afterBands.right += 30;
@@ -265,6 +267,51 @@ TEST_F(NormalDecoratorTest, ASelectedTableGetsHandlesAndAFrame) {
   EXPECT_TRUE(EqualRect(&host_->invalidated.back(), &grown));
 }
 
+TEST_F(NormalDecoratorTest, CellBoxesPaintTheirBordersAndOutlines) {
+  Show("<table border=\"0\" width=\"300\"><tr><td>a</td><td>b</td></tr></table>");
+  const RECT styled{20, 200, 120, 260};
+  const RECT plain{150, 200, 250, 260};
+  // Cells whose style gives them solid red borders; the expanded-tables
+  // mode gives every side at least one pixel.
+  struct RedBorders : ViewStyleResolver {
+    bool GetBorderStyles(::Run*, BorderLook* out) override {
+      for (int side = 0; side < 4; ++side) {
+        out->styles[side] = kBorderSolid;
+        out->colors[side] = RGB(255, 0, 0);
+      }
+      return true;
+    }
+  } red;
+  ViewStyleResolver* laidOutWith = Table()->resolver;
+  Table()->resolver = &red;
+  host_->outlines = false;
+  decorator_.DrawBox(*Table()->GetCell(0, 0), &dc_.dc, styled, true, false, *host_);
+  Table()->resolver = laidOutWith;
+  EXPECT_EQ(Pixel(20, 230), RGB(255, 0, 0)) << "the border at the slot's edge";
+  EXPECT_EQ(Pixel(70, 259), RGB(255, 0, 0));
+  EXPECT_EQ(Pixel(21, 230), kDecoratorTestWhite);
+  host_->outlines = true;
+  // A borderless table's cell without borders of its own shows the dotted
+  // outline, unless the view hides outlines.
+  host_->outlines = false;
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, false, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0);
+  host_->outlines = true;
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, false, *host_);
+  const int dots = NonWhite(RECT{150, 200, 250, 201});
+  EXPECT_GT(dots, 20);
+  EXPECT_LT(dots, 100);
+  EXPECT_EQ(NonWhite(RECT{152, 202, 248, 258}), 0) << "the inside is left alone";
+  decorator_.DrawBox(*Table()->GetCell(0, 1), &dc_.dc, plain, false, true, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0) << "erased";
+
+  // A table with a border draws no outline round a cell with content.
+  Show("<table border=\"1\" width=\"300\"><tr><td>a</td></tr></table>");
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kDecoratorTestWhite);
+  decorator_.DrawBox(*Table()->GetCell(0, 0), &dc_.dc, plain, false, false, *host_);
+  EXPECT_EQ(NonWhite(RECT{150, 200, 250, 201}), 0);
+}
+
 TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   Show("<table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"200\">b</td></tr></table>");
   RECT r;
@@ -284,7 +331,7 @@ TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RECT scrolled = c.scrolled;
-    EXPECT_EQ(decorator_.OnDragOver(*Table(), c.visible, scrolled), c.answer);
+    EXPECT_EQ(decorator_.OnDragOver(*Table(), c.visible, scrolled, *host_), c.answer);
   }
   // A column border drag scrolls sideways only, and only toward where the
   // border can go.
@@ -292,11 +339,11 @@ TEST_F(NormalDecoratorTest, AutoScrollFollowsTheDrag) {
   const POINT press = FindCursor(kCursorResizeColumns, (c00.top + c00.bottom) / 2);
   ASSERT_EQ(decorator_.BeginTrack(*Table(), &dc_.dc, press, *host_), 1);
   RECT scrolled{10, 30, 410, 430};
-  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled), 0)
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), RECT{0, 0, 400, 400}, scrolled, *host_), 0)
       << "the next column's limit is in sight";
   const RECT shifted{r.left + 60, 0, r.left + 460, 400};
   scrolled = RECT{r.left + 40, 30, r.left + 440, 430};
-  EXPECT_EQ(decorator_.OnDragOver(*Table(), shifted, scrolled), 1);
+  EXPECT_EQ(decorator_.OnDragOver(*Table(), shifted, scrolled, *host_), 1);
   EXPECT_EQ(scrolled.top, 0) << "no vertical scroll";
   EXPECT_GE(scrolled.left, r.left + 40);
   decorator_.EndTrack(*Table(), &dc_.dc, press, *host_, true);

@@ -185,6 +185,30 @@ TEST_F(HeaderBarOnTable, TheBarIsDrawnTranslucentWithItsLines) {
   EXPECT_EQ(Pixel(b.left + 3, b.top - 1), kBarTestWhite);
 }
 
+TEST_F(HeaderBarOnTable, InLayoutModeTheBarHasItsFarEdgeAndTheTableItsTab) {
+  Show("<p>a</p><p>b</p><p>c</p><p>d</p><table width=\"300\" border=\"0\"><tr><td width=\"100%\">x</td></tr>"
+       "</table>");
+  dc_.dc.FillSolidRect(0, 0, 400, 400, kBarTestWhite);
+  bar_->SetStandardMode(false);
+  bar_->showTab = 1;
+  bar_->Draw(&dc_.dc, *host_, Geometry(), &model_);
+  ASSERT_EQ(bar_->barAbove, 1);
+  const RECT b = bar_->barRect;
+  EXPECT_EQ(Pixel(b.left + 3, b.top), kBarTestGreen) << "the far edge line";
+  EXPECT_EQ(Pixel(b.right, b.top + 5), kBarTestGreen) << "the right edge at the bar's own right";
+  const RECT tab = bar_->GetTabRect();
+  ASSERT_GT(tab.right - tab.left, 5);
+  EXPECT_EQ(tab.bottom, b.top + 1) << "the tab sits on the bar";
+  EXPECT_EQ(Pixel(tab.left + 1, tab.top + 1), kBarTestGreen);
+  int white = 0;
+  for (int x = tab.left; x < tab.right; ++x)
+    for (int y = tab.top; y < tab.bottom; ++y) white += Pixel(x, y) == kBarTestWhite ? 1 : 0;
+  EXPECT_GT(white, 0) << "the caption";
+  // A 100% column shows the stretch wave: no digits, yet the label box.
+  const POINT c0 = InColumnLabel(0);
+  EXPECT_EQ(Pixel(c0.x - 12, c0.y - 4), kHeaderLabelFill);
+}
+
 TEST_F(HeaderBarOnTable, RolloverRaisesOneLabelAndHighlightsItsColumn) {
   Show("<p>a</p><p>b</p><table width=\"300\" border=\"0\"><tr><td>x</td><td>y</td></tr>"
        "<tr><td>z</td><td>w</td></tr></table>");
