@@ -103,25 +103,26 @@ bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, c
   return true;
 }
 
-LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, const RECT& rect, int opcode) {
-  if (rect.right == rect.left || rect.bottom == rect.top) return LayoutEditOutcome::kDone;
+bool MoveResizeLayoutCellSteps(TableCellRectManager& m, Run* cellRun, const RECT& rect) {
   TableGridCell* cell = m.FindCell(cellRun);
   RECT old;
-  if (!cell || !m.GetCellRect(cell, &old)) return LayoutEditOutcome::kFailed;
+  if (!cell || !m.GetCellRect(cell, &old)) return false;
   const RECT offsets{rect.left - old.left, rect.top - old.top, rect.right - old.right, rect.bottom - old.bottom};
   int stretchLeft = 0, stretchRight = 0;
   const bool stretched = m.GetAutostretchBounds(rect, &stretchLeft, &stretchRight);
+  return OverTable(m, [&] {
+    m.ClearBoxes();
+    if (!m.AddBox(cell) || !ClearLayoutCell(m, cellRun) || !RecreateBoxes(m, m, offsets)) return false;
+    if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
+    return true;
+  });
+}
+
+LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, const RECT& rect, int opcode) {
+  if (rect.right == rect.left || rect.bottom == rect.top) return LayoutEditOutcome::kDone;
+  if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
   return RunLayoutEdit(
-      m.Document(), m.Table(), opcode,
-      [&] {
-        return OverTable(m, [&] {
-          m.ClearBoxes();
-          if (!m.AddBox(cell) || !ClearLayoutCell(m, cellRun) || !RecreateBoxes(m, m, offsets)) return false;
-          if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
-          return true;
-        });
-      },
-      m.Table());
+      m.Document(), m.Table(), opcode, [&] { return MoveResizeLayoutCellSteps(m, cellRun, rect); }, m.Table());
 }
 
 LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& m, Run* cellRun) {
