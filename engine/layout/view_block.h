@@ -4,8 +4,10 @@
 // list.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/layout/view_block_attachment.h"
 #include "engine/layout/view_item.h"
 #include "foundation/drawing/view_text_style.h"
 
@@ -63,4 +65,6 @@ class ViewBlock : public CorvelLayerPos {
   // layout that ends here under another style must not resync with it.
   ViewTextStyle startStyle;
   bool hasStartStyle = false;
+  // The outlines of the block's lines, kept by the library that draws them.
+  std::unique_ptr<ViewBlockAttachment> outlines;
 };
