@@ -121,12 +121,14 @@ bool MoveResizeLayoutCellSteps(TableCellRectManager& m, Run* cellRun, const RECT
 LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, const RECT& rect, int opcode) {
   if (rect.right == rect.left || rect.bottom == rect.top) return LayoutEditOutcome::kDone;
   if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
+  if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       m.Document(), m.Table(), opcode, [&] { return MoveResizeLayoutCellSteps(m, cellRun, rect); }, m.Table());
 }
 
 LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& m, Run* cellRun) {
   if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
+  if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       m.Document(), m.Table(), kOpcodeDeleteLayoutCells,
       [&] { return OverTable(m, [&] { return ClearLayoutCell(m, cellRun); }); }, m.Table());

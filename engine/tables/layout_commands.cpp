@@ -114,7 +114,7 @@ LayoutEditOutcome LayoutCommands::RemoveNestedLayoutTable(Run* table) {
     AfxMessageBox(LookupNumberedString(kNestedTableSpacingTextId), MB_ICONEXCLAMATION | MB_OK, 0);
     return LayoutEditOutcome::kFailed;
   }
-  if (!ConfirmSpacersFor(*outer)) return LayoutEditOutcome::kDone;
+  if (!outer->ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return Outcome(::RemoveNestedLayoutTable(*outer, *inner));
 }
 
@@ -131,7 +131,6 @@ int LayoutCommands::GetSelectedBoxColumn(Run* selectedTable) {
 LayoutEditOutcome LayoutCommands::SetSelectedBoxWidth(Run* selectedTable, const CString& value) {
   auto m = ManagerFor(selectedTable);
   if (!m) return LayoutEditOutcome::kFailed;
-  if (value != u"current-width" && !ConfirmSpacersFor(*m)) return LayoutEditOutcome::kDone;
   const std::vector<Run*> cells = SelectedCells(selectedTable);
   if (cells.size() == 1) return SetLayoutCellWidth(*m, cells[0], value);
   return SetLayoutTableWidth(*m, value);

@@ -7,7 +7,6 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/tables/layout_boxes.h"
-#include "engine/tables/layout_spacer_images.h"
 #include "engine/tables/layout_table_marks.h"
 #include "engine/tables/table_cell_rect_manager.h"
 
@@ -56,11 +55,6 @@ void MakeLayoutPart(Run* cell) {
 
 }  // namespace
 
-bool ConfirmSpacersFor(TableCellRectManager& m) {
-  if (m.Queries().FindAutostretchColumn() == -1) return true;
-  return ConfirmSpacerImage(m.Document().GetCurrentPath(), true);
-}
-
 bool SplitCellAroundTable(TableCellRectManager& outer, TableCellRectManager& inner, Run* outerCell,
                           TableGridCell** tableCell) {
   TableGridCell* cell = outer.FindCell(outerCell);
@@ -105,7 +99,7 @@ bool SplitCellAroundTable(TableCellRectManager& outer, TableCellRectManager& inn
 
 LayoutEditOutcome MoveTableIntoNewCell(TableCellRectManager& outer, Run* table, const RECT& rect) {
   if (!table || !table->parent) return LayoutEditOutcome::kFailed;
-  if (!ConfirmSpacersFor(outer)) return LayoutEditOutcome::kDone;
+  if (!outer.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       outer.Document(), outer.Table(), kOpcodeMoveNestedLayoutTable,
       [&] {
@@ -133,7 +127,7 @@ LayoutEditOutcome MoveLayoutTable(TableCellRectManager& outer, TableCellRectMana
   if (standing == 2) return MoveTableIntoNewCell(outer, table, rect);
   if (IsEmptyRect(rect)) return LayoutEditOutcome::kDone;
   if (!outer.FindCell(cell)) return LayoutEditOutcome::kFailed;
-  if (!ConfirmSpacersFor(outer)) return LayoutEditOutcome::kDone;
+  if (!outer.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       outer.Document(), outer.Table(), kOpcodeMoveNestedLayoutTable,
       [&] {
@@ -155,7 +149,7 @@ LayoutEditOutcome DeleteNestedLayoutTable(TableCellRectManager& outer, TableCell
   const int standing = table ? ClassifyNestedTable(table, &cell) : 0;
   if (standing != 1 && standing != 3) return LayoutEditOutcome::kNotApplicable;
   if (!outer.Table() || !outer.FindCell(cell)) return LayoutEditOutcome::kFailed;
-  if (!ConfirmSpacersFor(outer)) return LayoutEditOutcome::kDone;
+  if (!outer.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       outer.Document(), outer.Table(), kOpcodeDeleteLayoutTable,
       [&] {

@@ -29,7 +29,3 @@ bool SplitCellAroundTable(TableCellRectManager& outer, TableCellRectManager& inn
 // inline with other content, clearing the area it held in the enclosing
 // table.
 LayoutEditOutcome DeleteNestedLayoutTable(TableCellRectManager& outer, TableCellRectManager& inner);
-
-// Whether an operation on the manager's table may go on: a table with an
-// autostretch column needs a spacer image set up (the user may decline).
-bool ConfirmSpacersFor(TableCellRectManager& manager);

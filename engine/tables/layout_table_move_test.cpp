@@ -8,6 +8,9 @@
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/layout_boxes.h"
+#include "engine/tables/layout_column_widths.h"
+#include "engine/tables/layout_table_resize.h"
 #include "engine/tables/table_cell_rect_manager.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_test_page.h"
@@ -204,8 +207,18 @@ TEST_F(LayoutTableMove, ADeclinedSpacerPromptChangesNothingAndCountsAsHandled) {
   const std::string written = Body();
   const int steps = Steps();
   EXPECT_EQ(MoveLayoutTable(*outer, *inner, RECT{250, 10, 310, 30}), LayoutEditOutcome::kDone);
+  // Every layout edit of a table that stretches asks first.
+  EXPECT_EQ(MoveResizeLayoutCell(*outer, FindTag(TAG_TD, 0), RECT{0, 0, 100, 100}, kOpcodeResizeLayoutCell),
+            LayoutEditOutcome::kDone);
+  EXPECT_EQ(DeleteLayoutCell(*outer, FindTag(TAG_TD, 0)), LayoutEditOutcome::kDone);
+  EXPECT_EQ(ResizeLayoutTable(*outer, RECT{0, 0, 500, 300}), LayoutEditOutcome::kDone);
+  EXPECT_EQ(SetColumnAutostretchIn(*outer, 0, true), LayoutEditOutcome::kDone);
+  EXPECT_EQ(SetLayoutTableWidth(*outer, CString(u"300")), LayoutEditOutcome::kDone);
   EXPECT_EQ(Body(), written);
   EXPECT_EQ(Steps(), steps);
+  // Fixing a width needs no spacer image.
+  EXPECT_EQ(SetLayoutTableWidth(*outer, CString(u"current-width")), LayoutEditOutcome::kDone);
+  EXPECT_EQ(Steps(), steps + 1);
   SetUseSpacerImages(false);
 }
 

@@ -88,6 +88,9 @@ class TableCellRectManager {
   // was needed and could not be added.
   int UpdateSpacerImages();
   void RemoveSpacerImages(unsigned row);
+  // Whether an operation on a table with an autostretch column may go on:
+  // the document needs a spacer image set up (the user may decline).
+  bool ConfirmSpacers() const;
   void DeleteRow(unsigned row, bool bracket);
   void DeleteColumn(unsigned column, bool bracket);
 

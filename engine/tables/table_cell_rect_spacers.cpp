@@ -102,6 +102,10 @@ int TableCellRectManager::UpdateSpacerImages() {
   return SetSpacerImagesInRow(static_cast<unsigned>(spacer)) ? spacer : -1;
 }
 
+bool TableCellRectManager::ConfirmSpacers() const {
+  return Queries().FindAutostretchColumn() == -1 || ConfirmSpacerImage(doc_.GetCurrentPath(), true);
+}
+
 void TableCellRectManager::RemoveSpacerImages(unsigned row) {
   for (unsigned c = 0; c < grid_.columnCount; ++c) {
     TableGridCell* cell = grid_.CellAt(c, row);
