@@ -114,6 +114,17 @@ class ViewItemTable : public ViewItem {
   // The geometry's outer rectangle, 3 pixels wider round a selected table.
   RECT GetDecoratedBounds();
   void OnBlockMoved(const POINT* delta) override;
+  // ---- nested lists and outlined parts (table_nested_lists.cpp) ----
+  // The caption's list, else the first cell list (row by row) holding pos.
+  ViewBlockList* FindNestedList(ViewBlockList* from, const RunPos* pos) override;
+  // Every item of the caption's list, then of each cell's.
+  int ForEachNestedList(ViewBlockList* owner, NestedListFn fn, void* user) override;
+  // The rows (or cells of the row) marked by the OUTLINEID of the row (or
+  // cell) at the point: from it through the directly following ones of the
+  // same value.
+  bool FindOutlineRunRange(POINT p, Run** first, Run** last);
+  bool IsAnyRowTranslated();
+  bool IsAnyPartTranslated();
   // ---- a nested list changed (table_nested_relayout.cpp) ----
   // A cell's or the caption's list lays out again; 0 when the whole table
   // must (the content got wider, or the list is none of the table's).
