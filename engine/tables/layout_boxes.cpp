@@ -100,6 +100,7 @@ bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, c
     PutBoxInto(target.Document(), boxes[i].holder, cell->cellRun);
   }
   source.ClearBoxes();
+  target.TrimSpacers(true);
   return true;
 }
 
@@ -131,7 +132,14 @@ LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& m, Run* cellRun) {
   if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       m.Document(), m.Table(), kOpcodeDeleteLayoutCells,
-      [&] { return OverTable(m, [&] { return ClearLayoutCell(m, cellRun); }); }, m.Table());
+      [&] {
+        return OverTable(m, [&] {
+          if (!ClearLayoutCell(m, cellRun)) return false;
+          m.TrimSpacers(false);
+          return true;
+        });
+      },
+      m.Table());
 }
 
 NestedRemoval RemoveNestedLayoutTable(TableCellRectManager& outer, TableCellRectManager& inner) {

@@ -103,6 +103,43 @@ TEST_F(LayoutSpacerImages, WithoutSpacerImagesNoRowIsAdded) {
   EXPECT_EQ(Body().find("<img"), std::string::npos);
 }
 
+TEST_F(LayoutSpacerImages, SpacersThatCarryNothingAreTrimmed) {
+  struct Case {
+    const char* name;
+    const char* lastRow;  // the table's last row; its first row holds "a" and "b"
+    bool rowGoes;
+  } cases[] = {
+      {"a spacer row carrying no width", "<tr><td height=\"5\"></td><td></td></tr>", true},
+      {"a spacer row carrying a width", "<tr><td height=\"5\" width=\"30\"></td><td></td></tr>", false},
+      {"a spacer row holding an image",
+       "<tr><td height=\"5\"><img src=\"s.gif\" height=\"1\" width=\"30\"></td><td></td></tr>", false},
+      {"a row of another height", "<tr><td height=\"9\"></td><td></td></tr>", false},
+      {"a row with content", "<tr><td height=\"5\">c</td><td></td></tr>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view_.layoutMode = true;
+    Lay(std::string("<table border=\"0\" cellspacing=\"0\" cellpadding=\"2\"><tr><td width=\"40\">a</td>"
+                    "<td width=\"60\">b</td></tr>") +
+        c.lastRow + "</table>");
+    auto m = Manage();
+    ASSERT_EQ(m->Grid().rowCount, 2u);
+    m->TrimSpacers(true);
+    EXPECT_EQ(m->Grid().rowCount, c.rowGoes ? 1u : 2u) << Body();
+    EXPECT_EQ(FindTag(TAG_TR, 1) == nullptr, c.rowGoes) << Body();
+  }
+  // A spacer column of WIDTH "1" carrying no height goes; the table's
+  // width follows.
+  view_.layoutMode = true;
+  Lay("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"40\" height=\"20\">a</td>"
+      "<td width=\"1\"></td></tr></table>");
+  auto m = Manage();
+  m->TrimSpacers(true);
+  EXPECT_EQ(m->Grid().columnCount, 1u) << Body();
+  EXPECT_EQ(FindTag(TAG_TD, 1), nullptr) << Body();
+  EXPECT_NE(Body().find("width=\"40\""), std::string::npos) << Body();
+}
+
 TEST_F(LayoutSpacerImages, ThePromptDecidesWhetherAnOperationGoesOn) {
   SpacerImageServices& s = GetSpacerImageServices();
   s.promptForSpacerImage = [](bool quiet) {

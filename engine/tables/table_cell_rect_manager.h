@@ -91,6 +91,11 @@ class TableCellRectManager {
   // Whether an operation on a table with an autostretch column may go on:
   // the document needs a spacer image set up (the user may decline).
   bool ConfirmSpacers() const;
+  // A spacer row or column that carries no width (height) any more goes:
+  // the last row when it holds only free cells with the spacer-row height
+  // and no WIDTH, the last column when it holds only free cells of WIDTH
+  // "1" and no HEIGHT.
+  void TrimSpacers(bool bracket);
   void DeleteRow(unsigned row, bool bracket);
   void DeleteColumn(unsigned column, bool bracket);
 

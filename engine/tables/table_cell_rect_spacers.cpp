@@ -1,6 +1,8 @@
 // Spacer images of a layout table: in a table with an autostretch column,
 // every other column of the spacer row holds a one-pixel-high image of the
 // column's width, so that browsers keep the column at that width.
+#include <string_view>
+
 #include "engine/document/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -104,6 +106,46 @@ int TableCellRectManager::UpdateSpacerImages() {
 
 bool TableCellRectManager::ConfirmSpacers() const {
   return Queries().FindAutostretchColumn() == -1 || ConfirmSpacerImage(doc_.GetCurrentPath(), true);
+}
+
+void TableCellRectManager::TrimSpacers(bool bracket) {
+  if (grid_.rowCount == 0 || grid_.columnCount == 0) return;
+  const CString spacerHeight = SpacerRowHeightText(table_);
+  auto keeps = [](const TableGridCell& cell) {
+    return !LayoutGridQueries::IsEmptyCell(cell) || LayoutGridQueries::IsFlaggedCell(cell);
+  };
+  const unsigned lastRow = grid_.rowCount - 1;
+  bool heightSeen = false;
+  bool widthSeen = false;
+  bool wholeRow = true;
+  for (unsigned c = 0; c < grid_.columnCount && wholeRow; ++c) {
+    const TableGridCell* cell = grid_.CellAt(c, lastRow);
+    if (!cell) continue;
+    const char16_t* height = cell->cellRun->GetAttribute(ATTR_HEIGHT, nullptr, false);
+    if (keeps(*cell) || (height && spacerHeight != height)) wholeRow = false;
+    heightSeen |= height != nullptr;
+    widthSeen |= cell->cellRun->GetAttribute(ATTR_WIDTH, nullptr, false) != nullptr;
+  }
+  if (wholeRow && heightSeen && !widthSeen && grid_.rowCount > 1) DeleteRow(lastRow, bracket);
+
+  const unsigned lastColumn = grid_.columnCount - 1;
+  bool oneSeen = false;
+  heightSeen = false;
+  bool wholeColumn = true;
+  for (unsigned r = 0; r < grid_.rowCount && wholeColumn; ++r) {
+    const TableGridCell* cell = grid_.CellAt(lastColumn, r);
+    if (!cell) continue;
+    const char16_t* width = cell->cellRun->GetAttribute(ATTR_WIDTH, nullptr, false);
+    if (keeps(*cell) || (width && std::u16string_view(width) != u"1")) wholeColumn = false;
+    oneSeen |= width != nullptr;
+    heightSeen |= cell->cellRun->GetAttribute(ATTR_HEIGHT, nullptr, false) != nullptr;
+  }
+  if (wholeColumn && oneSeen && !heightSeen && grid_.columnCount > 1)
+    Bracketed(bracket, [&] {
+      DeleteColumn(lastColumn, false);
+      SetTableWidth(false);
+      return true;
+    });
 }
 
 void TableCellRectManager::RemoveSpacerImages(unsigned row) {
