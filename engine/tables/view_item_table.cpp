@@ -10,6 +10,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/outline_collection.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_commands.h"
 #include "engine/tables/table_cell_emptiness.h"
@@ -34,6 +35,7 @@ std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offs
 void RegisterTableItemClass() {
   ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make);
   InstallTableCellCommands();
+  InstallOutlineCollection();
 }
 
 LayoutViewHost* ViewItemTable::View() const { return ownerList ? ownerList->view : nullptr; }
