@@ -59,18 +59,11 @@ ViewItem* PreviousItem(BlockLayoutContext* ctx) {
   return nullptr;
 }
 
-LineFinishedHook g_lineFinishedHook = nullptr;
-
 }  // namespace
-
-void SetLineFinishedHook(LineFinishedHook hook) { g_lineFinishedHook = hook; }
-
-LineFinishedHook GetLineFinishedHook() { return g_lineFinishedHook; }
 
 void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   ViewBlock* block = ctx.block;
   ViewBlockList* list = ctx.list;
-  block->outlines.reset();
   ctx.resolver = list->resolver;
   ctx.startRun = list->start.run;
   ctx.renderFlags = renderFlags;
@@ -310,5 +303,4 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
       block->bounds.bottom =
           block->bounds.top + TreeToBlockY(ctx, static_cast<ViewItemBox*>(branch)->GetBorderRect().bottom);
   }
-  if (g_lineFinishedHook) g_lineFinishedHook(ctx);
 }

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/block_tabbed_outlines.h"
 #include "engine/tables/table_test_page.h"
 #include "platform/gdi/gdi_debug.h"
 
@@ -15,6 +18,24 @@ namespace {
 
 class OutlineCollection : public TableTestPage {
  protected:
+  // Outlines are kept only for a view that renders them.
+  void SetUp() override {
+    TableTestPage::SetUp();
+    layouter_.renderFlags = 1;
+  }
+  // The absolute rectangle of the list's nth item.
+  RECT ItemRect(int nth) {
+    int seen = 0;
+    for (ViewBlock* block : list_->blocks)
+      for (ViewItem* item : block->items)
+        if (seen++ == nth) {
+          RECT r;
+          item->GetAbsoluteRect(&r);
+          return r;
+        }
+    ADD_FAILURE() << "no item " << nth;
+    return RECT{0, 0, 0, 0};
+  }
   COLORREF Pixel(int x, int y) { return dc_.dc.GetPixel(x, y) & 0xFFFFFF; }
   void Clear() { dc_.dc.FillSolidRect(0, 0, 400, 400, RGB(255, 255, 255)); }
   const TabbedOutline* Find(const TabbedOutlineAggregator& all, const char* label) {
@@ -70,6 +91,151 @@ TEST_F(OutlineCollection, ARegionOverSeveralLinesIsOneContourWithOneTab) {
   ASSERT_EQ(view_.invalidated.size(), 1u);
   EXPECT_EQ(view_.invalidated[0].left, tab.left);
   EXPECT_EQ(view_.invalidated[0].bottom, tab.bottom);
+}
+
+// Through the services the table library installs for the layout: the
+// line a region starts on goes down by the tab's room, and the tab sits in
+// that room above the outline round the region's text.
+TEST_F(OutlineCollection, ALineMakesRoomForTheTabsOfRegionsStartingOnIt) {
+  const std::string page = "<p>before</p><p><span outline=\"Region\" outlineid=\"5\">text</span> plain</p>";
+  layouter_.renderFlags = 0;
+  Lay(page, 300);
+  ASSERT_NE(GetBlockOutlines(list_->Block(0)), nullptr);
+  EXPECT_EQ(GetBlockOutlines(list_->Block(0))->Count(), 0);
+  const RECT bare = ItemRect(2);
+  const RECT above = ItemRect(0);
+
+  layouter_.renderFlags = 1;
+  Relayout(300);
+  const RECT item = ItemRect(2);
+  EXPECT_EQ(item.top, bare.top + GetTabHeight());
+  EXPECT_EQ(item.bottom, bare.bottom + GetTabHeight());
+  EXPECT_EQ(ItemRect(0).top, above.top);  // no region starts on the first line
+
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* region = Find(all, "Region");
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->RectCount(), 1);
+  const RECT r = region->GetRect(0);
+  EXPECT_EQ(r.top, item.top);
+  EXPECT_EQ(r.bottom, item.bottom);
+  EXPECT_EQ(r.left, item.left);
+  const RECT tab = region->GetTabRect();
+  EXPECT_EQ(tab.bottom, r.top);
+  EXPECT_GE(tab.top, above.bottom);  // within the room, clear of the line above
+
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(r.left + 3, r.top), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 3, r.bottom - 1), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left, r.top + 3), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.right - 1, r.top + 3), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(tab.left + 1, tab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 3, r.top + 3), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(r.right + 2, r.top + 3), RGB(255, 255, 255));
+}
+
+// Nested regions starting together stack their tabs, the outer above the
+// inner; a region going on from the line above reaches over the room, so
+// its contour stays whole.
+TEST_F(OutlineCollection, NestedRegionsStackTheirTabsAndContinuedRegionsSpanTheRoom) {
+  Lay("<p><span outline=\"Outer\" outlineid=\"1\">one<br><span outline=\"Inner\" outlineid=\"2\">in</span>"
+      "</span></p>",
+      300);
+  const int tabHeight = GetTabHeight();
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* outer = Find(all, "Outer");
+  const TabbedOutline* inner = Find(all, "Inner");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  // The outer region starts on the first line: its text goes down by one tab.
+  const RECT first = ItemRect(1);
+  EXPECT_EQ(first.top, tabHeight);
+  EXPECT_EQ(outer->GetRect(0).top, tabHeight);
+  // The inner region starts on a later line, inside the outer one: that
+  // line goes down by the inner tab and the outer region's rectangles reach
+  // up over it, meeting the line above.
+  const RECT in = ItemRect(4);
+  ASSERT_GT(in.top, first.bottom);
+  EXPECT_EQ(in.top, first.bottom + tabHeight);
+  EXPECT_EQ(inner->GetRect(0).top, in.top);
+  EXPECT_EQ(inner->GetTabRect().bottom, in.top);
+  EXPECT_GE(inner->GetTabRect().top, first.bottom);
+  const RECT last = outer->GetRect(outer->RectCount());
+  EXPECT_EQ(last.top, first.bottom);
+  EXPECT_EQ(last.bottom, in.bottom);
+
+  // Both starting on one line: the room is two tabs and the outer
+  // rectangle reaches over the inner tab.
+  Lay("<p><span outline=\"Outer\" outlineid=\"1\"><span outline=\"Inner\" outlineid=\"2\">in</span> out"
+      "</span></p>",
+      300);
+  TabbedOutlineAggregator both;
+  CollectBlockOutlines(both, list_.get(), RECT{0, 0, 400, 400});
+  outer = Find(both, "Outer");
+  inner = Find(both, "Inner");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  const RECT item = ItemRect(2);
+  EXPECT_EQ(item.top, 2 * tabHeight);
+  EXPECT_EQ(inner->GetRect(0).top, item.top);
+  EXPECT_EQ(outer->GetRect(0).top, item.top - tabHeight);
+  EXPECT_LE(outer->GetTabRect().bottom, inner->GetTabRect().top);
+  EXPECT_GE(outer->GetTabRect().top, 0);
+}
+
+// Laid out in the live view, a table gives a region round its rows the
+// slots of the cells, grown by half the spacing; other layouts do not.
+TEST_F(OutlineCollection, CellSlotsJoinTheRegionsRoundTheirRows) {
+  const std::string page =
+      "<table cellspacing=\"4\"><tbody outline=\"Rows\" outlineid=\"9\"><tr><td>a</td><td>b</td></tr></tbody>"
+      "</table>";
+  Lay(page, 300);
+  std::vector<RECT> slots;
+  Table()->ForEachCell(
+      [](ViewItemTableCell*, const RECT& slot, int, int, int, int, void* user) {
+        static_cast<std::vector<RECT>*>(user)->push_back(slot);
+        return 1;
+      },
+      &slots);
+  ASSERT_EQ(slots.size(), 2u);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* rows = Find(all, "Rows");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->RectCount(), 1);  // the two slots touch once grown
+  const RECT r = rows->GetRect(0);
+  EXPECT_EQ(r.left, slots[0].left - 2);
+  EXPECT_EQ(r.top, slots[0].top - 2);
+  EXPECT_EQ(r.right, slots[1].right + 2);
+  EXPECT_EQ(r.bottom, slots[1].bottom + 2);
+  EXPECT_EQ(rows->rects[0].table, Table());
+
+  Relayout(300, 2);
+  TabbedOutlineAggregator other;
+  CollectBlockOutlines(other, list_.get(), RECT{0, 0, 400, 400});
+  EXPECT_EQ(Find(other, "Rows"), nullptr);
+}
+
+// A template region's tab shows only with the template outline flag, and
+// only then does its line make room for it.
+TEST_F(OutlineCollection, HiddenTemplateTabsTakeNoRoom) {
+  const std::string page = "<p>x</p><p><QVTemplate:Editable name=\"main\">y</QVTemplate:Editable></p>";
+  int bottoms[3] = {};
+  const int flags[3] = {0, 1, 1 | kRenderTemplateOutlines};
+  for (int i = 0; i < 3; ++i) {
+    layouter_.renderFlags = flags[i];
+    Lay(page, 300);
+    bottoms[i] = list_->Block(list_->BlockCount() - 1)->bounds.bottom;
+  }
+  EXPECT_EQ(bottoms[1], bottoms[0]);
+  EXPECT_EQ(bottoms[2], bottoms[0] + GetTabHeight());
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  ASSERT_EQ(all.Count(), 1);
+  EXPECT_TRUE(all.At(0).IsTemplateRegion());
 }
 
 TEST_F(OutlineCollection, NothingDrawsWithoutRenderFlagsAndTemplateRegionsNeedTheirFlag) {

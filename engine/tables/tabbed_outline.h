@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/layout/view_block_attachment.h"
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
@@ -84,6 +83,8 @@ class TabbedOutline {
   // font and 4 more, 2 pixels taller; empty for a repeat entry or an
   // outline without rectangles. Moved by the scroll offset.
   RECT GetTabRect() const;
+  // The tab's width, rectangles or not; 0 for a repeat entry.
+  int GetTabWidth() const;
   // The contour (one rectangle as a frame, several as the outline of their
   // union) and the tab with cut top corners and the label.
   void Draw(CDC32* dc, int renderFlags, bool drawOutline, bool drawTab) const;
@@ -108,7 +109,7 @@ class TabbedOutline {
 // Label and colours of a template region or data-list run.
 void GetOutlineLabelAndColors(Run* run, const OutlineColours& colours, TabbedOutline* outline);
 
-class TabbedOutlineAggregator : public ViewBlockAttachment {
+class TabbedOutlineAggregator {
  public:
   explicit TabbedOutlineAggregator(const OutlineColours& colours = {}) : colours_(colours) {}
   // The index of the outline of the key, or -1.

@@ -46,6 +46,8 @@ RECT TabbedOutline::GetTabRect() const {
   return RectMoved(tab);
 }
 
+int TabbedOutline::GetTabWidth() const { return IsRepeatEntry(run) ? 0 : MeasureLabel(label).cx + 4; }
+
 RECT TabbedOutline::RectMoved(RECT r) const {
   return RECT{r.left + scroll.x, r.top + scroll.y, r.right + scroll.x, r.bottom + scroll.y};
 }

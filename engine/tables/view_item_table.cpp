@@ -10,7 +10,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
-#include "engine/tables/outline_collection.h"
+#include "engine/tables/block_tabbed_outlines.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_commands.h"
 #include "engine/tables/table_cell_emptiness.h"
