@@ -84,6 +84,7 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
   const POINT abs = AbsolutePos();
   const POINT delta{abs.x - rect.left, abs.y - rect.top};
   const POINT gridTopLeft{grid.x + delta.x, grid.y + delta.y};
+  MoveToolTips(gridTopLeft.x - lastGridOrigin_.x, gridTopLeft.y - lastGridOrigin_.y);
   lastGridOrigin_ = gridTopLeft;
   {
     SaveDCGuard clipScope(dc);

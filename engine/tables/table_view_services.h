@@ -11,6 +11,8 @@
 
 class CBrush;
 class CDC32;
+class CWnd;
+class LockedRegionSet;
 class Run;
 class TableGeometry;
 class TableHeaderBar;
@@ -50,4 +52,9 @@ class TableViewServices {
   // The child windows (form controls, plug-ins) in the list move to where
   // the list now lies.
   virtual void MoveChildWindows(ViewItemTableCell* cell) = 0;
+  // The window the tables' tool tips sit over and ask their texts of; null
+  // when the view has none.
+  virtual CWnd* GetToolTipOwner() { return nullptr; }
+  // The locked regions of the page shown; null when it has none.
+  virtual const LockedRegionSet* GetLockedRegions() const { return nullptr; }
 };

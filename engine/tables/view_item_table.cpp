@@ -17,6 +17,7 @@
 #include "engine/tables/table_cell_selector.h"
 #include "engine/tables/table_state.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/afx/common_ctrls.h"
 
 ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
     : ViewItem(kItemTable, parent, offset, inBox, indexInBox) {

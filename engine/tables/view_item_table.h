@@ -13,8 +13,11 @@
 #include "engine/layout/view_item.h"
 #include "engine/layout/view_style_resolver.h"
 #include "engine/tables/table_columns.h"
+#include "engine/tables/table_tool_tips.h"
 #include "engine/tables/view_item_table_cell.h"
 
+class CToolTipCtrl;
+class CWnd;
 class LayoutViewHost;
 class TableCellSelector;
 class TableViewServices;
@@ -114,6 +117,16 @@ class ViewItemTable : public ViewItem {
   // The geometry's outer rectangle, 3 pixels wider round a selected table.
   RECT GetDecoratedBounds();
   void OnBlockMoved(const POINT* delta) override;
+  // ---- tool tips (table_item_tool_tips.cpp) ----
+  // The table's tool-tip control over the view's window is made on first
+  // use and its tools replaced: the table's edge strips and each cell's gap
+  // strips, moved by (dx, dy). A table inside a locked region adds no edge
+  // strips, a locked cell no gap strips. Nothing without a window.
+  void UpdateToolTips(TableViewServices* view, int dx, int dy);
+  // Every tool moves by the delta.
+  void MoveToolTips(int dx, int dy);
+  const std::vector<TableToolTipStrip>& ToolTips() const { return tools_; }
+  CToolTipCtrl* ToolTipControl() const { return toolTip_.get(); }
   // ---- nested lists and outlined parts (table_nested_lists.cpp) ----
   // The caption's list, else the first cell list (row by row) holding pos.
   ViewBlockList* FindNestedList(ViewBlockList* from, const RunPos* pos) override;
@@ -230,6 +243,13 @@ class ViewItemTable : public ViewItem {
   TableState* liveState_ = nullptr;
   RECT lastDrawnRect_{0, 0, 0, 0};
   POINT lastGridOrigin_{0, 0};
+  std::unique_ptr<CToolTipCtrl> toolTip_;
+  CWnd* toolOwner_ = nullptr;  // the view's window the tools belong to
+  std::vector<TableToolTipStrip> tools_;
+
+  // The grid's border box corner in view coordinates, as drawing places it.
+  POINT GridTopLeft();
+  void AddToolTip(int id, const RECT& r);
 };
 
 // Registers the table item under its type code.
