@@ -186,6 +186,28 @@ TEST_F(OutlineCollection, NestedRegionsStackTheirTabsAndContinuedRegionsSpanTheR
   EXPECT_GE(outer->GetTabRect().top, 0);
 }
 
+// What the layout asks of the installed services: name tab widths from the
+// label's text, and the block region round a run.
+TEST_F(OutlineCollection, TheInstalledServicesMeasureTabsAndFindBlockRegions) {
+  Lay("<div outline=\"Block\" outlineid=\"3\"><p>x</p></div><p><span outline=\"A longer name\">y</span></p>", 300);
+  OutlineServices* services = GetOutlineServices();
+  ASSERT_NE(services, nullptr);
+  ::Run* span = FindTag(TAG_SPAN, 0);
+  TabbedOutline outline;
+  ASSERT_TRUE(outline.InitFromRun(span, span, OutlineColours{}));
+  const int width = services->NameTabWidth(span);
+  EXPECT_EQ(width, outline.GetTabWidth());
+  EXPECT_GT(width, 4 + 8);
+  EXPECT_EQ(services->NameTabWidth(FindTag(TAG_P, 0)), 0);
+
+  ::Run* div = FindTag(TAG_DIV, 0);
+  EXPECT_EQ(services->FindBlockOutlineRun(InText(u"x"), list_.get()), div);
+  EXPECT_EQ(services->FindBlockOutlineRun(div, list_.get()), div);
+  EXPECT_EQ(services->FindBlockOutlineRun(InText(u"y"), list_.get()), nullptr);  // an inline region
+  std::unique_ptr<BlockOutlineRecords> records = services->MakeRecords();
+  EXPECT_NE(dynamic_cast<BlockTabbedOutlines*>(records.get()), nullptr);
+}
+
 // Laid out in the live view, a table gives a region round its rows the
 // slots of the cells, grown by half the spacing; other layouts do not.
 TEST_F(OutlineCollection, CellSlotsJoinTheRegionsRoundTheirRows) {
