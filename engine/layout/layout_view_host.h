@@ -3,6 +3,8 @@
 // the layout library and implements this.
 #pragma once
 
+#include <memory>
+
 #include "platform/base/windef.h"
 
 class Run;
@@ -10,7 +12,14 @@ class ViewBlockList;
 
 class LayoutViewHost {
  public:
+  LayoutViewHost() = default;
+  // A copy is another view with a life of its own.
+  LayoutViewHost(const LayoutViewHost&) {}
+  LayoutViewHost& operator=(const LayoutViewHost&) { return *this; }
   virtual ~LayoutViewHost() = default;
+  // Expires with the view. Lists can outlive their view: cell layouts stay
+  // on runs that the edit history keeps after the view is gone.
+  std::weak_ptr<const char> Liveness() const { return alive_; }
   virtual int GetClientHeight() const = 0;
   virtual int GetClientWidth() const = 0;
   // A rectangle in view coordinates to repaint (with erase).
@@ -26,4 +35,7 @@ class LayoutViewHost {
   virtual bool ShowsExpandedTables() const { return false; }
   // The input method is composing text in the view.
   virtual bool ImeComposing() const { return false; }
+
+ private:
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };

@@ -11,7 +11,7 @@ ViewBlockList::ViewBlockList(POINT origin) : CorvelLayerPos(nullptr, origin) { R
 ViewBlockList::ViewBlockList(CorvelLayerPos* parentPos, POINT offset) : CorvelLayerPos(parentPos, offset) { Reset(); }
 
 ViewBlockList::~ViewBlockList() {
-  if (view) view->ForgetList(this);
+  if (ViewStands()) view->ForgetList(this);
   FreeBlocks();
   rootBox_.reset();
 }
@@ -46,6 +46,7 @@ void ViewBlockList::SetLayoutParams(const LayoutParams& p) {
   start = p.start;
   end = p.end;
   view = p.view;
+  viewLiveness_ = view ? view->Liveness() : std::weak_ptr<const char>();
   noWrap = p.noWrap;
   mode = p.mode;
   ownerFlag = p.ownerFlag;

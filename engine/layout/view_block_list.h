@@ -86,6 +86,8 @@ class ViewBlockList : public CorvelLayerPos {
   int BlockCount() const { return static_cast<int>(blocks.size()); }
   ViewBlock* Block(int i) const { return blocks[static_cast<size_t>(i)]; }
   ViewItemBoxRoot* RootBox() const { return rootBox_.get(); }
+  // Whether the view the list was laid out for still stands.
+  bool ViewStands() const { return view && !viewLiveness_.expired(); }
 
   std::vector<ViewBlock*> blocks;  // owned
   int liveDetached = 0;
@@ -123,4 +125,5 @@ class ViewBlockList : public CorvelLayerPos {
 
   std::unique_ptr<ViewItemBoxRoot> rootBox_;
   BlockLayouter* layouter_ = nullptr;
+  std::weak_ptr<const char> viewLiveness_;
 };

@@ -100,35 +100,46 @@ bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, c
     PutBoxInto(target.Document(), boxes[i].holder, cell->cellRun);
   }
   source.ClearBoxes();
+  target.TrimSpacers(true);
   return true;
+}
+
+bool MoveResizeLayoutCellSteps(TableCellRectManager& m, Run* cellRun, const RECT& rect) {
+  TableGridCell* cell = m.FindCell(cellRun);
+  RECT old;
+  if (!cell || !m.GetCellRect(cell, &old)) return false;
+  const RECT offsets{rect.left - old.left, rect.top - old.top, rect.right - old.right, rect.bottom - old.bottom};
+  int stretchLeft = 0, stretchRight = 0;
+  const bool stretched = m.GetAutostretchBounds(rect, &stretchLeft, &stretchRight);
+  return OverTable(m, [&] {
+    m.ClearBoxes();
+    if (!m.AddBox(cell) || !ClearLayoutCell(m, cellRun) || !RecreateBoxes(m, m, offsets)) return false;
+    if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
+    return true;
+  });
 }
 
 LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& m, Run* cellRun, const RECT& rect, int opcode) {
   if (rect.right == rect.left || rect.bottom == rect.top) return LayoutEditOutcome::kDone;
-  TableGridCell* cell = m.FindCell(cellRun);
-  RECT old;
-  if (!cell || !m.GetCellRect(cell, &old)) return LayoutEditOutcome::kFailed;
-  const RECT offsets{rect.left - old.left, rect.top - old.top, rect.right - old.right, rect.bottom - old.bottom};
-  int stretchLeft = 0, stretchRight = 0;
-  const bool stretched = m.GetAutostretchBounds(rect, &stretchLeft, &stretchRight);
+  if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
+  if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
-      m.Document(), m.Table(), opcode,
-      [&] {
-        return OverTable(m, [&] {
-          m.ClearBoxes();
-          if (!m.AddBox(cell) || !ClearLayoutCell(m, cellRun) || !RecreateBoxes(m, m, offsets)) return false;
-          if (stretched) m.RestoreAutostretch(stretchLeft, stretchRight);
-          return true;
-        });
-      },
-      m.Table());
+      m.Document(), m.Table(), opcode, [&] { return MoveResizeLayoutCellSteps(m, cellRun, rect); }, m.Table());
 }
 
 LayoutEditOutcome DeleteLayoutCell(TableCellRectManager& m, Run* cellRun) {
   if (!m.FindCell(cellRun)) return LayoutEditOutcome::kFailed;
+  if (!m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       m.Document(), m.Table(), kOpcodeDeleteLayoutCells,
-      [&] { return OverTable(m, [&] { return ClearLayoutCell(m, cellRun); }); }, m.Table());
+      [&] {
+        return OverTable(m, [&] {
+          if (!ClearLayoutCell(m, cellRun)) return false;
+          m.TrimSpacers(false);
+          return true;
+        });
+      },
+      m.Table());
 }
 
 NestedRemoval RemoveNestedLayoutTable(TableCellRectManager& outer, TableCellRectManager& inner) {

@@ -23,6 +23,8 @@ bool ClearLayoutCell(TableCellRectManager& manager, Run* cellRun);
 // edge moved by the offsets; holders are freed whether placed or not.
 bool RecreateBoxes(TableCellRectManager& source, TableCellRectManager& target, const RECT& offsets);
 
+// The changes of a move or resize inside an edit the caller opened.
+bool MoveResizeLayoutCellSteps(TableCellRectManager& manager, Run* cellRun, const RECT& rect);
 // opcode: 262 for a move, 263 for a resize. A rectangle without width or
 // height changes nothing and counts as done.
 LayoutEditOutcome MoveResizeLayoutCell(TableCellRectManager& manager, Run* cellRun, const RECT& rect, int opcode);

@@ -83,6 +83,7 @@ bool IsDecimal(const CString& value) {
 }  // namespace
 
 LayoutEditOutcome SetColumnAutostretchIn(TableCellRectManager& m, unsigned column, bool on) {
+  if (on && !m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   if (column >= m.Grid().columnCount) return LayoutEditOutcome::kFailed;
   return RunLayoutEdit(
       m.Document(), m.Table(), on ? kOpcodeMakeColumnAutostretch : kOpcodeMakeColumnFixed,
@@ -90,6 +91,7 @@ LayoutEditOutcome SetColumnAutostretchIn(TableCellRectManager& m, unsigned colum
 }
 
 LayoutEditOutcome SetLayoutTableWidth(TableCellRectManager& m, const CString& value) {
+  if (value != u"current-width" && !m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   if (value == u"autostretch") {
     if (m.Grid().columnCount == 0) return LayoutEditOutcome::kFailed;
     return RunLayoutEdit(
@@ -122,6 +124,7 @@ LayoutEditOutcome SetLayoutCellWidth(TableCellRectManager& m, Run* cellRun, cons
   TableGridCell* cell = m.FindCell(cellRun);
   RECT rect;
   if (!cell || !m.GetCellRect(cell, &rect)) return LayoutEditOutcome::kFailed;
+  if (value != u"current-width" && !m.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   const unsigned first = cell->column;
   const unsigned last = cell->LastColumn();
   if (value == u"autostretch") {

@@ -25,6 +25,7 @@ LayoutEditOutcome ResizeLayoutTable(TableCellRectManager& manager, const RECT& r
   CorvelDoc& doc = manager.Document();
   Run* table = manager.Table();
   const RECT old = manager.TableRect();
+  if (!manager.ConfirmSpacers()) return LayoutEditOutcome::kDone;
   return RunLayoutEdit(
       doc, table, kOpcodeResizeLayoutTable,
       [&] {

@@ -13,7 +13,9 @@
 #include "platform/base/cstring.h"
 #include "platform/base/windef.h"
 
+class CDC32;
 class CorvelDoc;
+class LayoutViewHost;
 class Run;
 class ViewItemTable;
 
@@ -76,6 +78,20 @@ class TabbedOutline {
   bool ShouldDraw(int renderFlags) const;
   bool IsTemplateRegion() const { return (key & kTemplateOutlineKeyBit) != 0; }
 
+  // ---- drawing (tabbed_outline_draw.cpp) ----
+  // Above the first rectangle, as wide as the label in the user-interface
+  // font and 4 more, 2 pixels taller; empty for a repeat entry or an
+  // outline without rectangles. Moved by the scroll offset.
+  RECT GetTabRect() const;
+  // The tab's width, rectangles or not; 0 for a repeat entry.
+  int GetTabWidth() const;
+  // The contour (one rectangle as a frame, several as the outline of their
+  // union) and the tab with cut top corners and the label.
+  void Draw(CDC32* dc, int renderFlags, bool drawOutline, bool drawTab) const;
+  // The tab's area is repainted.
+  void DrawTabOnly(LayoutViewHost* view) const;
+  RECT RectMoved(RECT r) const;
+
   COLORREF colour = kDefaultOutlineColour;
   COLORREF textColour = RGB(255, 255, 255);
   int lineWidth = 1;
@@ -105,6 +121,16 @@ class TabbedOutlineAggregator {
   // missing.
   void AddRectForKey(Run* run, const RECT& r, int key, ViewItemTable* table, uint16_t groupA, uint16_t groupB);
   int Count() const { return static_cast<int>(outlines_.size()); }
+  // The outline of the same key (added empty when missing) takes each
+  // rectangle moved by (dx, dy).
+  void MergeOutline(const TabbedOutline& outline, int dx, int dy);
+  void DrawOutlines(CDC32* dc, int renderFlags) const;
+  void DrawTabs(CDC32* dc, int renderFlags) const;
+  void DrawAll(CDC32* dc, int renderFlags) const;
+  void InvalidateTabs(LayoutViewHost* view) const;
+  // Only for flag 1: the key of the first outline (no repeat entry) whose
+  // tab holds the point.
+  bool HitTestTabs(POINT p, int* key, int flag) const;
   TabbedOutline& At(int i) { return outlines_[static_cast<size_t>(i)]; }
   const TabbedOutline& At(int i) const { return outlines_[static_cast<size_t>(i)]; }
 

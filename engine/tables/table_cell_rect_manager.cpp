@@ -208,7 +208,10 @@ bool TableCellRectManager::SetColumnWidth(unsigned column, bool autostretch, int
       if (updateRects && rects_.count(cell)) rects_[cell].right = rects_[cell].left + width;
       r += cell->rowSpan;
     }
-    return carried || AddSpacerRow(static_cast<int>(column), text) >= 0;
+    if (!carried && AddSpacerRow(static_cast<int>(column), text) < 0) return false;
+    // The spacer images follow the new width.
+    UpdateSpacerImages();
+    return true;
   });
 }
 

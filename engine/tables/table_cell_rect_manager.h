@@ -71,6 +71,31 @@ class TableCellRectManager {
   int AddSpacerRow(int column, const CString& widthText);
   int AddSpacerColumn(int row, const CString& heightText);
   void ResetCellForLayout(Run* cellRun) const;
+
+  // ---- spacer images (table_cell_rect_spacers.cpp) ----
+  // The SRC of the row's first spacer image, else the document's spacer
+  // image path.
+  CString GetSpacerImagePath(unsigned row) const;
+  // An autostretch column's cell is emptied and collapsed; another cell's
+  // spacer image takes the column's width, or, in a table with an
+  // autostretch column, the cell gets a new one (empty path: the row's).
+  // False when no image can be made.
+  bool SetSpacerImage(TableGridCell* cell, const CString& path);
+  // Every cell of the row; nothing without a spacer image path.
+  bool SetSpacerImagesInRow(unsigned row);
+  // Keeps the spacer row's images in step with the autostretch column: the
+  // spacer row's index, 0 when spacer images are not used, -1 when a row
+  // was needed and could not be added.
+  int UpdateSpacerImages();
+  void RemoveSpacerImages(unsigned row);
+  // Whether an operation on a table with an autostretch column may go on:
+  // the document needs a spacer image set up (the user may decline).
+  bool ConfirmSpacers() const;
+  // A spacer row or column that carries no width (height) any more goes:
+  // the last row when it holds only free cells with the spacer-row height
+  // and no WIDTH, the last column when it holds only free cells of WIDTH
+  // "1" and no HEIGHT.
+  void TrimSpacers(bool bracket);
   void DeleteRow(unsigned row, bool bracket);
   void DeleteColumn(unsigned column, bool bracket);
 

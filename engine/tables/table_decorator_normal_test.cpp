@@ -6,6 +6,7 @@
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/table_border_resize.h"
 #include "engine/tables/table_cursor_choice.h"
 #include "engine/tables/table_decoration_test_host.h"
 #include "engine/tables/table_test_page.h"

@@ -1,5 +1,5 @@
-// Where the grid, the caption and every cell's content lie, the walk over
-// the slots in view coordinates, and drawing.
+// Where the grid, the caption and every cell's content lie, and the walk
+// over the slots in view coordinates.
 #include <algorithm>
 
 #include "engine/layout/view_block_list.h"
@@ -9,7 +9,6 @@
 #include "engine/tables/table_cell_emptiness.h"
 #include "engine/tables/table_state.h"
 #include "engine/tables/view_item_table.h"
-#include "foundation/drawing/dc32.h"
 
 ViewItemTableCaption::ViewItemTableCaption(ViewItemTable* owner, Run* captionRun)
     : table(owner), run(captionRun), list_(std::make_unique<ViewBlockList>(owner, POINT{0, 0})) {
@@ -111,28 +110,4 @@ int ViewItemTable::ForEachCell(CellFn fn, void* user) {
     y += rowHeight;
   }
   return 1;
-}
-
-void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* drawResolver) {
-  if (!NeedsDraw(dc)) return;
-  if (list) ownerList = list;
-  RECT outer;
-  GetAbsoluteRect(&outer);
-  if (background.hasColor) dc->FillSolidRectLogical(outer, background.color & 0xFFFFFF);
-  POINT first{};
-  GetGridOrigin(nullptr, nullptr, nullptr, &first);
-  const POINT abs = AbsolutePos();
-  int y = abs.y + first.y - rect.top;
-  for (int k = 0; k < RowCount(); ++k) {
-    int x = abs.x + first.x - rect.left;
-    for (int j = 0; j < columnCount; ++j) {
-      if (ViewItemTableCell* cell = GetCell(k, j)) cell->Draw(dc, x, y, SpannedHeight(*this, *cell, k), drawResolver);
-      x += columns.At(j).width;
-    }
-    y += rows[static_cast<size_t>(k)]->height;
-  }
-  if (caption)
-    for (ViewBlock* block : caption->List()->blocks)
-      for (ViewItem* item : block->items) item->Draw(dc, caption->List(), drawResolver);
-  if (TableState* state = run ? TableState::OfRun(run) : nullptr) state->Refresh(this);
 }

@@ -10,12 +10,18 @@
 #include "engine/layout/line_layout_test_support.h"
 #include "engine/layout/view_cache_notify.h"
 #include "engine/model/documents/model_neighbours.h"
+#include "engine/tables/layout_spacer_images.h"
 #include "engine/tables/table_state.h"
 #include "engine/tables/view_item_table.h"
 
 class TableTestPage : public EditTestPage {
  protected:
-  void SetUp() override { RegisterTableItemClass(); }
+  // Layout edits are asked without the spacer image prompt, as after the
+  // user chose to do without spacer images.
+  void SetUp() override {
+    RegisterTableItemClass();
+    SetUseSpacerImages(false);
+  }
 
   // Opens the body markup and lays it out at the width.
   void Lay(const std::string& body, int width = 600, int mode = 3) {

@@ -15,3 +15,14 @@ std::vector<TableToolTipStrip> TableEdgeToolTipStrips(const RECT& b, const RECT&
   if (HasArea(corner)) strips.push_back({kTableEdgeTipBase + static_cast<int>(strips.size()), corner});
   return strips;
 }
+
+std::vector<TableToolTipStrip> CellGapToolTipStrips(const RECT& slot, bool firstInRow, bool firstRow, int s, int t,
+                                                    int count) {
+  std::vector<TableToolTipStrip> strips;
+  if (!firstInRow)
+    strips.push_back({count + kCellLeftGapTipBase,
+                      RECT{slot.left - s - 2, slot.top - t / 2, slot.left + 2, slot.bottom + (t + 1) / 2}});
+  if (!firstRow)
+    strips.push_back({count + 1 + kCellAboveGapTipBase, RECT{slot.left, slot.top - t - 2, slot.right, slot.top + 2}});
+  return strips;
+}

@@ -22,3 +22,9 @@ struct TableToolTipStrip {
 // vertical spacing. The bottom strip is always there; the right edge and the
 // top-left corner only when not empty.
 std::vector<TableToolTipStrip> TableEdgeToolTipStrips(const RECT& bounds, const RECT& inner, int s, int t);
+
+// A cell's gap strips at its slot: over the gap on its left unless it is its
+// row's first slot, and over the gap above it unless it is in the first
+// row; count is the number of tools the control holds already.
+std::vector<TableToolTipStrip> CellGapToolTipStrips(const RECT& slot, bool firstInRow, bool firstRow, int s, int t,
+                                                    int count);

@@ -10,12 +10,14 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/block_tabbed_outlines.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_commands.h"
 #include "engine/tables/table_cell_emptiness.h"
 #include "engine/tables/table_cell_selector.h"
 #include "engine/tables/table_state.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/afx/common_ctrls.h"
 
 ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox, int indexInBox)
     : ViewItem(kItemTable, parent, offset, inBox, indexInBox) {
@@ -34,6 +36,7 @@ std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offs
 void RegisterTableItemClass() {
   ViewItemRegistry::Instance().Register(kItemTable, &ViewItemTable::Make);
   InstallTableCellCommands();
+  InstallOutlineCollection();
 }
 
 LayoutViewHost* ViewItemTable::View() const { return ownerList ? ownerList->view : nullptr; }

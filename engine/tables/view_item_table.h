@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "engine/layout/view_item.h"
+#include "engine/layout/view_style_resolver.h"
 #include "engine/tables/table_columns.h"
+#include "engine/tables/table_tool_tips.h"
 #include "engine/tables/view_item_table_cell.h"
 
+class CToolTipCtrl;
+class CWnd;
 class LayoutViewHost;
 class TableCellSelector;
+class TableViewServices;
 class TableState;
 class ViewBlockList;
 
@@ -95,6 +100,54 @@ class ViewItemTable : public ViewItem {
   int IsObject() override { return 0; }
   int IsDraggable() override { return 1; }
   int IsLink() override { return 0; }
+  // ---- painting and the view's records (table_item_draw.cpp) ----
+  // The view's side of tables; null when the view keeps none.
+  TableViewServices* Services() const;
+  // Every row's cells from the first slot's top-left (view coordinates).
+  void DrawRows(CDC32* dc, POINT at, ViewStyleResolver* resolver);
+  void DrawTableOutline(CDC32* dc, const RECT& r, bool erase);
+  // The border round the grid whose border box starts at o; a borderless
+  // table's dotted outline instead. False when nothing was drawn.
+  bool DrawTableBorder(CDC32* dc, POINT o, bool erase);
+  // The border's styles and colours: the table's own solid light and dark
+  // sides, overridden where CSS gives a style.
+  BorderLook GetBorderLook(ViewStyleResolver* lookResolver) const;
+  // The view's geometry and header bar for the table, and the cell state.
+  void UpdateTableGeometry();
+  // The geometry's outer rectangle, 3 pixels wider round a selected table.
+  RECT GetDecoratedBounds();
+  void OnBlockMoved(const POINT* delta) override;
+  // ---- tool tips (table_item_tool_tips.cpp) ----
+  // The table's tool-tip control over the view's window is made on first
+  // use and its tools replaced: the table's edge strips and each cell's gap
+  // strips, moved by (dx, dy). A table inside a locked region adds no edge
+  // strips, a locked cell no gap strips. Nothing without a window.
+  void UpdateToolTips(TableViewServices* view, int dx, int dy);
+  // Every tool moves by the delta.
+  void MoveToolTips(int dx, int dy);
+  const std::vector<TableToolTipStrip>& ToolTips() const { return tools_; }
+  CToolTipCtrl* ToolTipControl() const { return toolTip_.get(); }
+  // ---- nested lists and outlined parts (table_nested_lists.cpp) ----
+  // The caption's list, else the first cell list (row by row) holding pos.
+  ViewBlockList* FindNestedList(ViewBlockList* from, const RunPos* pos) override;
+  // Every item of the caption's list, then of each cell's.
+  int ForEachNestedList(ViewBlockList* owner, NestedListFn fn, void* user) override;
+  // The rows (or cells of the row) marked by the OUTLINEID of the row (or
+  // cell) at the point: from it through the directly following ones of the
+  // same value.
+  bool FindOutlineRunRange(POINT p, Run** first, Run** last);
+  bool IsAnyRowTranslated();
+  bool IsAnyPartTranslated();
+  // ---- a nested list changed (table_nested_relayout.cpp) ----
+  // A cell's or the caption's list lays out again; 0 when the whole table
+  // must (the content got wider, or the list is none of the table's).
+  int MapNestedPoint(CDC32* dc, ViewBlockList* list);
+  // The cell's list was laid out again by the caller.
+  void LayoutNested(ViewBlockList* list);
+  // The child windows of one cell (all cells with null) follow their
+  // lists; then the geometry.
+  void RefreshCellWindows(ViewItemTableCell* cell);
+
   // Item coordinates (relative to the block) of the content rectangle, the
   // grid's and caption's top-left and the first slot's top-left.
   void GetGridOrigin(RECT* content, POINT* grid, POINT* caption, POINT* firstSlot);
@@ -188,6 +241,15 @@ class ViewItemTable : public ViewItem {
  private:
   std::unique_ptr<TableCellSelector> selector_;
   TableState* liveState_ = nullptr;
+  RECT lastDrawnRect_{0, 0, 0, 0};
+  POINT lastGridOrigin_{0, 0};
+  std::unique_ptr<CToolTipCtrl> toolTip_;
+  CWnd* toolOwner_ = nullptr;  // the view's window the tools belong to
+  std::vector<TableToolTipStrip> tools_;
+
+  // The grid's border box corner in view coordinates, as drawing places it.
+  POINT GridTopLeft();
+  void AddToolTip(int id, const RECT& r);
 };
 
 // Registers the table item under its type code.

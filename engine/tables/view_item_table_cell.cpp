@@ -297,7 +297,7 @@ void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
     const ViewBlockList* l = n->List();
     return n->value == expanded && l->complete && l->width == p.width && l->viewHeight == p.viewHeight &&
            l->linesPerBlock == p.linesPerBlock && l->start == p.start && l->end == p.end && l->mode == p.mode &&
-           l->noWrap == p.noWrap && l->resolver == p.resolver && l->view == p.view;
+           l->noWrap == p.noWrap && l->resolver == p.resolver && l->view == p.view && l->ViewStands();
   };
   if (stored && fits(stored)) {
     if (stored != nested_) AdoptCachedLayout(stored);
@@ -307,8 +307,10 @@ void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
     nested_->value = expanded;
     if (cache) cache->SetNestedLayout(p.view ? nested_ : nullptr);
   }
+  // The content box spans the list's width, however little the cell holds:
+  // an empty cell fills its column as any other.
   const SIZE extent = GetContentExtent(-1);
-  width = fixed > 0 && fixed < w ? w : extent.cx;
+  width = fixed > 0 && fixed < w ? w : std::max(static_cast<int>(extent.cx), w);
   height = empty && !Table()->ExpandedTables() ? EmptyHeight() : extent.cy;
 }
 

@@ -1,0 +1,280 @@
+#include "engine/tables/outline_collection.h"
+
+#include <algorithm>
+
+#include "engine/layout/block_layout_context.h"
+#include "engine/layout/layer_pos.h"
+#include "engine/layout/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/tables/block_tabbed_outlines.h"
+#include "engine/tables/view_item_table.h"
+
+namespace {
+
+bool IsCellRun(const Run* run) { return run->IsTagged() && (run->tag == TAG_TD || run->tag == TAG_TH); }
+
+bool InList(Run* run, ViewBlockList* list) {
+  if (!list || !list->start.run) return true;
+  RunPos at{run, kOffsetBefore};
+  // A list that no view lays out cannot answer; its runs count as inside.
+  return !list->view || list->RangeContains(&at, 1);
+}
+
+int OutlineKind(Run* run, int* key) {
+  int kind = 0;
+  int tabHeight = 0;
+  return IsOutlinedRun(run, &kind, key, &tabHeight) ? kind : kOutlineNone;
+}
+
+// The outlined run itself, else its nearest outlined ancestor.
+Run* OutlinedSelfOrAncestor(Run* run, ViewBlockList* list) {
+  int key = 0;
+  if (run && OutlineKind(run, &key) != kOutlineNone) return run;
+  return FindOutlinedAncestor(run, list);
+}
+
+void Add(std::vector<LineOutlineRect>* out, Run* region, const RECT& r, ViewItemTable* table) {
+  int key = 0;
+  if (OutlineKind(region, &key) != kOutlineNone) out->push_back(LineOutlineRect{region, key, r, table});
+}
+
+bool IsRowOrLayer(const Run* run) {
+  if (!run->IsTagged()) return false;
+  switch (run->tag) {
+    case TAG_TR:
+    case TAG_PSEUDO_XLAYERDIV:
+    case TAG_PSEUDO_XLAYERDIVREL:
+    case TAG_PSEUDO_XLAYERSPAN:
+    case TAG_PSEUDO_XLAYERSPANREL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RegionHolds(const Run* region, const Run* run) {
+  for (; run; run = run->parent)
+    if (run == region) return true;
+  return false;
+}
+
+// The innermost run the item's content starts in: the first leaf at or
+// after its start position; its own run when none follows.
+Run* ItemStartRun(const ViewItem* item) {
+  Run* run = item->start.run;
+  if (!run) return item->run;
+  if (run->IsText()) return run;
+  if (item->start.offset == kOffsetAfter || item->start.offset == kOffsetInsideEnd) {
+    while (run && !run->NextRaw()) run = run->parent;
+    run = run ? run->NextRaw() : nullptr;
+    if (!run) return item->run;
+  }
+  while (run->IsContainer() && run->FirstChildRaw()) run = run->FirstChildRaw();
+  return run;
+}
+
+// The run a position lies in: the parent of a run it stands before or after.
+Run* RunHolding(const RunPos& pos) {
+  Run* run = pos.run;
+  if (run && !run->IsText() && (pos.offset == kOffsetBefore || pos.offset == kOffsetAfter)) return run->parent;
+  return run;
+}
+
+// The run the last item the list shows before the line ends in.
+Run* RunBeforeLine(BlockLayoutContext* ctx) {
+  if (ctx->firstItemOnLine > 0 && ctx->firstItemOnLine <= ctx->block->ItemCount())
+    return RunHolding(ctx->block->items[static_cast<size_t>(ctx->firstItemOnLine - 1)]->end);
+  for (int b = ctx->blockIndex - 1; b >= 0 && b < ctx->list->BlockCount(); --b) {
+    ViewBlock* earlier = ctx->list->Block(b);
+    if (earlier->ItemCount() > 0) return RunHolding(earlier->items.back()->end);
+  }
+  return nullptr;
+}
+
+// The tab height a region starting on the line stacks above it: none for
+// tabs the render flags do not show.
+int StackedTabHeight(const Run* region, int renderFlags) {
+  int kind = 0, key = 0, tabHeight = 0;
+  if (!IsOutlinedRun(region, &kind, &key, &tabHeight)) return 0;
+  if ((key & kTemplateOutlineKeyBit) && !(renderFlags & kRenderTemplateOutlines)) return 0;
+  return tabHeight;
+}
+
+constexpr int kMaxStackedRegions = 20;
+
+// Every cell slot of the table for the regions between its cells and it,
+// relative to the block at.
+void CollectTableSlots(ViewItemTable* table, POINT at, std::vector<LineOutlineRect>* out) {
+  struct Walk {
+    ViewItemTable* table;
+    POINT at;
+    std::vector<LineOutlineRect>* out;
+  } walk{table, at, out};
+  table->ForEachCell(
+      [](ViewItemTableCell* cell, const RECT& slot, int, int, int, int, void* user) {
+        auto* w = static_cast<Walk*>(user);
+        CollectCellOutlines(w->table, cell, RECT{slot.left - w->at.x, slot.top - w->at.y, slot.right - w->at.x,
+                                                 slot.bottom - w->at.y},
+                            w->out);
+        return 1;
+      },
+      &walk);
+}
+
+}  // namespace
+
+Run* FindOutlinedAncestor(Run* run, ViewBlockList* list) {
+  for (Run* up = run ? run->parent : nullptr; up; up = up->parent) {
+    if (IsCellRun(up) || !InList(up, list)) return nullptr;
+    int key = 0;
+    if (OutlineKind(up, &key) != kOutlineNone) return up;
+  }
+  return nullptr;
+}
+
+Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) {
+  Run* outlined = OutlinedSelfOrAncestor(run, list);
+  int key = 0;
+  return outlined && OutlineKind(outlined, &key) == kOutlineBlock ? outlined : nullptr;
+}
+
+int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets) {
+  offsets->clear();
+  ViewBlock* block = ctx ? ctx->block : nullptr;
+  if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return 0;
+  Run* before = RunBeforeLine(ctx);
+  std::vector<Run*> continuing;
+  int room = 0;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
+    Run* run = ItemStartRun(block->items[static_cast<size_t>(i)]);
+    // Innermost first: each region reaches over the tabs stacked inside it.
+    int stacked = 0;
+    bool counting = true;
+    int depth = 0;
+    for (Run* region = OutlinedSelfOrAncestor(run, ctx->list); region;
+         region = FindOutlinedAncestor(region, ctx->list)) {
+      for (Run* up = run; up && up != region && counting; up = up->parent) counting = !IsRowOrLayer(up);
+      run = region;
+      int& offset = (*offsets)[region];
+      offset = std::max(offset, stacked);
+      if (before && RegionHolds(region, before)) {
+        continuing.push_back(region);
+        continue;
+      }
+      if (counting && depth++ < kMaxStackedRegions) stacked += StackedTabHeight(region, ctx->renderFlags);
+    }
+    room = std::max(room, stacked);
+  }
+  // A region going on from the line above spans the room, so that its
+  // rectangles stay joined.
+  for (Run* region : continuing) (*offsets)[region] = room;
+  return room;
+}
+
+void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std::vector<LineOutlineRect>* out) {
+  ViewBlock* block = ctx ? ctx->block : nullptr;
+  if (!block || ctx->firstItemOnLine < 0 || ctx->lastItemOnLine < ctx->firstItemOnLine) return;
+  const POINT at = block->AbsolutePos();
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
+    ViewItem* item = block->items[static_cast<size_t>(i)];
+    for (Run* region = OutlinedSelfOrAncestor(ItemStartRun(item), ctx->list); region;
+         region = FindOutlinedAncestor(region, ctx->list)) {
+      int key = 0;
+      if (OutlineKind(region, &key) == kOutlineNone) continue;
+      const auto offset = offsets.find(region);
+      const int up = offset == offsets.end() ? 0 : offset->second;
+      // Kept relative to the block, which may move before it paints.
+      RECT left, right, r;
+      item->GetLeftEdgeRect(&left);
+      item->GetRightEdgeRect(&right);
+      item->GetAbsoluteRect(&r);
+      out->push_back(LineOutlineRect{region, key,
+                                     RECT{left.left - at.x, r.top - at.y - up, right.right - at.x, r.bottom - at.y}});
+    }
+    if (item->type == kItemTable && ctx->list->mode == 3) CollectTableSlots(static_cast<ViewItemTable*>(item), at, out);
+  }
+}
+
+void CollectCellOutlines(ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot,
+                         std::vector<LineOutlineRect>* out) {
+  if (!table || !cell || !cell->run) return;
+  const RECT r{slot.left - table->spacingX / 2, slot.top - table->spacingY / 2, slot.right + (table->spacingX + 1) / 2,
+               slot.bottom + (table->spacingY + 1) / 2};
+  Run* tr = nullptr;
+  for (Run* up = cell->run->parent; up && up != table->run; up = up->parent) {
+    if (!tr && up->IsTagged() && up->tag == TAG_TR) tr = up;
+    Add(out, up, r, table);
+  }
+  if (!tr || !tr->parent) return;
+  // Regions standing between rows: those after the row take its bottom
+  // edge, those before it its top edge.
+  bool after = false;
+  for (Run* sibling = tr->parent->FirstChildRaw(); sibling; sibling = sibling->NextRaw()) {
+    if (sibling == tr) {
+      after = true;
+      continue;
+    }
+    int key = 0;
+    if (OutlineKind(sibling, &key) == kOutlineNone) continue;
+    bool holdsRow = false;
+    for (Run* child = sibling->FirstChildRaw(); child && !holdsRow; child = child->NextRaw())
+      holdsRow = child->IsTagged() && child->tag == TAG_TR;
+    if (holdsRow) continue;
+    if (after)
+      Add(out, sibling, RECT{r.left, r.bottom - 1, r.right, r.bottom}, table);
+    else
+      Add(out, sibling, RECT{r.left, r.top, r.right, r.top + 1}, table);
+  }
+}
+
+void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell,
+                     const RECT& slot) {
+  std::vector<LineOutlineRect> rects;
+  CollectCellOutlines(table, cell, slot, &rects);
+  for (const LineOutlineRect& r : rects) into.AddRectForKey(r.region, r.rect, r.key, r.table, 0, 0);
+}
+
+void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, const RECT& clip) {
+  if (!list) return;
+  // The first visible block; earlier blocks join while their regions go on
+  // into it.
+  int first = -1;
+  for (int i = 0; i < list->BlockCount(); ++i) {
+    ViewBlock* block = list->Block(i);
+    const POINT at = block->AbsolutePos();
+    if (at.y + block->Height() > clip.top) {
+      first = i;
+      break;
+    }
+  }
+  if (first < 0) return;
+  while (first > 0) {
+    TabbedOutlineAggregator* here = GetBlockOutlines(list->Block(first));
+    TabbedOutlineAggregator* above = GetBlockOutlines(list->Block(first - 1));
+    bool continues = false;
+    for (int k = 0; here && above && k < above->Count() && !continues; ++k)
+      continues = here->FindByKey(above->At(k).key) >= 0;
+    if (!continues) break;
+    --first;
+  }
+  for (int i = first; i < list->BlockCount(); ++i) {
+    ViewBlock* block = list->Block(i);
+    const POINT at = block->AbsolutePos();
+    if (at.y > clip.bottom) break;
+    if (TabbedOutlineAggregator* outlines = GetBlockOutlines(block))
+      for (int k = 0; k < outlines->Count(); ++k) into.MergeOutline(outlines->At(k), at.x, at.y);
+  }
+}
+
+void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int renderFlags) {
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
+  all.DrawAll(dc, renderFlags);
+}
+
+bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key) {
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list, RECT{p.x, p.y - GetTabHeight(), p.x + 1, p.y + GetTabHeight() + 1});
+  return all.HitTestTabs(p, key, 1);
+}

@@ -1,0 +1,313 @@
+// Outlines collected while a page is laid out, and drawn and hit-tested at
+// paint time.
+#include "engine/tables/outline_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/tables/block_tabbed_outlines.h"
+#include "engine/tables/table_test_page.h"
+#include "platform/gdi/gdi_debug.h"
+
+namespace {
+
+class OutlineCollection : public TableTestPage {
+ protected:
+  // Outlines are kept only for a view that renders them.
+  void SetUp() override {
+    TableTestPage::SetUp();
+    layouter_.renderFlags = 1;
+  }
+  // The absolute rectangle of the list's nth item.
+  RECT ItemRect(int nth) {
+    int seen = 0;
+    for (ViewBlock* block : list_->blocks)
+      for (ViewItem* item : block->items)
+        if (seen++ == nth) {
+          RECT r;
+          item->GetAbsoluteRect(&r);
+          return r;
+        }
+    ADD_FAILURE() << "no item " << nth;
+    return RECT{0, 0, 0, 0};
+  }
+  COLORREF Pixel(int x, int y) { return dc_.dc.GetPixel(x, y) & 0xFFFFFF; }
+  void Clear() { dc_.dc.FillSolidRect(0, 0, 400, 400, RGB(255, 255, 255)); }
+  const TabbedOutline* Find(const TabbedOutlineAggregator& all, const char* label) {
+    for (int i = 0; i < all.Count(); ++i)
+      if (all.At(i).label == CString(pl::FromUtf8(label))) return &all.At(i);
+    return nullptr;
+  }
+};
+
+TEST_F(OutlineCollection, ARegionOverSeveralLinesIsOneContourWithOneTab) {
+  Lay("<p>before</p><p>x<span outline=\"Region\" outlineid=\"7\">one two three four five six seven eight nine "
+      "ten eleven twelve</span></p><p>after</p>",
+      200);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* region = Find(all, "Region");
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->key, 7);
+  // The span wraps: its first line starts after the "x", later lines at
+  // the left; lines of the same edges merged as they arrived.
+  ASSERT_GE(region->RectCount(), 2);
+  EXPECT_GT(region->GetRect(0).left, region->GetRect(1).left);
+  EXPECT_LT(region->RectCount(), 4);
+
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  if (const char* folder = std::getenv("QUILLORY_TABLE_PICTURES"))
+    SaveDCAsPng(dc_.dc.m_hDC, std::string(folder) + "/region-outline.png");
+  // The contour in the outline colour at the first rectangle's top edge and
+  // the union's left edge; the tab filled above the first rectangle with
+  // its top corners cut.
+  const RECT first = region->GetRect(0);
+  const RECT second = region->GetRect(1);
+  EXPECT_EQ(Pixel(first.left + 4, first.top), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(second.left, second.top + 2), kDefaultOutlineColour);
+  const RECT tab = region->GetTabRect();
+  EXPECT_EQ(tab.bottom, first.top);
+  EXPECT_EQ(tab.left, first.left);
+  EXPECT_EQ(Pixel(tab.right - 2, tab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(tab.left, tab.top), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(tab.right - 1, tab.top), RGB(255, 255, 255));
+
+  // The tab answers hit tests; points beside it do not.
+  int key = 0;
+  EXPECT_TRUE(HitTestOutlineTab(list_.get(), POINT{tab.left + 1, tab.top + 2}, &key));
+  EXPECT_EQ(key, 7);
+  EXPECT_FALSE(HitTestOutlineTab(list_.get(), POINT{tab.right + 1, tab.top + 2}, &key));
+  EXPECT_FALSE(all.HitTestTabs(POINT{tab.left + 1, tab.top + 2}, &key, 0));
+
+  // Invalidating the tabs repaints exactly the tab.
+  view_.invalidated.clear();
+  all.InvalidateTabs(&view_);
+  ASSERT_EQ(view_.invalidated.size(), 1u);
+  EXPECT_EQ(view_.invalidated[0].left, tab.left);
+  EXPECT_EQ(view_.invalidated[0].bottom, tab.bottom);
+}
+
+// Through the services the table library installs for the layout: the
+// line a region starts on goes down by the tab's room, and the tab sits in
+// that room above the outline round the region's text.
+TEST_F(OutlineCollection, ALineMakesRoomForTheTabsOfRegionsStartingOnIt) {
+  const std::string page = "<p>before</p><p><span outline=\"Region\" outlineid=\"5\">text</span> plain</p>";
+  layouter_.renderFlags = 0;
+  Lay(page, 300);
+  ASSERT_NE(GetBlockOutlines(list_->Block(0)), nullptr);
+  EXPECT_EQ(GetBlockOutlines(list_->Block(0))->Count(), 0);
+  const RECT bare = ItemRect(2);
+  const RECT above = ItemRect(0);
+
+  layouter_.renderFlags = 1;
+  Relayout(300);
+  const RECT item = ItemRect(2);
+  EXPECT_EQ(item.top, bare.top + GetTabHeight());
+  EXPECT_EQ(item.bottom, bare.bottom + GetTabHeight());
+  EXPECT_EQ(ItemRect(0).top, above.top);  // no region starts on the first line
+
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* region = Find(all, "Region");
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->RectCount(), 1);
+  const RECT r = region->GetRect(0);
+  EXPECT_EQ(r.top, item.top);
+  EXPECT_EQ(r.bottom, item.bottom);
+  EXPECT_EQ(r.left, item.left);
+  const RECT tab = region->GetTabRect();
+  EXPECT_EQ(tab.bottom, r.top);
+  EXPECT_GE(tab.top, above.bottom);  // within the room, clear of the line above
+
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(r.left + 3, r.top), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 3, r.bottom - 1), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left, r.top + 3), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.right - 1, r.top + 3), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(tab.left + 1, tab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 3, r.top + 3), RGB(255, 255, 255));
+  EXPECT_EQ(Pixel(r.right + 2, r.top + 3), RGB(255, 255, 255));
+}
+
+// Nested regions starting together stack their tabs, the outer above the
+// inner; a region going on from the line above reaches over the room, so
+// its contour stays whole.
+TEST_F(OutlineCollection, NestedRegionsStackTheirTabsAndContinuedRegionsSpanTheRoom) {
+  Lay("<p><span outline=\"Outer\" outlineid=\"1\">one<br><span outline=\"Inner\" outlineid=\"2\">in</span>"
+      "</span></p>",
+      300);
+  const int tabHeight = GetTabHeight();
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* outer = Find(all, "Outer");
+  const TabbedOutline* inner = Find(all, "Inner");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  // The outer region starts on the first line: its text goes down by one tab.
+  const RECT first = ItemRect(1);
+  EXPECT_EQ(first.top, tabHeight);
+  EXPECT_EQ(outer->GetRect(0).top, tabHeight);
+  // The inner region starts on a later line, inside the outer one: that
+  // line goes down by the inner tab and the outer region's rectangles reach
+  // up over it, meeting the line above.
+  const RECT in = ItemRect(4);
+  ASSERT_GT(in.top, first.bottom);
+  EXPECT_EQ(in.top, first.bottom + tabHeight);
+  EXPECT_EQ(inner->GetRect(0).top, in.top);
+  EXPECT_EQ(inner->GetTabRect().bottom, in.top);
+  EXPECT_GE(inner->GetTabRect().top, first.bottom);
+  const RECT last = outer->GetRect(outer->RectCount());
+  EXPECT_EQ(last.top, first.bottom);
+  EXPECT_EQ(last.bottom, in.bottom);
+
+  // Both starting on one line: the room is two tabs and the outer
+  // rectangle reaches over the inner tab.
+  Lay("<p><span outline=\"Outer\" outlineid=\"1\"><span outline=\"Inner\" outlineid=\"2\">in</span> out"
+      "</span></p>",
+      300);
+  TabbedOutlineAggregator both;
+  CollectBlockOutlines(both, list_.get(), RECT{0, 0, 400, 400});
+  outer = Find(both, "Outer");
+  inner = Find(both, "Inner");
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  const RECT item = ItemRect(2);
+  EXPECT_EQ(item.top, 2 * tabHeight);
+  EXPECT_EQ(inner->GetRect(0).top, item.top);
+  EXPECT_EQ(outer->GetRect(0).top, item.top - tabHeight);
+  EXPECT_LE(outer->GetTabRect().bottom, inner->GetTabRect().top);
+  EXPECT_GE(outer->GetTabRect().top, 0);
+}
+
+// What the layout asks of the installed services: name tab widths from the
+// label's text, and the block region round a run.
+TEST_F(OutlineCollection, TheInstalledServicesMeasureTabsAndFindBlockRegions) {
+  Lay("<div outline=\"Block\" outlineid=\"3\"><p>x</p></div><p><span outline=\"A longer name\">y</span></p>", 300);
+  OutlineServices* services = GetOutlineServices();
+  ASSERT_NE(services, nullptr);
+  ::Run* span = FindTag(TAG_SPAN, 0);
+  TabbedOutline outline;
+  ASSERT_TRUE(outline.InitFromRun(span, span, OutlineColours{}));
+  const int width = services->NameTabWidth(span);
+  EXPECT_EQ(width, outline.GetTabWidth());
+  EXPECT_GT(width, 4 + 8);
+  EXPECT_EQ(services->NameTabWidth(FindTag(TAG_P, 0)), 0);
+
+  ::Run* div = FindTag(TAG_DIV, 0);
+  EXPECT_EQ(services->FindBlockOutlineRun(InText(u"x"), list_.get()), div);
+  EXPECT_EQ(services->FindBlockOutlineRun(div, list_.get()), div);
+  EXPECT_EQ(services->FindBlockOutlineRun(InText(u"y"), list_.get()), nullptr);  // an inline region
+  std::unique_ptr<BlockOutlineRecords> records = services->MakeRecords();
+  EXPECT_NE(dynamic_cast<BlockTabbedOutlines*>(records.get()), nullptr);
+}
+
+// Laid out in the live view, a table gives a region round its rows the
+// slots of the cells, grown by half the spacing; other layouts do not.
+TEST_F(OutlineCollection, CellSlotsJoinTheRegionsRoundTheirRows) {
+  const std::string page =
+      "<table cellspacing=\"4\"><tbody outline=\"Rows\" outlineid=\"9\"><tr><td>a</td><td>b</td></tr></tbody>"
+      "</table>";
+  Lay(page, 300);
+  std::vector<RECT> slots;
+  Table()->ForEachCell(
+      [](ViewItemTableCell*, const RECT& slot, int, int, int, int, void* user) {
+        static_cast<std::vector<RECT>*>(user)->push_back(slot);
+        return 1;
+      },
+      &slots);
+  ASSERT_EQ(slots.size(), 2u);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  const TabbedOutline* rows = Find(all, "Rows");
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->RectCount(), 1);  // the two slots touch once grown
+  const RECT r = rows->GetRect(0);
+  EXPECT_EQ(r.left, slots[0].left - 2);
+  EXPECT_EQ(r.top, slots[0].top - 2);
+  EXPECT_EQ(r.right, slots[1].right + 2);
+  EXPECT_EQ(r.bottom, slots[1].bottom + 2);
+  EXPECT_EQ(rows->rects[0].table, Table());
+
+  Relayout(300, 2);
+  TabbedOutlineAggregator other;
+  CollectBlockOutlines(other, list_.get(), RECT{0, 0, 400, 400});
+  EXPECT_EQ(Find(other, "Rows"), nullptr);
+}
+
+// A template region's tab shows only with the template outline flag, and
+// only then does its line make room for it.
+TEST_F(OutlineCollection, HiddenTemplateTabsTakeNoRoom) {
+  const std::string page = "<p>x</p><p><QVTemplate:Editable name=\"main\">y</QVTemplate:Editable></p>";
+  int bottoms[3] = {};
+  const int flags[3] = {0, 1, 1 | kRenderTemplateOutlines};
+  for (int i = 0; i < 3; ++i) {
+    layouter_.renderFlags = flags[i];
+    Lay(page, 300);
+    bottoms[i] = list_->Block(list_->BlockCount() - 1)->bounds.bottom;
+  }
+  EXPECT_EQ(bottoms[1], bottoms[0]);
+  EXPECT_EQ(bottoms[2], bottoms[0] + GetTabHeight());
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  ASSERT_EQ(all.Count(), 1);
+  EXPECT_TRUE(all.At(0).IsTemplateRegion());
+}
+
+TEST_F(OutlineCollection, NothingDrawsWithoutRenderFlagsAndTemplateRegionsNeedTheirFlag) {
+  Lay("<p><span outline=\"R\">text</span></p>", 300);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  ASSERT_EQ(all.Count(), 1);
+  Clear();
+  all.DrawAll(&dc_.dc, 0);
+  const RECT r = all.At(0).GetRect(0);
+  EXPECT_EQ(Pixel(r.left + 2, r.top), RGB(255, 255, 255));
+  EXPECT_TRUE(all.At(0).ShouldDraw(1));
+  TabbedOutline region = all.At(0);
+  region.key |= kTemplateOutlineKeyBit;
+  EXPECT_FALSE(region.ShouldDraw(1));
+  EXPECT_TRUE(region.ShouldDraw(kRenderTemplateOutlines));
+}
+
+TEST_F(OutlineCollection, AnOutlineInACellStopsAtTheCell) {
+  Lay("<div outline=\"Outer\" outlineid=\"3\"><table><tr><td><span outline=\"Inner\" outlineid=\"4\">in</span>"
+      "</td></tr></table></div>",
+      300);
+  ::Run* cell = FindTag(TAG_TD, 0);
+  ::Run* span = FindTag(TAG_SPAN, 0);
+  // The walk up from the span's text stops at the TD.
+  EXPECT_EQ(FindOutlinedAncestor(span->FirstChildRaw(), nullptr), span);
+  EXPECT_EQ(FindOutlinedAncestor(span, nullptr), nullptr);
+  EXPECT_EQ(FindOutlinedAncestor(cell, nullptr), FindTag(TAG_DIV, 0));
+
+  // The cell's slot, grown by half the spacing, joins the regions between
+  // the cell and its table.
+  ViewItemTable* table = Table();
+  TabbedOutlineAggregator into;
+  const RECT slot{10, 20, 60, 40};
+  AddCellOutlines(into, table, table->GetCell(0, 0), slot);
+  EXPECT_EQ(into.Count(), 0);
+}
+
+TEST_F(OutlineCollection, RegionsAroundRowsFollowTheCellsSlots) {
+  Lay("<table cellspacing=\"4\"><tbody outline=\"Rows\" outlineid=\"9\"><tr><td>a</td></tr></tbody></table>", 300);
+  ViewItemTable* table = Table();
+  TabbedOutlineAggregator into;
+  AddCellOutlines(into, table, table->GetCell(0, 0), RECT{10, 20, 60, 40});
+  ASSERT_EQ(into.Count(), 1);
+  EXPECT_EQ(into.At(0).key, 9);
+  const RECT r = into.At(0).GetRect(0);
+  EXPECT_EQ(r.left, 8);
+  EXPECT_EQ(r.top, 18);
+  EXPECT_EQ(r.right, 62);
+  EXPECT_EQ(r.bottom, 42);
+}
+
+}  // namespace

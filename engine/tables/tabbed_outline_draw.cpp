@@ -1,0 +1,154 @@
+// Drawing template-region outlines: the contour round everything a region
+// shows, the name tab above its first rectangle, the tab hit test, and
+// merging a block's outlines into the list painted at once.
+#include <algorithm>
+
+#include "engine/layout/layout_view_host.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/tables/tabbed_outline.h"
+#include "foundation/drawing/dc32.h"
+#include "foundation/drawing/ui_font_table.h"
+#include "platform/gdi/afxgdi.h"
+
+namespace {
+
+// The label's one-line extent in the user-interface font.
+SIZE MeasureLabel(const CString& label) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return SIZE{0, kDefaultTabHeight - 4};
+  HGDIOBJ old = nullptr;
+  UIFontTable& fonts = UIFontTable::Instance();
+  if (fonts.IsInitialized())
+    if (CFont* font = fonts.GetFont(1, 0)) old = ::SelectObject(dc, static_cast<HFONT>(*font));
+  SIZE extent{0, 0};
+  GetTextExtentPoint32W(dc, label.IsEmpty() ? u" " : label.GetString(), label.IsEmpty() ? 1 : label.GetLength(),
+                        &extent);
+  if (label.IsEmpty()) extent.cx = 0;
+  if (old) ::SelectObject(dc, old);
+  DeleteDC(dc);
+  return extent;
+}
+
+bool IsRepeatEntry(const Run* run) { return run && run->IsTagged() && run->tag == TAG_QVTINSTANCE_REPEATENTRY; }
+
+bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace
+
+RECT TabbedOutline::GetTabRect() const {
+  if (rects.empty() || IsRepeatEntry(run)) return RECT{0, 0, 0, 0};
+  const SIZE extent = MeasureLabel(label);
+  const RECT first = GetRect(0);
+  RECT tab{first.left, first.top - extent.cy, first.left + extent.cx, first.top};
+  tab.top -= 2;
+  tab.right += 4;
+  return RectMoved(tab);
+}
+
+int TabbedOutline::GetTabWidth() const { return IsRepeatEntry(run) ? 0 : MeasureLabel(label).cx + 4; }
+
+RECT TabbedOutline::RectMoved(RECT r) const {
+  return RECT{r.left + scroll.x, r.top + scroll.y, r.right + scroll.x, r.bottom + scroll.y};
+}
+
+void TabbedOutline::Draw(CDC32* dc, int renderFlags, bool drawOutline, bool drawTab) const {
+  if (!ShouldDraw(renderFlags)) return;
+  std::vector<RECT> kept;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    RECT r = RectMoved(GetRect(static_cast<int>(i)));
+    if (IsEmptyArea(r)) {
+      if (i != 0) continue;
+      r.left -= lineWidth;
+      r.right += lineWidth;
+    }
+    kept.push_back(r);
+  }
+  if (drawOutline && !kept.empty()) {
+    CBrush brush(colour & 0xFFFFFF);
+    if (kept.size() < 2) {
+      for (const RECT& r : kept) dc->FrameRectLogical(r, &brush);
+    } else {
+      // The contour of the union: edges shared by touching rectangles go.
+      CRgn all;
+      all.CreateRectRgn(0, 0, 0, 0);
+      for (const RECT& r : kept) {
+        CRgn part;
+        part.CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        all.CombineRgn(&all, &part, RGN_OR);
+      }
+      FrameRgn(dc->m_hDC, all, brush, lineWidth, lineWidth);
+    }
+  }
+  if (drawTab && !IsRepeatEntry(run)) {
+    const RECT tab = GetTabRect();
+    if (IsEmptyArea(tab)) return;
+    // The first row only between the corners: the tab's corners are cut.
+    dc->FillSolidRectLogical(RECT{tab.left + 1, tab.top, tab.right - 1, tab.top + 1}, colour & 0xFFFFFF);
+    dc->FillSolidRectLogical(RECT{tab.left, tab.top + 1, tab.right, tab.bottom}, colour & 0xFFFFFF);
+    HGDIOBJ oldFont = nullptr;
+    UIFontTable& fonts = UIFontTable::Instance();
+    if (fonts.IsInitialized())
+      if (CFont* font = fonts.GetFont(1, 0)) oldFont = dc->SelectObject(static_cast<HGDIOBJ>(*font));
+    const COLORREF oldText = dc->SetTextColor(textColour & 0xFFFFFF);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    RECT text{tab.left + 2, tab.top, tab.right, tab.bottom};
+    dc->DrawText(label.GetString(), label.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+    if (oldFont) dc->SelectObject(oldFont);
+  }
+}
+
+void TabbedOutline::DrawTabOnly(LayoutViewHost* view) const {
+  const RECT tab = GetTabRect();
+  if (view && !IsEmptyArea(tab)) view->InvalidateLogicalRect(tab);
+}
+
+void TabbedOutlineAggregator::DrawOutlines(CDC32* dc, int renderFlags) const {
+  for (const TabbedOutline& outline : outlines_) outline.Draw(dc, renderFlags, true, false);
+}
+
+void TabbedOutlineAggregator::DrawTabs(CDC32* dc, int renderFlags) const {
+  for (const TabbedOutline& outline : outlines_) outline.Draw(dc, renderFlags, false, true);
+}
+
+void TabbedOutlineAggregator::DrawAll(CDC32* dc, int renderFlags) const {
+  for (const TabbedOutline& outline : outlines_) outline.Draw(dc, renderFlags, true, true);
+}
+
+void TabbedOutlineAggregator::InvalidateTabs(LayoutViewHost* view) const {
+  for (const TabbedOutline& outline : outlines_) outline.DrawTabOnly(view);
+}
+
+bool TabbedOutlineAggregator::HitTestTabs(POINT p, int* key, int flag) const {
+  if (flag != 1) return false;
+  for (const TabbedOutline& outline : outlines_) {
+    if (IsRepeatEntry(outline.run)) continue;
+    const RECT tab = outline.GetTabRect();
+    if (p.x >= tab.left && p.x < tab.right && p.y >= tab.top && p.y < tab.bottom) {
+      *key = outline.key;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TabbedOutlineAggregator::MergeOutline(const TabbedOutline& outline, int dx, int dy) {
+  int index = FindByKey(outline.key);
+  if (index < 0) {
+    TabbedOutline copy = outline;
+    copy.rects.clear();
+    outlines_.push_back(std::move(copy));
+    index = Count() - 1;
+  }
+  TabbedOutline& into = outlines_[static_cast<size_t>(index)];
+  for (const TabbedOutline::AnnotatedRect& r : outline.rects) {
+    TabbedOutline::AnnotatedRect moved = r;
+    moved.left += dx;
+    moved.right += dx;
+    moved.top += dy;
+    moved.bottom += dy;
+    into.AddRect(moved);
+  }
+}
