@@ -23,8 +23,13 @@ namespace {
 
 struct CursorObject {
   WORD shape = 0;  // OCR_ number of a standard cursor
-  QCursor cursor;
+  Qt::CursorShape standardShape = Qt::BitmapCursor;
+  QCursor picture;  // a picture cursor's; pictures need the toolkit already
   bool shared = false;  // a standard or resource cursor: never freed
+
+  // The toolkit's cursor is made only where it is shown: a standard cursor
+  // may be loaded by a program running without the toolkit's application.
+  QCursor Shown() const { return standardShape == Qt::BitmapCursor ? picture : QCursor(standardShape); }
 };
 
 struct StandardCursor {
@@ -108,7 +113,7 @@ HCURSOR LoadResourceCursor(HINSTANCE module, LPCWSTR name) {
     return nullptr;
   }
   const QPoint hotSpot = HotSpotOf(file->Path());
-  auto* object = new CursorObject{0, QCursor(picture, hotSpot.x(), hotSpot.y()), true};
+  auto* object = new CursorObject{0, Qt::BitmapCursor, QCursor(picture, hotSpot.x(), hotSpot.y()), true};
   std::lock_guard lock(table.mutex);
   table.fromResources[{module, id}] = object;
   table.all.insert(object);
@@ -123,7 +128,7 @@ HCURSOR LoadCursorW(HINSTANCE hInstance, LPCWSTR lpCursorName) {
   for (size_t i = 0; i < kStandard.size(); ++i) {
     if (kStandard[i].id != id) continue;
     if (!table.standard[i]) {
-      table.standard[i] = new CursorObject{kStandard[i].id, QCursor(kStandard[i].shape), true};
+      table.standard[i] = new CursorObject{kStandard[i].id, kStandard[i].shape, QCursor(), true};
       table.all.insert(table.standard[i]);
     }
     return Handle(table.standard[i]);
@@ -142,7 +147,7 @@ HCURSOR LoadCursorFromFileW(LPCWSTR lpFileName) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
   }
-  auto* object = new CursorObject{0, QCursor(picture)};
+  auto* object = new CursorObject{0, Qt::BitmapCursor, QCursor(picture)};
   Cursors& table = Table();
   std::lock_guard lock(table.mutex);
   table.all.insert(object);
@@ -162,16 +167,17 @@ BOOL DestroyCursor(HCURSOR hCursor) {
 
 HCURSOR SetCursor(HCURSOR hCursor) {
   const HCURSOR previous = current;
-  QCursor shown(Qt::BlankCursor);
+  const CursorObject* object = nullptr;
   {
     Cursors& table = Table();
     std::lock_guard lock(table.mutex);
-    CursorObject* object = Lookup(hCursor);
+    object = Lookup(hCursor);
     if (hCursor && !object) return previous;
-    if (object) shown = object->cursor;
   }
   current = hCursor;
   if (hCursor != previous && OnToolkitThread()) {
+    // Shared cursors are never freed, and only this thread frees its own.
+    const QCursor shown = object ? object->Shown() : QCursor(Qt::BlankCursor);
     if (!overriding) {
       QGuiApplication::setOverrideCursor(shown);
       overriding = true;

@@ -36,6 +36,21 @@ std::string CursorFile(int hotX, int hotY) {
   return bytes;
 }
 
+// A program without the toolkit's application (the headless driver) may
+// still load and set standard cursors: the run in a process of its own
+// must end normally instead of aborting in the toolkit.
+TEST(StandardCursorDeathTest, LoadsAndSetsWithoutTheToolkitsApplication) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const HCURSOR beam = LoadCursorW(nullptr, IDC_IBEAM);
+        const bool loaded = beam != nullptr && StandardCursorShape(beam) == OCR_IBEAM;
+        SetCursor(beam);
+        std::exit(loaded && GetCursor() == beam ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(ResourceCursor, ComesFromTheLibrarysScriptsWithItsHotSpotAndIsShared) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   gdi::EnsureGuiApplication();
