@@ -34,6 +34,7 @@ HTMLParserContext::HTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagR
 
 HTMLParserContext::~HTMLParserContext() {
   // A parse abandoned part way leaves nothing behind that is not in the tree.
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   for (const PendingInsertion& insertion : pendingInsertions_) FreeRun(insertion.run);
 }
@@ -90,6 +91,7 @@ void HTMLParserContext::ResetTreeState() {
   text_.clear();
   afterCR_ = false;
   inCData_ = false;
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   inStartTag_ = false;

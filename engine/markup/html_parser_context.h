@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/markup/parse_error_list.h"
@@ -279,6 +280,12 @@ class HTMLParserContext : public IHTMLParserContext {
   // start tags
   int TagIdOf(std::u16string_view name);
   void SetInternal(Run* run, int attrId, std::u16string_view value);
+  // The internal attributes of the start tag being read gather here and
+  // become its table in one piece when the tag ends: one allocation of the
+  // exact size instead of a table regrown as its attributes come.
+  bool NoteTagInternal(int attrId, std::u16string_view value);
+  bool AttachTagInternal();
+  void DropTagInternal();
   bool FinishStartTag(std::u16string_view trailer, int flags);
   bool PlaceStartTag(Run* run);
   bool MergeDuplicateStructure(Run* run);
@@ -371,6 +378,7 @@ class HTMLParserContext : public IHTMLParserContext {
   std::u16string tagSource_;
   std::u16string trailer_;
   bool collectingTrailer_ = false;
+  std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}
   std::u16string endName_;
   std::u16string scratch_;
   std::u16string nameBuffer_;

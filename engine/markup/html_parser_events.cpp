@@ -5,6 +5,7 @@
 #include "engine/markup/html_parser_context.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
+#include "engine/model/names/pair_table.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/runs/value_pool.h"
@@ -275,12 +276,56 @@ void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view va
   run->internalAttrs.SetString(attrId, scratch_.c_str());
 }
 
+bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
+  scratch_.assign(value);
+  const int id = InternalPool::Intern(scratch_.c_str());
+  if (id == kNoValue) return false;
+  if (attrId < 0) {
+    InternalPool::Release(id);
+    return false;
+  }
+  for (std::pair<int, int>& pair : tagInternal_) {
+    if (pair.first != attrId) continue;
+    InternalPool::Release(pair.second);
+    pair.second = id;
+    return true;
+  }
+  tagInternal_.emplace_back(attrId, id);
+  return true;
+}
+
+bool HTMLParserContext::AttachTagInternal() {
+  if (tagInternal_.empty()) return true;
+  bool ok = true;
+  if (!tag_->internalAttrs.pairs) {
+    PairEntry* table = PairTableAlloc(static_cast<int>(tagInternal_.size()) + 1);
+    if (!table) {
+      DropTagInternal();
+      return false;
+    }
+    PairEntry* out = table;
+    for (const auto& [attrId, valueId] : tagInternal_) *out++ = {attrId, valueId};
+    *out = {kPairEnd, 0};
+    tag_->internalAttrs.pairs = table;
+  } else {
+    for (const auto& [attrId, valueId] : tagInternal_) ok = tag_->internalAttrs.SetValueId(attrId, valueId) && ok;
+  }
+  tagInternal_.clear();
+  return ok;
+}
+
+void HTMLParserContext::DropTagInternal() {
+  for (const auto& pair : tagInternal_) InternalPool::Release(pair.second);
+  tagInternal_.clear();
+}
+
 bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   tagId_ = TagIdOf(name);
   tagSource_.assign(u"<").append(Normalized(name, nameBuffer_));
   trailer_.clear();
   collectingTrailer_ = false;
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   if (!factory_) return true;
@@ -288,7 +333,7 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
-  SetInternal(tag_, ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
+  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
   return true;
 }
 
@@ -307,7 +352,7 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     trailer_.append(sourceText).append(rawValue).append(closingQuote);
     return true;
   }
-  if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
+  if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
   const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
   if (value == rawValue) {
     // Written without references, the value is its own raw form: one entry
@@ -347,6 +392,7 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   tagSource_.append(trailer);
   if (flags & kTagEndMissing) {
     // The input ended inside the tag: kept as written.
+    DropTagInternal();
     if (tag_) FreeRun(tag_);
     tag_ = nullptr;
     if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
@@ -360,16 +406,15 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   if (collectingTrailer_) {
     if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(trailer_)) trailer_.pop_back();
     trailer_.append(trailer);
-    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
   } else if (!trailer.empty()) {
-    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
   }
+  if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
+  if (!AttachTagInternal()) return false;
   if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
     tag_ = ToEmptyTag(tag_);
     if (!tag_) return false;
-  }
-  if (tagId_ == TAG_SCRIPT) {
-    SetInternal(tag_, ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
   }
   if (tagId_ == TAG_STYLE || tagId_ == TAG_LINK) parsedStyleSources_ = true;
   const int slot = StructureSlot(tagId_);
