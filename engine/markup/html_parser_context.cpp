@@ -71,6 +71,7 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
     codePage_ = encoder_ ? encoder_->GetCodePage() : DocumentDefaultCodePage();
     charSet_ = EncodingCharSet(codePage_);
   }
+  for (KnownTagName& known : knownTagNames_) known.id = 0;
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);

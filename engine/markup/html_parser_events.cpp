@@ -259,6 +259,19 @@ bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
 // A name that holds server markup ("option<% if x %> selected<% end %>")
 // names the tag written before it.
 int HTMLParserContext::TagIdOf(std::u16string_view name) {
+  if (name.empty()) return LookUpTagId(name);
+  KnownTagName& known = knownTagNames_[(name.size() * 31 + name.front() * 7 + name.back()) % knownTagNames_.size()];
+  if (known.id && known.name == name) return known.id;
+  const int id = LookUpTagId(name);
+  // A name Normalized would change (or learn the line ends from) is not kept.
+  if (id > 0 && id < kBuiltInTagCount && name.find_first_of(std::u16string_view(u"\r\n\0", 3)) == name.npos) {
+    known.name.assign(name);
+    known.id = id;
+  }
+  return id;
+}
+
+int HTMLParserContext::LookUpTagId(std::u16string_view name) {
   name = Normalized(name, nameBuffer_);
   const ServerMarkupDelimiterTrie& delimiters = ServerMarkupDelimiters();
   for (size_t i = 1; i < name.size(); ++i) {
