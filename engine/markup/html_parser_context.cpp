@@ -71,7 +71,8 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
     codePage_ = encoder_ ? encoder_->GetCodePage() : DocumentDefaultCodePage();
     charSet_ = EncodingCharSet(codePage_);
   }
-  for (KnownTagName& known : knownTagNames_) known.id = 0;
+  for (KnownNames* names : {&knownTagNames_, &knownAttrNames_})
+    for (KnownName& known : *names) known.id = 0;
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);

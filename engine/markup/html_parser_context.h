@@ -281,6 +281,7 @@ class HTMLParserContext : public IHTMLParserContext {
   // start tags
   int TagIdOf(std::u16string_view name);
   int LookUpTagId(std::u16string_view name);
+  int AttrIdOf(std::u16string_view name);
   void SetInternal(Run* run, int attrId, std::u16string_view value);
   // The internal attributes of the start tag being read gather here and
   // become its table in one piece when the tag ends: one allocation of the
@@ -381,14 +382,19 @@ class HTMLParserContext : public IHTMLParserContext {
   std::u16string trailer_;
   bool collectingTrailer_ = false;
   std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}
-  // The built-in tags of names read lately, by the name as written: a page
-  // uses a few names over and over. Emptied when a parse begins, as the case
-  // rule and the server markup delimiters may change between parses.
-  struct KnownTagName {
+  // The built-in tags and attributes of names read lately, by the name as
+  // written: a page uses a few names over and over. Emptied when a parse
+  // begins, as the case rule and the server markup delimiters may change
+  // between parses.
+  struct KnownName {
     std::u16string name;
     int id = 0;
   };
-  std::array<KnownTagName, 64> knownTagNames_;
+  using KnownNames = std::array<KnownName, 64>;
+  static KnownName& KnownNameSlot(KnownNames& names, std::u16string_view name);
+  static void Remember(KnownName& known, std::u16string_view name, int id);
+  KnownNames knownTagNames_;
+  KnownNames knownAttrNames_;
   std::u16string endName_;
   std::u16string scratch_;
   std::u16string nameBuffer_;

@@ -260,15 +260,22 @@ bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
 // names the tag written before it.
 int HTMLParserContext::TagIdOf(std::u16string_view name) {
   if (name.empty()) return LookUpTagId(name);
-  KnownTagName& known = knownTagNames_[(name.size() * 31 + name.front() * 7 + name.back()) % knownTagNames_.size()];
+  KnownName& known = KnownNameSlot(knownTagNames_, name);
   if (known.id && known.name == name) return known.id;
   const int id = LookUpTagId(name);
-  // A name Normalized would change (or learn the line ends from) is not kept.
-  if (id > 0 && id < kBuiltInTagCount && name.find_first_of(std::u16string_view(u"\r\n\0", 3)) == name.npos) {
-    known.name.assign(name);
-    known.id = id;
-  }
+  if (id > 0 && id < kBuiltInTagCount) Remember(known, name, id);
   return id;
+}
+
+HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names, std::u16string_view name) {
+  return names[(name.size() * 31 + name.front() * 7 + name.back()) % names.size()];
+}
+
+// A name Normalized would change (or learn the line ends from) is not kept.
+void HTMLParserContext::Remember(KnownName& known, std::u16string_view name, int id) {
+  if (name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos) return;
+  known.name.assign(name);
+  known.id = id;
 }
 
 int HTMLParserContext::LookUpTagId(std::u16string_view name) {
@@ -350,13 +357,21 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   return true;
 }
 
+int HTMLParserContext::AttrIdOf(std::u16string_view name) {
+  KnownName* known = name.empty() ? nullptr : &KnownNameSlot(knownAttrNames_, name);
+  if (known && known->id && known->name == name) return known->id;
+  scratch_.assign(Normalized(name, nameBuffer_));
+  const int id = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  if (known && id > 0 && id < kBuiltInAttrCount) Remember(*known, name, id);
+  return id;
+}
+
 bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
                                      std::u16string_view sourceText, std::u16string_view rawValue, bool hasValue) {
   const std::u16string_view closingQuote = ClosingQuote(sourceText, hasValue);
   tagSource_.append(sourceText).append(rawValue).append(closingQuote);
   if (!tag_) return true;
-  scratch_.assign(Normalized(name, nameBuffer_));
-  const int attrId = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  const int attrId = AttrIdOf(name);
   // The second occurrence of a name and all after it are kept as written,
   // as is a name ending in a quote (its form would read as quoting a value).
   if (!collectingTrailer_ && (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
