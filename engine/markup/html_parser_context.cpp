@@ -34,6 +34,7 @@ HTMLParserContext::HTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagR
 
 HTMLParserContext::~HTMLParserContext() {
   // A parse abandoned part way leaves nothing behind that is not in the tree.
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   for (const PendingInsertion& insertion : pendingInsertions_) FreeRun(insertion.run);
 }
@@ -70,6 +71,8 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
     codePage_ = encoder_ ? encoder_->GetCodePage() : DocumentDefaultCodePage();
     charSet_ = EncodingCharSet(codePage_);
   }
+  for (KnownNames* names : {&knownTagNames_, &knownAttrNames_})
+    for (KnownName& known : *names) known.id = 0;
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);
@@ -90,6 +93,7 @@ void HTMLParserContext::ResetTreeState() {
   text_.clear();
   afterCR_ = false;
   inCData_ = false;
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   inStartTag_ = false;

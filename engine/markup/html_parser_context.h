@@ -8,10 +8,12 @@
 // are its protected part.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/markup/parse_error_list.h"
@@ -278,7 +280,15 @@ class HTMLParserContext : public IHTMLParserContext {
 
   // start tags
   int TagIdOf(std::u16string_view name);
+  int LookUpTagId(std::u16string_view name);
+  int AttrIdOf(std::u16string_view name);
   void SetInternal(Run* run, int attrId, std::u16string_view value);
+  // The internal attributes of the start tag being read gather here and
+  // become its table in one piece when the tag ends: one allocation of the
+  // exact size instead of a table regrown as its attributes come.
+  bool NoteTagInternal(int attrId, std::u16string_view value);
+  bool AttachTagInternal();
+  void DropTagInternal();
   bool FinishStartTag(std::u16string_view trailer, int flags);
   bool PlaceStartTag(Run* run);
   bool MergeDuplicateStructure(Run* run);
@@ -371,6 +381,20 @@ class HTMLParserContext : public IHTMLParserContext {
   std::u16string tagSource_;
   std::u16string trailer_;
   bool collectingTrailer_ = false;
+  std::vector<std::pair<int, int>> tagInternal_;  // {attribute id, internal value id}
+  // The built-in tags and attributes of names read lately, by the name as
+  // written: a page uses a few names over and over. Emptied when a parse
+  // begins, as the case rule and the server markup delimiters may change
+  // between parses.
+  struct KnownName {
+    std::u16string name;
+    int id = 0;
+  };
+  using KnownNames = std::array<KnownName, 64>;
+  static KnownName& KnownNameSlot(KnownNames& names, std::u16string_view name);
+  static void Remember(KnownName& known, std::u16string_view name, int id);
+  KnownNames knownTagNames_;
+  KnownNames knownAttrNames_;
   std::u16string endName_;
   std::u16string scratch_;
   std::u16string nameBuffer_;

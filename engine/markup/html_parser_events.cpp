@@ -5,6 +5,7 @@
 #include "engine/markup/html_parser_context.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
+#include "engine/model/names/pair_table.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/runs/value_pool.h"
@@ -258,6 +259,26 @@ bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
 // A name that holds server markup ("option<% if x %> selected<% end %>")
 // names the tag written before it.
 int HTMLParserContext::TagIdOf(std::u16string_view name) {
+  if (name.empty()) return LookUpTagId(name);
+  KnownName& known = KnownNameSlot(knownTagNames_, name);
+  if (known.id && known.name == name) return known.id;
+  const int id = LookUpTagId(name);
+  if (id > 0 && id < kBuiltInTagCount) Remember(known, name, id);
+  return id;
+}
+
+HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names, std::u16string_view name) {
+  return names[(name.size() * 31 + name.front() * 7 + name.back()) % names.size()];
+}
+
+// A name Normalized would change (or learn the line ends from) is not kept.
+void HTMLParserContext::Remember(KnownName& known, std::u16string_view name, int id) {
+  if (name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos) return;
+  known.name.assign(name);
+  known.id = id;
+}
+
+int HTMLParserContext::LookUpTagId(std::u16string_view name) {
   name = Normalized(name, nameBuffer_);
   const ServerMarkupDelimiterTrie& delimiters = ServerMarkupDelimiters();
   for (size_t i = 1; i < name.size(); ++i) {
@@ -275,12 +296,56 @@ void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view va
   run->internalAttrs.SetString(attrId, scratch_.c_str());
 }
 
+bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
+  scratch_.assign(value);
+  const int id = InternalPool::Intern(scratch_.c_str());
+  if (id == kNoValue) return false;
+  if (attrId < 0) {
+    InternalPool::Release(id);
+    return false;
+  }
+  for (std::pair<int, int>& pair : tagInternal_) {
+    if (pair.first != attrId) continue;
+    InternalPool::Release(pair.second);
+    pair.second = id;
+    return true;
+  }
+  tagInternal_.emplace_back(attrId, id);
+  return true;
+}
+
+bool HTMLParserContext::AttachTagInternal() {
+  if (tagInternal_.empty()) return true;
+  bool ok = true;
+  if (!tag_->internalAttrs.pairs) {
+    PairEntry* table = PairTableAlloc(static_cast<int>(tagInternal_.size()) + 1);
+    if (!table) {
+      DropTagInternal();
+      return false;
+    }
+    PairEntry* out = table;
+    for (const auto& [attrId, valueId] : tagInternal_) *out++ = {attrId, valueId};
+    *out = {kPairEnd, 0};
+    tag_->internalAttrs.pairs = table;
+  } else {
+    for (const auto& [attrId, valueId] : tagInternal_) ok = tag_->internalAttrs.SetValueId(attrId, valueId) && ok;
+  }
+  tagInternal_.clear();
+  return ok;
+}
+
+void HTMLParserContext::DropTagInternal() {
+  for (const auto& pair : tagInternal_) InternalPool::Release(pair.second);
+  tagInternal_.clear();
+}
+
 bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   tagId_ = TagIdOf(name);
   tagSource_.assign(u"<").append(Normalized(name, nameBuffer_));
   trailer_.clear();
   collectingTrailer_ = false;
+  DropTagInternal();
   if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
   tag_ = nullptr;
   if (!factory_) return true;
@@ -288,8 +353,17 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
-  SetInternal(tag_, ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
+  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
   return true;
+}
+
+int HTMLParserContext::AttrIdOf(std::u16string_view name) {
+  KnownName* known = name.empty() ? nullptr : &KnownNameSlot(knownAttrNames_, name);
+  if (known && known->id && known->name == name) return known->id;
+  scratch_.assign(Normalized(name, nameBuffer_));
+  const int id = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  if (known && id > 0 && id < kBuiltInAttrCount) Remember(*known, name, id);
+  return id;
 }
 
 bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
@@ -297,8 +371,7 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   const std::u16string_view closingQuote = ClosingQuote(sourceText, hasValue);
   tagSource_.append(sourceText).append(rawValue).append(closingQuote);
   if (!tag_) return true;
-  scratch_.assign(Normalized(name, nameBuffer_));
-  const int attrId = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  const int attrId = AttrIdOf(name);
   // The second occurrence of a name and all after it are kept as written,
   // as is a name ending in a quote (its form would read as quoting a value).
   if (!collectingTrailer_ && (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
@@ -307,7 +380,7 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     trailer_.append(sourceText).append(rawValue).append(closingQuote);
     return true;
   }
-  if (!tag_->internalAttrs.SetString(attrId, Terminated(Normalized(sourceText, formBuffer_), formBuffer_))) return false;
+  if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
   const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
   if (value == rawValue) {
     // Written without references, the value is its own raw form: one entry
@@ -347,6 +420,7 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   tagSource_.append(trailer);
   if (flags & kTagEndMissing) {
     // The input ended inside the tag: kept as written.
+    DropTagInternal();
     if (tag_) FreeRun(tag_);
     tag_ = nullptr;
     if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
@@ -360,16 +434,15 @@ bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
   if (collectingTrailer_) {
     if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(trailer_)) trailer_.pop_back();
     trailer_.append(trailer);
-    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
   } else if (!trailer.empty()) {
-    SetInternal(tag_, ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
   }
+  if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
+  if (!AttachTagInternal()) return false;
   if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
     tag_ = ToEmptyTag(tag_);
     if (!tag_) return false;
-  }
-  if (tagId_ == TAG_SCRIPT) {
-    SetInternal(tag_, ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
   }
   if (tagId_ == TAG_STYLE || tagId_ == TAG_LINK) parsedStyleSources_ = true;
   const int slot = StructureSlot(tagId_);

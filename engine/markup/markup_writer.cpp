@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -116,7 +117,7 @@ MarkupWriter::Cursor MarkupWriter::CursorAt(const RunPos& pos) {
 bool MarkupWriter::Arrive(const Run* run, int offset) {
   if (stopped_) return false;
   if (probe_ && !probe_->AtPlace(run, offset, Position())) stopped_ = true;
-  if (sink_ && out_.size() >= kChunk && !HandOn()) stopped_ = true;
+  HandOnFullChunk();
   return !stopped_;
 }
 
@@ -269,6 +270,10 @@ bool MarkupWriter::HandOn() {
   return taken;
 }
 
+void MarkupWriter::HandOnFullChunk() {
+  if (sink_ && out_.size() >= kChunk && !HandOn()) stopped_ = true;
+}
+
 bool MarkupWriter::Finish() {
   if (sink_ && !HandOn()) stopped_ = true;
   return !stopped_;
@@ -277,6 +282,8 @@ bool MarkupWriter::Finish() {
 size_t MarkupWriter::WrittenLength(const Run* run, int from, int to) {
   std::u16string saved;
   saved.swap(out_);
+  // What is measured stays here, however long.
+  IMarkupWriteSink* const sink = std::exchange(sink_, nullptr);
   if (run->kind == RUN_TEXT) {
     PutText(run, from, to);
   } else if (run->kind == RUN_DIRECTIVE || run->kind == RUN_VERBATIM) {
@@ -286,5 +293,6 @@ size_t MarkupWriter::WrittenLength(const Run* run, int from, int to) {
   }
   const size_t length = out_.size();
   out_.swap(saved);
+  sink_ = sink;
   return length;
 }

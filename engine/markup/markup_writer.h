@@ -171,6 +171,9 @@ class MarkupWriter {
   bool CodePageHolds(char32_t ch) const;
   void CollectClass(int valueId);
   bool HandOn();
+  // Hands on what has gathered once a chunk is full, so that a long text
+  // never makes the output grow far beyond one.
+  void HandOnFullChunk();
 
   MarkupWriteSettings settings_;
   const EntityEncoder* encoder_;

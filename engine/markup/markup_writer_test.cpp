@@ -1,6 +1,7 @@
 #include "engine/markup/markup_writer.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,45 @@ TEST_F(MarkupWriterTest, TextIsEncodedUnlessRaw) {
   ::Run* russian = runs_.Top();
   runs_.Text(russian, u"\u0416\u00E9");
   EXPECT_EQ(Write(russian, cyrillic), u"\u0416&eacute;");
+}
+
+// A text far longer than the writer's chunk (a plain-text page is one text
+// run) reaches the sink in pieces of about a chunk, whole, and is measured
+// whole without a piece going to the sink.
+TEST_F(MarkupWriterTest, ALongTextReachesTheSinkAPieceAtATime) {
+  struct Pieces : IMarkupWriteSink {
+    bool Take(std::u16string_view text) override {
+      taken.emplace_back(text);
+      return true;
+    }
+    std::vector<std::u16string> taken;
+  } sink;
+  std::u16string text, expected;
+  for (int line = 0; line < 4000; ++line) {
+    const std::u16string words = u"line " + pl::FromUtf8(std::to_string(line)) + u" of cats & dogs, long enough";
+    text += words + u"\n";
+    expected += words.substr(0, words.find(u'&')) + u"&amp;" + words.substr(words.find(u'&') + 1) + u"\n";
+  }
+  ::Run* top = runs_.Top();
+  ::Run* run = runs_.Text(top, text);
+  MarkupWriteSettings settings;
+  settings.encoder = &encoder_;
+  MarkupWriter writer(settings);
+  writer.SetSink(&sink);
+  EXPECT_EQ(writer.WrittenLength(run, 0, static_cast<int>(text.size())), expected.size());
+  EXPECT_TRUE(sink.taken.empty());
+  RunRange range;
+  range.Set(top, kOffsetInsideStart, top, kOffsetInsideEnd, 2);
+  ASSERT_TRUE(writer.WriteRange(range));
+  ASSERT_TRUE(writer.Finish());
+  std::u16string joined;
+  for (const std::u16string& piece : sink.taken) {
+    EXPECT_LE(piece.size(), 33000u);
+    joined += piece;
+  }
+  EXPECT_GT(sink.taken.size(), 3u);
+  EXPECT_EQ(joined, expected);
+  EXPECT_EQ(writer.Position(), expected.size());
 }
 
 TEST_F(MarkupWriterTest, SizeMeasureCountsTheBytesOfTheCodePage) {

@@ -192,6 +192,7 @@ void MarkupWriter::PutEncoded(std::u16string_view text, bool raw) {
       PutReference(c);
     }
     start = ++i;
+    HandOnFullChunk();
   }
   out_.append(chars + start, n - start);
 }

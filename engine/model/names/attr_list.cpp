@@ -186,8 +186,11 @@ void AttrList::ClearEntries(AttrEntry* entries, bool release) {
   }
 }
 
+// The array goes with its entries: they are released, not marked free.
 void AttrList::Free() {
-  ClearEntries(entries, true);
+  if (!entries) return;
+  for (const AttrEntry* e = entries; e->id != kEndId; ++e)
+    if (e->id != kFreeId) ReleaseEntry(*e);
   RunAttrHeap().FreeCounted(entries);
   entries = nullptr;
 }

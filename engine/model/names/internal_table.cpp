@@ -65,8 +65,10 @@ void InternalTable::ReleaseValues() {
   }
 }
 
+// The table goes with its pairs: they are released, not marked free.
 void InternalTable::Free() {
-  ReleaseValues();
+  if (!pairs) return;
+  for (PairEntry* cursor = pairs; PairEntry* pair = PairTableNext(cursor);) InternalPool::Release(AsInt(pair->value));
   PoolFree(pairs);
   pairs = nullptr;
 }

@@ -318,12 +318,15 @@ int Run::InitElementInPlace(int runTag, const AttrList* markupAttrs, const Inter
 
 void Run::DestroyCommon() {
   Detach();
-  SetStyleData(nullptr);
-  SetViewCache(nullptr);
-  SetScriptData(nullptr);
-  SetSelectionData(nullptr);
-  delete extras;
-  extras = nullptr;
+  // Most runs of a page closed hold none of these.
+  if (styleData) SetStyleData(nullptr);
+  if (viewCache) SetViewCache(nullptr);
+  if (extras) {
+    SetScriptData(nullptr);
+    SetSelectionData(nullptr);
+    delete extras;
+    extras = nullptr;
+  }
   internalAttrs.Free();
   attrs.Free();
 }

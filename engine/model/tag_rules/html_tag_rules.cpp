@@ -2,6 +2,7 @@
 
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/id_list.h"
 #include "engine/model/names/pair_table.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
@@ -50,6 +51,8 @@ HTMLTagRules::HTMLTagRules(const DTDInfo* dtd, int codePage, DWORD flags, const 
   opaqueTags_ = ParseTagIdList(texts.opaqueTags);
   boundaryTags_ = ParseTagIdList(texts.boundaryTags);
   contentItems_ = ParseTagIdList(texts.contentItems);
+  for (const int* id = boundaryTags_; id && *id != kIdListEnd; ++id)
+    if (*id >= 0 && *id < kBuiltInTagCount) builtInBoundaries_.set(static_cast<size_t>(*id));
 }
 
 HTMLTagRules::~HTMLTagRules() {
@@ -63,7 +66,10 @@ bool HTMLTagRules::IsInlineTag(int tagId) const { return IsTagInList(tagId, inli
 bool HTMLTagRules::IsBlockTag(int tagId) const { return IsTagInList(tagId, blockTags_); }
 bool HTMLTagRules::IsBlockContainerTag(int tagId) const { return IsTagInList(tagId, blockContainers_); }
 bool HTMLTagRules::IsOpaqueTag(int tagId) const { return IsTagInList(tagId, opaqueTags_); }
-bool HTMLTagRules::IsBoundaryTag(int tagId) const { return IsTagInList(tagId, boundaryTags_); }
+bool HTMLTagRules::IsBoundaryTag(int tagId) const {
+  if (tagId >= 0 && tagId < kBuiltInTagCount) return builtInBoundaries_[static_cast<size_t>(tagId)];
+  return IsTagInList(tagId, boundaryTags_);
+}
 bool HTMLTagRules::IsContentItemTag(int tagId) const { return IsTagInList(tagId, contentItems_); }
 
 bool HTMLTagRules::AcceptsClass(int tagId) const {

@@ -117,6 +117,9 @@ class HTMLTagRules {
   int* opaqueTags_;
   int* boundaryTags_;
   int* contentItems_;
+  // The built-in tags of boundaryTags_, which the parser asks about at every
+  // element it opens.
+  std::bitset<kBuiltInTagCount> builtInBoundaries_;
 };
 
 // The program's two rule objects (code page 1252, the default flags), made

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ TEST(HTMLTagRulesTest, TagGroupsHoldTheirDefaultContents) {
   EXPECT_FALSE(rules.IsBlockContainerTag(TAG_P));
   EXPECT_TRUE(rules.IsOpaqueTag(TAG_QV_LIBITEM));
   EXPECT_TRUE(rules.IsBoundaryTag(TAG_QV_DECORATION));
+  // The quick answer for built-in tags agrees with the list for every tag.
+  const std::vector<int> boundaries = Ids(rules.BoundaryTags());
+  for (int tag = -1; tag < kBuiltInTagCount + 2; ++tag)
+    EXPECT_EQ(rules.IsBoundaryTag(tag), std::find(boundaries.begin(), boundaries.end(), tag) != boundaries.end()) << tag;
   EXPECT_EQ(Ids(rules.ContentItems()),
             (std::vector<int>{TAG_GROUP_TEXT, TAG_BR, TAG_IMG, TAG_APPLET, TAG_BUTTON, TAG_HR, TAG_INPUT, TAG_ISINDEX,
                               TAG_SELECT, TAG_TEXTAREA, TAG_EMBED, TAG_OBJECT, TAG_TABLE}));
