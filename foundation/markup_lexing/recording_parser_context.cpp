@@ -60,7 +60,8 @@ RecordingParserContext::RecordingParserContext(EntityEncoder* encoder)
 
 int RecordingParserContext::Run(std::u16string_view text, int tokenizerFlags, Feed feed) {
   MarkupTextSource source(text);
-  stretches_ = feed == Feed::kStretches;
+  stretches_ = feed == Feed::kStretches || feed == Feed::kDiscarding;
+  if (feed == Feed::kDiscarding) source.DiscardAsRead();
   if (feed != Feed::kHandler) {
     SetTextSource(&source);
   } else {
