@@ -27,7 +27,7 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   // Well-formed UTF-8 decodes one way only, to text that writes back as the
   // same bytes, and nothing else does: no need to write it to see.
   if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
-    WellFormedUTF8ToCString(body, out.text, true);
+    WellFormedUTF8ToCString(body, out.text);
     out.bytesChangeOnSave = false;
     return;
   }

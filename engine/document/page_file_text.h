@@ -15,8 +15,7 @@ struct PageFileText {
   bool bytesChangeOnSave = false;
 };
 
-// body: the file's bytes after any byte-order mark, read no more by the
-// caller: well-formed UTF-8 goes back to the system as it is decoded.
+// body: the file's bytes after any byte-order mark.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
 // Whether the text written in the code page is exactly these bytes.
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);

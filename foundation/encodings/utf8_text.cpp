@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/base/large_pages.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -15,8 +14,6 @@ constexpr int kMaximumGrowth = 1 << 20;
 // The text is built through a small buffer: the standard string offers no
 // way to grow without writing every unit first.
 constexpr size_t kDecodeChunk = 4096;
-// Bytes decoded between two give-backs.
-constexpr size_t kGiveBackStep = 1 << 17;
 
 // The code point of the well-formed sequence at i (its length known from the
 // lead byte); moves i past it.
@@ -43,22 +40,16 @@ std::string ToUTF8String(const char16_t* text) { return text ? pl::ToUtf8(std::u
 
 void UTF8ToCString(const std::string& utf8, CString& out) { out = pl::FromUtf8(utf8); }
 
-void WellFormedUTF8ToCString(std::string_view utf8, CString& out, bool giveBackRead) {
+void WellFormedUTF8ToCString(std::string_view utf8, CString& out) {
   std::u16string text;
   text.reserve(utf8.size());
   char16_t chunk[kDecodeChunk];
   size_t used = 0;
-  const void* keptFrom = utf8.data();
-  size_t nextGiveBack = giveBackRead ? kGiveBackStep : utf8.size();
   for (size_t i = 0; i < utf8.size();) {
     // Room for one step: eight units, or a surrogate pair.
     if (used + 8 > kDecodeChunk) {
       text.append(chunk, used);
       used = 0;
-      if (i >= nextGiveBack) {
-        keptFrom = pl::DiscardWholePages(keptFrom, utf8.data() + i);
-        nextGiveBack = i + kGiveBackStep;
-      }
     }
     if (std::uint64_t word; i + 8 <= utf8.size()) {
       std::memcpy(&word, utf8.data() + i, 8);

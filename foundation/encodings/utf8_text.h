@@ -12,10 +12,8 @@ std::string ToUTF8String(const char16_t* text);
 void UTF8ToCString(const std::string& utf8, CString& out);
 // For bytes pl::IsWellFormedUtf8 accepts (anything else is the caller's
 // fault): a page's text decoded in one pass, eight ASCII bytes at a time,
-// without first filling the text with zeros. With giveBackRead the caller
-// reads the bytes no more: they go back to the system as they are decoded
-// (and read as zeros after), so that a long page is not held twice over.
-void WellFormedUTF8ToCString(std::string_view utf8, CString& out, bool giveBackRead = false);
+// without first filling the text with zeros.
+void WellFormedUTF8ToCString(std::string_view utf8, CString& out);
 
 // Appends count characters (nothing for count <= 0). A full buffer grows by
 // the larger of count and its capacity clamped to 256 .. 1 MiB, so repeated

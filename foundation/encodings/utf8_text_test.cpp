@@ -38,15 +38,6 @@ TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   CString large;
   WellFormedUTF8ToCString(all + all + all + all, large);
   EXPECT_EQ(large.View(), pl::FromUtf8(all + all + all + all));
-
-  // Bytes given back as they are decoded make the same text.
-  std::string page;
-  while (page.size() < (1u << 20)) page += all;
-  std::string spent = page;
-  CString fromSpent;
-  WellFormedUTF8ToCString(spent, fromSpent, true);
-  EXPECT_EQ(fromSpent.View(), pl::FromUtf8(page));
-  EXPECT_EQ(spent[spent.size() / 2], '\0') << "given back";
 }
 
 TEST(UTF8Text, AppendGrowsByTheCapacityUpToOneMebibyte) {
