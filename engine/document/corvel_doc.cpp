@@ -196,7 +196,6 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
-  if (parsingReadOnceText_) parser.DiscardTextAsRead();
   const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
@@ -369,31 +368,19 @@ void CorvelDoc::Serialize(CArchive& ar) {
   lineBreakMode_ = 0;
   DWORD flags = GetDefaultParseFlags();
   if (configurationDocument_) flags |= kParseConfiguration;
-  // Taken before the parse, which gives the text back as it reads it.
-  PageLineEnds lineEnds;
-  lineEnds.Read(text.View());
-  const int sourceLength = text.GetLength();
   int result = 0;
   if (text.IsEmpty() && page.trailingBytes.empty()) {
     TLFileWrapper source(ar, 0);
     result = ParseFromSource(&source, flags);
   } else {
-    parsingReadOnceText_ = true;
-    try {
-      result = ParseHTMLText(text.GetString(), text.GetLength(), flags);
-    } catch (...) {
-      parsingReadOnceText_ = false;
-      throw;
-    }
-    parsingReadOnceText_ = false;
-    page.text.Empty();
+    result = ParseHTMLText(text.GetString(), text.GetLength(), flags);
   }
   if (result != 0) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
-  lineEnds_ = std::move(lineEnds);
-  sourceLength_ = sourceLength;
+  lineEnds_.Read(text.View());
+  sourceLength_ = text.GetLength();
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;

@@ -536,8 +536,6 @@ class CorvelDoc : public CDocument {
   int trailingBytesCodePage_ = 0;
   bool bytesChangeOnSave_ = false;
   bool rewroteMarkup_ = false;
-  // Set while ParseHTMLText parses a page file's text nothing reads after.
-  bool parsingReadOnceText_ = false;
   int parserErrorCount_ = 0;
   int parseSourceMarker_ = 0;
 

@@ -30,17 +30,6 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
   return bytes;
 }
 
-// A page long enough that its text is given back while it is parsed, with
-// line ends of every style throughout.
-std::string LongMixedPage() {
-  std::string page = "<meta charset=\"utf-8\">\n";
-  for (int i = 0; page.size() < (std::size_t{3} << 19); ++i) {
-    page += "<p class=\"c\">caf\xC3\xA9 &amp; line\r\nnext\nlast</p>\r\n";
-    if (i % 5 == 0) page += "<!-- note\r\n -->\n<pre>\r\n1\n2\r</pre>\r";
-  }
-  return page;
-}
-
 constexpr char kEucJpMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">";
 
 TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
@@ -69,7 +58,6 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
        "<h2>2</h2>\r\n<p>a &ndash; b\r\n<table border=0><tr><td>x<td>y<br>\r\n</table>\r\n<!-- 2 -->\r\n",
        kSame},
       {"lf_cr.html", "<html>\n\r<body>\n\r<p>a</p>\r\n\r\n</body></html>", kSame},
-      {"long_mixed.html", LongMixedPage(), kSame},
       {"mixed_attributes.html", "<p\r\nclass=\"a\"\ntitle=\"b\r\nc\">x</p>\n<pre>\r\n1\n2\r</pre>", kSame},
       {"utf16le_declared_odd.html", "<meta charset=\"UTF-16\">", kSame},
       {"utf16le_mark_odd.html", "\xFF\xFE" + Utf16(u"<p>caf\u00E9</p>", false) + "!", kSame},

@@ -119,9 +119,6 @@ class HTMLParserContext : public IHTMLParserContext {
   // for the parse; reportErrors lists problems (InsertInvalidMarkupRun and
   // the others) in the error list.
   int ParseString(const char16_t* text, int length, Run* root, DWORD flags, int marker, int reportErrors);
-  // The caller reads the text of the next parse no more: the parse may give
-  // it back to the system as it goes (the text then reads as zeros).
-  void DiscardTextAsRead() { discardTextAsRead_ = true; }
   int ParseSource(TLFileWrapper* file, Run* root, DWORD flags, int marker, int reportErrors);
   int ParseSource(ParserSource* source, Run* root, DWORD flags, int marker, int reportErrors);
   // A fragment in the context of a tag (BODY, SELECT, {SGML-HTML} for a whole
@@ -343,7 +340,6 @@ class HTMLParserContext : public IHTMLParserContext {
   ParserSource* source_ = nullptr;
   TLFileWrapper* file_ = nullptr;
   bool restarted_ = false;
-  bool discardTextAsRead_ = false;
   MarkupTokenizer* activeTokenizer_ = nullptr;
 
   // tree

@@ -97,9 +97,6 @@ int HTMLParserContext::RunTokenizer() {
       driven = filter.get();
     }
   }
-  // A filter between tokenizer and tree may hold on to what it was given.
-  if (ownTextSource_ && discardTextAsRead_ && !filter) ownTextSource_->DiscardAsRead();
-  discardTextAsRead_ = false;
   int result;
   {
     MarkupTokenizer tokenizer(driven, MarkupTokenizer::kFlagServerMarkup);

@@ -88,7 +88,6 @@ int MarkupTokenizer::Run() {
       switched_ = false;
       retired_.clear();
       Compact();
-      DiscardConsumed();
       const int c = Peek(0);
       if (c == kEnd) break;
       ScanAt(c);
@@ -175,14 +174,6 @@ void MarkupTokenizer::Compact() {
   avail_ -= pos_;
   pos_ = 0;
   data_ = buffer_.data();
-}
-
-// Between tokens nothing looks behind pos_ but the line count, which is
-// brought up to it before the text goes.
-void MarkupTokenizer::DiscardConsumed() {
-  if (!direct_ || !direct_->WorthDiscardingBefore(directStart_ + pos_)) return;
-  CountLinesTo(pos_);
-  direct_->DiscardBefore(directStart_ + pos_);
 }
 
 void MarkupTokenizer::DoRestart() {

@@ -65,7 +65,6 @@ class MarkupTokenizer final : private ITextSourceListener {
   void Attach();
   void Detach(bool giveBack, bool keepLines);
   void Compact();
-  void DiscardConsumed();
   void DoRestart();
   void RefreshStopTable();
   void CountLinesTo(size_t index) const;

@@ -223,28 +223,7 @@ TEST_P(TokenizerEvents, Table) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFeed, TokenizerEvents,
-                         ::testing::Values(Feed::kDirect, Feed::kHandler, Feed::kStretches, Feed::kDiscarding));
-
-// A page long enough for its text to be given back as it is read reports the
-// same events and lines as one read whole, and its text is really given back.
-TEST(MarkupTokenizer, TextGivenBackAsReadReportsTheSame) {
-  std::u16string page;
-  for (int i = 0; page.size() < (1u << 20); ++i) {
-    page += u"<p class=\"c\" title='a&amp;b'>Line\r\nwith &lt; and #x# text\rand\n";
-    if (i % 7 == 0) page += u"<!-- a comment\r\n over lines --><script>if (a < b) x = '</p>';\n</script>";
-    if (i % 11 == 0) page += u"<![CDATA[x]]><?pi y?><% server %>";
-  }
-  page += u"</p>";
-  RecordingParserContext whole(&DocumentEntityEncoder());
-  whole.RecordLines(true);
-  ASSERT_EQ(whole.Run(page, kServer, Feed::kStretches), MarkupTokenizer::kDone);
-  std::u16string copy = page;
-  RecordingParserContext discarding(&DocumentEntityEncoder());
-  discarding.RecordLines(true);
-  ASSERT_EQ(discarding.Run(copy, kServer, Feed::kDiscarding), MarkupTokenizer::kDone);
-  EXPECT_EQ(discarding.Lines(), whole.Lines());
-  EXPECT_EQ(copy[copy.size() / 2], u'\0');
-}
+                         ::testing::Values(Feed::kDirect, Feed::kHandler, Feed::kStretches));
 
 // An event answering false ends the run at once with -2; nothing follows.
 TEST(MarkupTokenizer, StoppingEventEndsTheRun) {

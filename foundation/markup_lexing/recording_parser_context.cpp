@@ -60,8 +60,7 @@ RecordingParserContext::RecordingParserContext(EntityEncoder* encoder)
 
 int RecordingParserContext::Run(std::u16string_view text, int tokenizerFlags, Feed feed) {
   MarkupTextSource source(text);
-  stretches_ = feed == Feed::kStretches || feed == Feed::kDiscarding;
-  if (feed == Feed::kDiscarding) source.DiscardAsRead();
+  stretches_ = feed == Feed::kStretches;
   if (feed != Feed::kHandler) {
     SetTextSource(&source);
   } else {

@@ -13,9 +13,8 @@ class RecordingParserContext : public IHTMLParserContext {
   // Characters read one by one through a text handler, or straight from the
   // text (the tokenizer's fast path for texts in memory); kStretches reads
   // straight from the text and takes plain text as Text stretches, merged
-  // with the characters around them; kDiscarding does so too and gives the
-  // text back to the system as it is read.
-  enum class Feed { kDirect, kHandler, kStretches, kDiscarding };
+  // with the characters around them.
+  enum class Feed { kDirect, kHandler, kStretches };
 
   explicit RecordingParserContext(EntityEncoder* encoder);
 

@@ -1,7 +1,6 @@
 #include "platform/base/large_pages.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 
@@ -57,15 +56,6 @@ void DecommitAddressSpace(void* start, std::size_t bytes) {
 
 void ReleaseAddressSpace(void* start, std::size_t bytes) {
   if (start) munmap(start, bytes);
-}
-
-const void* DiscardWholePages(const void* from, const void* to) {
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
-  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
-  if (end <= start) return from;
-  if (madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED) != 0) return from;
-  return reinterpret_cast<const void*>(end);
 }
 
 }  // namespace pl

@@ -24,9 +24,4 @@ bool CommitAddressSpace(void* start, std::size_t bytes);
 void DecommitAddressSpace(void* start, std::size_t bytes);
 void ReleaseAddressSpace(void* start, std::size_t bytes);
 
-// Gives the system back the memory of the whole pages between from and to,
-// which nothing reads again (they would read as zeros); returns where the
-// pages given back end, from when there are none.
-const void* DiscardWholePages(const void* from, const void* to);
-
 }  // namespace pl

@@ -37,25 +37,4 @@ TEST(LargePages, ReservedRangesCommitInPartsAndDecommitToZero) {
   EXPECT_EQ(pl::ReserveAddressSpace(0), nullptr);
 }
 
-// Only whole pages inside the range go back, so that memory beside it is
-// never touched; each call carries on where the pages given back ended.
-TEST(LargePages, DiscardingGivesBackOnlyWholePagesInside) {
-  constexpr std::size_t kPage = 4096;
-  auto* block = static_cast<unsigned char*>(pl::AllocateLargePages(8 * kPage));
-  ASSERT_NE(block, nullptr);
-  std::memset(block, 0xEE, 8 * kPage);
-  unsigned char* from = block + 100;
-  const void* end = pl::DiscardWholePages(from, block + 3 * kPage + 5);
-  EXPECT_EQ(end, block + 3 * kPage);
-  EXPECT_EQ(block[99], 0xEE);
-  EXPECT_EQ(block[kPage - 1], 0xEE);  // the page the range starts inside stays
-  EXPECT_EQ(block[kPage], 0);
-  EXPECT_EQ(block[3 * kPage - 1], 0);
-  EXPECT_EQ(block[3 * kPage], 0xEE);
-  EXPECT_EQ(pl::DiscardWholePages(end, block + 4 * kPage - 1), end);  // no whole page
-  EXPECT_EQ(pl::DiscardWholePages(end, block + 4 * kPage), block + 4 * kPage);
-  EXPECT_EQ(block[4 * kPage], 0xEE);
-  pl::FreeLargePages(block, 8 * kPage);
-}
-
 }  // namespace
