@@ -18,7 +18,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     loadError_ = u"the file cannot be read";
     return false;
   }
-  std::string bytes;
+  size_t read = 0;
   size_t mark = 0;
   try {
     TLFile file(path, CFile::modeRead, 65001);
@@ -28,23 +28,23 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
       loadError_ = u"the file is too large";
       return false;
     }
-    bytes.resize(static_cast<size_t>(length));
-    bytes.resize(file.PeekStart(bytes.data(), static_cast<UINT>(bytes.size())));
-    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.data());
+    char* bytes = PageBytesBuffer(page, static_cast<size_t>(length));
+    read = file.PeekStart(bytes, static_cast<UINT>(length));
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes);
     // A code page asked for reads the file as it says; otherwise the file's
     // byte-order mark, declarations and content tell.
     if (codePage > 0) file.SetCodePage(codePage);
-    const int decoding = file.DetermineCodePage(data, static_cast<int>(bytes.size()), FALSE);
+    const int decoding = file.DetermineCodePage(data, static_cast<int>(read), FALSE);
     codePage = file.GetCodePage();
     hasBOM = file.HasBOM() != FALSE;
-    mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(bytes.size())));
-    DecodePageBytes(decoding, std::string_view(bytes).substr(mark), page);
+    mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(read)));
+    DecodePageBytes(decoding, std::string_view(bytes, read).substr(mark), page);
   } catch (CFileException* e) {
     e->Delete();
     loadError_ = u"the file cannot be read";
     return false;
   }
-  if (page.text.IsEmpty() && bytes.size() > mark + page.trailingBytes.size()) {
+  if (page.text.IsEmpty() && read > mark + page.trailingBytes.size()) {
     loadError_ = u"the file cannot be read";
     return false;
   }

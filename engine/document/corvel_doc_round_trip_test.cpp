@@ -30,6 +30,17 @@ std::string Utf16(const std::u16string& text, bool bigEndian) {
   return bytes;
 }
 
+// A long page of every UTF-8 sequence length and line-end style, decoded in
+// place in the back half of its text's buffer.
+std::string LongUtf8Page() {
+  std::string page = "<meta charset=\"utf-8\">\n";
+  while (page.size() < (std::size_t{1} << 20)) {
+    page += "<p class=\"c\">caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 &amp; line\r\nnext\nlast</p>\r\n";
+    page += "<!-- note\r\n -->\n<pre>\r\n1\n2\r</pre>\r";
+  }
+  return page;
+}
+
 constexpr char kEucJpMeta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">";
 
 TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
@@ -69,6 +80,7 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
       {"utf8_under_eucjp_save.html", std::string(kEucJpMeta) + "<p>\xE6\x97\xA5\xE6\x9C\xAC</p>", kAskSave},
       {"invalid_utf8_cancel.html", "<meta charset=\"utf-8\"><p>caf\xE9 \xFF</p>", kAskCancel},
       {"invalid_utf8_save.html", "<meta charset=\"utf-8\"><p>caf\xE9 \xFF</p>", kAskSave},
+      {"long_utf8.html", LongUtf8Page(), kSame},
       {"utf8_every_length.html", "<meta charset=\"utf-8\"><p>\xEF\xBF\xBD \xF0\x9F\x98\x80 \xE4\xB8\xAD</p>", kSame},
       {"overlong_utf8.html", "<meta charset=\"utf-8\"><p>\xC0\xAF</p>", kAskCancel},
       {"utf8_surrogate.html", "<meta charset=\"utf-8\"><p>\xED\xA0\x80</p>", kAskCancel},

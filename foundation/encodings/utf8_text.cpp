@@ -11,10 +11,6 @@ namespace {
 constexpr int kMinimumGrowth = 256;
 constexpr int kMaximumGrowth = 1 << 20;
 
-// The text is built through a small buffer: the standard string offers no
-// way to grow without writing every unit first.
-constexpr size_t kDecodeChunk = 4096;
-
 // The code point of the well-formed sequence at i (its length known from the
 // lead byte); moves i past it.
 char32_t NextCodePoint(std::string_view utf8, size_t& i) {
@@ -40,21 +36,18 @@ std::string ToUTF8String(const char16_t* text) { return text ? pl::ToUtf8(std::u
 
 void UTF8ToCString(const std::string& utf8, CString& out) { out = pl::FromUtf8(utf8); }
 
-void WellFormedUTF8ToCString(std::string_view utf8, CString& out) {
-  std::u16string text;
-  text.reserve(utf8.size());
-  char16_t chunk[kDecodeChunk];
+size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out) {
   size_t used = 0;
   for (size_t i = 0; i < utf8.size();) {
-    // Room for one step: eight units, or a surrogate pair.
-    if (used + 8 > kDecodeChunk) {
-      text.append(chunk, used);
-      used = 0;
-    }
-    if (std::uint64_t word; i + 8 <= utf8.size()) {
-      std::memcpy(&word, utf8.data() + i, 8);
+    // The eight bytes are read before their eight units are written: out
+    // may lie just before the bytes in the same buffer.
+    if (i + 8 <= utf8.size()) {
+      unsigned char eight[8];
+      std::memcpy(eight, utf8.data() + i, 8);
+      std::uint64_t word;
+      std::memcpy(&word, eight, 8);
       if (!(word & 0x8080808080808080u)) {
-        for (size_t k = 0; k < 8; ++k) chunk[used + k] = static_cast<unsigned char>(utf8[i + k]);
+        for (size_t k = 0; k < 8; ++k) out[used + k] = eight[k];
         used += 8;
         i += 8;
         continue;
@@ -62,20 +55,19 @@ void WellFormedUTF8ToCString(std::string_view utf8, CString& out) {
     }
     const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) {
-      chunk[used++] = lead;
+      out[used++] = lead;
       ++i;
       continue;
     }
     const char32_t cp = NextCodePoint(utf8, i);
     if (cp < 0x10000) {
-      chunk[used++] = static_cast<char16_t>(cp);
+      out[used++] = static_cast<char16_t>(cp);
     } else {
-      chunk[used++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      chunk[used++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      out[used++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out[used++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     }
   }
-  text.append(chunk, used);
-  out = std::move(text);
+  return used;
 }
 
 void StringAppendGrow(CString& text, const char16_t* chars, int count) {

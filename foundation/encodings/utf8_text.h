@@ -12,8 +12,10 @@ std::string ToUTF8String(const char16_t* text);
 void UTF8ToCString(const std::string& utf8, CString& out);
 // For bytes pl::IsWellFormedUtf8 accepts (anything else is the caller's
 // fault): a page's text decoded in one pass, eight ASCII bytes at a time,
-// without first filling the text with zeros.
-void WellFormedUTF8ToCString(std::string_view utf8, CString& out);
+// into out (room for utf8.size() units); answers the units written. out may
+// share the bytes' buffer when it starts at least utf8.size() bytes before
+// them: a file read into the back half of its text's buffer decodes in place.
+size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out);
 
 // Appends count characters (nothing for count <= 0). A full buffer grows by
 // the larger of count and its capacity clamped to 256 .. 1 MiB, so repeated

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -18,8 +19,8 @@ TEST(UTF8Text, ConvertsBothWays) {
 }
 
 // The one-pass decoder against the general conversion, across the lengths
-// where the eight-byte steps and the buffer refills meet every kind of
-// sequence.
+// where the eight-byte steps meet every kind of sequence, into a buffer of
+// its own and in place.
 TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   const std::string pieces[] = {"a", "<p class=\"x\">", "\r\n", std::string(1, '\0'), "\xC3\xA9", "\xE2\x82\xAC",
                                 "\xEF\xBF\xBD", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
@@ -31,13 +32,16 @@ TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
   for (size_t length = 0; length <= all.size(); length += length < 40 ? 1 : 333) {
     std::string bytes = all.substr(0, length);
     while (!pl::IsWellFormedUtf8(bytes)) bytes.pop_back();
-    CString text(u"old");
-    WellFormedUTF8ToCString(bytes, text);
-    EXPECT_EQ(text.View(), pl::FromUtf8(bytes)) << length;
+    std::u16string text(bytes.size(), u'?');
+    text.resize(WellFormedUTF8ToUTF16(bytes, text.data()));
+    EXPECT_EQ(text, pl::FromUtf8(bytes)) << length;
+    // In place: the bytes in the back half of the text's own buffer.
+    std::u16string shared(bytes.size(), u'?');
+    char* back = reinterpret_cast<char*>(shared.data()) + bytes.size();
+    std::memcpy(back, bytes.data(), bytes.size());
+    shared.resize(WellFormedUTF8ToUTF16(std::string_view(back, bytes.size()), shared.data()));
+    EXPECT_EQ(shared, text) << length;
   }
-  CString large;
-  WellFormedUTF8ToCString(all + all + all + all, large);
-  EXPECT_EQ(large.View(), pl::FromUtf8(all + all + all + all));
 }
 
 TEST(UTF8Text, AppendGrowsByTheCapacityUpToOneMebibyte) {
