@@ -529,12 +529,12 @@ void TableDecoratorLayout::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   state->ClearMark();
 }
 
-void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, POINT, bool, TableDecorationHost& view) {
   // Nested tables are outlined with their top-level table.
   if (IsTopLevel(table.run)) DrawLayoutOutlines(dc, view, false);
 }
 
-void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, POINT, TableDecorationHost& view) {
   const TableGeometry* geometry = GetTableGeometry(table, view);
   CBrush halftone;
   if (!geometry || !halftone.Attach(CreateHalftoneBrush())) return;
