@@ -9,6 +9,7 @@
 #include "engine/model/selection/rect_transformer.h"
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/layout_boxes.h"
+#include "engine/tables/layout_table_move.h"
 #include "engine/tables/layout_table_resize.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_rect_manager.h"
@@ -36,6 +37,13 @@ enum ArrowKey : int { kArrowLeft = 0x25, kArrowUp = 0x26, kArrowRight = 0x27, kA
 RECT LayoutTableRect(const TableGeometry& geometry) { return geometry.GetGridRect(true); }
 
 bool IsTopLevel(const Run* tableRun) { return tableRun && !tableRun->FindAncestorWithTag(TAG_TABLE); }
+
+// The geometry of the table the table's run is nested in; null for a
+// top-level table.
+const TableGeometry* EnclosingGeometry(const ViewItemTable& table, TableDecorationHost& view) {
+  const Run* outer = table.run ? table.run->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  return outer ? view.FindTableGeometry(outer) : nullptr;
+}
 
 RECT Normalised(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -318,6 +326,8 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
     tracker->DragTo(hdc, p);
     return;
   }
+  // A whole nested table is placed among the cells of the table it is in.
+  if (trackingTable) geometry = EnclosingGeometry(table, view);
   RECT placed = proposed;
   const bool placeable = !geometry || PlaceMovedRect(*geometry, view, placed);
   tracker->DragTo(hdc, POINT{p.x + placed.left - proposed.left, p.y + placed.top - proposed.top});
@@ -413,9 +423,16 @@ int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
   }
   TableCellRectManager manager(*doc, 0);
   if (!manager.Build(table.run, *geometry)) return 0;
+  if (wholeTable && resize) {
+    ResizeLayoutTable(manager, end);
+    return 0;
+  }
   if (wholeTable) {
-    // Moving a whole nested table goes through its enclosing table.
-    if (resize) ResizeLayoutTable(manager, end);
+    // A whole nested table moves through the table it is nested in.
+    const TableGeometry* enclosing = EnclosingGeometry(table, view);
+    TableCellRectManager outer(*doc, 0);
+    if (enclosing && outer.Build(table.run->FindAncestorWithTag(TAG_TABLE), *enclosing))
+      MoveLayoutTable(outer, manager, end);
     return 0;
   }
   MoveResizeLayoutCell(manager, cellRun, end, resize ? kOpcodeResizeLayoutCell : kOpcodeMoveLayoutCell);

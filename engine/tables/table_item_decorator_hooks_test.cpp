@@ -10,6 +10,7 @@
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/layout_cell_edit.h"
 #include "engine/tables/table_cursor_choice.h"
 #include "engine/tables/table_decoration_test_host.h"
 #include "engine/tables/table_decorator.h"
@@ -28,7 +29,7 @@ class TableItemDecoratorHooks : public TableTestPage {
     TableTestPage::TearDown();
   }
   // Lays the body out for the decorated view and paints it.
-  void Show(const std::string& body, bool layoutMode = false) {
+  void Show(const std::string& body, bool layoutMode = false, int width = 380) {
     decorator_ = CreateTableDecorator(layoutMode);
     ASSERT_NE(decorator_, nullptr);
     decorated_.decorator = decorator_.get();
@@ -36,13 +37,13 @@ class TableItemDecoratorHooks : public TableTestPage {
     decorated_.SetDC(&dc_.dc);
     Open(body);
     decorated_.document = doc_;
-    Relayout();
+    Relayout(width);
     Paint();
   }
-  void Relayout() {
+  void Relayout(int width) {
     list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
     LayoutParams p;
-    p.width = 380;
+    p.width = width;
     p.viewHeight = 300;
     p.resolver = &resolver_;
     p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
@@ -63,6 +64,23 @@ class TableItemDecoratorHooks : public TableTestPage {
     EXPECT_NE(geometry, nullptr) << "painting records the geometry";
     static const TableGeometry none;
     return geometry ? *geometry : none;
+  }
+  // The first table inside a cell of the first table.
+  ViewItemTable* Nested() {
+    ViewItemTable* outer = Table();
+    for (int k = 0; k < outer->RowCount(); ++k)
+      for (int j = 0; j < outer->columnCount; ++j)
+        if (ViewItemTableCell* cell = outer->GetCell(k, j))
+          for (ViewBlock* block : cell->List()->blocks)
+            for (ViewItem* item : block->items)
+              if (item->type == kItemTable) return static_cast<ViewItemTable*>(item);
+    ADD_FAILURE() << "no nested table";
+    return nullptr;
+  }
+  int NewestOpcode() {
+    EditDescriptor d(0);
+    doc_->GetHistory().GetUndoDescriptor(&d);
+    return d.GetOpcode();
   }
   std::string Attr(int tag, int nth, int attrId) {
     const char16_t* text = FindTag(tag, nth)->GetAttribute(attrId, nullptr, false);
@@ -167,6 +185,37 @@ TEST_F(TableItemDecoratorHooks, AColumnBorderDragThroughTheItemEndsInOneRecorded
   // The edit goes back as one step.
   Undo();
   EXPECT_EQ(Attr(TAG_TD, 0, ATTR_WIDTH), "100");
+}
+
+TEST_F(TableItemDecoratorHooks, DraggingAWholeNestedLayoutTableMovesItAsOneRecordedEdit) {
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"150\" "
+       "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"left\"><tr>"
+       "<td width=\"60\" height=\"20\">in</td></tr></table>text</td><td width=\"200\"></td></tr></table>",
+       true, 600);
+  ViewItemTable* inner = Nested();
+  ASSERT_NE(inner, nullptr);
+  const RECT start = Geometry(1).GetGridRect(false);
+  ASSERT_EQ(start.right - start.left, 60) << "painting recorded the nested table";
+  const std::string written = Body();
+  const int steps = doc_->GetHistory().UndoCount();
+
+  // A press inside the nested table but on none of its cell edges takes
+  // the whole table; it goes into the free cell beside.
+  POINT at{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
+  inner->OnMouseDown(at);
+  ASSERT_EQ(inner->BeginTrack(&dc_.dc, &at, nullptr), 1);
+  at = {at.x + 250 - start.left, at.y + 10 - start.top};
+  inner->Track(&dc_.dc, &at, nullptr);
+  EXPECT_EQ(decorated_.cursor, kCursorArrow) << "the free cell takes the table";
+  inner->EndTrack(&dc_.dc, &at, nullptr, 1);
+  EXPECT_EQ(doc_->GetHistory().UndoCount(), steps + 1);
+  EXPECT_EQ(NewestOpcode(), kOpcodeMoveNestedLayoutTable);
+  const std::string moved = Body();
+  EXPECT_EQ(moved.find("align=\"left\""), std::string::npos) << moved;
+  EXPECT_NE(moved.find(">text</td>"), std::string::npos) << "the text stays behind: " << moved;
+  list_.reset();
+  Undo();
+  EXPECT_EQ(Body(), written);
 }
 
 }  // namespace
