@@ -59,6 +59,10 @@ class TableDecorationHost {
   virtual CBrush* PatternBrush() = 0;
   // The page's background colour, which erases outlines.
   virtual COLORREF GetDocBackground() { return RGB(255, 255, 255); }
+  // The page's rectangle and its margins as laid out (left, top, right,
+  // bottom widths); empty and none by default.
+  virtual RECT PageRect() { return {0, 0, 0, 0}; }
+  virtual RECT PageMargins() { return {0, 0, 0, 0}; }
   // The view's visible client rectangle, in view coordinates.
   virtual RECT ClientRectInView() = 0;
 

@@ -82,6 +82,8 @@ class DecorationTestHost : public TableDecorationHost {
   void UpdateNow() override { ++updates; }
   CBrush* PatternBrush() override { return &pattern_; }
   RECT ClientRectInView() override { return {0, 0, 400, 400}; }
+  RECT PageRect() override { return page; }
+  RECT PageMargins() override { return pageMargins; }
   bool IsMouseTracking() override { return tracking; }
   bool IsKeyDown(int virtualKey) override { return keys.count(virtualKey) != 0; }
   void SetCursor(int cursorId) override { cursor = cursorId; }
@@ -107,6 +109,8 @@ class DecorationTestHost : public TableDecorationHost {
   HWND MainWindow() override { return owner; }
 
   std::vector<TableHeaderBar*> bars;
+  RECT page{0, 0, 0, 0};
+  RECT pageMargins{0, 0, 0, 0};
   int barsRegistered = 0;
   TableHeaderBar* lastBar = nullptr;
   ViewItemTableCell* focused = nullptr;

@@ -58,6 +58,12 @@ class TableItemDecoratorHooks : public TableTestPage {
     dc_.dc.FillSolidRect(0, 0, 400, 400, kHooksWhite);
     list_->Draw(&dc_.dc);
   }
+  // A later paint (a DC draws each item once): the geometry recorded by
+  // the first paint is prepared for drawing.
+  void PaintAgain() {
+    TestFontDC again;
+    list_->Draw(&again.dc);
+  }
   COLORREF Pixel(int x, int y) { return dc_.dc.GetPixel(x, y) & 0xFFFFFF; }
   const TableGeometry& Geometry(int nth = 0) {
     const TableGeometry* geometry = decorated_.FindTableGeometry(FindTag(TAG_TABLE, nth));
@@ -216,6 +222,40 @@ TEST_F(TableItemDecoratorHooks, DraggingAWholeNestedLayoutTableMovesItAsOneRecor
   list_.reset();
   Undo();
   EXPECT_EQ(Body(), written);
+}
+
+TEST_F(TableItemDecoratorHooks, ADefaultLayoutTableReachesThePageMarginsAndKeepsItsSpacersApart) {
+  decorated_.page = {0, 0, 600, 500};
+  decorated_.pageMargins = {10, 10, 10, 10};
+  const std::string table =
+      "<table qv:layoutgroup=\"true\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\">"
+      "<tr><td width=\"100\" height=\"40\">a</td><td width=\"1\"></td></tr>"
+      "<tr><td height=\"1\"></td><td width=\"1\" height=\"1\"></td></tr></table>";
+  // Widened to the right margin; down to the bottom margin, but no
+  // further than the block after it (here the line after the table).
+  Show(table + "<p>after</p>", true, 600);
+  PaintAgain();
+  const TableGeometry& geometry = Geometry();
+  EXPECT_EQ(geometry.spacerRow, 1);
+  EXPECT_EQ(geometry.spacerColumn, 1);
+  EXPECT_EQ(geometry.GetGridRect(false).right, 589);
+  EXPECT_LT(geometry.GetGridRect(true).right, 589) << "the spacer column is left out";
+  ASSERT_GE(list_->blocks.size(), 2u);
+  const int nextTop = list_->blocks[1]->bounds.top;
+  ASSERT_LT(nextTop, 490);
+  EXPECT_EQ(geometry.GetGridRect(false).bottom, nextTop);
+
+  // An ordinary layout table keeps its own size and has no spacers.
+  list_.reset();
+  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"40\">a</td>"
+       "</tr></table>",
+       true, 600);
+  PaintAgain();
+  RECT r;
+  Table()->GetAbsoluteRect(&r);
+  EXPECT_EQ(Geometry().GetGridRect(false).right, r.right);
+  EXPECT_EQ(Geometry().spacerRow, -1);
+  EXPECT_EQ(Geometry().spacerColumn, -1);
 }
 
 }  // namespace
