@@ -124,6 +124,9 @@ class ViewItemTable : public ViewItem {
   // view coordinates. Without an owner list or a decorator they answer 0
   // (the base's cursor) and do nothing.
   TableDecorator* Decorator() const;
+  // A caret before or after the table, or the table as one object
+  // (table_hit.cpp).
+  int HitTest(const POINT& pt, ItemHit* out) override;
   int GetCursor(const POINT& pt) override;
   int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;
   void Track(CDC32* dc, POINT* pt, ItemEditHost* host) override;
