@@ -12,7 +12,7 @@
 #include "engine/tables/table_cell_rect_manager.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_state.h"
-#include "engine/tables/table_view_services.h"
+#include "engine/tables/table_decoration_host.h"
 #include "engine/tables/view_item_table_cell.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/message_box.h"
@@ -40,7 +40,7 @@ LayoutEditOutcome Outcome(NestedRemoval removal) {
 
 }  // namespace
 
-LayoutCommands::LayoutCommands(CorvelDoc& doc, TableViewServices& view, int minCellHeight)
+LayoutCommands::LayoutCommands(CorvelDoc& doc, TableDecorationHost& view, int minCellHeight)
     : doc_(doc), view_(view), minCellHeight_(minCellHeight) {}
 
 std::vector<Run*> LayoutCommands::SelectedCells(Run* table) {

@@ -15,7 +15,7 @@
 class CorvelDoc;
 class Run;
 class TableCellRectManager;
-class TableViewServices;
+class TableDecorationHost;
 
 // The numbered text refusing to dissolve a nested table into a table with
 // cell spacing.
@@ -24,7 +24,7 @@ inline constexpr unsigned kNestedTableSpacingTextId = 6235;
 class LayoutCommands {
  public:
   // minCellHeight: the view's minimum cell height.
-  LayoutCommands(CorvelDoc& doc, TableViewServices& view, int minCellHeight);
+  LayoutCommands(CorvelDoc& doc, TableDecorationHost& view, int minCellHeight);
 
   // The selected cells of the table (its cell selection), in grid order.
   static std::vector<Run*> SelectedCells(Run* table);
@@ -52,6 +52,6 @@ class LayoutCommands {
 
  private:
   CorvelDoc& doc_;
-  TableViewServices& view_;
+  TableDecorationHost& view_;
   int minCellHeight_;
 };

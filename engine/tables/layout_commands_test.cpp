@@ -10,31 +10,19 @@
 #include "engine/tables/table_cell_rect_manager.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_header_bar.h"
+#include "engine/tables/table_decoration_test_host.h"
 #include "engine/tables/table_test_page.h"
-#include "engine/tables/table_view_services.h"
 #include "platform/win/message_box.h"
 
 namespace {
 
 // A view that keeps what painting records of its tables.
-class GeometryView : public RecordingView, public TableViewServices {
+class GeometryView : public DecoratedTestView {
  public:
-  bool InLayoutMode() const override { return true; }
-  TableGeometry* GetTableGeometry(Run* table, bool create) override {
-    auto it = geometries.find(table);
-    if (it != geometries.end()) return it->second.get();
-    return create ? (geometries[table] = std::make_unique<TableGeometry>()).get() : nullptr;
+  GeometryView() {
+    layoutMode = true;
+    outlines = false;
   }
-  void RegisterHeaderBar(std::unique_ptr<TableHeaderBar>) override {}
-  bool IsSelectedObject(const Run*) const override { return false; }
-  bool ShowsTableOutlines() const override { return false; }
-  CBrush* GetTableOutlineBrush() override { return nullptr; }
-  COLORREF GetDocBackground() const override { return RGB(255, 255, 255); }
-  TableDrawingDecorator* GetDrawingDecorator() override { return nullptr; }
-  void SetDeferredFocus(ViewItemTableCell*) override {}
-  void MoveChildWindows(ViewItemTableCell*) override {}
-
-  std::map<Run*, std::unique_ptr<TableGeometry>> geometries;
 };
 
 class LayoutCommandsTest : public TableTestPage {
@@ -60,7 +48,7 @@ class LayoutCommandsTest : public TableTestPage {
     list_->SetLayoutParams(p);
     list_->LayoutAll(&dc_.dc);
     // Painting records every table's geometry with the view.
-    geometryView_.geometries.clear();
+    geometryView_.ForgetGeometries();
     list_->Draw(&dc_.dc);
     commands_ = std::make_unique<LayoutCommands>(*doc_, geometryView_, 0);
   }

@@ -1,10 +1,12 @@
-// The editing view as the table decorations (header bars and the table
-// decorator) see it: the geometry it keeps per laid-out table, its header
-// bars, drawing on its window outside a paint, its preferences, the
-// selection it shows and the script-defined menus. The view is built above
-// the tables library and implements this beside LayoutViewHost.
+// The editing view as its tables see it: the geometry it keeps per
+// laid-out table, its header bars, the table decorator the tables forward
+// their pointer, key and drawing hooks to, drawing on its window outside a
+// paint, its preferences, the selection it shows and the script-defined
+// menus. The view is built above the tables library and implements this
+// beside LayoutViewHost; a view without it gets plain tables.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/layout/layout_view_host.h"
@@ -14,6 +16,7 @@
 class CBrush;
 class CDC32;
 class CorvelDoc;
+class CWnd;
 class LockedRegionSet;
 class Run;
 class TableDecorator;
@@ -21,16 +24,22 @@ class TableGeometry;
 class TableHeaderBar;
 class TableState;
 class ViewBlockList;
+class ViewItemTableCell;
 
 class TableDecorationHost {
  public:
   virtual ~TableDecorationHost() = default;
 
   // ---- what the view keeps ----
-  // The geometry of the TABLE run as last laid out; null when none.
-  virtual TableGeometry* FindTableGeometry(const Run* tableRun) = 0;
+  // The geometry of the TABLE run as last laid out; with create a new
+  // empty one when missing, else null.
+  virtual TableGeometry* GetTableGeometry(const Run* tableRun, bool create) = 0;
+  TableGeometry* FindTableGeometry(const Run* tableRun) { return GetTableGeometry(tableRun, false); }
   // The header bars in document order of their TABLE runs.
   virtual std::vector<TableHeaderBar*> HeaderBars() = 0;
+  // The view takes the bar; it replaces the bar it had for the same table.
+  virtual void RegisterHeaderBar(std::unique_ptr<TableHeaderBar> bar) = 0;
+  // The one decorator of the view's mode; null while it has none.
   virtual TableDecorator* GetTableDecorator() = 0;
   // Every geometry the view keeps, in document order of their tables.
   virtual std::vector<TableGeometry*> AllTableGeometries() = 0;
@@ -45,8 +54,15 @@ class TableDecorationHost {
   // Paints what is invalid now.
   virtual void UpdateNow() = 0;
   virtual bool HasWindow() { return true; }
-  // The view's shared dotted pattern brush.
+  // The view's dotted pattern brush of outlines for the current mode; null
+  // when none.
   virtual CBrush* PatternBrush() = 0;
+  // The page's background colour, which erases outlines.
+  virtual COLORREF GetDocBackground() { return RGB(255, 255, 255); }
+  // The page's rectangle and its margins as laid out (left, top, right,
+  // bottom widths); empty and none by default.
+  virtual RECT PageRect() { return {0, 0, 0, 0}; }
+  virtual RECT PageMargins() { return {0, 0, 0, 0}; }
   // The view's visible client rectangle, in view coordinates.
   virtual RECT ClientRectInView() = 0;
 
@@ -86,6 +102,16 @@ class TableDecorationHost {
   virtual CorvelDoc* GetDocument() = 0;
   // The document's locked regions; null when it has none.
   virtual const LockedRegionSet* Locks() { return nullptr; }
+
+  // ---- the cells' content ----
+  // The cell takes the focus once the view is done with the current event.
+  virtual void SetDeferredFocus(ViewItemTableCell* cell) = 0;
+  // The child windows (form controls, plug-ins) in the cell's list move to
+  // where the list now lies.
+  virtual void MoveChildWindows(ViewItemTableCell* cell) = 0;
+  // The window the tables' tool tips sit over and ask their texts of; null
+  // when the view has none.
+  virtual CWnd* GetToolTipOwner() { return nullptr; }
 
   // ---- the selection ----
   // The view's selection is the run as an object.

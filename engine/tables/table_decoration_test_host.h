@@ -1,6 +1,6 @@
 // For the decoration tests: a view that draws into the test page's DC,
-// keeps one geometry per laid-out table and records what it is asked to
-// repaint, select and show.
+// keeps one geometry and header bar per laid-out table and records what it
+// is asked to repaint, select and show.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/layout_test_support.h"
 #include "engine/tables/table_decoration_host.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_header_bar.h"
@@ -21,7 +22,10 @@
 
 class DecorationTestHost : public TableDecorationHost {
  public:
-  explicit DecorationTestHost(CDC32* dc) : dc_(dc) { MakeTableOutlineBrush(false, &patternBitmap_, &pattern_); }
+  explicit DecorationTestHost(CDC32* dc = nullptr) : dc_(dc) {
+    MakeTableOutlineBrush(false, &patternBitmap_, &pattern_);
+  }
+  void SetDC(CDC32* dc) { dc_ = dc; }
 
   // Reads the table into a geometry the view keeps.
   TableGeometry& Keep(ViewItemTable* table) {
@@ -30,12 +34,28 @@ class DecorationTestHost : public TableDecorationHost {
     FillTableGeometry(table, geometry.get());
     return *geometry;
   }
+  void ForgetGeometries() { geometries_.clear(); }
 
-  TableGeometry* FindTableGeometry(const Run* tableRun) override {
+  TableGeometry* GetTableGeometry(const Run* tableRun, bool create) override {
     auto it = geometries_.find(tableRun);
-    return it == geometries_.end() ? nullptr : it->second.get();
+    if (it != geometries_.end()) return it->second.get();
+    return create ? (geometries_[tableRun] = std::make_unique<TableGeometry>()).get() : nullptr;
   }
-  std::vector<TableHeaderBar*> HeaderBars() override { return bars; }
+  // The bars the test set, then those the tables registered.
+  std::vector<TableHeaderBar*> HeaderBars() override {
+    std::vector<TableHeaderBar*> all = bars;
+    for (auto& [run, bar] : registeredBars_) all.push_back(bar.get());
+    return all;
+  }
+  void RegisterHeaderBar(std::unique_ptr<TableHeaderBar> bar) override {
+    ++barsRegistered;
+    lastBar = bar.get();
+    registeredBars_[bar->tableRun] = std::move(bar);
+  }
+  void SetDeferredFocus(ViewItemTableCell* cell) override { focused = cell; }
+  void MoveChildWindows(ViewItemTableCell*) override { ++windowMoves; }
+  CWnd* GetToolTipOwner() override { return toolTipOwner; }
+  const LockedRegionSet* Locks() override { return locks; }
   std::vector<TableGeometry*> AllTableGeometries() override {
     std::vector<TableGeometry*> all;
     for (auto& [run, geometry] : geometries_) all.push_back(geometry.get());
@@ -62,6 +82,8 @@ class DecorationTestHost : public TableDecorationHost {
   void UpdateNow() override { ++updates; }
   CBrush* PatternBrush() override { return &pattern_; }
   RECT ClientRectInView() override { return {0, 0, 400, 400}; }
+  RECT PageRect() override { return page; }
+  RECT PageMargins() override { return pageMargins; }
   bool IsMouseTracking() override { return tracking; }
   bool IsKeyDown(int virtualKey) override { return keys.count(virtualKey) != 0; }
   void SetCursor(int cursorId) override { cursor = cursorId; }
@@ -87,6 +109,14 @@ class DecorationTestHost : public TableDecorationHost {
   HWND MainWindow() override { return owner; }
 
   std::vector<TableHeaderBar*> bars;
+  RECT page{0, 0, 0, 0};
+  RECT pageMargins{0, 0, 0, 0};
+  int barsRegistered = 0;
+  TableHeaderBar* lastBar = nullptr;
+  ViewItemTableCell* focused = nullptr;
+  int windowMoves = 0;
+  CWnd* toolTipOwner = nullptr;
+  const LockedRegionSet* locks = nullptr;
   int beeps = 0;
   POINT lastMouse{-1, -1};
   int selectionUpdates = 0;
@@ -117,4 +147,15 @@ class DecorationTestHost : public TableDecorationHost {
   CBitmap patternBitmap_;
   CBrush pattern_;
   std::map<const Run*, std::unique_ptr<TableGeometry>> geometries_;
+  std::map<const Run*, std::unique_ptr<TableHeaderBar>> registeredBars_;
+};
+
+// A page's view that is also its tables' decoration host, so that the
+// tables laid out for it reach the decorator. The page's repaints are
+// RecordingView::invalidated, the decorations' DecorationTestHost's.
+class DecoratedTestView : public RecordingView, public DecorationTestHost {
+ public:
+  using DecorationTestHost::invalidated;
+  bool InLayoutMode() const override { return layoutMode; }
+  bool layoutMode = false;
 };

@@ -53,9 +53,11 @@ class TableDecorator {
   // Erases the hover mark the table state holds.
   virtual void DrawHighlight(CDC32* dc, ViewItemTable& table, TableDecorationHost& view) = 0;
 
-  // Drawn after the table's content: the layout outlines, or nothing here
-  // (the table draws its own border).
-  virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  // Drawn after the table's content: the layout outlines, or the table's
+  // border. gridTopLeft: the table's border box corner below a top caption,
+  // in view coordinates.
+  virtual void DrawOverlay(ViewItemTable& /*table*/, CDC32* /*dc*/, POINT /*gridTopLeft*/, bool /*erase*/,
+                           TableDecorationHost& /*view*/) {}
   // Before the table draws: the geometry's rectangles for the drawing.
   virtual void PrepareGeometry(ViewItemTable& /*table*/, TableDecorationHost& /*view*/) {}
   // A cell's box over its slot (view coordinates): its CSS borders and,
@@ -63,7 +65,8 @@ class TableDecorator {
   virtual void DrawBox(ViewItemTableCell& /*cell*/, CDC32* /*dc*/, const RECT& /*slotRect*/, bool /*expandedTables*/,
                        bool /*erase*/, TableDecorationHost& /*view*/) {}
   // Drawn before the overlay: the free area of a layout table.
-  virtual void DrawLayoutBackground(ViewItemTable& /*table*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}
+  virtual void DrawLayoutBackground(ViewItemTable& /*table*/, CDC32* /*dc*/, POINT /*gridTopLeft*/,
+                                    TableDecorationHost& /*view*/) {}
   // The caret came to (shown) or left the cell run: its layout cell's
   // outline.
   virtual void OnSelectionShown(Run* /*caretRun*/, CDC32* /*dc*/, TableDecorationHost& /*view*/) {}

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "engine/edit/table_grid_model.h"
+#include "engine/layout/view_block.h"
+#include "engine/layout/view_block_list.h"
 #include "engine/layout/view_item_interaction.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/rect_transformer.h"
 #include "engine/model/selection/resize_rect.h"
 #include "engine/tables/layout_boxes.h"
+#include "engine/tables/layout_grid_queries.h"
+#include "engine/tables/layout_table_marks.h"
+#include "engine/tables/layout_table_move.h"
 #include "engine/tables/layout_table_resize.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_rect_manager.h"
@@ -36,6 +43,26 @@ enum ArrowKey : int { kArrowLeft = 0x25, kArrowUp = 0x26, kArrowRight = 0x27, kA
 RECT LayoutTableRect(const TableGeometry& geometry) { return geometry.GetGridRect(true); }
 
 bool IsTopLevel(const Run* tableRun) { return tableRun && !tableRun->FindAncestorWithTag(TAG_TABLE); }
+
+// The top of the block after the table's own in its list, in view
+// coordinates; false when the table's block is the list's last.
+bool NextBlockTop(const ViewItemTable& table, int& top) {
+  if (!table.ownerList) return false;
+  const std::vector<ViewBlock*>& blocks = table.ownerList->blocks;
+  for (size_t i = 0; i + 1 < blocks.size(); ++i)
+    if (blocks[i] == table.parent) {
+      top = table.ownerList->AbsolutePos().y + blocks[i + 1]->bounds.top;
+      return true;
+    }
+  return false;
+}
+
+// The geometry of the table the table's run is nested in; null for a
+// top-level table.
+const TableGeometry* EnclosingGeometry(const ViewItemTable& table, TableDecorationHost& view) {
+  const Run* outer = table.run ? table.run->FindAncestorWithTag(TAG_TABLE) : nullptr;
+  return outer ? view.FindTableGeometry(outer) : nullptr;
+}
 
 RECT Normalised(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -318,6 +345,8 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
     tracker->DragTo(hdc, p);
     return;
   }
+  // A whole nested table is placed among the cells of the table it is in.
+  if (trackingTable) geometry = EnclosingGeometry(table, view);
   RECT placed = proposed;
   const bool placeable = !geometry || PlaceMovedRect(*geometry, view, placed);
   tracker->DragTo(hdc, POINT{p.x + placed.left - proposed.left, p.y + placed.top - proposed.top});
@@ -413,9 +442,16 @@ int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, Tab
   }
   TableCellRectManager manager(*doc, 0);
   if (!manager.Build(table.run, *geometry)) return 0;
+  if (wholeTable && resize) {
+    ResizeLayoutTable(manager, end);
+    return 0;
+  }
   if (wholeTable) {
-    // Moving a whole nested table goes through its enclosing table.
-    if (resize) ResizeLayoutTable(manager, end);
+    // A whole nested table moves through the table it is nested in.
+    const TableGeometry* enclosing = EnclosingGeometry(table, view);
+    TableCellRectManager outer(*doc, 0);
+    if (enclosing && outer.Build(table.run->FindAncestorWithTag(TAG_TABLE), *enclosing))
+      MoveLayoutTable(outer, manager, end);
     return 0;
   }
   MoveResizeLayoutCell(manager, cellRun, end, resize ? kOpcodeResizeLayoutCell : kOpcodeMoveLayoutCell);
@@ -529,12 +565,12 @@ void TableDecoratorLayout::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   state->ClearMark();
 }
 
-void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+void TableDecoratorLayout::DrawOverlay(ViewItemTable& table, CDC32* dc, POINT, bool, TableDecorationHost& view) {
   // Nested tables are outlined with their top-level table.
   if (IsTopLevel(table.run)) DrawLayoutOutlines(dc, view, false);
 }
 
-void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) {
+void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc, POINT, TableDecorationHost& view) {
   const TableGeometry* geometry = GetTableGeometry(table, view);
   CBrush halftone;
   if (!geometry || !halftone.Attach(CreateHalftoneBrush())) return;
@@ -634,15 +670,34 @@ void TableDecoratorLayout::MoveEnclosingCell(ViewItemTable& table, int dx, int d
 
 void TableDecoratorLayout::PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) {
   TableGeometry* geometry = GetTableGeometry(table, view);
-  Run* cellRun = FilledCellOf(table.run);
-  Run* outerRun = cellRun ? cellRun->FindAncestorWithTag(TAG_TABLE) : nullptr;
-  const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
-  int row = -1, column = -1;
-  if (!geometry || !outer || !FindGeometryCell(*outer, cellRun, row, column)) return;
-  const RECT cell = outer->GetCellRect(row, column);
-  const int padding = ParseCellPadding(outerRun);
+  if (!geometry || !table.run) return;
+  TableGridModel model;
+  model.Init(nullptr, true);
+  if (model.BuildFromTable(table.run) && model.rowCount > 0 && model.columnCount > 0) {
+    const LayoutGridQueries queries(model);
+    geometry->spacerRow = queries.IsSpacerRow(model.rowCount - 1) ? static_cast<int>(model.rowCount - 1) : -1;
+    geometry->spacerColumn =
+        queries.IsSpacerColumn(model.columnCount - 1) ? static_cast<int>(model.columnCount - 1) : -1;
+  }
   RECT grid = geometry->GetGridRect(false);
-  grid.right = std::max(0, static_cast<int>(cell.right) - padding);
-  grid.bottom = std::max(0, static_cast<int>(cell.bottom) - padding);
+  if (IsLayoutGroupTable(table.run)) {
+    // The default layout table reaches the page's margins, but not into
+    // the block after it.
+    const RECT page = view.PageRect();
+    const RECT margins = view.PageMargins();
+    grid.right = std::max<LONG>(grid.right, page.right - margins.right - 1);
+    grid.bottom = std::max<LONG>(grid.bottom, page.bottom - margins.bottom);
+    int nextTop = 0;
+    if (NextBlockTop(table, nextTop)) grid.bottom = std::min<LONG>(grid.bottom, nextTop);
+  } else if (Run* cellRun = FilledCellOf(table.run)) {
+    Run* outerRun = cellRun->FindAncestorWithTag(TAG_TABLE);
+    const TableGeometry* outer = outerRun ? view.FindTableGeometry(outerRun) : nullptr;
+    int row = -1, column = -1;
+    if (!outer || !FindGeometryCell(*outer, cellRun, row, column)) return;
+    const RECT cell = outer->GetCellRect(row, column);
+    const int padding = ParseCellPadding(outerRun);
+    grid.right = std::max(0, static_cast<int>(cell.right) - padding);
+    grid.bottom = std::max(0, static_cast<int>(cell.bottom) - padding);
+  }
   geometry->gridRect = grid;
 }

@@ -37,8 +37,8 @@ class TableDecoratorLayout : public TableDecorator {
   // A table that is the whole content of a cell reaches to that cell's
   // right and bottom (less the enclosing table's padding).
   void PrepareGeometry(ViewItemTable& table, TableDecorationHost& view) override;
-  void DrawOverlay(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
-  void DrawLayoutBackground(ViewItemTable& table, CDC32* dc, TableDecorationHost& view) override;
+  void DrawOverlay(ViewItemTable& table, CDC32* dc, POINT gridTopLeft, bool erase, TableDecorationHost& view) override;
+  void DrawLayoutBackground(ViewItemTable& table, CDC32* dc, POINT gridTopLeft, TableDecorationHost& view) override;
   void OnSelectionShown(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
   void OnSelectionHidden(Run* caretRun, CDC32* dc, TableDecorationHost& view) override;
 

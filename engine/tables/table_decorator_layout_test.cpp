@@ -253,7 +253,7 @@ TEST_F(LayoutDecoratorTest, FreeAreaGreyedLayoutCellsAndGapsLeftWhite) {
   Show(kBoxTable);
   dc_.dc.FillSolidRect(0, 0, 400, 400, RGB(0, 0, 0));
   dc_.dc.SetTextColor(RGB(1, 2, 3));
-  decorator_.DrawLayoutBackground(*Table(), &dc_.dc, *host_);
+  decorator_.DrawLayoutBackground(*Table(), &dc_.dc, POINT{0, 0}, *host_);
   EXPECT_EQ(dc_.dc.GetTextColor() & 0xFFFFFF, RGB(1, 2, 3)) << "the DC is put back";
   // The free area above the box: every other pixel grey over what was there.
   const RECT box = Box();
@@ -281,7 +281,7 @@ TEST_F(LayoutDecoratorTest, TheCaretsLayoutCellIsOutlinedAndTopLevelTablesDrawOu
   EXPECT_EQ(Pixel(box.left + 1, (box.top + box.bottom) / 2), kLayoutTestWhite) << "its plain frame again";
 
   dc_.dc.FillSolidRect(0, 0, 400, 400, kLayoutTestWhite);
-  decorator_.DrawOverlay(*Table(), &dc_.dc, *host_);
+  decorator_.DrawOverlay(*Table(), &dc_.dc, POINT{0, 0}, false, *host_);
   EXPECT_EQ(Pixel(box.left, (box.top + box.bottom) / 2), kLayoutTestCell);
 
   auto normal = CreateTableDecorator(false);

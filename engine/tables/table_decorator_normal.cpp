@@ -488,6 +488,11 @@ void TableDecoratorNormal::DrawHighlight(CDC32* dc, ViewItemTable& table, TableD
   EraseHighlight(dc, table, view, *geometry, row, column, whole != 0);
 }
 
+void TableDecoratorNormal::DrawOverlay(ViewItemTable& table, CDC32* dc, POINT gridTopLeft, bool erase,
+                                       TableDecorationHost&) {
+  table.DrawTableBorder(dc, gridTopLeft, erase);
+}
+
 void TableDecoratorNormal::DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables,
                                    bool erase, TableDecorationHost& view) {
   ViewItemTable* table = cell.Table();

@@ -29,6 +29,8 @@ class TableDecoratorNormal : public TableDecorator {
   int OnArrowKey(ViewItemTable& table, int key, int count, bool shifted, TableDecorationHost& view) override;
   void ClearWidths(ViewItemTable& table, TableDecorationHost& view) override;
 
+  // The table's border, or a borderless table's outline.
+  void DrawOverlay(ViewItemTable& table, CDC32* dc, POINT gridTopLeft, bool erase, TableDecorationHost& view) override;
   void DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables, bool erase,
                TableDecorationHost& view) override;
 

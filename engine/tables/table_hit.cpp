@@ -40,3 +40,17 @@ TableHit HitTestTable(ViewItemTable& table, POINT p, const RECT* widget) {
   if (!layoutMode && (p.x >= r.right || p.y > r.bottom + kTableBelowSelectSlop)) return Caret(table, r, true);
   return Whole(table, r);
 }
+
+int ViewItemTable::HitTest(const POINT& pt, ItemHit* out) {
+  if (!out || !run) return 0;
+  RECT w;
+  const RECT* widgetRect = widget ? widget->GetAbsoluteRect(&w) : nullptr;
+  const TableHit hit = HitTestTable(*this, pt, widgetRect);
+  out->objectKind = 2;
+  out->object = hit.kind == TableHit::kObject ? 1 : 0;
+  out->start = hit.range.start;
+  out->end = hit.range.end;
+  out->startCaret = hit.first;
+  out->endCaret = hit.second;
+  return 1;
+}

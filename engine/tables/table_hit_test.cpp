@@ -36,6 +36,15 @@ TEST_F(TableHitTest, ClicksBesideAndBelowPlaceACaretOrTakeTheTable) {
     view_.layoutMode = c.layoutMode;
     const TableHit hit = HitTestTable(*table, c.p);
     EXPECT_EQ(hit.kind, c.kind) << c.p.x << "," << c.p.y << " layout " << c.layoutMode;
+    // The item's own hit answers the same, as an object with edge zones.
+    ItemHit item;
+    ASSERT_EQ(table->HitTest(c.p, &item), 1);
+    EXPECT_EQ(item.object, c.kind == TableHit::kObject ? 1 : 0);
+    EXPECT_EQ(item.objectKind, 2);
+    EXPECT_EQ(item.start, hit.range.start);
+    EXPECT_EQ(item.end, hit.range.end);
+    EXPECT_EQ(item.startCaret.left, hit.first.left);
+    EXPECT_EQ(item.endCaret.left, hit.second.left);
     if (hit.kind == TableHit::kObject) {
       EXPECT_EQ(hit.range.start, RunPos(table->run, kOffsetBefore));
       EXPECT_EQ(hit.range.end, RunPos(table->run, kOffsetAfter));

@@ -11,10 +11,11 @@
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_geometry.h"
+#include "engine/tables/table_decorator.h"
 #include "engine/tables/table_header_bar.h"
 #include "engine/tables/table_outline_drawing.h"
 #include "engine/tables/table_state.h"
-#include "engine/tables/table_view_services.h"
+#include "engine/tables/table_decoration_host.h"
 #include "engine/tables/view_item_table.h"
 #include "foundation/drawing/dc32.h"
 
@@ -43,7 +44,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TableViewServices* ViewItemTable::Services() const { return dynamic_cast<TableViewServices*>(View()); }
+TableDecorationHost* ViewItemTable::Services() const { return dynamic_cast<TableDecorationHost*>(View()); }
 
 BorderLook ViewItemTable::GetBorderLook(ViewStyleResolver* lookResolver) const {
   // A table with a border is solid, light at the top and left and dark at
@@ -67,9 +68,9 @@ BorderLook ViewItemTable::GetBorderLook(ViewStyleResolver* lookResolver) const {
 void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* drawResolver) {
   if (!NeedsDraw(dc)) return;
   if (list) ownerList = list;
-  TableViewServices* services = Services();
-  TableDrawingDecorator* decorator = services ? services->GetDrawingDecorator() : nullptr;
-  if (decorator) decorator->PrepareGeometry(this);
+  TableDecorationHost* services = Services();
+  TableDecorator* decorator = services ? services->GetTableDecorator() : nullptr;
+  if (decorator) decorator->PrepareGeometry(*this, *services);
   RECT outer;
   GetAbsoluteRect(&outer);
   if (services && !SameRect(outer, lastDrawnRect_)) {
@@ -98,8 +99,8 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
   if (caption && caption->side == 0) DrawCaptionList(caption.get(), dc, drawResolver);
   if (gridWidth > 0 && gridHeight > 0) DrawRows(dc, POINT{first.x + delta.x, first.y + delta.y}, drawResolver);
   if (decorator) {
-    decorator->DrawLayoutBackground(this, dc, gridTopLeft);
-    decorator->DrawOverlay(this, dc, gridTopLeft, 0);
+    decorator->DrawLayoutBackground(*this, dc, gridTopLeft, *services);
+    decorator->DrawOverlay(*this, dc, gridTopLeft, false, *services);
   }
   if (caption && caption->side == 1) DrawCaptionList(caption.get(), dc, drawResolver);
   if (TableState* state = run ? TableState::OfRun(run) : nullptr) state->Refresh(this);
@@ -119,16 +120,16 @@ void ViewItemTable::DrawRows(CDC32* dc, POINT at, ViewStyleResolver* drawResolve
 }
 
 void ViewItemTable::DrawTableOutline(CDC32* dc, const RECT& r, bool erase) {
-  TableViewServices* services = Services();
+  TableDecorationHost* services = Services();
   if (!services) return;
-  ::DrawTableOutline(dc, services->GetTableOutlineBrush(), services->GetDocBackground(), r, erase);
+  ::DrawTableOutline(dc, services->PatternBrush(), services->GetDocBackground(), r, erase);
 }
 
 bool ViewItemTable::DrawTableBorder(CDC32* dc, POINT o, bool erase) {
   if (!borders.left && !borders.top && !borders.right && !borders.bottom) {
-    TableViewServices* services = Services();
+    TableDecorationHost* services = Services();
     if (!services) return false;
-    return DrawBorderlessTableOutline(dc, services->GetTableOutlineBrush(), services->GetDocBackground(), o,
+    return DrawBorderlessTableOutline(dc, services->PatternBrush(), services->GetDocBackground(), o,
                                       SIZE{borders.left + gridWidth + borders.right,
                                            borders.top + gridHeight + borders.bottom},
                                       InLayoutMode(), services->ShowsTableOutlines(), erase);
@@ -156,7 +157,7 @@ bool ViewItemTable::DrawTableBorder(CDC32* dc, POINT o, bool erase) {
 }
 
 void ViewItemTable::UpdateTableGeometry() {
-  TableViewServices* services = Services();
+  TableDecorationHost* services = Services();
   if (!services || !run) return;
   TableGeometry* geometry = services->GetTableGeometry(run, true);
   if (!geometry) return;
@@ -169,7 +170,7 @@ void ViewItemTable::UpdateTableGeometry() {
 }
 
 RECT ViewItemTable::GetDecoratedBounds() {
-  TableViewServices* services = Services();
+  TableDecorationHost* services = Services();
   const TableGeometry* geometry = services && run ? services->GetTableGeometry(run, false) : nullptr;
   if (!geometry) {
     RECT r;
@@ -177,7 +178,7 @@ RECT ViewItemTable::GetDecoratedBounds() {
     return r;
   }
   RECT r = geometry->GetOuterRect(false);
-  if (services->IsSelectedObject(run)) r = {r.left - 3, r.top - 3, r.right + 3, r.bottom + 3};
+  if (services->IsRunSelectedAsObject(run)) r = {r.left - 3, r.top - 3, r.right + 3, r.bottom + 3};
   return r;
 }
 

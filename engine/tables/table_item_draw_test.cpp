@@ -11,62 +11,31 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_geometry.h"
+#include "engine/tables/table_decoration_test_host.h"
+#include "engine/tables/table_decorator_normal.h"
 #include "engine/tables/table_header_bar.h"
 #include "engine/tables/table_outline_drawing.h"
 #include "engine/tables/table_test_page.h"
-#include "engine/tables/table_view_services.h"
 #include "platform/gdi/gdi_debug.h"
 
 namespace {
 
-class TableRecordsView : public RecordingView, public TableViewServices {
+class TableRecordsView : public DecoratedTestView {
  public:
-  bool InLayoutMode() const override { return layoutMode; }
-  TableGeometry* GetTableGeometry(Run* table, bool create) override {
-    auto it = geometries.find(table);
-    if (it != geometries.end()) return it->second.get();
-    if (!create) return nullptr;
-    return (geometries[table] = std::make_unique<TableGeometry>()).get();
-  }
-  void RegisterHeaderBar(std::unique_ptr<TableHeaderBar> bar) override {
-    ++barsRegistered;
-    lastBar = std::move(bar);
-  }
-  bool IsSelectedObject(const Run* run) const override { return run && run == selected; }
-  bool ShowsTableOutlines() const override { return outlines; }
-  CBrush* GetTableOutlineBrush() override {
+  CBrush* PatternBrush() override {
     if (!brushMade) brushMade = MakeTableOutlineBrush(layoutMode, &bitmap, &brush);
     return brushMade ? &brush : nullptr;
   }
-  COLORREF GetDocBackground() const override { return RGB(255, 255, 255); }
-  TableDrawingDecorator* GetDrawingDecorator() override { return decorator; }
-  void SetDeferredFocus(ViewItemTableCell* cell) override { focused = cell; }
-  void MoveChildWindows(ViewItemTableCell*) override { ++windowMoves; }
-
-  std::map<Run*, std::unique_ptr<TableGeometry>> geometries;
-  std::unique_ptr<TableHeaderBar> lastBar;
-  int barsRegistered = 0;
-  const Run* selected = nullptr;
-  bool outlines = true;
   CBitmap bitmap;
   CBrush brush;
   bool brushMade = false;
-  TableDrawingDecorator* decorator = nullptr;
-  ViewItemTableCell* focused = nullptr;
-  int windowMoves = 0;
-  bool layoutMode = false;
 };
 
-// Draws the borders over the cells, as the normal decorator does.
-class BorderDecorator : public TableDrawingDecorator {
+// The normal decorator, counting the preparations before drawing.
+class CountingDecorator : public TableDecoratorNormal {
  public:
-  void PrepareGeometry(ViewItemTable*) override { ++prepared; }
-  void DrawLayoutBackground(ViewItemTable*, CDC32*, POINT) override {}
-  void DrawOverlay(ViewItemTable* table, CDC32* dc, POINT gridTopLeft, int erase) override {
-    drawn = table->DrawTableBorder(dc, gridTopLeft, erase != 0);
-  }
+  void PrepareGeometry(ViewItemTable&, TableDecorationHost&) override { ++prepared; }
   int prepared = 0;
-  bool drawn = false;
 };
 
 class TableItemDraw : public TableTestPage {
@@ -101,7 +70,7 @@ class TableItemDraw : public TableTestPage {
   }
 
   TableRecordsView records_;
-  BorderDecorator decorator_;
+  CountingDecorator decorator_;
 };
 
 TEST_F(TableItemDraw, ABorderedTableDrawsLightTopLeftAndDarkBottomRightSides) {
@@ -112,7 +81,6 @@ TEST_F(TableItemDraw, ABorderedTableDrawsLightTopLeftAndDarkBottomRightSides) {
   Paint();
   Keep("bordered-table");
   EXPECT_GT(decorator_.prepared, 0);
-  EXPECT_TRUE(decorator_.drawn);
   RECT r;
   t->GetAbsoluteRect(&r);
   // Three pixels of each side, from the table's edge inwards.
@@ -200,7 +168,7 @@ TEST_F(TableItemDraw, TheViewKeepsTheTablesGeometryAndHeaderBar) {
   // the selected table.
   const RECT plain = t->GetDecoratedBounds();
   EXPECT_EQ(plain.left, geometry->GetOuterRect(false).left);
-  records_.selected = t->run;
+  records_.selectedObject = t->run;
   const RECT selected = t->GetDecoratedBounds();
   EXPECT_EQ(selected.left, plain.left - 3);
   EXPECT_EQ(selected.top, plain.top - 3);
@@ -238,15 +206,15 @@ TEST_F(TableItemDraw, ATallerCellGrowsItsRowAndTheTable) {
   EXPECT_EQ(t->outerHeight, outer + growth);
   EXPECT_EQ(t->GetCell(1, 0)->List()->AbsolutePos().y, secondRowTop + growth);
   EXPECT_EQ(records_.focused, cell);
-  EXPECT_FALSE(records_.invalidated.empty());
+  EXPECT_FALSE(records_.RecordingView::invalidated.empty());
 
   // A list that is none of the table's: the caller lays the table out.
   ViewBlockList stranger(POINT{0, 0});
   EXPECT_EQ(t->MapNestedPoint(&dc_.dc, &stranger), 0);
-  records_.invalidated.clear();
+  records_.RecordingView::invalidated.clear();
   t->LayoutNested(&stranger);
-  ASSERT_EQ(records_.invalidated.size(), 1u);
-  EXPECT_LT(records_.invalidated[0].left, 0);
+  ASSERT_EQ(records_.RecordingView::invalidated.size(), 1u);
+  EXPECT_LT(records_.RecordingView::invalidated[0].left, 0);
 }
 
 TEST_F(TableItemDraw, AShorterCellKeepsItsRow) {

@@ -2,7 +2,7 @@
 // its cells, whose texts the view's tool-tip callback gives by identifier.
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/locked_region_set.h"
-#include "engine/tables/table_view_services.h"
+#include "engine/tables/table_decoration_host.h"
 #include "engine/tables/view_item_table.h"
 #include "platform/afx/common_ctrls.h"
 #include "platform/win/rect.h"
@@ -35,7 +35,7 @@ void ViewItemTable::AddToolTip(int id, const RECT& r) {
   tools_.push_back({id, r});
 }
 
-void ViewItemTable::UpdateToolTips(TableViewServices* view, int dx, int dy) {
+void ViewItemTable::UpdateToolTips(TableDecorationHost* view, int dx, int dy) {
   CWnd* owner = view ? view->GetToolTipOwner() : nullptr;
   if (!owner) return;
   if (!toolTip_ || toolOwner_ != owner) {
@@ -48,7 +48,7 @@ void ViewItemTable::UpdateToolTips(TableViewServices* view, int dx, int dy) {
   for (const TableToolTipStrip& tool : tools_) toolTip_->DelTool(toolOwner_, static_cast<UINT_PTR>(tool.id));
   tools_.clear();
 
-  const LockedRegionSet* locks = view->GetLockedRegions();
+  const LockedRegionSet* locks = view->Locks();
   if (!IsLocked(locks, run)) {
     RECT bounds;
     GetAbsoluteRect(&bounds);

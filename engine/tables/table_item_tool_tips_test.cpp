@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/model/runs/locked_region_set.h"
+#include "engine/tables/table_decoration_test_host.h"
 #include "engine/tables/table_test_page.h"
-#include "engine/tables/table_view_services.h"
 #include "platform/afx/common_ctrls.h"
 
 namespace {
@@ -23,22 +23,9 @@ class AllLocked : public LockedRegionSet {
   Run* locked = nullptr;
 };
 
-class TipsView : public TableViewServices {
+class TipsView : public DecorationTestHost {
  public:
-  TableGeometry* GetTableGeometry(Run*, bool) override { return nullptr; }
-  void RegisterHeaderBar(std::unique_ptr<TableHeaderBar>) override {}
-  bool IsSelectedObject(const Run*) const override { return false; }
-  bool ShowsTableOutlines() const override { return false; }
-  CBrush* GetTableOutlineBrush() override { return nullptr; }
-  COLORREF GetDocBackground() const override { return RGB(255, 255, 255); }
-  TableDrawingDecorator* GetDrawingDecorator() override { return nullptr; }
-  void SetDeferredFocus(ViewItemTableCell*) override {}
-  void MoveChildWindows(ViewItemTableCell*) override {}
-  CWnd* GetToolTipOwner() override { return owner; }
-  const LockedRegionSet* GetLockedRegions() const override { return locks; }
-
-  CWnd* owner = nullptr;
-  const LockedRegionSet* locks = nullptr;
+  CWnd*& owner = toolTipOwner;
 };
 
 class TableItemToolTips : public TableTestPage {

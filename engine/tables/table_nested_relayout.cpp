@@ -6,7 +6,7 @@
 
 #include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
-#include "engine/tables/table_view_services.h"
+#include "engine/tables/table_decoration_host.h"
 #include "engine/tables/view_item_table.h"
 
 namespace {
@@ -132,7 +132,7 @@ int ViewItemTable::MapNestedPoint(CDC32* dc, ViewBlockList* list) {
     GrowRowFor(*this, slot, after.cy);
   else
     PlaceAgain(*this, slot);
-  if (TableViewServices* services = Services()) services->SetDeferredFocus(slot.cell);
+  if (TableDecorationHost* services = Services()) services->SetDeferredFocus(slot.cell);
   return 1;
 }
 
@@ -153,7 +153,7 @@ void ViewItemTable::LayoutNested(ViewBlockList* list) {
 }
 
 void ViewItemTable::RefreshCellWindows(ViewItemTableCell* cell) {
-  if (TableViewServices* services = Services()) {
+  if (TableDecorationHost* services = Services()) {
     if (cell) {
       services->MoveChildWindows(cell);
     } else {

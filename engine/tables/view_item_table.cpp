@@ -15,6 +15,7 @@
 #include "engine/tables/table_cell_commands.h"
 #include "engine/tables/table_cell_emptiness.h"
 #include "engine/tables/table_cell_selector.h"
+#include "engine/tables/table_decorator.h"
 #include "engine/tables/table_state.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/afx/common_ctrls.h"
@@ -26,6 +27,9 @@ ViewItemTable::ViewItemTable(CorvelLayerPos* parent, POINT offset, ViewItemBox* 
 
 ViewItemTable::~ViewItemTable() {
   if (liveState_) liveState_->ForgetTable(this);
+  // The decorator may hold the table as hovered or pressed.
+  if (ownerList && ownerList->ViewStands())
+    if (TableDecorator* decorator = Decorator()) decorator->OnTableDestroyed(this);
 }
 
 std::unique_ptr<ViewItem> ViewItemTable::Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* inBox,

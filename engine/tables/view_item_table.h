@@ -20,7 +20,8 @@ class CToolTipCtrl;
 class CWnd;
 class LayoutViewHost;
 class TableCellSelector;
-class TableViewServices;
+class TableDecorationHost;
+class TableDecorator;
 class TableState;
 class ViewBlockList;
 
@@ -102,7 +103,7 @@ class ViewItemTable : public ViewItem {
   int IsLink() override { return 0; }
   // ---- painting and the view's records (table_item_draw.cpp) ----
   // The view's side of tables; null when the view keeps none.
-  TableViewServices* Services() const;
+  TableDecorationHost* Services() const;
   // Every row's cells from the first slot's top-left (view coordinates).
   void DrawRows(CDC32* dc, POINT at, ViewStyleResolver* resolver);
   void DrawTableOutline(CDC32* dc, const RECT& r, bool erase);
@@ -117,12 +118,44 @@ class ViewItemTable : public ViewItem {
   // The geometry's outer rectangle, 3 pixels wider round a selected table.
   RECT GetDecoratedBounds();
   void OnBlockMoved(const POINT* delta) override;
+  // ---- the view's decorator (table_item_decorator_hooks.cpp) ----
+  // The pointer, key, drag and rollover hooks go to the view's table
+  // decorator, which owns the interactive table behaviour; points are in
+  // view coordinates. Without an owner list or a decorator they answer 0
+  // (the base's cursor) and do nothing.
+  TableDecorator* Decorator() const;
+  // A caret before or after the table, or the table as one object
+  // (table_hit.cpp).
+  int HitTest(const POINT& pt, ItemHit* out) override;
+  int GetCursor(const POINT& pt) override;
+  int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;
+  void Track(CDC32* dc, POINT* pt, ItemEditHost* host) override;
+  void EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) override;
+  void CancelTrack(CDC32* dc, ItemEditHost* host) override;
+  int OnClick(POINT p, ViewBlockList* list);
+  // Translated content takes no presses: these two answer 0 for it.
+  int OnSetCursor(POINT p);
+  int OnMouseDown(POINT p);
+  // Escape pressed during a drag ends it as cancelled; always 1.
+  int OnTrackKey(CDC32* dc, POINT p, int key, bool pressed);
+  int OnArrowKey(int key, int count, bool shifted);
+  int OnDragOver(const RECT& visible, RECT& scrolled);
+  int HitTestEdge(POINT p);
+  void ShowRollover(POINT p);
+  void HideRollover(POINT p);
+  // The selected table's marks; 1 when the table drew its own selection.
+  int DrawHandles(CDC32* dc, const RECT& r);
+  void DrawPlaceholder(const RECT& r);
+  // Without a decorator: 0, 1 and nothing.
+  int MovedToAnotherCell(POINT from, POINT to);
+  int ShouldDragSelection(POINT from, POINT to);
+  void ClearWidths();
   // ---- tool tips (table_item_tool_tips.cpp) ----
   // The table's tool-tip control over the view's window is made on first
   // use and its tools replaced: the table's edge strips and each cell's gap
   // strips, moved by (dx, dy). A table inside a locked region adds no edge
   // strips, a locked cell no gap strips. Nothing without a window.
-  void UpdateToolTips(TableViewServices* view, int dx, int dy);
+  void UpdateToolTips(TableDecorationHost* view, int dx, int dy);
   // Every tool moves by the delta.
   void MoveToolTips(int dx, int dy);
   const std::vector<TableToolTipStrip>& ToolTips() const { return tools_; }
