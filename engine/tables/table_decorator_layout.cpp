@@ -339,9 +339,11 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   if (!tracker || !PointChanged(*tracker, p.x, p.y)) return;
   const TableGeometry* geometry = GetTableGeometry(table, view);
   const HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
-  const RECT proposed = Normalised(tracker->ResultRect(p.x, p.y));
+  const RECT raw = tracker->ResultRect(p.x, p.y);
+  const RECT proposed = Normalised(raw);
   if (tracker->CanResize()) {
     if (!ResizeAllowed(table, geometry, proposed)) return;
+    if (trackingTable && !NestedResizeFits(table, view, raw)) return;
     tracker->DragTo(hdc, p);
     return;
   }
@@ -414,6 +416,23 @@ bool TableDecoratorLayout::ResizeAllowed(ViewItemTable& table, const TableGeomet
   const int minimumWidth = cell && cell->minimumWidth > 0 ? cell->minimumWidth - table.GetCellSpacingX() : 1;
   if (width < std::max(1, minimumWidth) || height < 1) return false;
   return !geometry || geometry->CanPlaceRect(proposed);
+}
+
+bool TableDecoratorLayout::NestedResizeFits(ViewItemTable& table, TableDecorationHost& view,
+                                            const RECT& raw) const {
+  const TableGeometry* enclosing = EnclosingGeometry(table, view);
+  if (!enclosing) return true;
+  // The cell of the enclosing table under the moving corner's pixel bounds
+  // the table: it never spills into a neighbour or out of the enclosing table.
+  const RECT proposed = Normalised(raw);
+  const POINT corner{raw.right > raw.left ? proposed.right - 1 : proposed.left,
+                     raw.bottom > raw.top ? proposed.bottom - 1 : proposed.top};
+  int row = -1, column = -1;
+  if (!enclosing->CellAtPoint(corner, row, column, false)) return false;
+  const RECT bound = enclosing->GetCellRect(row, column);
+  RECT joined;
+  UnionRect(&joined, &bound, &proposed);
+  return EqualRect(&joined, &bound) && enclosing->CanPlaceRect(proposed);
 }
 
 int TableDecoratorLayout::EndTrack(ViewItemTable& table, CDC32* dc, POINT p, TableDecorationHost& view,

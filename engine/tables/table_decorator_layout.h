@@ -63,6 +63,9 @@ class TableDecoratorLayout : public TableDecorator {
   void MoveEnclosingCell(ViewItemTable& table, int dx, int dy, TableDecorationHost& view);
   // The resize feedback may go to the rectangle.
   bool ResizeAllowed(ViewItemTable& table, const TableGeometry* geometry, const RECT& proposed) const;
+  // A whole nested table's resize against the table it is nested in; raw
+  // runs from the anchor to the moving corner.
+  bool NestedResizeFits(ViewItemTable& table, TableDecorationHost& view, const RECT& raw) const;
   void OutlineCaretCell(Run* caretRun, CDC32* dc, TableDecorationHost& view, bool shown);
 
   RECT startRect_{0, 0, 0, 0};

@@ -1,5 +1,7 @@
 #include "engine/tables/table_decorator_layout.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/document/corvel_doc.h"
@@ -187,6 +189,54 @@ TEST_F(LayoutDecoratorTest, ANestedTableThatFillsItsCellMovesWithIt) {
   ASSERT_FALSE(host_->selectedRuns.empty());
   EXPECT_EQ(host_->selectedRuns.back(), FindTag(TAG_TABLE, 1)) << "the table is selected again";
   EXPECT_EQ(host_->beeps, 0);
+}
+
+// A table of 100 x 50 in the first of two cells of an enclosing table.
+constexpr const char* kNestedTable =
+    "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
+    "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
+    "</tr></table></td><td width=\"150\">two</td></tr></table>";
+
+TEST_F(LayoutDecoratorTest, ANestedTableResizesOnlyWithinTheCellUnderItsCorner) {
+  struct Case {
+    const char* name;
+    int dx;  // past the moving corner, first inside the cell, then beyond
+    int beyondX;
+    int steps;
+  };
+  const Case cases[] = {{"inside, then past the cell: kept at the last fitting size", 20, 150, 1},
+                        {"straight past the cell: refused, nothing recorded", 150, 150, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(kNestedTable);
+    ViewItemTable* inner = nullptr;
+    for (ViewBlock* block : Table()->GetCell(0, 0)->List()->blocks)
+      for (ViewItem* item : block->items)
+        if (item->type == kItemTable) inner = static_cast<ViewItemTable*>(item);
+    ASSERT_NE(inner, nullptr);
+    TableGeometry& innerGeometry = host_->Keep(inner);
+    const RECT cell = Geometry().GetCellRect(0, 0);
+    const RECT start = innerGeometry.GetGridRect(true);
+    ASSERT_LT(start.right + 20, cell.right);
+    host_->selectedObject = FindTag(TAG_TABLE, 1);
+    const POINT corner{start.right, start.bottom};
+    EXPECT_EQ(decorator_.OnMouseDown(*inner, corner, *host_), 0);
+    ASSERT_EQ(decorator_.BeginTrack(*inner, &dc_.dc, corner, *host_), 1);
+    ASSERT_NE(decorator_.tracker, nullptr);
+    ASSERT_TRUE(decorator_.tracker->CanResize());
+    ASSERT_EQ(decorator_.trackingTable, 1);
+    decorator_.Track(*inner, &dc_.dc, POINT{corner.x + c.dx, corner.y + 10}, *host_);
+    decorator_.Track(*inner, &dc_.dc, POINT{corner.x + c.beyondX, corner.y + 10}, *host_);
+    const RECT shown = decorator_.tracker->Feedback();
+    EXPECT_LE(std::max(shown.left, shown.right), cell.right) << "the feedback stays in the enclosing cell";
+    const int steps = Steps();
+    decorator_.EndTrack(*inner, &dc_.dc, POINT{corner.x + c.beyondX, corner.y + 10}, *host_, false);
+    EXPECT_EQ(Steps(), steps + c.steps);
+    if (c.steps) {
+      EXPECT_NE(Body().find("<td width=\"20\"></td>"), std::string::npos) << "20 pixels wider: " << Body();
+      EXPECT_NE(Body().find("<td height=\"10\"></td>"), std::string::npos) << "10 pixels taller: " << Body();
+    }
+  }
 }
 
 TEST_F(LayoutDecoratorTest, ArrowKeysMoveTheSelectedCell) {
