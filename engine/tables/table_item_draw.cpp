@@ -70,13 +70,15 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
   if (list) ownerList = list;
   TableDecorationHost* services = Services();
   TableDecorator* decorator = services ? services->GetTableDecorator() : nullptr;
-  if (decorator) decorator->PrepareGeometry(*this, *services);
+  // The geometry is refreshed before the decorator widens it: refreshing
+  // after would drop the widening until the next paint.
   RECT outer;
   GetAbsoluteRect(&outer);
   if (services && !SameRect(outer, lastDrawnRect_)) {
     UpdateTableGeometry();
     lastDrawnRect_ = outer;
   }
+  if (decorator) decorator->PrepareGeometry(*this, *services);
   if (widget) widget->Draw(dc, list, drawResolver);
 
   RECT content{};

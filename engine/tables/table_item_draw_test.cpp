@@ -12,6 +12,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/tables/table_geometry.h"
 #include "engine/tables/table_decoration_test_host.h"
+#include "engine/tables/table_decorator_layout.h"
 #include "engine/tables/table_decorator_normal.h"
 #include "engine/tables/table_header_bar.h"
 #include "engine/tables/table_outline_drawing.h"
@@ -144,6 +145,25 @@ TEST_F(TableItemDraw, ABorderlessTableInLayoutModeShowsItsGreenTab) {
   // Erasing paints the outline in the page's colour.
   EXPECT_TRUE(t->DrawTableBorder(&dc_.dc, POINT{r.left, r.top}, true));
   EXPECT_EQ(Pixel(r.left + 5, r.top), RGB(255, 255, 255));
+}
+
+TEST_F(TableItemDraw, ANestedLayoutTableReachesItsCellsEdgesFromTheFirstPaint) {
+  TableDecoratorLayout layout;
+  records_.decorator = &layout;
+  records_.layoutMode = true;
+  LayIn("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" "
+        "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" "
+        "height=\"50\">one</td></tr></table></td><td width=\"150\">two</td></tr></table>");
+  Paint();
+  const TableGeometry* outer = records_.GetTableGeometry(FindTag(TAG_TABLE, 0), false);
+  const TableGeometry* inner = records_.GetTableGeometry(FindTag(TAG_TABLE, 1), false);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NE(inner, nullptr);
+  const RECT cell = outer->GetCellRect(0, 0);
+  const RECT grid = inner->GetGridRect(false);
+  EXPECT_EQ(grid.right, cell.right) << "widened by the one paint";
+  EXPECT_EQ(grid.bottom, cell.bottom);
+  records_.decorator = nullptr;
 }
 
 TEST_F(TableItemDraw, TheViewKeepsTheTablesGeometryAndHeaderBar) {
