@@ -138,6 +138,9 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
     if (ViewItem* item = ItemAt(ctx, i)) item->line = ctx->lineIndex;
   CollectOutlines(ctx);
+  if (!ctx->renderFlags || ctx->stop) return;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+    if (ViewItem* item = ItemAt(ctx, i)) item->AfterLayout(ctx, i);
 }
 
 void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {

@@ -77,6 +77,9 @@ class ViewItem : public ViewItemBase {
   virtual void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) = 0;
   virtual void GetAscentDescent(int lineAbove, int lineBelow, int* above, int* below);
   virtual void AlignInLine(BlockLayoutContext* ctx, int);
+  // Once the item's line is finished and moved to its place (items of
+  // views that render); the index is the item's in its block.
+  virtual void AfterLayout(BlockLayoutContext* /*ctx*/, int /*index*/) {}
   virtual void FillRect(CDC32* dc, COLORREF colour);
   virtual int ContainsPoint(int px, int py);
   virtual void GetLeftEdgeRect(RECT* out);
@@ -99,7 +102,8 @@ class ViewItem : public ViewItemBase {
   virtual int IsDraggable() { return 0; }
   virtual int HoldsCaret() { return 0; }
   virtual int ShowsNothing() { return 0; }
-  virtual int AcceptsCaretAt(int) { return 1; }
+  // Whether a click at the point (view coordinates) may place the caret.
+  virtual int AcceptsCaretAt(const POINT& /*pt*/) { return 1; }
   virtual int IsLink() { return 1; }
   virtual int GetJustifyCount() { return 0; }
   virtual int CanResize() { return 1; }

@@ -118,6 +118,18 @@ class ViewItemTable : public ViewItem {
   // The geometry's outer rectangle, 3 pixels wider round a selected table.
   RECT GetDecoratedBounds();
   void OnBlockMoved(const POINT* delta) override;
+  // ---- the line the table stands on (table_item_line_hooks.cpp) ----
+  // No caret goes into a selected cell.
+  int AcceptsCaretAt(const POINT& pt) override;
+  // In the live view the selection's caret rectangles inside the table move
+  // with it.
+  void AlignInLine(BlockLayoutContext* ctx, int index) override;
+  // In the live view the cells' child windows follow their lists and the
+  // geometry is refreshed.
+  void AfterLayout(BlockLayoutContext* ctx, int index) override;
+  // Whether the list is the caption's or a cell's, here or in a table
+  // nested in them.
+  bool HoldsList(const ViewBlockList* list) const;
   // ---- the view's decorator (table_item_decorator_hooks.cpp) ----
   // The pointer, key, drag and rollover hooks go to the view's table
   // decorator, which owns the interactive table behaviour; points are in
