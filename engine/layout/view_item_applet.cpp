@@ -127,8 +127,8 @@ void ViewItemApplet::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, i
   doc->GetSelection(&saved);
   if (FAILED(doc->BeginEdit(saved.type ? saved : span, descriptor))) return;
   doc->BeginEditGroup();
-  SetSizeAttributes(run, &r, host, widthChanged, heightChanged);
-  if (img) SetSizeAttributes(img, &r, host, widthChanged, heightChanged);
+  SetSizeAttributes(*this, run, &r, host, widthChanged, heightChanged);
+  if (img) SetSizeAttributes(*this, img, &r, host, widthChanged, heightChanged);
   doc->EndEditGroup();
   doc->SetKeptSelection(span);
   doc->MarkRangeChanged(span);

@@ -242,15 +242,15 @@ void ViewItemEditable::EndTrackImpl(CDC32* dc, POINT*, ItemEditHost* host, int t
 
 void ViewItemEditable::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged,
                                         int heightChanged) {
-  if (host) SetSizeAttributes(run, newRect, host, widthChanged, heightChanged);
+  if (host) SetSizeAttributes(*this, run, newRect, host, widthChanged, heightChanged);
 }
 
-int ViewItemEditable::SetSizeAttributes(Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width,
-                                        int height) {
+int SetSizeAttributes(ViewItem& item, Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width,
+                      int height) {
   CorvelDoc* doc = host ? host->GetDocument() : nullptr;
   if (!doc || !sizeRun || !sizeRun->GetParent()) return 0;
   POINT container{0, 0};
-  GetContainerSize(&container, nullptr);
+  item.GetContainerSize(&container, nullptr);
   struct Change {
     int attr;
     CString text;

@@ -41,10 +41,6 @@ class ViewItemEditable : public ViewItem {
   int HitHandle(int handle, const RECT& r, POINT pt);
   static int IsVisibleIn(CDC32* dc, const RECT* clip, const RECT& r);
   void DrawTrackFrame(CDC32* dc, const RECT& r);
-  // WIDTH and HEIGHT of the run for the new rectangle; one recorded edit of
-  // the document when they change. 1 when anything changed. Called inside
-  // an open edit step, the change joins that step.
-  int SetSizeAttributes(Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width, int height);
   void TakeHandlesDown(CDC32* dc, RECT absolute);
 
   int trackLeft = 0, trackTop = 0;
@@ -62,3 +58,9 @@ class ViewItemEditable : public ViewItem {
   double aspect = 1.0;
   int insetX = 0, insetY = 0;
 };
+
+// WIDTH and HEIGHT of the run for the item's new rectangle (a percentage
+// stays one of the item's container); one recorded edit of the document when
+// they change. 1 when anything changed. Called inside an open edit step, the
+// change joins that step.
+int SetSizeAttributes(ViewItem& item, Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width, int height);

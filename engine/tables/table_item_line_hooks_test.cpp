@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/layout/block_layout_context.h"
+#include "engine/layout/view_item_interaction.h"
 #include "engine/layout/view_paint_host.h"
 #include "engine/layout/view_selection.h"
+#include "engine/document/corvel_doc.h"
+#include "engine/model/history/edit_history.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/tables/table_decoration_test_host.h"
 #include "engine/tables/table_state.h"
@@ -137,6 +140,31 @@ TEST_F(TableLineHooks, ALiveTablesCellWindowsAndGeometryFollowItsLine) {
   LiveTable()->GetAbsoluteRect(&r);
   EXPECT_EQ(geometry->outerRect.left, r.left);
   EXPECT_EQ(geometry->RowCount(), 1);
+}
+
+class DocumentHost : public ItemEditHost {
+ public:
+  explicit DocumentHost(CorvelDoc* d) : doc(d) {}
+  CorvelDoc* GetDocument() override { return doc; }
+  bool IsKeyDown(int) override { return false; }
+  void InvalidateRect(const RECT&, bool) override {}
+  CorvelDoc* doc;
+};
+
+TEST_F(TableLineHooks, ATrackedSizeIsWrittenOnTheTableAsOneEdit) {
+  Lay("<table width=\"50%\" border=\"0\"><tr><td>one</td></tr></table>");
+  DocumentHost host(doc_);
+  const int steps = doc_->GetHistory().UndoCount();
+  const RECT tracked{10, 10, 310, 90};
+  Table()->ApplyTrackedSize(&tracked, &host, 1, 1);
+  EXPECT_EQ(doc_->GetHistory().UndoCount(), steps + 1);
+  const std::string body = Body();
+  EXPECT_NE(body.find("width=\"50%\""), std::string::npos) << "300 of the 600 wide page stays a percentage: " << body;
+  EXPECT_NE(body.find("height=\"80\""), std::string::npos) << body;
+  // The same size again changes nothing and records nothing; no host, no edit.
+  Table()->ApplyTrackedSize(&tracked, &host, 1, 1);
+  Table()->ApplyTrackedSize(&tracked, nullptr, 1, 0);
+  EXPECT_EQ(doc_->GetHistory().UndoCount(), steps + 1);
 }
 
 }  // namespace

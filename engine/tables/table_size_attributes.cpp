@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/layout/view_item_editable.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/view_item_table.h"
@@ -75,4 +76,8 @@ void ApplyTableAttributeChanges(const std::vector<TableAttributeChange>& changes
     else
       change.run->SetAttribute(change.attrId, change.value, nullptr);
   }
+}
+
+void ViewItemTable::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) {
+  if (host && newRect) SetSizeAttributes(*this, run, newRect, host, widthChanged, heightChanged);
 }

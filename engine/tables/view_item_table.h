@@ -162,6 +162,9 @@ class ViewItemTable : public ViewItem {
   int MovedToAnotherCell(POINT from, POINT to);
   int ShouldDragSelection(POINT from, POINT to);
   void ClearWidths();
+  // The tracked rectangle's WIDTH and HEIGHT on the TABLE, as one edit
+  // (table_size_attributes.cpp).
+  void ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged);
   // ---- tool tips (table_item_tool_tips.cpp) ----
   // The table's tool-tip control over the view's window is made on first
   // use and its tools replaced: the table's edge strips and each cell's gap
