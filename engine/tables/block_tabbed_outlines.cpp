@@ -22,8 +22,11 @@ class TabbedOutlineServices : public OutlineServices {
 
 void AddAll(TabbedOutlineAggregator& into, const std::vector<LineOutlineRect>& rects, int dy) {
   for (const LineOutlineRect& r : rects)
-    into.AddRectForKey(r.region, RECT{r.rect.left, r.rect.top + dy, r.rect.right, r.rect.bottom + dy}, r.key,
-                       r.table, 0, 0);
+    if (r.itemRun)
+      into.AddItemRunForKey(r.region, r.key, r.itemRun, r.offset);
+    else
+      into.AddRectForKey(r.region, RECT{r.rect.left, r.rect.top + dy, r.rect.right, r.rect.bottom + dy}, r.key, r.table,
+                         0, 0);
 }
 
 }  // namespace

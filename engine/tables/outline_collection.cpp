@@ -178,12 +178,27 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std
   const POINT at = block->AbsolutePos();
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
     ViewItem* item = block->items[static_cast<size_t>(i)];
-    for (Run* region = OutlinedSelfOrAncestor(ItemStartRun(item), ctx->list); region;
+    // An item holding the end of its run (the line closing a block) stands
+    // for that run, not for what follows it.
+    Run* from = ItemStartRun(item);
+    if (item->run && !RegionHolds(item->run, from)) from = item->run;
+    for (Run* region = OutlinedSelfOrAncestor(from, ctx->list); region;
          region = FindOutlinedAncestor(region, ctx->list)) {
       int key = 0;
-      if (OutlineKind(region, &key) == kOutlineNone) continue;
+      const int kind = OutlineKind(region, &key);
+      if (kind == kOutlineNone) continue;
       const auto offset = offsets.find(region);
       const int up = offset == offsets.end() ? 0 : offset->second;
+      // A block region asks the list for what the runs inside it show when
+      // painting; an item standing for the region itself gives its own
+      // rectangle.
+      if (kind == kOutlineBlock && item->run != region && from != region && RegionHolds(region, from)) {
+        LineOutlineRect record{region, key};
+        record.itemRun = from;
+        record.offset = up;
+        out->push_back(record);
+        continue;
+      }
       // Kept relative to the block, which may move before it paints.
       RECT left, right, r;
       item->GetLeftEdgeRect(&left);
@@ -263,7 +278,7 @@ void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, co
     const POINT at = block->AbsolutePos();
     if (at.y > clip.bottom) break;
     if (TabbedOutlineAggregator* outlines = GetBlockOutlines(block))
-      for (int k = 0; k < outlines->Count(); ++k) into.MergeOutline(outlines->At(k), at.x, at.y);
+      for (int k = 0; k < outlines->Count(); ++k) into.MergeOutline(list, outlines->At(k), at.x, at.y);
   }
 }
 

@@ -310,4 +310,74 @@ TEST_F(OutlineCollection, RegionsAroundRowsFollowTheCellsSlots) {
   EXPECT_EQ(r.bottom, 42);
 }
 
+// A region holding blocks records the runs its lines show; painted, it is
+// one rectangle round what the list shows of them, over every block of the
+// list it spans, with its tab in the room above its first line.
+TEST_F(OutlineCollection, ABlockRegionIsOneRectangleRoundWhatItsRunsShow) {
+  std::string page = "<p>before</p><div outline=\"Block\" outlineid=\"3\">";
+  for (int i = 0; i < 14; ++i) page += "<p>line</p>";
+  page += "</div><p>after</p>";
+  Lay(page, 300);
+  ASSERT_GE(list_->BlockCount(), 2);  // the region goes on into a later block
+  TabbedOutlineAggregator* first = GetBlockOutlines(list_->Block(0));
+  ASSERT_NE(first, nullptr);
+  const int index = first->FindByKey(3);
+  ASSERT_GE(index, 0);
+  // The lines of the paragraphs are recorded as runs, not rectangles.
+  EXPECT_GE(first->At(index).itemRuns.size(), 7u);
+
+  // The items inside the DIV: from the first line's to the last line's.
+  ::Run* div = FindTag(TAG_DIV, 0);
+  RECT shown{0, 0, 0, 0};
+  bool any = false;
+  for (ViewBlock* block : list_->blocks)
+    for (ViewItem* item : block->items) {
+      bool inside = false;
+      for (::Run* up = item->run; up && !inside; up = up->parent) inside = up == div;
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (!inside) continue;
+      if (!any) shown = r;
+      shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
+                   std::max(shown.bottom, r.bottom)};
+      any = true;
+    }
+  ASSERT_TRUE(any);
+
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 1000});
+  const TabbedOutline* region = Find(all, "Block");
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->RectCount(), 1);
+  const RECT r = region->GetRect(0);
+  EXPECT_EQ(r.top, shown.top);
+  EXPECT_EQ(r.bottom, shown.bottom);
+  EXPECT_EQ(r.left, shown.left);
+  EXPECT_EQ(r.right, shown.right);
+  // The first line went down by the tab's room, clear of the paragraph above.
+  const RECT above = ItemRect(0);
+  EXPECT_GE(region->GetTabRect().top, above.bottom);
+  EXPECT_EQ(region->GetTabRect().bottom, r.top);
+
+  // Painting only the lower part still finds the region from the blocks above.
+  TabbedOutlineAggregator lower;
+  const POINT last = list_->Block(list_->BlockCount() - 1)->AbsolutePos();
+  CollectBlockOutlines(lower, list_.get(), RECT{0, last.y, 400, last.y + 10});
+  region = Find(lower, "Block");
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->GetRect(0).top, r.top);
+  EXPECT_EQ(region->GetRect(0).bottom, r.bottom);
+
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(r.left + 5, r.top), kDefaultOutlineColour);
+  // One contour down both sides, through the block boundary (the picture
+  // ends at 400 pixels).
+  EXPECT_EQ(Pixel(r.left, 390), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.right - 1, 390), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 5, r.top + 5), RGB(255, 255, 255));
+  const RECT tab = region->GetTabRect();
+  EXPECT_EQ(Pixel(tab.left + 2, tab.bottom - 2), kDefaultOutlineColour);
+}
+
 }  // namespace
