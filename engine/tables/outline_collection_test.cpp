@@ -11,6 +11,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/block_tabbed_outlines.h"
+#include "engine/tables/table_decoration_test_host.h"
+#include "engine/tables/table_header_bar.h"
 #include "engine/tables/table_test_page.h"
 #include "platform/gdi/gdi_debug.h"
 
@@ -378,6 +380,54 @@ TEST_F(OutlineCollection, ABlockRegionIsOneRectangleRoundWhatItsRunsShow) {
   EXPECT_EQ(Pixel(r.left + 5, r.top + 5), RGB(255, 255, 255));
   const RECT tab = region->GetTabRect();
   EXPECT_EQ(Pixel(tab.left + 2, tab.bottom - 2), kDefaultOutlineColour);
+}
+
+// A region round a table takes the table's rectangle; in layout mode the
+// table's header bar stands above it, and the region's tab goes above the bar.
+TEST_F(OutlineCollection, ARegionStartingWithATableRaisesItsTabOverTheHeaderBarInLayoutMode) {
+  Lay("<p>x</p><div outline=\"Wrap\" outlineid=\"6\"><table border=\"1\"><tr><td>a</td><td>b</td></tr></table></div>",
+      300);
+  ViewItemTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  RECT t;
+  table->GetAbsoluteRect(&t);
+
+  DecoratedTestView decorated;
+  TableHeaderBar bar(table, table->run, true);
+  bar.barRect = RECT{t.left, t.top - 17, t.right, t.top};
+  decorated.bars.push_back(&bar);
+  struct Case {
+    LayoutViewHost* view;
+    bool layoutMode;
+    int raised;
+  } cases[] = {{&view_, true, 0}, {&decorated, false, 0}, {&decorated, true, 17}};
+  for (const Case& c : cases) {
+    decorated.layoutMode = c.layoutMode;
+    list_->view = c.view;
+    TabbedOutlineAggregator all;
+    CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+    list_->view = &view_;
+    const TabbedOutline* wrap = Find(all, "Wrap");
+    ASSERT_NE(wrap, nullptr);
+    ASSERT_EQ(wrap->RectCount(), 1);
+    const RECT r = wrap->GetRect(0);
+    EXPECT_LE(r.left, t.left);
+    EXPECT_GE(r.right, t.right);
+    EXPECT_EQ(r.top, t.top - c.raised) << c.raised;
+    EXPECT_GE(r.bottom, t.bottom);
+    EXPECT_EQ(wrap->GetTabRect().bottom, r.top);
+  }
+
+  // Drawn in layout mode, the tab sits above the bar.
+  decorated.layoutMode = true;
+  list_->view = &decorated;
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  list_->view = &view_;
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(t.left + 3, t.top - 17), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(t.left + 3, t.top - 19), kDefaultOutlineColour);  // inside the tab
 }
 
 }  // namespace

@@ -140,26 +140,15 @@ void TabbedOutlineAggregator::MergeOutline(ViewBlockList* list, const TabbedOutl
   int index = FindByKey(outline.key);
   if (index < 0) {
     TabbedOutline copy = outline;
-    copy.rects.clear();
-    copy.itemRuns.clear();
-    copy.itemOffsets.clear();
+    copy.rects.clear();  // the runs stay: what the region starts with
     outlines_.push_back(std::move(copy));
     index = Count() - 1;
   }
   TabbedOutline& into = outlines_[static_cast<size_t>(index)];
-  if (outline.itemRuns.empty()) {
-    for (const TabbedOutline::AnnotatedRect& r : outline.rects) {
-      TabbedOutline::AnnotatedRect moved = r;
-      moved.left += dx;
-      moved.right += dx;
-      moved.top += dy;
-      moved.bottom += dy;
-      into.AddRect(moved);
-    }
-    return;
-  }
-  // A block region stands as one rectangle round what its runs show (each
-  // reaching up by its offset) and its own items.
+  int kind = kOutlineNone, key = 0, tabHeight = 0;
+  const bool block = !outline.itemRuns.empty() ||
+                     (outline.ownerRun && IsOutlinedRun(outline.ownerRun, &kind, &key, &tabHeight) &&
+                      kind == kOutlineBlock);
   RECT all{0, 0, 0, 0};
   bool any = false;
   auto unite = [&](RECT r) {
@@ -173,8 +162,21 @@ void TabbedOutlineAggregator::MergeOutline(ViewBlockList* list, const TabbedOutl
     }
     any = true;
   };
-  for (const TabbedOutline::AnnotatedRect& r : outline.rects)
-    unite(RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
+  for (const TabbedOutline::AnnotatedRect& r : outline.rects) {
+    TabbedOutline::AnnotatedRect moved = r;
+    moved.left += dx;
+    moved.right += dx;
+    moved.top += dy;
+    moved.bottom += dy;
+    // Cell slots keep their own shape; the rest of a block region is one
+    // rectangle.
+    if (block && !r.table)
+      unite(RECT{moved.left, moved.top, moved.right, moved.bottom});
+    else
+      into.AddRect(moved);
+  }
+  if (!block) return;
+  // ...round what its runs show, each reaching up by its offset.
   for (size_t i = 0; list && i < outline.itemRuns.size(); ++i) {
     RECT padding, border;
     if (!list->GetRunBounds(outline.itemRuns[i], &padding, &border)) continue;
