@@ -18,6 +18,7 @@ class TabbedOutlineServices : public OutlineServices {
     return outline.GetTabWidth();
   }
   Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) override { return ::FindBlockOutlineRun(run, list); }
+  void DeferListOutlines(ViewBlockList* list, const RECT& clip) override { ::DeferListOutlines(list, clip); }
 };
 
 void AddAll(TabbedOutlineAggregator& into, const std::vector<LineOutlineRect>& rects, int dy) {

@@ -1,6 +1,7 @@
 #include "engine/tables/outline_collection.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/layout/block_layout_context.h"
 #include "engine/layout/layer_pos.h"
@@ -351,3 +352,28 @@ bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key) {
   CollectBlockOutlines(all, list, RECT{p.x, p.y - GetTabHeight(), p.x + 1, p.y + GetTabHeight() + 1});
   return all.HitTestTabs(p, key, 1);
 }
+
+namespace {
+
+// One paint's lists, on the user-interface thread only.
+std::vector<std::unique_ptr<TabbedOutlineAggregator>>& DeferredOutlines() {
+  static std::vector<std::unique_ptr<TabbedOutlineAggregator>> lists;
+  return lists;
+}
+
+}  // namespace
+
+void DeferListOutlines(ViewBlockList* list, const RECT& clip) {
+  auto outlines = std::make_unique<TabbedOutlineAggregator>();
+  CollectBlockOutlines(*outlines, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
+  if (outlines->Count() > 0) DeferredOutlines().push_back(std::move(outlines));
+}
+
+void DrawDeferredOutlines(CDC32* dc, int renderFlags) {
+  for (const auto& outlines : DeferredOutlines()) outlines->DrawAll(dc, renderFlags);
+  FreeDeferredOutlines();
+}
+
+void FreeDeferredOutlines() { DeferredOutlines().clear(); }
+
+int DeferredOutlineListCount() { return static_cast<int>(DeferredOutlines().size()); }

@@ -66,3 +66,11 @@ void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, co
 void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int renderFlags);
 // The key of the tab under the point among the list's outlines.
 bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key);
+
+// The outlines of the lists painted since the last end of a paint, each
+// list's collected when it drew (nested cell lists' too): the view draws them
+// over the page at the end of the paint, or drops them when it draws none.
+void DeferListOutlines(ViewBlockList* list, const RECT& clip);
+void DrawDeferredOutlines(CDC32* dc, int renderFlags);
+void FreeDeferredOutlines();
+int DeferredOutlineListCount();

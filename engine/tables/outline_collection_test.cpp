@@ -430,4 +430,47 @@ TEST_F(OutlineCollection, ARegionStartingWithATableRaisesItsTabOverTheHeaderBarI
   EXPECT_EQ(Pixel(t.left + 3, t.top - 19), kDefaultOutlineColour);  // inside the tab
 }
 
+// Painting a list keeps its outlines, and those of the cell lists it draws,
+// until the view draws them over the whole page at the end of the paint or
+// drops them.
+TEST_F(OutlineCollection, PaintedListsDeferTheirOutlinesToTheEndOfThePaint) {
+  Lay("<p><span outline=\"Top\" outlineid=\"1\">top</span></p><table cellpadding=\"4\"><tr><td>"
+      "<span outline=\"Inner\" outlineid=\"2\">in</span></td></tr></table>",
+      300);
+  FreeDeferredOutlines();
+  TabbedOutlineAggregator top;
+  CollectBlockOutlines(top, list_.get(), RECT{0, 0, 400, 400});
+  ASSERT_NE(Find(top, "Top"), nullptr);
+  ViewItemTableCell* cell = Table()->GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  TabbedOutlineAggregator inner;
+  CollectBlockOutlines(inner, cell->List(), RECT{0, 0, 400, 400});
+  ASSERT_NE(Find(inner, "Inner"), nullptr);
+  const RECT in = Find(inner, "Inner")->GetRect(0);
+
+  Clear();
+  list_->Draw(&dc_.dc);
+  EXPECT_EQ(DeferredOutlineListCount(), 2);  // the page's and the cell's
+  const RECT topTab = Find(top, "Top")->GetTabRect();
+  const RECT innerTab = Find(inner, "Inner")->GetTabRect();
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), RGB(255, 255, 255));
+  DrawDeferredOutlines(&dc_.dc, 1);
+  EXPECT_EQ(DeferredOutlineListCount(), 0);
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(innerTab.left + 2, innerTab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(in.right - 1, in.bottom - 2), kDefaultOutlineColour);
+
+  Clear();
+  list_->Draw(&dc_.dc);
+  FreeDeferredOutlines();
+  DrawDeferredOutlines(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), RGB(255, 255, 255));
+
+  // A printed page keeps none.
+  dc_.dc.m_bPrinting = TRUE;
+  list_->Draw(&dc_.dc);
+  dc_.dc.m_bPrinting = FALSE;
+  EXPECT_EQ(DeferredOutlineListCount(), 0);
+}
+
 }  // namespace
