@@ -473,4 +473,34 @@ TEST_F(OutlineCollection, PaintedListsDeferTheirOutlinesToTheEndOfThePaint) {
   EXPECT_EQ(DeferredOutlineListCount(), 0);
 }
 
+// A data list's item stands for its first child: the data list and the
+// template round that child both take the item's rectangle.
+TEST_F(OutlineCollection, ADataListItemGivesItsRectangleThroughItsFirstChild) {
+  layouter_.renderFlags = 1 | kRenderTemplateOutlines;
+  Lay("<p>x</p><asp:datalist><itemtemplate>one</itemtemplate></asp:datalist>", 300);
+  ViewItem* grid = nullptr;
+  for (ViewBlock* block : list_->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemDatagrid) grid = item;
+  ASSERT_NE(grid, nullptr);
+  RECT g;
+  grid->GetAbsoluteRect(&g);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  int key = 0, kind = 0, tabHeight = 0;
+  ASSERT_TRUE(IsOutlinedRun(grid->run, &kind, &key, &tabHeight));
+  ::Run* itemTemplate = grid->run->FirstChildRaw();
+  int templateKey = 0;
+  ASSERT_TRUE(IsOutlinedRun(itemTemplate, &kind, &templateKey, &tabHeight));
+  for (int k : {key, templateKey}) {
+    const int index = all.FindByKey(k);
+    ASSERT_GE(index, 0) << k;
+    ASSERT_GE(all.At(index).RectCount(), 1);
+    const RECT r = all.At(index).GetRect(0);
+    EXPECT_LE(r.left, g.left);
+    EXPECT_GE(r.right, g.right);
+    EXPECT_GE(r.bottom, g.bottom);
+  }
+}
+
 }  // namespace
