@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "platform/base/windef.h"
+
 class Run;
 class ViewBlockList;
 struct BlockLayoutContext;
@@ -36,6 +38,10 @@ class OutlineServices {
   // The run, or its nearest outlined ancestor in the list, when its outline
   // is one of a block region; else null.
   virtual Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) = 0;
+  // The list is being painted within the clip (view coordinates): the
+  // outlines of its blocks there are kept to be drawn over the whole paint
+  // once it ends.
+  virtual void DeferListOutlines(ViewBlockList* list, const RECT& clip) = 0;
 };
 
 // The services installed by the outline library; null when none is.

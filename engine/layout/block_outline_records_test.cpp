@@ -45,8 +45,10 @@ class FakeOutlines : public OutlineServices {
   }
   int NameTabWidth(Run* run) override { return run == tabbed ? tabWidth : 0; }
   Run* FindBlockOutlineRun(Run*, ViewBlockList*) override { return nullptr; }
+  void DeferListOutlines(ViewBlockList*, const RECT&) override { ++deferred; }
 
   Journal journal;
+  int deferred = 0;
   int room = 0;
   Run* tabbed = nullptr;
   int tabWidth = 0;

@@ -4,6 +4,7 @@
 // area that is repainted.
 #include <algorithm>
 
+#include "engine/layout/block_outline_records.h"
 #include "engine/layout/selection_highlight.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/layout/view_cache.h"
@@ -40,8 +41,14 @@ bool ShownServerTag(Run* run, int renderFlags) {
 }  // namespace
 
 void ViewBlockList::Draw(CDC32* dc) {
-  // Outlines are refreshed by their own drawing pass; a printed page shows
-  // none.
+  // Outlines go over everything the paint draws, nested lists' included, so
+  // they are kept until it ends; a printed page shows none.
+  if (!dc->m_bPrinting)
+    if (OutlineServices* outlines = GetOutlineServices()) {
+      RECT clip;
+      dc->GetClipBox(&clip);
+      outlines->DeferListOutlines(this, clip);
+    }
   int first = 1;
   for (int i = 0; i < BlockCount(); ++i) Block(i)->Draw(dc, this, i - 1, &first);
 }

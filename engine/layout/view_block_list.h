@@ -70,6 +70,11 @@ class ViewBlockList : public CorvelLayerPos {
   bool ContainsPoint(POINT p) const;
   // True once an item shows something other than an empty caret holder.
   bool HasVisibleContent();
+  // The run's rectangles in view coordinates: the padding and border
+  // rectangles of its box when it makes one, else (both the same) the union
+  // of the items its stretch maps to, or a data list's or template region's
+  // first item when it spans the whole list; 0 when nothing shows it.
+  int GetRunBounds(Run* run, RECT* padding, RECT* border);
   // Where the caret stands when the list shows no caret position of its own.
   void GetEmptyCaretRect(RECT* r);
   int ForEachItem(ViewItem* from, ViewItem::NestedListFn fn, void* user);

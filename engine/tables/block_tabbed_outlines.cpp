@@ -18,12 +18,16 @@ class TabbedOutlineServices : public OutlineServices {
     return outline.GetTabWidth();
   }
   Run* FindBlockOutlineRun(Run* run, ViewBlockList* list) override { return ::FindBlockOutlineRun(run, list); }
+  void DeferListOutlines(ViewBlockList* list, const RECT& clip) override { ::DeferListOutlines(list, clip); }
 };
 
 void AddAll(TabbedOutlineAggregator& into, const std::vector<LineOutlineRect>& rects, int dy) {
   for (const LineOutlineRect& r : rects)
-    into.AddRectForKey(r.region, RECT{r.rect.left, r.rect.top + dy, r.rect.right, r.rect.bottom + dy}, r.key,
-                       r.table, 0, 0);
+    if (r.itemRun)
+      into.AddItemRunForKey(r.region, r.key, r.itemRun, r.offset);
+    else
+      into.AddRectForKey(r.region, RECT{r.rect.left, r.rect.top + dy, r.rect.right, r.rect.bottom + dy}, r.key, r.table,
+                         0, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/tables/outline_collection.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/layout/block_layout_context.h"
 #include "engine/layout/layer_pos.h"
@@ -8,6 +9,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/block_tabbed_outlines.h"
+#include "engine/tables/table_decoration_host.h"
+#include "engine/tables/table_header_bar.h"
 #include "engine/tables/view_item_table.h"
 
 namespace {
@@ -74,6 +77,22 @@ Run* ItemStartRun(const ViewItem* item) {
   return run;
 }
 
+// The run an item gives its rectangle for: a text item's first run, an item
+// holding the end of its run (the line closing a block) that run, a data
+// grid or data list its first child (its own outline comes from the cells it
+// shows), any other item its own run.
+Run* OutlineRunOfItem(const ViewItem* item) {
+  if (item->type != kItemText && item->run) {
+    Run* run = item->run;
+    if (run->IsTagged() && (run->tag == TAG_ASP_DATAGRID || run->tag == TAG_ASP_DATALIST) && run->FirstChildRaw())
+      return run->FirstChildRaw();
+    return run;
+  }
+  Run* from = ItemStartRun(item);
+  if (item->run && !RegionHolds(item->run, from)) from = item->run;
+  return from;
+}
+
 // The run a position lies in: the parent of a run it stands before or after.
 Run* RunHolding(const RunPos& pos) {
   Run* run = pos.run;
@@ -120,6 +139,36 @@ void CollectTableSlots(ViewItemTable* table, POINT at, std::vector<LineOutlineRe
         return 1;
       },
       &walk);
+}
+
+// The TABLE a region starts with (blank text before it aside), or null.
+Run* FirstTableOf(const TabbedOutline& outline) {
+  Run* child = outline.ownerRun ? outline.ownerRun->FirstChildRaw() : nullptr;
+  for (; child && child->IsText(); child = child->NextRaw()) {
+    CString text;
+    child->GetText(text);
+    if (!text.Trim().IsEmpty()) return nullptr;
+  }
+  return child && child->IsTagged() && child->tag == TAG_TABLE ? child : nullptr;
+}
+
+// In layout mode a table's header bar stands over it: the tab of a region
+// starting with that table goes above the bar.
+void RaiseTabsOverHeaderBars(TabbedOutlineAggregator& into, ViewBlockList* list) {
+  auto* host = dynamic_cast<TableDecorationHost*>(list->view);
+  if (!host || !list->view->InLayoutMode()) return;
+  std::vector<TableHeaderBar*> bars;
+  for (int i = 0; i < into.Count(); ++i) {
+    TabbedOutline& outline = into.At(i);
+    Run* table = FirstTableOf(outline);
+    if (!table) continue;
+    if (bars.empty()) bars = host->HeaderBars();
+    for (TableHeaderBar* bar : bars)
+      if (bar && bar->tableRun == table) {
+        outline.rects.front().top -= bar->barRect.bottom - bar->barRect.top;
+        break;
+      }
+  }
 }
 
 }  // namespace
@@ -178,12 +227,25 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std
   const POINT at = block->AbsolutePos();
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine && i < block->ItemCount(); ++i) {
     ViewItem* item = block->items[static_cast<size_t>(i)];
-    for (Run* region = OutlinedSelfOrAncestor(ItemStartRun(item), ctx->list); region;
+    Run* from = OutlineRunOfItem(item);
+    for (Run* region = OutlinedSelfOrAncestor(from, ctx->list); region;
          region = FindOutlinedAncestor(region, ctx->list)) {
       int key = 0;
-      if (OutlineKind(region, &key) == kOutlineNone) continue;
+      const int kind = OutlineKind(region, &key);
+      if (kind == kOutlineNone) continue;
       const auto offset = offsets.find(region);
       const int up = offset == offsets.end() ? 0 : offset->second;
+      // A block region asks the list for what the runs inside it show when
+      // painting; an item standing for the region itself gives its own
+      // rectangle.
+      if (kind == kOutlineBlock && item->type == kItemText && item->run != region && from != region &&
+          RegionHolds(region, from)) {
+        LineOutlineRect record{region, key};
+        record.itemRun = from;
+        record.offset = up;
+        out->push_back(record);
+        continue;
+      }
       // Kept relative to the block, which may move before it paints.
       RECT left, right, r;
       item->GetLeftEdgeRect(&left);
@@ -262,9 +324,21 @@ void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, co
     ViewBlock* block = list->Block(i);
     const POINT at = block->AbsolutePos();
     if (at.y > clip.bottom) break;
-    if (TabbedOutlineAggregator* outlines = GetBlockOutlines(block))
-      for (int k = 0; k < outlines->Count(); ++k) into.MergeOutline(outlines->At(k), at.x, at.y);
+    TabbedOutlineAggregator* outlines = GetBlockOutlines(block);
+    if (!outlines) continue;
+    for (int k = 0; k < outlines->Count(); ++k) into.MergeOutline(list, outlines->At(k), at.x, at.y);
+    // A region going on from a block that ends above the clip reaches down
+    // to the block it goes on in.
+    TabbedOutlineAggregator* next = i + 1 < list->BlockCount() ? GetBlockOutlines(list->Block(i + 1)) : nullptr;
+    if (!next || at.y + block->Height() > clip.top) continue;
+    const int nextTop = list->Block(i + 1)->AbsolutePos().y;
+    for (int k = 0; k < outlines->Count(); ++k) {
+      const int index = next->FindByKey(outlines->At(k).key) >= 0 ? into.FindByKey(outlines->At(k).key) : -1;
+      if (index >= 0 && into.At(index).RectCount() > 0)
+        into.At(index).rects.back().bottom = std::max(into.At(index).rects.back().bottom, nextTop);
+    }
   }
+  RaiseTabsOverHeaderBars(into, list);
 }
 
 void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int renderFlags) {
@@ -278,3 +352,28 @@ bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key) {
   CollectBlockOutlines(all, list, RECT{p.x, p.y - GetTabHeight(), p.x + 1, p.y + GetTabHeight() + 1});
   return all.HitTestTabs(p, key, 1);
 }
+
+namespace {
+
+// One paint's lists, on the user-interface thread only.
+std::vector<std::unique_ptr<TabbedOutlineAggregator>>& DeferredOutlines() {
+  static std::vector<std::unique_ptr<TabbedOutlineAggregator>> lists;
+  return lists;
+}
+
+}  // namespace
+
+void DeferListOutlines(ViewBlockList* list, const RECT& clip) {
+  auto outlines = std::make_unique<TabbedOutlineAggregator>();
+  CollectBlockOutlines(*outlines, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
+  if (outlines->Count() > 0) DeferredOutlines().push_back(std::move(outlines));
+}
+
+void DrawDeferredOutlines(CDC32* dc, int renderFlags) {
+  for (const auto& outlines : DeferredOutlines()) outlines->DrawAll(dc, renderFlags);
+  FreeDeferredOutlines();
+}
+
+void FreeDeferredOutlines() { DeferredOutlines().clear(); }
+
+int DeferredOutlineListCount() { return static_cast<int>(DeferredOutlines().size()); }

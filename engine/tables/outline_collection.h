@@ -20,12 +20,16 @@ class ViewItemTable;
 class ViewItemTableCell;
 struct BlockLayoutContext;
 
-// A rectangle a line gives a region, relative to the line's block.
+// A rectangle a line gives a region, relative to the line's block; a block
+// region gets the run the line shows instead, whose rectangles the list
+// answers when painting.
 struct LineOutlineRect {
   Run* region = nullptr;
   int key = 0;
   RECT rect{0, 0, 0, 0};
   ViewItemTable* table = nullptr;  // the table whose cell slot it is
+  Run* itemRun = nullptr;
+  int offset = 0;  // how far the item run's rectangle reaches up
 };
 // How far each region's rectangles on a line reach above its items.
 using TabOffsets = std::unordered_map<Run*, int>;
@@ -42,8 +46,9 @@ Run* FindBlockOutlineRun(Run* run, ViewBlockList* list);
 // tabs of the regions it holds that start there, and over the whole room
 // when it goes on from the lines above.
 int ComputeTabSpace(BlockLayoutContext* ctx, TabOffsets* offsets);
-// The rectangles of the finished line's items for every region round them,
-// reaching up by the region's offset; a table laid out in the live view
+// The rectangles of the finished line's items for every inline region round
+// them, reaching up by the region's offset, and the items' runs for every
+// block region; a table laid out in the live view
 // (mode 3) gives the regions inside it its cells' slots.
 void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std::vector<LineOutlineRect>* out);
 // The cell's slot grown by half the spacing joins the outlines of the
@@ -61,3 +66,11 @@ void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, co
 void DrawListOutlines(CDC32* dc, ViewBlockList* list, const RECT& clip, int renderFlags);
 // The key of the tab under the point among the list's outlines.
 bool HitTestOutlineTab(ViewBlockList* list, POINT p, int* key);
+
+// The outlines of the lists painted since the last end of a paint, each
+// list's collected when it drew (nested cell lists' too): the view draws them
+// over the page at the end of the paint, or drops them when it draws none.
+void DeferListOutlines(ViewBlockList* list, const RECT& clip);
+void DrawDeferredOutlines(CDC32* dc, int renderFlags);
+void FreeDeferredOutlines();
+int DeferredOutlineListCount();

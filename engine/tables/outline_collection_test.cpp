@@ -11,6 +11,8 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/block_tabbed_outlines.h"
+#include "engine/tables/table_decoration_test_host.h"
+#include "engine/tables/table_header_bar.h"
 #include "engine/tables/table_test_page.h"
 #include "platform/gdi/gdi_debug.h"
 
@@ -308,6 +310,197 @@ TEST_F(OutlineCollection, RegionsAroundRowsFollowTheCellsSlots) {
   EXPECT_EQ(r.top, 18);
   EXPECT_EQ(r.right, 62);
   EXPECT_EQ(r.bottom, 42);
+}
+
+// A region holding blocks records the runs its lines show; painted, it is
+// one rectangle round what the list shows of them, over every block of the
+// list it spans, with its tab in the room above its first line.
+TEST_F(OutlineCollection, ABlockRegionIsOneRectangleRoundWhatItsRunsShow) {
+  std::string page = "<p>before</p><div outline=\"Block\" outlineid=\"3\">";
+  for (int i = 0; i < 14; ++i) page += "<p>line</p>";
+  page += "</div><p>after</p>";
+  Lay(page, 300);
+  ASSERT_GE(list_->BlockCount(), 2);  // the region goes on into a later block
+  TabbedOutlineAggregator* first = GetBlockOutlines(list_->Block(0));
+  ASSERT_NE(first, nullptr);
+  const int index = first->FindByKey(3);
+  ASSERT_GE(index, 0);
+  // The lines of the paragraphs are recorded as runs, not rectangles.
+  EXPECT_GE(first->At(index).itemRuns.size(), 7u);
+
+  // The items inside the DIV: from the first line's to the last line's.
+  ::Run* div = FindTag(TAG_DIV, 0);
+  RECT shown{0, 0, 0, 0};
+  bool any = false;
+  for (ViewBlock* block : list_->blocks)
+    for (ViewItem* item : block->items) {
+      bool inside = false;
+      for (::Run* up = item->run; up && !inside; up = up->parent) inside = up == div;
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (!inside) continue;
+      if (!any) shown = r;
+      shown = RECT{std::min(shown.left, r.left), std::min(shown.top, r.top), std::max(shown.right, r.right),
+                   std::max(shown.bottom, r.bottom)};
+      any = true;
+    }
+  ASSERT_TRUE(any);
+
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 1000});
+  const TabbedOutline* region = Find(all, "Block");
+  ASSERT_NE(region, nullptr);
+  ASSERT_EQ(region->RectCount(), 1);
+  const RECT r = region->GetRect(0);
+  EXPECT_EQ(r.top, shown.top);
+  EXPECT_EQ(r.bottom, shown.bottom);
+  EXPECT_EQ(r.left, shown.left);
+  EXPECT_EQ(r.right, shown.right);
+  // The first line went down by the tab's room, clear of the paragraph above.
+  const RECT above = ItemRect(0);
+  EXPECT_GE(region->GetTabRect().top, above.bottom);
+  EXPECT_EQ(region->GetTabRect().bottom, r.top);
+
+  // Painting only the lower part still finds the region from the blocks above.
+  TabbedOutlineAggregator lower;
+  const POINT last = list_->Block(list_->BlockCount() - 1)->AbsolutePos();
+  CollectBlockOutlines(lower, list_.get(), RECT{0, last.y, 400, last.y + 10});
+  region = Find(lower, "Block");
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->GetRect(0).top, r.top);
+  EXPECT_EQ(region->GetRect(0).bottom, r.bottom);
+
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(r.left + 5, r.top), kDefaultOutlineColour);
+  // One contour down both sides, through the block boundary (the picture
+  // ends at 400 pixels).
+  EXPECT_EQ(Pixel(r.left, 390), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.right - 1, 390), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(r.left + 5, r.top + 5), RGB(255, 255, 255));
+  const RECT tab = region->GetTabRect();
+  EXPECT_EQ(Pixel(tab.left + 2, tab.bottom - 2), kDefaultOutlineColour);
+}
+
+// A region round a table takes the table's rectangle; in layout mode the
+// table's header bar stands above it, and the region's tab goes above the bar.
+TEST_F(OutlineCollection, ARegionStartingWithATableRaisesItsTabOverTheHeaderBarInLayoutMode) {
+  Lay("<p>x</p><div outline=\"Wrap\" outlineid=\"6\"><table border=\"1\"><tr><td>a</td><td>b</td></tr></table></div>",
+      300);
+  ViewItemTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  RECT t;
+  table->GetAbsoluteRect(&t);
+
+  DecoratedTestView decorated;
+  TableHeaderBar bar(table, table->run, true);
+  bar.barRect = RECT{t.left, t.top - 17, t.right, t.top};
+  decorated.bars.push_back(&bar);
+  struct Case {
+    LayoutViewHost* view;
+    bool layoutMode;
+    int raised;
+  } cases[] = {{&view_, true, 0}, {&decorated, false, 0}, {&decorated, true, 17}};
+  for (const Case& c : cases) {
+    decorated.layoutMode = c.layoutMode;
+    list_->view = c.view;
+    TabbedOutlineAggregator all;
+    CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+    list_->view = &view_;
+    const TabbedOutline* wrap = Find(all, "Wrap");
+    ASSERT_NE(wrap, nullptr);
+    ASSERT_EQ(wrap->RectCount(), 1);
+    const RECT r = wrap->GetRect(0);
+    EXPECT_LE(r.left, t.left);
+    EXPECT_GE(r.right, t.right);
+    EXPECT_EQ(r.top, t.top - c.raised) << c.raised;
+    EXPECT_GE(r.bottom, t.bottom);
+    EXPECT_EQ(wrap->GetTabRect().bottom, r.top);
+  }
+
+  // Drawn in layout mode, the tab sits above the bar.
+  decorated.layoutMode = true;
+  list_->view = &decorated;
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  list_->view = &view_;
+  Clear();
+  all.DrawAll(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(t.left + 3, t.top - 17), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(t.left + 3, t.top - 19), kDefaultOutlineColour);  // inside the tab
+}
+
+// Painting a list keeps its outlines, and those of the cell lists it draws,
+// until the view draws them over the whole page at the end of the paint or
+// drops them.
+TEST_F(OutlineCollection, PaintedListsDeferTheirOutlinesToTheEndOfThePaint) {
+  Lay("<p><span outline=\"Top\" outlineid=\"1\">top</span></p><table cellpadding=\"4\"><tr><td>"
+      "<span outline=\"Inner\" outlineid=\"2\">in</span></td></tr></table>",
+      300);
+  FreeDeferredOutlines();
+  TabbedOutlineAggregator top;
+  CollectBlockOutlines(top, list_.get(), RECT{0, 0, 400, 400});
+  ASSERT_NE(Find(top, "Top"), nullptr);
+  ViewItemTableCell* cell = Table()->GetCell(0, 0);
+  ASSERT_NE(cell, nullptr);
+  TabbedOutlineAggregator inner;
+  CollectBlockOutlines(inner, cell->List(), RECT{0, 0, 400, 400});
+  ASSERT_NE(Find(inner, "Inner"), nullptr);
+  const RECT in = Find(inner, "Inner")->GetRect(0);
+
+  Clear();
+  list_->Draw(&dc_.dc);
+  EXPECT_EQ(DeferredOutlineListCount(), 2);  // the page's and the cell's
+  const RECT topTab = Find(top, "Top")->GetTabRect();
+  const RECT innerTab = Find(inner, "Inner")->GetTabRect();
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), RGB(255, 255, 255));
+  DrawDeferredOutlines(&dc_.dc, 1);
+  EXPECT_EQ(DeferredOutlineListCount(), 0);
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(innerTab.left + 2, innerTab.bottom - 2), kDefaultOutlineColour);
+  EXPECT_EQ(Pixel(in.right - 1, in.bottom - 2), kDefaultOutlineColour);
+
+  Clear();
+  list_->Draw(&dc_.dc);
+  FreeDeferredOutlines();
+  DrawDeferredOutlines(&dc_.dc, 1);
+  EXPECT_EQ(Pixel(topTab.left + 2, topTab.bottom - 2), RGB(255, 255, 255));
+
+  // A printed page keeps none.
+  dc_.dc.m_bPrinting = TRUE;
+  list_->Draw(&dc_.dc);
+  dc_.dc.m_bPrinting = FALSE;
+  EXPECT_EQ(DeferredOutlineListCount(), 0);
+}
+
+// A data list's item stands for its first child: the data list and the
+// template round that child both take the item's rectangle.
+TEST_F(OutlineCollection, ADataListItemGivesItsRectangleThroughItsFirstChild) {
+  layouter_.renderFlags = 1 | kRenderTemplateOutlines;
+  Lay("<p>x</p><asp:datalist><itemtemplate>one</itemtemplate></asp:datalist>", 300);
+  ViewItem* grid = nullptr;
+  for (ViewBlock* block : list_->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemDatagrid) grid = item;
+  ASSERT_NE(grid, nullptr);
+  RECT g;
+  grid->GetAbsoluteRect(&g);
+  TabbedOutlineAggregator all;
+  CollectBlockOutlines(all, list_.get(), RECT{0, 0, 400, 400});
+  int key = 0, kind = 0, tabHeight = 0;
+  ASSERT_TRUE(IsOutlinedRun(grid->run, &kind, &key, &tabHeight));
+  ::Run* itemTemplate = grid->run->FirstChildRaw();
+  int templateKey = 0;
+  ASSERT_TRUE(IsOutlinedRun(itemTemplate, &kind, &templateKey, &tabHeight));
+  for (int k : {key, templateKey}) {
+    const int index = all.FindByKey(k);
+    ASSERT_GE(index, 0) << k;
+    ASSERT_GE(all.At(index).RectCount(), 1);
+    const RECT r = all.At(index).GetRect(0);
+    EXPECT_LE(r.left, g.left);
+    EXPECT_GE(r.right, g.right);
+    EXPECT_GE(r.bottom, g.bottom);
+  }
 }
 
 }  // namespace

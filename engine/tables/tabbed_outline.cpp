@@ -227,6 +227,12 @@ void TabbedOutline::AddRect(const AnnotatedRect& n) {
   rects.push_back(n);
 }
 
+void TabbedOutline::AddItemRun(Run* itemRun, int offset) {
+  if (!itemRun || (!itemRuns.empty() && itemRuns.back() == itemRun)) return;
+  itemRuns.push_back(itemRun);
+  itemOffsets.push_back(offset);
+}
+
 RECT TabbedOutline::GetRect(int index) const {
   if (index < 0 || rects.empty()) return RECT{0, 0, 0, 0};
   const AnnotatedRect& r = rects[static_cast<size_t>(std::min(index, RectCount() - 1))];
@@ -252,6 +258,12 @@ int TabbedOutlineAggregator::AddOutlineForRun(Run* run) {
   if (found >= 0) return found;
   outlines_.push_back(std::move(outline));
   return Count() - 1;
+}
+
+void TabbedOutlineAggregator::AddItemRunForKey(Run* region, int key, Run* itemRun, int offset) {
+  int index = FindByKey(key);
+  if (index < 0) index = AddOutlineForRun(region);
+  if (index >= 0) outlines_[static_cast<size_t>(index)].AddItemRun(itemRun, offset);
 }
 
 void TabbedOutlineAggregator::AddRectForKey(Run* run, const RECT& r, int key, ViewItemTable* table, uint16_t groupA,

@@ -15,6 +15,7 @@
 
 class CDC32;
 class CorvelDoc;
+class ViewBlockList;
 class LayoutViewHost;
 class Run;
 class ViewItemTable;
@@ -75,6 +76,9 @@ class TabbedOutline {
   // rectangles an empty one.
   RECT GetRect(int index) const;
   int RectCount() const { return static_cast<int>(rects.size()); }
+  // A block region records the runs its lines show and how far each reaches
+  // up; a run just recorded is not recorded again.
+  void AddItemRun(Run* itemRun, int offset);
   bool ShouldDraw(int renderFlags) const;
   bool IsTemplateRegion() const { return (key & kTemplateOutlineKeyBit) != 0; }
 
@@ -120,10 +124,14 @@ class TabbedOutlineAggregator {
   // The rectangle joins the outline of the key, made for the run first when
   // missing.
   void AddRectForKey(Run* run, const RECT& r, int key, ViewItemTable* table, uint16_t groupA, uint16_t groupB);
+  // The run joins the recorded runs of the block region of the key.
+  void AddItemRunForKey(Run* region, int key, Run* itemRun, int offset);
   int Count() const { return static_cast<int>(outlines_.size()); }
   // The outline of the same key (added empty when missing) takes each
-  // rectangle moved by (dx, dy).
-  void MergeOutline(const TabbedOutline& outline, int dx, int dy);
+  // rectangle moved by (dx, dy), and the union of the list's rectangles of
+  // the recorded runs (each reaching up by its offset) widens its first
+  // rectangle.
+  void MergeOutline(ViewBlockList* list, const TabbedOutline& outline, int dx, int dy);
   void DrawOutlines(CDC32* dc, int renderFlags) const;
   void DrawTabs(CDC32* dc, int renderFlags) const;
   void DrawAll(CDC32* dc, int renderFlags) const;

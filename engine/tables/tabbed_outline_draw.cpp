@@ -4,12 +4,14 @@
 #include <algorithm>
 
 #include "engine/layout/layout_view_host.h"
-#include "engine/model/runs/run.h"
+#include "engine/layout/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/tables/tabbed_outline.h"
 #include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/win/rect.h"
 
 namespace {
 
@@ -134,21 +136,62 @@ bool TabbedOutlineAggregator::HitTestTabs(POINT p, int* key, int flag) const {
   return false;
 }
 
-void TabbedOutlineAggregator::MergeOutline(const TabbedOutline& outline, int dx, int dy) {
+void TabbedOutlineAggregator::MergeOutline(ViewBlockList* list, const TabbedOutline& outline, int dx, int dy) {
   int index = FindByKey(outline.key);
   if (index < 0) {
     TabbedOutline copy = outline;
-    copy.rects.clear();
+    copy.rects.clear();  // the runs stay: what the region starts with
     outlines_.push_back(std::move(copy));
     index = Count() - 1;
   }
   TabbedOutline& into = outlines_[static_cast<size_t>(index)];
+  int kind = kOutlineNone, key = 0, tabHeight = 0;
+  const bool block = !outline.itemRuns.empty() ||
+                     (outline.ownerRun && IsOutlinedRun(outline.ownerRun, &kind, &key, &tabHeight) &&
+                      kind == kOutlineBlock);
+  RECT all{0, 0, 0, 0};
+  bool any = false;
+  auto unite = [&](RECT r) {
+    if (!any) {
+      all = r;
+    } else {
+      all.left = std::min(all.left, r.left);
+      all.top = std::min(all.top, r.top);
+      all.right = std::max(all.right, r.right);
+      all.bottom = std::max(all.bottom, r.bottom);
+    }
+    any = true;
+  };
   for (const TabbedOutline::AnnotatedRect& r : outline.rects) {
     TabbedOutline::AnnotatedRect moved = r;
     moved.left += dx;
     moved.right += dx;
     moved.top += dy;
     moved.bottom += dy;
-    into.AddRect(moved);
+    // Cell slots keep their own shape; the rest of a block region is one
+    // rectangle.
+    if (block && !r.table)
+      unite(RECT{moved.left, moved.top, moved.right, moved.bottom});
+    else
+      into.AddRect(moved);
   }
+  if (!block) return;
+  // ...round what its runs show, each reaching up by its offset.
+  for (size_t i = 0; list && i < outline.itemRuns.size(); ++i) {
+    RECT padding, border;
+    if (!list->GetRunBounds(outline.itemRuns[i], &padding, &border)) continue;
+    border.top -= outline.itemOffsets[i];
+    unite(border);
+  }
+  if (!any) return;
+  if (into.rects.empty()) {
+    into.rects.push_back(TabbedOutline::AnnotatedRect{static_cast<int>(all.left), static_cast<int>(all.top),
+                                                      static_cast<int>(all.right), static_cast<int>(all.bottom)});
+    return;
+  }
+  TabbedOutline::AnnotatedRect& first = into.rects.front();
+  first.left = std::min(first.left, static_cast<int>(all.left));
+  first.top = std::min(first.top, static_cast<int>(all.top));
+  first.right = std::max(first.right, static_cast<int>(all.right));
+  first.bottom = std::max(first.bottom, static_cast<int>(all.bottom));
 }

@@ -9,6 +9,7 @@
 #include "engine/layout/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/outline_collection.h"
 #include "engine/tables/table_attributes.h"
 #include "engine/tables/table_cell_emptiness.h"
 #include "engine/tables/view_item_table.h"
@@ -373,6 +374,9 @@ void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* 
   if (dc->GetClipBox(&clip) > NULLREGION && !RectsMeet(slot, clip)) return;
   if (background.hasColor) dc->FillSolidRectLogical(slot, background.color & 0xFFFFFF);
   if (empty) return;
+  // The regions inside the cell draw over the whole page at the end of the
+  // paint, as the page's own do.
+  if (!dc->m_bPrinting) DeferListOutlines(List(), clip.right > clip.left ? clip : slot);
   for (ViewBlock* block : List()->blocks)
     for (ViewItem* item : block->items) item->Draw(dc, List(), resolver);
 }
