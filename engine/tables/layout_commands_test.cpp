@@ -37,16 +37,7 @@ class LayoutCommandsTest : public TableTestPage {
     list_.reset();
     InvalidateDocument(doc_->GetRootRun());
     list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
-    LayoutParams p;
-    p.width = 600;
-    p.viewHeight = 300;
-    p.resolver = &resolver_;
-    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
-    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
-    p.view = &geometryView_;
-    list_->SetBlockLayouter(&layouter_);
-    list_->SetLayoutParams(p);
-    list_->LayoutAll(&dc_.dc);
+    LayBodyInto(*list_, &geometryView_, 600);
     // Painting records every table's geometry with the view.
     geometryView_.ForgetGeometries();
     list_->Draw(&dc_.dc);

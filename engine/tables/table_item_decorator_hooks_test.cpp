@@ -42,17 +42,7 @@ class TableItemDecoratorHooks : public TableTestPage {
   }
   void Relayout(int width) {
     list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
-    LayoutParams p;
-    p.width = width;
-    p.viewHeight = 300;
-    p.resolver = &resolver_;
-    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
-    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
-    p.mode = 3;
-    p.view = &decorated_;
-    list_->SetBlockLayouter(&layouter_);
-    list_->SetLayoutParams(p);
-    list_->LayoutAll(&dc_.dc);
+    LayBodyInto(*list_, &decorated_, width);
   }
   void Paint() {
     dc_.dc.FillSolidRect(0, 0, 400, 400, kHooksWhite);

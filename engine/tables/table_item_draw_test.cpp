@@ -44,16 +44,7 @@ class TableItemDraw : public TableTestPage {
   void LayIn(const std::string& body, int width = 380) {
     Open(body);
     list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
-    LayoutParams p;
-    p.width = width;
-    p.viewHeight = 300;
-    p.resolver = &resolver_;
-    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
-    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
-    p.view = &records_;
-    list_->SetBlockLayouter(&layouter_);
-    list_->SetLayoutParams(p);
-    list_->LayoutAll(&dc_.dc);
+    LayBodyInto(*list_, &records_, width);
   }
   void Paint() {
     dc_.dc.FillSolidRect(0, 0, 400, 400, RGB(255, 255, 255));

@@ -37,16 +37,7 @@ class TableLineHooks : public TableTestPage {
     Open(body);
     layouter_.renderFlags = renderFlags;
     live_ = std::make_unique<ViewBlockList>(POINT{0, 0});
-    LayoutParams p;
-    p.width = 600;
-    p.viewHeight = 300;
-    p.resolver = &resolver_;
-    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
-    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
-    p.view = &view;
-    live_->SetBlockLayouter(&layouter_);
-    live_->SetLayoutParams(p);
-    live_->LayoutAll(&dc_.dc);
+    LayBodyInto(*live_, &view, 600);
   }
   ViewItemTable* LiveTable() {
     for (ViewBlock* block : live_->blocks)

@@ -18,16 +18,7 @@ TEST_F(TableLayoutLifetime, HistoryFreedAfterTheViewIsGone) {
   auto view = std::make_unique<TableView>();
   {
     ViewBlockList list(POINT{0, 0});
-    LayoutParams p;
-    p.width = 400;
-    p.viewHeight = 300;
-    p.resolver = &resolver_;
-    p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
-    p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
-    p.view = view.get();
-    list.SetBlockLayouter(&layouter_);
-    list.SetLayoutParams(p);
-    list.LayoutAll(&dc_.dc);
+    LayBodyInto(list, view.get(), 400);
     // The cells' layouts stay on their runs, which go into the history.
     ASSERT_EQ(DeleteFreeStandingLayoutTable(*doc_, FindTag(TAG_TABLE, 0)), LayoutEditOutcome::kDone);
     EXPECT_EQ(FindTag(TAG_TABLE, 0), nullptr);

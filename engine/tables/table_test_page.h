@@ -30,6 +30,10 @@ class TableTestPage : public EditTestPage {
   }
   void Relayout(int width, int mode = 3) {
     list_ = std::make_unique<ViewBlockList>(POINT{0, 0});
+    LayBodyInto(*list_, &view_, width, mode);
+  }
+  // Lays the page's body out into list for the view.
+  void LayBodyInto(ViewBlockList& list, LayoutViewHost* view, int width = 600, int mode = 3) {
     LayoutParams p;
     p.width = width;
     p.viewHeight = 300;
@@ -37,10 +41,10 @@ class TableTestPage : public EditTestPage {
     p.start.Set(doc_->GetBodyRun(), kOffsetBefore);
     p.end.Set(doc_->GetBodyRun(), kOffsetAfter);
     p.mode = mode;
-    p.view = &view_;
-    list_->SetBlockLayouter(&layouter_);
-    list_->SetLayoutParams(p);
-    list_->LayoutAll(&dc_.dc);
+    p.view = view;
+    list.SetBlockLayouter(&layouter_);
+    list.SetLayoutParams(p);
+    list.LayoutAll(&dc_.dc);
   }
 
   // The nth table item of the top list.
