@@ -51,6 +51,15 @@ COLORREF OutlineTextColour(COLORREF colour);
 // with double quotes) shows only the name, anything else unchanged.
 CString ConditionLabel(const CString& condition);
 
+class CorvelURLObject;
+
+// The add and remove buttons a repeating region's tab shows: the picture
+// "repeatButtons.gif" of the configuration's shared images (one counted
+// reference, or null without a picture source), and its place in a tab:
+// 4 pixels inside the right edge, 2 below the top, at the picture's size.
+CorvelURLObject* GetRepeatButtonsImage();
+RECT GetRepeatButtonsRect(const RECT& tab, SIZE image);
+
 class TabbedOutline {
  public:
   struct AnnotatedRect {

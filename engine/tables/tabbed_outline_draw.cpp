@@ -3,13 +3,16 @@
 // merging a block's outlines into the list painted at once.
 #include <algorithm>
 
+#include "engine/layout/layout_images.h"
 #include "engine/layout/layout_view_host.h"
 #include "engine/layout/view_block_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/tabbed_outline.h"
 #include "foundation/drawing/dc32.h"
+#include "foundation/config/app_folders.h"
 #include "foundation/drawing/ui_font_table.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/rect.h"
 
@@ -36,7 +39,31 @@ bool IsRepeatEntry(const Run* run) { return run && run->IsTagged() && run->tag =
 
 bool IsEmptyArea(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+bool IsRepeat(const Run* run) { return run && run->IsTagged() && run->tag == TAG_QVTINSTANCE_REPEAT; }
+
+// The size of the repeat buttons' picture; none without a picture source.
+SIZE RepeatButtonsSize() {
+  CorvelURLObject* image = GetRepeatButtonsImage();
+  const SIZE size = image ? image->GetSize() : SIZE{0, 0};
+  ReleaseImage(image);
+  return size;
+}
+
 }  // namespace
+
+// The picture source's store keeps the picture once made, so asking again
+// costs a lookup and the picture lives for the run.
+CorvelURLObject* GetRepeatButtonsImage() {
+  LayoutImageSource* source = GetLayoutImageSource();
+  if (!source) return nullptr;
+  CString url;
+  PathToFileURL((GetAppConfigurationFolder() + u"shared\\QV\\Images\\repeatButtons.gif").GetString(), url);
+  return source->ResolveAndGet(url, nullptr);
+}
+
+RECT GetRepeatButtonsRect(const RECT& tab, SIZE image) {
+  return RECT{tab.right - 4 - image.cx, tab.top + 2, tab.right - 4, tab.top + 2 + image.cy};
+}
 
 RECT TabbedOutline::GetTabRect() const {
   if (rects.empty() || IsRepeatEntry(run)) return RECT{0, 0, 0, 0};
@@ -45,10 +72,18 @@ RECT TabbedOutline::GetTabRect() const {
   RECT tab{first.left, first.top - extent.cy, first.left + extent.cx, first.top};
   tab.top -= 2;
   tab.right += 4;
+  if (IsRepeat(run)) {
+    const SIZE buttons = RepeatButtonsSize();
+    tab.right += buttons.cx + 16;
+    tab.top = std::min(tab.top, tab.bottom - (buttons.cy + 4));
+  }
   return RectMoved(tab);
 }
 
-int TabbedOutline::GetTabWidth() const { return IsRepeatEntry(run) ? 0 : MeasureLabel(label).cx + 4; }
+int TabbedOutline::GetTabWidth() const {
+  if (IsRepeatEntry(run)) return 0;
+  return MeasureLabel(label).cx + 4 + (IsRepeat(run) ? RepeatButtonsSize().cx + 16 : 0);
+}
 
 RECT TabbedOutline::RectMoved(RECT r) const {
   return RECT{r.left + scroll.x, r.top + scroll.y, r.right + scroll.x, r.bottom + scroll.y};
@@ -99,6 +134,11 @@ void TabbedOutline::Draw(CDC32* dc, int renderFlags, bool drawOutline, bool draw
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldText);
     if (oldFont) dc->SelectObject(oldFont);
+    if (IsRepeat(run)) {
+      CorvelURLObject* buttons = GetRepeatButtonsImage();
+      if (buttons) DrawURLObject(dc, buttons, GetRepeatButtonsRect(tab, buttons->GetSize()));
+      ReleaseImage(buttons);
+    }
   }
 }
 

@@ -5,8 +5,12 @@
 #include <array>
 
 #include "engine/edit/edit_test_page.h"
+#include "engine/layout/layout_image_test_support.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/tables/table_test_page.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/files/file_url_paths.h"
 
 namespace {
 
@@ -132,6 +136,34 @@ TEST_F(TabbedOutlineRuns, WhichRunsAreOutlinedAndHow) {
   TabbedOutline marked;
   ASSERT_TRUE(marked.InitFromRun(region, region, colours));
   EXPECT_EQ(marked.colour, colours.markupRegion);
+}
+
+class RepeatButtons : public TableTestPage {};
+
+TEST_F(RepeatButtons, ARepeatingRegionsTabMakesRoomForTheButtonsAndDrawsThem) {
+  Open("<QVTInstance:Repeat name=\"rows\"><p>x</p></QVTInstance:Repeat>");
+  OutlineColours colours;
+  TabbedOutline outline;
+  ASSERT_TRUE(outline.InitFromRun(FindTag(TAG_QVTINSTANCE_REPEAT, 0), nullptr, colours));
+  outline.AddRect(Rect{10, 60, 200, 80});
+  // Without a picture source the tab keeps only the buttons' margin.
+  const RECT plain = outline.GetTabRect();
+
+  TestPictureSource source;
+  CString url;
+  PathToFileURL((GetAppConfigurationFolder() + u"shared\\QV\\Images\\repeatButtons.gif").GetString(), url);
+  TestPicture* buttons = source.AddPage(url, SIZE{29, 30});
+  const RECT tab = outline.GetTabRect();
+  EXPECT_EQ(tab.left, plain.left);
+  EXPECT_EQ(tab.right - plain.right, 29);
+  EXPECT_EQ(tab.bottom, 60);
+  EXPECT_EQ(tab.top, 60 - 34) << "as high as the picture and 4 more";
+  EXPECT_EQ(outline.GetTabWidth(), tab.right - tab.left);
+
+  outline.Draw(&dc_.dc, kRenderTemplateOutlines, false, true);
+  ASSERT_EQ(buttons->draws.size(), 1u);
+  EXPECT_EQ(BoxOf(buttons->draws[0].second), (Box{tab.right - 33, tab.top + 2, tab.right - 4, tab.top + 32}));
+  EXPECT_EQ(buttons->refs, 0) << "every reference taken is given back";
 }
 
 }  // namespace
