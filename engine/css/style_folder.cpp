@@ -498,15 +498,20 @@ void StyleFolder::CheckWritable() const {
   if (unloadable_) throw Exception(Exception::kUnloadableAddress);
 }
 
-Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after) {
+std::unique_ptr<Rule> StyleFolder::ParseRuleText(const CString& selectorText, std::u16string_view declarations) {
   CString text = selectorText;
   text += u" {\n";
-  text += CString(Trimmed(declarationsText.View()));
+  text += CString(declarations);
   text += u"\n}\n";
   StyleParser::UnderConstructionStack stack(text);
   std::unique_ptr<Rule> rule;
   if (!StyleParser::ParseRule(stack, rule) || !rule || !rule->GetSelectors()) return nullptr;
-  return AddRule(std::move(rule), after);
+  return rule;
+}
+
+Rule* StyleFolder::CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after) {
+  std::unique_ptr<Rule> rule = ParseRuleText(selectorText, Trimmed(declarationsText.View()));
+  return rule ? AddRule(std::move(rule), after) : nullptr;
 }
 
 Rule* StyleFolder::AddRule(std::unique_ptr<Rule> rule, const Rule* after) {

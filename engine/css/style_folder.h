@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/css/style_sheet.h"
@@ -127,6 +128,9 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   // after when that is a rule of this folder's sheet, else at the end; null
   // when the text is no rule or the sheet cannot take one.
   Rule* CreateRule(const CString& selectorText, const CString& declarationsText, const Rule* after = nullptr);
+  // The rule "selector {\n<declarations>\n}\n" as it would stand in a
+  // sheet; null when the text is no rule with a selector.
+  static std::unique_ptr<Rule> ParseRuleText(const CString& selectorText, std::u16string_view declarations);
   Rule* AddRule(std::unique_ptr<Rule> rule, const Rule* after = nullptr);
   // Removes a rule of the sheet, one in an @media block too.
   bool RemoveRule(const Rule* rule);

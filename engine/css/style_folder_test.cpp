@@ -500,10 +500,6 @@ TEST_F(StyleFolderTest, ErrorCodesChooseTheirMessages) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
   StyleTestPage page;
   ::Run* style = page.Style(nullptr, u"h1, h2 { font-weight: bold; color: red }\nul { list-style-type: disc }\n");
@@ -532,10 +528,6 @@ TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
             "h2 { color: red; font: italic 12pt/14pt Arial; background: red no-repeat }\n"
             "ul {list-style: square none inside  }\n");
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(StyleFolderTest, TheLookupTableKeepsThePageFolderUntilTheSheetsChange) {
   StyleTestPage page;
@@ -567,10 +559,6 @@ TEST_F(StyleFolderTest, TheLookupTableKeepsThePageFolderUntilTheSheetsChange) {
   EXPECT_EQ(child->GetParent(), nullptr);
   EXPECT_NE(page.Table().GetStyleFolder(false), held);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(StyleFolderTest, AStyleWithoutARuleOfItsOwnGetsOneRightAfterItsLastRule) {
   StyleTestPage page;

@@ -5,7 +5,6 @@
 
 #include "engine/css/style_document.h"
 #include "engine/css/style_name_set.h"
-#include "engine/css/style_parser.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_ops.h"
@@ -134,13 +133,9 @@ bool NewStyleRule(CWnd* parent, StyleFolder& folder, int titleTextId, const CStr
     return false;
   }
   if (!MakeSheetFileWritable(target->GetURL())) return false;
-  CString text = selector;
-  text += u" {\n";
-  text += CString(TrimmedEnd(declarations.View()));
-  text += u"\n}\n";
-  StyleParser::UnderConstructionStack stack(text);
-  std::unique_ptr<Rule> rule;
-  if (!StyleParser::ParseRule(stack, rule) || !rule || !rule->GetSelectors()) return false;
+  // The declarations keep their indentation.
+  std::unique_ptr<Rule> rule = StyleFolder::ParseRuleText(selector, TrimmedEnd(declarations.View()));
+  if (!rule) return false;
   CString printed;
   rule->GetSelectorText(printed);
   try {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,17 @@ struct StyleOperationsTest : testing::Test {
     SetStyleOperationHooks(StyleOperationHooks());
     answers = nullptr;
   }
+  // A page in the folder whose HEAD holds a STYLE and a LINK to "a.css":
+  // its root folder's children are the STYLE (0) and the linked sheet (1).
+  std::shared_ptr<StyleFolder> PageLinkingASheet(StyleTestPage& page) {
+    folder.Write("a.css", "p {}\n");
+    page.SetPath(PathOf(folder, "page.htm"));
+    ::Run* head = page.Element(nullptr, TAG_HEAD);
+    page.Style(head, u"p {}\n");
+    page.Link(head, u"a.css");
+    return StyleFolder::ForDocument(page);
+  }
+
   Answers scripted;
   pl::ScriptedMessageBoxes boxes;
   pl::ScratchFolder folder;
@@ -299,26 +311,16 @@ TEST_F(StyleOperationsTest, AttachingAndRemovingSheetsShowTheirErrors) {
 }
 
 TEST_F(StyleOperationsTest, LinkedSheetsAreFoundByTheirExactAddress) {
-  folder.Write("a.css", "p {}\n");
   StyleTestPage page;
-  page.SetPath(PathOf(folder, "page.htm"));
-  ::Run* head = page.Element(nullptr, TAG_HEAD);
-  page.Style(head, u"p {}\n");
-  page.Link(head, u"a.css");
-  auto root = StyleFolder::ForDocument(page);
+  auto root = PageLinkingASheet(page);
   EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "a.css")), 1);
   EXPECT_EQ(FindLinkedSheetIndex(*root, PathOf(folder, "A.css")), -1);
   EXPECT_EQ(FindLinkedSheetIndex(*root, CString(u"a.css")), -1);
 }
 
 TEST_F(StyleOperationsTest, SheetDocumentsAreOpenedOnce) {
-  folder.Write("a.css", "p {}\n");
   StyleTestPage page;
-  page.SetPath(PathOf(folder, "page.htm"));
-  ::Run* head = page.Element(nullptr, TAG_HEAD);
-  page.Style(head, u"p {}\n");
-  page.Link(head, u"a.css");
-  auto root = StyleFolder::ForDocument(page);
+  auto root = PageLinkingASheet(page);
   IStyleDocument* document = &page;
   EXPECT_FALSE(OpenSheetDocument(nullptr, &document));
   EXPECT_TRUE(OpenSheetDocument(root->GetChild(0), &document));
@@ -357,13 +359,8 @@ TEST_F(StyleOperationsTest, SelfEditorArguments) {
 }
 
 TEST_F(StyleOperationsTest, EditStyleSheetUsesTheOutsideEditorOnlyWhenOneIsSet) {
-  folder.Write("a.css", "p {}\n");
   StyleTestPage page;
-  page.SetPath(PathOf(folder, "page.htm"));
-  ::Run* head = page.Element(nullptr, TAG_HEAD);
-  page.Style(head, u"p {}\n");
-  page.Link(head, u"a.css");
-  auto root = StyleFolder::ForDocument(page);
+  auto root = PageLinkingASheet(page);
   StyleFolder& linked = *root->GetChild(1);
   const std::u16string sheet(linked.GetURL().View());
 
