@@ -364,9 +364,10 @@ std::vector<std::unique_ptr<TabbedOutlineAggregator>>& DeferredOutlines() {
 }  // namespace
 
 void DeferListOutlines(ViewBlockList* list, const RECT& clip) {
-  auto outlines = std::make_unique<TabbedOutlineAggregator>();
-  CollectBlockOutlines(*outlines, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
-  if (outlines->Count() > 0) DeferredOutlines().push_back(std::move(outlines));
+  // Most painted lists show no outline: only those that do take memory.
+  TabbedOutlineAggregator outlines;
+  CollectBlockOutlines(outlines, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
+  if (outlines.Count() > 0) DeferredOutlines().push_back(std::make_unique<TabbedOutlineAggregator>(std::move(outlines)));
 }
 
 void DrawDeferredOutlines(CDC32* dc, int renderFlags) {
