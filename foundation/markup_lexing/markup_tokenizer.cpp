@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "foundation/markup_lexing/hash_expression.h"
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "foundation/markup_lexing/stop_characters.h"
@@ -125,6 +126,7 @@ void MarkupTokenizer::Attach() {
   owner_ = context_->GetTextHandlerOwner();
   eof_ = false;
   direct_ = nullptr;
+  chunks_ = handler_ == &MarkupChunkSource::Read ? static_cast<MarkupChunkSource*>(owner_) : nullptr;
   if (handler_ == &MarkupTextSource::Read && buffer_.empty()) {
     auto* source = static_cast<MarkupTextSource*>(owner_);
     const std::u16string_view rest = source->Text().substr(source->Position());
@@ -203,23 +205,37 @@ int MarkupTokenizer::FillTo(size_t index) {
       eof_ = true;
       return kEnd;
     }
-    inHandler_ = true;
-    const char16_t ch = handler_ ? handler_(owner_) : IHTMLParserContext::kEndOfInput;
-    inHandler_ = false;
-    if (ch == IHTMLParserContext::kEndOfInput) {
+    if (!ReadMore()) {
       eof_ = true;
       return kEnd;
     }
-    buffer_.push_back(ch);
-    data_ = buffer_.data();
-    avail_ = buffer_.size();
-    if (switchPending_) {
-      switchPending_ = false;
-      handler_ = context_->GetTextHandler();
-      owner_ = context_->GetTextHandlerOwner();
-    }
   }
   return data_[index];
+}
+
+bool MarkupTokenizer::ReadMore() {
+  if (chunks_) {
+    if (!chunks_->ReadChunk(buffer_)) return false;
+    data_ = buffer_.data();
+    // Past INT_MAX characters the rest is not read, as from a text in memory.
+    const long long room = INT_MAX - base_;
+    avail_ = std::min(buffer_.size(), static_cast<size_t>(room));
+    if (avail_ < buffer_.size()) overflow_ = true;
+    return true;
+  }
+  inHandler_ = true;
+  const char16_t ch = handler_ ? handler_(owner_) : IHTMLParserContext::kEndOfInput;
+  inHandler_ = false;
+  if (ch == IHTMLParserContext::kEndOfInput) return false;
+  buffer_.push_back(ch);
+  data_ = buffer_.data();
+  avail_ = buffer_.size();
+  if (switchPending_) {
+    switchPending_ = false;
+    handler_ = context_->GetTextHandler();
+    owner_ = context_->GetTextHandlerOwner();
+  }
+  return true;
 }
 
 bool MarkupTokenizer::MatchesAt(size_t at, std::u16string_view text) {
@@ -231,19 +247,24 @@ bool MarkupTokenizer::MatchesAt(size_t at, std::u16string_view text) {
 
 size_t MarkupTokenizer::Find(size_t from, std::u16string_view pattern, bool foldCase) {
   if (pattern.empty()) return from;
-  if (direct_ && !foldCase) {
-    const size_t at = Slice(0, avail_).find(pattern, from);
-    return at == std::u16string_view::npos ? kNone : at;
+  if (!foldCase) {
+    // What has been read is searched at once; only a miss reads on.
+    for (size_t start = from;;) {
+      const size_t at = Slice(0, avail_).find(pattern, start);
+      if (at != std::u16string_view::npos) return at;
+      if (avail_ >= pattern.size()) start = std::max(start, avail_ - pattern.size() + 1);
+      if (FillTo(avail_) == kEnd) return kNone;
+    }
   }
   for (size_t i = from;; ++i) {
     const int c = CharAt(i);
     if (c == kEnd) return kNone;
-    if (foldCase ? FoldAscii(c) != FoldAscii(pattern[0]) : c != pattern[0]) continue;
+    if (FoldAscii(c) != FoldAscii(pattern[0])) continue;
     size_t k = 1;
     for (; k < pattern.size(); ++k) {
       const int d = CharAt(i + k);
       if (d == kEnd) return kNone;
-      if (foldCase ? FoldAscii(d) != FoldAscii(pattern[k]) : d != pattern[k]) break;
+      if (FoldAscii(d) != FoldAscii(pattern[k])) break;
     }
     if (k == pattern.size()) return i;
   }

@@ -12,6 +12,7 @@
 
 #include "foundation/markup_lexing/parser_context.h"
 
+class MarkupChunkSource;
 class ServerMarkupDelimiterTrie;
 struct ServerMarkupDelimiter;
 
@@ -72,6 +73,8 @@ class MarkupTokenizer final : private ITextSourceListener {
   int Peek(size_t k) { return CharAt(pos_ + k); }
   int CharAt(size_t index) { return index < avail_ ? data_[index] : FillTo(index); }
   int FillTo(size_t index);
+  // Reads at least one more character into buffer_; false at the end.
+  bool ReadMore();
   std::u16string_view Slice(size_t from, size_t to) const { return std::u16string_view(data_ + from, to - from); }
   bool MatchesAt(size_t at, std::u16string_view text);
   size_t Find(size_t from, std::u16string_view pattern, bool foldCase);
@@ -130,6 +133,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   void* owner_ = nullptr;
   MarkupTextSource* direct_ = nullptr;
   size_t directStart_ = 0;
+  MarkupChunkSource* chunks_ = nullptr;  // read a piece, not a character, at a time
   std::u16string buffer_;
   std::vector<std::u16string> retired_;  // buffers events may still be reading
   const char16_t* data_ = nullptr;

@@ -223,7 +223,7 @@ TEST_P(TokenizerEvents, Table) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFeed, TokenizerEvents,
-                         ::testing::Values(Feed::kDirect, Feed::kHandler, Feed::kStretches));
+                         ::testing::Values(Feed::kDirect, Feed::kHandler, Feed::kStretches, Feed::kChunks));
 
 // An event answering false ends the run at once with -2; nothing follows.
 TEST(MarkupTokenizer, StoppingEventEndsTheRun) {
@@ -268,7 +268,7 @@ TEST(MarkupTokenizer, EndOfInputAnswerDoesNotFailTheRun) {
 // the page short.
 TEST(MarkupTokenizer, NonCharacterFFFFInTheTextDoesNotEndIt) {
   const std::u16string input = u"a\uFFFFb<p title=\"\uFFFF\">c";
-  for (Feed feed : {Feed::kDirect, Feed::kHandler}) {
+  for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kChunks}) {
     RecordingParserContext context(&DocumentEntityEncoder());
     EXPECT_EQ(context.Run(input, kServer, feed), MarkupTokenizer::kDone);
     EXPECT_EQ(context.Joined(),
@@ -292,7 +292,7 @@ TEST(MarkupTokenizer, LinesCountEveryLineEndStyleOnce) {
   std::u16string longText;
   for (int i = 0; i < 10000; ++i) longText += u"ab\r\n";
   longText += u"<p>";
-  for (Feed feed : {Feed::kDirect, Feed::kHandler}) {
+  for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kChunks}) {
     RecordingParserContext counted(&DocumentEntityEncoder());
     counted.RecordLines(true);
     counted.Run(longText, kServer, feed);

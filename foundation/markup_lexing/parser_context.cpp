@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 
 IHTMLParserContext::IHTMLParserContext(EntityEncoder* encoder) : encoder_(encoder) {}
@@ -104,6 +105,10 @@ void IHTMLParserContext::SetTextHandler(TextHandler handler, void* owner) {
 
 void IHTMLParserContext::SetTextSource(MarkupTextSource* source) {
   SetTextHandler(source ? &MarkupTextSource::Read : nullptr, source);
+}
+
+void IHTMLParserContext::SetTextSource(MarkupChunkSource* source) {
+  SetTextHandler(source ? &MarkupChunkSource::Read : nullptr, source);
 }
 
 void IHTMLParserContext::AddTextSourceListener(ITextSourceListener* listener) {

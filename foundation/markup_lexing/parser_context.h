@@ -9,6 +9,7 @@
 #include "foundation/markup_lexing/entity_encoder.h"
 
 class IHTMLParserContext;
+class MarkupChunkSource;
 class MarkupTextSource;
 class MarkupTokenizer;
 
@@ -115,6 +116,7 @@ class IHTMLParserContext {
   // the end) and its owner.
   void SetTextHandler(TextHandler handler, void* owner);
   void SetTextSource(MarkupTextSource* source);
+  void SetTextSource(MarkupChunkSource* source);
   TextHandler GetTextHandler() const { return handler_; }
   void* GetTextHandlerOwner() const { return handlerOwner_; }
   char16_t ReadChar() { return handler_ ? handler_(handlerOwner_) : kEndOfInput; }

@@ -1,7 +1,9 @@
 #include "foundation/markup_lexing/recording_parser_context.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "platform/base/ascii_case.h"
@@ -12,6 +14,25 @@ namespace {
 // The same characters as MarkupTextSource::Read, but through a function the
 // tokenizer does not read around.
 char16_t ReadOneByOne(void* source) { return MarkupTextSource::Read(source); }
+
+// Pieces of three characters cut every token somewhere.
+class PieceSource final : public MarkupChunkSource {
+ public:
+  explicit PieceSource(std::u16string_view text) : text_(text) {}
+
+ protected:
+  bool ReadNext(std::u16string& out) override {
+    if (at_ == text_.size()) return false;
+    const size_t count = std::min<size_t>(3, text_.size() - at_);
+    out.append(text_.substr(at_, count));
+    at_ += count;
+    return true;
+  }
+
+ private:
+  std::u16string_view text_;
+  size_t at_ = 0;
+};
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return false;
@@ -60,8 +81,11 @@ RecordingParserContext::RecordingParserContext(EntityEncoder* encoder)
 
 int RecordingParserContext::Run(std::u16string_view text, int tokenizerFlags, Feed feed) {
   MarkupTextSource source(text);
-  stretches_ = feed == Feed::kStretches;
-  if (feed != Feed::kHandler) {
+  PieceSource pieces(text);
+  stretches_ = feed == Feed::kStretches || feed == Feed::kChunks;
+  if (feed == Feed::kChunks) {
+    SetTextSource(&pieces);
+  } else if (feed != Feed::kHandler) {
     SetTextSource(&source);
   } else {
     SetTextHandler(&ReadOneByOne, &source);

@@ -13,8 +13,10 @@ class RecordingParserContext : public IHTMLParserContext {
   // Characters read one by one through a text handler, or straight from the
   // text (the tokenizer's fast path for texts in memory); kStretches reads
   // straight from the text and takes plain text as Text stretches, merged
-  // with the characters around them.
-  enum class Feed { kDirect, kHandler, kStretches };
+  // with the characters around them; kChunks takes stretches too, but reads
+  // the text in pieces of a few characters, as a page decoded while it is
+  // parsed comes.
+  enum class Feed { kDirect, kHandler, kStretches, kChunks };
 
   explicit RecordingParserContext(EntityEncoder* encoder);
 

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   EntityEncoder encoder(nullptr, (mode & 8) ? 65001 : 1252);
   RecordingParserContext direct(&encoder);
   RecordingParserContext oneByOne(&encoder);
-  for (RecordingParserContext* context : {&direct, &oneByOne}) {
+  RecordingParserContext pieces(&encoder);
+  for (RecordingParserContext* context : {&direct, &oneByOne, &pieces}) {
     if (mode & 4) context->SetOptions(kParserOptionXml);
     // Stopping at the n-th event of some kind ends the run there.
     if (mode & 64) context->StopAt((mode & 128) ? "Character" : "SetAttribute", 1 + size % 5);
@@ -67,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   Check(result == MarkupTokenizer::kDone || ((mode & 64) && result == MarkupTokenizer::kStopped));
   Check(oneByOne.Run(text, flags, RecordingParserContext::Feed::kHandler) == result);
   Check(Events(direct) == Events(oneByOne));
+  Check(pieces.Run(text, flags, RecordingParserContext::Feed::kChunks) == result);
+  Check(Events(direct) == Events(pieces));
 
   CString out;
   for (int pos = 0; pos < static_cast<int>(text.size()); ++pos) {

@@ -41,7 +41,7 @@ bool SimpleParser::ParseText(const CString& text, const CString& displayName) {
     MarkupTokenizer tokenizer(this, 0);
     result = tokenizer.Run();
   }
-  SetTextSource(nullptr);
+  SetTextHandler(nullptr, nullptr);
   if (result == MarkupTokenizer::kDone) {
     if (!stack_.empty()) ReportKey(u"templates/error/unbalanced tag");
   } else if (!errorReported_) {
