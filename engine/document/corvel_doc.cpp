@@ -68,6 +68,19 @@ bool ContainsNoCase(std::u16string_view text, std::u16string_view what) {
   return false;
 }
 
+// Whether DocTypeTextOf answers the same for every text that starts with
+// prefix (for the text itself when it is whole).
+bool DocTypeSettledBy(std::u16string_view prefix, bool whole) {
+  if (whole) return true;
+  for (size_t at = prefix.find(u'<'); at != std::u16string_view::npos; at = prefix.find(u'<', at + 1)) {
+    const std::u16string_view rest = prefix.substr(at);
+    if (rest.size() <= 9) return false;
+    if (ContainsNoCase(rest.substr(0, 9), u"<!doctype")) return rest.find(u'>') != std::u16string_view::npos;
+    if (rest[1] != u'!' && rest[1] != u'?') return true;
+  }
+  return false;
+}
+
 // The text of the first "<!DOCTYPE ...>" before any element, empty without.
 std::u16string_view DocTypeTextOf(std::u16string_view text) {
   for (size_t at = text.find(u'<'); at != std::u16string_view::npos; at = text.find(u'<', at + 1)) {
@@ -186,17 +199,33 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
       return 0;
     }
   }
+  return ParseMarkupText(source, nullptr, flags);
+}
 
+bool CorvelDoc::ParsesFromProlog(std::u16string_view prolog, bool whole) {
+  if (parseMode_ == 1) return false;
+  CString doctype;
+  if (parseMode_ == 0 && SniffXMLDoctype(prolog, doctype)) return false;
+  return DocTypeSettledBy(prolog, whole);
+}
+
+int CorvelDoc::ParseHTMLStream(PageTextStream& stream, DWORD flags) {
+  return ParseMarkupText(stream.Prolog(), &stream, AddLoadOptionFlags(flags, false));
+}
+
+int CorvelDoc::ParseMarkupText(std::u16string_view text, MarkupChunkSource* chunks, DWORD flags) {
   const CString& path = pathBeingLoaded_.IsEmpty() ? GetPathName() : pathBeingLoaded_;
   GetParseFlagsForFile(flags, path.IsEmpty() ? CString(kDefaultFileName) : path.Mid(path.ReverseFind(u'/') + 1));
-  if (ContainsNoCase(DocTypeTextOf(source), u"XHTML")) flags &= ~kParseXml;
+  if (ContainsNoCase(DocTypeTextOf(text), u"XHTML")) flags &= ~kParseXml;
 
   HTMLParserContext parser(nullptr, nullptr, &parsingEncoder_, &factory_, runManager_.get(), nullptr, nullptr,
                            &docTypeInfo_);
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
-  const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
+  const int result = chunks ? parser.ParseChunks(chunks, root_, flags, parseSourceMarker_, 1)
+                            : parser.ParseString(text.data(), static_cast<int>(text.size()), root_, flags,
+                                                 parseSourceMarker_, 1);
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
   if (sourceParseReport_) {
@@ -369,7 +398,9 @@ void CorvelDoc::Serialize(CArchive& ar) {
   DWORD flags = GetDefaultParseFlags();
   if (configurationDocument_) flags |= kParseConfiguration;
   int result = 0;
-  if (text.IsEmpty() && page.trailingBytes.empty()) {
+  if (page.stream) {
+    result = ParseHTMLStream(*page.stream, flags);
+  } else if (text.IsEmpty() && page.trailingBytes.empty()) {
     TLFileWrapper source(ar, 0);
     result = ParseFromSource(&source, flags);
   } else {
@@ -379,8 +410,9 @@ void CorvelDoc::Serialize(CArchive& ar) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
+  // A streamed page has one line-end style: it keeps no record.
   lineEnds_.Read(text.View());
-  sourceLength_ = text.GetLength();
+  sourceLength_ = static_cast<int>(page.length);
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;

@@ -39,6 +39,8 @@ class SourceFormatProfile;
 class TagNestingState;
 class IDocStyleResolver;
 struct PageFileText;
+class PageTextStream;
+class MarkupChunkSource;
 class ReformatSource;
 class RenderDOMBuilder;
 class StyleLookupTable;
@@ -139,6 +141,11 @@ class CorvelDoc : public CDocument {
   // The same from an open file (not owned), read from its position as the
   // parser goes; the byte-order mark and the encoding come from the file.
   virtual int ParseFromSource(TLFileWrapper* source, DWORD flags);
+  // A page file is parsed as it is decoded when, from the first characters
+  // of its text (whole: they are all of it), nothing in the parse needs the
+  // whole text; ParseHTMLStream then stands for ParseHTMLText.
+  virtual bool ParsesFromProlog(std::u16string_view prolog, bool whole);
+  virtual int ParseHTMLStream(PageTextStream& stream, DWORD flags);
   virtual DWORD GetDefaultParseFlags() const { return 1; }
   // The default content of the document's type, else the program's empty
   // page; false when neither parsed.
@@ -479,9 +486,13 @@ class CorvelDoc : public CDocument {
   void RunDocTypeWalk();
   void ApplyEncoding(int codePage);
   Run* MakeOmittedElement(int tag);
-  // Reads the page file; false (with the reason kept) when it is missing,
-  // unreadable or not text.
+  // Reads the page file, as a text to parse as it is decoded where
+  // ParsesFromProlog allows; false (with the reason kept) when it is
+  // missing, unreadable or not text.
   bool ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM);
+  // The markup parse of ParseHTMLText: of text, or with chunks of the text
+  // read from them (text is then their prolog).
+  int ParseMarkupText(std::u16string_view text, MarkupChunkSource* chunks, DWORD flags);
   // Writes the page in its encoding, with its byte-order mark when it had one.
   void StorePage(CArchive& ar);
 

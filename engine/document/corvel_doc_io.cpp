@@ -1,16 +1,22 @@
 // Reading a page file into text, and the file stamp that tells of changes
 // made outside the program.
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "engine/document/corvel_doc.h"
 #include "engine/document/page_file_text.h"
 #include "foundation/encodings/text_conversion.h"
+#include "foundation/encodings/utf8_text.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/text_utils.h"
+#include "platform/base/utf.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
+#include "platform/text/multibyte.h"
 
 bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM) {
   CFileStatus status;
@@ -18,8 +24,10 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     loadError_ = u"the file cannot be read";
     return false;
   }
+  std::unique_ptr<char[]> bytes;
   size_t read = 0;
   size_t mark = 0;
+  int decoding = 0;
   try {
     TLFile file(path, CFile::modeRead, 65001);
     const ULONGLONG length = file.GetLength();
@@ -28,22 +36,35 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
       loadError_ = u"the file is too large";
       return false;
     }
-    char* bytes = PageBytesBuffer(page, static_cast<size_t>(length));
-    read = file.PeekStart(bytes, static_cast<UINT>(length));
-    const BYTE* data = reinterpret_cast<const BYTE*>(bytes);
+    bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
+    read = file.PeekStart(bytes.get(), static_cast<UINT>(length));
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.get());
     // A code page asked for reads the file as it says; otherwise the file's
     // byte-order mark, declarations and content tell.
     if (codePage > 0) file.SetCodePage(codePage);
-    const int decoding = file.DetermineCodePage(data, static_cast<int>(read), FALSE);
+    decoding = file.DetermineCodePage(data, static_cast<int>(read), FALSE);
     codePage = file.GetCodePage();
     hasBOM = file.HasBOM() != FALSE;
     mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(read)));
-    DecodePageBytes(decoding, std::string_view(bytes, read).substr(mark), page);
   } catch (CFileException* e) {
     e->Delete();
     loadError_ = u"the file cannot be read";
     return false;
+  } catch (const std::bad_alloc&) {
+    loadError_ = u"there is not enough memory to read the file";
+    return false;
   }
+  mark = std::min(mark, read);
+  const std::string_view body(bytes.get() + mark, read - mark);
+  if (decoding == static_cast<int>(CP_UTF8) && !body.empty() && pl::IsWellFormedUtf8(body) && StreamsAsParsed(body)) {
+    std::u16string prolog = PageTextStream::DecodeProlog(body);
+    if (ParsesFromProlog(prolog, body.size() <= PageTextStream::kPrologBytes)) {
+      page.length = UTF16LengthOfWellFormedUTF8(body);
+      page.stream = std::make_unique<PageTextStream>(std::move(bytes), mark, read, std::move(prolog));
+      return true;
+    }
+  }
+  DecodePageBytes(decoding, body, page);
   if (page.text.IsEmpty() && read > mark + page.trailingBytes.size()) {
     loadError_ = u"the file cannot be read";
     return false;

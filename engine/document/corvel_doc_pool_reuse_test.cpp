@@ -103,7 +103,8 @@ TEST(CorvelDocPoolReuse, ClosingGivesEveryPieceBackAndReopeningTakesNoFreshBlock
       ASSERT_TRUE(doc.OnOpenDocument(path));
       const PoolCounts open = PoolCounts::Now();
       EXPECT_EQ(open.sourceBlocks, closed.sourceBlocks) << "round " << round;
-      EXPECT_LT(open.freeRuns, closed.freeRuns / 100);
+      // Runs of kinds this page has none of, left by other pages, stay free.
+      EXPECT_LT(open.freeRuns, start.freeRuns + closed.freeRuns / 100);
       EXPECT_GT(open.textBytes, closed.textBytes);
       EXPECT_GT(open.markupValues, closed.markupValues + 3000);
     }

@@ -1,7 +1,9 @@
 #include "engine/document/page_file_text.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/document/page_line_ends.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/encodings/utf8_text.h"
 #include "platform/base/utf.h"
@@ -20,27 +22,26 @@ size_t UnitBytes(int codePage) {
 
 }  // namespace
 
-char* PageBytesBuffer(PageFileText& out, size_t length) {
-  const int units = static_cast<int>(length);
-  return reinterpret_cast<char*>(out.text.GetBufferSetLength(units)) + length;
+bool StreamsAsParsed(std::string_view utf8) {
+  return std::memchr(utf8.data(), 0, utf8.size()) == nullptr && !PageLineEnds::AreMixed(utf8);
 }
 
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   const size_t cut = body.size() % UnitBytes(codePage);
   out.trailingBytes.assign(body.substr(body.size() - cut));
   body.remove_suffix(cut);
+  out.bytesChangeOnSave = false;
+  if (body.empty()) return;
   // Well-formed UTF-8 decodes one way only, to text that writes back as the
   // same bytes, and nothing else does: no need to write it to see.
   if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
-    out.text.ReleaseBufferSetLength(static_cast<int>(WellFormedUTF8ToUTF16(body, out.text.GetBuffer())));
-    out.bytesChangeOnSave = false;
+    out.length = UTF16LengthOfWellFormedUTF8(body);
+    WellFormedUTF8ToUTF16(body, out.text.GetBufferSetLength(static_cast<int>(out.length)));
     return;
   }
-  // Other code pages decode apart from the text's buffer, which goes first.
-  const std::string bytes(body);
-  out.text = CString();
-  DecodeToString(codePage, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.text);
-  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), bytes);
+  DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
+  out.length = static_cast<size_t>(out.text.GetLength());
+  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), body);
 }
 
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {

@@ -4,23 +4,27 @@
 // not decode in the code page or decode to characters that encode otherwise.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/document/page_text_stream.h"
 #include "platform/base/cstring.h"
 
 struct PageFileText {
-  CString text;
+  CString text;                            // the whole text, unless it streams
+  std::unique_ptr<PageTextStream> stream;  // the text as the parser reads it
+  size_t length = 0;                       // its units, either way
   std::string trailingBytes;
   bool bytesChangeOnSave = false;
 };
 
-// Room for a file of length bytes (below INT_MAX) in the back half of
-// out.text's own buffer, so that well-formed UTF-8 decodes in place and a
-// page is never held as bytes and text at once.
-char* PageBytesBuffer(PageFileText& out, size_t length);
-// body: the bytes read into PageBytesBuffer after any byte-order mark; they
-// are spent.
+// Whether a page of well-formed UTF-8 can be parsed as it is decoded: only
+// a NUL (a binary file) or line ends of more than one style (the page keeps
+// a record of them) need its whole text first.
+bool StreamsAsParsed(std::string_view utf8);
+// The bytes of a page file, after any byte-order mark, decoded whole into out.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
 // Whether the text written in the code page is exactly these bytes.
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);

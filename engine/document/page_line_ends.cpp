@@ -21,14 +21,14 @@ uint64_t HashLine(std::u16string_view line) {
 }
 
 // Splits at CR LF, lone CR and LF, as the parser reads line ends.
-template <typename Line>
-void ForEachLine(std::u16string_view text, Line line) {
+template <typename Char, typename Line>
+void ForEachLine(std::basic_string_view<Char> text, Line line) {
   size_t from = 0;
   for (size_t at = 0; at < text.size(); ++at) {
-    const char16_t ch = text[at];
-    if (ch != u'\n' && ch != u'\r') continue;
+    const Char ch = text[at];
+    if (ch != '\n' && ch != '\r') continue;
     char end = 'n';
-    if (ch == u'\r') end = at + 1 < text.size() && text[at + 1] == u'\n' ? 'b' : 'r';
+    if (ch == '\r') end = at + 1 < text.size() && text[at + 1] == '\n' ? 'b' : 'r';
     line(text.substr(from, at - from), end);
     if (end == 'b') ++at;
     from = at + 1;
@@ -91,6 +91,18 @@ void PairChangedLines(std::vector<int>& match, int oldCount) {
   }
 }
 
+template <typename Char>
+bool MixesLineEnds(std::basic_string_view<Char> text) {
+  char first = '\0';
+  bool mixed = false;
+  ForEachLine(text, [&](std::basic_string_view<Char>, char end) {
+    if (!end) return;
+    if (!first) first = end;
+    mixed = mixed || end != first;
+  });
+  return mixed;
+}
+
 }  // namespace
 
 void PageLineEnds::Clear() {
@@ -98,18 +110,14 @@ void PageLineEnds::Clear() {
   ends_.clear();
 }
 
+bool PageLineEnds::AreMixed(std::string_view bytes) {
+  // Without a CR every line ends alike.
+  return bytes.find('\r') != std::string_view::npos && MixesLineEnds(bytes);
+}
+
 void PageLineEnds::Read(std::u16string_view text) {
   Clear();
-  // Without a CR every line ends alike.
-  if (!ContainsUnit(text, u'\r')) return;
-  char first = '\0';
-  bool mixed = false;
-  ForEachLine(text, [&](std::u16string_view, char end) {
-    if (!end) return;
-    if (!first) first = end;
-    mixed = mixed || end != first;
-  });
-  if (!mixed) return;
+  if (!ContainsUnit(text, u'\r') || !MixesLineEnds(text)) return;
   ForEachLine(text, [&](std::u16string_view line, char end) {
     lines_.push_back(HashLine(line));
     if (end) ends_.push_back(end);

@@ -18,6 +18,8 @@ class PageLineEnds {
  public:
   // Notes the lines of the text as read; nothing when it uses one style.
   void Read(std::u16string_view text);
+  // Whether a page of these bytes (ASCII line ends) would keep a record.
+  static bool AreMixed(std::string_view bytes);
   void Clear();
   bool IsMixed() const { return !ends_.empty(); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/document/doc_command_services.h"
+#include "engine/document/page_text_stream.h"
 #include "engine/markup/html_parser_context.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/markup/reformat_source.h"
@@ -87,6 +88,18 @@ int TempCorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) 
     return 0;
   return ParseMarkup(flags, [&](HTMLParserContext& parser, DWORD parseFlags) {
     return parser.ParseString(text, length, root_, parseFlags, parseSourceMarker_, 1);
+  });
+}
+
+// Only a page that may be XML needs its whole text first.
+bool TempCorvelDoc::ParsesFromProlog(std::u16string_view prolog, bool) {
+  CString doctype;
+  return !SniffXMLDoctype(prolog, doctype);
+}
+
+int TempCorvelDoc::ParseHTMLStream(PageTextStream& stream, DWORD flags) {
+  return ParseMarkup(flags, [&](HTMLParserContext& parser, DWORD parseFlags) {
+    return parser.ParseChunks(&stream, root_, parseFlags, parseSourceMarker_, 1);
   });
 }
 

@@ -44,6 +44,8 @@ class TempCorvelDoc : public CZCorvelDoc {
   // regions, structure cache and document type are left to the caller.
   int ParseFromSource(TLFileWrapper* source, DWORD flags) override;
   int ParseHTMLText(const char16_t* text, int length, DWORD flags) override;
+  bool ParsesFromProlog(std::u16string_view prolog, bool whole) override;
+  int ParseHTMLStream(PageTextStream& stream, DWORD flags) override;
 
   BOOL OpenWithErrorCode(LPCTSTR path, int* error);
   BOOL SaveWithErrorCode(LPCTSTR path, int* error);

@@ -26,6 +26,7 @@ class HTMLTagRules;
 class ICorvelRunFactory;
 class ICorvelRunManager;
 class IHTMLFormatProfile;
+class MarkupChunkSource;
 class MarkupTextSource;
 class ParserSource;
 class StyleLookupTable;
@@ -123,6 +124,8 @@ class HTMLParserContext : public IHTMLParserContext {
   int ParseString(const char16_t* text, int length, Run* root, DWORD flags, int marker, int reportErrors);
   int ParseSource(TLFileWrapper* file, Run* root, DWORD flags, int marker, int reportErrors);
   int ParseSource(ParserSource* source, Run* root, DWORD flags, int marker, int reportErrors);
+  // A text read a piece at a time as the parse goes.
+  int ParseChunks(MarkupChunkSource* source, Run* root, DWORD flags, int marker, int reportErrors);
   // A fragment in the context of a tag (BODY, SELECT, {SGML-HTML} for a whole
   // document...): with inElement the container stands for an element of
   // that tag, so that placement follows its rules; restyle asks the target

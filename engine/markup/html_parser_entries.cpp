@@ -5,6 +5,7 @@
 #include "engine/model/documents/parser_source.h"
 #include "engine/model/runs/run.h"
 #include "foundation/files/tl_file_wrapper.h"
+#include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 
@@ -59,6 +60,16 @@ int HTMLParserContext::ParseSource(ParserSource* source, Run* root, DWORD flags,
   restyle_ = false;
   BeginParse(root, flags, marker, reportErrors != 0);
   if (!PrepareSource(source)) return kSourceUnusable;
+  return RunTokenizer();
+}
+
+int HTMLParserContext::ParseChunks(MarkupChunkSource* source, Run* root, DWORD flags, int marker, int reportErrors) {
+  if (!IsUsableRoot(root) || !source) return kSourceUnusable;
+  contextTag_ = INVALID_TAG_ID;
+  restyle_ = false;
+  BeginParse(root, flags, marker, reportErrors != 0);
+  source_ = nullptr;
+  SetTextSource(source);
   return RunTokenizer();
 }
 
