@@ -406,13 +406,17 @@ void CorvelDoc::Serialize(CArchive& ar) {
   } else {
     result = ParseHTMLText(text.GetString(), text.GetLength(), flags);
   }
+  if (page.stream && page.stream->Failed()) {
+    loadError_ = u"the file changed while it was read";
+    AfxThrowArchiveException(CArchiveException::genericException);
+  }
   if (result != 0) {
     loadError_ = u"the page could not be parsed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
   // A streamed page has one line-end style: it keeps no record.
   lineEnds_.Read(text.View());
-  sourceLength_ = static_cast<int>(page.length);
+  sourceLength_ = page.stream ? static_cast<int>(page.stream->Length()) : text.GetLength();
   trailingBytes_ = std::move(page.trailingBytes);
   trailingBytesCodePage_ = codePage_;
   bytesChangeOnSave_ = page.bytesChangeOnSave;

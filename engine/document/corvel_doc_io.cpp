@@ -10,13 +10,10 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/page_file_text.h"
 #include "foundation/encodings/text_conversion.h"
-#include "foundation/encodings/utf8_text.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/text_utils.h"
-#include "platform/base/utf.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_status.h"
-#include "platform/text/multibyte.h"
 
 bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codePage, bool& hasBOM) {
   CFileStatus status;
@@ -29,22 +26,32 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
   size_t mark = 0;
   int decoding = 0;
   try {
-    TLFile file(path, CFile::modeRead, 65001);
-    const ULONGLONG length = file.GetLength();
+    auto file = std::make_unique<TLFile>(path, CFile::modeRead, 65001);
+    const ULONGLONG length = file->GetLength();
     // One text holds at most INT_MAX - 1 characters.
     if (length >= static_cast<ULONGLONG>(INT_MAX)) {
       loadError_ = u"the file is too large";
       return false;
     }
-    bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
-    read = file.PeekStart(bytes.get(), static_cast<UINT>(length));
-    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.get());
     // A code page asked for reads the file as it says; otherwise the file's
     // byte-order mark, declarations and content tell.
-    if (codePage > 0) file.SetCodePage(codePage);
-    decoding = file.DetermineCodePage(data, static_cast<int>(read), FALSE);
-    codePage = file.GetCodePage();
-    hasBOM = file.HasBOM() != FALSE;
+    if (codePage > 0) file->SetCodePage(codePage);
+    PageFileScan scan = ScanPageFile(*file);
+    if (scan.streams) {
+      std::u16string prolog = PageTextStream::DecodeProlog(scan.head);
+      if (ParsesFromProlog(prolog, scan.headIsWhole)) {
+        codePage = file->GetCodePage();
+        hasBOM = file->HasBOM() != FALSE;
+        page.stream = std::make_unique<PageTextStream>(std::move(file), scan.markLength, std::move(prolog));
+        return true;
+      }
+    }
+    bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
+    read = file->PeekStart(bytes.get(), static_cast<UINT>(length));
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.get());
+    decoding = file->DetermineCodePage(data, static_cast<int>(read), FALSE);
+    codePage = file->GetCodePage();
+    hasBOM = file->HasBOM() != FALSE;
     mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(read)));
   } catch (CFileException* e) {
     e->Delete();
@@ -55,16 +62,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     return false;
   }
   mark = std::min(mark, read);
-  const std::string_view body(bytes.get() + mark, read - mark);
-  if (decoding == static_cast<int>(CP_UTF8) && !body.empty() && pl::IsWellFormedUtf8(body) && StreamsAsParsed(body)) {
-    std::u16string prolog = PageTextStream::DecodeProlog(body);
-    if (ParsesFromProlog(prolog, body.size() <= PageTextStream::kPrologBytes)) {
-      page.length = UTF16LengthOfWellFormedUTF8(body);
-      page.stream = std::make_unique<PageTextStream>(std::move(bytes), mark, read, std::move(prolog));
-      return true;
-    }
-  }
-  DecodePageBytes(decoding, body, page);
+  DecodePageBytes(decoding, std::string_view(bytes.get() + mark, read - mark), page);
   if (page.text.IsEmpty() && read > mark + page.trailingBytes.size()) {
     loadError_ = u"the file cannot be read";
     return false;

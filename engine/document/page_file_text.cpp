@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/document/page_line_ends.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/encodings/utf8_text.h"
 #include "platform/base/utf.h"
@@ -22,10 +21,6 @@ size_t UnitBytes(int codePage) {
 
 }  // namespace
 
-bool StreamsAsParsed(std::string_view utf8) {
-  return std::memchr(utf8.data(), 0, utf8.size()) == nullptr && !PageLineEnds::AreMixed(utf8);
-}
-
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   const size_t cut = body.size() % UnitBytes(codePage);
   out.trailingBytes.assign(body.substr(body.size() - cut));
@@ -35,12 +30,11 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   // Well-formed UTF-8 decodes one way only, to text that writes back as the
   // same bytes, and nothing else does: no need to write it to see.
   if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
-    out.length = UTF16LengthOfWellFormedUTF8(body);
-    WellFormedUTF8ToUTF16(body, out.text.GetBufferSetLength(static_cast<int>(out.length)));
+    const size_t length = UTF16LengthOfWellFormedUTF8(body);
+    WellFormedUTF8ToUTF16(body, out.text.GetBufferSetLength(static_cast<int>(length)));
     return;
   }
   DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
-  out.length = static_cast<size_t>(out.text.GetLength());
   out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), body);
 }
 

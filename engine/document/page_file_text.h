@@ -15,15 +15,10 @@
 struct PageFileText {
   CString text;                            // the whole text, unless it streams
   std::unique_ptr<PageTextStream> stream;  // the text as the parser reads it
-  size_t length = 0;                       // its units, either way
   std::string trailingBytes;
   bool bytesChangeOnSave = false;
 };
 
-// Whether a page of well-formed UTF-8 can be parsed as it is decoded: only
-// a NUL (a binary file) or line ends of more than one style (the page keeps
-// a record of them) need its whole text first.
-bool StreamsAsParsed(std::string_view utf8);
 // The bytes of a page file, after any byte-order mark, decoded whole into out.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
 // Whether the text written in the code page is exactly these bytes.

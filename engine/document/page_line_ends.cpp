@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "foundation/strings/text_utils.h"
 
 namespace {
 
@@ -91,18 +90,6 @@ void PairChangedLines(std::vector<int>& match, int oldCount) {
   }
 }
 
-template <typename Char>
-bool MixesLineEnds(std::basic_string_view<Char> text) {
-  char first = '\0';
-  bool mixed = false;
-  ForEachLine(text, [&](std::basic_string_view<Char>, char end) {
-    if (!end) return;
-    if (!first) first = end;
-    mixed = mixed || end != first;
-  });
-  return mixed;
-}
-
 }  // namespace
 
 void PageLineEnds::Clear() {
@@ -110,14 +97,46 @@ void PageLineEnds::Clear() {
   ends_.clear();
 }
 
-bool PageLineEnds::AreMixed(std::string_view bytes) {
-  // Without a CR every line ends alike.
-  return bytes.find('\r') != std::string_view::npos && MixesLineEnds(bytes);
+template <typename Char>
+void LineEndStyleScan::Feed(std::basic_string_view<Char> text) {
+  if (mixed_ || text.empty()) return;
+  // Without a CR every line end is an LF.
+  if (!pendingCR_ && text.find(Char('\r')) == std::basic_string_view<Char>::npos) {
+    if (text.find(Char('\n')) != std::basic_string_view<Char>::npos) Note('n');
+    return;
+  }
+  for (const Char c : text) {
+    if (pendingCR_) {
+      pendingCR_ = false;
+      if (c == Char('\n')) {
+        Note('b');
+        continue;
+      }
+      Note('r');
+    }
+    if (c == Char('\r')) {
+      pendingCR_ = true;
+    } else if (c == Char('\n')) {
+      Note('n');
+    }
+  }
 }
+
+template void LineEndStyleScan::Feed(std::string_view);
+template void LineEndStyleScan::Feed(std::u16string_view);
+
+void LineEndStyleScan::Note(char end) {
+  if (!first_) first_ = end;
+  mixed_ = mixed_ || end != first_;
+}
+
+bool LineEndStyleScan::Mixed() const { return mixed_ || (pendingCR_ && first_ && first_ != 'r'); }
 
 void PageLineEnds::Read(std::u16string_view text) {
   Clear();
-  if (!ContainsUnit(text, u'\r') || !MixesLineEnds(text)) return;
+  LineEndStyleScan styles;
+  styles.Feed(text);
+  if (!styles.Mixed()) return;
   ForEachLine(text, [&](std::u16string_view line, char end) {
     lines_.push_back(HashLine(line));
     if (end) ends_.push_back(end);

@@ -14,12 +14,28 @@
 
 #include "platform/base/cstring.h"
 
+// Whether a text read a piece at a time ends its lines in more than one
+// style (CR LF, lone CR, LF), as a page keeping a record does; works on
+// bytes with ASCII line ends as on text.
+class LineEndStyleScan {
+ public:
+  template <typename Char>
+  void Feed(std::basic_string_view<Char> text);
+  // Of everything fed so far.
+  bool Mixed() const;
+
+ private:
+  void Note(char end);
+
+  char first_ = '\0';
+  bool pendingCR_ = false;
+  bool mixed_ = false;
+};
+
 class PageLineEnds {
  public:
   // Notes the lines of the text as read; nothing when it uses one style.
   void Read(std::u16string_view text);
-  // Whether a page of these bytes (ASCII line ends) would keep a record.
-  static bool AreMixed(std::string_view bytes);
   void Clear();
   bool IsMixed() const { return !ends_.empty(); }
 

@@ -10,6 +10,7 @@
 #include "engine/document/corvel_doc.h"
 #include "engine/document/corvel_doc_test_support.h"
 #include "engine/markup/run_tree_dump.h"
+#include "foundation/files/tl_file.h"
 #include "platform/base/utf.h"
 
 namespace {
@@ -22,28 +23,75 @@ std::string MixedUtf8(size_t size) {
   return bytes;
 }
 
-std::unique_ptr<char[]> BufferOf(const std::string& bytes) {
-  auto buffer = std::make_unique<char[]>(bytes.size());
-  std::memcpy(buffer.get(), bytes.data(), bytes.size());
-  return buffer;
+class PageTextStreamTest : public ::testing::Test {
+ protected:
+  DocumentTestServices services_;
+  ScratchFolder scratch_{"page_text_stream"};
+};
+
+std::u16string ReadAll(PageTextStream& stream, int* pieces = nullptr) {
+  std::u16string read;
+  while (stream.ReadChunk(read)) {
+    if (pieces) ++*pieces;
+  }
+  return read;
 }
 
-TEST(PageTextStream, DecodesInPiecesThatCutNoSequence) {
-  const std::string bytes = MixedUtf8(200000);
-  std::u16string expected = pl::FromUtf8(bytes);
-  for (char16_t& ch : expected) ch = ch == 0xFFFF ? 0xFFFD : ch;
-  const std::string_view body = std::string_view(bytes).substr(2);
-  PageTextStream stream(BufferOf(bytes), 2, bytes.size(), PageTextStream::DecodeProlog(body));
+TEST_F(PageTextStreamTest, DecodesInPiecesThatCutNoSequence) {
+  const std::string bytes = "\xEF\xBB\xBF" + MixedUtf8(200000);
+  const CString path = scratch_.Write("mixed.html", bytes);
+  auto file = std::make_unique<TLFile>(path, CFile::modeRead, 65001);
+  const PageFileScan scan = ScanPageFile(*file);
+  ASSERT_TRUE(scan.streams);
+  EXPECT_EQ(scan.markLength, 3u);
+  EXPECT_EQ(file->GetCodePage(), 65001);
+  PageTextStream stream(std::move(file), scan.markLength, PageTextStream::DecodeProlog(scan.head));
+  const std::u16string body = pl::FromUtf8(bytes.substr(3));
   EXPECT_GT(stream.Prolog().size(), 20000u);
-  EXPECT_TRUE(pl::FromUtf8(body).starts_with(stream.Prolog()));
+  EXPECT_TRUE(body.starts_with(stream.Prolog()));
 
-  std::u16string read;
+  std::u16string expected = body;
+  for (char16_t& ch : expected) ch = ch == 0xFFFF ? 0xFFFD : ch;
   int pieces = 0;
-  while (stream.ReadChunk(read)) ++pieces;
+  const std::u16string read = ReadAll(stream, &pieces);
   EXPECT_GT(pieces, 10);
-  ASSERT_EQ(read.size(), expected.size() - 2);
-  EXPECT_TRUE(read == expected.substr(2));
-  EXPECT_FALSE(stream.ReadChunk(read));
+  ASSERT_EQ(read.size(), expected.size());
+  EXPECT_TRUE(read == expected);
+  EXPECT_EQ(stream.Length(), expected.size());
+  EXPECT_FALSE(stream.Failed());
+}
+
+// What rules streaming out is found in the scan; bytes that change after it
+// fail the stream rather than pass as the page.
+TEST_F(PageTextStreamTest, ScanAndStreamRefuseWhatIsNotTheScannedPage) {
+  const struct {
+    const char* what;
+    std::string bytes;
+  } refused[] = {
+      {"NUL", std::string("<p>a\0b</p>", 10)},
+      {"ill-formed", "<p>caf\xC3</p>"},
+      {"cut short", "<p>caf\xC3"},
+      {"two line-end styles", "a\r\nb\n"},
+      {"empty", ""},
+  };
+  for (const auto& c : refused) {
+    TLFile file(scratch_.Write("refused.html", c.bytes), CFile::modeRead, 65001);
+    file.SetCodePage(65001);
+    EXPECT_FALSE(ScanPageFile(file).streams) << c.what;
+  }
+
+  const std::string page = "<p>" + std::string(50000, 'a') + "</p>\n";
+  const CString path = scratch_.Write("changing.html", page);
+  auto file = std::make_unique<TLFile>(path, CFile::modeRead, 65001);
+  file->SetCodePage(65001);
+  const PageFileScan scan = ScanPageFile(*file);
+  ASSERT_TRUE(scan.streams);
+  PageTextStream stream(std::move(file), scan.markLength, PageTextStream::DecodeProlog(scan.head));
+  std::string changed = page;
+  changed[30000] = '\xC3';
+  scratch_.Write("changing.html", changed);
+  ReadAll(stream);
+  EXPECT_TRUE(stream.Failed());
 }
 
 // Counts the opens that parse as the file is decoded; can refuse them, so
@@ -64,14 +112,13 @@ class CountingDoc : public CorvelDoc {
   const bool stream_;
 };
 
-class StreamedOpen : public ::testing::Test {
- protected:
-  DocumentTestServices services_;
-  ScratchFolder scratch_{"streamed_open"};
-};
+class StreamedOpen : public PageTextStreamTest {};
 
-std::string LongPage(const char* lineEnd, const char* head = "<!DOCTYPE html>") {
-  std::string page = std::string(head) + lineEnd + "<html><head><title>t</title>" + lineEnd +
+constexpr char kUtf8Meta[] = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">";
+
+// title: the length of the title, which comes before the charset.
+std::string LongPage(const char* lineEnd, const std::string& start = "<!DOCTYPE html>", size_t title = 1) {
+  std::string page = start + lineEnd + "<html><head><title>" + std::string(title, 't') + "</title>" + kUtf8Meta + lineEnd +
                      "<script>if (a < b && c) { x = \"</p>\"; }</script></head><body>" + lineEnd;
   for (int i = 0; page.size() < 120000; ++i) {
     page += "<p class=\"c" + std::to_string(i % 7) + "\">caf\xC3\xA9 &amp; \xE2\x82\xAC" + std::to_string(i) +
@@ -92,6 +139,8 @@ TEST_F(StreamedOpen, BuildsWhatTheWholeTextBuilds) {
       {"CR LF", LongPage("\r\n"), LongPage("\r\n")},
       {"no doctype", LongPage("\n", ""), LongPage("\n", "")},
       {"U+FFFF", "<p>caf\xC3\xA9 \xEF\xBF\xBF</p>\r\n", "<p>caf\xC3\xA9 \xEF\xBF\xBD</p>\r\n"},
+      {"the charset past the first window", LongPage("\n", "<!DOCTYPE html>", 300000),
+       LongPage("\n", "<!DOCTYPE html>", 300000)},
   };
   for (const auto& c : cases) {
     const CString path = scratch_.Write("page.html", c.page);
@@ -116,6 +165,7 @@ TEST_F(StreamedOpen, PagesThatNeedTheirWholeTextAreReadWhole) {
       {"XML declaration", "<?xml version=\"1.0\"?>\n<doc><p>x</p></doc>\n"},
       {"doctype past the prolog", longComment + "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n<p>x</p>\n"},
       {"not UTF-8", "<p>caf\xE9</p>\n"},
+      {"only the content tells UTF-8", "<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>\n"},
   };
   for (const auto& c : cases) {
     const CString path = scratch_.Write("page.html", c.page);

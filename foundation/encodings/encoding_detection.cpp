@@ -128,40 +128,51 @@ bool CssCharsetCodePage(const BYTE* bytes, int length, int& codePage) {
   return CharsetNameToCodePage(rule, count, codePage);
 }
 
-bool RunEncodingDetectors(const BYTE* bytes, int length, int& codePage, int defaultCodePage, bool japanese) {
-  if (!bytes || length <= 0) return false;
-  MetaTagDetector meta;
-  UTF8Detector utf8(defaultCodePage);
-  JapaneseDetector japaneseDetector;
-  const bool useJapanese = japanese && IsUICharSetJapanese();
+EncodingDetectorRun::EncodingDetectorRun(int defaultCodePage, bool japanese)
+    : utf8_(defaultCodePage), useJapanese_(japanese && IsUICharSetJapanese()) {}
+
+bool EncodingDetectorRun::Feed(const BYTE* bytes, size_t length) {
   const BYTE* const end = bytes + length;
-  for (const BYTE* p = bytes; p < end;) {
-    const bool japaneseDone = !useJapanese || japaneseDetector.State() == JapaneseDetector::kDecided;
-    const bool japaneseIdle = japaneseDone || japaneseDetector.State() == 0;
-    const bool utf8Done = utf8.State() == UTF8Detector::kFailed;
-    if (meta.State() == MetaTagDetector::kAfterHead && utf8Done && japaneseDone) break;
+  for (const BYTE* p = bytes; p < end && !done_;) {
+    const bool japaneseDone = !useJapanese_ || japanese_.State() == JapaneseDetector::kDecided;
+    const bool japaneseIdle = japaneseDone || japanese_.State() == 0;
+    const bool utf8Done = utf8_.State() == UTF8Detector::kFailed;
+    if (meta_.State() == MetaTagDetector::kAfterHead && utf8Done && japaneseDone) {
+      done_ = true;
+      break;
+    }
     // Bytes that change no detector's state are passed over without
     // feeding: between tags only "<" concerns the meta-tag detector.
-    if (meta.State() == 0 && japaneseDone) {
+    if (meta_.State() == 0 && japaneseDone) {
       const void* found = std::memchr(p, '<', static_cast<size_t>(end - p));
       const BYTE* next = found ? static_cast<const BYTE*>(found) : end;
       if (!utf8Done) {
-        while (p < next) utf8.Feed(*p++);
+        while (p < next) utf8_.Feed(*p++);
       }
       p = next;
       if (p == end) break;
-    } else if (meta.State() == 0 && utf8.State() == 0 && japaneseIdle) {
+    } else if (meta_.State() == 0 && utf8_.State() == 0 && japaneseIdle) {
       while (p < end && IsQuietByte(*p)) ++p;
       if (p == end) break;
     }
     const char16_t c = *p++;
-    if (!meta.Feed(c)) break;
-    utf8.Feed(c);
-    if (useJapanese) japaneseDetector.Feed(c);
+    if (!meta_.Feed(c)) done_ = true;
+    if (done_) break;
+    utf8_.Feed(c);
+    if (useJapanese_) japanese_.Feed(c);
   }
-  const int result = meta.Result() != -1   ? meta.Result()
-                     : utf8.Result() != -1 ? utf8.Result()
-                                           : japaneseDetector.Result();
+  return !done_;
+}
+
+int EncodingDetectorRun::Result() const {
+  return meta_.Result() != -1 ? meta_.Result() : utf8_.Result() != -1 ? utf8_.Result() : japanese_.Result();
+}
+
+bool RunEncodingDetectors(const BYTE* bytes, int length, int& codePage, int defaultCodePage, bool japanese) {
+  if (!bytes || length <= 0) return false;
+  EncodingDetectorRun run(defaultCodePage, japanese);
+  run.Feed(bytes, static_cast<size_t>(length));
+  const int result = run.Result();
   if (result == -1) return false;
   codePage = result;
   return true;
@@ -184,4 +195,36 @@ bool DetectBufferCodePage(const BYTE* bytes, int length, int& codePage, int defa
 
 bool GuessCodePageOfBytes(const BYTE* bytes, int length, int& codePage) {
   return GuessCodePageFromContent(bytes, length, codePage);
+}
+
+StreamedCodePageDetection::StreamedCodePageDetection(int defaultCodePage, bool detectFurther)
+    : detectors_(defaultCodePage, detectFurther), detectFurther_(detectFurther) {}
+
+void StreamedCodePageDetection::Feed(std::string_view bytes) {
+  if (head_.size() < kHeadBytes) head_.append(bytes.substr(0, kHeadBytes - head_.size()));
+  total_ += bytes.size();
+  detectors_.Feed(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size());
+}
+
+StreamedCodePageDetection::Outcome StreamedCodePageDetection::Finish(int& codePage) {
+  const auto* head = reinterpret_cast<const BYTE*>(head_.data());
+  const int length = static_cast<int>(head_.size());
+  if (SniffByteOrderMark(head, length, codePage)) return Outcome::kFound;
+  if (head_.size() < total_) {
+    // What the declarations of the head say is what they say of the whole,
+    // unless the XML declaration or the blanks before "@charset" run on.
+    BYTE declaration[8];
+    const std::string_view afterMark = std::string_view(head_).substr(static_cast<size_t>(ByteOrderMarkLength(head, length)));
+    if (afterMark.size() > 4 && afterMark.substr(1, 4) == "?xml" && CopyXmlDeclarationAfterBOM(head, length, declaration, 8) == 0)
+      return Outcome::kNeedsWholeBytes;
+    if (head_.find_first_not_of(" \t\r\n\f") == std::string::npos) return Outcome::kNeedsWholeBytes;
+  }
+  if (XmlDeclarationCodePage(head, length, codePage)) return Outcome::kFound;
+  if (CssCharsetCodePage(head, length, codePage)) return Outcome::kFound;
+  const int detected = total_ > 0 ? detectors_.Result() : -1;
+  if (detected != -1) {
+    codePage = detected;
+    return Outcome::kFound;
+  }
+  return detectFurther_ ? Outcome::kNeedsWholeBytes : Outcome::kNotFound;
 }

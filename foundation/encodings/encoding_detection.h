@@ -4,6 +4,11 @@
 // guess. -1 means no code page.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "foundation/encodings/encoding_detectors.h"
 #include "platform/base/windef.h"
 
 // The XML declaration that opens a source ("<?xml" at position 0, position 0
@@ -32,8 +37,45 @@ bool CssCharsetCodePage(const BYTE* bytes, int length, int& codePage);
 // Japanese detectors over the bytes. Plain ASCII gives the default.
 bool RunEncodingDetectors(const BYTE* bytes, int length, int& codePage, int defaultCodePage, bool japanese);
 
+// The same detectors fed the bytes a piece at a time, in order.
+class EncodingDetectorRun {
+ public:
+  EncodingDetectorRun(int defaultCodePage, bool japanese);
+  // False once further bytes would change nothing.
+  bool Feed(const BYTE* bytes, size_t length);
+  // The code page found, or -1.
+  int Result() const;
+
+ private:
+  MetaTagDetector meta_;
+  UTF8Detector utf8_;
+  JapaneseDetector japanese_;
+  const bool useJapanese_;
+  bool done_ = false;
+};
+
 // Mark, declarations, detectors; with detectFurther also the content-based
 // guess and, for an XML document, its default 65001.
 bool DetectBufferCodePage(const BYTE* bytes, int length, int& codePage, int defaultCodePage, bool detectFurther);
+
+// DetectBufferCodePage over bytes read a piece at a time, so that a large
+// file need not be held whole to learn its code page. Where only the whole
+// bytes can tell (the content-based guess, a declaration running past the
+// first kHeadBytes), Finish says so and the caller detects over them.
+class StreamedCodePageDetection {
+ public:
+  static constexpr size_t kHeadBytes = 1 << 16;
+  enum class Outcome { kFound, kNotFound, kNeedsWholeBytes };
+
+  StreamedCodePageDetection(int defaultCodePage, bool detectFurther);
+  void Feed(std::string_view bytes);
+  Outcome Finish(int& codePage);
+
+ private:
+  std::string head_;
+  size_t total_ = 0;
+  EncodingDetectorRun detectors_;
+  const bool detectFurther_;
+};
 
 bool GuessCodePageOfBytes(const BYTE* bytes, int length, int& codePage);

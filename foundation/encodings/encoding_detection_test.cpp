@@ -119,7 +119,39 @@ TEST_F(EncodingDetectionTest, CascadeFindsMarksDeclarationsAndPatterns) {
     const bool found = DetectBufferCodePage(B(c.bytes), N(c.bytes), codePage, 1250, c.detectFurther);
     EXPECT_EQ(found, c.codePage != -1) << c.name;
     EXPECT_EQ(codePage, c.codePage) << c.name;
+    // Fed in pieces, the same answer; only the content guess needs the
+    // bytes whole.
+    for (size_t piece : {1, 3, 1000}) {
+      StreamedCodePageDetection streamed(1250, c.detectFurther);
+      for (size_t at = 0; at < c.bytes.size(); at += piece) streamed.Feed(std::string_view(c.bytes).substr(at, piece));
+      int streamedCodePage = -1;
+      const auto outcome = streamed.Finish(streamedCodePage);
+      if (outcome == StreamedCodePageDetection::Outcome::kNeedsWholeBytes) {
+        EXPECT_TRUE(c.detectFurther) << c.name;
+        continue;
+      }
+      EXPECT_EQ(outcome == StreamedCodePageDetection::Outcome::kFound, found) << c.name;
+      if (found) {
+        EXPECT_EQ(streamedCodePage, c.codePage) << c.name << " in pieces of " << piece;
+      }
+    }
   }
+}
+
+// Past the head, the detectors still see every byte; a declaration that has
+// not closed within the head needs the whole bytes.
+TEST_F(EncodingDetectionTest, StreamedDetectionLooksPastItsHead) {
+  const std::string text(StreamedCodePageDetection::kHeadBytes + 10, 'a');
+  int codePage = -1;
+  StreamedCodePageDetection utf8(1250, false);
+  utf8.Feed(text);
+  utf8.Feed("caf\xC3\xA9");
+  EXPECT_EQ(utf8.Finish(codePage), StreamedCodePageDetection::Outcome::kFound);
+  EXPECT_EQ(codePage, 65001);
+
+  StreamedCodePageDetection longDeclaration(1250, false);
+  longDeclaration.Feed("<?xml version=\"1.0\" " + text + " encoding=\"Shift_JIS\"?>");
+  EXPECT_EQ(longDeclaration.Finish(codePage), StreamedCodePageDetection::Outcome::kNeedsWholeBytes);
 }
 
 TEST_F(EncodingDetectionTest, JapaneseDetectorTakesPartOnlyUnderAJapaneseInterface) {

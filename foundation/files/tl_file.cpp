@@ -151,6 +151,10 @@ int TLFile::DetermineCodePage(const BYTE* bytes, int count, BOOL uiFallback) {
   state_ = kDetermining;
   int codePage = -1;
   const bool found = DetectCodePageOfBytes(bytes, count, codePage, uiFallback != FALSE);
+  return TakeDetectedCodePage(found, codePage);
+}
+
+int TLFile::TakeDetectedCodePage(bool found, int codePage) {
   if (found) SetCodePage(codePage);
   if (!found || GetCodePage() == -1) SetCodePage(GetEncodingTable().GetDefaultEncoding());
   state_ = kFixed;

@@ -40,6 +40,9 @@ class TLFile : public COrvnFile {
   virtual BOOL SetCodePageBySystemDetection();
   virtual BOOL SetCodePageByBOM();
   virtual int DetermineCodePage(const BYTE* bytes, int count, BOOL uiFallback);
+  // Fixes the code page a detection of the file's bytes found as
+  // DetermineCodePage does (not found: the default encoding).
+  int TakeDetectedCodePage(bool found, int codePage);
   virtual int DetectCodePage(BOOL uiFallback);
   // Fixes the code page: no determination runs again.
   virtual void SetCodePage(int codePage);
