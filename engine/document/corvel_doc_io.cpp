@@ -21,7 +21,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     loadError_ = u"the file cannot be read";
     return false;
   }
-  std::unique_ptr<char[]> bytes;
+  char* bytes = nullptr;
   size_t read = 0;
   size_t mark = 0;
   int decoding = 0;
@@ -46,9 +46,9 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
         return true;
       }
     }
-    bytes = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
-    read = file->PeekStart(bytes.get(), static_cast<UINT>(length));
-    const BYTE* data = reinterpret_cast<const BYTE*>(bytes.get());
+    bytes = PageBytesBuffer(page, static_cast<size_t>(length));
+    read = file->PeekStart(bytes, static_cast<UINT>(length));
+    const BYTE* data = reinterpret_cast<const BYTE*>(bytes);
     decoding = file->DetermineCodePage(data, static_cast<int>(read), FALSE);
     codePage = file->GetCodePage();
     hasBOM = file->HasBOM() != FALSE;
@@ -62,7 +62,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     return false;
   }
   mark = std::min(mark, read);
-  DecodePageBytes(decoding, std::string_view(bytes.get() + mark, read - mark), page);
+  DecodePageBytes(decoding, std::string_view(bytes + mark, read - mark), page);
   if (page.text.IsEmpty() && read > mark + page.trailingBytes.size()) {
     loadError_ = u"the file cannot be read";
     return false;

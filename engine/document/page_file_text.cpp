@@ -1,6 +1,5 @@
 #include "engine/document/page_file_text.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "foundation/encodings/text_conversion.h"
@@ -21,21 +20,27 @@ size_t UnitBytes(int codePage) {
 
 }  // namespace
 
+char* PageBytesBuffer(PageFileText& out, size_t length) {
+  const int units = static_cast<int>(length);
+  return reinterpret_cast<char*>(out.text.GetBufferSetLength(units)) + length;
+}
+
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   const size_t cut = body.size() % UnitBytes(codePage);
   out.trailingBytes.assign(body.substr(body.size() - cut));
   body.remove_suffix(cut);
-  out.bytesChangeOnSave = false;
-  if (body.empty()) return;
   // Well-formed UTF-8 decodes one way only, to text that writes back as the
   // same bytes, and nothing else does: no need to write it to see.
   if (codePage == kUtf8CodePage && pl::IsWellFormedUtf8(body)) {
-    const size_t length = UTF16LengthOfWellFormedUTF8(body);
-    WellFormedUTF8ToUTF16(body, out.text.GetBufferSetLength(static_cast<int>(length)));
+    out.text.ReleaseBufferSetLength(static_cast<int>(WellFormedUTF8ToUTF16(body, out.text.GetBuffer())));
+    out.bytesChangeOnSave = false;
     return;
   }
-  DecodeToString(codePage, reinterpret_cast<const BYTE*>(body.data()), static_cast<int>(body.size()), out.text);
-  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), body);
+  // Other code pages decode apart from the text's buffer, which goes first.
+  const std::string bytes(body);
+  out.text = CString();
+  DecodeToString(codePage, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.text);
+  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), bytes);
 }
 
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {

@@ -19,7 +19,12 @@ struct PageFileText {
   bool bytesChangeOnSave = false;
 };
 
-// The bytes of a page file, after any byte-order mark, decoded whole into out.
+// Room for a file of length bytes (below INT_MAX) in the back half of
+// out.text's own buffer, so that well-formed UTF-8 decodes in place and a
+// page read whole is never held as bytes and text at once.
+char* PageBytesBuffer(PageFileText& out, size_t length);
+// body: the bytes read into PageBytesBuffer after any byte-order mark; they
+// are spent.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
 // Whether the text written in the code page is exactly these bytes.
 bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);

@@ -14,7 +14,7 @@ void UTF8ToCString(const std::string& utf8, CString& out);
 // fault): a page's text decoded in one pass, eight ASCII bytes at a time,
 // into out (room for utf8.size() units); answers the units written. out may
 // share the bytes' buffer when it starts at least utf8.size() bytes before
-// them.
+// them: a file read into the back half of its text's buffer decodes in place.
 size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out);
 // The units WellFormedUTF8ToUTF16 writes for the same bytes.
 size_t UTF16LengthOfWellFormedUTF8(std::string_view utf8);
