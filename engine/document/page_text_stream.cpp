@@ -29,6 +29,18 @@ size_t SequenceLength(char byte) {
   return b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
 }
 
+// Code pages that read ASCII bytes as ASCII: a page of nothing else reads
+// the same as UTF-8.
+bool ReadsAsciiAsAscii(int codePage) {
+  return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28606);
+}
+
+bool IsAscii(std::string_view bytes) {
+  unsigned char seen = 0;
+  for (const char c : bytes) seen |= static_cast<unsigned char>(c);
+  return seen < 0x80;
+}
+
 // The bytes without an incomplete sequence at their end.
 size_t CompletePrefix(std::string_view bytes) {
   for (size_t back = 1; back < kLongestSequence && back <= bytes.size(); ++back) {
@@ -50,13 +62,15 @@ void AppendDecoded(std::string_view utf8, std::u16string& out) {
 PageFileScan ScanPageFile(TLFile& file) {
   PageFileScan scan;
   const bool detect = file.CodePageState() == TLFile::kNotDetermined;
-  if (!detect && file.GetCodePage() != static_cast<int>(CP_UTF8)) return scan;
+  const int fixed = file.GetCodePage();
+  if (!detect && fixed != static_cast<int>(CP_UTF8) && !ReadsAsciiAsAscii(fixed)) return scan;
   StreamedCodePageDetection detection(GetEncodingTable().GetDefaultEncoding(), true);
   LineEndStyleScan lineEnds;
   const auto window = std::make_unique_for_overwrite<char[]>(kWindowBytes + kLongestSequence);
   size_t carried = 0;
   size_t body = 0;
   bool first = true;
+  bool ascii = true;
   file.SeekToBegin();
   for (;;) {
     const size_t got = file.ReadRaw(window.get() + carried, static_cast<UINT>(kWindowBytes));
@@ -74,6 +88,7 @@ PageFileScan ScanPageFile(TLFile& file) {
     // Past the first thing that rules streaming out, the whole bytes are
     // read again by the caller, detection and all.
     if (std::memchr(fresh.data(), 0, fresh.size()) || !pl::IsWellFormedUtf8(bytes.substr(0, complete))) return scan;
+    ascii = ascii && IsAscii(fresh);
     lineEnds.Feed(fresh);
     if (lineEnds.Mixed()) return scan;
     if (scan.head.size() < PageTextStream::kPrologBytes)
@@ -90,7 +105,8 @@ PageFileScan ScanPageFile(TLFile& file) {
     file.TakeDetectedCodePage(outcome == StreamedCodePageDetection::Outcome::kFound, codePage);
   }
   scan.headIsWhole = scan.head.size() == body;
-  scan.streams = body > 0 && file.GetCodePage() == static_cast<int>(CP_UTF8);
+  const int codePage = file.GetCodePage();
+  scan.streams = body > 0 && (codePage == static_cast<int>(CP_UTF8) || (ascii && ReadsAsciiAsAscii(codePage)));
   return scan;
 }
 

@@ -14,8 +14,9 @@
 class TLFile;
 
 struct PageFileScan {
-  // Well-formed UTF-8 with no NUL (a binary file) and one style of line
-  // ends (a page keeping a record of them needs its whole text).
+  // Well-formed UTF-8 (or ASCII, see ScanPageFile) with no NUL (a binary
+  // file) and one style of line ends (a page keeping a record of them needs
+  // its whole text).
   bool streams = false;
   size_t markLength = 0;
   std::string head;  // the first bytes after the mark
@@ -23,8 +24,8 @@ struct PageFileScan {
 };
 
 // Reads the open file from its start, fixing its code page when it was not
-// and the windows tell it; only a file in UTF-8 streams. Throws
-// CFileException.
+// and the windows tell it; a file in UTF-8 streams, and one of ASCII alone
+// in a code page that reads it as ASCII. Throws CFileException.
 PageFileScan ScanPageFile(TLFile& file);
 
 class PageTextStream final : public MarkupChunkSource {

@@ -141,6 +141,7 @@ TEST_F(StreamedOpen, BuildsWhatTheWholeTextBuilds) {
       {"U+FFFF", "<p>caf\xC3\xA9 \xEF\xBF\xBF</p>\r\n", "<p>caf\xC3\xA9 \xEF\xBF\xBD</p>\r\n"},
       {"the charset past the first window", LongPage("\n", "<!DOCTYPE html>", 300000),
        LongPage("\n", "<!DOCTYPE html>", 300000)},
+      {"ASCII in the default code page", "<p>plain &amp; simple</p>\r\n", "<p>plain &amp; simple</p>\r\n"},
   };
   for (const auto& c : cases) {
     const CString path = scratch_.Write("page.html", c.page);
