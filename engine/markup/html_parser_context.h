@@ -19,6 +19,7 @@
 #include "engine/markup/parse_error_list.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_intern_cache.h"
 #include "foundation/markup_lexing/parser_context.h"
 
 class CSiteInfo;
@@ -395,6 +396,10 @@ class HTMLParserContext : public IHTMLParserContext {
   static void Remember(KnownName& known, std::u16string_view name, int id);
   KnownNames knownTagNames_;
   KnownNames knownAttrNames_;
+  // The values a parse interns, kept for the parse.
+  ValueInternCache markupValues_{MarkupValuePool()};
+  ValueInternCache secondValues_{SecondValuePool()};
+  ValueInternCache internalValues_{InternalValuePool()};
   std::u16string endName_;
   std::u16string scratch_;
   std::u16string nameBuffer_;

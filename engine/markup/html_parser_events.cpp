@@ -31,12 +31,6 @@ std::u16string DecimalText(int value) {
   return text;
 }
 
-// The text, terminated: in place when it is the buffer already.
-const char16_t* Terminated(std::u16string_view text, std::u16string& buffer) {
-  if (text.data() != buffer.data()) buffer.assign(text);
-  return buffer.c_str();
-}
-
 bool EndsWithQuote(std::u16string_view text) {
   return !text.empty() && (text.back() == u'"' || text.back() == u'\'');
 }
@@ -297,8 +291,7 @@ void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view va
 }
 
 bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
-  scratch_.assign(value);
-  const int id = InternalPool::Intern(scratch_.c_str());
+  const int id = internalValues_.Intern(value);
   if (id == kNoValue) return false;
   if (attrId < 0) {
     InternalPool::Release(id);
@@ -381,16 +374,23 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     return true;
   }
   if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
-  const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
-  if (value == rawValue) {
-    // Written without references, the value is its own raw form: one entry
-    // of the markup-value pool serves as both.
-    if (!tag_->attrs.SetString(attrId, decoded)) return false;
-  } else {
-    const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
-    if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  const std::u16string_view decoded = Normalized(value, valueBuffer_);
+  const int valueId = markupValues_.Intern(decoded);
+  if (valueId == kNoValue) return false;
+  // Written without references, the value is its own raw form: one entry of
+  // the markup-value pool serves as both. Otherwise the raw form goes to the
+  // second pool.
+  const int extraId =
+      value == rawValue ? ValuePool::AddRef(valueId) : secondValues_.Intern(Normalized(rawValue, rawBuffer_));
+  if (extraId == kNoValue) {
+    ValuePool::Release(valueId);
+    return false;
   }
-  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, valueBuffer_);
+  // Added in the order written: the entries are not marked for sorting.
+  const int orderDirty = tag_->attrs.orderDirty;
+  if (!tag_->attrs.SetValueId(attrId, valueId, extraId)) return false;
+  tag_->attrs.orderDirty = orderDirty;
+  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, decoded);
   return true;
 }
 
