@@ -1,4 +1,8 @@
 // The tokenizer's questions and its text and tag events in HTMLParserContext.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string>
 
 #include "engine/markup/character_references.h"
@@ -24,6 +28,35 @@ constexpr int kLineBreakCRLF = 3338;
 
 // Neither a line end, a control character nor one the writer would encode.
 bool NeedsNoCare(char16_t ch) { return ch >= u' ' && ch != u'&' && ch != u'<'; }
+
+// Appended as it stands once the text's line ends are known and no CR waits
+// for its LF: all but NUL, CR, the characters the writer would encode and,
+// before the first line end, LF.
+bool AppendsAsIs(char16_t ch, bool lineEndsKnown) {
+  return ch != 0 && ch != u'\r' && ch != u'&' && ch != u'<' && (ch != u'\n' || lineEndsKnown);
+}
+
+// How many characters from the start are appended as they stand; eight at a
+// time where the processor reads them so.
+size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(lineEndsKnown ? 0 : u'\n');
+  const __m128i ampersand = _mm_set1_epi16(u'&');
+  const __m128i lessThan = _mm_set1_epi16(u'<');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf));
+    const __m128i encoded = _mm_or_si128(_mm_cmpeq_epi16(block, ampersand), _mm_cmpeq_epi16(block, lessThan));
+    const __m128i care = _mm_or_si128(_mm_or_si128(lineEnd, encoded), _mm_cmpeq_epi16(block, nul));
+    if (const int mask = _mm_movemask_epi8(care)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < size && AppendsAsIs(chars[at], lineEndsKnown)) ++at;
+  return at;
+}
 
 std::u16string DecimalText(int value) {
   std::u16string text;
@@ -124,10 +157,9 @@ bool HTMLParserContext::Text(std::u16string_view text) {
   const char16_t* chars = text.data();
   for (size_t i = 0; i < text.size();) {
     if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
-      size_t plain = i;
-      while (plain < text.size() && NeedsNoCare(chars[plain])) ++plain;
-      text_.append(chars + i, plain - i);
-      i = plain;
+      const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0);
+      text_.append(chars + i, plain);
+      i += plain;
       if (i == text.size()) break;
     }
     if (!AppendCharacter(chars[i++])) return false;
