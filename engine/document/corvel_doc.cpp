@@ -19,6 +19,7 @@
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/whitespace_fixup.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/runs/run_handler.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
@@ -115,6 +116,7 @@ CorvelDoc::~CorvelDoc() {
   if (scriptScope_ && GetDocumentScriptHooks().releaseScope) GetDocumentScriptHooks().releaseScope(this);
   for (DocEditScope* scope : scopes_) scope->DetachDocument();
   history_.Clear();
+  RunTreeReshapeScope closing;
   factory_.Free(root_);
   factory_.Free(spare_);
 }
@@ -152,7 +154,10 @@ void CorvelDoc::RestoreParkedContent() {
   RebuildStructureCache(2);
 }
 
-void CorvelDoc::DiscardParkedContent() { factory_.FreeChildren(spare_); }
+void CorvelDoc::DiscardParkedContent() {
+  RunTreeReshapeScope discarding;
+  factory_.FreeChildren(spare_);
+}
 
 // What the document noted about the runs of the page it holds: none of it
 // may outlive those runs.
@@ -196,7 +201,12 @@ int CorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
-  const int result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
+  int result;
+  {
+    // The page is built whole before anyone asks where its runs stand.
+    RunTreeReshapeScope reading;
+    result = parser.ParseString(text, length, root_, flags, parseSourceMarker_, 1);
+  }
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
   if (sourceParseReport_) {
