@@ -58,6 +58,23 @@ size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
   return at;
 }
 
+// The index of the first CR or NUL, or the size; eight at a time where the
+// processor reads them so.
+size_t FirstCROrNul(std::u16string_view text) {
+  const char16_t* chars = text.data();
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, _mm_setzero_si128()));
+    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < text.size() && chars[at] != u'\r' && chars[at] != 0) ++at;
+  return at;
+}
+
 std::u16string DecimalText(int value) {
   std::u16string text;
   for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
@@ -122,8 +139,7 @@ bool HTMLParserContext::HasEntity(char32_t ch) { return !IsLiteralMode() && IHTM
 // Line ends are held as LF (the first one the text uses is remembered) and
 // NUL as U+FFFD, which attribute and name texts could not hold.
 std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std::u16string& buffer) {
-  size_t first = 0;
-  while (first < text.size() && text[first] != u'\r' && text[first] != 0) ++first;
+  const size_t first = FirstCROrNul(text);
   if (!lineBreakMode_) {
     const size_t lf = text.find(u'\n');
     const size_t cr = text.find(u'\r');
@@ -367,7 +383,8 @@ void HTMLParserContext::DropTagInternal() {
 bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   tagId_ = TagIdOf(name);
-  tagSource_.assign(u"<").append(Normalized(name, nameBuffer_));
+  const std::u16string_view written = Normalized(name, nameBuffer_);
+  tagSource_.assign(u"<").append(written);
   trailer_.clear();
   collectingTrailer_ = false;
   DropTagInternal();
@@ -378,7 +395,7 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
-  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
+  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
   return true;
 }
 

@@ -56,17 +56,6 @@ ValuePool::~ValuePool() {
   if (extra_) std::erase(ExtraPools(), this);
 }
 
-int ValuePool::PoolNumberOf(int id) {
-  const auto bits = static_cast<std::uint32_t>(id);
-  return bits >= 0xFFC00000u ? 0 : static_cast<int>(bits >> 22);
-}
-
-ValuePool::Entry* ValuePool::EntryOf(int id) const {
-  if (id == kNoValue || PoolNumberOf(id) != poolNumber_) return nullptr;
-  const int index = IndexOf(id);
-  return index < allocated_ ? &entries_[index] : nullptr;
-}
-
 bool ValuePool::Grow() {
   const int grown = allocated_ + growthStep_;
   if (grown - 1 > kIndexMask) return false;

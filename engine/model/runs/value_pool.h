@@ -25,7 +25,10 @@ class ValuePool {
   ValuePool(const ValuePool&) = delete;
   ValuePool& operator=(const ValuePool&) = delete;
 
-  static int PoolNumberOf(int id);
+  static int PoolNumberOf(int id) {
+    const auto bits = static_cast<std::uint32_t>(id);
+    return bits >= 0xFFC00000u ? 0 : static_cast<int>(bits >> 22);
+  }
   static int IndexOf(int id) { return id & kIndexMask; }
 
   // The text's id with one more reference, or -1 when memory runs out.
@@ -74,7 +77,12 @@ class ValuePool {
     int index;  // -1 when the slot is empty
   };
 
-  Entry* EntryOf(int id) const;
+  // Inline: every reference taken or given back asks.
+  Entry* EntryOf(int id) const {
+    if (id == kNoValue || PoolNumberOf(id) != poolNumber_) return nullptr;
+    const int index = IndexOf(id);
+    return index < allocated_ ? &entries_[index] : nullptr;
+  }
   int InternText(std::u16string_view text);
   bool Grow();
   std::uint32_t HomeOf(std::uint32_t hash) const;
