@@ -303,6 +303,7 @@ class HTMLParserContext : public IHTMLParserContext {
   bool Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) const;
   void CloseForPlacement(int tag);
   void Append(Run* run);
+  bool IsRawCustomTag(int tag);
   void Push(Run* run, int tag, bool commentForm);
   void Pop();
   void CloseImplicitly();
@@ -367,6 +368,10 @@ class HTMLParserContext : public IHTMLParserContext {
   std::vector<PendingInsertion> pendingInsertions_;
   std::vector<int> lateEndTags_;  // tags closed early by misnested end tags
   Run* structure_[3] = {};      // the first HTML, HEAD and BODY
+  // By built-in tag: whether it is a custom tag holding raw text, -1 before
+  // it is first asked. Asked afresh each parse, as tags may be registered
+  // between parses.
+  std::vector<signed char> rawCustomTags_;
   int serverOutputDepth_ = 0;
 
   // text

@@ -174,6 +174,26 @@ TEST(HTMLParserContextEntries, UnusableSourcesGiveMinusFive) {
   factory.Free(root);
 }
 
+// Whether a tag is a custom tag holding raw text is asked afresh each parse:
+// a registration between two parses of one context takes effect.
+TEST(HTMLParserContextEntries, CustomTagRegistrationsTakeEffectAtTheNextParse) {
+  ClearCustomTags();
+  RunFactory factory(4096);
+  HTMLParserContext context(nullptr, nullptr, &DocumentEntityEncoder(), &factory);
+  const std::u16string markup = u"<span><b>x</b></span>";
+  ::Run* before = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(context.ParseString(markup.c_str(), -1, before, kParseMarkup, 0, 1), 0);
+  EXPECT_NE(FindTag(before, TAG_B), nullptr);
+  RegisterCustomTag(u"span", false);
+  ::Run* after = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(context.ParseString(markup.c_str(), -1, after, kParseMarkup, 0, 1), 0);
+  EXPECT_EQ(FindTag(after, TAG_B), nullptr);
+  EXPECT_EQ(SourceOfRuns(after), markup);
+  ClearCustomTags();
+  factory.Free(before);
+  factory.Free(after);
+}
+
 // Without a run factory the events are read and nothing is built.
 TEST(HTMLParserContextEntries, NothingIsBuiltWithoutARunFactory) {
   RunFactory factory(4096);
