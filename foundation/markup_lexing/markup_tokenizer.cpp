@@ -287,15 +287,42 @@ void MarkupTokenizer::RefreshStopTable() {
     serverStart_[c] = serverMarkup_ && trie_.IsStartChar(static_cast<char16_t>(c));
     textStop_[c] = c == u'<' || c == u'&' || serverStart_[c];
   }
-  stopCount_ = 0;
-  for (int c = 0; c < 128 && stopCount_ >= 0; ++c) {
-    if (!textStop_[c]) continue;
-    if (stopCount_ == kMaxListedStops) {
-      stopCount_ = -1;
+  ListMarked(textStop_, stopList_, stopCount_);
+  ListMarked(serverStart_, serverStartList_, serverStartCount_);
+}
+
+void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t (&list)[kMaxListedStops], int& count) {
+  count = 0;
+  for (int c = 0; c < 128 && count >= 0; ++c) {
+    if (!marks[c]) continue;
+    if (count == kMaxListedStops) {
+      count = -1;
     } else {
-      stopList_[stopCount_++] = static_cast<char16_t>(c);
+      list[count++] = static_cast<char16_t>(c);
     }
   }
+}
+
+// Eight characters at a time where the processor reads them so.
+size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) const {
+  size_t at = from;
+#if defined(__SSE2__)
+  if (serverStartCount_ >= 0) {
+    __m128i stops[kMaxListedStops + 2];
+    int count = 0;
+    stops[count++] = _mm_set1_epi16(static_cast<short>(quote));
+    for (int k = 0; k < serverStartCount_; ++k) stops[count++] = _mm_set1_epi16(static_cast<short>(serverStartList_[k]));
+    if (hashActive_) stops[count++] = _mm_set1_epi16(u'#');
+    for (; at + 8 <= avail_; at += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
+      __m128i hit = _mm_setzero_si128();
+      for (int k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, stops[k]));
+      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+  }
+#endif
+  while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
+  return at;
 }
 
 // Eight characters at a time where the processor reads them so.
@@ -554,8 +581,10 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
       c = CharAt(k);
       if (c == u'"' || c == u'\'') {
         valueStart = k + 1;
-        size_t m = valueStart;
-        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m)) m = StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1;
+        const auto quote = static_cast<char16_t>(c);
+        size_t m = QuotedValueRunEnd(valueStart, quote);
+        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m))
+          m = QuotedValueRunEnd(StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1, quote);
         valueEnd = m;
         quoteUnclosed = CharAt(m) == kEnd;
         next = quoteUnclosed ? m : m + 1;
