@@ -19,6 +19,7 @@
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/whitespace_fixup.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/runs/run_handler.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
@@ -128,6 +129,7 @@ CorvelDoc::~CorvelDoc() {
   if (scriptScope_ && GetDocumentScriptHooks().releaseScope) GetDocumentScriptHooks().releaseScope(this);
   for (DocEditScope* scope : scopes_) scope->DetachDocument();
   history_.Clear();
+  RunTreeReshapeScope closing;
   factory_.Free(root_);
   factory_.Free(spare_);
 }
@@ -165,7 +167,10 @@ void CorvelDoc::RestoreParkedContent() {
   RebuildStructureCache(2);
 }
 
-void CorvelDoc::DiscardParkedContent() { factory_.FreeChildren(spare_); }
+void CorvelDoc::DiscardParkedContent() {
+  RunTreeReshapeScope discarding;
+  factory_.FreeChildren(spare_);
+}
 
 // What the document noted about the runs of the page it holds: none of it
 // may outlive those runs.
@@ -223,9 +228,14 @@ int CorvelDoc::ParseMarkupText(std::u16string_view text, MarkupChunkSource* chun
   parser.SetDocumentCodePage(codePage_, false);
   SetUpParserFixUps(parser, false);
   rewroteMarkup_ = false;
-  const int result = chunks ? parser.ParseChunks(chunks, root_, flags, parseSourceMarker_, 1)
-                            : parser.ParseString(text.data(), static_cast<int>(text.size()), root_, flags,
-                                                 parseSourceMarker_, 1);
+  int result;
+  {
+    // The page is built whole before anyone asks where its runs stand.
+    RunTreeReshapeScope reading;
+    result = chunks ? parser.ParseChunks(chunks, root_, flags, parseSourceMarker_, 1)
+                    : parser.ParseString(text.data(), static_cast<int>(text.size()), root_, flags,
+                                         parseSourceMarker_, 1);
+  }
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
   if (sourceParseReport_) {

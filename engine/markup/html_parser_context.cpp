@@ -73,6 +73,7 @@ void HTMLParserContext::BeginParse(Run* root, DWORD flags, int marker, bool repo
   }
   for (KnownNames* names : {&knownTagNames_, &knownAttrNames_})
     for (KnownName& known : *names) known.id = 0;
+  rawCustomTags_.assign(kBuiltInTagCount, -1);
   root_ = root;
   rootLastBefore_ = root ? root->LastChildRaw() : nullptr;
   text_.reserve(512);

@@ -19,6 +19,7 @@
 #include "engine/markup/parse_error_list.h"
 #include "engine/markup/parse_flags.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/value_intern_cache.h"
 #include "foundation/markup_lexing/parser_context.h"
 
 class CSiteInfo;
@@ -305,6 +306,7 @@ class HTMLParserContext : public IHTMLParserContext {
   bool Accepts(int parentTag, int tag, const std::vector<ExcluderCount>& excluders) const;
   void CloseForPlacement(int tag);
   void Append(Run* run);
+  bool IsRawCustomTag(int tag);
   void Push(Run* run, int tag, bool commentForm);
   void Pop();
   void CloseImplicitly();
@@ -369,6 +371,10 @@ class HTMLParserContext : public IHTMLParserContext {
   std::vector<PendingInsertion> pendingInsertions_;
   std::vector<int> lateEndTags_;  // tags closed early by misnested end tags
   Run* structure_[3] = {};      // the first HTML, HEAD and BODY
+  // By built-in tag: whether it is a custom tag holding raw text, -1 before
+  // it is first asked. Asked afresh each parse, as tags may be registered
+  // between parses.
+  std::vector<signed char> rawCustomTags_;
   int serverOutputDepth_ = 0;
 
   // text
@@ -398,6 +404,10 @@ class HTMLParserContext : public IHTMLParserContext {
   static void Remember(KnownName& known, std::u16string_view name, int id);
   KnownNames knownTagNames_;
   KnownNames knownAttrNames_;
+  // The values a parse interns, kept for the parse.
+  ValueInternCache markupValues_{MarkupValuePool()};
+  ValueInternCache secondValues_{SecondValuePool()};
+  ValueInternCache internalValues_{InternalValuePool()};
   std::u16string endName_;
   std::u16string scratch_;
   std::u16string nameBuffer_;

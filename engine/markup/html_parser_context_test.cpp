@@ -174,6 +174,26 @@ TEST(HTMLParserContextEntries, UnusableSourcesGiveMinusFive) {
   factory.Free(root);
 }
 
+// Whether a tag is a custom tag holding raw text is asked afresh each parse:
+// a registration between two parses of one context takes effect.
+TEST(HTMLParserContextEntries, CustomTagRegistrationsTakeEffectAtTheNextParse) {
+  ClearCustomTags();
+  RunFactory factory(4096);
+  HTMLParserContext context(nullptr, nullptr, &DocumentEntityEncoder(), &factory);
+  const std::u16string markup = u"<span><b>x</b></span>";
+  ::Run* before = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(context.ParseString(markup.c_str(), -1, before, kParseMarkup, 0, 1), 0);
+  EXPECT_NE(FindTag(before, TAG_B), nullptr);
+  RegisterCustomTag(u"span", false);
+  ::Run* after = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ASSERT_EQ(context.ParseString(markup.c_str(), -1, after, kParseMarkup, 0, 1), 0);
+  EXPECT_EQ(FindTag(after, TAG_B), nullptr);
+  EXPECT_EQ(SourceOfRuns(after), markup);
+  ClearCustomTags();
+  factory.Free(before);
+  factory.Free(after);
+}
+
 // Without a run factory the events are read and nothing is built.
 TEST(HTMLParserContextEntries, NothingIsBuiltWithoutARunFactory) {
   RunFactory factory(4096);
@@ -412,6 +432,32 @@ TEST(HTMLParserContextTarget, ScriptsKnowTheirLine) {
   ParsedPage page;
   page.Parse(u"<html>\r\n<head>\n<script>\nx()</script>");
   EXPECT_EQ(Internal(FindTag(page.Root(), TAG_SCRIPT), ATTR_LINE_NUMBER), u"3");
+}
+
+// Lines are counted from one script to the next: CR, LF and CR LF each end
+// one, also a CR LF split by a long run of text and after many lines.
+TEST(HTMLParserContextTarget, ScriptLinesCountEveryLineEnd) {
+  const std::u16string longLine(70000, u'x');
+  std::u16string manyLines;
+  for (int i = 0; i < 40000; ++i) manyLines += i % 3 == 0 ? u"a\r\n" : i % 3 == 1 ? u"b\n" : u"c\r";
+  const struct {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"\r\n\r<script></script>\n\r\n<script></script>\r\r\n\n<script>", {u"3", u"5", u"8"}},
+      {u"\n\n<script></script>\r<script></script>\r\n<script>", {u"3", u"4", u"5"}},
+      {u"<p>" + longLine + u"\r\n" + longLine + u"\n<script></script>\r<script>", {u"3", u"4"}},
+      {manyLines + u"<script></script>\r\n<script>", {u"40001", u"40002"}},
+  };
+  for (const auto& c : cases) {
+    ParsedPage page;
+    page.Parse(c.text);
+    std::vector<std::u16string> lines;
+    ForEachRun(page.Root(), [&](::Run* run) {
+      if (run->IsTagged() && run->tag == TAG_SCRIPT) lines.push_back(Internal(run, ATTR_LINE_NUMBER));
+    });
+    EXPECT_EQ(lines, c.lines) << pl::ToUtf8(c.text.substr(0, 60));
+  }
 }
 
 // ---- depth and size ------------------------------------------------------------

@@ -123,6 +123,7 @@ int HTMLParserContext::RunTokenizer() {
   }
   filter.reset();
   FlushPendingInsertions();
+  for (ValueInternCache* cache : {&markupValues_, &secondValues_, &internalValues_}) cache->Clear();
   SetTextHandler(nullptr, nullptr);
   source_ = nullptr;
   ownTextSource_.reset();

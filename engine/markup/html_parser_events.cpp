@@ -1,4 +1,8 @@
 // The tokenizer's questions and its text and tag events in HTMLParserContext.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <string>
 
 #include "engine/markup/character_references.h"
@@ -25,16 +29,56 @@ constexpr int kLineBreakCRLF = 3338;
 // Neither a line end, a control character nor one the writer would encode.
 bool NeedsNoCare(char16_t ch) { return ch >= u' ' && ch != u'&' && ch != u'<'; }
 
+// Appended as it stands once the text's line ends are known and no CR waits
+// for its LF: all but NUL, CR, the characters the writer would encode and,
+// before the first line end, LF.
+bool AppendsAsIs(char16_t ch, bool lineEndsKnown) {
+  return ch != 0 && ch != u'\r' && ch != u'&' && ch != u'<' && (ch != u'\n' || lineEndsKnown);
+}
+
+// How many characters from the start are appended as they stand; eight at a
+// time where the processor reads them so.
+size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(lineEndsKnown ? 0 : u'\n');
+  const __m128i ampersand = _mm_set1_epi16(u'&');
+  const __m128i lessThan = _mm_set1_epi16(u'<');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf));
+    const __m128i encoded = _mm_or_si128(_mm_cmpeq_epi16(block, ampersand), _mm_cmpeq_epi16(block, lessThan));
+    const __m128i care = _mm_or_si128(_mm_or_si128(lineEnd, encoded), _mm_cmpeq_epi16(block, nul));
+    if (const int mask = _mm_movemask_epi8(care)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < size && AppendsAsIs(chars[at], lineEndsKnown)) ++at;
+  return at;
+}
+
+// The index of the first CR or NUL, or the size; eight at a time where the
+// processor reads them so.
+size_t FirstCROrNul(std::u16string_view text) {
+  const char16_t* chars = text.data();
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, _mm_setzero_si128()));
+    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < text.size() && chars[at] != u'\r' && chars[at] != 0) ++at;
+  return at;
+}
+
 std::u16string DecimalText(int value) {
   std::u16string text;
   for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
   return text;
-}
-
-// The text, terminated: in place when it is the buffer already.
-const char16_t* Terminated(std::u16string_view text, std::u16string& buffer) {
-  if (text.data() != buffer.data()) buffer.assign(text);
-  return buffer.c_str();
 }
 
 bool EndsWithQuote(std::u16string_view text) {
@@ -95,8 +139,7 @@ bool HTMLParserContext::HasEntity(char32_t ch) { return !IsLiteralMode() && IHTM
 // Line ends are held as LF (the first one the text uses is remembered) and
 // NUL as U+FFFD, which attribute and name texts could not hold.
 std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std::u16string& buffer) {
-  size_t first = 0;
-  while (first < text.size() && text[first] != u'\r' && text[first] != 0) ++first;
+  const size_t first = FirstCROrNul(text);
   if (!lineBreakMode_) {
     const size_t lf = text.find(u'\n');
     const size_t cr = text.find(u'\r');
@@ -130,10 +173,9 @@ bool HTMLParserContext::Text(std::u16string_view text) {
   const char16_t* chars = text.data();
   for (size_t i = 0; i < text.size();) {
     if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
-      size_t plain = i;
-      while (plain < text.size() && NeedsNoCare(chars[plain])) ++plain;
-      text_.append(chars + i, plain - i);
-      i = plain;
+      const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0);
+      text_.append(chars + i, plain);
+      i += plain;
       if (i == text.size()) break;
     }
     if (!AppendCharacter(chars[i++])) return false;
@@ -297,8 +339,7 @@ void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view va
 }
 
 bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
-  scratch_.assign(value);
-  const int id = InternalPool::Intern(scratch_.c_str());
+  const int id = internalValues_.Intern(value);
   if (id == kNoValue) return false;
   if (attrId < 0) {
     InternalPool::Release(id);
@@ -342,7 +383,8 @@ void HTMLParserContext::DropTagInternal() {
 bool HTMLParserContext::StartTag(std::u16string_view name) {
   inStartTag_ = true;
   tagId_ = TagIdOf(name);
-  tagSource_.assign(u"<").append(Normalized(name, nameBuffer_));
+  const std::u16string_view written = Normalized(name, nameBuffer_);
+  tagSource_.assign(u"<").append(written);
   trailer_.clear();
   collectingTrailer_ = false;
   DropTagInternal();
@@ -353,7 +395,7 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
-  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, Normalized(name, nameBuffer_));
+  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
   return true;
 }
 
@@ -381,16 +423,23 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     return true;
   }
   if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
-  const char16_t* decoded = Terminated(Normalized(value, valueBuffer_), valueBuffer_);
-  if (value == rawValue) {
-    // Written without references, the value is its own raw form: one entry
-    // of the markup-value pool serves as both.
-    if (!tag_->attrs.SetString(attrId, decoded)) return false;
-  } else {
-    const char16_t* raw = Terminated(Normalized(rawValue, rawBuffer_), rawBuffer_);
-    if (!tag_->attrs.SetWithExtra(attrId, decoded, raw, true)) return false;
+  const std::u16string_view decoded = Normalized(value, valueBuffer_);
+  const int valueId = markupValues_.Intern(decoded);
+  if (valueId == kNoValue) return false;
+  // Written without references, the value is its own raw form: one entry of
+  // the markup-value pool serves as both. Otherwise the raw form goes to the
+  // second pool.
+  const int extraId =
+      value == rawValue ? ValuePool::AddRef(valueId) : secondValues_.Intern(Normalized(rawValue, rawBuffer_));
+  if (extraId == kNoValue) {
+    ValuePool::Release(valueId);
+    return false;
   }
-  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, valueBuffer_);
+  // Added in the order written: the entries are not marked for sorting.
+  const int orderDirty = tag_->attrs.orderDirty;
+  if (!tag_->attrs.SetValueId(attrId, valueId, extraId)) return false;
+  tag_->attrs.orderDirty = orderDirty;
+  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, decoded);
   return true;
 }
 

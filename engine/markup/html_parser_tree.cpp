@@ -122,11 +122,22 @@ void HTMLParserContext::Append(Run* run) {
   if (run && container) container->AppendChild(run);
 }
 
+// A custom tag registered as not parsing its content holds raw text.
+bool HTMLParserContext::IsRawCustomTag(int tag) {
+  const auto lookUp = [tag] {
+    bool parsed = true;
+    const char16_t* name = TagIdToName(tag);
+    return name && IsKnownCustomTag(name, parsed) && !parsed;
+  };
+  if (tag < 0 || static_cast<size_t>(tag) >= rawCustomTags_.size()) return lookUp();
+  signed char& known = rawCustomTags_[static_cast<size_t>(tag)];
+  if (known < 0) known = lookUp() ? 1 : 0;
+  return known != 0;
+}
+
 void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   const DWORD format = rules_->GetTagFormat(tag).flags;
-  bool rawTag = false;
-  bool parsed = true;
-  if (const char16_t* name = TagIdToName(tag); name && IsKnownCustomTag(name, parsed)) rawTag = !parsed;
+  const bool rawTag = IsRawCustomTag(tag);
   OpenElement element{};
   element.run = run;
   element.tag = tag;

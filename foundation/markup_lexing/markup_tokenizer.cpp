@@ -1,7 +1,12 @@
 #include "foundation/markup_lexing/markup_tokenizer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -271,16 +276,22 @@ size_t MarkupTokenizer::Find(size_t from, std::u16string_view pattern, bool fold
 }
 
 // Every CR and every LF ends a line, except the LF of a CR LF pair; written
-// without branches so that long texts are counted a vector at a time.
+// without branches, one pass with narrow counts a block at a time, so that
+// long texts are counted a vector at a time.
 void MarkupTokenizer::CountLinesTo(size_t index) const {
   const size_t end = std::min(index, avail_);
   if (lineIndex_ >= end) return;
   const char16_t* text = data_;
-  size_t breaks = 0;
-  size_t pairs = afterCR_ && text[lineIndex_] == u'\n';
-  for (size_t i = lineIndex_; i < end; ++i) breaks += (text[i] == u'\r') + (text[i] == u'\n');
-  for (size_t i = lineIndex_ + 1; i < end; ++i) pairs += (text[i] == u'\n') & (text[i - 1] == u'\r');
-  line_ += static_cast<int>(breaks - pairs);
+  size_t breaks = text[lineIndex_] == u'\r' || (text[lineIndex_] == u'\n' && !afterCR_);
+  constexpr size_t kBlock = 1 << 15;
+  for (size_t at = lineIndex_ + 1; at < end; at += kBlock) {
+    const size_t stop = std::min(end, at + kBlock);
+    std::uint32_t count = 0;
+    for (size_t i = at; i < stop; ++i)
+      count += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
+    breaks += count;
+  }
+  line_ += static_cast<int>(breaks);
   afterCR_ = text[end - 1] == u'\r';
   lineIndex_ = end;
 }
@@ -297,6 +308,63 @@ void MarkupTokenizer::RefreshStopTable() {
     serverStart_[c] = serverMarkup_ && trie_.IsStartChar(static_cast<char16_t>(c));
     textStop_[c] = c == u'<' || c == u'&' || serverStart_[c];
   }
+  ListMarked(textStop_, stopList_, stopCount_);
+  ListMarked(serverStart_, serverStartList_, serverStartCount_);
+}
+
+void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t (&list)[kMaxListedStops], int& count) {
+  count = 0;
+  for (int c = 0; c < 128 && count >= 0; ++c) {
+    if (!marks[c]) continue;
+    if (count == kMaxListedStops) {
+      count = -1;
+    } else {
+      list[count++] = static_cast<char16_t>(c);
+    }
+  }
+}
+
+// Eight characters at a time where the processor reads them so.
+size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) const {
+  size_t at = from;
+#if defined(__SSE2__)
+  if (serverStartCount_ >= 0) {
+    __m128i stops[kMaxListedStops + 2];
+    int count = 0;
+    stops[count++] = _mm_set1_epi16(static_cast<short>(quote));
+    for (int k = 0; k < serverStartCount_; ++k) stops[count++] = _mm_set1_epi16(static_cast<short>(serverStartList_[k]));
+    if (hashActive_) stops[count++] = _mm_set1_epi16(u'#');
+    for (; at + 8 <= avail_; at += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
+      __m128i hit = _mm_setzero_si128();
+      for (int k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, stops[k]));
+      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+  }
+#endif
+  while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
+  return at;
+}
+
+// Eight characters at a time where the processor reads them so.
+size_t MarkupTokenizer::NextStop(size_t from) const {
+  size_t at = from;
+#if defined(__SSE2__)
+  if (stopCount_ >= 0) {
+    __m128i stops[kMaxListedStops + 1];
+    int count = 0;
+    for (int k = 0; k < stopCount_; ++k) stops[count++] = _mm_set1_epi16(static_cast<short>(stopList_[k]));
+    if (hashActive_) stops[count++] = _mm_set1_epi16(u'#');
+    for (; at + 8 <= avail_; at += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
+      __m128i hit = _mm_setzero_si128();
+      for (int k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, stops[k]));
+      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+  }
+#endif
+  while (at < avail_ && !IsStop(data_[at])) ++at;
+  return at;
 }
 
 void MarkupTokenizer::RefreshServerMarkupState() { hashActive_ = serverMarkup_ && context_->InServerMarkup(); }
@@ -366,9 +434,7 @@ void MarkupTokenizer::ScanPlainText() {
   if (context_->TakesTextStretches()) {
     // Each stretch of ordinary characters already read goes over at once.
     for (int c = Peek(0); c != kEnd && !IsStop(c); c = Peek(0)) {
-      size_t end = pos_ + 1;
-      while (end < avail_ && !IsStop(data_[end])) ++end;
-      if (!EmitTextTo(end)) return;
+      if (!EmitTextTo(NextStop(pos_ + 1))) return;
     }
     return;
   }
@@ -536,8 +602,10 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
       c = CharAt(k);
       if (c == u'"' || c == u'\'') {
         valueStart = k + 1;
-        size_t m = valueStart;
-        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m)) m = StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1;
+        const auto quote = static_cast<char16_t>(c);
+        size_t m = QuotedValueRunEnd(valueStart, quote);
+        for (int d = CharAt(m); d != kEnd && d != c; d = CharAt(m))
+          m = QuotedValueRunEnd(StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1, quote);
         valueEnd = m;
         quoteUnclosed = CharAt(m) == kEnd;
         next = quoteUnclosed ? m : m + 1;

@@ -115,6 +115,11 @@ class MarkupTokenizer final : private ITextSourceListener {
   std::u16string_view DecodeValue(size_t from, size_t to);
 
   bool IsStop(int c) const { return c >= 0 && c < 128 && (textStop_[c] || (c == u'#' && hashActive_)); }
+  // The first stop at or after from among the characters read, or avail_.
+  size_t NextStop(size_t from) const;
+  // Past the characters from from on that neither are the quote nor open a
+  // span, among the characters read.
+  size_t QuotedValueRunEnd(size_t from, char16_t quote) const;
   bool IsServerStart(int c) const { return serverMarkup_ && c >= 0 && c < 128 && serverStart_[c]; }
   bool StartsValueSpan(int c) const { return IsServerStart(c) || (c == u'#' && hashActive_); }
   void RefreshServerMarkupState();
@@ -127,6 +132,15 @@ class MarkupTokenizer final : private ITextSourceListener {
   unsigned trieGeneration_ = 0;
   bool textStop_[128] = {};
   bool serverStart_[128] = {};
+  // The characters textStop_ marks, when few enough to be looked for a
+  // block at a time; stopCount_ is -1 when there are more.
+  static constexpr int kMaxListedStops = 6;
+  char16_t stopList_[kMaxListedStops] = {};
+  int stopCount_ = 0;
+  // The same for serverStart_.
+  char16_t serverStartList_[kMaxListedStops] = {};
+  int serverStartCount_ = 0;
+  static void ListMarked(const bool (&marks)[128], char16_t (&list)[kMaxListedStops], int& count);
 
   // Input: data_[0, avail_) is what has been read, pos_ the next character.
   IHTMLParserContext::TextHandler handler_ = nullptr;

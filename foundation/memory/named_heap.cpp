@@ -39,7 +39,14 @@ void* HeapBlock::Allocate(DWORD size) {
   if (freeBytes < size || largestFree < size) return nullptr;
   DWORD* link = &firstFree;
   DWORD largest = 0;
-  for (DWORD offset = firstFree; offset != FreeChunk::kNone;) {
+  // A request larger than the small chunks at the front passes over them;
+  // the walk extends that front while it meets only small chunks.
+  bool frontOfSmall = size > kSmallChunk;
+  if (frontOfSmall && lastSmall != FreeChunk::kNone) {
+    link = &ChunkAt(lastSmall)->next;
+    largest = kSmallChunk;
+  }
+  for (DWORD offset = *link; offset != FreeChunk::kNone;) {
     FreeChunk* chunk = ChunkAt(offset);
     largest = std::max(largest, chunk->size);
     if (chunk->size >= size) {
@@ -51,11 +58,20 @@ void* HeapBlock::Allocate(DWORD size) {
         rest->size = chunk->size - size;
         *link = offset + size;
         if (lastFreed == offset) lastFreed = offset + size;
+        // The rest of a small chunk is smaller still, in its place.
+        if (lastSmall == offset) lastSmall = offset + size;
       } else {
         *link = chunk->next;
         if (lastFreed == offset) lastFreed = FreeChunk::kNone;
+        if (lastSmall == offset) lastSmall = FreeChunk::kNone;
       }
       return chunk;
+    }
+    if (frontOfSmall) {
+      if (chunk->size <= kSmallChunk)
+        lastSmall = offset;
+      else
+        frontOfSmall = false;
     }
     link = &chunk->next;
     offset = chunk->next;
@@ -102,6 +118,14 @@ void HeapBlock::Deallocate(void* address, DWORD size) {
   }
   largestFree = std::max(largestFree, chunk->size);
   lastFreed = covering;
+  // A chunk made or grown at the front of small chunks may no longer be
+  // small, or may have taken in the last of them.
+  if (lastSmall != FreeChunk::kNone && covering <= lastSmall) {
+    if (chunk->size > kSmallChunk)
+      lastSmall = FreeChunk::kNone;
+    else if (covering + chunk->size > lastSmall)
+      lastSmall = covering;
+  }
 }
 
 // ---- NamedHeap ------------------------------------------------------------
@@ -274,6 +298,7 @@ HeapBlock* NamedHeap::NewBlock(DWORD size) {
   block->largestFree = rounded;
   block->firstFree = 0;
   block->lastFreed = FreeChunk::kNone;
+  block->lastSmall = FreeChunk::kNone;
   pl::PoisonMemory(memory, rounded);
   pl::UnpoisonMemory(memory, sizeof(FreeChunk));
   block->ChunkAt(0)->next = FreeChunk::kNone;

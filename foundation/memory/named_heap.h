@@ -48,12 +48,19 @@ struct HeapBlock {
   BYTE* upper;
   DWORD freeBytes;
   // No free chunk is larger: a block that cannot serve a request is passed
-  // over without walking its chunks. Exact after a walk that found nothing.
+  // over without walking its chunks. Exact after a walk that found nothing,
+  // but for the small chunks at the front (lastSmall), counted as kSmallChunk.
   DWORD largestFree;
   // The chunk the last free made or grew (FreeChunk::kNone when none): a
   // free above it starts its walk there, as a page closed frees its pieces
   // mostly in the order they were taken.
   DWORD lastFreed;
+  // A free chunk such that it and every free chunk before it hold at most
+  // kSmallChunk bytes (FreeChunk::kNone when none is known): a larger
+  // request's first fit lies after it, so its walk starts there. Pieces
+  // freed between long-lived small ones leave such chunks at a block's front.
+  static constexpr DWORD kSmallChunk = 16;
+  DWORD lastSmall;
 
   // Sizes here are already rounded to 8.
   void* Allocate(DWORD size);

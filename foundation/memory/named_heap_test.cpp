@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -164,6 +166,54 @@ TEST(NamedHeapTest, SizesAreRoundedToEightAndSplitFirstFit) {
   EXPECT_EQ(c, a);
   heap.Free(b, 9);
   heap.Free(c, 1);
+}
+
+// However small chunks crowd a block's front, every piece is the first fit:
+// the chunk a walk from the front would take. The block's largest-chunk bound
+// never falls below its largest chunk.
+TEST(NamedHeapTest, PiecesAreTheFirstFitAmongManySmallChunks) {
+  NamedHeap heap(u"test", 0, 1 << 16, 1 << 15);
+  void* anchor = heap.Alloc(8);  // keeps the block from being given back
+  const HeapBlock* block = heap.FirstBlock();
+  std::mt19937 random(29);
+  std::vector<std::pair<void*, DWORD>> live;
+  DWORD liveBytes = 0;
+  int smallFront = 0;
+  for (int step = 0; step < 20000; ++step) {
+    const bool alloc = live.empty() || (liveBytes < 40000 && random() % 100 < 55);
+    if (alloc) {
+      // Mostly the sizes that leave 8- and 16-byte holes, some larger.
+      const DWORD sizes[] = {8, 16, 16, 24, 40, 48, 64, 100, 200};
+      const DWORD size = sizes[random() % std::size(sizes)];
+      DWORD expected = FreeChunk::kNone;
+      for (const ChunkInfo& chunk : FreeChunks(block)) {
+        if (chunk.size >= size) {
+          expected = chunk.offset;
+          break;
+        }
+      }
+      ASSERT_NE(expected, FreeChunk::kNone);
+      void* piece = heap.Alloc(size);
+      ASSERT_TRUE(block->Holds(piece));
+      ASSERT_EQ(OffsetIn(block, piece), expected) << "step " << step;
+      live.emplace_back(piece, size);
+      liveBytes += size;
+    } else {
+      const size_t at = random() % live.size();
+      heap.Free(live[at].first, live[at].second);
+      liveBytes -= live[at].second;
+      live[at] = live.back();
+      live.pop_back();
+    }
+    DWORD largest = 0;
+    for (const ChunkInfo& chunk : FreeChunks(block)) largest = std::max(largest, chunk.size);
+    ASSERT_GE(block->largestFree, largest) << "step " << step;
+    smallFront += block->lastSmall != FreeChunk::kNone;
+  }
+  EXPECT_GT(smallFront, 1000);  // the walks did pass over small chunks
+  for (const auto& [piece, size] : live) heap.Free(piece, size);
+  heap.Free(anchor, 8);
+  EXPECT_EQ(heap.BlockCount(), 0);
 }
 
 TEST(NamedHeapTest, FragmentedBlockIsSkipped) {

@@ -68,6 +68,21 @@ class PrivateRunTreeScope {
   bool saved_;
 };
 
+// While one lives, links and unlinks made on this thread grow the shape epoch
+// once, when it ends, instead of one by one. For work that builds or frees a
+// whole tree (a page read in, a page closed), during which no one derives
+// positions from it.
+class RunTreeReshapeScope {
+ public:
+  RunTreeReshapeScope();
+  ~RunTreeReshapeScope();
+  RunTreeReshapeScope(const RunTreeReshapeScope&) = delete;
+  RunTreeReshapeScope& operator=(const RunTreeReshapeScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
 class NestedWalkModeScope {
  public:
   explicit NestedWalkModeScope(int mode) : saved_(NestedWalkMode) { NestedWalkMode = mode; }

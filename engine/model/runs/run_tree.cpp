@@ -138,6 +138,13 @@ PrivateRunTreeScope::PrivateRunTreeScope() : saved_(privateTreeWork) { privateTr
 
 PrivateRunTreeScope::~PrivateRunTreeScope() { privateTreeWork = saved_; }
 
+RunTreeReshapeScope::RunTreeReshapeScope() : saved_(privateTreeWork) { privateTreeWork = true; }
+
+RunTreeReshapeScope::~RunTreeReshapeScope() {
+  privateTreeWork = saved_;
+  NoteShapeChange();
+}
+
 void Run::LinkAt(RunLink** link, Run* newParent) {
   NoteShapeChange();
   RunLink* following = *link;

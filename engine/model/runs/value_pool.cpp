@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "foundation/crypto/hash_bytes.h"
 #include "foundation/memory/program_heaps.h"
 
 namespace {
-
-std::size_t TextLength(const char16_t* text) {
-  std::size_t n = 0;
-  while (text[n]) ++n;
-  return n;
-}
 
 DWORD TextBytes(std::size_t length) { return static_cast<DWORD>(length * 2 + 2); }
 
@@ -23,14 +17,24 @@ std::vector<ValuePool*>& ExtraPools() {
   return pools;
 }
 
-std::uint32_t HashText(const char16_t* text, std::size_t length) {
-  return HashBytes(text, static_cast<std::uint32_t>(length * 2), 1);
+// Four characters a step: values are hashed on every intern, and the hash
+// never leaves the process.
+std::uint32_t HashText(std::u16string_view text) {
+  std::uint64_t h = text.size() * 0x9E3779B97F4A7C15ull;
+  const char16_t* at = text.data();
+  std::size_t left = text.size();
+  for (; left >= 4; at += 4, left -= 4) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, at, left * sizeof(char16_t));
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-bool SameText(const char16_t* a, const char16_t* b) {
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
 
 constexpr std::uint32_t kFirstSlotCount = 64;
 
@@ -50,17 +54,6 @@ ValuePool::ValuePool(int poolNumber, int growthStep)
 ValuePool::~ValuePool() {
   Clear();
   if (extra_) std::erase(ExtraPools(), this);
-}
-
-int ValuePool::PoolNumberOf(int id) {
-  const auto bits = static_cast<std::uint32_t>(id);
-  return bits >= 0xFFC00000u ? 0 : static_cast<int>(bits >> 22);
-}
-
-ValuePool::Entry* ValuePool::EntryOf(int id) const {
-  if (id == kNoValue || PoolNumberOf(id) != poolNumber_) return nullptr;
-  const int index = IndexOf(id);
-  return index < allocated_ ? &entries_[index] : nullptr;
 }
 
 bool ValuePool::Grow() {
@@ -83,10 +76,14 @@ std::uint32_t ValuePool::HomeOf(std::uint32_t hash) const {
   return (mixed ^ (mixed >> 16)) & (slotCount_ - 1);
 }
 
-ValuePool::IndexSlot* ValuePool::FindSlot(const char16_t* text, std::uint32_t hash) const {
+ValuePool::IndexSlot* ValuePool::FindSlot(std::u16string_view text, std::uint32_t hash) const {
   for (std::uint32_t i = HomeOf(hash);; i = (i + 1) & (slotCount_ - 1)) {
     IndexSlot* slot = &slots_[i];
-    if (slot->index < 0 || (slot->hash == hash && SameText(entries_[slot->index].text, text))) return slot;
+    if (slot->index < 0) return slot;
+    const Entry& entry = entries_[slot->index];
+    if (slot->hash == hash && entry.length == text.size() &&
+        std::char_traits<char16_t>::compare(entry.text, text.data(), text.size()) == 0)
+      return slot;
   }
 }
 
@@ -126,10 +123,14 @@ void ValuePool::Unindex(int index, std::uint32_t hash) {
   --indexed_;
 }
 
-int ValuePool::Intern(const char16_t* text) {
-  if (!text) text = u"";
-  const std::size_t length = TextLength(text);
-  const std::uint32_t hash = HashText(text, length);
+int ValuePool::Intern(const char16_t* text) { return InternText(text ? text : u""); }
+
+// A pool text ends at its first NUL.
+int ValuePool::Intern(std::u16string_view text) { return InternText(text.substr(0, text.find(u'\0'))); }
+
+int ValuePool::InternText(std::u16string_view text) {
+  const std::size_t length = text.size();
+  const std::uint32_t hash = HashText(text);
   if (slotCount_) {
     const IndexSlot* slot = FindSlot(text, hash);
     if (slot->index >= 0) {
@@ -152,9 +153,10 @@ int ValuePool::Intern(const char16_t* text) {
     }
     index = used_++;
   }
-  std::memcpy(copy, text, (length + 1) * sizeof(char16_t));
-  entries_[index] = {1, -1, copy, hash};
-  *FindSlot(copy, hash) = {hash, index};
+  std::memcpy(copy, text.data(), length * sizeof(char16_t));
+  copy[length] = 0;
+  entries_[index] = {1, -1, copy, hash, static_cast<std::uint32_t>(length)};
+  *FindSlot(text, hash) = {hash, index};
   ++indexed_;
   return baseId_ + index;
 }
@@ -170,7 +172,7 @@ void ValuePool::ReleaseId(int id) {
   Entry* entry = EntryOf(id);
   if (!entry || !entry->text || --entry->refCount > 0) return;
   Unindex(IndexOf(id), entry->hash);
-  RunAttrHeap().Free(entry->text, TextBytes(TextLength(entry->text)));
+  RunAttrHeap().Free(entry->text, TextBytes(entry->length));
   entry->text = nullptr;
   entry->refCount = 0;
   entry->nextFree = freeHead_;
@@ -189,7 +191,7 @@ int ValuePool::RefCountOf(int id) const {
 
 void ValuePool::Clear() {
   for (int i = 0; i < used_; ++i)
-    if (char16_t* text = entries_[i].text) RunAttrHeap().Free(text, TextBytes(TextLength(text)));
+    if (char16_t* text = entries_[i].text) RunAttrHeap().Free(text, TextBytes(entries_[i].length));
   RunAttrHeap().Free(entries_, static_cast<DWORD>(allocated_ * sizeof(Entry)));
   entries_ = nullptr;
   allocated_ = used_ = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/base/cstring.h"
 
@@ -24,11 +25,15 @@ class ValuePool {
   ValuePool(const ValuePool&) = delete;
   ValuePool& operator=(const ValuePool&) = delete;
 
-  static int PoolNumberOf(int id);
+  static int PoolNumberOf(int id) {
+    const auto bits = static_cast<std::uint32_t>(id);
+    return bits >= 0xFFC00000u ? 0 : static_cast<int>(bits >> 22);
+  }
   static int IndexOf(int id) { return id & kIndexMask; }
 
   // The text's id with one more reference, or -1 when memory runs out.
   int Intern(const char16_t* text);
+  int Intern(std::u16string_view text);
   // The id, or -1 when it names no allocated entry of this pool.
   int AddRefId(int id);
   // At the last reference the text is freed and its entry reused later.
@@ -61,6 +66,7 @@ class ValuePool {
     int nextFree;  // index of the next freed entry, -1 at the end
     char16_t* text;
     std::uint32_t hash;  // of the text, for the index
+    std::uint32_t length;  // of the text, in characters
   };
 
   // Entry indexes by text: open addressing over slots that keep the text's
@@ -71,11 +77,17 @@ class ValuePool {
     int index;  // -1 when the slot is empty
   };
 
-  Entry* EntryOf(int id) const;
+  // Inline: every reference taken or given back asks.
+  Entry* EntryOf(int id) const {
+    if (id == kNoValue || PoolNumberOf(id) != poolNumber_) return nullptr;
+    const int index = IndexOf(id);
+    return index < allocated_ ? &entries_[index] : nullptr;
+  }
+  int InternText(std::u16string_view text);
   bool Grow();
   std::uint32_t HomeOf(std::uint32_t hash) const;
   // The slot of the text, or the empty slot where it would go.
-  IndexSlot* FindSlot(const char16_t* text, std::uint32_t hash) const;
+  IndexSlot* FindSlot(std::u16string_view text, std::uint32_t hash) const;
   bool GrowIndex();
   void Unindex(int index, std::uint32_t hash);
 

@@ -133,6 +133,24 @@ TEST_F(SavedSelectionTest, OrdinalsFollowEveryChangeOfShape) {
   tree.Text(body, u"tail");
   EXPECT_NE(RunTreeShapeEpoch(), epoch);
   EXPECT_EQ(RunOrdinal(top, text), 4);
+
+  // A tree built or freed whole changes shape once, when the work ends.
+  const unsigned long long before = RunTreeShapeEpoch();
+  {
+    RunTreeReshapeScope reading;
+    ::Run* added = tree.Element(nullptr, TAG_P);
+    body->InsertFirstChild(added);
+    tree.Text(added, u"new");
+    EXPECT_EQ(RunTreeShapeEpoch(), before);
+  }
+  EXPECT_NE(RunTreeShapeEpoch(), before);
+  EXPECT_EQ(RunOrdinal(top, text), 6);
+  {
+    PrivateRunTreeScope snapshots;
+    const unsigned long long inside = RunTreeShapeEpoch();
+    { RunTreeReshapeScope nested; }
+    EXPECT_EQ(RunTreeShapeEpoch(), inside);
+  }
 }
 
 // Runs asked for near the last one asked, before or after it, get the
