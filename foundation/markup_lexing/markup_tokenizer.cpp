@@ -56,6 +56,25 @@ bool ContainsEndMark(std::u16string_view text) {
   return false;
 }
 
+// From at, eight characters at a time while none of them is one of the
+// stops (at most eight): where the first stop is, or where fewer than eight
+// characters are left before end. Without the processor's vectors, at.
+size_t SkipBlocksWithout([[maybe_unused]] const char16_t* data, size_t at, [[maybe_unused]] size_t end,
+                         [[maybe_unused]] std::u16string_view stops) {
+#if defined(__SSE2__)
+  __m128i wanted[8];
+  const size_t count = std::min<size_t>(stops.size(), 8);
+  for (size_t k = 0; k < count; ++k) wanted[k] = _mm_set1_epi16(static_cast<short>(stops[k]));
+  for (; at + 8 <= end; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    __m128i hit = _mm_setzero_si128();
+    for (size_t k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, wanted[k]));
+    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  return at;
+}
+
 char32_t Sanitized(char32_t ch) {
   return ch == 0 || ch >= kBeyondUnicode || (ch >= 0xD800 && ch <= 0xDFFF) ? 0xFFFD : ch;
 }
@@ -324,45 +343,28 @@ void MarkupTokenizer::ListMarked(const bool (&marks)[128], char16_t (&list)[kMax
   }
 }
 
-// Eight characters at a time where the processor reads them so.
 size_t MarkupTokenizer::QuotedValueRunEnd(size_t from, char16_t quote) const {
   size_t at = from;
-#if defined(__SSE2__)
   if (serverStartCount_ >= 0) {
-    __m128i stops[kMaxListedStops + 2];
-    int count = 0;
-    stops[count++] = _mm_set1_epi16(static_cast<short>(quote));
-    for (int k = 0; k < serverStartCount_; ++k) stops[count++] = _mm_set1_epi16(static_cast<short>(serverStartList_[k]));
-    if (hashActive_) stops[count++] = _mm_set1_epi16(u'#');
-    for (; at + 8 <= avail_; at += 8) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
-      __m128i hit = _mm_setzero_si128();
-      for (int k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, stops[k]));
-      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-    }
+    char16_t stops[kMaxListedStops + 2] = {quote};
+    size_t count = 1;
+    for (int k = 0; k < serverStartCount_; ++k) stops[count++] = serverStartList_[k];
+    if (hashActive_) stops[count++] = u'#';
+    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stops, count));
   }
-#endif
   while (at < avail_ && data_[at] != quote && !StartsValueSpan(data_[at])) ++at;
   return at;
 }
 
-// Eight characters at a time where the processor reads them so.
 size_t MarkupTokenizer::NextStop(size_t from) const {
   size_t at = from;
-#if defined(__SSE2__)
   if (stopCount_ >= 0) {
-    __m128i stops[kMaxListedStops + 1];
-    int count = 0;
-    for (int k = 0; k < stopCount_; ++k) stops[count++] = _mm_set1_epi16(static_cast<short>(stopList_[k]));
-    if (hashActive_) stops[count++] = _mm_set1_epi16(u'#');
-    for (; at + 8 <= avail_; at += 8) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + at));
-      __m128i hit = _mm_setzero_si128();
-      for (int k = 0; k < count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi16(block, stops[k]));
-      if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-    }
+    char16_t stops[kMaxListedStops + 1];
+    size_t count = 0;
+    for (int k = 0; k < stopCount_; ++k) stops[count++] = stopList_[k];
+    if (hashActive_) stops[count++] = u'#';
+    at = SkipBlocksWithout(data_, at, avail_, std::u16string_view(stops, count));
   }
-#endif
   while (at < avail_ && !IsStop(data_[at])) ++at;
   return at;
 }
