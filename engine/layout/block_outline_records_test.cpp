@@ -163,24 +163,10 @@ TEST(BlockOutlineRecords, TextItemHoldsItsRegionsNameTab) {
     page.Text(font, u"ab");
     outlines.tabbed = font;
     outlines.tabWidth = 60;
-    page.Layout(c.width);
-    ViewBlock block(&page.list, POINT{0, 0});
-    BlockLayoutContext ctx;
-    ctx.list = &page.list;
-    ctx.block = &block;
-    ctx.dc = &page.dc.dc;
-    ctx.resolver = &page.resolver;
-    ctx.startRun = page.body;
-    ctx.endPos.Set(page.body, kOffsetInsideEnd);
-    ctx.lineRect = {0, 0, c.width, 0};
-    ctx.lineIndex = 1;
-    ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
-    item.run = font;
-    item.start.Set(font, kOffsetInsideStart);
-    item.end = item.start;
-    item.SetRect(ctx.lineRect);
-    item.Layout(&ctx);
-    EXPECT_EQ(ctx.status, c.status) << c.width;
+    RunPos start;
+    start.Set(font, kOffsetInsideStart);
+    const LoneTextItem item = LayOutLoneTextItem(page, start, c.width, 1);
+    EXPECT_EQ(item.status, c.status) << c.width;
     EXPECT_EQ(item.rect.right - item.rect.left - item.rightSlack, c.used) << c.width;
   }
 }

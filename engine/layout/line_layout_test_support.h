@@ -50,6 +50,37 @@ struct LinePage {
   ::Run* Element(::Run* parent, int tag) { return tree.Element(parent, tag); }
 };
 
+// What one text item laid out alone made of its run.
+struct LoneTextItem {
+  int status;
+  RunPos end;
+  RECT rect;
+  int rightSlack;
+  int collapsible;
+};
+
+// One text item laid out on its own from `from`, on line lineIndex of a
+// block of the page laid out at width (which sets the list up).
+inline LoneTextItem LayOutLoneTextItem(LinePage& page, const RunPos& from, int width, int lineIndex) {
+  page.Layout(width);
+  ViewBlock block(&page.list, POINT{0, 0});
+  BlockLayoutContext ctx;
+  ctx.list = &page.list;
+  ctx.block = &block;
+  ctx.dc = &page.dc.dc;
+  ctx.resolver = &page.resolver;
+  ctx.startRun = page.body;
+  ctx.endPos.Set(page.body, kOffsetAfter);
+  ctx.lineRect = {0, 0, width, 0};
+  ctx.lineIndex = lineIndex;
+  ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+  item.run = from.run;
+  item.start = item.end = from;
+  item.SetRect(ctx.lineRect);
+  item.Layout(&ctx);
+  return {ctx.status, item.end, item.rect, item.rightSlack, item.collapsibleParagraph};
+}
+
 // Item classes of fixed size that stand for the later image and table
 // classes: they take their whole run and report a fixed status.
 template <int Type, int Width, int Height, int Status>

@@ -14,34 +14,6 @@
 
 namespace {
 
-struct RuleResult {
-  int status;
-  RunPos end;
-  RECT rect;
-  int collapsible;
-};
-
-// One text item laid out alone from `from` on line `lineIndex` of a block.
-RuleResult LayOutItemFrom(LinePage& page, const RunPos& from, int width, int lineIndex) {
-  page.Layout(width);
-  ViewBlock block(&page.list, POINT{0, 0});
-  BlockLayoutContext ctx;
-  ctx.list = &page.list;
-  ctx.block = &block;
-  ctx.dc = &page.dc.dc;
-  ctx.resolver = &page.resolver;
-  ctx.startRun = page.body;
-  ctx.endPos.Set(page.body, kOffsetAfter);
-  ctx.lineRect = {0, 0, width, 0};
-  ctx.lineIndex = lineIndex;
-  ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
-  item.run = from.run;
-  item.start = item.end = from;
-  item.SetRect(ctx.lineRect);
-  item.Layout(&ctx);
-  return {ctx.status, item.end, item.rect, item.collapsibleParagraph};
-}
-
 RunPos At(::Run* run, int offset) {
   RunPos p;
   p.Set(run, offset);
@@ -98,7 +70,7 @@ TEST(ViewItemTextRules, EndsAtElements) {
         break;
       }
     }
-    const RuleResult r = LayOutItemFrom(page, from, 24, lineIndex);
+    const LoneTextItem r = LayOutLoneTextItem(page, from, 24, lineIndex);
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.end, end) << c.name;
     EXPECT_EQ(r.rect.right, c.right) << c.name;

@@ -9,33 +9,9 @@
 
 namespace {
 
-// One text item laid out alone from `from` in a line of `width` pixels.
-struct OneItem {
-  int status;
-  RunPos end;
-  RECT rect;
-  int rightSlack;
-};
-
-OneItem LayOutOne(LinePage& page, const RunPos& from, int width) {
-  page.Layout(width);  // sets the list up; the item below is laid out on its own
-  ViewBlock block(&page.list, POINT{0, 0});
-  BlockLayoutContext ctx;
-  ctx.list = &page.list;
-  ctx.block = &block;
-  ctx.dc = &page.dc.dc;
-  ctx.resolver = &page.resolver;
-  ctx.startRun = page.body;
-  ctx.endPos.Set(page.body, kOffsetAfter);
-  ctx.lineRect = {0, 0, width, 0};
-  ctx.lineIndex = 1;  // not the block's first line
-  ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
-  item.run = from.run;
-  item.start = item.end = from;
-  item.SetRect(ctx.lineRect);
-  item.Layout(&ctx);
-  return {ctx.status, item.end, item.rect, item.rightSlack};
-}
+// One text item laid out alone from `from` in a line of `width` pixels,
+// not the block's first.
+LoneTextItem LayOutOne(LinePage& page, const RunPos& from, int width) { return LayOutLoneTextItem(page, from, width, 1); }
 
 TEST(ViewItemText, LineBreakingCases) {
   struct Case {
@@ -58,7 +34,7 @@ TEST(ViewItemText, LineBreakingCases) {
   for (const Case& c : cases) {
     LinePage page;
     ::Run* text = page.Text(page.body, c.text);
-    const OneItem r = LayOutOne(page, RunPos{text, 0}, c.width);
+    const LoneTextItem r = LayOutOne(page, RunPos{text, 0}, c.width);
     EXPECT_EQ(r.status, c.status) << c.name;
     if (c.endOffset >= 0) {
       EXPECT_EQ(r.end, (RunPos{text, c.endOffset})) << c.name;
@@ -71,15 +47,15 @@ TEST(ViewItemText, PreformattedTabsAndBreaks) {
   LinePage page;
   ::Run* pre = page.Element(page.body, TAG_PRE);
   ::Run* text = page.Text(pre, u"\tx\r\nnext");
-  const OneItem r = LayOutOne(page, RunPos{text, 0}, 400);
+  const LoneTextItem r = LayOutOne(page, RunPos{text, 0}, 400);
   EXPECT_EQ(r.status, kLayoutHardBreak);
   EXPECT_EQ(r.end, (RunPos{text, 4})) << "CR LF is one break";
   EXPECT_EQ(400 - r.rightSlack, 8 * 8 + 8) << "a TAB at the line start is 8 blanks";
 
   ::Run* lf = page.Text(page.Element(page.body, TAG_PRE), u"\nab\ncd\n");
-  const OneItem first = LayOutOne(page, RunPos{lf, 0}, 400);
+  const LoneTextItem first = LayOutOne(page, RunPos{lf, 0}, 400);
   EXPECT_EQ(first.end, (RunPos{lf, 4})) << "a newline right after the start tag does not break";
-  const OneItem last = LayOutOne(page, RunPos{lf, 4}, 400);
+  const LoneTextItem last = LayOutOne(page, RunPos{lf, 4}, 400);
   EXPECT_EQ(last.end, (RunPos{lf->GetParent(), kOffsetAfter})) << "nor one right before the end tag";
 }
 
