@@ -56,12 +56,6 @@ class LayoutBoxesTest : public TableTestPage {
       }
     return text;
   }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
 
   TableGeometry outerGeometry_;
   TableGeometry innerGeometry_;

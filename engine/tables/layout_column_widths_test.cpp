@@ -22,12 +22,6 @@ class LayoutColumnWidthsTest : public TableTestPage {
     EXPECT_TRUE(manager->Build(item->run, geometry_));
     return manager;
   }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
   bool Has(const std::string& text) { return Body().find(text) != std::string::npos; }
 
   TableGeometry geometry_;

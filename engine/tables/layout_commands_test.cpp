@@ -53,12 +53,6 @@ class LayoutCommandsTest : public TableTestPage {
     list_.reset();
     TableTestPage::TearDown();
   }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
 
   GeometryView geometryView_;
   std::unique_ptr<LayoutCommands> commands_;

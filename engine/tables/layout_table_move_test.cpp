@@ -23,18 +23,6 @@ class LayoutTableMove : public TableTestPage {
     GetSpacerImageServices() = SpacerImageServices{};
     TableTestPage::TearDown();
   }
-  // The nested table item (the first table inside the outer one's cells).
-  ViewItemTable* Nested() {
-    ViewItemTable* outer = Table();
-    for (int k = 0; k < outer->RowCount(); ++k)
-      for (int j = 0; j < outer->columnCount; ++j)
-        if (ViewItemTableCell* cell = outer->GetCell(k, j))
-          for (ViewBlock* block : cell->List()->blocks)
-            for (ViewItem* item : block->items)
-              if (item->type == kItemTable) return static_cast<ViewItemTable*>(item);
-    ADD_FAILURE() << "no nested table";
-    return nullptr;
-  }
   std::unique_ptr<TableCellRectManager> Manage(ViewItemTable* item, TableGeometry* geometry) {
     FillTableGeometry(item, geometry);
     auto m = std::make_unique<TableCellRectManager>(*doc_, 0);
@@ -54,12 +42,6 @@ class LayoutTableMove : public TableTestPage {
     if (!m->GetCellRect(m->FindCell(cell), &r)) return "none";
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
-  }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
   }
 
   TableGeometry outerGeometry_;

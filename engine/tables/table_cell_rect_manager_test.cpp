@@ -48,12 +48,6 @@ class TableCellRectManagerTest : public TableTestPage {
     }
     return out;
   }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
 
   TableGeometry geometry_;
 };

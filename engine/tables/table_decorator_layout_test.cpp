@@ -46,7 +46,6 @@ class LayoutDecoratorTest : public TableTestPage {
   TableGeometry& Geometry() { return *host_->FindTableGeometry(FindTag(TAG_TABLE, 0)); }
   RECT Box() { return Geometry().GetCellRect(1, 1); }
   COLORREF Pixel(int x, int y) { return dc_.dc.GetPixel(x, y) & 0xFFFFFF; }
-  int Steps() { return doc_->GetHistory().UndoCount(); }
 
   std::unique_ptr<DecorationTestHost> host_;
   TableDecoratorLayout decorator_;

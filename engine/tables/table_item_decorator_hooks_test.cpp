@@ -61,23 +61,6 @@ class TableItemDecoratorHooks : public TableTestPage {
     static const TableGeometry none;
     return geometry ? *geometry : none;
   }
-  // The first table inside a cell of the first table.
-  ViewItemTable* Nested() {
-    ViewItemTable* outer = Table();
-    for (int k = 0; k < outer->RowCount(); ++k)
-      for (int j = 0; j < outer->columnCount; ++j)
-        if (ViewItemTableCell* cell = outer->GetCell(k, j))
-          for (ViewBlock* block : cell->List()->blocks)
-            for (ViewItem* item : block->items)
-              if (item->type == kItemTable) return static_cast<ViewItemTable*>(item);
-    ADD_FAILURE() << "no nested table";
-    return nullptr;
-  }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
   std::string Attr(int tag, int nth, int attrId) {
     const char16_t* text = FindTag(tag, nth)->GetAttribute(attrId, nullptr, false);
     return text ? pl::ToUtf8(std::u16string_view(text)) : "-";

@@ -8,15 +8,7 @@
 
 namespace {
 
-class TableSizeCommandsTest : public TableTestPage {
- protected:
-  int Steps() { return doc_->GetHistory().UndoCount(); }
-  int NewestOpcode() {
-    EditDescriptor d(0);
-    doc_->GetHistory().GetUndoDescriptor(&d);
-    return d.GetOpcode();
-  }
-};
+class TableSizeCommandsTest : public TableTestPage {};
 
 TEST_F(TableSizeCommandsTest, ThreeEqualColumnsBecomeThirtyThreeThirtyThreeThirtyFour) {
   Lay("<table width=\"300\" border=\"0\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"

@@ -57,6 +57,26 @@ class TableTestPage : public EditTestPage {
     return nullptr;
   }
 
+  // The first table inside a cell of the first table.
+  ViewItemTable* Nested() {
+    ViewItemTable* outer = Table();
+    for (int k = 0; k < outer->RowCount(); ++k)
+      for (int j = 0; j < outer->columnCount; ++j)
+        if (ViewItemTableCell* cell = outer->GetCell(k, j))
+          for (ViewBlock* block : cell->List()->blocks)
+            for (ViewItem* item : block->items)
+              if (item->type == kItemTable) return static_cast<ViewItemTable*>(item);
+    ADD_FAILURE() << "no nested table";
+    return nullptr;
+  }
+
+  int Steps() { return doc_->GetHistory().UndoCount(); }
+  int NewestOpcode() {
+    EditDescriptor d(0);
+    doc_->GetHistory().GetUndoDescriptor(&d);
+    return d.GetOpcode();
+  }
+
   // The table's state with the slots refreshed from the layout.
   TableState* State(ViewItemTable* table) {
     TableState* state = table->GetTableState();
