@@ -436,9 +436,7 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
     return false;
   }
   // Added in the order written: the entries are not marked for sorting.
-  const int orderDirty = tag_->attrs.orderDirty;
-  if (!tag_->attrs.SetValueId(attrId, valueId, extraId)) return false;
-  tag_->attrs.orderDirty = orderDirty;
+  if (!tag_->attrs.SetValueId(attrId, valueId, extraId, true)) return false;
   if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, decoded);
   return true;
 }

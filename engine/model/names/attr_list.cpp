@@ -123,7 +123,7 @@ AttrEntry* AttrList::TakeFreeSlot() {
   return slot;
 }
 
-int AttrList::SetValueId(int attrId, int valueId, int extraId) {
+int AttrList::SetValueId(int attrId, int valueId, int extraId, bool keepOrder) {
   if (valueId != kNoValue && attrId >= 0) {
     if (AttrEntry* e = Find(attrId)) {
       ReleaseEntry(*e);
@@ -133,7 +133,7 @@ int AttrList::SetValueId(int attrId, int valueId, int extraId) {
     }
     if (AttrEntry* slot = TakeFreeSlot()) {
       *slot = {attrId, valueId, extraId};
-      orderDirty = 1;
+      if (!keepOrder) orderDirty = 1;
       return 1;
     }
   }
@@ -150,10 +150,7 @@ int AttrList::SetStringValue(int attrId, const char16_t* text) {
 int AttrList::SetString(int attrId, const char16_t* text) {
   const int id = ValuePool::InternAttrValue(attrId, text);
   if (id == kNoValue) return 0;
-  const int keep = orderDirty;
-  const int ok = SetValueId(attrId, id, ValuePool::AddRef(id));
-  orderDirty = keep;
-  return ok;
+  return SetValueId(attrId, id, ValuePool::AddRef(id), true);
 }
 
 int AttrList::SetWithExtra(int attrId, const char16_t* text, const char16_t* extraText, bool keepOrder) {
@@ -164,10 +161,7 @@ int AttrList::SetWithExtra(int attrId, const char16_t* text, const char16_t* ext
     ValuePool::Release(id);
     return 0;
   }
-  const int keep = orderDirty;
-  const int ok = SetValueId(attrId, id, extra);
-  if (keepOrder) orderDirty = keep;
-  return ok;
+  return SetValueId(attrId, id, extra, keepOrder);
 }
 
 bool AttrList::Remove(int attrId) {

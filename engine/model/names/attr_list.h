@@ -35,8 +35,9 @@ struct AttrList {
   static bool NextEntryEx(const AttrEntry*& cursor, int* id, int* valueId, int* extraId);
 
   // The list takes over the references it is given (and releases them when it
-  // fails). 0 for value -1 or when memory runs out, the list unchanged.
-  int SetValueId(int attrId, int valueId, int extraId);
+  // fails). 0 for value -1 or when memory runs out, the list unchanged. An
+  // entry added with keepOrder does not mark the list for sorting.
+  int SetValueId(int attrId, int valueId, int extraId, bool keepOrder = false);
   int SetStringValue(int attrId, const char16_t* text);
   int SetCStringValue(int attrId, const CString& text) { return SetStringValue(attrId, text); }
   // The text as both value and extra; orderDirty is kept.
