@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-
 namespace {
 
 // Past this many differing lines the diff stops and the rest of the changed

@@ -35,7 +35,6 @@ std::uint32_t HashText(std::u16string_view text) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-
 constexpr std::uint32_t kFirstSlotCount = 64;
 
 }  // namespace
