@@ -167,10 +167,7 @@ TEST_F(LayoutDecoratorTest, ANestedTableThatFillsItsCellMovesWithIt) {
   Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
        "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
        "</tr></table> </td><td width=\"150\"></td></tr></table>");
-  ViewItemTable* inner = nullptr;
-  for (ViewBlock* block : Table()->GetCell(0, 0)->List()->blocks)
-    for (ViewItem* item : block->items)
-      if (item->type == kItemTable) inner = static_cast<ViewItemTable*>(item);
+  ViewItemTable* inner = Nested();
   ASSERT_NE(inner, nullptr);
   TableGeometry& innerGeometry = host_->Keep(inner);
   const RECT cell = Geometry().GetCellRect(0, 0);
@@ -208,10 +205,7 @@ TEST_F(LayoutDecoratorTest, ANestedTableResizesOnlyWithinTheCellUnderItsCorner) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Show(kNestedTable);
-    ViewItemTable* inner = nullptr;
-    for (ViewBlock* block : Table()->GetCell(0, 0)->List()->blocks)
-      for (ViewItem* item : block->items)
-        if (item->type == kItemTable) inner = static_cast<ViewItemTable*>(item);
+    ViewItemTable* inner = Nested();
     ASSERT_NE(inner, nullptr);
     TableGeometry& innerGeometry = host_->Keep(inner);
     const RECT cell = Geometry().GetCellRect(0, 0);
