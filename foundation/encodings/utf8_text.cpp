@@ -70,17 +70,6 @@ size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out) {
   return used;
 }
 
-size_t UTF16LengthOfWellFormedUTF8(std::string_view utf8) {
-  // Every byte but a continuation byte starts a unit, and a four-byte lead
-  // starts two; counted without branches, a vector at a time.
-  size_t units = 0;
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    units += static_cast<size_t>((byte & 0xC0) != 0x80) + static_cast<size_t>(byte >= 0xF0);
-  }
-  return units;
-}
-
 void StringAppendGrow(CString& text, const char16_t* chars, int count) {
   if (count <= 0) return;
   const int capacity = text.GetAllocLength();

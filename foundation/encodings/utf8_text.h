@@ -16,8 +16,6 @@ void UTF8ToCString(const std::string& utf8, CString& out);
 // share the bytes' buffer when it starts at least utf8.size() bytes before
 // them: a file read into the back half of its text's buffer decodes in place.
 size_t WellFormedUTF8ToUTF16(std::string_view utf8, char16_t* out);
-// The units WellFormedUTF8ToUTF16 writes for the same bytes.
-size_t UTF16LengthOfWellFormedUTF8(std::string_view utf8);
 
 // Appends count characters (nothing for count <= 0). A full buffer grows by
 // the larger of count and its capacity clamped to 256 .. 1 MiB, so repeated

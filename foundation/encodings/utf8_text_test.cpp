@@ -35,7 +35,6 @@ TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
     std::u16string text(bytes.size(), u'?');
     text.resize(WellFormedUTF8ToUTF16(bytes, text.data()));
     EXPECT_EQ(text, pl::FromUtf8(bytes)) << length;
-    EXPECT_EQ(UTF16LengthOfWellFormedUTF8(bytes), text.size()) << length;
     // In place: the bytes in the back half of the text's own buffer.
     std::u16string shared(bytes.size(), u'?');
     char* back = reinterpret_cast<char*>(shared.data()) + bytes.size();
