@@ -131,7 +131,7 @@ bool CssCharsetCodePage(const BYTE* bytes, int length, int& codePage) {
 EncodingDetectorRun::EncodingDetectorRun(int defaultCodePage, bool japanese)
     : utf8_(defaultCodePage), useJapanese_(japanese && IsUICharSetJapanese()) {}
 
-bool EncodingDetectorRun::Feed(const BYTE* bytes, size_t length) {
+void EncodingDetectorRun::Feed(const BYTE* bytes, size_t length) {
   const BYTE* const end = bytes + length;
   for (const BYTE* p = bytes; p < end && !done_;) {
     const bool japaneseDone = !useJapanese_ || japanese_.State() == JapaneseDetector::kDecided;
@@ -161,7 +161,6 @@ bool EncodingDetectorRun::Feed(const BYTE* bytes, size_t length) {
     utf8_.Feed(c);
     if (useJapanese_) japanese_.Feed(c);
   }
-  return !done_;
 }
 
 int EncodingDetectorRun::Result() const {

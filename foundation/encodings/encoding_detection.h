@@ -41,8 +41,9 @@ bool RunEncodingDetectors(const BYTE* bytes, int length, int& codePage, int defa
 class EncodingDetectorRun {
  public:
   EncodingDetectorRun(int defaultCodePage, bool japanese);
-  // False once further bytes would change nothing.
-  bool Feed(const BYTE* bytes, size_t length);
+  // Bytes past the point where no detector can change any more are passed
+  // over.
+  void Feed(const BYTE* bytes, size_t length);
   // The code page found, or -1.
   int Result() const;
 
