@@ -91,6 +91,8 @@ TEST_F(WinAppTest, IdleCountsRiseUntilOnIdleDeclinesAndRestartAfterInput) {
   ASSERT_TRUE(main.CreateEx(0, nullptr, u"main", 0, 0, 0, 100, 100, nullptr, nullptr));
   PumpUntilIdle();
   log.clear();
+  // The timer is due on the virtual clock's time, not on the machine's uptime.
+  pl::VirtualClock clock;
   // A timer's message restarts idle processing; the second round ends the loop.
   SetTimer(main.m_hWnd, 1, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
     static int round = 0;
@@ -100,7 +102,6 @@ TEST_F(WinAppTest, IdleCountsRiseUntilOnIdleDeclinesAndRestartAfterInput) {
       ::PostQuitMessage(0);
     }
   });
-  pl::VirtualClock clock;
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"idle 0", "idle 1", "timer", "idle 0", "idle 1", "timer"}));
 }
@@ -167,12 +168,13 @@ TEST_F(WinAppTest, NestedModalLoopsEndInnermostFirstAndTheOuterGoesOn) {
         }
       },
       &script);
-  // The outer loop ends on the message the hook posted, from a timer.
+  // The outer loop ends on the message the hook posted, from a timer due on
+  // the virtual clock's time.
+  pl::VirtualClock clock;
   SetTimer(outer.m_hWnd, 5, 50, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
     KillTimer(hwnd, id);
     static_cast<CWnd*>(CWnd::FromHandlePermanent(hwnd))->EndModalLoop(3);
   });
-  pl::VirtualClock clock;
   EXPECT_EQ(outer.RunModalLoop(), 3);
   AfxSetModalLoopHook(nullptr, nullptr);
   EXPECT_EQ(script.seen, (std::vector<std::string>{"outer asked at depth 1", "inner asked at depth 2",
