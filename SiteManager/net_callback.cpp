@@ -7,10 +7,10 @@
 #include "SiteManager/net_perf_log.h"
 #include "SiteManager/net_progress.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/base/clock.h"
-#include "platform/base/msgqueue.h"
-#include "platform/base/wintime.h"
-#include "platform/win/window.h"
+#include "platform/base/threads/msgqueue.h"
+#include "platform/base/time/clock.h"
+#include "platform/base/time/wintime.h"
+#include "platform/win/windows/window.h"
 
 using QVVerIR::NetChannel;
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "foundation/support/ustopwatch.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 #include "platform/net/verir/net_callback.h"
 #include "platform/net/verir/net_channel.h"
 

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "foundation/files/file_names.h"
-#include "platform/base/time_format.h"
-#include "platform/base/utf.h"
-#include "platform/base/wintime.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/time/time_format.h"
+#include "platform/base/time/wintime.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/uri.h"
 #include "platform/net/verir/verir_exception.h"

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The header and the program's start row; once, at program start.
 void NetPerfLogStart();

@@ -1,7 +1,7 @@
 #include "SiteManager/net_perf_log_action.h"
 
 #include "SiteManager/net_perf_log.h"
-#include "platform/base/wintime.h"
+#include "platform/base/time/wintime.h"
 
 CZNetPerfLogAction::CZNetPerfLogAction(const std::string& name, const std::string& address, bool startNow)
     : name(name), rootURL(NetPerfLogAddress(address)) {

@@ -4,7 +4,7 @@
 
 #include "SiteManager/net_log_test_fixture.h"
 #include "SiteManager/net_perf_log_action.h"
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class NetProgressEntry {
  public:

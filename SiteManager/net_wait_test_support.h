@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SiteManager/net_progress.h"
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 #include "platform/net/verir/net_callback.h"
 #include "platform/net/verir/net_channel.h"
 #include "platform/net/verir/verir_exception.h"

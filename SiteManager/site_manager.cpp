@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "SiteFTP/document_extensions.h"
-#include "SiteFTP/notes_cache.h"
-#include "SiteFTP/site_list.h"
-#include "SiteManager/location_cache.h"
-#include "SiteManager/location_call.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/document_extensions.h"
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/locations/location_cache.h"
+#include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager_exception.h"
 #include "SiteManager/temp_folder.h"
 #include "foundation/strings/string_tables.h"

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "SiteManager/location_base.h"
+#include "SiteManager/locations/location_base.h"
 #include "SiteManager/site_manager_exception.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct SiteRelation {
   int relation = 0;

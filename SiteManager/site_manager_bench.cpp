@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "SiteFTP/site_list.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "SiteManager/site_manager_exception.h"
 
-#include "SiteFTP/site_info.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/net/verir/verir_exception.h"
 

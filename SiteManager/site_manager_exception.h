@@ -4,7 +4,7 @@
 #pragma once
 
 #include "SiteManager/net_operation_status.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
 

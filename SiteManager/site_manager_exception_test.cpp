@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SiteFTP/site_info.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteManager/site_texts_test_fixture.h"
 
 namespace {

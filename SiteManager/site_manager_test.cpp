@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "SiteFTP/site_list.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/notification_sender.h"
 #include "SiteManager/site_test_fixture.h"
 #include "engine/model/documents/document_types.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

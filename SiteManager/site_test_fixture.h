@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "SiteFTP/site_info.h"
-#include "platform/base/utf.h"
+#include "SiteFTP/definitions/site_info.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/dav_test_server.h"

@@ -1,6 +1,6 @@
 #include "SiteManager/temp_folder.h"
 
-#include "SiteManager/location_base.h"
+#include "SiteManager/locations/location_base.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"

@@ -3,7 +3,7 @@
 // folder, deleted with everything in it when the object goes.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class TempFolder {
  public:

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "foundation/neighbours/app_neighbours.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "bench/page_files.h"
-#include "engine/document/corvel_doc.h"
-#include "engine/markup/server_languages.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/markup/parser/server_languages.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

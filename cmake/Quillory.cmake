@@ -35,24 +35,45 @@ function(quillory_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
 
+# quillory_folder_sources(<out> <pattern> <recurse>): the files of the current
+# folder matching pattern, with RECURSE those of its subfolders too, but for
+# subfolders that make a library of their own (they have a CMakeLists.txt).
+function(quillory_folder_sources out pattern recurse)
+  if(recurse)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list_file IN LISTS own_lists)
+      get_filename_component(own_folder ${list_file} DIRECTORY)
+      set(kept)
+      foreach(file IN LISTS found)
+        string(FIND "${file}" "${own_folder}/" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept ${file})
+        endif()
+      endforeach()
+      set(found ${kept})
+    endforeach()
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # quillory_folder(<target> [RECURSE] [DEPS ...]): the library of one source
-# folder (with RECURSE, of its subfolders too), made of its *.cpp files, plus
-# its tests (*_test.cpp), benchmarks (*_bench.cpp) and fuzz targets
-# (*_fuzz.cpp, built only with clang's libFuzzer).
+# folder (with RECURSE, of its subfolders too, as quillory_folder_sources
+# finds them), made of its *.cpp files, plus its tests (*_test.cpp),
+# benchmarks (*_bench.cpp) and fuzz targets (*_fuzz.cpp, built only with
+# clang's libFuzzer).
 function(quillory_folder name)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
-  set(glob GLOB)
-  if(ARG_RECURSE)
-    set(glob GLOB_RECURSE)
-  endif()
-  file(${glob} sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  quillory_folder_sources(sources "*.cpp" "${ARG_RECURSE}")
   list(FILTER sources EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
   quillory_library(${name} SOURCES ${sources} PUBLIC_DEPS ${ARG_DEPS})
-  file(${glob} tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  quillory_folder_sources(tests "*_test.cpp" "${ARG_RECURSE}")
   if(tests)
     quillory_test(${name}_tests SOURCES ${tests} DEPS ${name})
   endif()
-  file(${glob} benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  quillory_folder_sources(benches "*_bench.cpp" "${ARG_RECURSE}")
   foreach(bench IN LISTS benches)
     get_filename_component(bench_name ${bench} NAME_WE)
     quillory_benchmark(${bench_name} SOURCES ${bench} DEPS ${name})

@@ -12,69 +12,71 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 # name but one are listed: batches shift as files come and go, and a differing
 # overload of the name could silently call the neighbour's).
 set(QUILLORY_UNITY_SKIP
-  SiteManager/location_live_test.cpp                     # fs
-  SiteManager/location_local_test.cpp                    # fs
-  SiteManager/location_locks_test.cpp                    # location_testing
+  SiteManager/locations/location_live_test.cpp           # fs
+  SiteManager/locations/location_local_test.cpp          # fs
+  SiteManager/locations/location_locks_test.cpp          # location_testing
   SiteManager/net_callback_test.cpp                      # netwait_testing
   SiteManager/site_manager.cpp                           # FolderURI
   SiteManager/site_manager_test.cpp                      # fs
   SiteManager/temp_folder_test.cpp                       # fs
-  engine/css/style_edit_test.cpp                         # ParseRuleText
-  engine/css/style_length_expression_test.cpp            # PrintTo
-  engine/css/style_set_test.cpp                          # Text
-  engine/css/style_sheet_file.cpp                        # HasScheme
-  engine/css/style_sheet_test.cpp                        # PrintTo
-  engine/css/style_shorthand.cpp                         # Keyword
-  engine/css/style_text.cpp                              # HexValue
-  engine/css/style_tokenizer_test.cpp                    # Case
-  engine/css/style_urls_test.cpp                         # PrintTo
-  engine/css/style_value_test.cpp                        # PrintTo
-  engine/document/corvel_doc_history_counters_test.cpp   # kInsertText
-  engine/document/corvel_doc_rendering.cpp               # IsBlank
-  engine/document/corvel_doc_save_file.cpp               # FolderOf
-  engine/document/corvel_doc_source_parse.cpp            # kHtmlPreferences
-  engine/document/corvel_doc_undo.cpp                    # IsInside
-  engine/document/corvel_doc_undo_test.cpp               # kInsertText
-  engine/document/corvel_doc_xhtml.cpp                   # StartsWithNoCase
-  engine/document/corvel_doc_xml.cpp                     # StartsWithNoCase
-  engine/document/doc_copy.cpp                           # LineBreakMode
-  engine/document/rendering_mode.cpp                     # IsBlank
-  engine/document/search_find_test.cpp                   # Utf8
-  engine/document/search_query_test.cpp                  # Utf8
-  engine/document/search_replace.cpp                     # IsEmptyElement
-  engine/edit/change_block_context.cpp                   # IsAncestorOf
-  engine/edit/character_merge_pass.cpp                   # IsBlankOnlyText
-  engine/edit/delete_step_extent.cpp                     # IsBlankTextRun
-  engine/edit/doc_paste.cpp                              # IsBlankText
-  engine/edit/evolver.cpp                                # AttributeOf
-  engine/edit/list_edit_context.cpp                      # DropSourceMarks
-  engine/edit/list_nesting_tracker.cpp                   # IsBlankText
-  engine/edit/list_result_adjust.cpp                     # IsBlankOnlyText
-  engine/edit/nesting_break.cpp                          # Self
-  engine/edit/redundant_classes.cpp                      # SameDeclarations
-  engine/edit/selection_clipboard.cpp                    # kOpcodeDelete
-  engine/edit/selection_command_test.cpp                 # NoCss
-  engine/edit/script_name_rewrite.cpp                    # IsNameChar
-  engine/edit/selection_table_commands.cpp               # kOpcodeInsertColumns
-  engine/edit/splice_range_context.cpp                   # IsBlankText
-  engine/edit/splice_source.cpp                          # CollectText
-  engine/edit/table_grid_model.cpp                       # Overlaps
-  engine/edit/table_grid_sizes.cpp                       # Collect
-  engine/layout/display_class_test.cpp                   # Style
-  engine/layout/line_layouter_lines.cpp                  # ItemAt
-  engine/layout/list_and_border_styles.cpp               # Lower
-  engine/layout/view_cache.cpp                           # EqualsNoCase
-  engine/layout/view_item_box_paint.cpp                  # Side
-  engine/layout/view_item_box_place.cpp                  # IsDataListTemplate
-  engine/layout/view_item_live_plugin.cpp                # kLinkedBorder
-  engine/markup/html_parser_fixtures_test.cpp            # kDuplicates
-  engine/markup/markup_writer_tags.cpp                   # IsBlank
-  engine/markup/render_dom_builder.cpp                   # IsBlankText
-  engine/markup/round_trip_test.cpp                      # NodeOf
-  engine/markup/server_markup_test.cpp                   # Describe
-  engine/markup/source_format_profile.cpp                # StartsWithNoCase
-  engine/markup/source_formatter.cpp                     # IsBlank
-  engine/markup/tag_specification_reader_test.cpp        # MalformedCase
+  engine/css/parsing/style_length_expression_test.cpp    # PrintTo
+  engine/css/rules/style_edit_test.cpp                   # ParseRuleText
+  engine/css/rules/style_set_test.cpp                    # Text
+  engine/css/rules/style_sheet_test.cpp                  # PrintTo
+  engine/css/rules/style_shorthand.cpp                   # Keyword
+  engine/css/rules/style_value_test.cpp                  # PrintTo
+  engine/css/sheets/style_operations.cpp                 # StartsWithNoCase
+  engine/css/sheets/style_operations_test.cpp            # PathOf
+  engine/css/sheets/style_sheet_file.cpp                 # HasScheme
+  engine/css/tokens/style_text.cpp                       # HexValue
+  engine/css/tokens/style_tokenizer_test.cpp             # Case
+  engine/css/tokens/style_urls_test.cpp                  # PrintTo
+  engine/document/commands/doc_copy.cpp                  # LineBreakMode
+  engine/document/files/corvel_doc_history_counters_test.cpp # kInsertText
+  engine/document/files/corvel_doc_save_file.cpp         # FolderOf
+  engine/document/files/corvel_doc_undo.cpp              # IsInside
+  engine/document/files/corvel_doc_undo_test.cpp         # kInsertText
+  engine/document/rendering/corvel_doc_rendering.cpp     # IsBlank
+  engine/document/rendering/rendering_mode.cpp           # IsBlank
+  engine/document/search/search_find_test.cpp            # Utf8
+  engine/document/search/search_query_test.cpp           # Utf8
+  engine/document/search/search_replace.cpp              # IsEmptyElement
+  engine/document/source/corvel_doc_source_parse.cpp     # kHtmlPreferences
+  engine/document/source/corvel_doc_xhtml.cpp            # StartsWithNoCase
+  engine/document/source/corvel_doc_xml.cpp              # StartsWithNoCase
+  engine/edit/commands/selection_command_test.cpp        # NoCss
+  engine/edit/commands/selection_table_commands.cpp      # kOpcodeInsertColumns
+  engine/edit/contexts/change_block_context.cpp          # IsAncestorOf
+  engine/edit/contexts/delete_step_extent.cpp            # IsBlankTextRun
+  engine/edit/contexts/list_result_adjust.cpp            # IsBlankOnlyText
+  engine/edit/lists/list_edit_context.cpp                # DropSourceMarks
+  engine/edit/lists/list_nesting_tracker.cpp             # IsBlankText
+  engine/edit/markup/character_merge_pass.cpp            # IsBlankOnlyText
+  engine/edit/paste/doc_paste.cpp                        # IsBlankText
+  engine/edit/paste/evolver.cpp                          # AttributeOf
+  engine/edit/paste/nesting_break.cpp                    # Self
+  engine/edit/paste/script_name_rewrite.cpp              # IsNameChar
+  engine/edit/paste/selection_clipboard.cpp              # kOpcodeDelete
+  engine/edit/paste/splice_range_context.cpp             # IsBlankText
+  engine/edit/paste/splice_source.cpp                    # CollectText
+  engine/edit/styles/redundant_classes.cpp               # SameDeclarations
+  engine/edit/tables/table_grid_model.cpp                # Overlaps
+  engine/edit/tables/table_grid_sizes.cpp                # Collect
+  engine/layout/boxes/view_item_box_place.cpp            # IsDataListTemplate
+  engine/layout/lines/line_layouter_lines.cpp            # ItemAt
+  engine/layout/objects/view_item_live_plugin.cpp        # kLinkedBorder
+  engine/layout/paint/view_item_box_paint.cpp            # Side
+  engine/layout/styles/display_class_test.cpp            # Style
+  engine/layout/styles/list_and_border_styles.cpp        # Lower
+  engine/layout/styles/view_cache.cpp                    # EqualsNoCase
+  engine/markup/formatting/source_format_profile.cpp     # StartsWithNoCase
+  engine/markup/formatting/source_formatter.cpp          # IsBlank
+  engine/markup/parser/html_parser_fixtures_test.cpp     # kDuplicates
+  engine/markup/parser/server_markup_test.cpp            # Describe
+  engine/markup/rendering/render_dom_builder.cpp         # IsBlankText
+  engine/markup/tags/tag_specification_reader_test.cpp   # MalformedCase
+  engine/markup/writer/markup_writer_tags.cpp            # IsBlank
+  engine/markup/writer/round_trip_test.cpp               # NodeOf
   engine/model/history/edit_history_test.cpp             # Dump
   engine/model/history/whitespace_fixup_test.cpp         # Page
   engine/model/names/attr_list_test.cpp                  # Text
@@ -105,7 +107,9 @@ set(QUILLORY_UNITY_SKIP
   engine/model/tag_rules/html_tag_rules_test.cpp         # Ids
   engine/model/tag_rules/tag_format.cpp                  # Table
   engine/model/tag_rules/tag_rule_tables.cpp             # Table
-  engine/tables/table_state_hits.cpp                     # Holds
+  engine/tables/cells/table_state_hits.cpp               # Holds
+  engine/tables/decorators/table_header_bar_paint.cpp    # kDestinationAndPattern
+  engine/tables/layout_mode/table_cell_rect_manager.cpp  # Decimal
   extensions-ui/js_mfc_doc_test.cpp                      # Utf8
   foundation/config/config_file_test.cpp                 # ReadAll
   foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText
@@ -125,8 +129,8 @@ set(QUILLORY_UNITY_SKIP
   foundation/strings/ui_text_format.cpp                  # IsDigit
   foundation/strings/whitespace_text_test.cpp            # Items
   foundation/urls/url_escape.cpp                         # HexValue
-  platform/base/node_pool.cpp                            # RoundUp
-  platform/base/tchar_funcs.cpp                          # Sign
+  platform/base/collections/node_pool.cpp                # RoundUp
+  platform/base/strings/tchar_funcs.cpp                  # Sign
   platform/fs/file_test.cpp                              # Win
   platform/fs/name_mapping.cpp                           # Upper
   platform/fs/native_path.cpp                            # Resolve
@@ -141,31 +145,31 @@ set(QUILLORY_UNITY_SKIP
   platform/net/verir/sftp_channel_test.cpp               # fs
   platform/sys/process_test.cpp                          # Args
   platform/text/multibyte.cpp                            # IsUnicodeForm
-  platform/win/cursor.cpp                                # Table
-  platform/win/ime_context.cpp                           # Lookup
-  platform/win/message_box.cpp                           # State
-  platform/win/message_dispatch.cpp                      # current
-  platform/win/non_client_test.cpp                       # Recorder
-  platform/win/window_state.cpp                          # IsAtomName
-  platform/win/window_table.cpp                          # Table
-  platform/win/window_test.cpp                           # Recorder
-  platform/win/window_widget_test.cpp                    # Recorder
-  script/document_scripts_test.cpp                       # Text
-  script/element_queries_test.cpp                        # Text
-  script/extension_config_slots_test.cpp                 # Text
-  script/extension_info_test.cpp                         # Text
-  script/extension_libraries_test.cpp                    # Text
-  script/extension_values.cpp                            # CellOf
-  script/http_settings.cpp                               # IsFolder
-  script/js_classes.cpp                                  # kWindowClass
-  script/js_focus_restorer.cpp                           # S
-  script/js_strings.cpp                                  # JSStringToCString
-  script/script_files.cpp                                # FileTimeOf
-  script/script_files_test.cpp                           # Text
-  script/script_host.cpp                                 # S
-  script/translation_scope.cpp                           # State
-  script/translation_scope_test.cpp                      # Text
-  script/translators_test.cpp                            # Text
+  platform/win/input/cursor.cpp                          # Table
+  platform/win/input/ime_context.cpp                     # Lookup
+  platform/win/input/window_widget_test.cpp              # Recorder
+  platform/win/messages/message_dispatch.cpp             # current
+  platform/win/paint/non_client_test.cpp                 # Recorder
+  platform/win/system/message_box.cpp                    # State
+  platform/win/windows/window_state.cpp                  # IsAtomName
+  platform/win/windows/window_table.cpp                  # Table
+  platform/win/windows/window_test.cpp                   # Recorder
+  script/commands/js_focus_restorer.cpp                  # S
+  script/documents/document_scripts_test.cpp             # Text
+  script/documents/script_files.cpp                      # FileTimeOf
+  script/documents/script_files_test.cpp                 # Text
+  script/extensions/extension_config_slots_test.cpp      # Text
+  script/extensions/extension_info_test.cpp              # Text
+  script/extensions/extension_libraries_test.cpp         # Text
+  script/extensions/extension_values.cpp                 # CellOf
+  script/http/http_settings.cpp                          # IsFolder
+  script/nodes/element_queries_test.cpp                  # Text
+  script/runtime/js_classes.cpp                          # kWindowClass
+  script/runtime/js_strings.cpp                          # JSStringToCString
+  script/runtime/script_host.cpp                         # S
+  script/translators/translation_scope.cpp               # State
+  script/translators/translation_scope_test.cpp          # Text
+  script/translators/translators_test.cpp                # Text
 )
 
 # quillory_unity(<target>): batches the target's sources, but for those listed

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/document/corvel_doc.h"
-#include "engine/markup/html_parser_context.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/markup/parser/html_parser_context.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"

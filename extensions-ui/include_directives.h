@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
 

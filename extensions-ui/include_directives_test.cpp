@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/document/corvel_doc_test_support.h"
+#include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/names/tag_ids.h"
 #include "extensions-ui/js_mfc_doc.h"
 

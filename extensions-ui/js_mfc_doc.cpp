@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/document/doc_script_hooks.h"
+#include "engine/document/core/doc_script_hooks.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"

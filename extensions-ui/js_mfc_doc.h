@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "engine/document/cz_corvel_doc.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class JSMfcDoc : public CZCorvelDoc {
   DECLARE_DYNCREATE(JSMfcDoc)

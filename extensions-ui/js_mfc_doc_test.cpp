@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/document/corvel_doc_test_support.h"
-#include "engine/document/doc_script_hooks.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/doc_script_hooks.h"
 #include "engine/model/names/tag_ids.h"
 #include "foundation/config/config_file_ops.h"
 

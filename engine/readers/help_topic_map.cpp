@@ -8,14 +8,14 @@
 #include "engine/model/runs/run.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/neighbours/neighbour_services.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/path_within.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/sys/process.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 // "x<hex number>" keys to topic strings, "x0" the default topic).
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 // Numbered texts of the resource library; the four paths take the program
 // folder (with its trailing backslash) as argument 1.

@@ -18,12 +18,12 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "foundation/neighbours/neighbour_services.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/readers/intl_strings_parser_context.h"
 
-#include "engine/markup/html_parser_context.h"
+#include "engine/markup/parser/html_parser_context.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/markup_lexing/parser_context.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class IntlStringsParserContext : public IHTMLParserContext, private ITextSourceListener {
  public:

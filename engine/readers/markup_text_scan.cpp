@@ -3,7 +3,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

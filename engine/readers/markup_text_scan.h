@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "foundation/markup_lexing/server_markup_scan.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct Run;
 

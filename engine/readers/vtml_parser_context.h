@@ -5,7 +5,7 @@
 // tags are those of the document parser.
 #pragma once
 
-#include "engine/markup/html_parser_context.h"
+#include "engine/markup/parser/html_parser_context.h"
 
 class VTMLParserContext : public HTMLParserContext {
  public:

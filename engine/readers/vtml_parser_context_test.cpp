@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/markup/parse_flags.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_test_tree.h"
 #include "foundation/markup_lexing/entity_encoder.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/markup/parse_flags.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_registry.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/markup/html_parser_context.h"
+#include "engine/markup/parser/html_parser_context.h"
 
 class XMLParserContext : public HTMLParserContext {
  public:

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/markup/markup_writer.h"
-#include "engine/markup/parse_flags.h"
-#include "engine/markup/run_tree_dump.h"
+#include "engine/markup/parser/parse_flags.h"
+#include "engine/markup/parser/run_tree_dump.h"
+#include "engine/markup/writer/markup_writer.h"
 #include "engine/model/documents/parser_source.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"

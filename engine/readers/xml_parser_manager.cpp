@@ -16,7 +16,7 @@
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

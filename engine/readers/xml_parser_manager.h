@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/model/documents/sax_to_run_handler.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct Run;
 class ICorvelRunFactory;

@@ -15,7 +15,7 @@
 #include "engine/model/runs/run_test_tree.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/model/documents/document_types.h"
 #include "engine/readers/xml_parser_manager.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 

@@ -3,10 +3,10 @@
 // file of an item. Folder paths end with a backslash.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 
 // The program file's folder followed by "Configuration\" (the relative
 // "Configuration\" when the program file cannot be named).

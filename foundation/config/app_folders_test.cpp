@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/shell/shell_folders.h"

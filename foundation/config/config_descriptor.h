@@ -2,7 +2,7 @@
 // overlay, for the file cache and for extension libraries.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The overlay's rules on C-runtime open flags (_O_*): a deleted path gives -1
 // unless _O_CREAT brings it back; a write open goes to the user's copy (made

@@ -8,7 +8,7 @@
 #include "foundation/files/file_names.h"
 #include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 #include "platform/fs/file_ops.h"
 
 IMPLEMENT_DYNAMIC(ConfigFile, TLFile)

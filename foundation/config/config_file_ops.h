@@ -3,9 +3,9 @@
 // folders, moving and copying.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/handles.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/threads/handles.h"
 #include "platform/fs/file_status.h"
 
 // The file exists for this user: a user's or all users' copy, or a shared

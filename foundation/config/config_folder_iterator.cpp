@@ -4,7 +4,7 @@
 #include "foundation/config/deleted_config_list.h"
 #include "foundation/config/folder_manifest.h"
 #include "foundation/neighbours/app_neighbours.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

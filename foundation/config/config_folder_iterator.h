@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/fs/file_find.h"
 
 struct FolderManifest;

@@ -7,7 +7,7 @@
 // user deleted is on the user's deleted list (deleted_config_list.h).
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Whether the overlay maps paths at all: only on multi-user configurations.
 bool IsConfigurationOverlayActive();

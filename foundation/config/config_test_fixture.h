@@ -12,7 +12,7 @@
 #include "foundation/config/file_cache.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/fs/scratch_folder.h"

@@ -2,8 +2,8 @@
 // writing, through the per-user overlay.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 // The whole text of the copy that counts; false (text empty) when it cannot
 // be read.

@@ -10,7 +10,7 @@
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/xml_entities.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
 namespace {

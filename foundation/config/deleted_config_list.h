@@ -5,7 +5,7 @@
 // written back after every change.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The application turns the list off while it starts and on once start-up
 // has loaded it; while off no path counts as deleted.

@@ -5,8 +5,8 @@
 // back at exit by SaveFileCache.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 // Kinds of this folder's callers.
 constexpr const char16_t* kFileCacheStrings = u"strings";

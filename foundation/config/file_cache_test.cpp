@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/config/config_test_fixture.h"
-#include "platform/base/archive.h"
+#include "platform/base/objects/archive.h"
 #include "platform/fs/file.h"
 
 namespace fs = std::filesystem;

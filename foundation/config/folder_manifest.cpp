@@ -7,7 +7,7 @@
 #include "foundation/config/config_overlay.h"
 #include "foundation/config/config_text_readers.h"
 #include "foundation/files/file_names.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

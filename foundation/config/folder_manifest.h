@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/fs/file_find.h"
 
 constexpr const char16_t* kFolderManifestName = u"_manifest_quillorist.txt";

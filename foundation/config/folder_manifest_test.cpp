@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // ECB or CBC mode with PKCS #7 padding.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr int kAESModeECB = 0;
 constexpr int kAESModeCBC = 1;

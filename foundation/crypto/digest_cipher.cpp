@@ -4,7 +4,7 @@
 
 #include "foundation/crypto/aes.h"
 #include "foundation/crypto/md5.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 
 const char16_t kDefaultDataKeyText[] = u"Quillory Stored Data";

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 // The MD5 digest of the text's UTF-8 form, however long the text.
 void MD5OfStringUTF8(const CString& text, BYTE digest[16]);

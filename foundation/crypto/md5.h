@@ -1,7 +1,7 @@
 // The MD5 message digest of RFC 1321.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 struct MD5Context {
   DWORD count[2];  // message length in bits, low word first

@@ -1,7 +1,7 @@
 // Random hexadecimal text for temporary names.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // count lower-case hexadecimal digits. The generator is seeded from the
 // system's entropy, so that programs started in the same second do not make

@@ -12,7 +12,7 @@
 // plain rectangle.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // Rectangle helpers of the regions; a rectangle is empty when left >= right or
 // top >= bottom.

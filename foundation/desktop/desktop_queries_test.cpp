@@ -3,7 +3,7 @@
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/desktop/high_contrast.h"
 #include "foundation/neighbours/window_object_lookup.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 

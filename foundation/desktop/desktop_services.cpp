@@ -1,6 +1,6 @@
 #include "foundation/desktop/desktop_services.h"
 
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 DesktopServices& GetDesktopServices() {
   static DesktopServices services;

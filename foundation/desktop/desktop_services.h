@@ -5,7 +5,7 @@
 // beside each slot applies.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // System colour indexes, with their Win32 values.
 constexpr int kColorActiveCaption = 2;

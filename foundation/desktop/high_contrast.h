@@ -2,7 +2,7 @@
 // one of the high-contrast schemes, and the window colours to use.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // The system's setting when it can be asked: on gives true, off gives the
 // application's own flag; false when the system cannot be asked.

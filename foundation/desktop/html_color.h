@@ -2,8 +2,8 @@
 // them (lenient: "o" for "0", short digit runs) and written back in one form.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 struct HTMLColor {
   BYTE red = 0;

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/win/activation.h"
+#include "platform/win/input/activation.h"
 
 namespace {
 int g_modalDepth = 0;

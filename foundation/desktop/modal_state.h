@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/afx/wnd.h"
-#include "platform/base/cmap.h"
+#include "platform/base/collections/cmap.h"
 
 bool IsModalStateActive();
 bool IsInModalState();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/activation.h"
+#include "platform/win/input/activation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/normalization_option.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/win/non_client.h"
+#include "platform/win/paint/non_client.h"
 
 void NormalizationControls::Bind(CDataExchange* pDX) {
   DDX_Control(pDX, kLabelId, label_);

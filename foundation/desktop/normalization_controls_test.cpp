@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"

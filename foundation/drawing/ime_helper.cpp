@@ -1,7 +1,7 @@
 #include "foundation/drawing/ime_helper.h"
 
 #include "foundation/encodings/code_pages.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 

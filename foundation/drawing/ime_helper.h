@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "platform/base/cstring.h"
-#include "platform/win/imm.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/win/input/imm.h"
 
 // Change flags.
 inline constexpr WORD kIMECompositionUpdated = 0x0008;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/win/window.h"
-#include "platform/win/window_class.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_class.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/afx/window_dc.h"
-#include "platform/win/caret.h"
-#include "platform/win/rect.h"
-#include "platform/win/system_info.h"
+#include "platform/win/input/caret.h"
+#include "platform/win/paint/rect.h"
+#include "platform/win/system/system_info.h"
 
 IMPLEMENT_DYNAMIC(CScrollView32, CView)
 

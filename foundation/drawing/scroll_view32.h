@@ -8,7 +8,7 @@
 
 #include "foundation/drawing/dc32.h"
 #include "platform/afx/view.h"
-#include "platform/win/scroll_bar.h"
+#include "platform/win/paint/scroll_bar.h"
 
 class CScrollView32 : public CView {
   DECLARE_DYNAMIC(CScrollView32)

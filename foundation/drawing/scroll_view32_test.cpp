@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

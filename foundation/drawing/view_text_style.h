@@ -4,7 +4,7 @@
 // its value operations; applying it to a DC belongs to the text-style code.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // A length as the layout resolves it.
 struct LengthSpec {

@@ -1,7 +1,7 @@
 #include "foundation/encodings/char_classify.h"
 
 #include "foundation/encodings/code_pages.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 #include "platform/text/char_types.h"
 #include "platform/text/locale.h"
 

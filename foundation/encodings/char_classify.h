@@ -2,7 +2,7 @@
 // character set (word bounds, blank runs, run-if matching).
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr WORD kCharLetter = 0x1;
 constexpr WORD kCharDigit = 0x2;

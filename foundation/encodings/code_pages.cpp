@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/encodings/encoding_table.h"
-#include "platform/base/tchar_funcs.h"
+#include "platform/base/strings/tchar_funcs.h"
 #include "platform/text/locale.h"
 #include "platform/text/multi_language.h"
 #include "platform/text/multibyte.h"

@@ -6,8 +6,8 @@
 // code-page numbers.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 #include "platform/gdi/wingdi.h"  // the character-set numbers
 
 class IMultiLanguage;

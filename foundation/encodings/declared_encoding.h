@@ -3,7 +3,7 @@
 // given as written; code pages come from the encoding table.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The character after "encoding=" is taken as the quote and skipped; the
 // name runs to white space, that quote or the end. True when the name is

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "foundation/encodings/encoding_detectors.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // The XML declaration that opens a source ("<?xml" at position 0, position 0
 // itself not tested) through its "?>", cut to capacity - 1 characters. The

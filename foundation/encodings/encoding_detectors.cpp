@@ -1,7 +1,7 @@
 #include "foundation/encodings/encoding_detectors.h"
 
 #include "foundation/encodings/encoding_detection.h"
-#include "platform/base/ascii_case.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // charset name, with display texts, fonts and Windows character set.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cmap.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/collections/cmap.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 struct EncodingInfo {
   CString name;              // web charset name, or its replacement

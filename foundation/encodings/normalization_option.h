@@ -4,7 +4,7 @@
 // normalisation itself is NormalizeUnicodeText (text_conversion.h).
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 enum UnicodeNormalizationForm : int {
   kNormalizationNone = 1,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/encodings/text_conversion.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/reg/profile.h"
 

@@ -3,7 +3,7 @@
 // others allocate their own.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class TempMBConvertionString {
  public:

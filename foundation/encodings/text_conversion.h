@@ -4,9 +4,9 @@
 // the system default (0).
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 
 class IMultiLanguage2;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Null gives the empty text.
 std::string ToUTF8String(const char16_t* text);

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

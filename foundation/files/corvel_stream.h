@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CFile;
 

@@ -2,7 +2,7 @@
 // extensions and slash conversions.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 bool FileExists(LPCTSTR path);
 // Any existing entry, file or folder; false for a path over 259 characters

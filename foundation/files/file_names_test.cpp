@@ -6,7 +6,7 @@
 
 #include "foundation/crypto/random_hex.h"
 #include "foundation/files/file_times.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -3,8 +3,8 @@
 // documents notice changes made outside the program.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 // One folder-listing lookup; each output is optional. False when nothing
 // matches.

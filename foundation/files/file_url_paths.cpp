@@ -6,7 +6,7 @@
 
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/url_components.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

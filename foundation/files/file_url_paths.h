@@ -4,8 +4,8 @@
 // Other parts of the program and stored site data rely on these exact forms.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 // A text that begins with "file://" (any case) is copied; otherwise
 // "file:///" and the text with ":" as "|" and "\" as "/". Null gives the

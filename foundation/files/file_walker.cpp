@@ -1,6 +1,6 @@
 #include "foundation/files/file_walker.h"
 
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 #include "platform/fs/file_info.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "foundation/config/config_folder_iterator.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class FileWalker {
  public:

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "foundation/config/config_test_fixture.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -3,7 +3,7 @@
 // itself.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Creates every missing folder up to the path's last backslash (the rest is
 // taken to be a file name; the server part of a network path is never

@@ -2,7 +2,7 @@
 // (carriage return) and 3338 (0x0D0A, carriage return and line feed).
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 constexpr int kLineEndLF = 10;
 constexpr int kLineEndCR = 13;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/fs/file.h"
 
 namespace pl {

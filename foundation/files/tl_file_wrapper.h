@@ -5,8 +5,8 @@
 
 #include "foundation/files/tl_file.h"
 #include "foundation/memory/ref_counted.h"
-#include "platform/base/archive.h"
-#include "platform/base/cstring.h"
+#include "platform/base/objects/archive.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/fs/file.h"
 
 class TLFileWrapperData : public RefCounted {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct ConfigElement {
   CString name;  // as written

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class IConfigProblemReport {
  public:

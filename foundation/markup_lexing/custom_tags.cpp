@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/base/ascii_case.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "foundation/markup_lexing/entity_tables.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The code page that -1 stands for. Start-up sets it from the encoding table;
 // until then it is 1252.

@@ -6,8 +6,8 @@
 #include "foundation/markup_lexing/markup_chunk_source.h"
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
-#include "platform/base/ascii_case.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/ascii_case.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

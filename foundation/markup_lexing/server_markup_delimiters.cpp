@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/ascii_case.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct ServerMarkupDelimiter {
   int kind = 1;  // 1: a block from start to end; 0: a tag

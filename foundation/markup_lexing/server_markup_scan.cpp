@@ -3,7 +3,7 @@
 #include "foundation/markup_lexing/custom_tags.h"
 #include "foundation/markup_lexing/hash_expression.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
-#include "platform/base/ascii_case.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 

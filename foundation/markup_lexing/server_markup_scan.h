@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Where "#expr#" expressions count. A run-tree context answers from the run's
 // ancestors (inside a "bqoutput" or "bqmail" element, or an application-server

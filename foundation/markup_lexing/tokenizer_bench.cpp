@@ -13,7 +13,7 @@
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/markup_lexing/parser_context.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

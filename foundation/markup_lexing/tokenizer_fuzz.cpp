@@ -15,7 +15,7 @@
 #include "foundation/markup_lexing/recording_parser_context.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

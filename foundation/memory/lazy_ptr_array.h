@@ -5,8 +5,8 @@
 // removes it before storing another.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/typed_ptr_coll.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/collections/typed_ptr_coll.h"
 
 class LazyPtrArray {
  public:

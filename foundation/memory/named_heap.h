@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class NamedHeap;
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class RefCounted {
  public:

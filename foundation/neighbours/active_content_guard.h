@@ -2,7 +2,7 @@
 // back after a fix-up changed it.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CActiveContentConverterList {
  public:

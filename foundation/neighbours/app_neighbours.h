@@ -6,8 +6,8 @@
 // stated beside each slot applies.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 struct AppNeighbours {
   // Whether configuration files have per-user copies (false).

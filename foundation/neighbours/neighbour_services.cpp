@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

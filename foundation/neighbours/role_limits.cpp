@@ -2,7 +2,7 @@
 
 #include "foundation/files/file_times.h"
 #include "foundation/neighbours/neighbour_services.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 const char16_t kRoleImageSharedAssetsMessage[] = u"workspace/publish/image shared assets";
 const char16_t kRoleImageTooBigMessage[] = u"workspace/publish/image too big";

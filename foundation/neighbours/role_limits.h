@@ -4,7 +4,7 @@
 // passes.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CorvelView;
 

@@ -7,7 +7,7 @@
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

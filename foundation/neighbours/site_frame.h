@@ -3,7 +3,7 @@
 // returns.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CSiteFrame {
  public:

@@ -2,7 +2,7 @@
 // element's background and its box metrics.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CorvelURLObject;
 class FormatResolver;

@@ -6,7 +6,7 @@
 // the notifications.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class WebItemSelectorDialog {
  public:

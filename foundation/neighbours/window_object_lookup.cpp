@@ -1,7 +1,7 @@
 #include "foundation/neighbours/window_object_lookup.h"
 
 #include "foundation/desktop/desktop_services.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 void* LookupWindowObject(const CMapPtrToPtr& windowMap, HWND window) {
   if (!window) window = ServiceForegroundWindow();

@@ -1,8 +1,8 @@
 // The object registered for a window's frame window.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/windef.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/system/windef.h"
 
 // The window, or the foreground window when none is given; when it is not a
 // frame window, the frame window that contains it (when there is one); then

@@ -1,6 +1,6 @@
 #include "foundation/strings/counted_string.h"
 
-#include "platform/base/archive.h"
+#include "platform/base/objects/archive.h"
 
 void CountedString::Release() {
   if (RefCount() == 1 && pool_) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/memory/ref_counted.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CArchive;
 class CountedStringPool;

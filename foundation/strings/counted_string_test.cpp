@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/archive.h"
-#include "platform/base/byte_stream.h"
+#include "platform/base/objects/archive.h"
+#include "platform/base/objects/byte_stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/text/multibyte.h"
-#include "platform/win/clipboard.h"
+#include "platform/win/clipboard/clipboard.h"
 
 bool GetDataObjectText(const COleDataObject* data, CString& text, CLIPFORMAT format) {
   if (!data || !data->IsDataAvailable(format)) return false;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/afx/ole_data_object.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // When the format is there as global memory, its text is copied out: ANSI
 // text (CF_TEXT) through the ANSI code page, every other format as UTF-16,

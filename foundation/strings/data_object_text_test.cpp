@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/clipboard.h"
+#include "platform/win/clipboard/clipboard.h"
 
 namespace {
 

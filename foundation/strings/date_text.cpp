@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/base/civil_date.h"
+#include "platform/base/time/civil_date.h"
 
 namespace {
 

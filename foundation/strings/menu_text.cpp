@@ -1,7 +1,7 @@
 #include "foundation/strings/menu_text.h"
 
 #include "foundation/neighbours/app_neighbours.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

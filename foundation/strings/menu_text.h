@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Measures texts in the font of the place they are drawn (a device
 // context's text extent).

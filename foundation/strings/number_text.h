@@ -2,8 +2,8 @@
 // letters.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 inline int ClampNonNegative(int n) { return n < 0 ? 0 : n; }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class ErrorInterface {
  public:

@@ -11,7 +11,7 @@
 
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 
 namespace fs = std::filesystem;

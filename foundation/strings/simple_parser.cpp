@@ -3,7 +3,7 @@
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

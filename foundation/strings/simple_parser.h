@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/markup_lexing/parser_context.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class SimpleParser : public IHTMLParserContext {
  public:

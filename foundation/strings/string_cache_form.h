@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class StringTable;
 

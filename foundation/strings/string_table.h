@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "foundation/memory/named_heap.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // A key of 1 to 10 digits whose value fits 32 bits names a numbered text.
 bool ParseNumericStringKey(std::u16string_view key, DWORD& id);

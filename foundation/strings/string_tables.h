@@ -9,8 +9,8 @@
 
 #include "foundation/strings/string_table.h"
 #include "foundation/strings/ui_text_format.h"
-#include "platform/base/cstring.h"
-#include "platform/win/message_box.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/win/system/message_box.h"
 
 // The table every string file loads into.
 constexpr const char16_t* kDefaultStringTable = u"resource_strings";

@@ -11,7 +11,7 @@
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/strings/string_cache_form.h"
 #include "foundation/strings/string_parser_context.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/encodings/code_pages.h"
-#include "platform/base/chartype.h"
-#include "platform/base/tchar_funcs.h"
+#include "platform/base/strings/chartype.h"
+#include "platform/base/strings/tchar_funcs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Reads the leading decimal number of the text's first 255 characters; 0
 // when none.

@@ -4,8 +4,8 @@
 // in position order.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/format.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/strings/format.h"
 
 // Reordering applies to 2 to 16 conversions whose markers name each position
 // once; otherwise (and for one conversion) the markers are removed and the

@@ -2,8 +2,8 @@
 // lists, and the character-range tests of text that is about to be encoded.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 // Each run of spaces, tabs, line feeds and carriage returns becomes one
 // space; nothing is trimmed.

@@ -2,7 +2,7 @@
 // references chosen by an entity encoder.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class EntityEncoder;
 

@@ -1,6 +1,6 @@
 #include "foundation/support/ustopwatch.h"
 
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 
 namespace {
 

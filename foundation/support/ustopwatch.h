@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 // Raised by the first stopwatch when the system has no high-resolution
 // counter.

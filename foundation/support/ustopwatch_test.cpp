@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

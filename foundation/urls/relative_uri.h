@@ -2,7 +2,7 @@
 // written in the base document would say it.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The target itself when scheme or host differ (compared ignoring case, and
 // the paths of "file:" URLs too, as Windows names compare); otherwise "../"

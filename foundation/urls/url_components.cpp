@@ -1,6 +1,6 @@
 #include "foundation/urls/url_components.h"
 
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 void SplitScheme(const CString& url, int& position, int& start, int& schemeLength) {
   const int colon = url.Find(u':');

@@ -2,7 +2,7 @@
 // path helpers walk them. Positions are indices into the URL text.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // schemeLength: the index of the first ":" (0 when there is none). position
 // and start: where the components begin, after the ":" and up to two "/"

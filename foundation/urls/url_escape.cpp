@@ -5,7 +5,7 @@
 #include "foundation/encodings/encoding_detectors.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 #include "platform/text/multibyte.h"
 
 namespace {

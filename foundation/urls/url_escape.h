@@ -3,7 +3,7 @@
 // as it stands, and "javascript:" URLs never touched.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // False, with the text copied to out, for an empty text or a "javascript:"
 // URL (any case).

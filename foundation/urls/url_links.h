@@ -2,7 +2,7 @@
 // and written back relative to them.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Link kinds.
 constexpr int kLinkEmpty = 0;

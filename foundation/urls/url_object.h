@@ -2,7 +2,7 @@
 // release never frees the object (the URL object store owns it).
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CDC32;
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/afx/msg_map.h"
-#include "platform/base/cobject.h"
-#include "platform/base/cstring.h"
+#include "platform/base/objects/cobject.h"
+#include "platform/base/strings/cstring.h"
 
 class CMenu;
 class CWnd;

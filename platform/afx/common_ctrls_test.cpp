@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/win/window_parent.h"
+#include "platform/win/windows/window_parent.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)

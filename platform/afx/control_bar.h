@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/afx/mini_frame.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/windows/window_pos.h"
 
 constexpr DWORD CBRS_FLOATING = 0x0001;
 constexpr DWORD CBRS_SIZE_FIXED = 0x0002;

@@ -10,7 +10,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/commctrl/common_controls.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

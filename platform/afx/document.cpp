@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/base/afxexcept.h"
-#include "platform/base/archive.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/objects/archive.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/afx/cmd_target.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CArchive;
 class CDocTemplate;

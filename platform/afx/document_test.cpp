@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/afx/doc_template.h"
-#include "platform/base/afxexcept.h"
-#include "platform/base/archive.h"
-#include "platform/base/utf.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/objects/archive.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/res/resource_library.h"

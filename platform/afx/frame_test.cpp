@@ -11,9 +11,9 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/activation.h"
-#include "platform/win/non_client.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

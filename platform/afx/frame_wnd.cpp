@@ -9,7 +9,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/menu/accelerators.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/activation.h"
+#include "platform/win/input/activation.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/afx/wnd.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/paint/window_styles.h"
 
 class CControlBar;
 class CDocTemplate;

@@ -13,9 +13,9 @@
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/accelerators.h"
-#include "platform/win/input_state.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/input_state.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

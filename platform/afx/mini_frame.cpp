@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/win/activation.h"
+#include "platform/win/input/activation.h"
 
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 

@@ -5,8 +5,8 @@
 // class's map chains to its base class's.
 #pragma once
 
-#include "platform/base/windef.h"
-#include "platform/win/commands.h"
+#include "platform/base/system/windef.h"
+#include "platform/win/messages/commands.h"
 
 class CCmdTarget;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win/clipboard.h"
+#include "platform/win/clipboard/clipboard.h"
 
 BOOL COleDataObject::AttachClipboard() {
   attached_ = true;

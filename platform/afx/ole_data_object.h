@@ -3,9 +3,9 @@
 // formats are there and hands out a copy of a format's global memory block.
 #pragma once
 
-#include "platform/base/global_memory.h"
-#include "platform/base/windef.h"
-#include "platform/win/data_object.h"
+#include "platform/base/system/global_memory.h"
+#include "platform/base/system/windef.h"
+#include "platform/win/clipboard/data_object.h"
 
 using CLIPFORMAT = WORD;
 

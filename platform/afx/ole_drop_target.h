@@ -8,7 +8,7 @@
 
 #include "platform/afx/ole_data_object.h"
 #include "platform/afx/wnd.h"
-#include "platform/win/drag_drop.h"
+#include "platform/win/clipboard/drag_drop.h"
 
 using DROPEFFECT = DWORD;
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/clipboard.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/mime_formats.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/clipboard/clipboard.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/clipboard/mime_formats.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace {
 

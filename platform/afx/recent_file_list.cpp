@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 
 CRecentFileList::CRecentFileList(int startIndex, const CString& section, const CString& entryFormat, int size,

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class CRecentFileList {
  public:

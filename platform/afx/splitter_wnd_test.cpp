@@ -7,7 +7,7 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

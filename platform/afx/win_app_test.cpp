@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 
 #include "platform/afx/frame_wnd.h"
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/gdi/afxgdi.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 IMPLEMENT_DYNAMIC(CScrollBar, CWnd)

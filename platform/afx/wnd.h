@@ -7,13 +7,13 @@
 #pragma once
 
 #include "platform/afx/cmd_target.h"
-#include "platform/win/commands.h"
-#include "platform/win/cursor.h"
-#include "platform/win/non_client.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_paint.h"
-#include "platform/win/window_pos.h"
-#include "platform/win/window_state.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_pos.h"
+#include "platform/win/windows/window_state.h"
 
 class CDC;
 class CFrameWnd;

@@ -3,8 +3,8 @@
 // call that registers the control classes.
 #pragma once
 
-#include "platform/win/commands.h"
-#include "platform/win/control_messages.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
 
 constexpr UINT NM_FIRST = 0;
 constexpr UINT NM_OUTOFMEMORY = NM_FIRST - 1;

@@ -8,9 +8,9 @@
 #include <mutex>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_table.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_table.h"
 
 namespace pl {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "platform/commctrl/common_controls.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace control_test {
 

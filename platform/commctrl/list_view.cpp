@@ -12,7 +12,7 @@
 #include <numeric>
 #include <optional>
 
-#include "platform/base/ascii_case.h"
+#include "platform/base/strings/ascii_case.h"
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/commctrl/item_delegate.h"

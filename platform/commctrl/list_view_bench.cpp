@@ -7,8 +7,8 @@
 
 #include "platform/commctrl/list_view.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_input.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/commctrl/common_controls.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/window_messages.h"
 
 inline constexpr char16_t PROGRESS_CLASSW[] = u"msctls_progress32";
 #define PROGRESS_CLASS PROGRESS_CLASSW

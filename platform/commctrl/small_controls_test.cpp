@@ -6,7 +6,7 @@
 #include <QToolTip>
 #include <string>
 
-#include "platform/base/clock.h"
+#include "platform/base/time/clock.h"
 #include "platform/commctrl/control_test_window.h"
 #include "platform/commctrl/progress_bar.h"
 #include "platform/commctrl/status_bar_control.h"

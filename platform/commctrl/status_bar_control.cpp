@@ -7,7 +7,7 @@
 
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace pl {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/commctrl/common_controls.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/window_messages.h"
 
 inline constexpr char16_t STATUSCLASSNAMEW[] = u"msctls_statusbar32";
 #define STATUSCLASSNAME STATUSCLASSNAMEW

@@ -8,7 +8,7 @@
 
 #include "platform/commctrl/common_controls.h"
 #include "platform/image/image_list.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/window_messages.h"
 
 inline constexpr char16_t TOOLBARCLASSNAMEW[] = u"ToolbarWindow32";
 #define TOOLBARCLASSNAME TOOLBARCLASSNAMEW

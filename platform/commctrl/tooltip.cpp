@@ -10,8 +10,8 @@
 #include "platform/commctrl/control_classes.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace pl {
 

@@ -6,9 +6,9 @@
 // or where a tracking tool is placed (TTM_TRACKACTIVATE, TTM_TRACKPOSITION).
 #pragma once
 
-#include "platform/base/msgqueue.h"
+#include "platform/base/threads/msgqueue.h"
 #include "platform/commctrl/common_controls.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/window_messages.h"
 
 inline constexpr char16_t TOOLTIPS_CLASSW[] = u"tooltips_class32";
 #define TOOLTIPS_CLASS TOOLTIPS_CLASSW

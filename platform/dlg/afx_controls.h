@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/afx/wnd.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/dlg/control_styles.h"
 
 namespace pl {

@@ -3,8 +3,8 @@
 #include "platform/afx/win_app.h"
 #include "platform/dlg/ddx.h"
 #include "platform/gdi/afxgdi.h"
-#include "platform/win/activation.h"
-#include "platform/win/window_text.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/windows/window_text.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/afx/wnd.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/dlg/dialog_manager.h"
 
 class CDataExchange;

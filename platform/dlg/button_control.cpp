@@ -12,8 +12,8 @@
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/owner_draw.h"
 #include "platform/gdi/icons.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_state.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window_state.h"
 
 namespace pl {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/dlg/toolkit_dialog.h"
-#include "platform/win/system_info.h"
+#include "platform/win/system/system_info.h"
 
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFontDialog, CDialog)

@@ -13,7 +13,7 @@
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/item_list.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace pl {
 namespace {

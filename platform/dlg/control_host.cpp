@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "platform/gdi/sys_colors.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_paint.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_state.h"
 
 namespace pl {
 namespace {

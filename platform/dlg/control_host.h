@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "platform/dlg/control_styles.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/window_state.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 // their Win32 values.
 #pragma once
 
-#include "platform/win/control_messages.h"
+#include "platform/win/messages/control_messages.h"
 
 // Buttons.
 constexpr DWORD BS_PUSHBUTTON = 0x0;

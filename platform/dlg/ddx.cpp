@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
-#include "platform/win/message_box.h"
-#include "platform/win/window_text.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_text.h"
 #include "resources/afxres.h"
 
 IMPLEMENT_DYNAMIC(CUserException, CException)

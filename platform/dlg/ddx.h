@@ -6,8 +6,8 @@
 #pragma once
 
 #include "platform/afx/wnd.h"
-#include "platform/base/afxexcept.h"
-#include "platform/base/cstring.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/strings/cstring.h"
 
 // Thrown by CDataExchange::Fail; UpdateData catches it.
 class CUserException : public CException {

@@ -6,7 +6,7 @@
 
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_automation.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 

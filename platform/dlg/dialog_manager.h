@@ -17,8 +17,8 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/res/dialog_template.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/message_box.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/system/message_box.h"
 
 using INT_PTR = LONG_PTR;
 using DLGPROC = INT_PTR(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);

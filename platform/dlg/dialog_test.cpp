@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/dlg/afx_dialog.h"
@@ -13,8 +13,8 @@
 #include "platform/dlg/property_sheet.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/message_box.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/dlg/toolkit_dialog.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_text.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_text.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 

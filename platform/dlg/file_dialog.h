@@ -17,7 +17,7 @@
 // asked about in a message box after OnFileNameOK accepted it.
 #pragma once
 
-#include "platform/base/coll_support.h"
+#include "platform/base/collections/coll_support.h"
 #include "platform/dlg/afx_dialog.h"
 
 class QFileDialog;

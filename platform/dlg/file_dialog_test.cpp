@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

@@ -9,7 +9,7 @@
 
 #include "platform/dlg/toolkit_dialog.h"
 #include "platform/fs/native_path.h"
-#include "platform/win/window_messages.h"
+#include "platform/win/messages/window_messages.h"
 
 namespace {
 

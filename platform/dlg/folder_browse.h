@@ -8,7 +8,7 @@
 // takes the folder in the box, or the current one when the box is empty.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 #include "platform/shell/shell_folders.h"
 
 using BFFCALLBACK = int (*)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);

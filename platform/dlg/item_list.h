@@ -6,7 +6,7 @@
 #include <QStandardItemModel>
 #include <string>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

@@ -10,8 +10,8 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/message_box_dialog.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/activation.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace pl {
 namespace {

@@ -1,8 +1,8 @@
-// The presenter of message boxes (see platform/win/message_box.h), which
+// The presenter of message boxes (see platform/win/system/message_box.h), which
 // the dialog manager installs.
 #pragma once
 
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace pl {
 int ShowMessageBoxDialog(const MessageBoxRequest& request);

@@ -3,7 +3,7 @@
 // widget; WM_MEASUREITEM asks the owner for an item's height.
 #pragma once
 
-#include "platform/win/control_messages.h"
+#include "platform/win/messages/control_messages.h"
 
 class QPainter;
 class QRect;

@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "platform/win/non_client.h"
-#include "platform/win/window_pos.h"
-#include "platform/win/window_text.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_pos.h"
+#include "platform/win/windows/window_text.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CDialog)

@@ -6,7 +6,7 @@
 
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
-#include "platform/win/scroll_bar.h"
+#include "platform/win/paint/scroll_bar.h"
 
 namespace pl {
 namespace {

@@ -1,8 +1,8 @@
 #include <mutex>
 
 #include "platform/dlg/control_kinds.h"
-#include "platform/win/window_pos.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace pl {
 

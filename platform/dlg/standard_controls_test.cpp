@@ -10,10 +10,10 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/scroll_bar.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_text.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/scroll_bar.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_text.h"
 
 namespace {
 

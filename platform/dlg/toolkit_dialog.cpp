@@ -2,9 +2,9 @@
 
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/activation.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/window_state.h"
 
 namespace pl {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_errors.h"
 #include "platform/fs/native_path.h"

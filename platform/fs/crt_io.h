@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr int _O_RDONLY = 0x0000;
 constexpr int _O_WRONLY = 0x0001;

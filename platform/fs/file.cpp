@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_handle.h"
 #include "platform/fs/native_errors.h"
 #include "platform/fs/native_path.h"

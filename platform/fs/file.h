@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/base/byte_stream.h"
-#include "platform/base/cobject.h"
-#include "platform/base/cstring.h"
+#include "platform/base/objects/byte_stream.h"
+#include "platform/base/objects/cobject.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_handle.h"
 #include "platform/fs/file_status.h"

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 
 IMPLEMENT_DYNAMIC(CFileException, CException)
 

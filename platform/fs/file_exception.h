@@ -2,8 +2,8 @@
 // the file it concerns. A missing file is cause fileNotFound naming the file.
 #pragma once
 
-#include "platform/base/afxexcept.h"
-#include "platform/base/cstring.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/strings/cstring.h"
 
 class CFileException : public CException {
   DECLARE_DYNAMIC(CFileException)

@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/base/afxexcept.h"
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_errors.h"

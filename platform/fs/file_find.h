@@ -7,10 +7,10 @@
 // recursive walks built on listings never follow it.
 #pragma once
 
-#include "platform/base/cobject.h"
-#include "platform/base/datetime.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/objects/cobject.h"
+#include "platform/base/time/datetime.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 #include "platform/fs/file_info.h"
 
 struct WIN32_FIND_DATAW {

@@ -1,11 +1,11 @@
 // File handles (HANDLE) are entries of the layer's handle table
-// (platform/base/handles.h) that own a native descriptor; CloseHandle
+// (platform/base/threads/handles.h) that own a native descriptor; CloseHandle
 // closes them.
 #pragma once
 
 #include <memory>
 
-#include "platform/base/handles.h"
+#include "platform/base/threads/handles.h"
 
 namespace pl {
 

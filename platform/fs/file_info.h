@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
 constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;

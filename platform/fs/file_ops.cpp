@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/last_error.h"
-#include "platform/base/library.h"
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/library.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_handle.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_errors.h"

@@ -3,8 +3,8 @@
 // error to the Win32 number.
 #pragma once
 
-#include "platform/base/handles.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/threads/handles.h"
 #include "platform/fs/file_info.h"
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/last_error.h"
-#include "platform/base/library.h"
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/library.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/crt_io.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_handle.h"

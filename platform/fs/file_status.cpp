@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_handle.h"
 #include "platform/fs/file_info.h"

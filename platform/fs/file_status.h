@@ -1,8 +1,8 @@
 // The framework's file status record.
 #pragma once
 
-#include "platform/base/datetime.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/time/datetime.h"
 
 struct CFileStatus {
   CTime m_ctime;  // creation

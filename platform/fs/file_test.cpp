@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/archive.h"
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/objects/archive.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/mem_file.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

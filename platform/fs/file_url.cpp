@@ -1,7 +1,7 @@
 #include "platform/fs/file_url.h"
 
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_path.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 
 namespace pl {

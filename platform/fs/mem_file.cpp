@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
 

@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace pl {
 namespace {

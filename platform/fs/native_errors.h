@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

@@ -11,8 +11,8 @@
 #include <shared_mutex>
 #include <vector>
 
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/program_folder.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 #include "platform/fs/win_path.h"
 
 namespace pl {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/scratch_folder.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/native_path.h"
 
 namespace pl {

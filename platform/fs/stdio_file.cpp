@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 IMPLEMENT_DYNAMIC(CStdioFile, CFile)
 

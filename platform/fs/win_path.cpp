@@ -1,6 +1,6 @@
 #include "platform/fs/win_path.h"
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 
 namespace pl {

@@ -5,7 +5,7 @@
 // the windows layer.
 #pragma once
 
-#include "platform/base/afxexcept.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/gdi/wingdi.h"
 
 class CResourceException : public CException {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_objects.h"

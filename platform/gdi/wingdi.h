@@ -8,7 +8,7 @@
 // clamped to -32767..32767, text advances are whole pixels at 96 dots per inch.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 struct HPALETTE__ {
   int unused;

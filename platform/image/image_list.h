@@ -3,7 +3,7 @@
 // mask pair of raster operations, as the common controls keep them.
 #pragma once
 
-#include "platform/base/cobject.h"
+#include "platform/base/objects/cobject.h"
 #include "platform/gdi/wingdi.h"
 
 struct HIMAGELIST__ {

@@ -6,13 +6,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
 #include "platform/menu/menu.h"
 #include "platform/menu/menu_store.h"
 #include "platform/res/rc_parser.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/window_input.h"
+#include "platform/win/input/window_input.h"
 
 namespace {
 

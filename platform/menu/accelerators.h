@@ -5,8 +5,8 @@
 // disabled command is not sent.
 #pragma once
 
-#include "platform/base/msgqueue.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/threads/msgqueue.h"
 
 constexpr BYTE FVIRTKEY = 0x01;
 constexpr BYTE FNOINVERT = 0x02;

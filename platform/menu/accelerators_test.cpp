@@ -1,12 +1,12 @@
 #include "platform/menu/accelerators.h"
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/menu/menu_test_window.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/input_state.h"
-#include "platform/win/window_input.h"
+#include "platform/win/input/input_state.h"
+#include "platform/win/input/window_input.h"
 
 namespace {
 

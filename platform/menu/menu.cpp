@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/commctrl/control_host.h"
 #include "platform/menu/menu_store.h"
 

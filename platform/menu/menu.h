@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "platform/win/commands.h"
-#include "platform/win/control_messages.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
 
 constexpr UINT MF_INSERT = 0x00000000;
 constexpr UINT MF_CHANGE = 0x00000080;

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <map>
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/menu/menu.h"
 #include "platform/menu/menu_store.h"
 #include "platform/menu/menu_widgets.h"
-#include "platform/win/non_client.h"
-#include "platform/win/window_table.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // MENU statements of resource scripts, and LoadMenu over them.
 #include <memory>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
 #include "platform/menu/menu.h"
 #include "platform/res/rc_parser.h"
 #include "platform/res/resource_library.h"

@@ -6,13 +6,13 @@
 #include <QWidget>
 #include <string>
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/menu/menu_test_window.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/menu.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_styles.h"
+#include "platform/win/paint/window_styles.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace menu_test {
 

@@ -4,11 +4,11 @@
 #include <QPointer>
 #include <mutex>
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/menu/menu.h"
 #include "platform/menu/menu_store.h"
 #include "platform/menu/menu_widgets.h"
-#include "platform/win/window_state.h"
+#include "platform/win/windows/window_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
 #include "platform/net/http_transfer.h"
 #include "platform/net/internet_exception.h"
 #include "platform/net/internet_session.h"

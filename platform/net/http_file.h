@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/net/wininet.h"
 
 class CHttpConnection;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/net/wininet.h"
 
 namespace pl {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 typedef void CURL;
 typedef void CURLM;

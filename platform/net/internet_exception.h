@@ -4,7 +4,7 @@
 // Delete().
 #pragma once
 
-#include "platform/base/afxexcept.h"
+#include "platform/base/objects/afxexcept.h"
 
 class CInternetException : public CException {
   DECLARE_DYNAMIC(CInternetException)

@@ -1,6 +1,6 @@
 #include "platform/net/internet_session.h"
 
-#include "platform/base/last_error.h"
+#include "platform/base/system/last_error.h"
 #include "platform/net/http_file.h"
 #include "platform/net/internet_exception.h"
 

@@ -6,7 +6,7 @@
 // connection its requests.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/net/wininet.h"
 
 class CHttpConnection;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
 #include "platform/net/http_file.h"
 #include "platform/net/http_transfer.h"
 #include "platform/net/internet_exception.h"

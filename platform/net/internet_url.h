@@ -2,7 +2,7 @@
 // opened with.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/net/wininet.h"
 
 // "scheme://[user[:password]@]server[:port][/object]": TRUE for an http or

@@ -3,7 +3,7 @@
 // numbers of failed requests (their Win32 values).
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 using INTERNET_PORT = WORD;
 constexpr INTERNET_PORT INTERNET_INVALID_PORT_NUMBER = 0;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/notes/notes_entry_points.h"
 #include "platform/notes/notes_file_format.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/program_folder.h"
 #include "platform/reg/reg_text.h"

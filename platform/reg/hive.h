@@ -16,8 +16,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 #include "platform/reg/reg_tree.h"
 
 namespace pl {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/reg/registry.h"
 
 namespace pl {

@@ -4,8 +4,8 @@
 // deeper subkeys). Later the application object forwards to one of these.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/name_mapping.h"
 
 namespace pl {

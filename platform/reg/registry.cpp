@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/reg/reg_text.h"
 
 namespace {

@@ -12,7 +12,7 @@
 // with; REG_OPTION_VOLATILE keys are stored like any other.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 #include "platform/reg/hive.h"
 #include "platform/reg/reg_tree.h"
 

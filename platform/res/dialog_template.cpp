@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/res/rc_parser.h"
 #include "platform/res/resource_library.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/name_mapping.h"
 
 namespace pl {

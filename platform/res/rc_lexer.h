@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/res/dialog_template.h"
 #include "platform/res/file_resource.h"
 

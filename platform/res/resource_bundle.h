@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

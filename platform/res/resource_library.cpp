@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/base/cstring.h"
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"

@@ -9,7 +9,7 @@
 // of the "program" folder inside the resource folder.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 #include "platform/res/resource_bundle.h"
 
 namespace pl {

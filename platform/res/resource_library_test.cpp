@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/cstring.h"
-#include "platform/base/last_error.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

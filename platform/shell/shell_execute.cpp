@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/name_mapping.h"
 #include "platform/fs/native_errors.h"

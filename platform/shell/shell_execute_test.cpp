@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"

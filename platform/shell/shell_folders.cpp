@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 

@@ -20,8 +20,8 @@
 
 #include <string>
 
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 
 constexpr int CSIDL_DESKTOP = 0x0000;
 constexpr int CSIDL_INTERNET = 0x0001;

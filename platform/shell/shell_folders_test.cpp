@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
 #include "platform/fs/scratch_folder.h"

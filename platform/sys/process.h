@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/handles.h"
-#include "platform/base/thread.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/threads/handles.h"
+#include "platform/base/threads/thread.h"
 
 struct STARTUPINFOW {
   DWORD cb;

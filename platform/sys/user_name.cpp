@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/last_error.h"
-#include "platform/base/utf.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // database; the locale does not change the answers.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr DWORD CT_CTYPE1 = 0x1;
 constexpr DWORD CT_CTYPE3 = 0x4;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 struct UConverter;
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/program_folder.h"
 #include "platform/text/multi_language.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 namespace pl {
 

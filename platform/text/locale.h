@@ -2,7 +2,7 @@
 // language follows the user's locale settings (LC_ALL, LC_CTYPE, LANG).
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 using LCTYPE = DWORD;
 struct HKL__ {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/text/code_page_converter.h"
 #include "platform/text/code_page_database.h"
 #include "platform/text/code_page_table.h"

@@ -4,8 +4,8 @@
 // Reference-counted interfaces; CreateMultiLanguage makes the service.
 #pragma once
 
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 
 // Record flags, and the flags EnumCodePages selects by.
 constexpr DWORD MIMECONTF_MAILNEWS = 0x1;

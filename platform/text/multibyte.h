@@ -2,7 +2,7 @@
 // The system ANSI code page is 1252 and the OEM code page 437.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr UINT CP_ACP = 0;
 constexpr UINT CP_OEMCP = 1;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "script/qv_extension_api.h"
+#include "script/extensions/qv_extension_api.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command documents as the command map and the command runner see them.
-#include "engine/document/corvel_doc.h"
+#include "engine/document/core/corvel_doc.h"
 #include "extensions-ui/js_mfc_doc.h"
-#include "script/command_document.h"
+#include "script/commands/command_document.h"
 #include "shell/app/script_bindings.h"
 
 namespace script_bindings {

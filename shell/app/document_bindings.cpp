@@ -1,18 +1,18 @@
 // The script layer's view of the page and command documents.
 #include <vector>
 
-#include "engine/document/corvel_doc.h"
-#include "engine/document/cz_corvel_doc.h"
-#include "engine/document/doc_script_hooks.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/document/core/doc_script_hooks.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_descriptor_factories.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
 #include "extensions-ui/js_mfc_doc.h"
-#include "script/js_document_scope.h"
-#include "script/js_node_objects.h"
-#include "script/script_host.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/script_host.h"
 #include "shell/app/script_bindings.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/document/corvel_doc.h"
-#include "engine/document/cz_corvel_doc.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "shell/app/program_services.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "shell/app/open_documents.h"
 
-#include "engine/document/corvel_doc.h"
+#include "engine/document/core/corvel_doc.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
 

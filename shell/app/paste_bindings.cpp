@@ -1,15 +1,15 @@
 // What a paste or drop of page content asks of the script layer: the
 // configuration's clean-up command for foreign HTML, and the current
 // document while dropped content goes in.
-#include "engine/document/corvel_doc.h"
-#include "engine/edit/paste_services.h"
-#include "platform/win/cursor.h"
-#include "script/command_map.h"
-#include "script/js_api.h"
-#include "script/js_document_scope.h"
-#include "script/js_engine.h"
-#include "script/js_interp.h"
-#include "script/run_js_command.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/paste/paste_services.h"
+#include "platform/win/input/cursor.h"
+#include "script/commands/command_map.h"
+#include "script/commands/run_js_command.h"
+#include "script/runtime/js_api.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/js_engine.h"
+#include "script/runtime/js_interp.h"
 #include "shell/app/script_bindings.h"
 
 namespace {

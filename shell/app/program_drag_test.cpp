@@ -18,20 +18,20 @@
 #include <string>
 #include <thread>
 
-#include "engine/document/clipboard_formats.h"
-#include "engine/document/corvel_doc.h"
-#include "engine/document/doc_copy.h"
+#include "engine/document/commands/clipboard_formats.h"
+#include "engine/document/commands/doc_copy.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/wnd.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/drag_drop.h"
+#include "platform/win/clipboard/drag_drop.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/testing/xvfb_session.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_state.h"
 #include "shell/app/program_services.h"
 
 namespace {

@@ -3,20 +3,20 @@
 // pages with their functions, and the engine's regular expressions. The
 // styles, the editing view and the source-mode switch belong to the view
 // and stay unbound in a headless run.
-#include "engine/document/corvel_doc.h"
-#include "engine/document/cz_corvel_doc.h"
-#include "engine/markup/html_parser_context.h"
-#include "engine/markup/parse_flags.h"
-#include "engine/markup/render_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/markup/parser/html_parser_context.h"
+#include "engine/markup/parser/parse_flags.h"
+#include "engine/markup/rendering/render_services.h"
 #include "engine/model/runs/run.h"
-#include "script/js_call.h"
-#include "script/js_document_scope.h"
-#include "script/js_engine.h"
-#include "script/js_interp.h"
-#include "script/js_node_objects.h"
-#include "script/js_strings.h"
-#include "script/script_host.h"
-#include "script/script_regexp.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_call.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/js_engine.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_strings.h"
+#include "script/runtime/script_host.h"
+#include "script/runtime/script_regexp.h"
 #include "shell/app/script_bindings.h"
 
 namespace {

@@ -2,15 +2,15 @@
 // and "_AfterSave" are program-wide: they are looked up in the engine's
 // global object, where shared configuration scripts define functions, and
 // run with the saved document as the current script document.
-#include "engine/document/corvel_doc.h"
-#include "engine/document/corvel_doc_save_services.h"
-#include "platform/win/message_box.h"
-#include "script/js_call.h"
-#include "script/js_engine.h"
-#include "script/js_error_log.h"
-#include "script/js_evaluate.h"
-#include "script/js_interp.h"
-#include "script/script_host.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
+#include "platform/win/system/message_box.h"
+#include "script/runtime/js_call.h"
+#include "script/runtime/js_engine.h"
+#include "script/runtime/js_error_log.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/script_host.h"
 #include "shell/app/document_script_services.h"
 #include "shell/app/script_bindings.h"
 

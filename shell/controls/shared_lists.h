@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 class SortedStringArray : public CStringArray {
  public:

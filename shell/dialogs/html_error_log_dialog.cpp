@@ -1,11 +1,11 @@
 #include "shell/dialogs/html_error_log_dialog.h"
 
-#include "engine/document/corvel_doc.h"
+#include "engine/document/core/corvel_doc.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/view.h"
-#include "platform/win/activation.h"
-#include "platform/win/message_beep.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/document/corvel_doc.h"
-#include "engine/document/parser_error_log.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/source/parser_error_log.h"
 #include "platform/dlg/testing/dialog_testing.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/message_beep.h"
+#include "platform/win/system/message_beep.h"
 
 namespace {
 

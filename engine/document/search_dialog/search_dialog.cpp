@@ -2,20 +2,20 @@
 // buttons, busy phases and closing.
 #include "engine/document/search_dialog/search_dialog.h"
 
+#include "engine/document/search/search_query.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
-#include "engine/document/search_query.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 #include "platform/dlg/ddx.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/activation.h"
-#include "platform/win/commands.h"
-#include "platform/win/control_messages.h"
-#include "platform/win/cursor.h"
-#include "platform/win/move_size.h"
-#include "platform/win/show_window.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
+#include "platform/win/paint/move_size.h"
+#include "platform/win/windows/show_window.h"
+#include "platform/win/windows/window_pos.h"
 
 using namespace search_dialog_ids;
 

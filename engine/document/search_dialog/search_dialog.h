@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/document/search_context.h"
+#include "engine/document/search/search_context.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/afx_dialog.h"
 

@@ -1,11 +1,11 @@
 // The tag action row of the find/replace window: what a tag query in
 // replace mode does with each match, and the parameters of that action.
+#include "engine/document/search/search_query.h"
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_dialog/search_dialog_labels.h"
-#include "engine/document/search_query.h"
 #include "engine/model/runs/run.h"
-#include "platform/win/control_messages.h"
+#include "platform/win/messages/control_messages.h"
 
 using namespace search_dialog_ids;
 

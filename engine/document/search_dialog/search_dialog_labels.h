@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct LabelEntry {
   int value;

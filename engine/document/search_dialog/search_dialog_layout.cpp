@@ -6,10 +6,10 @@
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "platform/reg/profile.h"
-#include "platform/win/move_size.h"
-#include "platform/win/non_client.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/move_size.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_pos.h"
 
 using namespace search_dialog_ids;
 

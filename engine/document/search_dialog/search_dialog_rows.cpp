@@ -3,19 +3,19 @@
 // lists filled from the tag libraries.
 #include <algorithm>
 
+#include "engine/document/search/search_query.h"
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_dialog/search_dialog_labels.h"
-#include "engine/document/search_query.h"
-#include "engine/markup/tag_library.h"
-#include "engine/markup/tag_library_choices.h"
-#include "engine/markup/tag_library_list.h"
-#include "engine/markup/tag_library_scope.h"
+#include "engine/markup/tags/tag_library.h"
+#include "engine/markup/tags/tag_library_choices.h"
+#include "engine/markup/tags/tag_library_list.h"
+#include "engine/markup/tags/tag_library_scope.h"
 #include "engine/model/names/tag_name_lookup.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
-#include "platform/win/control_messages.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/messages/control_messages.h"
+#include "platform/win/windows/window_pos.h"
 
 using namespace search_dialog_ids;
 

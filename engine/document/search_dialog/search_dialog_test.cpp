@@ -9,16 +9,16 @@
 
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_dialog/search_dialog_labels.h"
-#include "engine/document/search_test_support.h"
-#include "engine/markup/tag_library_list.h"
+#include "engine/document/search/search_test_support.h"
+#include "engine/markup/tags/tag_library_list.h"
 #include "engine/model/runs/run.h"
 #include "platform/fs/program_folder.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/res/resource_library.h"
-#include "platform/win/commands.h"
-#include "platform/win/move_size.h"
-#include "platform/win/window_pos.h"
+#include "platform/win/messages/commands.h"
+#include "platform/win/paint/move_size.h"
+#include "platform/win/windows/window_pos.h"
 
 namespace {
 

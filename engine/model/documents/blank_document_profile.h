@@ -2,8 +2,8 @@
 // template a new document starts from and how the editor treats it.
 #pragma once
 
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 class ServerModel;
 

@@ -3,8 +3,8 @@
 // directive run that holds it and the page's document type.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 struct Run;
 class BlankDocumentProfile;

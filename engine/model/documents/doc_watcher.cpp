@@ -5,7 +5,7 @@
 
 #include "engine/model/documents/doc_watcher_services.h"
 #include "engine/model/documents/file_change_watch.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "engine/model/documents/view_closed_callbacks.h"
 #include "engine/model/history/edit_listener.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CorvelDoc;
 class CorvelView;

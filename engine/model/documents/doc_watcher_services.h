@@ -3,8 +3,8 @@
 // neutral answer stated beside each slot applies.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class CorvelDoc;
 class CorvelView;

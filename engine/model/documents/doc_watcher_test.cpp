@@ -9,11 +9,11 @@
 
 #include "engine/model/documents/doc_watcher_services.h"
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/clock.h"
-#include "platform/base/msgqueue.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/threads/msgqueue.h"
+#include "platform/base/time/clock.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/win/window.h"
+#include "platform/win/windows/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/model/documents/document_type_parser_context.h"
 
 #include "foundation/strings/string_tables.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/model/documents/document_types.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class DocumentTypeParserContext {
  public:

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/model/documents/blank_document_profile.h"
-#include "platform/base/afxcoll.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
 

@@ -8,7 +8,7 @@
 #include "foundation/markup_lexing/config_markup_reader.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/fs/file_exception.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/model/documents/doc_type_info.h"
 #include "engine/model/documents/document_type_parser_context.h"
 #include "foundation/config/config_test_fixture.h"
-#include "platform/win/message_box.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 #include "platform/fs/native_path.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class FileChangeWatch {
  public:

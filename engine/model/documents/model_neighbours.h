@@ -6,7 +6,7 @@
 // start-up; until then the neutral answer stated beside each slot applies.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CorvelDoc;
 class HTMLTagRules;

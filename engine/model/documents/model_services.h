@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class Run;
 class TagInfo;

@@ -6,7 +6,7 @@
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_detectors.h"
 #include "foundation/files/tl_file_wrapper.h"
-#include "platform/base/afxexcept.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/fs/file_exception.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // back in front of the read position.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class TLFileWrapper;
 

@@ -7,7 +7,7 @@
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/files/tl_file_wrapper.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 
 namespace {

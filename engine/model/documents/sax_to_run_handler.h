@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/strings/parser_messages.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct Run;
 class ICorvelRunFactory;

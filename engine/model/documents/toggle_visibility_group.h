@@ -3,7 +3,7 @@
 // do not own it.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 struct Run;
 

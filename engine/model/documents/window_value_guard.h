@@ -2,7 +2,7 @@
 // scope and writes the saved value back when the scope ends.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class WindowValueGuard {
  public:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 
 // Style property values at a place: property id -> value, 17 buckets, nodes
 // allocated ten at a time.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/model/history/edit_opcode_table.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // An object kept with a step (the URL object of an inserted file).
 class IEditAttachment {

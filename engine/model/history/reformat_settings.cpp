@@ -2,7 +2,7 @@
 
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/format_profile.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/reg/profile.h"
 
 namespace {

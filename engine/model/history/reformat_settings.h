@@ -4,7 +4,7 @@
 // run (directives included) and the heuristic version of the reformatting.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class IHTMLFormatProfile;
 class DocTypeInfo;

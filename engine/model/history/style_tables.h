@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // Property ids, in alphabetical order of the names. 0 is an unknown property;
 // 42 and 43 name the layer background properties; 56 and 67 have no name.

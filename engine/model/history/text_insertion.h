@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class ICorvelRunFactory;
 

@@ -4,7 +4,7 @@
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_test_tree.h"
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 

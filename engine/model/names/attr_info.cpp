@@ -1,6 +1,6 @@
 #include "engine/model/names/attr_info.h"
 
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 SmartPointer<AttrInfo> AttrInfoArray::FindByName(const char16_t* name) const {
   for (INT_PTR i = 0; i < GetSize(); ++i) {

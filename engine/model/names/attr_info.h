@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "foundation/memory/ref_counted.h"
-#include "platform/base/carray.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/carray.h"
+#include "platform/base/strings/cstring.h"
 
 // flags[0]: the library hides the attribute from lists of choices.
 constexpr BYTE kAttrInfoHidden = 0x01;

@@ -8,7 +8,7 @@
 #include "engine/model/names/translated_attrs.h"
 #include "engine/model/runs/value_pool.h"
 #include "foundation/memory/program_heaps.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // later additions reuse; the array grows four slots at a time.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class TagInfo;
 

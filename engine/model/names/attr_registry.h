@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/model/names/attr_ids.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // Built-in below 358, registered for run-time ids, null otherwise.
 const char16_t* AttrIdToName(int id);

@@ -4,7 +4,7 @@
 // be freed without it.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // Words are pointer-sized so that a link entry can hold the address of the
 // table where the scan continues.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/model/names/tag_ids.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The built-in name below 276, the registered name for run-time ids, null
 // otherwise.

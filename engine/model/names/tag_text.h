@@ -2,7 +2,7 @@
 // server-model code.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // True when the text is empty or begins with "<".
 bool StartsWithTagText(const CString& text);

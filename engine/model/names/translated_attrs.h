@@ -3,7 +3,7 @@
 // the pseudo-attribute "QV_TA_" + the attribute's name in upper case.
 #pragma once
 
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The value that says the attribute has no value in its translated form.
 constexpr const char16_t* kTranslatedNullValue = u"QV:NULL";

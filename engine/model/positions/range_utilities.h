@@ -6,7 +6,7 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class ICorvelRunFactory;
 

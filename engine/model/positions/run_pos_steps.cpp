@@ -2,7 +2,7 @@
 
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/model/runs/run_handler_base.h"
-#include "platform/base/afxcoll.h"
+#include "platform/base/collections/afxcoll.h"
 
 class CorvelInputTagHandler final : public RunHandlerBase {
  public:

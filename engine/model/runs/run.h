@@ -7,8 +7,8 @@
 
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/internal_table.h"
-#include "platform/base/cstring.h"
-#include "platform/base/windef.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 class StyleRunData;
 class ViewCache;

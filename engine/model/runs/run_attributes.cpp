@@ -2,7 +2,7 @@
 #include "engine/model/names/translated_attrs.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/value_pool.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

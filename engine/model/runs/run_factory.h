@@ -8,7 +8,7 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "foundation/memory/named_heap.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 
 class ICorvelRunFactory {
  public:

@@ -4,8 +4,8 @@
 // component-style result codes.
 #pragma once
 
-#include "platform/base/cstring.h"
-#include "platform/base/winerror.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/winerror.h"
 
 class CorvelDoc;
 class ICorvelRunManager;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 // The nearer of the enclosing TD and TH elements of the position.
 Run* FindEnclosingCell(const RunPos& pos);

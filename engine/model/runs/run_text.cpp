@@ -4,7 +4,7 @@
 
 #include "engine/model/runs/run.h"
 #include "foundation/memory/program_heaps.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

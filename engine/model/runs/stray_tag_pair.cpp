@@ -2,7 +2,7 @@
 
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_walker.h"
-#include "platform/base/chartype.h"
+#include "platform/base/strings/chartype.h"
 
 namespace {
 

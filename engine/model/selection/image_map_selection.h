@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/model/selection/selection_state.h"
-#include "platform/base/cstring.h"
+#include "platform/base/strings/cstring.h"
 
 class ICorvelRunFactory;
 

@@ -4,7 +4,7 @@
 // each slot applies.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CorvelView;
 class LayoutTable;

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 constexpr int kNoHandle = -1;
 

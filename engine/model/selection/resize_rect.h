@@ -4,7 +4,7 @@
 // eight (layout-mode tables); and the dotted frame.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class ResizeRect {
  public:

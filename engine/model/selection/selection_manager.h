@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/winerror.h"
 
 class CorvelApp;
 struct SelectionProviderEntry;

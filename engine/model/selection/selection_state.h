@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/model/positions/run_pos.h"
-#include "platform/base/cobject.h"
+#include "platform/base/objects/cobject.h"
 
 class RunFactory;
 

@@ -2,7 +2,7 @@
 // drawn, moved or resized.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class CorvelView;
 class LayoutTable;

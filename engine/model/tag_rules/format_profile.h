@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/model/tag_rules/tag_format.h"
-#include "platform/base/windef.h"
-#include "platform/base/winerror.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
 
 class DocTypeInfo;
 struct Run;

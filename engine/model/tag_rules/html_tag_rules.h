@@ -8,7 +8,7 @@
 
 #include "engine/model/tag_rules/dtd_info.h"
 #include "engine/model/tag_rules/tag_format.h"
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 class StyleLookupTable;
 struct Run;

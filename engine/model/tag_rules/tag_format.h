@@ -2,7 +2,7 @@
 // writer and the source formatter lay it out.
 #pragma once
 
-#include "platform/base/windef.h"
+#include "platform/base/system/windef.h"
 
 // Flags of TagFormat::flags.
 constexpr DWORD kTagFormatEmpty = 0x100;         // an element without content

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/model/names/tag_ids.h"
-#include "platform/base/cmap.h"
-#include "platform/base/cstring.h"
+#include "platform/base/collections/cmap.h"
+#include "platform/base/strings/cstring.h"
 
 struct ConfigElement;
 struct Run;

@@ -2,7 +2,7 @@
 
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/id_list.h"
-#include "platform/base/afxexcept.h"
+#include "platform/base/objects/afxexcept.h"
 
 bool ContentModelAllows(int tagId, const ContentModelEntry* model) {
   if (tagId == TAG_CONTENT_ANY) return true;

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/model/names/tag_ids.h"
-#include "platform/base/afxcoll.h"
-#include "platform/base/typed_ptr_coll.h"
-#include "platform/base/windef.h"
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/collections/typed_ptr_coll.h"
+#include "platform/base/system/windef.h"
 
 // A content-model entry: a tag allowed inside, or (tag kContentGroup) a group
 // whose members are the nested list. Lists end with an entry of tag -1.

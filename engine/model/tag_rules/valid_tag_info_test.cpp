@@ -5,7 +5,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/tag_rules/dtd_info.h"
-#include "platform/base/afxexcept.h"
+#include "platform/base/objects/afxexcept.h"
 
 namespace {
 

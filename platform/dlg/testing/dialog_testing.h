@@ -15,12 +15,12 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
-#include "platform/win/rect.h"
-#include "platform/win/window_automation.h"
-#include "platform/win/window_input.h"
-#include "platform/win/window_state.h"
-#include "platform/win/window_text.h"
-#include "platform/win/window_widget_qt.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/rect.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_text.h"
 
 namespace dlgtest {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/base/utf.h"
+#include "platform/base/strings/utf.h"
 
 namespace QVVerIR {
 namespace {

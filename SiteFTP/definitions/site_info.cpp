@@ -1,0 +1,132 @@
+#include "SiteFTP/definitions/site_info.h"
+
+#include <string>
+
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/net/verir/net_channel_factory.h"
+#include "platform/net/verir/uri.h"
+
+using QVVerIR::URI;
+
+namespace {
+
+std::string Utf8(const CString& text) { return pl::ToUtf8(text); }
+CString Text(const std::string& utf8) { return CString(pl::FromUtf8(utf8)); }
+
+URI FolderURI(const CString& text) {
+  URI folder(Utf8(text));
+  if (!folder.IsEmpty() && !folder.IsDirectory()) folder.SetPath(folder.GetPath() + "/");
+  return folder;
+}
+
+// The decoded path of an address below a root folder address; false when
+// it is not at or under the root.
+bool PathBelow(const URI& root, const CString& url, std::string& below) {
+  const URI item(Utf8(url));
+  const int relation = item.GetRelation(root);
+  if (relation != 1 && relation != 2) return false;
+  below = relation == 2 ? std::string() : item.GetPath().substr(root.GetPath().size());
+  return true;
+}
+
+CString WithBackslash(CString folder) {
+  if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
+  return folder;
+}
+
+}  // namespace
+
+int CSiteInfo::GetConnectionState(CString* reason) const {
+  if (reason) *reason = connectionReason;
+  return connectionState;
+}
+
+bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
+  std::string below;
+  if (localRoot.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
+  CString relative = Text(below);
+  relative.Replace(u'/', u'\\');
+  path = WithBackslash(localRoot);
+  path += relative.View();
+  return true;
+}
+
+bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
+  const CString root = WithBackslash(localRoot);
+  if (root.IsEmpty() || path.GetLength() < root.GetLength() ||
+      path.Left(root.GetLength()).CompareNoCase(root) != 0) {
+    return false;
+  }
+  CString relative = path.Mid(root.GetLength());
+  relative.Replace(u'\\', u'/');
+  URI address = FolderURI(rootURL);
+  if (!relative.IsEmpty() && !address.ChDir(URI::Escape(Utf8(relative)), relative.Right(1) == u"/")) return false;
+  url = Text(address.ToString());
+  return true;
+}
+
+bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) const {
+  std::string below;
+  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
+  URI server = FolderURI(remoteAddress);
+  if (server.IsEmpty()) return false;
+  server.SetPath(server.GetPath() + below);
+  serverAddress = Text(server.ToString());
+  return true;
+}
+
+void CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
+  const URI server = FolderURI(remoteAddress);
+  std::string below;
+  if (!PathBelow(FolderURI(rootURL), url, below)) below.clear();
+  path = Text(server.GetPath() + below);
+}
+
+int CSiteInfo::ServesAddress(const CString& url) const {
+  return URI(Utf8(url)).GetRelation(FolderURI(rootURL));
+}
+
+bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
+  std::string below;
+  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
+  relative = below.empty() ? CString(u"./") : Text(URI::Escape(below));
+  return true;
+}
+
+const char* CSiteInfo::ChannelKindName() const {
+  switch (remoteAccessKind) {
+    case kSiteAccessFTP: return "NetIOFTP";
+    case kSiteAccessLocal: return "NetIOLAN";
+    case kSiteAccessSFTP: return "NetIOSFTP";
+    case kSiteAccessWebDAV: return "NetIODAV";
+    default: return "";
+  }
+}
+
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() {
+  if (localChannel_) return localChannel_.get();
+  std::string native;
+  if (localRoot.IsEmpty() || pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
+  if (native.back() != '/') native += '/';
+  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
+  if (!channel) return nullptr;
+  channel->connect(URI::LocalPathToURI(native), nullptr);
+  localChannel_ = std::move(channel);
+  return localChannel_.get();
+}
+
+QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
+  if (reconnect) remoteChannel_.reset();
+  if (remoteChannel_) return remoteChannel_.get();
+  const std::string kind = ChannelKindName();
+  if (kind.empty() || remoteAddress.IsEmpty()) return nullptr;
+  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
+  if (!channel) return nullptr;
+  channel->setOptions(channelOptions);
+  channel->connect(FolderURI(remoteAddress), nullptr);
+  remoteChannel_ = std::move(channel);
+  return remoteChannel_.get();
+}
+
+void CSiteInfo::CloseConnection() { remoteChannel_.reset(); }

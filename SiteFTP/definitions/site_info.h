@@ -1,0 +1,98 @@
+// A site definition, as far as the site's connection, its locations and
+// its errors read it. The remote-access kind numbers are those the site
+// file stores.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+#include "platform/net/verir/net_channel.h"
+
+enum SiteAccessKind : int {
+  kSiteAccessFTP = 0,
+  kSiteAccessLocal = 1,
+  kSiteAccessSFTP = 2,
+  kSiteAccessWebDAV = 3,
+  kSiteAccessNone = 4,
+};
+
+// Answers of CSiteInfo::GetConnectionState.
+constexpr int kSiteEnabled = 0;
+constexpr int kSiteSwitchedOff = 1;
+
+class CSiteInfo {
+ public:
+  CSiteInfo() = default;
+  CSiteInfo(CSiteInfo&&) = default;
+  CSiteInfo& operator=(CSiteInfo&&) = default;
+
+  CString name;
+  CString rootURL;
+  // The site's local folder (Windows form, ending with "\"); a site with
+  // none serves no address.
+  CString localRoot;
+  int remoteAccessKind = kSiteAccessNone;
+  CString remoteHost;
+  // The connection address of the remote access: scheme, user, password,
+  // port and the remote root folder, ending with "/".
+  CString remoteAddress;
+  QVVerIR::NetOptions channelOptions;
+  // Server paths compare with case.
+  bool caseSensitive = false;
+  // New server folders are opened to everyone ("forcechmod").
+  bool forceChmod = false;
+  CString userAlias;
+  CString emailAddress;
+  CString roleName;
+  // Made for an address no defined site served.
+  bool isAutoSite = false;
+  // From the site's shared settings, when it has them: the folders the
+  // user's role may edit ("/" for everywhere) and the index page names.
+  bool hasSharedSettings = false;
+  // Where changes are reported to a publishing server; empty for none.
+  CString serverNotificationURL;
+  std::vector<CString> editableFolders;
+  std::vector<CString> indexFileNames;
+  // kSiteEnabled, or why the site is switched off.
+  int connectionState = kSiteEnabled;
+  CString connectionReason;
+
+  int GetConnectionState(CString* reason = nullptr) const;
+  const CString& GetRootURL() const { return rootURL; }
+
+  // The item's path under the local root (the root itself for the root
+  // address); false when the address is not under the site.
+  bool URLToLocalPath(const CString& url, CString& path) const;
+  // The web address of a path under the local root; false outside it.
+  bool LocalPathToURL(const CString& path, CString& url) const;
+  // The same item under the remote root, without the password; out is left
+  // as it was when the address is not under the site.
+  bool WebToServerAddress(const CString& url, CString& serverAddress) const;
+  // The item's path on the server (a slash path): the remote folder alone
+  // when the address is not under the site.
+  void WebToServerPath(const CString& url, CString& path) const;
+  // The library's relation of the address to the root address (1 inside, 2
+  // the root itself, 3 above it, 0 unrelated).
+  int ServesAddress(const CString& url) const;
+  // The address relative to the root ("./" for the root), when it lies at
+  // or under the root.
+  bool GetRelativePath(const CString& url, CString& relative) const;
+  // "NetIOFTP", "NetIOLAN", "NetIOSFTP" or "NetIODAV"; empty for no access.
+  const char* ChannelKindName() const;
+
+  // The channel of the site's local folder and of its remote access, made
+  // on first use and kept by the site. reconnect drops the remote one and
+  // makes it anew. Either may raise the library's failure.
+  QVVerIR::NetChannel* GetLocalChannel();
+  QVVerIR::NetChannel* GetRemoteChannel(bool reconnect);
+  void CloseConnection();
+
+ private:
+  struct ChannelCloser {
+    void operator()(QVVerIR::NetChannel* channel) const { channel->destroy(); }
+  };
+  using ChannelPtr = std::unique_ptr<QVVerIR::NetChannel, ChannelCloser>;
+  ChannelPtr localChannel_;
+  ChannelPtr remoteChannel_;
+};

@@ -1,0 +1,25 @@
+// The site list: the user's site definitions in index order, owned here,
+// and a change number that the site manager's lookups compare against.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "SiteFTP/definitions/site_info.h"
+
+class CSites {
+ public:
+  static CSites& Get();
+
+  int GetCount() const { return static_cast<int>(sites_.size()); }
+  // Null outside the list.
+  CSiteInfo* GetAt(int index) const;
+  // Every change raises the change number.
+  CSiteInfo* Add(CSiteInfo site);
+  void RemoveAll();
+  int GetChangeCount() const { return changeCount_; }
+
+ private:
+  std::vector<std::unique_ptr<CSiteInfo>> sites_;
+  int changeCount_ = 1;
+};

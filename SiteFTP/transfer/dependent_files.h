@@ -1,0 +1,35 @@
+// The dependent files of a page on disk (images, style sheets, scripts,
+// frames): the page is parsed into a temporary document and every link the
+// link finder marks as needed by the page is collected once, in the order
+// first met, with the navigation flag of its first occurrence.
+#pragma once
+
+#include <vector>
+
+#include "engine/document/commands/link_finder.h"
+#include "platform/base/strings/cstring.h"
+
+class DependentFilesMgr final : public LinkFinderObserver {
+ public:
+  explicit DependentFilesMgr(const CString& pagePath) : pagePath_(pagePath) {}
+
+  // A document type other than XML.
+  bool IsPageWithDependents() const;
+  // Pages, style sheets and scripts are scanned; an unreadable file gives
+  // nothing.
+  void CollectDependents();
+
+  const std::vector<CString>& Dependents() const { return dependents_; }
+  const std::vector<int>& Flags() const { return flags_; }
+
+  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+
+  // Appends a non-empty text not yet in the list (exact comparison), and
+  // its flag when a flag list is given.
+  static void AddDependent(const CString& text, std::vector<CString>& list, int flag, std::vector<int>* flags);
+
+ private:
+  CString pagePath_;
+  std::vector<CString> dependents_;
+  std::vector<int> flags_;
+};

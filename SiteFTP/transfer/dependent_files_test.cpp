@@ -1,0 +1,69 @@
+#include "SiteFTP/transfer/dependent_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SiteFTP/transfer/document_extensions.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/model/documents/document_types.h"
+
+namespace {
+
+class DependentFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* html = new BlankDocumentProfile();
+    html->id = u"HTML";
+    html->extensions.AddTail(CString(u"htm"));
+    html->extensions.AddTail(CString(u"xml"));
+    GetDocumentTypes().Add(html);
+  }
+  void TearDown() override { GetDocumentTypes().Clear(); }
+
+  std::vector<std::string> Collect(const std::string& name, const std::string& text) {
+    DependentFilesMgr collector(files_.Write(name, text));
+    collector.CollectDependents();
+    std::vector<std::string> found;
+    for (const CString& link : collector.Dependents()) found.push_back(pl::ToUtf8(link));
+    return found;
+  }
+
+  DocumentTestServices services_;
+  ScratchFolder files_{"ql_dependents"};
+};
+
+TEST_F(DependentFiles, ImagesScriptsAndStyleSheetsOnceEachInFirstOrder) {
+  EXPECT_EQ(Collect("page.htm",
+                    "<html><head><link rel=stylesheet href=\"s.css\"><script src=\"a.js\"></script></head>"
+                    "<body><img src=\"i.gif\"><a href=\"other.htm\">x</a><img src=\"i.gif\"></body></html>"),
+            (std::vector<std::string>{"s.css", "a.js", "i.gif"}));
+}
+
+TEST_F(DependentFiles, OnlyPagesStyleSheetsAndScriptsAreRead) {
+  EXPECT_TRUE(Collect("image.gif", "<img src=\"i.gif\">").empty());
+  DependentFilesMgr missing(files_.Path("gone.htm"));
+  missing.CollectDependents();
+  EXPECT_TRUE(missing.Dependents().empty());
+}
+
+TEST_F(DependentFiles, XmlPagesAreNotPagesWithDependents) {
+  EXPECT_TRUE(DependentFilesMgr(CString(u"x.HTM")).IsPageWithDependents());
+  EXPECT_FALSE(DependentFilesMgr(CString(u"x.XmL")).IsPageWithDependents());
+  EXPECT_FALSE(DependentFilesMgr(CString(u"x.gif")).IsPageWithDependents());
+  EXPECT_TRUE(IsDocumentExtension(CString(u"HTM")));
+}
+
+TEST(DependentList, AddsEachTextOnceWithItsFirstFlag) {
+  std::vector<CString> list;
+  std::vector<int> flags;
+  DependentFilesMgr::AddDependent(CString(u"a.gif"), list, 1, &flags);
+  DependentFilesMgr::AddDependent(CString(u"a.gif"), list, 0, &flags);
+  DependentFilesMgr::AddDependent(CString(u"A.gif"), list, 0, &flags);
+  DependentFilesMgr::AddDependent(CString(), list, 0, &flags);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(flags, (std::vector<int>{1, 0}));
+}
+
+}  // namespace

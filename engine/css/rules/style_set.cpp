@@ -1,0 +1,173 @@
+#include "engine/css/rules/style_set.h"
+
+#include "engine/css/rules/style_property_info.h"
+#include "engine/css/rules/style_rule.h"
+#include "engine/css/rules/style_sheet.h"
+#include "engine/css/rules/style_shorthand.h"
+
+void StyleSetEntry::GetSelectorText(CString& out, bool& isInline) const {
+  isInline = rule_ == nullptr;
+  if (selector_) {
+    selector_->Print(out);
+  } else if (rule_) {
+    rule_->GetSelectorText(out);
+  } else {
+    out.Empty();
+  }
+}
+
+bool StyleSetEntry::IsStale() const {
+  return (rule_ && rule_->IsRetired()) || (selector_ && selector_->IsRetired());
+}
+
+StyleSet::StyleSet(std::shared_ptr<DeclarationList> list) { entries_.emplace_back(std::move(list), nullptr, nullptr); }
+
+StyleSet::StyleSet(std::shared_ptr<StyleSheet> sheet, const Rule& rule) {
+  if (rule.GetDeclarations())
+    entries_.emplace_back(std::shared_ptr<DeclarationList>(std::move(sheet), rule.GetDeclarations()), &rule, nullptr);
+}
+
+StyleSet::StyleSet(std::vector<StyleSetEntry> entries, StyleSet* inherited, bool resolveInherit)
+    : entries_(std::move(entries)), inherited_(inherited), resolveInherit_(resolveInherit) {}
+
+StyleSet::~StyleSet() = default;
+
+bool StyleSet::HasStaleEntry() const {
+  for (const StyleSetEntry& entry : entries_) {
+    if (entry.IsStale()) return true;
+  }
+  return false;
+}
+
+bool StyleSet::IsStale() const {
+  for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
+    if (set->HasStaleEntry()) return true;
+  }
+  return false;
+}
+
+const StyleSetEntry* StyleSet::GetItem(int index) const {
+  return index >= 0 && index < GetCount() ? &entries_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+StyleSet::Found StyleSet::FindOwnPass(int propertyId, bool importantOnly, Match& match) const {
+  const int* shorthands = GetStyleShorthandsOf(propertyId);
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    const DeclarationList& list = entry->GetDeclarations();
+    for (int i = list.GetCount() - 1; i >= 0; --i) {
+      const Declaration* declaration = list.GetDeclaration(i);
+      if (importantOnly && !declaration->IsImportant()) continue;
+      const int id = declaration->GetPropertyId();
+      if (id == propertyId) {
+        if (declaration->GetValueCount() == 0) continue;
+        match = {declaration, 0, declaration->GetValueCount()};
+        return Found::kGiven;
+      }
+      for (const int* shorthand = shorthands; *shorthand; ++shorthand) {
+        if (*shorthand != id) continue;
+        int first = 0;
+        int end = 0;
+        switch (FindShorthandPart(*declaration, propertyId, first, end)) {
+          case ShorthandPart::kGiven:
+            match = {declaration, first, end};
+            return Found::kGiven;
+          case ShorthandPart::kReset:
+            return Found::kReset;
+          case ShorthandPart::kInvalid:
+            break;
+        }
+        break;
+      }
+    }
+  }
+  return Found::kAbsent;
+}
+
+StyleSet::Found StyleSet::FindOwn(int propertyId, Match& match) const {
+  const Found important = FindOwnPass(propertyId, true, match);
+  return important != Found::kAbsent ? important : FindOwnPass(propertyId, false, match);
+}
+
+int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source) const {
+  values = StyleValueIterator();
+  if (source) *source = nullptr;
+  const bool inherited = IsInheritedStyleProperty(propertyId);
+  for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
+    Match match;
+    const Found found = set->FindOwn(propertyId, match);
+    if (found == Found::kReset) return 0;
+    if (found == Found::kAbsent) {
+      if (!inherited) return 0;
+      continue;
+    }
+    const bool inheritKeyword =
+        match.end - match.first == 1 && match.declaration->GetValue(match.first).GetType() == STYLE_KW_INHERIT;
+    if (inheritKeyword && set->resolveInherit_) continue;
+    values.Begin(*match.declaration, match.first, match.end);
+    if (source) *source = set;
+    return match.end - match.first > 1 ? 2 : 1;
+  }
+  return 0;
+}
+
+int StyleSet::GetProperty(int propertyId, StyleValueRef& value) const {
+  StyleValueIterator values;
+  const int result = GetPropertyValues(propertyId, values);
+  value = values.Current();
+  return result;
+}
+
+bool StyleSet::GetPropertyText(int propertyId, CString& out) const {
+  out.Empty();
+  StyleValueIterator values;
+  if (!GetPropertyValues(propertyId, values)) return false;
+  const StyleValue* first = values.Current().Get();
+  const StyleValue* last = first;
+  for (StyleValueRef value = values.Current(); value; value = values.Next()) last = value.Get();
+  out = CString(StyleTokenList::PrintChain(first->GetSpan().first, last->GetSpan().last));
+  return true;
+}
+
+bool StyleSet::HasKeyword(int propertyId, int keywordId) const {
+  StyleValueIterator values;
+  if (!GetPropertyValues(propertyId, values)) return false;
+  for (StyleValueRef value = values.Current(); value; value = values.Next()) {
+    if (value.GetKeyword() == keywordId) return true;
+  }
+  return false;
+}
+
+Declaration* StyleSet::FindDeclaration(int propertyId, DeclarationList** list) const {
+  for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+    if (Declaration* declaration = entry->GetDeclarations().FindDeclaration(propertyId)) {
+      if (list) *list = &entry->GetDeclarations();
+      return declaration;
+    }
+  }
+  if (list) *list = nullptr;
+  return nullptr;
+}
+
+int StyleSet::ShorthandState(int shorthandId, std::initializer_list<int> longhands) const {
+  if (FindDeclaration(shorthandId)) return 1;
+  for (int longhand : longhands) {
+    if (FindDeclaration(longhand)) return 2;
+  }
+  return 0;
+}
+
+int StyleSet::GetFontShorthandState() const {
+  return ShorthandState(STYLE_PROP_FONT, {STYLE_PROP_FONT_STYLE, STYLE_PROP_FONT_VARIANT, STYLE_PROP_FONT_WEIGHT,
+                                          STYLE_PROP_FONT_SIZE, STYLE_PROP_LINE_HEIGHT, STYLE_PROP_FONT_FAMILY});
+}
+
+int StyleSet::GetBackgroundShorthandState() const {
+  return ShorthandState(STYLE_PROP_BACKGROUND,
+                        {STYLE_PROP_BACKGROUND_ATTACHMENT, STYLE_PROP_BACKGROUND_COLOR, STYLE_PROP_BACKGROUND_IMAGE,
+                         STYLE_PROP_BACKGROUND_POSITION, STYLE_PROP_BACKGROUND_REPEAT});
+}
+
+int StyleSet::GetListStyleShorthandState() const {
+  return ShorthandState(STYLE_PROP_LIST_STYLE,
+                        {STYLE_PROP_LIST_STYLE_IMAGE, STYLE_PROP_LIST_STYLE_POSITION, STYLE_PROP_LIST_STYLE_TYPE});
+}

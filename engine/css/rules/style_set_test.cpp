@@ -1,0 +1,198 @@
+#include "engine/css/rules/style_set.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/css/parsing/style_test_support.h"
+
+namespace {
+
+// A computed-like set of every rule of a sheet, in order.
+SmartPointer<StyleSet> SetOfRules(std::u16string text, StyleSet* parent = nullptr, bool resolveInherit = true) {
+  std::shared_ptr<StyleSheet> sheet = ParseSheetText(std::move(text)).sheet;
+  std::vector<StyleSetEntry> entries;
+  for (int i = 0; i < sheet->GetRuleCount(); ++i) {
+    Rule* rule = sheet->GetRule(i);
+    entries.emplace_back(std::shared_ptr<DeclarationList>(sheet, rule->GetDeclarations()), rule,
+                         rule->GetSelectors()->GetSelector(0));
+  }
+  return SmartPointer<StyleSet>(new StyleSet(std::move(entries), parent, resolveInherit));
+}
+
+std::string Text(const StyleSet& set, int propertyId) {
+  CString text;
+  return set.GetPropertyText(propertyId, text) ? U8(text.View()) : "<none>";
+}
+
+struct PropertyCase {
+  const char16_t* sheet;
+  int propertyId;
+  int result;
+  const char* text;
+};
+
+class StyleSetProperties : public ::testing::TestWithParam<PropertyCase> {};
+
+TEST_P(StyleSetProperties, ResolvesShorthandsAndTheCascade) {
+  const PropertyCase& c = GetParam();
+  SmartPointer<StyleSet> set = SetOfRules(c.sheet);
+  StyleValueRef value;
+  EXPECT_EQ(set->GetProperty(c.propertyId, value), c.result);
+  EXPECT_EQ(Text(*set, c.propertyId), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StyleSetProperties,
+    ::testing::Values(
+        // A longhand after its shorthand wins; before it, the shorthand wins.
+        PropertyCase{u"p { margin: 1px; margin-left: 5px }", STYLE_PROP_MARGIN_LEFT, 1, "5px"},
+        PropertyCase{u"p { margin: 1px; margin-left: 5px }", STYLE_PROP_MARGIN_TOP, 1, "1px"},
+        PropertyCase{u"p { margin-left: 5px; margin: 1px }", STYLE_PROP_MARGIN_LEFT, 1, "1px"},
+        PropertyCase{u"p { margin-left: 5px } p { margin: 1px 2px }", STYLE_PROP_MARGIN_LEFT, 1, "2px"},
+        PropertyCase{u"p { margin: 1px 2px } p { margin-left: 5px }", STYLE_PROP_MARGIN_LEFT, 1, "5px"},
+        // A shorthand that leaves a longhand out sets it back.
+        PropertyCase{u"p { border-left-width: 3px } p { border: solid }", STYLE_PROP_BORDER_LEFT_WIDTH, 0, "<none>"},
+        PropertyCase{u"p { border-left-width: 3px } p { border: solid }", STYLE_PROP_BORDER_LEFT_STYLE, 1, "solid"},
+        PropertyCase{u"p { border-style: solid }", STYLE_PROP_BORDER_TOP_WIDTH, 0, "<none>"},
+        PropertyCase{u"p { border-style: solid }", STYLE_PROP_BORDER_BOTTOM_STYLE, 1, "solid"},
+        PropertyCase{u"p { border-top: 2px dashed #c00 }", STYLE_PROP_BORDER_TOP_COLOR, 1, "#c00"},
+        PropertyCase{u"p { border-top: 2px dashed #c00 }", STYLE_PROP_BORDER_LEFT_STYLE, 0, "<none>"},
+        PropertyCase{u"p { border: thick red }", STYLE_PROP_BORDER_RIGHT_WIDTH, 1, "thick"},
+        PropertyCase{u"p { border-color: red green blue }", STYLE_PROP_BORDER_LEFT_COLOR, 1, "green"},
+        PropertyCase{u"p { border-color: red green blue }", STYLE_PROP_BORDER_BOTTOM_COLOR, 1, "blue"},
+        PropertyCase{u"p { padding: 1px 2px 3px 4px }", STYLE_PROP_PADDING_LEFT, 1, "4px"},
+        // Values that do not form the shorthand leave the earlier value.
+        PropertyCase{u"p { margin-top: 3px; margin: 1px 2px 3px 4px 5px }", STYLE_PROP_MARGIN_TOP, 1, "3px"},
+        PropertyCase{u"p { border-top-color: red; border: 1px 2px }", STYLE_PROP_BORDER_TOP_COLOR, 1, "red"},
+        // font: style, weight, size, line height and a list of families.
+        PropertyCase{u"p { font: italic bold 12px/1.5 \"Times New Roman\", serif }", STYLE_PROP_FONT_STYLE, 1,
+                     "italic"},
+        PropertyCase{u"p { font: italic bold 12px/1.5 \"Times New Roman\", serif }", STYLE_PROP_FONT_WEIGHT, 1, "bold"},
+        PropertyCase{u"p { font: italic bold 12px/1.5 \"Times New Roman\", serif }", STYLE_PROP_LINE_HEIGHT, 1, "1.5"},
+        PropertyCase{u"p { font: italic bold 12px/1.5 \"Times New Roman\", serif }", STYLE_PROP_FONT_FAMILY, 2,
+                     "\"Times New Roman\", serif"},
+        PropertyCase{u"p { font-variant: small-caps; font: 700 1em Arial }", STYLE_PROP_FONT_VARIANT, 0, "<none>"},
+        PropertyCase{u"p { font: 700 1em Arial }", STYLE_PROP_FONT_WEIGHT, 1, "700"},
+        PropertyCase{u"p { font-size: 9pt; font: bold Arial }", STYLE_PROP_FONT_SIZE, 1, "9pt"},
+        PropertyCase{u"p { background: #fff url(a.png) no-repeat 10px 20px }", STYLE_PROP_BACKGROUND_COLOR, 1, "#fff"},
+        PropertyCase{u"p { background: #fff url(a.png) no-repeat 10px 20px }", STYLE_PROP_BACKGROUND_POSITION, 2,
+                     "10px 20px"},
+        PropertyCase{u"p { background: #fff url(a.png) no-repeat 10px 20px }", STYLE_PROP_BACKGROUND_ATTACHMENT, 0,
+                     "<none>"},
+        PropertyCase{u"p { list-style: none }", STYLE_PROP_LIST_STYLE_TYPE, 1, "none"},
+        PropertyCase{u"p { list-style: none }", STYLE_PROP_LIST_STYLE_IMAGE, 1, "none"},
+        PropertyCase{u"p { list-style: square inside }", STYLE_PROP_LIST_STYLE_POSITION, 1, "inside"},
+        PropertyCase{u"p { list-style: square none }", STYLE_PROP_LIST_STYLE_IMAGE, 1, "none"},
+        // "inherit" with no parent to ask gives nothing.
+        PropertyCase{u"p { margin: inherit }", STYLE_PROP_MARGIN_BOTTOM, 0, "<none>"},
+        // "!important" beats later declarations, also of a shorthand.
+        PropertyCase{u"p { color: red !important } p { color: blue }", STYLE_PROP_COLOR, 1, "red"},
+        PropertyCase{u"p { margin-left: 7px !important } p { margin: 0 }", STYLE_PROP_MARGIN_LEFT, 1, "7px"},
+        PropertyCase{u"p { text-align: center; text-align: justify }", STYLE_PROP_TEXT_ALIGN, 1, "justify"}));
+
+TEST(StyleSet, TextAlignKeywordsHaveTheirFixedIds) {
+  const std::pair<const char16_t*, int> cases[] = {{u"left", STYLE_KW_LEFT},
+                                                   {u"right", STYLE_KW_RIGHT},
+                                                   {u"center", STYLE_KW_CENTER},
+                                                   {u"justify", STYLE_KW_JUSTIFY}};
+  for (const auto& [keyword, id] : cases) {
+    SmartPointer<StyleSet> set = SetOfRules(u"p { text-align: " + std::u16string(keyword) + u" }");
+    StyleValueRef value;
+    ASSERT_EQ(set->GetProperty(STYLE_PROP_TEXT_ALIGN, value), 1) << U8(keyword);
+    EXPECT_EQ(value.GetType(), id) << U8(keyword);
+  }
+  EXPECT_EQ(STYLE_KW_LEFT, 40);
+  EXPECT_EQ(STYLE_KW_RIGHT, 71);
+  EXPECT_EQ(STYLE_KW_CENTER, 15);
+  EXPECT_EQ(STYLE_KW_JUSTIFY, 36);
+}
+
+TEST(StyleSet, SeveralValuesAreWalkedWithTheIterator) {
+  SmartPointer<StyleSet> set = SetOfRules(u"p { font: 10px Verdana, Arial; border: 1px solid }");
+  StyleValueIterator values;
+  ASSERT_EQ(set->GetPropertyValues(STYLE_PROP_FONT_FAMILY, values), 2);
+  std::vector<std::string> seen;
+  for (StyleValueRef value = values.Current(); value; value = values.Next()) seen.push_back(Printed(*value.Get()));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Verdana", ",", "Arial"}));
+  // The shorthand itself answers its own values.
+  EXPECT_EQ(set->GetPropertyValues(STYLE_PROP_BORDER, values), 2);
+  EXPECT_TRUE(set->HasKeyword(STYLE_PROP_BORDER_TOP_STYLE, FindStyleValueKeyword(u"solid")));
+  EXPECT_FALSE(set->HasKeyword(STYLE_PROP_BORDER_TOP_STYLE, STYLE_KW_NONE));
+}
+
+TEST(StyleSet, InheritedPropertiesComeFromTheParentSet) {
+  SmartPointer<StyleSet> parent = SetOfRules(u"div { color: red; margin-top: 4px; line-height: 2; width: 5px }");
+  SmartPointer<StyleSet> child = SetOfRules(u"p { font: 12px serif } p { width: inherit }", parent.Get());
+  EXPECT_EQ(Text(*child, STYLE_PROP_COLOR), "red");
+  EXPECT_EQ(Text(*child, STYLE_PROP_MARGIN_TOP), "<none>");   // not an inherited property
+  EXPECT_EQ(Text(*child, STYLE_PROP_LINE_HEIGHT), "<none>");  // set back by the font shorthand
+  EXPECT_EQ(Text(*child, STYLE_PROP_WIDTH), "5px");           // "inherit" asks the parent
+  StyleValueIterator values;
+  const StyleSet* source = nullptr;
+  ASSERT_EQ(child->GetPropertyValues(STYLE_PROP_COLOR, values, &source), 1);
+  EXPECT_EQ(source, parent.Get());
+  ASSERT_EQ(child->GetPropertyValues(STYLE_PROP_FONT_SIZE, values, &source), 1);
+  EXPECT_EQ(source, child.Get());
+
+  // Without resolving, "inherit" is answered as written.
+  SmartPointer<StyleSet> specified = SetOfRules(u"p { width: inherit }", parent.Get(), false);
+  EXPECT_EQ(Text(*specified, STYLE_PROP_WIDTH), "inherit");
+  EXPECT_EQ(Text(*specified, STYLE_PROP_COLOR), "red");
+}
+
+TEST(StyleSet, DeclarationsEntriesAndShorthandStates) {
+  SmartPointer<StyleSet> set = SetOfRules(u"h1, .x { font-weight: bold; margin: 0 } .y { background-color: red }");
+  DeclarationList* list = nullptr;
+  Declaration* declaration = set->FindDeclaration(STYLE_PROP_MARGIN, &list);
+  ASSERT_NE(declaration, nullptr);
+  EXPECT_EQ(list, &set->GetItem(0)->GetDeclarations());
+  EXPECT_EQ(set->FindDeclaration(STYLE_PROP_MARGIN_TOP), nullptr);
+  EXPECT_EQ(set->GetCount(), 2);
+  EXPECT_EQ(set->GetItem(2), nullptr);
+
+  CString selector;
+  bool isInline = true;
+  set->GetItem(0)->GetSelectorText(selector, isInline);
+  EXPECT_EQ(U8(selector.View()), "h1");
+  EXPECT_FALSE(isInline);
+
+  EXPECT_EQ(set->GetFontShorthandState(), 2);
+  EXPECT_EQ(set->GetBackgroundShorthandState(), 2);
+  EXPECT_EQ(set->GetListStyleShorthandState(), 0);
+  SmartPointer<StyleSet> font = SetOfRules(u"p { font: 9pt serif; font-weight: bold }");
+  EXPECT_EQ(font->GetFontShorthandState(), 1);
+}
+
+TEST(StyleSet, AnInlineSetAndARuleSetKeepTheirDeclarationsAlive) {
+  std::shared_ptr<DeclarationList> inlineList = ParseInlineStyle(u"color: teal");
+  SmartPointer<StyleSet> fromList(new StyleSet(inlineList));
+  inlineList.reset();
+  EXPECT_EQ(Text(*fromList, STYLE_PROP_COLOR), "teal");
+  CString selector;
+  bool isInline = false;
+  fromList->GetItem(0)->GetSelectorText(selector, isInline);
+  EXPECT_TRUE(isInline);
+  EXPECT_TRUE(selector.IsEmpty());
+
+  std::shared_ptr<StyleSheet> sheet = ParseSheetText(u"a, b { color: navy }").sheet;
+  SmartPointer<StyleSet> fromRule(new StyleSet(sheet, *sheet->GetRule(0)));
+  sheet.reset();
+  EXPECT_EQ(Text(*fromRule, STYLE_PROP_COLOR), "navy");
+  fromRule->GetItem(0)->GetSelectorText(selector, isInline);
+  EXPECT_EQ(U8(selector.View()), "a, b");
+}
+
+TEST(StyleSet, CountsReferencesFromZero) {
+  StyleSet* set = new StyleSet(std::shared_ptr<DeclarationList>(ParseInlineStyle(u"color: red")));
+  EXPECT_EQ(set->RefCount(), 0);
+  SmartPointer<StyleSet> holder(set);
+  EXPECT_EQ(set->RefCount(), 1);
+  {
+    SmartPointer<StyleSet> child(new StyleSet({}, set, true));
+    EXPECT_EQ(set->RefCount(), 2);
+  }
+  EXPECT_EQ(set->RefCount(), 1);
+  holder.Release();
+  EXPECT_FALSE(holder);
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "engine/css/text_style/style_applier.h"
+
+#include "engine/css/rules/style_set.h"
+#include "engine/css/text_style/style_color.h"
+#include "engine/css/text_style/style_font_names.h"
+#include "foundation/encodings/code_pages.h"
+
+namespace {
+
+int Keyword(std::u16string_view name) { return FindStyleValueKeyword(name); }
+
+// The element's own value of a property (inherited ones are skipped).
+bool OwnValues(const StyleSet& set, int propertyId, StyleValueIterator& values) {
+  const StyleSet* source = nullptr;
+  return set.GetPropertyValues(propertyId, values, &source) && source == &set;
+}
+
+bool OwnValue(const StyleSet& set, int propertyId, StyleValueRef& value) {
+  StyleValueIterator values;
+  if (!OwnValues(set, propertyId, values)) return false;
+  value = values.Current();
+  return true;
+}
+
+// The first family of a font-family list: a string, or identifiers joined by
+// blanks.
+CString FirstFamily(StyleValueIterator& values) {
+  CString family;
+  for (StyleValueRef value = values.Current(); value; value = values.Next()) {
+    if (value.GetType() == STYLE_VALUE_COMMA) {
+      if (!family.IsEmpty()) break;
+      continue;
+    }
+    CString part;
+    if (value.GetType() == STYLE_VALUE_STRING) {
+      value.GetRawString(part);
+      if (family.IsEmpty()) return part;
+      break;
+    }
+    if (value.GetKeyword()) {
+      part = GetStyleValueKeyword(value.GetKeyword());
+    } else {
+      value.GetString(part);
+    }
+    if (!family.IsEmpty()) family += u' ';
+    family += part;
+  }
+  return family;
+}
+
+}  // namespace
+
+void StyleApplier::SetDocumentSettings(int codePage, int compatibilityMode) {
+  charset_ = CodePageToCharSet(codePage);
+  compatibilityMode_ = compatibilityMode;
+}
+
+void StyleApplier::SetDeviceSettings(double pixelsPerInch, double proportionalSize) {
+  if (pixelsPerInch > 0) pixelsPerInch_ = pixelsPerInch;
+  if (proportionalSize > 0) proportionalSize_ = proportionalSize;
+}
+
+bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoints, double& pixels) const {
+  switch (value.GetType()) {
+    case STYLE_VALUE_NUMBER:
+      // Only the compatible mode reads a bare number as pixels; 0 is 0 in both.
+      if (value.GetNumber() != 0 && compatibilityMode_ != 1) return false;
+      pixels = value.GetNumber();
+      return true;
+    case STYLE_VALUE_LENGTH:
+      if (value.GetUnit() == STYLE_UNIT_PX) {
+        pixels = value.GetNumber();
+      } else {
+        // em and ex count against the font size; other units convert at 96
+        // per inch, scaled to the device.
+        pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0) * pixelsPerInch_ / 96.0;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool StyleApplier::ApplyFontSize(const StyleSet& set, AppliedTextStyle& style) {
+  parentSize_ = style.size;
+  StyleValueRef value;
+  if (!OwnValue(set, STYLE_PROP_FONT_SIZE, value)) return false;
+  static const struct {
+    int keyword;
+    double factor;
+  } kKeywords[] = {{Keyword(u"xx-small"), 3.0 / 5}, {Keyword(u"x-small"), 3.0 / 4}, {Keyword(u"small"), 8.0 / 9},
+                   {Keyword(u"medium"), 1.0},       {Keyword(u"large"), 6.0 / 5},   {Keyword(u"x-large"), 3.0 / 2},
+                   {Keyword(u"xx-large"), 2.0}};
+  const int keyword = value.GetKeyword();
+  double size = 0;
+  if (keyword == Keyword(u"larger")) {
+    size = parentSize_ * 1.2;
+  } else if (keyword == Keyword(u"smaller")) {
+    size = parentSize_ / 1.2;
+  } else if (keyword) {
+    for (const auto& entry : kKeywords) {
+      if (entry.keyword == keyword) size = proportionalSize_ * entry.factor;
+    }
+  } else if (value.GetType() == STYLE_VALUE_PERCENTAGE) {
+    size = parentSize_ * value.GetNumber() / 100;
+  } else if (value.GetType() == STYLE_VALUE_LENGTH &&
+             (value.GetUnit() == STYLE_UNIT_EM || value.GetUnit() == STYLE_UNIT_EX)) {
+    size = parentSize_ * value.GetNumber() / (value.GetUnit() == STYLE_UNIT_EX ? 2 : 1);
+  } else {
+    double pixels = 0;
+    if (LengthToPixels(value, parentSize_, pixels)) size = ToPoints(pixels);
+  }
+  if (size <= 0) return false;
+  style.size = size;
+  return true;
+}
+
+bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontSizePoints, ViewLength& out,
+                               bool percentOfLine) {
+  StyleValueRef value;
+  if (!OwnValue(set, propertyId, value)) return false;
+  if (value.GetKeyword() == Keyword(u"normal")) {
+    out = propertyId == STYLE_PROP_LINE_HEIGHT ? ViewLength{0, 100, 1} : ViewLength{0, 0, 4};
+    return true;
+  }
+  if (value.GetType() == STYLE_VALUE_PERCENTAGE) {
+    out = ViewLength{0, value.GetNumber(), percentOfLine ? 2 : 3};
+    return true;
+  }
+  if (propertyId == STYLE_PROP_LINE_HEIGHT && value.GetType() == STYLE_VALUE_NUMBER) {
+    out = ViewLength{0, value.GetNumber() * 100, 1};
+    return true;
+  }
+  double pixels = 0;
+  if (!LengthToPixels(value, fontSizePoints, pixels)) return false;
+  out = ViewLength{pixels, 0, 4};
+  return true;
+}
+
+void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
+  StyleValueRef value;
+  StyleValueIterator values;
+  if (!isBlock && OwnValue(set, STYLE_PROP_BACKGROUND_COLOR, value)) {
+    COLORREF color = 0;
+    if (ParseStyleColor(value, color)) {
+      style.background = color;
+      style.opaque = 1;
+    } else if (value.GetKeyword() == Keyword(u"transparent")) {
+      style.opaque = 0;
+    }
+  }
+  if (OwnValue(set, STYLE_PROP_COLOR, value)) {
+    COLORREF color = 0;
+    if (ParseStyleColor(value, color)) style.color = color;
+  }
+  if (OwnValues(set, STYLE_PROP_FONT_FAMILY, values)) {
+    CString face = FirstFamily(values);
+    if (!face.IsEmpty()) {
+      MapGenericFontFamily(face);
+      style.face = face;
+      style.charset = static_cast<BYTE>(charset_);
+    }
+  }
+  if (OwnValue(set, STYLE_PROP_FONT_STYLE, value)) {
+    style.italic = value.GetKeyword() == STYLE_KW_ITALIC || value.GetKeyword() == Keyword(u"oblique") ? 1 : 0;
+  }
+  if (OwnValue(set, STYLE_PROP_FONT_VARIANT, value)) {
+    style.smallCaps = value.GetKeyword() == Keyword(u"small-caps") ? 1 : 0;
+  }
+  if (OwnValue(set, STYLE_PROP_FONT_WEIGHT, value)) {
+    const int keyword = value.GetKeyword();
+    if (keyword == STYLE_KW_BOLD || keyword == Keyword(u"bolder")) {
+      style.bold = 1;
+    } else if (keyword == Keyword(u"normal") || keyword == Keyword(u"lighter")) {
+      style.bold = 0;
+    } else if (value.GetType() == STYLE_VALUE_NUMBER) {
+      style.bold = value.GetNumber() >= 600 ? 1 : 0;
+    }
+  }
+  ApplyLength(set, STYLE_PROP_LETTER_SPACING, style.size, style.letterSpacing, false);
+  ApplyLength(set, STYLE_PROP_LINE_HEIGHT, style.size, style.lineHeight, false);
+  ApplyLength(set, STYLE_PROP_TEXT_INDENT, style.size, style.textIndent, true);
+  if (OwnValues(set, STYLE_PROP_TEXT_DECORATION, values)) {
+    int underline = 0;
+    int strike = 0;
+    for (StyleValueRef decoration = values.Current(); decoration; decoration = values.Next()) {
+      if (decoration.GetKeyword() == STYLE_KW_UNDERLINE) underline = 1;
+      if (decoration.GetKeyword() == STYLE_KW_LINE_THROUGH) strike = 1;
+    }
+    style.underline = underline;
+    style.strike = strike;
+  }
+  if (OwnValue(set, STYLE_PROP_TEXT_TRANSFORM, value)) {
+    const int keyword = value.GetKeyword();
+    style.transform = keyword == Keyword(u"capitalize")  ? 1
+                      : keyword == Keyword(u"uppercase") ? 2
+                      : keyword == Keyword(u"lowercase") ? 3
+                                                         : 0;
+  }
+}

@@ -1,0 +1,145 @@
+// The shared token list of a parsed style text. Every element of the style
+// model is a span of this list, so an element prints as the text it was read
+// from, and editing splices tokens without reprinting anything else.
+//
+// Tokens live in stores that are kept alive by every list that links one of
+// their tokens: moving an element into another sheet relinks its tokens and
+// the receiving list adopts the stores, with no copying. A list keeps the
+// text it is given where it is; the texts of edits go to the text range.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/css/tokens/style_token_arena.h"
+#include "engine/css/tokens/style_tokenizer.h"
+
+// 16 bytes: neighbours and text are indexes into the ranges of
+// style_token_arena.h.
+struct StyleToken {
+  std::uint32_t prevIndex;
+  std::uint32_t nextIndex;
+  std::uint32_t textIndex;
+  std::uint32_t lengthAndType;  // the length above kTypeBits bits of type
+
+  static constexpr unsigned kTypeBits = 5;
+  // Set in textIndex when it counts from the start of the text its list was
+  // made from (see style_arena::ownTexts) rather than in the text range.
+  static constexpr std::uint32_t kOwnText = style_arena::kTextIndexLimit;
+  // The length field's value for a length kept aside (see SetLength).
+  static constexpr std::uint32_t kLongLength = ~std::uint32_t{0} >> kTypeBits;
+
+  static StyleToken* At(std::uint32_t index) { return index ? style_arena::tokenBase + index : nullptr; }
+  std::uint32_t Index() const { return static_cast<std::uint32_t>(this - style_arena::tokenBase); }
+
+  StyleToken* Prev() const { return At(prevIndex); }
+  StyleToken* Next() const { return At(nextIndex); }
+  void SetPrev(const StyleToken* token) { prevIndex = token ? token->Index() : 0; }
+  void SetNext(const StyleToken* token) { nextIndex = token ? token->Index() : 0; }
+
+  StyleTokenType Type() const { return static_cast<StyleTokenType>(lengthAndType & ((1u << kTypeBits) - 1)); }
+  std::uint32_t Length() const {
+    const std::uint32_t length = lengthAndType >> kTypeBits;
+    return length == kLongLength ? style_arena::LongLength(Index()) : length;
+  }
+  const char16_t* TextData() const {
+    return textIndex & kOwnText
+               ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
+               : style_arena::textBase + textIndex;
+  }
+  std::u16string_view Text() const { return {TextData(), Length()}; }
+  void Set(StyleTokenType type, std::uint32_t text, std::uint32_t length) {
+    textIndex = text;
+    SetLength(type, length);
+  }
+  // Lengths from kLongLength on, which only a text of more than 128 million
+  // characters has, are kept aside by index.
+  void SetLength(StyleTokenType type, std::uint32_t length) {
+    if (length >= kLongLength) style_arena::SetLongLength(Index(), length);
+    lengthAndType = std::min(length, kLongLength) << kTypeBits | static_cast<std::uint32_t>(type);
+  }
+
+  bool IsDelim(char16_t c) const {
+    return Type() == StyleTokenType::kDelim && lengthAndType >> kTypeBits == 1 && TextData()[0] == c;
+  }
+  // Whitespace and comments: the tokens the grammar looks through.
+  bool IsBlank() const { return Type() == StyleTokenType::kWhitespace || Type() == StyleTokenType::kComment; }
+};
+static_assert(sizeof(StyleToken) == 16);
+static_assert(static_cast<unsigned>(StyleTokenType::kDelim) < 1u << StyleToken::kTypeBits, "types fit their bits");
+
+// A token as an element of the model holds it: 4 bytes instead of a
+// pointer's 8, which a sheet of many rules feels.
+class StyleTokenRef {
+ public:
+  StyleTokenRef() = default;
+  StyleTokenRef(StyleToken* token) : index_(token ? token->Index() : 0) {}
+  operator StyleToken*() const { return Get(); }
+  StyleToken* operator->() const { return Get(); }
+  StyleToken* Get() const { return StyleToken::At(index_); }
+
+ private:
+  std::uint32_t index_ = 0;
+};
+
+// A run of linked tokens, first to last inclusive (both null when empty).
+struct StyleTokenChain {
+  StyleToken* first = nullptr;
+  StyleToken* last = nullptr;
+  bool Empty() const { return first == nullptr; }
+};
+
+class StyleTokenStore;
+
+// The process-wide storage of tokens and model elements, reused by later
+// parses; the application frees it when it exits.
+class StyleTokenizerBuffers {
+ public:
+  static void Free();
+};
+
+class StyleTokenList {
+ public:
+  // Texts of 2^31 characters or more are cut there.
+  explicit StyleTokenList(std::u16string text);
+  explicit StyleTokenList(std::u16string_view text) : StyleTokenList(std::u16string(text)) {}
+  ~StyleTokenList();
+  StyleTokenList(const StyleTokenList&) = delete;
+  StyleTokenList& operator=(const StyleTokenList&) = delete;
+
+  // The sentinel of the circular list: Head()->Next() is the first token.
+  StyleToken* Head() { return head_; }
+  const StyleToken* Head() const { return head_; }
+  bool IsEmpty() const { return head_->nextIndex == head_->Index(); }
+
+  // The text the list was made from, as it was read (edits aside).
+  std::u16string_view OwnText() const;
+
+  // Tokenizes text into new tokens of this list's store that are not linked
+  // anywhere yet.
+  StyleTokenChain MakeChain(std::u16string_view text);
+
+  // Adds text to the end of one token's text (the token keeps its place).
+  void ExtendToken(StyleToken* token, std::u16string_view more);
+  // Links a detached chain after pos.
+  static void LinkAfter(StyleToken* pos, StyleTokenChain chain);
+  // Unlinks first..last from whatever list holds them.
+  static void Unlink(StyleTokenChain chain);
+  // Keeps the stores of other alive for tokens moved from it into this list.
+  void AdoptStoresOf(const StyleTokenList& other);
+
+  // The text of first..last (empty when first is null).
+  static std::u16string PrintChain(const StyleToken* first, const StyleToken* last);
+
+ private:
+  // The tokens of text, whose characters the tokens' text indexes count
+  // from textIndex on.
+  StyleTokenChain ChainOf(std::u16string_view text, std::uint32_t textIndex);
+
+  StyleToken* head_ = nullptr;
+  std::vector<std::shared_ptr<StyleTokenStore>> stores_;
+};

@@ -1,0 +1,44 @@
+// Relative links of a page saved into another folder.
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/document/commands/link_finder.h"
+#include "engine/document/core/corvel_doc.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/app_neighbours.h"
+
+namespace {
+
+constexpr int kFixLinksOpcode = 41;
+
+}  // namespace
+
+int CorvelDoc::FixLinksForSave(const CString& newPath) {
+  const DocumentCommandServices& services = GetDocumentCommandServices();
+  const bool wanted = (services.isAltKeyDown && services.isAltKeyDown()) ||
+                      (services.fixLinksOnEverySave && services.fixLinksOnEverySave());
+  const bool noEditOpen = editDepth_ == 0 || innerOpcode_ == kFixLinksOpcode;
+  if (!frameset_ && !(noEditOpen && (baseURL_.IsEmpty() || wanted))) return 1;
+
+  CString newFolderURL;
+  PathToFileURL(newPath, newFolderURL);
+  newFolderURL = newFolderURL.Left(newFolderURL.ReverseFind(u'/') + 1);
+  CString newSiteRootURL;
+  const CString siteRoot = NeighbourFindSiteRootForURL(newFolderURL);
+  if (!siteRoot.IsEmpty()) PathToFileURL(siteRoot, newSiteRootURL);
+
+  const CString oldBase = baseURL_;
+  if (!(oldBase.IsEmpty() || frameset_ || (wanted && newFolderURL.CompareNoCase(oldBase) != 0))) return 1;
+
+  OnNewLocation(1);
+  baseURL_ = newFolderURL;
+  HoldHistory();
+  RunRange selection;
+  GetSelection(&selection);
+  BeginEdit(selection, EditDescriptor(kFixLinksOpcode));
+  CorvelLinkValidator validator(newFolderURL, oldBase, siteRootURL_, newSiteRootURL);
+  LinkFinder().FindLinks(root_, validator, this);
+  EndEdit();
+  ReleaseHistory();
+  baseURL_ = oldBase;
+  if (rolledBack_ && services.showLinksNotUpdated) services.showLinksNotUpdated(this);
+  return 1;
+}

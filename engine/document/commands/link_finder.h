@@ -1,0 +1,52 @@
+// LinkFinder: the scan of a page's link attributes. Each (tag, attribute)
+// pair of its table is reported with whether it is a navigation link (the
+// user goes there) and whether it is a dependent file (the page needs it to
+// show); an observer may answer a replacement, which goes into the
+// attribute. CorvelLinkValidator is the observer that keeps relative links
+// reaching the same files when a page moves to another folder.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class CorvelDoc;
+struct Run;
+
+// Answer bits of LinkFinderObserver::OnLink.
+constexpr int kLinkKeep = 0;
+constexpr int kLinkStop = 1;
+constexpr int kLinkReplace = 2;
+
+class LinkFinderObserver {
+ public:
+  virtual ~LinkFinderObserver() = default;
+  virtual int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) = 0;
+};
+
+class LinkFinder {
+ public:
+  // Walks the runs under root. With a document a replacement is made as a
+  // range edit of that document (which the caller brackets), else in place.
+  // False when the observer stopped the walk.
+  bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document);
+};
+
+// Rewrites every document-relative link (and every file URL inside the
+// site root) for a page that moves from oldBase to newBase; links that
+// leave the site root or name another scheme are kept.
+class CorvelLinkValidator final : public LinkFinderObserver {
+ public:
+  // Folder URLs end with "/"; siteRoot is the document's site-root URL,
+  // newSiteRoot that of the site holding the new folder (either may be
+  // empty).
+  CorvelLinkValidator(const CString& newBase, const CString& oldBase, const CString& siteRoot,
+                      const CString& newSiteRoot);
+  int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) override;
+  int RewrittenCount() const { return rewritten_; }
+
+ private:
+  CString newBase_;
+  CString oldBase_;
+  CString siteRoot_;
+  CString newSiteRoot_;
+  int rewritten_ = 0;
+};

@@ -1,6 +1,0 @@
-#include "engine/document/corvel_doc_save_services.h"
-
-DocumentSaveServices& GetDocumentSaveServices() {
-  static DocumentSaveServices services;
-  return services;
-}

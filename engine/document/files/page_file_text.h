@@ -1,0 +1,30 @@
+// A page file's bytes as text in its code page, with what a save of that
+// text would fail to give back: the last incomplete unit of a UTF-16 or
+// UTF-32 file (kept as bytes, written back after the text) and bytes that do
+// not decode in the code page or decode to characters that encode otherwise.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/document/files/page_text_stream.h"
+#include "platform/base/strings/cstring.h"
+
+struct PageFileText {
+  CString text;                            // the whole text, unless it streams
+  std::unique_ptr<PageTextStream> stream;  // the text as the parser reads it
+  std::string trailingBytes;
+  bool bytesChangeOnSave = false;
+};
+
+// Room for a file of length bytes (below INT_MAX) in the back half of
+// out.text's own buffer, so that well-formed UTF-8 decodes in place and a
+// page read whole is never held as bytes and text at once.
+char* PageBytesBuffer(PageFileText& out, size_t length);
+// body: the bytes read into PageBytesBuffer after any byte-order mark; they
+// are spent.
+void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
+// Whether the text written in the code page is exactly these bytes.
+bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);

@@ -1,8 +1,0 @@
-#include "engine/document/program_run_factory.h"
-
-#include "engine/model/runs/run_factory.h"
-
-RunFactory& ProgramRunFactory() {
-  static RunFactory factory(65536);
-  return factory;
-}

@@ -1,0 +1,295 @@
+#include "engine/edit/contexts/doc_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/document/regions/instance_region_guard.h"
+#include "engine/edit/contexts/edit_test_page.h"
+#include "engine/edit/contexts/remove_range_context.h"
+#include "engine/edit/markup/doc_character_markup.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/win/system/message_box.h"
+
+namespace {
+
+class RemovalTest : public EditTestPage {
+ protected:
+  // Removes the range as one edit, then checks that one undo brings back
+  // exactly the tree before and one redo the tree after.
+  HRESULT RemoveAndCheckUndo(RunRange range, std::string* shape) {
+    const std::string before = Tree();
+    const HRESULT result = RemoveRangeFromDocument(*doc_, range, 23);
+    *shape = Shape();
+    const std::string after = Tree();
+    if (result == S_OK) {
+      Undo();
+      EXPECT_EQ(Tree(), before);
+      Redo();
+      EXPECT_EQ(Tree(), after);
+    } else {
+      EXPECT_EQ(after, before);
+    }
+    return result;
+  }
+};
+
+TEST_F(RemovalTest, RangesLoseWhatTheyCoverAndJoinTheBlocksTheySpan) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* startText;
+    int startOffset;
+    const char16_t* endText;
+    int endOffset;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"middle of a text run", "<p>abcdef</p>", u"abcdef", 2, u"abcdef", 4, "P(abef)"},
+      {"across two text runs of a block", "<p>ab<b>cd</b>ef</p>", u"ab", 1, u"ef", 1, "P(af)"},
+      {"middle of one P to middle of the next", "<p>abc</p><p>def</p>", u"abc", 1, u"def", 1, "P(aef)"},
+      {"three paragraphs", "<p>abc</p><p>mid</p><p>def</p>", u"abc", 2, u"def", 2, "P(abf)"},
+      {"into a heading keeps the first block", "<h1>head</h1><p>tail</p>", u"head", 2, u"tail", 2, "H1(heil)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    RunRange range(At(c.startText, c.startOffset), At(c.endText, c.endOffset), 1);
+    std::string shape;
+    EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+    EXPECT_EQ(shape, c.shape);
+  }
+}
+
+TEST_F(RemovalTest, TheMiddleOfOneTextRunGoesAndThePiecesMergeIntoOneRun) {
+  Open("<p>abcdef</p>");
+  RunRange range(At(u"abcdef", 2), At(u"abcdef", 4), 1);
+  ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+  ::Run* p = FindTag(TAG_P, 0);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->GetFirstChild(), nullptr);
+  EXPECT_EQ(p->GetFirstChild(), p->GetLastChild());
+  EXPECT_TRUE(range.IsCollapsed());
+  EXPECT_EQ(range.start.run, p->GetFirstChild());
+}
+
+TEST_F(RemovalTest, NothingToRemoveFailsAndChangesNothing) {
+  Open("<p>abc</p>");
+  const std::string before = Tree();
+  RunRange range(At(u"abc", 1), At(u"abc", 1), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, range, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(RemovalTest, AnEmptiedStartListIsHandedBackWhenAsked) {
+  Open("<ul><li>one</li></ul><p>two</p>");
+  KeepSourceLayout();
+  ::Run* ul = FindTag(TAG_UL, 0);
+  ::Run* body = doc_->GetBodyRun();
+  RunRange range(RunPos{ul, kOffsetInsideStart}, At(u"two", 0), 1);
+  ::Run* removed = nullptr;
+  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range, range,
+                             doc_, false, &removed);
+  ASSERT_EQ(Perform(context), S_OK);
+  ASSERT_EQ(removed, ul);
+  EXPECT_EQ(removed->parent, nullptr);
+  doc_->GetRunFactory().Free(removed);
+  EXPECT_EQ(FindTag(TAG_UL, 0), nullptr);
+  EXPECT_NE(Shape().find("two"), std::string::npos);
+  (void)body;
+}
+
+class DeleteStepTest : public RemovalTest {
+ protected:
+  std::string Step(RunPos caret, bool backward) {
+    const std::string before = Tree();
+    RunRange at(caret, caret, 1);
+    const HRESULT result = DeleteStepAtCaret(*doc_, at, RunRange(), backward);
+    const std::string shape = Shape();
+    if (result == S_OK) {
+      const std::string after = Tree();
+      Undo();
+      EXPECT_EQ(Tree(), before);
+      Redo();
+      EXPECT_EQ(Tree(), after);
+    }
+    return shape;
+  }
+};
+
+TEST_F(DeleteStepTest, OneKeystrokeTakesOneStepOfContent) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char16_t* text;
+    int offset;
+    bool backward;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"backspace takes a character", "<p>ab</p>", u"ab", 2, true, "P(a)"},
+      {"backspace takes the blanks after ab", "<p>ab   </p>", u"ab", 5, true, "P(ab)"},
+      {"one blank in PRE", "<pre>ab   </pre>", u"ab", 5, true, "PRE(ab  )"},
+      {"backspace takes an image whole", "<p>a<img src=\"x.gif\">b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace takes a BR whole", "<p>a<br>b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace takes a SELECT whole", "<p>a<select><option>x</option></select>b</p>", u"b", 0, true, "P(ab)"},
+      {"backspace at a paragraph start joins", "<p>ab</p><p>cd</p>", u"cd", 0, true, "P(abcd)"},
+      {"delete at a paragraph end joins", "<p>ab</p><p>cd</p>", u"ab", 2, false, "P(abcd)"},
+      {"delete takes a character", "<p>abc</p>", u"abc", 1, false, "P(ac)"},
+      {"backspace takes an active-content group whole",
+       "<p>a<script>x</script><noscript><object data=\"m.swf\"></object></noscript>b</p>", u"b", 0, true, "P(ab)"},
+      {"delete takes an active-content group whole",
+       "<p>a<script>x</script><noscript><object data=\"m.swf\"></object></noscript>b</p>", u"a", 1, false, "P(ab)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    EXPECT_EQ(Step(At(c.text, c.offset), c.backward), c.shape);
+  }
+}
+
+TEST_F(DeleteStepTest, AnNbspEntityIsACharacterNotABlank) {
+  Open("<p>ab&nbsp;&nbsp;</p>");
+  KeepSourceLayout();
+  ::Run* p = FindTag(TAG_P, 0);
+  const std::string before = Shape();
+  Step(RunPos{p, kOffsetInsideEnd}, true);
+  // One of the two entities goes, not both.
+  EXPECT_NE(Shape(), before);
+  int entities = 0;
+  for (::Run* run = p->GetFirstChild(); run; run = run->GetNextSibling())
+    if (run->IsEntity(u"&nbsp;")) ++entities;
+  EXPECT_EQ(entities, 1);
+}
+
+TEST_F(RemovalTest, AnInstanceRefusesEditsOutsideItsEditableRegions) {
+  int refusals = 0;
+  pl::SetMessageBoxHook([&](const pl::MessageBoxRequest&) {
+    ++refusals;
+    return IDOK;
+  });
+  OpenPage(
+      "<html><head><title>t</title></head><body><QVTInstance:FileInstance template=\"/t.dwt\"><p>locked</p>"
+      "<QVTInstance:Editable name=\"a\"><p>free text</p></QVTInstance:Editable>"
+      "</QVTInstance:FileInstance></body></html>");
+  doc_->SetRegionGuard(std::make_unique<InstanceRegionGuard>(*doc_));
+  const std::string before = Tree();
+
+  RunRange locked(At(u"locked", 1), At(u"locked", 3), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, locked, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+  const RunRange lockedWord(At(u"locked", 0), At(u"locked", 6), 1);
+  ApplyCharacterMarkup(*doc_, lockedWord, TAG_B, nullptr, nullptr, false);
+  EXPECT_EQ(Tree(), before);
+  // Across the edge of the region is refused as well.
+  RunRange across(At(u"locked", 3), At(u"free", 2), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, across, 23), E_FAIL);
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(refusals, 3);
+
+  RunRange inside(At(u"free", 0), At(u"free", 5), 1);
+  EXPECT_EQ(RemoveRangeFromDocument(*doc_, inside, 23), S_OK);
+  EXPECT_NE(InText(u"text"), nullptr);
+  EXPECT_EQ(InText(u"free"), nullptr);
+  Undo();
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(refusals, 3);
+  pl::SetMessageBoxHook(nullptr);
+}
+
+TEST_F(RemovalTest, AFailureMidWalkIsReportedAndRollingBackRestoresThePage) {
+  for (int successes = 0; successes < 3; ++successes) {
+    SCOPED_TRACE(successes);
+    Open("<p>abc</p><p>def<b>gh</b>ij</p>");
+    KeepSourceLayout();
+    const std::string before = Tree();
+    FailingInsertFactory partly(doc_->GetRunFactory(), successes);
+    const RunRange range(At(u"abc", 1), At(u"def", 1), 1);
+    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), partly, nullptr, range, range, doc_, false,
+                               nullptr);
+    ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(23)), S_OK);
+    EXPECT_EQ(doc_->PerformEdit(&context), E_FAIL);
+    EXPECT_TRUE(context.Changed());
+    EXPECT_EQ(doc_->RollBackEdit(), S_OK);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(RemovalTest, ARangeFromAfterABlockInADivIsNotJoined) {
+  // The rest of the second paragraph would otherwise become loose text
+  // beside the first.
+  Open("<div><p>abc</p>xy<p>def</p></div>");
+  KeepSourceLayout();
+  RunRange range(RunPos{FindTag(TAG_P, 0), kOffsetAfter}, At(u"def", 1), 1);
+  std::string shape;
+  EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+  EXPECT_EQ(shape, "DIV(P(abc)P(ef))");
+}
+
+TEST_F(RemovalTest, AGivenResultRangeStaysOnItsContent) {
+  Open("<p>abc</p><p>def</p><p>keep</p>");
+  KeepSourceLayout();
+  const RunRange range(At(u"abc", 1), At(u"def", 1), 1);
+  ::Run* keep = InText(u"keep");
+  const RunRange selection(RunPos{keep, 1}, RunPos{keep, 3}, 1);
+  RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
+                             selection, doc_, false, nullptr);
+  ASSERT_EQ(doc_->BeginEdit(range, EditDescriptor(23)), S_OK);
+  ASSERT_EQ(doc_->PerformEdit(&context), S_OK);
+  doc_->EndEdit();
+  EXPECT_EQ(context.ResultRange(), selection);
+  EXPECT_EQ(Shape(), "P(aef)P(keep)");
+}
+
+TEST_F(DeleteStepTest, DeleteBeforeAnEmptyFormTakesTheForm) {
+  Open("<p>ab</p><form></form><p>cd</p>");
+  KeepSourceLayout();
+  ::Run* form = FindTag(TAG_FORM, 0);
+  ASSERT_NE(form, nullptr);
+  Step(RunPos{form, kOffsetInsideStart}, false);
+  EXPECT_EQ(FindTag(TAG_FORM, 0), nullptr);
+}
+
+// Locked objects: the SPAN elements of the page, which a deletion takes
+// whole or not at all.
+class LockedSpans final : public LockedRegionSet {
+ public:
+  int ClipRangeToEditable(RunRange*, int, int, int, int) override { return 0; }
+  bool ExtendRangeOverLockedObjects(RunRange* range) override {
+    const RunRange before = *range;
+    if (Run* span = range->start.FindEnclosingTag(TAG_SPAN, false)) range->start.Set(span, kOffsetBefore);
+    if (Run* span = range->end.FindEnclosingTag(TAG_SPAN, false)) range->end.Set(span, kOffsetAfter);
+    return !(before == *range);
+  }
+  bool HasLockedObjects() const override { return true; }
+};
+
+class LockedSpanGuard final : public DocRegionGuard {
+ public:
+  void Rebuild(Run*) override {}
+  bool HasLockedRegions() const override { return false; }
+  void NoteRangeChange(const RunRange&, int, int) override {}
+  void CheckChanges(const RunRange&, LockedChangeFlags*) override {}
+  LockedRegionSet* Regions() override { return &spans_; }
+
+ private:
+  LockedSpans spans_;
+};
+
+TEST_F(RemovalTest, ARangePartlyOverALockedObjectTakesTheWholeObject) {
+  Open("<p>ab<span>cd</span>ef</p>");
+  KeepSourceLayout();
+  doc_->SetRegionGuard(std::make_unique<LockedSpanGuard>());
+  EXPECT_TRUE(doc_->HasLockedObjects());
+  RunRange range(At(u"ab", 1), At(u"cd", 1), 1);
+  std::string shape;
+  EXPECT_EQ(RemoveAndCheckUndo(range, &shape), S_OK);
+  EXPECT_EQ(shape, "P(aef)");
+}
+
+}  // namespace

@@ -1,9 +1,0 @@
-#include "engine/edit/doc_edit_services.h"
-
-#include "engine/document/corvel_doc.h"
-#include "engine/model/runs/corvel_run_manager.h"
-#include "engine/model/tag_rules/html_tag_rules.h"
-
-const HTMLTagRules& DocTagRules(CorvelDoc&) { return WritingTagRules(); }
-
-CorvelRunManager* DocRunManager(CorvelDoc& doc) { return dynamic_cast<CorvelRunManager*>(&doc.GetRunManager()); }

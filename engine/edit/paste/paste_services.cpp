@@ -1,0 +1,30 @@
+#include "engine/edit/paste/paste_services.h"
+
+PasteServices& GetPasteServices() {
+  static PasteServices services;
+  return services;
+}
+
+RoleByteHold::RoleByteHold() {
+  const PasteServices& services = GetPasteServices();
+  if (services.holdRoleByte && services.restoreRoleByte) {
+    saved_ = services.holdRoleByte();
+    held_ = true;
+  }
+}
+
+RoleByteHold::~RoleByteHold() {
+  if (held_) GetPasteServices().restoreRoleByte(saved_);
+}
+
+ScriptCurrentDocumentHold::ScriptCurrentDocumentHold(CorvelDoc& doc) {
+  if (auto make = GetPasteServices().makeScriptCurrentDocument) {
+    previous_ = make(&doc);
+    held_ = true;
+  }
+}
+
+ScriptCurrentDocumentHold::~ScriptCurrentDocumentHold() {
+  if (!held_) return;
+  if (auto make = GetPasteServices().makeScriptCurrentDocument) make(previous_);
+}

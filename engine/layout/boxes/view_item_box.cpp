@@ -1,0 +1,254 @@
+#include "engine/layout/boxes/view_item_box.h"
+
+#include <algorithm>
+
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+RECT Inset(RECT r, const RECT& by) { return {r.left + by.left, r.top + by.top, r.right - by.right, r.bottom - by.bottom}; }
+
+}  // namespace
+
+int RunMakesBox(Run* run, ViewStyleResolver* resolver) {
+  if (!resolver || !run || !run->IsTagged()) return 0;
+  switch (resolver->GetDisplayClass(run)) {
+    case kDisplayNone:
+    case kDisplayInline:
+      return 0;
+    case kDisplayBlock:
+      return 1;
+    default:
+      break;
+  }
+  const bool blockish = run->IsBlockElement(true) || run->tag == TAG_HTML || run->tag == TAG_CAPTION;
+  if (!blockish || IsAbsoluteLayer(run)) return 0;
+  return resolver->GetFloat(run, nullptr) ? 0 : 1;
+}
+
+ViewItemBox::ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun) : ViewItemBase(1, nullptr, POINT{0, 0}), run(boxRun) {
+  ViewItemBox* root = parentBox->FindRoot();
+  parent = root->parent;
+  x = root->x;
+  y = root->y;
+  parentBox->InsertChild(this, index);
+}
+
+ViewItemBox::~ViewItemBox() { Reset(); }
+
+void ViewItemBox::InsertChild(ViewItemBase* child, int index) {
+  if (index < 0 || index > static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
+  children_.insert(children_.begin() + index, child);
+  child->box = this;
+}
+
+void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow) {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  const bool wasLast = it + 1 == children_.end();
+  // The right edge the child reached, in the tree's coordinates.
+  int childRight = 0;
+  if (reflow && child->baseKind == 1) {
+    const auto* b = static_cast<const ViewItemBox*>(child);
+    childRight = b->rect.right + b->borders.right + b->margins.right;
+  } else if (reflow) {
+    RECT r;
+    static_cast<ViewItem*>(child)->GetAbsoluteRect(&r);
+    childRight = r.right - AbsolutePos().x;
+  }
+  children_.erase(it);
+  child->box = nullptr;
+  if (children_.empty() && !IsRoot() && box) {
+    box->RemoveChild(this, root, reflow);
+    delete this;
+    return;
+  }
+  if (!reflow || children_.empty()) return;
+  if (wasLast) FinishHeight();
+  // The widest child went: the box and its parents narrow to what is left.
+  if (!IsRoot() && childRight + padding.right == rect.right) {
+    const int right = ContentRight();
+    if (right < rect.right) {
+      rect.right = right;
+      ShrinkToContent();
+    }
+  }
+}
+
+int ViewItemBox::IndexOf(const ViewItemBase* child) const {
+  auto it = std::find(children_.begin(), children_.end(), child);
+  return it == children_.end() ? -1 : static_cast<int>(it - children_.begin());
+}
+
+void ViewItemBox::Reset() {
+  std::vector<ViewItemBase*> children;
+  children.swap(children_);
+  for (ViewItemBase* child : children) {
+    child->box = nullptr;
+    if (child->baseKind == 1) delete static_cast<ViewItemBox*>(child);
+  }
+}
+
+void ViewItemBox::DropEmptyBoxesFrom(int index) {
+  for (int i = static_cast<int>(children_.size()) - 1; i >= std::max(0, index); --i) {
+    ViewItemBase* child = children_[static_cast<size_t>(i)];
+    if (child->baseKind != 1 || !static_cast<ViewItemBox*>(child)->children_.empty()) continue;
+    children_.erase(children_.begin() + i);
+    delete static_cast<ViewItemBox*>(child);
+  }
+}
+
+ViewItemBox* ViewItemBox::FindRoot() {
+  ViewItemBox* b = this;
+  while (b->box && !b->IsRoot()) b = b->box;
+  return b;
+}
+
+int ViewItemBox::AncestorDistance(const ViewItemBox* ancestor) const {
+  int distance = 1;
+  for (const ViewItemBox* b = box; b; b = b->box, ++distance)
+    if (b == ancestor) return distance;
+  return 0;
+}
+
+int ViewItemBox::PrevBlockSibling(int index, int renderFlags) const {
+  for (int i = std::min(index, static_cast<int>(children_.size())) - 1; i >= 0; --i) {
+    ViewItemBase* child = children_[static_cast<size_t>(i)];
+    if (child->baseKind == 1 || static_cast<ViewItem*>(child)->IsCaretStop(renderFlags) == 0) return i;
+  }
+  return -1;
+}
+
+RECT ViewItemBox::GetBorderRect() const {
+  return {rect.left - borders.left, rect.top - borders.top, rect.right + borders.right, rect.bottom + borders.bottom};
+}
+
+RECT ViewItemBox::GetContentRect() const { return Inset(rect, padding); }
+
+RECT ViewItemBox::GetContainerRect() const {
+  if (!box) return rect;
+  RECT c = box->GetContentRect();
+  return c;
+}
+
+bool ViewItemBox::LegacyBoxModel() const { return ViewItem::DefaultLegacyBoxModel != 0; }
+
+int ViewItemBox::DeclaredBottom() const {
+  if (cssHeight <= 0) return rect.top + padding.top + padding.bottom;
+  if (LegacyBoxModel()) return rect.top + cssHeight - borders.top - borders.bottom;
+  return rect.top + cssHeight + padding.top + padding.bottom;
+}
+
+void ViewItemBox::ComputeGeometry(ViewStyleResolver* /*resolver*/) {
+  RECT c = GetContainerRect();
+  const bool legacy = LegacyBoxModel();
+  int needed = c.left + margins.left + cssWidth + margins.right;
+  if (!legacy) needed += borders.left + borders.right + padding.left + padding.right;
+  if (cssWidth > 0 && c.right < needed) c.right = needed;
+  rect.left = c.left + margins.left + borders.left;
+  rect.right = std::max(static_cast<int>(rect.left), static_cast<int>(c.right - margins.right - borders.right));
+  contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
+  rect.top = c.top + margins.top + borders.top;
+  rect.bottom = DeclaredBottom();
+}
+
+void ViewItemBox::TrailingMargins(int out[2]) const {
+  for (const ViewItemBox* b = this; b;) {
+    out[0] = std::max(out[0], static_cast<int>(b->margins.bottom));
+    out[1] = std::min(out[1], static_cast<int>(b->margins.bottom));
+    if (b->cssHeight > 0 || b->children_.empty() || b->children_.back()->baseKind != 1) break;
+    b = static_cast<const ViewItemBox*>(b->children_.back());
+  }
+}
+
+namespace {
+
+// An item's bottom in the coordinates of the box tree.
+int ItemBottom(const ViewItemBox* inTree, ViewItemBase* child) {
+  RECT r;
+  static_cast<ViewItem*>(child)->GetAbsoluteRect(&r);
+  return r.bottom - inTree->AbsolutePos().y;
+}
+
+}  // namespace
+
+int ViewItemBox::ContentBottom(int all) const {
+  if (children_.empty()) return rect.top + padding.top;
+  const bool cell = run && run->IsTagged() && run->tag == TAG_TD;
+  auto childBottom = [&](ViewItemBase* child, bool withMargins) {
+    if (child->baseKind != 1) return ItemBottom(this, child);
+    auto* b = static_cast<const ViewItemBox*>(child);
+    int bottom = b->GetBorderRect().bottom;
+    if (withMargins) {
+      int m[2] = {0, 0};
+      b->TrailingMargins(m);
+      bottom += m[0] + m[1];
+    }
+    return bottom;
+  };
+  int bottom = childBottom(children_.back(), cell || cssHeight > 0);
+  if (cssHeight > 0) bottom -= padding.bottom;
+  const int tag = run && run->IsTagged() ? run->tag : 0;
+  const bool layer = tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH ||
+                     (run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)));
+  if (cssHeight > 0 || all || layer) {
+    for (ViewItemBase* child : children_) {
+      const int b = child->baseKind == 1 ? static_cast<ViewItemBox*>(child)->ContentBottom(1) : ItemBottom(this, child);
+      bottom = std::max(bottom, b);
+    }
+  }
+  return bottom;
+}
+
+int ViewItemBox::FinishHeight() { return GrowBottom(std::max(ContentBottom(0) + static_cast<int>(padding.bottom), DeclaredBottom())); }
+
+int ViewItemBox::GrowBottom(int bottom) {
+  const int declared = DeclaredBottom();
+  if (bottom > declared)
+    rect.bottom = bottom;
+  else
+    bottom = declared;
+  if (box && !IsRoot() && !box->children_.empty() && box->children_.back() == this)
+    return box->GrowBottom(bottom + borders.bottom + box->padding.bottom);
+  return bottom;
+}
+
+int ViewItemBox::GrowWidth(int right) {
+  if (rect.right >= right) return 0;
+  // The width the content was given stays: shrinking goes back to it.
+  rect.right = right;
+  if (box) box->GrowWidth(right + borders.right + margins.right + box->padding.right);
+  return 1;
+}
+
+void ViewItemBox::MoveDown(int dy) {
+  rect.top += dy;
+  rect.bottom += dy;
+  for (ViewItemBase* child : children_)
+    if (child->baseKind == 1) static_cast<ViewItemBox*>(child)->MoveDown(dy);
+}
+
+ViewItemBoxRoot::ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun)
+    : ViewItemBox(owner, offset, boxRun), list(owner) {}
+
+RECT ViewItemBoxRoot::GetContainerRect() const { return {0, 0, list ? list->width : 0, 0}; }
+
+int ViewItemBoxRoot::GrowWidth(int right) {
+  const int growth = right - rect.right;
+  if (growth <= 0) return 0;
+  rect.right = right;
+  contentWidth += growth;
+  if (trackListWidth && list) list->contentWidth = std::max(list->contentWidth, static_cast<int>(rect.right + margins.right));
+  return growth;
+}
+
+void ViewItemBoxRoot::SetRun(Run* boxRun, int width) {
+  run = boxRun;
+  rect = {0, 0, width, 0};
+  contentWidth = width;
+}

@@ -1,0 +1,147 @@
+// The CSS box tree that items are inserted into. Items keep a pointer to the
+// box that holds them; a box keeps its children in order and owns its child
+// boxes. Each box has the margins, borders and padding of its element and a
+// padding rectangle in the coordinates of its root box's parent (the list).
+#pragma once
+
+#include <vector>
+
+#include "engine/layout/items/layer_pos.h"
+
+class ViewItemBox;
+class ViewStyleResolver;
+struct BlockLayoutContext;
+struct Run;
+
+// The part common to view items and CSS boxes.
+class ViewItemBase : public CorvelLayerPos {
+ public:
+  ViewItemBase(int kind, CorvelLayerPos* parentPos, POINT offset) : CorvelLayerPos(parentPos, offset), baseKind(kind) {}
+
+  int baseKind;  // 0 view item, 1 CSS box
+  ViewItemBox* box = nullptr;
+};
+
+// Whether the block layout gives the run a box of its own.
+int RunMakesBox(Run* run, ViewStyleResolver* resolver);
+
+class ViewItemBox : public ViewItemBase {
+ public:
+  ViewItemBox(CorvelLayerPos* parentPos, POINT offset, Run* boxRun) : ViewItemBase(1, parentPos, offset), run(boxRun) {}
+  // A box opened inside parentBox at index; it shares the root's coordinates.
+  ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun);
+  ~ViewItemBox() override;
+  ViewItemBox(const ViewItemBox&) = delete;
+  ViewItemBox& operator=(const ViewItemBox&) = delete;
+
+  virtual bool IsRoot() const { return false; }
+  // index -1 appends.
+  void InsertChild(ViewItemBase* child, int index);
+  // Removes the child. A box left empty leaves its parent and is deleted
+  // (never the root); with reflow a box that keeps children settles its
+  // height again.
+  void RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow);
+  const std::vector<ViewItemBase*>& Children() const { return children_; }
+  int IndexOf(const ViewItemBase* child) const;
+  // Drops every child: child boxes are deleted, items (owned by their
+  // blocks) only forget their box.
+  void Reset();
+  // Deletes the child boxes from index on that hold nothing.
+  void DropEmptyBoxesFrom(int index);
+  // The root above this box (this box when it is the root).
+  ViewItemBox* FindRoot();
+  // 1 for the parent box, 2 for its parent...; 0 when not above.
+  int AncestorDistance(const ViewItemBox* ancestor) const;
+  // The index of the nearest child before index that is a box or an item
+  // at which the caret may stop; -1 when none.
+  int PrevBlockSibling(int index, int renderFlags) const;
+
+  // Rectangles in the tree's coordinates.
+  RECT GetPaddingRect() const { return rect; }
+  RECT GetBorderRect() const;
+  RECT GetContentRect() const;
+  // The parent's content rectangle; the root answers its list's layout area.
+  virtual RECT GetContainerRect() const;
+
+  // Resolves and positions a box just opened for a block-level element.
+  int Place(BlockLayoutContext* ctx);
+  // Settles a just-placed first child's top: its top margin collapses with
+  // those of the boxes it is first in (view_item_box_collapse.cpp).
+  void SettleTop(BlockLayoutContext* ctx);
+  // A box of declared height after a sibling stands beside the floats
+  // there, not under them.
+  void AvoidFloats(BlockLayoutContext* ctx);
+  // Places rect in the container from the metrics.
+  void ComputeGeometry(ViewStyleResolver* resolver);
+  // The bottom the content reaches; with all, the lowest child counts.
+  int ContentBottom(int all) const;
+  // The largest positive and the most negative bottom margin down the chain
+  // of last children.
+  void TrailingMargins(int out[2]) const;
+  int FinishHeight();
+  int GrowBottom(int bottom);
+  // Widens the box to right, and the parents as far as needed.
+  virtual int GrowWidth(int right);
+  // The right edge the content needs (children, padding, declared width).
+  int ContentRight() const;
+  // Narrows the box and its child boxes to right (never below what a
+  // declared width needs).
+  void ShrinkTo(int right);
+  // The parent narrows to its content and its parents follow; the root
+  // lowers its list's content width instead.
+  void ShrinkToContent();
+  // The mouse-over outline's hit band: styled DIVs, positioned layers and
+  // explicit CSS floats, within 3 pixels of the border box's edge.
+  bool HitTestEdge(POINT pt) const;
+  // The box (this or one inside) whose border a square of 2 * tolerance
+  // around pt (view coordinates) meets, among tags (any container's when
+  // empty).
+  ViewItemBox* FindBoxAt(POINT pt, const std::vector<int>& tags, int tolerance, bool requireBody, bool useRollover);
+  // Moves the box and every box inside it down by dy.
+  void MoveDown(int dy);
+
+  Run* run;
+  RECT rect{0, 0, 0, 0};  // the padding box
+  RECT margins{0, 0, 0, 0};
+  RECT borders{0, 0, 0, 0};
+  RECT padding{0, 0, 0, 0};
+  int cssWidth = 0;
+  int cssHeight = 0;
+  int contentWidth = 0;
+  int floatMoved = 0;
+  int floatsByCss = 0;  // the run floats by an explicit CSS float
+
+ protected:
+  void ShrinkParentToContent();
+  // Moves a box narrower than its container by `spare` pixels: automatic
+  // side margins, else the line's or the list's alignment.
+  void PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c);
+  // The bottom a declared height gives, or a minimum when none.
+  int DeclaredBottom() const;
+  bool LegacyBoxModel() const;
+
+ private:
+  std::vector<ViewItemBase*> children_;
+};
+
+class ViewBlockList;
+
+class ViewItemBoxRoot : public ViewItemBox {
+ public:
+  ViewItemBoxRoot(ViewBlockList* owner, POINT offset, Run* boxRun);
+  bool IsRoot() const override { return true; }
+  RECT GetContainerRect() const override;
+  int GrowWidth(int right) override;
+  // Points the root at the list's start run and lays its rectangle over the
+  // list's width.
+  void SetRun(Run* boxRun, int width);
+  // The root's own metrics and geometry when its run is an element whose
+  // box the list stands for (a float, a layer, a cell); view_item_box_root.cpp.
+  void ResolveRoot(ViewStyleResolver* resolver);
+  // The list's height when its layout reached the end: the box tree's
+  // bottom, the trailing margins and the floats still beside the lines.
+  int HeightAtListEnd(const BlockLayoutContext& ctx, int blockBottom);
+
+  ViewBlockList* list;
+  int trackListWidth = 1;
+};

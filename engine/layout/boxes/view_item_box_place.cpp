@@ -1,0 +1,197 @@
+// Where a box just opened by the block layout goes: its metrics, the margins
+// it loses at the edges of the page or of a layer, its width and how its top
+// margin collapses with what stands before it.
+#include <algorithm>
+
+#include "engine/layout/boxes/css_box_geometry.h"
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/block_layout_context.h"
+#include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+
+namespace {
+
+int TagOf(const Run* run) { return run && run->IsTagged() ? run->tag : 0; }
+
+bool IsDataListTemplate(int tag) {
+  switch (tag) {
+    case TAG_ALTERNATINGITEMTEMPLATE:
+    case TAG_EDITITEMTEMPLATE:
+    case TAG_FOOTERTEMPLATE:
+    case TAG_HEADERTEMPLATE:
+    case TAG_ITEMTEMPLATE:
+    case TAG_SELECTEDITEMTEMPLATE:
+    case TAG_SEPARATORTEMPLATE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The run at which a box's outer margins stop counting: the layer, cell or
+// float the tree stands for, else the BODY around the run.
+Run* MarginBoundary(ViewItemBox* box, ViewItemBox* root, ViewStyleResolver* resolver) {
+  Run* rootRun = root->run;
+  const int tag = TagOf(rootRun);
+  if (rootRun && (tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH || IsDataListTemplate(tag) ||
+                  IsAbsoluteLayer(rootRun) || IsRelativeLayer(rootRun) || resolver->GetFloat(rootRun, nullptr)))
+    return rootRun;
+  Run* body = box->run;
+  while (body && TagOf(body) != TAG_BODY) body = body->GetParent();
+  if (!body || body == box->run) return nullptr;
+  if (rootRun != body && rootRun != body->GetParent()) return nullptr;
+  return body;
+}
+
+// Whether the walk up from run through ancestors that add nothing before
+// (or after) themselves and set no CSS margin on that side reaches boundary.
+bool ReachesBoundary(Run* run, Run* boundary, ViewStyleResolver* resolver, bool top) {
+  for (Run* r = run; r && r != boundary; r = r->GetParent()) {
+    const RECT css = resolver->GetMargins(r, 100);
+    if ((top ? css.top : css.bottom) != 0) return false;
+    if (!top && TagOf(r) == TAG_FORM) return false;
+    if (top ? !NothingBeforeInParent(r, resolver) : !NothingAfterInParent(r, resolver)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ViewItemBox::PlaceNarrowBox(BlockLayoutContext* ctx, int spare, RECT* c) {
+  const int autoSides = LegacyBoxModel() ? 0 : ctx->resolver->GetAutoMargins(run);
+  if (autoSides == 3) {
+    c->left += spare / 2;
+    c->right -= spare / 2;
+    return;
+  }
+  if (autoSides == 1) {
+    if (margins.right < spare) {
+      c->left += spare - margins.right;
+      c->right -= margins.right;
+    }
+    return;
+  }
+  if (autoSides) return;
+  ViewBlockList* list = ctx->list;
+  int align = ctx->lineAlign ? ctx->lineAlign : list->GetAlignment(FindRoot()->run);
+  Run* parent = run ? run->GetParent() : nullptr;
+  if (align == 1 && parent && TagOf(parent) == TAG_BODY) align = list->alignment;
+  if (align == 3) {
+    c->left += spare / 2;
+    c->right -= spare / 2;
+  } else if (align == 2) {
+    c->left += spare;
+  }
+}
+
+int ViewItemBox::Place(BlockLayoutContext* ctx) {
+  ViewItemBox* parentBox = box;
+  if (!parentBox) return 0;
+  ViewStyleResolver* resolver = ctx->resolver;
+  ViewBlockList* list = ctx->list;
+  const bool legacy = LegacyBoxModel();
+  // 1, 2. Metrics against the container.
+  const CssSize h = resolver->GetCssSize(run, true);
+  cssHeight = !h.given ? 0 : h.percent ? (parentBox->cssHeight > 0 ? static_cast<int>(h.value * parentBox->cssHeight / 100) : 0)
+                                       : static_cast<int>(h.value);
+  RECT c = GetContainerRect();
+  c.right = std::min(c.right, c.left + parentBox->contentWidth);
+  const BoxMetrics m = resolver->GetBoxMetrics(run, c.right - c.left, 1);
+  cssWidth = std::max(0, m.width);
+  margins = m.margins;
+  borders = m.borders;
+  padding = m.paddings;
+  // 3. By tag.
+  switch (MapThirdPartyTag(TagOf(run))) {
+    case TAG_BODY:
+      margins.left = std::max(0, static_cast<int>(margins.left));
+      margins.top = std::max(0, static_cast<int>(margins.top));
+      margins.right = std::max(0, static_cast<int>(margins.right));
+      margins.bottom = std::max(0, static_cast<int>(margins.bottom));
+      borders = {0, 0, 0, 0};
+      if (list->ownerValue > 0) margins.top = std::max(static_cast<int>(margins.top), list->ownerValue);
+      break;
+    case TAG_IMG:
+      if (cssWidth > 0) cssWidth += borders.left + borders.right;
+      borders = padding = {0, 0, 0, 0};
+      break;
+    case TAG_TABLE:
+      borders = padding = {0, 0, 0, 0};
+      break;
+    case TAG_TD:
+    case TAG_TH:
+      margins = {0, 0, 0, 0};
+      break;
+    default:
+      break;
+  }
+  // 4, 5. Margins that meet the page's or the layer's edge are dropped.
+  if (Run* boundary = MarginBoundary(this, FindRoot(), resolver)) {
+    if (ReachesBoundary(run, boundary, resolver, true)) margins.top = 0;
+    if (ReachesBoundary(run, boundary, resolver, false)) margins.bottom = 0;
+  }
+  // 6. A declared width inside a wider container.
+  if (cssWidth > 0) {
+    int e = (c.right - c.left) - cssWidth;
+    if (!legacy) e -= borders.left + borders.right + padding.left + padding.right;
+    if (e > 0) PlaceNarrowBox(ctx, e, &c);
+    const int oldRight = c.right;
+    c.right = c.left + margins.left + margins.right + cssWidth;
+    if (!legacy) c.right += borders.left + borders.right + padding.left + padding.right;
+    if (e < 0 && c.right > oldRight) parentBox->GrowWidth(c.right + parentBox->padding.right);
+  }
+  // 7. Horizontal extent.
+  rect.left = c.left + margins.left + borders.left;
+  rect.right = std::max(static_cast<int>(rect.left), static_cast<int>(c.right - margins.right - borders.right));
+  contentWidth = std::max(0, static_cast<int>(rect.right - rect.left - padding.left - padding.right));
+  // 8. Below what stands before; adjoining margins collapse.
+  const int blockTop = ctx->block ? ctx->block->AbsolutePos().y - AbsolutePos().y : 0;
+  rect.top = std::max(static_cast<int>(c.top), blockTop + static_cast<int>(ctx->lineRect.top));
+  const int index = parentBox->IndexOf(this);
+  const int prev = parentBox->PrevBlockSibling(index, ctx->renderFlags);
+  if (prev >= 0) {
+    ViewItemBase* sibling = parentBox->Children()[static_cast<size_t>(prev)];
+    int bottom = 0;
+    int collected[2] = {0, 0};
+    if (sibling->baseKind == 1) {
+      auto* b = static_cast<ViewItemBox*>(sibling);
+      bottom = b->GetBorderRect().bottom;
+      b->TrailingMargins(collected);
+    } else {
+      RECT r;
+      static_cast<ViewItem*>(sibling)->GetAbsoluteRect(&r);
+      bottom = r.bottom - AbsolutePos().y;
+    }
+    if (bottom >= rect.top) {
+      // The line follows the box down when the layout starts it in the box.
+      rect.top = bottom + CollapseMargins({collected[0], collected[1], static_cast<int>(margins.top)});
+    }
+  }
+  // A first child's top margin is settled with its parents' when the box is
+  // opened (SettleTop).
+  // Floats the run clears push the box below them; what collapsed above
+  // no longer counts.
+  if (ctx->block) {
+    RECT line{0, rect.top - blockTop, 0, rect.top - blockTop};
+    if (ApplyClear(ctx, run, &line) && line.top + blockTop > rect.top) {
+      rect.top = line.top + blockTop;
+      floatMoved = 1;
+      ctx->lineRect.top = std::max(ctx->lineRect.top, line.top);
+      ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+    }
+  }
+  // 9. The padding box below the top border.
+  rect.top += borders.top;
+  rect.bottom = DeclaredBottom();
+  // 10.
+  if (parentBox->Children().back() == this) return parentBox->FinishHeight();
+  return index;
+}

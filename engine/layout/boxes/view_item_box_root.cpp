@@ -1,0 +1,110 @@
+// The root box of a list: the metrics of the element the list lays out (a
+// float's, a layer's or a cell's own margins, borders and padding) and the
+// list's height once its layout is complete.
+#include <algorithm>
+
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/block_layout_context.h"
+#include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+
+namespace {
+
+bool IsLayerRun(const Run* run) {
+  const int tag = run->IsTagged() ? MapThirdPartyTag(run->tag) : 0;
+  return tag == TAG_LAYER || tag == TAG_ILAYER || IsAbsoluteLayer(run) || IsRelativeLayer(run);
+}
+
+}  // namespace
+
+void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
+  margins = borders = padding = {0, 0, 0, 0};
+  cssWidth = cssHeight = 0;
+  // A BODY's spacing belongs to the BODY box inside the page's list.
+  if (!resolver || !run || !run->IsTagged() || MapThirdPartyTag(run->tag) == TAG_BODY) return;
+  const int listHeight = list ? list->viewHeight : 0;
+  // 1. Height and metrics against the list.
+  if (IsLayerRun(run)) {
+    cssHeight = listHeight;
+  } else {
+    const CssSize h = resolver->GetCssSize(run, true);
+    cssHeight = !h.given ? 0 : h.percent ? static_cast<int>(h.value * listHeight / 100) : static_cast<int>(h.value);
+  }
+  const RECT c = GetContainerRect();
+  const bool positioned = IsAbsoluteLayer(run) || IsRelativeLayer(run);
+  const BoxMetrics m = resolver->GetBoxMetrics(run, c.right - c.left, positioned ? 0 : 1);
+  cssWidth = std::max(0, m.width);
+  margins = m.margins;
+  borders = m.borders;
+  padding = m.paddings;
+  // 2-4. By tag and positioning.
+  switch (MapThirdPartyTag(run->tag)) {
+    case TAG_HTML:
+      margins.left = std::max<LONG>(0, margins.left);
+      margins.top = std::max<LONG>(0, margins.top);
+      margins.right = std::max<LONG>(0, margins.right);
+      margins.bottom = std::max<LONG>(0, margins.bottom);
+      borders = {0, 0, 0, 0};
+      break;
+    case TAG_IMG:
+    case TAG_TABLE:
+      borders = padding = {0, 0, 0, 0};
+      break;
+    case TAG_TD:
+    case TAG_TH:
+      margins = {0, 0, 0, 0};
+      break;
+    default:
+      break;
+  }
+  if (IsRelativeLayer(run)) {
+    margins = {0, 0, 0, 0};
+    if (resolver->GetDisplayClass(run) != kDisplayBlock) {
+      borders.left = 0;
+      padding.left = 0;
+    }
+  } else if (IsAbsoluteLayer(run)) {
+    margins = {0, 0, 0, 0};
+  }
+  int explicitFloat = 0;
+  floatsByCss = resolver->GetFloat(run, &explicitFloat) && explicitFloat ? 1 : 0;
+  // 5.
+  ComputeGeometry(resolver);
+}
+
+int ViewItemBoxRoot::HeightAtListEnd(const BlockLayoutContext& ctx, int blockBottom) {
+  int height = blockBottom;
+  FinishHeight();
+  const RECT border = GetBorderRect();
+  height = std::max(height, static_cast<int>(border.bottom));
+  if (list) list->contentWidth = std::max(list->contentWidth, static_cast<int>(border.right + margins.right));
+  if (run && !IsAbsoluteLayer(run) && !IsRelativeLayer(run)) {
+    int collected[2] = {0, 0};
+    if (list && list->ownerFlag) {
+      TrailingMargins(collected);
+    } else if (!Children().empty() && Children().back()->baseKind == 1) {
+      static_cast<const ViewItemBox*>(Children().back())->TrailingMargins(collected);
+    }
+    height += collected[0] + collected[1];
+  }
+  // Floats may reach below the last line.
+  const int listTop = list ? list->AbsolutePos().y : 0;
+  for (const FloatRef& f : ctx.floats) {
+    ViewItem* item = FloatItem(&ctx, f);
+    if (!item) continue;
+    RECT r;
+    if (item->margins.bottom < 0)
+      item->GetBoundsRect(&r);
+    else
+      item->GetAbsoluteRect(&r);
+    height = std::max(height, static_cast<int>(r.bottom) - listTop);
+  }
+  return height;
+}

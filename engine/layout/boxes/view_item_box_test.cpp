@@ -1,0 +1,110 @@
+#include "engine/layout/boxes/view_item_box.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/block_layout_context.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
+
+namespace {
+
+// Box metrics by run, as a page's style sheet would give them.
+class MetricsResolver : public ViewStyleResolver {
+ public:
+  BoxMetrics GetBoxMetrics(Run* run, int, int) override { return metrics[run]; }
+  int GetDisplayClass(Run*) override { return 3; }
+  std::map<Run*, BoxMetrics> metrics;
+};
+
+struct BoxPage {
+  TestTree tree;
+  ::Run* top = tree.Element(tree.Top(), TAG_DIV);
+  MetricsResolver resolver;
+  ViewBlockList list{POINT{0, 0}};
+  ViewItemBoxRoot root{&list, POINT{0, 0}, top};
+  BlockLayoutContext ctx;
+
+  BoxPage() {
+    list.width = 400;
+    root.SetRun(top, 400);
+    ctx.list = &list;
+    ctx.resolver = &resolver;
+  }
+  ViewItemBox* Open(ViewItemBox* in, ::Run* run, const BoxMetrics& m) {
+    resolver.metrics[run] = m;
+    auto* box = new ViewItemBox(in, -1, run);
+    box->Place(&ctx);
+    return box;
+  }
+};
+
+BoxMetrics Margins(int top, int bottom) {
+  BoxMetrics m;
+  m.margins = {0, top, 0, bottom};
+  return m;
+}
+
+TEST(ViewItemBox, StackedMarginsCollapse) {
+  struct Case {
+    int bottom, top, gap;
+  } cases[] = {{20, 10, 20}, {-5, 10, 5}, {0, 0, 0}, {-5, -8, -8}};
+  for (const Case& c : cases) {
+    BoxPage page;
+    ViewItemBox* a = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), Margins(0, c.bottom));
+    a->GrowBottom(a->rect.top + 30);  // its content
+    ViewItemBox* b = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), Margins(c.top, 0));
+    EXPECT_EQ(a->GetBorderRect().bottom, 30);
+    EXPECT_EQ(b->GetBorderRect().top - a->GetBorderRect().bottom, c.gap) << c.bottom << " / " << c.top;
+  }
+}
+
+TEST(ViewItemBox, DeclaredWidthInBothBoxModels) {
+  for (int legacy : {0, 1}) {
+    const int saved = ViewItem::DefaultLegacyBoxModel;
+    ViewItem::DefaultLegacyBoxModel = legacy;
+    BoxPage page;
+    BoxMetrics m;
+    m.width = 200;
+    m.paddings = {10, 10, 10, 10};
+    m.borders = {2, 2, 2, 2};
+    m.margins = {5, 0, 0, 0};
+    ViewItemBox* div = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), m);
+    const RECT border = div->GetBorderRect();
+    EXPECT_EQ(border.left, 5);
+    EXPECT_EQ(border.right - border.left, legacy ? 200 : 224);
+    EXPECT_EQ(div->contentWidth, legacy ? 176 : 200);
+    EXPECT_EQ(div->GetContentRect().top, 12) << "below the top border and padding";
+    ViewItem::DefaultLegacyBoxModel = saved;
+  }
+}
+
+TEST(ViewItemBox, HeightsGrowUpThroughLastChildrenAndEmptyBoxesGo) {
+  BoxPage page;
+  BoxMetrics outerMetrics;
+  outerMetrics.paddings = {0, 4, 0, 6};
+  outerMetrics.borders = {0, 1, 0, 1};
+  ViewItemBox* outer = page.Open(&page.root, page.tree.Element(page.top, TAG_DIV), outerMetrics);
+  ViewItemBox* inner = page.Open(outer, page.tree.Element(outer->run, TAG_P), Margins(0, 0));
+  EXPECT_EQ(inner->rect.top, 1 + 4);
+  inner->GrowBottom(inner->rect.top + 40);
+  EXPECT_EQ(outer->rect.bottom, 5 + 40 + 6) << "the last child pushes its parent's padding down";
+  int margins[2] = {0, 0};
+  page.resolver.metrics[inner->run] = Margins(0, 9);
+  inner->margins.bottom = 9;
+  outer->margins.bottom = 3;
+  outer->TrailingMargins(margins);
+  EXPECT_EQ(margins[0], 9);
+  // A box left without children leaves its parent and goes, up to the root.
+  ViewItemBox* leaf = page.Open(inner, page.tree.Element(inner->run, TAG_DIV), Margins(0, 0));
+  ViewItemBox* only = page.Open(leaf, page.tree.Element(leaf->run, TAG_DIV), Margins(0, 0));
+  leaf->RemoveChild(only, &page.root, 1);
+  delete only;
+  EXPECT_EQ(page.root.Children().size(), 0u) << "the emptied chain went with it";
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// Where a text item ends at elements (status codes 4 and 5, outlined fonts,
+// collapsible paragraphs), list-item edges and the focus rectangle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/css/matching/style_test_page.h"
+#include "engine/layout/lines/line_layout_test_support.h"
+#include "engine/layout/lines/styled_text.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "platform/win/input/cursor.h"
+
+namespace {
+
+RunPos At(::Run* run, int offset) {
+  RunPos p;
+  p.Set(run, offset);
+  return p;
+}
+
+TEST(ViewItemTextRules, EndsAtElements) {
+  struct Case {
+    const char* name;
+    int status;
+    int right;  // the item's right edge
+    int collapsible;
+  };
+  const Case cases[] = {
+      {"text before a relatively positioned layer ends before it as an object", kLayoutBeforeObject, 24, 0},
+      {"text before a DIV ends before a block", kLayoutBeforeBlock, 24, 0},
+      {"an outlined font ends the word inside it", kLayoutWrapped, 24, 0},
+      {"a plain font keeps the word whole", kLayoutNoFit, 40, 0},
+      {"an empty collapsible paragraph ends as an object and collapses", kLayoutBeforeObject, 0, 1},
+      {"an empty plain paragraph ends before a block and collapses", kLayoutFits, 0, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    LinePage page;
+    RunPos from = At(page.body, kOffsetInsideStart);
+    RunPos end;
+    int lineIndex = 1;
+    switch (i) {
+      case 0:
+      case 1: {
+        page.Text(page.body, u"ab");
+        ::Run* block = page.Element(page.body, i == 0 ? TAG_PSEUDO_XLAYERDIVREL : TAG_DIV);
+        page.Text(block, u"cd");
+        end = At(block, kOffsetBefore);
+        break;
+      }
+      case 2:
+      case 3: {
+        ::Run* font = page.Element(page.body, TAG_FONT);
+        if (i == 2) font->SetAttribute(ATTR_OUTLINE, u"1", nullptr);
+        page.Text(font, u"ab");
+        page.Text(page.body, u"cd ef");
+        from = At(font, kOffsetBefore);
+        end = i == 2 ? At(font, kOffsetAfter) : At(page.body->GetLastChild(), 2);
+        break;
+      }
+      default: {
+        ::Run* p = page.Element(page.body, TAG_P);
+        if (i == 4) p->internalAttrs.SetString(ATTR_PARA_COLLAPSIBLE, u"1");
+        page.Text(page.body, u"after");
+        from = At(p, kOffsetInsideStart);
+        end = At(p, kOffsetAfter);
+        lineIndex = 0;
+        break;
+      }
+    }
+    const LoneTextItem r = LayOutLoneTextItem(page, from, 24, lineIndex);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.end, end) << c.name;
+    EXPECT_EQ(r.rect.right, c.right) << c.name;
+    EXPECT_EQ(r.collapsible, c.collapsible) << c.name;
+  }
+}
+
+// A list item shown inline: its text stands inside its margins, borders and
+// paddings; one shown as a block leaves the item alone.
+TEST(ViewItemTextRules, InlineListItemEdges) {
+  struct Case {
+    const char16_t* style;
+    int left;
+    int right;
+    int status;
+    int endOffset;  // in the text, -1 the list item's end
+  };
+  const Case cases[] = {
+      {u"display: inline; margin-left: 12px; padding-left: 4px; padding-right: 6px", 16, 94, kLayoutLineEnd, -1},
+      {u"display: inline; margin-left: 20px; border-right: solid 10px", 20, 62, kLayoutWrapped, 5},
+      {u"display: block; margin-left: 12px", 0, 100, kLayoutLineEnd, -1},
+  };
+  for (const Case& c : cases) {
+    StyleTestPage doc;
+    ::Run* body = doc.Element(nullptr, TAG_BODY);
+    ::Run* li = doc.Element(body, TAG_LI, {{ATTR_STYLE, c.style}});
+    ::Run* text = doc.Text(li, c.right == 62 ? u"aaaa bbbb" : u"ab cd");
+    PageStyleResolver resolver(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    TestFontDC dc;
+    ViewBlockList list{POINT{0, 0}};
+    const int width = c.right == 62 ? 72 : 100;
+    ViewBlock block(&list, POINT{0, 0});
+    BlockLayoutContext ctx;
+    ctx.list = &list;
+    ctx.block = &block;
+    ctx.dc = &dc.dc;
+    ctx.resolver = &resolver;
+    ctx.startRun = body;
+    ctx.endPos.Set(li, kOffsetInsideEnd);
+    ctx.lineRect = {0, 0, width, 0};
+    ctx.lineIndex = 1;
+    ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+    item.run = li;
+    item.start = item.end = At(li, kOffsetInsideStart);
+    item.SetRect(ctx.lineRect);
+    item.Layout(&ctx);
+    const char* name = reinterpret_cast<const char*>(c.style);
+    EXPECT_EQ(item.rect.left, c.left) << name;
+    EXPECT_EQ(ctx.status, c.status) << name;
+    EXPECT_EQ(item.end, c.endOffset < 0 ? At(li, kOffsetInsideEnd) : At(text, c.endOffset)) << name;
+    if (c.status == kLayoutLineEnd) {
+      EXPECT_EQ(item.rect.right, c.right) << name;
+    }
+  }
+}
+
+TEST(ViewItemTextRules, FocusRectangleNeedsBothFlags) {
+  for (int flags = 0; flags < 4; ++flags) {
+    LinePage page;
+    page.Text(page.body, u"focus");
+    page.Layout(200);
+    auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+    ASSERT_NE(item, nullptr);
+    item->focusOutline1 = flags & 1;
+    item->focusOutline2 = (flags >> 1) & 1;
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    page.dc.log.clear();
+    item->Draw(&page.dc.dc, &page.list, &page.resolver);
+    const std::string expected = "DrawFocusRect " + std::to_string(r.left) + "," + std::to_string(r.top - 1);
+    const bool drawn = std::find(page.dc.log.begin(), page.dc.log.end(), expected) != page.dc.log.end();
+    EXPECT_EQ(drawn, flags == 3) << flags;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Left and Ctrl+Right step over words, punctuation and gaps; at the
+// item's ends there is nothing to step to.
+TEST(ViewItemTextRules, WordSteps) {
+  struct Case {
+    int key;
+    int from;
+    int to;  // -1: the item did not place the caret; -2: the item's end
+  };
+  const Case cases[] = {
+      {kKeyRight, 0, 3},  {kKeyRight, 1, 3},   {kKeyRight, 3, 5},  {kKeyRight, 5, 7}, {kKeyRight, 7, 9},
+      {kKeyRight, 9, 11}, {kKeyRight, 11, -2}, {kKeyRight, 14, -1}, {kKeyLeft, 14, 11}, {kKeyLeft, 11, 9},
+      {kKeyLeft, 9, 7},   {kKeyLeft, 7, 5},    {kKeyLeft, 5, 3},    {kKeyLeft, 4, 3},   {kKeyLeft, 3, 0},
+      {kKeyLeft, 0, -1},
+  };
+  LinePage page;
+  // "ab cd, ef" then two ideographs and three kana.
+  ::Run* text = page.Text(page.body, u"ab cd, ef\u4e00\u4e8c\u3042\u3044\u3046");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  ViewItem* item = page.Items()[0];
+  auto* t = static_cast<ViewItemText*>(item);
+  ViewItemCursor at;
+  at.Set(&page.list, 0, 0);
+  for (const Case& c : cases) {
+    RunPos pos{text, c.from};
+    const int cx = t->CaretXAt(&page.dc.dc, &page.resolver, pos);
+    int goal = cx;
+    RECT caret{};
+    const int placed = item->MoveCaret(&at, c.key, 1, cx, 0, &goal, &caret, &pos);
+    const std::string name = std::to_string(c.key) + " from " + std::to_string(c.from);
+    if (c.to == -1) {
+      EXPECT_EQ(placed, 0) << name;
+      continue;
+    }
+    ASSERT_EQ(placed, 1) << name;
+    EXPECT_EQ(pos, c.to == -2 ? item->end : (RunPos{text, c.to})) << name;
+    EXPECT_EQ(caret.left, t->CaretXAt(&page.dc.dc, &page.resolver, pos)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The page's styles with the composition underline kind.
+class CompositionResolver : public PageStyleResolver {
+ public:
+  CompositionResolver() : PageStyleResolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000) {}
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override {
+    if (!PageStyleResolver::GetTextStyleAt(pos, out)) return false;
+    out->underline = underline;
+    return true;
+  }
+  int underline = 2;
+};
+
+class ComposingView : public RecordingView {
+ public:
+  bool ImeComposing() const override { return composing; }
+  bool composing = false;
+};
+
+TEST(ViewItemTextRules, CompositionUnderline) {
+  struct Case {
+    int underline;
+    bool composing;
+    COLORREF below;  // under the text, halfway into the descent
+  };
+  const Case cases[] = {
+      {2, false, RGB(0xB4, 0xB4, 0xB4)},
+      {2, true, RGB(0, 0, 0)},
+      {0, false, RGB(0xFF, 0xFF, 0xFF)},
+  };
+  for (const Case& c : cases) {
+    LinePage page;
+    page.Text(page.body, u"composing");
+    page.Layout(200);
+    ComposingView view;
+    view.composing = c.composing;
+    page.list.view = &view;
+    CompositionResolver resolver;
+    resolver.underline = c.underline;
+    ViewItem* item = page.Items().at(0);
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    PatBlt(page.dc.dc.m_hDC, 0, 0, 400, 400, WHITENESS);
+    item->Draw(&page.dc.dc, &page.list, &resolver);
+    const int y = r.bottom - item->baseline + 3 / 2;  // the test font's descent is 3
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 20, y), c.below) << c.underline << c.composing;
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + 9 * 8 + 2, y), RGB(0xFF, 0xFF, 0xFF)) << "only under the text";
+    page.list.view = &page.view;
+  }
+}
+
+// The composition kind draws its own line; its font stays plain, so no
+// second underline in the text colour appears under it.
+TEST(ViewItemTextRules, OnlyPlainUnderlineUnderlinesTheFont) {
+  TestFontDC dc;
+  for (int kind : {0, 1, 2}) {
+    ViewTextStyle style;
+    style.faceName = gdi::kTestFontFace;
+    style.pointSize = 12;
+    style.underline = kind;
+    SelectStyle(&dc.dc, style);
+    LOGFONTW lf{};
+    ASSERT_GT(GetObjectW(GetCurrentObject(dc.dc.m_hDC, OBJ_FONT), sizeof lf, &lf), 0);
+    EXPECT_EQ(lf.lfUnderline != 0, kind == 1) << kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ViewItemTextRules, CursorOverTextLinksAndSelection) {
+  LinePage page;
+  ::Run* plain = page.Text(page.body, u"plain ");
+  ::Run* a = page.Element(page.body, TAG_A);
+  a->SetAttribute(ATTR_HREF, u"x.html", nullptr);
+  page.Text(a, u"link");
+  page.Layout(400);
+  auto* item = dynamic_cast<ViewItemText*>(page.Items().at(0));
+  ASSERT_NE(item, nullptr);
+  RunRange selection;
+  selection.start = RunPos{plain, 1};
+  selection.end = RunPos{plain, 4};
+  struct Case {
+    int x;
+    bool ctrl;
+    bool selected;
+    LPCWSTR cursor;
+  };
+  const Case cases[] = {
+      {20, false, false, IDC_IBEAM},  // plain text
+      {20, false, true, IDC_ARROW},   // inside the selection
+      {2, false, true, IDC_IBEAM},    // before it
+      {52, true, false, IDC_ARROW},   // a link with Ctrl
+      {52, false, false, IDC_IBEAM},  // a link without
+      {20, true, false, IDC_IBEAM},   // Ctrl over plain text
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(item->GetCursor(&page.dc.dc, &page.resolver, POINT{c.x, 4}, c.ctrl, c.selected ? &selection : nullptr),
+              c.cursor)
+        << c.x << c.ctrl << c.selected;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An empty first-line item of a list item that ends where the list item
+// begins keeps its status (the marker stands there); other empty items
+// before a block close up as fitting.
+TEST(ViewItemTextRules, EmptyFirstLineItemBeforeAListItem) {
+  for (const bool ownedByListItem : {true, false}) {
+    LinePage page;
+    ::Run* li = page.Element(page.body, TAG_LI);
+    page.Text(li, u"item");
+    page.Layout(200);
+    ViewBlock block(&page.list, POINT{0, 0});
+    BlockLayoutContext ctx;
+    ctx.list = &page.list;
+    ctx.block = &block;
+    ctx.dc = &page.dc.dc;
+    ctx.resolver = &page.resolver;
+    ctx.startRun = page.body;
+    ctx.endPos.Set(page.body, kOffsetAfter);
+    ctx.lineRect = {0, 0, 200, 0};
+    ctx.lineIndex = 0;
+    ViewItemText item(&block, POINT{0, 0}, nullptr, -1);
+    item.run = ownedByListItem ? li : page.body;
+    item.start = item.end = At(page.body, kOffsetInsideStart);
+    item.SetRect(ctx.lineRect);
+    item.Layout(&ctx);
+    EXPECT_EQ(item.end, At(li, kOffsetBefore)) << ownedByListItem;
+    EXPECT_EQ(ctx.status, ownedByListItem ? kLayoutBeforeBlock : kLayoutFits) << ownedByListItem;
+    EXPECT_EQ(item.rect.right, 0) << ownedByListItem;
+  }
+}
+
+}  // namespace

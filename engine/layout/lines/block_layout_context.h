@@ -1,0 +1,76 @@
+// The state of laying out one block: where the lines go, which box is open,
+// the floats beside the lines, where the layout must stop and the status
+// code the last item reported.
+#pragma once
+
+#include <vector>
+
+#include "engine/model/positions/run_pos.h"
+#include "platform/base/system/windef.h"
+
+class CDC32;
+class ViewBlock;
+class ViewBlockList;
+class ViewItemBox;
+class ViewStyleResolver;
+
+// Item status codes.
+inline constexpr int kLayoutEndNow = 0;
+inline constexpr int kLayoutLineEnd = 1;
+inline constexpr int kLayoutWrapped = 2;
+inline constexpr int kLayoutFits = 3;
+inline constexpr int kLayoutBeforeObject = 4;
+inline constexpr int kLayoutBeforeBlock = 5;
+inline constexpr int kLayoutAfterBreak = 6;
+inline constexpr int kLayoutFloatLeft = 8;
+inline constexpr int kLayoutFloatRight = 9;
+inline constexpr int kLayoutNoFit = 10;
+inline constexpr int kLayoutOutsideMarker = 11;
+inline constexpr int kLayoutGrew = 12;
+inline constexpr int kLayoutHardBreak = 13;
+
+// A floating item named by its place; its own rectangle says where it is.
+struct FloatRef {
+  ViewBlockList* list = nullptr;
+  int block = 0;
+  int item = 0;
+  int placed = 0;
+  int cssFloat = 0;
+};
+
+struct BlockLayoutContext {
+  ViewBlockList* list = nullptr;
+  ViewBlock* block = nullptr;
+  CDC32* dc = nullptr;
+  ViewStyleResolver* resolver = nullptr;
+  Run* startRun = nullptr;  // the run of the list's start
+  ViewItemBox* currentBox = nullptr;
+  RunPos endPos;            // the layout stops here (the resync point or the list end)
+  int prevBlock = -1;
+  int blockIndex = 0;
+  int itemIndex = -1;       // the block's last item
+  RECT lineRect{0, 0, 0, 0};
+  int lineIndex = 0;        // line counter of the block (-1 before the first)
+  int firstItemOnLine = -1;
+  int lastItemOnLine = -1;
+  int availWidth = 1;
+  int itemScratch = 0;
+  int itemFlag = 0;
+  int lineHasFlow = 0;
+  int lineAlign = 0;        // 0 unset, 1 left, 2 right, 3 center, 4 justify
+  int slack = 0;            // free width of the current line
+  int justifyOffset = 0;    // accumulated by justified lines
+  int justifyCount = 0;     // word gaps of the line
+  int lineJustified = 0;    // the line's gaps share its slack
+  int lineEmpty = 1;
+  int markerPlaced = 0;
+  int outsideMarker = 0;
+  int newBox = 0;
+  int spaceState = 0;
+  int status = kLayoutFits;
+  int stop = 0;             // end the block after this line
+  int tableCount = 0;
+  Run* clearAfter = nullptr;
+  int renderFlags = 0;      // the view's render flags
+  std::vector<FloatRef> floats;
+};

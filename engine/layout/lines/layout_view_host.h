@@ -1,0 +1,41 @@
+// The editing view as the block lists see it: its client size, the repaint of
+// an area and being told that a list goes away. The view itself is built above
+// the layout library and implements this.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/system/windef.h"
+
+class Run;
+class ViewBlockList;
+
+class LayoutViewHost {
+ public:
+  LayoutViewHost() = default;
+  // A copy is another view with a life of its own.
+  LayoutViewHost(const LayoutViewHost&) {}
+  LayoutViewHost& operator=(const LayoutViewHost&) { return *this; }
+  virtual ~LayoutViewHost() = default;
+  // Expires with the view. Lists can outlive their view: cell layouts stay
+  // on runs that the edit history keeps after the view is gone.
+  std::weak_ptr<const char> Liveness() const { return alive_; }
+  virtual int GetClientHeight() const = 0;
+  virtual int GetClientWidth() const = 0;
+  // A rectangle in view coordinates to repaint (with erase).
+  virtual void InvalidateLogicalRect(const RECT& r) = 0;
+  // The list is being destroyed; the view drops every pointer to it.
+  virtual void ForgetList(ViewBlockList* list) = 0;
+  // The view's layer test: whether a layer or positioned element shows as a
+  // layer of its own.
+  virtual bool AcceptsLayer(Run* /*run*/) const { return true; }
+  // Layout mode: tables are edited as boxes on a grid.
+  virtual bool InLayoutMode() const { return false; }
+  // Expanded-tables mode: tables show with wider spacing, padding and borders.
+  virtual bool ShowsExpandedTables() const { return false; }
+  // The input method is composing text in the view.
+  virtual bool ImeComposing() const { return false; }
+
+ private:
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
+};

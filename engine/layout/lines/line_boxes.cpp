@@ -1,0 +1,147 @@
+#include "engine/layout/lines/line_boxes.h"
+
+#include <algorithm>
+
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+bool RunWithin(const Run* run, const Run* container) {
+  return run && container && (run == container || run->AncestorDistance(container) > 0);
+}
+
+// The child of the current box on the item's chain of boxes; null when the
+// item lies outside the current box.
+ViewItemBase* BranchIn(ViewItemBox* current, ViewItemBase* item) {
+  for (ViewItemBase* b = item; b; b = b->box)
+    if (b->box == current) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+int TreeToBlockY(BlockLayoutContext* ctx, int treeY) {
+  ViewItemBox* root = ctx->list->RootBox();
+  const int treeOrigin = root ? root->AbsolutePos().y : ctx->list->AbsolutePos().y;
+  return treeY + treeOrigin - ctx->block->AbsolutePos().y;
+}
+
+int BoxLineLeft(BlockLayoutContext* ctx) {
+  return ctx->currentBox ? static_cast<int>(ctx->currentBox->GetContentRect().left) : 0;
+}
+
+int BoxLineRight(BlockLayoutContext* ctx) {
+  if (!ctx->currentBox) return ctx->list->width;
+  if (ctx->currentBox->IsRoot()) {
+    const ViewItemBox* root = ctx->currentBox;
+    const int inset = root->margins.right + root->borders.right + root->padding.right;
+    return inset ? std::max(BoxLineLeft(ctx) + 1, ctx->list->width - inset) : ctx->list->width;
+  }
+  return std::max(BoxLineLeft(ctx) + 1, static_cast<int>(ctx->currentBox->GetContentRect().right));
+}
+
+ViewItemBox* OpenBox(BlockLayoutContext* ctx, Run* run) {
+  ViewItemBox* current = ctx->currentBox;
+  int index = 0;
+  ViewItem* previous = nullptr;
+  if (ctx->itemIndex >= 0) {
+    previous = ctx->block->items[static_cast<size_t>(ctx->itemIndex)];
+  } else if (ctx->blockIndex > 0) {
+    ViewBlock* before = ctx->list->Block(ctx->blockIndex - 1);
+    if (!before->items.empty()) previous = before->items.back();
+  }
+  if (ViewItemBase* branch = previous ? BranchIn(current, previous) : nullptr) index = current->IndexOf(branch) + 1;
+  // Boxes that an earlier pass opened here and that got nothing are stale.
+  current->DropEmptyBoxesFrom(index);
+  auto* box = new ViewItemBox(current, index, run);
+  box->Place(ctx);
+  box->SettleTop(ctx);
+  box->AvoidFloats(ctx);
+  ctx->currentBox = box;
+  ctx->newBox = 1;
+  return box;
+}
+
+ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root) {
+  if (!item || !item->box) return root;
+  Run* run = item->end.run;
+  if (run && (item->end.offset == 0 || item->end.offset == -1)) run = run->GetParent();
+  while (run && !(run->IsTagged() && run->IsBlockElement(true)) && run != root->run) run = run->GetParent();
+  ViewItemBox* box = item->box;
+  while (box && !box->IsRoot() && !RunWithin(run, box->run)) box = box->box;
+  if (!box) return root;
+  // The element may lie below the box: its own box is then open.
+  for (bool deeper = true; deeper && box->run != run;) {
+    deeper = false;
+    for (auto it = box->Children().rbegin(); it != box->Children().rend(); ++it) {
+      if ((*it)->baseKind != 1) continue;
+      auto* child = static_cast<ViewItemBox*>(*it);
+      if (RunWithin(run, child->run)) {
+        box = child;
+        deeper = true;
+      }
+      break;
+    }
+  }
+  return box;
+}
+
+int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous) {
+  ViewItemBox* current = ctx->currentBox;
+  ViewItemBase* branch = previous && current ? BranchIn(current, previous) : nullptr;
+  if (!branch || branch->baseKind != 1) return -0x7FFFFFFF;
+  auto* box = static_cast<ViewItemBox*>(branch);
+  int collected[2] = {0, 0};
+  box->TrailingMargins(collected);
+  return TreeToBlockY(ctx, static_cast<int>(box->GetBorderRect().bottom) + collected[0] + collected[1]);
+}
+
+void LeaveBox(BlockLayoutContext* ctx, ViewItem* item) {
+  ViewItemBox* root = ctx->list->RootBox();
+  // Boxes that hold only this item go with it.
+  ViewItemBox* survivor = item->box;
+  while (survivor && !survivor->IsRoot() && survivor->Children().size() == 1 && survivor->box) survivor = survivor->box;
+  bool currentGoes = false;
+  for (ViewItemBox* b = item->box; b && b != survivor; b = b->box)
+    if (b == ctx->currentBox) currentGoes = true;
+  if (item->box) item->box->RemoveChild(item, root, 0);
+  if (currentGoes) ctx->currentBox = survivor ? survivor : root;
+}
+
+void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item) {
+  ViewItemBox* box = item->box;
+  if (!box || box->IsRoot()) return;
+  RECT r;
+  if (item->placement != kPlacementInFlow && item->widget)
+    item->widget->GetAbsoluteRect(&r);
+  else
+    item->GetAbsoluteRect(&r);
+  const int right = r.right - box->AbsolutePos().x;
+  if (right + box->padding.right > box->rect.right) box->GrowWidth(right + box->padding.right);
+  ViewItemBox* root = ctx->list->RootBox();
+  if (root) ctx->block->bounds.right = std::max(static_cast<int>(ctx->block->bounds.right),
+                                                static_cast<int>(root->GetBorderRect().right + root->margins.right));
+}
+
+bool EnterElementBox(BlockLayoutContext* ctx, ViewItem* item, Run* run) {
+  ViewItemBox* current = ctx->currentBox;
+  if (!current || item->box != current || run == current->run || !RunMakesBox(run, ctx->resolver)) return false;
+  // Opened first, so the current box keeps a child while the item moves.
+  ViewItemBox* opened = OpenBox(ctx, run);
+  current->RemoveChild(item, ctx->list->RootBox(), 0);
+  opened->InsertChild(item, 0);
+  const RECT content = opened->GetContentRect();
+  ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
+  ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+  ctx->lineRect.left = BoxLineLeft(ctx);
+  ctx->lineRect.right = BoxLineRight(ctx);
+  ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+  const int height = item->rect.bottom - item->rect.top;
+  item->SetRect({ctx->lineRect.left, ctx->lineRect.top, ctx->lineRect.right, ctx->lineRect.top + height});
+  return true;
+}

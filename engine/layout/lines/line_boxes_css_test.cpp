@@ -1,0 +1,65 @@
+#include "engine/layout/lines/line_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/css/matching/style_test_page.h"
+#include "engine/layout/lines/line_layout_test_support.h"
+
+namespace {
+
+// A page whose boxes come from its style sheets.
+struct CssLinePage {
+  StyleTestPage doc;
+  ::Run* body = doc.Element(nullptr, TAG_BODY);
+  std::unique_ptr<PageStyleResolver> resolver;
+  LineLayouter layouter;
+  TestFontDC dc;
+  RecordingView view;
+  ViewBlockList list{POINT{0, 0}};
+
+  void Layout(int width) {
+    resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    LayoutParams p;
+    p.width = width;
+    p.viewHeight = 300;
+    p.resolver = resolver.get();
+    p.start.Set(body, kOffsetBefore);
+    p.end.Set(body, kOffsetAfter);
+    p.view = &view;
+    list.SetBlockLayouter(&layouter);
+    list.SetLayoutParams(p);
+    list.LayoutAll(&dc.dc);
+  }
+  RECT ItemRect(int block, int item) {
+    RECT r;
+    list.Block(block)->items[static_cast<size_t>(item)]->GetAbsoluteRect(&r);
+    return r;
+  }
+};
+
+TEST(LineBoxesCss, StyledMarginsCollapseAndFirstLinesIndent) {
+  struct Case {
+    const char16_t* first;
+    const char16_t* second;
+    int gap;
+    int indent;
+  } cases[] = {
+      {u"margin-bottom: 20px", u"margin-top: 10px", 20, 0},
+      {u"margin-bottom: -5px", u"margin-top: 10px", 5, 0},
+      {u"margin: 0", u"margin: 0; text-indent: 24px", 0, 24},
+      {u"margin: 0", u"margin: 0; text-indent: 10%", 0, 30},
+  };
+  for (const Case& c : cases) {
+    CssLinePage page;
+    page.doc.Text(page.doc.Element(page.body, TAG_P, {{ATTR_STYLE, c.first}}), u"one");
+    page.doc.Text(page.doc.Element(page.body, TAG_P, {{ATTR_STYLE, c.second}}), u"two three four five six");
+    page.Layout(300);
+    ASSERT_GE(page.list.Block(0)->ItemCount(), 2);
+    const RECT a = page.ItemRect(0, 0);
+    const RECT b = page.ItemRect(0, 1);
+    EXPECT_EQ(b.top - a.bottom, c.gap) << static_cast<const void*>(c.second);
+    EXPECT_EQ(b.left, c.indent) << "the second paragraph's first line";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "engine/layout/lines/line_floats.h"
+
+#include <algorithm>
+
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/view_style_resolver.h"
+
+namespace {
+
+int BlockY(const BlockLayoutContext* ctx) { return ctx->block->AbsolutePos().y; }
+
+bool IsAncestorOf(Run* maybe, Run* run) {
+  for (Run* r = run ? run->GetParent() : nullptr; r; r = r->GetParent())
+    if (r == maybe) return true;
+  return false;
+}
+
+}  // namespace
+
+ViewItem* FloatItem(const BlockLayoutContext* ctx, const FloatRef& f) {
+  ViewBlockList* list = f.list ? f.list : ctx->list;
+  if (f.block < 0 || f.block >= list->BlockCount()) return nullptr;
+  ViewBlock* block = list->Block(f.block);
+  return f.item >= 0 && f.item < block->ItemCount() ? block->items[static_cast<size_t>(f.item)] : nullptr;
+}
+
+int FloatSide(const ViewItem* item) { return item->placement == kPlacementFloatRight ? 2 : 1; }
+
+bool FloatApplies(const BlockLayoutContext* ctx, const FloatRef& f, Run* lineRun, int top, int height) {
+  if (!f.placed) return false;
+  ViewItem* item = FloatItem(ctx, f);
+  if (!item) return false;
+  RECT r;
+  item->GetAbsoluteRect(&r);
+  const int h = height < 1 ? 15 : height;
+  const int fh = std::max(1, static_cast<int>(r.bottom - r.top));
+  if (r.top > top + h - 1 || r.top + fh - 1 < top) return false;
+  return !(lineRun && IsAncestorOf(lineRun, item->run));
+}
+
+const FloatRef* LeftFloatEdge(const BlockLayoutContext* ctx, Run* run, int top, int height, int* edge) {
+  const FloatRef* best = nullptr;
+  for (const FloatRef& f : ctx->floats) {
+    ViewItem* item = FloatItem(ctx, f);
+    if (!item || FloatSide(item) != 1 || !FloatApplies(ctx, f, run, top, height)) continue;
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    if (!best || r.right > *edge) best = &f, *edge = r.right;
+  }
+  return best;
+}
+
+const FloatRef* RightFloatEdge(const BlockLayoutContext* ctx, Run* run, int top, int height, int* edge) {
+  const FloatRef* best = nullptr;
+  for (const FloatRef& f : ctx->floats) {
+    ViewItem* item = FloatItem(ctx, f);
+    if (!item || FloatSide(item) != 2 || !FloatApplies(ctx, f, run, top, height)) continue;
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    if (!best || r.left < *edge) best = &f, *edge = r.left;
+  }
+  return best;
+}
+
+void NarrowByFloats(const BlockLayoutContext* ctx, Run* run, RECT* line) {
+  const int by = BlockY(ctx);
+  for (const FloatRef& f : ctx->floats) {
+    if (!FloatApplies(ctx, f, run, line->top + by, line->bottom - line->top)) continue;
+    ViewItem* item = FloatItem(ctx, f);
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    if (FloatSide(item) == 1) line->left = std::max(line->left, r.right);
+    else line->right = std::min(line->right, r.left);
+  }
+}
+
+bool ApplyClear(BlockLayoutContext* ctx, Run* run, RECT* line) {
+  const int clear = run && ctx->resolver ? ctx->resolver->GetClear(run) : 0;
+  if (!clear) return false;
+  const int by = BlockY(ctx);
+  int bound = line->top + by;
+  for (const FloatRef& f : ctx->floats) {
+    ViewItem* item = FloatItem(ctx, f);
+    if (!item || !(clear & FloatSide(item))) continue;
+    if (!FloatApplies(ctx, f, run, line->top + by, line->bottom - line->top)) continue;
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    bound = std::max(bound, static_cast<int>(r.bottom));
+  }
+  if (bound <= line->top + by) return false;
+  const int h = line->bottom - line->top;
+  line->top = bound - by;
+  line->bottom = line->top + std::max(0, h);
+  if (ctx->resolver->GetFloat(run, nullptr)) {
+    line->left = 0;
+    line->right = ctx->list->width;
+  }
+  return true;
+}
+
+bool ClearMovesLine(BlockLayoutContext* ctx, Run* run) {
+  if (!ctx->resolver || !ctx->resolver->GetClear(run)) return false;
+  RECT line = ctx->lineRect;
+  return ApplyClear(ctx, run, &line);
+}
+
+void ExpireFloats(BlockLayoutContext* ctx) {
+  const int top = ctx->lineRect.top + BlockY(ctx);
+  auto& floats = ctx->floats;
+  for (size_t i = 0; i < floats.size();) {
+    ViewItem* item = floats[i].placed ? FloatItem(ctx, floats[i]) : nullptr;
+    RECT r{};
+    if (item) item->GetAbsoluteRect(&r);
+    if (!item || r.bottom > top) {
+      ++i;
+      continue;
+    }
+    if (FloatSide(item) == 1 && ctx->lineRect.left == r.right) ctx->lineRect.left = r.left;
+    if (FloatSide(item) == 2 && ctx->lineRect.right == r.left) ctx->lineRect.right = r.right;
+    floats.erase(floats.begin() + static_cast<long>(i));
+  }
+}

@@ -1,0 +1,361 @@
+#include "engine/layout/lines/line_layouter.h"
+
+#include <algorithm>
+
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/boxes/view_item_float_box.h"
+#include "engine/layout/forms/view_item_datagrid.h"
+#include "engine/layout/forms/view_item_form.h"
+#include "engine/layout/items/view_item_list.h"
+#include "engine/layout/items/view_item_registry.h"
+#include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/line_boxes.h"
+#include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/styled_text.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/view_item_applet.h"
+#include "engine/layout/objects/view_item_graphic.h"
+#include "engine/layout/objects/view_item_icons.h"
+#include "engine/layout/objects/view_item_layer.h"
+#include "engine/layout/objects/view_item_live_plugin.h"
+#include "engine/layout/objects/view_item_markers.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+
+namespace {
+
+ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
+  return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
+}
+
+bool IsText(ViewItem* item) { return item->type == kItemText; }
+
+bool EmptyText(ViewItem* item) { return IsText(item) && item->HoldsCaret(); }
+
+bool Floats(ViewItem* item) { return item->placement != kPlacementInFlow; }
+
+// The current box's content edges bound every line.
+int LineFullWidth(BlockLayoutContext* ctx) { return BoxLineRight(ctx); }
+
+// A form control in a DIV, ILAYER, LAYER or TD followed by nothing but one
+// blank text: the blank after it does not count as a space.
+bool FormBeforeOnlyBlank(ViewItem* item) {
+  if (item->type != kItemForm || !item->run) return false;
+  Run* parent = item->run->GetParent();
+  const int tag = parent && parent->IsTagged() ? parent->tag : 0;
+  if (tag != TAG_DIV && tag != TAG_ILAYER && tag != TAG_LAYER && tag != TAG_TD) return false;
+  Run* next = item->run->GetNextSibling();
+  return next && !next->GetNextSibling() && next->IsText() && TextIsBlankFrom(next, 0);
+}
+
+}  // namespace
+
+LineLayouter::LineLayouter() {
+  RegisterTextItemClass();
+  RegisterFormItemClass();
+  RegisterPluginItemClasses();
+  RegisterDatagridItemClass();
+  RegisterFloatBoxClass();
+  RegisterListItemClass();
+  RegisterMarkerItemClasses();
+  RegisterAppletItemClass();
+  RegisterIconItemClasses();
+  RegisterLayerItemClass();
+  RegisterGraphicItemClass();
+}
+
+bool LineLayouter::IsLineContent(BlockLayoutContext* ctx, ViewItem* item) {
+  if (item->IsCaretStop(ctx->renderFlags) != 0) return false;
+  const int tag = item->run && item->run->IsTagged() ? MapThirdPartyTag(item->run->tag) : 0;
+  const bool object = tag == TAG_APPLET || tag == TAG_EMBED || tag == TAG_IMG || tag == TAG_OBJECT || tag == TAG_TABLE;
+  if (object && Floats(item) && !((ctx->renderFlags & 0x20) && item->widget)) return false;
+  return true;
+}
+
+RunPos LineLayouter::ScanStart(BlockLayoutContext* ctx) {
+  return ctx->itemIndex >= 0 ? ItemAt(ctx, ctx->itemIndex)->end : ctx->block->start;
+}
+
+void LineLayouter::SewUp(BlockLayoutContext* ctx, ViewItem* item) {
+  if (item->end == ctx->endPos) return;
+  CreatorScanState probe;
+  probe.scanPos = item->end;
+  probe.resolver = ctx->resolver;
+  probe.listStart = ctx->startRun;
+  // A following blank counts only where the line goes on after the item.
+  probe.spaceState = ctx->status == kLayoutFits || ctx->status == kLayoutBeforeObject ? ctx->spaceState : 0;
+  ViewTextStyle style;
+  probe.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(item->end, &style) && IsPreformatted(style);
+  if (!RunCreatorWalk(probe, ctx->endPos)) item->end = ctx->endPos;
+}
+
+void LineLayouter::TakeBack(BlockLayoutContext* ctx, bool lineHadContent) {
+  ViewItem* item = ItemAt(ctx, ctx->itemIndex);
+  ctx->lastItemOnLine = ctx->itemIndex - 1;
+  if (!lineHadContent) {
+    ctx->lineEmpty = 1;
+    ctx->clearAfter = item->run;
+  }
+  if (item->type == kItemTable) --ctx->tableCount;
+  item->DropWidget(ctx->list->RootBox());
+  LeaveBox(ctx, item);
+  ctx->block->items.pop_back();
+  delete item;
+  --ctx->itemIndex;
+}
+
+int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* state) {
+  ViewBlockList* list = ctx->list;
+  const bool lineHasItems = ctx->lastItemOnLine >= ctx->firstItemOnLine;
+  // 1. Place after the line's last in-flow item.
+  RECT r = ctx->lineRect;
+  if (lineHasItems) {
+    for (int i = ctx->lastItemOnLine; i >= ctx->firstItemOnLine; --i) {
+      ViewItem* prev = ItemAt(ctx, i);
+      if (Floats(prev)) continue;
+      if (!(i == ctx->firstItemOnLine && i != ctx->itemIndex && EmptyText(prev))) r.left = prev->rect.right;
+      break;
+    }
+    if (r.left >= r.right) {
+      if (!list->noWrap && list->mode != 0) return 0;
+      r.right = r.left + 1;
+    }
+  }
+  // 2. The run.
+  if (!state->stopRun) {
+    state->scanPos = ScanStart(ctx);
+    ViewTextStyle style;
+    state->preserveSpace =
+        ctx->resolver && ctx->resolver->GetTextStyleAt(state->scanPos, &style) && IsPreformatted(style);
+    state->spaceState = ctx->spaceState;
+    if (!RunCreatorWalk(*state, ctx->endPos)) throw LayoutPaginationError{};
+  }
+  Run* run = state->stopRun;
+  // 3. Block content after items on the line ends the line.
+  ViewItem* first = lineHasItems ? ItemAt(ctx, ctx->firstItemOnLine) : nullptr;
+  if (first && !Floats(first) && !state->leaving && (run->kind == RUN_ELEMENT || run->kind == RUN_EMPTY_TAG)) {
+    const int role = ctx->resolver ? ctx->resolver->GetLayoutRole(run, 1, ctx->startRun, 0) : kRoleInlineFlow;
+    if (role == kRoleBlockBoundary || role == kRoleParagraphBlock) {
+      if (!ctx->lineEmpty || (ctx->markerPlaced && MapThirdPartyTag(run->tag) == TAG_LI)) return 0;
+      ctx->lineAlign = 0;
+    }
+  }
+  // 4. Free: no content yet and no CSS float beside the line.
+  bool lineFree = ctx->lineEmpty != 0;
+  for (const FloatRef& f : ctx->floats)
+    if (f.cssFloat && f.placed) lineFree = false;
+  // 6. The class; a TABLE without ALIGN is not placed after content.
+  // The element whose box the line is in never floats out of it (a float's
+  // own content list starts at the float).
+  state->currentBoxRun = ctx->currentBox ? ctx->currentBox->run : nullptr;
+  int type = ChooseItemType(run, *state, ctx->resolver, ctx->renderFlags);
+  if (type == kItemTable && !run->GetAttribute(ATTR_ALIGN, nullptr, false)) {
+    const bool firstFloatPending = !ctx->floats.empty() && !ctx->floats.front().placed;
+    if (firstFloatPending || (ctx->floats.empty() && ctx->itemIndex >= 0 && !ctx->lineEmpty)) {
+      if (!lineHasItems) ctx->stop = 1;
+      return 0;
+    }
+  }
+  // Classes that are not present stand in as a zero-width text item over
+  // their run, so that the rest of the page still lays out.
+  const bool present = ViewItemRegistry::Instance().Has(type);
+  std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
+                                                                     POINT{r.left, r.top}, ctx->currentBox, -1);
+  ViewItem* item = made.release();
+  if (!present)
+    static_cast<ViewItemText*>(item)->SetStandIn((type == kItemList || type == kItemNamedAnchor) &&
+                                                 run->kind == RUN_ELEMENT && !state->leaving);
+  // 7. Record.
+  item->line = ctx->lineIndex;
+  item->run = run;
+  // Inside an element with generated children (for an object item: one
+  // other than its own run).
+  for (Run* r = item->type == kItemObject ? run->GetParent() : run; r; r = r->GetParent())
+    if (r->kind == RUN_OBJECT_ELEMENT) item->insideObjectElement = 1;
+  item->start = item->end = state->scanPos;
+  item->SetRect(r);
+  state->stopRun = nullptr;
+  ++ctx->itemIndex;
+  ctx->lastItemOnLine = ctx->itemIndex;
+  ctx->block->AddItem(item);
+  if (item->type == kItemTable) ++ctx->tableCount;
+  if (IsText(item)) static_cast<ViewItemText*>(item)->startInWord = ctx->spaceState == 1;
+  // 8. Layout.
+  item->Layout(ctx);
+  if (list->mode == 0 && ctx->status == kLayoutWrapped && !IsText(item)) ctx->status = kLayoutFits;
+  int status = ctx->status;
+  // 9. Content and space state.
+  const bool hadContent = !ctx->lineEmpty;
+  if (IsLineContent(ctx, item)) ctx->lineEmpty = 0;
+  if (IsText(item))
+    ctx->spaceState = static_cast<ViewItemText*>(item)->inWord ? 1 : 0;
+  else if (!(item->type == kItemObject && !state->leaving))
+    ctx->spaceState = Floats(item) || !item->IsObject() || ctx->lineEmpty || FormBeforeOnlyBlank(item) ? 0 : 1;
+  // 10. An end that is the context's end in another form becomes it exactly.
+  if (!(item->end == ctx->endPos) && RunPos::SameNormalized(item->end, ctx->endPos)) item->end = ctx->endPos;
+  // 10, 11. End and alignment.
+  if (status == kLayoutFloatLeft || status == kLayoutFloatRight) {
+    item->align = 0;
+  } else {
+    if (!EmptyText(item) && item->type != kItemList && item->type != kItemObject) ctx->lineHasFlow = 1;
+    // The item's text may lie inside elements its run encloses (a text item
+    // over BODY enters the P it meets): the element its content ends in
+    // decides.
+    if (!ctx->lineAlign) ctx->lineAlign = list->GetAlignment(item->end.run ? item->end.run : item->run);
+    item->align = ctx->lineAlign;
+  }
+  // 12. Stretch over what makes no items.
+  SewUp(ctx, item);
+  // 14. The boxes reach past the item; the box the layout is in after it.
+  ExtendBoxes(ctx, item);
+  if (ctx->currentBox) ctx->currentBox = CurrentBoxAfter(item, ctx->list->RootBox());
+  const bool atEnd = item->end == ctx->endPos;
+  if (atEnd && status != kLayoutAfterBreak && (status < kLayoutFloatLeft || status > kLayoutOutsideMarker))
+    status = kLayoutLineEnd;
+  ctx->status = status;
+  // 13. The status steers the line.
+  int answer = 0;
+  switch (status) {
+    case kLayoutEndNow:
+      return 0;
+    case kLayoutWrapped:
+      answer = list->noWrap && !list->layoutCell ? 1 : 0;
+      break;
+    case kLayoutFits:
+    case kLayoutBeforeObject:
+      answer = 1;
+      break;
+    case kLayoutFloatLeft:
+    case kLayoutFloatRight: {
+      item->placement = status == kLayoutFloatRight && list->mode >= 2 ? kPlacementFloatRight : kPlacementFloatLeft;
+      ctx->spaceState = 0;
+      FloatRef f;
+      f.list = list;
+      f.block = list->BlockCount() > 0 ? static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(),
+                                                                    ctx->block) - list->blocks.begin())
+                                       : 0;
+      f.item = ctx->itemIndex;
+      ctx->resolver->GetFloat(run, &f.cssFloat);
+      ctx->floats.push_back(f);
+      if (!ctx->lineHasFlow) {
+        PlaceFloats(ctx, run);
+        StartLine(ctx, run, 1);
+      }
+      answer = atEnd ? 0 : 1;
+      break;
+    }
+    case kLayoutNoFit: {
+      // The minimum-width pass breaks wherever it may, except between two
+      // images of a table cell.
+      ViewItem* before = ItemAt(ctx, ctx->itemIndex - 1);
+      const bool imagePair = list->layoutCell && item->type == kItemGraphic && before && before->type == kItemGraphic;
+      const bool action = list->layoutCell != nullptr || (!list->noWrap && (list->mode != 0 || !imagePair));
+      const bool brokeAtElement = IsText(item) && static_cast<ViewItemText*>(item)->brokeAtElement;
+      if (!action) {
+        answer = atEnd || brokeAtElement ? 0 : 1;
+      } else if (brokeAtElement && (ctx->renderFlags & 0x80)) {
+        answer = 1;
+      } else if (lineFree) {
+        answer = 0;  // nothing else could go first: it stays and ends the line
+      } else {
+        TakeBack(ctx, hadContent);
+        return 0;
+      }
+      break;
+    }
+    case kLayoutOutsideMarker:
+      answer = item->type == kItemList ? PlaceListMarker(ctx, item, atEnd) : 0;
+      break;
+    default:
+      answer = 0;
+      break;
+  }
+  return answer;
+}
+
+void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
+  if (!noClear) ApplyClear(ctx, run, &ctx->lineRect);
+  if (run && run == ctx->clearAfter) {
+    ctx->clearAfter = nullptr;
+    const int by = ctx->block->AbsolutePos().y;
+    int leftEdge = 0, rightEdge = 0;
+    const int h = ctx->lineRect.bottom - ctx->lineRect.top;
+    const FloatRef* l = LeftFloatEdge(ctx, run, ctx->lineRect.top + by, h, &leftEdge);
+    const FloatRef* rt = RightFloatEdge(ctx, run, ctx->lineRect.top + by, h, &rightEdge);
+    RECT lr{}, rr{};
+    if (l) FloatItem(ctx, *l)->GetAbsoluteRect(&lr);
+    if (rt) FloatItem(ctx, *rt)->GetAbsoluteRect(&rr);
+    if (l && (!rt || lr.bottom <= rr.bottom)) {
+      ctx->lineRect.top = lr.bottom - by;
+      ctx->lineRect.left = BoxLineLeft(ctx);
+    } else if (rt) {
+      ctx->lineRect.top = rr.bottom - by;
+      ctx->lineRect.right = LineFullWidth(ctx);
+    }
+    ctx->lineRect.bottom = ctx->lineRect.top;
+    ExpireFloats(ctx);
+    PlaceFloats(ctx, run);
+  }
+  ctx->lineRect.left = BoxLineLeft(ctx);
+  ctx->lineRect.right = LineFullWidth(ctx);
+  NarrowByFloats(ctx, run, &ctx->lineRect);
+  if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+  ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+  // The first line of a box is indented.
+  if (ctx->newBox && ctx->resolver && run) {
+    ctx->lineRect.left += ctx->resolver->GetTextIndent(run, ctx->availWidth);
+    if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+  }
+}
+
+void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
+  const int by = ctx->block->AbsolutePos().y;
+  for (FloatRef& f : ctx->floats) {
+    if (f.placed) continue;
+    ViewItem* item = FloatItem(ctx, f);
+    if (!item) continue;
+    const int notedTop = ctx->lineRect.top;
+    StartLine(ctx, run, 0);
+    if (auto* floatBox = dynamic_cast<ViewItemFloatBox*>(item)) floatBox->LayoutContent(ctx);
+    const int width = item->rect.right - item->rect.left;
+    // Move down past the float that ends first until it fits.
+    for (int guard = 0; ctx->availWidth < width && guard < 1000; ++guard) {
+      int le = 0, re = 0;
+      const int h = std::max(1, static_cast<int>(item->rect.bottom - item->rect.top));
+      const FloatRef* l = LeftFloatEdge(ctx, run, ctx->lineRect.top + by, h, &le);
+      const FloatRef* rt = RightFloatEdge(ctx, run, ctx->lineRect.top + by, h, &re);
+      if (!l && !rt) break;
+      RECT lr{}, rr{};
+      if (l) FloatItem(ctx, *l)->GetAbsoluteRect(&lr);
+      if (rt) FloatItem(ctx, *rt)->GetAbsoluteRect(&rr);
+      const int newTop = (rt && (!l || rr.bottom < lr.bottom) ? rr.bottom : lr.bottom) - by;
+      if (newTop <= ctx->lineRect.top) break;
+      ctx->lineRect.top = newTop;
+      ctx->lineRect.bottom = std::max(ctx->lineRect.bottom, ctx->lineRect.top);
+      ExpireFloats(ctx);
+      ctx->lineRect.left = BoxLineLeft(ctx);
+      ctx->lineRect.right = LineFullWidth(ctx);
+      NarrowByFloats(ctx, run, &ctx->lineRect);
+      if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+      ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+    }
+    const bool fits = ctx->availWidth >= width;
+    RECT abs;
+    item->GetAbsoluteRect(&abs);
+    const int dy = by + ctx->lineRect.top - abs.top;
+    const int x = item->placement == kPlacementFloatRight && fits ? ctx->lineRect.right - width : ctx->lineRect.left;
+    item->MoveBy(x - item->rect.left, dy);
+    f.placed = 1;
+    ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->rect.right));
+    ctx->list->contentWidth = std::max(ctx->list->contentWidth, ctx->block->overflowRight);
+    ctx->lineRect.top = notedTop;
+  }
+  // The line beside the placed floats.
+  ctx->lineRect.left = BoxLineLeft(ctx);
+  ctx->lineRect.right = LineFullWidth(ctx);
+  NarrowByFloats(ctx, run, &ctx->lineRect);
+  if (ctx->lineRect.left >= ctx->lineRect.right) ctx->lineRect.right = ctx->lineRect.left + 1;
+  ctx->availWidth = ctx->lineRect.right - ctx->lineRect.left;
+}

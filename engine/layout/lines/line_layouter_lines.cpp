@@ -1,0 +1,309 @@
+// The lines of a block: starting, filling and finishing each line.
+#include <algorithm>
+
+#include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/line_boxes.h"
+#include "engine/layout/lines/line_floats.h"
+#include "engine/layout/lines/line_layouter.h"
+#include "engine/layout/lines/styled_text.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/paint/view_paint_host.h"
+#include "engine/layout/paint/view_selection.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "platform/win/paint/rect.h"
+
+namespace {
+
+ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
+  return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
+}
+
+bool CollapsesBefore(Run* run) {
+  if (!run || run->kind != RUN_ELEMENT) return false;
+  switch (MapThirdPartyTag(run->tag)) {
+    case TAG_DIV:
+    case TAG_ILAYER:
+    case TAG_LAYER:
+    case TAG_TD:
+    case TAG_ALTERNATINGITEMTEMPLATE:
+    case TAG_EDITITEMTEMPLATE:
+    case TAG_FOOTERTEMPLATE:
+    case TAG_HEADERTEMPLATE:
+    case TAG_ITEMTEMPLATE:
+    case TAG_SELECTEDITEMTEMPLATE:
+    case TAG_SEPARATORTEMPLATE:
+    case TAG_PSEUDO_XLAYERDIVREL:
+    case TAG_PSEUDO_XLAYERDIV:
+    case TAG_PSEUDO_XLAYERSPANREL:
+    case TAG_PSEUDO_XLAYERSPAN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The last item before the line that is not a mere caret holder, in this
+// block or the ones before.
+ViewItem* PreviousItem(BlockLayoutContext* ctx) {
+  for (int b = ctx->blockIndex; b >= 0; --b) {
+    ViewBlock* block = ctx->list->Block(b);
+    int i = b == ctx->blockIndex ? ctx->itemIndex : block->ItemCount() - 1;
+    for (; i >= 0; --i) {
+      ViewItem* item = block->items[static_cast<size_t>(i)];
+      if (item->IsCaretStop(ctx->renderFlags) == 0) return item;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
+  ViewBlock* block = ctx.block;
+  ViewBlockList* list = ctx.list;
+  ctx.resolver = list->resolver;
+  ctx.startRun = list->start.run;
+  ctx.renderFlags = renderFlags;
+  ctx.blockIndex = static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(), block) - list->blocks.begin());
+  ctx.prevBlock = ctx.blockIndex - 1;
+  ctx.itemIndex = -1;
+  ctx.lineIndex = -1;
+  ctx.tableCount = 0;
+  ctx.stop = 0;
+  if (OutlineServices* services = GetOutlineServices()) {
+    if (!block->outlines) block->outlines = services->MakeRecords();
+    block->outlines->Clear();
+  } else {
+    block->outlines.reset();
+  }
+  // Floats of earlier blocks that reach into this one.
+  const int top = block->bounds.top;
+  for (int b = ctx.prevBlock; b >= 0; --b) {
+    ViewBlock* earlier = list->Block(b);
+    if (earlier->floatBottom <= top) continue;
+    for (int i = earlier->ItemCount() - 1; i >= 0; --i) {
+      ViewItem* item = earlier->items[static_cast<size_t>(i)];
+      if (item->placement == kPlacementInFlow) continue;
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (r.bottom > top + list->AbsolutePos().y) ctx.floats.push_back(FloatRef{list, b, i, 1, 0});
+    }
+  }
+  ctx.lineRect = {0, 0, list->width, -1};
+  while (!ctx.stop && !(block->end == ctx.endPos) && ctx.tableCount == 0 && ctx.lineIndex + 1 < list->linesPerBlock)
+    LayoutLine(&ctx);
+  block->floatBottom = -1;
+  for (ViewItem* item : block->items)
+    if (item->placement != kPlacementInFlow)
+      block->floatBottom = std::max(block->floatBottom, static_cast<int>(block->bounds.top + item->rect.bottom));
+}
+
+void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
+  ++ctx->lineIndex;
+  ctx->firstItemOnLine = ctx->itemIndex + 1;
+  ctx->lastItemOnLine = ctx->itemIndex;
+  ctx->itemScratch = ctx->lineHasFlow = ctx->lineAlign = ctx->itemFlag = 0;
+  ctx->spaceState = 0;
+  if (ctx->lineIndex == 0) ctx->lineRect.top = 0;
+  CreatorScanState state;
+  state.scanPos = ctx->itemIndex >= 0 ? ItemAt(ctx, ctx->itemIndex)->end : ctx->block->start;
+  state.resolver = ctx->resolver;
+  state.context = ctx;
+  state.listStart = ctx->startRun;
+  state.openBoxes = 1;
+  ViewTextStyle style;
+  state.preserveSpace = ctx->resolver && ctx->resolver->GetTextStyleAt(state.scanPos, &style) && IsPreformatted(style);
+  if (!RunCreatorWalk(state, ctx->endPos)) throw LayoutPaginationError{};
+  // A block-level element opens its box; the line starts inside it, below
+  // the boxes before it and their margins.
+  if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
+      RunMakesBox(state.stopRun, ctx->resolver))
+    OpenBox(ctx, state.stopRun);
+  if (ctx->currentBox) {
+    const RECT content = ctx->currentBox->GetContentRect();
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), MinLineTopAfterSiblings(ctx, PreviousItem(ctx)));
+  }
+  StartLine(ctx, state.stopRun, 1);
+  ctx->lineRect.bottom = ctx->lineRect.top;
+  ctx->lineEmpty = 1;
+  ctx->markerPlaced = 0;
+  while (CreateNextItem(ctx, &state)) {
+  }
+  FinishLine(ctx);
+  ctx->newBox = 0;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+    if (ViewItem* item = ItemAt(ctx, i)) item->line = ctx->lineIndex;
+  CollectOutlines(ctx);
+  if (!ctx->renderFlags || ctx->stop) return;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+    if (ViewItem* item = ItemAt(ctx, i)) item->AfterLayout(ctx, i);
+}
+
+void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
+  ViewBlock* block = ctx->block;
+  OutlineServices* services = GetOutlineServices();
+  if (!ctx->renderFlags || ctx->stop || !block->outlines || !services) return;
+  const int dy = block->outlines->CollectLine(ctx);
+  if (dy <= 0) return;
+  ViewPaintHost* host = AsPaintHost(ctx->list->view);
+  ViewSelection* selection = host ? host->GetSelection() : nullptr;
+  const auto at = [&](const ViewItemCursor& c, int i) {
+    return c.list == ctx->list && c.block == ctx->blockIndex && c.item == i;
+  };
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (!item) continue;
+    item->MoveBy(0, dy);
+    // The selection's caret rectangles at the item go down with it.
+    if (selection && selection->startSet && at(selection->start, i)) OffsetRect(&selection->startCaret, 0, dy);
+    if (selection && selection->endSet && at(selection->end, i)) OffsetRect(&selection->endCaret, 0, dy);
+    if (item->box) item->box->FinishHeight();
+    Run* outline = services->FindBlockOutlineRun(item->run, ctx->list);
+    if (!outline) continue;
+    // The boxes the region's first line opens grow with it.
+    ViewItemBase* below = item;
+    for (ViewItemBox* box = item->box; box; below = box, box = box->box) {
+      if (box->IsRoot() && box->run == outline) break;
+      if (box->Children().empty() || box->Children().front() != below) break;
+      bool inside = false;
+      for (Run* r = box->run; r && !inside; r = r->GetParent()) inside = r == outline;
+      if (!inside) break;
+      box->rect.bottom += dy;
+    }
+  }
+  ctx->lineRect.top += dy;
+  ctx->lineRect.bottom += dy;
+  block->bounds.bottom += dy;
+  block->outlines->ShiftLine(dy);
+}
+
+void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
+  if (ctx->stop) return;
+  ViewBlock* block = ctx->block;
+  if (ctx->lastItemOnLine < ctx->firstItemOnLine) {
+    if (ViewItem* last = ItemAt(ctx, ctx->lastItemOnLine)) block->end = last->end;
+    return;
+  }
+  // Extents above and below the baseline.
+  int above = 0, below = 0, emptyAbove = 0, emptyBelow = 0;
+  bool measured = false;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement != kPlacementInFlow) continue;
+    const int h = item->rect.bottom - item->rect.top;
+    if (item->type == kItemText || item->type == kItemNamedAnchor) {
+      auto* text = item->type == kItemText ? static_cast<ViewItemText*>(item) : nullptr;
+      if (text && (text->empty || text->noTextYet || text->standIn)) {
+        if (text->standIn) continue;
+        emptyAbove = std::max(emptyAbove, h - item->baseline);
+        emptyBelow = std::max(emptyBelow, item->baseline);
+        if (!text->noTextYet) measured = true;
+        continue;
+      }
+      above = std::max(above, h - item->baseline);
+      below = std::max(below, item->baseline);
+      measured = true;
+    }
+  }
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement != kPlacementInFlow || item->type == kItemText || item->type == kItemNamedAnchor) continue;
+    int a = 0, b = 0;
+    item->GetAscentDescent(above, below, &a, &b);
+    above = std::max(above, a);
+    below = std::max(below, b);
+    if (a || b) measured = true;
+  }
+  if (!above && !below) {
+    above = emptyAbove;
+    below = emptyBelow;
+  }
+  if (!above && !below && ctx->resolver) {
+    ViewTextStyle style;
+    if (ctx->resolver->GetTextStyleAt(block->start, &style)) {
+      const StyledMetrics m = SelectStyle(ctx->dc, style);
+      below = m.descentPart;
+      above = m.lineHeight;
+    }
+  }
+  int height = above + below;
+  ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
+  if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
+    Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
+    if (CollapsesBefore(next)) {
+      below = 0;
+      height = 0;
+      above = 0;
+    }
+  }
+  const int lineTop = ctx->lineRect.top;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement != kPlacementInFlow) continue;
+    item->align = ctx->lineAlign ? ctx->lineAlign : (item->type == kItemText ? 1 : item->align);
+    item->baseline = below;
+    item->lineAscent = above;
+    item->rect.bottom = item->rect.top + height;
+  }
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement == kPlacementInFlow && item->box && item->box->Children().back() == item)
+      item->box->FinishHeight();
+  }
+  block->end = lastItem->end;
+  // Slack of the line for alignment.
+  ViewItem* alignItem = nullptr;
+  for (int i = ctx->lastItemOnLine; i >= ctx->firstItemOnLine && !alignItem; --i)
+    if (ItemAt(ctx, i)->placement == kPlacementInFlow) alignItem = ItemAt(ctx, i);
+  ctx->slack = 0;
+  if (alignItem) {
+    if (ctx->list->mode <= 1) ctx->lineRect.right = std::max(ctx->lineRect.right, alignItem->rect.right);
+    if (alignItem->type == kItemText) {
+      auto* text = static_cast<ViewItemText*>(alignItem);
+      text->rightSlack += text->trailingSpace;
+      if (text->rect.right < ctx->lineRect.right) {
+        text->rightSlack += ctx->lineRect.right - text->rect.right;
+        text->rect.right = ctx->lineRect.right;
+      }
+      block->lastLineSlack = text->rightSlack;
+      ctx->slack = std::max(0, text->rightSlack);
+    } else {
+      ctx->slack = ctx->lineRect.right - alignItem->rect.right;
+      block->lastLineSlack = alignItem->type == kItemTable || alignItem->type == kItemRule ? -1 : ctx->slack;
+    }
+  }
+  // Justified lines share the slack over their gaps.
+  ctx->justifyCount = 0;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) ctx->justifyCount += ItemAt(ctx, i)->GetJustifyCount();
+  ctx->lineJustified = ctx->status == kLayoutWrapped || ctx->status == kLayoutNoFit;
+  ctx->justifyOffset = 0;
+  ctx->itemScratch = 0;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) ItemAt(ctx, i)->AlignInLine(ctx, i);
+  int nextTop = lineTop;
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
+    ViewItem* item = ItemAt(ctx, i);
+    if (item->placement != kPlacementInFlow) continue;
+    const int extent = item->type == kItemText ? item->rect.right - static_cast<ViewItemText*>(item)->rightSlack
+                                               : static_cast<int>(item->rect.right);
+    block->overflowRight = std::max(block->overflowRight, extent);
+    nextTop = std::max(nextTop, static_cast<int>(item->rect.bottom));
+  }
+  ctx->lineRect.top = ctx->lineRect.bottom = nextTop;
+  ExpireFloats(ctx);
+  PlaceFloats(ctx, lastItem->run);
+  block->bounds.bottom = block->bounds.top + nextTop;
+  // Content that ended inside a box below the current one reaches down to
+  // that box's bottom.
+  ViewItem* made = ItemAt(ctx, ctx->itemIndex);
+  if (made && made->box && ctx->currentBox && made->box != ctx->currentBox) {
+    ViewItemBase* branch = made->box;
+    while (branch && branch->box != ctx->currentBox) branch = branch->box;
+    if (branch)
+      block->bounds.bottom =
+          block->bounds.top + TreeToBlockY(ctx, static_cast<ViewItemBox*>(branch)->GetBorderRect().bottom);
+  }
+}

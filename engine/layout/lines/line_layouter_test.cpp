@@ -1,0 +1,304 @@
+#include "engine/layout/lines/line_layouter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/layout/items/view_item_list.h"
+#include "engine/layout/lines/line_layout_test_support.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+ViewItem* ItemOf(const LinePage& page, ::Run* run) {
+  for (ViewItem* item : page.Items())
+    if (item->run == run) return item;
+  return nullptr;
+}
+
+TEST(CreatorWalk, BlankTextMakesNoItemUnlessSpaceCounts) {
+  LinePage page;
+  ::Run* blank = page.Text(page.body, u"   ");
+  ::Run* word = page.Text(page.body, u"aaa");
+  CreatorScanState state;
+  state.resolver = &page.resolver;
+  state.listStart = page.body;
+  RunPos end{page.body, kOffsetAfter};
+  state.scanPos = {blank, 0};
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, word) << "at a line start";
+  state.scanPos = {blank, 0};
+  state.preserveSpace = 1;
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, blank) << "white space preserved";
+  state.preserveSpace = 0;
+  state.scanPos = {blank, 0};
+  state.spaceState = 1;
+  ASSERT_TRUE(RunCreatorWalk(state, end));
+  EXPECT_EQ(state.stopRun, blank) << "after content a space counts";
+}
+
+TEST(LineLayouter, BlankTextBetweenBlocksAndInPre) {
+  LinePage page;
+  page.Text(page.Element(page.body, TAG_P), u"aaa");
+  page.Text(page.body, u"  \n  ");
+  ::Run* second = page.Element(page.body, TAG_P);
+  page.Text(second, u"bbb");
+  ::Run* pre = page.Element(page.body, TAG_PRE);
+  ::Run* preText = page.Text(pre, u"ab\n   ");
+  page.Layout(400);
+  auto items = page.Items();
+  // The paragraphs, the two lines of the PRE, and the end of BODY.
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(items[1]->run, second) << "no item for the blank text between the paragraphs";
+  EXPECT_EQ(items[3]->start, (RunPos{preText, 3})) << "blanks after a preformatted break make an item";
+  EXPECT_EQ(items[3]->line, 3);
+  EXPECT_EQ(items[4]->run, page.body);
+}
+
+TEST(LineLayouter, FloatBeforeFlowContentIsPlacedAndTheLineRestartsBesideIt) {
+  Registered floats(kItemFloatBox, &FloatImage::Make);
+  LinePage page;
+  ::Run* img = page.tree.EmptyTag(page.body, TAG_IMG);
+  img->SetAttribute(ATTR_ALIGN, u"left", nullptr);
+  ::Run* text = page.Text(page.body, u"aaa bbb");
+  page.Layout(200);
+  ViewItem* f = ItemOf(page, img);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->placement, kPlacementFloatLeft);
+  EXPECT_EQ(f->rect.left, 0);
+  EXPECT_EQ(f->rect.top, 0);
+  ViewItem* last = page.Items().back();
+  EXPECT_EQ(last->end, (RunPos{page.body, kOffsetAfter}));
+  EXPECT_EQ(last->line, 0);
+  EXPECT_EQ(last->rect.left, 40) << "the text starts beside the float";
+  (void)text;
+}
+
+TEST(LineLayouter, EmptyLineBeforeDivCollapses) {
+  for (bool div : {true, false}) {
+    LinePage page;
+    page.Text(page.body, u"aaa");
+    page.tree.EmptyTag(page.body, TAG_BR);
+    ::Run* second = page.tree.EmptyTag(page.body, TAG_BR);
+    if (div)
+      page.Text(page.Element(page.body, TAG_DIV), u"x");
+    else
+      page.Text(page.body, u"x");
+    page.Layout(400);
+    ViewItem* empty = ItemOf(page, second);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->line, 1);
+    EXPECT_EQ(empty->rect.bottom - empty->rect.top, div ? 0 : 16) << (div ? "before a DIV" : "before text");
+  }
+}
+
+TEST(LineLayouter, TableWithoutAlignAfterContentStartsTheNextLine) {
+  Registered tables(kItemTable, &Table::Make);
+  LinePage page;
+  page.Text(page.body, u"aaa");
+  ::Run* table = page.Element(page.body, TAG_TABLE);
+  page.Text(page.Element(table, TAG_TD), u"cell");
+  page.Text(page.body, u"after");
+  page.Layout(400);
+  ViewItem* t = ItemOf(page, table);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->line, 1);
+  EXPECT_EQ(t->rect.top, 16);
+  EXPECT_EQ(t->rect.left, 0);
+  EXPECT_EQ(page.list.Block(0)->items.back(), t) << "the block ends after the line that holds the table";
+  EXPECT_EQ(page.list.BlockCount(), 2);
+}
+
+TEST(LineLayouter, ItemThatDoesNotFitAfterContentIsMadeAgainOnTheNextLine) {
+  Registered images(kItemGraphic, &InlineImage::Make);
+  LinePage page;
+  page.Text(page.body, u"aaa ");
+  ::Run* img = page.tree.EmptyTag(page.body, TAG_IMG);
+  page.Text(page.body, u"abcdefghijklmnopqrst");
+  page.Layout(200);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 3u);
+  auto* w = static_cast<ViewItemText*>(items.back());
+  EXPECT_EQ(w->start, (RunPos{img, kOffsetAfter}));
+  EXPECT_EQ(w->line, 1);
+  EXPECT_EQ(w->rect.left, 0);
+  EXPECT_EQ(w->rect.right - w->rightSlack, 160);
+  for (ViewItem* item : items) EXPECT_TRUE(item->line == 0 || item == w);
+}
+
+TEST(LineLayouter, LinesFollowOneAnotherAndBlocksHoldTenLines) {
+  LinePage page;
+  std::u16string text;
+  for (int i = 0; i < 60; ++i) text += u"word ";
+  page.Text(page.body, text);
+  page.Layout(100);  // 100 px hold two words and their spaces: 30 lines
+  ASSERT_TRUE(page.list.complete);
+  EXPECT_EQ(page.list.BlockCount(), 3);
+  EXPECT_EQ(page.list.height, 30 * 16);
+  int top = 0;
+  for (ViewItem* item : page.Items()) {
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    EXPECT_EQ(r.top, top);
+    top += 16;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayouter, WrappedWordStartsTheNextLine) {
+  LinePage page;
+  ::Run* text = page.Text(page.body, u"aaa bbb");
+  page.Layout(24);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]->end, (RunPos{text, 4}));
+  EXPECT_EQ(items[1]->start, (RunPos{text, 4}));
+  EXPECT_EQ(items[1]->line, 1);
+  EXPECT_EQ(items[1]->rect.top, 16);
+  EXPECT_EQ(page.list.height, 32);
+}
+
+TEST(LineLayouter, WidestMeasureDoesNotWrap) {
+  LinePage page;
+  page.Text(page.body, u"aaa bbb ccc");
+  page.Layout(24, 1);
+  auto items = page.Items();
+  ASSERT_EQ(items.size(), 1u);
+  auto* t = static_cast<ViewItemText*>(items[0]);
+  EXPECT_EQ(t->rect.right - t->rightSlack, 88) << "the item grew to hold every word";
+  EXPECT_GT(t->rect.right, 24);
+  EXPECT_EQ(page.list.height, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Item rectangles and ends of a laid-out list, for comparing two layouts.
+std::vector<std::pair<RECT, RunPos>> Shape(const LinePage& page) {
+  std::vector<std::pair<RECT, RunPos>> shape;
+  for (ViewItem* item : page.Items()) {
+    RECT r;
+    item->GetAbsoluteRect(&r);
+    shape.emplace_back(r, item->end);
+  }
+  return shape;
+}
+
+TEST(LineLayouter, EditRelaysOutToTheSameShapeAsAFreshLayout) {
+  LinePage page;
+  std::vector<::Run*> texts;
+  for (int i = 0; i < 40; ++i) texts.push_back(page.Text(page.Element(page.body, TAG_P), u"one two three four"));
+  page.Layout(80);  // two lines a paragraph
+  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 39 * 19 + 16) << "paragraphs 19 px apart, none above the first";
+  // The 15th paragraph gets longer by a line.
+  texts[14]->InsertText(0, u"zero zero ", 10);
+  RunPos range[2] = {{texts[14], 0}, {texts[14], kOffsetAfter}};
+  ViewItemRangeMatch match;
+  page.list.MapRange(range, match);
+  page.list.InvalidateRange(range, match, 1);
+  RECT invalid{0, 0, 80, 0};
+  while (!page.list.complete) page.list.LayoutNextBlock(&page.dc.dc, 0, &invalid, 0);
+  const auto edited = Shape(page);
+  const int height = page.list.height;
+
+  LinePage fresh;
+  for (int i = 0; i < 40; ++i)
+    fresh.Text(fresh.Element(fresh.body, TAG_P), i == 14 ? u"zero zero one two three four" : u"one two three four");
+  fresh.Layout(80);
+  EXPECT_EQ(height, fresh.list.height);
+  const auto expected = Shape(fresh);
+  ASSERT_EQ(edited.size(), expected.size());
+  for (size_t i = 0; i < edited.size(); ++i) {
+    EXPECT_EQ(edited[i].first.top, expected[i].first.top) << i;
+    EXPECT_EQ(edited[i].first.left, expected[i].first.left) << i;
+    EXPECT_EQ(edited[i].first.right, expected[i].first.right) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayouter, ContentAfterAMissingMarkerClassStillLaysOut) {
+  LinePage page;
+  struct Missing {
+    Missing() { ViewItemRegistry::Instance().Unregister(kItemList); }
+    ~Missing() { RegisterListItemClass(); }
+  } missing;
+  ::Run* ul = page.Element(page.body, TAG_UL);
+  ::Run* first = page.Text(page.Element(ul, TAG_LI), u"aaa");
+  ::Run* second = page.Text(page.Element(ul, TAG_LI), u"bbb");
+  page.Layout(400);
+  int texts = 0;
+  for (ViewItem* item : page.Items()) {
+    auto* t = static_cast<ViewItemText*>(item);
+    if (!t->empty) {
+      ++texts;
+      EXPECT_TRUE(t->end == (RunPos{first->GetParent(), kOffsetAfter}) ||
+                  t->end == (RunPos{second->GetParent(), kOffsetAfter}));
+    }
+  }
+  EXPECT_EQ(texts, 2) << "each list item's text is laid out on its own line";
+  EXPECT_GE(page.list.height, 32);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineLayouter, BlockBoxesSpaceAndIndentTheirLines) {
+  LinePage page;
+  page.Text(page.Element(page.body, TAG_P), u"one");
+  page.Text(page.Element(page.body, TAG_H1), u"two");
+  page.Text(page.Element(page.body, TAG_BLOCKQUOTE), u"three");
+  page.Text(page.body, u"four");
+  page.Layout(300);
+  const std::vector<ViewItem*> items = page.Items();
+  ASSERT_EQ(items.size(), 4u) << "one line each";
+  const int h1Height = items[1]->rect.bottom - items[1]->rect.top;
+  struct Case {
+    int top;
+    int left;
+    int right;
+  } cases[] = {
+      {0, 0, 300},                             // no margin above the page's first block
+      {16 + 19, 0, 300},                       // 19 below and 19 above collapse to one gap
+      {16 + 19 + h1Height + 19, 42, 258},      // the quote is indented on both sides
+      {16 + 19 + h1Height + 19 + 16 + 19, 0, 300},  // its bottom margin stays before text
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    RECT r;
+    items[i]->GetAbsoluteRect(&r);
+    EXPECT_EQ(r.top, cases[i].top) << i;
+    EXPECT_EQ(r.left, cases[i].left) << i;
+    EXPECT_EQ(r.right, cases[i].right) << i;
+  }
+  const ViewItemBox* root = page.list.RootBox();
+  ASSERT_EQ(root->Children().size(), 4u) << "three boxes and the text after them";
+  EXPECT_EQ(root->Children()[0]->baseKind, 1) << "the first line's item moved into its paragraph's box";
+  EXPECT_EQ(items[0]->box, root->Children()[0]);
+  EXPECT_EQ(items[2]->box, root->Children()[2]);
+  EXPECT_EQ(page.list.height, cases[3].top + 16) << "no margin below the page's last content";
+}
+
+TEST(LineLayouter, BoxesWidenToContentThatDoesNotWrap) {
+  LinePage page;
+  page.Text(page.body, u"x");
+  ::Run* quote = page.Element(page.body, TAG_BLOCKQUOTE);
+  page.Text(quote, u"aaa bbb ccc");
+  page.Layout(100, 1);  // 16 px for the words between margins of 42
+  const ViewItemBox* box = nullptr;
+  for (const ViewItemBase* child : page.list.RootBox()->Children())
+    if (child->baseKind == 1) box = static_cast<const ViewItemBox*>(child);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->run, quote);
+  EXPECT_EQ(box->rect.left, 42);
+  EXPECT_GE(box->rect.right, 42 + 88) << "the box holds its widest line, not the 16 px it was given";
+  EXPECT_LE(box->rect.right, 42 + 88 + 8) << "at most a trailing blank more";
+}
+
+}  // namespace

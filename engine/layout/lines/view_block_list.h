@@ -1,0 +1,134 @@
+// ViewBlockList: the laid-out form of a page or of a nested container, as an
+// ordered array of blocks. Layout is incremental: an edit marks the touched
+// blocks dirty, and later steps re-lay only those, stop at the first clean
+// block whose start the new layout meets again (the resync point) and merely
+// move the clean blocks below.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/layout/items/view_item_cursor.h"
+#include "engine/layout/lines/view_block.h"
+
+class BlockLayouter;
+class CDC32;
+class CellBase;
+class LayoutViewHost;
+class ViewItemBoxRoot;
+class ViewStyleResolver;
+class ViewItemTableCaption;
+
+inline constexpr int kNoResync = 0x7FFFFFFF;
+
+struct LayoutParams {
+  int width = 0;
+  int viewHeight = 0;
+  int linesPerBlock = 10;
+  ViewStyleResolver* resolver = nullptr;
+  RunPos start;
+  RunPos end;
+  LayoutViewHost* view = nullptr;
+  int noWrap = 0;
+  int mode = 3;
+  int ownerFlag = 0;
+  int ownerValue = 0;
+};
+
+class ViewBlockList : public CorvelLayerPos {
+ public:
+  explicit ViewBlockList(POINT origin);
+  ViewBlockList(CorvelLayerPos* parentPos, POINT offset);
+  ~ViewBlockList() override;
+  ViewBlockList(const ViewBlockList&) = delete;
+  ViewBlockList& operator=(const ViewBlockList&) = delete;
+
+  void Reset();
+  void SetLayoutParams(const LayoutParams& p);
+  bool SameLayoutParams(const ViewBlockList& other) const;
+  // Where blocks are filled with lines; owned by the caller.
+  void SetBlockLayouter(BlockLayouter* layouter) { layouter_ = layouter; }
+  // Nested lists (table cells, captions) lay out with their owner's layouter.
+  BlockLayouter* GetBlockLayouter() const { return layouter_; }
+  void InvalidateAll();
+  void InvalidateRange(const RunPos range[2], ViewItemRangeMatch& match, int resetSelection);
+  void LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep);
+  void LayoutAll(CDC32* dc);
+  void LayoutAllCollecting(CDC32* dc, RECT* invalid);
+  // Draws every block in order (view_block_draw.cpp).
+  void Draw(CDC32* dc);
+  // Marks the outline runs past the laid-out blocks that show nothing as
+  // hidden (invisible_outlines.cpp).
+  void MarkInvisibleOutlines();
+  int ReleaseDirtyBlock(int index);
+
+  int FindBlockAtY(int y, int* below) const;
+  void FindItemForPos(const RunPos& pos, int* block, int* item);
+  void MapRange(const RunPos range[2], ViewItemRangeMatch& match);
+  int CompareRange(const RunPos range[2]) const;
+  int RangeContains(const RunPos* p, int inclusive) const;
+  bool ContainsPoint(POINT p) const;
+  // True once an item shows something other than an empty caret holder.
+  bool HasVisibleContent();
+  // The run's rectangles in view coordinates: the padding and border
+  // rectangles of its box when it makes one, else (both the same) the union
+  // of the items its stretch maps to, or a data list's or template region's
+  // first item when it spans the whole list; 0 when nothing shows it.
+  int GetRunBounds(Run* run, RECT* padding, RECT* border);
+  // Where the caret stands when the list shows no caret position of its own.
+  void GetEmptyCaretRect(RECT* r);
+  int ForEachItem(ViewItem* from, ViewItem::NestedListFn fn, void* user);
+  ViewBlockList* FindListForRun(Run* run);
+  void InsertBlock(int at, ViewBlock* block);
+  void RemoveBlocks(int at, int count);
+  void ClampHeight(int h);
+  void DetachLiveItems();
+  void AttachLiveItems();
+  // The horizontal alignment of a run's line from ALIGN and the enclosing
+  // elements: 1 left, 2 right, 3 center, 4 justify.
+  int GetAlignment(Run* run);
+
+  int BlockCount() const { return static_cast<int>(blocks.size()); }
+  ViewBlock* Block(int i) const { return blocks[static_cast<size_t>(i)]; }
+  ViewItemBoxRoot* RootBox() const { return rootBox_.get(); }
+  // Whether the view the list was laid out for still stands.
+  bool ViewStands() const { return view && !viewLiveness_.expired(); }
+
+  std::vector<ViewBlock*> blocks;  // owned
+  int liveDetached = 0;
+  CellBase* layoutCell = nullptr;
+  ViewItemTableCaption* layoutCaption = nullptr;
+  int complete = 0;
+  int cursor = -1;
+  int resyncIndex = kNoResync;
+  int width = 0;
+  int viewHeight = 0;
+  int linesPerBlock = 10;
+  ViewStyleResolver* resolver = nullptr;
+  RunPos start;
+  RunPos end;
+  int layoutWidth = 0;
+  int contentWidth = 0;
+  int height = 0;
+  int overflowWidth = 0;
+  LayoutViewHost* view = nullptr;
+  int noWrap = 0;
+  int ownerFlag = 0;
+  int ownerValue = 0;
+  int alignment = 0;
+  int mode = 0;
+
+ private:
+  // The list's side of laying out the block after index p; true when the
+  // cursor had to move back (the block is laid out once more).
+  bool LayoutBlockAfter(CDC32* dc, int p);
+  void DeleteBlockAt(int index);
+  void RecomputeMaxima();
+  void InvalidateBlockArea(RECT* invalid, int index, const RECT* oldBounds);
+  bool IsListEnd(const RunPos& pos) const { return pos == end; }
+  void FreeBlocks();
+
+  std::unique_ptr<ViewItemBoxRoot> rootBox_;
+  BlockLayouter* layouter_ = nullptr;
+  std::weak_ptr<const char> viewLiveness_;
+};

@@ -1,0 +1,86 @@
+// The rectangles a laid-out list gives a run: its box, or the items it shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/layout/boxes/css_page_test_support.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+TEST(RunBounds, ABoxRunAnswersItsPaddingAndBorderRectangles) {
+  CssPage page;
+  page.Styled(page.body, TAG_P, u"margin: 0", u"above");
+  ::Run* div = page.Styled(page.body, TAG_DIV, u"border: 3px solid black; padding: 5px; margin: 0", u"boxed");
+  page.Layout(300);
+  ViewItem* text = nullptr;
+  for (ViewBlock* block : page.list.blocks)
+    for (ViewItem* item : block->items)
+      if (item->run == div) text = item;
+  ASSERT_NE(text, nullptr);
+  RECT item;
+  text->GetAbsoluteRect(&item);
+
+  RECT padding{}, border{};
+  ASSERT_EQ(page.list.GetRunBounds(div, &padding, &border), 1);
+  EXPECT_EQ(padding.left, border.left + 3);
+  EXPECT_EQ(padding.top, border.top + 3);
+  EXPECT_EQ(padding.right, border.right - 3);
+  EXPECT_EQ(padding.bottom, border.bottom - 3);
+  // The padding rectangle holds the text 5 pixels in, in view coordinates.
+  EXPECT_EQ(item.left, padding.left + 5);
+  EXPECT_EQ(item.top, padding.top + 5);
+  EXPECT_GT(border.top, 0);  // below the first paragraph
+}
+
+TEST(RunBounds, AnInlineRunAnswersTheUnionOfItsItems) {
+  CssPage page;
+  ::Run* p = page.Styled(page.body, TAG_P, u"margin: 0", u"lead");
+  page.doc.Element(p, TAG_BR);
+  ::Run* span = page.Styled(p, TAG_SPAN, u"", u"one two three four five six");
+  page.doc.Element(p, TAG_BR);
+  page.doc.Text(p, u"tail");
+  page.Layout(120);
+  std::vector<RECT> lines;
+  for (ViewBlock* block : page.list.blocks)
+    for (ViewItem* item : block->items) {
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (lines.empty() || lines.back().top != r.top)
+        lines.push_back(r);
+      else
+        lines.back().right = std::max(lines.back().right, r.right);
+    }
+  // lead, the span over two lines, then tail.
+  ASSERT_GE(lines.size(), 4u);
+
+  RECT padding{}, border{};
+  ASSERT_EQ(page.list.GetRunBounds(span, &padding, &border), 1);
+  EXPECT_EQ(padding.left, border.left);
+  EXPECT_EQ(padding.top, border.top);
+  EXPECT_EQ(padding.right, border.right);
+  EXPECT_EQ(padding.bottom, border.bottom);
+  EXPECT_EQ(padding.top, lines[1].top);
+  EXPECT_EQ(padding.bottom, lines[2].bottom);
+  EXPECT_EQ(padding.left, 0);
+  EXPECT_GT(padding.right, 0);
+}
+
+TEST(RunBounds, ARunTheListDoesNotShowAnswersNothing) {
+  CssPage page;
+  page.Styled(page.body, TAG_P, u"", u"shown");
+  page.Layout(300);
+  StyleTestPage other;
+  ::Run* stray = other.Element(nullptr, TAG_SPAN);
+  RECT padding{1, 2, 3, 4}, border{1, 2, 3, 4};
+  EXPECT_EQ(page.list.GetRunBounds(stray, &padding, &border), 0);
+  EXPECT_EQ(page.list.GetRunBounds(nullptr, &padding, &border), 0);
+  EXPECT_EQ(padding.left, 1);  // untouched
+
+  // Without a view the list cannot map a stretch.
+  ViewBlockList bare(POINT{0, 0});
+  EXPECT_EQ(bare.GetRunBounds(page.body->FirstChildRaw(), &padding, &border), 0);
+}
+
+}  // namespace

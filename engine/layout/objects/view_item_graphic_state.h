@@ -1,0 +1,17 @@
+// ViewItemGraphicState: the hotspot selection of an image's client-side map
+// (see ImageMapSelection) and the moves of the selected hotspots to the
+// front or the back of the map.
+#pragma once
+
+#include "engine/model/selection/image_map_selection.h"
+#include "platform/base/strings/cstring.h"
+
+class ViewItemGraphicState : public ImageMapSelection {
+ public:
+  // "back" or "front" (case ignored) with a map and a selection.
+  bool CanArrange(const CString& how) const;
+  // "back" moves the selected areas behind the others, "front" before them,
+  // keeping their order; the map's lock-marked stretches and template
+  // markup stay where they are. The caller brackets the change as an edit.
+  void Arrange(const CString& how);
+};

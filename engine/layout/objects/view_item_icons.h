@@ -1,0 +1,47 @@
+// Icons for markup that has no rendering of its own: ViewItemWidget shows an
+// invisible element (script, style sheet, image map, comment, hidden field,
+// a visible line break, an element hidden by CSS) and ViewItemThirdParty a
+// custom server tag whose specification names an icon. Both select as
+// whole objects.
+#pragma once
+
+#include <memory>
+
+#include "engine/layout/objects/view_item_object_mark.h"
+
+class ViewItemWidget : public ViewItemIconMark {
+ public:
+  ViewItemWidget(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index, ViewItem* ownerItem = nullptr)
+      : ViewItemIconMark(kItemWidget, parent, offset, box, index), owner(ownerItem) {}
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+    return std::make_unique<ViewItemWidget>(parent, offset, box, index);
+  }
+
+  void Layout(BlockLayoutContext* ctx) override;
+  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  int IsObject() override { return 1; }
+  int IsDraggable() override { return 1; }
+  const char16_t* GetContextMenu() override;
+
+  // The kind of markup and the picture that shows it.
+  static void KindOf(Run* run, ViewStyleResolver* resolver, int* kind, int* picture);
+
+  int kind = 9;
+  ViewItem* owner;
+};
+
+class ViewItemThirdParty : public ViewItemIconMark {
+ public:
+  ViewItemThirdParty(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index)
+      : ViewItemIconMark(kItemThirdParty, parent, offset, box, index) {}
+  static std::unique_ptr<ViewItem> Make(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+    return std::make_unique<ViewItemThirdParty>(parent, offset, box, index);
+  }
+
+  void Layout(BlockLayoutContext* ctx) override;
+  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  int IsObject() override { return 1; }
+  int IsDraggable() override { return 1; }
+};
+
+void RegisterIconItemClasses();

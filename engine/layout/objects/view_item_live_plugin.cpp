@@ -1,0 +1,402 @@
+#include "engine/layout/objects/view_item_live_plugin.h"
+
+#include <algorithm>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/forms/child_window_item_map.h"
+#include "engine/layout/forms/form_item_kind.h"
+#include "engine/layout/items/view_item_registry.h"
+#include "engine/layout/lines/layout_view_host.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/plugin_markup.h"
+#include "engine/layout/objects/replaced_size_edit.h"
+#include "engine/layout/objects/view_item_object.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "foundation/desktop/html_color.h"
+#include "foundation/drawing/dc32.h"
+
+namespace {
+
+constexpr COLORREF kPlaceholderGrey = RGB(192, 192, 192);
+constexpr int kMaxSpacing = 750;
+constexpr int kFloatHspace = 3;
+constexpr int kLinkedBorder = 2;
+
+// An attribute number of the spacing rule: below 1 gives 0, 750 or more 750;
+// fallback when absent.
+int SpacingAttr(Run* run, int attrId, int fallback) {
+  const char16_t* value = run->GetAttribute(attrId, nullptr, false);
+  if (!value) return fallback;
+  return std::clamp(FormAttrInt(run, attrId, 0), 0, kMaxSpacing);
+}
+
+bool IsLinked(Run* run) {
+  for (Run* a = run->GetParent(); a; a = a->GetParent())
+    if (a->IsTagged() && a->tag == TAG_A && a->GetAttribute(ATTR_HREF, nullptr, false)) return true;
+  return false;
+}
+
+void FillRing(CDC32* dc, const RECT& b, int fx, int fy, COLORREF colour) {
+  const COLORREF plain = colour & 0xFFFFFF;
+  dc->FillSolidRectLogical({b.left - fx, b.top - fy, b.right, b.top}, plain);
+  dc->FillSolidRectLogical({b.left - fx, b.top - fy, b.left, b.bottom + fy}, plain);
+  dc->FillSolidRectLogical({b.right, b.top - fy, b.right + fx, b.bottom + fy}, plain);
+  dc->FillSolidRectLogical({b.left - fx, b.bottom, b.right + fx, b.bottom + fy}, plain);
+}
+
+template <int Kind>
+std::unique_ptr<ViewItem> MakePlugin(CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index) {
+  return std::make_unique<ViewItemLivePlugin>(Kind, parent, offset, box, index);
+}
+
+}  // namespace
+
+void RegisterPluginItemClasses() {
+  ViewItemRegistry& registry = ViewItemRegistry::Instance();
+  registry.Register(kItemLivePlugin, &MakePlugin<kItemLivePlugin>);
+  registry.Register(kItemLivePluginAlt, &MakePlugin<kItemLivePluginAlt>);
+  registry.Register(kItemLivePluginEmbed, &MakePlugin<kItemLivePluginEmbed>);
+  registry.Register(kItemObject, &ViewItemObject::Make);
+}
+
+ViewItemLivePlugin::~ViewItemLivePlugin() {
+  if (instance) {
+    LeaveWindow();
+    if (PluginServices* host = PluginServices::Installed()) host->DetachInstance(instance, run);
+    instance = nullptr;
+  }
+  Leave();
+}
+
+void ViewItemLivePlugin::Join(PluginHostView* host) {
+  view = host;
+  if (view && !joined_) {
+    view->GetPluginItems().push_back(this);
+    joined_ = true;
+  }
+}
+
+void ViewItemLivePlugin::Leave() {
+  if (!joined_ || !view) return;
+  auto& items = view->GetPluginItems();
+  items.erase(std::remove(items.begin(), items.end(), this), items.end());
+  joined_ = false;
+}
+
+void ViewItemLivePlugin::EnterWindow() {
+  if (instance && instance->GetWindow()) ChildWindowItemMap::Instance().Enter(instance->GetWindow(), this);
+}
+
+void ViewItemLivePlugin::LeaveWindow() {
+  if (instance && instance->GetWindow()) ChildWindowItemMap::Instance().Remove(instance->GetWindow());
+}
+
+RECT* ViewItemLivePlugin::GetMargins(RECT* out) {
+  ViewItem::GetMargins(out);
+  const int fx = hasFrame ? frameX : 0;
+  const int fy = hasFrame ? frameY : 0;
+  out->left += hspace + fx;
+  out->right += hspace + fx;
+  out->top += vspace + fy;
+  out->bottom += vspace + fy;
+  return out;
+}
+
+int ViewItemLivePlugin::GetKindIcon() {
+  if (type == kItemLivePluginAlt) return kPictureEmbedding;
+  const int mediaClass = type == kItemLivePluginEmbed
+                             ? ClassifyMediaFile(run ? run->GetAttribute(ATTR_SRC, nullptr, false) : nullptr)
+                             : ClassifyClassId(run ? run->GetAttribute(ATTR_CLASSID, nullptr, false) : nullptr);
+  if (mediaClass == 3) return kPictureMediaClass3;
+  if (mediaClass == 4) return kPictureMediaClass4;
+  return type == kItemLivePluginEmbed ? kPictureEmbed : kPictureObject;
+}
+
+int ViewItemLivePlugin::IsPluginRunning() { return instance && instance->IsRunning() ? 1 : 0; }
+
+int ViewItemLivePlugin::HasScriptBridge() { return instance && instance->HasScriptBridge() ? 1 : 0; }
+
+short ViewItemLivePlugin::GetPluginVariable(const char16_t* name, char16_t* buffer, int size) {
+  return instance ? instance->GetVariable(name, buffer, size) : 0;
+}
+
+short ViewItemLivePlugin::SetPluginVariable(const char16_t* name, const char16_t* value) {
+  return instance ? instance->SetVariable(name, value) : 0;
+}
+
+int ViewItemLivePlugin::IsVyrelMovie() {
+  return instance && instance->GetMimeType().Find(kVyrelMimePrefix) == 0 ? 1 : 0;
+}
+
+void ViewItemLivePlugin::ShowPluginWindow(int show) {
+  if (instance && instance->GetWindow()) ::ShowWindow(instance->GetWindow(), show ? SW_SHOW : SW_HIDE);
+}
+
+void ViewItemLivePlugin::PlacePlugin() {
+  if (!IsPluginRunning()) return;
+  RECT content;
+  GetContentRect(&content);
+  instance->SetWindow(ViewWindow(), content);
+}
+
+void ViewItemLivePlugin::UpdateResizable(int idle) {
+  if (type == kItemLivePluginAlt && !IsTranslated()) {
+    resizable = 0;
+    return;
+  }
+  const int value = idle == 1 || IsVyrelMovie() ? 1 : 0;
+  if (value == resizable) return;
+  resizable = value;
+  if (layoutHost_) {
+    RECT r;
+    layoutHost_->InvalidateLogicalRect(*GetAbsoluteRect(&r));
+  }
+}
+
+void ViewItemLivePlugin::EnsurePlugin() {
+  PluginServices* host = PluginServices::Installed();
+  if (!instance && host) {
+    instance = host->ReclaimInstance(run);
+    if (instance) {
+      playRequested = 1;
+      UpdateResizable(0);
+    }
+  }
+  if (!playRequested || !view) return;
+  if (!instance) {
+    // No host, or no plug-in for the run: the item stays idle.
+    if (!host) return;
+    CorvelDoc* doc = view->GetPluginDocument();
+    instance = host->CreateInstance(run, view->GetDocumentBaseUrl(), location, doc ? view->GetDocumentLocationFlag() : 0);
+    if (!instance) return;
+  }
+  if (!instance->IsRunning()) {
+    if (!instance->Start(ViewWindow())) {
+      host->Unload(instance);
+      instance = nullptr;
+      return;
+    }
+    PlacePlugin();
+    UpdateResizable(0);
+  }
+  EnterWindow();
+}
+
+int ViewItemLivePlugin::Play(int where) {
+  playRequested = 1;
+  location = where;
+  EnsurePlugin();
+  return 1;
+}
+
+int ViewItemLivePlugin::Stop() {
+  int result = 0;
+  if (instance) {
+    instance->Stop();
+    LeaveWindow();
+    if (PluginServices* host = PluginServices::Installed()) result = host->Unload(instance);
+  }
+  instance = nullptr;
+  playRequested = 0;
+  UpdateResizable(1);
+  return result;
+}
+
+int ViewItemLivePlugin::DetachLive() {
+  if (!instance) return 0;
+  LeaveWindow();
+  if (PluginServices* host = PluginServices::Installed()) host->DetachInstance(instance, run);
+  instance = nullptr;
+  return 1;
+}
+
+void ViewItemLivePlugin::AttachLive() {
+  PluginServices* host = PluginServices::Installed();
+  instance = host ? host->ReclaimInstance(run) : nullptr;
+  EnterWindow();
+}
+
+void ViewItemLivePlugin::SetSelectedLook(int look) {
+  if (!IsPluginRunning() || !IsVyrelMovie()) {
+    selectedLook = 0;
+    return;
+  }
+  if (look == selectedLook) return;
+  selectedLook = look;
+  PlacePlugin();
+  instance->ShowSelectionOverlay(look != 0);
+  if (HWND w = instance->GetWindow()) ::UpdateWindow(w);
+}
+
+int ViewItemLivePlugin::StatusFor(int available) const {
+  if (floatSide == 1) return kLayoutFloatLeft;
+  if (floatSide == 2) return kLayoutFloatRight;
+  return available < contentWidth + 2 * hspace ? kLayoutNoFit : kLayoutFits;
+}
+
+void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
+  ViewBlockList* list = ctx->list;
+  if (!view && list) Join(dynamic_cast<PluginHostView*>(list->view));
+  if (list) layoutHost_ = list->view;
+  if (list && list->mode == 3) EnsurePlugin();
+  const int available = rect.right - rect.left;
+
+  if (type == kItemLivePluginAlt) {
+    FindImgAndObject(run, &markupImage, &paramHolder);
+    movieSource.Empty();
+    if (paramHolder) {
+      const std::vector<Run*> params = CollectParams(paramHolder);
+      for (auto it = params.rbegin(); it != params.rend(); ++it) {
+        const char16_t* name = (*it)->GetAttribute(ATTR_NAME, nullptr, false);
+        const char16_t* value = (*it)->GetAttribute(ATTR_VALUE, nullptr, false);
+        if ((FormTextIs(name, u"src") || FormTextIs(name, u"movie")) && value && *value) {
+          movieSource = value;
+          break;
+        }
+      }
+    }
+  }
+  end.Set(run, kOffsetAfter);
+
+  const bool linked = IsLinked(run);
+  borderColor = 0x02000000;
+  if (linked && ctx->resolver) {
+    ViewTextStyle style;
+    RunPos at;
+    at.Set(run, 0);
+    if (ctx->resolver->GetTextStyleAt(at, &style) && style.textColor != static_cast<COLORREF>(-1))
+      borderColor = 0x02000000 | (style.textColor & 0xFFFFFF);
+  }
+
+  // The still picture is the kind's built-in one; its size comes with the
+  // picture store, 50 x 50 until then.
+  picture = GetKindIcon();
+  const int naturalWidth = 50;
+  const int naturalHeight = 50;
+
+  floatSide = ctx->resolver ? ctx->resolver->GetFloat(run, nullptr) : 0;
+  const bool floats = floatSide == 1 || floatSide == 2;
+  vspace = SpacingAttr(run, ATTR_VSPACE, 0);
+  hspace = SpacingAttr(run, ATTR_HSPACE, floats ? kFloatHspace : 0);
+  borderWidth = SpacingAttr(run, ATTR_BORDER, linked ? kLinkedBorder : 0);
+  borders = EdgeInts{};
+  padding = EdgeInts{};
+
+  CString movie = type == kItemLivePluginAlt ? movieSource
+                  : type == kItemLivePluginEmbed ? CString(run->GetAttribute(ATTR_SRC, u"", false))
+                                                 : GetObjectParam(run, u"movie");
+  PluginServices* host = PluginServices::Installed();
+  if (!movie.IsEmpty() && previewState == 2)
+    previewState =
+        host && host->IsPreviewableMovie(movie, view ? view->GetDocumentBaseUrl() : CString(), &previewFile) ? 1 : 0;
+  const bool wantPreview = !movie.IsEmpty() && previewState == 1;
+
+  int w = 0;
+  int h = 0;
+  Run* sizeRun = type == kItemLivePluginAlt && paramHolder ? paramHolder : run;
+  const bool natural = type == kItemLivePluginEmbed;
+  ResolveSize(sizeRun, 1, 1, 0, ctx, natural ? naturalWidth : 0, natural ? naturalHeight : 0, &w, &h);
+  w = std::clamp(w, 1, 32767);
+  h = std::clamp(h, 1, 32767);
+  if (type != kItemLivePluginEmbed) frameX = frameY = borderWidth;
+  if (wantPreview && host)
+    previewMade = host->MakeMoviePreview(previewFile, w, h, GetObjectParam(run, u"bgcolor")) ? 1 : 0;
+  hasFrame = borderWidth > 0 ? 1 : 0;
+  contentWidth = w;
+  contentHeight = h;
+  RECT outer;
+  GetMargins(&outer);
+  SetRect({rect.left, rect.top, rect.left + w + outer.left + outer.right, rect.top + h + outer.top + outer.bottom});
+  ctx->status = StatusFor(available);
+}
+
+void ViewItemLivePlugin::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver*) {
+  if (!NeedsDraw(dc)) return;
+  document = view ? view->GetPluginDocument() : nullptr;
+  RECT b;
+  GetBoundsRect(&b);
+  if (IsPluginRunning()) {
+    PlacePlugin();
+    EnterWindow();
+    if (IsVyrelMovie() && hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
+    return;
+  }
+  PluginServices* host = PluginServices::Installed();
+  if (type != kItemLivePluginAlt && previewState == 1 && previewMade && host) {
+    // The movie's preview, as its SCALE, SALIGN and BGCOLOR ask.
+    const CString scale = GetObjectParam(run, u"scale");
+    MoviePreviewLook look;
+    look.stretch = FormTextIs(scale, MediaClasses().stretchScale);
+    if (!look.stretch) {
+      CString bg = GetObjectParam(run, u"bgcolor");
+      HTMLColor colour{};
+      if (ParseHTMLColor(bg, colour) && !colour.unset) look.background = RGB(colour.red, colour.green, colour.blue);
+      ParseSalign(GetObjectParam(run, u"salign"), &look.hAlign, &look.vAlign);
+      look.crop = FormTextIs(scale, MediaClasses().cropScale);
+    }
+    host->DrawMoviePreview(dc, previewFile, b, look);
+    return;
+  }
+  // Idle: the still picture's place on grey, in its ring.
+  dc->FillSolidRectLogical(b, kPlaceholderGrey);
+  if (hasFrame) FillRing(dc, b, frameX, frameY, borderColor);
+}
+
+bool ViewItemLivePlugin::HighlightAll(CDC32* dc) {
+  if (type != kItemLivePluginAlt || instance) return false;
+  RECT b;
+  dc->InvertRectLogical(*GetBoundsRect(&b));
+  return true;
+}
+
+int ViewItemLivePlugin::ContainsPoint(int px, int py) {
+  return px >= rect.left && px < rect.right && py >= rect.top && py < rect.bottom ? 1 : 0;
+}
+
+PluginHit ViewItemLivePlugin::HitTest(POINT p) {
+  PluginHit hit;
+  RECT b;
+  GetBoundsRect(&b);
+  const int m = hspace ? hspace : 5;
+  const int before = b.left + m < b.right ? b.left + m : b.left;
+  const int after = b.left + m < b.right - m ? b.right - m : b.right;
+  if (p.x < before) {
+    hit.start.Set(run, 0);
+    hit.caret = {b.left, b.top, b.left, b.bottom};
+  } else if (p.x > after) {
+    hit.start.Set(run, kOffsetAfter);
+    hit.caret = {b.right, b.top, b.right, b.bottom};
+  } else {
+    hit.start.Set(run, 0);
+    hit.end.Set(run, kOffsetAfter);
+    hit.caret = b;
+    hit.object = 1;
+    return hit;
+  }
+  hit.end = hit.start;
+  return hit;
+}
+
+std::vector<Run*> ViewItemLivePlugin::GetSizePartners() {
+  std::vector<Run*> partners;
+  Run* img = nullptr;
+  if (type == kItemLivePlugin) {
+    Run* embed = nullptr;
+    FindImgEmbedNoEmbed(run, &img, &embed, nullptr);
+    if (embed) partners.push_back(embed);
+  } else {
+    FindNoEmbedImg(run, &img, nullptr);
+  }
+  if (img) partners.push_back(img);
+  return partners;
+}
+
+int ViewItemLivePlugin::ApplyTrackedSize(const RECT& tracked, CorvelDoc* doc, int widthChanged, int heightChanged) {
+  if (!doc || !run) return 0;
+  POINT container;
+  GetContainerSize(&container, layoutHost_);
+  return CommitTrackedSize(*doc, run, GetSizePartners(), tracked, widthChanged, heightChanged, container);
+}

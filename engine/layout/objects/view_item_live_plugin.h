@@ -1,0 +1,126 @@
+// ViewItemLivePlugin: an OBJECT, an EMBED or the embedding utility's
+// placeholder element. Until played it shows a still picture in the
+// element's place; played, it starts a plug-in through the installed host and
+// keeps the plug-in's window over the item. It is sized like replaced content
+// (attributes and CSS, HSPACE, VSPACE, BORDER), and a resize writes WIDTH and
+// HEIGHT on the element and its partner in one edit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/objects/plugin_services.h"
+
+class CorvelDoc;
+class ViewItemLivePlugin;
+
+// What the view offers its plug-in items.
+class PluginHostView {
+ public:
+  virtual ~PluginHostView() = default;
+  virtual HWND GetPluginParentWindow() = 0;
+  virtual CorvelDoc* GetPluginDocument() = 0;
+  // The view's list of plug-in items, which items join and leave.
+  virtual std::vector<ViewItemLivePlugin*>& GetPluginItems() = 0;
+  virtual CString GetDocumentBaseUrl() { return CString(); }
+  virtual int GetDocumentLocationFlag() { return 0; }
+};
+
+// A caret before or after the element, or the element as one object.
+struct PluginHit {
+  RunPos start;
+  RunPos end;
+  RECT caret{0, 0, 0, 0};
+  int object = 0;
+};
+
+// Built-in pictures of the kinds.
+inline constexpr int kPictureMediaClass3 = 6025;
+inline constexpr int kPictureMediaClass4 = 6027;
+inline constexpr int kPictureEmbed = 6137;
+inline constexpr int kPictureObject = 6000;
+inline constexpr int kPictureEmbedding = 6001;
+
+inline constexpr const char16_t* kVyrelMimePrefix = u"application/x-zandor-vyrel";
+
+class ViewItemLivePlugin : public ViewItem {
+ public:
+  ViewItemLivePlugin(int kind, CorvelLayerPos* parent, POINT offset, ViewItemBox* box, int index)
+      : ViewItem(kind, parent, offset, box, index) {}
+  ~ViewItemLivePlugin() override;
+
+  void Layout(BlockLayoutContext* ctx) override;
+  void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
+  RECT* GetMargins(RECT* out) override;
+  int DetachLive() override;
+  void AttachLive() override;
+  int IsObject() override { return 1; }
+  int IsDraggable() override { return 1; }
+  int ContainsPoint(int px, int py) override;
+
+  // The embedding utility's placeholder without a running plug-in is
+  // inverted whole; the other kinds' selection look belongs to the replaced
+  // content they share with images (false: not drawn here).
+  bool HighlightAll(CDC32* dc);
+  // Shared with applets: the edge margin is HSPACE, or 5 without one.
+  PluginHit HitTest(POINT p);
+  const char16_t* GetContextMenuName() const { return u"TLPluginContext"; }
+  // The new size, written on the element and its partners in one edit of
+  // the document; 1 when anything changed.
+  int ApplyTrackedSize(const RECT& tracked, CorvelDoc* doc, int widthChanged, int heightChanged);
+
+  int GetKindIcon();
+  int IsPluginRunning();
+  int HasScriptBridge();
+  short GetPluginVariable(const char16_t* name, char16_t* buffer, int size);
+  short SetPluginVariable(const char16_t* name, const char16_t* value);
+  int IsVyrelMovie();
+  void ShowPluginWindow(int show);
+  void PlacePlugin();
+  int Play(int where);
+  int Stop();
+  void EnsurePlugin();
+  void UpdateResizable(int idle);
+  void SetSelectedLook(int look);
+  // The partners a resize writes too.
+  std::vector<Run*> GetSizePartners();
+
+  // Replaced-content part.
+  int vspace = 0;
+  int hspace = 0;
+  int borderWidth = 0;
+  int frameX = 0;
+  int frameY = 0;
+  int hasFrame = 0;
+  int resizable = 1;
+  int contentWidth = 0;
+  int contentHeight = 0;
+
+  COLORREF borderColor = 0x02000000;
+  int picture = 0;  // built-in picture id
+  Run* paramHolder = nullptr;
+  Run* markupImage = nullptr;
+  CString movieSource;
+  NetscapePlugin* instance = nullptr;
+  PluginHostView* view = nullptr;
+  int playRequested = 0;
+  int location = 0;
+  int previewState = 2;
+  CString previewFile;
+  int previewMade = 0;
+  int selectedLook = 0;
+  CorvelDoc* document = nullptr;
+
+ private:
+  void Join(PluginHostView* host);
+  void Leave();
+  HWND ViewWindow() const { return view ? view->GetPluginParentWindow() : nullptr; }
+  void EnterWindow();
+  void LeaveWindow();
+  int StatusFor(int available) const;
+  LayoutViewHost* layoutHost_ = nullptr;
+  bool joined_ = false;
+};
+
+void RegisterPluginItemClasses();

@@ -1,0 +1,135 @@
+// Every page of the sample site painted headless at 800 pixels, as the
+// editing view would show it, into PNG files (see OutputDir); two pages
+// are compared with reference pictures, allowing for small differences.
+// QUILLORY_UPDATE_PAINT_REFERENCES=1 writes the references anew.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/layout/paint/page_paint_test_support.h"
+#include "engine/layout/styles/view_cache_notify.h"
+#include "platform/fs/test_files.h"
+#include "platform/gdi/gdi_debug.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kMaxHeight = 4000;
+
+std::string SiteRoot() { return pl::SourceDir() + "/samples/site"; }
+std::string ReferenceDir() { return pl::SourceDir() + "/engine/layout/testdata"; }
+
+bool IsPage(const std::filesystem::path& path) {
+  const std::string e = path.extension().string();
+  return e == ".html" || e == ".php" || e == ".asp";
+}
+
+std::string OutputName(const std::filesystem::path& page) {
+  std::string name = std::filesystem::relative(page, SiteRoot()).string();
+  for (char& c : name)
+    if (c == '/' || c == '.') c = '-';
+  return name + ".png";
+}
+
+// Paints the page and writes it to out; the picture's height. tables: the
+// page holds a table.
+int PaintToPng(const std::string& page, const std::string& out, bool* tables = nullptr) {
+  SitePagePaint paint;
+  EXPECT_TRUE(paint.Load(page, SiteRoot())) << page;
+  if (tables) *tables = SitePagePaint::HoldsTag(paint.doc.Root(), TAG_TABLE);
+  const int height = std::clamp(paint.Layout(kWidth), 16, kMaxHeight);
+  BitmapDC target(kWidth, height);
+  paint.Paint(target, kWidth, height);
+  EXPECT_TRUE(SaveDCAsPng(target.dc.m_hDC, out)) << out;
+  return height;
+}
+
+// QUILLORY_PAINT_DIR names the folder for the pictures; by default a
+// folder in the temporary directory.
+std::string OutputDir() {
+  const char* chosen = std::getenv("QUILLORY_PAINT_DIR");
+  const std::string dir =
+      chosen ? std::string(chosen) : (std::filesystem::temp_directory_path() / "quillory-sample-paint").string();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(SampleSitePaint, EveryPagePaintsWithTextAndColour) {
+  int pages = 0;
+  int textPages = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SiteRoot())) {
+    if (!IsPage(entry.path())) continue;
+    ++pages;
+    const std::string out = OutputDir() + "/" + OutputName(entry.path());
+    bool tables = false;
+    const int height = PaintToPng(entry.path().string(), out, &tables);
+    QImage image(QString::fromStdString(out));
+    ASSERT_FALSE(image.isNull()) << out;
+    EXPECT_EQ(image.width(), kWidth);
+    EXPECT_EQ(image.height(), height);
+    // Something other than the background was drawn: the page's text.
+    // Tables lay out elsewhere: a page laid out in one may show nothing.
+    if (tables) continue;
+    ++textPages;
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int differing = 0;
+    for (int y = 0; y < image.height(); y += 2)
+      for (int x = 0; x < image.width(); x += 2)
+        if (image.pixel(x, y) != background) ++differing;
+    EXPECT_GT(differing, 200) << out;
+  }
+  EXPECT_GE(pages, 15);
+  EXPECT_GE(textPages, 6);
+}
+
+// With their style sheets (inline boxes, floats, CSS boxes) the pages lay
+// out to their end at a narrow, a usual and a very wide width, and paint.
+TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(SiteRoot())) {
+    if (!IsPage(entry.path())) continue;
+    for (int width : {200, 800, 3000}) {
+      SitePagePaint paint;
+      ASSERT_TRUE(paint.Load(entry.path().string(), SiteRoot())) << entry.path();
+      int height = 0;
+      ASSERT_NO_THROW(height = paint.Layout(width)) << entry.path() << " at " << width;
+      EXPECT_TRUE(paint.list->complete) << entry.path() << " at " << width;
+      BitmapDC target(width, std::clamp(height, 16, 600));
+      paint.Paint(target, width, std::clamp(height, 16, 600));
+    }
+  }
+}
+
+// Pixels whose channels all lie within the tolerance count as equal; a
+// few may differ (anti-aliased glyph edges).
+TEST(SampleSitePaint, TwoPagesMatchTheirReferencePictures) {
+  const bool update = std::getenv("QUILLORY_UPDATE_PAINT_REFERENCES") != nullptr;
+  for (const char* name : {"about.html", "menu/breads.html"}) {
+    const std::filesystem::path page = std::filesystem::path(SiteRoot()) / name;
+    const std::string reference = ReferenceDir() + "/paint-" + OutputName(page);
+    const std::string out = OutputDir() + "/" + OutputName(page);
+    PaintToPng(page.string(), out);
+    if (update) {
+      std::filesystem::create_directories(ReferenceDir());
+      std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
+    }
+    const QImage expected(QString::fromStdString(reference));
+    const QImage actual(QString::fromStdString(out));
+    ASSERT_FALSE(expected.isNull()) << reference;
+    ASSERT_EQ(actual.size(), expected.size()) << name;
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+      for (int x = 0; x < actual.width(); ++x) {
+        const QRgb a = actual.pixel(x, y);
+        const QRgb b = expected.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+            std::abs(qBlue(a) - qBlue(b)) > 48)
+          ++differing;
+      }
+    }
+    EXPECT_LE(differing, actual.width() * actual.height() / 200) << name << ": " << differing << " pixels differ";
+  }
+}
+
+}  // namespace

@@ -1,8 +1,0 @@
-#include "engine/layout/plugin_services.h"
-
-namespace {
-PluginServices* installed = nullptr;
-}
-
-PluginServices* PluginServices::Installed() { return installed; }
-void PluginServices::Install(PluginServices* host) { installed = host; }

@@ -1,0 +1,140 @@
+#include "engine/layout/styles/box_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/css/rules/style_set.h"
+#include "engine/css/rules/style_value.h"
+#include "engine/layout/styles/list_and_border_styles.h"
+#include "engine/layout/styles/tag_default_margins.h"
+#include "engine/layout/styles/view_cache.h"
+#include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+// Sides in RECT order: left, top, right, bottom.
+constexpr int kMarginProps[4] = {STYLE_PROP_MARGIN_LEFT, STYLE_PROP_MARGIN_TOP, STYLE_PROP_MARGIN_RIGHT,
+                                 STYLE_PROP_MARGIN_BOTTOM};
+constexpr int kPaddingProps[4] = {STYLE_PROP_PADDING_LEFT, STYLE_PROP_PADDING_TOP, STYLE_PROP_PADDING_RIGHT,
+                                  STYLE_PROP_PADDING_BOTTOM};
+constexpr int kBorderWidthProps[4] = {STYLE_PROP_BORDER_LEFT_WIDTH, STYLE_PROP_BORDER_TOP_WIDTH,
+                                      STYLE_PROP_BORDER_RIGHT_WIDTH, STYLE_PROP_BORDER_BOTTOM_WIDTH};
+constexpr int kBorderStyleProps[4] = {STYLE_PROP_BORDER_LEFT_STYLE, STYLE_PROP_BORDER_TOP_STYLE,
+                                      STYLE_PROP_BORDER_RIGHT_STYLE, STYLE_PROP_BORDER_BOTTOM_STYLE};
+
+LONG& Side(RECT& r, int i) { return i == 0 ? r.left : i == 1 ? r.top : i == 2 ? r.right : r.bottom; }
+
+CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fontSizePoints) {
+  CssBorderWidth width;
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return width;
+  switch (value.GetType()) {
+    case STYLE_VALUE_PERCENTAGE:
+      width.given = width.percent = true;
+      break;
+    case STYLE_VALUE_NUMBER:
+    case STYLE_VALUE_LENGTH:
+      width.given = true;
+      width.pixels = static_cast<int>(
+          std::lround(value.GetType() == STYLE_VALUE_NUMBER ? value.GetNumber()
+                                                           : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
+      break;
+    default: {
+      static const char16_t* const kKeywords[] = {u"thin", u"medium", u"thick"};
+      for (int i = 0; i < 3; ++i)
+        if (value.GetKeyword() && value.GetKeyword() == FindStyleValueKeyword(kKeywords[i])) width.keyword = i + 1;
+    }
+  }
+  return width;
+}
+
+BorderStyleState ReadBorderStyle(const StyleSet* style, int propertyId) {
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return BorderStyleState::kAbsent;
+  static const char16_t* const kShown[] = {u"dashed", u"dotted", u"double", u"groove", u"inset",
+                                           u"outset", u"ridge",  u"solid"};
+  const int keyword = value.GetKeyword();
+  for (const char16_t* name : kShown)
+    if (keyword && keyword == FindStyleValueKeyword(name)) return BorderStyleState::kShown;
+  return BorderStyleState::kNone;  // none, hidden and anything invalid
+}
+
+bool IsLinkedImage(const Run* run) {
+  if (!run->IsTagged() || run->tag != TAG_IMG) return false;
+  for (const Run* up = run->GetParent(); up; up = up->GetParent())
+    if (up->IsTagged() && up->tag == TAG_A && up->GetAttribute(ATTR_HREF, nullptr, false)) return true;
+  return false;
+}
+
+BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containerWidth, double fontSizePoints,
+                             int useDefaults) {
+  BoxMetrics box;
+  bool specified = false;
+  box.width = GetBoxSide(style, STYLE_PROP_WIDTH, containerWidth, fontSizePoints, &specified);
+  const bool linkedImage = IsLinkedImage(run);
+  RECT defaults = useDefaults ? TagDefaultMargins(run) : RECT{0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    Side(box.margins, i) = GetBoxSide(style, kMarginProps[i], containerWidth, fontSizePoints, &specified);
+    // A side the style leaves open takes the tag's spacing; the list indent
+    // comes on top of an open left side.
+    if (!specified && useDefaults)
+      Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
+    Side(box.paddings, i) =
+        std::max(0, GetBoxSide(style, kPaddingProps[i], containerWidth, fontSizePoints, &specified));
+    Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
+                                              ReadBorderStyle(style, kBorderStyleProps[i]), linkedImage);
+  }
+  return box;
+}
+
+}  // namespace
+
+int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double fontSizePoints, bool* specified) {
+  *specified = false;
+  StyleValueRef value;
+  if (!style || !style->GetProperty(propertyId, value)) return 0;
+  double pixels = 0;
+  switch (value.GetType()) {
+    case STYLE_VALUE_PERCENTAGE:
+      pixels = value.GetNumber() * containerWidth / 100.0;
+      break;
+    case STYLE_VALUE_NUMBER:
+      pixels = value.GetNumber();
+      break;
+    case STYLE_VALUE_LENGTH:
+      pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0);
+      break;
+    default:
+      return 0;  // auto and other keywords
+  }
+  *specified = true;
+  return static_cast<int>(std::lround(pixels));
+}
+
+bool FindCachedBoxMetrics(Run* run, int containerWidth, int useDefaults, BoxMetrics* out) {
+  LayoutViewCache* cache = GetOrCreateViewCache(run, false);
+  if (!cache || !cache->boxMetrics || cache->boxMetrics->percentageBase != containerWidth ||
+      cache->boxMetrics->defaultsFlag != useDefaults)
+    return false;
+  LONG width = 0;
+  cache->boxMetrics->Get(width, out->margins, out->borders, out->paddings);
+  out->width = width;
+  return true;
+}
+
+BoxMetrics GetBoxMetrics(Run* run, const StyleSet* style, int containerWidth, double fontSizePoints, int useDefaults) {
+  BoxMetrics box;
+  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
+  LayoutViewCache* cache = GetOrCreateViewCache(run, true);
+  box = ComputeBoxMetrics(run, style, containerWidth, fontSizePoints, useDefaults);
+  if (cache) {
+    if (!cache->boxMetrics) cache->boxMetrics.reset(new (std::nothrow) CachedBoxMetrics);
+    if (cache->boxMetrics)
+      cache->boxMetrics->Set(box.width, box.margins, box.borders, box.paddings, containerWidth, useDefaults);
+  }
+  return box;
+}

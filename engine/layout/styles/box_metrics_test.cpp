@@ -1,0 +1,124 @@
+#include "engine/layout/styles/box_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/css/parsing/style_test_support.h"
+#include "engine/css/rules/style_set.h"
+#include "engine/layout/boxes/css_box_geometry.h"
+#include "engine/layout/styles/view_cache.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run_test_tree.h"
+
+namespace {
+
+SmartPointer<StyleSet> Style(const char16_t* text) {
+  return SmartPointer<StyleSet>(new StyleSet(std::shared_ptr<DeclarationList>(ParseInlineStyle(text))));
+}
+
+TEST(BoxMetrics, WidthPaddingBordersAndBothBoxModels) {
+  TestTree tree;
+  ::Run* div = tree.Element(tree.Top(), TAG_DIV);
+  SmartPointer<StyleSet> style = Style(u"width: 200px; padding: 10px; border: 2px solid; margin: 5% 1em");
+  BoxMetrics box = GetBoxMetrics(div, style.Get(), 400, 12, 0);
+  EXPECT_EQ(box.width, 200);
+  EXPECT_EQ(box.paddings.left, 10);
+  EXPECT_EQ(box.paddings.bottom, 10);
+  EXPECT_EQ(box.borders.top, 2);
+  EXPECT_EQ(box.borders.right, 2);
+  EXPECT_EQ(box.margins.top, 20) << "5 % of 400";
+  EXPECT_EQ(box.margins.left, 16) << "1em at 12 pt";
+  auto extent = [&](int legacy) {
+    return BorderBoxExtent(box.width, box.borders.left, box.borders.right, box.paddings.left, box.paddings.right,
+                           legacy);
+  };
+  EXPECT_EQ(extent(0), 224);
+  EXPECT_EQ(extent(1), 200);
+}
+
+TEST(BoxMetrics, BorderWidthRulesAndPaddings) {
+  TestTree tree;
+  struct Case {
+    const char16_t* css;
+    int border;
+    int padding;
+  } cases[] = {
+      {u"border-style: solid", 4, 0},
+      {u"border-style: dotted; border-width: thin", 2, 0},
+      {u"border-width: 3px", 0, 0},
+      {u"border: 5px none", 0, 0},
+      {u"border: 0 solid", 0, 0},
+      {u"padding: -4px", 0, 0},
+      {u"padding: 3px; border: thick double", 6, 3},
+  };
+  for (const Case& c : cases) {
+    ::Run* div = tree.Element(tree.Top(), TAG_DIV);
+    BoxMetrics box = GetBoxMetrics(div, Style(c.css).Get(), 300, 12, 0);
+    EXPECT_EQ(box.borders.left, c.border) << static_cast<int>(c.css[0]);
+    EXPECT_EQ(box.borders.bottom, c.border);
+    EXPECT_EQ(box.paddings.top, c.padding);
+  }
+  ::Run* link = tree.Element(tree.Top(), TAG_A);
+  link->SetAttribute(ATTR_HREF, u"x.htm", nullptr);
+  ::Run* image = tree.EmptyTag(link, TAG_IMG);
+  EXPECT_EQ(GetBoxMetrics(image, Style(u"border-width: 3px").Get(), 300, 12, 0).borders.top, 3)
+      << "a linked image keeps its border without a style";
+}
+
+TEST(BoxMetrics, CachedPerContainerWidthAndDefaultsFlag) {
+  TestTree tree;
+  ::Run* div = tree.Element(tree.Top(), TAG_DIV);
+  SmartPointer<StyleSet> tenth = Style(u"margin-left: 10%");
+  SmartPointer<StyleSet> fixed = Style(u"margin-left: 7px");
+  EXPECT_EQ(GetBoxMetrics(div, tenth.Get(), 300, 12, 0).margins.left, 30);
+  EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 300, 12, 0).margins.left, 30) << "cached";
+  EXPECT_EQ(GetBoxMetrics(div, tenth.Get(), 500, 12, 0).margins.left, 50) << "another container";
+  EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 500, 12, 1).margins.left, 7) << "another defaults flag";
+  GetOrCreateViewCache(div, false)->Invalidate();
+  EXPECT_EQ(GetBoxMetrics(div, fixed.Get(), 500, 12, 0).margins.left, 7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoxMetrics, TagDefaultsFillTheSidesTheStyleLeavesOpen) {
+  TestTree tree;
+  ::Run* body = tree.Element(tree.Top(), TAG_BODY);
+  bool unused = false;
+  body->SetAttribute(ATTR_LEFTMARGIN, u"", &unused);
+  body->SetAttribute(ATTR_MARGINWIDTH, u"5", &unused);
+  body->SetAttribute(ATTR_TOPMARGIN, u"7px", &unused);
+  ::Run* p = tree.Element(body, TAG_P);
+  ::Run* quote = tree.Element(body, TAG_BLOCKQUOTE);
+  ::Run* ul = tree.Element(body, TAG_UL);
+  ::Run* nested = tree.Element(tree.Element(ul, TAG_LI), TAG_OL);
+  ::Run* h6 = tree.Element(body, TAG_H6);
+  ::Run* div = tree.Element(body, TAG_DIV);
+  struct Case {
+    ::Run* run;
+    const char16_t* css;
+    RECT margins;
+  } cases[] = {
+      {body, u"", {5, 7, 5, 15}},
+      {p, u"", {0, 19, 0, 19}},
+      {p, u"margin-top: 0; margin-bottom: 3px", {0, 0, 0, 3}},
+      {quote, u"", {42, 19, 42, 19}},
+      {ul, u"", {42, 19, 0, 19}},
+      {ul, u"margin-left: 4px", {4, 19, 0, 19}},
+      {nested, u"", {42, 0, 0, 0}},
+      {h6, u"", {0, 19, 0, 19}},
+      {div, u"", {0, 0, 0, 0}},
+  };
+  int width = 400;  // a new width each time keeps the cached answer out
+  for (const Case& c : cases) {
+    const BoxMetrics box = GetBoxMetrics(c.run, *c.css ? Style(c.css).Get() : nullptr, ++width, 12, 1);
+    EXPECT_EQ(box.margins.left, c.margins.left) << c.run->tag;
+    EXPECT_EQ(box.margins.top, c.margins.top) << c.run->tag;
+    EXPECT_EQ(box.margins.right, c.margins.right) << c.run->tag;
+    EXPECT_EQ(box.margins.bottom, c.margins.bottom) << c.run->tag;
+  }
+  EXPECT_EQ(GetBoxMetrics(p, nullptr, width, 12, 0).margins.top, 0) << "without defaults only the style counts";
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "engine/layout/styles/element_formatter.h"
+
+#include <cmath>
+
+#include "engine/layout/styles/html_font_size.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+
+namespace {
+
+// The element whose style applies at (run, offset).
+Run* HolderOf(Run* run, int offset) {
+  if (!run) return nullptr;
+  const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
+  if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
+  return run;
+}
+
+}  // namespace
+
+ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor) {
+  ViewTextStyle style;
+  style.baselineOffset = 0;
+  style.lineHeight = LengthSpec{0, 100, 1};
+  style.verticalShift = style.letterSpacing = LengthSpec{0, 0, 0};
+  style.layoutValue = style.verticalAlign = 0;
+  style.faceName = fonts.proportionalFace;
+  style.charset = fonts.proportionalCharset;
+  style.pointSize = fonts.proportionalSize;
+  style.scriptShift = style.bold = style.italic = style.overhang = style.spaceWidth = 0;
+  style.underline = style.textTransform = style.smallCaps = style.strikeOut = 0;
+  style.textColor = textColor;
+  style.backColor = windowColor;
+  style.opaqueBackground = style.layoutValue2 = style.highlightDepth = 0;
+  style.highlightable = style.highlightExempt = style.hasBackground = 0;
+  return style;
+}
+
+ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor)
+    : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
+
+const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
+  std::vector<Run*> chain;
+  for (Run* r = HolderOf(run, offset); r; r = r->GetParent()) chain.push_back(r);
+  size_t matched = 0;
+  while (matched < chain.size() && matched < stack_.size() && stack_[matched].run == chain[chain.size() - 1 - matched])
+    ++matched;
+  stack_.resize(matched, Entry{nullptr, base_});
+  working_ = matched ? stack_.back().style : base_;
+  for (size_t i = matched; i < chain.size(); ++i) {
+    Run* element = chain[chain.size() - 1 - i];
+    ApplyElementFormatting(element, working_);
+    stack_.push_back({element, working_});
+  }
+  return working_;
+}
+
+void ElementFormatter::ApplyFixedFont(ViewTextStyle& style) const {
+  style.faceName = fonts_.fixedFace;
+  style.charset = fonts_.fixedCharset;
+  if (style.pointSize == fonts_.proportionalSize)
+    style.pointSize = fonts_.fixedSize;
+  else
+    style.pointSize = std::round(fonts_.fixedSize * style.pointSize / fonts_.proportionalSize);
+}
+
+void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
+  ++formatted_;
+  if (!run->IsTagged()) {
+    lastFontSize_ = style.pointSize;
+    return;
+  }
+  // A CSS font size is relative to the parent's, whatever the tag makes of it.
+  const ViewTextStyle parent = style;
+  switch (run->tag) {
+    case TAG_A:
+      if (run->GetAttribute(ATTR_HREF, nullptr, false)) {
+        style.textColor = linkColor_;
+        style.underline = 1;
+      }
+      break;
+    case TAG_ADDRESS:
+    case TAG_CITE:
+    case TAG_DFN:
+    case TAG_EM:
+    case TAG_I:
+    case TAG_VAR:
+      style.italic = 1;
+      break;
+    case TAG_B:
+    case TAG_STRONG:
+    case TAG_TH:
+      style.bold = 1;
+      break;
+    case TAG_CODE:
+    case TAG_SAMP:
+    case TAG_TT:
+      ApplyFixedFont(style);
+      break;
+    case TAG_PRE:
+      ApplyFixedFont(style);
+      style.layoutValue = 1;  // preformatted: newlines and tabs count
+      break;
+    case TAG_NOBR:
+      style.layoutValue2 = 1;  // no wrapping
+      break;
+    case TAG_KBD:
+      ApplyFixedFont(style);
+      style.bold = 1;
+      break;
+    case TAG_DEL:
+    case TAG_S:
+    case TAG_STRIKE:
+      style.strikeOut = 1;
+      break;
+    case TAG_INS:
+    case TAG_U:
+      style.underline = 1;
+      break;
+    case TAG_FONT:
+      if (int n = ParseFontSizeAttribute(run->GetAttribute(ATTR_SIZE, nullptr, false)))
+        style.pointSize = HtmlSizeToPoints(n - 1, fonts_.proportionalSize);
+      break;
+    case TAG_SUB:
+      style.scriptShift = 1;
+      break;
+    case TAG_SUP:
+      style.scriptShift = -1;
+      break;
+    default:
+      if (run->tag >= TAG_H1 && run->tag <= TAG_H6) {
+        style.bold = 1;
+        // H1 to H5 take size indexes 5 down to 1, H6 index 0.
+        const int index = run->tag == TAG_H6 ? 0 : 5 - (run->tag - TAG_H1);
+        style.pointSize = HtmlSizeToPoints(index, fonts_.proportionalSize);
+      }
+      break;
+  }
+  // CSS wins where it speaks.
+  if (css_) {
+    double points = 0;
+    if (css_->CssFontSize(run, parent, &points)) style.pointSize = points;
+    css_->ApplyCssText(run, style);
+  }
+  lastFontSize_ = style.pointSize;
+}

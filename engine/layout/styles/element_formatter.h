@@ -1,0 +1,75 @@
+// The text style in force at a run position: the base style with the
+// formatting of every enclosing element applied, root first. The styles of the
+// elements last asked about are kept on a stack so that queries inside the
+// same elements format nothing again and a sibling reformats only its own tail.
+#pragma once
+
+#include <vector>
+
+#include "foundation/drawing/view_text_style.h"
+#include "platform/base/system/windef.h"
+
+class Run;
+
+// The font preferences of the document's encoding.
+struct EncodingFonts {
+  const char16_t* proportionalFace = u"Times New Roman";
+  BYTE proportionalCharset = 0;
+  double proportionalSize = 12;
+  const char16_t* fixedFace = u"Courier New";
+  BYTE fixedCharset = 0;
+  double fixedSize = 10;
+};
+
+// The document's base style: the encoding's proportional font, line height
+// 100 %, the text and window colours, every decoration and flag off.
+ViewTextStyle MakeBaseTextStyle(const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor);
+
+// What a page's style sheets add to an element's text style.
+class ElementCssSource {
+ public:
+  virtual ~ElementCssSource() = default;
+  // The element's own CSS font-size against parentSize (points); false when
+  // its style gives none.
+  virtual bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) = 0;
+  // The element's other CSS text declarations.
+  virtual void ApplyCssText(Run* run, ViewTextStyle& style) = 0;
+};
+
+class ElementFormatter {
+ public:
+  ElementFormatter(const ViewTextStyle& base, const EncodingFonts& fonts, COLORREF linkColor);
+
+  // The style at (run, offset): a text run or a position before or behind a
+  // run takes its parent's style, an element's inside position its own.
+  const ViewTextStyle& ComputeStyle(Run* run, int offset);
+  // What the element's tag and attributes do to style.
+  void ApplyElementFormatting(Run* run, ViewTextStyle& style);
+
+  // Elements formatted so far, for telling reuse from recomputation.
+  int FormattedCount() const { return formatted_; }
+  // The font size the last element formatting arrived at.
+  double LastFontSize() const { return lastFontSize_; }
+  void Clear() { stack_.clear(); }
+  // Where CSS comes from; null formats by tags alone.
+  void SetCssSource(ElementCssSource* css) {
+    css_ = css;
+    stack_.clear();
+  }
+
+ private:
+  struct Entry {
+    Run* run;
+    ViewTextStyle style;
+  };
+  void ApplyFixedFont(ViewTextStyle& style) const;
+
+  ViewTextStyle base_;
+  ViewTextStyle working_;
+  EncodingFonts fonts_;
+  COLORREF linkColor_;
+  std::vector<Entry> stack_;
+  int formatted_ = 0;
+  double lastFontSize_ = 0;
+  ElementCssSource* css_ = nullptr;
+};

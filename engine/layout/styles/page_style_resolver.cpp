@@ -1,0 +1,225 @@
+#include "engine/layout/styles/page_style_resolver.h"
+
+#include "engine/css/text_style/style_color.h"
+#include "engine/layout/styles/css_text_bridge.h"
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/rules/style_set.h"
+#include "engine/css/rules/style_value.h"
+#include "engine/layout/styles/box_metrics.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/model/history/style_tables.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/runs/run.h"
+#include "foundation/desktop/html_color.h"
+#include "foundation/neighbours/view_cache_entries.h"
+
+#include <initializer_list>
+
+PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor,
+                                     COLORREF windowColor, COLORREF linkColor)
+    : table_(table), formatter_(MakeBaseTextStyle(fonts, textColor, windowColor), fonts, linkColor) {
+  proportionalSize_ = fonts.proportionalSize;
+  this->linkColor = linkColor;
+  if (table_) formatter_.SetCssSource(this);
+}
+
+const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }
+
+bool PageStyleResolver::CssFontSize(Run* run, const ViewTextStyle& parent, double* points) {
+  SmartPointer<StyleSet> style = StyleOf(run);
+  return style && CssFontSizeOf(*style, parent.pointSize, CssTextSettings{96, proportionalSize_}, points);
+}
+
+void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
+  SmartPointer<StyleSet> set = StyleOf(run);
+  if (!set) return;
+  CssTextFields f;
+  f.size = style.pointSize;
+  f.face = style.faceName ? style.faceName : u"";
+  f.charset = style.charset;
+  f.bold = style.bold;
+  f.italic = style.italic;
+  f.underline = style.underline;
+  f.strike = style.strikeOut;
+  f.transform = style.textTransform;
+  f.smallCaps = style.smallCaps;
+  f.color = style.textColor;
+  f.background = style.backColor;
+  f.opaque = style.opaqueBackground;
+  f.lineHeightKind = style.lineHeight.kind;
+  f.lineHeightValue = style.lineHeight.value;
+  f.lineHeightPercent = style.lineHeight.number;
+  f.letterSpacingKind = style.letterSpacing.kind;
+  f.letterSpacingValue = style.letterSpacing.value;
+  f.letterSpacingPercent = style.letterSpacing.number;
+  ::ApplyCssText(*set, run->IsBlockElement(true), CssTextSettings{96, proportionalSize_}, f);
+  if (f.face != (style.faceName ? style.faceName : u"")) style.faceName = KeepFace(f.face);
+  style.charset = f.charset;
+  style.bold = f.bold;
+  style.italic = f.italic;
+  style.underline = f.underline;
+  style.strikeOut = f.strike;
+  style.textTransform = f.transform;
+  style.smallCaps = f.smallCaps;
+  style.textColor = f.color;
+  style.backColor = f.background;
+  style.opaqueBackground = f.opaque;
+  style.lineHeight = {static_cast<int>(f.lineHeightValue), static_cast<int>(f.lineHeightPercent), f.lineHeightKind};
+  style.letterSpacing = {static_cast<int>(f.letterSpacingValue), static_cast<int>(f.letterSpacingPercent),
+                         f.letterSpacingKind};
+}
+
+SmartPointer<StyleSet> PageStyleResolver::StyleOf(Run* run) {
+  if (!table_ || !run) return SmartPointer<StyleSet>();
+  return table_->GetComputedStyle(run, kStyleLayout);
+}
+
+CssSize PageStyleResolver::GetCssSize(Run* run, bool height) {
+  CssSize size;
+  SmartPointer<StyleSet> style = StyleOf(run);
+  StyleValueRef value;
+  if (!style || !style->GetProperty(height ? STYLE_PROP_HEIGHT : STYLE_PROP_WIDTH, value)) return size;
+  if (value.GetType() == STYLE_VALUE_PERCENTAGE) {
+    size.given = size.percent = true;
+    size.value = value.GetNumber();
+  } else {
+    bool specified = false;
+    const int pixels = GetBoxSide(style.Get(), height ? STYLE_PROP_HEIGHT : STYLE_PROP_WIDTH, 0,
+                                  formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize, &specified);
+    size.given = specified;
+    size.value = pixels;
+  }
+  return size;
+}
+
+RECT PageStyleResolver::GetMargins(Run* run, int against) {
+  SmartPointer<StyleSet> style = StyleOf(run);
+  if (!style) return {0, 0, 0, 0};
+  const double fontSize = formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize;
+  return ::GetBoxMetrics(run, style.Get(), against, fontSize, 0).margins;
+}
+
+BoxMetrics PageStyleResolver::GetBoxMetrics(Run* run, int containerWidth, int useDefaults) {
+  if (!run || !run->IsTagged()) return {};
+  BoxMetrics box;
+  if (FindCachedBoxMetrics(run, containerWidth, useDefaults, &box)) return box;
+  SmartPointer<StyleSet> style = StyleOf(run);
+  // Only lengths of a style depend on the font size.
+  const double fontSize = style ? formatter_.ComputeStyle(run, kOffsetInsideStart).pointSize : 0;
+  return ::GetBoxMetrics(run, style.Get(), containerWidth, fontSize, useDefaults);
+}
+
+bool PageStyleResolver::IsPositionedLayer(Run* run) { return run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)); }
+
+int PageStyleResolver::GetDisplayClass(Run* run) {
+  if (!run) return kDisplayNormal;
+  return ::GetDisplayClass(run, StyleOf(run).Get());
+}
+
+bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
+  if (!pos.run || !out) return false;
+  *out = formatter_.ComputeStyle(pos.run, pos.offset);
+  return true;
+}
+
+namespace {
+
+// The first keyword of the list that the property holds: its index + 1, or 0.
+int KeywordIndex(const StyleSet* style, int property, std::initializer_list<const char16_t*> words) {
+  int i = 1;
+  for (const char16_t* word : words) {
+    if (style->HasKeyword(property, FindStyleValueKeyword(word))) return i;
+    ++i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
+  if (cssExplicit) *cssExplicit = 0;
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (style) {
+    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_FLOAT, {u"left", u"right", u"none"})) {
+      if (cssExplicit) *cssExplicit = 1;
+      return k == 3 ? 0 : k;
+    }
+  }
+  return AlignFloatOf(run);
+}
+
+int PageStyleResolver::GetAutoMargins(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  return (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_LEFT, {u"auto"}) ? 1 : 0) |
+         (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_RIGHT, {u"auto"}) ? 2 : 0);
+}
+
+int PageStyleResolver::GetClear(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (style) {
+    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_CLEAR, {u"left", u"right", u"both", u"none"}))
+      return k == 4 ? 0 : k;
+  }
+  return BrClearOf(run);
+}
+
+int PageStyleResolver::GetTextAlign(Run* run) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  static const int kAlign[] = {1, 2, 3, 4};
+  const int k = KeywordIndex(style.Get(), STYLE_PROP_TEXT_ALIGN, {u"left", u"right", u"center", u"justify"});
+  return k ? kAlign[k - 1] : 0;
+}
+
+bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
+  SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
+  if (!style || !out) return false;
+  static const int kStyleProps[4] = {STYLE_PROP_BORDER_TOP_STYLE, STYLE_PROP_BORDER_RIGHT_STYLE,
+                                     STYLE_PROP_BORDER_BOTTOM_STYLE, STYLE_PROP_BORDER_LEFT_STYLE};
+  static const int kColorProps[4] = {STYLE_PROP_BORDER_TOP_COLOR, STYLE_PROP_BORDER_RIGHT_COLOR,
+                                     STYLE_PROP_BORDER_BOTTOM_COLOR, STYLE_PROP_BORDER_LEFT_COLOR};
+  const COLORREF text = formatter_.ComputeStyle(run, kOffsetInsideStart).textColor;
+  bool any = false;
+  for (int side = 0; side < 4; ++side) {
+    // hidden and invalid styles count as none.
+    out->styles[side] = KeywordIndex(style.Get(), kStyleProps[side],
+                                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
+    out->colors[side] = text;
+    if (out->styles[side] == kBorderNone) continue;
+    any = true;
+    StyleValueRef value;
+    COLORREF colour = 0;
+    if (style->GetProperty(kColorProps[side], value) && ParseStyleColor(value, colour)) out->colors[side] = colour;
+  }
+  return any;
+}
+
+bool PageStyleResolver::GetBackgroundColor(Run* run, COLORREF* out) {
+  if (!out || !run || !run->IsTagged()) return false;
+  SmartPointer<StyleSet> style = StyleOf(run);
+  StyleValueRef value;
+  COLORREF colour = 0;
+  if (style && style->GetProperty(STYLE_PROP_BACKGROUND_COLOR, value) && ParseStyleColor(value, colour)) {
+    *out = colour;
+    return true;
+  }
+  // The attribute speaks where CSS is silent; its colour is kept
+  // palette-relative as markup colours are.
+  const char16_t* attribute = run->GetAttribute(ATTR_BGCOLOR, nullptr, false);
+  if (!attribute) return false;
+  CString text(attribute);
+  HTMLColor parsed;
+  if (!ParseHTMLColor(text, parsed)) return false;
+  *out = kPaletteRelativeColor | RGB(parsed.red, parsed.green, parsed.blue);
+  return true;
+}
+
+int PageStyleResolver::GetTextIndent(Run* run, int availWidth) {
+  Run* element = run && !run->IsTagged() ? run->GetParent() : run;
+  SmartPointer<StyleSet> style = element ? StyleOf(element) : SmartPointer<StyleSet>();
+  if (!style) return 0;
+  bool specified = false;
+  return GetBoxSide(style.Get(), STYLE_PROP_TEXT_INDENT, availWidth,
+                    formatter_.ComputeStyle(element, kOffsetInsideStart).pointSize, &specified);
+}

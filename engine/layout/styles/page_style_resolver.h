@@ -1,0 +1,52 @@
+// The style resolver of a page: answers layout's questions from the element
+// tags and the page's computed styles, caching per run in the view caches.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "engine/layout/styles/element_formatter.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "foundation/memory/ref_counted.h"
+
+class StyleLookupTable;
+class StyleSet;
+
+class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
+ public:
+  // table may be null: a page without computed styles answers from its tags.
+  PageStyleResolver(StyleLookupTable* table, const EncodingFonts& fonts, COLORREF textColor, COLORREF windowColor,
+                    COLORREF linkColor);
+
+  CssSize GetCssSize(Run* run, bool height) override;
+  RECT GetMargins(Run* run, int against) override;
+  BoxMetrics GetBoxMetrics(Run* run, int containerWidth, int useDefaults) override;
+  bool IsPositionedLayer(Run* run) override;
+  bool GetBorderStyles(Run* run, BorderLook* out) override;
+  bool GetBackgroundColor(Run* run, COLORREF* out) override;
+  int GetDisplayClass(Run* run) override;
+  bool GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) override;
+  bool HasDocument() override { return table_ != nullptr; }
+  int GetFloat(Run* run, int* cssExplicit) override;
+  int GetClear(Run* run) override;
+  int GetTextAlign(Run* run) override;
+  int GetAutoMargins(Run* run) override;
+  int GetTextIndent(Run* run, int availWidth) override;
+  int GetListStyle(Run* run, bool* isExplicit) override;
+  int GetListMarkerCss(Run* run, CString* imageAddress) override;
+  int GetObjectAlignment(Run* run) override;
+
+  ElementFormatter& Formatter() { return formatter_; }
+
+ private:
+  SmartPointer<StyleSet> StyleOf(Run* run);
+  bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) override;
+  void ApplyCssText(Run* run, ViewTextStyle& style) override;
+  // Faces named by CSS, kept for the styles that point at them.
+  const char16_t* KeepFace(const std::u16string& face);
+
+  std::set<std::u16string> faces_;
+  double proportionalSize_ = 12;
+  StyleLookupTable* table_;
+  ElementFormatter formatter_;
+};

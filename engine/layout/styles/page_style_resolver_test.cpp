@@ -1,0 +1,104 @@
+#include "engine/layout/styles/page_style_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/css/matching/style_test_page.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/view_cache_notify.h"
+
+namespace {
+
+TEST(PageStyleResolver, AnswersFromTagsAndComputedStyles) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* div = page.Element(body, TAG_DIV, {{ATTR_STYLE, u"display: none; width: 50%; margin: 4px 10%"}});
+  ::Run* heading = page.Element(body, TAG_H3, {{ATTR_STYLE, u"height: 30px"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+
+  EXPECT_EQ(resolver.GetDisplayClass(div), kDisplayNone);
+  EXPECT_EQ(resolver.GetDisplayClass(heading), kDisplayNormal);
+  CssSize width = resolver.GetCssSize(div, false);
+  EXPECT_TRUE(width.given && width.percent);
+  EXPECT_EQ(width.value, 50);
+  CssSize height = resolver.GetCssSize(heading, true);
+  EXPECT_TRUE(height.given);
+  EXPECT_FALSE(height.percent);
+  EXPECT_EQ(height.value, 30);
+  EXPECT_FALSE(resolver.GetCssSize(heading, false).given);
+  RECT margins = resolver.GetMargins(div, 200);
+  EXPECT_EQ(margins.top, 4);
+  EXPECT_EQ(margins.left, 20);
+  EXPECT_EQ(resolver.GetMarginBottom(div, 200), 4);
+
+  ViewTextStyle style;
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{heading, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 14);
+  EXPECT_EQ(style.bold, 1);
+  EXPECT_FALSE(resolver.GetTextStyleAt(RunPos{}, &style));
+}
+
+TEST(PageStyleResolver, WithoutComputedStylesOnlyTagsSpeak) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* layer = page.Element(body, TAG_DIV);
+  layer->internalAttrs.SetString(ATTR_RELATIVELY_POSITIONED, u"1");
+  PageStyleResolver resolver(nullptr, EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  EXPECT_TRUE(resolver.IsPositionedLayer(layer));
+  EXPECT_FALSE(resolver.IsPositionedLayer(body));
+  EXPECT_EQ(resolver.GetDisplayClass(layer), kDisplayNormal);
+  EXPECT_EQ(resolver.GetMargins(layer, 100).left, 0);
+  EXPECT_FALSE(resolver.GetCssSize(layer, false).given);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageStyleResolver, FloatClearAndTextAlignFromCssOverAttributes) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* cssLeft = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"right"}, {ATTR_STYLE, u"float: left"}});
+  ::Run* cssNone = page.Element(body, TAG_IMG, {{ATTR_ALIGN, u"right"}, {ATTR_STYLE, u"float: none"}});
+  ::Run* attr = page.Element(body, TAG_TABLE, {{ATTR_ALIGN, u"RIGHT"}});
+  ::Run* br = page.Element(body, TAG_BR, {{ATTR_CLEAR, u"all"}});
+  ::Run* cleared = page.Element(body, TAG_P, {{ATTR_STYLE, u"clear: right; text-align: center"}});
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  int css = -1;
+  EXPECT_EQ(resolver.GetFloat(cssLeft, &css), 1);
+  EXPECT_EQ(css, 1);
+  EXPECT_EQ(resolver.GetFloat(cssNone, &css), 0);
+  EXPECT_EQ(css, 1);
+  EXPECT_EQ(resolver.GetFloat(attr, &css), 2);
+  EXPECT_EQ(css, 0);
+  EXPECT_EQ(resolver.GetClear(br), 3);
+  EXPECT_EQ(resolver.GetClear(cleared), 2);
+  EXPECT_EQ(resolver.GetTextAlign(cleared), 3);
+  EXPECT_EQ(resolver.GetTextAlign(attr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageStyleResolver, CssReachesTheTextStyle) {
+  StyleTestPage page;
+  ::Run* body = page.Element(nullptr, TAG_BODY);
+  ::Run* p = page.Element(body, TAG_P, {{ATTR_STYLE, u"font-size: 200%; color: #ff0000; font-style: italic"}});
+  ::Run* heading = page.Element(body, TAG_H1, {{ATTR_STYLE, u"font-size: 10pt; font-weight: normal"}});
+  ::Run* plain = page.Element(body, TAG_H6);
+  PageStyleResolver resolver(&page.Table(), EncodingFonts{}, 0, 0xFFFFFF, 0xCC0000);
+  ViewTextStyle style;
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{p, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 24) << "twice the 12-point default";
+  EXPECT_EQ(style.textColor & 0xFFFFFF, RGB(255, 0, 0));
+  EXPECT_EQ(style.italic, 1);
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{heading, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 10) << "CSS wins over the heading's size";
+  EXPECT_EQ(style.bold, 0);
+  ASSERT_TRUE(resolver.GetTextStyleAt(RunPos{plain, kOffsetInsideStart}, &style));
+  EXPECT_EQ(style.pointSize, 7) << "a heading without CSS keeps its tag's size";
+  EXPECT_EQ(style.bold, 1);
+  EXPECT_EQ(style.italic, 0);
+}
+
+}  // namespace

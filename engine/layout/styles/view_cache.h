@@ -1,0 +1,111 @@
+// What layout keeps on an element's run rather than on a view item: the
+// resolver's answers for the element and, for layers, cells and templates,
+// the nested block list that lays out its content. Edits empty the caches of
+// the runs they touch (view_cache_notify.h).
+#pragma once
+
+#include <memory>
+
+#include "engine/model/runs/run_data.h"
+#include "foundation/neighbours/view_cache_entries.h"
+#include "platform/base/system/windef.h"
+
+class CorvelLayerPos;
+class Run;
+class ViewBlockList;
+
+// The border styles and colours of an element, left, top, right, bottom.
+struct CachedBorders {
+  int styles[4] = {};
+  COLORREF colors[4] = {};
+  int anyShows = 0;
+};
+
+// A float's measured content widths: -1 until measured; the maximum counts
+// only for the CSS width it was measured at.
+struct FloatSizeRecord {
+  int minWidth = -1;
+  int maxWidth = -1;
+  int maxForCssWidth = -1;
+};
+
+// A nested layout shared, by count, between a cache and the items showing it.
+class NestedLayoutRef {
+ public:
+  // Makes the list at offset within parent (a layer position or a box); the
+  // count starts at 1 and x, y hold the list's absolute position.
+  NestedLayoutRef(CorvelLayerPos* parent, POINT offset, int first, int second);
+  NestedLayoutRef(const NestedLayoutRef&) = delete;
+  NestedLayoutRef& operator=(const NestedLayoutRef&) = delete;
+
+  void AddRef() { ++count_; }
+  // Detaches the list from parent when attached to it, then drops one
+  // reference, deleting list and reference at zero.
+  void Release(CorvelLayerPos* parent);
+  // Shifts every nested layout among the runs of the list's range by the
+  // difference between (newX, newY) and this reference's position.
+  void MoveTo(int newX, int newY);
+  // False while the list is not laid out completely, or when its range holds
+  // a form control or a layer the view would not show as one.
+  bool HasNoLiveContent() const;
+  // The same creation values and third value, and lists laid out with the
+  // same parameters.
+  bool Equals(const NestedLayoutRef& other) const;
+
+  ViewBlockList* List() const { return list_.get(); }
+  int RefCount() const { return count_; }
+
+  int x = 0;
+  int y = 0;
+  int first;   // given at creation; meaning lies with the creator
+  int second;
+  int value = 0;
+
+ private:
+  ~NestedLayoutRef();
+
+  std::unique_ptr<ViewBlockList> list_;
+  int count_ = 1;
+};
+
+class LayoutViewCache : public ViewCache {
+ public:
+  LayoutViewCache() = default;
+  ~LayoutViewCache() override;
+  LayoutViewCache(const LayoutViewCache&) = delete;
+  LayoutViewCache& operator=(const LayoutViewCache&) = delete;
+
+  void OnAncestorEdit(const RunRange& range, int opcode) override;
+  void OnEdit(int opcode) override;
+  NestedLayoutRef* GetNestedLayout() const { return nestedLayout; }
+  // References ref, releases the old one and keeps ref.
+  virtual void SetNestedLayout(NestedLayoutRef* ref);
+  // Releases the nested layout and frees every computed block.
+  virtual void Invalidate();
+  // Frees the computed blocks; the nested layout stays.
+  void FreeComputed();
+
+  std::unique_ptr<CachedBoxMetrics> boxMetrics;
+  std::unique_ptr<CachedBackgroundInfo> background;  // holds one image reference
+  std::unique_ptr<CachedBorders> borders;
+  std::unique_ptr<int> displayClass;
+  std::unique_ptr<FloatSizeRecord> floatSizes;
+  NestedLayoutRef* nestedLayout = nullptr;  // one reference
+
+ private:
+  // Keeps the nested layout through an edit that leaves its geometry alone.
+  void KeepNestedLayout();
+};
+
+// A table cell's or a data-list template's cache: the cell's measurements for
+// the table layout, all -1 until measured.
+class TableCellViewCache : public LayoutViewCache {
+ public:
+  void Invalidate() override;
+
+  int measures[5] = {-1, -1, -1, -1, -1};  // Invalidate keeps the fifth
+};
+
+// The run's cache; a new one for layers, positioned elements, cells and
+// templates, and for any other run only with create. Null when none can be had.
+LayoutViewCache* GetOrCreateViewCache(Run* run, bool create);

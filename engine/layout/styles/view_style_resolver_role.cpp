@@ -1,0 +1,16 @@
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
+
+int ViewStyleResolver::GetLayoutRole(Run* run, int entering, Run* listStart, int atItemStart) {
+  const int display = GetDisplayClass(run);
+  // Hidden elements and positioned layers answer first; a float comes next,
+  // CSS floats as well as the attribute ones.
+  const bool layerFirst = HasDocument() && run != listStart && (IsAbsoluteLayer(run) || IsRelativeLayer(run));
+  if (display != kDisplayNone && !layerFirst && run->IsTagged() && MapThirdPartyTag(run->tag) != TAG_TABLE &&
+      !IsAbsoluteLayer(run) && GetFloat(run, nullptr))
+    return kRoleInlineObject;
+  return LayoutRoleOf(run, display, entering, listStart, atItemStart, displayFlags, HasDocument());
+}

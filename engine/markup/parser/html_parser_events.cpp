@@ -1,0 +1,576 @@
+// The tokenizer's questions and its text and tag events in HTMLParserContext.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <string>
+
+#include "engine/markup/parser/character_references.h"
+#include "engine/markup/parser/html_parser_context.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/pair_table.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/value_pool.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/encodings/declared_encoding.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/markup_lexing/custom_tags.h"
+#include "foundation/markup_lexing/markup_tokenizer.h"
+#include "foundation/markup_lexing/server_markup_delimiters.h"
+
+namespace {
+
+constexpr int kLineBreakLF = 10;
+constexpr int kLineBreakCR = 13;
+constexpr int kLineBreakCRLF = 3338;
+
+// Neither a line end, a control character nor one the writer would encode.
+bool NeedsNoCare(char16_t ch) { return ch >= u' ' && ch != u'&' && ch != u'<'; }
+
+// Appended as it stands once the text's line ends are known and no CR waits
+// for its LF: all but NUL, CR, the characters the writer would encode and,
+// before the first line end, LF.
+bool AppendsAsIs(char16_t ch, bool lineEndsKnown) {
+  return ch != 0 && ch != u'\r' && ch != u'&' && ch != u'<' && (ch != u'\n' || lineEndsKnown);
+}
+
+// How many characters from the start are appended as they stand; eight at a
+// time where the processor reads them so.
+size_t AsIsLength(const char16_t* chars, size_t size, bool lineEndsKnown) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(lineEndsKnown ? 0 : u'\n');
+  const __m128i ampersand = _mm_set1_epi16(u'&');
+  const __m128i lessThan = _mm_set1_epi16(u'<');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf));
+    const __m128i encoded = _mm_or_si128(_mm_cmpeq_epi16(block, ampersand), _mm_cmpeq_epi16(block, lessThan));
+    const __m128i care = _mm_or_si128(_mm_or_si128(lineEnd, encoded), _mm_cmpeq_epi16(block, nul));
+    if (const int mask = _mm_movemask_epi8(care)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < size && AppendsAsIs(chars[at], lineEndsKnown)) ++at;
+  return at;
+}
+
+// The index of the first CR or NUL, or the size; eight at a time where the
+// processor reads them so.
+size_t FirstCROrNul(std::u16string_view text) {
+  const char16_t* chars = text.data();
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, _mm_setzero_si128()));
+    if (const int mask = _mm_movemask_epi8(hit)) return at + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+  }
+#endif
+  while (at < text.size() && chars[at] != u'\r' && chars[at] != 0) ++at;
+  return at;
+}
+
+std::u16string DecimalText(int value) {
+  std::u16string text;
+  for (char c : std::to_string(value)) text.push_back(static_cast<char16_t>(c));
+  return text;
+}
+
+bool EndsWithQuote(std::u16string_view text) {
+  return !text.empty() && (text.back() == u'"' || text.back() == u'\'');
+}
+
+// The closing quote a value's source form calls for, or none.
+std::u16string_view ClosingQuote(std::u16string_view sourceText, bool hasValue) {
+  if (!hasValue || !EndsWithQuote(sourceText)) return {};
+  return sourceText.substr(sourceText.size() - 1);
+}
+
+bool EndsWithSlash(std::u16string_view trailer) {
+  while (!trailer.empty() && (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' ||
+                              trailer.back() == u'\r'))
+    trailer.remove_suffix(1);
+  return !trailer.empty() && trailer.back() == u'/';
+}
+
+// The first, second and third slot of the structure tags.
+int StructureSlot(int tag) {
+  switch (tag) {
+    case TAG_HTML:
+      return 0;
+    case TAG_HEAD:
+      return 1;
+    case TAG_BODY:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+// ---- questions --------------------------------------------------------------
+
+bool HTMLParserContext::IsLiteralMode() const {
+  if (inCData_ || (flags_ & (kParsePlainText | kParseStyleSheet))) return true;
+  return !open_.empty() && open_.back().literal;
+}
+
+bool HTMLParserContext::InRawText() {
+  if (flags_ & (kParsePlainText | kParseStyleSheet)) return true;
+  return open_.size() > 1 && open_.back().literal && open_.back().tag != CDataTagId();
+}
+
+bool HTMLParserContext::OutsideRawText() { return !InRawText(); }
+
+bool HTMLParserContext::InServerMarkup() { return (inStartTag_ && IsAppServerTagId(tagId_)) || serverOutputDepth_ > 0; }
+
+bool HTMLParserContext::IsLiteralText() { return IsLiteralMode(); }
+
+bool HTMLParserContext::HasEntity(char32_t ch) { return !IsLiteralMode() && IHTMLParserContext::HasEntity(ch); }
+
+// ---- text -------------------------------------------------------------------
+
+// Line ends are held as LF (the first one the text uses is remembered) and
+// NUL as U+FFFD, which attribute and name texts could not hold.
+std::u16string_view HTMLParserContext::Normalized(std::u16string_view text, std::u16string& buffer) {
+  const size_t first = FirstCROrNul(text);
+  if (!lineBreakMode_) {
+    const size_t lf = text.find(u'\n');
+    const size_t cr = text.find(u'\r');
+    if (lf < cr) {
+      lineBreakMode_ = kLineBreakLF;
+    } else if (cr != std::u16string_view::npos) {
+      lineBreakMode_ = cr + 1 < text.size() && text[cr + 1] == u'\n' ? kLineBreakCRLF : kLineBreakCR;
+    }
+  }
+  if (first == text.size()) return text;
+  buffer.assign(text.substr(0, first));
+  for (size_t i = first; i < text.size(); ++i) {
+    const char16_t ch = text[i];
+    if (ch == u'\r') {
+      buffer.push_back(u'\n');
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    } else {
+      buffer.push_back(ch == 0 ? u'\uFFFD' : ch);
+    }
+  }
+  return buffer;
+}
+
+int HTMLParserContext::Character(char16_t ch) { return AppendCharacter(ch) ? ch : kStopParse; }
+
+bool HTMLParserContext::TakesTextStretches() { return true; }
+
+// The same as a Character for each, with the characters that need no care
+// appended a stretch at a time.
+bool HTMLParserContext::Text(std::u16string_view text) {
+  const char16_t* chars = text.data();
+  for (size_t i = 0; i < text.size();) {
+    if (!afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+      const size_t plain = AsIsLength(chars + i, text.size() - i, lineBreakMode_ > 0);
+      text_.append(chars + i, plain);
+      i += plain;
+      if (i == text.size()) break;
+    }
+    if (!AppendCharacter(chars[i++])) return false;
+  }
+  return true;
+}
+
+// False when a run cannot be made.
+bool HTMLParserContext::AppendCharacter(char16_t ch) {
+  // Most characters of a page need none of the line-end and reference care
+  // below.
+  if (NeedsNoCare(ch) && !afterCR_ && lineBreakMode_ != -kLineBreakCR) {
+    text_.push_back(ch);
+    return true;
+  }
+  if (ch == u'\n') {
+    if (afterCR_) {
+      afterCR_ = false;
+      if (lineBreakMode_ == -kLineBreakCR) lineBreakMode_ = kLineBreakCRLF;
+      return true;
+    }
+    if (!lineBreakMode_) lineBreakMode_ = kLineBreakLF;
+  } else if (lineBreakMode_ == -kLineBreakCR) {
+    lineBreakMode_ = kLineBreakCR;
+  }
+  afterCR_ = false;
+  if (ch == 0) ch = u'\uFFFD';
+  if (ch == u'\r') {
+    afterCR_ = true;
+    // Decided by the character after it.
+    if (!lineBreakMode_) lineBreakMode_ = -kLineBreakCR;
+    ch = u'\n';
+  } else if ((ch == u'&' || ch == u'<') && !IsLiteralText()) {
+    // The writer would encode these; as references named by themselves they
+    // are written back as they stand.
+    const char16_t literal[1] = {ch};
+    return FlushPendingText() && AddEntityRun(std::u16string_view(literal, 1), std::u16string_view(literal, 1));
+  }
+  text_.push_back(ch);
+  return true;
+}
+
+bool HTMLParserContext::FlushText() { return FlushPendingText(); }
+
+bool HTMLParserContext::FlushPendingText() {
+  // A CDATA section read as a declaration gathers its text to its end.
+  if (inCData_) return true;
+  if (lineBreakMode_ == -kLineBreakCR) lineBreakMode_ = kLineBreakCR;
+  afterCR_ = false;
+  if (text_.empty()) return true;
+  if (open_.back().decodesReferences) {
+    const bool ok = AddDecodedRawText(text_);
+    text_.clear();
+    return ok;
+  }
+  Run* run = MakeTextRun(text_, IsLiteralMode());
+  text_.clear();
+  if (!run) return !factory_;
+  return HandleTextRun(run);
+}
+
+Run* HTMLParserContext::MakeTextRun(std::u16string_view text, bool literal) {
+  Run* run = NewTextRun();
+  if (!run) return nullptr;
+  if (!run->SetFirstText(text)) {
+    FreeRun(run);
+    return nullptr;
+  }
+  if (literal) {
+    SetInternal(run, ATTR_EMIT_WITHOUT_ENTITY_ENCODING, u"1");
+    if (open_.back().tag == CDataTagId()) SetInternal(run, ATTR_XML_CDATA_TAG, u"1");
+  }
+  return run;
+}
+
+bool HTMLParserContext::HandleTextRun(Run* textRun) {
+  if (textRun->tag != TEXT_BLANK) CloseForPlacement(TAG_CONTENT_CDATA);
+  Append(textRun);
+  return true;
+}
+
+bool HTMLParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int) {
+  if (!FlushPendingText()) return false;
+  return AddEntityRun(decoded, asWritten);
+}
+
+bool HTMLParserContext::AddEntityRun(std::u16string_view decoded, std::u16string_view asWritten) {
+  Run* run = MakeTextRun(decoded, false);
+  if (!run) return !factory_;
+  run->tag = TEXT_ENTITY;
+  SetInternal(run, ATTR_TEXT_ENTITY_NAME, Normalized(asWritten, formBuffer_));
+  return HandleTextRun(run);
+}
+
+// Raw text whose references count (TEXTAREA): written back as it stands,
+// with each reference a run of its own that holds the character.
+bool HTMLParserContext::AddDecodedRawText(std::u16string_view text) {
+  if (!encoder_) {
+    Run* run = MakeTextRun(text, true);
+    return run ? HandleTextRun(run) : !factory_;
+  }
+  size_t start = 0;
+  for (size_t i = text.find(u'&'); i != std::u16string_view::npos; i = text.find(u'&', i + 1)) {
+    const DecodedReference ref = DecodeReferenceAt(text, i, *encoder_);
+    if (!ref.length) continue;
+    if (i > start) {
+      Run* run = MakeTextRun(text.substr(start, i - start), true);
+      if (!run || !HandleTextRun(run)) return !factory_;
+    }
+    if (!AddEntityRun(std::u16string_view(ref.text, ref.units), text.substr(i, ref.length))) return false;
+    start = i + ref.length;
+    i = start - 1;
+  }
+  if (start < text.size()) {
+    Run* run = MakeTextRun(text.substr(start), true);
+    if (!run || !HandleTextRun(run)) return !factory_;
+  }
+  return true;
+}
+
+// ---- start tags ---------------------------------------------------------------
+
+// A name that holds server markup ("option<% if x %> selected<% end %>")
+// names the tag written before it.
+int HTMLParserContext::TagIdOf(std::u16string_view name) {
+  if (name.empty()) return LookUpTagId(name);
+  KnownName& known = KnownNameSlot(knownTagNames_, name);
+  if (known.id && known.name == name) return known.id;
+  const int id = LookUpTagId(name);
+  if (id > 0 && id < kBuiltInTagCount) Remember(known, name, id);
+  return id;
+}
+
+HTMLParserContext::KnownName& HTMLParserContext::KnownNameSlot(KnownNames& names, std::u16string_view name) {
+  return names[(name.size() * 31 + name.front() * 7 + name.back()) % names.size()];
+}
+
+// A name Normalized would change (or learn the line ends from) is not kept.
+void HTMLParserContext::Remember(KnownName& known, std::u16string_view name, int id) {
+  if (name.find_first_of(std::u16string_view(u"\r\n\0", 3)) != name.npos) return;
+  known.name.assign(name);
+  known.id = id;
+}
+
+int HTMLParserContext::LookUpTagId(std::u16string_view name) {
+  name = Normalized(name, nameBuffer_);
+  const ServerMarkupDelimiterTrie& delimiters = ServerMarkupDelimiters();
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (delimiters.IsStartChar(name[i]) && delimiters.Match(name, i, 1)) {
+      name = name.substr(0, i);
+      break;
+    }
+  }
+  scratch_.assign(name);
+  return TagNameToId(scratch_.c_str(), caseSensitive_);
+}
+
+void HTMLParserContext::SetInternal(Run* run, int attrId, std::u16string_view value) {
+  scratch_.assign(value);
+  run->internalAttrs.SetString(attrId, scratch_.c_str());
+}
+
+bool HTMLParserContext::NoteTagInternal(int attrId, std::u16string_view value) {
+  const int id = internalValues_.Intern(value);
+  if (id == kNoValue) return false;
+  if (attrId < 0) {
+    InternalPool::Release(id);
+    return false;
+  }
+  for (std::pair<int, int>& pair : tagInternal_) {
+    if (pair.first != attrId) continue;
+    InternalPool::Release(pair.second);
+    pair.second = id;
+    return true;
+  }
+  tagInternal_.emplace_back(attrId, id);
+  return true;
+}
+
+bool HTMLParserContext::AttachTagInternal() {
+  if (tagInternal_.empty()) return true;
+  bool ok = true;
+  if (!tag_->internalAttrs.pairs) {
+    PairEntry* table = PairTableAlloc(static_cast<int>(tagInternal_.size()) + 1);
+    if (!table) {
+      DropTagInternal();
+      return false;
+    }
+    PairEntry* out = table;
+    for (const auto& [attrId, valueId] : tagInternal_) *out++ = {attrId, valueId};
+    *out = {kPairEnd, 0};
+    tag_->internalAttrs.pairs = table;
+  } else {
+    for (const auto& [attrId, valueId] : tagInternal_) ok = tag_->internalAttrs.SetValueId(attrId, valueId) && ok;
+  }
+  tagInternal_.clear();
+  return ok;
+}
+
+void HTMLParserContext::DropTagInternal() {
+  for (const auto& pair : tagInternal_) InternalPool::Release(pair.second);
+  tagInternal_.clear();
+}
+
+bool HTMLParserContext::StartTag(std::u16string_view name) {
+  inStartTag_ = true;
+  tagId_ = TagIdOf(name);
+  const std::u16string_view written = Normalized(name, nameBuffer_);
+  tagSource_.assign(u"<").append(written);
+  trailer_.clear();
+  collectingTrailer_ = false;
+  DropTagInternal();
+  if (tag_ && !tag_->IsLinked()) FreeRun(tag_);
+  tag_ = nullptr;
+  if (!factory_) return true;
+  const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) != 0 && !xml_;
+  tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
+  if (!tag_) return false;
+  // Kept always: a name without it is written in the profile's case.
+  NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
+  return true;
+}
+
+int HTMLParserContext::AttrIdOf(std::u16string_view name) {
+  KnownName* known = name.empty() ? nullptr : &KnownNameSlot(knownAttrNames_, name);
+  if (known && known->id && known->name == name) return known->id;
+  scratch_.assign(Normalized(name, nameBuffer_));
+  const int id = AttrNameToId(scratch_.c_str(), caseSensitive_, true);
+  if (known && id > 0 && id < kBuiltInAttrCount) Remember(*known, name, id);
+  return id;
+}
+
+bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_view value,
+                                     std::u16string_view sourceText, std::u16string_view rawValue, bool hasValue) {
+  const std::u16string_view closingQuote = ClosingQuote(sourceText, hasValue);
+  tagSource_.append(sourceText).append(rawValue).append(closingQuote);
+  if (!tag_) return true;
+  const int attrId = AttrIdOf(name);
+  // The second occurrence of a name and all after it are kept as written,
+  // as is a name ending in a quote (its form would read as quoting a value).
+  if (!collectingTrailer_ && (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
+    collectingTrailer_ = true;
+  if (collectingTrailer_) {
+    trailer_.append(sourceText).append(rawValue).append(closingQuote);
+    return true;
+  }
+  if (!NoteTagInternal(attrId, Normalized(sourceText, formBuffer_))) return false;
+  const std::u16string_view decoded = Normalized(value, valueBuffer_);
+  const int valueId = markupValues_.Intern(decoded);
+  if (valueId == kNoValue) return false;
+  // Written without references, the value is its own raw form: one entry of
+  // the markup-value pool serves as both. Otherwise the raw form goes to the
+  // second pool.
+  const int extraId =
+      value == rawValue ? ValuePool::AddRef(valueId) : secondValues_.Intern(Normalized(rawValue, rawBuffer_));
+  if (extraId == kNoValue) {
+    ValuePool::Release(valueId);
+    return false;
+  }
+  // Added in the order written: the entries are not marked for sorting.
+  if (!tag_->attrs.SetValueId(attrId, valueId, extraId, true)) return false;
+  if (tagId_ == TAG_META) ReadCharsetAttribute(attrId, decoded);
+  return true;
+}
+
+void HTMLParserContext::ReadCharsetAttribute(int attrId, std::u16string_view value) {
+  CString name;
+  int codePage = -1;
+  if (attrId == ATTR_CONTENT) {
+    if (!SniffCharsetDeclaration(CString(value), name, codePage)) return;
+  } else if (attrId == ATTR_CHARSET) {
+    codePage = GetEncodingTable().CodePageForName(CString(value));
+    if (codePage <= 0) return;
+  } else {
+    return;
+  }
+  NoteCharset(codePage);
+}
+
+bool HTMLParserContext::EndStartTag(std::u16string_view trailer, int flags) {
+  inStartTag_ = false;
+  const bool ok = FinishStartTag(trailer, flags);
+  tag_ = nullptr;
+  return ok;
+}
+
+bool HTMLParserContext::FinishStartTag(std::u16string_view trailer, int flags) {
+  if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(tagSource_)) tagSource_.pop_back();
+  tagSource_.append(trailer);
+  if (flags & kTagEndMissing) {
+    // The input ended inside the tag: kept as written.
+    DropTagInternal();
+    if (tag_) FreeRun(tag_);
+    tag_ = nullptr;
+    if (factory_) InsertInvalidMarkupRun(Normalized(tagSource_, formBuffer_), kInvalidUnterminatedTag, tagId_);
+    return true;
+  }
+  if (!tag_) {
+    const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) && !xml_;
+    if (!factory_ && !empty && !EndsWithSlash(trailer)) Push(nullptr, tagId_, false);
+    return true;
+  }
+  if (collectingTrailer_) {
+    if ((flags & kTagEndQuoteUnclosed) && EndsWithQuote(trailer_)) trailer_.pop_back();
+    trailer_.append(trailer);
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer_, formBuffer_));
+  } else if (!trailer.empty()) {
+    NoteTagInternal(ATTR_START_TAG_TRAILER, Normalized(trailer, formBuffer_));
+  }
+  if (tagId_ == TAG_SCRIPT) NoteTagInternal(ATTR_LINE_NUMBER, DecimalText(CurrentLine()));
+  if (!AttachTagInternal()) return false;
+  if (tag_->kind == RUN_ELEMENT && EndsWithSlash(trailer)) {
+    tag_ = ToEmptyTag(tag_);
+    if (!tag_) return false;
+  }
+  if (tagId_ == TAG_STYLE || tagId_ == TAG_LINK) parsedStyleSources_ = true;
+  const int slot = StructureSlot(tagId_);
+  if (slot >= 0 && !xml_) {
+    if (structure_[slot]) return MergeDuplicateStructure(tag_);
+    structure_[slot] = tag_;
+  }
+  return PlaceStartTag(tag_);
+}
+
+Run* HTMLParserContext::ToEmptyTag(Run* element) {
+  Run* empty = factory_->CreateEmptyTag(element->tag, &element->attrs, &element->internalAttrs, false);
+  FreeRun(element);
+  return empty;
+}
+
+bool HTMLParserContext::PlaceStartTag(Run* run) {
+  CloseForPlacement(run->tag);
+  Append(run);
+  if (run->kind == RUN_ELEMENT) {
+    Push(run, run->tag, false);
+  } else {
+    FinishElement(run);
+  }
+  return true;
+}
+
+// A second HTML, HEAD or BODY start tag: the fix-up gives its attributes to
+// the first (where the first has none of the name) and drops it; otherwise
+// it is kept as written, rejected.
+bool HTMLParserContext::MergeDuplicateStructure(Run* run) {
+  Run* first = structure_[StructureSlot(run->tag)];
+  std::u16string markup = tagSource_;
+  markup += u'>';
+  if (Fix(kFixDuplicateStructure)) {
+    const AttrEntry* cursor = run->attrs.entries;
+    int attrId, valueId, extraId;
+    while (AttrList::NextEntryEx(cursor, &attrId, &valueId, &extraId)) {
+      if (first->attrs.Lookup(attrId, kNoValue) != kNoValue) continue;
+      const int extra = extraId == kNoValue ? kNoValue : ValuePool::AddRef(extraId);
+      first->attrs.SetValueId(attrId, ValuePool::AddRef(valueId), extra);
+      if (const char16_t* form = run->internalAttrs.GetValue(attrId, nullptr))
+        first->internalAttrs.SetString(attrId, form);
+    }
+    NoteRewrite(kInvalidDuplicateStructure, CString(Normalized(markup, formBuffer_)));
+  } else {
+    InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidDuplicateStructure, run->tag);
+  }
+  FreeRun(run);
+  return true;
+}
+
+// ---- end tags -----------------------------------------------------------------
+
+bool HTMLParserContext::EndTag(std::u16string_view name) {
+  endName_.assign(Normalized(name, nameBuffer_));
+  return true;
+}
+
+bool HTMLParserContext::EndEndTag(std::u16string_view trailer, int flags) {
+  if (flags & kTagEndMissing) {
+    std::u16string markup(u"</");
+    markup.append(endName_).append(trailer);
+    if (factory_) InsertInvalidMarkupRun(Normalized(markup, formBuffer_), kInvalidUnterminatedTag, TagIdOf(endName_));
+    return true;
+  }
+  const int tag = TagIdOf(endName_);
+  if (!factory_) {
+    if (open_.size() > 1 && open_.back().tag == tag) Pop();
+    return true;
+  }
+  std::u16string trailerCopy(Normalized(trailer, formBuffer_));
+  CloseByEndTag(tag, endName_, trailerCopy);
+  return true;
+}
+
+// ---- the end ------------------------------------------------------------------
+
+bool HTMLParserContext::EndOfInput() {
+  FlushPendingText();
+  while (open_.size() > 1) CloseImplicitly();
+  UnwrapUnclosed();
+  return true;
+}

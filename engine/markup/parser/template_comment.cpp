@@ -1,0 +1,161 @@
+#include "engine/markup/parser/template_comment.h"
+
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+enum class Match { kExact, kAnyCase };
+
+struct Keyword {
+  std::u16string_view text;
+  int tagId;
+  bool closes;
+  Match match;
+};
+
+// Searched in this order: a keyword that begins another comes after it.
+constexpr Keyword kKeywords[] = {
+    {u"#BeginTemplate", TAG_QV_TEMPLATE, false, Match::kAnyCase},
+    {u"#EndTemplate", TAG_QV_TEMPLATE, true, Match::kAnyCase},
+    {u"#BeginEditable", TAG_QV_EDITABLE, false, Match::kAnyCase},
+    {u"#EndEditable", TAG_QV_EDITABLE, true, Match::kAnyCase},
+    {u"#BeginLibraryItem", TAG_QV_LIBITEM, false, Match::kAnyCase},
+    {u"#EndLibraryItem", TAG_QV_LIBITEM, true, Match::kAnyCase},
+    {u"TemplateBeginEditable", TAG_QVTEMPLATE_EDITABLE, false, Match::kExact},
+    {u"TemplateEndEditable", TAG_QVTEMPLATE_EDITABLE, true, Match::kExact},
+    {u"TemplateParam", TAG_QVTEMPLATE_PARAM, false, Match::kExact},
+    {u"TemplateBeginRepeat", TAG_QVTEMPLATE_REPEAT, false, Match::kExact},
+    {u"TemplateEndRepeat", TAG_QVTEMPLATE_REPEAT, true, Match::kExact},
+    {u"TemplateBeginPassthroughRepeat", TAG_QVTEMPLATE_PASSTHROUGHREPEAT, false, Match::kExact},
+    {u"TemplateEndPassthroughRepeat", TAG_QVTEMPLATE_PASSTHROUGHREPEAT, true, Match::kExact},
+    {u"TemplateBeginIf", TAG_QVTEMPLATE_IF, false, Match::kExact},
+    {u"TemplateEndIf", TAG_QVTEMPLATE_IF, true, Match::kExact},
+    {u"TemplateBeginPassthroughIf", TAG_QVTEMPLATE_PASSTHROUGHIF, false, Match::kExact},
+    {u"TemplateEndPassthroughIf", TAG_QVTEMPLATE_PASSTHROUGHIF, true, Match::kExact},
+    {u"TemplateBeginMultipleIf", TAG_QVTEMPLATE_MULTIPLEIF, false, Match::kExact},
+    {u"TemplateEndMultipleIf", TAG_QVTEMPLATE_MULTIPLEIF, true, Match::kExact},
+    {u"TemplateBeginPassthroughMultipleIf", TAG_QVTEMPLATE_PASSTHROUGHMULTIPLEIF, false, Match::kExact},
+    {u"TemplateEndPassthroughMultipleIf", TAG_QVTEMPLATE_PASSTHROUGHMULTIPLEIF, true, Match::kExact},
+    {u"TemplateBeginIfClause", TAG_QVTEMPLATE_IFCLAUSE, false, Match::kExact},
+    {u"TemplateEndIfClause", TAG_QVTEMPLATE_IFCLAUSE, true, Match::kExact},
+    {u"TemplateBeginPassthroughIfClause", TAG_QVTEMPLATE_PASSTHROUGHIFCLAUSE, false, Match::kExact},
+    {u"TemplateEndPassthroughIfClause", TAG_QVTEMPLATE_PASSTHROUGHIFCLAUSE, true, Match::kExact},
+    {u"TemplateExpr", TAG_QVTEMPLATE_EXPR, false, Match::kExact},
+    {u"TemplatePassthroughExpr", TAG_QVTEMPLATE_PASSTHROUGHEXPR, false, Match::kExact},
+    {u"TemplateInfo", TAG_QVTEMPLATE_INFO, false, Match::kExact},
+    {u"InstanceBeginEditable", TAG_QVTINSTANCE_EDITABLE, false, Match::kExact},
+    {u"InstanceEndEditable", TAG_QVTINSTANCE_EDITABLE, true, Match::kExact},
+    {u"InstanceParam", TAG_QVTINSTANCE_PARAM, false, Match::kExact},
+    {u"InstanceBeginRepeat", TAG_QVTINSTANCE_REPEAT, false, Match::kExact},
+    {u"InstanceEndRepeat", TAG_QVTINSTANCE_REPEAT, true, Match::kExact},
+    {u"InstanceBeginRepeatEntry", TAG_QVTINSTANCE_REPEATENTRY, false, Match::kExact},
+    {u"InstanceEndRepeatEntry", TAG_QVTINSTANCE_REPEATENTRY, true, Match::kExact},
+    {u"InstanceBegin", TAG_QVTINSTANCE_FILEINSTANCE, false, Match::kExact},
+    {u"InstanceEnd", TAG_QVTINSTANCE_FILEINSTANCE, true, Match::kExact},
+};
+
+constexpr std::u16string_view kVersionMarkers[] = {u"#TL5", u"#TL6", u"TL5", u"TL6"};
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+bool IsWordChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool StartsWith(std::u16string_view text, size_t at, std::u16string_view word, Match match) {
+  if (text.size() - at < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    const char16_t c = text[at + k];
+    if (match == Match::kExact ? c != word[k] : Fold(c) != Fold(word[k])) return false;
+  }
+  return true;
+}
+
+// The end of the keyword at pos, or 0 when it does not stand there as a word.
+size_t MatchKeyword(std::u16string_view text, size_t pos, const Keyword& keyword) {
+  size_t at = pos;
+  if (keyword.match == Match::kExact && at < text.size() && text[at] == u'#') ++at;
+  if (!StartsWith(text, at, keyword.text, keyword.match)) return 0;
+  const size_t end = at + keyword.text.size();
+  return end == text.size() || !IsWordChar(text[end]) ? end : 0;
+}
+
+// Reads name="value" pairs and nameless quoted values; false on a syntax
+// error, leaving end where reading stopped.
+bool ReadAttributes(std::u16string_view text, size_t& end, std::vector<TemplateCommentAttribute>& out) {
+  size_t i = end;
+  for (;;) {
+    const size_t formStart = i;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (i == text.size() || text[i] == u'-') {
+      end = formStart;
+      return true;
+    }
+    TemplateCommentAttribute attribute{formStart, i, i, 0, 0, 0};
+    if (text[i] != u'"' && text[i] != u'\'') {
+      while (i < text.size() && text[i] != u'=') {
+        if (IsSpace(text[i]) || text[i] == u'"' || text[i] == u'\'' || text[i] == u'-') {
+          end = formStart;
+          return false;
+        }
+        ++i;
+      }
+      attribute.nameEnd = i;
+      if (i == text.size()) {
+        end = formStart;
+        return false;
+      }
+      ++i;  // "="
+      if (i == text.size() || (text[i] != u'"' && text[i] != u'\'')) {
+        end = formStart;
+        return false;
+      }
+    }
+    attribute.quote = text[i];
+    attribute.valueStart = ++i;
+    const size_t close = text.find(attribute.quote, i);
+    if (close == std::u16string_view::npos) {
+      end = formStart;
+      return false;
+    }
+    attribute.valueEnd = close;
+    out.push_back(attribute);
+    i = close + 1;
+  }
+}
+
+}  // namespace
+
+TemplateCommentScan ScanTemplateComment(std::u16string_view text) {
+  TemplateCommentScan scan;
+  size_t pos = 0;
+  while (pos < text.size() && text[pos] == u'-') ++pos;
+  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  scan.keywordStart = pos;
+  for (const Keyword& keyword : kKeywords) {
+    const size_t end = MatchKeyword(text, pos, keyword);
+    if (!end) continue;
+    scan.tagId = keyword.tagId;
+    scan.endForm = keyword.closes;
+    scan.keywordEnd = scan.attributesEnd = end;
+    if (!keyword.closes) scan.syntaxError = !ReadAttributes(text, scan.attributesEnd, scan.attributes);
+    return scan;
+  }
+  for (std::u16string_view marker : kVersionMarkers) {
+    if (StartsWith(text, pos, marker, Match::kAnyCase)) {
+      scan.tagId = TAG_QV_TL6;
+      scan.keywordEnd = scan.attributesEnd = pos + marker.size();
+      return scan;
+    }
+  }
+  return scan;
+}
+
+bool IsEnclosingTemplateCommentTag(int tagId) {
+  for (const Keyword& keyword : kKeywords) {
+    if (keyword.tagId == tagId && keyword.closes) return true;
+  }
+  return false;
+}

@@ -1,0 +1,74 @@
+#include "engine/tables/items/table_cell_emptiness.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/model/names/attr_ids.h"
+#include "engine/tables/items/table_test_page.h"
+
+namespace {
+
+using TableCellContent = TableTestPage;
+
+TEST_F(TableCellContent, StrictAndLenientEmptiness) {
+  struct Case {
+    const char* cell;
+    int renderFlags;
+    bool strict;
+    bool lenient;
+  } cases[] = {
+      {"<td></td>", 0, false, true},
+      {"<td>   </td>", 0, false, true},
+      {"<td>x</td>", 0, false, false},
+      {"<td>&nbsp;</td>", 0, false, false},
+      {"<td><a name=\"n\"></a></td>", 0, true, true},
+      {"<td><a name=\"n\"></a></td>", kRenderNamedAnchors, false, false},
+      {"<td><a name=\"n\">text</a></td>", 0, false, false},
+      {"<td><style>p{}</style></td>", 0, true, true},
+      {"<td><style>p{}</style></td>", kRenderStyles, false, false},
+      {"<td><!-- note --></td>", 0, true, true},
+      {"<td><!-- note --></td>", kRenderComments, false, false},
+      {"<td><img src=\"a.gif\"></td>", 0, false, false},
+  };
+  for (const Case& c : cases) {
+    Open(std::string("<table><tr>") + c.cell + "</tr></table>");
+    ::Run* td = FindTag(TAG_TD, 0);
+    ASSERT_NE(td, nullptr) << c.cell;
+    EXPECT_EQ(IsCellContentEmpty(td, c.renderFlags, false), c.strict) << c.cell << " flags " << c.renderFlags;
+    EXPECT_EQ(IsCellContentEmpty(td, c.renderFlags, true), c.lenient) << c.cell << " flags " << c.renderFlags;
+  }
+  // The collapsible mark makes blank content empty for both tests.
+  Open("<table><tr><td> </td></tr></table>");
+  ::Run* td = FindTag(TAG_TD, 0);
+  td->SetAttribute(ATTR_PARA_COLLAPSIBLE, u"", nullptr);
+  EXPECT_TRUE(IsCellContentEmpty(td, 0, false));
+}
+
+TEST_F(TableCellContent, ExpandedTablesWidenEverything) {
+  view_.expandedTables = true;
+  Lay("<table border=\"0\" cellspacing=\"1\" cellpadding=\"0\"><tr><td>x</td></tr></table>");
+  view_.expandedTables = false;
+  ViewItemTable* t = Table();
+  EXPECT_EQ(t->GetCellSpacingX(), 3);
+  EXPECT_EQ(t->GetCellPaddingX(), 8);
+  EXPECT_EQ(t->borders.left, 2);
+  EXPECT_EQ(t->GetCellBorderX(), 1);
+  EXPECT_EQ(t->hasBorder, 1);
+  // Measures kept for the expanded view are not the plain view's.
+  Relayout(600);
+  EXPECT_EQ(Table()->GetCellPaddingX(), 0);
+  EXPECT_EQ(Table()->columns.At(0).width, 8 + 1);
+}
+
+TEST_F(TableCellContent, CellBackgroundsAreDrawn) {
+  Lay("<table cellspacing=\"0\"><tr><td bgcolor=\"#FF0000\">x</td><td>y</td></tr></table>", 300);
+  ViewItemTable* t = Table();
+  t->Draw(&dc_.dc, list_.get(), &resolver_);
+  TableState* s = State(t);
+  const RECT red = s->GetCellRect(0, 0);
+  EXPECT_EQ(GetPixel(dc_.dc.m_hDC, red.left + 1, red.bottom - 2), RGB(0xFF, 0, 0));
+  EXPECT_EQ(t->GetCell(0, 0)->drawnRect.left, red.left);
+  const RECT plain = s->GetCellRect(0, 1);
+  EXPECT_NE(GetPixel(dc_.dc.m_hDC, plain.right - 2, plain.bottom - 2), RGB(0xFF, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A table in the editing view hands its pointer, key, drag and rollover
+// events to the view's one table decorator, with itself as the table.
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/decorators/table_decorator.h"
+#include "engine/tables/items/view_item_table.h"
+
+namespace {
+
+// The view's decorator and the view, both or neither.
+struct DecoratorAndView {
+  TableDecorator* decorator = nullptr;
+  TableDecorationHost* view = nullptr;
+  explicit operator bool() const { return decorator && view; }
+};
+
+DecoratorAndView Reach(const ViewItemTable& table) {
+  if (!table.ownerList) return {};
+  TableDecorationHost* view = table.Services();
+  TableDecorator* decorator = view ? view->GetTableDecorator() : nullptr;
+  return decorator ? DecoratorAndView{decorator, view} : DecoratorAndView{};
+}
+
+}  // namespace
+
+TableDecorator* ViewItemTable::Decorator() const { return Reach(*this).decorator; }
+
+int ViewItemTable::GetCursor(const POINT& pt) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->GetCursor(*this, pt, *d.view) : ViewItem::GetCursor(pt);
+}
+
+int ViewItemTable::BeginTrack(CDC32* dc, POINT* pt, ItemEditHost*) {
+  const DecoratorAndView d = Reach(*this);
+  return d && pt ? d.decorator->BeginTrack(*this, dc, *pt, *d.view) : 0;
+}
+
+void ViewItemTable::Track(CDC32* dc, POINT* pt, ItemEditHost*) {
+  if (const DecoratorAndView d = Reach(*this); d && pt) d.decorator->Track(*this, dc, *pt, *d.view);
+}
+
+void ViewItemTable::EndTrack(CDC32* dc, POINT* pt, ItemEditHost*, int) {
+  if (const DecoratorAndView d = Reach(*this); d && pt) d.decorator->EndTrack(*this, dc, *pt, *d.view, false);
+}
+
+void ViewItemTable::CancelTrack(CDC32* dc, ItemEditHost*) {
+  if (const DecoratorAndView d = Reach(*this)) d.decorator->CancelTrack(*this, dc, *d.view);
+}
+
+int ViewItemTable::OnClick(POINT p, ViewBlockList* list) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->OnClick(*this, p, *d.view, list) : 0;
+}
+
+int ViewItemTable::OnSetCursor(POINT p) {
+  const DecoratorAndView d = Reach(*this);
+  return d && !IsTranslated() ? d.decorator->IsOverHandle(*this, p, true, *d.view) : 0;
+}
+
+int ViewItemTable::OnMouseDown(POINT p) {
+  const DecoratorAndView d = Reach(*this);
+  return d && !IsTranslated() ? d.decorator->OnMouseDown(*this, p, *d.view) : 0;
+}
+
+int ViewItemTable::OnTrackKey(CDC32* dc, POINT p, int key, bool pressed) {
+  if (const DecoratorAndView d = Reach(*this); d && pressed && key == kKeyEscape)
+    d.decorator->EndTrack(*this, dc, p, *d.view, true);
+  return 1;
+}
+
+int ViewItemTable::OnArrowKey(int key, int count, bool shifted) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->OnArrowKey(*this, key, count, shifted, *d.view) : 0;
+}
+
+int ViewItemTable::OnDragOver(const RECT& visible, RECT& scrolled) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->OnDragOver(*this, visible, scrolled, *d.view) : 0;
+}
+
+int ViewItemTable::HitTestEdge(POINT p) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->HitTestRollover(p, *d.view, *this) : 0;
+}
+
+void ViewItemTable::ShowRollover(POINT p) {
+  if (const DecoratorAndView d = Reach(*this)) d.decorator->OnRollover(p, *d.view, *this, 0);
+}
+
+void ViewItemTable::HideRollover(POINT) {
+  if (const DecoratorAndView d = Reach(*this)) d.decorator->RedrawHighlight(*d.view, *this);
+}
+
+int ViewItemTable::DrawHandles(CDC32* dc, const RECT& r) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->DrawHandles(*this, dc, r, *d.view) : 0;
+}
+
+void ViewItemTable::DrawPlaceholder(const RECT& r) {
+  if (const DecoratorAndView d = Reach(*this)) d.decorator->InvalidateHandles(*this, r, *d.view);
+}
+
+int ViewItemTable::MovedToAnotherCell(POINT from, POINT to) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->MovedToAnotherCell(*this, from, to) : 0;
+}
+
+int ViewItemTable::ShouldDragSelection(POINT from, POINT to) {
+  const DecoratorAndView d = Reach(*this);
+  return d ? d.decorator->ShouldDragSelection(*this, from, to, *d.view) : 1;
+}
+
+void ViewItemTable::ClearWidths() {
+  if (const DecoratorAndView d = Reach(*this)) d.decorator->ClearWidths(*this, *d.view);
+}

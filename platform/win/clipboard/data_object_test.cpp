@@ -1,0 +1,55 @@
+#include "platform/win/clipboard/data_object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/clipboard/clipboard.h"
+
+namespace {
+
+std::string Bytes(const char* text) { return std::string(text, std::char_traits<char>::length(text) + 1); }
+
+TEST(DataObject, BlocksGoToTheClipboardWholeOrNotAtAll) {
+  const UINT custom = RegisterClipboardFormatW(u"Data Object Test");
+  const UINT html = RegisterClipboardFormatW(u"HTML Format");
+  DataObject data;
+  ASSERT_TRUE(data.SetBytes(custom, "old", 3));
+  ASSERT_TRUE(data.SetBytes(custom, "<b>x</b>", 8));  // the old block is freed
+  const std::u16string text = u"caf\u00E9";
+  ASSERT_TRUE(data.SetBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * 2));
+  EXPECT_EQ(data.GetBytes(custom), "<b>x</b>");
+  EXPECT_EQ(data.Formats().size(), 2u);
+  ASSERT_TRUE(data.SetClipboard());
+
+  std::unique_ptr<DataObject> read = DataObject::FromClipboard({custom, CF_UNICODETEXT, html});
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetBytes(custom), "<b>x</b>");
+  EXPECT_EQ(read->GetBytes(CF_UNICODETEXT),
+            std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2));
+  EXPECT_FALSE(read->HasFormat(html));
+
+  // A block the clipboard refuses (HTML Format whose offsets run past the
+  // data) leaves the clipboard empty rather than half set.
+  DataObject bad;
+  bad.SetBytes(custom, "kept?", 5);
+  const std::string broken = Bytes("StartHTML:0\r\nEndHTML:999\r\nStartFragment:0\r\nEndFragment:1\r\n<p>");
+  bad.SetBytes(html, broken.data(), broken.size());
+  EXPECT_FALSE(bad.SetClipboard());
+  EXPECT_FALSE(DataObject::FromClipboard({custom})->HasFormat(custom));
+}
+
+DWORD Copies(const DataObject& data, DWORD allowed) {
+  return data.Formats().empty() ? DROPEFFECT_NONE : allowed & DROPEFFECT_COPY;
+}
+
+TEST(DataObject, DragsRunInTheInstalledLoop) {
+  DataObject data;
+  data.SetBytes(CF_UNICODETEXT, u"x", 4);
+  EXPECT_EQ(DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_NONE);
+  SetDragLoop(&Copies);
+  EXPECT_EQ(DoDragDrop(data, DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_COPY);
+  SetDragLoop(nullptr);
+}
+
+}  // namespace

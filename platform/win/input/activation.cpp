@@ -1,0 +1,150 @@
+#include "platform/win/input/activation.h"
+
+#include <QWidget>
+
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/window_pos.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_table.h"
+
+namespace {
+
+thread_local HWND active = nullptr;
+
+HWND TopLevelOf(HWND hwnd) {
+  while (hwnd && (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD)) {
+    HWND parent = GetParent(hwnd);
+    if (!parent) break;
+    hwnd = parent;
+  }
+  return hwnd;
+}
+
+// WM_ACTIVATEAPP to every top-level window of the thread but one going away.
+void TellApplicationActive(bool activeNow, HWND except = nullptr) {
+  const DWORD thread = GetCurrentThreadId();
+  for (HWND hwnd : pl::TopLevelWindows()) {
+    if (hwnd != except && pl::WindowThread(hwnd) == thread)
+      SendMessageW(hwnd, WM_ACTIVATEAPP, activeNow ? TRUE : FALSE, 0);
+  }
+}
+
+// Makes top the active window, telling it how (WA_ACTIVE, WA_CLICKACTIVE).
+HWND Activate(HWND hWnd, WORD how) {
+  HWND top = TopLevelOf(hWnd);
+  if (!IsWindow(top) || GetWindowThreadProcessId(top, nullptr) != GetCurrentThreadId()) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  if (!IsWindowEnabled(top)) return nullptr;
+  HWND old = IsWindow(active) ? active : nullptr;
+  if (old == top) return old;
+  if (old) {
+    // A window may refuse to give up the look of being active.
+    SendMessageW(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageW(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(top));
+  }
+  active = top;
+  if (!old) TellApplicationActive(true);
+  if (QWidget* widget = pl::WidgetOf(top)) widget->raise();
+  SendMessageW(top, WM_NCACTIVATE, TRUE, 0);
+  SendMessageW(top, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+}  // namespace
+
+HWND SetActiveWindow(HWND hWnd) { return Activate(hWnd, WA_ACTIVE); }
+
+HWND GetActiveWindow() { return IsWindow(active) ? active : nullptr; }
+
+BOOL SetForegroundWindow(HWND hWnd) {
+  SetActiveWindow(hWnd);
+  return GetActiveWindow() == TopLevelOf(hWnd);
+}
+
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+
+namespace {
+
+BOOL Enumerate(const std::vector<HWND>& windows, WNDENUMPROC fn, LPARAM lParam) {
+  for (HWND hwnd : windows) {
+    if (IsWindow(hwnd) && !fn(hwnd, lParam)) return FALSE;
+  }
+  return TRUE;
+}
+
+void Descendants(HWND parent, std::vector<HWND>& out) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    out.push_back(child);
+    Descendants(child, out);
+  }
+}
+
+}  // namespace
+
+BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (!lpEnumFunc) return FALSE;
+  return Enumerate(pl::TopLevelWindows(), lpEnumFunc, lParam);
+}
+
+BOOL EnumThreadWindows(DWORD dwThreadId, WNDENUMPROC lpfn, LPARAM lParam) {
+  if (!lpfn) return FALSE;
+  std::vector<HWND> windows;
+  for (HWND hwnd : pl::TopLevelWindows()) {
+    if (pl::WindowThread(hwnd) == dwThreadId) windows.push_back(hwnd);
+  }
+  return Enumerate(windows, lpfn, lParam);
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam) {
+  if (!lpEnumFunc) return FALSE;
+  std::vector<HWND> windows;
+  Descendants(hWndParent, windows);
+  return Enumerate(windows, lpEnumFunc, lParam);
+}
+
+namespace pl {
+
+bool ActivateOnClick(HWND hwnd, int hitTest, UINT message) {
+  HWND top = TopLevelOf(hwnd);
+  if (!top || top == GetActiveWindow()) return true;
+  const LRESULT answer =
+      SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(static_cast<WORD>(hitTest), message));
+  if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);
+  return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
+void ForgetActive(HWND hwnd) {
+  if (active != hwnd) return;
+  // The window is gone: nothing more is said to it. Its owner takes over,
+  // else the topmost window that can.
+  active = nullptr;
+  HWND next = GetWindow(hwnd, GW_OWNER);
+  if (!next || !IsWindowVisible(next) || !IsWindowEnabled(next)) {
+    next = nullptr;
+    const DWORD thread = GetCurrentThreadId();
+    for (HWND candidate : TopLevelWindows()) {
+      if (candidate != hwnd && WindowThread(candidate) == thread && IsWindowVisible(candidate) &&
+          IsWindowEnabled(candidate)) {
+        next = candidate;
+        break;
+      }
+    }
+  }
+  if (next) {
+    // Still one program's windows: the application stays active.
+    active = next;
+    if (QWidget* widget = WidgetOf(next)) widget->raise();
+    SendMessageW(next, WM_NCACTIVATE, TRUE, 0);
+    SendMessageW(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+  } else {
+    TellApplicationActive(false, hwnd);
+  }
+}
+
+}  // namespace pl

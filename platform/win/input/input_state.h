@@ -1,0 +1,16 @@
+// The thread-wide input state behind the widgets' messages: key states and
+// the last press, for double clicks. Internal to the window layer.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+namespace pl {
+
+void NoteKey(int vk, bool down);
+
+// The message a press makes: the button's down message, or its double-click
+// message when it follows the last press closely in time and place in a
+// window whose class asks for double clicks.
+UINT PressMessage(HWND hwnd, int button, POINT screen, UINT downMessage, UINT doubleMessage);
+
+}  // namespace pl

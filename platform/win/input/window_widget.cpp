@@ -1,0 +1,390 @@
+#include "platform/win/input/window_widget.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <QWheelEvent>
+#include <QWidget>
+#include <unistd.h>
+
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/caret.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/ime_context.h"
+#include "platform/win/input/input_state.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/messages/toolkit_pump.h"
+#include "platform/win/paint/move_size.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/paint/scroll_bar.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_state.h"
+#include "platform/win/windows/window_table.h"
+
+namespace pl {
+namespace {
+
+thread_local bool defaultNonClientPaint = false;
+thread_local HWND paintingWidget = nullptr;
+
+// Marks the window whose widget paints, for nested paints too.
+class PaintingScope {
+ public:
+  explicit PaintingScope(HWND hwnd) : previous_(paintingWidget) { paintingWidget = hwnd; }
+  ~PaintingScope() { paintingWidget = previous_; }
+  PaintingScope(const PaintingScope&) = delete;
+  PaintingScope& operator=(const PaintingScope&) = delete;
+
+ private:
+  HWND previous_;
+};
+
+RECT InsetOf(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window ? window->inset : RECT{0, 0, 0, 0};
+}
+
+// Where a window's widget goes inside its parent's: past the parent's
+// non-client area for a child.
+QRect WidgetGeometry(const WindowObject& window) {
+  const RECT& r = window.rect;
+  QPoint origin(r.left, r.top);
+  if ((window.style & WS_CHILD) && window.parent && window.parent != HWND_MESSAGE) {
+    if (const WindowObject* parent = LookupWindow(window.parent)) origin += QPoint(parent->inset.left, parent->inset.top);
+  }
+  return QRect(origin, QSize(r.right - r.left, r.bottom - r.top));
+}
+
+int VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    default: return 0;
+  }
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
+  WPARAM keys = 0;
+  if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+  if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+  if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+  return keys;
+}
+
+LPARAM Point(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
+
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    // The program moves focus itself (SetFocus), never the toolkit.
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setMouseTracking(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    lastPressTime_ = event->timestamp();
+    Press(event);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    // The toolkit's own double click may replace the second press; the
+    // system's interval on the program's clock decides instead.
+    if (event->timestamp() != lastPressTime_ || lastPressTime_ == 0) Press(event);
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    UINT message = WM_LBUTTONUP;
+    if (event->button() == Qt::RightButton) message = WM_RBUTTONUP;
+    if (event->button() == Qt::MiddleButton) message = WM_MBUTTONUP;
+    NoteButton(event->button(), false);
+    PostMouse(message, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
+  }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    PostMouse(WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    const int delta = event->angleDelta().y();
+    const WPARAM keys = MouseKeys(event->buttons(), event->modifiers());
+    HWND target = GetFocus();
+    if (!target) target = hwnd_;
+    PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
+                 Point(event->globalPosition().toPoint()));
+  }
+  void paintEvent(QPaintEvent*) override {
+    const PaintingScope painting(hwnd_);
+    if (NeedsPaint(hwnd_)) SendMessageW(hwnd_, WM_PAINT, 0, 0);
+    const RECT inset = InsetOf(hwnd_);
+    QPainter painter(this);
+    if (const QImage* surface = SurfaceImage(hwnd_)) painter.drawImage(inset.left, inset.top, *surface);
+    RECT caretRect;
+    const QImage* caretShape = nullptr;
+    if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
+      // The caret inverts what is under it, clipped to the client area.
+      const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
+      const QRect box(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
+                      caretRect.bottom - caretRect.top);
+      painter.save();
+      painter.setClipRect(client);
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      if (caretShape) {
+        painter.drawImage(box.topLeft(), *caretShape);
+      } else {
+        painter.fillRect(box, Qt::white);
+      }
+      painter.restore();
+    }
+    if (inset.left || inset.top || inset.right || inset.bottom) {
+      defaultNonClientPaint = false;
+      SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
+      if (defaultNonClientPaint) {
+        PaintNonClient(hwnd_, painter, style());
+      } else if (const QImage* frame = FrameImage(hwnd_)) {
+        // The window drew its own frame: everything but the client area.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - QRegion(inset.left, inset.top, width() - inset.left - inset.right,
+                                                        height() - inset.top - inset.bottom));
+        painter.drawImage(0, 0, *frame);
+        painter.restore();
+      }
+    }
+  }
+  void keyPressEvent(QKeyEvent* event) override { Key(event, true); }
+  void keyReleaseEvent(QKeyEvent* event) override { Key(event, false); }
+  void focusInEvent(QFocusEvent*) override {
+    if (GetFocus() != hwnd_) SetFocus(hwnd_);
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override { DeliverInputMethodEvent(hwnd_, *event); }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    return InputMethodQuery(hwnd_, query);
+  }
+
+ private:
+  void Press(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QPoint global = mapToGlobal(at);
+    const POINT screen{global.x(), global.y()};
+    UINT message;
+    switch (event->button()) {
+      case Qt::RightButton: message = PressMessage(hwnd_, 2, screen, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK); break;
+      case Qt::MiddleButton: message = PressMessage(hwnd_, 3, screen, WM_MBUTTONDOWN, WM_MBUTTONDBLCLK); break;
+      default: message = PressMessage(hwnd_, 1, screen, WM_LBUTTONDOWN, WM_LBUTTONDBLCLK); break;
+    }
+    NoteButton(event->button(), true);
+    PostMouse(message, MouseKeys(event->buttons() | event->button(), event->modifiers()), at);
+  }
+
+  // To the capture window when there is one, at its client coordinates;
+  // else to this window, which first says what lies under the mouse
+  // (WM_NCHITTEST) and chooses the cursor (WM_SETCURSOR): the client area
+  // gets client messages, the rest non-client ones. A thumb being dragged
+  // takes the moves and the release; a disabled window gets nothing.
+  void PostMouse(UINT message, WPARAM keys, QPoint at) {
+    // Screen points follow the windows' own places, as hit testing reads them.
+    RECT place = {};
+    GetWindowRect(hwnd_, &place);
+    const QPoint global = QPoint(place.left, place.top) + at;
+    if (MoveSizeTracking()) {
+      if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+        TrackMoveSize(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
+      }
+      return;
+    }
+    if (ScrollBarDragging()) {
+      if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+        DragScrollBar(POINT{global.x(), global.y()}, message == WM_LBUTTONUP);
+      }
+      return;
+    }
+    const HWND capture = CaptureWindow();
+    if (capture) {
+      QWidget* captured = WidgetOf(capture);
+      if (!captured || !IsWindowEnabled(capture)) return;
+      const RECT inset = InsetOf(capture);
+      const QPoint local = captured->mapFromGlobal(mapToGlobal(at)) - QPoint(inset.left, inset.top);
+      PostMessageW(capture, message, keys, Point(local));
+      return;
+    }
+    if (!IsWindowEnabled(hwnd_)) return;
+    const LPARAM screen = Point(global);
+    const auto hit = static_cast<int>(SendMessageW(hwnd_, WM_NCHITTEST, 0, screen));
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
+    if (message == WM_MOUSEMOVE || press) {
+      SendMessageW(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(static_cast<WORD>(hit), message));
+    }
+    if (press && !ActivateOnClick(hwnd_, hit, message)) return;
+    if (hit == HTCLIENT) {
+      const RECT inset = InsetOf(hwnd_);
+      PostMessageW(hwnd_, message, keys, Point(at - QPoint(inset.left, inset.top)));
+      return;
+    }
+    if (const UINT nonClient = NonClientMessage(message)) {
+      PostMessageW(hwnd_, nonClient, static_cast<WPARAM>(hit), screen);
+    }
+  }
+
+  static UINT NonClientMessage(UINT message) {
+    switch (message) {
+      case WM_MOUSEMOVE: return WM_NCMOUSEMOVE;
+      case WM_LBUTTONDOWN: return WM_NCLBUTTONDOWN;
+      case WM_LBUTTONUP: return WM_NCLBUTTONUP;
+      case WM_LBUTTONDBLCLK: return WM_NCLBUTTONDBLCLK;
+      case WM_RBUTTONDOWN: return WM_NCRBUTTONDOWN;
+      case WM_RBUTTONUP: return WM_NCRBUTTONUP;
+      default: return 0;
+    }
+  }
+
+  static void NoteButton(Qt::MouseButton button, bool down) {
+    if (button == Qt::LeftButton) NoteKey(VK_LBUTTON, down);
+    if (button == Qt::RightButton) NoteKey(VK_RBUTTON, down);
+    if (button == Qt::MiddleButton) NoteKey(VK_MBUTTON, down);
+  }
+
+  void Key(QKeyEvent* event, bool down) { PostKeyMessages(hwnd_, *event, down); }
+
+  HWND hwnd_;
+  quint64 lastPressTime_ = 0;
+};
+
+}  // namespace
+
+void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
+  if (!IsWindowEnabled(hwnd)) return;
+  const int vk = VirtualKey(event.key());
+  const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
+  if (vk != 0) {
+    NoteKey(vk, down);
+    LPARAM flags = 1;
+    if (alt) flags |= LPARAM{1} << 29;
+    if (event.isAutoRepeat() || !down) flags |= LPARAM{1} << 30;
+    if (!down) flags |= LPARAM{1} << 31;
+    // Alt with another key, and Alt alone, are system keys.
+    const UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    PostMessageW(hwnd, message, static_cast<WPARAM>(vk), flags);
+  }
+  if (!down) return;
+  std::u16string chars = event.text().toStdU16String();
+  if (chars.empty() && (event.modifiers() & Qt::ControlModifier) && vk >= 'A' && vk <= 'Z') {
+    chars.push_back(static_cast<char16_t>(vk - 'A' + 1));
+  }
+  for (char16_t c : chars) PostMessageW(hwnd, alt ? WM_SYSCHAR : WM_CHAR, c, 1);
+}
+
+QWidget* WidgetOf(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window ? window->widget : nullptr;
+}
+
+void AttachWidget(HWND hwnd) {
+  // The toolkit runs on the process's first thread; a window made earlier on
+  // another thread does not start it there.
+  if (!QApplication::instance() && gettid() != getpid()) return;
+  gdi::EnsureGuiApplication();
+  if (QThread::currentThread() != QApplication::instance()->thread()) return;
+  QWidget* parentWidget = nullptr;
+  {
+    auto lock = LockWindows();
+    WindowObject* window = LookupWindow(hwnd);
+    if (!window || window->parent == HWND_MESSAGE) return;
+    if (window->parent) {
+      const WindowObject* parent = LookupWindow(window->parent);
+      if (!parent || !parent->widget) return;
+      // Only children are placed inside their parent; owned pop-ups float.
+      if (window->style & WS_CHILD) parentWidget = parent->widget;
+    }
+  }
+  InstallInputContexts();
+  static const bool pumpInstalled = (InstallToolkitPump(), true);
+  (void)pumpInstalled;
+  auto* widget = new WindowWidget(hwnd, parentWidget);
+  auto lock = LockWindows();
+  if (WindowObject* window = LookupWindow(hwnd)) {
+    window->widget = widget;
+    widget->setGeometry(WidgetGeometry(*window));
+  } else {
+    delete widget;
+    return;
+  }
+  lock.unlock();
+  ResizeSurface(hwnd);
+}
+
+void DetachWidget(HWND hwnd) {
+  QWidget* widget = nullptr;
+  {
+    auto lock = LockWindows();
+    if (WindowObject* window = LookupWindow(hwnd)) std::swap(widget, window->widget);
+  }
+  ForgetInputContext(hwnd);
+  FreeSurface(hwnd);
+  delete widget;
+}
+
+void SyncWidgetGeometry(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget) return;
+  const QRect geometry = WidgetGeometry(*window);
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setGeometry(geometry);
+}
+
+void SyncWidgetVisibility(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget) return;
+  const bool visible = window->visible;
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setVisible(visible);
+}
+
+void RepaintNonClient(HWND hwnd) {
+  if (QWidget* widget = WidgetOf(hwnd)) widget->update();
+}
+
+void NoteDefaultNonClientPaint() { defaultNonClientPaint = true; }
+
+bool IsPaintingWidget(HWND hwnd) { return hwnd && hwnd == paintingWidget; }
+
+bool HasWidget(HWND hwnd) { return WidgetOf(hwnd) != nullptr; }
+
+void FocusWidget(HWND hwnd) {
+  if (QWidget* widget = WidgetOf(hwnd)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace pl

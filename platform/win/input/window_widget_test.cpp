@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCharFormat>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <chrono>
+#include <vector>
+
+#include "platform/base/time/clock.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/imm.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/messages/atom_table.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_pos.h"
+#include "platform/win/windows/window_state.h"
+
+namespace {
+
+struct Seen {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+std::vector<Seen> seen;
+constexpr UINT kFromWorker = WM_USER + 5;
+DWORD workerMessageThread = 0;
+std::u16string compositionSeen;
+
+LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_MOUSEWHEEL:
+    case WM_SIZE:
+    case WM_MOVE:
+    case WM_ENABLE:
+    case WM_CAPTURECHANGED:
+    case WM_MOUSEMOVE:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+      seen.push_back({hwnd, message, wParam, lParam});
+      break;
+    case kFromWorker:
+      workerMessageThread = GetCurrentThreadId();
+      seen.push_back({hwnd, message, wParam, lParam});
+      break;
+    case WM_IME_COMPOSITION: {
+      seen.push_back({hwnd, message, wParam, lParam});
+      if (lParam & GCS_COMPSTR) {
+        HIMC context = ImmGetContext(hwnd);
+        const LONG bytes = ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0);
+        compositionSeen.assign(static_cast<size_t>(bytes) / 2, u'\0');
+        ImmGetCompositionStringW(context, GCS_COMPSTR, compositionSeen.data(), static_cast<DWORD>(bytes));
+        ImmReleaseContext(hwnd, context);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowWidgetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+    WNDCLASSW plain = {0, &Recorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestPlain"};
+    RegisterClassW(&plain);
+    WNDCLASSW clicks = {CS_DBLCLKS, &Recorder, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"WidgetTestClicks"};
+    RegisterClassW(&clicks);
+  }
+
+  void SetUp() override {
+    top_ = CreateWindowExW(0, u"WidgetTestPlain", u"top", WS_VISIBLE, 10, 20, 300, 200, nullptr, nullptr, nullptr,
+                           nullptr);
+    child_ = CreateWindowExW(0, u"WidgetTestClicks", u"child", WS_CHILD | WS_VISIBLE, 30, 40, 100, 80, top_, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(pl::WidgetOf(child_), nullptr);
+    // Input goes to the active window (a click elsewhere would activate
+    // first); the tests start with the focus nowhere.
+    SetActiveWindow(top_);
+    PumpUntilIdle();
+    SetFocus(nullptr);
+    PumpUntilIdle();
+    seen.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(top_);
+    PumpUntilIdle();
+    seen.clear();
+  }
+
+  static void Mouse(HWND hwnd, QEvent::Type type, Qt::MouseButton button, QPoint at, ULONGLONG timestamp) {
+    QWidget* widget = pl::WidgetOf(hwnd);
+    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(widget, &event);
+  }
+  static void Key(HWND hwnd, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent event(type, key, modifiers, text);
+    QApplication::sendEvent(pl::WidgetOf(hwnd), &event);
+  }
+  static std::vector<UINT> Messages() {
+    std::vector<UINT> messages;
+    for (const Seen& s : seen) messages.push_back(s.message);
+    return messages;
+  }
+
+  HWND top_ = nullptr;
+  HWND child_ = nullptr;
+};
+
+TEST_F(WindowWidgetTest, ClickArrivesAtClientCoordinatesAndDoubleClicksFollowTheInterval) {
+  pl::VirtualClock clock;
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(5, 7), 1);
+  Mouse(child_, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(5, 7), 2);
+  pl::VirtualClock::AdvanceTime(GetDoubleClickTime() - 1);
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(6, 7), 3);
+  Mouse(child_, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(6, 7), 4);
+  pl::VirtualClock::AdvanceTime(GetDoubleClickTime() + 1);
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(6, 7), 5);
+  EXPECT_EQ(PumpUntilIdle(), 5);
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                           WM_LBUTTONDOWN}));
+  EXPECT_EQ(seen[0].hwnd, child_);
+  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 5);
+  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 7);
+  EXPECT_EQ(seen[0].wParam & MK_LBUTTON, MK_LBUTTON);
+
+  // A class without CS_DBLCLKS gets two presses.
+  seen.clear();
+  Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 6);
+  Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 7);
+  PumpUntilIdle();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
+  SetFocus(child_);
+  seen.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString());
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  Key(child_, QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+  Key(child_, QEvent::KeyRelease, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+  Key(child_, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString());
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  Key(child_, QEvent::KeyPress, Qt::Key_F, Qt::AltModifier, QStringLiteral("f"));
+  Key(child_, QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, QString());
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYUP, WM_SYSKEYDOWN,
+                                           WM_SYSCHAR, WM_KEYDOWN, WM_CHAR}));
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+  EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(u'A'));
+  EXPECT_NE(seen[3].lParam & (LPARAM{1} << 31), 0);
+  EXPECT_EQ(seen[5].wParam, static_cast<WPARAM>('F'));
+  EXPECT_NE(seen[5].lParam & (LPARAM{1} << 29), 0);
+  EXPECT_EQ(seen[8].wParam, WPARAM{3});  // Ctrl+C
+}
+
+TEST_F(WindowWidgetTest, FocusMovesWithKillFocusBeforeSetFocus) {
+  EXPECT_EQ(SetFocus(top_), nullptr);
+  seen.clear();
+  EXPECT_EQ(SetFocus(child_), top_);
+  EXPECT_EQ(GetFocus(), child_);
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KILLFOCUS, WM_SETFOCUS}));
+  EXPECT_EQ(seen[0].hwnd, top_);
+  EXPECT_EQ(seen[0].wParam, reinterpret_cast<WPARAM>(child_));
+  EXPECT_EQ(seen[1].hwnd, child_);
+  EXPECT_EQ(seen[1].wParam, reinterpret_cast<WPARAM>(top_));
+  EXPECT_EQ(QApplication::focusWidget() == pl::WidgetOf(child_) || QApplication::focusWidget() == nullptr, true);
+
+  // A destroyed window gives the focus up.
+  DestroyWindow(child_);
+  EXPECT_EQ(GetFocus(), nullptr);
+}
+
+TEST_F(WindowWidgetTest, PlaceAndVisibilityFollowTheWindow) {
+  RECT r;
+  ASSERT_TRUE(GetWindowRect(child_, &r));
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 60);
+  EXPECT_EQ(r.right, 140);
+  ASSERT_TRUE(MoveWindow(child_, 30, 40, 120, 90, TRUE));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SIZE}));
+  EXPECT_EQ(seen[0].lParam, MAKELPARAM(120, 90));
+  EXPECT_EQ(pl::WidgetOf(child_)->geometry(), QRect(30, 40, 120, 90));
+  ASSERT_TRUE(GetClientRect(child_, &r));
+  EXPECT_EQ(r.right, 120);
+  EXPECT_EQ(r.bottom, 90);
+  POINT p{1, 2};
+  ASSERT_TRUE(ClientToScreen(child_, &p));
+  EXPECT_EQ(p.x, 41);
+  EXPECT_EQ(p.y, 62);
+
+  EXPECT_TRUE(IsWindowVisible(child_));
+  ShowWindow(top_, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(child_));
+  EXPECT_FALSE(pl::WidgetOf(top_)->isVisible());
+  ShowWindow(top_, SW_SHOW);
+  EXPECT_TRUE(pl::WidgetOf(child_)->isVisible());
+}
+
+TEST_F(WindowWidgetTest, InputMethodEventsBecomeCompositionMessages) {
+  QWidget* widget = pl::WidgetOf(child_);
+  QTextCharFormat target;
+  target.setBackground(Qt::blue);
+  QList<QInputMethodEvent::Attribute> attributes{
+      {QInputMethodEvent::TextFormat, 2, 2, target}, {QInputMethodEvent::Cursor, 1, 1, QVariant()}};
+  QInputMethodEvent compose(QString::fromStdU16String(u"\u304B\u3093\u3058"), attributes);
+  QApplication::sendEvent(widget, &compose);
+  EXPECT_EQ(compositionSeen, u"\u304B\u3093\u3058");
+  HIMC context = ImmGetContext(child_);
+  ASSERT_NE(context, nullptr);
+  BYTE attrs[3] = {};
+  EXPECT_EQ(ImmGetCompositionStringW(context, GCS_COMPATTR, attrs, 3), 3);
+  EXPECT_EQ(attrs[0], ATTR_INPUT);
+  EXPECT_EQ(attrs[2], ATTR_TARGET_CONVERTED);
+  EXPECT_EQ(ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0), 1);
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromStdU16String(u"\u6F22\u5B57"));
+  QApplication::sendEvent(widget, &commit);
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                           WM_IME_ENDCOMPOSITION, WM_CHAR, WM_CHAR}));
+  EXPECT_EQ(seen[2].lParam, LPARAM{GCS_RESULTSTR});
+  EXPECT_EQ(seen[4].wParam, WPARAM{0x6F22});
+
+  // Cancelling an open composition from the program empties it, then ends it.
+  seen.clear();
+  QInputMethodEvent again(QStringLiteral("ka"), {});
+  QApplication::sendEvent(widget, &again);
+  EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, 0, CPS_CANCEL));
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                           WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(seen[2].lParam, LPARAM{0});
+  ImmReleaseContext(child_, context);
+}
+
+TEST_F(WindowWidgetTest, GetMessageRunsTheToolkitAndWakesForPostsFromOtherThreads) {
+  QWidget* widget = pl::WidgetOf(child_);
+  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(widget->mapToGlobal(QPoint(3, 4))),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  std::thread worker([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessageW(child_, kFromWorker, 7, 0);
+  });
+  MSG msg;
+  std::vector<UINT> got;
+  while (GetMessage(&msg, nullptr, 0, 0)) {
+    got.push_back(msg.message);
+    DispatchMessageW(&msg);
+    if (msg.message == kFromWorker) break;
+  }
+  worker.join();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got.front(), WM_LBUTTONDOWN);
+  EXPECT_EQ(got.back(), kFromWorker);
+  EXPECT_EQ(workerMessageThread, GetCurrentThreadId());
+}
+
+TEST_F(WindowWidgetTest, CaptureTakesTheMouseAndDisabledWindowsGetNoInput) {
+  SetCapture(child_);
+  Mouse(top_, QEvent::MouseButtonPress, Qt::RightButton, QPoint(200, 150), 1);
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_RBUTTONDOWN}));
+  EXPECT_EQ(seen[0].hwnd, child_);
+  EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 170);  // in the child's client area, past its edge
+  EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 110);
+  seen.clear();
+  EXPECT_TRUE(ReleaseCapture());
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_CAPTURECHANGED}));
+
+  seen.clear();
+  SetFocus(child_);
+  EXPECT_FALSE(EnableWindow(child_, FALSE));
+  EXPECT_FALSE(IsWindowEnabled(child_));
+  EXPECT_EQ(GetFocus(), nullptr);  // a disabled window keeps no focus
+  Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 2);
+  Key(child_, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  PumpUntilIdle();
+  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_SETFOCUS, WM_KILLFOCUS, WM_ENABLE}));
+  EXPECT_TRUE(EnableWindow(child_, TRUE));
+  EXPECT_TRUE(IsWindowEnabled(child_));
+}
+
+TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
+  HWND second = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
+                                nullptr);
+  HWND third = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
+                               nullptr);
+  auto order = [&] {
+    std::vector<HWND> hwnds;
+    for (HWND h = GetWindow(top_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) hwnds.push_back(h);
+    return hwnds;
+  };
+  EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third}));  // new children go to the bottom
+  SetWindowPos(third, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{third, child_, second}));
+  SetWindowPos(third, second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{child_, second, third}));
+  SetWindowPos(child_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(order(), (std::vector<HWND>{second, third, child_}));
+  EXPECT_EQ(GetWindow(third, GW_HWNDPREV), second);
+  EXPECT_EQ(GetWindow(child_, GW_HWNDLAST), child_);
+  const QObjectList& stack = pl::WidgetOf(top_)->children();
+  EXPECT_EQ(stack.back(), pl::WidgetOf(second));  // the toolkit draws the last child on top
+
+  seen.clear();
+  HDWP set = BeginDeferWindowPos(2);
+  set = DeferWindowPos(set, second, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  set = DeferWindowPos(set, third, nullptr, 0, 0, 20, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_HIDEWINDOW);
+  EXPECT_EQ(GetWindow(second, GW_HWNDFIRST), second);
+  EXPECT_TRUE(EndDeferWindowPos(set));
+  RECT r;
+  GetWindowRect(second, &r);
+  EXPECT_EQ(r.left, 10 + 5);
+  GetClientRect(third, &r);
+  EXPECT_EQ(r.bottom, 30);
+  EXPECT_FALSE(IsWindowVisible(third));
+  EXPECT_EQ(DeferWindowPos(BeginDeferWindowPos(1), reinterpret_cast<HWND>(0x7FFF0001), nullptr, 0, 0, 0, 0, 0),
+            nullptr);
+
+  POINT p{1, 1};
+  const int offset = MapWindowPoints(child_, second, &p, 1);
+  EXPECT_EQ(p.x, 1 + 30 - 5);
+  EXPECT_EQ(p.y, 1 + 40 - 6);
+  EXPECT_EQ(static_cast<short>(LOWORD(offset)), 25);
+  POINT q{0, 0};
+  MapWindowPoints(child_, nullptr, &q, 1);
+  EXPECT_EQ(q.x, 40);
+}
+
+TEST_F(WindowWidgetTest, PropertiesAndFindWindow) {
+  int data = 0;
+  EXPECT_TRUE(SetProp(child_, u"QuilloryOwner", &data));
+  EXPECT_EQ(GetProp(child_, u"quilloryowner"), &data);
+  const ATOM atom = pl::AddUserAtom(u"QuilloryOwner");
+  EXPECT_EQ(GetProp(child_, MAKEINTATOM(atom)), &data);
+  EXPECT_EQ(RemoveProp(child_, u"QUILLORYOWNER"), &data);
+  EXPECT_EQ(GetProp(child_, u"QuilloryOwner"), nullptr);
+
+  EXPECT_EQ(FindWindow(u"WidgetTestPlain", u"top"), top_);
+  EXPECT_EQ(FindWindow(nullptr, u"top"), top_);
+  EXPECT_EQ(FindWindow(u"WidgetTestClicks", nullptr), nullptr);  // children are not looked at
+  EXPECT_EQ(FindWindow(u"NoSuchClass", nullptr), nullptr);
+}
+
+TEST_F(WindowWidgetTest, GrabsAWindowAsPng) {
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "grab-window.png";
+  ASSERT_TRUE(GrabWindowToPng(top_, file.u16string().c_str()));
+  QImage image(QString::fromStdString(file.string()));
+  EXPECT_EQ(image.size(), QSize(300, 200));
+  std::filesystem::remove(file);
+}
+
+}  // namespace

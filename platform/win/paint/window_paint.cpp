@@ -1,0 +1,263 @@
+#include "platform/win/paint/window_paint.h"
+
+#include <algorithm>
+
+#include <QWidget>
+
+#include "platform/base/system/last_error.h"
+#include "platform/base/system/winerror.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_widget.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_table.h"
+
+namespace {
+
+void Repaint(HWND hwnd, const RECT* rect) {
+  QWidget* widget = pl::WidgetOf(hwnd);
+  if (!widget) return;
+  if (rect) {
+    RECT inset = {};
+    {
+      auto lock = pl::LockWindows();
+      if (const pl::WindowObject* window = pl::LookupWindow(hwnd)) inset = window->inset;
+    }
+    widget->update(QRect(rect->left + inset.left, rect->top + inset.top, rect->right - rect->left,
+                         rect->bottom - rect->top));
+  } else {
+    widget->update();
+  }
+}
+
+// Under the lock: the client rectangle of a window.
+RECT ClientRect(const pl::WindowObject& window) {
+  const SIZE size = pl::ClientSizeOf(window);
+  return RECT{0, 0, size.cx, size.cy};
+}
+
+// Adds a region (null: the client area) to the invalid part.
+BOOL Invalidate(HWND hwnd, HRGN region, const RECT* rect, BOOL erase) {
+  {
+    auto lock = pl::LockWindows();
+    pl::WindowObject* window = pl::LookupWindow(hwnd);
+    if (!window) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    if (!window->surface) return TRUE;
+    const RECT client = ClientRect(*window);
+    HRGN added = region ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgnIndirect(rect ? rect : &client);
+    if (region) CombineRgn(added, region, region, RGN_COPY);
+    HRGN clientRegion = CreateRectRgnIndirect(&client);
+    CombineRgn(added, added, clientRegion, RGN_AND);
+    DeleteObject(clientRegion);
+    RECT box;
+    if (GetRgnBox(added, &box) == NULLREGION) {
+      DeleteObject(added);
+      return TRUE;
+    }
+    if (window->update) {
+      CombineRgn(window->update, window->update, added, RGN_OR);
+      DeleteObject(added);
+    } else {
+      window->update = added;
+    }
+    if (erase) window->erase = true;
+  }
+  Repaint(hwnd, nullptr);
+  return TRUE;
+}
+
+HDC SurfaceDc(HWND hwnd) {
+  auto lock = pl::LockWindows();
+  const pl::WindowObject* window = pl::LookupWindow(hwnd);
+  if (!window || !window->surface) return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, window->surface);
+  return dc;
+}
+
+}  // namespace
+
+namespace pl {
+
+void ResizeSurface(HWND hwnd) {
+  {
+    auto lock = LockWindows();
+    WindowObject* window = LookupWindow(hwnd);
+    if (!window || !window->widget) return;
+    const RECT client = ClientRect(*window);
+    if (window->surface) DeleteObject(window->surface);
+    window->surface = CreateBitmap(std::max<int>(client.right, 1), std::max<int>(client.bottom, 1), 1, 32, nullptr);
+    if (window->update) DeleteObject(window->update);
+    window->update = nullptr;
+  }
+  Invalidate(hwnd, nullptr, nullptr, TRUE);
+}
+
+void FreeSurface(HWND hwnd) {
+  auto lock = LockWindows();
+  WindowObject* window = LookupWindow(hwnd);
+  if (!window) return;
+  if (window->surface) DeleteObject(window->surface);
+  if (window->update) DeleteObject(window->update);
+  if (window->frame) DeleteObject(window->frame);
+  window->surface = nullptr;
+  window->update = nullptr;
+  window->frame = nullptr;
+}
+
+const QImage* FrameImage(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  const gdi::Bitmap* bitmap = window && window->frame ? gdi::AsBitmap(window->frame) : nullptr;
+  return bitmap ? &bitmap->image : nullptr;
+}
+
+bool NeedsPaint(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  return window && window->update;
+}
+
+const QImage* SurfaceImage(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  const gdi::Bitmap* bitmap = window && window->surface ? gdi::AsBitmap(window->surface) : nullptr;
+  return bitmap ? &bitmap->image : nullptr;
+}
+
+}  // namespace pl
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) { return Invalidate(hWnd, nullptr, lpRect, bErase); }
+
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase) { return Invalidate(hWnd, hRgn, nullptr, bErase); }
+
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect) {
+  auto lock = pl::LockWindows();
+  pl::WindowObject* window = pl::LookupWindow(hWnd);
+  if (!window) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (!window->update) return TRUE;
+  if (lpRect) {
+    HRGN valid = CreateRectRgnIndirect(lpRect);
+    CombineRgn(window->update, window->update, valid, RGN_DIFF);
+    DeleteObject(valid);
+    RECT box;
+    if (GetRgnBox(window->update, &box) != NULLREGION) return TRUE;
+  }
+  DeleteObject(window->update);
+  window->update = nullptr;
+  window->erase = false;
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
+  bool erase = false;
+  RECT box = {};
+  {
+    auto lock = pl::LockWindows();
+    pl::WindowObject* window = pl::LookupWindow(hWnd);
+    if (!window || !window->update) {
+      if (lpRect) *lpRect = box;
+      return FALSE;
+    }
+    GetRgnBox(window->update, &box);
+    erase = bErase && window->erase;
+    if (erase) window->erase = false;
+  }
+  if (erase) {
+    HDC dc = GetDC(hWnd);
+    SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ReleaseDC(hWnd, dc);
+  }
+  if (lpRect) *lpRect = box;
+  return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (pl::NeedsPaint(hWnd)) {
+    SendMessageW(hWnd, WM_PAINT, 0, 0);
+    Repaint(hWnd, nullptr);
+  }
+  return TRUE;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  if (!lpPaint) return nullptr;
+  *lpPaint = PAINTSTRUCT{};
+  HRGN update = nullptr;
+  bool erase = false;
+  {
+    auto lock = pl::LockWindows();
+    pl::WindowObject* window = pl::LookupWindow(hWnd);
+    if (!window || !window->surface) {
+      SetLastError(window ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+      return nullptr;
+    }
+    std::swap(update, window->update);
+    std::swap(erase, window->erase);
+  }
+  HDC dc = SurfaceDc(hWnd);
+  if (!dc) {
+    if (update) DeleteObject(update);
+    return nullptr;
+  }
+  if (update) {
+    GetRgnBox(update, &lpPaint->rcPaint);
+    SelectClipRgn(dc, update);
+    DeleteObject(update);
+  } else {
+    // Nothing invalid: a paint of nothing.
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    SelectClipRgn(dc, none);
+    DeleteObject(none);
+  }
+  lpPaint->hdc = dc;
+  lpPaint->fErase = erase && !SendMessageW(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  return dc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (!lpPaint || !lpPaint->hdc) return FALSE;
+  DeleteDC(lpPaint->hdc);
+  Repaint(hWnd, &lpPaint->rcPaint);
+  return TRUE;
+}
+
+// A null window stands for the screen: a DC compatible with it, for
+// measuring (nothing drawn on it shows).
+HDC GetDC(HWND hWnd) { return hWnd ? SurfaceDc(hWnd) : CreateCompatibleDC(nullptr); }
+
+// Origin at the window's top-left corner, frame included.
+HDC GetWindowDC(HWND hWnd) {
+  if (!hWnd) return GetDC(nullptr);
+  auto lock = pl::LockWindows();
+  pl::WindowObject* window = pl::LookupWindow(hWnd);
+  if (!window || !window->widget) return nullptr;
+  const int width = std::max<int>(window->rect.right - window->rect.left, 1);
+  const int height = std::max<int>(window->rect.bottom - window->rect.top, 1);
+  const gdi::Bitmap* frame = window->frame ? gdi::AsBitmap(window->frame) : nullptr;
+  if (!frame || frame->image.width() != width || frame->image.height() != height) {
+    if (window->frame) DeleteObject(window->frame);
+    window->frame = CreateBitmap(width, height, 1, 32, nullptr);
+  }
+  HDC dc = CreateCompatibleDC(nullptr);
+  SelectObject(dc, window->frame);
+  return dc;
+}
+
+int ReleaseDC(HWND hWnd, HDC hDC) {
+  if (!hDC) return 0;
+  DeleteDC(hDC);
+  // Drawing done while the widget paints shows in that same paint.
+  if (!pl::IsPaintingWidget(hWnd)) Repaint(hWnd, nullptr);
+  return 1;
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_automation.h"
+
+namespace {
+
+std::vector<RECT> painted;
+int erased = 0;
+
+LRESULT CALLBACK Painter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    painted.push_back(paint.rcPaint);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 1000, 1000};
+    FillRect(dc, &all, red);  // clipped to the invalid part
+    DeleteObject(red);
+    EndPaint(hwnd, &paint);
+    return 0;
+  }
+  if (message == WM_ERASEBKGND) ++erased;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Plain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowPaintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+    HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    WNDCLASSW painter = {0, &Painter, 0, 0, nullptr, nullptr, nullptr, white, nullptr, u"PaintTestPainter"};
+    RegisterClassW(&painter);
+    WNDCLASSW plain = {0, &Plain, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"PaintTestPlain"};
+    RegisterClassW(&plain);
+  }
+  void SetUp() override {
+    window_ = CreateWindowExW(0, u"PaintTestPainter", u"", WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
+                              nullptr);
+    PumpUntilIdle();
+    painted.clear();
+    erased = 0;
+  }
+  void TearDown() override { DestroyWindow(window_); }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowPaintTest, InvalidPartIsPaintedOnceClippedAndShown) {
+  const RECT part{10, 5, 20, 15};
+  InvalidateRect(window_, &part, FALSE);
+  RECT pending;
+  EXPECT_TRUE(GetUpdateRect(window_, &pending, FALSE));
+  EXPECT_EQ(pending.left, 10);
+  PumpUntilIdle();
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].left, 10);
+  EXPECT_EQ(painted[0].bottom, 15);
+  EXPECT_EQ(erased, 0);
+  EXPECT_FALSE(GetUpdateRect(window_, &pending, FALSE));
+
+  const QImage shown = pl::WidgetOf(window_)->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(12, 7)), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(shown.pixel(25, 7)), QColor(255, 0, 0));  // the first paint covered everything
+}
+
+TEST_F(WindowPaintTest, UpdateWindowPaintsAtOnceAndEraseComesFirst) {
+  InvalidateRect(window_, nullptr, TRUE);
+  UpdateWindow(window_);
+  ASSERT_EQ(painted.size(), 1u);
+  EXPECT_EQ(painted[0].right, 60);
+  EXPECT_EQ(erased, 1);
+  UpdateWindow(window_);  // nothing invalid any more
+  EXPECT_EQ(painted.size(), 1u);
+}
+
+TEST_F(WindowPaintTest, DefaultPaintErasesWithTheClassBrushAndGetDcDrawsOnTheSurface) {
+  HWND plain = CreateWindowExW(0, u"PaintTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 20, window_, nullptr,
+                               nullptr, nullptr);
+  PumpUntilIdle();
+  HDC dc = GetDC(plain);
+  ASSERT_NE(dc, nullptr);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT r{0, 0, 5, 5};
+  FillRect(dc, &r, blue);
+  DeleteObject(blue);
+  ReleaseDC(plain, dc);
+  PumpUntilIdle();
+  const QImage shown = pl::WidgetOf(window_)->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(2, 2)), QColor(0, 0, 255));
+  DestroyWindow(plain);
+}
+
+// Every window of a large tree gets a widget and a surface, is painted and
+// goes again; ASan's leak check at exit covers what they hold.
+TEST_F(WindowPaintTest, TenThousandChildrenAreCreatedPaintedAndDestroyed) {
+  HWND top = CreateWindowExW(0, u"PaintTestPlain", u"", WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr, nullptr, nullptr);
+  std::vector<HWND> children;
+  for (int i = 0; i < 10000; ++i) {
+    const int x = (i % 100) * 4;
+    const int y = (i / 100) * 4;
+    children.push_back(CreateWindowExW(0, u"PaintTestPainter", u"", WS_CHILD | WS_VISIBLE, x, y, 4, 4, top, nullptr,
+                                       nullptr, nullptr));
+    ASSERT_NE(children.back(), nullptr) << i;
+  }
+  PumpUntilIdle();
+  EXPECT_EQ(painted.size(), 10000u);
+  EXPECT_EQ(QColor(pl::WidgetOf(top)->grab().toImage().pixel(398, 398)), QColor(255, 0, 0));
+  EXPECT_TRUE(DestroyWindow(top));
+  for (HWND child : children) EXPECT_FALSE(IsWindow(child));
+}
+
+}  // namespace

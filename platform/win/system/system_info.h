@@ -1,0 +1,21 @@
+// What the program asks of the system: its version, a few user settings and
+// the system's scaled arithmetic.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+// Major version in the low byte, minor in the next, build in the high word:
+// the program sees the system version it was written for (5.1).
+DWORD GetVersion();
+
+constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
+constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
+constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
+// The wheel's lines per notch (3 unless set; WHEEL_PAGESCROLL for a page),
+// kept for the process. FALSE (ERROR_INVALID_PARAMETER) for other actions.
+BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
+inline BOOL SystemParametersInfo(UINT a, UINT p, PVOID v, UINT w) { return SystemParametersInfoW(a, p, v, w); }
+
+// a × b / c to the nearest integer (halves away from zero) in 64 bits; -1
+// when c is 0 or the result does not fit.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);

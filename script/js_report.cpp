@@ -1,9 +1,0 @@
-#include "script/js_report.h"
-
-#include "platform/base/utf.h"
-#include "script/js_api.h"
-
-void JSReportErrorText(JSContext* cx, const CString& text) {
-  if (!cx) return;
-  JS_ReportErrorUTF8(cx, "%s", pl::ToUtf8(text.View()).c_str());
-}

@@ -1,0 +1,107 @@
+// The state every script evaluation consults and changes: the current
+// document and browser, the permissions of the running evaluation, how deeply
+// evaluations nest, the lock states of documents scripts touch, and the
+// actions scripts ask for that wait until every running script has ended.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/system/windef.h"
+
+class CFrameWnd;
+class CorvelDoc;
+class TLBrowser;
+
+struct LockState {
+  CorvelDoc* document;
+  DWORD lockState;
+};
+
+class JSInterp {
+ public:
+  JSInterp() = default;
+  JSInterp(const JSInterp&) = delete;
+  JSInterp& operator=(const JSInterp&) = delete;
+  // The selection moved: the current document follows it when the selection
+  // manager could tell the selection's document (null included).
+  virtual void OnSelectionChange(bool documentKnown, CorvelDoc* document);
+  virtual ~JSInterp() = default;
+
+  int nestingCount = 0;
+  CFrameWnd* frameToClose = nullptr;
+  int quitRequested = 0;
+  CorvelDoc* currentDocument = nullptr;
+  TLBrowser* currentBrowser = nullptr;
+  std::vector<LockState> lockStates;
+  int mayEditCurrentDocument = 0;
+  DWORD_PTR selectionListener = 0;
+};
+
+void CreateJSInterp();
+void DestroyJSInterp();
+JSInterp* GetJSInterp();
+
+CorvelDoc* GetJSCurrentDocument();
+void SetJSCurrentDocument(CorvelDoc* document);
+TLBrowser* GetJSCurrentBrowser();
+TLBrowser* SetJSCurrentBrowser(TLBrowser* browser);
+
+// The permissions of the running evaluation.
+bool JSMayEditCurrentDocument();
+bool JSMayOpenDocuments();
+bool JSMayAlert();
+bool JSMayRunPopupActions();
+bool JSUseTranslatedSource();
+void SetJSUseTranslatedSource(bool use);
+
+// An inner evaluation keeps or drops each permission of the outer one, never
+// gains one.
+void BeginJSEvaluationState(bool mayEdit, bool mayOpenDocuments, bool mayAlert, bool mayRunPopupActions,
+                            bool pushLockState);
+void EndJSEvaluationState();
+int JSEvaluationDepth();
+
+void EnterJSEvaluation();
+void LeaveJSEvaluation();
+
+void BeginJSDeferral();
+void EndJSDeferral();
+int JSDeferralCount();
+
+enum JSReloadKind { kReloadExtensions = 0, kReloadMenus = 1, kReloadObjects = 2 };
+void RequestJSReload(int kind);
+void PerformJSReloads();
+
+void RequestFrameCloseAfterScripts(CFrameWnd* frame);
+void RequestQuitAfterScripts();
+
+void DeferCommandDocumentClose(CorvelDoc* commandDocument);
+void CancelCommandDocumentClose(CorvelDoc* commandDocument);
+
+// Brings the selection up to date after a script changed a document.
+void JSUpdateSelection();
+
+// Used when a script closes a document at once: its edit groups are ended
+// and its lock-state entries detached.
+void ForgetDocumentLockStates(CorvelDoc* document);
+
+// Made by script natives around changes to a document outside the normal
+// editing path.
+class JSDocChangeScope {
+ public:
+  JSDocChangeScope();
+  ~JSDocChangeScope();
+  JSDocChangeScope(const JSDocChangeScope&) = delete;
+  JSDocChangeScope& operator=(const JSDocChangeScope&) = delete;
+
+ private:
+  struct Detached {
+    CorvelDoc* document;
+    DWORD lockState;
+    size_t index;
+  };
+  CorvelDoc* document_ = nullptr;
+  DWORD lockState_ = 0;
+  DWORD_PTR groupsToken_ = 0;
+  std::vector<Detached> detached_;
+};

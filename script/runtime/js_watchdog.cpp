@@ -1,0 +1,127 @@
+#include "script/runtime/js_watchdog.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "script/runtime/js_api.h"
+#include "script/runtime/js_error_log.h"
+#include "platform/base/time/clock.h"
+#include "platform/win/system/message_box.h"
+#include "script/runtime/script_host.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+// How often the watchdog interrupts a running script to look at the clock.
+constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
+
+std::uint32_t g_branchCount = 0;
+std::int64_t g_budgetStart = 0;
+bool g_asking = false;
+
+struct Watchdog {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::thread thread;
+  JSContext* cx = nullptr;
+  int running = 0;
+  bool stopping = false;
+};
+
+Watchdog& TheWatchdog() {
+  static Watchdog* watchdog = new Watchdog;
+  return *watchdog;
+}
+
+void WatchLoop() {
+  Watchdog& w = TheWatchdog();
+  std::unique_lock lock(w.mutex);
+  while (!w.stopping) {
+    if (w.running == 0) {
+      w.wake.wait(lock);
+      continue;
+    }
+    if (w.wake.wait_for(lock, kWatchPeriod) == std::cv_status::timeout && w.running > 0 && !w.stopping) {
+      JS_RequestInterruptCallback(w.cx);
+    }
+  }
+}
+
+// The runaway question; true when the user lets the script go on.
+bool AskWhetherToGoOn(JSContext* cx) {
+  JS::AutoFilename file;
+  unsigned line = 0;
+  if (!JS::DescribeScriptedCaller(cx, &file, &line)) JS_ClearPendingException(cx);
+  const char* fileName = file.get() ? file.get() : "";
+  g_asking = true;
+  const int answer = host::MessageBox(FormatScriptMessage(kMsgRunawayScript, fileName), MB_YESNO | MB_ICONQUESTION);
+  g_asking = false;
+  if (answer != IDNO) return true;
+  // Logged here rather than thrown: a stop must not be caught by the
+  // script's own try blocks.
+  JSErrorSource source;
+  source.file = CString(fileName);
+  source.line = static_cast<int>(line);
+  ScriptErrorReporter(cx, FormatScriptMessage(kMsgScriptStopped), source);
+  return false;
+}
+
+}  // namespace
+
+bool ScriptBranchCallback(JSContext* cx) {
+  try {
+    const std::uint32_t taken = g_branchCount++;
+    if ((taken & 0xFFF) == 0xFFF) JS_MaybeGC(cx);
+    if (g_asking || static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart < kScriptRunawayBudgetMs) return true;
+    if (!AskWhetherToGoOn(cx)) return false;
+    ResetScriptLoopCounter();
+    return true;
+  } catch (...) {
+    g_asking = false;
+    return false;
+  }
+}
+
+void ResetScriptLoopCounter() { g_budgetStart = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()); }
+
+std::uint32_t GetScriptBranchCount() { return g_branchCount; }
+
+void StartScriptWatchdog(JSContext* cx) {
+  Watchdog& w = TheWatchdog();
+  {
+    std::lock_guard lock(w.mutex);
+    w.cx = cx;
+    w.stopping = false;
+  }
+  JS_AddInterruptCallback(cx, ScriptBranchCallback);
+  w.thread = std::thread(WatchLoop);
+}
+
+void StopScriptWatchdog() {
+  Watchdog& w = TheWatchdog();
+  {
+    std::lock_guard lock(w.mutex);
+    w.stopping = true;
+  }
+  w.wake.notify_all();
+  if (w.thread.joinable()) w.thread.join();
+  std::lock_guard lock(w.mutex);
+  w.cx = nullptr;
+}
+
+void EnterScriptRun() {
+  Watchdog& w = TheWatchdog();
+  {
+    std::lock_guard lock(w.mutex);
+    ++w.running;
+  }
+  w.wake.notify_all();
+}
+
+void LeaveScriptRun() {
+  Watchdog& w = TheWatchdog();
+  std::lock_guard lock(w.mutex);
+  if (w.running > 0) --w.running;
+}

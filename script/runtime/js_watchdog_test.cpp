@@ -1,0 +1,57 @@
+#include "script/runtime/js_watchdog.h"
+
+#include "script/runtime/script_messages.h"
+#include "script/runtime/script_test_fixture.h"
+
+namespace {
+
+using script_test::ScriptTest;
+
+class WatchdogTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    doc = NewDocument();
+    // Each call moves the program's clock on by a second.
+    DefineNative(doc, "tick", [](JSContext*, unsigned argc, JS::Value* vp) {
+      pl::VirtualClock::AdvanceTime(1000);
+      JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+      return true;
+    });
+  }
+  pl::VirtualClock clock;
+  script_test::TestDocument* doc = nullptr;
+};
+
+TEST_F(WatchdogTest, ScriptWithinTheBudgetIsNotAsked) {
+  CString result;
+  EXPECT_EQ(Evaluate(doc, u"for (var i = 0; i < 9; i++) tick(); i", &result), 0);
+  EXPECT_EQ(result, u"9");
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(WatchdogTest, RunawayLoopIsAskedAboutAndStoppedWhenTheAnswerIsNo) {
+  host.answers = {IDYES, IDNO};
+  // The script's own try block must not catch the stop.
+  EXPECT_EQ(Evaluate(doc, u"var n = 0;\ntry { while (true) { tick(); n++; } } catch (e) {}\nn = -1;", nullptr,
+                     u"runaway.js"),
+            1);
+  ASSERT_EQ(host.messages.size(), 3u);
+  EXPECT_EQ(host.messages[0], FormatScriptMessage(kMsgRunawayScript, "runaway.js"));
+  EXPECT_EQ(host.messages[1], host.messages[0]) << "Yes gives the script another budget";
+  EXPECT_NE(host.messages[2].Find(FormatScriptMessage(kMsgScriptStopped)), -1);
+  EXPECT_EQ(EvaluateToText(doc, u"n >= 20"), u"true") << "asked after 10 s, again after 10 more";
+}
+
+TEST_F(WatchdogTest, BudgetIsProgramTimeNotWallTime) {
+  // A quarter second of real time while the program's clock stands still.
+  EXPECT_EQ(Evaluate(doc, u"var t = Date.now(); while (Date.now() - t < 250) {}"), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(WatchdogTest, EveryEvaluationStartsWithAFullBudget) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Evaluate(doc, u"for (var i = 0; i < 8; i++) tick();"), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace

@@ -1,6 +1,0 @@
-#include "script/translation_host.h"
-
-TranslationHostServices& GetTranslationHostServices() {
-  static auto* services = new TranslationHostServices;
-  return *services;
-}

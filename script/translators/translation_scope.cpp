@@ -1,0 +1,124 @@
+#include "script/translators/translation_scope.h"
+
+#include <algorithm>
+
+#include "platform/win/system/message_box.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/script_host.h"
+#include "script/runtime/script_regexp.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+struct TranslationState {
+  bool scopeFlag = false;
+  int scopeDepth = 0;
+  int scriptDepth = 0;
+  int sessions = 0;
+  bool reportEnabled = true;
+  std::vector<CString> errors;
+  std::vector<std::unique_ptr<JSFilterDoc>> translators;
+};
+
+TranslationState& State() {
+  static auto* state = new TranslationState;
+  return *state;
+}
+
+}  // namespace
+
+void BeginJSDeferredUpdates() {
+  State().scopeFlag = true;
+  ++State().scopeDepth;
+}
+
+void EndJSDeferredUpdates() {
+  State().scopeFlag = false;
+  --State().scopeDepth;
+  ReportTranslatorErrors();
+}
+
+bool IsTranslationScopeOpen() { return State().scopeFlag && State().scriptDepth == 0; }
+int GetTranslationScopeDepth() { return State().scopeDepth; }
+void EnterTranslatorScript() { ++State().scriptDepth; }
+bool IsTranslatorScriptRunning() { return State().scriptDepth > 0; }
+void LeaveTranslatorScript() { --State().scriptDepth; }
+int GetTranslationSessionCount() { return State().sessions; }
+void AddTranslationSession() { ++State().sessions; }
+void RemoveTranslationSession() { --State().sessions; }
+void SuspendTranslatorErrorReport() { State().reportEnabled = false; }
+void ResumeTranslatorErrorReport() { State().reportEnabled = true; }
+void AddTranslatorError(const CString& message) { State().errors.push_back(message); }
+
+void ReportTranslatorErrors() {
+  const TranslationState& state = State();
+  if (!state.reportEnabled || state.scopeDepth > 0 || state.errors.empty()) return;
+  CString list;
+  for (const CString& error : state.errors) list += error + u"\n";
+  const auto messageBox = GetScriptHostServices().messageBox;
+  if (messageBox) messageBox(FormatScriptMessage(kMsgTranslatorErrors, list), MB_OK | MB_ICONWARNING);
+}
+
+std::vector<std::unique_ptr<JSFilterDoc>>& GetTranslatorList() { return State().translators; }
+
+bool IsTranslatorFileExtension(const CString& extension) {
+  return extension.GetLength() >= 4 &&
+         (extension.CompareNoCase(u".htm") == 0 || extension.CompareNoCase(u".html") == 0);
+}
+
+bool IsUniqueTranslator(const JSFilterDoc& translator) {
+  for (const auto& registered : State().translators) {
+    if (registered->info.title.CompareNoCase(translator.info.title) == 0 ||
+        registered->info.className.CompareNoCase(translator.info.className) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+JSFilterDoc* FindTranslatorByTitle(const CString& title) {
+  for (const auto& registered : State().translators) {
+    if (registered->info.title == title) return registered.get();
+  }
+  return nullptr;
+}
+
+bool DocumentUsesAnyTranslator(const std::vector<CString>& classNames) {
+  for (const auto& registered : State().translators) {
+    if (std::find(classNames.begin(), classNames.end(), registered->info.className) != classNames.end()) return true;
+  }
+  return false;
+}
+
+void SortTranslators() {
+  std::stable_sort(State().translators.begin(), State().translators.end(), [](const auto& a, const auto& b) {
+    if (a->info.priority != b->info.priority) return a->info.priority < b->info.priority;
+    return a->info.className.CompareNoCase(b->info.className) < 0;
+  });
+}
+
+bool OpenTranslatorDocument(JSFilterDoc& translator) {
+  if (translator.opened || translator.openFailed) return translator.opened;
+  translator.document = host::NewDocumentForOpening(true);
+  if (translator.document && host::OpenDocument(translator.document, translator.path)) {
+    translator.opened = true;
+    return true;
+  }
+  translator.openFailed = true;
+  AddTranslatorError(FormatScriptMessage(kMsgCannotOpenDocument) + host::OpenErrorText(translator.document));
+  translator.CloseDocument();
+  return false;
+}
+
+JSFilterDoc::JSFilterDoc(const CString& path) : path(path) {}
+
+JSFilterDoc::~JSFilterDoc() { CloseDocument(); }
+
+void JSFilterDoc::CloseDocument() {
+  if (!document) return;
+  CorvelDoc* closing = document;
+  document = nullptr;
+  opened = false;
+  ReleaseDocumentJSObjects(closing);
+  host::CloseDocument(closing);
+}
