@@ -24,6 +24,9 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
+#include "resources/program/resource.h"
 #include "shell/app/command_line_options.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
@@ -150,7 +153,25 @@ void PrintSkipped(const std::vector<SkippedSiteEntry>& skipped) {
     std::printf("  skip %-32s %s\n", entry.path.string().c_str(), entry.reason.c_str());
 }
 
+// The library the program's own text names, made the framework's source of
+// texts and resources; the program cannot speak without it.
+bool LoadProgramResourceLibrary() {
+  CString name;
+  if (!name.LoadString(IDS_RESOURCE_LIBRARY)) return false;
+  HINSTANCE library = pl::LoadResourceLibrary((pl::GetProgramFolderPath() + std::u16string(name.View())).c_str());
+  if (!library) return false;
+  AfxSetResourceHandle(library);
+  return true;
+}
+
 int RunSiteJob(const std::filesystem::path& site) {
+  if (!LoadProgramResourceLibrary()) {
+    CString message;
+    message.LoadString(IDS_RESOURCE_LIBRARY_FAILED);
+    std::fprintf(stderr, "Quillory: %s\n",
+                 message.IsEmpty() ? "the resource library could not be loaded" : pl::ToUtf8(message).c_str());
+    return 1;
+  }
   ConfigProblemLog problems;
   StartProgramServices(problems);
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);

@@ -49,7 +49,9 @@ TEST(CommandLine, OptionsAndTheSiteFolder) {
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(options.action, c.action) << shown;
     EXPECT_EQ(options.site.has_value(), c.site != nullptr) << shown;
-    if (c.site && options.site) EXPECT_EQ(*options.site, c.site) << shown;
+    if (c.site && options.site) {
+      EXPECT_EQ(*options.site, c.site) << shown;
+    }
     EXPECT_EQ(options.error, c.error) << shown;
   }
 }
@@ -87,7 +89,7 @@ class OddSite {
     std::filesystem::create_symlink(site_ / "missing.html", site_ / "stale.html");
     std::filesystem::create_symlink(site_ / "loop-b", site_ / "loop-a");
     std::filesystem::create_symlink(site_ / "loop-a", site_ / "loop-b");
-    std::filesystem::create_directory_symlink(site_.path(), site_ / "OLD" / "up");
+    std::filesystem::create_directory_symlink(site_.path(), site_ / "OLD/up");
     std::filesystem::permissions(site_ / "locked", std::filesystem::perms::none);
     lockedReadable_ = FolderReadable(site_ / "locked");
   }
@@ -167,7 +169,9 @@ TEST(SiteJob, OddEntriesAreReportedAndTheRestSaved) {
   EXPECT_THAT(run.out, HasSubstr("broken link"));
   EXPECT_THAT(run.out, HasSubstr("skip loop-a"));
   EXPECT_THAT(run.out, HasSubstr("skip OLD/up"));
-  if (!site.LockedReadable()) EXPECT_THAT(run.out, HasSubstr("skip locked"));
+  if (!site.LockedReadable()) {
+    EXPECT_THAT(run.out, HasSubstr("skip locked"));
+  }
   EXPECT_THAT(run.out, HasSubstr("ok   OLD/PAGE.HTML"));
   EXPECT_THAT(run.out, HasSubstr("windows-1252"));
   EXPECT_THAT(run.out, Not(HasSubstr("code page")));
@@ -210,6 +214,7 @@ TEST(SiteJob, ConfigurationProblemsAreToldByTheirText) {
   pl::ScratchFolder scratch("site-job");
   const std::filesystem::path source = std::filesystem::path(QUILLORY_SOURCE_CONFIG).parent_path();
   const std::filesystem::path program = scratch / "program";
+  std::filesystem::create_directories(program);
   std::filesystem::copy(source / "config", program / "Configuration", std::filesystem::copy_options::recursive);
   std::filesystem::copy(source / "resources", program / "resources", std::filesystem::copy_options::recursive);
   std::filesystem::copy_file(source / "platform/gdi/fonts.conf", program / "fonts.conf");
