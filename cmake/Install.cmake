@@ -24,3 +24,7 @@ install(CODE "
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quillory.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quillory.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+if(QUILLORY_TESTS)
+  add_test(NAME installed_program COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/InstallCheck.cmake)
+endif()
