@@ -90,6 +90,10 @@ class OddSite {
     std::filesystem::create_symlink(site_ / "loop-b", site_ / "loop-a");
     std::filesystem::create_symlink(site_ / "loop-a", site_ / "loop-b");
     std::filesystem::create_directory_symlink(site_.path(), site_ / "OLD/up");
+    // Open to everyone but for the locked folder, so that an unprivileged
+    // run of the program reads the rest.
+    std::filesystem::permissions(site_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
     std::filesystem::permissions(site_ / "locked", std::filesystem::perms::none);
     lockedReadable_ = FolderReadable(site_ / "locked");
   }
@@ -123,6 +127,8 @@ TEST(SiteListing, OddEntriesAreSkippedWithTheirReason) {
   EXPECT_NE(std::find(listing.files.begin(), listing.files.end(), "style.css"), listing.files.end());
 }
 
+constexpr uid_t kNobody = 65534;
+
 struct ProgramRun {
   int status = -1;
   std::string out;
@@ -130,10 +136,18 @@ struct ProgramRun {
 };
 
 // Runs the program with its temporary folder and settings in the scratch
-// folder, so that what it leaves behind can be seen.
+// folder, so that what it leaves behind can be seen. Unprivileged, a
+// program started by root runs as nobody, for whom a folder can be
+// unreadable.
 ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::string>& args,
-                      const std::string& programFolder = {}) {
+                      const std::string& programFolder = {}, bool unprivileged = false) {
   std::filesystem::create_directories(scratch / "tmp");
+  std::filesystem::create_directories(scratch / "config");
+  const bool dropRoot = unprivileged && ::geteuid() == 0;
+  if (dropRoot) {
+    for (const char* open : {"tmp", "config"}) std::filesystem::permissions(scratch / open, std::filesystem::perms::all);
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
   const std::string outFile = scratch / "out.txt", errFile = scratch / "err.txt";
   const pid_t child = ::fork();
   if (child == 0) {
@@ -141,6 +155,7 @@ ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::s
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (dropRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
     ::setenv("TMPDIR", (scratch / "tmp").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
     if (!programFolder.empty()) ::setenv("QUILLORY_PROGRAM_DIR", programFolder.c_str(), 1);
@@ -163,15 +178,14 @@ bool EmptyFolder(const std::string& folder) { return std::filesystem::is_empty(f
 TEST(SiteJob, OddEntriesAreReportedAndTheRestSaved) {
   OddSite site;
   pl::ScratchFolder scratch("site-job");
-  const ProgramRun run = RunProgram(scratch, {site.path()});
+  const ProgramRun run = RunProgram(scratch, {site.path()}, {}, true);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_THAT(run.out, HasSubstr("skip stale.html"));
   EXPECT_THAT(run.out, HasSubstr("broken link"));
   EXPECT_THAT(run.out, HasSubstr("skip loop-a"));
   EXPECT_THAT(run.out, HasSubstr("skip OLD/up"));
-  if (!site.LockedReadable()) {
-    EXPECT_THAT(run.out, HasSubstr("skip locked"));
-  }
+  EXPECT_THAT(run.out, HasSubstr("skip locked"));
+  EXPECT_THAT(run.out, HasSubstr("folder cannot be read"));
   EXPECT_THAT(run.out, HasSubstr("ok   OLD/PAGE.HTML"));
   EXPECT_THAT(run.out, HasSubstr("windows-1252"));
   EXPECT_THAT(run.out, Not(HasSubstr("code page")));
