@@ -5,7 +5,7 @@
 # executable, and the desktop entry and icon go where desktops look for them.
 include(GNUInstallDirs)
 
-set(QUILLORY_INSTALL_FOLDER ${CMAKE_INSTALL_LIBDIR}/quillory)
+set(QUILLORY_INSTALL_FOLDER lib/quillory)
 install(TARGETS Quillory RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/config/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration
   PATTERN README.md EXCLUDE)

@@ -149,6 +149,21 @@ ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::s
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
   }
   const std::string outFile = scratch / "out.txt", errFile = scratch / "err.txt";
+  // Everything the child needs is made before the fork: between fork and
+  // exec only async-signal-safe calls are safe in a threaded process.
+  std::vector<std::string> environment = {"TMPDIR=" + (scratch / "tmp"), "XDG_CONFIG_HOME=" + (scratch / "config")};
+  if (!programFolder.empty()) environment.push_back("QUILLORY_PROGRAM_DIR=" + programFolder);
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string entry = *variable;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name != "TMPDIR" && name != "XDG_CONFIG_HOME" && name != "QUILLORY_PROGRAM_DIR") environment.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv{const_cast<char*>(QUILLORY_PROGRAM_FILE)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -156,13 +171,7 @@ ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::s
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (dropRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
-    ::setenv("TMPDIR", (scratch / "tmp").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
-    if (!programFolder.empty()) ::setenv("QUILLORY_PROGRAM_DIR", programFolder.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(QUILLORY_PROGRAM_FILE)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ProgramRun run;
