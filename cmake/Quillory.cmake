@@ -20,8 +20,10 @@ function(quillory_test name)
   add_executable(${name} ${ARG_SOURCES})
   quillory_unity(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test programs read their data from the source tree they were built from,
+  # run through CTest or by hand alike; $QUILLORY_SOURCE_DIR overrides it.
+  target_compile_definitions(${name} PRIVATE QUILLORY_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # quillory_benchmark(<name> SOURCES ... [DEPS ...])

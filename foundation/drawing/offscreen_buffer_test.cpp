@@ -39,10 +39,14 @@ TEST(OffscreenBitmap, PaddingNestingAlternationAndDepthChange) {
     bitmap.Release();
   }
   EXPECT_EQ(bitmap.Width(), 1024);
-  HGDIOBJ before = bitmap.m_hObject;
+  // A new depth makes the bitmap again, at that depth and the size asked for.
   ASSERT_TRUE(bitmap.Ensure({10, 10}, 1, 1));
   bitmap.Release();
-  EXPECT_NE(bitmap.m_hObject, before);
+  BITMAP made{};
+  ASSERT_EQ(bitmap.GetObject(sizeof made, &made), static_cast<int>(sizeof made));
+  EXPECT_EQ(made.bmBitsPixel, 1);
+  EXPECT_EQ(made.bmWidth, 32);
+  EXPECT_EQ(made.bmHeight, 32);
   EXPECT_EQ(bitmap.Width(), 32);
 }
 

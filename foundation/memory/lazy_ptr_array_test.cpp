@@ -28,7 +28,10 @@ TEST(LazyPtrArray, DestroyingTheOwnerNullsEveryRegisteredVariable) {
 TEST(LazyPtrArray, RemovedVariablesAreLeftAlone) {
   auto target = std::make_unique<Target>();
   Target* kept = target.get();
-  Target* removed = target.get();
+  // Pointing elsewhere, so that what it holds afterwards can be looked at:
+  // the owner's own address is gone with it.
+  Target elsewhere;
+  Target* removed = &elsewhere;
   Target* never = nullptr;
   target->holders.Remove(&never);  // before the array exists
   target->holders.Add(&removed);
@@ -37,13 +40,11 @@ TEST(LazyPtrArray, RemovedVariablesAreLeftAlone) {
   target->holders.Remove(&removed);
   target->holders.Remove(&never);
   // One registration of `removed` is still there.
-  Target* alias = target.get();
   target->holders.Remove(&removed);
   target.reset();
   EXPECT_EQ(kept, nullptr);
-  EXPECT_EQ(removed, alias) << "both registrations were removed";
-  Target plain;
-  plain.holders.Free();  // never used: nothing to do
+  EXPECT_EQ(removed, &elsewhere) << "both registrations were removed";
+  elsewhere.holders.Free();  // never used: nothing to do
 }
 
 }  // namespace

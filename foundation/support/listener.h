@@ -81,7 +81,17 @@ class Broadcaster {
   // non-zero; returns that answer (0 when all answered 0 or there were none).
   int Broadcast(Sender sender, Message message) {
     State state{this, links_, broadcasts_, false};
+    // The state leaves the list when the broadcast ends (the Ender below), or
+    // the list was emptied when the broadcaster detached everything; GCC's
+    // optimiser sees neither and reports the address as kept.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
     broadcasts_ = &state;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     // Ends the broadcast also when a listener's call leaves by an exception.
     struct Ender {
       State& state;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/base/strings/ascii_case.h"
@@ -677,7 +678,9 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case TVM_GETITEMRECT: {
       auto* rect = reinterpret_cast<RECT*>(lParam);
       if (!rect) return FALSE;
-      HTREEITEM item = *reinterpret_cast<HTREEITEM*>(rect);
+      // The caller passes the item in the rectangle's first bytes.
+      HTREEITEM item;
+      std::memcpy(&item, rect, sizeof item);
       return ItemRect(item, wParam != 0, rect);
     }
     case TVM_HITTEST: return lParam ? reinterpret_cast<LRESULT>(HitTest(*reinterpret_cast<TVHITTESTINFO*>(lParam))) : 0;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <cstring>
 #include <string>
 
 #include "platform/commctrl/control_test_window.h"
@@ -167,8 +168,9 @@ TEST_F(TreeViewTest, TheOwnerColoursAnItemThroughCustomDraw) {
     return CDRF_SKIPDEFAULT;
   };
   SendMessageW(tree_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(a_));
+  // The message takes the item in the rectangle's first bytes.
   RECT row{};
-  *reinterpret_cast<HTREEITEM*>(&row) = b_;
+  std::memcpy(&row, &b_, sizeof b_);
   ASSERT_TRUE(SendMessageW(tree_, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row)));
   const QImage shot = pl::WidgetOf(tree_)->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(row.right - 3, (row.top + row.bottom) / 2)), QColor(0, 0, 200));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace pl {
 namespace {
@@ -31,13 +32,29 @@ std::string Join(const std::string& folder, const char* name) {
   return folder == "/" ? "/" + std::string(name) : folder + "/" + name;
 }
 
-std::string SourceTree() {
-  if (const char* env = std::getenv("QUILLORY_SOURCE_DIR"); env && *env == '/') return env;
-#ifdef QUILLORY_SOURCE_ROOT
-  return QUILLORY_SOURCE_ROOT;
-#else
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The source tree the build tree holding folder was configured from: a
+// program run where it was built reads its files from there.
+std::string SourceTreeOfBuildTree(std::string folder) {
+  static constexpr char kSourceEntry[] = "Quillory_SOURCE_DIR:STATIC=";
+  for (; !folder.empty(); folder = folder == "/" ? std::string() : ParentOf(folder)) {
+    std::ifstream cache(Join(folder, "CMakeCache.txt"));
+    if (!cache) continue;
+    for (std::string line; std::getline(cache, line);) {
+      if (line.rfind(kSourceEntry, 0) == 0) return line.substr(sizeof(kSourceEntry) - 1);
+    }
+    return {};
+  }
   return {};
-#endif
+}
+
+std::string SourceTree(const std::string& programFolder) {
+  if (const char* env = std::getenv("QUILLORY_SOURCE_DIR"); env && *env == '/') return env;
+  return SourceTreeOfBuildTree(programFolder);
 }
 
 ProgramLocation Detect() {
@@ -51,14 +68,19 @@ ProgramLocation Detect() {
   where.configuration = Join(where.folder, "Configuration");
   where.configurationMounted = false;
   where.resources = Join(where.folder, "resources");
-  const std::string source = SourceTree();
-  if (!IsFolder(where.configuration) && !source.empty() && IsFolder(Join(source, "config"))) {
+  where.fontConfig = Join(where.folder, "fonts.conf");
+  where.sampleSite = Join(where.folder, "samples/site");
+  if (IsFolder(where.configuration) && IsFolder(where.resources) && IsFile(where.fontConfig)) return where;
+
+  const std::string source = SourceTree(where.folder);
+  if (source.empty()) return where;
+  if (!IsFolder(where.configuration) && IsFolder(Join(source, "config"))) {
     where.configuration = Join(source, "config");
     where.configurationMounted = true;
   }
-  if (!IsFolder(where.resources) && !source.empty() && IsFolder(Join(source, "resources"))) {
-    where.resources = Join(source, "resources");
-  }
+  if (!IsFolder(where.resources) && IsFolder(Join(source, "resources"))) where.resources = Join(source, "resources");
+  if (!IsFile(where.fontConfig)) where.fontConfig = Join(source, "platform/gdi/fonts.conf");
+  if (!IsFolder(where.sampleSite)) where.sampleSite = Join(source, "samples/site");
   return where;
 }
 

@@ -1,5 +1,5 @@
-// Files of the source tree for tests: CTest passes the tree's root in
-// QUILLORY_SOURCE_DIR; run by hand, the current folder stands in.
+// Files of the source tree for tests: the tree the test program was built
+// from, unless $QUILLORY_SOURCE_DIR names another.
 #pragma once
 
 #include <cstdlib>
@@ -10,8 +10,12 @@
 namespace pl {
 
 inline std::string SourceDir() {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  return root ? root : ".";
+  if (const char* root = std::getenv("QUILLORY_SOURCE_DIR"); root && *root) return root;
+#ifdef QUILLORY_TEST_SOURCE_DIR
+  return QUILLORY_TEST_SOURCE_DIR;
+#else
+  return ".";
+#endif
 }
 
 // The whole file as bytes; empty when it cannot be read.

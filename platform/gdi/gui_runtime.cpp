@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/fs/program_folder.h"
+
 #ifdef QUILLORY_ASAN
 // Fontconfig, underneath Qt's fonts, keeps its configuration for the life of
 // the process, and so does D-Bus under the xcb platform; not leaks of ours.
@@ -14,7 +16,7 @@ namespace gdi {
 
 const char* ProjectFontConfigFile() {
   const char* env = std::getenv("QUILLORY_FONTCONFIG_FILE");
-  return env && *env ? env : QUILLORY_FONTCONFIG_DEFAULT;
+  return env && *env ? env : pl::GetProgramLocation().fontConfig.c_str();
 }
 
 void EnsureGuiApplication() {

@@ -8,8 +8,8 @@ namespace gdi {
 
 void EnsureGuiApplication();
 
-// The project's fontconfig file: $QUILLORY_FONTCONFIG_FILE, else the file in
-// the source tree this layer was built from.
+// The project's fontconfig file: $QUILLORY_FONTCONFIG_FILE, else the one the
+// program ships (see platform/fs/program_folder.h).
 const char* ProjectFontConfigFile();
 
 }  // namespace gdi

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/base/system/last_error.h"
+#include "platform/base/system/user_folders.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/program_folder.h"
@@ -251,11 +252,7 @@ Hive& HiveAt(std::u16string_view rootName, const std::string& path) {
 
 Hive& UserHive() {
   std::string folder = EnvFolder("QUILLORY_REGISTRY_DIR");
-  if (folder.empty()) {
-    std::string config = EnvFolder("XDG_CONFIG_HOME");
-    if (config.empty()) config = EnvFolder("HOME") + "/.config";
-    folder = config + "/Quillory/registry";
-  }
+  if (folder.empty()) folder = UserSettingsFolder() + "/registry";
   return HiveAt(u"HKEY_CURRENT_USER", folder + "/user.reg");
 }
 

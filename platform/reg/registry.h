@@ -1,6 +1,7 @@
 // The registry calls over the hive files.
 //
-// HKEY_CURRENT_USER lives in $XDG_CONFIG_HOME/Quillory/registry/user.reg,
+// HKEY_CURRENT_USER lives in registry/user.reg of the user's settings folder
+// (platform/base/system/user_folders.h),
 // HKEY_LOCAL_MACHINE in registry/machine.reg of the program folder; when
 // $QUILLORY_REGISTRY_DIR is set both live there instead (user.reg and
 // machine.reg), which is how tests use a temporary folder. The folder is made

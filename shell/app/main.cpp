@@ -2,11 +2,14 @@
 // main road headless over a site folder: every page is opened as a document
 // (code page detected, parsed into a run tree, structure cached) and saved
 // again, and a page the user did not change must come back byte for byte.
-#include <unistd.h>
+#include <signal.h>
+#include <stdlib.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,23 +19,58 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
+#include "foundation/encodings/encoding_table.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/program_folder.h"
+#include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
+#include "resources/program/resource.h"
+#include "shell/app/command_line_options.h"
 #include "shell/app/program_services.h"
+#include "shell/app/site_listing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+volatile std::sig_atomic_t g_stopRequested = 0;
 
-bool IsPage(const fs::path& path) {
-  static const char* const kExtensions[] = {".htm", ".html", ".php", ".asp", ".dwt", ".lbi"};
-  const std::string ext = path.extension().string();
-  for (const char* known : kExtensions) {
-    if (ext == known) return true;
-  }
-  return false;
+void RequestStop(int) { g_stopRequested = 1; }
+
+// Interrupting the job ends it between pages, so that the scratch copy is
+// still removed.
+void StopBetweenPagesOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
-std::string ReadBytes(const fs::path& path) {
+// A private folder for the copy of the site, removed however the job ends.
+class ScratchCopy {
+ public:
+  ScratchCopy() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quillory-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
+                                                                            std::error_code(errno, std::generic_category()));
+    folder_ = pattern;
+  }
+  ~ScratchCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ScratchCopy(const ScratchCopy&) = delete;
+  ScratchCopy& operator=(const ScratchCopy&) = delete;
+
+  std::filesystem::path Site() const { return folder_ / "site"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -50,62 +88,98 @@ size_t CountRuns(Run* root) {
   return count;
 }
 
+std::string EncodingName(int codePage) {
+  if (const EncodingInfo* info = GetEncodingTable().GetEncoding(codePage); info && !info->name.IsEmpty())
+    return pl::ToUtf8(info->name);
+  return "code page " + std::to_string(codePage);
+}
+
 struct PageResult {
   bool opened = false;
   bool identical = false;
   int codePage = 0;
   size_t runs = 0;
-  CString error;
+  std::string error;
 };
 
 // The page is a copy inside a copy of the site, saved over itself: a page
 // saved into another folder would have its relative links moved.
-PageResult OpenAndSave(const fs::path& page, const fs::path& original) {
+PageResult OpenAndSave(const std::filesystem::path& page, const std::filesystem::path& original) {
   PageResult result;
   CorvelDoc doc;
   if (!doc.OnOpenDocument(CString(pl::FromUtf8(page.string())))) {
-    result.error = doc.GetLastError();
+    result.error = pl::ToUtf8(doc.GetLastError());
     return result;
   }
   result.opened = true;
   result.codePage = doc.GetEncoding();
   result.runs = CountRuns(doc.GetRootRun());
   if (!doc.OnSaveDocument(CString(pl::FromUtf8(page.string())))) {
-    result.error = doc.GetLastError();
+    result.error = pl::ToUtf8(doc.GetLastError());
     return result;
   }
   result.identical = ReadBytes(page) == ReadBytes(original);
   return result;
 }
 
-}  // namespace
+// A full Windows-form path among a problem's arguments is shown as the
+// user's own path.
+std::u16string ShownArgument(const CString& arg) {
+  const std::u16string text(arg.View());
+  const bool fullPath = text.size() > 2 && text[1] == u':' && text[2] == u'\\';
+  return fullPath ? pl::ToDisplayPath(text) : text;
+}
 
-int main(int argc, char** argv) {
-  const fs::path site = argc > 1 ? fs::path(argv[1]) : fs::path(QUILLORY_SOURCE_DIR) / "samples" / "site";
-  if (!fs::is_directory(site)) {
-    std::fprintf(stderr, "Quillory: no site folder at %s\n", site.c_str());
+void ReportConfigProblem(const ConfigProblem& problem) {
+  std::vector<std::u16string> shown;
+  for (const CString& arg : problem.args) shown.push_back(ShownArgument(arg));
+  const char16_t* format = LookupLocalizedString(problem.key);
+  std::string text;
+  if (*format) {
+    std::vector<pl::FormatArg> args(shown.begin(), shown.end());
+    CString message;
+    FormatUIText(message, format, pl::FormatArgs(args));
+    text = pl::ToUtf8(message);
+  } else {
+    // A text missing from the resources still says what it is about.
+    text = "configuration problem " + pl::ToUtf8(problem.key);
+    for (const std::u16string& arg : shown) text += " " + pl::ToUtf8(arg);
+  }
+  std::fprintf(stderr, "Quillory: %s\n", text.c_str());
+}
+
+void PrintSkipped(const std::vector<SkippedSiteEntry>& skipped) {
+  for (const SkippedSiteEntry& entry : skipped)
+    std::printf("  skip %-32s %s\n", entry.path.string().c_str(), entry.reason.c_str());
+}
+
+// The library the program's own text names, made the framework's source of
+// texts and resources; the program cannot speak without it.
+bool LoadProgramResourceLibrary() {
+  CString name;
+  if (!name.LoadString(IDS_RESOURCE_LIBRARY)) return false;
+  HINSTANCE library = pl::LoadResourceLibrary((pl::GetProgramFolderPath() + std::u16string(name.View())).c_str());
+  if (!library) return false;
+  AfxSetResourceHandle(library);
+  return true;
+}
+
+int RunSiteJob(const std::filesystem::path& site) {
+  if (!LoadProgramResourceLibrary()) {
+    CString message;
+    message.LoadString(IDS_RESOURCE_LIBRARY_FAILED);
+    std::fprintf(stderr, "Quillory: %s\n",
+                 message.IsEmpty() ? "the resource library could not be loaded" : pl::ToUtf8(message).c_str());
     return 1;
   }
   ConfigProblemLog problems;
   StartProgramServices(problems);
-  for (const ConfigProblem& problem : problems.Problems()) {
-    std::string args;
-    for (const CString& arg : problem.args) {
-      args += ' ';
-      args += pl::ToUtf8(arg);
-    }
-    std::fprintf(stderr, "Quillory: configuration problem %s:%s\n", pl::ToUtf8(problem.key).c_str(), args.c_str());
-  }
+  for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
 
-  const fs::path scratch = fs::temp_directory_path() / ("quillory-" + std::to_string(::getpid()));
-  fs::create_directories(scratch);
-  const fs::path siteCopy = scratch / "site";
-  fs::copy(site, siteCopy, fs::copy_options::recursive);
-  std::vector<fs::path> pages;
-  for (const auto& entry : fs::recursive_directory_iterator(site)) {
-    if (entry.is_regular_file() && IsPage(entry.path())) pages.push_back(entry.path());
-  }
-  std::sort(pages.begin(), pages.end());
+  ScratchCopy scratch;
+  SiteListing listing = ListSite(site);
+  CopySiteFiles(site, scratch.Site(), listing);
+  PrintSkipped(listing.skipped);
 
   // As in the editor, a blank page stays open throughout: the script engine
   // stops when the last document goes, and would otherwise start again for
@@ -114,25 +188,74 @@ int main(int argc, char** argv) {
   blank.OnNewDocument();
 
   int failures = 0;
+  size_t done = 0;
   size_t totalRuns = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (const fs::path& page : pages) {
-    const PageResult r = OpenAndSave(siteCopy / fs::relative(page, site), page);
-    const std::string name = fs::relative(page, site).string();
+  for (const std::filesystem::path& page : listing.pages) {
+    if (g_stopRequested) break;
+    const std::string name = page.string();
+    PageResult r;
+    try {
+      r = OpenAndSave(scratch.Site() / page, site / page);
+    } catch (const std::exception& error) {
+      r.error = error.what();
+    }
+    ++done;
     if (!r.opened || !r.identical) {
       ++failures;
-      std::printf("  FAIL %-32s %s\n", name.c_str(),
-                  r.error.IsEmpty() ? "saved copy differs" : pl::ToUtf8(r.error).c_str());
+      std::printf("  FAIL %-32s %s\n", name.c_str(), r.error.empty() ? "saved copy differs" : r.error.c_str());
       continue;
     }
     totalRuns += r.runs;
-    std::printf("  ok   %-32s code page %5d, %5zu runs, saved unchanged\n", name.c_str(), r.codePage, r.runs);
+    std::printf("  ok   %-32s %s, %zu runs, saved unchanged\n", name.c_str(), EncodingName(r.codePage).c_str(), r.runs);
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  fs::remove_all(scratch);
   blank.OnCloseDocument();
   StopProgramServices();
-  std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %lld ms\n", pages.size(),
-              site.c_str(), totalRuns, failures, static_cast<long long>(ms.count()));
+  std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %zu skipped, %lld ms\n", done,
+              site.c_str(), totalRuns, failures, listing.skipped.size(), static_cast<long long>(ms.count()));
+  if (g_stopRequested) {
+    std::fprintf(stderr, "Quillory: stopped before the last page\n");
+    return 130;
+  }
   return failures == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLineOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case CommandLineOptions::Action::kRefuse:
+      std::fprintf(stderr, "quillory: %s\n%s\n", options.error.c_str(), kUsageLine);
+      return 64;
+    case CommandLineOptions::Action::kHelp:
+      std::printf(
+          "%s\n"
+          "Opens every page of SITE-FOLDER (by default the sample site it ships) as the editor\n"
+          "does, saves it again in a scratch copy of the site and checks that an unchanged page\n"
+          "comes back byte for byte. The site folder itself is never written.\n"
+          "  --help     show this text\n"
+          "  --version  show the program's version\n",
+          kUsageLine);
+      return 0;
+    case CommandLineOptions::Action::kVersion:
+      std::printf("Quillory %s\n", QUILLORY_VERSION);
+      return 0;
+    case CommandLineOptions::Action::kRun:
+      break;
+  }
+  const std::filesystem::path site = options.site ? *options.site : pl::GetProgramLocation().sampleSite;
+  std::error_code error;
+  if (!std::filesystem::is_directory(site, error)) {
+    std::fprintf(stderr, "Quillory: no site folder at %s\n", site.c_str());
+    return 1;
+  }
+  StopBetweenPagesOnSignals();
+  try {
+    return RunSiteJob(site);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "Quillory: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/css/parsing/style_test_support.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
 std::string ReadFixture(const std::string& name) {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  const std::filesystem::path folder =
-      root ? std::filesystem::path(root) / "engine/css" : std::filesystem::path(__FILE__).parent_path();
-  std::ifstream in(folder / "testdata" / name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(pl::SourceDir()) / "engine/css/testdata" / name, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

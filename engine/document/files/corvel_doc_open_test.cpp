@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/core/document_model_neighbours.h"
@@ -9,6 +7,7 @@
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -263,8 +262,7 @@ TEST_F(CorvelDocOpen, NewDocumentHasTheDefaultPage) {
 // Each page of a copy of the site is saved over itself: saved into another
 // folder, a page would have its relative links moved.
 TEST_F(CorvelDocOpen, SampleSiteOpensAndWritesBackByteIdentical) {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  const std::filesystem::path site = std::filesystem::path(root ? root : ".") / "samples" / "site";
+  const std::filesystem::path site = std::filesystem::path(pl::SourceDir()) / "samples" / "site";
   ScratchFolder out("corvel_doc_site");
   const std::filesystem::path copy = pl::ToUtf8(out.Path("site").View());
   std::filesystem::copy(site, copy, std::filesystem::copy_options::recursive);

@@ -26,6 +26,7 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
 #include "platform/win/system/message_box.h"
@@ -634,11 +635,9 @@ TEST_F(ClipboardPaste, WrappingSplitsTextAndAnEmptyRangeLeavesTheCaretInside) {
 // gives the same markup back, apart from the layout blanks a paste leaves to
 // the page's source layout.
 TEST_F(ClipboardPaste, EverySamplePageRoundTripsThroughTheClipboard) {
-  const char* root = std::getenv("QUILLORY_SOURCE_DIR");
-  ASSERT_NE(root, nullptr);
   int pages = 0;
   for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(std::filesystem::path(root) / "samples/site")) {
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(pl::SourceDir()) / "samples/site")) {
     const std::string name = entry.path().string();
     if (!entry.is_regular_file() || !(name.ends_with(".html") || name.ends_with(".htm"))) continue;
     std::ifstream in(name, std::ios::binary);

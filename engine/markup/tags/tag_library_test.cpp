@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/markup/tags/markup_model_services.h"
@@ -16,6 +15,7 @@
 #include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -271,12 +271,10 @@ TEST(ShippedTagLibrariesTest, TheRegistryReadsTheConfigurationByDefault) {
 }
 
 TEST(ShippedTagLibrariesTest, TheHtmlLibraryLoads) {
-  const char* source = std::getenv("QUILLORY_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
   TagLibraryList registry;
   ConfigProblemLog log;
   registry.SetProblemReport(&log);
-  registry.SetFolder(Native(std::string(source) + "/config/TagLibraries"));
+  registry.SetFolder(Native(pl::SourceDir() + "/config/TagLibraries"));
   TagLibrary* html = registry.GetHTMLLibrary();
   ASSERT_NE(html, nullptr);
   EXPECT_TRUE(log.Problems().empty());

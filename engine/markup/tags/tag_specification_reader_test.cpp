@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/markup/tags/markup_test_tree.h"
@@ -14,6 +13,7 @@
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/fs/test_files.h"
 
 namespace {
 
@@ -282,9 +282,7 @@ TEST_F(TagSpecificationReaderTest, LookupsFollowTheActiveServerModel) {
 }
 
 TEST_F(TagSpecificationReaderTest, TheShippedSpecificationsLoad) {
-  const char* source = std::getenv("QUILLORY_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const CString folder = Native(std::string(source) + "/config/ThirdPartyTags");
+  const CString folder = Native(pl::SourceDir() + "/config/ThirdPartyTags");
   ASSERT_EQ(LoadThirdPartyTags(folder, &log_), TagSpecificationReader::kReadAll);
   EXPECT_TRUE(log_.Problems().empty());
   const int directive = TagNameToId(u"page_directive", false);

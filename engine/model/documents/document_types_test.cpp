@@ -5,6 +5,7 @@
 #include "engine/model/documents/doc_type_info.h"
 #include "engine/model/documents/document_type_parser_context.h"
 #include "foundation/config/config_test_fixture.h"
+#include "platform/fs/test_files.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -177,10 +178,8 @@ TEST_F(DocumentTypesTest, UnparsableFileIsSkippedAndADefaultTypeAlwaysExists) {
 }
 
 TEST_F(DocumentTypesTest, ShippedFilesLoadWithoutComplaint) {
-  const std::filesystem::path shipped =
-      std::filesystem::path(std::getenv("QUILLORY_SOURCE_DIR") ? std::getenv("QUILLORY_SOURCE_DIR") : "") /
-      "config/DocumentTypes";
-  ASSERT_TRUE(std::filesystem::exists(shipped)) << "run through ctest";
+  const std::filesystem::path shipped = std::filesystem::path(pl::SourceDir()) / "config/DocumentTypes";
+  ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
   for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
     if (entry.path().extension() == ".xml") {
       WriteShared("DocumentTypes/" + entry.path().filename().string(), Read(entry.path().string()));

@@ -4,12 +4,12 @@
 #include <openssl/sha.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/base/system/user_folders.h"
 #include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
@@ -24,12 +24,7 @@ std::string SshKnownHosts::KeyHash(const unsigned char* key, size_t size) {
   return "SHA256:" + hash;
 }
 
-std::string SshKnownHosts::DefaultFile() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-    return std::string(config) + "/quillory/ssh_known_hosts";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/quillory/ssh_known_hosts";
-}
+std::string SshKnownHosts::DefaultFile() { return pl::UserSettingsFolder() + "/ssh_known_hosts"; }
 
 std::optional<std::string> SshKnownHosts::find(const std::string& hostPort) const {
   std::ifstream in(file_);

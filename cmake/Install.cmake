@@ -1,0 +1,30 @@
+# `cmake --install <build> --prefix <prefix>` lays the program out as one
+# folder, lib/quillory: the executable beside its "Configuration" folder,
+# resources, fontconfig file and sample site, the layout the program looks
+# for beside itself (platform/fs/program_folder.h). bin/quillory links to the
+# executable, and the desktop entry and icon go where desktops look for them.
+include(GNUInstallDirs)
+
+set(QUILLORY_INSTALL_FOLDER lib/quillory)
+install(TARGETS Quillory RUNTIME DESTINATION ${QUILLORY_INSTALL_FOLDER})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/config/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/Configuration
+  PATTERN README.md EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ DESTINATION ${QUILLORY_INSTALL_FOLDER}/resources
+  PATTERN desktop EXCLUDE)
+install(FILES ${PROJECT_SOURCE_DIR}/platform/gdi/fonts.conf DESTINATION ${QUILLORY_INSTALL_FOLDER})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/site DESTINATION ${QUILLORY_INSTALL_FOLDER}/samples)
+# A relative link, so that the installed tree can be moved as a whole.
+install(CODE "
+  set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(MAKE_DIRECTORY \"\${bin}\")
+  file(RELATIVE_PATH target \"\${bin}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLORY_INSTALL_FOLDER}/$<TARGET_FILE_NAME:Quillory>\")
+  message(STATUS \"Installing: \${bin}/quillory -> \${target}\")
+  file(CREATE_LINK \"\${target}\" \"\${bin}/quillory\" SYMBOLIC)
+")
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quillory.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/quillory.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+if(QUILLORY_TESTS)
+  add_test(NAME installed_program COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/InstallCheck.cmake)
+endif()

@@ -1,0 +1,36 @@
+# Installs the build into an empty prefix outside the trees and runs the
+# installed program from there: it must find everything it needs beside
+# itself. cmake -DBUILD=<build folder> -P InstallCheck.cmake
+if(DEFINED ENV{TMPDIR} AND IS_DIRECTORY "$ENV{TMPDIR}")
+  set(temp "$ENV{TMPDIR}")
+else()
+  set(temp /tmp)
+endif()
+string(RANDOM LENGTH 8 tag)
+set(prefix "${temp}/quillory-install-${tag}")
+file(REMOVE_RECURSE "${prefix}")
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}" OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  file(REMOVE_RECURSE "${prefix}")
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+set(expected bin/quillory lib/quillory/Configuration/DocumentTypes lib/quillory/resources/CZResources.rc
+  lib/quillory/fonts.conf lib/quillory/samples/site/index.html share/applications/quillory.desktop
+  share/icons/hicolor/scalable/apps/quillory.svg)
+foreach(path IN LISTS expected)
+  if(NOT EXISTS "${prefix}/${path}")
+    file(REMOVE_RECURSE "${prefix}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# Neither the source tree nor the build tree may be named to it.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR --unset=XDG_CONFIG_HOME
+    "HOME=${prefix}/home" "${prefix}/bin/quillory"
+  WORKING_DIRECTORY "${temp}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE "${prefix}")
+if(NOT status EQUAL 0 OR NOT out MATCHES "pages of ${prefix}/lib/quillory/samples/site opened and saved, [0-9]+ runs, 0 failed")
+  message(FATAL_ERROR "the installed program failed (${status}):\n${out}\n${err}")
+endif()
+message(STATUS "installed program ran:\n${out}")
