@@ -1,0 +1,15 @@
+#include "shell/app/corvel_app.h"
+
+IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
+
+CorvelApp::CorvelApp(LPCTSTR appName) : CWinApp(appName), neighbours_(&DefaultShellNeighbours()) {}
+
+// Nodes still queued belong to handlers that live as long as the program;
+// they are not walked here.
+CorvelApp::~CorvelApp() {
+  channel_.StopListening();
+  delete urlObjectStore;
+  for (CWnd* window : deferredWindows) pendingDestroy_.erase(window);
+}
+
+CorvelApp* GetCorvelApp() { return dynamic_cast<CorvelApp*>(AfxGetApp()); }
