@@ -20,8 +20,6 @@ class IdleHandler {
 // A node with this priority stays in the waiting queue and never runs until
 // its priority is changed.
 constexpr int IdlePrioritySuspended = INT_MIN;
-// The priority every IdleRecipient registers with.
-constexpr int IdlePriorityRecipient = INT_MIN + 1;
 
 enum class IdleNodeState : int {
   Running = 0,    // unlinked; its handler is being called now
