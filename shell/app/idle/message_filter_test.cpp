@@ -30,9 +30,9 @@ CountedWnd* MakeWindow() {
   return window;
 }
 
-class CountingStore : public UrlObjectStoreService {
+class PurgeLog : public UrlObjectStoreService {
  public:
-  explicit CountingStore(std::vector<int>& purges) : purges_(purges) {}
+  explicit PurgeLog(std::vector<int>& purges) : purges_(purges) {}
   int SchedulePurge(int flags) override {
     purges_.push_back(flags);
     return 0;
@@ -67,7 +67,7 @@ class MessageFilterTest : public ::testing::Test {
 TEST_F(MessageFilterTest, AWindowQueuedAtDepthTwoGoesOnlyAfterTheSecondEndInALaterPass) {
   CorvelApp app;
   std::vector<int> purges;
-  app.urlObjectStore = new CountingStore(purges);
+  app.urlObjectStore = new PurgeLog(purges);
   CountedWnd* window = MakeWindow();
   const HWND hwnd = window->m_hWnd;
 
