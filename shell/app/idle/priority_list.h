@@ -19,11 +19,13 @@ class PriorityList {
   void PushBack(Node* node) { InsertBefore(nullptr, node); }
 
   // In front of the first node whose priority is strictly lower, else at
-  // the end: equal priorities keep the order they arrived in.
+  // the end: equal priorities keep the order they arrived in. The walk goes
+  // from the back, which finds that place at once for the usual case, a
+  // handler queued again behind its equals at the low end.
   Node* InsertByPriority(Node* node) {
-    Node* at = first_;
-    while (at && at->priority >= node->priority) at = at->next;
-    InsertBefore(at, node);
+    Node* after = last_;
+    while (after && after->priority < node->priority) after = after->prev;
+    InsertBefore(after ? after->next : first_, node);
     return node;
   }
 
