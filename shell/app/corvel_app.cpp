@@ -1,10 +1,12 @@
 #include "shell/app/corvel_app.h"
 
+#include "platform/base/threads/thread.h"
 #include "shell/app/idle/idle_bridges.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 
-CorvelApp::CorvelApp(LPCTSTR appName) : CWinApp(appName), neighbours_(&DefaultShellNeighbours()) {
+CorvelApp::CorvelApp(LPCTSTR appName)
+    : CWinApp(appName), neighbours_(&DefaultShellNeighbours()), threadId_(::GetCurrentThreadId()) {
   if (AfxGetApp() == this) InstallIdleBridges();
 }
 
@@ -14,7 +16,6 @@ CorvelApp::~CorvelApp() {
   if (AfxGetApp() == this) RemoveIdleBridges();
   channel_.StopListening();
   delete urlObjectStore;
-  for (CWnd* window : deferredWindows) pendingDestroy_.erase(window);
 }
 
 CorvelApp* GetCorvelApp() { return dynamic_cast<CorvelApp*>(AfxGetApp()); }

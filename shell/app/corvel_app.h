@@ -17,6 +17,7 @@
 #include "shell/app/idle/priority_list.h"
 #include "shell/app/neighbours/shell_neighbours.h"
 #include "shell/app/prefs/file_type_lists.h"
+#include "shell/app/prefs/private_profile.h"
 #include "shell/app/startup/instance_channel.h"
 
 // Private thread message: lParam a window object the program asked to
@@ -54,7 +55,9 @@ class CorvelApp : public CWinApp {
   void EndDeferredDestroy();
 
   // ---- profile settings ----
-  // Settings go under HKEY_CURRENT_USER\Software\<company>\<m_pszProfileName>.
+  // Settings go under HKEY_CURRENT_USER\Software\<company>\<m_pszProfileName>;
+  // until a key is set, into the private profile file "<app name>.INI"
+  // beside the user's registry file.
   void SetRegistryKey(LPCTSTR company);
   BOOL HasRegistryKey() const { return !registryKey_.IsEmpty(); }
   // A DWORD as stored, or a string holding a decimal number; else the default.
@@ -148,6 +151,7 @@ class CorvelApp : public CWinApp {
   void QueueNode(IdleNode* node);
   void DestroyPendingWindow(CWnd* window);
   HKEY OpenGroupKey(LPCTSTR group) const;
+  PrivateProfile GetPrivateProfile() const;
   BOOL ProcessThreadMessage(MSG* msg) override;
 
   CString registryKey_;
@@ -155,6 +159,7 @@ class CorvelApp : public CWinApp {
   ShellNeighbours* neighbours_;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
+  DWORD threadId_;
 };
 
 // The application object as the program's own class; null before it exists.

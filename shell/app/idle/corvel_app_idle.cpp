@@ -5,7 +5,6 @@
 
 #include "engine/model/runs/run.h"
 #include "platform/base/threads/msgqueue.h"
-#include "platform/base/threads/thread.h"
 #include "platform/base/time/clock.h"
 #include "shell/app/corvel_app.h"
 
@@ -19,7 +18,7 @@ void CorvelApp::QueueNode(IdleNode* node) {
   readyIdleQueue.InsertByPriority(node);
   // Without it a loop that is already waiting for messages would not call
   // the new handler until the next input.
-  ::PostThreadMessage(::GetCurrentThreadId(), WM_KICKIDLE, 0, 0);
+  ::PostThreadMessage(threadId_, WM_KICKIDLE, 0, 0);
 }
 
 HRESULT CorvelApp::AddIdleHandler(IdleHandler* handler, int priority, IdleNode** node) {

@@ -12,6 +12,7 @@
 #include "platform/base/time/clock.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_automation.h"
+#include "script/runtime/idle_recipient.h"
 #include "shell/app/corvel_app.h"
 
 namespace {
@@ -240,6 +241,36 @@ TEST_F(IdleSchedulerTest, TheTypingDelayHoldsIdleWorkBackFromTheFirstCallThatFin
   // 3 come 111 and 222 ms later; 4, 333 ms later, runs the queue, and from
   // then on nothing waits.
   EXPECT_EQ(calls, (std::vector<std::string>{"K@4", "K@5"}));
+  EXPECT_EQ(app.RemoveIdleHandler(node), S_OK);
+}
+
+// Idle work of the script runtime, which registers through its own seam.
+class ScriptIdleWork : public IdleRecipient {
+ public:
+  explicit ScriptIdleWork(bool endItself) : endItself_(endItself) {}
+  BOOL OnIdle(LONG count) override {
+    calls.push_back("script@" + std::to_string(count));
+    if (endItself_) {
+      delete this;  // unregisters from inside its own call
+      ::PostQuitMessage(0);
+    }
+    return TRUE;
+  }
+
+ private:
+  bool endItself_;
+};
+
+TEST_F(IdleSchedulerTest, ScriptIdleWorkRunsLastAndMayEndItselfInsideItsCall) {
+  CorvelApp app;
+  ScriptedHandler first("F", [](int) { return FALSE; });
+  IdleNode* node = Add(app, first, IdlePrioritySuspended + 2);
+  new ScriptIdleWork(true);
+  {
+    ScriptIdleWork gone(false);  // registered and removed again, never called
+  }
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"F", "script"}));
   EXPECT_EQ(app.RemoveIdleHandler(node), S_OK);
 }
 

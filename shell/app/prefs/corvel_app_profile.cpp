@@ -5,11 +5,16 @@
 
 #include "foundation/desktop/html_color.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/folder_trees.h"
+#include "platform/base/strings/utf.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
+#include "platform/reg/hive.h"
 #include "platform/reg/profile.h"
 #include "platform/reg/registry.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/prefs/private_profile.h"
 
 namespace {
 
@@ -89,6 +94,13 @@ void CorvelApp::SetRegistryKey(LPCTSTR company) {
   pl::AppProfile().SetRegistryKey(registryKey_, m_pszProfileName);
 }
 
+// Beside the user's registry file, named after the application.
+PrivateProfile CorvelApp::GetPrivateProfile() const {
+  const std::string& hive = pl::UserHive().Path();
+  const CString folder(pl::FromNative(hive.substr(0, hive.rfind('/'))));
+  return PrivateProfile(folder + u"\\" + (m_pszAppName.IsEmpty() ? CString(u"Quillory") : m_pszAppName) + u".INI");
+}
+
 HKEY CorvelApp::OpenGroupKey(LPCTSTR group) const {
   if (!HasRegistryKey() || group == nullptr) return nullptr;
   const CString path = CString(u"Software\\") + registryKey_ + u"\\" + m_pszProfileName + u"\\" + group;
@@ -98,6 +110,7 @@ HKEY CorvelApp::OpenGroupKey(LPCTSTR group) const {
 }
 
 int CorvelApp::GetProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue) {
+  if (!HasRegistryKey()) return GetPrivateProfile().GetInt(group, key, defaultValue);
   HKEY section = OpenGroupKey(group);
   if (section == nullptr) return defaultValue;
   int result = defaultValue;
@@ -123,6 +136,7 @@ int CorvelApp::GetProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue) {
 }
 
 CString& CorvelApp::GetProfileString(CString& out, LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue) {
+  if (!HasRegistryKey()) return out = GetPrivateProfile().GetString(group, key, defaultValue);
   out = defaultValue ? defaultValue : u"";
   HKEY section = OpenGroupKey(group);
   if (section == nullptr) return out;
@@ -149,7 +163,13 @@ CString CorvelApp::GetProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultV
 }
 
 BOOL CorvelApp::WriteProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR value) {
-  if (!HasRegistryKey() || group == nullptr) return FALSE;
+  if (group == nullptr) return FALSE;
+  if (!HasRegistryKey()) {
+    const PrivateProfile profile = GetPrivateProfile();
+    const CString path = profile.Path();
+    CreateFolderPath(path.Left(path.ReverseFind(u'\\') + 1));
+    return profile.WriteString(group, key, value);
+  }
   if (key == nullptr) {
     const CString path = CString(u"Software\\") + registryKey_ + u"\\" + m_pszProfileName;
     HKEY app = nullptr;
@@ -162,7 +182,11 @@ BOOL CorvelApp::WriteProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR value) {
 }
 
 BOOL CorvelApp::WriteProfileInt(LPCTSTR group, LPCTSTR key, int value) {
-  if (!HasRegistryKey()) return FALSE;
+  if (!HasRegistryKey()) {
+    CString text;
+    text.Format(u"%d", value);
+    return WriteProfileString(group, key, text);
+  }
   return pl::AppProfile().WriteProfileInt(group, key, value);
 }
 

@@ -178,3 +178,27 @@ TEST_F(ProfileSettingsTest, StandardSettingsReadTheRecentFilesUnlessThePolicyFor
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrivateProfileSettingsTest, WithoutARegistryKeySettingsLiveInTheProfileFile) {
+  pl::ScratchFolder scratch("private-profile");
+  setenv("QUILLORY_REGISTRY_DIR", (scratch / "registry").c_str(), 1);
+  {
+    CorvelApp app(u"Quillory");
+    ASSERT_FALSE(app.HasRegistryKey());
+    EXPECT_TRUE(app.WriteProfileString(u"Settings", u"PreviewPages", u"2"));
+    EXPECT_TRUE(app.WriteProfileInt(u"Settings", u"Count", -12));
+    EXPECT_TRUE(app.WriteProfileString(u"Old", u"Gone", u"soon"));
+    EXPECT_EQ(app.GetProfileInt(u"settings", u"previewpages", 0), 2);
+    EXPECT_EQ(app.GetProfileInt(u"Settings", u"Count", 0), -12);
+    EXPECT_EQ(app.GetProfileString(u"Settings", u"Missing", u"fallback"), u"fallback");
+    EXPECT_TRUE(app.WriteProfileString(u"Old", nullptr, nullptr));
+    EXPECT_TRUE(app.WriteProfileString(u"Settings", u"Count", nullptr));
+    EXPECT_EQ(app.GetProfileString(u"Old", u"Gone", u"-"), u"-");
+    EXPECT_EQ(pl::ScratchFolder::Read(scratch / "registry/Quillory.INI"), "[Settings]\nPreviewPages=2\n");
+  }
+  unsetenv("QUILLORY_REGISTRY_DIR");
+}
+
+}  // namespace
