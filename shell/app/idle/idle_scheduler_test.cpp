@@ -198,6 +198,26 @@ TEST_F(IdleSchedulerTest, AHandlerThatRemovesItselfIsFreedAfterItsCallAndNotCall
   EXPECT_EQ(app.RemoveIdleHandler(lastNode), S_OK);
 }
 
+TEST_F(IdleSchedulerTest, ARunningHandlersNewPriorityTakesEffectWhenItsCallReturns) {
+  CorvelApp app;
+  IdleNode* movingNode = nullptr;
+  ScriptedHandler moving("P", [&](int run) {
+    if (run == 2) ::PostQuitMessage(0);
+    int old = 0;
+    EXPECT_EQ(app.SetIdlePriority(movingNode, -5, &old), S_OK);
+    EXPECT_EQ(movingNode->state, IdleNodeState::Running);
+    return TRUE;
+  });
+  ScriptedHandler middle("M", [](int) { return FALSE; });
+  movingNode = Add(app, moving, 5);
+  IdleNode* middleNode = Add(app, middle, 0);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"P", "M", "P"}));
+  EXPECT_EQ(movingNode->priority, -5);
+  EXPECT_EQ(app.RemoveIdleHandler(movingNode), S_OK);
+  EXPECT_EQ(app.RemoveIdleHandler(middleNode), S_OK);
+}
+
 TEST_F(IdleSchedulerTest, BadArgumentsAreRefusedWithoutStoringAnything) {
   CorvelApp app;
   ScriptedHandler handler("X", [](int) { return FALSE; });

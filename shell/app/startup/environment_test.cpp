@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "foundation/config/config_test_fixture.h"
+#include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/startup_test_support.h"
