@@ -100,6 +100,8 @@ class CorvelApp : public CWinApp {
   virtual BOOL InitEnvironment();
   // The second half (main frame, documents); built by the frame code.
   virtual BOOL InitMain() { return TRUE; }
+  // Stops listening for later copies and stores the layout constraint the
+  // run started with.
   int ExitInstance() override;
   static void OnSplashClosed();
   // The command line without the program name, as the framework gives it.

@@ -97,6 +97,10 @@ BOOL CorvelApp::InitEnvironment() {
 
 int CorvelApp::ExitInstance() {
   channel_.StopListening();
+  // A change of this setting lasts only until the program exits.
+  if (HasRegistryKey()) {
+    WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
+  }
   return CWinApp::ExitInstance();
 }
 

@@ -69,6 +69,11 @@ TEST_F(EnvironmentTest, AFirstCopySetsUpItsEnvironmentAndShowsTheSplash) {
   ASSERT_NE(neighbours_.splashClosed, nullptr);
   neighbours_.splashClosed();
   EXPECT_EQ(app.splash, nullptr);
+
+  // The layout constraint changed during the run is put back at exit.
+  ASSERT_TRUE(app.WriteProfileString(u"Layout Preferences", u"Constrain Layout", u"FALSE"));
+  app.ExitInstance();
+  EXPECT_EQ(app.GetProfileString(u"Layout Preferences", u"Constrain Layout"), u"TRUE");
 }
 
 TEST_F(EnvironmentTest, DisplaysWithFewerThan256ColoursAreRefusedWithText2032) {
