@@ -247,7 +247,8 @@ TEST_F(SingleInstanceTest, LaunchAndAdministerModeHandsNothingOverLoadsNoPrefere
   if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(10);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) ::_exit(11);
-  if (::write(fd, message.data(), message.size()) < 0) ::_exit(12);
+  // The copy may hang up before the message is out: refused all the same.
+  if (::send(fd, message.data(), message.size(), MSG_NOSIGNAL) < 0) ::_exit(0);
   char reply[5];
   ::_exit(::read(fd, reply, sizeof reply) > 0 ? 13 : 0);  // 0: the copy said nothing and hung up
 }
