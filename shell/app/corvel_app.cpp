@@ -1,0 +1,21 @@
+#include "shell/app/corvel_app.h"
+
+#include "platform/base/threads/thread.h"
+#include "shell/app/idle/idle_bridges.h"
+
+IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
+
+CorvelApp::CorvelApp(LPCTSTR appName)
+    : CWinApp(appName), neighbours_(&DefaultShellNeighbours()), threadId_(::GetCurrentThreadId()) {
+  if (AfxGetApp() == this) InstallIdleBridges();
+}
+
+// Nodes still queued belong to handlers that live as long as the program;
+// they are not walked here.
+CorvelApp::~CorvelApp() {
+  if (AfxGetApp() == this) RemoveIdleBridges();
+  channel_.StopListening();
+  delete urlObjectStore;
+}
+
+CorvelApp* GetCorvelApp() { return dynamic_cast<CorvelApp*>(AfxGetApp()); }

@@ -1,0 +1,38 @@
+#include "shell/app/neighbours/shell_neighbours.h"
+
+#include "foundation/drawing/ui_font_table.h"
+#include "foundation/encodings/code_pages.h"
+#include "platform/gdi/wingdi.h"
+#include "platform/reg/profile.h"
+#include "platform/win/paint/window_paint.h"
+
+bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
+  static bool initialised = false;
+  if (initialised) return false;
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return false;
+  bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL);
+  planes = ::GetDeviceCaps(screen, PLANES);
+  ::ReleaseDC(nullptr, screen);
+  initialised = true;
+  return true;
+}
+
+bool ShellNeighbours::RegisterClipboardFormatsAndMessages() { return true; }
+
+void ShellNeighbours::InitLocale() { InitCharSets(); }
+
+void ShellNeighbours::InitUIFontTable() { UIFontTable::Instance().Initialize(); }
+
+bool ShellNeighbours::ConstrainLayout() {
+  return pl::AppProfile().GetProfileBool(u"Layout Preferences", u"Constrain Layout", false);
+}
+
+SplashWindow* ShellNeighbours::CreateSplash(DWORD, SplashClosedCallback) { return nullptr; }
+
+void ShellNeighbours::DetectDefaultBrowser(const CString&) {}
+
+ShellNeighbours& DefaultShellNeighbours() {
+  static ShellNeighbours* neighbours = new ShellNeighbours;
+  return *neighbours;
+}

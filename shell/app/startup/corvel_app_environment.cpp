@@ -1,0 +1,146 @@
+// The first half of start-up: the hand-off to a copy that already runs, the
+// display check, the settings key and the environment the rest of the
+// program expects; and the running copy's side of the hand-off.
+#include <cstdlib>
+
+#include "platform/afx/doc_template.h"
+#include "platform/afx/document.h"
+#include "platform/base/threads/thread.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/startup/launch_command.h"
+#include "shell/app/startup/theme_library.h"
+
+namespace {
+
+constexpr const char16_t* kLaunchMessageName = u"_orvn_internal_launch_tessaline_document_please_";
+constexpr const char16_t* kMakerName = u"Orvanel";
+constexpr const char16_t* kProfileName = u"Quillory 3";
+constexpr DWORD kSplashMinimumMs = 2500;
+constexpr UINT IDS_TOO_FEW_COLORS = 2032;
+constexpr UINT IDS_DEFAULT_BROWSER = 2077;
+
+}  // namespace
+
+BOOL CorvelApp::InitInstance() {
+  if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
+    launchAndAdminister = TRUE;
+    showSplash = FALSE;
+  }
+  if (!channel_.LockStartup()) return FALSE;
+  const BOOL started = InitEnvironment() && InitMain();
+  // Later copies find this one once it has its main window; they wait for
+  // the lock until then.
+  if (started && !launchAndAdminister) {
+    launchMessage_ = ::RegisterWindowMessage(kLaunchMessageName);
+    channel_.Listen(::GetCurrentThreadId(), launchMessage_);
+  }
+  channel_.UnlockStartup();
+  return started;
+}
+
+BOOL CorvelApp::InitEnvironment() {
+  const bool running = channel_.Connect();
+  const bool documentQuery = IsCheckDocOpenCommand(m_lpCmdLine);
+  if (documentQuery && !running) EndProcess(0);  // no document is open anywhere
+
+  if (running && !launchAndAdminister) {
+    const HandoffReply reply = channel_.Send(std::u16string(m_lpCmdLine.View()));
+    if (reply.status == HandoffStatus::Accepted) {
+      if (documentQuery) EndProcess(reply.answer);
+      return FALSE;
+    }
+    // A query that no visible copy answered never starts the editor.
+    if (documentQuery) EndProcess(0);
+  }
+  channel_.Disconnect();
+
+  int bitsPerPixel = 0;
+  int planes = 0;
+  if (!Neighbours().InitDisplayPalette(bitsPerPixel, planes)) return FALSE;
+  if (bitsPerPixel * planes < 8) {
+    AfxMessageBox(IDS_TOO_FEW_COLORS, MB_OK, 0);
+    return FALSE;
+  }
+
+  m_pszProfileName = kProfileName;
+  SetRegistryKey(kMakerName);
+
+  // There is no COM runtime to start, and Qt's font fallback does what the
+  // language services' font linking did: text work runs without them.
+  comInitialized = TRUE;
+  fontLinkAvailable = FALSE;
+  useDynamicFontMapping = FALSE;
+
+  LoadThemeLibrary();
+  Neighbours().InitLocale();
+  Neighbours().InitUIFontTable();
+  LoadEditableExtensions();
+  if (!launchAndAdminister) Neighbours().LoadPreferenceStore();
+
+  if (!Neighbours().RegisterClipboardFormatsAndMessages()) {
+    urlObjectStore = nullptr;
+    return FALSE;
+  }
+  urlObjectStore = Neighbours().CreateUrlObjectStore();
+
+  if (showSplash) splash = Neighbours().CreateSplash(kSplashMinimumMs, &CorvelApp::OnSplashClosed);
+  constrainLayoutAtStart = Neighbours().ConstrainLayout();
+  CString browserName;
+  browserName.LoadString(IDS_DEFAULT_BROWSER);
+  Neighbours().DetectDefaultBrowser(browserName);
+
+  if (splash) splash->Activate();
+  return TRUE;
+}
+
+int CorvelApp::ExitInstance() {
+  channel_.StopListening();
+  // A change of this setting lasts only until the program exits.
+  if (HasRegistryKey()) {
+    WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
+  }
+  return CWinApp::ExitInstance();
+}
+
+void CorvelApp::OnSplashClosed() {
+  if (CorvelApp* app = GetCorvelApp()) app->splash = nullptr;
+}
+
+void CorvelApp::EndProcess(int exitCode) { std::exit(exitCode); }
+
+BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
+  if (launchMessage_ == 0 || msg->message != launchMessage_) return CWinApp::ProcessThreadMessage(msg);
+  std::u16string commandLine;
+  if (!channel_.TakeRequest(msg->wParam, commandLine)) return TRUE;
+  // A copy without a visible main window takes nothing: the new copy starts
+  // in full instead.
+  CWnd* mainWnd = m_pMainWnd;
+  if (mainWnd == nullptr || !::IsWindow(mainWnd->m_hWnd) || !mainWnd->IsWindowVisible()) {
+    channel_.Answer(msg->wParam, HandoffStatus::Declined, 0);
+    return TRUE;
+  }
+  const LRESULT answer = OnLaunchDocumentMessage(CString(std::move(commandLine)));
+  channel_.Answer(msg->wParam, HandoffStatus::Accepted, static_cast<int>(answer));
+  return TRUE;
+}
+
+LRESULT CorvelApp::OnLaunchDocumentMessage(const CString& commandLine) {
+  if (IsCheckDocOpenCommand(commandLine)) return IsDocumentOpenAndModified(CheckDocOpenPath(commandLine)) ? 1 : 0;
+  for (const CString& argument : CommandLineArguments(commandLine)) {
+    if (argument.IsEmpty() || argument[0] == u'-' || argument[0] == u'/') continue;
+    OpenDocumentFile(argument);
+  }
+  return 0;
+}
+
+BOOL CorvelApp::IsDocumentOpenAndModified(const CString& path) {
+  if (path.IsEmpty()) return FALSE;
+  for (CDocTemplate* docTemplate : GetDocTemplates()) {
+    for (CDocument* document : docTemplate->GetDocuments()) {
+      if (document->GetPathName().CompareNoCase(path) == 0 && document->IsModified()) return TRUE;
+    }
+  }
+  return FALSE;
+}
