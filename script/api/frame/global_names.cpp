@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "script/api/frame/obj_window_init.h"
+#include "script/api/frame/window_members.h"
 #include "script/runtime/js_classes.h"
-#include "script/runtime/js_engine.h"
 
 namespace {
 
@@ -99,6 +99,6 @@ bool DefineJSGlobalProperties(JSContext* cx, JS::HandleObject window) {
     SetNames(cx, row.onApplication ? app : window, obj, {row.name});
   }
   // The engine's window answers "window" with the running page's window.
-  if (window != GetJSGlobalObject()) SetNames(cx, window, window, {"window"});
+  if (!IsEngineWindow(window)) SetNames(cx, window, window, {"window"});
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "script/api/frame/api_neighbours.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
 
@@ -43,7 +44,7 @@ bool ViewMeasure(JSObject* window, WindowProperty property, int& value) {
 // window and document read on the engine's window: those of the running
 // page's own window.
 bool RunningPageMember(JSContext* cx, JSObject* window, const char* name, JS::MutableHandleValue value) {
-  if (window != GetJSGlobalObject()) return false;
+  if (!IsEngineWindow(window)) return false;
   CorvelDoc* doc = GetJSRunningDocument();
   JS::RootedObject scope(cx, doc ? GetDocumentScope(doc) : nullptr);
   if (!scope) return false;
@@ -111,6 +112,11 @@ void ClearWindowFunctionNatives() {
   for (WindowFunctionRow& row : g_functions) row.native = nullptr;
 }
 
+bool IsEngineWindow(JSObject* window) {
+  // While the engine starts it does not hand out its window yet.
+  return IsJSWindow(window) && (window == GetJSGlobalObject() || !GetJSGlobalObject());
+}
+
 bool DefineWindowMembers(JSContext* cx, JS::HandleObject window) {
   JSAutoRealm realm(cx, window);
   for (const WindowFunctionRow& row : g_functions) {
@@ -121,7 +127,7 @@ bool DefineWindowMembers(JSContext* cx, JS::HandleObject window) {
   JS::RootedValue self(cx, JS::ObjectValue(*window));
   // On a document's window, window and document are the ordinary properties
   // that the global names and the document scope set.
-  if (window == GetJSGlobalObject()) {
+  if (IsEngineWindow(window)) {
     if (!DefineAccessor(cx, window, "window", GetWindowProperty<WindowProperty::kWindow>, self) ||
         !DefineAccessor(cx, window, "document", GetWindowProperty<WindowProperty::kDocument>, undefined)) {
       return false;

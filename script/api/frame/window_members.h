@@ -29,3 +29,6 @@ bool SetWindowFunctionNative(const char* name, JSNative native);
 void ClearWindowFunctionNatives();
 
 bool DefineWindowMembers(JSContext* cx, JS::HandleObject window);
+
+// The engine's own window: the one window made without a document.
+bool IsEngineWindow(JSObject* window);
