@@ -123,8 +123,9 @@ bool ScanParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   return Call(kAttribute, args);
 }
 
-bool ScanParserContext::EndStartTag(std::u16string_view trailer, int) {
+bool ScanParserContext::EndStartTag(std::u16string_view trailer, int flags) {
   currentTag_.clear();
+  NoteUnclosed(flags & (kTagEndMissing | kTagEndQuoteUnclosed), u"A tag is not closed.");
   if (!present_[kOpenTagEnd] || status_ != kScanContinue) return status_ == kScanContinue;
   JS::RootedValueArray<2> args(cx_);
   JSString* text = JS_NewUCStringCopyN(cx_, trailer.data(), trailer.size());
@@ -145,7 +146,8 @@ bool ScanParserContext::EndTag(std::u16string_view name) {
   return status_ == kScanContinue;
 }
 
-bool ScanParserContext::EndEndTag(std::u16string_view trailer, int) {
+bool ScanParserContext::EndEndTag(std::u16string_view trailer, int flags) {
+  NoteUnclosed(flags & kTagEndMissing, u"An end tag is not closed.");
   const std::u16string name = currentTag_;
   currentTag_.clear();
   const int end = Position();
@@ -191,8 +193,9 @@ bool ScanParserContext::FlushText() {
   return CallWithText(kText, text, start);
 }
 
-bool ScanParserContext::Directive(int type, std::u16string_view text, int, bool) {
+bool ScanParserContext::Directive(int type, std::u16string_view text, int, bool unclosed) {
   FlushText();
+  NoteUnclosed(unclosed, u"A comment or directive is not closed.");
   std::u16string whole(text);
   if (type == kDirectiveDeclaration) whole = u"<!" + whole + u">";
   return CallWithText(kDirective, whole, Position() - static_cast<int>(whole.size()));
@@ -203,8 +206,9 @@ bool ScanParserContext::CDataStart() {
   return Call(kCDataStartTag, JS::HandleValueArray::empty());
 }
 
-bool ScanParserContext::CDataEnd(bool) {
+bool ScanParserContext::CDataEnd(bool unclosed) {
   FlushText();
+  NoteUnclosed(unclosed, u"A CDATA section is not closed.");
   return Call(kCDataEndTag, JS::HandleValueArray::empty());
 }
 
@@ -212,6 +216,10 @@ bool ScanParserContext::RestartParse() {
   pendingText_.clear();
   pendingStart_ = pendingFirstAt_ = -1;
   return Call(kRestartParse, JS::HandleValueArray::empty());
+}
+
+void ScanParserContext::NoteUnclosed(bool unclosed, const char16_t* what) {
+  if (unclosed) ReportError(what);
 }
 
 int ScanParserContext::ReportError(std::u16string_view message) {

@@ -9,7 +9,8 @@
 // (status 2); a callback that fails stops it with status 1, as does a parse
 // error when no callback stopped it. The one exception: closeTagEnd is
 // called after closeTagBegin even when that asked to stop, and its answer
-// decides. Inside elements whose names begin with "bq", and anywhere inside
+// decides. Markup left open at the end of the text (a tag, a comment, a
+// CDATA section) is a parse error. Inside elements whose names begin with "bq", and anywhere inside
 // "bqoutput" and "bqmail", the application server's expression rules apply.
 #pragma once
 
@@ -73,6 +74,9 @@ class ScanParserContext final : public IHTMLParserContext {
   bool Call(Callback callback, const JS::HandleValueArray& args);
   bool CallWithText(Callback callback, std::u16string_view text, int offset);
   int Position() const;
+  // The tokenizer reads markup that runs to the end of the text as if it
+  // were closed: the scan counts it as a parse error.
+  void NoteUnclosed(bool unclosed, const char16_t* what);
   void AddText(std::u16string_view piece);
 
   JSContext* cx_;

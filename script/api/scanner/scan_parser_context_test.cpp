@@ -104,8 +104,18 @@ TEST_F(ScannerTest, ServerExpressionRulesApplyInsideServerOutputElements) {
             "closeTagBegin(\"bqoutput\",20) closeTagEnd(31)");
 }
 
-TEST_F(ScannerTest, AHandlerWithoutCallbacksRunsToTheEnd) {
-  EXPECT_EQ(Evaluate(page_, u"scan('<p>a<i>b</i></p>', {})"), "0");
+TEST_F(ScannerTest, AHandlerWithoutCallbacksRunsToTheEndAndReportsOnlyParseErrors) {
+  const struct {
+    const char16_t* script;
+    const char* answer;
+  } cases[] = {
+      {u"scan('<p>a<i>b</i></p>', {})", "0"},
+      {u"scan('<p>a<!-- open', {})", "1:A comment or directive is not closed."},
+      {u"scan('<p class=\"x', {})", "1:A tag is not closed."},
+      // A callback that stopped the scan decides over the parse's errors.
+      {u"scan('<p>a<!-- open', {openTagBegin: function () { return false; }})", "2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Evaluate(page_, c.script), c.answer) << api_test::Utf8(c.script);
 }
 
 }  // namespace
