@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "script/api/document/document_class.h"
+#include "script/api/document/document_functions.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
@@ -42,5 +43,9 @@ void InstallScriptApi() {
 
 void RemoveScriptApi() {
   g_objWindowInit.reset();
+  // What the other owners bound into this layer's tables goes too.
+  ResetGlobalObjectCreators();
+  ClearWindowFunctionNatives();
+  ResetDocumentFunctions();
   GetScriptApiServices() = ScriptApiServices{};
 }

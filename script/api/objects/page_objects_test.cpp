@@ -87,6 +87,22 @@ TEST_F(PageObjectsTest, CommentDataIsTheTextBetweenTheDashes) {
   EXPECT_NE(source.find("<!--x--><!--x--><!-y\nz-->"), std::string::npos) << source;
 }
 
+TEST_F(PageObjectsTest, AScriptThatMayNotChangeItsPageCannotChangeItsCommentsOrLayers) {
+  Page("<p><!--a--></p><div style='position: absolute'>layer</div>");
+  const int before = UndoSteps();
+  for (const char16_t* script : {u"nodes('comment')[0].data = 'b'", u"nodes('layer')[0].left = 5"}) {
+    SetJSCurrentDocument(g_page);
+    CString result;
+    // A read-only evaluation, as an enable or check test of a menu runs.
+    EXPECT_NE(JSEvaluateInDocument(nullptr, g_page, script, u"test.js", CString(), 1, u"test", &result, 0, false,
+                                   false, false, false, 0, false),
+              0);
+    EXPECT_NE(api_test::Utf8(result).find("3057"), std::string::npos) << api_test::Utf8(result);
+  }
+  EXPECT_EQ(UndoSteps(), before);
+  EXPECT_EQ(Evaluate(g_page, u"nodes('comment')[0].data"), "a");
+}
+
 TEST_F(PageObjectsTest, LayerReadsItsComputedStyleAndWritesOneEditAChange) {
   Page("<div id='box' style='position: absolute'>layer</div>");
   EXPECT_EQ(Evaluate(g_page, u"var l = nodes('layer')[0]; [l.visibility, l.zIndex, l.left, l.top, l.width].join()"),
