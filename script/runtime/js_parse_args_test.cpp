@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_strings.h"
 #include "script/runtime/script_test_fixture.h"
 
 namespace {
