@@ -10,9 +10,11 @@
 namespace {
 
 // Owned by its Document object; the page writes null into `page` when it
-// is destroyed.
+// is destroyed. The page's list is kept, so that the link can leave it even
+// after the script layer's services were unbound.
 struct DocumentLink {
   CorvelDoc* page = nullptr;
+  LazyPtrArray* watch = nullptr;
 };
 
 DocumentLink* LinkOf(JSObject* document) {
@@ -31,8 +33,8 @@ bool IsJSDocumentObject(JSObject* obj) {
 
 void LinkJSDocumentObject(JSObject* document, CorvelDoc* page) {
   if (!IsJSDocumentObject(document) || LinkOf(document)) return;
-  auto* link = new DocumentLink{page};
-  if (LazyPtrArray* watch = host::WatchedPointers(page)) watch->Add(&link->page);
+  auto* link = new DocumentLink{page, host::WatchedPointers(page)};
+  if (link->watch) link->watch->Add(&link->page);
   JS::SetReservedSlot(document, kJSDocumentLinkSlot, JS::PrivateValue(link));
 }
 
@@ -47,8 +49,6 @@ CorvelDoc* GetJSDocumentLinkPage(JSObject* document) {
 void FinalizeJSDocumentObject(JS::GCContext*, JSObject* document) {
   DocumentLink* link = LinkOf(document);
   if (!link) return;
-  if (link->page) {
-    if (LazyPtrArray* watch = host::WatchedPointers(link->page)) watch->Remove(&link->page);
-  }
+  if (link->page && link->watch) link->watch->Remove(&link->page);
   delete link;
 }

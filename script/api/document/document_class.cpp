@@ -126,17 +126,18 @@ bool GetDocumentType(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetText(cx, type ? type->id : CString(), args.rval());
 }
 
+// Read-only as the page has them: a write is ignored, in strict code too.
 constexpr JSPropertySpec kDocumentProperties[] = {
-    JS_PSG("forms", JSGuardedNative<GetCollection<TAG_FORM>>, 0),
-    JS_PSG("layers",
-           (JSGuardedNative<GetCollection<TAG_LAYER, TAG_ILAYER, TAG_PSEUDO_XLAYERDIV, TAG_PSEUDO_XLAYERDIVREL,
-                                          TAG_PSEUDO_XLAYERSPAN, TAG_PSEUDO_XLAYERSPANREL>>),
-           0),
-    JS_PSG("images", JSGuardedNative<GetCollection<TAG_IMG>>, 0),
-    JS_PSG("documentElement", JSGuardedNative<GetDocumentElement>, 0),
-    JS_PSG("body", JSGuardedNative<GetBody>, 0),
-    JS_PSG("URL", JSGuardedNative<GetURL>, 0),
-    JS_PSG("documentType", JSGuardedNative<GetDocumentType>, 0),
+    JS_PSGS("forms", JSGuardedNative<GetCollection<TAG_FORM>>, JSNativeReturnTrue, 0),
+    JS_PSGS("layers",
+            (JSGuardedNative<GetCollection<TAG_LAYER, TAG_ILAYER, TAG_PSEUDO_XLAYERDIV, TAG_PSEUDO_XLAYERDIVREL,
+                                           TAG_PSEUDO_XLAYERSPAN, TAG_PSEUDO_XLAYERSPANREL>>),
+            JSNativeReturnTrue, 0),
+    JS_PSGS("images", JSGuardedNative<GetCollection<TAG_IMG>>, JSNativeReturnTrue, 0),
+    JS_PSGS("documentElement", JSGuardedNative<GetDocumentElement>, JSNativeReturnTrue, 0),
+    JS_PSGS("body", JSGuardedNative<GetBody>, JSNativeReturnTrue, 0),
+    JS_PSGS("URL", JSGuardedNative<GetURL>, JSNativeReturnTrue, 0),
+    JS_PSGS("documentType", JSGuardedNative<GetDocumentType>, JSNativeReturnTrue, 0),
     JS_PS_END,
 };
 

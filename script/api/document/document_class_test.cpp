@@ -52,7 +52,7 @@ TEST_F(DocumentClassTest, PropertiesOfSamplePages) {
       {"about.html", u"String(document.documentElement === document.getElementsByTagName('HTML')[0])", "true"},
       {"index.html", u"document.images.length > 0", "true"},
       {"about.html", u"document.layers.length", "0"},
-      {"about.html", u"typeof document.documentType", "string"},
+      {"about.html", u"document.documentType", "HTML"},
       {"about.html", u"[document.parentWindow === window, document.browser].join()", "true,"},
   };
   for (const auto& c : cases) {
@@ -80,6 +80,8 @@ TEST_F(DocumentClassTest, TempURLReadsBackAndTheOtherPropertiesIgnoreWrites) {
                            u"[before, document.tempURL, document.URL == 'y', document.forms.length,"
                            u" typeof document.body, document.documentType === 2].join()"),
             "undefined,x.htm,false,1,object,false");
+  EXPECT_EQ(Evaluate(page, u"(function () { 'use strict'; document.URL = 'y'; return typeof document.URL; })()"),
+            "string");
 }
 
 TEST_F(DocumentClassTest, ElementsAreReadByTheirNamesWithCase) {
