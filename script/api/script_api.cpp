@@ -18,11 +18,6 @@ constexpr int kLayerBoxKind = 12;
 
 std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
 
-template <JSObject* (*Make)(JSContext*, JS::HandleObject, Run*)>
-JSObject* NodeCreator(JSContext* cx, JS::HandleObject scope, Run* run) {
-  return Make(cx, scope, run);
-}
-
 }  // namespace
 
 void InstallScriptApi() {
@@ -36,8 +31,8 @@ void InstallScriptApi() {
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
-  s.nodeCreators[kCommentKind] = NodeCreator<NewCommentJSObject>;
-  s.nodeCreators[kLayerBoxKind] = NodeCreator<NewCSSJSObject>;
+  s.nodeCreators[kCommentKind] = NewCommentJSObject;
+  s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

@@ -7,6 +7,7 @@
 #include "script/api/api_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
+#include "script/api/frame/native_stubs.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_strings.h"
@@ -168,6 +169,27 @@ TEST_F(FrameTest, ReadingTlLoadsNoExtensionAndTheExtensionsObjectLoadsItOnce) {
   ASSERT_TRUE(extension && JS_GetProperty(cx, extension, "QV_loaded", &loaded));
   EXPECT_TRUE(loaded.isFalse());
   EXPECT_EQ(Evaluate(page, u"QVTest.initCalls() + ',' + QVTest.initCalls()"), "1,1");
+}
+
+// The start page's class as its owner would define it.
+JSObject* InitStartPageClass(JSContext* cx, JS::HandleObject window) {
+  static const JSClass kStartPage = {"StartPage", 0, nullptr, nullptr, nullptr, nullptr};
+  return JS_InitClass(cx, window, nullptr, &kStartPage, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The tasks panel's class kept only as a prototype.
+JSObject* InitTasksPaletteClass(JSContext* cx, JS::HandleObject) {
+  JS::RootedObject proto(cx, JS_NewPlainObject(cx));
+  if (proto && !JS_DefineProperty(cx, proto, "isTasksPalette", JS::TrueHandleValue, 0)) return nullptr;
+  return proto;
+}
+
+TEST_F(FrameTest, TheListedClassesOfEveryWindowGiveTheirObjectsTheirPrototypes) {
+  GetScriptApiNeighbours().initStartPageClass = InitStartPageClass;
+  GetScriptApiNeighbours().initTasksPaletteClass = InitTasksPaletteClass;
+  CorvelDoc* page = OpenPage("classes.htm", "<html><body></body></html>");
+  EXPECT_EQ(Evaluate(page, u"[tl.startPage instanceof StartPage, tl.tasksPalette.isTasksPalette].join()"),
+            "true,true");
 }
 
 bool FixedRects(CorvelDoc*, RECT& client, RECT& window) {
