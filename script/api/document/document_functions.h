@@ -1,6 +1,6 @@
 // The function table of class Document. This room binds the rows whose
 // natives are shared (the element queries, and the rows answered by the
-// shared true and false natives); the Parts that own the other natives add
+// shared true and false natives); the owners of the other natives add
 // their rows before the engine starts, and every window made after that has
 // them. A row already present under that name is replaced.
 #pragma once

@@ -14,8 +14,9 @@
 
 #include "script/runtime/js_api.h"
 
-// One function of the Window table; the natives come from the Parts that
-// own them, and a row still without one is left off the windows.
+// One function of the Window table; the natives come from their owners,
+// entered through the native guard (JSGuardedNative), and a row still
+// without one is left off the windows.
 struct WindowFunctionRow {
   const char* name;
   uint16_t nargs;
