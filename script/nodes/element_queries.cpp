@@ -1,5 +1,6 @@
 #include "script/nodes/element_queries.h"
 
+#include <string_view>
 #include <vector>
 
 #include "engine/model/names/attr_ids.h"
@@ -52,10 +53,21 @@ bool JSStringToCString(JSContext* cx, JS::HandleValue value, CString& text) {
   return true;
 }
 
-CString NameOf(const Run* run) {
+const char16_t* NameTextOf(const Run* run) {
   const char16_t* name = AttrList::GetStringValue(&run->attrs, ATTR_NAME, nullptr);
   if (!name || !*name) name = AttrList::GetStringValue(&run->attrs, ATTR_ID, nullptr);
+  return name;
+}
+
+CString NameOf(const Run* run) {
+  const char16_t* name = NameTextOf(run);
   return name ? CString(name) : CString();
+}
+
+// Compared in place: a page's every element is asked on each lookup.
+bool HasName(const Run* run, const CString& name) {
+  const char16_t* own = NameTextOf(run);
+  return own ? name.View() == std::u16string_view(own) : name.IsEmpty();
 }
 
 // Element objects of the runs, in order; false when one cannot be made.
@@ -222,7 +234,7 @@ int FindNamedElements(JSContext* cx, JS::HandleObject object, JS::HandleValue na
   }
   std::vector<Run*> runs;
   WalkBelow(node, true, [&](Run* run) {
-    if (run->IsTagged() && NameOf(run) == name) runs.push_back(run);
+    if (run->IsTagged() && HasName(run, name)) runs.push_back(run);
   });
   if (runs.empty()) {
     result.setInt32(0);

@@ -7,10 +7,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/tchar_funcs.h"
+#include "script/nodes/js_document_objects.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_interp.h"
+#include "script/runtime/js_name_fallback.h"
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/script_host.h"
@@ -134,11 +136,32 @@ bool BindJSObjectToRun(JSObject* obj, Run* run) {
 }
 
 CorvelDoc* GetJSObjectDocument(JSObject* obj) {
-  if (!obj) return nullptr;
-  return GetJSWindowDocument(JS::GetNonCCWObjectGlobal(obj));
+  obj = UnwrapJSNameFallback(obj);
+  // A linked Document object acts on its own page or, once that has gone,
+  // on none.
+  if (HasJSDocumentLink(obj)) return GetJSDocumentLinkPage(obj);
+  if (obj) {
+    if (CorvelDoc* own = GetJSWindowDocument(JS::GetNonCCWObjectGlobal(obj))) return own;
+  }
+  return GetJSRunningDocument();
+}
+
+CorvelDoc* GetJSRunningDocument() {
+  // The innermost script frame first: its global is the window it runs in.
+  if (JSContext* cx = CurrentJSContext()) {
+    if (JSObject* caller = JS::GetScriptedCallerGlobal(cx)) {
+      if (CorvelDoc* doc = GetJSWindowDocument(caller)) return doc;
+    }
+  }
+  const std::vector<CorvelDoc*>& running = GetJSRunningDocuments();
+  for (auto it = running.rbegin(); it != running.rend(); ++it) {
+    if (*it) return *it;
+  }
+  return nullptr;
 }
 
 Run* GetNativeFromJSObject(JSObject* obj, bool report) {
+  obj = UnwrapJSNameFallback(obj);
   if (!obj) return nullptr;
   CorvelDoc* doc = GetJSObjectDocument(obj);
   if (host::IsCommandDocument(doc)) host::LoadUIDocument(doc);
@@ -148,7 +171,7 @@ Run* GetNativeFromJSObject(JSObject* obj, bool report) {
     const JS::Value parent = JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) > kJSDocumentParentSlot
                                  ? JS::GetReservedSlot(obj, kJSDocumentParentSlot)
                                  : JS::UndefinedValue();
-    if (!parent.isObject() || IsJSWindow(&parent.toObject())) return host::RootRun(doc);
+    if (!parent.isObject() || IsJSWindow(&parent.toObject())) return doc ? host::RootRun(doc) : nullptr;
     return GetNativeFromJSObject(&parent.toObject(), report);
   }
   if (IsNodeClassName(className)) candidate = static_cast<Run*>(JSGetPrivate(obj));

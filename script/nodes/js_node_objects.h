@@ -29,8 +29,13 @@ JSNodeCell* NewRootedJSNode(Run* run, CorvelDoc* document);
 Run* ReleaseRootedJSNode(JSNodeCell* cell);
 Run* JSObjectToRun(const JSNodeCell* cell);
 
-// The document that owns a script object (null when none).
+// The document whose window the object belongs to; for an object of the
+// engine's own window, or of a window whose document has closed, the
+// document whose script is running (null when none).
 CorvelDoc* GetJSObjectDocument(JSObject* obj);
+// The document of the innermost running script frame, else of the innermost
+// evaluation or call that runs in a document's scope (null when none).
+CorvelDoc* GetJSRunningDocument();
 
 // Removes the script data of every run of a tree, nested trees included.
 void RemoveScriptDataOfTree(Run* root);

@@ -1,5 +1,6 @@
 #include "script/runtime/js_call.h"
 
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_error_log.h"
 #include "script/runtime/js_evaluate.h"
@@ -36,6 +37,7 @@ int CallInScope(Run* node, CorvelDoc* document, const CString& functionName, int
   ResetScriptLoopCounter();
   ClearJSErrorLog();
   BeginJSEvaluationState(mayEdit, mayOpenDocuments, mayAlert, mayRunPopupActions, pushLockState);
+  JSRunningDocumentScope running(GetJSWindowDocument(JS::GetNonCCWObjectGlobal(scope)));
   const bool ok = JSCallFunctionName(cx, scope, functionName.GetString(), argc, argv, result);
   if (!ok) ReportPendingJSException(cx);
   EndJSEvaluationState();
@@ -153,6 +155,7 @@ int JSCallFunctionWithRecord(JSCallRecord& record) {
     ResetScriptLoopCounter();
     ClearJSErrorLog();
     BeginJSEvaluationState(record.mayEdit, record.mayOpenDocuments, record.mayAlert, record.mayRunPopupActions, true);
+    JSRunningDocumentScope running(GetJSWindowDocument(JS::GetNonCCWObjectGlobal(scope)));
     JS::RootedValue result(cx);
     const bool ok = JSCallFunctionName(cx, scope, record.functionName.GetString(), record.argc, record.argv, &result);
     if (!ok) ReportPendingJSException(cx);

@@ -2,6 +2,7 @@
 
 #include <js/Array.h>
 #include <js/GlobalObject.h>
+#include <js/Proxy.h>
 
 #include "script/extensions/extension_libraries.h"
 
@@ -161,13 +162,13 @@ JSObject* GetJSClassPrototype(JSObject* global, JSBuiltInClass cls) {
 }
 
 void* JSGetPrivate(JSObject* obj) {
-  if (!obj || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return nullptr;
+  if (!obj || js::IsProxy(obj) || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return nullptr;
   const JS::Value& value = JS::GetReservedSlot(obj, kJSPrivateSlot);
   return value.isUndefined() ? nullptr : value.toPrivate();
 }
 
 void JSSetPrivate(JSObject* obj, void* data) {
-  if (!obj || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return;
+  if (!obj || js::IsProxy(obj) || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return;
   JS::SetReservedSlot(obj, kJSPrivateSlot, data ? JS::PrivateValue(data) : JS::UndefinedValue());
 }
 

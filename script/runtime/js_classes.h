@@ -67,7 +67,12 @@ using JSNodeObjectCreator = JSObject* (*)(JSContext* cx, JS::HandleObject scope,
 struct ScriptApiServices {
   JSClassInitializer classInitializers[kJSBuiltInClassCount] = {};
   JSGlobalDefiner defineTemplateFunctions = nullptr;
-  // The window functions and global properties of a global.
+  // The members every window has (its properties and functions), defined on
+  // the engine's window when it starts and on each document's window.
+  JSGlobalDefiner defineWindowMembers = nullptr;
+  // The global names (application, site, panels...) of a window: on each
+  // document's window, and on the engine's window when the first document
+  // of the engine's run gets its window.
   JSGlobalDefiner defineGlobalProperties = nullptr;
   // The Document object of a scope, with "parentWindow" and "browser".
   JSObject* (*newDocumentObject)(JSContext* cx, JS::HandleObject scope) = nullptr;

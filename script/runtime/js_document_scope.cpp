@@ -79,6 +79,17 @@ JSObject* NewBareDocumentObject(JSContext* cx, JS::HandleObject scope) {
   return doc;
 }
 
+// The engine's own window gets the global names once per engine run, when
+// the first document gets its window.
+void DefineEngineGlobalNames(JSContext* cx, JS::HandleObject engineGlobal) {
+  static unsigned definedInRun = 0;
+  const JSGlobalDefiner define = GetScriptApiServices().defineGlobalProperties;
+  if (!engineGlobal || definedInRun == CurrentScriptEngineRun()) return;
+  definedInRun = CurrentScriptEngineRun();
+  JSAutoRealm realm(cx, engineGlobal);
+  if (define && !define(cx, engineGlobal)) JS_ClearPendingException(cx);
+}
+
 // Makes the scope object, its classes, properties and document object.
 bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record) {
   JS::RootedObject engineGlobal(cx, GetJSGlobalObject());
@@ -86,8 +97,10 @@ bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record)
   if (!scope) return false;
   record->scope = scope;
   InitJSGlobalClasses(cx, scope);
-  JSAutoRealm realm(cx, scope);
   const ScriptApiServices& services = GetScriptApiServices();
+  DefineEngineGlobalNames(cx, engineGlobal);
+  JSAutoRealm realm(cx, scope);
+  if (services.defineWindowMembers && !services.defineWindowMembers(cx, scope)) return false;
   if (services.defineGlobalProperties && !services.defineGlobalProperties(cx, scope)) return false;
   if (!host::IsCommandDocument(document) && !JS_DefineProperty(cx, scope, "QV_defineFunctionsOnCompile", JS::TrueHandleValue, JSPROP_ENUMERATE)) {
     return false;
@@ -138,6 +151,7 @@ int ReleaseDocumentJSObjects(CorvelDoc* document) {
   if (!record) return 1;
   if (IsLive(record) && record->scope) RemoveScriptDataOfTree(host::RootRun(document));
   std::erase(Scopes(), record);
+  ForgetJSRunningDocument(document);
   *slot = nullptr;
   ForgetRecord(record);
   if (host::IsCommandDocument(document)) ClearNavigationCache();

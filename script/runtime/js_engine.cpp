@@ -125,14 +125,14 @@ int StartScriptEngine() {
   JS::RootedObject global(cx, NewJSWindowGlobal(cx, nullptr, nullptr));
   if (!global) return 0;
   e.global = global;
-  {
-    JSAutoRealm realm(cx, global);
-    const JSGlobalDefiner define = GetScriptApiServices().defineGlobalProperties;
-    if (define && !define(cx, global)) JS_ClearPendingException(cx);
-  }
   JS::SetWarningReporter(cx, ScriptWarningReporter);
   StartScriptWatchdog(cx);
   InitJSGlobalClasses(cx, global);
+  {
+    JSAutoRealm realm(cx, global);
+    const JSGlobalDefiner define = GetScriptApiServices().defineWindowMembers;
+    if (define && !define(cx, global)) JS_ClearPendingException(cx);
+  }
   e.idle = std::make_unique<jsIdleRecipient>();
   e.started = true;
   return 1;

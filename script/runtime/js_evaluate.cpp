@@ -84,6 +84,7 @@ int EvaluateInScope(Run* node, CorvelDoc* document, const CString& script, const
 
   BeginJSEvaluationState(mayEdit, mayOpenDocuments, mayAlert, mayRunPopupActions, true);
   EnterJSEvaluation();
+  JSRunningDocumentScope running(GetJSWindowDocument(JS::GetNonCCWObjectGlobal(scope)));
   const bool recording = recordEdit && (mayEdit || mayOpenDocuments);
   if (recording) {
     if (mode == 1) {

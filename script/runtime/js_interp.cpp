@@ -40,6 +40,7 @@ std::vector<SavedEvaluation> g_saved;
 bool g_reloads[3] = {};
 std::deque<CorvelDoc*> g_pendingCommandCloses;
 std::vector<BYTE> g_scopeHadGroups;
+std::vector<CorvelDoc*> g_runningDocuments;
 
 int& MayEdit() { return g_interp ? g_interp->mayEditCurrentDocument : g_mayEditWithoutInterp; }
 
@@ -178,6 +179,14 @@ void LeaveJSEvaluation() {
   g_interp->quitRequested = 0;
   g_interp->frameToClose = nullptr;
 }
+
+JSRunningDocumentScope::JSRunningDocumentScope(CorvelDoc* document) { g_runningDocuments.push_back(document); }
+
+JSRunningDocumentScope::~JSRunningDocumentScope() { g_runningDocuments.pop_back(); }
+
+const std::vector<CorvelDoc*>& GetJSRunningDocuments() { return g_runningDocuments; }
+
+void ForgetJSRunningDocument(CorvelDoc* document) { std::replace(g_runningDocuments.begin(), g_runningDocuments.end(), document, static_cast<CorvelDoc*>(nullptr)); }
 
 void BeginJSDeferral() { ++g_deferralCount; }
 

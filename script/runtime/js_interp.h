@@ -85,6 +85,20 @@ void JSUpdateSelection();
 // and its lock-state entries detached.
 void ForgetDocumentLockStates(CorvelDoc* document);
 
+// The documents in whose scopes the evaluation and call wrappers run
+// scripts, innermost last: a native called on an object that belongs to no
+// document acts on the innermost of them. A closing document is forgotten
+// (its entries become null).
+class JSRunningDocumentScope {
+ public:
+  explicit JSRunningDocumentScope(CorvelDoc* document);
+  ~JSRunningDocumentScope();
+  JSRunningDocumentScope(const JSRunningDocumentScope&) = delete;
+  JSRunningDocumentScope& operator=(const JSRunningDocumentScope&) = delete;
+};
+const std::vector<CorvelDoc*>& GetJSRunningDocuments();
+void ForgetJSRunningDocument(CorvelDoc* document);
+
 // Made by script natives around changes to a document outside the normal
 // editing path.
 class JSDocChangeScope {

@@ -19,11 +19,15 @@ enum ScriptMessageId : UINT {
   kMsgScriptErrorUnlogged = 3043,     // (error name, document path)
   kMsgWrongArgumentType = 3049,       // (function name, argument number)
   kMsgNodeNotInDocument = 3050,
+  kMsgUndeclaredNodeProperty = 3051,  // (property name)
   kMsgCannotOpenForScript = 3053,     // (path)
   kMsgRunawayScript = 3055,           // (source file)
+  kMsgNotAnOption = 3056,
   kMsgScriptNotPermitted = 3057,
   kMsgWrongArgumentCount = 3058,      // (function name)
+  kMsgNoSingleElementSelected = 3059,
   kMsgScriptStopped = 3061,
+  kMsgNoRunningDocument = 3065,       // (function name, argument number)
 };
 
 namespace script_messages {

@@ -1,0 +1,46 @@
+#include "script/api/script_api.h"
+
+#include <memory>
+
+#include "script/api/document/document_class.h"
+#include "script/api/document/document_functions.h"
+#include "script/api/frame/global_names.h"
+#include "script/api/frame/obj_window_init.h"
+#include "script/api/frame/window_members.h"
+#include "script/api/objects/page_objects.h"
+#include "script/runtime/js_classes.h"
+
+namespace {
+
+// The script kinds of comments and positioned DIV and SPAN elements.
+constexpr int kCommentKind = 14;
+constexpr int kLayerBoxKind = 12;
+
+std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
+
+}  // namespace
+
+void InstallScriptApi() {
+  ScriptApiServices& s = GetScriptApiServices();
+  auto at = [&s](JSBuiltInClass cls) -> JSClassInitializer& { return s.classInitializers[static_cast<int>(cls)]; };
+  at(JSBuiltInClass::kDocument) = InitDocumentJSClass;
+  at(JSBuiltInClass::kComment) = InitCommentJSClass;
+  at(JSBuiltInClass::kCSS) = InitCSSJSClass;
+  at(JSBuiltInClass::kAttr) = InitAttrJSClass;
+  at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
+  s.defineWindowMembers = DefineWindowMembers;
+  s.defineGlobalProperties = DefineJSGlobalProperties;
+  s.newDocumentObject = NewWindowDocumentJSObject;
+  s.nodeCreators[kCommentKind] = NewCommentJSObject;
+  s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
+  g_objWindowInit = std::make_unique<ObjWindowJSInit>();
+}
+
+void RemoveScriptApi() {
+  g_objWindowInit.reset();
+  // What the other owners bound into this layer's tables goes too.
+  ResetGlobalObjectCreators();
+  ClearWindowFunctionNatives();
+  ResetDocumentFunctions();
+  GetScriptApiServices() = ScriptApiServices{};
+}
