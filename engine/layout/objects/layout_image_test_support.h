@@ -12,7 +12,7 @@ class TestPicture : public CorvelURLObject {
  public:
   TestPicture(SIZE s, int f) : size(s), flags(f) {}
   void AddRef() override { ++refs; }
-  void Release() override { --refs; }
+  int Release() override { return --refs; }
   SIZE GetSize() override { return size; }
   int GetFlags() override { return flags; }
   void DrawPart(CDC32*, const RECT& src, const RECT& dst) override { draws.push_back({src, dst}); }
