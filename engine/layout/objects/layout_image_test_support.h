@@ -34,7 +34,7 @@ class TestPictureSource : public LayoutImageSource {
     return (pages[address] = std::make_unique<TestPicture>(s, flags)).get();
   }
   CorvelURLObject* GetResourceImage(int id) override { return Take(resources, id); }
-  CorvelURLObject* ResolveAndGet(const CString& address, Run*) override {
+  CorvelURLObject* ResolveAndGet(const CString& address, const PageLocation&) override {
     asked.push_back(address);
     return Take(pages, address);
   }
