@@ -17,6 +17,7 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/utf.h"
+#include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 
 namespace {
@@ -126,6 +127,8 @@ int main(int argc, char** argv) {
       continue;
     }
     totalRuns += r.runs;
+    // Between pages the editor would wait for the user: its idle work runs.
+    RunIdleWork();
     std::printf("  ok   %-32s code page %5d, %5zu runs, saved unchanged\n", name.c_str(), r.codePage, r.runs);
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
