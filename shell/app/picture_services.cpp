@@ -7,7 +7,10 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/layout/objects/store_image_source.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "images/store/url_object_store.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
@@ -84,6 +87,21 @@ struct PictureServices {
 
 std::unique_ptr<PictureServices> g_pictures;
 
+// The size of a picture a page names, (-1, -1) when it cannot be read.
+void PageImageDimensions(CorvelDoc* page, const CString& address, int& width, int& height) {
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (!store) return;
+  CString documentURL, folderURL, siteRootURL;
+  if (page && !page->GetPathName().IsEmpty()) {
+    PathToFileURL(page->GetPathName(), documentURL);
+    MakeFolderFileURLs(page->GetPathName(), folderURL, siteRootURL);
+  }
+  SIZE size;
+  store->GetImageDimensions(&size, documentURL, siteRootURL, address, false, false);
+  width = size.cx;
+  height = size.cy;
+}
+
 // The resource library beside the program's configuration folder.
 std::u16string ResourceLibraryPath() {
   return pl::FromNative(pl::GetProgramLocation().configuration) + u"\\CZResources.dll";
@@ -104,10 +122,12 @@ void StartPictureServices() {
   SetURLObjectStore(g_pictures->store.get());
   g_pictures->source = std::make_unique<StoreImageSource>(*g_pictures->store);
   SetLayoutImageSource(g_pictures->source.get());
+  GetFoundationNeighbourServices().getImageDimensions = PageImageDimensions;
 }
 
 void StopPictureServices() {
   if (!g_pictures) return;
+  GetFoundationNeighbourServices().getImageDimensions = nullptr;
   SetLayoutImageSource(nullptr);
   SetURLObjectStore(nullptr);
   g_pictures->source.reset();
