@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr COLORREF kSilverKey = 0xC0C0C0;
+
 class URLObjectStoreTest : public testing::Test {
  protected:
   void SetUp() override { store_ = std::make_unique<CorvelURLObjectStore>(); }
@@ -49,6 +51,43 @@ TEST_F(URLObjectStoreTest, BuiltInPicturesAreMadeAtStartAndNamedByNumberColourOr
   }
   EXPECT_EQ(store_->GetResourceImage(9999, 0), nullptr) << "no such bitmap";
   EXPECT_EQ(store_->GetObjectCount(), startObjects + 3);
+}
+
+// Buttons and picture controls hold the pictures they are given; the store
+// hands its reference back once they have them.
+class RecordingButton : public ButtonImageTarget, public PictureTarget {
+ public:
+  int SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* hot,
+                CorvelURLObject* disabled) override {
+    images = {normal, pressed, hot, disabled};
+    for (CorvelURLObject* image : images)
+      if (image) image->AddRef();
+    return 7;
+  }
+  int SetImage(CorvelURLObject* image) override {
+    images = {image};
+    if (image) image->AddRef();
+    return 5;
+  }
+  std::vector<CorvelURLObject*> images;
+};
+
+TEST_F(URLObjectStoreTest, ButtonsAndControlsGetBuiltInPicturesByNumber) {
+  RecordingButton button;
+  EXPECT_EQ(store_->SetButtonImages(&button, 6248, 0, 9999, kSilverKey), 7);
+  ASSERT_EQ(button.images.size(), 4u);
+  EXPECT_EQ(button.images[0], store_->GetResourceImage(6248, kSilverKey));
+  EXPECT_EQ(button.images[1], nullptr) << "no number";
+  EXPECT_EQ(button.images[2], nullptr) << "no such bitmap";
+  EXPECT_EQ(button.images[3], nullptr) << "no disabled picture";
+  EXPECT_EQ(store_->GetResourceImage(6248, kSilverKey)->GetRefCount(), 4) << "the store's, the button's and two here";
+
+  EXPECT_EQ(store_->SetResourceBitmapImage(&button, 6195, kSilverKey), 5);
+  ASSERT_EQ(button.images.size(), 1u);
+  EXPECT_EQ(static_cast<StoredURLObject*>(button.images[0])->GetURL(), u"tlres:6195");
+  EXPECT_EQ(static_cast<StoredURLObject*>(button.images[0])->GetRefCount(), 1);
+  EXPECT_EQ(store_->SetControlImage(&button, 9999, kSilverKey), 1);
+  EXPECT_EQ(button.images[0], nullptr);
 }
 
 TEST_F(URLObjectStoreTest, AnEmptySourceIsTheBrokenObjectOfTheEmptyKey) {
