@@ -22,7 +22,8 @@ TEST(BackgroundStyle, PicturesRepeatsAndPositionsComeFromCssOrTheAttribute) {
   } cases[] = {
       {u"background-image: url(img/a.png)", nullptr, u"file:///Z|/site/news/img/a.png", 1, 1, 0, 0, 0, 0, 0},
       {u"background: #fff url(/img/a.png) repeat-x", nullptr, u"/img/a.png", 1, 0, 0, 0, 0, 0, 0},  // keyed as written
-      {u"background: url(a.png) no-repeat right bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 0, 1, 100, 1, 100, 1},
+      {u"background: url(a.png) no-repeat right bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 0, 1, 100, 1, 100,
+       1},
       {u"background: url(a.png) repeat-y; background-position: bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 1,
        1, 50, 1, 100, 1},
       {u"background-image: url(a.png); background-position: 10px 20%", nullptr, u"file:///Z|/site/news/a.png", 1, 1,
@@ -43,12 +44,14 @@ TEST(BackgroundStyle, PicturesRepeatsAndPositionsComeFromCssOrTheAttribute) {
     page.doc.Table().InvalidateStyles();
     CString address;
     BackgroundInfo info;
-    EXPECT_EQ(page.resolver->GetBackgroundImage(div, &address, &info), c.address != nullptr) << CString(c.style).GetLength();
+    const std::string style = pl::ToUtf8(CString(c.style).View());
+    EXPECT_EQ(page.resolver->GetBackgroundImage(div, &address, &info), c.address != nullptr) << style;
     if (!c.address) continue;
     EXPECT_EQ(address, CString(c.address));
-    const LONG got[7] = {info.repeatX, info.repeatY, info.hasPosition, info.x, info.xIsPercent, info.y, info.yIsPercent};
+    const LONG got[7] = {info.repeatX, info.repeatY, info.hasPosition, info.x,
+                         info.xIsPercent, info.y, info.yIsPercent};
     const LONG want[7] = {c.repeatX, c.repeatY, c.hasPosition, c.x, c.xIsPercent, c.y, c.yIsPercent};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << pl::ToUtf8(CString(c.style).View()) << " field " << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << style << " field " << i;
   }
 }
 
@@ -73,7 +76,8 @@ TEST(BackgroundStyle, PositionedPicturesStartAtTheirOriginAndRepeatBackToTheEdge
     LONG repeatX, repeatY, hasPosition, x, xIsPercent, y, yIsPercent;
     std::vector<Probe> probes;
   } cases[] = {
-      {1, 1, 0, 0, 0, 0, 0, {{20, 20, kYellow}, {25, 25, kBlue}, {119, 79, kBlue}, {120, 50, kWhite}, {19, 50, kWhite}}},
+      {1, 1, 0, 0, 0, 0, 0,
+       {{20, 20, kYellow}, {25, 25, kBlue}, {119, 79, kBlue}, {120, 50, kWhite}, {19, 50, kWhite}}},
       {0, 0, 0, 0, 0, 0, 0, {{20, 20, kYellow}, {29, 29, kBlue}, {30, 20, kWhite}, {20, 30, kWhite}}},
       // Centred: the origin is 20 + 50 - 5, 20 + 30 - 5.
       {0, 0, 1, 50, 1, 50, 1, {{65, 45, kYellow}, {64, 45, kWhite}, {74, 54, kBlue}, {75, 55, kWhite}}},

@@ -72,7 +72,8 @@ bool PageStyleResolver::StyleURL(StyleSet* style, int propertyId, int shorthandI
       const StyleSheetElement* top = entry->GetRule();
       while (top->GetParent()) top = top->GetParent();
       for (const StyleSheetSource& sheet : table_->GetStyleSheets().GetSources())
-        if (sheet.sheet.get() == top && !sheet.path.IsEmpty()) base = PageLocationOfFile(sheet.path, CString()).documentURL;
+        if (sheet.sheet.get() == top && !sheet.path.IsEmpty())
+          base = PageLocationOfFile(sheet.path, CString()).documentURL;
     }
   }
   value.GetURL(*address, base, CString());
