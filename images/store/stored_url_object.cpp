@@ -1,10 +1,9 @@
 #include "images/store/stored_url_object.h"
 
-#include <cwctype>
-
 #include "foundation/desktop/html_color.h"
 #include "images/store/local_copies.h"
 #include "images/store/store_host.h"
+#include "platform/base/system/winerror.h"
 
 namespace {
 
