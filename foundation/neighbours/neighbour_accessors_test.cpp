@@ -15,7 +15,7 @@ namespace {
 class CountedImage : public CorvelURLObject {
  public:
   void AddRef() override { ++count; }
-  void Release() override { --count; }
+  int Release() override { return --count; }
   int count = 1;
 };
 

@@ -5,7 +5,6 @@
 #include "platform/base/system/windef.h"
 
 class CorvelURLObject;
-class FormatResolver;
 
 // Colours computed from a style or an element's attribute carry this flag.
 constexpr COLORREF kPaletteRelativeColor = 0x02000000;
@@ -28,7 +27,7 @@ struct BackgroundInfo {
 // ViewCache that owns it drops its image reference before deleting it.
 struct CachedBackgroundInfo {
   BackgroundInfo info;
-  FormatResolver* resolver = nullptr;
+  const void* resolver = nullptr;  // compared, never followed
 
   // The destination's image reference is dropped, the ten words copied and
   // the new image (if any) referenced, so that entry and destination each

@@ -28,6 +28,7 @@
 #include "platform/shell/shell_folders.h"
 #include "resources/program/resource.h"
 #include "shell/app/command_line_options.h"
+#include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
 
@@ -207,6 +208,8 @@ int RunSiteJob(const std::filesystem::path& site) {
       continue;
     }
     totalRuns += r.runs;
+    // Between pages the editor would wait for the user: its idle work runs.
+    RunIdleWork();
     std::printf("  ok   %-32s %s, %zu runs, saved unchanged\n", name.c_str(), EncodingName(r.codePage).c_str(), r.runs);
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);

@@ -18,6 +18,7 @@
 #include "platform/win/clipboard/drag_drop.h"
 #include "shell/app/document_script_services.h"
 #include "shell/app/open_documents.h"
+#include "shell/app/picture_services.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
   InitCharSets();
@@ -37,12 +38,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   // library bound one first.
   BindBuiltInNotesLibrary();
   NetPerfLogStart();
+  StartPictureServices();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  StopPictureServices();
   SetDragLoop(nullptr);
   GetDocumentCommandServices().openDocuments = nullptr;
   RemoveDocumentScriptServices();

@@ -6,6 +6,7 @@
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_item_box_paint.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_style_resolver.h"
@@ -187,6 +188,7 @@ void ViewItemFloatBox::PaintOwnBox(CDC32* dc, ViewStyleResolver* resolver) {
   const RECT outer = RectOffset(root->GetBorderRect(), at.x, at.y);
   COLORREF background = 0;
   if (resolver->GetBackgroundColor(run, &background)) dc->FillSolidRectLogical(outer, background);
+  PaintRunBackgroundImage(run, resolver, dc, outer, outer);
   BorderLook look;
   if (resolver->GetBorderStyles(run, &look))
     DrawBoxBorders(dc, outer, RectOffset(root->GetPaddingRect(), at.x, at.y), look.styles, look.colors);

@@ -151,8 +151,7 @@ void ViewItemList::ReadListStyle(Run* listRun, ViewStyleResolver* resolver) {
   if (address.IsEmpty()) return;
   CString decoded;
   UnescapeURL(address, decoded, nullptr, 0);
-  LayoutImageSource* source = GetLayoutImageSource();
-  CorvelURLObject* image = source ? source->ResolveAndGet(decoded, listRun) : nullptr;
+  CorvelURLObject* image = GetPageImage(decoded, resolver);
   if (!image) return;
   if (image->GetFlags() & kUrlObjectLoadFailed) {
     image->Release();

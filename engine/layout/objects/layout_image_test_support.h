@@ -12,7 +12,7 @@ class TestPicture : public CorvelURLObject {
  public:
   TestPicture(SIZE s, int f) : size(s), flags(f) {}
   void AddRef() override { ++refs; }
-  void Release() override { --refs; }
+  int Release() override { return --refs; }
   SIZE GetSize() override { return size; }
   int GetFlags() override { return flags; }
   void DrawPart(CDC32*, const RECT& src, const RECT& dst) override { draws.push_back({src, dst}); }
@@ -34,7 +34,7 @@ class TestPictureSource : public LayoutImageSource {
     return (pages[address] = std::make_unique<TestPicture>(s, flags)).get();
   }
   CorvelURLObject* GetResourceImage(int id) override { return Take(resources, id); }
-  CorvelURLObject* ResolveAndGet(const CString& address, Run*) override {
+  CorvelURLObject* ResolveAndGet(const CString& address, const PageLocation&) override {
     asked.push_back(address);
     return Take(pages, address);
   }

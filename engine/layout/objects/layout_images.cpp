@@ -20,6 +20,11 @@ void SetLayoutImageSource(LayoutImageSource* source) { g_source = source; }
 
 CorvelURLObject* GetResourceImage(int id) { return g_source ? g_source->GetResourceImage(id) : nullptr; }
 
+CorvelURLObject* GetPageImage(const CString& address, ViewStyleResolver* resolver) {
+  if (!g_source || address.IsEmpty()) return nullptr;
+  return g_source->ResolveAndGet(address, resolver ? resolver->GetPageLocation() : PageLocation());
+}
+
 void ReleaseImage(CorvelURLObject*& image) {
   if (image) image->Release();
   image = nullptr;

@@ -5,12 +5,14 @@
 // item with a picture shares.
 #pragma once
 
+#include "engine/layout/objects/page_location.h"
 #include "foundation/urls/url_object.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
 class CDC32;
 class ViewItem;
+class ViewStyleResolver;
 struct BlockLayoutContext;
 struct Run;
 struct RunPos;
@@ -20,9 +22,9 @@ class LayoutImageSource {
   virtual ~LayoutImageSource() = default;
   // One counted reference, or null when there is no such picture.
   virtual CorvelURLObject* GetResourceImage(int id) = 0;
-  // The picture of an address as the page of run names it (resolved against
-  // the page's base and location); one counted reference, or null.
-  virtual CorvelURLObject* ResolveAndGet(const CString& address, Run* forRun) = 0;
+  // The picture of an address as the page names it (resolved against the
+  // page's location); one counted reference, or null.
+  virtual CorvelURLObject* ResolveAndGet(const CString& address, const PageLocation& page) = 0;
   // The icon a tag specification names by its folders and path; one
   // counted reference, or null.
   virtual CorvelURLObject* GetTagIcon(const CString& /*folderURL*/, const CString& /*folderURL2*/,
@@ -49,6 +51,8 @@ void SetLayoutImageSource(LayoutImageSource* source);
 
 // Null-safe counted references.
 CorvelURLObject* GetResourceImage(int id);
+// The picture of an address on the page the resolver lays out.
+CorvelURLObject* GetPageImage(const CString& address, ViewStyleResolver* resolver);
 void ReleaseImage(CorvelURLObject*& image);
 
 // Draws the whole picture stretched into r (logical coordinates) with the

@@ -86,8 +86,8 @@ void ViewItemGraphic::Layout(BlockLayoutContext* ctx) {
     placeholderLabel = name + u" (" + width + u" x " + height + u")";
     if (!width.IsEmpty()) naturalWidth = -1;
     if (!height.IsEmpty()) naturalHeight = -1;
-  } else if (LayoutImageSource* source = GetLayoutImageSource()) {
-    image = source->ResolveAndGet(decoded, run);
+  } else {
+    image = GetPageImage(decoded, resolver);
     if (image) {
       const SIZE s = image->GetSize();
       naturalWidth = s.cx;

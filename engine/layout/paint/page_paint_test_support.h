@@ -9,14 +9,18 @@
 
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/lines/line_layout_test_support.h"
+#include "engine/layout/objects/store_image_source.h"
 #include "engine/layout/paint/view_paint_host.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/markup/parser/html_parser_context.h"
 #include "engine/markup/parser/html_parser_test_support.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/files/tl_file_wrapper.h"
+#include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
+#include "platform/res/resource_library.h"
 
 class PaintingView : public LayoutViewHost, public ViewPaintHost {
  public:
@@ -58,7 +62,35 @@ struct BitmapDC {
   BitmapDC& operator=(const BitmapDC&) = delete;
 };
 
+// The program's picture store over the source tree's resource library, as
+// the page's picture source while the object lives. One store serves every
+// page of a test program, as one serves the program.
+class StorePictures {
+ public:
+  StorePictures() : previous_(GetLayoutImageSource()) { SetLayoutImageSource(&Source()); }
+  ~StorePictures() { SetLayoutImageSource(previous_); }
+  StorePictures(const StorePictures&) = delete;
+  StorePictures& operator=(const StorePictures&) = delete;
+
+  static CorvelURLObjectStore& Store() {
+    static CorvelURLObjectStore* store = [] {
+      const std::u16string folder = pl::FromUtf8(pl::SourceDir() + "/resources");
+      AfxSetResourceHandle(pl::LoadResourceLibrary(folder.c_str()));
+      return new CorvelURLObjectStore();
+    }();
+    return *store;
+  }
+  static StoreImageSource& Source() {
+    static StoreImageSource source(Store());
+    return source;
+  }
+
+ private:
+  LayoutImageSource* previous_;
+};
+
 struct SitePagePaint {
+  StorePictures pictures;
   StyleTestPage doc;
   EntityEncoder encoder{nullptr, 1252};
   std::unique_ptr<PageStyleResolver> resolver;
@@ -66,6 +98,7 @@ struct SitePagePaint {
   PaintingView view;
   std::unique_ptr<ViewBlockList> list;
   bool standards = false;
+  PageLocation page;
 
   ~SitePagePaint() {
     // Element caches hold float lists that name the view.
@@ -86,6 +119,7 @@ struct SitePagePaint {
     ClearCustomTags();
     doc.SetPath(CString(pl::FromUtf8(path)));
     doc.SetSiteRoot(CString(pl::FromUtf8(siteRoot)));
+    page = PageLocationOfFile(doc.GetDocumentPath(), doc.GetSiteRootFolder());
     TLFile file(CString(pl::FromUtf8(path)), CFile::modeRead | CFile::shareDenyWrite, -1);
     TLFileWrapper wrapper(&file);
     HTMLParserContext context(nullptr, nullptr, &encoder, &doc.Factory());
@@ -99,7 +133,10 @@ struct SitePagePaint {
       ~BoxModel() { ViewItem::DefaultLegacyBoxModel = saved; }
       int saved;
     } model(standards ? 0 : 1);
-    if (!resolver) resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    if (!resolver) {
+      resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+      resolver->SetPageLocation(page);
+    }
     view.width = width;
     list = std::make_unique<ViewBlockList>(POINT{0, 0});
     LayoutParams p;
@@ -127,12 +164,7 @@ struct SitePagePaint {
   // Paints the laid-out page into the DC: the page's background, then the
   // blocks.
   void Paint(BitmapDC& target, int width, int height) {
-    COLORREF background = RGB(255, 255, 255);
-    if (::Run* body = FindBodyRun(doc.Root())) {
-      COLORREF colour;
-      if (resolver->GetBackgroundColor(body, &colour)) background = colour & 0xFFFFFF;
-    }
-    target.dc.FillSolidRectLogical({0, 0, width, height}, background);
+    PaintPageBackground(FindBodyRun(doc.Root()), resolver.get(), &target.dc, {0, 0, width, height});
     view.height = height;
     list->Draw(&target.dc);
   }

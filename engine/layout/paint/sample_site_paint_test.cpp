@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/layout/paint/page_paint_test_support.h"
 #include "engine/layout/styles/view_cache_notify.h"
@@ -129,6 +130,43 @@ TEST(SampleSitePaint, TwoPagesMatchTheirReferencePictures) {
       }
     }
     EXPECT_LE(differing, actual.width() * actual.height() / 200) << name << ": " << differing << " pixels differ";
+  }
+}
+
+// Pictures stand where the pages put them, in their own colours: the
+// header's gradient (a CSS background of the header box, repeated across),
+// the floated logo in the header, the floated photo or loaf, the
+// list-style bullets and the page's paper background.
+TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
+  auto picture = [](const char* name) { return QImage(QString::fromStdString(SiteRoot() + "/images/" + name)); };
+  const QImage gradient = picture("header-bg.png");
+  const QImage logo = picture("logo.gif");
+  const QImage bullet = picture("bullet.gif");
+  const QImage paper = picture("paper.png");
+  ASSERT_FALSE(gradient.isNull() || logo.isNull() || bullet.isNull() || paper.isNull());
+  EXPECT_NE(gradient.pixel(0, 2), gradient.pixel(0, 70));
+  struct Point {
+    int x, y;  // in the painted page
+    const QImage* from;
+    int fx, fy;  // in the picture
+  };
+  const struct Case {
+    const char* page;
+    std::vector<Point> points;
+  } cases[] = {
+      {"index.html",
+       {{700, 2, &gradient, 0, 2}, {700, 40, &gradient, 0, 40}, {760, 70, &gradient, 0, 70},
+        {39 + 20, 10 + 20, &logo, 20, 20}, {39 + 80, 10 + 12, &logo, 80, 12}, {39 + 5, 10 + 45, &logo, 5, 45},
+        {87, 658, &bullet, 3, 3}, {5, 300, &paper, 5, 300 % 32}}},
+      {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
+  };
+  for (const Case& c : cases) {
+    const std::string out = OutputDir() + "/points-" + OutputName(std::filesystem::path(SiteRoot()) / c.page);
+    PaintToPng(SiteRoot() + "/" + c.page, out);
+    const QImage painted(QString::fromStdString(out));
+    for (const Point& p : c.points)
+      EXPECT_EQ(painted.pixel(p.x, p.y) & 0xFFFFFF, p.from->pixel(p.fx, p.fy) & 0xFFFFFF)
+          << c.page << " at " << p.x << ", " << p.y;
   }
 }
 

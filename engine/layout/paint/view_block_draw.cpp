@@ -56,9 +56,11 @@ void ViewBlockList::Draw(CDC32* dc) {
 int ViewBlock::IntersectsClip(ViewBlockList* list, const RECT* clip) {
   if (RectsMeet(ViewBounds(list, this), *clip)) return 1;
   for (ViewItem* item : items) {
-    if (item->type != kItemTable) continue;
     RECT r;
-    if (RectsMeet(*item->GetRect(&r), *clip)) return 1;
+    if (item->type == kItemTable && RectsMeet(*item->GetRect(&r), *clip)) return 1;
+    // A picture may reach out of a block whose lines hold nothing else (an
+    // image in a link, alone in a float).
+    if (item->type == kItemGraphic && (item->GetBoundsRect(&r), RectsMeet(r, *clip))) return 1;
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/layout/boxes/css_box_geometry.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/paint/css_border_painter.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
@@ -193,6 +194,8 @@ void DrawBoxTree(ViewItemBox* box, CDC32* dc, ViewStyleResolver* resolver, const
       CBrush brush(background);
       dc->FillRectLogical(outer, &brush);
     }
+    // The page paints the BODY's and the HTML's pictures over the whole view.
+    if (tag != TAG_BODY && tag != TAG_HTML) PaintRunBackgroundImage(box->run, resolver, dc, outer, clip);
     BorderLook look;
     if (resolver->GetBorderStyles(box->run, &look))
       DrawBoxBorders(dc, outer, RectOffset(box->GetPaddingRect(), at.x, at.y), look.styles, look.colors);

@@ -35,17 +35,26 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   int GetListStyle(Run* run, bool* isExplicit) override;
   int GetListMarkerCss(Run* run, CString* imageAddress) override;
   int GetObjectAlignment(Run* run) override;
+  bool GetBackgroundImage(Run* run, CString* address, BackgroundInfo* info) override;
+  PageLocation GetPageLocation() override { return page_; }
+  void SetPageLocation(const PageLocation& page) { page_ = page; }
 
   ElementFormatter& Formatter() { return formatter_; }
 
  private:
   SmartPointer<StyleSet> StyleOf(Run* run);
+  // The address of a url() value the style gives the property (or its
+  // shorthand), made absolute against the sheet that declares it (the page
+  // for STYLE blocks and attributes); false when the property is no url().
+  bool StyleURL(StyleSet* style, int propertyId, int shorthandId, CString* address);
+  void ReadBackgroundPosition(Run* run, StyleSet* style, BackgroundInfo* info);
   bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) override;
   void ApplyCssText(Run* run, ViewTextStyle& style) override;
   // Faces named by CSS, kept for the styles that point at them.
   const char16_t* KeepFace(const std::u16string& face);
 
   std::set<std::u16string> faces_;
+  PageLocation page_;
   double proportionalSize_ = 12;
   StyleLookupTable* table_;
   ElementFormatter formatter_;

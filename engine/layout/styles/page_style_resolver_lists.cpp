@@ -19,8 +19,7 @@ int PageStyleResolver::GetListMarkerCss(Run* run, CString* imageAddress) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (!style) return 0;
   StyleValueRef value;
-  if (imageAddress && style->GetProperty(STYLE_PROP_LIST_STYLE_IMAGE, value) == 1)
-    value.GetURL(*imageAddress, CString(), CString());
+  if (imageAddress) StyleURL(style.Get(), STYLE_PROP_LIST_STYLE_IMAGE, STYLE_PROP_LIST_STYLE, imageAddress);
   int position = 0;
   if (style->GetProperty(STYLE_PROP_LIST_STYLE_POSITION, value) == 1) {
     CString word;

@@ -4,6 +4,7 @@
 // lists without a document use the plain answers of the base.
 #pragma once
 
+#include "engine/layout/objects/page_location.h"
 #include "engine/layout/styles/box_metrics.h"
 #include "engine/layout/styles/layout_role.h"
 #include "engine/layout/styles/list_and_border_styles.h"
@@ -11,6 +12,7 @@
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/cstring.h"
 #include "foundation/drawing/view_text_style.h"
+#include "foundation/neighbours/view_cache_entries.h"
 #include "platform/base/system/windef.h"
 
 // Border styles of a box side.
@@ -56,6 +58,12 @@ class ViewStyleResolver {
   virtual bool GetBorderStyles(Run* /*run*/, BorderLook* /*out*/) { return false; }
   // The run's background colour; false when it has none to paint.
   virtual bool GetBackgroundColor(Run* /*run*/, COLORREF* /*out*/) { return false; }
+  // The address of the run's background picture (CSS background-image made
+  // absolute, else BACKGROUND as written) with its repeat flags and
+  // position; false when it has none.
+  virtual bool GetBackgroundImage(Run* /*run*/, CString* /*address*/, BackgroundInfo* /*info*/) { return false; }
+  // Where the page lies, for the addresses it names.
+  virtual PageLocation GetPageLocation() { return {}; }
   // Whether the run is an absolutely or relatively positioned layer.
   virtual bool IsPositionedLayer(Run* /*run*/) { return false; }
   // 0 normal, 1 none, 2 inline, 3 block.

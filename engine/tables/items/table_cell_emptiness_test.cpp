@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "engine/layout/paint/page_paint_test_support.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/tables/items/table_test_page.h"
+#include "platform/fs/scratch_folder.h"
 
 namespace {
 
@@ -69,6 +73,36 @@ TEST_F(TableCellContent, CellBackgroundsAreDrawn) {
   EXPECT_EQ(t->GetCell(0, 0)->drawnRect.left, red.left);
   const RECT plain = s->GetCellRect(0, 1);
   EXPECT_NE(GetPixel(dc_.dc.m_hDC, plain.right - 2, plain.bottom - 2), RGB(0xFF, 0, 0));
+}
+
+// BACKGROUND pictures of cells and tables tile from their top-left corner;
+// a cell's picture covers the table's.
+TEST_F(TableCellContent, CellAndTablePicturesAreTiled) {
+  StorePictures pictures;
+  pl::ScratchFolder folder;
+  for (const auto& [name, colour] : {std::pair{"cell.png", Qt::green}, std::pair{"table.png", Qt::blue}}) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.setPixelColor(0, 0, Qt::yellow);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.Write(name, "")), "PNG"));
+  }
+  resolver_.SetPageLocation(PageLocationOfFile(CString(pl::FromUtf8(folder / "page.htm")), CString()));
+  Lay("<table cellspacing=\"0\" background=\"table.png\"><tr>"
+      "<td background=\"cell.png\" width=\"40\" height=\"30\">x</td><td>y</td></tr></table>",
+      300);
+  ViewItemTable* t = Table();
+  t->Draw(&dc_.dc, list_.get(), &resolver_);
+  TableState* s = State(t);
+  const RECT cell = s->GetCellRect(0, 0);
+  EXPECT_EQ(GetPixel(dc_.dc.m_hDC, cell.left, cell.top), RGB(255, 255, 0));
+  // Below the text, at the phase of the corner's tiles.
+  const int x = cell.right - 2;
+  const int y = cell.bottom - 2;
+  const bool corner = (x - cell.left) % 4 == 0 && (y - cell.top) % 4 == 0;
+  EXPECT_EQ(GetPixel(dc_.dc.m_hDC, x, y), corner ? RGB(255, 255, 0) : RGB(0, 255, 0));
+  const RECT plain = s->GetCellRect(0, 1);
+  EXPECT_EQ(GetPixel(dc_.dc.m_hDC, plain.right - 2, plain.bottom - 2), RGB(0, 0, 255));
+  resolver_.SetPageLocation(PageLocation());
 }
 
 }  // namespace

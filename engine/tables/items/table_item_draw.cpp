@@ -8,6 +8,7 @@
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_item_box_paint.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/items/table_geometry.h"
@@ -97,6 +98,7 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
       dc->ExcludeClipRectLogical(captionRect);
     }
     if (background.hasColor) dc->FillSolidRectLogical(outer, background.color & 0xFFFFFF);
+    PaintRunBackgroundImage(run, drawResolver, dc, outer, outer);
   }
   if (caption && caption->side == 0) DrawCaptionList(caption.get(), dc, drawResolver);
   if (gridWidth > 0 && gridHeight > 0) DrawRows(dc, POINT{first.x + delta.x, first.y + delta.y}, drawResolver);

@@ -5,6 +5,7 @@
 #include "engine/edit/tables/table_grid_model.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
@@ -373,6 +374,7 @@ void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* 
   RECT clip{};
   if (dc->GetClipBox(&clip) > NULLREGION && !RectsMeet(slot, clip)) return;
   if (background.hasColor) dc->FillSolidRectLogical(slot, background.color & 0xFFFFFF);
+  PaintRunBackgroundImage(run, resolver, dc, slot, clip.right > clip.left ? clip : slot);
   if (empty) return;
   // The regions inside the cell draw over the whole page at the end of the
   // paint, as the page's own do.

@@ -58,7 +58,7 @@ CorvelURLObject* GetRepeatButtonsImage() {
   if (!source) return nullptr;
   CString url;
   PathToFileURL((GetAppConfigurationFolder() + u"shared\\QV\\Images\\repeatButtons.gif").GetString(), url);
-  return source->ResolveAndGet(url, nullptr);
+  return source->ResolveAndGet(url, PageLocation());
 }
 
 RECT GetRepeatButtonsRect(const RECT& tab, SIZE image) {

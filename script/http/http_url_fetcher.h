@@ -1,0 +1,12 @@
+// The download behind local copies of addresses (images/store): one GET
+// through the script HTTP layer's request, its body saved into the file
+// the URL cache made. The program installs it at start-up.
+#pragma once
+
+#include "images/store/local_copies.h"
+
+class HttpUrlFetcher : public UrlFetcher {
+ public:
+  // True only for a 200 answer whose whole body landed at path.
+  bool Fetch(const CString& address, const CString& path) override;
+};
