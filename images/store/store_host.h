@@ -8,16 +8,9 @@
 
 #include <ctime>
 
+#include "foundation/support/idle_handler.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
-
-// Idle work: asked again while the user interface has nothing else to do,
-// until it answers FALSE.
-class IdleHandler {
- public:
-  virtual ~IdleHandler() = default;
-  virtual BOOL OnIdle(LONG count) = 0;
-};
 
 // A site definition as the store reads it.
 struct StoreSite {

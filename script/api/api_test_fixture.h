@@ -3,7 +3,6 @@
 // sample site and pages written for a test opened as real documents.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/test_files.h"
 #include "script/api/script_api.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
@@ -65,8 +65,7 @@ class ScriptApiTest : public ConfigurationTest {
 
   // A page of the sample site, by its path in the site.
   CorvelDoc* OpenSample(const std::string& name) {
-    const char* source = std::getenv("QUILLORY_SOURCE_DIR");
-    return Open(CString(pl::FromUtf8(std::string(source ? source : ".") + "/samples/site/" + name)));
+    return Open(CString(pl::FromUtf8(pl::SourceDir() + "/samples/site/" + name)));
   }
 
   CorvelDoc* OpenPage(const std::string& name, const std::string& markup) {

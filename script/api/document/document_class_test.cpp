@@ -120,8 +120,11 @@ TEST_F(DocumentClassTest, AKeptDocumentOfAClosedPageActsOnNoPage) {
   // header of a script stopped without a message (3043) is all there is.
   for (const char16_t* script : {u"kept().forms", u"kept().URL", u"kept().getElementsByTagName('FORM').length",
                                  u"kept().body"}) {
+    CString header;
+    FormatJSErrorText(other, CString(u"test"), header);
     const std::string answer = Evaluate(other, script, false);
-    EXPECT_EQ(answer.rfind("3043 ", 0), 0u) << api_test::Utf8(script) << ": " << answer;
+    EXPECT_EQ(answer, api_test::Utf8(header)) << api_test::Utf8(script);
+    EXPECT_NE(answer.find("other.htm"), std::string::npos) << answer;
   }
   kept.Set(JS::UndefinedValue());
   g_kept = nullptr;

@@ -9,6 +9,7 @@
 #include "script/api/objects/page_objects.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_strings.h"
+#include "script/runtime/script_messages.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(PageObjectsTest, AScriptThatMayNotChangeItsPageCannotChangeItsCommentsOrL
     EXPECT_NE(JSEvaluateInDocument(nullptr, g_page, script, u"test.js", CString(), 1, u"test", &result, 0, false,
                                    false, false, false, 0, false),
               0);
-    EXPECT_NE(api_test::Utf8(result).find("3057"), std::string::npos) << api_test::Utf8(result);
+    EXPECT_NE(api_test::Utf8(result).find(api_test::Utf8(FormatScriptMessage(kMsgScriptNotPermitted))), std::string::npos)
+        << api_test::Utf8(result);
   }
   EXPECT_EQ(UndoSteps(), before);
   EXPECT_EQ(Evaluate(g_page, u"nodes('comment')[0].data"), "a");
