@@ -27,6 +27,7 @@
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
 #include "resources/program/resource.h"
+#include "script/api/script_api.h"
 #include "shell/app/command_line_options.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
@@ -175,6 +176,7 @@ int RunSiteJob(const std::filesystem::path& site) {
   }
   ConfigProblemLog problems;
   StartProgramServices(problems);
+  InstallScriptApi();
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
 
   ScratchCopy scratch;
@@ -214,6 +216,7 @@ int RunSiteJob(const std::filesystem::path& site) {
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   blank.OnCloseDocument();
+  RemoveScriptApi();
   StopProgramServices();
   std::printf("Quillory: %zu pages of %s opened and saved, %zu runs, %d failed, %zu skipped, %lld ms\n", done,
               site.c_str(), totalRuns, failures, listing.skipped.size(), static_cast<long long>(ms.count()));
