@@ -1,5 +1,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 
+#include "platform/win/windows/window.h"
+
 namespace {
 
 constexpr UINT kInterfaceLanguageText = 2101;
@@ -53,4 +55,9 @@ int NeighbourMakeRelativeLinkPath(const CString& document, const CString& siteRo
                                   CString& link, int mode, int flag) {
   auto* call = GetAppNeighbours().makeRelativeLinkPath;
   return call ? call(document, siteRoot, absoluteLink, link, mode, flag) : 0;
+}
+
+void NeighbourDestroyWindowLater(CWnd* window) {
+  if (auto* call = GetAppNeighbours().destroyWindowLater) return call(window);
+  ::PostMessageW(nullptr, kDeferredDestroyMessage, 0, reinterpret_cast<LPARAM>(window));
 }

@@ -9,6 +9,12 @@
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+class CWnd;
+
+// Private thread message: lParam a window object to destroy once the loop is
+// back at its top.
+inline constexpr UINT kDeferredDestroyMessage = 0x0BD0;
+
 struct AppNeighbours {
   // Whether configuration files have per-user copies (false).
   bool (*isMultiUserConfiguration)() = nullptr;
@@ -28,6 +34,10 @@ struct AppNeighbours {
   // site root (mode 0): 0 failed, 1 same place, 2 outside (0).
   int (*makeRelativeLinkPath)(const CString& document, const CString& siteRoot, const CString& absoluteLink,
                               CString& link, int mode, int flag) = nullptr;
+  // Destroys a heap-allocated window object once the message loop is back at
+  // its top; the application destroys only objects handed over here. (Posts
+  // the deferred-destroy message, 0xBD0, for whoever runs the loop.)
+  void (*destroyWindowLater)(CWnd* window) = nullptr;
 };
 
 AppNeighbours& GetAppNeighbours();
@@ -39,5 +49,6 @@ bool NeighbourGetAllUsersDataFolder(CString& folder);
 CString NeighbourFindSiteRootForURL(const CString& url);
 HWND NeighbourActiveEditorWindow();
 CString NeighbourInterfaceLanguage();
+void NeighbourDestroyWindowLater(CWnd* window);
 int NeighbourMakeRelativeLinkPath(const CString& document, const CString& siteRoot, const CString& absoluteLink,
                                   CString& link, int mode, int flag);

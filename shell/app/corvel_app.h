@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/collections/afxcoll.h"
 #include "shell/app/idle/app_message_handler.h"
@@ -22,7 +23,7 @@
 
 // Private thread message: lParam a window object the program asked to
 // destroy later (DestroyWindowLater).
-constexpr UINT WM_DESTROY_LATER = 0x0BD0;
+constexpr UINT WM_DESTROY_LATER = kDeferredDestroyMessage;
 // The framework's socket notification; it must not restart idle work.
 constexpr UINT WM_SOCKET_NOTIFY = 0x0373;
 

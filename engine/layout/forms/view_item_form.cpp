@@ -15,6 +15,7 @@
 #include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/encodings/code_pages.h"
+#include "foundation/neighbours/app_neighbours.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ ViewItemForm::~ViewItemForm() {
     ChildWindowItemMap::Instance().Remove(control->m_hWnd);
     ::SetPropW(control->m_hWnd, kCreatorRunProperty, nullptr);
     FormControl* deferred = control.release();
-    ::PostMessageW(nullptr, kDeferredControlDestroy, 0, reinterpret_cast<LPARAM>(static_cast<CWnd*>(deferred)));
+    NeighbourDestroyWindowLater(deferred);
   } else if (control) {
     if (control->m_hWnd && !control->DestroyWindow()) (void)control.release();
     control.reset();

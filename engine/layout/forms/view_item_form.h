@@ -13,11 +13,6 @@
 
 class CorvelDoc;
 
-// Posted to the thread with a script form's control (a CWnd*) as lParam: the
-// application's message pre-translation destroys it once the control's own
-// handler has returned.
-inline constexpr UINT kDeferredControlDestroy = 0xBD0;
-
 // What a point over the item selects: a caret before or after the element,
 // or the element as one object.
 struct FormItemHit {

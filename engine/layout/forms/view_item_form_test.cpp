@@ -5,6 +5,7 @@
 #include "engine/layout/forms/child_window_item_map.h"
 #include "engine/layout/forms/form_test_view.h"
 #include "engine/model/names/attr_ids.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/win/input/cursor.h"
 
 namespace {
@@ -298,7 +299,7 @@ TEST(ViewItemForm, ScriptFormControlIsDestroyedOnlyAfterItsHandlerReturns) {
     EXPECT_EQ(ChildWindowItemMap::Instance().Find(window), nullptr);
     EXPECT_EQ(::GetPropW(window, kCreatorRunProperty), nullptr);
     MSG msg;
-    ASSERT_TRUE(::PeekMessage(&msg, nullptr, kDeferredControlDestroy, kDeferredControlDestroy, PM_REMOVE));
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, kDeferredDestroyMessage, kDeferredDestroyMessage, PM_REMOVE));
     delete reinterpret_cast<CWnd*>(msg.lParam);
   }
   EXPECT_FALSE(::IsWindow(window));

@@ -70,6 +70,7 @@ void InstallIdleBridges() {
   ModelNeighbours& model = GetModelNeighbours();
   model.addIdleHandler = &SelectionAdapter::Add;
   model.removeIdleHandler = &SelectionAdapter::Remove;
+  GetAppNeighbours().destroyWindowLater = [](CWnd* window) { GetCorvelApp()->DestroyWindowLater(window); };
 }
 
 void RemoveIdleBridges() {
@@ -79,4 +80,5 @@ void RemoveIdleBridges() {
   ModelNeighbours& model = GetModelNeighbours();
   model.addIdleHandler = nullptr;
   model.removeIdleHandler = nullptr;
+  GetAppNeighbours().destroyWindowLater = nullptr;
 }

@@ -113,6 +113,13 @@ TEST_F(MessageFilterTest, OnlyObjectsTheProgramQueuedAreDestroyed) {
   while (PumpOne(app)) {
   }
   EXPECT_EQ(destroyedObjects, 1);
+
+  // Lower layers (a script form's control the layout lets go) hand theirs
+  // over through their seam.
+  NeighbourDestroyWindowLater(MakeWindow());
+  while (PumpOne(app)) {
+  }
+  EXPECT_EQ(destroyedObjects, 2);
 }
 
 TEST_F(MessageFilterTest, MouseButtonsForAWindowThatIsGoneAreDropped) {
