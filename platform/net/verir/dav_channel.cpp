@@ -278,11 +278,12 @@ void DavChannel::getFileTimes(const URI& address, int64_t& created, int64_t& mod
   });
 }
 
-void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target) {
+void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target,
+                            bool overwrite) {
   HttpRequest request;
   request.method = method;
   request.url = urlFor(source, false);
-  request.headers = {"Destination: " + urlFor(target, false), "Overwrite: F"};
+  request.headers = {"Destination: " + urlFor(target, false), overwrite ? "Overwrite: T" : "Overwrite: F"};
   if (std::string(method) == "MOVE") addLockTokens(request, source);
   HttpResponse response = send(std::move(request));
   if (Success(response.status)) {
@@ -297,6 +298,13 @@ void DavChannel::rename(const URI& from, const URI& to, NetCallback* callback) {
   run("rename", from, callback, [this, from, to] {
     requireConnected();
     transferTo("MOVE", remotePath(from), remotePath(to));
+  });
+}
+
+void DavChannel::replace(const URI& from, const URI& to, NetCallback* callback) {
+  run("replace", from, callback, [this, from, to] {
+    requireConnected();
+    transferTo("MOVE", remotePath(from), remotePath(to), true);
   });
 }
 

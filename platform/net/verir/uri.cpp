@@ -228,6 +228,9 @@ bool URI::ChDir(std::string_view path, bool asFolder) {
 bool URI::MakeAbsoluteURI(const URI& base) {
   if (!IsRelative()) return true;
   if (base.IsRelative()) return false;
+  // Against a server address a backslash in a link separates, as browsers
+  // read it; left as a name it would hide a ".." from the resolution.
+  if (base.hasAuthority_) std::replace(path_.begin(), path_.end(), '\\', '/');
   std::string merged;
   if (path_.empty()) {
     merged = base.path_;
@@ -286,12 +289,22 @@ bool URI::SameServer(const URI& other) const {
 
 int URI::GetRelation(const URI& other, bool ignoreCase) const {
   if (!SameServer(other)) return 0;
-  std::string mine = WithoutTrailingSlash(ignoreCase ? Lower(path_) : path_);
-  std::string theirs = WithoutTrailingSlash(ignoreCase ? Lower(other.path_) : other.path_);
+  std::optional<std::string> minePath = SitePath(path_);
+  std::optional<std::string> theirPath = SitePath(other.path_);
+  if (!minePath || !theirPath) return 0;
+  std::string mine = WithoutTrailingSlash(ignoreCase ? Lower(*minePath) : *minePath);
+  std::string theirs = WithoutTrailingSlash(ignoreCase ? Lower(*theirPath) : *theirPath);
   if (mine == theirs) return 2;
   if (theirs.starts_with(mine + "/")) return 3;
   if (mine.starts_with(theirs + "/")) return 1;
   return 0;
+}
+
+std::optional<std::string> URI::SitePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string slashed(path);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return RemoveDotSegments(slashed);
 }
 
 std::string URI::ToLocalPath() const {
