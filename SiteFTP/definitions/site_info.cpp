@@ -77,8 +77,11 @@ bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
   }
   CString relative = path.Mid(root.GetLength());
   relative.Replace(u'\\', u'/');
+  // A path that only starts with the root ("root\..\x") is not below it.
+  const std::optional<std::string> below = URI::SitePath(Utf8(relative));
+  if (!below) return false;
   URI address = FolderURI(rootURL);
-  if (!relative.IsEmpty() && !address.ChDir(URI::Escape(Utf8(relative)), relative.Right(1) == u"/")) return false;
+  if (!below->empty() && !address.ChDir(URI::Escape(*below), relative.Right(1) == u"/")) return false;
   url = Text(address.ToString());
   return true;
 }
