@@ -90,10 +90,8 @@ bool CZLocationLive::FetchFromLocalCopy(const CString& address, CZFile& file, co
       !std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) {
     return false;
   }
-  if (std::filesystem::file_size(target, error) == 0 || error) {
-    std::filesystem::remove(target, error);
-    return false;
-  }
+  // An empty copy is no copy; the download writes over the claimed file.
+  if (std::filesystem::file_size(target, error) == 0 || error) return false;
   file.address = address;
   file.localFile = tempPath;
   return true;

@@ -149,6 +149,12 @@ TEST(LiveLocationSite, AFileAddressIsItsOwnCachedCopyUnlessEmpty) {
   EXPECT_THROW(live->Fetch(server.Web("empty.htm"), file, true), CZSiteManagerException);
   EXPECT_THROW(live->Fetch(server.Web("p.htm"), file, false), CZSiteManagerException);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+  // An empty copy falls back to the server, into the file claimed for it.
+  server.site.connectionState = kSiteEnabled;
+  server.WriteServer("empty.htm", "from the server");
+  ASSERT_EQ(live->Fetch(server.Web("empty.htm"), file, true), 1);
+  ASSERT_EQ(pl::ToNative(file.localFile.View(), pl::PathLookup::kExisting, native), 0u);
+  EXPECT_EQ(pl::ScratchFolder::Read(native), "from the server");
 }
 
 TEST(LiveLocationSite, MakeLocationNeedsASiteAndAKnownKind) {
