@@ -284,7 +284,16 @@ void DavChannel::transferTo(const char* method, const std::string& source, const
   request.method = method;
   request.url = urlFor(source, false);
   request.headers = {"Destination: " + urlFor(target, false), overwrite ? "Overwrite: T" : "Overwrite: F"};
-  if (std::string(method) == "MOVE") addLockTokens(request, source);
+  const auto targetToken = tokens_.find(target);
+  if (overwrite && targetToken != tokens_.end()) {
+    // Both resources' locks, each tagged with its own address.
+    std::string tagged = "If: <" + urlFor(target, false) + "> (<" + targetToken->second + ">)";
+    if (auto held = tokens_.find(source); held != tokens_.end() && std::string(method) == "MOVE")
+      tagged += " <" + urlFor(source, false) + "> (<" + held->second + ">)";
+    request.headers.push_back(tagged);
+  } else if (std::string(method) == "MOVE") {
+    addLockTokens(request, source);
+  }
   HttpResponse response = send(std::move(request));
   if (Success(response.status)) {
     if (auto held = tokens_.find(source); held != tokens_.end() && std::string(method) == "MOVE") tokens_.erase(held);
