@@ -256,18 +256,22 @@ bool URI::MakeAbsoluteURI(const URI& base) {
 
 bool URI::MakeRelativeURI(const URI& base, bool allowParent) {
   if (IsRelative() || !SameServer(base)) return false;
-  const std::string baseFolder = FolderOf(base.path_);
+  // Compared in their clean forms: "/site/../x" does not lie under "/site/".
+  const std::optional<std::string> path = SitePath(path_);
+  const std::optional<std::string> basePath = SitePath(base.path_);
+  if (!path || !basePath) return false;
+  const std::string baseFolder = FolderOf(*basePath);
   std::string relative;
-  if (path_.starts_with(baseFolder)) {
-    relative = path_.substr(baseFolder.size());
+  if (path->starts_with(baseFolder)) {
+    relative = path->substr(baseFolder.size());
   } else {
     if (!allowParent) return false;
     size_t common = 0;
-    for (size_t i = 0; i < baseFolder.size() && i < path_.size() && baseFolder[i] == path_[i]; ++i)
+    for (size_t i = 0; i < baseFolder.size() && i < path->size() && baseFolder[i] == (*path)[i]; ++i)
       if (baseFolder[i] == '/') common = i + 1;
     for (size_t i = common; i < baseFolder.size(); ++i)
       if (baseFolder[i] == '/') relative += "../";
-    relative += path_.substr(common);
+    relative += path->substr(common);
   }
   if (relative.empty()) relative = "./";
   scheme_.clear();

@@ -131,6 +131,8 @@ TEST(URI, ResolvesAndRelatesAddresses) {
   EXPECT_FALSE(beside.MakeRelativeURI(URI("http://h/site/pages/index.htm"), false));
   ASSERT_TRUE(beside.MakeRelativeURI(URI("http://h/site/pages/index.htm"), true));
   EXPECT_EQ(beside.ToString(), "../img/a.gif");
+  URI climbing("http://h/site/../x.gif");
+  EXPECT_FALSE(climbing.MakeRelativeURI(URI("http://h/site/index.htm"), false));
   URI elsewhere("http://other/site/a.gif");
   EXPECT_FALSE(elsewhere.MakeRelativeURI(URI("http://h/site/"), true));
 
