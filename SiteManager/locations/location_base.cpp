@@ -275,12 +275,15 @@ void CZLocationBase::SetTempFolder(const CString& folder) {
 }
 
 CString CZLocationBase::MakeTempFilePath(const CString& extension) const {
+  // Without a scratch folder the name would land in the root of the file
+  // system; no name makes the download fail instead.
+  if (tempFolder_.IsEmpty()) return CString();
   const int dot = extension.ReverseFind(u'.');
   CString suffix = dot >= 0 ? extension.Mid(dot) : CString();
   if (suffix.FindOneOf(u"\\/") >= 0) suffix.Empty();
   for (;;) {
     CString path = tempFolder_;
-    if (path.IsEmpty() || path.Right(1) != u"\\") path += u"\\";
+    if (path.Right(1) != u"\\") path += u"\\";
     path += MakeRandomHexString(8).View();
     path += suffix.View();
     if (path.GetLength() > kMaxFreePathLength) return path;
