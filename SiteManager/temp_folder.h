@@ -1,6 +1,7 @@
 // A private scratch folder for one copy between the locations of a site:
-// a new, uniquely named folder in the "Temp" folder of the user's data
-// folder, deleted with everything in it when the object goes.
+// a new folder made by mkdtemp (unpredictable name, mode 0700) in the
+// private "Temp" folder of the user's data folder, deleted with everything
+// in it when the object goes. Empty paths when it cannot be made.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -15,9 +16,6 @@ class TempFolder {
   // Without a trailing backslash, and with one.
   const CString& Path() const { return path_; }
   const CString& PathWithSeparator() const { return pathWithSeparator_; }
-
-  // Eight lower-case hexadecimal digits.
-  static CString RandomHexName();
 
  private:
   CString path_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -45,9 +44,9 @@ TEST_F(TempFolders, EachIsNewUnderTempAndGoesWithItsContents) {
     first = Native(one.Path());
     EXPECT_EQ(fs::path(first).parent_path(), fs::path(scratch_.path()) / "Temp");
     EXPECT_EQ(one.PathWithSeparator(), one.Path() + u"\\");
-    const std::string name = fs::path(first).filename().string();
-    EXPECT_EQ(name.size(), 8u);
-    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(fs::path(first).filename().string().size(), 8u);
+    for (const std::string& folder : {first, fs::path(first).parent_path().string()})
+      EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
     fs::create_directories(first + "/sub");
     std::ofstream(first + "/sub/f.htm") << "x";
   }
@@ -55,17 +54,22 @@ TEST_F(TempFolders, EachIsNewUnderTempAndGoesWithItsContents) {
   EXPECT_TRUE(fs::is_directory(fs::path(scratch_.path()) / "Temp"));
 }
 
-TEST_F(TempFolders, ANameThatIsTakenIsDrawnAgain) {
-  // The generator is the C library's, seeded once on first use; after that
-  // the same seed draws the same names.
-  TempFolder::RandomHexName();
-  std::srand(7);
-  const CString taken = TempFolder::RandomHexName();
-  fs::create_directories(fs::path(scratch_.path()) / "Temp" / pl::ToUtf8(taken));
-  std::srand(7);
-  TempFolder folder;
-  EXPECT_NE(fs::path(Native(folder.Path())).filename().string(), pl::ToUtf8(taken));
-  EXPECT_TRUE(fs::is_directory(Native(folder.Path())));
+TEST_F(TempFolders, ASharedOrLinkedTempIsClosedOrRefused) {
+  const fs::path temp = fs::path(scratch_.path()) / "Temp";
+  fs::create_directories(temp);
+  fs::permissions(temp, fs::perms::all);
+  {
+    TempFolder opened;
+    EXPECT_TRUE(fs::is_directory(Native(opened.Path())));
+    EXPECT_EQ(fs::status(temp).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
+  // A link where Temp should be is not followed.
+  pl::ScratchFolder elsewhere("ql-elsewhere");
+  fs::remove_all(temp);
+  fs::create_directory_symlink(elsewhere.path(), temp);
+  TempFolder refused;
+  EXPECT_TRUE(refused.Path().IsEmpty());
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
 }
 
 }  // namespace

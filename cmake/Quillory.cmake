@@ -80,4 +80,29 @@ function(quillory_folder name)
     get_filename_component(bench_name ${bench} NAME_WE)
     quillory_benchmark(${bench_name} SOURCES ${bench} DEPS ${name})
   endforeach()
+  quillory_folder_sources(fuzzers "*_fuzz.cpp" "${ARG_RECURSE}")
+  foreach(fuzzer IN LISTS fuzzers)
+    quillory_fuzzer(${fuzzer} DEPS ${name})
+  endforeach()
+endfunction()
+
+# quillory_fuzzer(<source> [DEPS ...]): in a clang build with libFuzzer's
+# instrumentation (what the scripts/fuzz-* scripts configure), the libFuzzer
+# program named after the source; in a test build, a test program of the
+# same harness that replays its seed corpus (the folder <name>_seeds beside
+# the source) through the fuzz entry point.
+function(quillory_fuzzer source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_filename_component(fuzz_name ${source} NAME_WE)
+  get_filename_component(folder ${source} DIRECTORY)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_FLAGS MATCHES "fuzzer-no-link")
+    add_executable(${fuzz_name} ${source})
+    target_link_libraries(${fuzz_name} PRIVATE ${ARG_DEPS})
+    target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
+  elseif(QUILLORY_TESTS)
+    add_executable(${fuzz_name}_replay ${source} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)
+    target_link_libraries(${fuzz_name}_replay PRIVATE ${ARG_DEPS})
+    add_test(NAME ${fuzz_name}_replay COMMAND ${fuzz_name}_replay ${folder}/${fuzz_name}_seeds)
+    set_tests_properties(${fuzz_name}_replay PROPERTIES ENVIRONMENT "QUILLORY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endif()
 endfunction()

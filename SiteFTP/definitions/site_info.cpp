@@ -1,9 +1,11 @@
 #include "SiteFTP/definitions/site_info.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/fs/path_within.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/uri.h"
 
@@ -20,14 +22,27 @@ URI FolderURI(const CString& text) {
   return folder;
 }
 
-// The decoded path of an address below a root folder address; false when
-// it is not at or under the root.
+// The rest of an address below a root folder address, in its SitePath
+// form (no dot segments, "/" separators); false when it is not at or under
+// the root, or climbs out of it.
 bool PathBelow(const URI& root, const CString& url, std::string& below) {
   const URI item(Utf8(url));
   const int relation = item.GetRelation(root);
   if (relation != 1 && relation != 2) return false;
-  below = relation == 2 ? std::string() : item.GetPath().substr(root.GetPath().size());
+  const std::optional<std::string> path = URI::SitePath(item.GetPath());
+  const std::optional<std::string> rootPath = URI::SitePath(root.GetPath());
+  if (!path || !rootPath) return false;
+  below = relation == 2 ? std::string() : path->substr(rootPath->size());
   return true;
+}
+
+// The server side of a "file" remote access is a folder here: a link in it
+// must not lead out either.
+bool InsideServerRoot(const URI& root, const URI& item) {
+  const int relation = item.GetRelation(root);
+  if (relation != 1 && relation != 2) return false;
+  if (!root.IsOfType("file")) return true;
+  return pl::IsWithin(pl::FromNative(root.ToLocalPath()), pl::FromNative(item.ToLocalPath()));
 }
 
 CString WithBackslash(CString folder) {
@@ -47,8 +62,10 @@ bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
   if (localRoot.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
   CString relative = Text(below);
   relative.Replace(u'/', u'\\');
-  path = WithBackslash(localRoot);
-  path += relative.View();
+  CString mapped = WithBackslash(localRoot);
+  mapped += relative.View();
+  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
+  path = mapped;
   return true;
 }
 
@@ -60,8 +77,11 @@ bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
   }
   CString relative = path.Mid(root.GetLength());
   relative.Replace(u'\\', u'/');
+  // A path that only starts with the root ("root\..\x") is not below it.
+  const std::optional<std::string> below = URI::SitePath(Utf8(relative));
+  if (!below) return false;
   URI address = FolderURI(rootURL);
-  if (!relative.IsEmpty() && !address.ChDir(URI::Escape(Utf8(relative)), relative.Right(1) == u"/")) return false;
+  if (!below->empty() && !address.ChDir(URI::Escape(*below), relative.Right(1) == u"/")) return false;
   url = Text(address.ToString());
   return true;
 }
@@ -69,9 +89,11 @@ bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
 bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) const {
   std::string below;
   if (!PathBelow(FolderURI(rootURL), url, below)) return false;
-  URI server = FolderURI(remoteAddress);
-  if (server.IsEmpty()) return false;
-  server.SetPath(server.GetPath() + below);
+  const URI root = FolderURI(remoteAddress);
+  if (root.IsEmpty()) return false;
+  URI server = root;
+  server.SetPath(root.GetPath() + below);
+  if (!InsideServerRoot(root, server)) return false;
   serverAddress = Text(server.ToString());
   return true;
 }

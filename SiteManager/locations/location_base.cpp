@@ -1,13 +1,17 @@
 #include "SiteManager/locations/location_base.h"
 
-#include <cstdlib>
-#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
 
 #include "SiteManager/locations/location_cache.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/net_operation_status.h"
 #include "SiteManager/site_manager_exception.h"
 #include "foundation/files/file_names.h"
+#include "foundation/strings/string_tables.h"
 
 using QVVerIR::NetDirEntry;
 using QVVerIR::URI;
@@ -56,9 +60,10 @@ QVVerIR::URI CZLocationBase::ChannelURI(const CString& address) {
 void CZLocationBase::RequireInsideSite(const CString& channelAddress, const CString& address) const {
   // An address outside the site has no place on either side; it must never
   // fall back to the channel's own folder.
-  if (channelAddress.IsEmpty())
-    throw CZSiteManagerException(CString(), kSMOpUnspecified, kSMNotFound, GetKind(), address,
-                                 CString(SourceModule()), __LINE__);
+  if (!channelAddress.IsEmpty()) return;
+  CString text;
+  throw CZSiteManagerException(GetLocalizedString(text, u"sitemanager/errors/not in site"), kSMOpUnspecified,
+                               kSMNotFound, GetKind(), address, CString(SourceModule()), __LINE__);
 }
 
 void CZLocationBase::Rethrow(const VerIRException& failure, int operation, const CString& address, int line) const {
@@ -270,24 +275,34 @@ void CZLocationBase::SetTempFolder(const CString& folder) {
 }
 
 CString CZLocationBase::MakeTempFilePath(const CString& extension) const {
+  // Without a scratch folder the name would land in the root of the file
+  // system; no name makes the download fail instead.
+  if (tempFolder_.IsEmpty()) return CString();
   const int dot = extension.ReverseFind(u'.');
+  CString suffix = dot >= 0 ? extension.Mid(dot) : CString();
+  if (suffix.FindOneOf(u"\\/") >= 0) suffix.Empty();
   for (;;) {
     CString path = tempFolder_;
-    if (path.IsEmpty() || path.Right(1) != u"\\") path += u"\\";
+    if (path.Right(1) != u"\\") path += u"\\";
     path += MakeRandomHexString(8).View();
-    if (dot >= 0) path += extension.Mid(dot).View();
-    if (path.GetLength() > kMaxFreePathLength || !FolderExists(path)) return path;
+    path += suffix.View();
+    if (path.GetLength() > kMaxFreePathLength) return path;
+    // Claimed at once: nothing another process put there, a link least of
+    // all, is written through.
+    const std::string native = NativePath(path);
+    const int fd = native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (native.empty() || errno != EEXIST) return path;
   }
 }
 
 CString CZLocationBase::MakeRandomHexString(int count) {
-  static const bool seeded = [] {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    return true;
-  }();
-  (void)seeded;
+  static std::mt19937 generator{std::random_device{}()};
   static constexpr char16_t kDigits[] = u"0123456789abcdef";
   CString text;
-  for (int i = 0; i < count; ++i) text += std::u16string_view(&kDigits[std::rand() % 16], 1);
+  for (int i = 0; i < count; ++i) text += std::u16string_view(&kDigits[generator() % 16], 1);
   return text;
 }

@@ -102,6 +102,9 @@ class CZLocationBase {
   static void SplitLockText(const CString& text, CString& name, CString& email);
 
   void SetTempFolder(const CString& folder);
+  // A new file of the user's alone in the temporary folder, claimed with an
+  // exclusive create, taking the extension's part from its last "."; empty
+  // without a temporary folder.
   CString MakeTempFilePath(const CString& extension) const;
   static CString MakeRandomHexString(int count);
 

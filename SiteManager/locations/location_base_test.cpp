@@ -12,6 +12,7 @@
 #include "SiteManager/locations/location_test_fixture.h"
 #include "SiteManager/site_manager_exception.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 
 namespace {
 
@@ -165,12 +166,26 @@ TEST(LocationNames, TempPathsAndRandomNames) {
   const CString hex = CZLocationBase::MakeRandomHexString(40);
   ASSERT_EQ(hex.GetLength(), 40);
   for (char16_t c : hex.View()) EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'));
-  location.SetTempFolder(CString(u"C:\\tmp"));
-  EXPECT_EQ(location.TempFolder(), CString(u"C:\\tmp\\"));
+  EXPECT_TRUE(location.MakeTempFilePath(CString(u"page.htm")).IsEmpty());
+  pl::ScratchFolder temp("ql-temp-names");
+  const CString folder(pl::FromNative(temp.path()));
+  location.SetTempFolder(folder);
+  EXPECT_EQ(location.TempFolder(), folder + u"\\");
   const CString plain = location.MakeTempFilePath(CString(u"htm"));
-  EXPECT_EQ(plain.GetLength(), 15);
+  EXPECT_EQ(plain.GetLength(), folder.GetLength() + 9);
   const CString withExtension = location.MakeTempFilePath(CString(u"page.htm"));
   EXPECT_EQ(withExtension.Right(4), CString(u".htm"));
+  // A name that would reach into another folder brings no extension.
+  const CString climbing = location.MakeTempFilePath(CString(u"x.\\..\\..\\y"));
+  EXPECT_EQ(climbing.GetLength(), folder.GetLength() + 9);
+  // Each name is claimed as a new empty file of the user's alone.
+  for (const CString& path : {plain, withExtension, climbing}) {
+    std::string native;
+    ASSERT_EQ(pl::ToNative(path.View(), pl::PathLookup::kExisting, native), 0u);
+    EXPECT_EQ(fs::path(native).parent_path(), fs::path(temp.path()));
+    EXPECT_EQ(fs::file_size(native), 0u);
+    EXPECT_EQ(fs::status(native).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
   EXPECT_EQ(location.GetFileName(Web("a/b.htm")), CString(u"b.htm"));
 }
 

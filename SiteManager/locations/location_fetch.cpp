@@ -45,6 +45,9 @@ bool ResolveCandidate(std::string link, const URI& page, const URI& siteRoot, bo
   }
   if (candidate.IsOfType("file") && !siteRoot.IsOfType("file")) return false;
   if (candidate.GetRelation(siteRoot, !caseSensitive) != 1) return false;
+  // Passed on in its clean form, so the visited list and both sides see one
+  // spelling of the item.
+  candidate.SetPath(URI::SitePath(candidate.GetPath()).value_or(std::string()));
   out = candidate;
   return true;
 }

@@ -1,11 +1,15 @@
 #include "SiteManager/locations/location_live.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "SiteManager/locations/location_cache.h"
 #include "SiteManager/locations/location_call.h"
+#include "SiteManager/locations/server_replace.h"
 #include "SiteManager/net_callback.h"
 #include "SiteManager/notification_sender.h"
 #include "SiteManager/site_manager.h"
@@ -18,7 +22,6 @@ using namespace location_call;
 namespace {
 
 constexpr int kUploadMode = 0664;
-constexpr std::string_view kNewSuffix = ".new";
 
 // Runs a channel call on a callback that shows the text while it waits.
 template <typename Start>
@@ -27,6 +30,12 @@ void RunShowing(const CString& text, Start start) {
   callback.SetTexts(&text, nullptr);
   start(&callback);
   callback.Wait();
+}
+
+// A download cut off leaves nothing behind, neither an empty file nor a
+// part of one.
+void DiscardPartial(const std::string& native) {
+  if (!native.empty()) ::unlink(native.c_str());
 }
 
 void ForgetCached(const URI& item) {
@@ -81,10 +90,8 @@ bool CZLocationLive::FetchFromLocalCopy(const CString& address, CZFile& file, co
       !std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, error)) {
     return false;
   }
-  if (std::filesystem::file_size(target, error) == 0 || error) {
-    std::filesystem::remove(target, error);
-    return false;
-  }
+  // An empty copy is no copy; the download writes over the claimed file.
+  if (std::filesystem::file_size(target, error) == 0 || error) return false;
   file.address = address;
   file.localFile = tempPath;
   return true;
@@ -94,10 +101,16 @@ int CZLocationLive::Fetch(const CString& address, CZFile& file, bool useBrowserC
   const URI item(Utf8(address));
   const CString tempPath = MakeTempFilePath(Text(item.GetFilename()));
   if (useBrowserCache && FetchFromLocalCopy(address, file, tempPath)) return 1;
+  const std::string native = NativePath(tempPath);
   try {
     QVVerIR::NetChannel* channel = GetChannel();
     const URI source = ChannelURI(address);
-    std::ofstream out(NativePath(tempPath), std::ios::binary | std::ios::trunc);
+    // The name was claimed as a file of ours; a link put there since is not
+    // written through.
+    struct stat status{};
+    if (native.empty() || ::lstat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+      throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", Utf8(tempPath));
+    std::ofstream out(native, std::ios::binary | std::ios::trunc);
     if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", Utf8(tempPath));
     CString text;
     FormatLocalizedString(text, u"sitemanager/downloading file", Text(source.GetFilename()));
@@ -105,42 +118,15 @@ int CZLocationLive::Fetch(const CString& address, CZFile& file, bool useBrowserC
     out.close();
     if (!out) throw VerIRException(QVVerIR::kNetLocalIoError, "cannot write the temporary file", Utf8(tempPath));
   } catch (const VerIRException& failure) {
+    DiscardPartial(native);
     Rethrow(failure, kSMOpTransferFile, address, __LINE__);
+  } catch (...) {
+    DiscardPartial(native);
+    throw;
   }
   file.address = address;
   file.localFile = tempPath;
   return 1;
-}
-
-void CZLocationLive::PutReplacing(QVVerIR::NetChannel* channel, std::istream& in, const URI& target) {
-  const CString name = Text(target.GetFilename());
-  CString text;
-  FormatLocalizedString(text, u"sitemanager/uploading file", name);
-  const std::string& path = target.GetPath();
-  if (path.ends_with(kNewSuffix)) {
-    RunShowing(text, [&](CZNetCallback* cb) { channel->putFile(in, target, 0, cb); });
-    return;
-  }
-  URI temporary = target;
-  temporary.SetPath(path + std::string(kNewSuffix));
-  try {
-    RunShowing(text, [&](CZNetCallback* cb) { channel->putFile(in, temporary, 0, cb); });
-  } catch (const VerIRException&) {
-    try {
-      RunAndWait([&](CZNetCallback* cb) { channel->deleteFile(temporary, cb); });
-    } catch (const VerIRException&) {
-      // Gone with the connection; the next upload writes over it.
-    }
-    throw;
-  }
-  try {
-    RunAndWait([&](CZNetCallback* cb) { channel->rename(temporary, target, cb); });
-  } catch (const VerIRException& failure) {
-    // Servers that refuse to rename over a file have it removed first.
-    if (failure.code() != QVVerIR::kNetResourceExists) throw;
-    RunAndWait([&](CZNetCallback* cb) { channel->deleteFile(target, cb); });
-    RunAndWait([&](CZNetCallback* cb) { channel->rename(temporary, target, cb); });
-  }
 }
 
 int CZLocationLive::Store(CZFile& file) {
@@ -163,7 +149,9 @@ int CZLocationLive::Store(CZFile& file) {
         existed = true;
       }
     }
-    PutReplacing(channel, in, target);
+    CString text;
+    FormatLocalizedString(text, u"sitemanager/uploading file", Text(target.GetFilename()));
+    ReplaceOnServer(*channel, in, target, text);
     OnItemChanged(existed ? kChangeWrittenOver : kChangeWrittenNew, target, URI());
     if (Site()->forceChmod) {
       try {

@@ -1,7 +1,6 @@
 // The site's web server as its remote access reaches it (FTP, SFTP,
-// WebDAV or a network folder). Uploads go to a ".new" name first and
-// replace the file only once whole, so a broken transfer leaves the old
-// file in place.
+// WebDAV or a network folder). Uploads replace the live file only once
+// whole and never leave its name empty for good (ReplaceOnServer).
 #pragma once
 
 #include "SiteManager/locations/location_base.h"
@@ -33,6 +32,4 @@ class CZLocationLive final : public CZLocationBase {
  private:
   // A local "file" address is its own cached copy.
   bool FetchFromLocalCopy(const CString& address, CZFile& file, const CString& tempPath);
-  // Writes the stream under a ".new" name and renames it over the target.
-  void PutReplacing(QVVerIR::NetChannel* channel, std::istream& in, const QVVerIR::URI& target);
 };

@@ -39,6 +39,7 @@ TEST_P(LiveLocation, StoreReplacesTheServerFileWholeAndFetchReadsItBack) {
   EXPECT_EQ(draft.done, 1);
   EXPECT_EQ(server_->ReadServer("d/p.htm"), "new page");
   EXPECT_FALSE(server_->ServerHas("d/p.htm.new"));
+  EXPECT_FALSE(server_->ServerHas("d/p.htm.aside"));
 
   CZFile fresh{server_->Web("n/e/w.htm"), Draft("w.htm", "made"), CString(), 0};
   EXPECT_EQ(live_->Store(fresh), 1);
@@ -53,6 +54,14 @@ TEST_P(LiveLocation, StoreReplacesTheServerFileWholeAndFetchReadsItBack) {
   EXPECT_TRUE(fetched.localFile.Right(4) == u".htm");
   EXPECT_EQ(fetched.localFile.Left(CString(pl::FromNative(scratch_.path())).GetLength()),
             CString(pl::FromNative(scratch_.path())));
+}
+
+TEST_P(LiveLocation, AFailedDownloadLeavesNoTemporaryFile) {
+  CZFile fetched;
+  EXPECT_THROW(live_->Fetch(server_->Web("d/missing.htm"), fetched, false), CZSiteManagerException);
+  EXPECT_THROW(live_->Fetch(server_->Web("../outside.htm"), fetched, false), CZSiteManagerException);
+  EXPECT_TRUE(fs::is_empty(scratch_.path()));
+  EXPECT_TRUE(fetched.localFile.IsEmpty());
 }
 
 TEST_P(LiveLocation, ANameEndingInNewIsWrittenDirectly) {
@@ -140,6 +149,12 @@ TEST(LiveLocationSite, AFileAddressIsItsOwnCachedCopyUnlessEmpty) {
   EXPECT_THROW(live->Fetch(server.Web("empty.htm"), file, true), CZSiteManagerException);
   EXPECT_THROW(live->Fetch(server.Web("p.htm"), file, false), CZSiteManagerException);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+  // An empty copy falls back to the server, into the file claimed for it.
+  server.site.connectionState = kSiteEnabled;
+  server.WriteServer("empty.htm", "from the server");
+  ASSERT_EQ(live->Fetch(server.Web("empty.htm"), file, true), 1);
+  ASSERT_EQ(pl::ToNative(file.localFile.View(), pl::PathLookup::kExisting, native), 0u);
+  EXPECT_EQ(pl::ScratchFolder::Read(native), "from the server");
 }
 
 TEST(LiveLocationSite, MakeLocationNeedsASiteAndAKnownKind) {

@@ -44,6 +44,10 @@ class CountingChannel final : public NetChannel {
   std::vector<NetDirEntry> extraEntries;
   // Runs once, just before the next write: another user's move.
   std::function<void()> beforePut;
+  // Runs before every call that changes the server (write, rename,
+  // delete), with the number of such calls made before it.
+  std::function<void(int)> beforeChange;
+  int changes = 0;
 
   void abortOperation() override { inner_->abortOperation(); }
   void finishOperation() override { inner_->finishOperation(); }
@@ -56,6 +60,7 @@ class CountingChannel final : public NetChannel {
     inner_->getFile(a, o, c);
   }
   void putFile(std::istream& i, const URI& a, int f, NetCallback* c) override {
+    Changing();
     if (beforePut) std::exchange(beforePut, nullptr)();
     inner_->putFile(i, a, f, c);
   }
@@ -70,12 +75,18 @@ class CountingChannel final : public NetChannel {
     ++questions;
     inner_->getFileTimes(a, cr, m, ac, c);
   }
-  void rename(const URI& f, const URI& t, NetCallback* c) override { inner_->rename(f, t, c); }
+  void rename(const URI& f, const URI& t, NetCallback* c) override {
+    Changing();
+    inner_->rename(f, t, c);
+  }
   void copy(const URI& f, const URI& t, NetCallback* c) override { inner_->copy(f, t, c); }
   URI getWorkingFolder() override { return inner_->getWorkingFolder(); }
   void changeFolder(const URI& a, NetCallback* c) override { inner_->changeFolder(a, c); }
   void makeFolder(const URI& a, NetCallback* c) override { inner_->makeFolder(a, c); }
-  void deleteFile(const URI& a, NetCallback* c) override { inner_->deleteFile(a, c); }
+  void deleteFile(const URI& a, NetCallback* c) override {
+    Changing();
+    inner_->deleteFile(a, c);
+  }
   void removeFolder(const URI& a, NetCallback* c) override { inner_->removeFolder(a, c); }
   void setPermissions(const URI& a, int m, NetCallback* c) override { inner_->setPermissions(a, m, c); }
   void listFolder(const URI& a, std::vector<NetDirEntry>& e, int f, NetCallback* c) override {
@@ -94,6 +105,11 @@ class CountingChannel final : public NetChannel {
   void destroy() override { inner_->destroy(); }
 
  private:
+  void Changing() {
+    if (beforeChange) beforeChange(changes);
+    ++changes;
+  }
+
   NetChannel* inner_;
 };
 

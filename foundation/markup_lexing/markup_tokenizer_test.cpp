@@ -246,12 +246,18 @@ TEST(MarkupTokenizer, StoppingEventEndsTheRun) {
       {"ProcessingInstruction", 1, u"<?xml?><p>", "ProcessingInstruction \"<?xml?>\" 7 0 @7"},
       {"CDataStart", 1, u"<![CDATA[x]]>", "CDataStart @9"},
   };
-  for (const auto& c : cases) {
-    RecordingParserContext context(&DocumentEntityEncoder());
-    context.StopAt(c.event, c.occurrence);
-    EXPECT_EQ(context.Run(c.input, kServer), MarkupTokenizer::kStopped) << c.event;
-    ASSERT_FALSE(context.Lines().empty()) << c.event;
-    EXPECT_EQ(context.Lines().back(), c.lastLine) << c.event;
+  // Every feed stops at the same event, text read in stretches too.
+  for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kStretches, Feed::kChunks}) {
+    for (const auto& c : cases) {
+      RecordingParserContext context(&DocumentEntityEncoder());
+      context.StopAt(c.event, c.occurrence);
+      EXPECT_EQ(context.Run(c.input, kServer, feed), MarkupTokenizer::kStopped) << c.event << " " << int(feed);
+      // Characters a handler-fed source is handed back are no event.
+      std::vector<std::string> events = context.Lines();
+      std::erase_if(events, [](const std::string& line) { return line.starts_with("PushBack "); });
+      ASSERT_FALSE(events.empty()) << c.event;
+      EXPECT_EQ(events.back(), c.lastLine) << c.event << " " << int(feed);
+    }
   }
 }
 

@@ -52,7 +52,9 @@ class RecordingParserContext : public IHTMLParserContext {
   bool BeginText() override;
   int Character(char16_t ch) override;
   bool Text(std::u16string_view text) override;
-  bool TakesTextStretches() override { return stretches_; }
+  // Text cannot keep what Character would when a character may stop the
+  // run: the stop would fall inside the stretch.
+  bool TakesTextStretches() override { return stretches_ && stopEvent_ != "Character"; }
   bool EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) override;
   bool FlushText() override;
   bool Directive(int type, std::u16string_view text, int length, bool unclosed) override;

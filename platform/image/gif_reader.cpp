@@ -47,6 +47,22 @@ const ColorMapObject* ColourMap(GifFileType* gif) {
   return gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
 }
 
+// Past this many pixels a logical screen is not filled with background
+// beyond the first image: a few bytes of header must not cost a picture
+// of hundreds of megabytes before a pixel of it is read.
+constexpr long long kMaxScreenPixels = 16LL * 1024 * 1024;
+
+// The picture's size: the logical screen, or, for a screen too large, the
+// part of it the first image reaches.
+void PictureSize(const GifFileType* gif, int& width, int& height) {
+  width = gif->SWidth;
+  height = gif->SHeight;
+  if (static_cast<long long>(width) * height <= kMaxScreenPixels) return;
+  const GifImageDesc& d = gif->Image;
+  width = std::clamp(d.Left + d.Width, 1, width);
+  height = std::clamp(d.Top + d.Height, 1, height);
+}
+
 }  // namespace
 
 int ReadGIFHeader(const std::string& path, GifHeaderInfo* info) {
@@ -62,8 +78,7 @@ int ReadGIFHeader(const std::string& path, GifHeaderInfo* info) {
   if (!FindFirstImage(gif, transparent) || !ColourMap(gif)) return kImageBadData;
   if (gif->SWidth <= 0 || gif->SHeight <= 0) return kImageBadData;
   if (info) {
-    info->width = gif->SWidth;
-    info->height = gif->SHeight;
+    PictureSize(gif, info->width, info->height);
     info->bitsPerPixel = ColourMap(gif)->BitsPerPixel == 1 ? 1 : 8;
     info->transparentIndex = transparent;
   }
@@ -78,7 +93,10 @@ int LoadGIF(const std::string& path, ImageDescriptor* image) {
   int transparent = -1;
   if (!FindFirstImage(gif, transparent)) return kImageBadData;
   const ColorMapObject* map = ColourMap(gif);
-  if (!map || gif->SWidth != ImageWidth(*image) || gif->SHeight != ImageHeight(*image)) return kImageBadData;
+  int width = 0;
+  int height = 0;
+  PictureSize(gif, width, height);
+  if (!map || width != ImageWidth(*image) || height != ImageHeight(*image)) return kImageBadData;
   int bpp = ImageBitsPerPixel(*image);
   // Palette: the file's colours; the rest black.
   std::memset(image->palette, 0, sizeof(RGBQUAD) * static_cast<size_t>(image->colors));
@@ -93,7 +111,7 @@ int LoadGIF(const std::string& path, ImageDescriptor* image) {
   // transparent index, so that it stays see-through).
   int fill = transparent >= 0 ? transparent : gif->SBackGroundColor;
   auto put = [&](int x, int y, int index) {
-    if (x < 0 || y < 0 || x >= gif->SWidth || y >= gif->SHeight) return;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
     BYTE* row = ImageRowFromTop(*image, y);
     if (bpp == 8) {
       row[x] = static_cast<BYTE>(index);
@@ -102,8 +120,9 @@ int LoadGIF(const std::string& path, ImageDescriptor* image) {
       row[x >> 3] = static_cast<BYTE>((index & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
     }
   };
-  for (int y = 0; y < gif->SHeight; ++y)
-    for (int x = 0; x < gif->SWidth; ++x) put(x, y, fill);
+  const size_t rowBytes = bpp == 8 ? static_cast<size_t>(width) : (static_cast<size_t>(width) + 7) / 8;
+  const int rowFill = bpp == 8 ? (fill & 0xFF) : ((fill & 1) ? 0xFF : 0);
+  for (int y = 0; y < height; ++y) std::memset(ImageRowFromTop(*image, y), rowFill, rowBytes);
   std::vector<GifPixelType> line(static_cast<size_t>(d.Width));
   auto readRow = [&](int row) {
     if (DGifGetLine(gif, line.data(), d.Width) == GIF_ERROR) return false;

@@ -172,6 +172,21 @@ TEST_F(ImageFiles, AnimatedGifGivesItsFirstFrameAndTransparentIndex) {
   EXPECT_EQ(o.image->palette[3].rgbBlue, 255);
 }
 
+// 35 bytes claiming a 24832 x 2049 screen around a one-pixel image: the
+// picture is what the image reaches, not 50 MB of background.
+TEST_F(ImageFiles, AHugeGifScreenAroundASmallImageCostsOnlyTheImage) {
+  WriteBytes("screen.gif", {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x61, 0x01, 0x08, 0x80, 0, 0, 0, 0, 0,
+                            0xFF, 0xFF, 0xFF, ',', 2, 0, 1, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'});
+  GifHeaderInfo info{};
+  ASSERT_EQ(ReadImageFileHeader(Path("screen.gif").c_str(), &info, nullptr), kGifImage);
+  EXPECT_EQ(info.width, 3);
+  EXPECT_EQ(info.height, 2);
+  Owned o(LoadImageFile(Path("screen.gif").c_str(), nullptr, 0));
+  ASSERT_TRUE(o.image);
+  EXPECT_EQ(ImageWidth(*o.image), 3);
+  EXPECT_EQ(ImageHeight(*o.image), 2);
+}
+
 TEST_F(ImageFiles, OneBitBmpKeepsItsColourTable) {
   // 3x2, bottom-up: bottom row 101, top row 010; colours blue (0) and yellow (1).
   std::vector<BYTE> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,

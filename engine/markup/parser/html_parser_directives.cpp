@@ -173,9 +173,12 @@ void HTMLParserContext::ReadLayoutComment(std::u16string_view text) {
   if (table && open_[table].run) SetInternal(open_[table].run, ATTR_LAYOUT_TABLE, u"1");
 }
 
+// Only the marker exactly as the writer writes it: any other spelling
+// ("<!TLLayoutEmptyCell>", "<!-- TLLayoutEmptyCell -->") would come back
+// in the writer's form, not the author's.
 bool HTMLParserContext::IsLayoutEmptyCellComment(const Run* run) {
   return run && run->kind == RUN_DIRECTIVE && run->tag == kDirectiveDeclaration &&
-         CommentCore(run->AsDirective()->markup.View()) == u"TLLayoutEmptyCell";
+         run->AsDirective()->markup.View() == u"--TLLayoutEmptyCell--";
 }
 
 // ---- CDATA sections ----------------------------------------------------------------

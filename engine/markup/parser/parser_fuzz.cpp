@@ -1,4 +1,6 @@
-// libFuzzer target for the markup parser (built by scripts/fuzz-parser): the tokenizer drives an HTMLParserContext into a run tree. The
+// libFuzzer target for the markup parser (built by scripts/fuzz-parser, and
+// replayed over its seeds as a test): the tokenizer drives an
+// HTMLParserContext into a run tree. The
 // first byte chooses how the rest is read (UTF-8 or raw UTF-16 pairs), the
 // parse flags, the fix-ups, a fragment context and server-markup settings.
 // Content never fails a parse; the tree's links must be sound; a parse that
@@ -11,6 +13,7 @@
 #include "engine/markup/parser/html_parser_context.h"
 #include "engine/markup/parser/html_parser_test_support.h"
 #include "engine/markup/parser/run_tree_dump.h"
+#include "engine/markup/parser/server_languages.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "foundation/markup_lexing/custom_tags.h"
@@ -67,6 +70,8 @@ constexpr int kContextChoices[] = {INVALID_TAG_ID, TAG_BODY, TAG_SELECT, TAG_TR}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The server languages every page may hold, as the program starts with them.
+  RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
   ServerMarkupDelimiters().Register({1, u"[%", u"%]", 5000});
   RegisterCustomTag(u"rawtag", false);
   return 0;

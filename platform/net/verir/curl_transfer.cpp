@@ -7,6 +7,7 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "platform/net/verir/verir_exception.h"
 
@@ -92,6 +93,7 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   bodyOffset_ = 0;
   hasBody_ = false;
   stopAtFirstByte_ = false;
+  textTooLong_ = false;
   headers_.clear();
   idleLimit_ = std::chrono::seconds(0);
   return easy_;
@@ -153,6 +155,9 @@ CURLcode CurlTransfer::perform() {
   // Removing an unfinished transfer closes its connection.
   curl_multi_remove_handle(multi_, easy_);
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
+  if (textTooLong_)
+    throw VerIRException(kNetProtocolError, "the server's reply is longer than " +
+                                                std::to_string(kMaxTextReply >> 20) + " MB; it was not read");
   return result;
 }
 
@@ -169,6 +174,10 @@ size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) 
   const size_t bytes = size * count;
   if (transfer->owner_.transferAborted() || transfer->stopAtFirstByte_) return 0;
   if (transfer->textSink_) {
+    if (bytes > kMaxTextReply - std::min(kMaxTextReply, transfer->textSink_->size())) {
+      transfer->textTooLong_ = true;
+      return 0;
+    }
     transfer->textSink_->append(data, bytes);
     return bytes;
   }

@@ -53,7 +53,11 @@ class CurlTransfer {
     sink_ = sink;
     sinkOnlySuccess_ = onlySuccess;
   }
+  // A text reply (a listing, a PROPFIND answer, an error page) is held in
+  // memory whole: past kMaxTextReply bytes perform stops reading and raises
+  // kNetProtocolError, so a hostile server cannot exhaust memory.
   void setTextSink(std::string* text) { textSink_ = text; }
+  static constexpr size_t kMaxTextReply = size_t{64} << 20;
   // Ends the transfer with CURLE_WRITE_ERROR at its first body byte: enough
   // to learn that there is a body.
   void stopAtFirstByte() { stopAtFirstByte_ = true; }
@@ -99,6 +103,7 @@ class CurlTransfer {
   size_t bodyOffset_ = 0;
   bool hasBody_ = false;
   bool stopAtFirstByte_ = false;
+  bool textTooLong_ = false;
   std::vector<std::string> headers_;
   std::chrono::seconds idleLimit_{0};
   int64_t bytesMoved_ = 0;

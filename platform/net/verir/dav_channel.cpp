@@ -278,12 +278,22 @@ void DavChannel::getFileTimes(const URI& address, int64_t& created, int64_t& mod
   });
 }
 
-void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target) {
+void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target,
+                            bool overwrite) {
   HttpRequest request;
   request.method = method;
   request.url = urlFor(source, false);
-  request.headers = {"Destination: " + urlFor(target, false), "Overwrite: F"};
-  if (std::string(method) == "MOVE") addLockTokens(request, source);
+  request.headers = {"Destination: " + urlFor(target, false), overwrite ? "Overwrite: T" : "Overwrite: F"};
+  const auto targetToken = tokens_.find(target);
+  if (overwrite && targetToken != tokens_.end()) {
+    // Both resources' locks, each tagged with its own address.
+    std::string tagged = "If: <" + urlFor(target, false) + "> (<" + targetToken->second + ">)";
+    if (auto held = tokens_.find(source); held != tokens_.end() && std::string(method) == "MOVE")
+      tagged += " <" + urlFor(source, false) + "> (<" + held->second + ">)";
+    request.headers.push_back(tagged);
+  } else if (std::string(method) == "MOVE") {
+    addLockTokens(request, source);
+  }
   HttpResponse response = send(std::move(request));
   if (Success(response.status)) {
     if (auto held = tokens_.find(source); held != tokens_.end() && std::string(method) == "MOVE") tokens_.erase(held);
@@ -297,6 +307,13 @@ void DavChannel::rename(const URI& from, const URI& to, NetCallback* callback) {
   run("rename", from, callback, [this, from, to] {
     requireConnected();
     transferTo("MOVE", remotePath(from), remotePath(to));
+  });
+}
+
+void DavChannel::replace(const URI& from, const URI& to, NetCallback* callback) {
+  run("replace", from, callback, [this, from, to] {
+    requireConnected();
+    transferTo("MOVE", remotePath(from), remotePath(to), true);
   });
 }
 

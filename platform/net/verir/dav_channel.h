@@ -35,6 +35,7 @@ class DavChannel final : public ChannelBase, public NetChannelLock, private Curl
   void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
                     NetCallback* callback) override;
   void rename(const URI& from, const URI& to, NetCallback* callback) override;
+  void replace(const URI& from, const URI& to, NetCallback* callback) override;
   void copy(const URI& from, const URI& to, NetCallback* callback) override;
   void changeFolder(const URI& address, NetCallback* callback) override;
   void makeFolder(const URI& address, NetCallback* callback) override;
@@ -68,7 +69,7 @@ class DavChannel final : public ChannelBase, public NetChannelLock, private Curl
   std::optional<std::vector<DavResource>> lockDiscovery(const std::string& path);
   std::optional<DavResource> stat(const std::string& path);
   std::vector<DavResource> listPath(const std::string& path);
-  void transferTo(const char* method, const std::string& source, const std::string& target);
+  void transferTo(const char* method, const std::string& source, const std::string& target, bool overwrite = false);
 
   HttpClient http_;
   HttpSettings settings_;

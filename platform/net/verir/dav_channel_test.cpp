@@ -259,6 +259,28 @@ TEST_F(DavChannelTest, LocksAreTakenSeenHonouredAndReleased) {
   EXPECT_EQ(Failure([&] { theirLocks.queryLock(URI("gone.htm"), none, nullptr); }).code(), kNetResourceDoesntExist);
 }
 
+// MOVE with Overwrite: the live name is never empty; a lock on it is
+// honoured, and its holder's own replace goes through.
+TEST_F(DavChannelTest, AReplaceTakesTheLiveNameInOneStep) {
+  ChannelPtr mine = Connected();
+  ChannelPtr theirs = Connected();
+  Put(*mine, "page.htm", "v1");
+  Put(*mine, "page.htm.new", "v2");
+  NetLockInfo taken;
+  taken.type = "write";
+  taken.scope = "exclusive";
+  taken.owner = "Ann";
+  mine->asLock()->lock(URI("page.htm"), taken, nullptr);
+  EXPECT_EQ(Failure([&] { theirs->replace(URI("page.htm.new"), URI("page.htm"), nullptr); }).code(), kNetLocked);
+  EXPECT_EQ(testing::ReadWhole(folder_ / "page.htm"), "v1");
+  mine->replace(URI("page.htm.new"), URI("page.htm"), nullptr);
+  EXPECT_EQ(testing::ReadWhole(folder_ / "page.htm"), "v2");
+  EXPECT_FALSE(fs::exists(folder_ / "page.htm.new"));
+  Put(*mine, "fresh.htm.new", "v3");
+  mine->replace(URI("fresh.htm.new"), URI("fresh.htm"), nullptr);
+  EXPECT_EQ(testing::ReadWhole(folder_ / "fresh.htm"), "v3");
+}
+
 TEST_F(DavChannelTest, ProxySettingsAreReadAndApplied) {
   ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server_->port())).c_str(), 1);
   ::unsetenv("no_proxy");

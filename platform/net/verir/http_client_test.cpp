@@ -93,6 +93,32 @@ TEST_F(HttpClientTest, AnswersTheStatusAndTheServersChallenge) {
   EXPECT_EQ(owner_.lines.find("Authorization: Basic"), std::string::npos) << owner_.lines;
 }
 
+// A reply held as text (listings, PROPFIND answers) stops at its limit with
+// a clear failure; a download into a stream has none.
+TEST_F(HttpClientTest, ATextReplyPastItsLimitFailsClearly) {
+  const std::filesystem::path file = std::filesystem::path(server_->root()) / "huge.txt";
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (size_t i = 0; i <= (CurlTransfer::kMaxTextReply >> 20); ++i) out << block;
+  }
+  server_->handOver(file);
+  HttpRequest request;
+  request.url = Url("/basic/huge.txt");
+  try {
+    client_.send(Login(), request);
+    ADD_FAILURE() << "a reply past the limit was read whole";
+  } catch (const VerIRException& e) {
+    EXPECT_EQ(e.code(), kNetProtocolError);
+    EXPECT_NE(std::string(e.what()).find("64 MB"), std::string::npos) << e.what();
+  }
+  std::ostringstream whole;
+  request.sink = &whole;
+  EXPECT_EQ(client_.send(Login(), request).status, 200);
+  EXPECT_EQ(whole.str().size(), std::filesystem::file_size(file));
+  std::filesystem::remove(file);
+}
+
 TEST_F(HttpClientTest, VerifiesCertificates) {
   HttpRequest request;
   request.url = "https://127.0.0.1:" + std::to_string(server_->tlsPort()) + "/basic/hello.txt";

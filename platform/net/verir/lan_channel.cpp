@@ -265,6 +265,15 @@ void LanChannel::rename(const URI& from, const URI& to, NetCallback* callback) {
   });
 }
 
+void LanChannel::replace(const URI& from, const URI& to, NetCallback* callback) {
+  run("replace", from, callback, [this, from, to] {
+    requireConnected();
+    const std::string source = localPath(from);
+    const std::string target = localPath(to);
+    if (::rename(source.c_str(), target.c_str()) != 0) Fail(errno, "cannot replace", source);
+  });
+}
+
 void LanChannel::copyFile(const std::string& from, const std::string& to) {
   UniqueFd in = OpenFd(from, O_RDONLY);
   struct stat st{};

@@ -22,6 +22,7 @@ class LanChannel final : public ChannelBase {
   void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
                     NetCallback* callback) override;
   void rename(const URI& from, const URI& to, NetCallback* callback) override;
+  void replace(const URI& from, const URI& to, NetCallback* callback) override;
   void copy(const URI& from, const URI& to, NetCallback* callback) override;
   void changeFolder(const URI& address, NetCallback* callback) override;
   void makeFolder(const URI& address, NetCallback* callback) override;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/net/verir/uri.h"
+#include "platform/net/verir/verir_exception.h"
 
 namespace QVVerIR {
 
@@ -62,6 +63,12 @@ class NetChannel {
   virtual void getFileTimes(const URI& address, int64_t& created, int64_t& modified, int64_t& accessed,
                             NetCallback* callback) = 0;
   virtual void rename(const URI& from, const URI& to, NetCallback* callback) = 0;
+  // Puts from in the place of an existing to in one step, so that to is
+  // never missing. Protocols that cannot raise kNetNotImplemented at once,
+  // before any callback report.
+  virtual void replace(const URI& from, const URI&, NetCallback*) {
+    throw VerIRException(kNetNotImplemented, "no replacing rename", from.ToString());
+  }
   virtual void copy(const URI& from, const URI& to, NetCallback* callback) = 0;
   virtual URI getWorkingFolder() = 0;
   virtual void changeFolder(const URI& address, NetCallback* callback) = 0;

@@ -228,6 +228,9 @@ bool URI::ChDir(std::string_view path, bool asFolder) {
 bool URI::MakeAbsoluteURI(const URI& base) {
   if (!IsRelative()) return true;
   if (base.IsRelative()) return false;
+  // Against a server address a backslash in a link separates, as browsers
+  // read it; left as a name it would hide a ".." from the resolution.
+  if (base.hasAuthority_) std::replace(path_.begin(), path_.end(), '\\', '/');
   std::string merged;
   if (path_.empty()) {
     merged = base.path_;
@@ -253,18 +256,22 @@ bool URI::MakeAbsoluteURI(const URI& base) {
 
 bool URI::MakeRelativeURI(const URI& base, bool allowParent) {
   if (IsRelative() || !SameServer(base)) return false;
-  const std::string baseFolder = FolderOf(base.path_);
+  // Compared in their clean forms: "/site/../x" does not lie under "/site/".
+  const std::optional<std::string> path = SitePath(path_);
+  const std::optional<std::string> basePath = SitePath(base.path_);
+  if (!path || !basePath) return false;
+  const std::string baseFolder = FolderOf(*basePath);
   std::string relative;
-  if (path_.starts_with(baseFolder)) {
-    relative = path_.substr(baseFolder.size());
+  if (path->starts_with(baseFolder)) {
+    relative = path->substr(baseFolder.size());
   } else {
     if (!allowParent) return false;
     size_t common = 0;
-    for (size_t i = 0; i < baseFolder.size() && i < path_.size() && baseFolder[i] == path_[i]; ++i)
+    for (size_t i = 0; i < baseFolder.size() && i < path->size() && baseFolder[i] == (*path)[i]; ++i)
       if (baseFolder[i] == '/') common = i + 1;
     for (size_t i = common; i < baseFolder.size(); ++i)
       if (baseFolder[i] == '/') relative += "../";
-    relative += path_.substr(common);
+    relative += path->substr(common);
   }
   if (relative.empty()) relative = "./";
   scheme_.clear();
@@ -286,12 +293,22 @@ bool URI::SameServer(const URI& other) const {
 
 int URI::GetRelation(const URI& other, bool ignoreCase) const {
   if (!SameServer(other)) return 0;
-  std::string mine = WithoutTrailingSlash(ignoreCase ? Lower(path_) : path_);
-  std::string theirs = WithoutTrailingSlash(ignoreCase ? Lower(other.path_) : other.path_);
+  std::optional<std::string> minePath = SitePath(path_);
+  std::optional<std::string> theirPath = SitePath(other.path_);
+  if (!minePath || !theirPath) return 0;
+  std::string mine = WithoutTrailingSlash(ignoreCase ? Lower(*minePath) : *minePath);
+  std::string theirs = WithoutTrailingSlash(ignoreCase ? Lower(*theirPath) : *theirPath);
   if (mine == theirs) return 2;
   if (theirs.starts_with(mine + "/")) return 3;
   if (mine.starts_with(theirs + "/")) return 1;
   return 0;
+}
+
+std::optional<std::string> URI::SitePath(std::string_view path) {
+  if (path.find('\0') != std::string_view::npos) return std::nullopt;
+  std::string slashed(path);
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  return RemoveDotSegments(slashed);
 }
 
 std::string URI::ToLocalPath() const {

@@ -7,6 +7,7 @@
 // by ToString.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,9 +66,17 @@ class URI {
   bool MakeRelativeURI(const URI& base, bool allowParent);
   // 0 unrelated, 1 this lies under other, 2 the same item, 3 other lies
   // inside this address. Scheme and host always compare without case; the
-  // path does with ignoreCase.
+  // path does with ignoreCase. Paths compare in their SitePath form, so
+  // "/site/../x" is not under "/site/"; a path that climbs out relates to
+  // nothing.
   int GetRelation(const URI& other, bool ignoreCase = false) const;
   bool IsUnderDirectory(const URI& folder) const { return GetRelation(folder) == 1; }
+
+  // A decoded path as a site reads it: a backslash separates like "/", "." and ".."
+  // segments are gone. Nothing when ".." climbs above its start or the
+  // path holds NUL. Every mapping of an address into a site goes through
+  // it, so no spelling of ".." reaches a server or a local folder.
+  static std::optional<std::string> SitePath(std::string_view path);
 
   // "file" addresses and local paths (POSIX form).
   std::string ToLocalPath() const;

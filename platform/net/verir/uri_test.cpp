@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/net/verir/transcoder.h"
 #include "platform/net/verir/uri_stream.h"
 #include "platform/net/verir/verir_utils.h"
@@ -97,6 +100,29 @@ TEST(URI, ResolvesAndRelatesAddresses) {
   EXPECT_EQ(relative.ToString(), "http://h/site/img/a%23b.gif");
   URI tooHigh("../../../x");
   EXPECT_FALSE(tooHigh.MakeAbsoluteURI(URI("http://h/a/b")));
+  URI backslashes("..\\..\\x");
+  EXPECT_FALSE(backslashes.MakeAbsoluteURI(URI("http://h/a/b")));
+  URI backslashInside("..\\img\\a.gif");
+  ASSERT_TRUE(backslashInside.MakeAbsoluteURI(URI("http://h/site/pages/index.htm")));
+  EXPECT_EQ(backslashInside.ToString(), "http://h/site/img/a.gif");
+
+  struct Clean {
+    const char* path;
+    const char* clean;  // null: refused
+  };
+  const Clean cleans[] = {
+      {"/site/a/../b", "/site/b"}, {"a\\.\\b", "a/b"},   {"/site/..\\..\\x", nullptr},
+      {"../x", nullptr},           {"a/b/../../", ""},      {"/a/%2e%2e", "/a/%2e%2e"},
+      {"/a/./", "/a/"},             {"/", "/"},
+  };
+  for (const Clean& c : cleans) {
+    const std::optional<std::string> clean = URI::SitePath(c.path);
+    EXPECT_EQ(clean.has_value(), c.clean != nullptr) << c.path;
+    if (clean && c.clean) {
+      EXPECT_EQ(*clean, c.clean) << c.path;
+    }
+  }
+  EXPECT_FALSE(URI::SitePath(std::string("a\0b", 3)));
 
   URI inside("http://h/site/img/a.gif");
   ASSERT_TRUE(inside.MakeRelativeURI(URI("http://h/site/index.htm"), false));
@@ -105,6 +131,8 @@ TEST(URI, ResolvesAndRelatesAddresses) {
   EXPECT_FALSE(beside.MakeRelativeURI(URI("http://h/site/pages/index.htm"), false));
   ASSERT_TRUE(beside.MakeRelativeURI(URI("http://h/site/pages/index.htm"), true));
   EXPECT_EQ(beside.ToString(), "../img/a.gif");
+  URI climbing("http://h/site/../x.gif");
+  EXPECT_FALSE(climbing.MakeRelativeURI(URI("http://h/site/index.htm"), false));
   URI elsewhere("http://other/site/a.gif");
   EXPECT_FALSE(elsewhere.MakeRelativeURI(URI("http://h/site/"), true));
 
@@ -123,6 +151,15 @@ TEST(URI, ResolvesAndRelatesAddresses) {
       {"ftp://h/Site/", "ftp://h/site/x", true, 3},
       {"ftp://h/site/", "ftp://h:2121/site/x", false, 0},
       {"ftp://h/", "ftp://h/anything", false, 3},
+      // Dot segments in any spelling count, and a path that climbs out is
+      // related to nothing.
+      {"http://h/site/../x", "http://h/site/", false, 0},
+      {"http://h/site/%2e%2e/x", "http://h/site/", false, 0},
+      {"http://h/site/..%5Cx", "http://h/site/", false, 0},
+      {"http://h/site/a/..\\b", "http://h/site/", false, 1},
+      {"http://h/site/a/./../b", "http://h/site", false, 1},
+      {"http://h/../site/x", "http://h/site/", false, 0},
+      {"http://h/site/a%00b", "http://h/site/", false, 0},
   };
   for (const Relation& r : relations)
     EXPECT_EQ(URI(r.mine).GetRelation(URI(r.other), r.ignoreCase), r.relation) << r.mine << " " << r.other;

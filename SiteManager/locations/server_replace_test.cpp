@@ -1,0 +1,142 @@
+#include "SiteManager/locations/server_replace.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "SiteManager/locations/location_test_fixture.h"
+#include "platform/net/verir/channel_test_support.h"
+
+namespace {
+
+using location_testing::CountingChannel;
+using QVVerIR::NetChannelFactory;
+using QVVerIR::URI;
+using QVVerIR::VerIRException;
+using QVVerIR::testing::ChannelPtr;
+using QVVerIR::testing::FtpServerOptions;
+using QVVerIR::testing::FtpTestServer;
+namespace fs = std::filesystem;
+
+constexpr const char* kOld = "the old page, whole";
+constexpr const char* kNew = "the new page, whole";
+
+// A server folder that outlives the FTP servers serving it, so a server can
+// be killed or stall and another one finish the job.
+class ServerReplace : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(Page()) << kOld; }
+
+  std::unique_ptr<FtpTestServer> Serve(const std::string& stall = "") {
+    FtpServerOptions options;
+    options.root = folder_.path();
+    options.stall = stall;
+    return std::make_unique<FtpTestServer>(options);
+  }
+  static ChannelPtr Connect(const FtpTestServer& server) {
+    ChannelPtr channel(NetChannelFactory::createNetChannel("NetIOFTP"));
+    channel->setOptions({{"TimeOut", "1"}});
+    channel->connect(URI(server.address("/")), nullptr);
+    return channel;
+  }
+  static URI Target(const FtpTestServer& server) { return URI(server.address("/page.htm")); }
+  // Replaces the page with the new text; false when the replace failed.
+  static bool Replace(QVVerIR::NetChannel& channel, const FtpTestServer& server) {
+    std::istringstream in(kNew);
+    try {
+      ReplaceOnServer(channel, in, Target(server), CString(u"uploading"));
+      return true;
+    } catch (const VerIRException&) {
+      return false;
+    }
+  }
+
+  std::string Page(const std::string& suffix = "") const { return folder_.path() + "/page.htm" + suffix; }
+  std::string Read(const std::string& suffix = "") const {
+    return fs::exists(Page(suffix)) ? pl::ScratchFolder::Read(Page(suffix)) : std::string();
+  }
+  // The page is whole under its own name, either version.
+  void ExpectLivePageWhole() const {
+    const std::string live = Read();
+    EXPECT_TRUE(live == kOld || live == kNew) << "page.htm holds \"" << live << "\"";
+  }
+  // A retry on a sound server puts the new page in and leaves nothing beside it.
+  void RetryAndExpectClean() {
+    std::unique_ptr<FtpTestServer> server = Serve();
+    ChannelPtr channel = Connect(*server);
+    EXPECT_TRUE(Replace(*channel, *server));
+    EXPECT_EQ(Read(), kNew);
+    EXPECT_FALSE(fs::exists(Page(".new")));
+    EXPECT_FALSE(fs::exists(Page(".aside")));
+  }
+
+  pl::ScratchFolder folder_{"ql-replace"};
+};
+
+TEST_F(ServerReplace, AServerKilledBeforeAnyStepLeavesAPageWholeAndTheRetryFinishes) {
+  // The steps against a server that will not rename over a file: write
+  // .new, try the rename in, clear a stale aside copy, move the page aside,
+  // rename the new one in, delete the aside copy.
+  constexpr int kSteps = 6;
+  for (int killedAt = 0; killedAt <= kSteps; ++killedAt) {
+    SCOPED_TRACE(killedAt);
+    std::ofstream(Page()) << kOld;
+    std::unique_ptr<FtpTestServer> server = Serve();
+    ChannelPtr inner = Connect(*server);
+    CountingChannel channel(inner.get());
+    channel.beforeChange = [&](int step) {
+      if (step == killedAt) server.reset();
+    };
+    const URI target = Target(*server);
+    std::istringstream in(kNew);
+    bool replaced = true;
+    try {
+      ReplaceOnServer(channel, in, target, CString(u"uploading"));
+    } catch (const VerIRException&) {
+      replaced = false;
+    }
+    EXPECT_EQ(replaced, killedAt >= kSteps - 1);
+    if (replaced) {
+      EXPECT_EQ(Read(), kNew);
+    } else if (!fs::exists(Page())) {
+      // Only a kill between the move aside and the rename in leaves the
+      // name empty; the old page waits whole beside it.
+      EXPECT_EQ(killedAt, 4);
+      EXPECT_EQ(Read(".aside"), kOld);
+      EXPECT_EQ(Read(".new"), kNew);
+    } else {
+      ExpectLivePageWhole();
+    }
+    inner.reset();
+    server.reset();
+    RetryAndExpectClean();
+  }
+}
+
+TEST_F(ServerReplace, AServerThatStallsAtAnyCommandKeepsThePageWhole) {
+  for (const char* stall : {"STOR", "RNFR", "RNTO", "DELE"}) {
+    SCOPED_TRACE(stall);
+    std::ofstream(Page()) << kOld;
+    {
+      std::unique_ptr<FtpTestServer> server = Serve(stall);
+      ChannelPtr channel = Connect(*server);
+      Replace(*channel, *server);
+      ExpectLivePageWhole();
+    }
+    RetryAndExpectClean();
+  }
+}
+
+TEST_F(ServerReplace, ANewPageTakesAFreeNameAndANameEndingInNewIsWrittenDirectly) {
+  fs::remove(Page());
+  std::unique_ptr<FtpTestServer> server = Serve();
+  ChannelPtr channel = Connect(*server);
+  EXPECT_TRUE(Replace(*channel, *server));
+  EXPECT_EQ(Read(), kNew);
+  std::istringstream in("direct");
+  ReplaceOnServer(*channel, in, URI(server->address("/page.htm.new")), CString(u"uploading"));
+  EXPECT_EQ(Read(".new"), "direct");
+  EXPECT_FALSE(fs::exists(Page(".new.new")));
+}
+
+}  // namespace
