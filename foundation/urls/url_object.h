@@ -4,6 +4,7 @@
 
 #include "platform/base/system/windef.h"
 
+class CDC;
 class CDC32;
 
 // Picture flags of a URL object.
@@ -21,6 +22,10 @@ class CorvelURLObject {
   virtual int GetFlags() { return 0; }
   // Draws the part src of the picture stretched into dst (device pixels).
   virtual void DrawPart(CDC32* /*dc*/, const RECT& /*src*/, const RECT& /*dst*/) {}
+  // The same for a plain DC (the controls' picture slots): src into dest,
+  // stretched when asked; the broken-image picture when it failed to load.
+  // Answers 0 when drawn.
+  virtual int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch);
   // Reads the picture again (after an outside change to its file).
   virtual void Reload() {}
 
