@@ -20,32 +20,9 @@ using controls_test::Canvas;
 constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(0, 0, 200);
 
-// A picture of the store as the slots see it: counted, sized, and drawn as
-// a solid block, with every draw request recorded.
-class FakePicture : public CorvelURLObject {
- public:
-  explicit FakePicture(SIZE size) : size_(size) {}
-  void AddRef() override { ++references; }
-  void Release() override { --references; }
-  SIZE GetSize() override { return size_; }
-  int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch) override {
-    lastDest = *dest;
-    lastSrc = *src;
-    lastStretch = stretch;
-    ++draws;
-    dc->FillSolidRect(dest, kInk);
-    return answer;
-  }
-
-  int references = 0;
-  int draws = 0;
-  int answer = 7;
-  RECT lastDest{};
-  RECT lastSrc{};
-  BOOL lastStretch = -1;
-
- private:
-  SIZE size_;
+// Pictures drawn as blocks of ink.
+struct FakePicture : controls_test::FakePicture {
+  explicit FakePicture(SIZE size) : controls_test::FakePicture(size, kInk) {}
 };
 
 bool SameRect(const RECT& a, const RECT& b) {

@@ -13,10 +13,10 @@ namespace {
 using controls_test::Canvas;
 using controls_test::PaletteBmp;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kYellow = RGB(255, 255, 0);
+using controls_test::kWhite;
+using controls_test::kRed;
+using controls_test::kBlue;
+using controls_test::kYellow;
 
 // Every shared id as a 16 x 16 picture, blue with a white and a red column;
 // 6166 is 20 x 12 so that its size is its own.

@@ -11,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/urls/url_object.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/res/resource_library.h"
 
 namespace controls_test {
+
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 // Palette of the scratch pictures: 0 white, 1 red, 2 blue, 3 green.
 inline constexpr COLORREF kPaletteColours[4] = {RGB(255, 255, 255), RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 255, 0)};
@@ -45,7 +52,10 @@ std::vector<char> PaletteBmp(int width, int height, Pixel pixel) {
 // the current resource library while the object lives.
 class ScratchLibrary {
  public:
-  ScratchLibrary() : dir_(std::filesystem::temp_directory_path() / ("controls-" + std::to_string(::getpid()))) {
+  // Each library its own folder: a loaded library stays for the whole run.
+  ScratchLibrary()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("controls-" + std::to_string(::getpid()) + "-" + std::to_string(NextSerial()))) {
     std::filesystem::create_directories(dir_);
   }
   ~ScratchLibrary() {
@@ -68,6 +78,10 @@ class ScratchLibrary {
   std::filesystem::path Dir() const { return dir_; }
 
  private:
+  static int NextSerial() {
+    static int serial = 0;
+    return ++serial;
+  }
   std::filesystem::path dir_;
   std::string script_;
   HINSTANCE previous_ = nullptr;
@@ -90,6 +104,35 @@ struct Canvas {
     DeleteObject(bitmap);
   }
   COLORREF At(int x, int y) { return ::GetPixel(dc.m_hDC, x, y) & 0x00FFFFFF; }
+};
+
+// A picture of the store as the controls see it: counted, sized, drawn as a
+// solid block of its colour, with the last request kept.
+class FakePicture : public CorvelURLObject {
+ public:
+  FakePicture(SIZE size, COLORREF colour) : size_(size), colour_(colour) {}
+  void AddRef() override { ++references; }
+  void Release() override { --references; }
+  SIZE GetSize() override { return size_; }
+  int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch) override {
+    lastDest = *dest;
+    lastSrc = *src;
+    lastStretch = stretch;
+    ++draws;
+    dc->FillSolidRect(dest, colour_);
+    return answer;
+  }
+
+  int references = 0;
+  int draws = 0;
+  int answer = 7;
+  RECT lastDest{};
+  RECT lastSrc{};
+  BOOL lastStretch = -1;
+
+ private:
+  SIZE size_;
+  COLORREF colour_;
 };
 
 }  // namespace controls_test
