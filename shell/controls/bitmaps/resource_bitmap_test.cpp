@@ -21,8 +21,8 @@ constexpr COLORREF kPaper = RGB(255, 255, 255);
 constexpr COLORREF kInk = RGB(0, 0, 200);
 
 // Pictures drawn as blocks of ink.
-struct FakePicture : controls_test::FakePicture {
-  explicit FakePicture(SIZE size) : controls_test::FakePicture(size, kInk) {}
+struct InkPicture : controls_test::FakePicture {
+  explicit InkPicture(SIZE size) : controls_test::FakePicture(size, kInk) {}
 };
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -67,7 +67,7 @@ TEST_F(ResourceBitmapTest, FittedDrawingPlacesThePictureInTheBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.stretchToFit << " " << c.picture.cx << "x" << c.picture.cy);
-    FakePicture picture(c.picture);
+    InkPicture picture(c.picture);
     CResourceBitmap slot(&picture);
     slot.stretchToFit = c.stretchToFit;
     Canvas canvas(60, 60, kPaper);
@@ -80,7 +80,7 @@ TEST_F(ResourceBitmapTest, FittedDrawingPlacesThePictureInTheBox) {
 }
 
 TEST_F(ResourceBitmapTest, StretchToFitMakesFittedDrawingEqualPlainDrawing) {
-  FakePicture picture({16, 16});
+  InkPicture picture({16, 16});
   CResourceBitmap slot(&picture);
   Canvas fitted(40, 40, kPaper), plain(40, 40, kPaper);
   slot.DrawFitted(&fitted.dc, 3, 4, 25, 30);
@@ -91,7 +91,7 @@ TEST_F(ResourceBitmapTest, StretchToFitMakesFittedDrawingEqualPlainDrawing) {
 }
 
 TEST_F(ResourceBitmapTest, SizeFollowsThePictureAndReferencesAreCounted) {
-  FakePicture first({16, 16}), second({24, 20});
+  InkPicture first({16, 16}), second({24, 20});
   {
     CResourceBitmap slot;
     EXPECT_EQ(slot.SetImage(&first), 0);
