@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "platform/gdi/gui_runtime.h"
 #include "shell/controls/bitmaps/resource_bitmap_internal.h"
@@ -134,6 +136,30 @@ TEST_F(SharedBitmapsTest, InternalBitmapsKeepAPresetSizeAndLoadMissingResourcesE
   missing.DrawTransparentAtOwnSize(&canvas.dc, 0, 0, kBlue);
   missing.Draw(&canvas.dc, 0, 0, 16, 16);
   EXPECT_EQ(canvas.At(5, 5), kYellow);
+}
+
+// The program's own resource library has a picture under every shared id.
+TEST(SharedBitmapsProgramTest, EveryIdHasAPictureInTheResourceLibrary) {
+  gdi::EnsureGuiApplication();
+  const char* source = std::getenv("QUILLORY_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string folder = std::string(source) + "/resources";
+  const HINSTANCE library = pl::LoadResourceLibrary(std::u16string(folder.begin(), folder.end()).c_str());
+  ASSERT_NE(library, nullptr);
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(library);
+  FreeSharedBitmaps();
+  EXPECT_TRUE(LoadSharedBitmaps());
+  for (int i = 0; i < kSharedBitmapCount; ++i) {
+    const SIZE size = GetSharedBitmapSize(SharedBitmapId(i));
+    EXPECT_EQ(size.cx, 16) << SharedBitmapId(i);
+    EXPECT_EQ(size.cy, 16) << SharedBitmapId(i);
+  }
+  // 756 and 757 are keyed on red, the rest on white.
+  EXPECT_EQ(SharedBitmapAt(SharedBitmapIndex(757))->image->transparentIndex, 1);
+  EXPECT_EQ(SharedBitmapAt(SharedBitmapIndex(6211))->image->transparentIndex, 0);
+  FreeSharedBitmaps();
+  AfxSetResourceHandle(previous);
 }
 
 }  // namespace

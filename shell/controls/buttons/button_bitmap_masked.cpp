@@ -260,14 +260,14 @@ void CButtonBitmapMasked::FillStyle7Face(CDC* dc, const RECT& rect, COLORREF fac
   } else if (hovering) {
     ThemeFillGradient(dc, &r, kWhite, darkened, TRUE);
   } else if (dc->GetDeviceCaps(BITSPIXEL) <= 8) {
-    FillRectWithColor(dc, &r, 0, face);
+    dc->FillSolidRect(&r, face);
   } else {
     const int third = (r.bottom - r.top) / 3;
     const RECT top{r.left, r.top, r.right, r.top + third};
     const RECT middle{r.left, top.bottom, r.right, r.bottom - third};
     const RECT bottom{r.left, middle.bottom, r.right, r.bottom};
     ThemeFillGradient(dc, &top, BlendColor(face, kWhite, 50), face, TRUE);
-    FillRectWithColor(dc, &middle, 0, face);
+    dc->FillSolidRect(&middle, face);
     ThemeFillGradient(dc, &bottom, face, darkened, TRUE);
   }
 }
@@ -276,17 +276,13 @@ void CButtonBitmapMasked::DrawFrame(CDC* dc, RECT& rect, const ButtonColors& c, 
   switch (style) {
     case 0: return;
     case 1: DrawRaisedFrame(dc, rect, c, down); break;
-    case 3: {
-      CBrush brush(c.highlight);
-      dc->FrameRect(&rect, &brush);
-      break;
-    }
+    case 3: dc->Draw3dRect(&rect, c.highlight, c.highlight); break;
     case 4: {
       DrawRaisedFrame(dc, rect, c, down);
       const int l = rect.left, t = rect.top, r = rect.right - 1, b = rect.bottom - 1;
       for (POINT p : {POINT{l, t}, POINT{l + 1, t}, POINT{l, t + 1}, POINT{r, t}, POINT{r - 1, t}, POINT{r, t + 1},
                       POINT{l, b}, POINT{l + 1, b}, POINT{l, b - 1}, POINT{r, b}, POINT{r - 1, b}, POINT{r, b - 1}})
-        dc->SetPixelV(p.x, p.y, backgroundColor);
+        dc->FillSolidRect(p.x, p.y, 1, 1, backgroundColor);
       break;
     }
     case 5:
@@ -298,8 +294,7 @@ void CButtonBitmapMasked::DrawFrame(CDC* dc, RECT& rect, const ButtonColors& c, 
                                                                                    : c.shadow;
         RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         ThemeFillGradient(dc, &inner, kWhite, state == 3 ? BlendColor(c.face, kBlack, 10) : c.face, TRUE);
-        CBrush brush(tone);
-        dc->FrameRect(&rect, &brush);
+        dc->Draw3dRect(&rect, tone, tone);
       } else {
         RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         const COLORREF light = GetSysColor(COLOR_3DLIGHT);
@@ -318,16 +313,15 @@ void CButtonBitmapMasked::DrawFrame(CDC* dc, RECT& rect, const ButtonColors& c, 
       const COLORREF colours[3] = {theme[kThemeLightFace], theme[kThemeWhite], theme[kThemeDarkWorkspace]};
       for (int k = 0; k < 3; ++k) {
         const RECT frame{rect.left + 2 - k, rect.top + 2 - k, rect.right - k, rect.bottom - k};
-        CBrush brush(colours[k]);
-        dc->FrameRect(&frame, &brush);
+        dc->Draw3dRect(&frame, colours[k], colours[k]);
         // Rounded ends: the corner pixels of a rounded side take the face.
         if (roundedSides & 1) {
-          dc->SetPixelV(frame.left, frame.top, c.face);
-          dc->SetPixelV(frame.left, frame.bottom - 1, c.face);
+          dc->FillSolidRect(frame.left, frame.top, 1, 1, c.face);
+          dc->FillSolidRect(frame.left, frame.bottom - 1, 1, 1, c.face);
         }
         if (roundedSides & 2) {
-          dc->SetPixelV(frame.right - 1, frame.top, c.face);
-          dc->SetPixelV(frame.right - 1, frame.bottom - 1, c.face);
+          dc->FillSolidRect(frame.right - 1, frame.top, 1, 1, c.face);
+          dc->FillSolidRect(frame.right - 1, frame.bottom - 1, 1, 1, c.face);
         }
       }
       break;
@@ -359,7 +353,7 @@ void CButtonBitmapMasked::Paint(CDC* dc, RECT rect, BOOL pressed, BOOL disabled)
   }
   const int state = StateIndex(pressed, disabled);
   const bool down = state == 2 || state == 4 || state == 6;
-  if (!transparent) FillRectWithColor(dc, &rect, 0, c.face);
+  if (!transparent) dc->FillSolidRect(&rect, c.face);
   if (style == 7) FillStyle7Face(dc, rect, c.face, down);
   DrawFrame(dc, rect, c, down, disabled);
 

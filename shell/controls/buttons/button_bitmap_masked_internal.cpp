@@ -84,16 +84,16 @@ void CButtonBitmapMaskedInternal::Paint(CDC* dc, RECT rect, bool down, bool disa
   };
   const bool checkedToggle = toggle && checked;
   if (disabled && normalImage.image) {
-    FillRectWithColor(dc, &rect, 0, colors.face);
+    dc->FillSolidRect(&rect, colors.face);
     draw(disabledImage, x, y);
   } else if (down) {
-    FillRectWithColor(dc, &rect, 0, colors.face);
+    dc->FillSolidRect(&rect, colors.face);
     drawPressed();
   } else if (checkedToggle) {
-    FillRectWithColor(dc, &rect, 0, colors.highlight);
+    dc->FillSolidRect(&rect, colors.highlight);
     drawPressed();
   } else {
-    FillRectWithColor(dc, &rect, 0, colors.face);
+    dc->FillSolidRect(&rect, colors.face);
     draw(normalImage, x, y);
   }
   const bool sunken = down || checkedToggle;

@@ -1,5 +1,7 @@
 #include "shell/controls/buttons/button_frames.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -9,21 +11,38 @@ struct Line {
 };
 
 // Lines in coordinates relative to origin; each leaves out its end point.
+// Drawn with solid fills only (pixels too): no pens to make, and the DC
+// keeps drawing in one go instead of switching to pixel access.
 class FramePainter {
  public:
   FramePainter(CDC* dc, POINT origin) : dc_(dc), origin_(origin) {}
   void Lines(COLORREF colour, std::initializer_list<Line> lines) {
-    CPen pen(PS_SOLID, 1, colour);
-    CPen* old = dc_->SelectObject(&pen);
-    for (const Line& l : lines) {
-      dc_->MoveTo(origin_.x + l.x1, origin_.y + l.y1);
-      dc_->LineTo(origin_.x + l.x2, origin_.y + l.y2);
-    }
-    dc_->SelectObject(old);
+    for (const Line& l : lines) Draw(colour, l);
   }
-  void Pixel(COLORREF colour, int x, int y) { dc_->SetPixelV(origin_.x + x, origin_.y + y, colour); }
+  void Pixel(COLORREF colour, int x, int y) { dc_->FillSolidRect(origin_.x + x, origin_.y + y, 1, 1, colour); }
 
  private:
+  void Draw(COLORREF colour, const Line& l) {
+    const int x1 = origin_.x + l.x1, y1 = origin_.y + l.y1, x2 = origin_.x + l.x2, y2 = origin_.y + l.y2;
+    if (y1 == y2) {
+      if (x1 != x2) dc_->FillSolidRect(std::min(x1, x2 + 1), y1, std::abs(x2 - x1), 1, colour);
+      return;
+    }
+    if (x1 == x2) {
+      dc_->FillSolidRect(x1, std::min(y1, y2 + 1), 1, std::abs(y2 - y1), colour);
+      return;
+    }
+    // Bresenham for the slanted corner cuts.
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1), sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy, x = x1, y = y1;
+    while (x != x2 || y != y2) {
+      dc_->FillSolidRect(x, y, 1, 1, colour);
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
+  }
+
   CDC* dc_;
   POINT origin_;
 };

@@ -1,5 +1,6 @@
-// Painting 50 image buttons through the shared offscreen buffer, counting
-// the heap allocations one round of painting makes once the buffer exists.
+// Painting 50 image buttons, counting the heap allocations one round makes
+// once the shared offscreen buffer exists: through the buffer as the buttons
+// draw on screen, and straight into a DC (the buttons' own drawing alone).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -30,7 +31,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void BM_PaintFiftyButtons(benchmark::State& state) {
+void PaintFiftyButtons(benchmark::State& state, bool throughBuffer) {
   controls_test::ParentWindow parent;
   controls_test::FakePicture picture({16, 16}, controls_test::kRed);
   std::vector<std::unique_ptr<CButtonBitmapMasked>> buttons;
@@ -50,7 +51,10 @@ void BM_PaintFiftyButtons(benchmark::State& state) {
       item.hwndItem = button->m_hWnd;
       item.hDC = canvas.dc.m_hDC;
       item.rcItem = RECT{0, 0, 22, 22};
-      button->DrawItem(&item);
+      if (throughBuffer)
+        button->DrawItem(&item);
+      else
+        button->Paint(&canvas.dc, item.rcItem, FALSE, FALSE);
     }
   };
   paintAll();  // makes the shared buffer
@@ -63,7 +67,11 @@ void BM_PaintFiftyButtons(benchmark::State& state) {
   state.counters["allocations per round"] = static_cast<double>(perRound);
 }
 
-BENCHMARK(BM_PaintFiftyButtons)->Unit(benchmark::kMillisecond);
+void BM_PaintFiftyButtonsThroughBuffer(benchmark::State& state) { PaintFiftyButtons(state, true); }
+void BM_PaintFiftyButtonsDirectly(benchmark::State& state) { PaintFiftyButtons(state, false); }
+
+BENCHMARK(BM_PaintFiftyButtonsThroughBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFiftyButtonsDirectly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

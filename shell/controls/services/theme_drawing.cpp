@@ -52,14 +52,11 @@ void DrawToolbarButtonFace(CDC* dc, const RECT* rect, int state) {
   // that dark icons stay readable on them; pressed faces are a step darker.
   const COLORREF edge = GetSysColor(COLOR_HIGHLIGHT);
   const int lightness = state == 3 ? 80 : state == 2 ? 60 : 70;
-  RECT inner = *rect;
-  FillRectWithColor(dc, &inner, 0, BlendColor(edge, kGradientWhite, lightness));
+  dc->FillSolidRect(rect, BlendColor(edge, kGradientWhite, lightness));
   if (state == 4) {
     // A latched or checked button without the mouse over it: sunken edges.
     dc->Draw3dRect(rect, GetAppColor(4), GetAppColor(3));
   } else {
-    CBrush frame;
-    frame.CreateSolidBrush(edge);
-    dc->FrameRect(rect, &frame);
+    dc->Draw3dRect(rect, edge, edge);
   }
 }
