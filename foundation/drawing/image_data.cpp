@@ -83,8 +83,12 @@ int ImageData::LoadFromFile(LPCTSTR path, unsigned loadFlags, CPalette* palette)
   flags = loadFlags;
   CString resolved = ResolvedPath(path, loadFlags & kImageFromUserConfiguration);
   int index = -1;
-  image = LoadImageFile(resolved, &index, loadFlags);
-  if (!image) {
+  int loaded = 0;
+  image = LoadImageFile(resolved, &index, loadFlags, &loaded);
+  // A recognised file that did not decode is as broken as an unreadable one:
+  // its owner shows the broken picture rather than half-grey rows.
+  if (!image || loaded != 0) {
+    DeleteImage(image);
     flags = 0;
     return 2;
   }

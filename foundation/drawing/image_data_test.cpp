@@ -5,10 +5,14 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+// jpeglib.h after stdio.
+#include <jpeglib.h>
 
 namespace {
 
@@ -44,6 +48,60 @@ class ImageDataTest : public testing::Test {
     EGifPutLine(gif, row.data(), 3);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+  }
+  // A 64 x 64 picture of busy colours, so that its compressed data is long.
+  static std::vector<BYTE> NoiseRgb() {
+    std::vector<BYTE> rgb(64 * 64 * 3);
+    unsigned seed = 12345;
+    for (BYTE& b : rgb) b = static_cast<BYTE>((seed = seed * 1103515245 + 12345) >> 16);
+    return rgb;
+  }
+  void WritePng64(const std::string& name) const {
+    std::FILE* f = std::fopen(Native(name).c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_set_IHDR(png, info, 64, 64, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<BYTE> rgb = NoiseRgb();
+    for (int y = 0; y < 64; ++y) png_write_row(png, rgb.data() + y * 64 * 3);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+  }
+  void WriteJpeg64(const std::string& name) const {
+    std::FILE* f = std::fopen(Native(name).c_str(), "wb");
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, f);
+    info.image_width = 64;
+    info.image_height = 64;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<BYTE> rgb = NoiseRgb();
+    while (info.next_scanline < 64) {
+      JSAMPROW row = rgb.data() + info.next_scanline * 64 * 3;
+      jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(f);
+  }
+  // Keeps the bytes before `from` and the first half of what follows it.
+  void CutHalfAfter(const std::string& name, const std::vector<BYTE>& from) const {
+    std::ifstream in(Native(name), std::ios::binary);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    auto start = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    ASSERT_NE(start, bytes.end());
+    size_t keep = static_cast<size_t>(start - bytes.begin()) + static_cast<size_t>(bytes.end() - start) / 2;
+    std::ofstream(Native(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(keep));
   }
   fs::path dir_;
 };
@@ -191,6 +249,32 @@ TEST_F(ImageDataTest, PaletteMappingAndFailures) {
   EXPECT_EQ(data.GetBitsPerPixel(), 0);
   EXPECT_EQ(GetImageFileKind(Path("map.gif"), FALSE), 1);
   EXPECT_FALSE(IsLoadableImageFile(Path("text.png"), FALSE));
+}
+
+// A file whose kind is recognised but whose data breaks off is refused, so
+// that its owner shows the broken picture; the whole file still loads.
+TEST_F(ImageDataTest, FilesWhoseDataBreaksOffAreNotLoaded) {
+  WritePng64("whole.png");
+  WriteJpeg64("whole.jpg");
+  WritePng64("cut.png");
+  WriteJpeg64("cut.jpg");
+  CutHalfAfter("cut.png", {'I', 'D', 'A', 'T'});
+  CutHalfAfter("cut.jpg", {0xFF, 0xDA});  // start of scan
+  struct Case {
+    const char* name;
+    int kind;
+    int answer;
+  } cases[] = {{"whole.png", 4, 0}, {"whole.jpg", 2, 0}, {"cut.png", 4, 2}, {"cut.jpg", 2, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageData data;
+    EXPECT_EQ(GetImageFileKind(Path(c.name), FALSE), c.kind);
+    EXPECT_EQ(data.LoadFromFile(Path(c.name), 0, nullptr), c.answer);
+    EXPECT_EQ(data.IsValid(), c.answer == 0);
+    SIZE size;
+    data.GetSize(&size);
+    EXPECT_EQ(size.cx, c.answer == 0 ? 64 : 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/base/system/windef.h"
 
+class CDC;
 class CDC32;
 
 // Picture flags of a URL object.
@@ -32,6 +33,10 @@ class CorvelURLObject {
                          BOOL /*repeatY*/) {
     return FALSE;
   }
+  // The same for a plain DC (the controls' picture slots): src into dest,
+  // stretched when asked; the broken-image picture when it failed to load.
+  // Answers 0 when drawn.
+  virtual int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch);
   // Reads the picture again (after an outside change to its file).
   virtual void Reload() {}
 

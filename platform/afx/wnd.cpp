@@ -199,6 +199,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
   } else if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     handled = header && header->hwndFrom != nullptr && OnNotify(wParam, lParam, &result);
+  } else if (message == WM_DRAWITEM && lParam &&
+             ReflectLastMsg(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem, &result)) {
+    // An owner-drawn control draws itself when its object knows how.
+    handled = TRUE;
   } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
     AfxMsgCall call;
     call.message = message;

@@ -38,6 +38,12 @@ class CButton : public CWnd {
   HBITMAP SetBitmap(HBITMAP hBitmap) {
     return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
   }
+  // An owner-drawn button draws itself here when its owner reflects
+  // WM_DRAWITEM to it (the framework's windows do).
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CEdit : public CWnd {

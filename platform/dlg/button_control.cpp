@@ -4,6 +4,7 @@
 // check state, as the system's buttons do.
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/owner_draw.h"
 #include "platform/gdi/icons.h"
+#include "platform/win/input/input_state.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_state.h"
 
@@ -20,9 +22,39 @@ namespace {
 
 QString Mnemonic(const std::u16string& text) { return QString::fromStdU16String(text); }
 
+// Mouse input reaches an owner-drawn button's window as messages first, as
+// keys do, so that a program's button class can take or refuse a press; what
+// the window passes on to default handling comes back into the widget.
 class OwnerDrawnButton : public QPushButton {
  public:
-  OwnerDrawnButton(HWND hwnd, Control& control, QWidget* parent) : QPushButton(parent), hwnd_(hwnd), control_(control) {}
+  OwnerDrawnButton(HWND hwnd, Control& control, QWidget* parent) : QPushButton(parent), hwnd_(hwnd), control_(control) {
+    setMouseTracking(true);  // moves without a button reach the window too, for hover
+  }
+
+  // Default handling of a mouse message: the toolkit's own press and release.
+  void Replay(UINT message, WPARAM keys, LPARAM lParam) {
+    const QPointF at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const Qt::MouseButtons held = (keys & MK_LBUTTON) ? Qt::LeftButton : Qt::NoButton;
+    switch (message) {
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK: {
+        QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, held | Qt::LeftButton,
+                          Qt::NoModifier);
+        QPushButton::mousePressEvent(&press);
+        break;
+      }
+      case WM_LBUTTONUP: {
+        QMouseEvent release(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        QPushButton::mouseReleaseEvent(&release);
+        break;
+      }
+      default: {
+        QMouseEvent move(QEvent::MouseMove, at, mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QPushButton::mouseMoveEvent(&move);
+        break;
+      }
+    }
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -37,8 +69,22 @@ class OwnerDrawnButton : public QPushButton {
     item.rcItem = RECT{0, 0, width(), height()};
     DrawThroughOwner(painter, hwnd_, control_.Font(), item);
   }
+  void mousePressEvent(QMouseEvent* e) override { Route(e, WM_LBUTTONDOWN, true); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Route(e, WM_LBUTTONDBLCLK, true); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Route(e, WM_LBUTTONUP, false); }
+  void mouseMoveEvent(QMouseEvent* e) override { Route(e, WM_MOUSEMOVE, false); }
 
  private:
+  void Route(QMouseEvent* e, UINT message, bool down) {
+    if (message != WM_MOUSEMOVE) {
+      if (e->button() != Qt::LeftButton) return;
+      NoteKey(VK_LBUTTON, down);
+    }
+    const QPoint at = e->position().toPoint();
+    const WPARAM keys = (e->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0;
+    SendMessageW(hwnd_, message, keys, MAKELPARAM(at.x(), at.y()));
+  }
+
   HWND hwnd_;
   Control& control_;
 };
@@ -203,6 +249,16 @@ class ButtonControl : public Control {
       case BM_GETIMAGE:
         result = reinterpret_cast<LRESULT>(image_);
         return true;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_LBUTTONUP:
+      case WM_MOUSEMOVE:
+        if (auto* drawn = dynamic_cast<OwnerDrawnButton*>(Widget())) {
+          drawn->Replay(message, wParam, lParam);
+          result = 0;
+          return true;
+        }
+        return false;
       default:
         return false;
     }

@@ -76,24 +76,28 @@ int LoadBMPFile(const char16_t* path, ImageDescriptor* image) {
   return LoadBMP(native, image);
 }
 
-ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned) {
+ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned, int* loadResult) {
   if (transparentIndex) *transparentIndex = -1;
+  if (loadResult) *loadResult = kImageNoDescriptor;
   auto image = std::unique_ptr<ImageDescriptor>(new (std::nothrow) ImageDescriptor{});
   if (!image) return nullptr;
   GifHeaderInfo gif{};
   JpegHeaderInfo jpeg{};
+  int result = 0;
   switch (ReadImageFileHeader(path, &gif, &jpeg)) {
     case kGifImage:
-      LoadGIFFile(path, image.get());
+      result = LoadGIFFile(path, image.get());
       if (transparentIndex) *transparentIndex = gif.transparentIndex;
       break;
     case kJpegImage:
-      if (AllocateImage(image.get(), jpeg.width, jpeg.height, jpeg.bitsPerPixel) == 0) LoadJPEGFile(path, image.get());
+      result = AllocateImage(image.get(), jpeg.width, jpeg.height, jpeg.bitsPerPixel);
+      if (result == 0) result = LoadJPEGFile(path, image.get());
       break;
-    case kBmpImage: LoadBMPFile(path, image.get()); break;
-    case kPngImage: LoadPNGFile(path, image.get()); break;
+    case kBmpImage: result = LoadBMPFile(path, image.get()); break;
+    case kPngImage: result = LoadPNGFile(path, image.get()); break;
     default: return nullptr;
   }
+  if (loadResult) *loadResult = result;
   return image.release();
 }
 

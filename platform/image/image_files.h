@@ -3,7 +3,8 @@
 // resources of the current resource module. Paths are the program's
 // (Windows-form) paths. The per-kind loaders answer 0 or a kit error number;
 // LoadImageFile keeps a recognised file's picture even when its rows could
-// not all be decoded (they stay zero), as the picture holder expects.
+// not all be decoded (they stay zero) and tells the loader's answer apart, so
+// that the picture holder can refuse a broken file.
 #pragma once
 
 #include "platform/image/gif_reader.h"
@@ -22,8 +23,10 @@ struct JpegHeaderInfo {
 int DetectImageFileKind(const char16_t* path);
 int ReadImageFileHeader(const char16_t* path, GifHeaderInfo* gif, JpegHeaderInfo* jpeg);
 // A new picture (delete with FreeImage and delete), or null for a file of
-// kind 0. transparentIndex gets the GIF's transparent index, else -1.
-ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned flags);
+// kind 0. transparentIndex gets the GIF's transparent index, else -1;
+// loadResult (when given) the kind's loader answer: 0 or a kit error number.
+ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned flags,
+                               int* loadResult = nullptr);
 // The bitmap resource of that id in the current resource module; a missing
 // resource gives a zeroed descriptor (no pixels), never null.
 ImageDescriptor* LoadBitmapResourceImage(int resourceId);

@@ -5,6 +5,8 @@
 #include <cstring>
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+// jerror.h after jpeglib.h.
+#include <jerror.h>
 
 #include "platform/image/image_files.h"
 #include "platform/image/image_paths.h"
@@ -14,10 +16,16 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;  // right after the standard manager
+  bool dataEnded;     // the scan data stopped before the picture was complete
 };
 
 void JPEGErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void Quiet(j_common_ptr) {}
+// libjpeg only warns when the data runs out and pads the rest of the picture
+// with grey: that picture is broken, not loaded.
+void NoteWarning(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(info->err)->dataEnded = true;
+}
 
 std::FILE* OpenJpeg(const char16_t* path) {
   std::string native = image_internal::NativeImagePath(path);
@@ -32,6 +40,8 @@ int Decode(std::FILE* file, JpegHeaderInfo* header, ImageDescriptor* image) {
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = JPEGErrorExit;
   errors.base.output_message = Quiet;
+  errors.base.emit_message = NoteWarning;
+  errors.dataEnded = false;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
     return kImageJpegFailed;
@@ -89,6 +99,7 @@ int Decode(std::FILE* file, JpegHeaderInfo* header, ImageDescriptor* image) {
         out -= image->rowWidth;
       }
       jpeg_finish_decompress(&info);
+      if (errors.dataEnded) result = kImageJpegFailed;
     }
   }
   jpeg_destroy_decompress(&info);

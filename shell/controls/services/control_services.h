@@ -1,0 +1,36 @@
+// What the controls ask of the application shell, as one table the shell
+// fills when it starts: idle-time work (hover polling) and the resource
+// library the controls' pictures come from. Until the shell installs its
+// own, the answers are neutral: no idle processing, and the framework's
+// current resource module.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+// An object that works in the application's idle time; OnIdle answers TRUE
+// while it wants further idle calls.
+class IdleHandler {
+ public:
+  virtual BOOL OnIdle(long count) = 0;
+
+ protected:
+  ~IdleHandler() = default;
+};
+
+// The node of a queued idle handler; 0 when none.
+using IdleRegistration = ULONG_PTR;
+
+struct ControlServices {
+  // Queues the handler (E_INVALIDARG for null, E_OUTOFMEMORY without a node).
+  HRESULT (*addIdleHandler)(IdleHandler* handler, int priority, IdleRegistration* out) = nullptr;
+  void (*removeIdleHandler)(IdleRegistration registration) = nullptr;
+  HINSTANCE (*resourceLibrary)() = nullptr;
+};
+
+// Entries left null keep their neutral answer.
+void InstallControlServices(const ControlServices& services);
+void ResetControlServices();
+
+HRESULT AddIdleHandler(IdleHandler* handler, int priority, IdleRegistration* out);
+void RemoveIdleHandler(IdleRegistration registration);
+HINSTANCE GetResourceLibraryHandle();
