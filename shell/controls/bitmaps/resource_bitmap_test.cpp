@@ -122,7 +122,7 @@ class FilePicture : public CorvelURLObject {
     loaded_ = data_.LoadFromFile(std::u16string(path.begin(), path.end()).c_str(), 0, nullptr) == 0;
   }
   void AddRef() override {}
-  void Release() override {}
+  int Release() override { return 0; }
   SIZE GetSize() override {
     if (!loaded_) return {32, 32};
     SIZE size;

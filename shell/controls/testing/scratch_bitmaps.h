@@ -112,7 +112,7 @@ class FakePicture : public CorvelURLObject {
  public:
   FakePicture(SIZE size, COLORREF colour) : size_(size), colour_(colour) {}
   void AddRef() override { ++references; }
-  void Release() override { --references; }
+  int Release() override { return --references; }
   SIZE GetSize() override { return size_; }
   int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch) override {
     lastDest = *dest;
