@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "shell/controls/bitmaps/resource_bitmap_internal.h"
 #include "shell/controls/testing/scratch_bitmaps.h"
@@ -141,9 +141,7 @@ TEST_F(SharedBitmapsTest, InternalBitmapsKeepAPresetSizeAndLoadMissingResourcesE
 // The program's own resource library has a picture under every shared id.
 TEST(SharedBitmapsProgramTest, EveryIdHasAPictureInTheResourceLibrary) {
   gdi::EnsureGuiApplication();
-  const char* source = std::getenv("QUILLORY_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const std::string folder = std::string(source) + "/resources";
+  const std::string folder = pl::SourceDir() + "/resources";
   const HINSTANCE library = pl::LoadResourceLibrary(std::u16string(folder.begin(), folder.end()).c_str());
   ASSERT_NE(library, nullptr);
   const HINSTANCE previous = AfxGetResourceHandle();
