@@ -46,6 +46,7 @@ class RenderDOMBuilder;
 class StyleLookupTable;
 struct SourceParseReport;
 struct SourceReplacement;
+struct ToggleVisibilityGroup;
 class TLFileWrapper;
 class WhitespaceFixup;
 class XMLParserManager;
@@ -515,6 +516,7 @@ class CorvelDoc : public CDocument {
   EntityEncoder parsingEncoder_;
   Run* spare_ = nullptr;
   Run* root_ = nullptr;
+  ToggleVisibilityGroup* toggleGroups_ = nullptr;
 
   Run* html_ = nullptr;
   Run* head_ = nullptr;
@@ -715,6 +717,9 @@ class CorvelDoc : public CDocument {
   bool HasTemplateParameters();
   // The regions the edit brackets consult; null when nothing is locked.
   LockedRegionSet* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
+  // The page's visibility-toggle groups, in the list the editing view's scan
+  // fills; the document frees those left when it goes.
+  ToggleVisibilityGroup*& ToggleGroups() { return toggleGroups_; }
 
   // ---- translation ----
   // Counts the translation sessions working on the document.
