@@ -467,6 +467,11 @@ class CorvelDoc : public CDocument {
   friend class DocEditScope;
   friend class TempCorvelDoc;
 
+  // Opens the save's edit and brings single-line paragraphs into their
+  // written form when the role asks for it; false when nothing was opened.
+  bool PrepareSingleLineParagraphsForWriting();
+  // Commits the save's edit with a caret at the root and rolls it back.
+  void RollBackSingleLineParagraphs();
   HRESULT BeginEditCore(const RunRange& range, const EditDescriptor& descriptor, bool merge);
   HRESULT EndEditCore(bool keepOpenStep);
   void NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor);
