@@ -195,6 +195,12 @@ class RandomEdits : public EditTestPage {
       states.push_back(now);
       made.push_back(lastEdit_);
       ++at;
+      // Undone and redone at once, so that a fault shows at its own edit.
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      ASSERT_EQ(SourceOf(*doc_), states[at - 1]) << "undoing " << lastEdit_ << " at once";
+      ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+      ASSERT_EQ(SourceOf(*doc_), now) << "redoing " << lastEdit_ << " at once";
+      CheckSelection();
     }
     // Everything undone gives the page as it was opened.
     while (at > 0) {
@@ -257,12 +263,12 @@ TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".html" && extension != ".php" && extension != ".asp") continue;
     ++pages;
-    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
       holder_ = std::make_unique<CorvelDoc>();
       doc_ = holder_.get();
       ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(entry.path().string()).c_str())));
       KeepSourceLayout();
-      Run(entry.path().filename().string(), seed, 24);
+      Run(entry.path().filename().string(), seed, 40);
       if (HasFatalFailure()) return;
     }
   }
