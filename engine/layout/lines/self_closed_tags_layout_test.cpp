@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/layout/lines/layout_stalled_error.h"
 #include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/markup/parser/html_parser_test_support.h"
@@ -62,6 +64,37 @@ TEST(SelfClosedTagsLayout, EveryBlockListAndItemTagReachesTheEnd) {
         EXPECT_NO_THROW(items = LayOut(page, 400, mode));
         EXPECT_GT(items, 0);
       }
+  }
+}
+
+// The same pages opened as documents, as the editor opens them.
+TEST(SelfClosedTagsLayout, OpenedDocumentsLayOutToTheirEnd) {
+  DocumentTestServices services;
+  ScratchFolder scratch("self_closed_layout");
+  const char* const pages[] = {
+      "<html><body><p/></body></html>",
+      "<html><body><div/><h3/>text</body></html>",
+      "<html><body><ul><li/></ul><ol><li/><li>x</li></ol></body></html>",
+      "<html><body><table/><dl><dt/><dd/></dl></body></html>",
+  };
+  for (const char* page : pages) {
+    SCOPED_TRACE(page);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch.Write("page.html", page)));
+    PageStyleResolver resolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+    LineLayouter layouter;
+    TestFontDC dc;
+    ViewBlockList list{POINT{0, 0}};
+    LayoutParams p;
+    p.width = 400;
+    p.viewHeight = 600;
+    p.resolver = &resolver;
+    p.start.Set(doc.GetBodyRun(), kOffsetBefore);
+    p.end.Set(doc.GetBodyRun(), kOffsetAfter);
+    list.SetBlockLayouter(&layouter);
+    list.SetLayoutParams(p);
+    EXPECT_NO_THROW(list.LayoutAll(&dc.dc));
+    EXPECT_TRUE(list.complete);
   }
 }
 
