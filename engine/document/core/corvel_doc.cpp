@@ -16,6 +16,7 @@
 #include "engine/markup/parser/parse_flags.h"
 #include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/documents/document_types.h"
+#include "engine/model/documents/toggle_visibility_group.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/whitespace_fixup.h"
 #include "engine/model/names/tag_ids.h"
@@ -132,6 +133,8 @@ CorvelDoc::~CorvelDoc() {
   RunTreeReshapeScope closing;
   factory_.Free(root_);
   factory_.Free(spare_);
+  // Freed runs leave their groups first, so no group names a freed run.
+  while (toggleGroups_) delete toggleGroups_;
 }
 
 void CorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {

@@ -46,6 +46,7 @@ class RenderDOMBuilder;
 class StyleLookupTable;
 struct SourceParseReport;
 struct SourceReplacement;
+struct ToggleVisibilityGroup;
 class TLFileWrapper;
 class WhitespaceFixup;
 class XMLParserManager;
@@ -466,6 +467,11 @@ class CorvelDoc : public CDocument {
   friend class DocEditScope;
   friend class TempCorvelDoc;
 
+  // Opens the save's edit and brings single-line paragraphs into their
+  // written form when the role asks for it; false when nothing was opened.
+  bool PrepareSingleLineParagraphsForWriting();
+  // Commits the save's edit with a caret at the root and rolls it back.
+  void RollBackSingleLineParagraphs();
   HRESULT BeginEditCore(const RunRange& range, const EditDescriptor& descriptor, bool merge);
   HRESULT EndEditCore(bool keepOpenStep);
   void NotifyEditBegin(const RunRange& range, const EditDescriptor& descriptor);
@@ -515,6 +521,7 @@ class CorvelDoc : public CDocument {
   EntityEncoder parsingEncoder_;
   Run* spare_ = nullptr;
   Run* root_ = nullptr;
+  ToggleVisibilityGroup* toggleGroups_ = nullptr;
 
   Run* html_ = nullptr;
   Run* head_ = nullptr;
@@ -715,6 +722,9 @@ class CorvelDoc : public CDocument {
   bool HasTemplateParameters();
   // The regions the edit brackets consult; null when nothing is locked.
   LockedRegionSet* GetLockedRegionSet() { return regions_ ? regions_->Regions() : nullptr; }
+  // The page's visibility-toggle groups, in the list the editing view's scan
+  // fills; the document frees those left when it goes.
+  ToggleVisibilityGroup*& ToggleGroups() { return toggleGroups_; }
 
   // ---- translation ----
   // Counts the translation sessions working on the document.

@@ -15,6 +15,7 @@
 #include "engine/markup/writer/html_output.h"
 #include "engine/markup/parser/parse_flags.h"
 #include "engine/markup/formatting/source_format_profile.h"
+#include "engine/model/documents/model_services.h"
 #include "foundation/config/config_file.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/text_conversion.h"
@@ -205,8 +206,15 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
 
   const CString oldPath = GetPathName();
   const bool wasUntitled = oldPath.IsEmpty();
+  const bool prepared = PrepareSingleLineParagraphsForWriting();
   const bool existed = IsExistingFile(path);
   const BOOL saved = SaveDocumentDirect(path);
+  // The written form goes again whether or not the write succeeded: the
+  // page is edited as it was, and its history does not hold the change.
+  if (prepared) {
+    RollBackSingleLineParagraphs();
+    SetModifiedFlag(saved ? FALSE : wasModified);
+  }
   if (saved) {
     // What was validated is not what is now on disk.
     validationWord_ = 0;
@@ -249,6 +257,27 @@ BOOL CorvelDoc::SaveToFile(LPCTSTR path, BOOL skipChecks) {
   OnSaving(0);
   saving_ = false;
   return saved;
+}
+
+bool CorvelDoc::PrepareSingleLineParagraphsForWriting() {
+  auto prepare = GetDocumentSaveServices().prepareSingleLineParagraphsForWriting;
+  if (!prepare || !ServiceUsesCssForSingleLineParagraphs()) return false;
+  RunRange selection;
+  GetSelection(&selection);
+  if (FAILED(BeginEdit(selection, EditDescriptor(kSaveCopyOpcode)))) return false;
+  if (FAILED(BeginRangeEdit(WholeRoot()))) {
+    RollBackEdit();
+    return false;
+  }
+  prepare(this);
+  return true;
+}
+
+void CorvelDoc::RollBackSingleLineParagraphs() {
+  RunRange caret;
+  caret.Set(root_, kOffsetInsideStart, root_, kOffsetInsideStart, 1);
+  CommitRangeEdit(caret, 0, 0);
+  RollBackEdit();
 }
 
 // Pages that link a saved style sheet see what was saved.
@@ -317,9 +346,8 @@ HRESULT CorvelDoc::SaveCopyAs(LPCTSTR path, int mode, BOOL noScripts, BOOL skipC
 
 BOOL CorvelDoc::DoFileSave() {
   const CString oldPath = GetPathName();
-  // Choosing a name for an untitled page is the shell's save-as dialog.
-  if (oldPath.IsEmpty()) return FALSE;
-  if (!OnSaveDocument(oldPath)) return FALSE;
+  // An untitled page is given its name through Save As.
+  if (oldPath.IsEmpty() ? !DoSave(nullptr, TRUE) : !OnSaveDocument(oldPath)) return FALSE;
   ReloadOtherCopies();
   DocumentSaveServices& services = GetDocumentSaveServices();
   const CString& path = GetPathName();

@@ -76,6 +76,11 @@ struct DocumentSaveServices {
   // The program's site list: whether there is a current site (false), and
   // the templates' message offering to set up a site (the program's own
   // box).
+  // The document operation that turns the page's single-line paragraphs
+  // into the current role's style-sheet form for writing, run inside an
+  // open edit that the save rolls back (nothing).
+  void (*prepareSingleLineParagraphsForWriting)(CorvelDoc* document) = nullptr;
+
   bool (*hasCurrentSite)() = nullptr;
   void (*offerSiteSetup)() = nullptr;
 

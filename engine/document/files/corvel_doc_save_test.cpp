@@ -15,6 +15,10 @@
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/files/corvel_doc_save_time.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/markup/parser/run_tree_dump.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/files/file_times.h"
@@ -552,6 +556,51 @@ TEST_F(CorvelDocClose, CloseSeveralDocumentsFollowsTheLastAnswer) {
   }
 }
 
+// An untitled page is named through Save As, on Save and on "Yes" when it
+// closes; a cancelled dialog keeps the page open, modified, with nothing
+// written.
+TEST_F(CorvelDocClose, AnUntitledPageIsNamedThroughSaveAs) {
+  gdi::EnsureGuiApplication();
+  const CString target = scratch_.Path("named.html");
+  // The dialog opens on the page's title in the current folder.
+  const std::filesystem::path folder = std::filesystem::current_path();
+  std::filesystem::current_path(pl::ToUtf8(scratch_.Path("").View()));
+  struct Case {
+    const char* name;
+    bool throughClose;
+    bool confirm;
+  };
+  const Case cases[] = {
+      {"save, name given", false, true},
+      {"save, dialog cancelled", false, false},
+      {"yes at closing, name given", true, true},
+      {"yes at closing, dialog cancelled", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(pl::ToUtf8(target.View()));
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.SetModifiedFlag(TRUE);
+    int shown = 0;
+    pl::SetDialogAutomation([&](HWND dialog) {
+      ++shown;
+      if (c.confirm) SetDlgItemTextW(dialog, kFileDialogNameBox, u"named.html");
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.confirm ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+    state_ = {true, false, 0};
+    answer_ = IDYES;
+    const BOOL result = c.throughClose ? doc.SaveModified() : doc.DoFileSave();
+    pl::SetDialogAutomation(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(result, c.confirm ? TRUE : FALSE);
+    EXPECT_EQ(std::filesystem::exists(pl::ToUtf8(target.View())), c.confirm);
+    EXPECT_EQ(doc.GetPathName() == target, c.confirm);
+    EXPECT_EQ(doc.IsModified() != FALSE, !c.confirm);
+  }
+  std::filesystem::current_path(folder);
+}
+
 TEST_F(CorvelDocClose, FramesetPageRaisesTheTransferPromptCounterWhileAsking) {
   const CString path = scratch_.Write(
       "frames.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"></frameset><noframes><body><p>n</p>"
@@ -576,6 +625,56 @@ TEST_F(CorvelDocClose, FramesetPageRaisesTheTransferPromptCounterWhileAsking) {
 }  // namespace
 
 namespace {
+
+// With the role's setting on, single-line paragraphs are written in the
+// role's style-sheet form; the page is edited as before, unmodified after a
+// save, with the typing alone in its history. A failed save leaves the page
+// as it was and modified.
+TEST_F(CorvelDocSaveServices, SingleLineParagraphsAreWrittenInTheRolesFormOnly) {
+  RunModelServices& model = GetRunModelServices();
+  const RunModelServices savedModel = model;
+  static bool roleOn = false;
+  model.usesCssForSingleLineParagraphs = [] { return roleOn; };
+  GetDocumentSaveServices().prepareSingleLineParagraphsForWriting = [](CorvelDoc* doc) {
+    for (::Run* run = doc->GetBodyRun()->FirstChildRaw(); run; run = run->NextRaw())
+      if (run->IsTagged() && run->tag == TAG_P) run->SetAttribute(ATTR_STYLE, u"margin:0", nullptr);
+  };
+  struct Case {
+    const char* name;
+    bool roleOn;
+    bool reachable;  // the target's folder exists
+  };
+  const Case cases[] = {
+      {"role on", true, true},
+      {"role off", false, true},
+      {"role on, save fails", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    roleOn = c.roleOn;
+    const std::string page = "<html><body><p>a</p><p>b</p></body></html>";
+    const CString path = scratch_.Write("lines.html", page);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    const std::string opened = DumpRunTree(doc.GetRootRun());
+    TypeAtStart(doc, FirstBodyText(doc), u"X");
+    const std::string typed = DumpRunTree(doc.GetRootRun());
+    const CString target = c.reachable ? path : scratch_.Path("missing/lines.html");
+    EXPECT_EQ(doc.SaveAsPath(target), c.reachable ? TRUE : FALSE);
+    EXPECT_EQ(DumpRunTree(doc.GetRootRun()), typed);
+    EXPECT_EQ(doc.IsModified() != FALSE, !c.reachable);
+    if (c.reachable) {
+      const std::string written = Bytes(path);
+      EXPECT_NE(written.find("Xa"), std::string::npos) << written;
+      EXPECT_EQ(written.find("margin:0") != std::string::npos, c.roleOn) << written;
+    } else {
+      EXPECT_EQ(Bytes(path), page);
+    }
+    ASSERT_EQ(doc.Undo(RunRange(), 1), S_OK);
+    EXPECT_EQ(DumpRunTree(doc.GetRootRun()), opened);
+  }
+  model = savedModel;
+}
 
 TEST_F(CorvelDocSaveServices, SaveAsTakesTheNewNameAndTellsOfIt) {
   static std::vector<std::string> events;

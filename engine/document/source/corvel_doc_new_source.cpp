@@ -191,11 +191,14 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
                           !IsInside(changed.end.run, body_) || changed.start.run == body_ || changed.end.run == body_;
 
   BeginEdit(selection, request.descriptor ? *request.descriptor : EditDescriptor(kReplaceSourceOpcode));
+  // Whether the region the differ left open changes the markup only in form:
+  // it is then committed without reformatting, as the regions before it.
+  bool lastRegionEqual = false;
   if (LockedRegionSet* locks = GetLockedRegionSet()) locks->ExtendRangeOverLockedObjects(&changed);
   if (differs) {
     // The differ opens an edit of its own and leaves its last range edit
     // open; the side tree is its from here on.
-    diff.Apply(changed, changes, &target);
+    lastRegionEqual = diff.Apply(changed, changes, &target) != 0;
     side = nullptr;
     if (structural) RebuildStructureCache(0);
     const bool docTypeMoved = (oldDocType.kind == 4) != (docTypeInfo_.kind == 4) ||
@@ -230,9 +233,9 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
   }
   if (LockedRegionSet* locks = GetLockedRegionSet()) locks->ClipRangeToLockedObjects(&next);
   if (differs) {
-    BeginReformatBatch();
+    if (lastRegionEqual) BeginReformatBatch();
     CommitRangeEdit(next, 1, 0);
-    EndReformatBatch();
+    if (lastRegionEqual) EndReformatBatch();
     EndEdit();
   } else {
     SetKeptSelection(next);

@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -51,6 +52,36 @@ TEST_F(CorvelDocNewSource, SameMarkupChangesNothing) {
   EXPECT_EQ(Source(), kPage);
   EXPECT_EQ(doc_.GetHistory().UndoCount(), steps);
   EXPECT_FALSE(doc_.IsModified());
+}
+
+// A region that changes the markup only in form (a PHP block replaced by a
+// PHP block) commits without reformatting, on both sides of the change; a
+// region that changes the markup in substance has its new runs laid out as
+// the source format says.
+TEST_F(CorvelDocNewSource, OnlyRegionsThatChangeTheMarkupAreReformatted) {
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* replacement;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"a PHP block for a PHP block", "<html><body><p>a</p><?php echo 1; ?><p>b</p></body></html>",
+       "<html><body><p>a</p><?php echo 2; ?><p>b</p></body></html>",
+       "<html><body><p>a</p><?php echo 2; ?><p>b</p></body></html>"},
+      {"a new paragraph", "<html><body><p>a</p><p>b</p></body></html>",
+       "<html><body><p>a</p><p>new</p><p>b</p></body></html>", "<html><body><p>a</p>\n<p>new</p>\n<p>b</p></body></html>"},
+      {"a new table", "<html><body><p>a</p><p>b</p></body></html>",
+       "<html><body><p>a</p><table><tr><td>x</td></tr></table><p>b</p></body></html>",
+       "<html><body><p>a</p>\n<table>\n  <tr>\n    <td>x</td>\n  </tr>\n</table>\n<p>b</p></body></html>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("case.html", c.page)));
+    ASSERT_TRUE(doc.ReplaceContentFromNewSource(CString(pl::FromUtf8(c.replacement).c_str())));
+    EXPECT_EQ(SourceOf(doc), c.source);
+  }
 }
 
 }  // namespace

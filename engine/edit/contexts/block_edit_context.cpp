@@ -330,8 +330,12 @@ int BlockEditContext::LineFeedsToBreaks(const RunRange& range) {
         factory_.Free(br);
         return 0;
       }
-      for (RunPos* pos : {&resultRange_.start, &resultRange_.end})
-        if (tail && pos->run == tail && pos->offset == 0) pos->Set(br, kOffsetBefore);
+      // A place past the line feed's start (the feed itself or the split
+      // point) would outlive the feed's character: it stands before the BR.
+      for (RunRange* moved : {&workingRange_, &affectedRange_, &resultRange_, &workRange_})
+        for (RunPos* pos : {&moved->start, &moved->end})
+          if ((pos->run == run && pos->offset > at) || (tail && pos->run == tail && pos->offset == 0))
+            pos->Set(br, kOffsetBefore);
       run->DeleteText(at, 1);
       if (run->AsText()->length == 0) DeleteRun(run);
       end -= at + 1;

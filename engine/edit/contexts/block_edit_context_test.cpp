@@ -110,6 +110,54 @@ TEST_F(BlockEditContextTest, LineFeedsAndBreaksChangePlaces) {
   }
 }
 
+TEST_F(BlockEditContextTest, PositionsInARemovedLineFeedMoveBeforeItsBreak) {
+  struct Case {
+    const char* body;
+    const char16_t* text;
+    int start, end;
+    int startBreak, endBreak;  // the BR each end now stands before; -1: at its text
+    int startOffset, endOffset;
+  };
+  const Case cases[] = {
+      {"<pre>ab\ncd</pre>", u"ab\ncd", 0, 3, -1, 0, 0, 0},
+      {"<pre>ab\ncd</pre>", u"ab\ncd", 1, 4, -1, -1, 1, 1},
+      {"<pre>ab\n</pre>", u"ab\n", 0, 3, -1, 0, 0, 0},
+      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 0, 4, -1, 1, 0, 0},
+      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 4, -1, 0, 2, 0},
+      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 5, -1, -1, 2, 1},
+      {"<pre>\n\nx</pre>", u"\n\nx", 1, 2, -1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.body) + " " + std::to_string(c.start) + ".." + std::to_string(c.end));
+    Open(c.body);
+    KeepSourceLayout();
+    const RunRange range = Between(c.text, c.start, c.text, c.end);
+    ConvertContext context(*doc_, range, true);
+    ASSERT_EQ(Perform(context), S_OK);
+    RunRange result;
+    context.GetResultRange(&result);
+    const struct {
+      const RunPos& pos;
+      int brk;
+      int offset;
+    } ends[] = {{result.start, c.startBreak, c.startOffset}, {result.end, c.endBreak, c.endOffset}};
+    for (const auto& e : ends) {
+      ASSERT_NE(e.pos.run, nullptr);
+      if (e.pos.run->IsText()) {
+        EXPECT_GE(e.pos.offset, 0);
+        EXPECT_LE(e.pos.offset, e.pos.run->AsText()->length);
+      }
+      if (e.brk >= 0) {
+        EXPECT_TRUE(RunPos::SameNormalized(e.pos, RunPos{FindTag(TAG_BR, e.brk), kOffsetBefore}))
+            << DumpRunTree(e.pos.run) << " at " << e.pos.offset;
+      } else {
+        ASSERT_TRUE(e.pos.run->IsText());
+        EXPECT_EQ(e.pos.offset, e.offset);
+      }
+    }
+  }
+}
+
 TEST_F(BlockEditContextTest, AParagraphThatNoLongerHoldsTheRangeIsNotSplitAndBeeps) {
   Open("<p>one</p><p>two</p>");
   std::vector<UINT> beeps;

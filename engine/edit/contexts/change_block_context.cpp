@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/contexts/doc_edit_services.h"
 #include "engine/edit/contexts/scan_context.h"
+#include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -249,11 +250,30 @@ int ChangeBlockContext::ComputeRange() {
     previousParagraph_ = FindPreviousParagraph();
     if (previousParagraph_) affectedRange_.start.Set(previousParagraph_, kOffsetBefore);
   }
+  WidenOverLooseContent();
   if (RunPosEquals(resultRange_.start, affectedRange_.start)) {
     resultRange_.start.NormalizeForward();
     resultRange_.end.NormalizeForward();
   }
   return 1;
+}
+
+void ChangeBlockContext::WidenOverLooseContent() {
+  // A block made of loose content of an element that cannot hold it (a
+  // list, a table or one of its rows) splits that element up to where the
+  // block may stand: all of it belongs to the edit, or its undo would keep
+  // the pieces.
+  const int made = IsBlockParagraphTag(newTagId_) ? newTagId_ : TAG_P;
+  for (const bool atStart : {true, false}) {
+    RunPos& end = atStart ? affectedRange_.start : affectedRange_.end;
+    for (Run* container = end.GetContainer(); container && container->kind == RUN_ELEMENT;
+         container = container->parent) {
+      TagNestingState state(&rules_);
+      state.Reset(RunPos{container, kOffsetInsideStart});
+      if (state.CanContain(made)) break;
+      end.Set(container, atStart ? kOffsetBefore : kOffsetAfter);
+    }
+  }
 }
 
 namespace {

@@ -27,6 +27,7 @@ class ChangeBlockContext final : public BlockEditContext {
   int ApplyChange() override;
 
  private:
+  void WidenOverLooseContent();
   static int CollectVisit(RunWalker*, Run* run, int kind, int leaving, void* user);
   int ClimbStart(bool& first);
   int ClimbEnd(bool& first);

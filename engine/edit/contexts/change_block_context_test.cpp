@@ -128,4 +128,37 @@ TEST_F(BlockTagTest, AnEmptyLineGetsAnEmptyParagraphAndABadTagChangesNothing) {
   EXPECT_EQ(Tree(), before);
 }
 
+// A paragraph made of the blank text a list or a table holds between its
+// items or rows splits it; the undo of that edit brings it back whole, byte
+// for byte.
+TEST_F(BlockTagTest, ABlockMadeOfALooseLineInAListOrTableIsUndoneWhole) {
+  const char* const bodies[] = {
+      "<div id=\"page\"><ul>\n  <li>a</li>\n</ul><p></p>\n\n<div id=\"content\"><p>x</p></div></div>",
+      "<ol>\n  <li>a</li>\n  <li>b</li>\n</ol>",
+      "<dl>\n  <dt>a</dt>\n  <dd>b</dd>\n</dl>",
+      "<table>\n  <tr>\n    <td>a</td>\n  </tr>\n  <tr>\n    <td>b</td>\n  </tr>\n</table>",
+  };
+  for (const char* body : bodies)
+    for (const int tag : {TAG_P, TAG_H2, TAG_PRE})
+      for (int nth = 0; nth < 6; ++nth) {
+        SCOPED_TRACE(std::string(body) + " tag " + std::to_string(tag) + " blank " + std::to_string(nth));
+        Open(body);
+        KeepSourceLayout();
+        const std::string before = SourceOf(*doc_);
+        int seen = 0;
+        ::Run* blank = Find(doc_->GetBodyRun(), [&](::Run* run) {
+          return run->IsText() && run->AsText()->length > 0 && run->AsText()->text[0] == u'\n' && seen++ == nth;
+        });
+        if (!blank) continue;
+        const int steps = doc_->GetHistory().UndoCount();
+        SetBlockTag(*doc_, RunRange(RunPos{blank, 0}, RunPos{blank, 1}, 1), tag, nullptr);
+        if (doc_->GetHistory().UndoCount() == steps) {
+          EXPECT_EQ(SourceOf(*doc_), before);
+          continue;
+        }
+        ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+        EXPECT_EQ(SourceOf(*doc_), before);
+      }
+}
+
 }  // namespace

@@ -26,7 +26,9 @@ HRESULT RemoveRangeFromDocument(CorvelDoc& doc, RunRange& range, int opcode) {
     doc.RollBackEdit();
     return E_FAIL;
   }
-  if (SUCCEEDED(result)) context.GetResultRange(&range);
+  // The selection the commit kept, which its white-space fix-up moved off
+  // any text it freed, rather than the context's own result.
+  if (SUCCEEDED(result)) doc.GetSelection(&range);
   doc.EndEdit();
   // The document refuses changes of locked content by undoing them.
   if (doc.WasRolledBack()) return E_FAIL;

@@ -4,11 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/document/regions/instance_region_guard.h"
 #include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/contexts/remove_range_context.h"
 #include "engine/edit/markup/doc_character_markup.h"
+#include "engine/model/documents/toggle_visibility_group.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
@@ -101,6 +103,101 @@ TEST_F(RemovalTest, AnEmptiedStartListIsHandedBackWhenAsked) {
   EXPECT_EQ(FindTag(TAG_UL, 0), nullptr);
   EXPECT_NE(Shape().find("two"), std::string::npos);
   (void)body;
+}
+
+TEST_F(RemovalTest, ARangeOnARemovedListsBlankTextLeavesItFirst) {
+  struct Case {
+    const char* name;
+    const char* body;
+    bool fromList;  // from inside the list to the paragraph, else the other way
+    bool handBack;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"end list freed", "<p>abc</p><ul><li>de</li>\n</ul>", false, false, "P(ae)"},
+      {"end list freed though hand-back asked", "<p>abc</p><ul><li>de</li>\n</ul>", false, true, "P(ae)"},
+      {"start list freed", "<ul><li>de</li>\n</ul><p>abc</p>", true, false, "P(bc)"},
+      {"start list handed back", "<ul><li>de</li>\n</ul><p>abc</p>", true, true, "P(bc)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.body);
+    KeepSourceLayout();
+    const std::string before = Tree();
+    ::Run* ul = FindTag(TAG_UL, 0);
+    ASSERT_NE(ul, nullptr);
+    ::Run* blank = ul->GetLastChild();
+    ASSERT_TRUE(blank && blank->IsText());
+    const RunRange range = c.fromList ? RunRange(RunPos{ul, kOffsetInsideStart}, At(u"abc", 1), 1)
+                                      : RunRange(At(u"abc", 1), At(u"de", 1), 1);
+    const RunRange onBlank(RunPos{blank, 0}, RunPos{blank, 1}, 1);
+    ::Run* removed = nullptr;
+    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
+                               onBlank, doc_, false, c.handBack ? &removed : nullptr);
+    ASSERT_EQ(Perform(context), S_OK);
+    EXPECT_EQ(Shape(), c.shape);
+    EXPECT_EQ(removed, c.handBack && c.fromList ? ul : nullptr);
+    for (const RunPos& end : {context.ResultRange().start, context.ResultRange().end}) {
+      ASSERT_NE(end.run, nullptr);
+      EXPECT_NE(end.run, blank);
+      EXPECT_NE(end.run, ul);
+    }
+    if (removed) doc_->GetRunFactory().Free(removed);
+    Undo();
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+// The groups as the editing view's scan records them: the page's toggle
+// tags in order, the first opening the group and the last ending it.
+void RecordToggleGroup(CorvelDoc& doc, const std::vector<::Run*>& tags) {
+  auto* group = new ToggleVisibilityGroup;
+  group->LinkInto(doc.ToggleGroups());
+  for (::Run* tag : tags) {
+    group->AddMember(CString(tag->GetAttributeByName(u"mode", u"")), tag);
+    tag->SetToggleGroup(group);
+  }
+  group->firstTag = group->startTag = tags.front();
+  group->endTag = tags.back();
+}
+
+TEST_F(RemovalTest, ARangeIntoASelectAllSectionTakesTheWholeGroup) {
+  struct Case {
+    const char* name;
+    const char16_t* startText;
+    int startOffset;
+    const char16_t* endText;
+    int endOffset;
+    bool extend;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {"inside the select-all section", u"bc", 1, u"bc", 2, true, "DIV(af)"},
+      {"without the extend flag", u"bc", 1, u"bc", 2, false,
+       "DIV(aQV:TOGGLEVISIBILITY/bQV:TOGGLEVISIBILITY/deQV:TOGGLEVISIBILITY/f)"},
+      {"inside a section without it", u"de", 0, u"de", 1, true,
+       "DIV(aQV:TOGGLEVISIBILITY/bcQV:TOGGLEVISIBILITY/eQV:TOGGLEVISIBILITY/f)"},
+      {"from before the group into the section", u"a", 0, u"bc", 1, true, "DIV(f)"},
+      {"from the section past the group", u"bc", 1, u"f", 1, true, "DIV(a)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open("<div>a<qv:togglevisibility mode=\"one\" select=\"all\"/>bc<qv:togglevisibility mode=\"two\"/>de"
+         "<qv:togglevisibility mode=\"end\"/>f</div>");
+    KeepSourceLayout();
+    std::vector<::Run*> tags;
+    while (::Run* tag = FindTag(TAG_QV_TOGGLEVISIBILITY, static_cast<int>(tags.size()))) tags.push_back(tag);
+    ASSERT_EQ(tags.size(), 3u);
+    RecordToggleGroup(*doc_, tags);
+    const std::string before = Tree();
+    const RunRange range(At(c.startText, c.startOffset), At(c.endText, c.endOffset), 1);
+    RemoveRangeContext context(WritingTagRules(), doc_->GetWritingEncoder(), doc_->GetRunFactory(), nullptr, range,
+                               range, doc_, c.extend, nullptr);
+    ASSERT_EQ(Perform(context), S_OK);
+    EXPECT_EQ(Shape(), c.shape);
+    Undo();
+    EXPECT_EQ(Tree(), before);
+  }
 }
 
 class DeleteStepTest : public RemovalTest {

@@ -248,13 +248,17 @@ Run* BaseEditContext::SplitUpTo(Run* top, RunPos& pos, BOOL force) {
   }
 }
 
-void BaseEditContext::DeleteRun(Run* run) {
-  if (!run) return;
+void BaseEditContext::MoveOffSubtreeOf(Run* run) {
   if (insertPos_.run == run || insertPos_.IsWithin(run)) insertPos_.SetBeforeRun(run);
   for (RunRange* range : {&workingRange_, &resultRange_, &affectedRange_}) {
     MoveOffSubtree(range->start, run, true);
     MoveOffSubtree(range->end, run, false);
   }
+}
+
+void BaseEditContext::DeleteRun(Run* run) {
+  if (!run) return;
+  MoveOffSubtreeOf(run);
   factory_.Free(run);
 }
 

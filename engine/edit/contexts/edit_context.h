@@ -79,6 +79,9 @@ class BaseEditContext : public ICorvelDocEditOp {
   // Moves every range end and the insertion position off the run, then
   // frees it with everything beneath it.
   void DeleteRun(Run* run);
+  // Moves the insertion position and every range off the run and all it
+  // holds, before any of them is freed.
+  void MoveOffSubtreeOf(Run* run);
   // Frees the run when it has no children and the result range does not
   // point inside it.
   bool DeleteIfEmpty(Run* run);

@@ -1,5 +1,6 @@
 #include "engine/edit/contexts/remove_range_context.h"
 
+#include "engine/edit/contexts/select_group_widening.h"
 #include "engine/markup/tags/tag_nesting_state.h"
 #include "engine/model/names/id_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -43,9 +44,7 @@ RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEn
   entered_.Init();
   collapseResult_ = result == range;
   if (!collapseResult_) resultRange_ = result;
-  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
-  if (extend && locked && locked->ExtendRangeOverLockedObjects(&workingRange_))
-    locked->ExtendRangeOverLockedObjects(&workingRange_);
+  if (extend) WidenOverGroupsAndLockedObjects(doc);
   if (!workingRange_.start.run || !workingRange_.end.run) return;
   workingRange_.start.Normalize();
   workingRange_.end.NormalizeForward();
@@ -59,6 +58,19 @@ RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEn
 }
 
 RemoveRangeContext::~RemoveRangeContext() { entered_.Free(); }
+
+void RemoveRangeContext::WidenOverGroupsAndLockedObjects(CorvelDoc* doc) {
+  ExtendRangeOverSelectGroups(&workingRange_, doc);
+  LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
+  if (!locked || !locked->ExtendRangeOverLockedObjects(&workingRange_)) return;
+  // A locked object may reach into another group, and that group over
+  // another locked object.
+  for (;;) {
+    const RunRange before = workingRange_;
+    if (!ExtendRangeOverSelectGroups(&workingRange_, doc) || workingRange_ == before) break;
+  }
+  locked->ExtendRangeOverLockedObjects(&workingRange_);
+}
 
 void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {
   affectedRange_ = workingRange_;
@@ -299,13 +311,13 @@ void RemoveRangeContext::RemoveEmptiedLists() {
 }
 
 void RemoveRangeContext::RemoveList(Run* list, bool handBack) {
+  // A place left on a blank child would name a freed run.
+  MoveOffSubtreeOf(list);
   factory_.FreeChildren(list);
   if (!handBack || !removedList_) {
     DeleteRun(list);
     return;
   }
-  for (RunRange* range : {&workingRange_, &affectedRange_, &resultRange_}) range->MoveOffRun(list);
-  if (insertPos_.run == list || insertPos_.IsWithin(list)) insertPos_.SetBeforeRun(list);
   list->Detach();
   *removedList_ = list;
 }

@@ -42,6 +42,9 @@ class RemoveRangeContext : public DocEditContext {
   bool Changed() const { return changed_; }
 
  private:
+  // With the extend flag: over the document's select-all toggle groups and
+  // its locked objects, until neither widens the range further.
+  void WidenOverGroupsAndLockedObjects(CorvelDoc* doc);
   void ComputeAffectedRange(CorvelDoc* doc);
   RunPos AffectedStartAcrossBlocks() const;
   RunPos AffectedEndAcrossBlocks() const;

@@ -449,4 +449,31 @@ TEST_F(ListEditSweepTest, EveryEditUndoesExactly) {
   }
 }
 
+// A list in an instance's editable region is the region's own: a list edit
+// of its last item keeps the new list inside the region, and its undo
+// brings the page back byte for byte.
+TEST_F(ListEditTest, AListEditStaysInsideItsEditableRegion) {
+  const char* const regions[] = {
+      "<ol>\n  <li>one</li>\n  <li>two x</li>\n</ol>",
+      "<div id=\"c\"><ol>\n  <li>one</li>\n  <li>two x</li>\n</ol></div>",
+  };
+  for (const char* region : regions)
+    for (const int tag : {TAG_UL, TAG_OL, TAG_DL}) {
+      SCOPED_TRACE(std::string(region) + " to " + std::to_string(tag));
+      OpenPage(std::string("<html><!-- InstanceBegin template=\"/Templates/main.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+                           "<head><title>t</title></head><body><div id=\"content\">"
+                           "<!-- InstanceBeginEditable name=\"content\" -->") +
+               region + "<!-- InstanceEndEditable --></div></body><!-- InstanceEnd --></html>");
+      KeepSourceLayout();
+      const std::string before = SourceOf(*doc_);
+      ASSERT_EQ(SetListTag(*doc_, RunRange(At(u"two x", 1), At(u"two x", 3), 1), tag), S_OK);
+      const std::string after = SourceOf(*doc_);
+      const size_t regionEnd = after.find("<!-- InstanceEndEditable -->");
+      EXPECT_EQ(after.find("<!-- InstanceBeginEditable", regionEnd), std::string::npos) << after;
+      EXPECT_LT(after.find("two x"), regionEnd) << after;
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), before);
+    }
+}
+
 }  // namespace

@@ -40,17 +40,30 @@ bool IsListRelevantTag(int tag) {
   return IsListElementTag(tag) || tag == TAG_BLOCKQUOTE || tag == TAG_LI || tag == TAG_DT || tag == TAG_DD;
 }
 
+namespace {
+
+// Template regions (editable regions, repeats and their entries) hold their
+// content as a table cell does: no list edit may move a block out of one or
+// split one.
+bool IsTemplateRegionTag(int tag) {
+  return tag == TAG_QV_EDITABLE || tag == TAG_QVTEMPLATE_EDITABLE || tag == TAG_QVTEMPLATE_REPEAT ||
+         tag == TAG_QVTINSTANCE_EDITABLE || tag == TAG_QVTINSTANCE_REPEAT || tag == TAG_QVTINSTANCE_REPEATENTRY;
+}
+
+}  // namespace
+
 bool ListNestingTracker::OnListPath(const Run* run) const {
   if (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT) return false;
   const int tag = run->tag;
-  if (IsListRelevantTag(tag) || tag == TAG_BODY || tag == TAG_TD || tag == TAG_TH) return true;
+  if (IsListRelevantTag(tag) || tag == TAG_BODY || tag == TAG_TD || tag == TAG_TH || IsTemplateRegionTag(tag))
+    return true;
   return tag != TAG_FORM && rules_.IsBoundaryOrPositioned(run, styles_);
 }
 
 int ListNestingTracker::KindOf(Run* run) const {
   if (run->kind != RUN_ELEMENT && run->kind != RUN_OBJECT_ELEMENT) return kNotListRelevant;
   const int tag = run->tag;
-  if (tag == TAG_BODY || tag == TAG_TD || tag == TAG_TH) return LIST_NONE;
+  if (tag == TAG_BODY || tag == TAG_TD || tag == TAG_TH || IsTemplateRegionTag(tag)) return LIST_NONE;
   // The tag rules count MENU and DIR among the boundaries:
   // the list roles come first, unless the element is positioned.
   const bool positioned = HTMLTagRules::IsPositioned(run, styles_);

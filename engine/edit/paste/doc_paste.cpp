@@ -155,7 +155,9 @@ HRESULT DeleteRangeForPaste(CorvelDoc& doc, const RunRange& range, RunRange& ins
                              range, &doc, true, nullptr);
   const HRESULT result = doc.PerformEdit(&context);
   if (FAILED(result)) return context.Changed() ? E_FAIL : result;
-  context.GetResultRange(&insertion);
+  // The commit's white-space fix-up may have freed the text the context's
+  // result names; the selection it committed follows that.
+  doc.GetSelection(&insertion);
   insertion.end = insertion.start;
   return S_OK;
 }
@@ -473,7 +475,7 @@ HRESULT PasteRunTree(CorvelDoc& doc, RunRange& range, Run* tree, bool wholePage,
         SpliceRangeContext splice(WritingTagRules(), WritingTagRules(), doc.GetWritingEncoder(), doc.GetRunFactory(),
                                   DocRunManager(doc), position, content, nullptr, resultRange, false);
         result = doc.PerformEdit(&splice);
-        if (SUCCEEDED(result)) splice.GetResultRange(&range);
+        if (SUCCEEDED(result)) doc.GetSelection(&range);
       }
     }
     const PasteServices& services = GetPasteServices();

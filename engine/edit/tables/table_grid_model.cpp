@@ -212,7 +212,7 @@ TableGridCell* TableGridModel::CellAtPosition(const RunPos& pos) const {
 
 TableGridCell* TableGridModel::NearestCell(unsigned column, unsigned row) const {
   for (unsigned r = row;; --r) {
-    for (unsigned c = (r == row ? column : columnCount);; --c) {
+    for (unsigned c = column;; --c) {
       if (TableGridCell* cell = CellAt(c, r)) return cell;
       if (c == 0) break;
     }

@@ -200,6 +200,34 @@ TEST_F(TableGridTest, ContentFromAnotherGridMovesInWithoutWhatItInherits) {
   });
 }
 
+TEST_F(TableGridTest, NearestCellLooksLeftThenUpFromTheAskedColumn) {
+  struct Case {
+    const char* table;
+    unsigned column, row;
+    const char* cell;  // null: none
+  };
+  const Case cases[] = {
+      {"<table><tr><td>a</td><td>b</td></tr><tr></tr></table>", 0, 1, "a"},
+      {"<table><tr><td>a</td><td>b</td></tr><tr></tr></table>", 1, 1, "b"},
+      {"<table><tr><td>a</td><td>b</td><td>c</td></tr><tr><td>d</td></tr></table>", 2, 1, "d"},
+      {"<table><tr><td>a</td><td>b</td><td>c</td></tr><tr></tr><tr></tr></table>", 1, 2, "b"},
+      {"<table><tr><td rowspan=2>a</td><td>b</td></tr><tr></tr></table>", 1, 1, "a"},
+      {"<table><tr><td>a</td></tr></table>", 5, 0, "a"},
+      {"<table><tr></tr><tr><td>x</td></tr></table>", 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.column) + "," + std::to_string(c.row));
+    Build(c.table);
+    const TableGridCell* cell = grid_.NearestCell(c.column, c.row);
+    if (!c.cell) {
+      EXPECT_EQ(cell, nullptr);
+      continue;
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(MarkupTestTree::Dump(cell->cellRun), c.cell);
+  }
+}
+
 TEST_F(TableGridTest, LookupsFollowSpansAndShortRows) {
   Build("<table><tr><td rowspan=2 colspan=2 width=60>a</td><td width=40>b</td></tr><tr><td>c</td></tr>"
         "<tr><td>d</td></tr></table>");

@@ -29,6 +29,8 @@ int EmptyElementType(Run* run, int tag, int renderFlags) {
       return kItemRule;
     case TAG_IMG:
       return kItemGraphic;
+    case kKwObjectTag:
+      return kItemKwObject;
     case TAG_INPUT:
       return AttrIs(run, ATTR_TYPE, u"hidden") ? kItemWidget : kItemForm;
     case TAG_QV_TOGGLEVISIBILITY:

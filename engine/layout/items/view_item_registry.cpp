@@ -1,5 +1,7 @@
 #include "engine/layout/items/view_item_registry.h"
 
+#include <cstdio>
+
 ViewItemRegistry& ViewItemRegistry::Instance() {
   static ViewItemRegistry registry;
   return registry;
@@ -28,4 +30,15 @@ std::unique_ptr<ViewItem> ViewItemRegistry::Make(int typeCode, CorvelLayerPos* p
   // type test downstream.
   if (item && item->type != typeCode) return nullptr;
   return item;
+}
+
+void ViewItemRegistry::ReportMissing(int typeCode) {
+  if (typeCode < 0 || typeCode >= kTypeCodes) return;
+  const unsigned bit = 1u << typeCode;
+  if (missing_ & bit) return;
+  missing_ |= bit;
+  if (reporter_)
+    reporter_(typeCode);
+  else
+    std::fprintf(stderr, "layout: no view item class is registered for type %d\n", typeCode);
 }

@@ -21,8 +21,20 @@ class ViewItemRegistry {
   std::unique_ptr<ViewItem> Make(int typeCode, CorvelLayerPos* parent, POINT offset, ViewItemBox* box,
                                  int indexInBox) const;
 
+  // The layout asked for a class that no library registered: the page goes
+  // on with a stand-in, and the code is handed to the reporter the first
+  // time (without one, to the process's error output).
+  using MissingClassReporter = void (*)(int typeCode);
+  void ReportMissing(int typeCode);
+  void SetMissingClassReporter(MissingClassReporter reporter) { reporter_ = reporter; }
+  // One bit per code reported since the last clear.
+  unsigned MissingCodes() const { return missing_; }
+  void ClearMissingCodes() { missing_ = 0; }
+
   static constexpr int kTypeCodes = 21;
 
  private:
   ViewItemMaker makers_[kTypeCodes] = {};
+  MissingClassReporter reporter_ = nullptr;
+  unsigned missing_ = 0;
 };

@@ -353,6 +353,14 @@ int TextPass::OnEmpty(::Run* run) {
     case kRoleBlockBoundary:
     case kRoleParagraphBlock:
       if (!CommitPending(before)) return kWalkStop;
+      if (run == item_->run) {
+        // A self-closed block (<p/>) is the item's own run: the item takes
+        // it and ends the line, or every later line would start before it.
+        endPos = behind;
+        status = pre ? kLayoutHardBreak : kLayoutBeforeBlock;
+        item_->GrowHeightFor(m_.lineHeight, m_.descentPart);
+        return kWalkStop;
+      }
       endPos = before;
       if (item_->empty && ctx_ && ctx_->itemIndex == ctx_->firstItemOnLine) {
         status = kLayoutBeforeObject;
@@ -363,6 +371,12 @@ int TextPass::OnEmpty(::Run* run) {
       return kWalkStop;
     case kRoleInlineObject:
       if (!CommitPending(before)) return kWalkStop;
+      // An object tag with no item class of its own (<table/>) made this
+      // item: the item steps over it, or the next would start before it.
+      if (run == item_->run) {
+        endPos = behind;
+        return kWalkContinue;
+      }
       if (status == kLayoutNoFit || item_->rightSlack < 0) return kWalkStop;
       endPos = before;
       status = kLayoutBeforeObject;

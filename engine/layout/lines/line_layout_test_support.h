@@ -18,6 +18,16 @@ inline EncodingFonts TestFonts() {
   return fonts;
 }
 
+// The first BODY element below the run, in document order; null when none.
+inline ::Run* FindBodyElement(::Run* run) {
+  for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->kind == RUN_ELEMENT && child->tag == TAG_BODY) return child;
+    if (child->IsContainer())
+      if (::Run* found = FindBodyElement(child)) return found;
+  }
+  return nullptr;
+}
+
 struct LinePage {
   TestTree tree;
   ::Run* body = tree.Element(tree.Top(), TAG_BODY);

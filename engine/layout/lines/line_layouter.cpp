@@ -159,8 +159,10 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
     }
   }
   // Classes that are not present stand in as a zero-width text item over
-  // their run, so that the rest of the page still lays out.
+  // their run, so that the rest of the page still lays out; the missing
+  // registration is reported.
   const bool present = ViewItemRegistry::Instance().Has(type);
+  if (!present) ViewItemRegistry::Instance().ReportMissing(type);
   std::unique_ptr<ViewItem> made = ViewItemRegistry::Instance().Make(present ? type : kItemText, ctx->block,
                                                                      POINT{r.left, r.top}, ctx->currentBox, -1);
   ViewItem* item = made.release();

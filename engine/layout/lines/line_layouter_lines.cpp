@@ -3,6 +3,7 @@
 
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item_text.h"
+#include "engine/layout/lines/layout_stalled_error.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/line_layouter.h"
@@ -16,6 +17,9 @@
 #include "platform/win/paint/rect.h"
 
 namespace {
+
+// Items in a row that may end at one place before the line counts as stalled.
+constexpr int kMaxStalledItems = 16;
 
 ViewItem* ItemAt(BlockLayoutContext* ctx, int index) {
   return index >= 0 && index < ctx->block->ItemCount() ? ctx->block->items[static_cast<size_t>(index)] : nullptr;
@@ -131,7 +135,18 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   ctx->lineRect.bottom = ctx->lineRect.top;
   ctx->lineEmpty = 1;
   ctx->markerPlaced = 0;
+  // An item that ends where the one before it ended leaves the next to start
+  // from the same state; a few in a row mean the line would never end.
+  RunPos reached = state.scanPos;
+  int stalled = 0;
   while (CreateNextItem(ctx, &state)) {
+    const ViewItem* made = ItemAt(ctx, ctx->itemIndex);
+    if (!made || !(made->end == reached)) {
+      if (made) reached = made->end;
+      stalled = 0;
+    } else if (++stalled > kMaxStalledItems) {
+      throw LayoutStalledError("a line keeps making items at one place", made->run);
+    }
   }
   FinishLine(ctx);
   ctx->newBox = 0;

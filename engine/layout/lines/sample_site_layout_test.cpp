@@ -14,15 +14,6 @@
 
 namespace {
 
-::Run* FindBody(::Run* run) {
-  for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
-    if (child->kind == RUN_ELEMENT && child->tag == TAG_BODY) return child;
-    if (child->IsContainer())
-      if (::Run* found = FindBody(child)) return found;
-  }
-  return nullptr;
-}
-
 TEST(SampleSiteLayout, EveryPageLaysOutAtThreeWidths) {
   EncodingServices services;
   int pages = 0;
@@ -37,7 +28,7 @@ TEST(SampleSiteLayout, EveryPageLaysOutAtThreeWidths) {
     TLFileWrapper wrapper(&file);
     ParsedPage parsed;
     ASSERT_EQ(parsed.ParseFile(&wrapper), 0) << entry.path();
-    ::Run* body = FindBody(parsed.Root());
+    ::Run* body = FindBodyElement(parsed.Root());
     ::Run* top = body ? body : parsed.Root();
     for (int width : {200, 800, 3000}) {
       PageStyleResolver resolver(nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000);

@@ -127,8 +127,11 @@ class ViewBlockList : public CorvelLayerPos {
   void InvalidateBlockArea(RECT* invalid, int index, const RECT* oldBounds);
   bool IsListEnd(const RunPos& pos) const { return pos == end; }
   void FreeBlocks();
+  // Throws when blocks in a row end where they began.
+  void CheckBlockProgress(const ViewBlock* block);
 
   std::unique_ptr<ViewItemBoxRoot> rootBox_;
   BlockLayouter* layouter_ = nullptr;
+  int stalledBlocks_ = 0;
   std::weak_ptr<const char> viewLiveness_;
 };

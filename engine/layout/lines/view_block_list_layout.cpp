@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/layout/lines/block_layouter.h"
+#include "engine/layout/lines/layout_stalled_error.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_boxes.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -133,12 +134,26 @@ void ViewBlockList::InvalidateBlockArea(RECT* invalid, int index, const RECT* ol
   view->InvalidateLogicalRect(r);
 }
 
+void ViewBlockList::CheckBlockProgress(const ViewBlock* block) {
+  // One empty block is allowed (a block stops before a TABLE that must start
+  // the next one); a second at the same place would be followed by others.
+  if (!(block->end == block->start) || IsListEnd(block->end)) {
+    stalledBlocks_ = 0;
+    return;
+  }
+  if (++stalledBlocks_ > 1) {
+    stalledBlocks_ = 0;
+    throw LayoutStalledError("blocks keep ending where they begin", block->start.run);
+  }
+}
+
 void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid, int oneStep) {
   const int index = cursor + 1;
   if (index == BlockCount()) {
     // 1. A new block at the end.
     InsertBlock(index, new ViewBlock(this, POINT{0, 0}));
     LayoutBlockAfter(dc, cursor);
+    CheckBlockProgress(Block(index));
     cursor = index;
     if (IsListEnd(Block(index)->end)) complete = 1;
     if (invalid && selectionMode == 0) InvalidateBlockArea(invalid, index, nullptr);
@@ -151,6 +166,7 @@ void ViewBlockList::LayoutNextBlock(CDC32* dc, int selectionMode, RECT* invalid,
       complete = 0;
       return;
     }
+    CheckBlockProgress(Block(index));
     cursor = index;
     if (IsListEnd(Block(index)->end)) complete = 1;
     if (invalid) InvalidateBlockArea(invalid, index, &oldBounds);

@@ -130,6 +130,8 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
                                                                                   : kRoleInlineFlow;
     case TAG_MAP:
       return (viewFlags & kShowMaps) ? kRoleInlineObject : kRoleInlineFlow;
+    case kKwObjectTag:
+      return (viewFlags & kShowKwObjects) ? kRoleInlineObject : kRoleInlineFlow;
     case TAG_QVTEMPLATE_EXPR:
     case TAG_SCRIPT:
     case TAG_SERVER:

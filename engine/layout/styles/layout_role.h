@@ -2,6 +2,8 @@
 // clear, from its tag, attributes and display class.
 #pragma once
 
+#include "engine/model/names/tag_ids.h"
+
 class Run;
 
 enum LayoutRole : int {
@@ -20,8 +22,12 @@ inline constexpr int kShowComments = 0x8;
 inline constexpr int kShowMaps = 0x10;
 inline constexpr int kShowHiddenFields = 0x40;
 inline constexpr int kShowRelativeSpans = 0x200;
+inline constexpr int kShowKwObjects = 0x400;
 inline constexpr int kShowNoscript = 0x200000;
 inline constexpr int kShowDisplayNone = 0x800000;
+
+// The KWOBJECT element, listed in the tag-name table as IBOBJECT.
+inline constexpr int kKwObjectTag = TAG_IBOBJECT;
 
 // displayClass is the element's class (display_class.h); hasDocument tells
 // whether positioned layers count as layers.

@@ -5,6 +5,8 @@
 
 #include "platform/base/strings/cstring.h"
 
+struct RunRange;
+
 struct Run;
 
 struct ToggleVisibilityMember {
@@ -27,12 +29,21 @@ struct ToggleVisibilityGroup {
   ToggleVisibilityGroup& operator=(const ToggleVisibilityGroup&) = delete;
   ~ToggleVisibilityGroup();
 
+  // Appends a member: members stand in the order of their tags.
   void AddMember(const CString& name, Run* run);
   bool HasMembers() const { return members != nullptr; }
   // Links the group at the front of a view's list.
   void LinkInto(ToggleVisibilityGroup*& head);
   void UnlinkFromView();
 
+  // Widens a range that reaches into a section whose tag has SELECT "all"
+  // to the whole group (from before the first tag to after the end tag);
+  // true when the range reached into such a section.
+  bool WidenRange(RunRange* range) const;
+
   // Takes the run out of the member list and out of the fields that name it.
   static void RemoveMember(ToggleVisibilityGroup* group, Run* run);
 };
+
+// Asks each group of the list in turn; true at the first that widened.
+bool WidenRangeToToggleGroups(ToggleVisibilityGroup* head, RunRange* range);
