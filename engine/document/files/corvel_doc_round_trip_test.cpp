@@ -85,6 +85,22 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
       {"overlong_utf8.html", "<meta charset=\"utf-8\"><p>\xC0\xAF</p>", kAskCancel},
       {"utf8_surrogate.html", "<meta charset=\"utf-8\"><p>\xED\xA0\x80</p>", kAskCancel},
       {"utf8_cut_at_end.html", "<meta charset=\"utf-8\"><p>caf</p>\xC3", kAskCancel},
+      // U+FFFF is a character like any other to a page: it comes back as it was.
+      {"utf8_uffff_text.html", "a\xEF\xBF\xBF" "b", kSame},
+      {"utf8_uffff_declared.html", "<meta charset=\"utf-8\"><p>a\xEF\xBF\xBF" "b</p>", kSame},
+      {"utf8_uffff_comment.html", "<meta charset=\"utf-8\"><!-- a\xEF\xBF\xBF" "b -->", kSame},
+      {"utf8_uffff_attribute.html", "<meta charset=\"utf-8\"><p title=\"a\xEF\xBF\xBF" "b\">x</p>", kSame},
+      {"utf8_uffff_script.html", "<meta charset=\"utf-8\"><script>var s = 'a\xEF\xBF\xBF" "b';</script>", kSame},
+      {"utf8_mark_uffff.html", "\xEF\xBB\xBF<p>a\xEF\xBF\xBF" "b</p>", kSame},
+      {"utf16le_uffff.html", "\xFF\xFE" + Utf16(u"<p>a\uFFFFb</p><!--\uFFFF--><p title=\"\uFFFF\">x</p>", false), kSame},
+      {"utf16be_uffff.html", "\xFE\xFF" + Utf16(u"<script>'\uFFFF'</script>", true), kSame},
+      // A page keeps its byte-order mark however short it is.
+      {"utf8_mark_short.html", "\xEF\xBB\xBF" "a", kSame},
+      {"utf8_mark_only.html", "\xEF\xBB\xBF", kSame},
+      {"utf8_mark_nine.html", "\xEF\xBB\xBF<p>a</", kSame},
+      {"utf8_mark_cut.html", "\xEF\xBB\xBF<p>\xC3", kAskCancel},
+      {"utf16le_mark_short.html", std::string("\xFF\xFE" "a\0b\0", 6), kSame},
+      {"utf16be_mark_short.html", std::string("\xFE\xFF\0a", 4), kSame},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
