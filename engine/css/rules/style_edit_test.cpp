@@ -203,6 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A misplaced import stays without effect when the rule before it goes.
         SheetEdit{"RemoveRuleBeforeMisplacedImport", u"p{a:1}\n@import url(late.css);\nq{b:2}",
                   [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true, u"{}\n@import url(late.css);\nq{b:2}"},
+        SheetEdit{"RemoveRuleBeforeMisplacedEscapedImport", u"p{a:1}\n@\\69mport url(late.css);\nq{b:2}",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true,
+                  u"{}\n@\\69mport url(late.css);\nq{b:2}"},
+        SheetEdit{"RemoveMediaBeforeMisplacedImport", u"@media print{p{}}\n@import \"m.css\";",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true, u"{}\n@import \"m.css\";"},
         SheetEdit{"RemoveRuleAfterMisplacedImport", u"p{a:1}\n@import url(late.css);\nq{b:2}",
                   [](StyleSheet& s) { return s.GetRules().RemoveAt(1); }, true, u"p{a:1}\n@import url(late.css);\n"},
         // The setter replaces only what the model lists, and a refusal changes nothing.

@@ -166,7 +166,7 @@ bool StyleSheetElementArray::ImportFollows(const StyleSheetElement& first) const
   if (itemKind_ != StyleElementKind::kRule || !parent_ || parent_->GetKind() != StyleElementKind::kSheet) return false;
   const StyleToken* stop = items_.size() > 1 ? items_[1]->GetSpan().first : Tokens().Head();
   for (const StyleToken* t = first.GetSpan().last->Next(); t != stop; t = t->Next()) {
-    if (t->Type() == StyleTokenType::kAtKeyword && EqualsStyleNameNoCase(t->Text(), u"@import")) return true;
+    if (t->Type() == StyleTokenType::kAtKeyword && EqualsStyleNameNoCase(DecodeStyleEscapes(t->Text()), u"@import")) return true;
   }
   return false;
 }

@@ -63,10 +63,6 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   if (out.bytesChangeOnSave) out.firstChange = ByteChangeAt(bytes, changed, UnitBytes(codePage));
 }
 
-bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {
-  return FirstChangedByte(codePage, text, bytes) == std::string_view::npos;
-}
-
 size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes) {
   pl::CodePageConverter converter(static_cast<UINT>(codePage));
   if (!converter) return 0;

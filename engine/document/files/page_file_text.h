@@ -34,8 +34,6 @@ char* PageBytesBuffer(PageFileText& out, size_t length);
 // body: the bytes read into PageBytesBuffer after any byte-order mark; they
 // are spent.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
-// Whether the text written in the code page is exactly these bytes.
-bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);
 // The offset of the first of bytes that the text written in the code page
 // does not give back; npos when it gives them all back.
 size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes);
