@@ -1,14 +1,5 @@
 #include "foundation/markup_lexing/markup_chunk_source.h"
 
-namespace {
-
-// Written without branches so that long pieces go a vector at a time.
-void ReplaceEndMarks(char16_t* chars, size_t count) {
-  for (size_t i = 0; i < count; ++i) chars[i] = chars[i] == 0xFFFF ? 0xFFFD : chars[i];
-}
-
-}  // namespace
-
 bool MarkupChunkSource::ReadChunk(std::u16string& out) {
   if (next_ < pending_.size()) {
     out.append(pending_, next_);
@@ -16,10 +7,7 @@ bool MarkupChunkSource::ReadChunk(std::u16string& out) {
     next_ = 0;
     return true;
   }
-  const size_t start = out.size();
-  if (!ReadNext(out)) return false;
-  ReplaceEndMarks(out.data() + start, out.size() - start);
-  return true;
+  return ReadNext(out);
 }
 
 char16_t MarkupChunkSource::Read(void* source) {

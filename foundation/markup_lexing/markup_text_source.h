@@ -9,7 +9,8 @@ class MarkupTextSource {
   explicit MarkupTextSource(std::u16string_view text) : text_(text) {}
 
   // The text handler function: the next character, or U+FFFF at the end. A
-  // U+FFFF inside the text reads as U+FFFD, so it cannot end the input early.
+  // U+FFFF inside the text reads as U+FFFD, so it cannot end the input early;
+  // the tokenizer reads the text in place, which keeps it.
   static char16_t Read(void* source);
 
   std::u16string_view Text() const { return text_; }

@@ -42,20 +42,6 @@ int DigitValue(int c, bool hex) {
   return -1;
 }
 
-// Whether the text holds U+FFFF; read in blocks without early exits inside
-// them, so the test runs a vector at a time.
-bool ContainsEndMark(std::u16string_view text) {
-  constexpr size_t kBlock = 4096;
-  const char16_t* chars = text.data();
-  for (size_t at = 0; at < text.size(); at += kBlock) {
-    const size_t end = std::min(text.size(), at + kBlock);
-    unsigned found = 0;
-    for (size_t i = at; i < end; ++i) found |= chars[i] == 0xFFFF;
-    if (found) return true;
-  }
-  return false;
-}
-
 // From at, eight characters at a time while none of them is one of the
 // stops (at most eight): where the first stop is, or where fewer than eight
 // characters are left before end. Without the processor's vectors, at.
@@ -153,20 +139,18 @@ void MarkupTokenizer::Attach() {
   chunks_ = handler_ == &MarkupChunkSource::Read ? static_cast<MarkupChunkSource*>(owner_) : nullptr;
   if (handler_ == &MarkupTextSource::Read && buffer_.empty()) {
     auto* source = static_cast<MarkupTextSource*>(owner_);
+    // Read in place, a U+FFFF in the text is a character like any other.
     const std::u16string_view rest = source->Text().substr(source->Position());
-    // A U+FFFF in the text needs the source's own mapping, character by character.
-    if (!ContainsEndMark(rest)) {
-      direct_ = source;
-      directStart_ = source->Position();
-      data_ = rest.data();
-      avail_ = rest.size();
-      eof_ = true;
-      if (base_ + static_cast<long long>(avail_) > INT_MAX) {
-        avail_ = static_cast<size_t>(INT_MAX - base_);
-        overflow_ = true;
-      }
-      return;
+    direct_ = source;
+    directStart_ = source->Position();
+    data_ = rest.data();
+    avail_ = rest.size();
+    eof_ = true;
+    if (base_ + static_cast<long long>(avail_) > INT_MAX) {
+      avail_ = static_cast<size_t>(INT_MAX - base_);
+      overflow_ = true;
     }
+    return;
   }
   data_ = buffer_.data();
   avail_ = buffer_.size();

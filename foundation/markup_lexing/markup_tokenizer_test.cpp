@@ -270,20 +270,25 @@ TEST(MarkupTokenizer, EndOfInputAnswerDoesNotFailTheRun) {
   EXPECT_EQ(context.Lines().back(), "EndOfInput @4");
 }
 
-// U+FFFF is the end mark of character sources; inside a text it must not cut
-// the page short.
+// U+FFFF is the end mark of character handlers; inside a text it must not cut
+// the page short. Read in place or a piece at a time it is kept, so that a
+// page holding one saves unchanged; a handler can only answer U+FFFD for it.
 TEST(MarkupTokenizer, NonCharacterFFFFInTheTextDoesNotEndIt) {
   const std::u16string input = u"a\uFFFFb<p title=\"\uFFFF\">c";
-  for (Feed feed : {Feed::kDirect, Feed::kHandler, Feed::kChunks}) {
+  const struct {
+    Feed feed;
+    const char* read;
+  } cases[] = {{Feed::kDirect, "FFFF"}, {Feed::kChunks, "FFFF"}, {Feed::kHandler, "FFFD"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
     RecordingParserContext context(&DocumentEntityEncoder());
-    EXPECT_EQ(context.Run(input, kServer, feed), MarkupTokenizer::kDone);
+    EXPECT_EQ(context.Run(input, kServer, c.feed), MarkupTokenizer::kDone);
+    const std::string ch = std::string("\\u{") + c.read + "}";
     EXPECT_EQ(context.Joined(),
-              "BeginText @0\nCharacters \"a\\u{FFFD}b\" @3\nFlushText @3\n"
-              "StartTag \"p\" @6\n"
-              "SetAttribute \"title\" \"\\u{FFFD}\" \" title=\\\"\" \"\\u{FFFD}\" @15\n"
-              "EndStartTag \"\" 0 @16\n"
-              "BeginText @16\nCharacters \"c\" @17\nFlushText @17\n"
-              "EndOfInput @17\n");
+              "BeginText @0\nCharacters \"a" + ch + "b\" @3\nFlushText @3\n" +
+                  "StartTag \"p\" @6\n" + "SetAttribute \"title\" \"" + ch + "\" \" title=\\\"\" \"" + ch + "\" @15\n" +
+                  "EndStartTag \"\" 0 @16\n" + "BeginText @16\nCharacters \"c\" @17\nFlushText @17\n" +
+                  "EndOfInput @17\n");
   }
 }
 

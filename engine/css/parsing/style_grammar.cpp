@@ -259,6 +259,32 @@ void StyleGrammar::ModelClosedTail(DeclarationList& list) {
   }
 }
 
+bool StyleGrammar::ClosingCompletesTail(const DeclarationList& list) {
+  if (list.close_) return false;
+  StyleToken* end = list.Tokens().Head();
+  StyleToken* segment = list.open_->Next();
+  Nesting nesting;
+  for (StyleToken* t = segment; t != end; t = t->Next()) {
+    if (nesting.Outside() && t->Type() == StyleTokenType::kSemicolon) {
+      segment = t->Next();
+      continue;
+    }
+    nesting.Step(t);
+  }
+  if (segment == end || !LastSolid(segment, end)) return false;
+  if (list.GetCount() > 0) {
+    const StyleToken* last = list.GetAt(list.GetCount() - 1)->GetSpan().last;
+    for (const StyleToken* t = segment; t != end; t = t->Next()) {
+      if (t == last) return false;
+    }
+  }
+  // The tail closed on its own, apart from the sheet.
+  StyleTokenList closed(StyleTokenList::PrintChain(segment, end->Prev()));
+  StyleToken* head = closed.Head();
+  AppendClosing(closed, head->Next(), head->Prev(), u"");
+  return ParseDeclaration(head->Next(), head) != nullptr;
+}
+
 std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken* end) {
   std::u16string_view needed;
   for (StyleToken* t = from; t != end;) {
@@ -268,7 +294,10 @@ std::u16string_view StyleGrammar::OpenStatementEnd(StyleToken* from, StyleToken*
     } else if (t->Type() == StyleTokenType::kAtKeyword) {
       StyleToken* next = SkipStatement(t, end);
       const StyleToken* last = LastSolid(t, next);
-      if (last->Type() != StyleTokenType::kSemicolon && last->Type() != StyleTokenType::kCloseBrace) needed = u";";
+      // An @import the model does not hold must stay none: a block, not a
+      // ";", ends it.
+      if (last->Type() != StyleTokenType::kSemicolon && last->Type() != StyleTokenType::kCloseBrace)
+        needed = LowerName(t->Text().substr(1)) == u"import" ? u"{}" : u";";
       t = next;
     } else {
       StyleToken* open = ScanPrelude(t, end, false);

@@ -54,9 +54,13 @@ class StyleGrammar {
   // may parse now; it joins the list so that the model says what the text
   // says.
   static void ModelClosedTail(DeclarationList& list);
+  // Whether closing the open block of list would make a declaration of its
+  // tail, which the model does not hold while it is open.
+  static bool ClosingCompletesTail(const DeclarationList& list);
 
   // What ends the statement left open at the end of from..end (all brackets
-  // closed): ";{}" after text that waits for a block, ";" after an at-rule.
+  // closed): ";{}" after text that waits for a block, ";" after an at-rule,
+  // "{}" after an @import (which a ";" would bring into effect).
   static std::u16string_view OpenStatementEnd(StyleToken* from, StyleToken* end);
 
   // The values of a parsed declaration, and the selectors of a parsed rule,

@@ -117,14 +117,9 @@ bool DeclarationList::SetPropertyText(int propertyId, const CString& text) {
   std::unique_ptr<Declaration> added = grammar.ParseSingleDeclaration();
   if (!added) return false;
 
-  Declaration* declaration = FindDeclaration(propertyId);
-  if (!declaration && parent_) {
-    // Closing an open block may complete a declaration of the property,
-    // which is then the one to set.
-    parent_->CloseStatement();
-    declaration = FindDeclaration(propertyId);
-  }
-  if (declaration) {
+  // Only a declaration the model holds is replaced; an open tail the model
+  // does not hold stays as written (Append refuses to complete it).
+  if (Declaration* declaration = FindDeclaration(propertyId)) {
     // The value and its priority are replaced; the name, ":" and the blanks
     // after it stay as written.
     const StyleTokenChain old{declaration->GetValues().front()->GetSpan().first, declaration->last_};

@@ -49,6 +49,58 @@ std::vector<std::string> Describe(const StyleSheet& sheet) {
   return out;
 }
 
+// What the model says of one rule of the sheet or of an @media block.
+std::vector<std::string> DescribeRule(const Rule& rule) {
+  std::vector<std::string> out;
+  if (rule.GetKind() != StyleElementKind::kMediaRule) {
+    DescribeStyleRule(rule, out);
+    return out;
+  }
+  const auto& media = static_cast<const MediaRule&>(rule);
+  out.push_back("media");
+  for (int j = 0; j < media.GetRuleCount(); ++j) DescribeStyleRule(*media.GetRule(j), out);
+  return out;
+}
+
+// A line with the string left open at its end closed as an edit closes it
+// (an escaped end continues the string first): it reads the same.
+std::string WithStringClosed(std::string line) {
+  char quote = 0;
+  bool escaped = false;
+  for (char c : line) {
+    if (escaped) {
+      escaped = false;
+    } else if (quote && c == '\\') {
+      escaped = true;
+    } else if (c == '"' || c == '\'') {
+      quote = !quote ? c : quote == c ? 0 : quote;
+    }
+  }
+  if (!quote) return line;
+  if (escaped) line += '\n';
+  return line + quote;
+}
+
+// Describe without the rule counts of @media blocks, so that an element
+// added or taken away leaves the other lines as they were.
+std::vector<std::string> ModelLines(const StyleSheet& sheet) {
+  std::vector<std::string> lines = Describe(sheet);
+  for (std::string& line : lines) {
+    if (line.starts_with("media ")) line = "media";
+    const std::size_t id = line.rfind(" #");
+    if (id != std::string::npos) line = WithStringClosed(line.substr(0, id)) + line.substr(id);
+  }
+  return lines;
+}
+
+bool IsSublist(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  std::size_t at = 0;
+  for (const std::string& line : whole) {
+    if (at < part.size() && part[at] == line) ++at;
+  }
+  return at == part.size();
+}
+
 // The offset of a token in the printed text of its list.
 std::size_t OffsetOf(const StyleToken* token) {
   std::size_t offset = 0;
@@ -93,6 +145,12 @@ const char16_t* const kSheets[] = {
     u"@media screen{p{a:1}",
     u"p{font:12px/1.5 serif !important; color : red}",
     u"p{a:f(1;b:2",
+    u"a{x:url(}",
+    u"@import url(",
+    u"@import \"a.css",
+    u"p{a:1}\n@import url(late.css);\nq{b:2}",
+    u"@media print{p{}}\n@import \"m.css\";\nq{c:3}",
+    u"@charset \"x\";\np{a:1} @IMPORT 'l.css' print;",
 };
 
 // Texts that close what they open, and texts that do not.
@@ -139,6 +197,13 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
     StyleSheet& sheet = *parsed.sheet;
     for (int step = 0; step < 8; ++step) {
       const std::string before = Text(sheet);
+      const std::vector<std::string> modelBefore = ModelLines(sheet);
+      // The lines the edit adds to the model (each other line stays), or
+      // takes away from it when negative; kSame for an edit in place.
+      constexpr int kSame = 1000;
+      int modelChange = kSame;
+      const StyleSheetElementArray* grown = nullptr;
+      int grownAt = -1;
       const std::u16string text = kTexts[pick(std::size(kTexts))];
       const std::vector<Rule*> rules = StyleRulesOf(sheet);
       std::string edit;
@@ -146,8 +211,15 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
       bool append = false;
       Surroundings kept;
       bool insertedInside = false;
-      const int kind = static_cast<int>(pick(6));
-      if (kind == 5 && !rules.empty()) {
+      const int kind = static_cast<int>(pick(7));
+      if (kind == 6 && sheet.GetRuleCount() > 0) {
+        // Removing a rule, which may stand before a misplaced @import.
+        const int index = static_cast<int>(pick(static_cast<std::size_t>(sheet.GetRuleCount())));
+        edit = "remove rule " + std::to_string(index);
+        modelChange = -static_cast<int>(DescribeRule(*sheet.GetRule(index)).size());
+        changed = sheet.GetRules().RemoveAt(index);
+        append = true;
+      } else if (kind == 5 && !rules.empty()) {
         // Inserting a rule, whose text may be left open, after a rule.
         Rule& previous = *rules[pick(rules.size())];
         auto& array = *static_cast<StyleSheetElementArray*>(previous.GetParent());
@@ -160,6 +232,8 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
         std::unique_ptr<Rule> rule = ParseRuleText(u"q{x:" + text + (pick(2) ? u"}" : u""));
         changed = rule && array.Insert(index, std::move(rule)) == index;
         append = true;
+        grown = &array;
+        grownAt = index;
       } else if (kind == 4) {
         // Appending an @import whose media text may be left open.
         edit = "append import " + U8(text);
@@ -168,12 +242,15 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
         StyleParser::ParseImport(stack, rule);
         changed = rule && sheet.GetImports().AppendImport(std::move(rule)) >= 0;
         append = true;
+        modelChange = 1;
       } else if (kind == 0 || rules.empty()) {
         // Appending a rule whose text may itself be left open.
         edit = "append rule q{x:" + U8(text) + "}";
         std::unique_ptr<Rule> rule = ParseRuleText(u"q{x:" + text + (pick(2) ? u"}" : u""));
         changed = rule && sheet.GetRules().Append(std::move(rule)) >= 0;
         append = true;
+        grown = &sheet.GetRules();
+        grownAt = sheet.GetRuleCount() - 1;
       } else if (kind == 1) {
         Rule& rule = *rules[pick(rules.size())];
         edit = "selector " + U8(text);
@@ -195,9 +272,12 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
         } else {
           edit = "property " + std::to_string(property) + " " + U8(text);
           append = !declaration || TrimStyleBlankTokens(text).empty();
+          if (TrimStyleBlankTokens(text).empty()) {
+            modelChange = -static_cast<int>(modelBefore.size());  // only taken away
+          } else if (!declaration) {
+            modelChange = 1;
+          }
           if (append && list.GetCount() > 0) {
-            // Closing an open block may complete the declaration that is then
-            // set, so only the text before the block is sure to stay.
             kept.before = SurroundingsOf(sheet, list.GetSpan().first, list.GetSpan().last).before;
           } else if (!append) {
             kept = SurroundingsOf(sheet, declaration->GetValues().front()->GetSpan().first,
@@ -216,10 +296,9 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
       } else {
         ++done;
         if (append) {
-          // Appends and removals only add or only take away, unless a
-          // declaration the closing completed is set.
+          // Appends and removals only add or only take away.
           ASSERT_TRUE(after.starts_with(kept.before)) << context;
-          ASSERT_TRUE(IsSubsequence(before, after) || IsSubsequence(after, before) || kind == 3) << context;
+          ASSERT_TRUE(IsSubsequence(before, after) || IsSubsequence(after, before)) << context;
           // A rule put between others leaves the text around it as it was.
           if (insertedInside) {
             ASSERT_TRUE(after.starts_with(kept.before) && after.ends_with(kept.after)) << context;
@@ -232,6 +311,21 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
       }
       ParsedSheet reparsed = ParseSheetText(sheet.PrintText());
       ASSERT_EQ(Describe(sheet), Describe(*reparsed.sheet)) << context;
+      // Nothing the edit did not touch comes into the model or leaves it.
+      const std::vector<std::string> modelAfter = ModelLines(sheet);
+      if (!changed) continue;
+      if (grown) modelChange = static_cast<int>(DescribeRule(*static_cast<Rule*>(grown->GetAt(grownAt))).size());
+      if (modelChange == kSame) {
+        ASSERT_EQ(modelAfter.size(), modelBefore.size()) << context;
+      } else if (modelChange >= 0) {
+        ASSERT_TRUE(IsSublist(modelBefore, modelAfter)) << context;
+        ASSERT_EQ(modelAfter.size(), modelBefore.size() + static_cast<std::size_t>(modelChange)) << context;
+      } else {
+        ASSERT_TRUE(IsSublist(modelAfter, modelBefore)) << context;
+        if (kind == 6) {
+          ASSERT_EQ(modelAfter.size() + static_cast<std::size_t>(-modelChange), modelBefore.size()) << context;
+        }
+      }
     }
   }
   // Both outcomes are exercised.
@@ -282,20 +376,27 @@ TEST(StyleEditConsistency, TextsThatLeaveSomethingOpenAreRefused) {
   }
 }
 
-TEST(StyleEditConsistency, ClosingAnOpenBlockModelsWhatItCompletes) {
-  // The url( left open is no declaration until the block is closed; then it
-  // is the color declaration, and setting color sets it.
+TEST(StyleEditConsistency, ClosingAnOpenBlockNeverCompletesWhatTheModelLacks) {
+  // The url( left open is no declaration; closing the block would make it
+  // the color declaration, so neither setting color nor adding after the
+  // block may close it.
   ParsedSheet parsed = ParseSheetText(u"p{x:1;color:url(");
   DeclarationList& list = *parsed.sheet->GetRule(0)->GetDeclarations();
   ASSERT_EQ(list.GetCount(), 1);
-  EXPECT_TRUE(list.SetPropertyText(STYLE_PROP_COLOR, CString(u"red")));
-  EXPECT_EQ(Text(*parsed.sheet), "p{x:1;color:red}");
-  EXPECT_EQ(Describe(*parsed.sheet), Describe(*ParseSheetText(parsed.sheet->PrintText()).sheet));
+  EXPECT_FALSE(list.SetPropertyText(STYLE_PROP_COLOR, CString(u"red")));
+  EXPECT_FALSE(list.SetPropertyText(STYLE_PROP_MARGIN, CString(u"0")));
+  EXPECT_EQ(Text(*parsed.sheet), "p{x:1;color:url(");
+  EXPECT_EQ(list.GetCount(), 1);
 
   ParsedSheet other = ParseSheetText(u"a{b:f(");
-  ASSERT_EQ(other.sheet->GetRules().Append(ParseRuleText(u"q{}")), 1);
-  EXPECT_EQ(Text(*other.sheet), "a{b:f()}\nq{}");
-  EXPECT_EQ(other.sheet->GetRule(0)->GetDeclarations()->GetCount(), 1);
+  EXPECT_EQ(other.sheet->GetRules().Append(ParseRuleText(u"q{}")), -1);
+  EXPECT_EQ(Text(*other.sheet), "a{b:f(");
+  EXPECT_EQ(other.sheet->GetRule(0)->GetDeclarations()->GetCount(), 0);
+  // A value that stays no declaration once closed is closed as before.
+  ParsedSheet junk = ParseSheetText(u"a{b:[x");
+  ASSERT_EQ(junk.sheet->GetRules().Append(ParseRuleText(u"q{}")), 1);
+  EXPECT_EQ(Text(*junk.sheet), "a{b:[x]}\nq{}");
+  EXPECT_EQ(junk.sheet->GetRule(0)->GetDeclarations()->GetCount(), 0);
 }
 
 TEST(StyleEditConsistency, AddedDeclarationKeepsItsComment) {

@@ -176,7 +176,47 @@ INSTANTIATE_TEST_SUITE_P(
                   [](StyleSheet& s) { return s.GetRule(0)->SetSelectorText(CString(u" .b > em ")); }, true,
                   u".b > em { x: 1 }"},
         SheetEdit{"SetSelectorTextRefusesBadSelector", u"p { x: 1 }",
-                  [](StyleSheet& s) { return s.GetRule(0)->SetSelectorText(CString(u"p $")); }, false, u"p { x: 1 }"}),
+                  [](StyleSheet& s) { return s.GetRule(0)->SetSelectorText(CString(u"p $")); }, false, u"p { x: 1 }"},
+        // A value left open at the end of a block that the model does not hold
+        // would become a declaration once closed: the edit is refused.
+        SheetEdit{"AddAfterOpenURLRefused", u"a{x:url(}", Set(STYLE_PROP_COLOR, u"red"), false, u"a{x:url(}"},
+        SheetEdit{"AddAfterOpenFunctionRefused", u"a{x:f(1}", Set(STYLE_PROP_COLOR, u"red"), false, u"a{x:f(1}"},
+        SheetEdit{"AddAfterOpenURLInOpenBlockRefused", u"a{x:url(", Set(STYLE_PROP_COLOR, u"red"), false,
+                  u"a{x:url("},
+        SheetEdit{"AppendRuleAfterOpenURLRefused", u"a{x:url(}", AppendRule(u"q{}"), false, u"a{x:url(}"},
+        SheetEdit{"AppendRuleAfterOpenURLInMediaRefused", u"@media print { a{x:url(}",
+                  [](StyleSheet& s) {
+                    return static_cast<MediaRule*>(s.GetRule(0))->GetRules().Append(ParseRuleText(u"q{}")) >= 0;
+                  },
+                  false, u"@media print { a{x:url(}"},
+        // What the model holds open is closed as it reads.
+        SheetEdit{"AddAfterOpenString", u"a{x:\"open}", Set(STYLE_PROP_COLOR, u"red"), true,
+                  u"a{x:\"open}\"; color: red}"},
+        SheetEdit{"AddAfterOpenComment", u"a{x:1 /* open}", Set(STYLE_PROP_COLOR, u"red"), true,
+                  u"a{x:1; color: red /* open}*/}"},
+        SheetEdit{"AddBeforeOpenJunk", u"a{x:1; y", Set(STYLE_PROP_COLOR, u"red"), true, u"a{x:1; color: red; y}"},
+        // An open @import the model does not hold stays none when a rule follows it.
+        SheetEdit{"AppendRuleAfterOpenImport", u"@import url(", AppendRule(u"q{x:red}"), true,
+                  u"@import url(){}\nq{x:red}"},
+        SheetEdit{"AppendRuleAfterOpenImportString", u"@import \"a.css\" {", AppendRule(u"q{}"), true,
+                  u"@import \"a.css\" {}\nq{}"},
+        // A misplaced import stays without effect when the rule before it goes.
+        SheetEdit{"RemoveRuleBeforeMisplacedImport", u"p{a:1}\n@import url(late.css);\nq{b:2}",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true, u"{}\n@import url(late.css);\nq{b:2}"},
+        SheetEdit{"RemoveRuleBeforeMisplacedEscapedImport", u"p{a:1}\n@\\69mport url(late.css);\nq{b:2}",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true,
+                  u"{}\n@\\69mport url(late.css);\nq{b:2}"},
+        SheetEdit{"RemoveMediaBeforeMisplacedImport", u"@media print{p{}}\n@import \"m.css\";",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(0); }, true, u"{}\n@import \"m.css\";"},
+        SheetEdit{"RemoveRuleAfterMisplacedImport", u"p{a:1}\n@import url(late.css);\nq{b:2}",
+                  [](StyleSheet& s) { return s.GetRules().RemoveAt(1); }, true, u"p{a:1}\n@import url(late.css);\n"},
+        // The setter replaces only what the model lists, and a refusal changes nothing.
+        SheetEdit{"SetPropertyAfterUnlistedOpenValueRefused", u"p{x:1;color:url(", Set(STYLE_PROP_COLOR, u"red"),
+                  false, u"p{x:1;color:url("},
+        SheetEdit{"RefusedSetterLeavesTheText", u"a{color:f(}", Set(STYLE_PROP_COLOR, u"f(})"), false,
+                  u"a{color:f(}"},
+        SheetEdit{"SetPropertyInOpenBlock", u"p{x:1;color:blue", Set(STYLE_PROP_COLOR, u"red"), true,
+                  u"p{x:1;color:red"}),
     [](const testing::TestParamInfo<SheetEdit>& info) { return std::string(info.param.name); });
 
 struct InlineEdit {

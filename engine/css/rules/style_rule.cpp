@@ -27,6 +27,11 @@ void Rule::CloseStatement() {
   }
 }
 
+bool Rule::ClosingKeepsModel() const {
+  const DeclarationList* declarations = close_ ? nullptr : GetDeclarations();
+  return !declarations || !StyleGrammar::ClosingCompletesTail(*declarations);
+}
+
 SelectorList* Rule::GetSelectors() const {
   if (!selectorsBuilt_) {
     StyleGrammar::BuildRuleSelectors(*this);
@@ -148,6 +153,10 @@ void MediaRule::CloseStatement() {
   if (close_) return;
   if (GetRuleCount() > 0) rules_->GetAt(GetRuleCount() - 1)->CloseStatement();
   Rule::CloseStatement();
+}
+
+bool MediaRule::ClosingKeepsModel() const {
+  return close_ || GetRuleCount() == 0 || GetRule(GetRuleCount() - 1)->ClosingKeepsModel();
 }
 
 StyleToken* MediaRule::AnchorForEmpty(const StyleSheetElementArray&) const { return open_; }

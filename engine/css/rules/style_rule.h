@@ -48,6 +48,7 @@ class Rule : public StyleSheetElement {
   // To the closing "}", or to the end of the text when the block is open.
   StyleTokenChain GetSpan() const override;
   void CloseStatement() override;
+  bool ClosingKeepsModel() const override;
 
  protected:
   explicit Rule(StyleElementKind kind) : StyleSheetElement(kind) {}
@@ -99,6 +100,7 @@ class MediaRule : public Rule {
   int GetRuleCount() const { return rules_->GetCount(); }
   Rule* GetRule(int index) const { return static_cast<Rule*>(rules_->GetAt(index)); }
   void CloseStatement() override;
+  bool ClosingKeepsModel() const override;
 
  protected:
   StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const override;

@@ -18,6 +18,10 @@ StyleTokenChain StyleSheet::GetSpan() const {
   return {start_->Next(), head->Prev()};
 }
 
+void StyleSheet::CloseStatement() {
+  if (GetImportCount() > 0) GetImport(GetImportCount() - 1)->CloseStatement();
+}
+
 StyleToken* StyleSheet::AnchorForEmpty(const StyleSheetElementArray& array) const {
   if (&array == imports_.get()) return charset_ ? charset_ : start_;
   return Tokens().Head()->Prev();

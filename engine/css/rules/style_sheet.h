@@ -30,6 +30,9 @@ class StyleSheet : public StyleSheetElement {
   void SetMediaText(const CString& text);
 
   StyleTokenChain GetSpan() const override;
+  // Ends the last @import, which an open string or url() may leave open at
+  // the end of the text, with its ";".
+  void CloseStatement() override;
 
  protected:
   StyleToken* AnchorForEmpty(const StyleSheetElementArray& array) const override;

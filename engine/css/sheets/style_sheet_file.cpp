@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/encodings/encoding_detection.h"
@@ -71,7 +72,9 @@ bool CharsetRuleEncoding(const BYTE* bytes, int length, int& codePage, CString& 
   }
   text = Decode(codePage, bytes, length);
   std::string again;
-  return EncodeStyleSheetText(text, StyleSheetEncoding{codePage, false}, again) &&
+  StyleSheetEncoding ruleEncoding;
+  ruleEncoding.codePage = codePage;
+  return EncodeStyleSheetText(text, ruleEncoding, again) &&
          again == std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
@@ -205,7 +208,8 @@ bool ReadStyleSheetFile(const CString& path, int codePage, CString& text, StyleS
   int ruleCodePage = 0;
   if (SniffByteOrderMark(bytes.data(), size, markCodePage)) {
     const int skip = ByteOrderMarkLength(bytes.data(), size);
-    found = {markCodePage, true};
+    found.codePage = markCodePage;
+    found.byteOrderMark = true;
     text = Decode(markCodePage, bytes.data() + skip, size - skip);
   } else if (CharsetRuleEncoding(bytes.data(), size, ruleCodePage, text)) {
     found.codePage = ruleCodePage;
@@ -215,7 +219,15 @@ bool ReadStyleSheetFile(const CString& path, int codePage, CString& text, StyleS
     found.codePage = codePage;
     text = Decode(codePage, bytes.data(), size);
   }
-  if (encoding) *encoding = found;
+  if (encoding) {
+    std::string again;
+    const std::string_view read(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!EncodeStyleSheetText(text, found, again) || again != read) {
+      found.keptBytes.assign(read);
+      found.keptText.assign(text.View());
+    }
+    *encoding = std::move(found);
+  }
   return true;
 }
 
@@ -245,7 +257,13 @@ bool EncodeStyleSheetText(const CString& text, const StyleSheetEncoding& encodin
 
 bool WriteStyleSheetFile(const CString& path, const CString& text, const StyleSheetEncoding& encoding) {
   std::string bytes;
-  if (path.IsEmpty() || !EncodeStyleSheetText(text, encoding, bytes)) return false;
+  if (path.IsEmpty()) return false;
+  if (!encoding.keptBytes.empty()) {
+    if (text.View() != encoding.keptText) return false;
+    bytes = encoding.keptBytes;
+  } else if (!EncodeStyleSheetText(text, encoding, bytes)) {
+    return false;
+  }
   const CString temporary = path + u".new~";
   try {
     CFile file;

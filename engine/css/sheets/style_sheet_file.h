@@ -28,6 +28,11 @@ constexpr long long kMaxStyleSheetFileBytes = 16ll * 1024 * 1024;
 struct StyleSheetEncoding {
   int codePage = 65001;
   bool byteOrderMark = false;
+  // Bytes that the text read from them would not write back as (bytes not
+  // valid in the encoding): kept with that text, so that the text unchanged
+  // writes them again and a changed one is refused rather than altering them.
+  std::string keptBytes;
+  std::u16string keptText;
 };
 
 // The text of a sheet file: a byte-order mark decides the encoding, else a
@@ -41,7 +46,8 @@ bool ReadStyleSheetFile(const CString& path, int codePage, CString& text, StyleS
 bool EncodeStyleSheetText(const CString& text, const StyleSheetEncoding& encoding, std::string& bytes);
 
 // Writes text in encoding through a file beside path that then replaces it,
-// so that a failed write leaves the old file; false on failure.
+// so that a failed write leaves the old file; false on failure, and when
+// bytes kept by the read would change.
 bool WriteStyleSheetFile(const CString& path, const CString& text, const StyleSheetEncoding& encoding);
 
 // The file an address written in a page or sheet names, resolved against

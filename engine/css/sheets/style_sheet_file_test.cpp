@@ -72,6 +72,10 @@ TEST_F(StyleSheetFileEncodingTest, ReadsInTheFilesEncodingAndWritesBackByteForBy
       // A rule naming UTF-8 over bytes that are not gives way to the page's.
       {"false-utf8.css", "@charset \"utf-8\"; @\xE9", u"@charset \"utf-8\"; @\u00e9", 1252, false},
       {"unknown-charset.css", "@charset \"no-such\"; @\xE9", u"@charset \"no-such\"; @\u00e9", 1252, false},
+      // Bytes not valid in the encoding come back as they were.
+      {"marked-invalid.css", "\xEF\xBB\xBF @charset \"ISO-8859-5\"; @\xE9", u" @charset \"ISO-8859-5\"; @\uFFFD", 65001,
+       true},
+      {"utf16-odd.css", utf16 + "!", u"p{}\uFFFD", 1200, true},
   };
   for (const auto& c : cases) {
     const std::string native = folder.Write(c.name, c.bytes);
@@ -95,13 +99,39 @@ TEST_F(StyleSheetFileEncodingTest, TextTheEncodingCannotHoldIsNotWritten) {
   pl::ScratchFolder folder;
   const std::string native = folder.Write("s.css", "@charset \"ISO-8859-5\"; p{}");
   const CString path(pl::FromNative(native));
-  const StyleSheetEncoding cyrillic{28595, false};
+  StyleSheetEncoding cyrillic;
+  cyrillic.codePage = 28595;
   std::string bytes;
   EXPECT_TRUE(EncodeStyleSheetText(CString(u"\u0449"), cyrillic, bytes));
   EXPECT_EQ(bytes, "\xE9");
   EXPECT_FALSE(EncodeStyleSheetText(CString(u"\u4e2d"), cyrillic, bytes));
   EXPECT_FALSE(WriteStyleSheetFile(path, CString(u"p{content:\"\u4e2d\"}"), cyrillic));
   EXPECT_EQ(pl::ScratchFolder::Read(native), "@charset \"ISO-8859-5\"; p{}");
+}
+
+// A sheet whose bytes its text does not give back (bytes not valid in its
+// encoding) is written unchanged or not at all, never with those bytes
+// altered.
+TEST_F(StyleSheetFileEncodingTest, BytesTheTextCannotGiveBackAreNeverAltered) {
+  pl::ScratchFolder folder;
+  const std::string bytes = "\xEF\xBB\xBF @charset \"ISO-8859-5\"; @\xE9";
+  const std::string native = folder.Write("s.css", bytes);
+  const CString path(pl::FromNative(native));
+  CString text;
+  StyleSheetEncoding encoding;
+  ASSERT_TRUE(ReadStyleSheetFile(path, 1252, text, &encoding));
+  EXPECT_FALSE(WriteStyleSheetFile(path, text + u"p{}", encoding));
+  EXPECT_EQ(pl::ScratchFolder::Read(native), bytes);
+  std::string encoded;
+  ASSERT_TRUE(EncodeStyleSheetText(text, encoding, encoded));
+  EXPECT_NE(encoded, bytes) << "the text alone writes other bytes";
+  EXPECT_TRUE(WriteStyleSheetFile(path, text, encoding));
+  EXPECT_EQ(pl::ScratchFolder::Read(native), bytes);
+  // A sheet read back unchanged keeps nothing.
+  StyleSheetEncoding clean;
+  folder.Write("c.css", "p{}");
+  ASSERT_TRUE(ReadStyleSheetFile(CString(pl::FromNative(folder / "c.css")), 1252, text, &clean));
+  EXPECT_TRUE(clean.keptBytes.empty());
 }
 
 TEST(StyleSheetFile, StampsTellChangedFiles) {

@@ -2,6 +2,7 @@
 
 #include "engine/css/parsing/style_grammar.h"
 #include "engine/css/tokens/style_storage_pool.h"
+#include "engine/css/tokens/style_text.h"
 
 StyleSheetElement::~StyleSheetElement() = default;
 
@@ -134,7 +135,15 @@ bool StyleSheetElementArray::RemoveAt(int index) {
   StyleSheetElement* item = GetAt(index);
   if (!item || IsRetired()) return false;
   StyleTokenChain span = item->GetSpan();
-  if (separator_) {
+  if (index == 0 && ImportFollows(*item)) {
+    // The first rule keeps a misplaced @import after it without effect; an
+    // empty rule that the parser drops does so in its place.
+    const StyleTokenChain stand = Tokens().MakeChain(u"{}");
+    StyleTokenList::LinkAfter(span.first->Prev(), stand);
+    for (StyleSheetElement* e = this; e; e = e->parent_) {
+      if (e->first_ == span.first) e->first_ = stand.first;
+    }
+  } else if (separator_) {
     if (items_.size() < 2) {
       if (StyleToken* sep = SeparatorAfter(*item)) span.last = sep;
     } else if (index > 0) {
@@ -151,6 +160,15 @@ bool StyleSheetElementArray::RemoveAt(int index) {
   Retire(items_.take(static_cast<std::size_t>(index)));
   StructureChanged();
   return true;
+}
+
+bool StyleSheetElementArray::ImportFollows(const StyleSheetElement& first) const {
+  if (itemKind_ != StyleElementKind::kRule || !parent_ || parent_->GetKind() != StyleElementKind::kSheet) return false;
+  const StyleToken* stop = items_.size() > 1 ? items_[1]->GetSpan().first : Tokens().Head();
+  for (const StyleToken* t = first.GetSpan().last->Next(); t != stop; t = t->Next()) {
+    if (t->Type() == StyleTokenType::kAtKeyword && EqualsStyleNameNoCase(DecodeStyleEscapes(t->Text()), u"@import")) return true;
+  }
+  return false;
 }
 
 bool StyleSheetElementArray::AcceptsItem(const StyleSheetElement& element) const {
@@ -171,6 +189,8 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   if (!element || !AcceptsItem(*element) || IsRetired()) return -1;
   StyleToken* anchor = items_.empty() ? AnchorWhenEmpty() : nullptr;
   if (items_.empty() && !anchor) return -1;
+  if ((parent_ && !parent_->ClosingKeepsModel()) || (!items_.empty() && !items_.back()->ClosingKeepsModel()))
+    return -1;
   if (parent_) parent_->CloseStatement();
   if (!items_.empty()) {
     items_.back()->CloseStatement();

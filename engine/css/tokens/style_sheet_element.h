@@ -89,6 +89,9 @@ class StyleSheetElement {
   // Called before tokens are added after this element or inside its block:
   // an unclosed block gets its "}", an unterminated statement its ";".
   virtual void CloseStatement() {}
+  // False when CloseStatement would change what the model holds (an open
+  // tail becoming a declaration): the edit that needs it is refused.
+  virtual bool ClosingKeepsModel() const { return true; }
 
  protected:
   explicit StyleSheetElement(StyleElementKind kind) : kind_(kind) {}
@@ -186,6 +189,8 @@ class StyleSheetElementArray : public StyleSheetElement {
   std::u16string_view DefaultGap() const { return separator_ ? u" " : u"\n"; }
   bool IsSeparator(const StyleToken* token) const;
   StyleToken* SeparatorAfter(const StyleSheetElement& element) const;
+  // Whether an @import stands between the sheet's first rule and the next.
+  bool ImportFollows(const StyleSheetElement& first) const;
   StyleToken* SeparatorBefore(const StyleSheetElement& element, const StyleSheetElement* previous) const;
   StyleToken* AppendText(StyleToken* after, std::u16string_view text);
 };

@@ -553,6 +553,9 @@ class CorvelDoc : public CDocument {
   std::string trailingBytes_;
   int trailingBytesCodePage_ = 0;
   bool bytesChangeOnSave_ = false;
+  // Where those bytes first are (line 0 when unknown), for the question.
+  int changedBytesLine_ = 0;
+  std::string changedBytes_;
   bool rewroteMarkup_ = false;
   int parserErrorCount_ = 0;
   int parseSourceMarker_ = 0;
@@ -634,7 +637,9 @@ class CorvelDoc : public CDocument {
   // decode) the user is asked first; without "save anyway" nothing is
   // written and the save fails.
   void WriteDocumentText(const CString& text, CArchive& archive);
-  bool ConfirmChangingBytes();
+  // Asks with the warning and what will change: the characters of text the
+  // code page cannot write when lost, and bytes that did not decode.
+  bool ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost);
   bool saving_ = false;
   bool settingModified_ = false;
   int saveMode_ = 1;

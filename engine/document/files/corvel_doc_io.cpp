@@ -41,7 +41,7 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
       std::u16string prolog = PageTextStream::DecodeProlog(scan.head);
       if (ParsesFromProlog(prolog, scan.headIsWhole)) {
         codePage = file->GetCodePage();
-        hasBOM = file->HasBOM() != FALSE;
+        hasBOM = scan.markLength > 0;
         page.stream = std::make_unique<PageTextStream>(std::move(file), scan.markLength, std::move(prolog));
         return true;
       }
@@ -51,8 +51,10 @@ bool CorvelDoc::ReadPageFile(const CString& path, PageFileText& page, int& codeP
     const BYTE* data = reinterpret_cast<const BYTE*>(bytes);
     decoding = file->DetermineCodePage(data, static_cast<int>(read), FALSE);
     codePage = file->GetCodePage();
-    hasBOM = file->HasBOM() != FALSE;
+    // The mark measured on the bytes, not the file's HasBOM test, which
+    // wants ten bytes: a short page keeps its mark too.
     mark = static_cast<size_t>(ByteOrderMarkLength(data, static_cast<int>(read)));
+    hasBOM = mark > 0;
   } catch (CFileException* e) {
     e->Delete();
     loadError_ = u"the file cannot be read";

@@ -10,6 +10,7 @@
 #include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/document/files/corvel_doc_save_time.h"
+#include "engine/document/files/page_save_changes.h"
 #include "engine/document/files/temp_corvel_doc.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/markup/writer/html_output.h"
@@ -130,7 +131,7 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   }
   // An incomplete last unit belongs to the code page the file was read in.
   if (codePage == trailingBytesCodePage_) bytes.append(trailingBytes_);
-  if ((lost || bytesChangeOnSave_) && !ConfirmChangingBytes()) {
+  if ((lost || bytesChangeOnSave_) && !ConfirmChangingBytes(output->View(), codePage, lost)) {
     loadError_ = u"not saved, as characters of the page would have changed";
     AfxThrowArchiveException(CArchiveException::genericException);
   }
@@ -144,9 +145,15 @@ void CorvelDoc::WriteDocumentText(const CString& text, CArchive& archive) {
   archive.Write(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-bool CorvelDoc::ConfirmChangingBytes() {
+bool CorvelDoc::ConfirmChangingBytes(std::u16string_view text, int codePage, bool lost) {
   CString warning;
   GetLocalizedString(warning, kEncodingWarningKey);
+  const CString changes =
+      DescribeSaveChanges(text, codePage, lost, changedBytesLine_, bytesChangeOnSave_ ? changedBytes_ : std::string());
+  if (!changes.IsEmpty()) {
+    warning += u"\n\n";
+    warning += changes;
+  }
   return AfxMessageBox(warning, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
 }
 
@@ -190,6 +197,7 @@ BOOL CorvelDoc::SaveDocumentDirect(LPCTSTR path) {
     RefreshFileStamp();
     // The page's file now holds what its text says.
     bytesChangeOnSave_ = false;
+    changedBytes_.clear();
   }
   return TRUE;
 }

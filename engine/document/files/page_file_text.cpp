@@ -1,6 +1,6 @@
 #include "engine/document/files/page_file_text.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/encodings/utf8_text.h"
@@ -16,6 +16,24 @@ size_t UnitBytes(int codePage) {
   if (codePage == 1200 || codePage == 1201) return 2;
   if (codePage == 12000 || codePage == 12001) return 4;
   return 1;
+}
+
+// The line of the byte at offset (every CR, LF and CR LF ending one) and
+// the bytes from it up to the next ASCII one, four at most.
+PageByteChange ByteChangeAt(std::string_view bytes, size_t offset, size_t unit) {
+  PageByteChange change;
+  size_t length = std::min<size_t>(4, bytes.size() - offset);
+  if (unit == 1) {
+    change.line = 1;
+    for (size_t i = 0; i < offset; ++i) {
+      if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n'))) ++change.line;
+    }
+    for (size_t i = 1; i < length; ++i) {
+      if (static_cast<unsigned char>(bytes[offset + i]) < 0x80) length = i;
+    }
+  }
+  change.bytes.assign(bytes.substr(offset, length));
+  return change;
 }
 
 }  // namespace
@@ -40,21 +58,25 @@ void DecodePageBytes(int codePage, std::string_view body, PageFileText& out) {
   const std::string bytes(body);
   out.text = CString();
   DecodeToString(codePage, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size()), out.text);
-  out.bytesChangeOnSave = codePage == kUtf8CodePage || !EncodesBackTo(codePage, out.text.View(), bytes);
+  const size_t changed = FirstChangedByte(codePage, out.text.View(), bytes);
+  out.bytesChangeOnSave = changed != std::string_view::npos;
+  if (out.bytesChangeOnSave) out.firstChange = ByteChangeAt(bytes, changed, UnitBytes(codePage));
 }
 
-bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes) {
+size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes) {
   pl::CodePageConverter converter(static_cast<UINT>(codePage));
-  if (!converter) return false;
+  if (!converter) return 0;
   char buffer[8192];
+  size_t done = 0;
   for (;;) {
     const auto progress = converter.Encode(text, buffer, sizeof buffer, true);
-    if (progress.substituted || progress.written > bytes.size() ||
-        std::memcmp(buffer, bytes.data(), progress.written) != 0)
-      return false;
-    bytes.remove_prefix(progress.written);
+    const std::string_view rest = bytes.substr(done);
+    const size_t same = static_cast<size_t>(
+        std::mismatch(buffer, buffer + std::min(progress.written, rest.size()), rest.begin()).first - buffer);
+    if (same < progress.written) return done + same;
+    done += progress.written;
     text.remove_prefix(progress.read);
     if (!progress.full) break;
   }
-  return bytes.empty();
+  return done < bytes.size() ? done : std::string_view::npos;
 }

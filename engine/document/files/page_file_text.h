@@ -12,11 +12,19 @@
 #include "engine/document/files/page_text_stream.h"
 #include "platform/base/strings/cstring.h"
 
+// Where a save of the text first gives other bytes than the file's, for the
+// question asked before it.
+struct PageByteChange {
+  int line = 0;       // 1-based; 0 when the code page's units are not bytes
+  std::string bytes;  // the file's bytes there (a few)
+};
+
 struct PageFileText {
   CString text;                            // the whole text, unless it streams
   std::unique_ptr<PageTextStream> stream;  // the text as the parser reads it
   std::string trailingBytes;
   bool bytesChangeOnSave = false;
+  PageByteChange firstChange;  // when bytesChangeOnSave
 };
 
 // Room for a file of length bytes (below INT_MAX) in the back half of
@@ -26,5 +34,6 @@ char* PageBytesBuffer(PageFileText& out, size_t length);
 // body: the bytes read into PageBytesBuffer after any byte-order mark; they
 // are spent.
 void DecodePageBytes(int codePage, std::string_view body, PageFileText& out);
-// Whether the text written in the code page is exactly these bytes.
-bool EncodesBackTo(int codePage, std::u16string_view text, std::string_view bytes);
+// The offset of the first of bytes that the text written in the code page
+// does not give back; npos when it gives them all back.
+size_t FirstChangedByte(int codePage, std::u16string_view text, std::string_view bytes);

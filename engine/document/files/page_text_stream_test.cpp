@@ -50,8 +50,8 @@ TEST_F(PageTextStreamTest, DecodesInPiecesThatCutNoSequence) {
   EXPECT_GT(stream.Prolog().size(), 20000u);
   EXPECT_TRUE(body.starts_with(stream.Prolog()));
 
-  std::u16string expected = body;
-  for (char16_t& ch : expected) ch = ch == 0xFFFF ? 0xFFFD : ch;
+  // U+FFFF included: a piece has no end mark.
+  const std::u16string& expected = body;
   int pieces = 0;
   const std::u16string read = ReadAll(stream, &pieces);
   EXPECT_GT(pieces, 10);
@@ -128,7 +128,7 @@ std::string LongPage(const char* lineEnd, const std::string& start = "<!DOCTYPE 
 }
 
 // A streamed parse builds what the parse of the whole text builds, and the
-// page writes back byte for byte (but for U+FFFF, which no parse keeps).
+// page writes back byte for byte, U+FFFF included.
 TEST_F(StreamedOpen, BuildsWhatTheWholeTextBuilds) {
   const struct {
     const char* what;
@@ -138,7 +138,7 @@ TEST_F(StreamedOpen, BuildsWhatTheWholeTextBuilds) {
       {"LF", LongPage("\n"), LongPage("\n")},
       {"CR LF", LongPage("\r\n"), LongPage("\r\n")},
       {"no doctype", LongPage("\n", ""), LongPage("\n", "")},
-      {"U+FFFF", "<p>caf\xC3\xA9 \xEF\xBF\xBF</p>\r\n", "<p>caf\xC3\xA9 \xEF\xBF\xBD</p>\r\n"},
+      {"U+FFFF", "<p>caf\xC3\xA9 \xEF\xBF\xBF</p>\r\n", "<p>caf\xC3\xA9 \xEF\xBF\xBF</p>\r\n"},
       {"the charset past the first window", LongPage("\n", "<!DOCTYPE html>", 300000),
        LongPage("\n", "<!DOCTYPE html>", 300000)},
       {"ASCII in the default code page", "<p>plain &amp; simple</p>\r\n", "<p>plain &amp; simple</p>\r\n"},

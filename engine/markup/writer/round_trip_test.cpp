@@ -125,6 +125,8 @@ TEST(RoundTrip, PagesMadeForTheEdges) {
       u"<script>if (a < b && c) document.write('</p>')</script><style>p > a { }</style>",
       u"<table><tr><td>a<td>b</table><ul><li>one<li>two</ul><p>open",
       u"<div>text <!-- unclosed comment",
+      // U+FFFF ends no input and is written as itself, as every other character.
+      u"a\uFFFFb<p title=\"\uFFFF\" \uFFFF>\uFFFF &#xFFFF; \uFFFE<!-- \uFFFF --><script>'\uFFFF'</script>\uFFFF",
   };
   for (const char16_t* page : pages) {
     EXPECT_EQ(ParseAndWrite(page, 65001), page) << pl::ToUtf8(page);
