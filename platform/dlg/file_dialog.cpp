@@ -27,6 +27,20 @@ QString WindowsToNative(const std::u16string& path) {
   return QString::fromStdString(native);
 }
 
+// A name typed in Windows form names the file it would on Windows: a path
+// with a drive is the native file it stands for, and "\" separates folders.
+QString TypedNameAsNative(const QString& typed) {
+  const bool drive = typed.size() >= 3 && typed[0].isLetter() && typed[1] == u':' &&
+                     (typed[2] == u'\\' || typed[2] == u'/');
+  if (drive) {
+    const QString native = WindowsToNative(typed.toStdU16String());
+    if (!native.isEmpty()) return native;
+  }
+  QString name = typed;
+  name.replace(u'\\', u'/');
+  return name;
+}
+
 // "a\0b\0\0" into its fields.
 std::vector<std::u16string> Fields(LPCWSTR list) {
   std::vector<std::u16string> fields;
@@ -46,6 +60,7 @@ class FileDialogDriver : public QFileDialog {
   // IDOK: what pressing Open or Save does.
   void Confirm() {
     auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (box && !box->text().contains(u'"')) box->setText(TypedNameAsNative(box->text()));
     if (owner_.m_bOpenFileDialog && (owner_.m_ofn.Flags & OFN_FILEMUSTEXIST) && box && !box->text().isEmpty() &&
         !box->text().contains(u'"')) {
       const QString typed = box->text();

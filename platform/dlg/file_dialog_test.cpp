@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/base/strings/utf.h"
@@ -75,6 +76,27 @@ TEST_F(FileDialogTest, AutomationChoosesANameAndARefusedNameKeepsTheDialogOpen) 
   EXPECT_EQ(dialog.GetFileExt(), CString(u"htm"));
   EXPECT_EQ(dialog.GetFileTitle(), CString(u"good"));
   EXPECT_EQ(dialog.m_ofn.nFileOffset, folder_.size() + 1);
+}
+
+TEST_F(FileDialogTest, ANameTypedInWindowsFormNamesTheFileItWouldOnWindows) {
+  std::filesystem::create_directory(std::filesystem::path(scratch_.path()) / "sub");
+  struct Case {
+    std::u16string typed;
+    std::u16string chosen;
+  } const cases[] = {
+      {folder_ + u"\\sub\\full.htm", folder_ + u"\\sub\\full.htm"},
+      {u"sub\\relative.htm", folder_ + u"\\sub\\relative.htm"},
+  };
+  for (const Case& c : cases) {
+    PickyDialog dialog(FALSE, u"htm", nullptr, OFN_HIDEREADONLY, u"All files|*.*||");
+    dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+    pl::SetDialogAutomation([&](HWND hwnd) {
+      SetDlgItemTextW(hwnd, kFileDialogNameBox, c.typed.c_str());
+      Press(hwnd, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(std::u16string(dialog.GetPathName().GetString()), c.chosen);
+  }
 }
 
 TEST_F(FileDialogTest, OverwriteIsAskedAndCancelLeavesNothingChosen) {
