@@ -17,7 +17,7 @@
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
-#include "shell/app/program_services.h"
+#include "shell/app/program_test_fixture.h"
 
 namespace api_test {
 
@@ -27,8 +27,7 @@ class ScriptApiTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
-    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, scratch_ / "program",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyShippedConfiguration(scratch_ / "program");
     StartProgramServices(problems_);
     InstallScriptApi();
     // Script errors are collected instead of shown.

@@ -40,7 +40,7 @@
 #include "script/runtime/script_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translators.h"
-#include "shell/app/program_services.h"
+#include "shell/app/program_test_fixture.h"
 
 namespace {
 
@@ -84,8 +84,7 @@ class DocumentScriptServicesTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
-    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, scratch_ / "program",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyShippedConfiguration(scratch_ / "program");
     g_notes.clear();
     StartProgramServices(problems_);
     GetScriptApiServices().defineGlobalProperties = DefineTestNatives;

@@ -10,24 +10,11 @@
 #include "images/store/url_object_store.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
-#include "shell/app/program_services.h"
+#include "shell/app/program_test_fixture.h"
 
 namespace {
 
-class PictureServicesTest : public ConfigurationTest {
- protected:
-  void SetUp() override {
-    ConfigurationTest::SetUp();
-    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, scratch_ / "program",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    StartProgramServices(problems_);
-  }
-  void TearDown() override {
-    StopProgramServices();
-    ConfigurationTest::TearDown();
-  }
-  ConfigProblemLog problems_;
-};
+using PictureServicesTest = ProgramServicesTest;
 
 // The started program draws pages through its one store: page pictures by
 // address, its own pictures by number, and an idle pass runs a purge.

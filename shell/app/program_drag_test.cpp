@@ -32,7 +32,7 @@
 #include "platform/win/testing/xvfb_session.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_state.h"
-#include "shell/app/program_services.h"
+#include "shell/app/program_test_fixture.h"
 
 namespace {
 
@@ -81,21 +81,7 @@ Run* FirstOfTag(Run* container, int tag) {
   return nullptr;
 }
 
-class ProgramDragTest : public ConfigurationTest {
- protected:
-  void SetUp() override {
-    ConfigurationTest::SetUp();
-    std::filesystem::copy(QUILLORY_SOURCE_CONFIG, scratch_ / "program",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    StartProgramServices(problems_);
-  }
-  void TearDown() override {
-    StopProgramServices();
-    ConfigurationTest::TearDown();
-  }
-
-  ConfigProblemLog problems_;
-};
+using ProgramDragTest = ProgramServicesTest;
 
 TEST_F(ProgramDragTest, DragChild) {
   const char* out = std::getenv(kChildOut);
