@@ -2,18 +2,29 @@
 
 #include "platform/base/threads/thread.h"
 #include "shell/app/idle/idle_bridges.h"
+#include "shell/app/services/app_service_slots.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 
 CorvelApp::CorvelApp(LPCTSTR appName)
-    : CWinApp(appName), neighbours_(&DefaultShellNeighbours()), threadId_(::GetCurrentThreadId()) {
-  if (AfxGetApp() == this) InstallIdleBridges();
+    : CWinApp(appName),
+      neighbours_(&DefaultShellNeighbours()),
+      services_(&DefaultAppServices()),
+      memorySource_(&SystemMemoryStatus()),
+      threadId_(::GetCurrentThreadId()) {
+  if (AfxGetApp() == this) {
+    InstallIdleBridges();
+    InstallAppServiceSlots();
+  }
 }
 
 // Nodes still queued belong to handlers that live as long as the program;
 // they are not walked here.
 CorvelApp::~CorvelApp() {
-  if (AfxGetApp() == this) RemoveIdleBridges();
+  if (AfxGetApp() == this) {
+    RemoveAppServiceSlots();
+    RemoveIdleBridges();
+  }
   channel_.StopListening();
   delete urlObjectStore;
 }
