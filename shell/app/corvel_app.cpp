@@ -19,8 +19,9 @@ CorvelApp::CorvelApp(LPCTSTR appName)
 }
 
 // Nodes still queued belong to handlers that live as long as the program;
-// they are not walked here.
+// they are not walked here; the application's own pending warning is.
 CorvelApp::~CorvelApp() {
+  if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
   if (AfxGetApp() == this) {
     RemoveAppServiceSlots();
     RemoveIdleBridges();
