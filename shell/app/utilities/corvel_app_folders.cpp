@@ -87,9 +87,12 @@ BOOL CorvelApp::IsOnline() { return TRUE; }
 
 void CorvelApp::WriteTestFinishedMarker() {
   if (!automatedTest) return;
+  const CString path = GetConfigurationSubfolder(u"RUV_output") + u"app_finished";
+  // The test runner does not make the output folder.
+  CreateFolderPath(path);
   try {
     ConfigFile marker;  // UTF-8
-    if (marker.Open(GetConfigurationSubfolder(u"RUV_output") + u"app_finished", CFile::modeCreate | CFile::modeWrite)) {
+    if (marker.Open(path, CFile::modeCreate | CFile::modeWrite)) {
       marker.Close();
     }
   } catch (...) {
