@@ -26,6 +26,7 @@
 #include "shell/app/utilities/memory_status.h"
 
 class CFrameWnd;
+class CSiteInfo;
 class CZCorvelDoc;
 class CorvelFrame;
 
@@ -158,6 +159,18 @@ class CorvelApp : public CWinApp {
   BOOL CanExportCSS();
   BOOL CanSaveDocumentTo(CZCorvelDoc* document, const CString& path);
   void GetOpenFileAt(CString& out, int index) const;
+
+  // ---- menus and sites ----
+  // The script menu bar "TLMainWindow" on the main frame in top-level mode,
+  // else on every document frame; "TLMainSite" on the site window.
+  void RefreshMenus();
+  void SetInMenuLoop(BOOL inMenuLoop);
+  BOOL IsInMenuLoop() const { return inMenuLoop_; }
+  // The definition of the site whose local root holds the path; null when
+  // none does.
+  CSiteInfo* FindSiteForLocalPath(const CString& path) const;
+  // The shell's open exchange; this system has none.
+  void EnableShellOpen() {}
 
   // ---- mouse tracking ----
   using TrackingCallback = int (*)(int, int, int, int, const CString&, int cookie);
@@ -303,6 +316,7 @@ class CorvelApp : public CWinApp {
   GlobalMemoryStatusExFn extendedMemoryStatus_ = nullptr;
   LowMemoryWarning lowMemoryWarning_{*this};
   int waitCursorDepth_ = 0;
+  BOOL inMenuLoop_ = FALSE;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;
@@ -315,5 +329,8 @@ CorvelApp* GetCorvelApp();
 
 // The memory pools' low-memory check; answers 1.
 int LowMemoryPoolCallback();
+// The local root of the site that holds the URL's path; empty when none
+// does.
+CString FindSiteRootForURL(const CString& url);
 // "Quillory".
 void GetProductName(CString& out);

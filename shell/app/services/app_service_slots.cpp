@@ -13,10 +13,12 @@ void InstallAppServiceSlots() {
     GetCorvelApp()->GetAllUsersDataFolder(folder);
     return true;
   };
+  neighbours.findSiteRootForURL = FindSiteRootForURL;
 }
 
 void RemoveAppServiceSlots() {
   AppNeighbours& neighbours = GetAppNeighbours();
   neighbours.getUserDataFolder = nullptr;
   neighbours.getAllUsersDataFolder = nullptr;
+  neighbours.findSiteRootForURL = nullptr;
 }

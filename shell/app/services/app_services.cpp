@@ -2,6 +2,7 @@
 
 #include "engine/document/core/cz_corvel_doc.h"
 #include "platform/afx/win_app.h"
+#include "platform/menu/menu.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/services/corvel_frame.h"
 
@@ -9,6 +10,21 @@ CorvelFrame* AppServices::GetActiveCorvelFrame() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
   if (main == nullptr) return nullptr;
   return dynamic_cast<CorvelFrame*>(main->MDIGetActive());
+}
+
+void AppServices::RedrawMenuBar(CWnd* window) {
+  if (window != nullptr && window->GetSafeHwnd() != nullptr) ::DrawMenuBar(window->m_hWnd);
+}
+
+std::vector<CorvelFrame*> AppServices::DocumentFrames() {
+  std::vector<CorvelFrame*> frames;
+  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  if (main == nullptr || main->m_hWndMDIClient == nullptr) return frames;
+  for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (auto* frame = dynamic_cast<CorvelFrame*>(CWnd::FromHandlePermanent(child))) frames.push_back(frame);
+  }
+  return frames;
 }
 
 void AppServices::OpenDocumentFromPath(const CString& path) {

@@ -7,9 +7,12 @@
 // application a double.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+class CWnd;
 class CorvelFrame;
 class CZCorvelDoc;
 
@@ -45,6 +48,21 @@ class AppServices {
   // under the numbered text nameId in "Optional Dialog Windows". The
   // framework's message box (nothing remembered).
   virtual int ShowOptionalDialog(UINT nameId, UINT messageId, int value, BOOL remember);
+
+  // The script-defined menu bar of that name set on a window, and the menu
+  // bars of the windows redrawn (script menus; nothing).
+  virtual void SetScriptMenuBar(CWnd*, const CString&) {}
+  virtual void RedrawMenuBar(CWnd* window);
+  // The frame manager: whether the program runs in top-level mode (one
+  // window per page; FALSE), and every document frame (the main window's
+  // MDI children that are CorvelFrames).
+  virtual BOOL IsTopLevelMode() { return FALSE; }
+  virtual std::vector<CorvelFrame*> DocumentFrames();
+  // The site window (none).
+  virtual CWnd* GetSiteFrame() { return nullptr; }
+  // Entering a menu loop drops the cached state of the document natives
+  // and of the script layer (nothing).
+  virtual void ClearCachedCommandState() {}
 
   // A new update tracker for File New; null when none can be made (null).
   virtual UpdateTracker* CreateUpdateTracker() { return nullptr; }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
@@ -15,6 +16,8 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/windows/window_automation.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/services/corvel_frame.h"
@@ -67,6 +70,17 @@ class RecordingServices : public AppServices {
   BOOL DocumentAcceptsSavePath(CZCorvelDoc*, const CString& path) override { return path != u"C:\\refused.htm"; }
   BOOL DocumentForbidsTemplate(CZCorvelDoc*) override { return forbidsTemplate; }
 
+  BOOL IsTopLevelMode() override { return topLevel; }
+  CWnd* GetSiteFrame() override { return siteFrame; }
+  void SetScriptMenuBar(CWnd* window, const CString& name) override { menuBars.push_back({window, name}); }
+  void RedrawMenuBar(CWnd* window) override { redrawn.push_back(window); }
+  void ClearCachedCommandState() override { ++cacheClears; }
+
+  BOOL topLevel = FALSE;
+  CWnd* siteFrame = nullptr;
+  std::vector<std::pair<CWnd*, CString>> menuBars;
+  std::vector<CWnd*> redrawn;
+  int cacheClears = 0;
   std::vector<DWORD> helpIds;
   std::vector<const char*> log;
   std::vector<bool> fileOpenInScope;
@@ -314,6 +328,65 @@ TEST_F(AppServicesTest, TrackingModesShowTheirHintOnceAndEndThroughTheCallback) 
   EXPECT_EQ(frame->hints.back(), u"Hold down Alt to move without snapping.");
   app_.SetTrackingMode({0, nullptr, nullptr, 0});
   EXPECT_EQ(frame->hints.back(), u"");
+}
+
+TEST_F(AppServicesTest, MenuBarsGoToEveryDocumentFrameOrTheMainWindowAndToTheSiteWindow) {
+  TestFrame* first = NewFrame();
+  TestFrame* second = NewFrame();
+  auto* plain = new CMDIChildWnd;
+  ASSERT_TRUE(plain->LoadFrame(1, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main_));
+  app_.RefreshMenus();
+  ASSERT_EQ(services_.menuBars.size(), 2u) << "only document frames";
+  EXPECT_EQ(services_.menuBars[0].second, u"TLMainWindow");
+  EXPECT_TRUE((services_.menuBars[0].first == first && services_.menuBars[1].first == second) ||
+              (services_.menuBars[0].first == second && services_.menuBars[1].first == first));
+  EXPECT_EQ(services_.redrawn.size(), 2u);
+
+  CFrameWnd site;
+  services_.siteFrame = &site;
+  services_.topLevel = TRUE;
+  services_.menuBars.clear();
+  services_.redrawn.clear();
+  app_.RefreshMenus();
+  EXPECT_EQ(services_.menuBars,
+            (std::vector<std::pair<CWnd*, CString>>{{main_, u"TLMainWindow"}, {&site, u"TLMainSite"}}));
+  EXPECT_EQ(services_.redrawn, (std::vector<CWnd*>{main_, &site}));
+
+  app_.SetInMenuLoop(TRUE);
+  app_.SetInMenuLoop(TRUE);
+  app_.SetInMenuLoop(FALSE);
+  EXPECT_EQ(services_.cacheClears, 1) << "entering a menu loop drops the cached command state";
+  EXPECT_FALSE(app_.IsInMenuLoop());
+}
+
+TEST_F(AppServicesTest, TheSiteOfAPathIsTheOneWhoseLocalRootHoldsIt) {
+  CSiteInfo one;
+  one.name = u"one";
+  one.localRoot = u"C:\\sites\\one\\";
+  CSiteInfo longer;
+  longer.name = u"one more";
+  longer.localRoot = u"C:\\sites\\one more\\";
+  CSites::Get().Add(std::move(one));
+  CSites::Get().Add(std::move(longer));
+  struct Case {
+    const char16_t* path;
+    const char16_t* site;
+  };
+  const Case cases[] = {
+      {u"C:\\sites\\one\\index.htm", u"one"},
+      {u"c:\\SITES\\One\\deep\\a.htm", u"one"},
+      {u"C:\\sites\\one more\\a.htm", u"one more"},
+      {u"C:\\sites\\onex\\a.htm", nullptr},
+      {u"C:\\sites\\one", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (&c - cases));
+    const CSiteInfo* site = app_.FindSiteForLocalPath(c.path);
+    EXPECT_EQ(site ? site->name : CString(u"none"), c.site ? CString(c.site) : CString(u"none"));
+  }
+  EXPECT_EQ(FindSiteRootForURL(u"file:///C|/sites/one/page.htm"), u"C:\\sites\\one\\");
+  EXPECT_EQ(NeighbourFindSiteRootForURL(u"file:///C|/elsewhere/page.htm"), u"");
+  CSites::Get().RemoveAll();
 }
 
 TEST_F(AppServicesTest, OpenFilesAreReadByIndex) {
