@@ -159,6 +159,10 @@ class CorvelApp : public CWinApp {
   BOOL CanExportCSS();
   BOOL CanSaveDocumentTo(CZCorvelDoc* document, const CString& path);
   void GetOpenFileAt(CString& out, int index) const;
+  // A page from the template in the active page's context, else in that of
+  // the active frame's document view (its window activated first); the
+  // template operation's result, 0 without any frame.
+  int NewFromTemplate(const CString& templatePath, int flags);
 
   // ---- menus and sites ----
   // The script menu bar "TLMainWindow" on the main frame in top-level mode,

@@ -7,7 +7,7 @@
 #include "shell/app/services/corvel_frame.h"
 
 CorvelFrame* AppServices::GetActiveCorvelFrame() {
-  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
   if (main == nullptr) return nullptr;
   return dynamic_cast<CorvelFrame*>(main->MDIGetActive());
 }
@@ -18,7 +18,7 @@ void AppServices::RedrawMenuBar(CWnd* window) {
 
 std::vector<CorvelFrame*> AppServices::DocumentFrames() {
   std::vector<CorvelFrame*> frames;
-  auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+  auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
   if (main == nullptr || main->m_hWndMDIClient == nullptr) return frames;
   for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child != nullptr;
        child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -26,6 +26,8 @@ std::vector<CorvelFrame*> AppServices::DocumentFrames() {
   }
   return frames;
 }
+
+CWnd* AppServices::GetMainFrame() { return AfxGetMainWnd(); }
 
 void AppServices::OpenDocumentFromPath(const CString& path) {
   if (CWinApp* app = AfxGetApp()) app->CWinApp::OpenDocumentFile(path);

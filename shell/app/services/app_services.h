@@ -28,7 +28,7 @@ class AppServices {
  public:
   virtual ~AppServices() = default;
 
-  // The frame manager's active document frame: the main window's active MDI
+  // The frame manager's active document frame: the main frame's active MDI
   // child when it is a CorvelFrame (else null).
   virtual CorvelFrame* GetActiveCorvelFrame();
   // Opens the path in the active frame (the framework's OpenDocumentFile).
@@ -63,6 +63,12 @@ class AppServices {
   // Entering a menu loop drops the cached state of the document natives
   // and of the script layer (nothing).
   virtual void ClearCachedCommandState() {}
+
+  // The frame manager's main frame: the framework's main window (which
+  // others may borrow for a while).
+  virtual CWnd* GetMainFrame();
+  // A page made from a template in a document's context (templates; 0).
+  virtual int CreateFromTemplate(CZCorvelDoc*, const CString&, int) { return 0; }
 
   // A new update tracker for File New; null when none can be made (null).
   virtual UpdateTracker* CreateUpdateTracker() { return nullptr; }

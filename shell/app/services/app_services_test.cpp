@@ -29,6 +29,7 @@ class TestFrame : public CorvelFrame {
  public:
   FrameViewKind ActiveViewKind() const override { return viewKind; }
   CZCorvelDoc* ActiveViewDocument() const override { return document; }
+  CZCorvelDoc* DocumentViewDocument() const override { return document; }
   BOOL DocumentViewIsEditing() const override { return documentViewEditing; }
   BOOL HasAuxiliaryView() const override { return auxiliary; }
   BOOL AuxiliaryViewIsSpecial() const override { return auxiliarySpecial; }
@@ -76,6 +77,20 @@ class RecordingServices : public AppServices {
   void RedrawMenuBar(CWnd* window) override { redrawn.push_back(window); }
   void ClearCachedCommandState() override { ++cacheClears; }
 
+  int CreateFromTemplate(CZCorvelDoc* context, const CString& path, int flags) override {
+    templateCalls.push_back({context, path, flags});
+    if (switchFrameTo != nullptr) main->MDIActivate(switchFrameTo);
+    return 77;
+  }
+  struct TemplateCall {
+    CZCorvelDoc* context;
+    CString path;
+    int flags;
+  };
+  CWnd* GetMainFrame() override { return main; }
+  std::vector<TemplateCall> templateCalls;
+  CMDIFrameWnd* main = nullptr;
+  CWnd* switchFrameTo = nullptr;
   BOOL topLevel = FALSE;
   CWnd* siteFrame = nullptr;
   std::vector<std::pair<CWnd*, CString>> menuBars;
@@ -104,6 +119,7 @@ class AppServicesTest : public ::testing::Test {
   void SetUp() override {
     app_.SetServices(&services_);
     main_ = new CMDIFrameWnd;
+    services_.main = main_;
     ASSERT_TRUE(main_->LoadFrame(1));
     main_->ShowWindow(SW_SHOW);
     app_.m_pMainWnd = main_;
@@ -387,6 +403,55 @@ TEST_F(AppServicesTest, TheSiteOfAPathIsTheOneWhoseLocalRootHoldsIt) {
   EXPECT_EQ(FindSiteRootForURL(u"file:///C|/sites/one/page.htm"), u"C:\\sites\\one\\");
   EXPECT_EQ(NeighbourFindSiteRootForURL(u"file:///C|/elsewhere/page.htm"), u"");
   CSites::Get().RemoveAll();
+}
+
+TEST_F(AppServicesTest, NewFromTemplateUsesTheActivePageElseTheActiveFramesDocumentView) {
+  EXPECT_EQ(app_.NewFromTemplate(u"C:\\t.dwt", 1), 0) << "no frame at all";
+  EXPECT_TRUE(services_.templateCalls.empty());
+
+  TestFrame* frame = NewFrame();
+  EXPECT_EQ(app_.NewFromTemplate(u"C:\\t.dwt", 2), 77);
+  ASSERT_EQ(services_.templateCalls.size(), 1u);
+  EXPECT_EQ(services_.templateCalls[0].context, &document_);
+  EXPECT_EQ(services_.templateCalls[0].flags, 2);
+
+  // The frame shows a frameset: the page comes from its document view, the
+  // main window is the main frame again, and the site window comes to the
+  // top while the frame stays active.
+  frame->viewKind = FrameViewKind::Frameset;
+  auto* site = new CMDIChildWnd;  // a window among the frames, to see the order
+  ASSERT_TRUE(site->LoadFrame(1, WS_OVERLAPPEDWINDOW | WS_VISIBLE, main_));
+  main_->MDIActivate(frame);
+  ASSERT_NE(::GetWindow(site->m_hWnd, GW_HWNDFIRST), site->m_hWnd);
+  services_.siteFrame = site;
+  app_.m_pMainWnd = site;
+  EXPECT_EQ(app_.NewFromTemplate(u"C:\\u.dwt", 3), 77);
+  EXPECT_EQ(services_.templateCalls.back().context, &document_);
+  EXPECT_EQ(app_.m_pMainWnd, main_);
+  EXPECT_EQ(::GetWindow(site->m_hWnd, GW_HWNDFIRST), site->m_hWnd);
+
+  // A creation that activates another frame leaves the site window where it is.
+  TestFrame* other = NewFrame();
+  other->viewKind = FrameViewKind::Frameset;
+  main_->MDIActivate(frame);
+  ASSERT_NE(::GetWindow(site->m_hWnd, GW_HWNDFIRST), site->m_hWnd);
+  services_.switchFrameTo = other;
+  app_.NewFromTemplate(u"C:\\v.dwt", 4);
+  EXPECT_NE(::GetWindow(site->m_hWnd, GW_HWNDFIRST), site->m_hWnd);
+}
+
+TEST_F(AppServicesTest, TheWaitCursorIsLeftAloneWhileSuppressed) {
+  app_.DoWaitCursor(1);
+  EXPECT_EQ(app_.WaitCursorDepth(), 1);
+  app_.suppressWaitCursor = TRUE;
+  app_.DoWaitCursor(1);
+  app_.DoWaitCursor(-1);
+  app_.DoWaitCursor(-1);
+  EXPECT_EQ(app_.WaitCursorDepth(), 1);
+  app_.suppressWaitCursor = FALSE;
+  app_.DoWaitCursor(-1);
+  app_.DoWaitCursor(-1);
+  EXPECT_EQ(app_.WaitCursorDepth(), 0);
 }
 
 TEST_F(AppServicesTest, OpenFilesAreReadByIndex) {

@@ -7,6 +7,8 @@
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/afx/doc_template.h"
+#include "platform/win/windows/window_pos.h"
+#include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/services/corvel_frame.h"
 
@@ -105,4 +107,29 @@ BOOL CorvelApp::CanSaveDocumentTo(CZCorvelDoc* document, const CString& path) {
 
 void CorvelApp::GetOpenFileAt(CString& out, int index) const {
   out = index >= 0 && index < openFiles.GetSize() ? openFiles[index] : CString();
+}
+
+int CorvelApp::NewFromTemplate(const CString& templatePath, int flags) {
+  CZCorvelDoc* context = GetActiveDocument(FALSE);
+  CorvelFrame* frame = nullptr;
+  if (context == nullptr) {
+    frame = Services().GetActiveCorvelFrame();
+    if (frame == nullptr) return 0;
+    frame->MDIActivate();
+    m_pMainWnd = Services().GetMainFrame();
+    context = frame->DocumentViewDocument();
+  }
+  int result = 0;
+  {
+    JSDocChangeScope scope;
+    result = Services().CreateFromTemplate(context, templatePath, flags);
+  }
+  // The new page opened over a frame that stays active: the site window,
+  // where the template was chosen, comes back to the top.
+  if (frame != nullptr && Services().GetActiveCorvelFrame() == frame) {
+    if (CWnd* site = Services().GetSiteFrame()) {
+      ::SetWindowPos(site->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+  return result;
 }
