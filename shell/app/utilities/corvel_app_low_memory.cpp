@@ -22,8 +22,9 @@ const char16_t kOptionalDialogs[] = u"Optional Dialog Windows";
 const char16_t kGeneralPreferences[] = u"General Preferences";
 const char16_t kThresholdValue[] = u"Low Memory Warning Threshold in KBytes";
 
-// Tick counts wrap; "past" is judged on the signed difference.
-bool TickIsPast(DWORD now, DWORD mark) { return static_cast<LONG>(now - mark) > 0; }
+// Tick counts wrap; "past" is judged on the signed difference, and no mark
+// (0, before the first warning) is always past.
+bool TickIsPast(DWORD now, DWORD mark) { return mark == 0 || static_cast<LONG>(now - mark) > 0; }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void CorvelApp::CheckLowMemory() {
 
 BOOL CorvelApp::LowMemoryWarning::OnIdle(LONG count) {
   if (count < kIdleCallsBeforeWarning) return TRUE;
-  app_.lowMemoryRearmTime = ::GetTickCount() + kWarningRearmMs;
+  app_.lowMemoryRearmTime = (::GetTickCount() + kWarningRearmMs) | 1;
   app_.RemoveIdleHandler(app_.lowMemoryNode);
   app_.lowMemoryNode = nullptr;
   app_.lowMemoryWarningPending = FALSE;

@@ -213,6 +213,13 @@ TEST_F(LowMemoryTest, OpeningUnderLowMemoryAsksFirstAndCancelOpensNothing) {
   EXPECT_EQ(dialogs_.opened, (std::vector<CString>{u"C:\\site\\a.htm", u"C:\\site\\c.htm"}));
 }
 
+TEST_F(LowMemoryTest, TheFirstWarningDoesNotWaitForTheTickCountToPassHalfItsRange) {
+  pl::VirtualClock::AdvanceTime(0x90000000ULL);  // a tick count past 2^31
+  MemoryGetsLow();
+  app_.CheckLowMemory();
+  EXPECT_TRUE(app_.lowMemoryWarningPending);
+}
+
 TEST_F(LowMemoryTest, ThePoolCallbackChecksAndAnswersOne) {
   MemoryGetsLow();
   EXPECT_EQ(LowMemoryPoolCallback(), 1);
