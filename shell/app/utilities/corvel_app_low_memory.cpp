@@ -55,7 +55,7 @@ void CorvelApp::CheckLowMemory() {
 
 BOOL CorvelApp::LowMemoryWarning::OnIdle(LONG count) {
   if (count < kIdleCallsBeforeWarning) return TRUE;
-  app_.lowMemoryRearmTime = (::GetTickCount() + kWarningRearmMs) | 1;
+  app_.lowMemoryRearmTime = ::GetTickCount() + kWarningRearmMs;
   app_.RemoveIdleHandler(app_.lowMemoryNode);
   app_.lowMemoryNode = nullptr;
   app_.lowMemoryWarningPending = FALSE;
