@@ -202,6 +202,9 @@ class CorvelApp : public CWinApp {
   // "Low Memory Warning Threshold in KBytes" of "General Preferences",
   // 2048 written when missing.
   void LoadLowMemoryThreshold();
+  // At every start: the threshold, and both warnings shown again whatever
+  // was answered in the last run.
+  void PrepareLowMemoryWarnings();
   // Where the memory figures come from (tests read their own).
   void SetMemoryStatusSource(MemoryStatusSource* source) {
     memorySource_ = source ? source : &SystemMemoryStatus();

@@ -80,6 +80,14 @@ void CorvelApp::LoadLowMemoryThreshold() {
   lowMemoryThreshold = static_cast<ULONGLONG>(kbytes) * 1024;
 }
 
+void CorvelApp::PrepareLowMemoryWarnings() {
+  LoadLowMemoryThreshold();
+  for (UINT nameId : {kLowMemoryWarningName, kLowMemoryOpenName}) {
+    CString name;
+    if (name.LoadString(nameId)) WriteProfileString(kOptionalDialogs, name, u"FALSE");
+  }
+}
+
 int LowMemoryPoolCallback() {
   if (CorvelApp* app = GetCorvelApp()) app->CheckLowMemory();
   return 1;

@@ -183,6 +183,13 @@ TEST_F(LowMemoryTest, DoNotShowAgainStopsTheWarningsUntilTheNextStart) {
   EXPECT_FALSE(app_.lowMemoryWarningPending);
   IdlePeriod();
   EXPECT_EQ(dialogs_.notices.size(), 1u);
+
+  // The next start shows it again.
+  app_.PrepareLowMemoryWarnings();
+  app_.CheckLowMemory();
+  IdlePeriod();
+  EXPECT_EQ(dialogs_.notices.size(), 2u);
+  EXPECT_EQ(app_.GetProfileString(u"Optional Dialog Windows", u"Low Memory Open Warning", u"unset"), u"FALSE");
 }
 
 TEST_F(LowMemoryTest, TheThresholdComesFromThePreferencesWithADefaultWrittenThere) {
