@@ -2,18 +2,30 @@
 
 #include "platform/base/threads/thread.h"
 #include "shell/app/idle/idle_bridges.h"
+#include "shell/app/services/app_service_slots.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 
 CorvelApp::CorvelApp(LPCTSTR appName)
-    : CWinApp(appName), neighbours_(&DefaultShellNeighbours()), threadId_(::GetCurrentThreadId()) {
-  if (AfxGetApp() == this) InstallIdleBridges();
+    : CWinApp(appName),
+      neighbours_(&DefaultShellNeighbours()),
+      services_(&DefaultAppServices()),
+      memorySource_(&SystemMemoryStatus()),
+      threadId_(::GetCurrentThreadId()) {
+  if (AfxGetApp() == this) {
+    InstallIdleBridges();
+    InstallAppServiceSlots();
+  }
 }
 
 // Nodes still queued belong to handlers that live as long as the program;
-// they are not walked here.
+// they are not walked here; the application's own pending warning is.
 CorvelApp::~CorvelApp() {
-  if (AfxGetApp() == this) RemoveIdleBridges();
+  if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
+  if (AfxGetApp() == this) {
+    RemoveAppServiceSlots();
+    RemoveIdleBridges();
+  }
   channel_.StopListening();
   delete urlObjectStore;
 }

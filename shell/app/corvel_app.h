@@ -7,6 +7,7 @@
 // (display, settings key, locale, fonts, formats, URL store, splash).
 #pragma once
 
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -19,7 +20,15 @@
 #include "shell/app/neighbours/shell_neighbours.h"
 #include "shell/app/prefs/file_type_lists.h"
 #include "shell/app/prefs/private_profile.h"
+#include "shell/app/services/app_services.h"
 #include "shell/app/startup/instance_channel.h"
+#include "shell/app/utilities/callback_list.h"
+#include "shell/app/utilities/memory_status.h"
+
+class CFrameWnd;
+class CSiteInfo;
+class CZCorvelDoc;
+class CorvelFrame;
 
 // Private thread message: lParam a window object the program asked to
 // destroy later (DestroyWindowLater).
@@ -115,6 +124,117 @@ class CorvelApp : public CWinApp {
   // Ends the process at once (a document query answered).
   [[noreturn]] virtual void EndProcess(int exitCode);
 
+  // ---- commands ----
+  // Nothing while a modal state is active; else the framework's File New
+  // with an update tracker that runs its updates afterwards.
+  void OnFileNew();
+  // Nothing while a modal state is active; else the framework's File Open
+  // with script updates deferred until it ends.
+  void OnFileOpen();
+  void OnAppExit();
+  virtual void OnExitApp() {}
+  int RunPendingUpdates();
+  void EnsureUpdateTracker();
+  void DeleteUpdateTracker();
+  // HELP_CONTEXT and HELP_CONTEXTPOPUP ids are raised by 0x10000 into the
+  // program's own range; other data goes as it is.
+  virtual void ShowHelp(DWORD data, UINT command);
+  virtual void DoWaitCursor(int code);
+  // The wait cursor's current depth (the framework's count).
+  int WaitCursorDepth() const { return waitCursorDepth_; }
+
+  // ---- frames and documents ----
+  void SetActiveFrame(CFrameWnd* frame);
+  CFrameWnd* GetActiveFrame() const { return activeFrame; }
+  CFrameWnd* GetPreviousFrame() const { return previousFrame; }
+  CFrameWnd* GetLastEditorFrame() const { return lastEditorFrame; }
+  void ForgetFrame(CFrameWnd* frame);
+  CZCorvelDoc* GetActiveDocument(BOOL alsoNonEditingViews);
+  CZCorvelDoc* FindOpenDocument(const CString& path);
+  BOOL HasVisibleEditorFrame();
+  BOOL IsFrameInSpecialView();
+  BOOL CanApplyTemplate();
+  BOOL CanOpenInFrame();
+  BOOL CanSaveDocument(CZCorvelDoc* document);
+  BOOL CanExportCSS();
+  BOOL CanSaveDocumentTo(CZCorvelDoc* document, const CString& path);
+  void GetOpenFileAt(CString& out, int index) const;
+  // A page from the template in the active page's context, else in that of
+  // the active frame's document view (its window activated first); the
+  // template operation's result, 0 without any frame.
+  int NewFromTemplate(const CString& templatePath, int flags);
+
+  // ---- menus and sites ----
+  // The script menu bar "TLMainWindow" on the main frame in top-level mode,
+  // else on every document frame; "TLMainSite" on the site window.
+  void RefreshMenus();
+  void SetInMenuLoop(BOOL inMenuLoop);
+  BOOL IsInMenuLoop() const { return inMenuLoop_; }
+  // The definition of the site whose local root holds the path; null when
+  // none does.
+  CSiteInfo* FindSiteForLocalPath(const CString& path) const;
+  // The shell's open exchange; this system has none.
+  void EnableShellOpen() {}
+
+  // ---- mouse tracking ----
+  using TrackingCallback = int (*)(int, int, int, int, const CString&, int cookie);
+  struct TrackingInfo {
+    int values[4] = {};
+    CString text;
+  };
+  struct TrackingRecord {
+    int mode = 0;
+    const TrackingInfo* info = nullptr;
+    TrackingCallback callback = nullptr;
+    int cookie = 0;
+  };
+  int GetTrackingMode() const { return trackingMode; }
+  void GetTrackingInfo(TrackingInfo& out) const { out = trackingInfo; }
+  void SetTrackingMode(const TrackingRecord& record);
+  int EndTracking(const TrackingInfo& record, BOOL final);
+
+  // ---- low memory ----
+  BOOL IsMemoryLow();
+  void ScheduleLowMemoryWarning();
+  void CheckLowMemory();
+  // Asks first when memory is low; Cancel opens nothing.
+  CDocument* OpenDocumentFile(LPCTSTR path) override;
+  // "Low Memory Warning Threshold in KBytes" of "General Preferences",
+  // 2048 written when missing.
+  void LoadLowMemoryThreshold();
+  // At every start: the threshold, and both warnings shown again whatever
+  // was answered in the last run.
+  void PrepareLowMemoryWarnings();
+  // Where the memory figures come from (tests read their own).
+  void SetMemoryStatusSource(MemoryStatusSource* source) {
+    memorySource_ = source ? source : &SystemMemoryStatus();
+    memoryLookupDone_ = FALSE;
+  }
+
+  // ---- notifications ----
+  void AddDocumentSavedCallback(AppCallback* callback, void* cookie) { documentSavedCallbacks.Add(callback, cookie); }
+  int RemoveDocumentSavedCallback(AppCallback* callback) { return documentSavedCallbacks.Remove(callback); }
+  void AddViewClosingCallback(AppCallback* callback, void* cookie) { viewClosingCallbacks.Add(callback, cookie); }
+  int RemoveViewClosingCallback(AppCallback* callback) { return viewClosingCallbacks.Remove(callback); }
+  void NotifyDocumentSaved(CZCorvelDoc* document, const CString& path, const CString& text, int first, int second);
+  void NotifyViewClosing(void* view);
+  void NotifyDocumentOpened(CZCorvelDoc* document);
+
+  // ---- folders, test mode, tag specifications ----
+  // The user's data folder, made on first use; TRUE on this system's
+  // multi-user family.
+  BOOL GetUserDataFolder(CString& out);
+  BOOL GetAllUsersDataFolder(CString& out);
+  BOOL IsOnline();
+  void SetAutomatedTest(BOOL flag) { automatedTest = flag; }
+  void WriteTestFinishedMarker();
+  // The "ThirdPartyTags" folder of "Configuration" under the program folder;
+  // a folder that cannot be read is reported and start-up goes on.
+  void LoadThirdPartyTags(const CString& programFolder);
+
+  void SetServices(AppServices* services) { services_ = services ? services : &DefaultAppServices(); }
+  AppServices& Services() const { return *services_; }
+
   void SetNeighbours(ShellNeighbours* neighbours) { neighbours_ = neighbours ? neighbours : &DefaultShellNeighbours(); }
   ShellNeighbours& Neighbours() const { return *neighbours_; }
   const InstanceChannel& Channel() const { return channel_; }
@@ -134,6 +254,31 @@ class CorvelApp : public CWinApp {
   BOOL constrainLayoutAtStart = FALSE;
   UrlObjectStoreService* urlObjectStore = nullptr;  // owned
 
+  CFrameWnd* activeFrame = nullptr;
+  CFrameWnd* previousFrame = nullptr;
+  CFrameWnd* lastEditorFrame = nullptr;
+  int trackingMode = 0;
+  TrackingInfo trackingInfo;
+  TrackingCallback trackingCallback = nullptr;
+  int trackingCookie = 0;
+  std::unique_ptr<UpdateTracker> updateTracker;
+  CStringArray openFiles;
+  BOOL suppressWaitCursor = FALSE;
+
+  MEMORYSTATUSEX memoryStatus = {};
+  ULONGLONG lowMemoryThreshold = 2097152;
+  BOOL lowMemoryWarningPending = FALSE;
+  DWORD lowMemoryRearmTime = 0;
+  IdleNode* lowMemoryNode = nullptr;
+  CString userDataFolder;
+  CString allUsersDataFolder;
+  BOOL isWindowsNT = TRUE;
+  CallbackList documentSavedCallbacks;
+  CallbackList viewClosingCallbacks;
+  CallbackList documentOpenedCallbacks;
+  BOOL automatedTest = FALSE;
+  BOOL thirdPartyTagsLoaded = FALSE;
+
   COLORREF customColors[16] = {};
   FileTypeList documentTypes;
   CStringArray mediaExtensions;
@@ -151,7 +296,19 @@ class CorvelApp : public CWinApp {
   std::vector<AppMessageHandler*> messageHandlers;
 
  private:
+  // The low-memory warning runs as an idle handler of the application's
+  // own; a member, as the framework's OnIdle has the same signature.
+  class LowMemoryWarning : public IdleHandler {
+   public:
+    explicit LowMemoryWarning(CorvelApp& app) : app_(app) {}
+    BOOL OnIdle(LONG count) override;
+
+   private:
+    CorvelApp& app_;
+  };
+
   void QueueNode(IdleNode* node);
+  void ShowTrackingHint(const CString& text);
   void DestroyPendingWindow(CWnd* window);
   HKEY OpenGroupKey(LPCTSTR group) const;
   PrivateProfile GetPrivateProfile() const;
@@ -160,10 +317,27 @@ class CorvelApp : public CWinApp {
   CString registryKey_;
   std::unordered_set<CWnd*> pendingDestroy_;
   ShellNeighbours* neighbours_;
+  AppServices* services_;
+  MemoryStatusSource* memorySource_;
+  BOOL memoryLookupDone_ = FALSE;
+  GlobalMemoryStatusExFn extendedMemoryStatus_ = nullptr;
+  LowMemoryWarning lowMemoryWarning_{*this};
+  int waitCursorDepth_ = 0;
+  BOOL inMenuLoop_ = FALSE;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // The application object as the program's own class; null before it exists.
 CorvelApp* GetCorvelApp();
+
+// The memory pools' low-memory check; answers 1.
+int LowMemoryPoolCallback();
+// The local root of the site that holds the URL's path; empty when none
+// does.
+CString FindSiteRootForURL(const CString& url);
+// "Quillory".
+void GetProductName(CString& out);

@@ -1,0 +1,24 @@
+#include "shell/app/services/app_service_slots.h"
+
+#include "foundation/neighbours/app_neighbours.h"
+#include "shell/app/corvel_app.h"
+
+void InstallAppServiceSlots() {
+  AppNeighbours& neighbours = GetAppNeighbours();
+  neighbours.getUserDataFolder = [](CString& folder) {
+    GetCorvelApp()->GetUserDataFolder(folder);
+    return true;
+  };
+  neighbours.getAllUsersDataFolder = [](CString& folder) {
+    GetCorvelApp()->GetAllUsersDataFolder(folder);
+    return true;
+  };
+  neighbours.findSiteRootForURL = FindSiteRootForURL;
+}
+
+void RemoveAppServiceSlots() {
+  AppNeighbours& neighbours = GetAppNeighbours();
+  neighbours.getUserDataFolder = nullptr;
+  neighbours.getAllUsersDataFolder = nullptr;
+  neighbours.findSiteRootForURL = nullptr;
+}

@@ -1,0 +1,55 @@
+#include "shell/app/services/app_services.h"
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "platform/afx/win_app.h"
+#include "platform/menu/menu.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/services/corvel_frame.h"
+
+CorvelFrame* AppServices::GetActiveCorvelFrame() {
+  auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
+  if (main == nullptr) return nullptr;
+  return dynamic_cast<CorvelFrame*>(main->MDIGetActive());
+}
+
+void AppServices::RedrawMenuBar(CWnd* window) {
+  if (window != nullptr && window->GetSafeHwnd() != nullptr) ::DrawMenuBar(window->m_hWnd);
+}
+
+std::vector<CorvelFrame*> AppServices::DocumentFrames() {
+  std::vector<CorvelFrame*> frames;
+  auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
+  if (main == nullptr || main->m_hWndMDIClient == nullptr) return frames;
+  for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child != nullptr;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (auto* frame = dynamic_cast<CorvelFrame*>(CWnd::FromHandlePermanent(child))) frames.push_back(frame);
+  }
+  return frames;
+}
+
+CWnd* AppServices::GetMainFrame() { return AfxGetMainWnd(); }
+
+void AppServices::OpenDocumentFromPath(const CString& path) {
+  if (CWinApp* app = AfxGetApp()) app->CWinApp::OpenDocumentFile(path);
+}
+
+int AppServices::ShowWarningDialog(UINT, UINT messageId, int) {
+  CString message;
+  message.LoadString(messageId);
+  return AfxMessageBox(message, MB_OKCANCEL | MB_ICONEXCLAMATION);
+}
+
+int AppServices::ShowOptionalDialog(UINT, UINT messageId, int, BOOL) {
+  CString message;
+  message.LoadString(messageId);
+  return AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL AppServices::DocumentHasOrCanGetPath(CZCorvelDoc* document) { return !document->GetPathName().IsEmpty(); }
+
+BOOL AppServices::DocumentForbidsTemplate(CZCorvelDoc* document) { return document->IsTemplateInstance(); }
+
+AppServices& DefaultAppServices() {
+  static AppServices services;
+  return services;
+}

@@ -1,0 +1,3 @@
+#include "shell/app/services/corvel_frame.h"
+
+IMPLEMENT_DYNAMIC(CorvelFrame, CMDIChildWnd)
