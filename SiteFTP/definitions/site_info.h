@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/strings/cstring.h"
@@ -66,12 +67,18 @@ class CSiteInfo {
   bool URLToLocalPath(const CString& url, CString& path) const;
   // The web address of a path under the local root; false outside it.
   bool LocalPathToURL(const CString& path, CString& url) const;
+  // The server path (a slash path under the remote folder) of a path under
+  // the local root, and back; false, out unchanged, for a path that lies
+  // outside its root, climbs out of it, or leaves the local folder by a
+  // link.
+  bool LocalPathToRemotePath(const CString& path, CString& remotePath) const;
+  bool RemotePathToLocalPath(const CString& remotePath, CString& path) const;
   // The same item under the remote root, without the password; out is left
   // as it was when the address is not under the site.
   bool WebToServerAddress(const CString& url, CString& serverAddress) const;
-  // The item's path on the server (a slash path): the remote folder alone
+  // The item's path on the server (a slash path); false, out unchanged,
   // when the address is not under the site.
-  void WebToServerPath(const CString& url, CString& path) const;
+  bool WebToServerPath(const CString& url, CString& path) const;
   // The library's relation of the address to the root address (1 inside, 2
   // the root itself, 3 above it, 0 unrelated).
   int ServesAddress(const CString& url) const;
@@ -89,6 +96,10 @@ class CSiteInfo {
   void CloseConnection();
 
  private:
+  // The clean slash path of a local path below the local root ("" for the
+  // root itself).
+  bool LocalPathBelow(const CString& path, std::string& below) const;
+
   struct ChannelCloser {
     void operator()(QVVerIR::NetChannel* channel) const { channel->destroy(); }
   };

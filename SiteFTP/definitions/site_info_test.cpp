@@ -28,34 +28,95 @@ class SiteAddresses : public ::testing::Test {
   CSiteInfo site_;
 };
 
-// Every spelling of a climb out of the site maps to nothing on either side;
-// dot segments that stay inside map to the one item they name.
+// Every spelling of a climb out of the site, and every segment whose escapes
+// hide a separator or a dot segment, maps to nothing on either side, leaving
+// the out argument as it was; dot segments that stay inside map to the one
+// item they name.
 TEST_F(SiteAddresses, OnlyAddressesInsideTheSiteMap) {
   const struct {
     const char16_t* rest;
     const char16_t* inside;  // null: not in this site
   } cases[] = {
-      {u"a/b.htm", u"a/b.htm"},         {u"a/./c/../b.htm", u"a/b.htm"}, {u"a\\b.htm", u"a/b.htm"},
-      {u"a/%2e%2e/b.htm", u"b.htm"},     {u"../x", nullptr},              {u"%2e%2e/x", nullptr},
-      {u"..\\x", nullptr},               {u"..%5Cx", nullptr},            {u"sub/../../x", nullptr},
-      {u"a%2F..%2F..%2Fx", nullptr},     {u"a%00.htm", nullptr},          {u"", u""},
+      {u"a/b.htm", u"a/b.htm"},     {u"a/./c/../b.htm", u"a/b.htm"},    {u"a\\b.htm", u"a/b.htm"},
+      {u"d/../x.css", u"x.css"},    {u"a%2Eb/%41.htm", u"a.b/A.htm"},    {u"", u""},
+      {u"../x", nullptr},           {u"%2e%2e/x", nullptr},             {u"..\\x", nullptr},
+      {u"..%5Cx", nullptr},         {u"sub/../../x", nullptr},          {u"d/../../x.css", nullptr},
+      {u"a%2F..%2F..%2Fx", nullptr}, {u"a%5C..%5C..%5Cx.css", nullptr}, {u"a%2F..%2Fx", nullptr},
+      {u"a%5C..%5Cx", nullptr},     {u"a/%2e%2e/b.htm", nullptr},       {u"a/%2E/b.htm", nullptr},
+      {u"a%00b", nullptr},          {u"a%00.htm", nullptr},
   };
   for (const auto& c : cases) {
     const std::string trace = pl::ToUtf8(c.rest);
-    CString path(u"untouched");
-    CString server(u"untouched");
-    EXPECT_EQ(site_.URLToLocalPath(Web(c.rest), path), c.inside != nullptr) << trace;
-    EXPECT_EQ(site_.WebToServerAddress(Web(c.rest), server), c.inside != nullptr) << trace;
-    if (!c.inside) {
-      EXPECT_EQ(path, CString(u"untouched")) << trace;
-      EXPECT_EQ(server, CString(u"untouched")) << trace;
+    const CString untouched(u"untouched");
+    CString path = untouched, server = untouched, serverPath = untouched, relative = untouched;
+    const bool inside = c.inside != nullptr;
+    EXPECT_EQ(site_.URLToLocalPath(Web(c.rest), path), inside) << trace;
+    EXPECT_EQ(site_.WebToServerAddress(Web(c.rest), server), inside) << trace;
+    EXPECT_EQ(site_.WebToServerPath(Web(c.rest), serverPath), inside) << trace;
+    EXPECT_EQ(site_.GetRelativePath(Web(c.rest), relative), inside) << trace;
+    if (!inside) {
+      for (const CString* out : {&path, &server, &serverPath, &relative}) EXPECT_EQ(*out, untouched) << trace;
       continue;
     }
     CString expected(c.inside);
     EXPECT_EQ(server, CString(u"ftp://user@127.0.0.1:2121/www/") + expected) << trace;
+    EXPECT_EQ(serverPath, CString(u"/www/") + expected) << trace;
+    EXPECT_EQ(relative, expected.IsEmpty() ? CString(u"./") : expected) << trace;
     expected.Replace(u'/', u'\\');
     EXPECT_EQ(path, local_ + u"\\" + expected) << trace;
   }
+}
+
+// Local paths and server paths map into each other only below their roots:
+// the roots map to each other, a file to the same place below the other
+// root, and anything that climbs out, lies beside the root or leaves the
+// local folder by a link maps to nothing.
+TEST_F(SiteAddresses, LocalAndServerPathsMapOnlyBelowTheirRoots) {
+  pl::ScratchFolder elsewhere("ql-site-elsewhere");
+  fs::create_directory_symlink(elsewhere.path(), fs::path(folder_.path()) / "out");
+  const struct {
+    const char16_t* local;   // below the local folder ("" for the folder)
+    const char16_t* remote;  // its server path; null: refused
+  } toRemote[] = {
+      {u"", u"/www/"},
+      {u"\\", u"/www/"},
+      {u"\\sub\\f.htm", u"/www/sub/f.htm"},
+      {u"\\sub\\..\\f.htm", u"/www/f.htm"},
+      {u"\\..\\x.htm", nullptr},
+      {u"\\sub\\..\\..\\x.htm", nullptr},
+      {u"-beside\\x.htm", nullptr},
+      {u"\\out\\x.htm", nullptr},
+  };
+  for (const auto& c : toRemote) {
+    CString remote(u"untouched");
+    EXPECT_EQ(site_.LocalPathToRemotePath(local_ + c.local, remote), c.remote != nullptr) << pl::ToUtf8(c.local);
+    EXPECT_EQ(remote, CString(c.remote ? c.remote : u"untouched")) << pl::ToUtf8(c.local);
+  }
+  const struct {
+    const char16_t* remote;
+    const char16_t* local;  // below the local folder; null: refused
+  } toLocal[] = {
+      {u"/www/", u"\\"},
+      {u"/www", u"\\"},
+      {u"/www/sub/f.htm", u"\\sub\\f.htm"},
+      {u"/WWW/f.htm", u"\\f.htm"},
+      {u"/www/sub/../f.htm", u"\\f.htm"},
+      {u"/www/../x.htm", nullptr},
+      {u"/www/sub\\..\\..\\x.htm", nullptr},
+      {u"/wwwx/f.htm", nullptr},
+      {u"/other/f.htm", nullptr},
+      {u"/www/out/x.htm", nullptr},
+  };
+  for (const auto& c : toLocal) {
+    CString local(u"untouched");
+    EXPECT_EQ(site_.RemotePathToLocalPath(CString(c.remote), local), c.local != nullptr) << pl::ToUtf8(c.remote);
+    EXPECT_EQ(local, c.local ? local_ + c.local : CString(u"untouched")) << pl::ToUtf8(c.remote);
+  }
+  // With case-sensitive server paths a folder in other case lies elsewhere.
+  site_.caseSensitive = true;
+  CString local(u"untouched");
+  EXPECT_FALSE(site_.RemotePathToLocalPath(CString(u"/WWW/f.htm"), local));
+  EXPECT_EQ(local, CString(u"untouched"));
 }
 
 TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelowTheRoot) {
