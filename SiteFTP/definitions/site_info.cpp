@@ -3,7 +3,11 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/crypto/aes.h"
+#include "foundation/crypto/digest_cipher.h"
+#include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/path_within.h"
@@ -173,6 +177,22 @@ bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
   if (!PathBelow(FolderURI(rootURL), url, below)) return false;
   relative = below.empty() ? CString(u"./") : Text(URI::Escape(below));
   return true;
+}
+
+int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) const {
+  BYTE key[16];
+  MD5OfStringUTF8(password, key);
+  CString hex = encryptionCheck;
+  hex.MakeUpper();
+  const int digits = hex.GetLength();
+  if (digits == 0 || digits % 2 != 0) return kAESBadData;
+  std::vector<BYTE> data(digits / 2 + 1);
+  if (HexToBytes(digits, hex.GetString(), data.data()) != digits / 2) return kAESBadData;
+  std::vector<BYTE> plain;
+  const int length = AESDecryptBuffer(key, sizeof key, data.data(), digits / 2, plain);
+  if (length < 0) return length;
+  out = Text(std::string(plain.begin(), plain.end()));
+  return length;
 }
 
 const char* CSiteInfo::ChannelKindName() const {

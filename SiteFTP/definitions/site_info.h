@@ -44,6 +44,9 @@ class CSiteInfo {
   // New server folders are opened to everyone ("forcechmod").
   bool forceChmod = false;
   CString userAlias;
+  // Hexadecimal AES text of a connection key's check, opened with the key's
+  // password when the key is imported.
+  CString encryptionCheck;
   CString emailAddress;
   CString roleName;
   // Made for an address no defined site served.
@@ -85,6 +88,10 @@ class CSiteInfo {
   // The address relative to the root ("./" for the root), when it lies at
   // or under the root.
   bool GetRelativePath(const CString& url, CString& relative) const;
+  // Decrypts encryptionCheck under the MD5 key of password: the length of
+  // the plain text, which goes into out, or a negative result leaving out
+  // as it was.
+  int DecryptEncryptionCheck(const CString& password, CString& out) const;
   // "NetIOFTP", "NetIOLAN", "NetIOSFTP" or "NetIODAV"; empty for no access.
   const char* ChannelKindName() const;
 

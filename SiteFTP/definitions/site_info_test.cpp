@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "foundation/crypto/digest_cipher.h"
+#include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
@@ -130,6 +134,36 @@ TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelow
   EXPECT_EQ(url, Web(u"a/b.htm"));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\..\\x.htm", url));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\a\\..\\..\\x.htm", url));
+}
+
+// A connection key's check opens with the key's password only.
+TEST(SiteInfo, TheEncryptionCheckOpensOnlyWithItsPassword) {
+  BYTE key[16];
+  MD5OfStringUTF8(CString(u"key password"), key);
+  const std::string check = "check \xC3\xA9";
+  std::vector<BYTE> sealed;
+  ASSERT_GT(AESEncryptBuffer(key, sizeof key, reinterpret_cast<const BYTE*>(check.data()),
+                             static_cast<int>(check.size()), sealed),
+            0);
+  CSiteInfo site;
+  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), site.encryptionCheck);
+
+  CString out(u"untouched");
+  EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
+  EXPECT_EQ(out, CString(u"check \u00E9"));
+  site.encryptionCheck.MakeLower();
+  out = u"untouched";
+  EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
+  EXPECT_EQ(out, CString(u"check \u00E9"));
+
+  const CString whole = site.encryptionCheck;
+  for (const CString& stored : {whole, whole.Left(whole.GetLength() - 1), CString(u"ZZ"), CString()}) {
+    site.encryptionCheck = stored;
+    out = u"untouched";
+    const CString password(stored == whole ? u"wrong password" : u"key password");
+    EXPECT_LT(site.DecryptEncryptionCheck(password, out), 0) << pl::ToUtf8(stored.View());
+    EXPECT_EQ(out, CString(u"untouched"));
+  }
 }
 
 }  // namespace
