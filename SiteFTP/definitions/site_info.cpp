@@ -231,3 +231,5 @@ QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
 }
 
 void CSiteInfo::CloseConnection() { remoteChannel_.reset(); }
+
+void CSiteInfo::CloseLocalChannel() { localChannel_.reset(); }

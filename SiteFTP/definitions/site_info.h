@@ -21,6 +21,7 @@ enum SiteAccessKind : int {
 // Answers of CSiteInfo::GetConnectionState.
 constexpr int kSiteEnabled = 0;
 constexpr int kSiteSwitchedOff = 1;
+constexpr int kSiteNeedsStartUpPassword = 13;
 
 class CSiteInfo {
  public:
@@ -29,7 +30,9 @@ class CSiteInfo {
   CSiteInfo& operator=(CSiteInfo&&) = default;
 
   CString name;
-  CString rootURL;
+  CString rootURL{u"http://"};
+  // The testing server's address: a web server on this machine.
+  CString urlPrefix{u"http://localhost/"};
   // The site's local folder (Windows form, ending with "\"); a site with
   // none serves no address.
   CString localRoot;
@@ -44,6 +47,7 @@ class CSiteInfo {
   // New server folders are opened to everyone ("forcechmod").
   bool forceChmod = false;
   CString userAlias;
+  CString fullName;
   // Hexadecimal AES text of a connection key's check, opened with the key's
   // password when the key is imported.
   CString encryptionCheck;
@@ -51,6 +55,18 @@ class CSiteInfo {
   CString roleName;
   // Made for an address no defined site served.
   bool isAutoSite = false;
+  // Folders (exact prefixes) and name endings (any case, only while
+  // cloakByPattern is set) left out of the site's transfers.
+  bool cloakingEnabled = true;
+  bool cloakByPattern = false;
+  std::vector<CString> cloakedDirs;
+  std::vector<CString> cloakedPatterns{CString(u".png"), CString(u".vyr")};
+  CString applyFonts{u"font"};
+  // This site's firewall; -1: no port set.
+  CString firewallHost;
+  int firewallPort = -1;
+  // "version" of the site definition file read last.
+  double fileVersion = 1.0;
   // From the site's shared settings, when it has them: the folders the
   // user's role may edit ("/" for everywhere) and the index page names.
   bool hasSharedSettings = false;
@@ -63,6 +79,25 @@ class CSiteInfo {
   CString connectionReason;
 
   int GetConnectionState(CString* reason = nullptr) const;
+  // A state other than kSiteEnabled closes both channels; going back to
+  // kSiteEnabled opens nothing, the next use of a channel does.
+  void SetConnectionState(int state, const CString& reason);
+  // "enabled", "user_disabled", ...; "unknown" for states without a name.
+  static void ConnectionStateName(int state, CString& name);
+  void GetConnectionStateName(CString& name) const { ConnectionStateName(connectionState, name); }
+
+  // The name lock files carry: "alias (user)", or whichever of the two
+  // there is.
+  void GetCheckOutName(CString& name) const;
+  // The alias from the full name: a one-word name whole, else its first
+  // letter and the words after the first, without blanks.
+  void MakeUserAliasFromFullName();
+  bool IsCloakedByFolder(const CString& path) const;
+  bool IsCloakedByExtension(const CString& path) const;
+  // Lower-cased pieces of text split at blanks, line feeds and tabs.
+  void SetCloakedPatterns(const CString& text);
+  // A folder site, or an FTP site with a host.
+  bool IsRemoteDefined() const;
   const CString& GetRootURL() const { return rootURL; }
 
   // The item's path under the local root (the root itself for the root
@@ -101,6 +136,7 @@ class CSiteInfo {
   QVVerIR::NetChannel* GetLocalChannel();
   QVVerIR::NetChannel* GetRemoteChannel(bool reconnect);
   void CloseConnection();
+  void CloseLocalChannel();
 
  private:
   // The clean slash path of a local path below the local root ("" for the

@@ -11,6 +11,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/uri.h"
 
 namespace {
 
@@ -134,6 +135,143 @@ TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelow
   EXPECT_EQ(url, Web(u"a/b.htm"));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\..\\x.htm", url));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\a\\..\\..\\x.htm", url));
+}
+
+TEST(SiteInfo, ANewSiteHasTheUsualDefaults) {
+  const CSiteInfo site;
+  EXPECT_EQ(site.rootURL, CString(u"http://"));
+  EXPECT_EQ(site.urlPrefix, CString(u"http://localhost/"));
+  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".png"), CString(u".vyr")}));
+  EXPECT_TRUE(site.cloakingEnabled);
+  EXPECT_FALSE(site.cloakByPattern);
+  EXPECT_EQ(site.applyFonts, CString(u"font"));
+  EXPECT_EQ(site.firewallPort, -1);
+  EXPECT_EQ(site.fileVersion, 1.0);
+  EXPECT_EQ(site.GetConnectionState(), kSiteEnabled);
+}
+
+TEST(SiteInfo, ConnectionStatesHaveTheirNames) {
+  const struct {
+    int state;
+    const char16_t* name;
+  } cases[] = {
+      {0, u"enabled"},        {1, u"user_disabled"},         {7, u"write_access_failure"},
+      {8, u"unknown"},        {13, u"unknown"},              {14, u"admin_server_offline"},
+      {18, u"publishingservicesserver_down"}, {19, u"missing_hub_for_qhs_site"}, {20, u"unknown"},
+      {100, u"unknown"},      {-1, u"unknown"},
+  };
+  for (const auto& c : cases) {
+    CString name(u"left over");
+    CSiteInfo::ConnectionStateName(c.state, name);
+    EXPECT_EQ(name, CString(c.name)) << c.state;
+  }
+  CSiteInfo site;
+  site.SetConnectionState(19, CString(u"no hub"));
+  CString reason, name;
+  EXPECT_EQ(site.GetConnectionState(&reason), 19);
+  EXPECT_EQ(reason, CString(u"no hub"));
+  site.GetConnectionStateName(name);
+  EXPECT_EQ(name, CString(u"missing_hub_for_qhs_site"));
+}
+
+// A channel moved to a subfolder shows whether it is still the one opened
+// before: a channel made anew starts at its root.
+TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
+  pl::ScratchFolder local("ql-state-local");
+  pl::ScratchFolder remote("ql-state-remote");
+  fs::create_directory(fs::path(local.path()) / "sub");
+  fs::create_directory(fs::path(remote.path()) / "sub");
+  CSiteInfo site;
+  site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
+  site.remoteAccessKind = kSiteAccessLocal;
+  site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(remote.path() + "/").ToString()));
+  auto moveToSub = [](QVVerIR::NetChannel* channel) {
+    QVVerIR::URI sub = channel->getWorkingFolder();
+    ASSERT_TRUE(sub.ChDir("sub", true));
+    channel->changeFolder(sub, nullptr);
+  };
+  auto inSub = [](QVVerIR::NetChannel* channel) { return channel->getWorkingFolder().GetPath().ends_with("/sub/"); };
+  ASSERT_TRUE(site.GetLocalChannel());
+  ASSERT_TRUE(site.GetRemoteChannel(false));
+  moveToSub(site.GetLocalChannel());
+  moveToSub(site.GetRemoteChannel(false));
+  ASSERT_TRUE(inSub(site.GetLocalChannel()));
+  ASSERT_TRUE(inSub(site.GetRemoteChannel(false)));
+
+  site.SetConnectionState(kSiteEnabled, CString());
+  EXPECT_TRUE(inSub(site.GetLocalChannel()));
+  EXPECT_TRUE(inSub(site.GetRemoteChannel(false)));
+
+  site.SetConnectionState(kSiteSwitchedOff, CString(u"switched off"));
+  EXPECT_FALSE(inSub(site.GetLocalChannel()));
+  EXPECT_FALSE(inSub(site.GetRemoteChannel(false)));
+}
+
+TEST(SiteInfo, CheckOutNamesAndAliases) {
+  const struct {
+    const char16_t* alias;
+    const char16_t* address;
+    const char16_t* name;
+  } checkOuts[] = {
+      {u"Ann", u"ftp://a1@host/www/", u"Ann (a1)"},
+      {u"", u"ftp://a1@host/www/", u"a1"},
+      {u"Ann", u"ftp://host/www/", u"Ann"},
+      {u"", u"ftp://host/www/", u""},
+  };
+  for (const auto& c : checkOuts) {
+    CSiteInfo site;
+    site.userAlias = c.alias;
+    site.remoteAddress = c.address;
+    CString name(u"left over");
+    site.GetCheckOutName(name);
+    EXPECT_EQ(name, CString(c.name)) << pl::ToUtf8(c.address);
+  }
+  const struct {
+    const char16_t* fullName;
+    const char16_t* alias;
+  } aliases[] = {{u"Ann", u"Ann"}, {u"Ann Lee Smith", u"ALeeSmith"}, {u"Ann  Lee", u"ALee"}, {u"", u""}};
+  for (const auto& c : aliases) {
+    CSiteInfo site;
+    site.fullName = c.fullName;
+    site.MakeUserAliasFromFullName();
+    EXPECT_EQ(site.userAlias, CString(c.alias)) << pl::ToUtf8(c.fullName);
+  }
+}
+
+TEST(SiteInfo, CloakingByFolderHeedsCaseAndByPatternDoesNot) {
+  CSiteInfo site;
+  site.cloakedDirs = {CString(u"C:\\site\\private\\")};
+  EXPECT_TRUE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
+  EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\Private\\a.htm")));
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  site.cloakByPattern = true;
+  EXPECT_TRUE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNGS")));
+  site.cloakingEnabled = false;
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
+
+  site.SetCloakedPatterns(CString(u".PSD  .Fla\t.tmp\n"));
+  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".psd"), CString(u".fla"), CString(u".tmp")}));
+  site.SetCloakedPatterns(CString());
+  EXPECT_TRUE(site.cloakedPatterns.empty());
+}
+
+TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
+  const struct {
+    int kind;
+    const char16_t* host;
+    bool defined;
+  } cases[] = {
+      {kSiteAccessLocal, u"", true},     {kSiteAccessFTP, u"host", true}, {kSiteAccessFTP, u"", false},
+      {kSiteAccessSFTP, u"host", false}, {kSiteAccessWebDAV, u"host", false}, {kSiteAccessNone, u"host", false},
+  };
+  for (const auto& c : cases) {
+    CSiteInfo site;
+    site.remoteAccessKind = c.kind;
+    site.remoteHost = c.host;
+    EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
+  }
 }
 
 // A connection key's check opens with the key's password only.
