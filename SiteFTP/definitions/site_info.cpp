@@ -11,7 +11,6 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/path_within.h"
-#include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/uri.h"
 
 using QVVerIR::URI;
@@ -205,31 +204,12 @@ const char* CSiteInfo::ChannelKindName() const {
   }
 }
 
-QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() {
-  if (localChannel_) return localChannel_.get();
-  std::string native;
-  if (localRoot.IsEmpty() || pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
-  if (native.back() != '/') native += '/';
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
-  if (!channel) return nullptr;
-  channel->connect(URI::LocalPathToURI(native), nullptr);
-  localChannel_ = std::move(channel);
-  return localChannel_.get();
-}
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return remoteAccess.GetLocalChannel(localRoot); }
 
 QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
-  if (reconnect) remoteChannel_.reset();
-  if (remoteChannel_) return remoteChannel_.get();
-  const std::string kind = ChannelKindName();
-  if (kind.empty() || remoteAddress.IsEmpty()) return nullptr;
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
-  if (!channel) return nullptr;
-  channel->setOptions(channelOptions);
-  channel->connect(FolderURI(remoteAddress), nullptr);
-  remoteChannel_ = std::move(channel);
-  return remoteChannel_.get();
+  return remoteAccess.GetChannel(reconnect, ChannelKindName(), FolderURI(remoteAddress), channelOptions);
 }
 
-void CSiteInfo::CloseConnection() { remoteChannel_.reset(); }
+void CSiteInfo::CloseConnection() { remoteAccess.Disconnect(); }
 
-void CSiteInfo::CloseLocalChannel() { localChannel_.reset(); }
+void CSiteInfo::CloseLocalChannel() { remoteAccess.CloseLocalChannel(); }

@@ -3,10 +3,10 @@
 // file stores.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
 
@@ -42,6 +42,8 @@ class CSiteInfo {
   // port and the remote root folder, ending with "/".
   CString remoteAddress;
   QVVerIR::NetOptions channelOptions;
+  // The remote-access settings and the site's two channels.
+  CRemoteAccess remoteAccess;
   // Server paths compare with case.
   bool caseSensitive = false;
   // New server folders are opened to everyone ("forcechmod").
@@ -142,11 +144,4 @@ class CSiteInfo {
   // The clean slash path of a local path below the local root ("" for the
   // root itself).
   bool LocalPathBelow(const CString& path, std::string& below) const;
-
-  struct ChannelCloser {
-    void operator()(QVVerIR::NetChannel* channel) const { channel->destroy(); }
-  };
-  using ChannelPtr = std::unique_ptr<QVVerIR::NetChannel, ChannelCloser>;
-  ChannelPtr localChannel_;
-  ChannelPtr remoteChannel_;
 };
