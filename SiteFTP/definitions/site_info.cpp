@@ -195,11 +195,11 @@ int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) con
 }
 
 const char* CSiteInfo::ChannelKindName() const {
-  switch (remoteAccessKind) {
-    case kSiteAccessFTP: return "NetIOFTP";
-    case kSiteAccessLocal: return "NetIOLAN";
-    case kSiteAccessSFTP: return "NetIOSFTP";
-    case kSiteAccessWebDAV: return "NetIODAV";
+  switch (remoteAccess.m_AccessType) {
+    case kAccessFTP: return "NetIOFTP";
+    case kAccessLocalFolder: return "NetIOLAN";
+    case kAccessSFTP: return "NetIOSFTP";
+    case kAccessWebDAV: return "NetIODAV";
     default: return "";
   }
 }

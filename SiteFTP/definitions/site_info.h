@@ -1,6 +1,5 @@
 // A site definition, as far as the site's connection, its locations and
-// its errors read it. The remote-access kind numbers are those the site
-// file stores.
+// its errors read it.
 #pragma once
 
 #include <string>
@@ -9,14 +8,6 @@
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
-
-enum SiteAccessKind : int {
-  kSiteAccessFTP = 0,
-  kSiteAccessLocal = 1,
-  kSiteAccessSFTP = 2,
-  kSiteAccessWebDAV = 3,
-  kSiteAccessNone = 4,
-};
 
 // Answers of CSiteInfo::GetConnectionState.
 constexpr int kSiteEnabled = 0;
@@ -36,8 +27,6 @@ class CSiteInfo {
   // The site's local folder (Windows form, ending with "\"); a site with
   // none serves no address.
   CString localRoot;
-  int remoteAccessKind = kSiteAccessNone;
-  CString remoteHost;
   // The connection address of the remote access: scheme, user, password,
   // port and the remote root folder, ending with "/".
   CString remoteAddress;

@@ -93,5 +93,6 @@ void CSiteInfo::SetCloakedPatterns(const CString& text) {
 }
 
 bool CSiteInfo::IsRemoteDefined() const {
-  return remoteAccessKind == kSiteAccessLocal || (remoteAccessKind == kSiteAccessFTP && !remoteHost.IsEmpty());
+  const int type = remoteAccess.m_AccessType;
+  return type == kAccessLocalFolder || (type == kAccessFTP && !remoteAccess.m_Host.IsEmpty());
 }

@@ -23,7 +23,7 @@ class SiteAddresses : public ::testing::Test {
     site_.rootURL = CString(u"http://www.example.test/site/");
     local_ = CString(pl::FromNative(folder_.path()));
     site_.localRoot = local_ + u"\\";
-    site_.remoteAccessKind = kSiteAccessFTP;
+    site_.remoteAccess.m_AccessType = kAccessFTP;
     site_.remoteAddress = CString(u"ftp://user@127.0.0.1:2121/www/");
   }
   static CString Web(const char16_t* rest) { return CString(u"http://www.example.test/site/") + rest; }
@@ -183,7 +183,7 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   fs::create_directory(fs::path(remote.path()) / "sub");
   CSiteInfo site;
   site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
-  site.remoteAccessKind = kSiteAccessLocal;
+  site.remoteAccess.m_AccessType = kAccessLocalFolder;
   site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(remote.path() + "/").ToString()));
   auto moveToSub = [](QVVerIR::NetChannel* channel) {
     QVVerIR::URI sub = channel->getWorkingFolder();
@@ -263,13 +263,13 @@ TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
     const char16_t* host;
     bool defined;
   } cases[] = {
-      {kSiteAccessLocal, u"", true},     {kSiteAccessFTP, u"host", true}, {kSiteAccessFTP, u"", false},
-      {kSiteAccessSFTP, u"host", false}, {kSiteAccessWebDAV, u"host", false}, {kSiteAccessNone, u"host", false},
+      {kAccessLocalFolder, u"", true},     {kAccessFTP, u"host", true}, {kAccessFTP, u"", false},
+      {kAccessSFTP, u"host", false}, {kAccessWebDAV, u"host", false}, {kAccessNone, u"host", false},
   };
   for (const auto& c : cases) {
     CSiteInfo site;
-    site.remoteAccessKind = c.kind;
-    site.remoteHost = c.host;
+    site.remoteAccess.m_AccessType = c.kind;
+    site.remoteAccess.m_Host = c.host;
     EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
   }
 }
