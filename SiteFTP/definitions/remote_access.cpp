@@ -22,12 +22,6 @@ constexpr char16_t kSealedPrefix[] = u"dp1$";
 
 CString AsText(const std::string& utf8) { return CString(pl::FromUtf8(utf8)); }
 
-CString SiteSection(const CString& folder, int siteIndex) {
-  CString section;
-  section.Format(u"%s\\-Site%d", (folder.IsEmpty() ? CString(u"Sites") : folder).GetString(), siteIndex);
-  return section;
-}
-
 bool IsStartUpForm(const CString& text) { return text.Left(4) == u"1.1$" || text.Left(4) == u"1.0$"; }
 bool IsSealed(const CString& text) { return text.Left(4) == kSealedPrefix; }
 
@@ -125,7 +119,7 @@ void CRemoteAccess::CopyFrom(const CRemoteAccess& other) {
 }
 
 void CRemoteAccess::SaveToRegistry(int siteIndex, const CString& folder) const {
-  const CString section = SiteSection(folder, siteIndex);
+  const CString section = SiteProfileSection(folder, siteIndex);
   CString password = Protected(m_Password, u"User PW", m_RequirePassword, m_CredentialsUnlocked);
   CString host = Protected(m_Host, u"Host", m_RequirePassword, m_CredentialsUnlocked);
   CString user = Protected(m_User, u"User", m_RequirePassword, m_CredentialsUnlocked);
@@ -151,7 +145,7 @@ void CRemoteAccess::SaveToRegistry(int siteIndex, const CString& folder) const {
 }
 
 void CRemoteAccess::LoadFromRegistry(int siteIndex, const CString& folder) {
-  const CString section = SiteSection(folder, siteIndex);
+  const CString section = SiteProfileSection(folder, siteIndex);
   m_AccessType = GetSiteProfileInt(section, u"Access Type", 0);
   GetSiteProfileString(m_SourceControlSystem, section, u"Source Control System Type");
   GetSiteProfileString(m_Host, section, u"Host");
@@ -220,7 +214,9 @@ URI CRemoteAccess::BuildURI(bool forConnection) const {
   return url;
 }
 
-void CRemoteAccess::BuildURL(CString& url, bool forConnection) const { url = AsText(BuildURI(forConnection).ToString()); }
+void CRemoteAccess::BuildURL(CString& url, bool forConnection) const {
+  url = AsText(BuildURI(forConnection).ToString());
+}
 
 QVVerIR::NetChannel* CRemoteAccess::GetLocalChannel(const CString& localRoot) {
   if (m_pLocalChannel) return m_pLocalChannel.get();
@@ -257,6 +253,12 @@ void CRemoteAccess::Disconnect() {
 }
 
 void CRemoteAccess::CloseLocalChannel() { m_pLocalChannel.reset(); }
+
+CString SiteProfileSection(const CString& folder, int siteIndex) {
+  CString section;
+  section.Format(u"%s\\-Site%d", (folder.IsEmpty() ? CString(u"Sites") : folder).GetString(), siteIndex);
+  return section;
+}
 
 int GetSiteProfileInt(const CString& section, const char16_t* name, int defaultValue) {
   return static_cast<int>(pl::AppProfile().GetProfileInt(section, name, defaultValue));

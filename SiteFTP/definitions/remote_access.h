@@ -95,9 +95,12 @@ class CRemoteAccess {
   ChannelPtr m_pLocalChannel;
 };
 
+// The section of site siteIndex's record under folder ("Sites" when empty).
+CString SiteProfileSection(const CString& folder, int siteIndex);
 // The site list's profile access: the program's profile, nothing added.
 int GetSiteProfileInt(const CString& section, const char16_t* name, int defaultValue);
 void GetSiteProfileString(CString& out, const CString& section, const char16_t* name,
                           const char16_t* defaultValue = u"");
+// A null name deletes the whole section.
 void WriteSiteProfileString(const CString& section, const char16_t* name, const CString& text);
 void WriteSiteProfileInt(const CString& section, const char16_t* name, int value);

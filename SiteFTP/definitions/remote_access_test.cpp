@@ -8,7 +8,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_passwords.h"
 #include "SiteFTP/definitions/startup_password.h"
@@ -248,6 +250,36 @@ TEST_F(RemoteAccessRecord, ServerAddressesByAccessType) {
   const QVVerIR::URI address = local.BuildURI(true);
   EXPECT_TRUE(address.IsOfType("file"));
   EXPECT_EQ(address.ToLocalPath(), folder.path() + "/");
+}
+
+TEST_F(RemoteAccessRecord, TheStyleSheetHistoryIsReadUpToItsFirstGapAndWrittenAnewWhole) {
+  const CString history(u"Web\\-Site2\\CSS\\PreviouslyUsedStyleSheets");
+  for (const auto& [name, value] : {std::pair{u"0", u"a.css"}, {u"1", u"b.css"}, {u"3", u"after a gap.css"}})
+    pl::AppProfile().WriteProfileString(history, name, value);
+  pl::AppProfile().WriteProfileString(u"Web\\-Site2\\CSS", u"LastSamplePath", u"C:\\samples\\x.css");
+  CSiteInfo site;
+  site.LoadStyleSheetHistory(2, CString(u"Web"));
+  site.LoadLastSamplePath(2, CString(u"Web"));
+  EXPECT_EQ(site.previouslyUsedStyleSheets, (std::vector<CString>{CString(u"a.css"), CString(u"b.css")}));
+  EXPECT_EQ(site.lastSamplePath, CString(u"C:\\samples\\x.css"));
+
+  site.previouslyUsedStyleSheets = {CString(u"c.css")};
+  site.lastSamplePath = u"D:\\y.css";
+  site.SaveStyleSheetHistory(2, CString(u"Web"));
+  site.SaveLastSamplePath(2, CString(u"Web"));
+  EXPECT_EQ(pl::AppProfile().GetProfileString(history, u"0", u""), CString(u"c.css"));
+  for (const char16_t* gone : {u"1", u"3"})
+    EXPECT_EQ(pl::AppProfile().GetProfileString(history, gone, u"<none>"), CString(u"<none>"));
+  CSiteInfo read;
+  read.LoadLastSamplePath(2, CString(u"Web"));
+  EXPECT_EQ(read.lastSamplePath, CString(u"D:\\y.css"));
+
+  // Without a folder the sites' own one holds the record.
+  CSiteInfo plain;
+  plain.previouslyUsedStyleSheets = {CString(u"s.css")};
+  plain.SaveStyleSheetHistory(0, CString());
+  EXPECT_EQ(pl::AppProfile().GetProfileString(u"Sites\\-Site0\\CSS\\PreviouslyUsedStyleSheets", u"0", u""),
+            CString(u"s.css"));
 }
 
 TEST_F(RemoteAccessRecord, ACopyTakesTheSettingsButNoChannelNorTheSiteName) {

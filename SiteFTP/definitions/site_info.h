@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/file_view_column.h"
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
@@ -13,6 +14,9 @@
 constexpr int kSiteEnabled = 0;
 constexpr int kSiteSwitchedOff = 1;
 constexpr int kSiteNeedsStartUpPassword = 13;
+
+// The folders the guessing of a server's web root tries, in order.
+extern const char16_t* const WebRootFolderGuesses[18];
 
 class CSiteInfo {
  public:
@@ -58,6 +62,14 @@ class CSiteInfo {
   int firewallPort = -1;
   // "version" of the site definition file read last.
   double fileVersion = 1.0;
+  // A server configuration rather than a site.
+  bool serverConfiguration = false;
+  // The publishing server the site is bound to; empty for none.
+  CString adminServerId;
+  std::vector<FileViewColumn> fileViewColumns;
+  // Style sheets used before in this site, and the last sample's path.
+  std::vector<CString> previouslyUsedStyleSheets;
+  CString lastSamplePath;
   // From the site's shared settings, when it has them: the folders the
   // user's role may edit ("/" for everywhere) and the index page names.
   bool hasSharedSettings = false;
@@ -89,6 +101,27 @@ class CSiteInfo {
   void SetCloakedPatterns(const CString& text);
   // A folder site, or an FTP site with a host.
   bool IsRemoteDefined() const;
+  bool UsesPublishingServer() const { return !adminServerId.IsEmpty(); }
+  // "ftp://" and the name for an FTP server configuration, else the name.
+  void GetServerDisplayName(CString& name) const;
+  // True when the local folder holds nothing, or cannot be listed.
+  bool IsLocalRootEmpty() const;
+  // Where the shared column file lives on either side; either may be null.
+  void GetSharedColumnFilePaths(CString* local, CString* remote) const;
+  // The file dialogs' site folders: none, as there is no current site.
+  static CString GetEmptySitePath() { return CString(); }
+  static CString GetLocalNotesFolder() { return CString(); }
+  // The name of a shown column by position: the shown columns are numbered
+  // 0, 2, 3, ... (1 is never given out); empty for any other position.
+  void GetFileViewColumnName(CString& name, int position) const;
+  // Replaces the columns by copies of the other site's, numbered anew.
+  void CopyFileViewColumns(const CSiteInfo& other);
+  // The site's style-sheet history and last sample path, in the record of
+  // site siteIndex under folder ("Sites" when empty).
+  void LoadStyleSheetHistory(int siteIndex, const CString& folder);
+  void SaveStyleSheetHistory(int siteIndex, const CString& folder) const;
+  void LoadLastSamplePath(int siteIndex, const CString& folder);
+  void SaveLastSamplePath(int siteIndex, const CString& folder) const;
   const CString& GetRootURL() const { return rootURL; }
 
   // The item's path under the local root (the root itself for the root

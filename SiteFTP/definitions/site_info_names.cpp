@@ -1,19 +1,28 @@
-#include "SiteFTP/definitions/site_info.h"
-
 #include <iterator>
 
+#include "SiteFTP/definitions/site_info.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/uri.h"
 
 namespace {
 
 constexpr const char16_t* kStateNames[] = {
-    u"enabled",          u"user_disabled",       u"network_down",         u"host_unreachable",
-    u"authentication_failure", u"remote_dir_not_found", u"read_access_failure", u"write_access_failure",
+    u"enabled",
+    u"user_disabled",
+    u"network_down",
+    u"host_unreachable",
+    u"authentication_failure",
+    u"remote_dir_not_found",
+    u"read_access_failure",
+    u"write_access_failure",
 };
 constexpr const char16_t* kServerStateNames[] = {
-    u"admin_server_offline", u"admin_server_orphaned",  u"needs_admin_server",
-    u"user_info_wasnt_stored_for_optin", u"publishingservicesserver_down", u"missing_hub_for_qhs_site",
+    u"admin_server_offline",
+    u"admin_server_orphaned",
+    u"needs_admin_server",
+    u"user_info_wasnt_stored_for_optin",
+    u"publishingservicesserver_down",
+    u"missing_hub_for_qhs_site",
 };
 constexpr int kFirstServerState = 14;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,26 @@ TEST_F(SiteAddresses, OnlyAddressesInsideTheSiteMap) {
     const char16_t* rest;
     const char16_t* inside;  // null: not in this site
   } cases[] = {
-      {u"a/b.htm", u"a/b.htm"},     {u"a/./c/../b.htm", u"a/b.htm"},    {u"a\\b.htm", u"a/b.htm"},
-      {u"d/../x.css", u"x.css"},    {u"a%2Eb/%41.htm", u"a.b/A.htm"},    {u"", u""},
-      {u"../x", nullptr},           {u"%2e%2e/x", nullptr},             {u"..\\x", nullptr},
-      {u"..%5Cx", nullptr},         {u"sub/../../x", nullptr},          {u"d/../../x.css", nullptr},
-      {u"a%2F..%2F..%2Fx", nullptr}, {u"a%5C..%5C..%5Cx.css", nullptr}, {u"a%2F..%2Fx", nullptr},
-      {u"a%5C..%5Cx", nullptr},     {u"a/%2e%2e/b.htm", nullptr},       {u"a/%2E/b.htm", nullptr},
-      {u"a%00b", nullptr},          {u"a%00.htm", nullptr},
+      {u"a/b.htm", u"a/b.htm"},
+      {u"a/./c/../b.htm", u"a/b.htm"},
+      {u"a\\b.htm", u"a/b.htm"},
+      {u"d/../x.css", u"x.css"},
+      {u"a%2Eb/%41.htm", u"a.b/A.htm"},
+      {u"", u""},
+      {u"../x", nullptr},
+      {u"%2e%2e/x", nullptr},
+      {u"..\\x", nullptr},
+      {u"..%5Cx", nullptr},
+      {u"sub/../../x", nullptr},
+      {u"d/../../x.css", nullptr},
+      {u"a%2F..%2F..%2Fx", nullptr},
+      {u"a%5C..%5C..%5Cx.css", nullptr},
+      {u"a%2F..%2Fx", nullptr},
+      {u"a%5C..%5Cx", nullptr},
+      {u"a/%2e%2e/b.htm", nullptr},
+      {u"a/%2E/b.htm", nullptr},
+      {u"a%00b", nullptr},
+      {u"a%00.htm", nullptr},
   };
   for (const auto& c : cases) {
     const std::string trace = pl::ToUtf8(c.rest);
@@ -155,10 +169,17 @@ TEST(SiteInfo, ConnectionStatesHaveTheirNames) {
     int state;
     const char16_t* name;
   } cases[] = {
-      {0, u"enabled"},        {1, u"user_disabled"},         {7, u"write_access_failure"},
-      {8, u"unknown"},        {13, u"unknown"},              {14, u"admin_server_offline"},
-      {18, u"publishingservicesserver_down"}, {19, u"missing_hub_for_qhs_site"}, {20, u"unknown"},
-      {100, u"unknown"},      {-1, u"unknown"},
+      {0, u"enabled"},
+      {1, u"user_disabled"},
+      {7, u"write_access_failure"},
+      {8, u"unknown"},
+      {13, u"unknown"},
+      {14, u"admin_server_offline"},
+      {18, u"publishingservicesserver_down"},
+      {19, u"missing_hub_for_qhs_site"},
+      {20, u"unknown"},
+      {100, u"unknown"},
+      {-1, u"unknown"},
   };
   for (const auto& c : cases) {
     CString name(u"left over");
@@ -263,8 +284,8 @@ TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
     const char16_t* host;
     bool defined;
   } cases[] = {
-      {kAccessLocalFolder, u"", true},     {kAccessFTP, u"host", true}, {kAccessFTP, u"", false},
-      {kAccessSFTP, u"host", false}, {kAccessWebDAV, u"host", false}, {kAccessNone, u"host", false},
+      {kAccessLocalFolder, u"", true}, {kAccessFTP, u"host", true},     {kAccessFTP, u"", false},
+      {kAccessSFTP, u"host", false},   {kAccessWebDAV, u"host", false}, {kAccessNone, u"host", false},
   };
   for (const auto& c : cases) {
     CSiteInfo site;
@@ -272,6 +293,70 @@ TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
     site.remoteAccess.m_Host = c.host;
     EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
   }
+}
+
+TEST(SiteInfo, ShownColumnsAreNamedAtZeroThenFromTwo) {
+  CSiteInfo site;
+  for (const auto& [name, shown] : {std::pair{u"Name", true}, {u"Hidden", false}, {u"Size", true}, {u"Type", true}}) {
+    FileViewColumn column;
+    column.name = name;
+    column.shown = shown;
+    site.fileViewColumns.push_back(column);
+  }
+  const struct {
+    int position;
+    const char16_t* name;
+  } cases[] = {{0, u"Name"}, {1, u""}, {2, u"Size"}, {3, u"Type"}, {4, u""}, {-1, u""}};
+  for (const auto& c : cases) {
+    CString name(u"left over");
+    site.GetFileViewColumnName(name, c.position);
+    EXPECT_EQ(name, CString(c.name)) << c.position;
+  }
+  CSiteInfo copy;
+  copy.fileViewColumns.resize(7);
+  copy.CopyFileViewColumns(site);
+  ASSERT_EQ(copy.fileViewColumns.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(copy.fileViewColumns[i].index, i);
+    EXPECT_EQ(copy.fileViewColumns[i].name, site.fileViewColumns[i].name);
+  }
+}
+
+TEST(SiteInfo, DisplayNamesFoldersAndGuesses) {
+  CSiteInfo site;
+  site.name = u"Shop";
+  site.remoteAccess.m_AccessType = kAccessFTP;
+  CString name;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"Shop"));
+  site.serverConfiguration = true;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"ftp://Shop"));
+  site.remoteAccess.m_AccessType = kAccessSFTP;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"Shop"));
+
+  pl::ScratchFolder folder("ql-site-empty");
+  site.localRoot = CString(pl::FromNative(folder.path()));
+  EXPECT_TRUE(site.IsLocalRootEmpty());
+  std::ofstream(fs::path(folder.path()) / "index.htm") << "x";
+  EXPECT_FALSE(site.IsLocalRootEmpty());
+  site.localRoot += u"\\missing";
+  EXPECT_TRUE(site.IsLocalRootEmpty());
+
+  site.localRoot = u"C:\\site\\";
+  site.remoteAddress = u"ftp://u@host/www/";
+  CString local, remote;
+  site.GetSharedColumnFilePaths(&local, &remote);
+  EXPECT_EQ(local, CString(u"C:\\site\\_notes\\tlSiteColumnsAll.xml"));
+  EXPECT_EQ(remote, CString(u"/www/_notes/tlSiteColumnsAll.xml"));
+  site.GetSharedColumnFilePaths(nullptr, nullptr);
+  EXPECT_TRUE(CSiteInfo::GetLocalNotesFolder().IsEmpty());
+  EXPECT_TRUE(CSiteInfo::GetEmptySitePath().IsEmpty());
+
+  EXPECT_EQ(CString(WebRootFolderGuesses[0]), CString());
+  EXPECT_EQ(CString(WebRootFolderGuesses[1]), CString(u"wwwroot/"));
+  EXPECT_EQ(CString(WebRootFolderGuesses[17]), CString(u"Library/WebServer/Documents/"));
 }
 
 // A connection key's check opens with the key's password only.

@@ -34,7 +34,8 @@ class SitePasswords : public ConfigurationTest {
 
 TEST_F(SitePasswords, EncryptedTextsOpenOnlyWithTheirPasswordAndUnchanged) {
   const CString password(u"start-up pw");
-  for (const char16_t* plain : {u"", u"ftp.example.test", u"h\u00E9llo \u4E16\u754C", u"a much longer secret, 40 chars"}) {
+  for (const char16_t* plain :
+       {u"", u"ftp.example.test", u"h\u00E9llo \u4E16\u754C", u"a much longer secret, 40 chars"}) {
     CString text(plain);
     ASSERT_EQ(EncryptWithPassword(text, password), 1);
     const CString sealed = text;
@@ -87,8 +88,8 @@ TEST_F(SitePasswords, ChangedEmptyOrForeignFormsStayAsStoredAndUnknownMethodsAre
     EXPECT_FALSE(DecryptWithPassword(text, c.password)) << pl::ToUtf8(c.stored.View());
     EXPECT_EQ(text, c.stored);
     CString message;
-    if (c.message && std::find(expected.begin(), expected.end(), GetLocalizedString(message, c.message)) ==
-                         expected.end()) {
+    if (c.message &&
+        std::find(expected.begin(), expected.end(), GetLocalizedString(message, c.message)) == expected.end()) {
       expected.push_back(message);
     }
   }

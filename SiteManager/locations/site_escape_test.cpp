@@ -88,7 +88,8 @@ TEST_P(SiteEscape, LinksOfAServerPageThatClimbOutAreNotFetchedNorStored) {
                                       "\"><img src=\"http://www.example.test/site/a/../../" + n +
                                       "\"><img src=\"http://www.example.test/site/%2e%2e/" + n +
                                       "\"><img src=\"..%5C..%5C" + n + "\"><img src=\"a%5C..%5C..%5C..%5C" + n +
-                                      "\"><img src=\"../d/../../" + n + "\"><img src=\"..%2Fhidden.gif\"><img src=\"..\\in.gif\"></body></html>");
+                                      "\"><img src=\"../d/../../" + n +
+                                      "\"><img src=\"..%2Fhidden.gif\"><img src=\"..\\in.gif\"></body></html>");
   server_->WriteServer("in.gif", "GIF");
   // Inside the site, but reached only through an escaped separator.
   server_->WriteServer("hidden.gif", "GIF");
