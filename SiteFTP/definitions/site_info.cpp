@@ -210,6 +210,11 @@ QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
   return remoteAccess.GetChannel(reconnect, ChannelKindName(), FolderURI(remoteAddress), channelOptions);
 }
 
+void CSiteInfo::GetStartFolderPath(CString& path) {
+  path.Empty();
+  if (GetRemoteChannel(false)) path = Text(remoteAccess.m_StartURI.GetPath());
+}
+
 void CSiteInfo::CloseConnection() { remoteAccess.Disconnect(); }
 
 void CSiteInfo::CloseLocalChannel() { remoteAccess.CloseLocalChannel(); }

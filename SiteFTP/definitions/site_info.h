@@ -159,6 +159,9 @@ class CSiteInfo {
   // makes it anew. Either may raise the library's failure.
   QVVerIR::NetChannel* GetLocalChannel();
   QVVerIR::NetChannel* GetRemoteChannel(bool reconnect);
+  // The path of the folder the server puts a login in, connecting first
+  // when needed; may raise the library's failure.
+  void GetStartFolderPath(CString& path);
   void CloseConnection();
   void CloseLocalChannel();
 

@@ -224,8 +224,17 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   EXPECT_TRUE(inSub(site.GetRemoteChannel(false)));
 
   site.SetConnectionState(kSiteSwitchedOff, CString(u"switched off"));
+  EXPECT_FALSE(site.remoteAccess.HasChannel());
+  EXPECT_FALSE(site.remoteAccess.HasLocalChannel());
+  EXPECT_TRUE(site.remoteAccess.m_StartURI.IsEmpty());
   EXPECT_FALSE(inSub(site.GetLocalChannel()));
   EXPECT_FALSE(inSub(site.GetRemoteChannel(false)));
+
+  // The start folder is where the new connection began.
+  site.CloseConnection();
+  CString start;
+  site.GetStartFolderPath(start);
+  EXPECT_EQ(start, CString(pl::FromUtf8(remote.path() + "/")));
 }
 
 TEST(SiteInfo, CheckOutNamesAndAliases) {
