@@ -10,11 +10,11 @@ using namespace QVVerIR;
 
 const char16_t* ProtocolKey(const CSiteInfo* site) {
   if (!site) return nullptr;
-  switch (site->remoteAccessKind) {
-    case kSiteAccessFTP: return u"sitesetup/protocol/ftp";
-    case kSiteAccessLocal: return u"sitesetup/protocol/lan";
-    case kSiteAccessSFTP: return u"sitesetup/protocol/sftp";
-    case kSiteAccessWebDAV: return u"sitesetup/protocol/webdav";
+  switch (site->remoteAccess.m_AccessType) {
+    case kAccessFTP: return u"sitesetup/protocol/ftp";
+    case kAccessLocalFolder: return u"sitesetup/protocol/lan";
+    case kAccessSFTP: return u"sitesetup/protocol/sftp";
+    case kAccessWebDAV: return u"sitesetup/protocol/webdav";
     default: return nullptr;
   }
 }
@@ -24,8 +24,8 @@ const char16_t* ProtocolKey(const CSiteInfo* site) {
 CString HostText(const CSiteInfo* site, const char16_t* hostKey) {
   CString text;
   if (!site) return text;
-  if (site->remoteHost.IsEmpty()) return GetLocalizedString(text, u"sitemanager/errors/connect error");
-  return FormatLocalizedString(text, hostKey, site->remoteHost);
+  if (site->remoteAccess.m_Host.IsEmpty()) return GetLocalizedString(text, u"sitemanager/errors/connect error");
+  return FormatLocalizedString(text, hostKey, site->remoteAccess.m_Host);
 }
 
 struct Mapping {

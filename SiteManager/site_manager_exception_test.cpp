@@ -11,8 +11,8 @@ using SiteManagerErrors = SiteTextsTest;
 
 CSiteInfo Site(int accessKind, const char16_t* host) {
   CSiteInfo site;
-  site.remoteAccessKind = accessKind;
-  site.remoteHost = host;
+  site.remoteAccess.m_AccessType = accessKind;
+  site.remoteAccess.m_Host = host;
   return site;
 }
 
@@ -22,7 +22,7 @@ CZSiteManagerException Map(int error, const CSiteInfo* site = nullptr, const CSt
 }
 
 TEST_F(SiteManagerErrors, EveryLibraryErrorMapsToItsCodeAndText) {
-  const CSiteInfo ftp = Site(kSiteAccessFTP, u"example.test");
+  const CSiteInfo ftp = Site(kAccessFTP, u"example.test");
   struct Case {
     int error;
     int code;
@@ -83,9 +83,9 @@ TEST_F(SiteManagerErrors, CancellationHasNoMessageUnlessOneIsGiven) {
 }
 
 TEST_F(SiteManagerErrors, HostAndLoginTextsNameTheSite) {
-  const CSiteInfo sftp = Site(kSiteAccessSFTP, u"files.example.test");
-  const CSiteInfo noHost = Site(kSiteAccessFTP, u"");
-  const CSiteInfo noProtocol = Site(kSiteAccessNone, u"x");
+  const CSiteInfo sftp = Site(kAccessSFTP, u"files.example.test");
+  const CSiteInfo noHost = Site(kAccessFTP, u"");
+  const CSiteInfo noProtocol = Site(kAccessNone, u"x");
   CString expected;
 
   FormatLocalizedString(expected, u"sitemanager/errors/authentication error", Text(u"sitesetup/protocol/sftp"));

@@ -35,13 +35,13 @@ class SiteOnServer {
       options.root = remoteFolder_->path();
       ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
       serverFolder_ = ftp_->root() + "/www";
-      site.remoteAccessKind = kSiteAccessFTP;
+      site.remoteAccess.m_AccessType = kAccessFTP;
       site.remoteAddress = CString(pl::FromUtf8(ftp_->address("/www/")));
     } else if (kind == "sftp") {
       ssh_ = std::make_unique<QVVerIR::testing::SshTestServer>();
       serverFolder_ = ssh_->root() + "/www";
       keys_.emplace("ql-site-keys");
-      site.remoteAccessKind = kSiteAccessSFTP;
+      site.remoteAccess.m_AccessType = kAccessSFTP;
       site.remoteAddress = CString(pl::FromUtf8(ssh_->address(serverFolder_ + "/")));
       site.channelOptions = {{"known_hosts_file", keys_->path() + "/known_hosts"},
                              {"ssh_private_key", ssh_->clientKey()},
@@ -49,12 +49,12 @@ class SiteOnServer {
     } else if (kind == "dav") {
       dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
       serverFolder_ = dav_->root() + "/www";
-      site.remoteAccessKind = kSiteAccessWebDAV;
+      site.remoteAccess.m_AccessType = kAccessWebDAV;
       site.remoteAddress = CString(pl::FromUtf8(dav_->address("/basic/www/")));
     } else {
       remoteFolder_.emplace("ql-site-remote");
       serverFolder_ = remoteFolder_->path() + "/www";
-      site.remoteAccessKind = kSiteAccessLocal;
+      site.remoteAccess.m_AccessType = kAccessLocalFolder;
       site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(serverFolder_ + "/").ToString()));
     }
     fs::create_directories(serverFolder_);

@@ -1,12 +1,16 @@
 #include "SiteFTP/definitions/site_info.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/crypto/aes.h"
+#include "foundation/crypto/digest_cipher.h"
+#include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/path_within.h"
-#include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/uri.h"
 
 using QVVerIR::URI;
@@ -45,6 +49,27 @@ bool InsideServerRoot(const URI& root, const URI& item) {
   return pl::IsWithin(pl::FromNative(root.ToLocalPath()), pl::FromNative(item.ToLocalPath()));
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The rest of a server path below a server folder, clean; false when the
+// path climbs out or lies elsewhere.
+bool ServerPathBelow(const std::string& folder, const std::string& path, bool caseSensitive, std::string& below) {
+  const std::optional<std::string> clean = URI::SitePath(path);
+  const std::optional<std::string> cleanFolder = URI::SitePath(folder);
+  if (!clean || !cleanFolder) return false;
+  std::string root = *cleanFolder;
+  if (!root.empty() && root.back() != '/') root += '/';
+  const std::string item = clean->size() + 1 == root.size() ? *clean + "/" : *clean;
+  if (item.size() < root.size()) return false;
+  const std::string head = item.substr(0, root.size());
+  if (caseSensitive ? head != root : Lower(head) != Lower(root)) return false;
+  below = item.substr(root.size());
+  return true;
+}
+
 CString WithBackslash(CString folder) {
   if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
   return folder;
@@ -70,19 +95,55 @@ bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
 }
 
 bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
+  std::string below;
+  if (!LocalPathBelow(path, below)) return false;
+  URI address = FolderURI(rootURL);
+  const bool asFolder = path.Right(1) == u"\\" || path.Right(1) == u"/";
+  if (!below.empty() && !address.ChDir(below, asFolder)) return false;
+  url = Text(address.ToString());
+  return true;
+}
+
+bool CSiteInfo::LocalPathBelow(const CString& path, std::string& below) const {
   const CString root = WithBackslash(localRoot);
-  if (root.IsEmpty() || path.GetLength() < root.GetLength() ||
-      path.Left(root.GetLength()).CompareNoCase(root) != 0) {
-    return false;
+  if (root.IsEmpty()) return false;
+  CString bare = root.Left(root.GetLength() - 1);
+  if (path.CompareNoCase(root) == 0 || path.CompareNoCase(bare) == 0) {
+    below.clear();
+    return true;
   }
+  if (path.GetLength() < root.GetLength() || path.Left(root.GetLength()).CompareNoCase(root) != 0) return false;
   CString relative = path.Mid(root.GetLength());
   relative.Replace(u'\\', u'/');
-  // A path that only starts with the root ("root\..\x") is not below it.
-  const std::optional<std::string> below = URI::SitePath(Utf8(relative));
-  if (!below) return false;
-  URI address = FolderURI(rootURL);
-  if (!below->empty() && !address.ChDir(URI::Escape(*below), relative.Right(1) == u"/")) return false;
-  url = Text(address.ToString());
+  // A path that only starts with the root ("root\..\x") is not below it,
+  // nor is one a link in the folder leads out of.
+  const std::optional<std::string> clean = URI::SitePath(Utf8(relative));
+  if (!clean || !pl::IsWithin(root.View(), path.View())) return false;
+  below = *clean;
+  return true;
+}
+
+bool CSiteInfo::LocalPathToRemotePath(const CString& path, CString& remotePath) const {
+  std::string below;
+  const URI server = FolderURI(remoteAddress);
+  if (server.IsEmpty() || !LocalPathBelow(path, below)) return false;
+  remotePath = Text(server.GetPath() + below);
+  return true;
+}
+
+bool CSiteInfo::RemotePathToLocalPath(const CString& remotePath, CString& path) const {
+  const URI server = FolderURI(remoteAddress);
+  std::string below;
+  if (server.IsEmpty() || localRoot.IsEmpty() ||
+      !ServerPathBelow(server.GetPath(), Utf8(remotePath), caseSensitive, below)) {
+    return false;
+  }
+  CString relative = Text(below);
+  relative.Replace(u'/', u'\\');
+  CString mapped = WithBackslash(localRoot);
+  mapped += relative.View();
+  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
+  path = below.empty() ? localRoot : mapped;
   return true;
 }
 
@@ -98,11 +159,12 @@ bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) c
   return true;
 }
 
-void CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
+bool CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
   const URI server = FolderURI(remoteAddress);
   std::string below;
-  if (!PathBelow(FolderURI(rootURL), url, below)) below.clear();
+  if (server.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
   path = Text(server.GetPath() + below);
+  return true;
 }
 
 int CSiteInfo::ServesAddress(const CString& url) const {
@@ -116,39 +178,43 @@ bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
   return true;
 }
 
+int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) const {
+  BYTE key[16];
+  MD5OfStringUTF8(password, key);
+  CString hex = encryptionCheck;
+  hex.MakeUpper();
+  const int digits = hex.GetLength();
+  if (digits == 0 || digits % 2 != 0) return kAESBadData;
+  std::vector<BYTE> data(digits / 2 + 1);
+  if (HexToBytes(digits, hex.GetString(), data.data()) != digits / 2) return kAESBadData;
+  std::vector<BYTE> plain;
+  const int length = AESDecryptBuffer(key, sizeof key, data.data(), digits / 2, plain);
+  if (length < 0) return length;
+  out = Text(std::string(plain.begin(), plain.end()));
+  return length;
+}
+
 const char* CSiteInfo::ChannelKindName() const {
-  switch (remoteAccessKind) {
-    case kSiteAccessFTP: return "NetIOFTP";
-    case kSiteAccessLocal: return "NetIOLAN";
-    case kSiteAccessSFTP: return "NetIOSFTP";
-    case kSiteAccessWebDAV: return "NetIODAV";
+  switch (remoteAccess.m_AccessType) {
+    case kAccessFTP: return "NetIOFTP";
+    case kAccessLocalFolder: return "NetIOLAN";
+    case kAccessSFTP: return "NetIOSFTP";
+    case kAccessWebDAV: return "NetIODAV";
     default: return "";
   }
 }
 
-QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() {
-  if (localChannel_) return localChannel_.get();
-  std::string native;
-  if (localRoot.IsEmpty() || pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
-  if (native.back() != '/') native += '/';
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
-  if (!channel) return nullptr;
-  channel->connect(URI::LocalPathToURI(native), nullptr);
-  localChannel_ = std::move(channel);
-  return localChannel_.get();
-}
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return remoteAccess.GetLocalChannel(localRoot); }
 
 QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
-  if (reconnect) remoteChannel_.reset();
-  if (remoteChannel_) return remoteChannel_.get();
-  const std::string kind = ChannelKindName();
-  if (kind.empty() || remoteAddress.IsEmpty()) return nullptr;
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
-  if (!channel) return nullptr;
-  channel->setOptions(channelOptions);
-  channel->connect(FolderURI(remoteAddress), nullptr);
-  remoteChannel_ = std::move(channel);
-  return remoteChannel_.get();
+  return remoteAccess.GetChannel(reconnect, ChannelKindName(), FolderURI(remoteAddress), channelOptions);
 }
 
-void CSiteInfo::CloseConnection() { remoteChannel_.reset(); }
+void CSiteInfo::GetStartFolderPath(CString& path) {
+  path.Empty();
+  if (GetRemoteChannel(false)) path = Text(remoteAccess.m_StartURI.GetPath());
+}
+
+void CSiteInfo::CloseConnection() { remoteAccess.Disconnect(); }
+
+void CSiteInfo::CloseLocalChannel() { remoteAccess.CloseLocalChannel(); }

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
+#include "foundation/crypto/digest_cipher.h"
+#include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/uri.h"
 
 namespace {
 
@@ -18,7 +24,7 @@ class SiteAddresses : public ::testing::Test {
     site_.rootURL = CString(u"http://www.example.test/site/");
     local_ = CString(pl::FromNative(folder_.path()));
     site_.localRoot = local_ + u"\\";
-    site_.remoteAccessKind = kSiteAccessFTP;
+    site_.remoteAccess.m_AccessType = kAccessFTP;
     site_.remoteAddress = CString(u"ftp://user@127.0.0.1:2121/www/");
   }
   static CString Web(const char16_t* rest) { return CString(u"http://www.example.test/site/") + rest; }
@@ -28,34 +34,108 @@ class SiteAddresses : public ::testing::Test {
   CSiteInfo site_;
 };
 
-// Every spelling of a climb out of the site maps to nothing on either side;
-// dot segments that stay inside map to the one item they name.
+// Every spelling of a climb out of the site, and every segment whose escapes
+// hide a separator or a dot segment, maps to nothing on either side, leaving
+// the out argument as it was; dot segments that stay inside map to the one
+// item they name.
 TEST_F(SiteAddresses, OnlyAddressesInsideTheSiteMap) {
   const struct {
     const char16_t* rest;
     const char16_t* inside;  // null: not in this site
   } cases[] = {
-      {u"a/b.htm", u"a/b.htm"},         {u"a/./c/../b.htm", u"a/b.htm"}, {u"a\\b.htm", u"a/b.htm"},
-      {u"a/%2e%2e/b.htm", u"b.htm"},     {u"../x", nullptr},              {u"%2e%2e/x", nullptr},
-      {u"..\\x", nullptr},               {u"..%5Cx", nullptr},            {u"sub/../../x", nullptr},
-      {u"a%2F..%2F..%2Fx", nullptr},     {u"a%00.htm", nullptr},          {u"", u""},
+      {u"a/b.htm", u"a/b.htm"},
+      {u"a/./c/../b.htm", u"a/b.htm"},
+      {u"a\\b.htm", u"a/b.htm"},
+      {u"d/../x.css", u"x.css"},
+      {u"a%2Eb/%41.htm", u"a.b/A.htm"},
+      {u"", u""},
+      {u"../x", nullptr},
+      {u"%2e%2e/x", nullptr},
+      {u"..\\x", nullptr},
+      {u"..%5Cx", nullptr},
+      {u"sub/../../x", nullptr},
+      {u"d/../../x.css", nullptr},
+      {u"a%2F..%2F..%2Fx", nullptr},
+      {u"a%5C..%5C..%5Cx.css", nullptr},
+      {u"a%2F..%2Fx", nullptr},
+      {u"a%5C..%5Cx", nullptr},
+      {u"a/%2e%2e/b.htm", nullptr},
+      {u"a/%2E/b.htm", nullptr},
+      {u"a%00b", nullptr},
+      {u"a%00.htm", nullptr},
   };
   for (const auto& c : cases) {
     const std::string trace = pl::ToUtf8(c.rest);
-    CString path(u"untouched");
-    CString server(u"untouched");
-    EXPECT_EQ(site_.URLToLocalPath(Web(c.rest), path), c.inside != nullptr) << trace;
-    EXPECT_EQ(site_.WebToServerAddress(Web(c.rest), server), c.inside != nullptr) << trace;
-    if (!c.inside) {
-      EXPECT_EQ(path, CString(u"untouched")) << trace;
-      EXPECT_EQ(server, CString(u"untouched")) << trace;
+    const CString untouched(u"untouched");
+    CString path = untouched, server = untouched, serverPath = untouched, relative = untouched;
+    const bool inside = c.inside != nullptr;
+    EXPECT_EQ(site_.URLToLocalPath(Web(c.rest), path), inside) << trace;
+    EXPECT_EQ(site_.WebToServerAddress(Web(c.rest), server), inside) << trace;
+    EXPECT_EQ(site_.WebToServerPath(Web(c.rest), serverPath), inside) << trace;
+    EXPECT_EQ(site_.GetRelativePath(Web(c.rest), relative), inside) << trace;
+    if (!inside) {
+      for (const CString* out : {&path, &server, &serverPath, &relative}) EXPECT_EQ(*out, untouched) << trace;
       continue;
     }
     CString expected(c.inside);
     EXPECT_EQ(server, CString(u"ftp://user@127.0.0.1:2121/www/") + expected) << trace;
+    EXPECT_EQ(serverPath, CString(u"/www/") + expected) << trace;
+    EXPECT_EQ(relative, expected.IsEmpty() ? CString(u"./") : expected) << trace;
     expected.Replace(u'/', u'\\');
     EXPECT_EQ(path, local_ + u"\\" + expected) << trace;
   }
+}
+
+// Local paths and server paths map into each other only below their roots:
+// the roots map to each other, a file to the same place below the other
+// root, and anything that climbs out, lies beside the root or leaves the
+// local folder by a link maps to nothing.
+TEST_F(SiteAddresses, LocalAndServerPathsMapOnlyBelowTheirRoots) {
+  pl::ScratchFolder elsewhere("ql-site-elsewhere");
+  fs::create_directory_symlink(elsewhere.path(), fs::path(folder_.path()) / "out");
+  const struct {
+    const char16_t* local;   // below the local folder ("" for the folder)
+    const char16_t* remote;  // its server path; null: refused
+  } toRemote[] = {
+      {u"", u"/www/"},
+      {u"\\", u"/www/"},
+      {u"\\sub\\f.htm", u"/www/sub/f.htm"},
+      {u"\\sub\\..\\f.htm", u"/www/f.htm"},
+      {u"\\..\\x.htm", nullptr},
+      {u"\\sub\\..\\..\\x.htm", nullptr},
+      {u"-beside\\x.htm", nullptr},
+      {u"\\out\\x.htm", nullptr},
+  };
+  for (const auto& c : toRemote) {
+    CString remote(u"untouched");
+    EXPECT_EQ(site_.LocalPathToRemotePath(local_ + c.local, remote), c.remote != nullptr) << pl::ToUtf8(c.local);
+    EXPECT_EQ(remote, CString(c.remote ? c.remote : u"untouched")) << pl::ToUtf8(c.local);
+  }
+  const struct {
+    const char16_t* remote;
+    const char16_t* local;  // below the local folder; null: refused
+  } toLocal[] = {
+      {u"/www/", u"\\"},
+      {u"/www", u"\\"},
+      {u"/www/sub/f.htm", u"\\sub\\f.htm"},
+      {u"/WWW/f.htm", u"\\f.htm"},
+      {u"/www/sub/../f.htm", u"\\f.htm"},
+      {u"/www/../x.htm", nullptr},
+      {u"/www/sub\\..\\..\\x.htm", nullptr},
+      {u"/wwwx/f.htm", nullptr},
+      {u"/other/f.htm", nullptr},
+      {u"/www/out/x.htm", nullptr},
+  };
+  for (const auto& c : toLocal) {
+    CString local(u"untouched");
+    EXPECT_EQ(site_.RemotePathToLocalPath(CString(c.remote), local), c.local != nullptr) << pl::ToUtf8(c.remote);
+    EXPECT_EQ(local, c.local ? local_ + c.local : CString(u"untouched")) << pl::ToUtf8(c.remote);
+  }
+  // With case-sensitive server paths a folder in other case lies elsewhere.
+  site_.caseSensitive = true;
+  CString local(u"untouched");
+  EXPECT_FALSE(site_.RemotePathToLocalPath(CString(u"/WWW/f.htm"), local));
+  EXPECT_EQ(local, CString(u"untouched"));
 }
 
 TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelowTheRoot) {
@@ -69,6 +149,253 @@ TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelow
   EXPECT_EQ(url, Web(u"a/b.htm"));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\..\\x.htm", url));
   EXPECT_FALSE(site_.LocalPathToURL(local_ + u"\\a\\..\\..\\x.htm", url));
+}
+
+TEST(SiteInfo, ANewSiteHasTheUsualDefaults) {
+  const CSiteInfo site;
+  EXPECT_EQ(site.rootURL, CString(u"http://"));
+  EXPECT_EQ(site.urlPrefix, CString(u"http://localhost/"));
+  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".png"), CString(u".vyr")}));
+  EXPECT_TRUE(site.cloakingEnabled);
+  EXPECT_FALSE(site.cloakByPattern);
+  EXPECT_EQ(site.applyFonts, CString(u"font"));
+  EXPECT_EQ(site.firewallPort, -1);
+  EXPECT_EQ(site.fileVersion, 1.0);
+  EXPECT_EQ(site.GetConnectionState(), kSiteEnabled);
+}
+
+TEST(SiteInfo, ConnectionStatesHaveTheirNames) {
+  const struct {
+    int state;
+    const char16_t* name;
+  } cases[] = {
+      {0, u"enabled"},
+      {1, u"user_disabled"},
+      {7, u"write_access_failure"},
+      {8, u"unknown"},
+      {13, u"unknown"},
+      {14, u"admin_server_offline"},
+      {18, u"publishingservicesserver_down"},
+      {19, u"missing_hub_for_qhs_site"},
+      {20, u"unknown"},
+      {100, u"unknown"},
+      {-1, u"unknown"},
+  };
+  for (const auto& c : cases) {
+    CString name(u"left over");
+    CSiteInfo::ConnectionStateName(c.state, name);
+    EXPECT_EQ(name, CString(c.name)) << c.state;
+  }
+  CSiteInfo site;
+  site.SetConnectionState(19, CString(u"no hub"));
+  CString reason, name;
+  EXPECT_EQ(site.GetConnectionState(&reason), 19);
+  EXPECT_EQ(reason, CString(u"no hub"));
+  site.GetConnectionStateName(name);
+  EXPECT_EQ(name, CString(u"missing_hub_for_qhs_site"));
+}
+
+// A channel moved to a subfolder shows whether it is still the one opened
+// before: a channel made anew starts at its root.
+TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
+  pl::ScratchFolder local("ql-state-local");
+  pl::ScratchFolder remote("ql-state-remote");
+  fs::create_directory(fs::path(local.path()) / "sub");
+  fs::create_directory(fs::path(remote.path()) / "sub");
+  CSiteInfo site;
+  site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
+  site.remoteAccess.m_AccessType = kAccessLocalFolder;
+  site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(remote.path() + "/").ToString()));
+  auto moveToSub = [](QVVerIR::NetChannel* channel) {
+    QVVerIR::URI sub = channel->getWorkingFolder();
+    ASSERT_TRUE(sub.ChDir("sub", true));
+    channel->changeFolder(sub, nullptr);
+  };
+  auto inSub = [](QVVerIR::NetChannel* channel) { return channel->getWorkingFolder().GetPath().ends_with("/sub/"); };
+  ASSERT_TRUE(site.GetLocalChannel());
+  ASSERT_TRUE(site.GetRemoteChannel(false));
+  moveToSub(site.GetLocalChannel());
+  moveToSub(site.GetRemoteChannel(false));
+  ASSERT_TRUE(inSub(site.GetLocalChannel()));
+  ASSERT_TRUE(inSub(site.GetRemoteChannel(false)));
+
+  site.SetConnectionState(kSiteEnabled, CString());
+  EXPECT_TRUE(inSub(site.GetLocalChannel()));
+  EXPECT_TRUE(inSub(site.GetRemoteChannel(false)));
+
+  site.SetConnectionState(kSiteSwitchedOff, CString(u"switched off"));
+  EXPECT_FALSE(site.remoteAccess.HasChannel());
+  EXPECT_FALSE(site.remoteAccess.HasLocalChannel());
+  EXPECT_TRUE(site.remoteAccess.m_StartURI.IsEmpty());
+  EXPECT_FALSE(inSub(site.GetLocalChannel()));
+  EXPECT_FALSE(inSub(site.GetRemoteChannel(false)));
+
+  // The start folder is where the new connection began.
+  site.CloseConnection();
+  CString start;
+  site.GetStartFolderPath(start);
+  EXPECT_EQ(start, CString(pl::FromUtf8(remote.path() + "/")));
+}
+
+TEST(SiteInfo, CheckOutNamesAndAliases) {
+  const struct {
+    const char16_t* alias;
+    const char16_t* address;
+    const char16_t* name;
+  } checkOuts[] = {
+      {u"Ann", u"ftp://a1@host/www/", u"Ann (a1)"},
+      {u"", u"ftp://a1@host/www/", u"a1"},
+      {u"Ann", u"ftp://host/www/", u"Ann"},
+      {u"", u"ftp://host/www/", u""},
+  };
+  for (const auto& c : checkOuts) {
+    CSiteInfo site;
+    site.userAlias = c.alias;
+    site.remoteAddress = c.address;
+    CString name(u"left over");
+    site.GetCheckOutName(name);
+    EXPECT_EQ(name, CString(c.name)) << pl::ToUtf8(c.address);
+  }
+  const struct {
+    const char16_t* fullName;
+    const char16_t* alias;
+  } aliases[] = {{u"Ann", u"Ann"}, {u"Ann Lee Smith", u"ALeeSmith"}, {u"Ann  Lee", u"ALee"}, {u"", u""}};
+  for (const auto& c : aliases) {
+    CSiteInfo site;
+    site.fullName = c.fullName;
+    site.MakeUserAliasFromFullName();
+    EXPECT_EQ(site.userAlias, CString(c.alias)) << pl::ToUtf8(c.fullName);
+  }
+}
+
+TEST(SiteInfo, CloakingByFolderHeedsCaseAndByPatternDoesNot) {
+  CSiteInfo site;
+  site.cloakedDirs = {CString(u"C:\\site\\private\\")};
+  EXPECT_TRUE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
+  EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\Private\\a.htm")));
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  site.cloakByPattern = true;
+  EXPECT_TRUE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNGS")));
+  site.cloakingEnabled = false;
+  EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
+  EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
+
+  site.SetCloakedPatterns(CString(u".PSD  .Fla\t.tmp\n"));
+  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".psd"), CString(u".fla"), CString(u".tmp")}));
+  site.SetCloakedPatterns(CString());
+  EXPECT_TRUE(site.cloakedPatterns.empty());
+}
+
+TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
+  const struct {
+    int kind;
+    const char16_t* host;
+    bool defined;
+  } cases[] = {
+      {kAccessLocalFolder, u"", true}, {kAccessFTP, u"host", true},     {kAccessFTP, u"", false},
+      {kAccessSFTP, u"host", false},   {kAccessWebDAV, u"host", false}, {kAccessNone, u"host", false},
+  };
+  for (const auto& c : cases) {
+    CSiteInfo site;
+    site.remoteAccess.m_AccessType = c.kind;
+    site.remoteAccess.m_Host = c.host;
+    EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
+  }
+}
+
+TEST(SiteInfo, ShownColumnsAreNamedAtZeroThenFromTwo) {
+  CSiteInfo site;
+  for (const auto& [name, shown] : {std::pair{u"Name", true}, {u"Hidden", false}, {u"Size", true}, {u"Type", true}}) {
+    FileViewColumn column;
+    column.name = name;
+    column.shown = shown;
+    site.fileViewColumns.push_back(column);
+  }
+  const struct {
+    int position;
+    const char16_t* name;
+  } cases[] = {{0, u"Name"}, {1, u""}, {2, u"Size"}, {3, u"Type"}, {4, u""}, {-1, u""}};
+  for (const auto& c : cases) {
+    CString name(u"left over");
+    site.GetFileViewColumnName(name, c.position);
+    EXPECT_EQ(name, CString(c.name)) << c.position;
+  }
+  CSiteInfo copy;
+  copy.fileViewColumns.resize(7);
+  copy.CopyFileViewColumns(site);
+  ASSERT_EQ(copy.fileViewColumns.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(copy.fileViewColumns[i].index, i);
+    EXPECT_EQ(copy.fileViewColumns[i].name, site.fileViewColumns[i].name);
+  }
+}
+
+TEST(SiteInfo, DisplayNamesFoldersAndGuesses) {
+  CSiteInfo site;
+  site.name = u"Shop";
+  site.remoteAccess.m_AccessType = kAccessFTP;
+  CString name;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"Shop"));
+  site.serverConfiguration = true;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"ftp://Shop"));
+  site.remoteAccess.m_AccessType = kAccessSFTP;
+  site.GetServerDisplayName(name);
+  EXPECT_EQ(name, CString(u"Shop"));
+
+  pl::ScratchFolder folder("ql-site-empty");
+  site.localRoot = CString(pl::FromNative(folder.path()));
+  EXPECT_TRUE(site.IsLocalRootEmpty());
+  std::ofstream(fs::path(folder.path()) / "index.htm") << "x";
+  EXPECT_FALSE(site.IsLocalRootEmpty());
+  site.localRoot += u"\\missing";
+  EXPECT_TRUE(site.IsLocalRootEmpty());
+
+  site.localRoot = u"C:\\site\\";
+  site.remoteAddress = u"ftp://u@host/www/";
+  CString local, remote;
+  site.GetSharedColumnFilePaths(&local, &remote);
+  EXPECT_EQ(local, CString(u"C:\\site\\_notes\\tlSiteColumnsAll.xml"));
+  EXPECT_EQ(remote, CString(u"/www/_notes/tlSiteColumnsAll.xml"));
+  site.GetSharedColumnFilePaths(nullptr, nullptr);
+  EXPECT_TRUE(CSiteInfo::GetLocalNotesFolder().IsEmpty());
+  EXPECT_TRUE(CSiteInfo::GetEmptySitePath().IsEmpty());
+
+  EXPECT_EQ(CString(WebRootFolderGuesses[0]), CString());
+  EXPECT_EQ(CString(WebRootFolderGuesses[1]), CString(u"wwwroot/"));
+  EXPECT_EQ(CString(WebRootFolderGuesses[17]), CString(u"Library/WebServer/Documents/"));
+}
+
+// A connection key's check opens with the key's password only.
+TEST(SiteInfo, TheEncryptionCheckOpensOnlyWithItsPassword) {
+  BYTE key[16];
+  MD5OfStringUTF8(CString(u"key password"), key);
+  const std::string check = "check \xC3\xA9";
+  std::vector<BYTE> sealed;
+  ASSERT_GT(AESEncryptBuffer(key, sizeof key, reinterpret_cast<const BYTE*>(check.data()),
+                             static_cast<int>(check.size()), sealed),
+            0);
+  CSiteInfo site;
+  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), site.encryptionCheck);
+
+  CString out(u"untouched");
+  EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
+  EXPECT_EQ(out, CString(u"check \u00E9"));
+  site.encryptionCheck.MakeLower();
+  out = u"untouched";
+  EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
+  EXPECT_EQ(out, CString(u"check \u00E9"));
+
+  const CString whole = site.encryptionCheck;
+  for (const CString& stored : {whole, whole.Left(whole.GetLength() - 1), CString(u"ZZ"), CString()}) {
+    site.encryptionCheck = stored;
+    out = u"untouched";
+    const CString password(stored == whole ? u"wrong password" : u"key password");
+    EXPECT_LT(site.DecryptEncryptionCheck(password, out), 0) << pl::ToUtf8(stored.View());
+    EXPECT_EQ(out, CString(u"untouched"));
+  }
 }
 
 }  // namespace

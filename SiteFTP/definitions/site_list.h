@@ -19,6 +19,11 @@ class CSites {
   void RemoveAll();
   int GetChangeCount() const { return changeCount_; }
 
+  // The firewall FTP sites may connect through ("Firewall Host", "Firewall
+  // Port" of the site preferences).
+  CString firewallHost;
+  int firewallPort = 21;
+
  private:
   std::vector<std::unique_ptr<CSiteInfo>> sites_;
   int changeCount_ = 1;

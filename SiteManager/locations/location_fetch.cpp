@@ -28,6 +28,13 @@ URI FolderURI(const CString& text) {
 // The dependent link as an address inside the site, or nothing.
 bool ResolveCandidate(std::string link, const URI& page, const URI& siteRoot, bool caseSensitive, URI& out) {
   URI parsed(link);
+  // Written out again the disguise would be gone: refused while it shows.
+  if (parsed.HasDisguisedSegment()) return false;
+  // A backslash separates in a link, as browsers read it; written out it
+  // would come back as an escape, which no site serves.
+  std::string path = parsed.GetPath();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  parsed.SetPath(path);
   parsed.SetQuery("");
   parsed.SetFragment("");
   link = parsed.ToString();

@@ -121,7 +121,7 @@ TEST(LiveLocationSite, ASwitchedOffSiteRefusesWithItsReason) {
     EXPECT_EQ(e.address, server.site.rootURL);
   }
   server.site.connectionState = kSiteEnabled;
-  server.site.remoteAccessKind = kSiteAccessNone;
+  server.site.remoteAccess.m_AccessType = kAccessNone;
   try {
     live->ItemExists(server.Web("a.htm"));
     FAIL();

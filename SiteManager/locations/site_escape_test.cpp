@@ -61,7 +61,10 @@ class SiteEscape : public ::testing::TestWithParam<const char*> {
 TEST_P(SiteEscape, AStoreThatClimbsOutIsRefusedOnBothSides) {
   const std::string& x = outsideName_;
   const std::string cases[] = {"../" + x, "%2e%2e/" + x, "..\\" + x, "..%5C" + x, "sub/../../" + x,
-                               "%2E%2E%5C" + x, "a/..%2f..%2f" + x, "a%00/../" + x};
+                               "%2E%2E%5C" + x, "a/..%2f..%2f" + x, "a%00/../" + x,
+                               // Escapes that hide a separator or a dot segment are refused even
+                               // where the decoded path would stay inside.
+                               "a%2F..%2F" + x, "a%5C..%5C" + x, "a/b/%2e%2e/" + x, "a/%2E/" + x};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     ExpectRefused(*local_, path);
@@ -72,7 +75,7 @@ TEST_P(SiteEscape, AStoreThatClimbsOutIsRefusedOnBothSides) {
   CZFile local{server_->Web("a/./b/..\\in.htm"), Draft("in"), CString(), 0};
   EXPECT_EQ(local_->Store(local), 1);
   EXPECT_EQ(server_->ReadLocal("a/in.htm"), "in");
-  CZFile live{server_->Web("a/b/%2e%2e/in.htm"), Draft("in live"), CString(), 0};
+  CZFile live{server_->Web("a/b/../in.htm"), Draft("in live"), CString(), 0};
   EXPECT_EQ(live_->Store(live), 1);
   EXPECT_EQ(server_->ReadServer("a/in.htm"), "in live");
 }
@@ -84,8 +87,12 @@ TEST_P(SiteEscape, LinksOfAServerPageThatClimbOutAreNotFetchedNorStored) {
   server_->WriteServer("a/p.htm", "<html><body><img src=\"..\\..\\" + n +
                                       "\"><img src=\"http://www.example.test/site/a/../../" + n +
                                       "\"><img src=\"http://www.example.test/site/%2e%2e/" + n +
-                                      "\"><img src=\"..%5C..%5C" + n + "\"><img src=\"..\\in.gif\"></body></html>");
+                                      "\"><img src=\"..%5C..%5C" + n + "\"><img src=\"a%5C..%5C..%5C..%5C" + n +
+                                      "\"><img src=\"../d/../../" + n +
+                                      "\"><img src=\"..%2Fhidden.gif\"><img src=\"..\\in.gif\"></body></html>");
   server_->WriteServer("in.gif", "GIF");
+  // Inside the site, but reached only through an escaped separator.
+  server_->WriteServer("hidden.gif", "GIF");
   CZFileGroup group;
   std::vector<CString> visited;
   ASSERT_EQ(live_->FetchWithDependents(server_->Web("a/p.htm"), *local_, group, false, visited), 1);
@@ -93,6 +100,7 @@ TEST_P(SiteEscape, LinksOfAServerPageThatClimbOutAreNotFetchedNorStored) {
   EXPECT_EQ(group.dependents[0].address, server_->Web("in.gif"));
   EXPECT_EQ(local_->StoreGroup(group), 1);
   EXPECT_EQ(server_->ReadLocal("in.gif"), "GIF");
+  EXPECT_FALSE(fs::exists(fs::path(server_->localFolder()) / "hidden.gif"));
   EXPECT_FALSE(fs::exists(fs::path(server_->localFolder()).parent_path() / n));
 }
 

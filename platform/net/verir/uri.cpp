@@ -88,6 +88,25 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether a segment of an escaped path decodes to a separator, a NUL or a
+// dot segment: read decoded, such a segment would move the address
+// somewhere its spelling does not show.
+bool DisguisesSegment(std::string_view escapedPath) {
+  size_t start = 0;
+  while (start <= escapedPath.size()) {
+    size_t end = escapedPath.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = escapedPath.size();
+    const std::string_view segment = escapedPath.substr(start, end - start);
+    if (segment.find('%') != std::string_view::npos) {
+      const std::string decoded = URI::Unescape(segment);
+      constexpr std::string_view kHidden("/\\\0", 3);
+      if (decoded == "." || decoded == ".." || decoded.find_first_of(kHidden) != std::string::npos) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 std::string WithoutTrailingSlash(std::string path) {
   while (!path.empty() && path.back() == '/') path.pop_back();
   return path;
@@ -112,7 +131,9 @@ URI::URI(std::string_view text) {
     }
   }
   size_t pathEnd = text.find_first_of("?#");
-  path_ = Unescape(text.substr(0, pathEnd == std::string_view::npos ? text.size() : pathEnd));
+  const std::string_view escapedPath = text.substr(0, pathEnd == std::string_view::npos ? text.size() : pathEnd);
+  path_ = Unescape(escapedPath);
+  disguised_ = DisguisesSegment(escapedPath);
   if (pathEnd == std::string_view::npos) return;
   text.remove_prefix(pathEnd);
   if (text.front() == '?') {
@@ -244,6 +265,7 @@ bool URI::MakeAbsoluteURI(const URI& base) {
   }
   std::optional<std::string> clean = RemoveDotSegments(merged);
   if (!clean) return false;
+  disguised_ = disguised_ || base.disguised_;
   scheme_ = base.scheme_;
   hasAuthority_ = base.hasAuthority_;
   user_ = base.user_;
@@ -255,7 +277,7 @@ bool URI::MakeAbsoluteURI(const URI& base) {
 }
 
 bool URI::MakeRelativeURI(const URI& base, bool allowParent) {
-  if (IsRelative() || !SameServer(base)) return false;
+  if (IsRelative() || !SameServer(base) || disguised_ || base.disguised_) return false;
   // Compared in their clean forms: "/site/../x" does not lie under "/site/".
   const std::optional<std::string> path = SitePath(path_);
   const std::optional<std::string> basePath = SitePath(base.path_);
@@ -292,7 +314,7 @@ bool URI::SameServer(const URI& other) const {
 }
 
 int URI::GetRelation(const URI& other, bool ignoreCase) const {
-  if (!SameServer(other)) return 0;
+  if (!SameServer(other) || disguised_ || other.disguised_) return 0;
   std::optional<std::string> minePath = SitePath(path_);
   std::optional<std::string> theirPath = SitePath(other.path_);
   if (!minePath || !theirPath) return 0;

@@ -67,10 +67,14 @@ class URI {
   // 0 unrelated, 1 this lies under other, 2 the same item, 3 other lies
   // inside this address. Scheme and host always compare without case; the
   // path does with ignoreCase. Paths compare in their SitePath form, so
-  // "/site/../x" is not under "/site/"; a path that climbs out relates to
-  // nothing.
+  // "/site/../x" is not under "/site/"; a path that climbs out, or that
+  // HasDisguisedSegment, relates to nothing.
   int GetRelation(const URI& other, bool ignoreCase = false) const;
   bool IsUnderDirectory(const URI& folder) const { return GetRelation(folder) == 1; }
+  // The address as parsed spelled a path segment that decodes to "/", "\",
+  // NUL, "." or ".." ("a%2F..", "%2e%2e"): no site serves it. Kept through
+  // MakeAbsoluteURI, and by the address a link resolves against.
+  bool HasDisguisedSegment() const { return disguised_; }
 
   // A decoded path as a site reads it: a backslash separates like "/", "." and ".."
   // segments are gone. Nothing when ".." climbs above its start or the
@@ -101,6 +105,7 @@ class URI {
   std::string host_;
   int port_ = 0;
   std::string path_;
+  bool disguised_ = false;
   std::string query_;
   std::string fragment_;
 };

@@ -166,6 +166,37 @@ TEST(URI, ResolvesAndRelatesAddresses) {
   EXPECT_TRUE(URI("ftp://h/a/b").IsUnderDirectory(URI("ftp://h/a/")));
 }
 
+// A segment whose escapes decode to a separator, NUL or a dot segment
+// leaves the address in no site, even where the decoded path would stay
+// inside; an escaped ordinary letter or dot inside a name does not.
+TEST(URI, AnEscapedSeparatorOrDotSegmentRelatesToNothing) {
+  const URI site("http://h/site/");
+  const struct {
+    const char* address;
+    bool disguised;
+  } cases[] = {
+      {"http://h/site/a%2F..%2Fx", true},     {"http://h/site/a%5C..%5Cx", true}, {"http://h/site/a/%2e%2e/x", true},
+      {"http://h/site/a/%2E/x", true},        {"http://h/site/a%00b", true},      {"http://h/site/a%2fb", true},
+      {"http://h/site/a%2Eb/%41.htm", false}, {"http://h/site/d/../x.css", false}, {"http://h/site/a%20b/..%2e", false},
+  };
+  for (const auto& c : cases) {
+    const URI address(c.address);
+    EXPECT_EQ(address.HasDisguisedSegment(), c.disguised) << c.address;
+    EXPECT_EQ(address.GetRelation(site) == 0, c.disguised) << c.address;
+    EXPECT_EQ(site.GetRelation(address) == 0, c.disguised) << c.address;
+    URI relative = address;
+    EXPECT_EQ(relative.MakeRelativeURI(site, true), !c.disguised) << c.address;
+  }
+  // A link keeps its disguise when resolved against a page, and a page's
+  // own disguise passes to the links resolved against it.
+  URI link("a%2F..%2Fx.gif");
+  ASSERT_TRUE(link.MakeAbsoluteURI(URI("http://h/site/p.htm")));
+  EXPECT_EQ(link.GetRelation(site), 0);
+  URI plain("x.gif");
+  ASSERT_TRUE(plain.MakeAbsoluteURI(URI("http://h/site/%2e/p.htm")));
+  EXPECT_TRUE(plain.HasDisguisedSegment());
+}
+
 TEST(URI, ConvertsLocalPathsAndTypedAddresses) {
   URI local = URI::LocalPathToURI("/home/me/My #1 caf\xC3\xA9.htm");
   EXPECT_EQ(local.ToString(), "file:///home/me/My%20%231%20caf%C3%A9.htm");

@@ -1,0 +1,20 @@
+#include "SiteFTP/definitions/startup_password.h"
+
+#include <optional>
+
+namespace {
+
+bool exists = false;
+std::optional<CString> accepted;
+
+}  // namespace
+
+bool HasStartUpPassword() { return exists; }
+
+const CString* AcceptedStartUpPassword() { return accepted ? &*accepted : nullptr; }
+
+void SetStartUpPassword(bool hasPassword, const CString* password) {
+  exists = hasPassword;
+  accepted.reset();
+  if (password) accepted = *password;
+}
