@@ -1,0 +1,69 @@
+// Test support for the menus: the program's services over a copy of the
+// shipped configuration, command files written into it, messages collected
+// instead of shown, and the windows above the menus stood in for.
+#pragma once
+
+#include <string>
+
+#include "platform/base/strings/utf.h"
+#include "script/api/api_test_fixture.h"
+#include "script/menus/command_document_cache.h"
+#include "script/menus/menu_host.h"
+#include "script/runtime/js_evaluate.h"
+
+namespace menus_test {
+
+struct HostDouble {
+  bool editorFrame = false;
+  bool framesetView = false;
+  bool siteWindow = false;
+  bool insertEnabled = true;
+  std::vector<std::string> inserted;
+  int menuInstalls = 0;
+  int reloads = 0;
+};
+
+inline HostDouble*& Host() {
+  static HostDouble* host = nullptr;
+  return host;
+}
+
+class MenusTest : public api_test::ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    Host() = &host_;
+    MenuHostServices& s = GetMenuHostServices();
+    s.hasActiveEditorFrame = [] { return Host()->editorFrame; };
+    s.activeViewIsFrameset = [] { return Host()->framesetView; };
+    s.mainWindowIsSiteWindow = [] { return Host()->siteWindow; };
+    s.isFrameCommandEnabled = [](UINT command) { return command == 22000 && Host()->insertEnabled; };
+    s.insertObjectByName = [](const CString& name) { Host()->inserted.push_back(api_test::Utf8(name)); };
+    s.installMenus = [] { ++Host()->menuInstalls; };
+    GetScriptHostServices().reloadMenus = [] { ++Host()->reloads; };
+  }
+
+  void TearDown() override {
+    UICommandDocuments().CloseAll();
+    GetMenuHostServices() = MenuHostServices();
+    Host() = nullptr;
+    ScriptApiTest::TearDown();
+  }
+
+  // A file of the configuration folder ("/"-separated relative path).
+  std::string WriteConfig(const std::string& relative, const std::string& content) {
+    return WriteShared(relative, content);
+  }
+
+  // The value of a script expression in the document's scope.
+  std::string ValueIn(CorvelDoc* doc, const char16_t* expression) {
+    CString result;
+    JSEvaluateInDocument(nullptr, doc, expression, u"test.js", CString(), 1, u"test", &result, 0, false, false, false,
+                         false, 0, false);
+    return api_test::Utf8(result);
+  }
+
+  HostDouble host_;
+};
+
+}  // namespace menus_test
