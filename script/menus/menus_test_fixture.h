@@ -9,9 +9,27 @@
 #include "script/api/api_test_fixture.h"
 #include "script/menus/command_document_cache.h"
 #include "script/menus/menu_host.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_strings.h"
 
 namespace menus_test {
+
+// record(text): appends the text to the test's record, from any window.
+inline std::vector<std::string>& Recorded() {
+  static std::vector<std::string> recorded;
+  return recorded;
+}
+
+inline bool Record(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString text;
+  if (argc < 1 || !JSValueToCString(cx, args[0], text)) return false;
+  Recorded().push_back(api_test::Utf8(text));
+  args.rval().setUndefined();
+  return true;
+}
 
 struct HostDouble {
   bool editorFrame = false;
@@ -41,13 +59,28 @@ class MenusTest : public api_test::ScriptApiTest {
     s.insertObjectByName = [](const CString& name) { Host()->inserted.push_back(api_test::Utf8(name)); };
     s.installMenus = [] { ++Host()->menuInstalls; };
     GetScriptHostServices().reloadMenus = [] { ++Host()->reloads; };
+    Recorded().clear();
+    ApiDefiner() = GetScriptApiServices().defineGlobalProperties;
+    GetScriptApiServices().defineGlobalProperties = [](JSContext* cx, JS::HandleObject scope) {
+      if (ApiDefiner() && !ApiDefiner()(cx, scope)) return false;
+      return JS_DefineFunction(cx, scope, "record", Record, 1, 0) != nullptr;
+    };
+    // Scripts run only while some document is current.
+    current_ = NewUntitled();
+    SetJSCurrentDocument(current_);
   }
 
   void TearDown() override {
     UICommandDocuments().CloseAll();
+    GetScriptApiServices().defineGlobalProperties = ApiDefiner();
     GetMenuHostServices() = MenuHostServices();
     Host() = nullptr;
     ScriptApiTest::TearDown();
+  }
+
+  static JSGlobalDefiner& ApiDefiner() {
+    static JSGlobalDefiner definer = nullptr;
+    return definer;
   }
 
   // A file of the configuration folder ("/"-separated relative path).
@@ -64,6 +97,7 @@ class MenusTest : public api_test::ScriptApiTest {
   }
 
   HostDouble host_;
+  CorvelDoc* current_ = nullptr;
 };
 
 }  // namespace menus_test
