@@ -199,7 +199,7 @@ CString JSMenuManager::GetMenuText(UINT commandId) {
   if (!item || item->broken) return CString();
   CString text;
   CorvelDoc* commandDocument = item->file.IsEmpty() || item->insertObject ? nullptr : item->GetDocument(true);
-  if (commandDocument && JSDocDefinesFunction(commandDocument, u"setMenuText")) {
+  if (commandDocument && item->DefinesFunction(u"setMenuText")) {
     int code = kJSEvalDone;
     text = EvaluateCachedInDocument(u"setMenuText(" + item->arguments + u")", item->id + u" setMenuText",
                                     commandDocument, &code);

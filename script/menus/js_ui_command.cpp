@@ -57,6 +57,14 @@ bool ActiveDocumentRefusesObjects() {
   return (flags & (kParseXml | kParsePlainText | kParseStyleSheet)) != 0;
 }
 
+// A command document lets its scope go after each run and keeps no SCRIPT
+// runs: its functions are known only once its scope is made again.
+bool CommandDefines(CorvelDoc* commandDocument, const char16_t* functionName) {
+  CString ignored;
+  EnsureDocumentJSScope(commandDocument, ignored);
+  return JSDocDefinesFunction(commandDocument, functionName);
+}
+
 CString FileBaseName(const CString& file) {
   CString name = file.Mid(file.ReverseFind(u'\\') + 1);
   const int dot = name.ReverseFind(u'.');
@@ -142,6 +150,10 @@ CorvelDoc* JSUICommand::GetDocument(bool load) {
   return document;
 }
 
+bool JSUICommand::DefinesFunction(const char16_t* functionName) {
+  return document && CommandDefines(document, functionName);
+}
+
 void JSUICommand::SetEnabled(const CString& text) {
   enabled = text;
   alwaysEnabled = text.CompareNoCase(u"true") == 0;
@@ -159,7 +171,7 @@ int JSUICommand::CanAcceptCommand(CorvelDoc* context, bool showErrors) {
   } else if (file.IsEmpty()) {
     if (!enabled.IsEmpty()) result = EvaluateCachedInDocument(enabled, id + u" enabled", context, &code);
   } else if (CorvelDoc* commandDocument = GetDocument(true)) {
-    if (JSDocDefinesFunction(commandDocument, u"canAcceptCommand")) {
+    if (CommandDefines(commandDocument, u"canAcceptCommand")) {
       result = EvaluateCachedInDocument(u"canAcceptCommand(" + arguments + u")", id + u" canAcceptCommand",
                                         commandDocument, &code);
     } else {
@@ -187,7 +199,7 @@ bool JSUICommand::IsChecked(CorvelDoc* context, bool showErrors, const CString* 
     code = EvaluateInScope(context, checked, id + u" checked", result, false, false);
   } else {
     CorvelDoc* commandDocument = GetDocument(true);
-    if (!commandDocument || !JSDocDefinesFunction(commandDocument, u"isCommandChecked")) return false;
+    if (!commandDocument || !CommandDefines(commandDocument, u"isCommandChecked")) return false;
     const CString& passed = argumentsOverride ? *argumentsOverride : arguments;
     code = EvaluateInScope(commandDocument, u"isCommandChecked(" + passed + u")", id + u" isCommandChecked", result,
                            false, false);
@@ -202,7 +214,7 @@ bool JSUICommand::IsChecked(CorvelDoc* context, bool showErrors, const CString* 
 bool JSUICommand::GetDynamicContent(CorvelDoc*, bool showErrors, CStringArray& entries) {
   if (broken) return false;
   CorvelDoc* commandDocument = file.IsEmpty() ? nullptr : GetDocument(true);
-  if (!commandDocument || !JSDocDefinesFunction(commandDocument, u"getDynamicContent")) return entries.GetSize() > 0;
+  if (!commandDocument || !CommandDefines(commandDocument, u"getDynamicContent")) return entries.GetSize() > 0;
   JSContext* cx = GetJSContext();
   JSObject* global = cx ? GetJSGlobalObject() : nullptr;
   if (!global) return entries.GetSize() > 0;

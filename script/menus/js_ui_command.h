@@ -28,6 +28,9 @@ class JSUICommand {
   // True when the command ran without a script error.
   bool Run(CorvelDoc* context, bool showErrors, const CString* leadingArguments);
 
+  // Whether the loaded command document defines the script function.
+  bool DefinesFunction(const char16_t* functionName);
+
   // The configuration folder and its command folder, ending with "\".
   static const CString& ConfigurationFolder();
   static const CString& CommandFolder();

@@ -42,6 +42,8 @@ TEST_F(UICommandTest, EnabledAnswers) {
   EXPECT_EQ(asks.CanAcceptCommand(nullptr, true), 1);
   asks.arguments = u"'no'";
   EXPECT_EQ(asks.CanAcceptCommand(nullptr, true), 0);
+  EXPECT_TRUE(asks.Run(nullptr, true, nullptr));
+  EXPECT_EQ(asks.CanAcceptCommand(nullptr, true), 0) << "a run lets the scope go; the function is still found";
 
   CorvelDoc* context = current_;
   const struct {

@@ -31,6 +31,33 @@ inline bool Record(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+// testEntries(): the test's entries as a script array.
+inline std::vector<std::string>& TestEntries() {
+  static std::vector<std::string> entries;
+  return entries;
+}
+
+inline bool Entries(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject array(cx, JS::NewArrayObject(cx, 0));
+  if (!array) return false;
+  for (size_t i = 0; i < TestEntries().size(); ++i) {
+    JSString* text = JSNewStringFromCString(cx, CString(pl::FromUtf8(TestEntries()[i]).c_str()));
+    if (!text) return false;
+    JS::RootedValue value(cx, JS::StringValue(text));
+    if (!JS_SetElement(cx, array, static_cast<uint32_t>(i), value)) return false;
+  }
+  args.rval().setObject(*array);
+  return true;
+}
+
+struct HostDouble;
+inline HostDouble*& Host();
+
+// requestMenuReload(): asks for the menus to be reloaded, and records how
+// many reloads had happened when it asked.
+bool RequestMenuReload(JSContext* cx, unsigned argc, JS::Value* vp);
+
 struct HostDouble {
   bool editorFrame = false;
   bool framesetView = false;
@@ -44,6 +71,14 @@ struct HostDouble {
 inline HostDouble*& Host() {
   static HostDouble* host = nullptr;
   return host;
+}
+
+inline bool RequestMenuReload(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  RequestJSReload(kReloadMenus);
+  Recorded().push_back("reloads " + std::to_string(Host()->reloads));
+  args.rval().setUndefined();
+  return true;
 }
 
 class MenusTest : public api_test::ScriptApiTest {
@@ -60,10 +95,12 @@ class MenusTest : public api_test::ScriptApiTest {
     s.installMenus = [] { ++Host()->menuInstalls; };
     GetScriptHostServices().reloadMenus = [] { ++Host()->reloads; };
     Recorded().clear();
+    TestEntries().clear();
     ApiDefiner() = GetScriptApiServices().defineGlobalProperties;
     GetScriptApiServices().defineGlobalProperties = [](JSContext* cx, JS::HandleObject scope) {
       if (ApiDefiner() && !ApiDefiner()(cx, scope)) return false;
-      return JS_DefineFunction(cx, scope, "record", Record, 1, 0) != nullptr;
+      return JS_DefineFunction(cx, scope, "record", Record, 1, 0) && JS_DefineFunction(cx, scope, "testEntries", Entries, 0, 0) &&
+             JS_DefineFunction(cx, scope, "requestMenuReload", RequestMenuReload, 0, 0);
     };
     // Scripts run only while some document is current.
     current_ = NewUntitled();
