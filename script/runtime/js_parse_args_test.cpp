@@ -89,13 +89,13 @@ bool NodeObject(JSContext* cx, unsigned argc, JS::Value* vp, Run* run) {
 bool Body(JSContext* cx, unsigned argc, JS::Value* vp) { return NodeObject(cx, argc, vp, g_parsed->body); }
 bool Loose(JSContext* cx, unsigned argc, JS::Value* vp) { return NodeObject(cx, argc, vp, g_looseRun); }
 
-// appendNumbers(array): parses "%@d" into a list that starts with 0 and
-// outlives the call.
+// appendNumbers(array): parses "%@d", as a document's native does, into a
+// list that starts with 0 and outlives the call.
 std::vector<int> g_appended;
 bool AppendNumbers(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
-  return ParseJSArgs(cx, argc, args.array(), "appendNumbers", u"%@d", &g_appended);
+  return ParseJSArgsForDocument(cx, nullptr, 2, argc, args.array(), "appendNumbers", u"%@d", &g_appended);
 }
 
 class ParseJSArgsTest : public ScriptTest {
