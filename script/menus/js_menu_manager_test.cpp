@@ -256,6 +256,23 @@ TEST_F(MenuManagerTest, DynamicItemsExpandAndShrink) {
   EXPECT_EQ(GetMenuItemID(file, 5), recent);
 }
 
+TEST_F(MenuManagerTest, ACommandFileCanNameItsItem) {
+  WriteConfig("Menus/Test/named.htm",
+              "<html><head><script>function setMenuText(n) { return n == 1 ? 'Undo _Typing' : ''; }"
+              "</script></head><body></body></html>");
+  JSMenuManager& m = LoadMenus(
+      "<MENUS><MENUBAR id=\"TLMainWindow\"><MENU name=\"Edit\" id=\"Edit\">"
+      "<MENUITEM name=\"Undo\" file=\"Menus/Test/named.htm\" arguments=\"1\" key=\"Ctrl+Z\" id=\"undo\"/>"
+      "<MENUITEM name=\"Redo\" file=\"Menus/Test/named.htm\" arguments=\"2\" id=\"redo\"/>"
+      "</MENU></MENUBAR></MENUS>");
+  HMENU edit = m.FindMenu(u"Edit");
+  Choose(edit, [](HMENU) { return 0u; });
+  CString ctrl;
+  ctrl.LoadString(3075);
+  EXPECT_EQ(MenuString(edit, 0), "Undo &Typing\t" + api_test::Utf8(ctrl) + "+Z");
+  EXPECT_EQ(MenuString(edit, 1), "Redo") << "an empty text keeps the label";
+}
+
 TEST_F(MenuManagerTest, AScriptsReloadWaitsForTheOutermostCommand) {
   JSMenuManager& m = LoadMenus(kMenuFile);
   const UINT reload = static_cast<UINT>(m.GetCommandFlags(u"reload"));

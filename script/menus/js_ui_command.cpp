@@ -29,6 +29,8 @@ constexpr UINT kFirstInsertObjectCommand = 22000;
 CString g_configurationFolder;
 CString g_commandFolder;
 
+// The configuration folder is the one beside the program; the command
+// folder's name comes from the resource library.
 void FillFolders() {
   if (!g_configurationFolder.IsEmpty()) return;
   g_configurationFolder = GetAppConfigurationFolder();

@@ -7,7 +7,6 @@ enum MenuMessageId : UINT {
   kMsgTooManyMenuItems = 3067,  // (the number of command ids)
   kMsgMenuFileWithoutMenuBar = 3068,
   kMsgCommandFolderName = 3069,
-  kMsgConfigurationFolderName = 3070,
   kMsgMenuExit = 3081,
   kMsgMenuOpen = 3094,
   kMsgMenuFileMissing = 3100,
