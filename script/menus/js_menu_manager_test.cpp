@@ -1,5 +1,6 @@
 #include "script/menus/js_menu_manager.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "foundation/config/config_file_ops.h"
@@ -279,6 +280,29 @@ TEST_F(MenuManagerTest, AScriptsReloadWaitsForTheOutermostCommand) {
   ASSERT_TRUE(m.ExecuteCommand(reload));
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"reloads 0", "asked now"}));
   EXPECT_EQ(host_.reloads, 1);
+}
+
+TEST_F(MenuManagerTest, AReloadRebuildsEverythingAndInstallsTheMenusAgain) {
+  JSMenuManager& m = LoadMenus(kMenuFile);
+  const UINT recent = static_cast<UINT>(m.GetCommandFlags(u"recent"));
+  CStringArray entries;
+  menus_test::TestEntries() = {"One;id=1"};
+  ASSERT_TRUE(m.GetDynamicContent(recent, entries));
+  EXPECT_EQ(UICommandDocuments().Count(), 1);
+  const std::string changed =
+      WriteConfig("Menus/czmenus.xml",
+                  "<MENUS><MENUBAR id=\"TLMainWindow\"><MENU name=\"Only\" id=\"Only\">"
+                  "<MENUITEM name=\"One\" id=\"one\" command=\"record('one')\"/></MENU></MENUBAR></MENUS>");
+  // The file cache knows a file by its time, to the second.
+  std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) + std::chrono::seconds(5));
+  m.Reload();
+  EXPECT_EQ(host_.menuInstalls, 1);
+  EXPECT_EQ(UICommandDocuments().Count(), 0) << "the command documents are closed";
+  EXPECT_EQ(m.FindMenu(u"TLMenu_File"), nullptr);
+  EXPECT_EQ(m.GetCommandFlags(u"recent"), -1);
+  EXPECT_EQ(m.GetCommandFlags(u"one"), 27000) << "ids count from the start again";
+  ASSERT_TRUE(m.ExecuteCommand(27000));
+  EXPECT_EQ(Recorded(), std::vector<std::string>{"one"}) << "inline scripts run in the new menus document";
 }
 
 TEST_F(MenuManagerTest, ItemsPastTheCommandRangeAreLeftOutAndReportedOnce) {

@@ -71,7 +71,7 @@ class Program {
               "function receiveArguments(n) {}</script></head><body></body></html>");
     std::u16string mountPoint(GetAppConfigurationFolder().View());
     mountPoint.pop_back();
-    pl::MountFolder(mountPoint, folder_);
+    pl::MountFolder(mountPoint, folder_.string());
     StartProgramServices(problems_);
     InstallScriptApi();
     GetScriptHostServices().messageBox = [](const CString& text, UINT) {
