@@ -2,6 +2,7 @@
 
 #include "engine/markup/parser/parse_flags.h"
 #include "foundation/config/app_folders.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
 #include "script/commands/command_map.h"
 #include "script/commands/js_focus_restorer.h"
@@ -65,6 +66,13 @@ bool CommandDefines(CorvelDoc* commandDocument, const char16_t* functionName) {
   CString ignored;
   EnsureDocumentJSScope(commandDocument, ignored);
   return JSDocDefinesFunction(commandDocument, functionName);
+}
+
+bool ModifierKeyDown() {
+  for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU}) {
+    if (GetKeyState(key) & 0x8000) return true;
+  }
+  return false;
 }
 
 CString FileBaseName(const CString& file) {
@@ -246,7 +254,7 @@ bool JSUICommand::GetDynamicContent(CorvelDoc*, bool showErrors, CStringArray& e
 }
 
 bool JSUICommand::Run(CorvelDoc* context, bool showErrors, const CString* leadingArguments) {
-  if (menu_host::AutomatedTestMode()) menu_host::ReleaseModifierKeys();
+  if (menu_host::AutomatedTestMode() && ModifierKeyDown()) menu_host::ReleaseModifierKeys();
   JSFocusRestorer focus;
   focus.SaveFocus();
   const bool ordinary = IsOrdinaryCommandFile() && !noDocumentRequired;

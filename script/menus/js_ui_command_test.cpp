@@ -1,5 +1,7 @@
 #include "script/menus/js_ui_command.h"
 
+#include "platform/win/input/input_state.h"
+#include "platform/win/input/window_input.h"
 #include "script/menus/menus_test_fixture.h"
 #include "script/runtime/js_document_scope.h"
 
@@ -203,6 +205,24 @@ TEST_F(UICommandTest, InlineCommandsRunInTheContextDocument) {
   ASSERT_FALSE(Messages().empty());
   EXPECT_NE(Messages().back().find("inline failure"), std::string::npos);
   EXPECT_FALSE(command.Run(context, false, nullptr));
+}
+
+TEST_F(UICommandTest, AutomatedTestsLetGoOfHeldModifiersBeforeACommand) {
+  JSUICommand command;
+  command.command = u"var ok = 1;";
+  const struct {
+    bool automated;
+    int heldKey;  // 0: none
+    int releases;
+  } cases[] = {{true, VK_CONTROL, 1}, {true, VK_MENU, 1}, {true, 0, 0}, {false, VK_SHIFT, 0}};
+  for (const auto& c : cases) {
+    host_.automatedTests = c.automated;
+    host_.keyReleases = 0;
+    if (c.heldKey) pl::NoteKey(c.heldKey, true);
+    EXPECT_TRUE(command.Run(current_, true, nullptr));
+    if (c.heldKey) pl::NoteKey(c.heldKey, false);
+    EXPECT_EQ(host_.keyReleases, c.releases) << c.automated << " " << c.heldKey;
+  }
 }
 
 }  // namespace

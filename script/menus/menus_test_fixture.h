@@ -66,6 +66,8 @@ struct HostDouble {
   std::vector<std::string> inserted;
   int menuInstalls = 0;
   int reloads = 0;
+  bool automatedTests = false;
+  int keyReleases = 0;
 };
 
 inline HostDouble*& Host() {
@@ -93,6 +95,8 @@ class MenusTest : public api_test::ScriptApiTest {
     s.isFrameCommandEnabled = [](UINT command) { return command == 22000 && Host()->insertEnabled; };
     s.insertObjectByName = [](const CString& name) { Host()->inserted.push_back(api_test::Utf8(name)); };
     s.installMenus = [] { ++Host()->menuInstalls; };
+    s.automatedTestMode = [] { return Host()->automatedTests; };
+    s.releaseModifierKeys = [] { ++Host()->keyReleases; };
     GetScriptHostServices().reloadMenus = [] { ++Host()->reloads; };
     Recorded().clear();
     TestEntries().clear();
