@@ -11,14 +11,13 @@
 #include "script/menus/menu_host.h"
 #include "script/menus/menu_labels.h"
 #include "script/menus/menu_messages.h"
+#include "script/menus/script_string.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 
 namespace {
-
-constexpr char16_t kIdMark[] = u";id=";
 
 std::u16string MenuKey(const CString& text) { return std::u16string(text.View()); }
 
@@ -255,12 +254,12 @@ void JSMenuManager::ExpandDynamicItem(JSMenuItem& item, HMENU menu, UINT positio
   if (entries.GetSize() == 0) return;
   UINT at = position;
   const CString& first = entries[0];
-  const int firstMark = first.Find(kIdMark);
+  const int firstMark = first.Find(kDynamicEntryIdMark);
   if (firstMark >= 0) {
     CString label;
     ReadEntryLabel(first, firstMark, label, item.shortcutText);
     ::ModifyMenuW(menu, at, MF_BYPOSITION | MF_STRING, item.commandId, WithShortcut(label, item.shortcutText).GetString());
-    item.arguments = first.Mid(firstMark + 4);
+    item.arguments = first.Mid(firstMark + kDynamicEntryIdMarkLength);
   }
   for (INT_PTR i = 1; i < entries.GetSize(); ++i) {
     const CString& entry = entries[i];
@@ -268,7 +267,7 @@ void JSMenuManager::ExpandDynamicItem(JSMenuItem& item, HMENU menu, UINT positio
       ::InsertMenuW(menu, ++at, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    const int mark = entry.Find(kIdMark);
+    const int mark = entry.Find(kDynamicEntryIdMark);
     if (mark < 0) continue;
     auto record = std::make_unique<JSMenuItem>();
     record->commandId = NextDynamicId();
@@ -279,7 +278,7 @@ void JSMenuManager::ExpandDynamicItem(JSMenuItem& item, HMENU menu, UINT positio
     CString label;
     ReadEntryLabel(entry, mark, label, record->shortcutText);
     record->command = label;
-    record->arguments = entry.Mid(mark + 4);
+    record->arguments = entry.Mid(mark + kDynamicEntryIdMarkLength);
     ::InsertMenuW(menu, ++at, MF_BYPOSITION | MF_STRING, record->commandId,
                   WithShortcut(label, record->shortcutText).GetString());
     contextDocuments_[record->commandId] = ContextDocument(item.commandId);

@@ -42,7 +42,7 @@ void FillFolders() {
 
 // A script of the item in the document's scope; a command may edit, and
 // is recorded as one edit when asked.
-int EvaluateInScope(CorvelDoc* document, const CString& script, const CString& errorName, CString& result,
+int EvaluateItemScript(CorvelDoc* document, const CString& script, const CString& errorName, CString& result,
                     bool mayEdit, bool recordEdit) {
   return JSEvaluateInDocument(host::BodyRun(document), document, script, CString(), CString(), 0, errorName, &result,
                               0, mayEdit, mayEdit, true, true, 0, recordEdit);
@@ -206,12 +206,12 @@ bool JSUICommand::IsChecked(CorvelDoc* context, bool showErrors, const CString* 
   int code = kJSEvalDone;
   if (file.IsEmpty()) {
     if (checked.IsEmpty()) return false;
-    code = EvaluateInScope(context, checked, id + u" checked", result, false, false);
+    code = EvaluateItemScript(context, checked, id + u" checked", result, false, false);
   } else {
     CorvelDoc* commandDocument = GetDocument(true);
     if (!commandDocument || !CommandDefines(commandDocument, u"isCommandChecked")) return false;
     const CString& passed = argumentsOverride ? *argumentsOverride : arguments;
-    code = EvaluateInScope(commandDocument, u"isCommandChecked(" + passed + u")", id + u" isCommandChecked", result,
+    code = EvaluateItemScript(commandDocument, u"isCommandChecked(" + passed + u")", id + u" isCommandChecked", result,
                            false, false);
   }
   if (code == kJSEvalFailed) {
@@ -273,7 +273,7 @@ bool JSUICommand::Run(CorvelDoc* context, bool showErrors, const CString* leadin
   } else if (file.IsEmpty()) {
     if (!command.IsEmpty()) {
       const bool notification = command.Find(u"QV.event.notify") == 0;
-      code = EvaluateInScope(context, command, id + u" command", errorText, true, !notification);
+      code = EvaluateItemScript(context, command, id + u" command", errorText, true, !notification);
     }
   } else if (CorvelDoc* commandDocument = GetDocument(true)) {
     CString argumentText = leadingArguments ? *leadingArguments : CString();

@@ -92,7 +92,7 @@ void MenuFileReader::ReadShortcutLists(Run* root) {
 void MenuFileReader::ReadShortcut(Run* element) {
   const CString key = MenuAttribute(element, ATTR_KEY);
   if (key.IsEmpty()) return;
-  JSMenuItem* item = NewItem(element);
+  JSMenuItem* item = NewItem();
   if (!item) return;
   item->file = CommandFile(element);
   if (item->file.IsEmpty()) item->command = MenuAttribute(element, ATTR_COMMAND);
@@ -170,7 +170,7 @@ void MenuFileReader::ReadPopupItems(Run* menu, HMENU popup) {
 }
 
 void MenuFileReader::ReadMenuItem(Run* element, HMENU popup) {
-  JSMenuItem* item = NewItem(element);
+  JSMenuItem* item = NewItem();
   if (!item) return;
   const CString name = MenuAttribute(element, ATTR_NAME);
   item->file = CommandFile(element);
@@ -208,7 +208,7 @@ void MenuFileReader::ReadMenuItem(Run* element, HMENU popup) {
   ::AppendMenuW(popup, MF_STRING, item->commandId, label.GetString());
 }
 
-JSMenuItem* MenuFileReader::NewItem(Run*) {
+JSMenuItem* MenuFileReader::NewItem() {
   if (m_.nextCommandId_ > JSMenuManager::kLastCommandId) {
     // Ids past the range would be taken for dynamic entries.
     if (!m_.itemLimitReported_) {

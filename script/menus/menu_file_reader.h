@@ -23,7 +23,7 @@ class MenuFileReader {
   void ReadPopupItems(Run* menu, HMENU popup);
   void ReadMenuItem(Run* element, HMENU popup);
   // A new item with the next command id; null once the ids are used up.
-  JSMenuItem* NewItem(Run* element);
+  JSMenuItem* NewItem();
   HMENU NewPopup(Run* menu, HMENU parent, const CString& id);
 
   JSMenuManager& m_;

@@ -2,16 +2,12 @@
 
 #include "engine/model/history/edit_descriptor.h"
 
-namespace {
-constexpr char16_t kIdMark[] = u";id=";
-}
-
 CString QuoteScriptString(const CString& text) { return u"'" + EscapeScriptString(text) + u"'"; }
 
 CString QuoteDynamicEntryId(const CString& entry) {
-  const int mark = entry.Find(kIdMark);
+  const int mark = entry.Find(kDynamicEntryIdMark);
   if (mark < 0) return entry;
-  const int idStart = mark + 4;
+  const int idStart = mark + kDynamicEntryIdMarkLength;
   CString id = entry.Mid(idStart);
   const int length = id.GetLength();
   if (length > 1 && id[0] == u'\'' && id[length - 1] == u'\'') id = id.Mid(1, length - 2);
