@@ -4,6 +4,7 @@
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/win/system/message_box.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/menu_labels.h"
 #include "script/menus/menu_messages.h"
