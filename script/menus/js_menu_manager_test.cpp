@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "foundation/config/config_file_ops.h"
+#include "foundation/encodings/code_pages.h"
 #include "platform/afx/menu.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/input_state.h"
@@ -354,6 +355,32 @@ TEST_F(MenuManagerTest, TheShippedMenuFileHasTheMainBars) {
     DestroyAcceleratorTable(table);
   }
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MenuManagerTest, InsertMenuItemsAreObjectsNamedWithoutTheirAccessKeys) {
+  JSMenuManager& m = LoadMenus(
+      "<MENUS><MENUBAR id=\"TLMainWindow\"><MENU name=\"_Insert\" id=\"TLMenu_Insert\">"
+      "<MENUITEM name=\"Table (_T)\" file=\"Objects/Common/Table.htm\" id=\"table\" enabled=\"true\"/>"
+      "<MENU name=\"Media\" id=\"Media\"><MENUITEM name=\"(_M)\" file=\"Objects/Media.htm\" id=\"m\"/></MENU>"
+      "</MENU><MENU name=\"Edit\" id=\"Edit\"><MENUITEM name=\"Page\" file=\"Menus/Test/recent.htm\" "
+      "enabled=\"false\" id=\"page\"/></MENU></MENUBAR></MENUS>");
+  const UINT table = static_cast<UINT>(m.GetCommandFlags(u"table"));
+  ASSERT_NE(m.FindItem(table), nullptr);
+  EXPECT_EQ(m.FindItem(table)->insertObject, 1);
+  EXPECT_EQ(m.FindItem(static_cast<UINT>(m.GetCommandFlags(u"m")))->insertObject, 1) << "a submenu of Insert";
+  EXPECT_EQ(m.FindItem(static_cast<UINT>(m.GetCommandFlags(u"page")))->insertObject, 0);
+  EXPECT_TRUE(m.FindItem(static_cast<UINT>(m.GetCommandFlags(u"page")))->enabled.IsEmpty())
+      << "outside the Insert menu a file item's enabled text is not used";
+  EXPECT_TRUE(m.ExecuteCommand(table));
+  EXPECT_EQ(host_.inserted, std::vector<std::string>{"Table"});
+
+  EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Common\\Table.htm"), u"Table (T)");
+  EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Unknown.htm"), u"");
+  const int charSet = GetUICharSet();
+  OverrideUICharSet(128);  // Shift-JIS
+  EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Common\\Table.htm"), u"Table ");
+  EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Media.htm"), u"(M)") << "three characters keep their key";
+  OverrideUICharSet(charSet);
 }
 
 TEST_F(MenuManagerTest, ChecksumsTellWhetherAListChanged) {
