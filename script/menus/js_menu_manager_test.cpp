@@ -5,6 +5,7 @@
 
 #include "foundation/config/config_file_ops.h"
 #include "foundation/encodings/code_pages.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/afx/menu.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/input_state.h"
@@ -377,7 +378,7 @@ TEST_F(MenuManagerTest, InsertMenuItemsAreObjectsNamedWithoutTheirAccessKeys) {
   EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Common\\Table.htm"), u"Table (T)");
   EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Unknown.htm"), u"");
   const int charSet = GetUICharSet();
-  OverrideUICharSet(128);  // Shift-JIS
+  OverrideUICharSet(SHIFTJIS_CHARSET);
   EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Common\\Table.htm"), u"Table ");
   EXPECT_EQ(m.GetInsertObjectName(u"Objects\\Media.htm"), u"(M)") << "three characters keep their key";
   OverrideUICharSet(charSet);
