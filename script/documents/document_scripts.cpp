@@ -20,6 +20,7 @@
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_error_log.h"
+#include "script/runtime/script_functions.h"
 #include "script/runtime/script_host.h"
 
 namespace {
@@ -231,4 +232,18 @@ bool CollectScriptSrcPaths(CorvelDoc* document, std::vector<CString>& paths) {
     if (!path.IsEmpty()) paths.push_back(path);
   });
   return true;
+}
+
+Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName) {
+  Run* root = host::RootRun(document);
+  for (Run* run = root ? root->GetFirstChild() : nullptr; run; run = NextInDocument(run, root)) {
+    if (!IsScriptElement(run) || RunsAtServer(run)) continue;
+    const CString text = InlineTextOf(run);
+    CString name;
+    int start = 0;
+    for (int end = 0; FindNextScriptFunction(text, name, start, end, end);) {
+      if (name == functionName) return run;
+    }
+  }
+  return nullptr;
 }

@@ -35,3 +35,7 @@ int ReadScriptSrcText(CorvelDoc* document, Run* scriptRun, CString& text, CFileE
 // Adds the path of every SCRIPT with a non-empty "src"; true when the walk
 // completed.
 bool CollectScriptSrcPaths(CorvelDoc* document, std::vector<CString>& paths);
+
+// The first client-side SCRIPT element (not runat="server") whose own text
+// defines a top-level function of that name (compared with case), or null.
+Run* FindScriptElementDefining(CorvelDoc* document, const CString& functionName);

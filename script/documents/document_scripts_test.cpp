@@ -95,6 +95,33 @@ TEST_F(DocumentScriptTest, PageScriptsDefineTheirFunctionsWithoutRunning) {
             "undefined undefined inline file");
 }
 
+TEST_F(DocumentScriptTest, DefinedFunctionsAreFoundBeforeAndAfterCompiling) {
+  TestDocument* d = Open("Pages/defines.htm",
+                         "<html><head><script runat=\"SERVER\">function onServer() {}</script>"
+                         "<script>var s = 'it\\'s {'; function first() {}</script>"
+                         "<script>function second() { return '}'; }</script></head><body></body></html>",
+                         false);
+  const struct {
+    const char16_t* name;
+    int script;  // the defining SCRIPT, counted from 0; -1 for none
+  } cases[] = {{u"first", 1}, {u"second", 2}, {u"onServer", -1}, {u"First", -1}, {u"s", -1}};
+  std::vector<::Run*> scripts;
+  for (::Run* run = FindTag(d->root, TAG_SCRIPT); run; run = run->NextRaw()) scripts.push_back(run);
+  ASSERT_EQ(scripts.size(), 3u);
+  for (const auto& c : cases) {
+    ::Run* found = reinterpret_cast<::Run*>(1);
+    EXPECT_EQ(JSDocDefinesFunction(d->Doc(), c.name, &found), c.script >= 0) << Text(c.name);
+    EXPECT_EQ(found, c.script >= 0 ? scripts[c.script] : nullptr) << Text(c.name);
+  }
+
+  Scope(d);
+  for (const auto& c : cases) {
+    ::Run* untouched = reinterpret_cast<::Run*>(1);
+    EXPECT_EQ(JSDocDefinesFunction(d->Doc(), c.name, &untouched), c.script >= 0) << "compiled: " << Text(c.name);
+    EXPECT_EQ(untouched, reinterpret_cast<::Run*>(1));
+  }
+}
+
 TEST_F(DocumentScriptTest, UnchangedDocumentRunsFromItsCachedBlocksWithoutAWalk) {
   scratch_.Write("program/Commands/lib.js", "order.push('lib');");
   Scope(Open("Commands/cmd.htm", kOrderPage, true));

@@ -76,6 +76,29 @@ TEST_F(NodeObjectTest, SameNodeSameObjectAndBackToTheNode) {
 }
 
 bool g_resolved = false;
+CorvelDoc* g_objectDocument = nullptr;
+
+TEST_F(NodeObjectTest, ObjectWithoutAWindowTakesTheDocumentOfTheRunningFunction) {
+  doc->command = true;
+  DefineNative(doc, "whose", [](JSContext* cx, unsigned argc, JS::Value* vp) {
+    JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+    JS::RootedObject loose(cx);
+    {
+      JSAutoRealm realm(cx, GetJSGlobalObject());
+      loose = JS_NewPlainObject(cx);
+    }
+    g_objectDocument = loose ? GetJSObjectDocument(loose) : nullptr;
+    args.rval().setUndefined();
+    return loose != nullptr;
+  });
+  EXPECT_EQ(EvaluateToText(doc, u"function run() { whose(); } run(); 'ran'"), u"ran");
+  EXPECT_EQ(g_objectDocument, doc->Doc());
+
+  JSContext* cx = GetJSContext();
+  JSAutoRealm realm(cx, GetJSGlobalObject());
+  JS::RootedObject idle(cx, JS_NewPlainObject(cx));
+  EXPECT_EQ(GetJSObjectDocument(idle), nullptr) << "no function runs";
+}
 
 TEST_F(NodeObjectTest, StaleElementGivesNullAndMessage3050) {
   ::Run* div = doc->AddElement(TAG_DIV);

@@ -161,14 +161,27 @@ JSObject* GetJSClassPrototype(JSObject* global, JSBuiltInClass cls) {
   return value.isObject() ? &value.toObject() : nullptr;
 }
 
+namespace {
+
+// The engine's own classes (a Number object wrapping 5) keep values of
+// their own in the first reserved slot: only the program's classes hold a
+// private pointer there.
+bool HoldsPrivateSlot(JSObject* obj) {
+  if (!obj || js::IsProxy(obj)) return false;
+  const JSClass* cls = JS::GetClass(obj);
+  return JSCLASS_RESERVED_SLOTS(cls) > kJSPrivateSlot && JSCLASS_CACHED_PROTO_KEY(cls) == JSProto_Null;
+}
+
+}  // namespace
+
 void* JSGetPrivate(JSObject* obj) {
-  if (!obj || js::IsProxy(obj) || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return nullptr;
+  if (!HoldsPrivateSlot(obj)) return nullptr;
   const JS::Value& value = JS::GetReservedSlot(obj, kJSPrivateSlot);
   return value.isUndefined() ? nullptr : value.toPrivate();
 }
 
 void JSSetPrivate(JSObject* obj, void* data) {
-  if (!obj || js::IsProxy(obj) || JSCLASS_RESERVED_SLOTS(JS::GetClass(obj)) <= kJSPrivateSlot) return;
+  if (!HoldsPrivateSlot(obj)) return;
   JS::SetReservedSlot(obj, kJSPrivateSlot, data ? JS::PrivateValue(data) : JS::UndefinedValue());
 }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/documents/document_scripts.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_engine.h"
@@ -172,10 +173,14 @@ void ForgetEngineBoundObjects() {
   SetBehaviorContext(CString(), CString(), nullptr);
 }
 
-bool JSDocDefinesFunction(CorvelDoc* document, const CString& functionName) {
+bool JSDocDefinesFunction(CorvelDoc* document, const CString& functionName, Run** scriptRun) {
   JSContext* cx = CurrentJSContext();
   JSObject* scopeObject = GetDocumentScope(document);
-  if (!cx || !scopeObject) return false;
+  if (!cx || !scopeObject) {
+    Run* found = FindScriptElementDefining(document, functionName);
+    if (scriptRun) *scriptRun = found;
+    return found != nullptr;
+  }
   JS::RootedObject scope(cx, scopeObject);
   JSAutoRealm realm(cx, scope);
   JS::RootedValue value(cx);

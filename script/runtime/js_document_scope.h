@@ -25,8 +25,14 @@ void ReleaseAllDocumentScopes();
 // element.
 void ForgetEngineBoundObjects();
 
-// Whether the document's scope defines a script function of that name.
-bool JSDocDefinesFunction(CorvelDoc* document, const CString& functionName);
+// Whether the document defines a script function of that name: asked of
+// its scope once its scripts are compiled; before that, found in the text
+// of its client-side SCRIPT elements, whose run (the first defining one) is
+// written to scriptRun (when given; null when none defines it).
+bool JSDocDefinesFunction(CorvelDoc* document, const CString& functionName, Run** scriptRun);
+inline bool JSDocDefinesFunction(CorvelDoc* document, const CString& functionName) {
+  return JSDocDefinesFunction(document, functionName, nullptr);
+}
 
 // The cache of element queries, keyed by text, each entry a rooted object.
 JSObject* FindInNavigationCache(const CString& key);

@@ -20,6 +20,7 @@
 #include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
 
+class CorvelDoc;
 struct Run;
 
 // One output of ParseJSArgs; made implicitly from the pointer a letter
@@ -55,4 +56,13 @@ bool ParseJSArgs(JSContext* cx, unsigned argc, const JS::Value* argv, const char
                  Outs... outs) {
   const std::array<JSArgOut, sizeof...(Outs)> list{JSArgOut(outs)...};
   return ParseJSArgList(cx, argc, argv, nativeName, format, list);
+}
+
+// The form the document and application objects' natives use: the document
+// they act on (or none) and an option from 0 to 2 change nothing; texts are
+// always taken as UTF-16 units.
+template <typename... Outs>
+bool ParseJSArgsForDocument(JSContext* cx, CorvelDoc*, int, unsigned argc, const JS::Value* argv,
+                            const char* nativeName, const char16_t* format, Outs... outs) {
+  return ParseJSArgs(cx, argc, argv, nativeName, format, outs...);
 }

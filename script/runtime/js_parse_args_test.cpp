@@ -89,6 +89,15 @@ bool NodeObject(JSContext* cx, unsigned argc, JS::Value* vp, Run* run) {
 bool Body(JSContext* cx, unsigned argc, JS::Value* vp) { return NodeObject(cx, argc, vp, g_parsed->body); }
 bool Loose(JSContext* cx, unsigned argc, JS::Value* vp) { return NodeObject(cx, argc, vp, g_looseRun); }
 
+// appendNumbers(array): parses "%@d", as a document's native does, into a
+// list that starts with 0 and outlives the call.
+std::vector<int> g_appended;
+bool AppendNumbers(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  return ParseJSArgsForDocument(cx, nullptr, 2, argc, args.array(), "appendNumbers", u"%@d", &g_appended);
+}
+
 class ParseJSArgsTest : public ScriptTest {
  protected:
   void SetUp() override {
@@ -97,6 +106,7 @@ class ParseJSArgsTest : public ScriptTest {
     g_parsed = d;
     g_looseRun = factory.CreateElement(TAG_P, nullptr, nullptr);
     DefineNative(d, "probe", Probe);
+    DefineNative(d, "appendNumbers", AppendNumbers);
     DefineNative(d, "body", Body);
     DefineNative(d, "loose", Loose);
   }
@@ -117,9 +127,12 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
       {u"probe('%S %*d', 'x', 12)", "S=x d=12"},
       {u"probe('%S %*d')", "3058 probe"},
       {u"probe('%S,%*d,%B', 'x')", "S=x d=-7 B=0"},
+      {u"probe('%S %*d %*B', 'x')", "S=x d=-7 B=0"},
       // Integers: int32 values and integral doubles only.
       {u"probe('%d', 2.5)", "3049 probe 1"},
       {u"probe('%d', '2')", "3049 probe 1"},
+      {u"probe('%d', '3')", "3049 probe 1"},
+      {u"probe('%d', undefined)", "3049 probe 1"},
       {u"probe('%S%d', 'a', true)", "3049 probe 2"},
       {u"probe('%d', 4/2)", "d=2"},
       {u"probe('%d', 2147483648)", "3049 probe 1"},
@@ -128,6 +141,7 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
       {u"probe('%B', {})", "B=1"},
       {u"probe('%B', '')", "B=0"},
       {u"probe('%B', null)", "B=0"},
+      {u"probe('%B', 'false')", "B=1"},
       {u"probe('%S', function f() { return 1; })", "S=function f() { return 1; }"},
       {u"probe('%S', null)", "S=null"},
       {u"probe('%0S', null)", "S=preset"},
@@ -148,6 +162,8 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
       {u"probe('%N', {})", "N=null"},
       {u"probe('%N', null)", "N=null"},
       {u"probe('%N', body())", "N=body"},
+      {u"probe('%N', 5)", "N=null"},
+      {u"probe('%R', 5)", "3049 probe 1"},
       // Extra arguments are ignored; an unknown letter takes its argument.
       {u"probe('%S', 'a', 'b')", "S=a"},
       {u"probe('%x%S', 'a', 'b')", "x= S=b"},
@@ -170,6 +186,11 @@ TEST_F(ParseJSArgsTest, ANonIntegerArrayElementFailsWithoutAMessage) {
   const std::string text = pl::ToUtf8(result.View());
   EXPECT_EQ(text.find("3049"), std::string::npos) << text;
   EXPECT_EQ(text.find("3058"), std::string::npos) << text;
+
+  g_appended = {0};
+  EXPECT_NE(Evaluate(d, u"appendNumbers([1, 'a', 3])", &result, u"test.js", false), 0);
+  EXPECT_EQ(g_appended, (std::vector<int>{0, 1})) << "appended up to the bad element, nothing cleared";
+  EXPECT_EQ(pl::ToUtf8(result.View()).find("3049"), std::string::npos);
 }
 
 }  // namespace
