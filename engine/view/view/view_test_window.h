@@ -63,11 +63,17 @@ class ViewWindowTest : public ::testing::Test {
     std::filesystem::copy(site, siteCopy_, std::filesystem::copy_options::recursive);
   }
   ~ViewWindowTest() override {
-    for (CorvelDoc* doc : counted_) doc->RemoveListener(&counter);
-    app_.CloseAllDocuments(FALSE);
-    PumpUntilIdle();
+    CloseAll();
     CWnd::DeleteTempMap();
     std::filesystem::remove_all(siteCopy_);
+  }
+
+  void CloseAll() {
+    for (CorvelDoc* doc : counted_) doc->RemoveListener(&counter);
+    counted_.clear();
+    app_.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+    doc_ = nullptr;
   }
 
   std::string SitePath(const std::string& name) const { return (siteCopy_ / name).string(); }
