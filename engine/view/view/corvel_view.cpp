@@ -11,6 +11,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
+#include "engine/view/view/active_view_slots.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
@@ -78,6 +79,7 @@ CorvelView::CorvelView()
       layouter_(std::make_unique<LineLayouter>()),
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})) {
   InstallDocumentKeyEdits();
+  InstallActiveViewSlots();
   blockList_->blocks.reserve(50);
   const int line = DefaultLineHeight();
   lineSize_ = SIZE{line, line};

@@ -186,6 +186,8 @@ class CorvelView : public CScrollView32,
   int ProcessDirtyBlockList(CDC32* dc);
   void LayOutBody();
   void AddHold() { ++updateHolds_; }
+  bool LayOutNextBlockChecked(CDC32* dc);
+  int RangeEdited(const RunRange& range, int opcode);
   // Answers whether a pending layout ran.
   bool ReleaseHold();
   void LayOutBlocks(CDC32* dc, bool throughVisibleBand);
@@ -254,6 +256,7 @@ class CorvelView : public CScrollView32,
   int trackingMode_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
+  int paginationFailed_ = 0;
   int rebuildCount_ = 0;
   int updateCount_ = 0;
 

@@ -172,6 +172,7 @@ int CorvelView::DoPendingLayout() {
     return 1;
   }
   if (updatePending_) {
+    updatePending_ = 0;
     OnUpdate(nullptr, 0, nullptr);
     dirtyBlockLists_.clear();
     return 1;
@@ -241,12 +242,19 @@ bool CorvelView::LayOutNextBlock(CDC32* dc) {
   return blockList_->cursor > before || blockList_->complete;
 }
 
+bool CorvelView::LayOutNextBlockChecked(CDC32* dc) {
+  if (!LayOutNextBlock(dc)) return false;
+  paginationFailed_ = 0;
+  return true;
+}
+
 void CorvelView::UpdateLayout() {
+  ++updateCount_;
+  updatePending_ = 0;
   if (dirtyBlockLists_.empty() && blockList_->complete) {
     MapSelection();
     return;
   }
-  ++updateCount_;
   BoxModelScope model(document_);
   try {
     CClientDC32 dc(this);
@@ -266,15 +274,19 @@ void CorvelView::UpdateLayout() {
     }
     TakeExtent();
   } catch (const FatalPaginationError&) {
-    // The rebuild itself failing is not answered by another one.
-    if (!rebuilding_) ForceRebuild();
+    // The rebuild itself failing is not answered by another one; painting
+    // and idle time leave such a page alone until it is asked again.
+    if (rebuilding_)
+      paginationFailed_ = 1;
+    else
+      ForceRebuild();
   }
 }
 
 void CorvelView::LayOutBlocks(CDC32* dc, bool throughVisibleBand) {
   const int top = GetScrollPosition().y;
   const int bottom = top + pageSize_.cy;
-  if (blockList_->cursor < 0 && !LayOutNextBlock(dc)) throw FatalPaginationError();
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   while (!blockList_->complete) {
     const ViewBlock* last = blockList_->Block(blockList_->cursor);
     if (throughVisibleBand && bottom < last->bounds.top) {
@@ -282,7 +294,7 @@ void CorvelView::LayOutBlocks(CDC32* dc, bool throughVisibleBand) {
       if (!selection_->IsValid()) MapSelection();
       if (selection_->IsValid() || !selection_->range.type) break;
     }
-    if (!LayOutNextBlock(dc)) throw FatalPaginationError();
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   }
 }
 
@@ -313,7 +325,7 @@ void CorvelView::MarkRangeDirty(const RunRange&) {
 }
 
 BOOL CorvelView::LayoutInIdle(LONG) {
-  if (!ready_ || updateHolds_ > 0 || !selection_->settled) return FALSE;
+  if (!ready_ || updateHolds_ > 0 || !selection_->settled || paginationFailed_) return FALSE;
   if (blockList_->complete) {
     if (notifyLayoutDone_) {
       notifyLayoutDone_ = 0;
@@ -351,23 +363,23 @@ bool CorvelView::NeedsLayoutForVisibleArea() const {
 
 void CorvelView::LayOutMore(bool visibleBeyond, CDC32* dc) {
   if (blockList_->complete) return;
-  if (blockList_->cursor < 0 && !LayOutNextBlock(dc)) throw FatalPaginationError();
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   // One slice: a screenful more (down to the visible bottom first).
   const int startBottom = blockList_->Block(blockList_->cursor)->bounds.bottom;
   const int goal = std::max(startBottom, visibleBeyond ? GetScrollPosition().y + pageSize_.cy : 0) +
                    std::max<int>(pageSize_.cy, 1);
   while (!blockList_->complete && blockList_->Block(blockList_->cursor)->bounds.bottom < goal)
-    if (!LayOutNextBlock(dc)) throw FatalPaginationError();
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (!selection_->IsValid()) MapSelection();
 }
 
 int CorvelView::LayoutUntil(CDC32* dc, int y) {
-  if (blockList_->complete) return 0;
+  if (blockList_->complete || paginationFailed_) return 0;
   BoxModelScope model(document_);
   const int before = blockList_->cursor;
-  if (blockList_->cursor < 0 && !LayOutNextBlock(dc)) throw FatalPaginationError();
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   while (!blockList_->complete && blockList_->Block(blockList_->cursor)->bounds.bottom <= y)
-    if (!LayOutNextBlock(dc)) throw FatalPaginationError();
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (blockList_->cursor == before) return 0;
   if (!selection_->IsValid()) MapSelection();
   if (blockList_->complete) TakeExtent();
@@ -408,7 +420,7 @@ bool CorvelView::PlaceCaret(const RunPos& pos) {
   for (;;) {
     MapSelection();
     if (selection_->IsValid() || blockList_->complete) break;
-    if (!LayOutNextBlock(&dc)) break;
+    if (!LayOutNextBlockChecked(&dc)) break;
   }
   if (!selection_->IsValid()) return false;
   if (hasFocus_) selection_->Show(this, false);
@@ -430,9 +442,14 @@ int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descrip
   return 0;
 }
 
-int CorvelView::OnRangeWillChange(const RunRange&, int) { return 0; }
+// The document names the range an edit is about to change when the edit
+// opens it, and a range already changed only when it marks one; either way
+// the view lays that range out again once the edit ends.
+int CorvelView::OnRangeWillChange(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
 
-int CorvelView::OnRangeChanged(const RunRange& range, int opcode) {
+int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
+
+int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   editKind_ = opcode;
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
