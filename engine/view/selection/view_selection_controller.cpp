@@ -286,6 +286,18 @@ bool ViewSelectionController::MapRunsToView(const ViewItemRange& items, bool sho
   }
   if (!startSet) {
     if (!FindItemFor(items, range.start, &start)) return false;
+    // Inside a float box (or another item with a list of its own) the
+    // position maps into that list.
+    ViewItem* item = start.GetItem();
+    const bool onItsEdge = range.start.run == item->run &&
+                           (range.start.offset == kOffsetBefore || range.start.offset == kOffsetAfter);
+    ViewBlockList* nested = onItsEdge ? nullptr : item->FindNestedList(list, &range.start);
+    if (nested && nested != list && nested->BlockCount() > 0) {
+      if (!nested->RangeContains(&range.end, 1)) range.end.Set(item->run, kOffsetInsideEnd);
+      start.Clear();
+      const ViewItemRange whole(nested, 0, 0, nested->BlockCount() - 1, -1);
+      return MapRunsToView(whole, show, view);
+    }
     CaretRectFor(start, range.start, &startCaret);
     startSet = 1;
     isRange = range.IsCollapsed() ? 0 : 1;

@@ -77,6 +77,9 @@ class ViewWindowTest : public ::testing::Test {
   }
 
   std::string SitePath(const std::string& name) const { return (siteCopy_ / name).string(); }
+  void WritePage(const std::string& name, const std::string& page) const {
+    std::ofstream(siteCopy_ / name, std::ios::binary) << page;
+  }
   // A page of numbered paragraphs in the site.
   void WriteLongPage(const std::string& name, int paragraphs) const {
     std::string page = "<html><head><title>Long</title></head><body>\r\n";
