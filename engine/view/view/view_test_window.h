@@ -104,7 +104,8 @@ class ViewWindowTest : public ::testing::Test {
       doc_->SetPathName(CString(pl::FromUtf8(SitePath(name))), FALSE);
       if (!pages->CreateNewFrame(doc_, nullptr)) return nullptr;
     }
-    doc_->AddListener(&counter, 0, nullptr);
+    EditListenerNode* node = nullptr;
+    doc_->AddListener(&counter, 0, &node);
     counted_.push_back(doc_);
     auto* view = dynamic_cast<CorvelView*>(doc_->GetViews().front());
     frame_ = view->GetParentFrame();
