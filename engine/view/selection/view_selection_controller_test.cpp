@@ -151,9 +151,11 @@ TEST_F(ViewWindowTest, TheBufferedCaretIsDrawnIntoTheBufferWhileTypingAndGivesWa
   EXPECT_NE(selection->blinkTimer, 0u);
   RECT caret;
   EXPECT_FALSE(pl::CaretShownOn(view->m_hWnd, caret)) << "the bar is in the picture, not the system caret";
-  // The timer's tick puts the system caret back.
-  ::SendMessageW(view->m_hWnd, WM_TIMER, selection->blinkTimer, 0);
-  PumpUntilIdle();
+  // Showing the selection erases the bar and stops the timer.
+  selection->Show(view, true);
+  EXPECT_EQ(selection->bufferedCaret, 0);
+  EXPECT_EQ(selection->blinkTimer, 0u);
+  EXPECT_TRUE(pl::CaretShownOn(view->m_hWnd, caret));
 }
 
 }  // namespace

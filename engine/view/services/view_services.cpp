@@ -49,8 +49,3 @@ void ViewEncodingFonts(int codePage, EncodingFonts* fonts) {
 void ViewCheckLowMemory() {
   if (auto fn = GetViewServices().checkLowMemory) fn();
 }
-
-int ViewTrackingMode() {
-  auto fn = GetViewServices().trackingMode;
-  return fn ? fn() : 0;
-}

@@ -34,8 +34,6 @@ struct ViewServices {
   void (*encodingFonts)(int codePage, EncodingFonts* fonts) = nullptr;
   // Idle layout of a view found nothing left to do (nothing).
   void (*checkLowMemory)() = nullptr;
-  // The application's tracking mode (0).
-  int (*trackingMode)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -50,4 +48,3 @@ int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
 CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
 void ViewCheckLowMemory();
-int ViewTrackingMode();

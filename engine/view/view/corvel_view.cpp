@@ -85,7 +85,6 @@ CorvelView::CorvelView()
   lineSize_ = SIZE{line, line};
   SetScrollSizes(0, SIZE{0, 0}, pageSize_, lineSize_, false);
   rulerUnits_ = RulerUnitsOf(ViewProfileString(u"Ruler Defaults", u"Units", u"PIXELS"));
-  trackingMode_ = ViewTrackingMode();
   nextView_ = liveViews_;
   if (liveViews_) liveViews_->prevView_ = this;
   liveViews_ = this;
@@ -109,6 +108,10 @@ CorvelDoc* CorvelView::GetCorvelDocument() const { return dynamic_cast<CorvelDoc
 
 CorvelView* CorvelView::CastToCorvelView(CObject* object) { return dynamic_cast<CorvelView*>(object); }
 
+ICorvelSelectionProvider* CorvelView::CastToSelectionProvider(CView* view) {
+  return dynamic_cast<ICorvelSelectionProvider*>(view);
+}
+
 bool CorvelView::IsExactlyCZCorvelView() const {
   const char* mine = GetRuntimeClass()->m_lpszClassName;
   const char* product = RUNTIME_CLASS(CZCorvelView)->m_lpszClassName;
@@ -129,7 +132,6 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
   if (frame && frame->IsNoEditing()) {
     registerAsProvider_ = 0;
-    registerAsListener_ = 0;
   } else if (SUCCEEDED(ViewAddIdleHandler(this, 0, &idleNode_)) && idleNode_) {
     ViewSetIdlePriority(idleNode_, active_ ? 1 : -1, nullptr);
   }

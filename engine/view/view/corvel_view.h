@@ -58,6 +58,8 @@ class CorvelView : public CScrollView32,
   // ---- class and lifecycle ----
   CorvelDoc* GetCorvelDocument() const;
   static CorvelView* CastToCorvelView(CObject* object);
+  // The view's selection-provider side; null for views without one.
+  static ICorvelSelectionProvider* CastToSelectionProvider(CView* view);
   // True only for the product's class itself, not for classes derived from it.
   bool IsExactlyCZCorvelView() const;
   // Repaints (without erasing) every live view of the document.
@@ -83,7 +85,6 @@ class CorvelView : public CScrollView32,
   void SetShowInvisibleElements(bool on);
   void SetShowTableBorders(bool on);
   void SetShowLayerBorders(bool on);
-  void SetDragDropEnabled(bool on) { dragDropEnabled_ = on; }
 
   // ---- layout scheduling ----
   ViewBlockList* RebuildView(bool resetSelection);
@@ -103,6 +104,11 @@ class CorvelView : public CScrollView32,
   void LayOutMore(bool visibleBeyond, CDC32* dc);
   int LayoutUntil(CDC32* dc, int y);
   void RemoveDirtyBlockList(ViewBlockList* list);
+  // Lays the whole page out and answers its size, down to the last item
+  // that shows something; 0 while a mouse gesture holds the selection or
+  // when the page cannot be laid out.
+  int MeasureWholePage(SIZE* out);
+  int MeasureSourceLayout(SIZE* out);
   void MarkRangeDirty(const RunRange& range);
   void OnInitialUpdate() override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
@@ -225,20 +231,12 @@ class CorvelView : public CScrollView32,
   int showTableBorders_ = 1;
   int showLayerBorders_ = 1;
   int registerAsProvider_ = 1;
-  int registerAsListener_ = 1;
   int marginLeftOverride_ = -1;
   int marginTopOverride_ = -1;
-  int lastEditKind_ = 0;
-  int editKind_ = 0;
   int designViewShown_ = 1;
   int updateHolds_ = 0;
   int scrolling_ = 0;
-  int dragDropEnabled_ = 1;
   int layoutAll_ = 0;
-  int idleLayoutRunning_ = 0;
-  int scrollCaretAfterEdit_ = 0;
-  int scrollCaretNow_ = 0;
-  int selectionCollapsedAtEdit_ = 0;
   int active_ = 0;
   int rulerUnits_ = kPixels;
   int hasFocus_ = 0;
@@ -253,7 +251,6 @@ class CorvelView : public CScrollView32,
   int updatePending_ = 0;
   int selectionResetPending_ = 0;
   int notifyLayoutDone_ = 1;
-  int trackingMode_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;

@@ -12,7 +12,6 @@
 #include "engine/layout/objects/page_location.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
-#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/view/corvel_view.h"
@@ -334,18 +333,15 @@ BOOL CorvelView::LayoutInIdle(LONG) {
     return FALSE;
   }
   BoxModelScope model(document_);
-  idleLayoutRunning_ = 1;
   try {
     CClientDC32 dc(this);
     PrepareDC32(&dc, nullptr);
     LayOutMore(NeedsLayoutForVisibleArea(), &dc);
     TakeExtent();
   } catch (const FatalPaginationError&) {
-    idleLayoutRunning_ = 0;
     ForceRebuild();
     return FALSE;
   }
-  idleLayoutRunning_ = 0;
   return TRUE;
 }
 
@@ -384,6 +380,45 @@ int CorvelView::LayoutUntil(CDC32* dc, int y) {
   if (!selection_->IsValid()) MapSelection();
   if (blockList_->complete) TakeExtent();
   return 1;
+}
+
+int CorvelView::MeasureWholePage(SIZE* out) {
+  FlushPendingLayout();
+  if (!selection_->settled) return 0;
+  BoxModelScope model(document_);
+  try {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    if (blockList_->cursor < 0 && !LayOutNextBlockChecked(&dc)) throw FatalPaginationError();
+    while (!blockList_->complete)
+      if (!LayOutNextBlockChecked(&dc)) throw FatalPaginationError();
+  } catch (const FatalPaginationError&) {
+    ForceRebuild();
+    return 0;
+  }
+  TakeExtent();
+  // The page ends with the last item that shows something.
+  for (int b = blockList_->BlockCount() - 1; b >= 0; --b) {
+    const ViewBlock* block = blockList_->Block(b);
+    int i = block->ItemCount() - 1;
+    for (; i >= 0; --i) {
+      RECT r;
+      block->items[static_cast<size_t>(i)]->GetAbsoluteRect(&r);
+      if (r.right > r.left && r.bottom > r.top) {
+        docExtent_.cy = r.bottom;
+        break;
+      }
+    }
+    if (i >= 0) break;
+  }
+  SetScrollSizes(MM_TEXT, docExtent_, pageSize_, lineSize_, false);
+  *out = docExtent_;
+  return 1;
+}
+
+int CorvelView::MeasureSourceLayout(SIZE* out) {
+  NestedWalkModeScope walk(1);
+  return MeasureWholePage(out);
 }
 
 void CorvelView::TakeExtent() {
@@ -433,12 +468,8 @@ bool CorvelView::IsInBody(const RunRange& range) const {
   return EnclosingBody(range.start) == body || EnclosingBody(range.end) == body || range.ContainsRun(body);
 }
 
-int CorvelView::OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) {
+int CorvelView::OnEditBegin(const RunRange&, const EditDescriptor*) {
   AddHold();
-  lastEditKind_ = editKind_ = descriptor ? descriptor->GetOpcode() : 0;
-  scrollCaretAfterEdit_ = 1;
-  scrollCaretNow_ = 1;
-  selectionCollapsedAtEdit_ = selection_->IsValid() && range.IsCollapsed();
   return 0;
 }
 
@@ -450,7 +481,6 @@ int CorvelView::OnRangeWillChange(const RunRange& range, int opcode) { return Ra
 int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
 
 int CorvelView::RangeEdited(const RunRange& range, int opcode) {
-  editKind_ = opcode;
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
   const bool inBody = IsInBody(range);
@@ -479,7 +509,6 @@ int CorvelView::OnEditEnd() {
     ResetLayout();
   }
   ReleaseHold();
-  scrollCaretAfterEdit_ = 0;
   return 0;
 }
 

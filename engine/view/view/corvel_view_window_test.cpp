@@ -41,6 +41,14 @@ TEST_F(ViewWindowTest, APageOpensIntoABuiltRegisteredViewThatLaysOutTheRestInIdl
   EXPECT_TRUE(view->IsRegisteredForIdle());
   EXPECT_TRUE(view->IsRegisteredAsProvider());
   EXPECT_EQ(CorvelView::FirstLiveView(), view);
+  EXPECT_EQ(CorvelView::CastToCorvelView(view), view);
+  EXPECT_NE(CorvelView::CastToSelectionProvider(view), nullptr);
+  EXPECT_EQ(CorvelView::CastToCorvelView(doc_), nullptr);
+  PumpUntilIdle();
+  RECT update;
+  EXPECT_FALSE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
+  CorvelView::InvalidateViewsOfDocument(doc_);
+  EXPECT_TRUE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
   ViewBlockList* list = view->GetBlockList();
   // The visible band first.
   ASSERT_GE(list->cursor, 0);
@@ -81,6 +89,19 @@ TEST_F(ViewWindowTest, ThePagePaintsWithItsTextAndATwoPixelCaretAtTheBodysStart)
   QRect changed;
   EXPECT_EQ(DifferingPixels(shown, hidden, &changed), 2 * (caret.bottom - caret.top));
   EXPECT_EQ(changed, QRect(client.left() + caret.left, client.top() + caret.top, 2, caret.bottom - caret.top));
+}
+
+TEST_F(ViewWindowTest, MeasuringTheWholePageLaysItOutToTheEnd) {
+  WriteLongPage("long.html", 200);
+  CorvelView* view = Open("long.html");
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->GetBlockList()->complete);
+  SIZE size{0, 0};
+  ASSERT_EQ(view->MeasureWholePage(&size), 1);
+  EXPECT_TRUE(view->GetBlockList()->complete);
+  EXPECT_GT(size.cy, 200 * 16);
+  EXPECT_LE(size.cy, view->GetBlockList()->height);
+  EXPECT_EQ(size.cy, view->GetDocExtent().cy);
 }
 
 TEST_F(ViewWindowTest, DirectAndOffscreenPaintsGiveTheSamePixels) {
