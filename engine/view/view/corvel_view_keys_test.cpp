@@ -7,6 +7,8 @@
 #include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/view/view_test_window.h"
+#include "platform/win/input/ime_context.h"
+#include "platform/win/input/imm.h"
 #include "platform/win/system/message_beep.h"
 
 namespace {
@@ -167,11 +169,20 @@ TEST_F(ViewKeysTest, ACommittedInputMethodStringIsOneInsertion) {
   CorvelView* view = OpenAtParagraph();
   ASSERT_NE(view, nullptr);
   double_.typingDelays.clear();
+  // Something had placed the candidate list beside a rectangle.
+  HIMC context = ImmGetContext(view->m_hWnd);
+  ASSERT_NE(context, nullptr);
+  const CANDIDATEFORM placed{0, CFS_EXCLUDE, {50, 60}, {50, 60, 90, 80}};
+  ImmSetCandidateWindow(context, &placed);
+  ImmReleaseContext(view->m_hWnd, context);
+  EXPECT_EQ(pl::InputMethodQuery(view->m_hWnd, Qt::ImCursorRectangle).toRect(), QRect(50, 60, 40, 20));
   QWidget* widget = pl::WidgetOf(view->m_hWnd);
   QInputMethodEvent compose(QString::fromStdU16String(u"\u304B\u3093"), {});
   QApplication::sendEvent(widget, &compose);
   PumpUntilIdle();
-  // The composition's start asked for a typing pause.
+  // The composition's start put the input method's windows back at their
+  // default place and asked for a typing pause.
+  EXPECT_EQ(pl::InputMethodQuery(view->m_hWnd, Qt::ImCursorRectangle).toRect(), QRect(0, 0, 1, 1));
   ASSERT_FALSE(double_.typingDelays.empty());
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromStdU16String(u"\u6F22\u5B57\u3067\u3059"));
