@@ -407,6 +407,21 @@ class CorvelDoc : public CDocument {
   // The same as an entity run that is written as "&name;".
   HRESULT InsertEntity(RunRange& range, const char16_t* chars, int count, const CString& name);
 
+  // ---- editing keys ----
+  // Backspace: one step back at a caret (opcode 6), else the range (253);
+  // extend first widens a range to the whole blocks at its ends. Negative
+  // when nothing could be deleted; range becomes the caret after it.
+  HRESULT BackspaceKey(RunRange& range, int extend);
+  // Enter: splits the paragraph, heading or list entry at the range (opcode
+  // 13), the caret going to the start of the second piece; E_FAIL outside
+  // such a block. The second argument is ignored.
+  HRESULT NewBlock(RunRange& range, int unused = 0);
+  // Ctrl+Enter: the caret moves after the enclosing block (opcode 12);
+  // E_FAIL when the range is not inside a block that can be left.
+  HRESULT ExitBlock(RunRange& range);
+  // Shift+Enter: a BR at the range; range becomes the caret after it.
+  HRESULT InsertLineBreak(RunRange& range);
+
   HRESULT AddListener(EditListener* listener, int priority, EditListenerNode** node) {
     return listeners_.Add(listener, priority, node);
   }

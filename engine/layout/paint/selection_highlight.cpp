@@ -59,13 +59,17 @@ RECT HighlightClip(ViewBlockList* list) {
   return {0, 0, list->width, list->height};
 }
 
-bool Showable(const ViewSelection* sel) { return sel && sel->startSet && sel->endSet && sel->highlight; }
+// The selection's cursors index the blocks of one list: a nested list (a
+// float's, a cell's) has blocks of the same indices that it does not cover.
+bool Showable(const ViewSelection* sel, const ViewBlockList* list) {
+  return sel && sel->startSet && sel->endSet && sel->highlight && (!sel->start.list || sel->start.list == list);
+}
 
 }  // namespace
 
 int ViewBlock::HighlightSelectionNow(CDC32* dc, ViewSelection* sel, int blockIndex, ViewBlockList* list) {
   auto* host = AsPaintHost(list->view);
-  if ((host && host->SuppressesSelectionDrawing()) || !Showable(sel)) return 0;
+  if ((host && host->SuppressesSelectionDrawing()) || !Showable(sel, list)) return 0;
   if (host) host->PrepareSelectionDrawing(dc);
   const RECT clip = HighlightClip(list);
   if (!HighlightItems(this, dc, sel, blockIndex, sel->GetSelectedObjectItem(), &clip)) return 0;
@@ -75,7 +79,7 @@ int ViewBlock::HighlightSelectionNow(CDC32* dc, ViewSelection* sel, int blockInd
 
 int ViewBlock::HighlightSelection(CDC32* dc, ViewSelection* sel, int blockIndex, ViewBlockList* list) {
   auto* host = AsPaintHost(list->view);
-  if ((host && host->SuppressesSelectionDrawing()) || !Showable(sel)) return 0;
+  if ((host && host->SuppressesSelectionDrawing()) || !Showable(sel, list)) return 0;
   const RECT clip = HighlightClip(list);
   ViewItem* object = sel->objectSelection ? sel->GetSelectedObjectItem() : nullptr;
   return HighlightItems(this, dc, sel, blockIndex, object, &clip) ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "engine/model/documents/model_neighbours.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
@@ -59,9 +60,47 @@ class IdleAdapter : public IdleHandler {
 using RecipientAdapter = IdleAdapter<IdleRecipient>;
 using SelectionAdapter = IdleAdapter<SelectionIdleHandler>;
 
+// The program's one selection manager, made when a view first asks for it.
+CorvelSelectionManager* ProgramSelectionManager() {
+  static CorvelSelectionManager* manager = new CorvelSelectionManager();
+  return manager;
+}
+
+void InstallViewServices() {
+  ViewServices& view = GetViewServices();
+  view.addIdleHandler = [](IdleHandler* handler, int priority, ViewIdleNode* node) -> HRESULT {
+    CorvelApp* app = GetCorvelApp();
+    IdleNode* made = nullptr;
+    const HRESULT result = app ? app->AddIdleHandler(handler, priority, &made) : E_FAIL;
+    *node = made;
+    return result;
+  };
+  view.removeIdleHandler = [](ViewIdleNode node) -> HRESULT {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->RemoveIdleHandler(static_cast<IdleNode*>(node)) : E_FAIL;
+  };
+  view.setIdlePriority = [](ViewIdleNode node, int priority, int* oldPriority) -> HRESULT {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->SetIdlePriority(static_cast<IdleNode*>(node), priority, oldPriority) : E_FAIL;
+  };
+  view.setTypingDelay = [](DWORD delay) {
+    if (CorvelApp* app = GetCorvelApp()) app->SetTypingDelay(delay);
+  };
+  view.selectionManager = &ProgramSelectionManager;
+  view.getProfileInt = [](LPCTSTR group, LPCTSTR key, int defaultValue) {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->GetProfileInt(group, key, defaultValue) : defaultValue;
+  };
+  view.getProfileString = [](LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue) {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->GetProfileString(group, key, defaultValue) : CString(defaultValue ? defaultValue : u"");
+  };
+}
+
 }  // namespace
 
 void InstallIdleBridges() {
+  InstallViewServices();
   ScriptHostServices& script = GetScriptHostServices();
   script.addIdleHandler = [](IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle) {
     RecipientAdapter::Add(recipient, static_cast<int>(priority), handle);
@@ -81,4 +120,5 @@ void RemoveIdleBridges() {
   model.addIdleHandler = nullptr;
   model.removeIdleHandler = nullptr;
   GetAppNeighbours().destroyWindowLater = nullptr;
+  GetViewServices() = ViewServices();
 }

@@ -1,0 +1,5 @@
+// Puts the edit library's removals behind the document's Backspace key.
+#pragma once
+
+// Idempotent.
+void InstallDocumentKeyEdits();

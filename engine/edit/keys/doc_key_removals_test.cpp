@@ -1,0 +1,104 @@
+// The document's editing keys over real pages: Enter splits the block it is
+// in, Shift+Enter breaks the line, Ctrl+Enter leaves the block, Backspace
+// deletes one step or the range; each is one undoable edit.
+#include "engine/edit/contexts/edit_test_page.h"
+#include "engine/edit/keys/doc_key_removals.h"
+#include "engine/model/names/tag_ids.h"
+
+namespace {
+
+class DocKeyEditsTest : public EditTestPage {
+ protected:
+  DocKeyEditsTest() { InstallDocumentKeyEdits(); }
+  RunRange Caret(std::u16string_view chars, int offset) {
+    const RunPos at = At(chars, offset);
+    return RunRange(at, at, 2);
+  }
+};
+
+TEST_F(DocKeyEditsTest, EnterSplitsParagraphsHeadingsAndListEntriesAtTheCaret) {
+  const struct {
+    const char* body;
+    const char16_t* text;
+    int offset;
+    const char* expected;
+  } cases[] = {
+      {"<p>abcd</p>", u"abcd", 2, "<p>ab</p><p>cd</p>"},
+      {"<h2>Title</h2>", u"Title", 5, "<h2>Title</h2><h2></h2>"},
+      {"<ul><li>one two</li></ul>", u"one two", 4, "<ul><li>one </li><li>two</li></ul>"},
+      {"<p>a<b>bold</b>c</p>", u"bold", 2, "<p>a<b>bo</b></p><p><b>ld</b>c</p>"},
+  };
+  for (const auto& c : cases) {
+    Open(c.body);
+    KeepSourceLayout();
+    RunRange caret = Caret(c.text, c.offset);
+    ASSERT_EQ(doc_->NewBlock(caret), S_OK) << c.body;
+    EXPECT_EQ(Body(), c.expected) << c.body;
+    EXPECT_TRUE(caret.IsCollapsed());
+    // The caret starts the second piece.
+    ASSERT_NE(caret.start.run, nullptr);
+    EXPECT_EQ(caret.start.offset, kOffsetInsideStart);
+    Undo();
+    EXPECT_EQ(Body(), c.body) << "one edit, undone whole";
+  }
+}
+
+TEST_F(DocKeyEditsTest, EnterOutsideASplittableBlockFailsAndChangesNothing) {
+  Open("text<div>in a division</div>");
+  RunRange caret = Caret(u"text", 2);
+  EXPECT_EQ(doc_->NewBlock(caret), E_FAIL);
+  RunRange inDiv = Caret(u"in a", 2);
+  EXPECT_EQ(doc_->NewBlock(inDiv), E_FAIL);
+  EXPECT_EQ(Body(), "text<div>in a division</div>");
+}
+
+TEST_F(DocKeyEditsTest, ShiftEnterInsertsALineBreakWithTheCaretAfterIt) {
+  Open("<p>abcd</p>");
+  KeepSourceLayout();
+  RunRange caret = Caret(u"abcd", 2);
+  ASSERT_EQ(doc_->InsertLineBreak(caret), S_OK);
+  EXPECT_NE(Body().find("ab<br>"), std::string::npos) << Body();
+  EXPECT_TRUE(caret.IsCollapsed());
+  ASSERT_NE(caret.start.run, nullptr);
+  EXPECT_EQ(caret.start.run->tag, TAG_BR);
+  EXPECT_EQ(caret.start.offset, kOffsetAfter);
+}
+
+TEST_F(DocKeyEditsTest, CtrlEnterPutsTheCaretAfterTheEnclosingBlock) {
+  Open("<div><p>abcd</p></div>tail");
+  RunRange caret = Caret(u"abcd", 2);
+  ASSERT_EQ(doc_->ExitBlock(caret), S_OK);
+  EXPECT_EQ(caret.start.run, FindTag(TAG_P, 0));
+  EXPECT_EQ(caret.start.offset, kOffsetAfter);
+  EXPECT_TRUE(caret.IsCollapsed());
+  RunRange outside = Caret(u"tail", 1);
+  EXPECT_EQ(doc_->ExitBlock(outside), E_FAIL);
+  EXPECT_EQ(Body(), "<div><p>abcd</p></div>tail");
+}
+
+TEST_F(DocKeyEditsTest, BackspaceDeletesOneStepAtACaretAndTheWholeRangeOtherwise) {
+  Open("<p>abcd</p><p>efgh</p>");
+  KeepSourceLayout();
+  RunRange caret = Caret(u"abcd", 2);
+  ASSERT_EQ(doc_->BackspaceKey(caret, 0), S_OK);
+  EXPECT_EQ(Body(), "<p>acd</p><p>efgh</p>");
+  RunRange range = Between(u"acd", 1, u"efgh", 2);
+  range.SetType(2);
+  ASSERT_EQ(doc_->BackspaceKey(range, 0), S_OK);
+  EXPECT_EQ(Body(), "<p>agh</p>");
+  // At the start of the body there is nothing to take back.
+  Open("<p>xy</p>");
+  RunRange start = Caret(u"xy", 0);
+  EXPECT_LT(doc_->BackspaceKey(start, 0), 0);
+}
+
+TEST_F(DocKeyEditsTest, AMarginSelectionTakesTheWholeBlocksAtItsEnds) {
+  Open("<p>abcd</p><p>efgh</p><p>ijkl</p>");
+  KeepSourceLayout();
+  RunRange lines = Between(u"abcd", 1, u"efgh", 2);
+  lines.SetType(2);
+  ASSERT_EQ(doc_->BackspaceKey(lines, 1), S_OK);
+  EXPECT_EQ(Body(), "<p>ijkl</p>");
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "engine/view/frame/corvel_frame.h"
+
+IMPLEMENT_DYNCREATE(CorvelFrame, CFrameWnd)

@@ -1,0 +1,102 @@
+// The caret and selection of an editing view. The selection is kept twice:
+// as a run range in the page (what edits use; it survives re-layout) and, in
+// the fields of the paint-side ViewSelection it grows from, as two view-item
+// cursors with their caret rectangles (what is drawn; thrown away with the
+// layout and mapped again from the range once the layout exists).
+#pragma once
+
+#include "engine/layout/paint/view_selection.h"
+#include "engine/model/positions/run_pos.h"
+
+class CDC32;
+class CorvelView;
+class ViewBlockList;
+
+// A copy of a selection: the fixed end while it is extended.
+struct SelectionSnapshot {
+  RunRange range;
+  ViewItemCursor startCursor;
+  ViewItemCursor endCursor;
+  RECT startRect{0, 0, 0, 0};
+  RECT endRect{0, 0, 0, 0};
+
+  void Clear();
+  bool Equals(const SelectionSnapshot& other) const;
+};
+
+class ViewSelectionController : public ViewSelection {
+ public:
+  // The id of the timer that swaps the buffered caret for the system caret.
+  static constexpr UINT_PTR kBlinkTimerId = 999999;
+
+  ViewSelectionController() { Reset(); }
+
+  // ---- construction and reset ----
+  void Reset();
+  // Only the view side: the range stays, to be mapped into the next layout.
+  void ResetViewSide();
+  void Clear(CorvelView* view);
+
+  // ---- state ----
+  bool IsValid() const { return startSet && endSet; }
+  bool IsCaret() const { return IsValid() && !isRange; }
+  bool IsMarginSelection() const { return IsValid() && marginSelection; }
+  ViewBlockList* GetBlockList() const;
+
+  // ---- drawing ----
+  int Show(CorvelView* view, bool force);
+  int Hide(CorvelView* view, bool force);
+  void DrawCaretIntoBuffer(CorvelView* view, CDC32* buffer);
+  void EraseBufferedCaret(CorvelView* view);
+  void RestoreCaretAfterPaint(CorvelView* view);
+  void KillBlinkTimer(CorvelView* view);
+  // The blink timer's period for the system's caret blink time: three
+  // quarters of it, or 375 ms when that comes out 0.
+  static UINT BlinkPeriod();
+  static UINT BlinkPeriodFor(UINT blinkTime);
+
+  // ---- setting from view items ----
+  void SetCaret(const ViewItemCursor& cursor, const RECT& rect, Run* run, int offset);
+  // A whole item: from the item that opens the object element around it to
+  // the item that closes it; an item in no object element gives a caret
+  // before it.
+  void SelectObject(const ViewItemCursor& cursor, int selectUnit);
+  // Maps the run range into the items of the range of one list; show: show
+  // the result. False when the range does not lie inside the list.
+  bool MapRunsToView(const ViewItemRange& items, bool show, CorvelView* view);
+  bool MapIfUnmapped(const ViewItemRange& items, CorvelView* view);
+
+  // ---- queries and comparisons ----
+  ViewItem* GetSelectedObjectItem() const;
+  bool IsBefore(const ViewSelectionController& other) const;
+  bool IsAfter(const ViewSelectionController& other) const;
+  bool Contains(const ViewSelectionController& other) const;
+  void CompareEnds(const ViewSelectionController& other, int* startOrder, int* endOrder) const;
+  bool Equals(const ViewSelectionController& other) const;
+  bool IsPointNearerStart(POINT point) const;
+  // Half-open rectangle.
+  static int DistanceToRect(POINT point, const RECT& rect);
+  void Capture(SelectionSnapshot& into) const;
+  void CaptureAnchor();
+
+  // ---- fields beyond the paint side's ----
+  int goalX = -1;
+  SelectionSnapshot anchorState;
+  int settled = 1;
+  RunRange range;
+  int shown = 0;
+  int unit = 0;
+  int isRange = 0;
+  int noDragExtend = 0;
+  int displayFrozen = 0;
+  int bufferedCaret = 0;
+  RECT bufferedCaretRect{0, 0, 0, 0};
+  UINT_PTR blinkTimer = 0;
+  int marginSelection = 0;
+
+ private:
+  // The item of the list's range whose run span holds the position; a
+  // position between two items belongs to the later. -1 when none does.
+  static bool FindItemFor(const ViewItemRange& items, const RunPos& pos, ViewItemCursor* out);
+  static void CaretRectFor(const ViewItemCursor& at, const RunPos& pos, RECT* out);
+};

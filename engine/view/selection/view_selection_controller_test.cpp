@@ -1,0 +1,161 @@
+// The view's selection: its run side survives a re-layout and is mapped
+// again, positions between items map to the later one, showing is idempotent,
+// the buffered caret's timer period, and objects selected whole.
+#include "engine/view/view/view_test_window.h"
+#include "platform/win/input/caret.h"
+
+namespace {
+
+// The cursor of the first two neighbouring text items that meet at one
+// position: the second of them.
+bool FindTextItemsThatMeet(ViewBlockList* list, ViewItemCursor* second) {
+  for (int b = 0; b <= list->cursor; ++b) {
+    ViewBlock* block = list->Block(b);
+    for (int i = 0; i + 1 < block->ItemCount(); ++i) {
+      ViewItem* a = block->items[static_cast<size_t>(i)];
+      ViewItem* c = block->items[static_cast<size_t>(i + 1)];
+      if (a->type == kItemText && c->type == kItemText && a->end == c->start) {
+        second->Set(list, b, i + 1);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+TEST(ViewSelectionBlink, TheBufferedCaretGivesWayAfterThreeQuartersOfABlink) {
+  const struct {
+    UINT blinkTime;
+    UINT period;
+  } cases[] = {{530, 397}, {1, 375}, {0, 375}, {1000, 750}};
+  for (const auto& c : cases) EXPECT_EQ(ViewSelectionController::BlinkPeriodFor(c.blinkTime), c.period) << c.blinkTime;
+}
+
+TEST(ViewSelectionGeometry, DistancesToARectangleCountItHalfOpen) {
+  const RECT r{10, 10, 20, 20};
+  const struct {
+    POINT p;
+    int distance;
+  } cases[] = {{{15, 15}, 0}, {{5, 15}, 5}, {{20, 15}, 1}, {{15, 5}, 5}, {{15, 20}, 1}, {{7, 6}, 5}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ViewSelectionController::DistanceToRect(c.p, r), c.distance) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(ViewWindowTest, AfterResettingTheViewSideTheRangeStaysAndTheNextLayoutMapsIt) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ViewSelectionController* selection = view->GetViewSelection();
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 4}));
+  const RunRange range = selection->range;
+  const RECT caret = selection->startCaret;
+  selection->ResetViewSide();
+  EXPECT_FALSE(selection->IsValid());
+  EXPECT_EQ(selection->range, range);
+  view->OnUpdate(nullptr, 0, nullptr);
+  ASSERT_TRUE(selection->IsValid());
+  EXPECT_EQ(selection->startCaret.left, caret.left);
+  EXPECT_EQ(selection->startCaret.top, caret.top);
+  // The paragraph stands in the content column, a float with a list of its
+  // own; "The " in the test font puts the caret four characters in.
+  EXPECT_NE(selection->start.list, view->GetBlockList());
+  ViewItem* item = selection->start.GetItem();
+  ASSERT_NE(item, nullptr);
+  RECT itemRect;
+  item->GetAbsoluteRect(&itemRect);
+  EXPECT_GT(caret.left, itemRect.left + 4 * 4);
+  EXPECT_LT(caret.left, itemRect.left + 4 * 16);
+}
+
+TEST_F(ViewWindowTest, ACaretBetweenTwoTextItemsMapsToTheLater) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewItemCursor second;
+  ASSERT_TRUE(FindTextItemsThatMeet(view->GetBlockList(), &second));
+  ViewItem* later = second.GetItem();
+  ASSERT_TRUE(view->PlaceCaret(later->start));
+  EXPECT_TRUE(view->GetViewSelection()->start.Equals(second));
+  EXPECT_EQ(view->GetViewSelection()->start.GetItem(), later);
+}
+
+TEST_F(ViewWindowTest, ShowingTwiceDrawsOnceAndHidingTakesItAway) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ViewSelectionController* selection = view->GetViewSelection();
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
+  selection->Hide(view, true);
+  const QImage plain = Grab(view, "plain");
+  // A range over "The bakery", shown as inverted text.
+  selection->range.Set(text, 0, text, 10, 2);
+  selection->ResetViewSide();
+  view->OnUpdate(nullptr, 0, nullptr);
+  PumpUntilIdle();
+  ASSERT_TRUE(selection->IsValid());
+  ASSERT_TRUE(selection->isRange);
+  // Mapped in a view with the focus, it is shown at once.
+  EXPECT_EQ(selection->shown, 1);
+  const QImage once = Grab(view, "once");
+  EXPECT_EQ(selection->Show(view, true), 1);
+  const QImage twice = Grab(view, "twice");
+  EXPECT_NE(once, plain);
+  EXPECT_EQ(twice, once);
+  EXPECT_EQ(selection->Hide(view, true), 1);
+  EXPECT_EQ(selection->Hide(view, true), 0);
+  EXPECT_EQ(Grab(view, "hidden"), plain);
+  // While frozen neither changes anything.
+  selection->displayFrozen = 1;
+  EXPECT_EQ(selection->Show(view, true), 1);
+  EXPECT_EQ(selection->shown, 0);
+  selection->displayFrozen = 0;
+}
+
+TEST_F(ViewWindowTest, SelectingAnImageOutsideObjectMarkupGivesACaretBeforeIt) {
+  WritePage("image.html", "<html><body><p>ab<img src=\"images/logo.gif\" width=\"40\" height=\"12\">cd</p></body></html>");
+  CorvelView* view = Open("image.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewBlockList* list = view->GetBlockList();
+  ViewItemCursor image;
+  for (int b = 0; b <= list->cursor && !image.IsValid(); ++b)
+    for (int i = 0; i < list->Block(b)->ItemCount(); ++i)
+      if (list->Block(b)->items[static_cast<size_t>(i)]->type == kItemGraphic) {
+        image.Set(list, b, i);
+        break;
+      }
+  ASSERT_TRUE(image.IsValid());
+  ViewSelectionController* selection = view->GetViewSelection();
+  selection->SelectObject(image, 0);
+  EXPECT_TRUE(selection->IsCaret());
+  EXPECT_EQ(selection->range.start.run, image.GetItem()->run);
+  EXPECT_EQ(selection->range.start.offset, kOffsetBefore);
+  EXPECT_EQ(selection->range.end, selection->range.start);
+  RECT rect;
+  image.GetItem()->GetAbsoluteRect(&rect);
+  EXPECT_EQ(selection->startCaret.left, rect.left);
+  EXPECT_EQ(selection->startCaret.right, rect.left);
+}
+
+TEST_F(ViewWindowTest, TheBufferedCaretIsDrawnIntoTheBufferWhileTypingAndGivesWayToTheSystemCaret) {
+  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
+  Type(view, "x");
+  PumpUntilIdle();
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_TRUE(selection->IsCaret());
+  EXPECT_EQ(selection->bufferedCaret, 1);
+  EXPECT_NE(selection->blinkTimer, 0u);
+  RECT caret;
+  EXPECT_FALSE(pl::CaretShownOn(view->m_hWnd, caret)) << "the bar is in the picture, not the system caret";
+  // Showing the selection erases the bar and stops the timer.
+  selection->Show(view, true);
+  EXPECT_EQ(selection->bufferedCaret, 0);
+  EXPECT_EQ(selection->blinkTimer, 0u);
+  EXPECT_TRUE(pl::CaretShownOn(view->m_hWnd, caret));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "engine/view/services/view_services.h"
+
+#include "engine/layout/styles/element_formatter.h"
+
+ViewServices& GetViewServices() {
+  static ViewServices services;
+  return services;
+}
+
+HRESULT ViewAddIdleHandler(IdleHandler* handler, int priority, ViewIdleNode* node) {
+  if (node) *node = nullptr;
+  auto fn = GetViewServices().addIdleHandler;
+  return fn ? fn(handler, priority, node) : E_FAIL;
+}
+
+HRESULT ViewRemoveIdleHandler(ViewIdleNode node) {
+  auto fn = GetViewServices().removeIdleHandler;
+  return fn && node ? fn(node) : E_FAIL;
+}
+
+HRESULT ViewSetIdlePriority(ViewIdleNode node, int priority, int* oldPriority) {
+  auto fn = GetViewServices().setIdlePriority;
+  return fn && node ? fn(node, priority, oldPriority) : E_FAIL;
+}
+
+void ViewSetTypingDelay(DWORD delayMs) {
+  if (auto fn = GetViewServices().setTypingDelay) fn(delayMs);
+}
+
+CorvelSelectionManager* ViewSelectionManager() {
+  auto fn = GetViewServices().selectionManager;
+  return fn ? fn() : nullptr;
+}
+
+int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue) {
+  auto fn = GetViewServices().getProfileInt;
+  return fn ? fn(group, key, defaultValue) : defaultValue;
+}
+
+CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue) {
+  auto fn = GetViewServices().getProfileString;
+  return fn ? fn(group, key, defaultValue) : CString(defaultValue ? defaultValue : u"");
+}
+
+void ViewEncodingFonts(int codePage, EncodingFonts* fonts) {
+  if (auto fn = GetViewServices().encodingFonts) fn(codePage, fonts);
+}
+
+void ViewCheckLowMemory() {
+  if (auto fn = GetViewServices().checkLowMemory) fn();
+}

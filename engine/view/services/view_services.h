@@ -1,0 +1,50 @@
+// What the editing view takes from the application above it: the idle
+// scheduler, the typing delay, the selection manager, the preferences it
+// reads and the low-memory check. The application installs its functions at
+// start-up; until then the neutral answer beside each slot applies, so a view
+// made without an application still lays out and paints (it only lays out
+// nothing in idle time).
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
+
+class CorvelSelectionManager;
+class IdleHandler;
+struct EncodingFonts;
+
+// A registration in the application's idle queue.
+using ViewIdleNode = void*;
+
+struct ViewServices {
+  // Registers the handler at the priority (E_FAIL, node null).
+  HRESULT (*addIdleHandler)(IdleHandler* handler, int priority, ViewIdleNode* node) = nullptr;
+  HRESULT (*removeIdleHandler)(ViewIdleNode node) = nullptr;
+  // (E_FAIL, old priority unchanged).
+  HRESULT (*setIdlePriority)(ViewIdleNode node, int priority, int* oldPriority) = nullptr;
+  // Holds idle work back for a while after a typed character (nothing).
+  void (*setTypingDelay)(DWORD delayMs) = nullptr;
+  // The application's selection manager (none: views refuse their window).
+  CorvelSelectionManager* (*selectionManager)() = nullptr;
+  // A per-user setting (the default).
+  int (*getProfileInt)(LPCTSTR group, LPCTSTR key, int defaultValue) = nullptr;
+  CString (*getProfileString)(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue) = nullptr;
+  // The font preferences of a code page (the layout's defaults).
+  void (*encodingFonts)(int codePage, EncodingFonts* fonts) = nullptr;
+  // Idle layout of a view found nothing left to do (nothing).
+  void (*checkLowMemory)() = nullptr;
+};
+
+ViewServices& GetViewServices();
+
+// The calls through the installed services, with the neutral answers.
+HRESULT ViewAddIdleHandler(IdleHandler* handler, int priority, ViewIdleNode* node);
+HRESULT ViewRemoveIdleHandler(ViewIdleNode node);
+HRESULT ViewSetIdlePriority(ViewIdleNode node, int priority, int* oldPriority);
+void ViewSetTypingDelay(DWORD delayMs);
+CorvelSelectionManager* ViewSelectionManager();
+int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
+CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
+void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
+void ViewCheckLowMemory();

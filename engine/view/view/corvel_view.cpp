@@ -1,0 +1,235 @@
+// The view's class: construction, window creation and destruction, the list
+// of live views, the option switches and what the block lists and the
+// selection manager ask of it.
+#include "engine/view/view/corvel_view.h"
+
+#include <cwctype>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/keys/doc_key_removals.h"
+#include "engine/layout/lines/line_layouter.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/page_style_resolver.h"
+#include "engine/layout/styles/view_cache_notify.h"
+#include "engine/view/view/active_view_slots.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "foundation/drawing/dc32.h"
+#include "platform/win/input/caret.h"
+#include "platform/win/input/imm.h"
+#include "platform/win/windows/window.h"
+
+IMPLEMENT_DYNCREATE(CorvelView, CScrollView32)
+IMPLEMENT_DYNCREATE(CZCorvelView, CorvelView)
+
+namespace {
+
+const UINT kDeferUpdatesMessage = RegisterWindowMessageW(kDeferDesignViewUpdatesMessage);
+
+// Selection-manager change flags of a view that goes away.
+constexpr DWORD kViewClosingChanges = 0xE0002;
+
+int RulerUnitsOf(const CString& text) {
+  CString lower = text;
+  lower.MakeLower();
+  if (lower == u"inches") return CorvelView::kInches;
+  if (lower == u"centimeters") return CorvelView::kCentimeters;
+  return CorvelView::kPixels;
+}
+
+// The line height of the user-interface font: the scroll line until the page
+// says otherwise.
+int DefaultLineHeight() {
+  CClientDC32 dc(nullptr);
+  HGDIOBJ old = ::SelectObject(dc.m_hDC, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc.m_hDC, &tm);
+  ::SelectObject(dc.m_hDC, old);
+  return tm.tmHeight > 0 ? tm.tmHeight : 16;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CorvelView, CScrollView32)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
+  ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
+  ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
+  ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
+  ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
+END_MESSAGE_MAP()
+
+CorvelView* CorvelView::liveViews_ = nullptr;
+
+UINT CorvelView::DeferUpdatesMessageId() { return kDeferUpdatesMessage; }
+
+CorvelView::CorvelView()
+    : selection_(std::make_unique<ViewSelectionController>()),
+      dropSelection_(std::make_unique<ViewSelectionController>()),
+      layouter_(std::make_unique<LineLayouter>()),
+      blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})) {
+  InstallDocumentKeyEdits();
+  InstallActiveViewSlots();
+  blockList_->blocks.reserve(50);
+  const int line = DefaultLineHeight();
+  lineSize_ = SIZE{line, line};
+  SetScrollSizes(0, SIZE{0, 0}, pageSize_, lineSize_, false);
+  rulerUnits_ = RulerUnitsOf(ViewProfileString(u"Ruler Defaults", u"Units", u"PIXELS"));
+  nextView_ = liveViews_;
+  if (liveViews_) liveViews_->prevView_ = this;
+  liveViews_ = this;
+}
+
+CorvelView::~CorvelView() {
+  if (prevView_)
+    prevView_->nextView_ = nextView_;
+  else if (liveViews_ == this)
+    liveViews_ = nextView_;
+  if (nextView_) nextView_->prevView_ = prevView_;
+  if (selectionManager_ && providerEntry_) selectionManager_->RemoveProvider(providerEntry_);
+  if (document_ && editListenerNode_) document_->RemoveListener(this);
+  ViewRemoveIdleHandler(idleNode_);
+  // The list tells the view it goes; the view still stands.
+  dirtyBlockLists_.clear();
+  blockList_.reset();
+}
+
+CorvelDoc* CorvelView::GetCorvelDocument() const { return dynamic_cast<CorvelDoc*>(GetDocument()); }
+
+CorvelView* CorvelView::CastToCorvelView(CObject* object) { return dynamic_cast<CorvelView*>(object); }
+
+ICorvelSelectionProvider* CorvelView::CastToSelectionProvider(CView* view) {
+  return dynamic_cast<ICorvelSelectionProvider*>(view);
+}
+
+bool CorvelView::IsExactlyCZCorvelView() const {
+  const char* mine = GetRuntimeClass()->m_lpszClassName;
+  const char* product = RUNTIME_CLASS(CZCorvelView)->m_lpszClassName;
+  while (*mine && *mine == *product) {
+    ++mine;
+    ++product;
+  }
+  return *mine == *product;
+}
+
+void CorvelView::InvalidateViewsOfDocument(CorvelDoc* doc) {
+  for (CorvelView* view = liveViews_; view; view = view->nextView_)
+    if (view->document_ == doc && view->m_hWnd) view->InvalidateRect(nullptr, FALSE);
+}
+
+int CorvelView::OnCreate(LPCREATESTRUCT cs) {
+  if (CScrollView32::OnCreate(cs) == -1) return -1;
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  if (frame && frame->IsNoEditing()) {
+    registerAsProvider_ = 0;
+  } else if (SUCCEEDED(ViewAddIdleHandler(this, 0, &idleNode_)) && idleNode_) {
+    ViewSetIdlePriority(idleNode_, active_ ? 1 : -1, nullptr);
+  }
+  selectionManager_ = ViewSelectionManager();
+  if (!selectionManager_) return -1;
+  if (registerAsProvider_ && FAILED(selectionManager_->AddProvider(this, &providerEntry_))) return -1;
+  document_ = GetCorvelDocument();
+  if (!document_ || FAILED(document_->AddListener(this, 0, &editListenerNode_))) return -1;
+  if (frame) {
+    if (frame->IsNoEditing()) {
+      if (designViewShown_) {
+        designViewShown_ = 0;
+        AddHold();
+      }
+    } else {
+      SetDesignViewShown(true);
+      ListenTo(&frame->VisibleViewsBroadcaster());
+    }
+  }
+  return 0;
+}
+
+void CorvelView::OnDestroy() {
+  if (document_) {
+    InvalidateDocument(document_->GetRootRun());
+    if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kViewClosingChanges);
+  }
+  selection_->KillBlinkTimer(this);
+  CScrollView32::OnDestroy();
+}
+
+void CorvelView::SetShowInvisibleElements(bool on) {
+  if (showInvisibleElements_ == static_cast<int>(on)) return;
+  showInvisibleElements_ = on;
+  if (!ready_) return;
+  RebuildView(false);
+  InvalidateAll();
+}
+
+void CorvelView::SetShowTableBorders(bool on) {
+  if (showTableBorders_ == static_cast<int>(on)) return;
+  showTableBorders_ = on;
+  InvalidateAll();
+}
+
+void CorvelView::SetShowLayerBorders(bool on) {
+  if (showLayerBorders_ == static_cast<int>(on)) return;
+  showLayerBorders_ = on;
+  InvalidateAll();
+}
+
+HRESULT CorvelView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
+  if (kind) *kind = selection_->range.type ? 1 : 0;
+  if (range) *range = selection_->range;
+  if (window) *window = m_hWnd;
+  return selection_->range.type ? S_OK : S_FALSE;
+}
+
+bool CorvelView::IsSelectionActive() { return hasFocus_ || active_; }
+
+bool CorvelView::ShouldShowSelectionHighlight() { return true; }
+
+void CorvelView::ReleaseCaret() {
+  HWND focus = ::GetFocus();
+  if (focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus))) ::DestroyCaret();
+}
+
+void CorvelView::OnSetFocus(CWnd* old) {
+  CScrollView32::OnSetFocus(old);
+  hasFocus_ = 1;
+  if (ready_) selection_->Show(this, false);
+}
+
+void CorvelView::OnKillFocus(CWnd* next) {
+  FlushTypedChars();
+  if (ready_) selection_->Hide(this, false);
+  hasFocus_ = 0;
+  CScrollView32::OnKillFocus(next);
+}
+
+void CorvelView::InvalidateLogicalRect(const RECT& r) {
+  RECT copy = r;
+  CScrollView32::InvalidateLogicalRect(&copy, TRUE);
+}
+
+void CorvelView::ForgetList(ViewBlockList* list) {
+  RemoveDirtyBlockList(list);
+  if (selection_ && selection_->start.list == list) selection_->ResetViewSide();
+  if (dropSelection_ && dropSelection_->start.list == list) dropSelection_->ResetViewSide();
+}
+
+ViewSelection* CorvelView::GetSelection() {
+  // A paint redraws a highlight that is on; a caret draws itself.
+  return selection_->isRange && selection_->shown ? selection_.get() : nullptr;
+}
+
+RECT CorvelView::GetVisibleArea() {
+  RECT r;
+  GetVisibleRect(&r);
+  return r;
+}

@@ -1,0 +1,271 @@
+// CorvelView: the design view of a page document. It owns the laid-out
+// picture of the page's BODY (a ViewBlockList), the caret and selection, and
+// the bookkeeping that decides when layout runs: a full rebuild when a page
+// loads, a re-layout of what an edit touched, the visible band first and the
+// rest in idle time, and holds that postpone all of it. The product makes the
+// subclass CZCorvelView.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "engine/layout/lines/layout_view_host.h"
+#include "engine/layout/paint/view_paint_host.h"
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/selection/selection_manager.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/selection/view_selection_controller.h"
+#include "engine/view/services/view_services.h"
+#include "foundation/drawing/scroll_view32.h"
+#include "foundation/support/idle_handler.h"
+#include "foundation/support/listener.h"
+
+class CorvelDoc;
+struct EditListenerNode;
+class LineLayouter;
+class PageStyleResolver;
+class ViewBlockList;
+struct SelectionProviderEntry;
+
+// The registered message that adds (wParam 1) or releases (0) a hold.
+inline constexpr const char16_t* kDeferDesignViewUpdatesMessage = u"Defer Design View Updates";
+// The input method's notifications to a window.
+inline constexpr UINT kImeNotifyMessage = 0x0282;
+
+class CorvelView : public CScrollView32,
+                   public EditListener,
+                   public IdleHandler,
+                   public LayoutViewHost,
+                   public ViewPaintHost,
+                   public ICorvelSelectionProvider,
+                   public Listener<CorvelFrame*, VisibleViews> {
+  DECLARE_DYNCREATE(CorvelView)
+
+ public:
+  // No block of the page could be laid out.
+  class FatalPaginationError : public std::exception {};
+
+  // Units of the rulers, from the preference "Ruler Defaults"/"Units".
+  enum RulerUnits { kPixels = 0, kInches = 1, kCentimeters = 2 };
+  static constexpr int kTypedBufferSize = 256;
+  static constexpr DWORD kTypingIdleDelay = 333;
+
+  CorvelView();
+  ~CorvelView() override;
+
+  // ---- class and lifecycle ----
+  CorvelDoc* GetCorvelDocument() const;
+  static CorvelView* CastToCorvelView(CObject* object);
+  // The view's selection-provider side; null for views without one.
+  static ICorvelSelectionProvider* CastToSelectionProvider(CView* view);
+  // True only for the product's class itself, not for classes derived from it.
+  bool IsExactlyCZCorvelView() const;
+  // Repaints (without erasing) every live view of the document.
+  static void InvalidateViewsOfDocument(CorvelDoc* doc);
+  static CorvelView* FirstLiveView() { return liveViews_; }
+  CorvelView* NextLiveView() const { return nextView_; }
+  ViewSelectionController* GetViewSelection() { return selection_.get(); }
+  const RunRange* GetSelectionRange() const { return &selection_->range; }
+  ViewBlockList* GetBlockList() const { return blockList_.get(); }
+  bool IsReady() const { return ready_ != 0; }
+  int GetRulerUnits() const { return rulerUnits_; }
+  bool HasFocus() const { return hasFocus_ != 0; }
+  SIZE GetDocExtent() const { return docExtent_; }
+  int GetHoldCount() const { return updateHolds_; }
+  // How many full rebuilds and incremental updates have run: what tests and
+  // benchmarks count passes by.
+  int RebuildCount() const { return rebuildCount_; }
+  int UpdateCount() const { return updateCount_; }
+  bool IsRegisteredForIdle() const { return idleNode_ != nullptr; }
+  bool IsRegisteredAsProvider() const { return providerEntry_ != nullptr; }
+
+  // ---- option switches (each a no-op when the value is unchanged) ----
+  void SetShowInvisibleElements(bool on);
+  void SetShowTableBorders(bool on);
+  void SetShowLayerBorders(bool on);
+
+  // ---- layout scheduling ----
+  ViewBlockList* RebuildView(bool resetSelection);
+  void ResetLayout();
+  void ForceRebuild();
+  int DoPendingLayout();
+  // post: through the view's message queue (released after the current
+  // message); answers 0.
+  int DeferUpdates(bool hold, bool post);
+  void SetDesignViewShown(bool shown);
+  // Lays out what holds postpone, leaving the holds as they were; answers
+  // their count.
+  int FlushPendingLayout();
+  virtual BOOL LayoutInIdle(LONG count);
+  BOOL OnIdle(LONG count) override;
+  bool NeedsLayoutForVisibleArea() const;
+  void LayOutMore(bool visibleBeyond, CDC32* dc);
+  int LayoutUntil(CDC32* dc, int y);
+  void RemoveDirtyBlockList(ViewBlockList* list);
+  // Lays the whole page out and answers its size, down to the last item
+  // that shows something; 0 while a mouse gesture holds the selection or
+  // when the page cannot be laid out.
+  int MeasureWholePage(SIZE* out);
+  int MeasureSourceLayout(SIZE* out);
+  void MarkRangeDirty(const RunRange& range);
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+  int ListenToMessage(CorvelFrame* frame, VisibleViews views) override;
+
+  // ---- edit notifications ----
+  int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
+  int OnRangeChanged(const RunRange& range, int opcode) override;
+  int OnRangeWillChange(const RunRange& range, int opcode) override;
+  int OnSelectionCommitted(const RunRange& range) override;
+  int OnEditEnd() override;
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int argument, int value) override;
+
+  // ---- selection ----
+  HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
+  virtual bool IsSelectionActive();
+  virtual bool ShouldShowSelectionHighlight();
+  virtual void ReleaseCaret();
+  // Puts the caret at the position and maps it into the layout (laying out
+  // as far as it needs); false when the layout does not show it.
+  bool PlaceCaret(const RunPos& pos);
+
+  // ---- scrolling, sizing and painting ----
+  virtual void SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line, bool force);
+  void PrepareDC32(CDC32* dc, CPrintInfo* info) override;
+  void DrawView(CDC32* dc) override;
+  void GetVisibleRect(RECT* out) const;
+  void GetMarginOverrides(int* x, int* y) const;
+  void SetMarginOverrides(int x, int y);
+  void InvalidateAll();
+  void InvalidateBlock(int index, const RECT* below);
+  // Whether paints go through the shared offscreen bitmap (the preference
+  // "Accessibility"/"Offscreen Rendering").
+  static bool OffscreenRendering();
+
+  // ---- keyboard and input methods ----
+  void TypeCharacters(UINT ch, UINT repeat);
+  void AppendTypedChar(UINT ch, UINT repeat);
+  void FlushTypedChars();
+  bool IsOvertype() const { return overtype_ != 0; }
+
+  // ---- what the block lists ask of the view ----
+  int GetClientHeight() const override { return pageSize_.cy; }
+  int GetClientWidth() const override { return pageSize_.cx; }
+  void InvalidateLogicalRect(const RECT& r) override;
+  void ForgetList(ViewBlockList* list) override;
+  ViewSelection* GetSelection() override;
+  bool SelectionVisible() override { return true; }
+  RECT GetVisibleArea() override;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs) override;
+  void OnDestroy() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+  void OnSetFocus(CWnd* old) override;
+  void OnKillFocus(CWnd* next) override;
+  LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
+  LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
+  LRESULT OnImeNotify(WPARAM wParam, LPARAM lParam);
+  // Lays out the block after the last laid-out one; false when nothing
+  // could be laid out (the page cannot be paginated).
+  virtual bool LayOutNextBlock(CDC32* dc);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // ---- layout ----
+  void UpdateLayout();
+  // One step of the work list: 0 when it is empty or a full rebuild became
+  // necessary.
+  int ProcessDirtyBlockList(CDC32* dc);
+  void LayOutBody();
+  void AddHold() { ++updateHolds_; }
+  bool LayOutNextBlockChecked(CDC32* dc);
+  int RangeEdited(const RunRange& range, int opcode);
+  // Answers whether a pending layout ran.
+  bool ReleaseHold();
+  void LayOutBlocks(CDC32* dc, bool throughVisibleBand);
+  void TakeExtent();
+  bool IsInBody(const RunRange& range) const;
+  void MapSelection();
+  void EnsureResolver();
+  void CaretAtFirstLine();
+  static UINT DeferUpdatesMessageId();
+
+  // ---- painting ----
+  void Draw(CDC32* dc);
+  void PaintBackground(CDC32* dc, const RECT& area);
+  void FillButtonFace(CDC32* dc);
+
+  // ---- keys ----
+  bool NoEditingFrame() const;
+  // The result of a document key edit: a failure beeps.
+  void AfterKeyEdit(HRESULT result);
+
+  // ---- state ----
+  std::unique_ptr<ViewSelectionController> selection_;
+  std::unique_ptr<ViewSelectionController> dropSelection_;
+  std::unique_ptr<LineLayouter> layouter_;
+  std::unique_ptr<PageStyleResolver> resolver_;
+  std::unique_ptr<ViewBlockList> blockList_;
+  std::vector<ViewBlockList*> dirtyBlockLists_;
+  CorvelDoc* document_ = nullptr;
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionProviderEntry* providerEntry_ = nullptr;
+  EditListenerNode* editListenerNode_ = nullptr;
+  ViewIdleNode idleNode_ = nullptr;
+
+  int showInvisibleElements_ = 1;
+  int showTableBorders_ = 1;
+  int showLayerBorders_ = 1;
+  int registerAsProvider_ = 1;
+  int marginLeftOverride_ = -1;
+  int marginTopOverride_ = -1;
+  int designViewShown_ = 1;
+  int updateHolds_ = 0;
+  int scrolling_ = 0;
+  int layoutAll_ = 0;
+  int active_ = 0;
+  int rulerUnits_ = kPixels;
+  int hasFocus_ = 0;
+  char16_t typedChars_[kTypedBufferSize + 1] = {};
+  int typedCount_ = 0;
+  SIZE docExtent_{0, 0};
+  SIZE pageSize_{0, 0};
+  SIZE lineSize_{0, 0};
+  int ready_ = 0;
+  int overtype_ = 0;
+  int rebuildPending_ = 0;
+  int updatePending_ = 0;
+  int selectionResetPending_ = 0;
+  int notifyLayoutDone_ = 1;
+  RECT updateRect_{0, 0, 0, 0};
+  int rebuilding_ = 0;
+  int paginationFailed_ = 0;
+  int rebuildCount_ = 0;
+  int updateCount_ = 0;
+
+  CorvelView* nextView_ = nullptr;
+  CorvelView* prevView_ = nullptr;
+  static CorvelView* liveViews_;
+};
+
+// The view class of the product's page windows.
+class CZCorvelView : public CorvelView {
+  DECLARE_DYNCREATE(CZCorvelView)
+
+ public:
+  CZCorvelView() = default;
+};

@@ -1,0 +1,149 @@
+// The editing view over a 5 MB page (the bodies of the sample site's pages
+// joined until the page holds 5 MB): opening it into a window up to its first
+// paint, laying out the rest in idle time, and one typed character from its
+// key event to the repainted window.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/view/services/view_services_double.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/win_app.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
+
+namespace {
+
+constexpr size_t kPageBytes = 5u << 20;
+
+std::string MakePage() {
+  const std::filesystem::path site = std::filesystem::path(pl::SourceDir()) / "samples" / "site";
+  const std::regex body("<body[^>]*>([\\s\\S]*?)</body>", std::regex::icase);
+  std::vector<std::string> bodies;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
+    if (entry.path().extension() != ".html") continue;
+    std::smatch match;
+    const std::string bytes = pl::ReadFileBytes(entry.path().string());
+    if (std::regex_search(bytes, match, body)) bodies.push_back(match[1].str());
+  }
+  std::string page =
+      "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html>\n<head>\n"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n<title>Bench</title>\n"
+      "<link rel=\"stylesheet\" type=\"text/css\" href=\"css/site.css\">\n</head>\n<body>\n";
+  while (page.size() < kPageBytes && !bodies.empty())
+    for (const std::string& b : bodies) page += b + "\n";
+  return page + "</body>\n</html>\n";
+}
+
+// The program's environment for one view: services, an application with a
+// template, a copy of the site holding the page.
+struct Bench {
+  Bench() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+    std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site,
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(site / "bench.html", std::ios::binary) << MakePage();
+    pages = new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame),
+                                  RUNTIME_CLASS(CZCorvelView));
+    app.AddDocTemplate(pages);
+  }
+  ~Bench() {
+    app.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+    std::filesystem::remove_all(site);
+  }
+  CorvelView* Open() {
+    CDocument* doc = pages->OpenDocumentFile(CString(pl::FromUtf8((site / "bench.html").string())).GetString());
+    if (!doc || doc->GetViews().empty()) return nullptr;
+    auto* view = dynamic_cast<CorvelView*>(doc->GetViews().front());
+    view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
+    view->GetParentFrame()->ShowWindow(SW_SHOW);
+    view->SetFocus();
+    return view;
+  }
+  void Close() {
+    app.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+  }
+
+  DocumentTestServices services;
+  ViewServicesDouble doubles;
+  CWinApp app;
+  std::filesystem::path site = std::filesystem::temp_directory_path() / "quillory-view-bench";
+  CMultiDocTemplate* pages = nullptr;
+};
+
+void BM_OpenToFirstPaint(benchmark::State& state) {
+  Bench bench;
+  for (auto _ : state) {
+    CorvelView* view = bench.Open();
+    if (!view) {
+      state.SkipWithError("the page did not open");
+      break;
+    }
+    view->UpdateWindow();
+    PumpUntilIdle();
+    state.PauseTiming();
+    bench.Close();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPageBytes));
+}
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IdleLayoutToTheEnd(benchmark::State& state) {
+  Bench bench;
+  int turns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CorvelView* view = bench.Open();
+    PumpUntilIdle();
+    state.ResumeTiming();
+    if (!view) {
+      state.SkipWithError("the page did not open");
+      break;
+    }
+    turns = bench.doubles.RunIdleUntilDone();
+    if (!view->GetBlockList()->complete) state.SkipWithError("layout did not complete");
+    state.PauseTiming();
+    bench.Close();
+    state.ResumeTiming();
+  }
+  state.counters["idle turns"] = turns;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPageBytes));
+}
+BENCHMARK(BM_IdleLayoutToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KeystrokeToPaint(benchmark::State& state) {
+  Bench bench;
+  CorvelView* view = bench.Open();
+  if (!view) {
+    state.SkipWithError("the page did not open");
+    return;
+  }
+  PumpUntilIdle();
+  QWidget* widget = pl::WidgetOf(view->m_hWnd);
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+  }
+}
+BENCHMARK(BM_KeystrokeToPaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,175 @@
+// Keyboard and input-method messages: typed characters go into the page as
+// one text insertion per burst, Backspace and the Enter keys run the
+// document's key edits, and a composition's committed text arrives as
+// characters through the window's default processing.
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/ime_helper.h"
+#include "platform/base/threads/msgqueue.h"
+#include "platform/win/input/cursor.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+
+namespace {
+
+constexpr UINT kKeyDownMessage = 0x0100;
+constexpr UINT kKeyUpMessage = 0x0101;
+constexpr UINT kCharMessage = 0x0102;
+constexpr UINT kCancelModeMessage = 0x001F;
+// The view's commands for cells: clear and merge.
+constexpr UINT kClearCommand = 57632;
+constexpr UINT kMergeCellsCommand = 30162;
+
+bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
+void TypingPause() {
+  ViewSetTypingDelay(
+      static_cast<DWORD>(ViewProfileInt(u"General Preferences", u"Typing OnIdle Delay", CorvelView::kTypingIdleDelay)));
+}
+
+}  // namespace
+
+bool CorvelView::NoEditingFrame() const {
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  return frame && frame->IsNoEditing();
+}
+
+void CorvelView::AfterKeyEdit(HRESULT result) {
+  if (FAILED(result)) ::MessageBeep(MB_OK);
+}
+
+void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
+  if (NoEditingFrame() || !document_) return;
+  const bool ctrl = KeyDown(VK_CONTROL);
+  if (selection_->range.QuerySelectedObject(0)) {
+    // A block of table cells takes only the cell commands.
+    if (ch == 8 || ch == 127)
+      SendMessage(WM_COMMAND, kClearCommand, 0);
+    else if (ch == 'M' || ch == 'm')
+      SendMessage(WM_COMMAND, kMergeCellsCommand, 0);
+    else
+      ::MessageBeep(MB_OK);
+    return;
+  }
+  ::SetCursor(nullptr);
+  layoutAll_ = 1;
+  RunRange& range = selection_->range;
+  switch (ch) {
+    case 8:
+    case 127:
+      FlushTypedChars();
+      if (!ctrl) AfterKeyEdit(document_->BackspaceKey(range, selection_->IsMarginSelection() ? 1 : 0));
+      break;
+    case 9:
+      FlushTypedChars();
+      TypeCharacters(ch, repeat);
+      break;
+    case 10:
+      FlushTypedChars();
+      AfterKeyEdit(document_->ExitBlock(range));
+      selection_->ResetViewSide();
+      break;
+    case 13:
+      FlushTypedChars();
+      AfterKeyEdit(KeyDown(VK_SHIFT) ? document_->InsertLineBreak(range) : document_->NewBlock(range, 0));
+      break;
+    default:
+      if (ch >= 32) TypeCharacters(ch, repeat);
+      break;
+  }
+  TypingPause();
+  OnUpdate(nullptr, 0, nullptr);
+  UpdateWindow();
+  layoutAll_ = 0;
+}
+
+void CorvelView::TypeCharacters(UINT ch, UINT repeat) {
+  AppendTypedChar(ch, repeat);
+  MSG msg;
+  // Keys pressed during the burst are translated (accelerators still work)
+  // but not acted on.
+  while (::PeekMessage(&msg, m_hWnd, kKeyDownMessage, kKeyUpMessage, PM_REMOVE | PM_NOYIELD)) {
+    if (!PreTranslateMessage(&msg)) ::TranslateMessage(&msg);
+  }
+  while (::PeekMessage(&msg, m_hWnd, kCharMessage, kCharMessage, PM_REMOVE | PM_NOYIELD)) {
+    const auto c = static_cast<UINT>(msg.wParam);
+    const UINT count = LOWORD(msg.lParam);
+    if (c == 8 || c == 9 || c == 10 || c == 13 || c == 127)
+      OnChar(c, count, HIWORD(msg.lParam));
+    else if (c >= 32)
+      AppendTypedChar(c, count);
+  }
+  FlushTypedChars();
+}
+
+void CorvelView::AppendTypedChar(UINT ch, UINT repeat) {
+  if (ch == 27) return;
+  for (UINT i = 0; i < repeat; ++i) {
+    typedChars_[typedCount_++] = static_cast<char16_t>(ch);
+    if (typedCount_ == kTypedBufferSize) {
+      FlushTypedChars();
+      UpdateWindow();
+    }
+  }
+}
+
+void CorvelView::FlushTypedChars() {
+  if (typedCount_ == 0 || !document_) return;
+  typedChars_[typedCount_] = 0;
+  const int count = typedCount_;
+  typedCount_ = 0;
+  RunRange& range = selection_->range;
+  if (!range.type) return;
+  const HRESULT result = document_->InsertText(range, typedChars_, count);
+  AfterKeyEdit(result);
+}
+
+void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (NoEditingFrame() || !ready_) return;
+  switch (key) {
+    case VK_BACK:
+      break;
+    case VK_ESCAPE:
+      SendMessage(kCancelModeMessage, 0, 0);
+      break;
+    case VK_INSERT:
+      overtype_ = !overtype_;
+      break;
+    case VK_DELETE:
+      SendMessage(WM_COMMAND, kClearCommand, 0);
+      break;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      // Caret motions and pointer shapes come with the selection's motions.
+      break;
+    default:
+      CScrollView32::OnKeyDown(key, repeat, flags);
+      break;
+  }
+}
+
+void CorvelView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (NoEditingFrame()) return;
+  CScrollView32::OnKeyUp(key, repeat, flags);
+}
+
+LRESULT CorvelView::OnImeStartComposition(WPARAM, LPARAM) {
+  ResetIMEWindows(TRUE, m_hWnd);
+  TypingPause();
+  return Default();
+}
+
+LRESULT CorvelView::OnImeComposition(WPARAM, LPARAM) { return Default(); }
+
+LRESULT CorvelView::OnImeEndComposition(WPARAM, LPARAM) { return Default(); }
+
+LRESULT CorvelView::OnImeNotify(WPARAM, LPARAM) { return Default(); }

@@ -1,0 +1,518 @@
+// When the view lays its page out and how much of it: a full rebuild when a
+// page loads, a re-layout of the block lists an edit touched, the visible
+// band first and the rest in idle time, and the holds that postpone all of
+// it; and the document's edit notifications, through which edits reach the
+// view.
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/lines/line_layouter.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/page_location.h"
+#include "engine/layout/styles/page_style_resolver.h"
+#include "engine/layout/styles/view_cache_notify.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/ime_helper.h"
+#include "platform/base/strings/utf.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/gdi/wingdi.h"
+
+namespace {
+
+// Selection-manager change flag: the view's selection changed.
+constexpr DWORD kSelectionChanged = 0x40000;
+
+// The page's box model is decided by its DOCTYPE; the layout reads it from a
+// global while it runs.
+class BoxModelScope {
+ public:
+  explicit BoxModelScope(CorvelDoc* doc) : saved_(ViewItem::DefaultLegacyBoxModel) {
+    if (doc) ViewItem::DefaultLegacyBoxModel = doc->IsQuirksMode() ? 1 : 0;
+  }
+  ~BoxModelScope() { ViewItem::DefaultLegacyBoxModel = saved_; }
+  BoxModelScope(const BoxModelScope&) = delete;
+  BoxModelScope& operator=(const BoxModelScope&) = delete;
+
+ private:
+  int saved_;
+};
+
+// The BODY element around the position, or null.
+Run* EnclosingBody(const RunPos& pos) {
+  for (Run* run = pos.run; run; run = run->parent)
+    if (run->kind == RUN_ELEMENT && run->tag == TAG_BODY && run != pos.run) return run;
+  return pos.run && pos.run->tag == TAG_BODY && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter
+             ? pos.run
+             : nullptr;
+}
+
+}  // namespace
+
+void CorvelView::EnsureResolver() {
+  if (resolver_ || !document_) return;
+  EncodingFonts fonts;
+  ViewEncodingFonts(document_->GetEncoding(), &fonts);
+  resolver_ = std::make_unique<PageStyleResolver>(&document_->GetStyleLookupTable(), fonts, ::GetSysColor(COLOR_WINDOWTEXT),
+                                                  0xFFFFFF, RGB(0, 0, 0xCC));
+  const CString path = document_->GetPathName();
+  if (!path.IsEmpty()) {
+    const std::filesystem::path native(pl::ToUtf8(path.View()));
+    resolver_->SetPageLocation(
+        PageLocationOfFile(path, CString(pl::FromUtf8(native.parent_path().string()))));
+  }
+}
+
+void CorvelView::LayOutBody() {
+  EnsureResolver();
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  LayoutParams p;
+  p.width = pageSize_.cx;
+  p.viewHeight = pageSize_.cy;
+  p.resolver = resolver_.get();
+  if (body) {
+    p.start.Set(body, kOffsetBefore);
+    p.end.Set(body, kOffsetAfter);
+  }
+  p.view = this;
+  p.ownerFlag = 1;
+  blockList_->SetBlockLayouter(layouter_.get());
+  blockList_->SetLayoutParams(p);
+}
+
+ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
+  if (!document_) return blockList_.get();
+  if (!resetSelection) {
+    const RunRange& range = selection_->range;
+    Run* body = document_->GetBodyRun();
+    resetSelection = !range.type || EnclosingBody(range.start) != body || EnclosingBody(range.end) != body;
+  }
+  if (m_hWnd) {
+    ResetIMEWindows(TRUE, m_hWnd);
+    EncodingFonts fonts;
+    ViewEncodingFonts(document_->GetEncoding(), &fonts);
+    LOGFONTW font{};
+    font.lfCharSet = fonts.proportionalCharset;
+    for (int i = 0; i < 31 && fonts.proportionalFace[i]; ++i) font.lfFaceName[i] = fonts.proportionalFace[i];
+    CClientDC32 screen(nullptr);
+    font.lfHeight = -12 * ::GetDeviceCaps(screen.m_hDC, LOGPIXELSY) / 72;
+    font.lfWeight = FW_NORMAL;
+    SetCompositionFont(m_hWnd, font);
+  }
+  if (resetSelection) {
+    Run* body = document_->GetBodyRun();
+    selection_->range.Set(body, kOffsetInsideStart, body, kOffsetInsideStart, 2);
+    selection_->ResetViewSide();
+    selection_->unit = 0;
+    selection_->isRange = 0;
+    selection_->marginSelection = 0;
+    if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
+  }
+  if (updateHolds_ > 0) {
+    rebuildPending_ = 1;
+    ResetLayout();
+    if (resetSelection) selectionResetPending_ = 1;
+    return blockList_.get();
+  }
+  if (selectionResetPending_) {
+    selectionResetPending_ = 0;
+    resetSelection = true;
+  }
+  ++rebuildCount_;
+  notifyLayoutDone_ = 1;
+  rebuildPending_ = 0;
+  updatePending_ = 0;
+  if (!ready_) SetScrollSizes(0, SIZE{0, pageSize_.cy + 100}, SIZE{0, 0}, SIZE{0, 0}, true);
+  // The style resolver starts again from the page's styles.
+  resolver_.reset();
+  ResetLayout();
+  LayOutBody();
+  InvalidateAll();
+  ++rebuilding_;
+  CScrollView32::OnInitialUpdate();
+  --rebuilding_;
+  ready_ = 1;
+  if (resetSelection) ScrollToPosition(POINT{0, 0});
+  SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
+  if (resetSelection && !selection_->IsValid()) CaretAtFirstLine();
+  return blockList_.get();
+}
+
+void CorvelView::CaretAtFirstLine() {
+  if (blockList_->cursor < 0 || blockList_->Block(0)->ItemCount() == 0) return;
+  ViewItemCursor first{blockList_.get(), 0, 0};
+  ViewItem* item = first.GetItem();
+  RECT rect;
+  item->GetCaretRect(&rect, &first, &item->start);
+  selection_->SetCaret(first, rect, item->start.run, item->start.offset);
+  if (hasFocus_) selection_->Show(this, false);
+}
+
+void CorvelView::ResetLayout() {
+  dirtyBlockLists_.clear();
+  selection_->ResetViewSide();
+  dropSelection_->ResetViewSide();
+  blockList_->InvalidateAll();
+  docExtent_.cx = blockList_->width;
+}
+
+void CorvelView::ForceRebuild() {
+  rebuildPending_ = 0;
+  updatePending_ = 0;
+  dirtyBlockLists_.clear();
+  RebuildView(false);
+}
+
+int CorvelView::DoPendingLayout() {
+  if (rebuildPending_) {
+    RebuildView(false);
+    return 1;
+  }
+  if (updatePending_) {
+    updatePending_ = 0;
+    OnUpdate(nullptr, 0, nullptr);
+    dirtyBlockLists_.clear();
+    return 1;
+  }
+  return 0;
+}
+
+bool CorvelView::ReleaseHold() {
+  if (updateHolds_ <= 0) return false;
+  if (--updateHolds_ > 0) return false;
+  return DoPendingLayout() != 0;
+}
+
+int CorvelView::DeferUpdates(bool hold, bool post) {
+  if (post) {
+    PostMessage(DeferUpdatesMessageId(), hold ? 1 : 0, 0);
+    return 0;
+  }
+  if (hold)
+    AddHold();
+  else
+    ReleaseHold();
+  return 0;
+}
+
+LRESULT CorvelView::OnDeferUpdatesMessage(WPARAM hold, LPARAM) {
+  DeferUpdates(hold != 0, false);
+  return 0;
+}
+
+void CorvelView::SetDesignViewShown(bool shown) {
+  if (designViewShown_ == static_cast<int>(shown)) return;
+  designViewShown_ = shown;
+  if (shown)
+    ReleaseHold();
+  else
+    AddHold();
+}
+
+int CorvelView::ListenToMessage(CorvelFrame* frame, VisibleViews views) {
+  if (frame != dynamic_cast<CorvelFrame*>(GetParentFrame())) return 0;
+  SetDesignViewShown(views == kDesignViewOnly || views == kSourceAndDesignViews);
+  return 0;
+}
+
+int CorvelView::FlushPendingLayout() {
+  const int holds = updateHolds_;
+  while (updateHolds_ > 0) ReleaseHold();
+  updateHolds_ = holds;
+  return holds;
+}
+
+void CorvelView::OnInitialUpdate() { RebuildView(true); }
+
+void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
+  NestedWalkModeScope walk(1);
+  if (updateHolds_ > 0)
+    updatePending_ = 1;
+  else
+    UpdateLayout();
+}
+
+bool CorvelView::LayOutNextBlock(CDC32* dc) {
+  if (!blockList_->start.run) return false;
+  const int before = blockList_->cursor;
+  blockList_->LayoutNextBlock(dc, 0, nullptr, 0);
+  return blockList_->cursor > before || blockList_->complete;
+}
+
+bool CorvelView::LayOutNextBlockChecked(CDC32* dc) {
+  if (!LayOutNextBlock(dc)) return false;
+  paginationFailed_ = 0;
+  return true;
+}
+
+void CorvelView::UpdateLayout() {
+  ++updateCount_;
+  updatePending_ = 0;
+  if (dirtyBlockLists_.empty() && blockList_->complete) {
+    MapSelection();
+    return;
+  }
+  BoxModelScope model(document_);
+  try {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    while (ProcessDirtyBlockList(&dc)) {
+    }
+    if (rebuildPending_) {
+      rebuildPending_ = 0;
+      dirtyBlockLists_.clear();
+      RebuildView(false);
+      return;
+    }
+    if (!blockList_->complete) LayOutBlocks(&dc, true);
+    if (!selection_->IsValid()) {
+      MapSelection();
+      InvalidateAll();
+    }
+    TakeExtent();
+  } catch (const FatalPaginationError&) {
+    // The rebuild itself failing is not answered by another one; painting
+    // and idle time leave such a page alone until it is asked again.
+    if (rebuilding_)
+      paginationFailed_ = 1;
+    else
+      ForceRebuild();
+  }
+}
+
+void CorvelView::LayOutBlocks(CDC32* dc, bool throughVisibleBand) {
+  const int top = GetScrollPosition().y;
+  const int bottom = top + pageSize_.cy;
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  while (!blockList_->complete) {
+    const ViewBlock* last = blockList_->Block(blockList_->cursor);
+    if (throughVisibleBand && bottom < last->bounds.top) {
+      // The band is covered; go on only to reach the caret's block.
+      if (!selection_->IsValid()) MapSelection();
+      if (selection_->IsValid() || !selection_->range.type) break;
+    }
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  }
+}
+
+int CorvelView::ProcessDirtyBlockList(CDC32*) {
+  if (dirtyBlockLists_.empty()) return 0;
+  // The head is taken off the list: a step that only read it would find it
+  // again and never end.
+  ViewBlockList* list = dirtyBlockLists_.front();
+  dirtyBlockLists_.erase(dirtyBlockLists_.begin());
+  if (list == blockList_.get()) return 1;
+  // A nested list is laid out again with the whole page.
+  rebuildPending_ = 1;
+  ResetLayout();
+  return 0;
+}
+
+void CorvelView::RemoveDirtyBlockList(ViewBlockList* list) {
+  dirtyBlockLists_.erase(std::remove(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), list),
+                         dirtyBlockLists_.end());
+}
+
+void CorvelView::MarkRangeDirty(const RunRange&) {
+  // Until edits are mapped onto the items they touched, an edit in the BODY
+  // lays the page's list out again from its first block.
+  blockList_->InvalidateAll();
+  if (std::find(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), blockList_.get()) == dirtyBlockLists_.end())
+    dirtyBlockLists_.push_back(blockList_.get());
+}
+
+BOOL CorvelView::LayoutInIdle(LONG) {
+  if (!ready_ || updateHolds_ > 0 || !selection_->settled || paginationFailed_) return FALSE;
+  if (blockList_->complete) {
+    if (notifyLayoutDone_) {
+      notifyLayoutDone_ = 0;
+      ViewCheckLowMemory();
+    }
+    return FALSE;
+  }
+  BoxModelScope model(document_);
+  try {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    LayOutMore(NeedsLayoutForVisibleArea(), &dc);
+    TakeExtent();
+  } catch (const FatalPaginationError&) {
+    ForceRebuild();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CorvelView::OnIdle(LONG count) {
+  NestedWalkModeScope walk(1);
+  return LayoutInIdle(count);
+}
+
+bool CorvelView::NeedsLayoutForVisibleArea() const {
+  if (blockList_->complete) return false;
+  if (blockList_->cursor < 0) return true;
+  const int bottom = GetScrollPosition().y + pageSize_.cy;
+  return bottom >= blockList_->Block(blockList_->cursor)->bounds.bottom;
+}
+
+void CorvelView::LayOutMore(bool visibleBeyond, CDC32* dc) {
+  if (blockList_->complete) return;
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  // One slice: a screenful more (down to the visible bottom first).
+  const int startBottom = blockList_->Block(blockList_->cursor)->bounds.bottom;
+  const int goal = std::max(startBottom, visibleBeyond ? GetScrollPosition().y + pageSize_.cy : 0) +
+                   std::max<int>(pageSize_.cy, 1);
+  while (!blockList_->complete && blockList_->Block(blockList_->cursor)->bounds.bottom < goal)
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  if (!selection_->IsValid()) MapSelection();
+}
+
+int CorvelView::LayoutUntil(CDC32* dc, int y) {
+  if (blockList_->complete || paginationFailed_) return 0;
+  BoxModelScope model(document_);
+  const int before = blockList_->cursor;
+  if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  while (!blockList_->complete && blockList_->Block(blockList_->cursor)->bounds.bottom <= y)
+    if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  if (blockList_->cursor == before) return 0;
+  if (!selection_->IsValid()) MapSelection();
+  if (blockList_->complete) TakeExtent();
+  return 1;
+}
+
+int CorvelView::MeasureWholePage(SIZE* out) {
+  FlushPendingLayout();
+  if (!selection_->settled) return 0;
+  BoxModelScope model(document_);
+  try {
+    CClientDC32 dc(this);
+    PrepareDC32(&dc, nullptr);
+    if (blockList_->cursor < 0 && !LayOutNextBlockChecked(&dc)) throw FatalPaginationError();
+    while (!blockList_->complete)
+      if (!LayOutNextBlockChecked(&dc)) throw FatalPaginationError();
+  } catch (const FatalPaginationError&) {
+    ForceRebuild();
+    return 0;
+  }
+  TakeExtent();
+  // The page ends with the last item that shows something.
+  for (int b = blockList_->BlockCount() - 1; b >= 0; --b) {
+    const ViewBlock* block = blockList_->Block(b);
+    int i = block->ItemCount() - 1;
+    for (; i >= 0; --i) {
+      RECT r;
+      block->items[static_cast<size_t>(i)]->GetAbsoluteRect(&r);
+      if (r.right > r.left && r.bottom > r.top) {
+        docExtent_.cy = r.bottom;
+        break;
+      }
+    }
+    if (i >= 0) break;
+  }
+  SetScrollSizes(MM_TEXT, docExtent_, pageSize_, lineSize_, false);
+  *out = docExtent_;
+  return 1;
+}
+
+int CorvelView::MeasureSourceLayout(SIZE* out) {
+  NestedWalkModeScope walk(1);
+  return MeasureWholePage(out);
+}
+
+void CorvelView::TakeExtent() {
+  const SIZE listExtent{std::max(blockList_->width, blockList_->overflowWidth), blockList_->height};
+  if (NeedsLayoutForVisibleArea() || !blockList_->complete) {
+    docExtent_.cx = std::max(docExtent_.cx, listExtent.cx);
+    docExtent_.cy = std::max(docExtent_.cy, listExtent.cy);
+  } else {
+    docExtent_ = listExtent;
+  }
+  const POINT before = GetScrollPosition();
+  SetScrollSizes(0, docExtent_, pageSize_, lineSize_, false);
+  const POINT after = GetScrollPosition();
+  if (before.x != after.x || before.y != after.y) InvalidateAll();
+}
+
+void CorvelView::MapSelection() {
+  if (selection_->IsValid() || !selection_->range.type || blockList_->cursor < 0) return;
+  const ViewItemRange items(blockList_.get(), 0, 0, blockList_->cursor, -1);
+  selection_->MapRunsToView(items, hasFocus_ != 0, this);
+}
+
+bool CorvelView::PlaceCaret(const RunPos& pos) {
+  if (selection_->shown) selection_->Hide(this, true);
+  selection_->range.Set(pos.run, pos.offset, pos.run, pos.offset, 2);
+  selection_->ResetViewSide();
+  selection_->isRange = 0;
+  selection_->shown = 0;
+  if (!ready_) return false;
+  BoxModelScope model(document_);
+  NestedWalkModeScope walk(1);
+  CClientDC32 dc(this);
+  PrepareDC32(&dc, nullptr);
+  for (;;) {
+    MapSelection();
+    if (selection_->IsValid() || blockList_->complete) break;
+    if (!LayOutNextBlockChecked(&dc)) break;
+  }
+  if (!selection_->IsValid()) return false;
+  if (hasFocus_) selection_->Show(this, false);
+  return true;
+}
+
+bool CorvelView::IsInBody(const RunRange& range) const {
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  if (!body) return false;
+  return EnclosingBody(range.start) == body || EnclosingBody(range.end) == body || range.ContainsRun(body);
+}
+
+int CorvelView::OnEditBegin(const RunRange&, const EditDescriptor*) {
+  AddHold();
+  return 0;
+}
+
+// The document names the range an edit is about to change when the edit
+// opens it, and a range already changed only when it marks one; either way
+// the view lays that range out again once the edit ends.
+int CorvelView::OnRangeWillChange(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
+
+int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return RangeEdited(range, opcode); }
+
+int CorvelView::RangeEdited(const RunRange& range, int opcode) {
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
+  if (rebuildPending_) return 0;
+  const bool inBody = IsInBody(range);
+  if (!inBody) return 1;
+  NotifyEdit(range, opcode);
+  InvalidateRange(range);
+  MarkRangeDirty(range);
+  updatePending_ = 1;
+  selection_->ResetViewSide();
+  return 0;
+}
+
+int CorvelView::OnSelectionCommitted(const RunRange& range) {
+  if (!range.type) return 0;
+  if (selection_->shown) selection_->Hide(this, true);
+  selection_->range = range;
+  selection_->isRange = range.IsCollapsed() ? 0 : 1;
+  selection_->ResetViewSide();
+  return 0;
+}
+
+int CorvelView::OnEditEnd() {
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  if (blockList_->start.run != body) {
+    rebuildPending_ = 1;
+    ResetLayout();
+  }
+  ReleaseHold();
+  return 0;
+}
+
+int CorvelView::OnRefresh(int, int) {
+  if (ready_) RebuildView(false);
+  return 0;
+}

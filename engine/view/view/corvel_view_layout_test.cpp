@@ -1,0 +1,232 @@
+// When the view lays out: holds, pending updates and rebuilds, edits inside
+// and outside the BODY, a page that cannot be laid out, frames that show or
+// hide the view or take no edits; and its sizes.
+#include <QColor>
+
+#include "engine/view/view/view_test_window.h"
+#include "platform/gdi/sys_colors.h"
+
+namespace {
+
+// A view whose layout never gets a block down.
+class UnpaginatedView : public CZCorvelView {
+  DECLARE_DYNCREATE(UnpaginatedView)
+
+ protected:
+  bool LayOutNextBlock(CDC32*) override { return false; }
+};
+IMPLEMENT_DYNCREATE(UnpaginatedView, CZCorvelView)
+
+class ReadOnlyFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(ReadOnlyFrame)
+
+ public:
+  ReadOnlyFrame() { noEditing_ = true; }
+};
+IMPLEMENT_DYNCREATE(ReadOnlyFrame, CorvelFrame)
+
+TEST_F(ViewWindowTest, HoldsPostponeLayoutUntilTheLastReleaseAndARebuildWinsOverAnUpdate) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  int updates = view->UpdateCount();
+  view->DeferUpdates(true, false);
+  view->DeferUpdates(true, false);
+  view->OnUpdate(nullptr, 0, nullptr);
+  view->DeferUpdates(false, false);
+  EXPECT_EQ(view->UpdateCount(), updates);
+  view->DeferUpdates(false, false);
+  EXPECT_EQ(view->UpdateCount(), updates + 1) << "once, at the second release";
+  EXPECT_EQ(view->GetHoldCount(), 0);
+
+  // An update and then a rebuild while held: the release runs the rebuild
+  // (with its own layout pass) only.
+  const int rebuilds = view->RebuildCount();
+  updates = view->UpdateCount();
+  view->DeferUpdates(true, false);
+  view->OnUpdate(nullptr, 0, nullptr);
+  view->RebuildView(false);
+  EXPECT_EQ(view->RebuildCount(), rebuilds);
+  view->DeferUpdates(false, false);
+  EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
+  EXPECT_EQ(view->UpdateCount(), updates + 1);
+
+  // A hold posted to the view's queue arrives with the queue.
+  view->DeferUpdates(true, true);
+  EXPECT_EQ(view->GetHoldCount(), 0);
+  PumpUntilIdle();
+  EXPECT_EQ(view->GetHoldCount(), 1);
+  view->DeferUpdates(false, true);
+  PumpUntilIdle();
+  EXPECT_EQ(view->GetHoldCount(), 0);
+}
+
+TEST_F(ViewWindowTest, FlushingPendingLayoutLaysOutOnceAndKeepsTheHolds) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  int updates = view->UpdateCount();
+  EXPECT_EQ(view->FlushPendingLayout(), 0);
+  EXPECT_EQ(view->UpdateCount(), updates);
+  for (int i = 0; i < 3; ++i) view->DeferUpdates(true, false);
+  view->OnUpdate(nullptr, 0, nullptr);
+  EXPECT_EQ(view->FlushPendingLayout(), 3);
+  EXPECT_EQ(view->UpdateCount(), updates + 1);
+  EXPECT_EQ(view->GetHoldCount(), 3);
+  for (int i = 0; i < 3; ++i) view->DeferUpdates(false, false);
+  EXPECT_EQ(view->UpdateCount(), updates + 1) << "nothing was left pending";
+}
+
+TEST_F(ViewWindowTest, AnEditInTheHeadLeavesTheLayoutAndOneInTheBodyLaysItOutAgain) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  ViewBlockList* list = view->GetBlockList();
+  ViewBlock* first = list->Block(0);
+  const int updates = view->UpdateCount();
+  ::Run* title = FindText(doc_->GetTitleRun(), u"About us");
+  ASSERT_NE(title, nullptr);
+  RunRange inTitle(RunPos{title, 0}, RunPos{title, 0}, 2);
+  ASSERT_EQ(doc_->InsertText(inTitle, u"All ", 4), S_OK);
+  EXPECT_TRUE(list->complete);
+  EXPECT_EQ(list->Block(0), first);
+  EXPECT_FALSE(first->dirty);
+  EXPECT_EQ(view->UpdateCount(), updates);
+  EXPECT_EQ(view->RebuildCount(), 1);
+
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  RunRange inBody(RunPos{text, 0}, RunPos{text, 0}, 2);
+  ASSERT_EQ(doc_->InsertText(inBody, u"Our ", 4), S_OK);
+  EXPECT_EQ(view->UpdateCount(), updates + 1);
+  EXPECT_EQ(view->RebuildCount(), 1);
+  EXPECT_GE(list->cursor, 0);
+  EXPECT_TRUE(view->GetViewSelection()->IsValid()) << "the caret follows the edit into the new layout";
+}
+
+TEST_F(ViewWindowTest, APageWhoseFirstBlockCannotBeLaidOutEndsInOneRebuildNotALoop) {
+  CorvelView* view = Open("about.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(UnpaginatedView));
+  ASSERT_NE(view, nullptr);
+  const int rebuilds = view->RebuildCount();
+  EXPECT_LT(view->GetBlockList()->cursor, 0);
+  view->OnUpdate(nullptr, 0, nullptr);
+  EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
+  // Neither idle time nor painting tries again by itself.
+  EXPECT_FALSE(double_.RunIdleOnce());
+  const QImage grey = Grab(view, "unpaginated");
+  PumpUntilIdle();
+  EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
+  const QRect client = ClientArea(view);
+  EXPECT_EQ(grey.pixel(client.center()) & 0xFFFFFF, ::GetSysColor(COLOR_BTNFACE) == 0 ? 0u : QColor(GetRValue(::GetSysColor(COLOR_BTNFACE)), GetGValue(::GetSysColor(COLOR_BTNFACE)), GetBValue(::GetSysColor(COLOR_BTNFACE))).rgb() & 0xFFFFFF);
+}
+
+TEST_F(ViewWindowTest, AViewInAFrameThatTakesNoEditsRegistersNothingAndStartsHeld) {
+  CorvelView* view = Open("about.html", RUNTIME_CLASS(ReadOnlyFrame));
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsRegisteredForIdle());
+  EXPECT_FALSE(view->IsRegisteredAsProvider());
+  EXPECT_EQ(double_.IdleHandlerCount(), 0u);
+  EXPECT_EQ(view->GetHoldCount(), 1);
+  const std::string before = SourceOf(*doc_);
+  Type(view, "abc");
+  PumpUntilIdle();
+  EXPECT_EQ(SourceOf(*doc_), before);
+}
+
+TEST_F(ViewWindowTest, TheFrameShowingOrHidingItsDesignViewHoldsAndReleasesIt) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  auto* frame = dynamic_cast<CorvelFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  frame->ShowViews(kSourceViewOnly);
+  EXPECT_EQ(view->GetHoldCount(), 1);
+  frame->ShowViews(kSourceViewOnly);
+  EXPECT_EQ(view->GetHoldCount(), 1) << "no change, no second hold";
+  const int updates = view->UpdateCount();
+  view->OnUpdate(nullptr, 0, nullptr);
+  EXPECT_EQ(view->UpdateCount(), updates);
+  // Another frame's news changes nothing.
+  view->ListenToMessage(nullptr, kDesignViewOnly);
+  EXPECT_EQ(view->GetHoldCount(), 1);
+  frame->ShowViews(kSourceAndDesignViews);
+  EXPECT_EQ(view->GetHoldCount(), 0);
+  EXPECT_EQ(view->UpdateCount(), updates + 1);
+}
+
+TEST_F(ViewWindowTest, WithoutASelectionManagerTheViewRefusesItsWindow) {
+  double_.withSelectionManager = false;
+  EXPECT_EQ(Open("about.html"), nullptr);
+  EXPECT_EQ(CorvelView::FirstLiveView(), nullptr);
+}
+
+TEST_F(ViewWindowTest, MarginOverridesAndTheRulerUnitsSetting) {
+  const struct {
+    const char16_t* units;
+    int expected;
+  } cases[] = {{u"centimeters", CorvelView::kCentimeters}, {u"Inches", CorvelView::kInches},
+               {u"PIXELS", CorvelView::kPixels}, {u"", CorvelView::kPixels}, {u"furlongs", CorvelView::kPixels}};
+  for (const auto& c : cases) {
+    double_.SetString(u"Ruler Defaults", u"Units", c.units);
+    CorvelView* view = new CZCorvelView;
+    EXPECT_EQ(view->GetRulerUnits(), c.expected);
+    delete view;
+  }
+  CorvelView view;
+  int x = 0;
+  int y = 0;
+  view.GetMarginOverrides(&x, &y);
+  EXPECT_EQ(x, -1);
+  EXPECT_EQ(y, -1);
+  view.SetMarginOverrides(-1, 8);
+  view.GetMarginOverrides(&x, &y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 8);
+  view.SetMarginOverrides(-1, -1);
+  view.GetMarginOverrides(&x, &y);
+  EXPECT_EQ(x, -1);
+  EXPECT_EQ(y, -1);
+}
+
+TEST_F(ViewWindowTest, AHeightOnlyResizeKeepsTheLayoutAndAWidthChangeLaysOutAgain) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  ViewBlock* first = list->Block(0);
+  const int updates = view->UpdateCount();
+  frame_->MoveWindow(0, 0, 820, 500);
+  PumpUntilIdle();
+  EXPECT_EQ(list->Block(0), first);
+  EXPECT_FALSE(first->dirty);
+  EXPECT_EQ(view->UpdateCount(), updates);
+  const int width = list->width;
+  frame_->MoveWindow(0, 0, 600, 500);
+  PumpUntilIdle();
+  EXPECT_LT(list->width, width);
+  EXPECT_GT(view->UpdateCount(), updates);
+}
+
+TEST_F(ViewWindowTest, InvalidatingTheLastBlockReachesTheClientBottom) {
+  WriteLongPage("short.html", 2);
+  CorvelView* view = Open("short.html");
+  ASSERT_NE(view, nullptr);
+  ViewBlockList* list = view->GetBlockList();
+  ASSERT_TRUE(list->complete);
+  RECT client;
+  view->GetClientRect(&client);
+  const int last = list->BlockCount() - 1;
+  ASSERT_LT(list->Block(last)->bounds.bottom, client.bottom);
+  ::ValidateRect(view->m_hWnd, nullptr);
+  view->InvalidateBlock(last, nullptr);
+  RECT update;
+  ASSERT_TRUE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
+  EXPECT_EQ(update.bottom, client.bottom);
+  EXPECT_EQ(update.left, 0);
+  EXPECT_EQ(update.right, client.right);
+  EXPECT_EQ(update.top, list->Block(last)->bounds.top);
+  PumpUntilIdle();
+  if (last > 0) {
+    ::ValidateRect(view->m_hWnd, nullptr);
+    view->InvalidateBlock(0, nullptr);
+    ASSERT_TRUE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
+    EXPECT_EQ(update.bottom, list->Block(0)->bounds.bottom);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Scroll sizes, sizing and painting: the page is drawn directly or through
+// the program's shared offscreen bitmap, background first, then the blocks
+// of the visible band.
+#include <algorithm>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/background_style.h"
+#include "engine/layout/styles/page_style_resolver.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/offscreen_buffer.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/paint/rect.h"
+
+bool CorvelView::OffscreenRendering() { return ViewProfileInt(u"Accessibility", u"Offscreen Rendering", 0) != 0; }
+
+void CorvelView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line, bool force) {
+  total.cy = std::abs(total.cy);
+  page.cy = std::abs(page.cy);
+  line.cy = std::abs(line.cy);
+  // Sizes that cannot change the bars are not passed on: progressive layout
+  // would make them flicker.
+  const bool same = total.cx == m_totalLog.cx && total.cy == m_totalLog.cy;
+  const bool barless = page.cx >= std::max(total.cx, m_totalLog.cx) && page.cy >= std::max(total.cy, m_totalLog.cy) &&
+                       page.cx > 0 && page.cy > 0;
+  const bool skip = !force && (same || barless);
+  const int oldMode = m_nMapMode;
+  m_nMapMode = mapMode;
+  m_totalLog = total;
+  m_totalDev = total;
+  m_pageDev = SIZE{page.cx ? page.cx : total.cx / 10, page.cy ? page.cy : total.cy / 10};
+  m_lineDev = SIZE{line.cx ? line.cx : m_pageDev.cx / 10, line.cy ? line.cy : m_pageDev.cy / 10};
+  if (!m_hWnd || skip) return;
+  UpdateBars();
+  if (oldMode != mapMode || force) InvalidateAll();
+}
+
+void CorvelView::PrepareDC32(CDC32* dc, CPrintInfo* info) {
+  CScrollView32::PrepareDC32(dc, info);
+  dc->SetBkMode(TRANSPARENT);
+}
+
+void CorvelView::GetVisibleRect(RECT* out) const {
+  const POINT at = GetScrollPosition();
+  *out = RECT{at.x, at.y, at.x + pageSize_.cx, at.y + pageSize_.cy};
+}
+
+void CorvelView::GetMarginOverrides(int* x, int* y) const {
+  *x = marginLeftOverride_;
+  *y = marginTopOverride_;
+}
+
+void CorvelView::SetMarginOverrides(int x, int y) {
+  if (x == -1 && y != -1) x = 0;
+  if (y == -1 && x != -1) y = 0;
+  marginLeftOverride_ = x;
+  marginTopOverride_ = y;
+}
+
+void CorvelView::InvalidateAll() {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CorvelView::InvalidateBlock(int index, const RECT* below) {
+  const ViewBlock* block = blockList_->Block(index);
+  const POINT origin = blockList_->AbsolutePos();
+  const POINT scroll = GetScrollPosition();
+  RECT r{scroll.x, origin.y + block->bounds.top, scroll.x + pageSize_.cx, origin.y + block->bounds.bottom};
+  if (blockList_->complete && index == blockList_->BlockCount() - 1)
+    r.bottom = std::max<LONG>(r.bottom, below ? below->bottom : scroll.y + pageSize_.cy);
+  CScrollView32::InvalidateLogicalRect(&r, TRUE);
+}
+
+void CorvelView::OnSize(UINT type, int cx, int cy) {
+  CScrollView32::OnSize(type, cx, cy);
+  const SIZE old = pageSize_;
+  pageSize_ = SIZE{cx, cy};
+  if (ready_ && cx != old.cx) {
+    docExtent_.cx = cx;
+    LayOutBody();
+    ResetLayout();
+    OnUpdate(this, 0, nullptr);
+  } else {
+    SetScrollSizes(MM_TEXT, docExtent_, pageSize_, lineSize_, false);
+  }
+  UpdateBars();
+}
+
+void CorvelView::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+  scrolling_ = 1;
+  CScrollView32::OnHScroll(code, pos, bar);
+  scrolling_ = 0;
+}
+
+void CorvelView::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+  scrolling_ = 1;
+  CScrollView32::OnVScroll(code, pos, bar);
+  scrolling_ = 0;
+}
+
+void CorvelView::FillButtonFace(CDC32* dc) {
+  RECT client;
+  GetLogicalClientRect(client);
+  dc->FillSolidRectLogical(client, ::GetSysColor(COLOR_BTNFACE));
+}
+
+void CorvelView::OnPaint() {
+  if (!ready_) {
+    CPaintDC32 dc(this);
+    RECT client;
+    GetClientRect(&client);
+    ::FillRect(dc.m_hDC, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    return;
+  }
+  GetLogicalUpdateRect(updateRect_, FALSE);
+  DPaintDC dc(this);
+  PrepareDC32(&dc, nullptr);
+  RECT clip;
+  if (::GetClipBox(dc.m_hDC, &clip) == NULLREGION || ::IsRectEmpty(&clip)) return;
+  const bool caret = selection_->IsCaret();
+  if (OffscreenRendering()) {
+    RECT window;
+    GetWindowRect(&window);
+    OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+    CBitmap* bitmap = shared->Ensure(SIZE{window.right - window.left, window.bottom - window.top}, 0, 0);
+    if (bitmap) {
+      DDC buffer;
+      buffer.Attach(::CreateCompatibleDC(dc.m_hDC));
+      HGDIOBJ old = ::SelectObject(buffer.m_hDC, static_cast<HBITMAP>(*bitmap));
+      PrepareDC32(&buffer, nullptr);
+      const bool hidden = caret && !layoutAll_ && selection_->Hide(this, false);
+      buffer.BeginDraw();
+      if (!scrolling_) Draw(&buffer);
+      if (caret && layoutAll_) selection_->DrawCaretIntoBuffer(this, &buffer);
+      dc.BitBlt(updateRect_.left, updateRect_.top, updateRect_.right - updateRect_.left,
+                updateRect_.bottom - updateRect_.top, &buffer, updateRect_.left, updateRect_.top, SRCCOPY);
+      ::SelectObject(buffer.m_hDC, old);
+      if (hidden) selection_->Show(this, false);
+      buffer.EndDraw();
+      buffer.DeleteDC();
+      shared->Release();
+      return;
+    }
+  }
+  if (caret && layoutAll_) {
+    Draw(&dc);
+    selection_->RestoreCaretAfterPaint(this);
+    return;
+  }
+  const bool hidden = caret && selection_->Hide(this, false);
+  Draw(&dc);
+  if (hidden) selection_->Show(this, false);
+}
+
+void CorvelView::DrawView(CDC32* dc) {
+  NestedWalkModeScope walk(1);
+  Draw(dc);
+}
+
+void CorvelView::PaintBackground(CDC32* dc, const RECT& area) {
+  EnsureResolver();
+  dc->FillSolidRectLogical(area, 0xFFFFFF);
+  if (document_) PaintPageBackground(document_->GetBodyRun(), resolver_.get(), dc, area);
+}
+
+void CorvelView::Draw(CDC32* dc) {
+  if (!ready_) return;
+  try {
+    const int visibleBottom = GetScrollPosition().y + pageSize_.cy;
+    if (!layoutAll_ && LayoutUntil(dc, visibleBottom)) {
+      InvalidateAll();
+      GetLogicalUpdateRect(updateRect_, FALSE);
+    }
+    if (blockList_->cursor < 0 || rebuildPending_) {
+      FillButtonFace(dc);
+      return;
+    }
+    RECT area = updateRect_;
+    if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
+    PaintBackground(dc, area);
+    blockList_->Draw(dc);
+  } catch (const FatalPaginationError&) {
+    ForceRebuild();
+    FillButtonFace(dc);
+  }
+}
