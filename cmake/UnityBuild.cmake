@@ -59,7 +59,9 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/paste/selection_clipboard.cpp              # kOpcodeDelete
   engine/edit/paste/splice_range_context.cpp             # IsBlankText
   engine/edit/paste/splice_source.cpp                    # CollectText
+  engine/edit/styles/font_style_writes.cpp               # kPropertyFontStyle
   engine/edit/styles/redundant_classes.cpp               # SameDeclarations
+  engine/edit/styles/style_property_removal.cpp          # HasAttributes
   engine/edit/tables/table_grid_model.cpp                # Overlaps
   engine/edit/tables/table_grid_sizes.cpp                # Collect
   engine/layout/boxes/view_item_box_place.cpp            # IsDataListTemplate

@@ -1,27 +1,66 @@
-// CorvelFrame: the document frame that holds an editing view. Here it only
-// carries what the view asks of it: whether the page may be edited in it,
-// and the broadcast of which of its views it shows.
+// CorvelFrame: the document frame of an editor window. Here it carries what
+// the editing view asks of it (whether the page may be edited in it, the
+// broadcast of which of its views it shows) and the queries the
+// application's services combine; the frame code proper derives the real
+// frame from it, and tests derive their own.
 #pragma once
 
 #include "foundation/support/listener.h"
-#include "platform/afx/frame_wnd.h"
+#include "platform/afx/mdi.h"
+#include "platform/base/strings/cstring.h"
 
 class CorvelFrame;
+class CZCorvelDoc;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
 enum VisibleViews : int { kSourceViewOnly = 0, kDesignViewOnly = 1, kSourceAndDesignViews = 2 };
 
-class CorvelFrame : public CFrameWnd {
+// What the frame's active view is.
+enum class FrameViewKind : int {
+  None = 0,
+  Editing = 1,        // a CorvelView
+  Frameset = 2,       // the frameset view
+  OtherDocument = 3,  // the frame's other document view kind (source, preview)
+};
+
+class CorvelFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CorvelFrame)
 
  public:
   CorvelFrame() = default;
+
+  // Inside the main window's MDI client; without an MDI main window (a page
+  // opened for a script, or headless) the frame stands on its own.
+  BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                 CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
 
   // A frame for reading only: its views take no edits and start held.
   bool IsNoEditing() const { return noEditing_; }
   Broadcaster<CorvelFrame*, VisibleViews>& VisibleViewsBroadcaster() { return visibleViews_; }
   // Tells the frame's listeners which views now show.
   void ShowViews(VisibleViews views) { visibleViews_.Broadcast(this, views); }
+
+  // A frame kept alive but not shown to the user (a page opened for a
+  // script or a template).
+  virtual BOOL IsHidden() const { return !IsWindowVisible(); }
+  virtual FrameViewKind ActiveViewKind() const { return FrameViewKind::None; }
+  // The document of the active view; null without one.
+  virtual CZCorvelDoc* ActiveViewDocument() const { return nullptr; }
+  // The frame's document view exists and is a CorvelView.
+  virtual BOOL DocumentViewIsEditing() const { return FALSE; }
+  // The document of the frame's document view; null without one.
+  virtual CZCorvelDoc* DocumentViewDocument() const { return nullptr; }
+  // The auxiliary (second) view: exists, answers its special-view query,
+  // allows opening in the frame.
+  virtual BOOL HasAuxiliaryView() const { return FALSE; }
+  virtual BOOL AuxiliaryViewIsSpecial() const { return FALSE; }
+  virtual BOOL AuxiliaryViewAllowsOpenInFrame() const { return TRUE; }
+  // The document is shown by a frameset view of this frame.
+  virtual BOOL IsHeldByFramesetView(CZCorvelDoc*) const { return FALSE; }
+  // The hint shown in the frame's status area (empty clears it).
+  virtual void SetStatusHint(const CString& text) { statusHint = text; }
+
+  CString statusHint;
 
  protected:
   // Set by the constructor of a frame class for reading only.

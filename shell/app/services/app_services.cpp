@@ -1,10 +1,10 @@
 #include "shell/app/services/app_services.h"
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
 #include "platform/menu/menu.h"
 #include "platform/win/system/message_box.h"
-#include "shell/app/services/corvel_frame.h"
 
 CorvelFrame* AppServices::GetActiveCorvelFrame() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/afx/doc_template.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/windows/window_automation.h"
-#include "SiteFTP/definitions/site_list.h"
-#include "foundation/neighbours/app_neighbours.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/services/corvel_frame.h"
+#include "SiteFTP/definitions/site_list.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/afx/doc_template.h"
 #include "platform/win/windows/window_pos.h"
 #include "script/runtime/js_interp.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/services/corvel_frame.h"
 
 void CorvelApp::SetActiveFrame(CFrameWnd* frame) {
   if (frame == nullptr || frame == activeFrame) return;

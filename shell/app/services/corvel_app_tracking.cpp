@@ -1,7 +1,7 @@
 // The editing view's mouse-drag modes, as the application keeps them for
 // the view and the script natives.
+#include "engine/view/frame/corvel_frame.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/services/corvel_frame.h"
 
 namespace {
 

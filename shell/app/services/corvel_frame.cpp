@@ -1,3 +1,0 @@
-#include "shell/app/services/corvel_frame.h"
-
-IMPLEMENT_DYNAMIC(CorvelFrame, CMDIChildWnd)
