@@ -12,10 +12,9 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool StartsWithNoCase(std::u16string_view text, size_t at, std::u16string_view word) {
   if (text.size() - at < word.size()) return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/strings/hex_digit.h"
+
 namespace {
 
 constexpr HTMLColor Rgb(unsigned value) {
@@ -153,13 +155,6 @@ constexpr NamedColor kNamedColors[kNamedColorCount] = {
     {u"yellow", Rgb(0xFFFF00)},
     {u"yellowgreen", Rgb(0x9ACD32)},
 };
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 
 bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 

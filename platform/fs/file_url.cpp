@@ -1,5 +1,6 @@
 #include "platform/fs/file_url.h"
 
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
@@ -30,13 +31,6 @@ void AppendEscaped(std::u16string& url, std::u16string_view windowsName) {
       url += kHex[c & 15];
     }
   }
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 // One URL path component, unescaped, as a Windows name.

@@ -5,6 +5,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/fs/file_url.h"
 #include "script/nodes/js_node_objects.h"
@@ -55,13 +56,6 @@ CorvelDoc* FrameByIndex(const FramesetLookup& frameset, const CString& indexText
 CString FileNameOf(const CString& path) {
   const int slash = path.ReverseFind(u'\\');
   return slash < 0 ? path : path.Mid(slash + 1);
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 // Percent escapes decoded as UTF-8; a malformed escape stays as written.
