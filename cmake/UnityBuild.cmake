@@ -98,9 +98,9 @@ set(QUILLORY_UNITY_SKIP
   foundation/files/tl_file_test.cpp                      # Path
   foundation/files/tl_file_wrapper_test.cpp              # Path
   foundation/markup_lexing/custom_tags.cpp               # Table
-  foundation/markup_lexing/markup_tokenizer.cpp          # IsSpace
+  foundation/markup_lexing/markup_tokenizer.cpp          # IsAsciiLetter
   foundation/neighbours/app_neighbours.cpp               # kInterfaceLanguageText
-  foundation/strings/date_text.cpp                       # IsSpace
+  foundation/strings/date_text.cpp                       # IsDigit
   foundation/strings/string_ids.cpp                      # TextLength
   foundation/strings/whitespace_text_test.cpp            # Items
   platform/base/collections/node_pool.cpp                # RoundUp

@@ -383,7 +383,8 @@ bool CorvelDoc::UpdateStyleSheetCharset(int addIfMissing) {
       const char16_t quote = chars[at];
       const size_t from = at + 1;
       size_t end = from;
-      while (end < chars.size() && end - from <= kMaxStyleCharsetName && chars[end] != quote && !IsHtmlSpace(chars[end]))
+      while (end < chars.size() && end - from <= kMaxStyleCharsetName && chars[end] != quote &&
+             !IsHtmlSpace(chars[end]))
         ++end;
       if (end < chars.size() && chars[end] == quote && end - from <= kMaxStyleCharsetName) {
         nameFrom = static_cast<int>(from);

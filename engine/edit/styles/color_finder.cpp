@@ -112,7 +112,8 @@ bool ColorText(const StyleValueRef& value, CString& out) {
   }
   if (type != STYLE_VALUE_IDENT && type != STYLE_VALUE_FUNCTION) return false;
   value.GetString(out);
-  return type == STYLE_VALUE_IDENT ? StartsWithAsciiNoCase(out.View(), u"#") : StartsWithAsciiNoCase(out.View(), u"rgb");
+  return type == STYLE_VALUE_IDENT ? StartsWithAsciiNoCase(out.View(), u"#")
+                                   : StartsWithAsciiNoCase(out.View(), u"rgb");
 }
 
 bool ScanRules(ColorFinder& finder, const StyleSheetElementArray& rules, ColorFinderObserver* observer) {
