@@ -42,8 +42,7 @@ set(QUILLORY_UNITY_SKIP
   engine/edit/commands/selection_table_commands.cpp      # kOpcodeInsertColumns
   engine/edit/contexts/change_block_context.cpp          # IsAncestorOf
   engine/edit/contexts/delete_step_extent.cpp            # IsBlankTextRun
-  engine/edit/contexts/list_result_adjust.cpp            # IsBlankOnlyText
-  engine/edit/markup/character_merge_pass.cpp            # IsBlankOnlyText
+  engine/edit/contexts/list_result_adjust.cpp            # IsListItemTag
   engine/edit/paste/doc_paste.cpp                        # IsBlankText
   engine/edit/paste/evolver.cpp                          # AttributeOf
   engine/edit/paste/nesting_break.cpp                    # Self
