@@ -53,7 +53,8 @@ std::u16string DecodeName(std::u16string_view component) {
   return NativeNameToWindows(bytes);
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+// Folds as the file system compares names, not ASCII letters only.
+bool StartsWithNameNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && NamesEqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
@@ -83,7 +84,7 @@ std::u16string PathToFileURL(std::u16string_view path) {
 }
 
 std::u16string FileURLToPath(std::u16string_view url) {
-  if (!StartsWithNoCase(url, u"file:")) return {};
+  if (!StartsWithNameNoCase(url, u"file:")) return {};
   std::u16string_view rest = url.substr(5);
   size_t end = rest.find_first_of(u"?#");
   if (end != std::u16string_view::npos) rest = rest.substr(0, end);
