@@ -25,80 +25,56 @@ set(QUILLORY_UNITY_SKIP
   engine/css/rules/style_sheet_test.cpp                  # PrintTo
   engine/css/rules/style_shorthand.cpp                   # Keyword
   engine/css/rules/style_value_test.cpp                  # PrintTo
-  engine/css/sheets/style_operations.cpp                 # StartsWithNoCase
+  engine/css/sheets/style_operations.cpp                 # HasScheme
   engine/css/sheets/style_operations_test.cpp            # PathOf
   engine/css/sheets/style_sheet_file.cpp                 # HasScheme
-  engine/css/tokens/style_text.cpp                       # HexValue
   engine/css/tokens/style_tokenizer_test.cpp             # Case
-  engine/css/tokens/style_urls_test.cpp                  # PrintTo
   engine/document/commands/doc_copy.cpp                  # LineBreakMode
   engine/document/files/corvel_doc_history_counters_test.cpp # kInsertText
-  engine/document/files/corvel_doc_save_file.cpp         # FolderOf
   engine/document/files/corvel_doc_undo.cpp              # IsInside
   engine/document/files/corvel_doc_undo_test.cpp         # kInsertText
-  engine/document/rendering/corvel_doc_rendering.cpp     # IsBlank
-  engine/document/rendering/rendering_mode.cpp           # IsBlank
+  engine/document/rendering/rendering_mode.cpp           # LowerAscii
   engine/document/search/search_find_test.cpp            # Utf8
   engine/document/search/search_query_test.cpp           # Utf8
   engine/document/search/search_replace.cpp              # IsEmptyElement
   engine/document/source/corvel_doc_source_parse.cpp     # kHtmlPreferences
-  engine/document/source/corvel_doc_xhtml.cpp            # StartsWithNoCase
-  engine/document/source/corvel_doc_xml.cpp              # StartsWithNoCase
   engine/edit/commands/selection_command_test.cpp        # NoCss
   engine/edit/commands/selection_table_commands.cpp      # kOpcodeInsertColumns
   engine/edit/contexts/change_block_context.cpp          # IsAncestorOf
   engine/edit/contexts/delete_step_extent.cpp            # IsBlankTextRun
-  engine/edit/contexts/list_result_adjust.cpp            # IsBlankOnlyText
-  engine/edit/lists/list_edit_context.cpp                # DropSourceMarks
-  engine/edit/lists/list_nesting_tracker.cpp             # IsBlankText
-  engine/edit/markup/character_merge_pass.cpp            # IsBlankOnlyText
+  engine/edit/contexts/list_result_adjust.cpp            # IsListItemTag
   engine/edit/paste/doc_paste.cpp                        # IsBlankText
   engine/edit/paste/evolver.cpp                          # AttributeOf
   engine/edit/paste/nesting_break.cpp                    # Self
-  engine/edit/paste/script_name_rewrite.cpp              # IsNameChar
   engine/edit/paste/selection_clipboard.cpp              # kOpcodeDelete
-  engine/edit/paste/splice_range_context.cpp             # IsBlankText
+  engine/edit/paste/splice_range_context.cpp             # IsListItemTag
   engine/edit/paste/splice_source.cpp                    # CollectText
-  engine/edit/styles/font_style_writes.cpp               # kPropertyFontStyle
-  engine/edit/styles/redundant_classes.cpp               # SameDeclarations
-  engine/edit/styles/style_property_removal.cpp          # HasAttributes
-  engine/edit/tables/table_grid_model.cpp                # Overlaps
   engine/edit/tables/table_grid_sizes.cpp                # Collect
   engine/layout/boxes/view_item_box_place.cpp            # IsDataListTemplate
   engine/layout/lines/line_layouter_lines.cpp            # ItemAt
   engine/layout/objects/view_item_live_plugin.cpp        # kLinkedBorder
   engine/layout/paint/view_item_box_paint.cpp            # Side
   engine/layout/styles/display_class_test.cpp            # Style
-  engine/layout/styles/list_and_border_styles.cpp        # Lower
-  engine/layout/styles/view_cache.cpp                    # EqualsNoCase
-  engine/markup/formatting/source_format_profile.cpp     # StartsWithNoCase
-  engine/markup/formatting/source_formatter.cpp          # IsBlank
+  engine/layout/styles/view_cache.cpp                    # IsPositioned
+  engine/markup/formatting/source_formatter.cpp          # IsInside
   engine/markup/parser/html_parser_fixtures_test.cpp     # kDuplicates
-  engine/markup/parser/server_markup_test.cpp            # Describe
   engine/markup/rendering/render_dom_builder.cpp         # IsBlankText
   engine/markup/tags/tag_specification_reader_test.cpp   # MalformedCase
-  engine/markup/writer/markup_writer_tags.cpp            # IsBlank
   engine/markup/writer/round_trip_test.cpp               # NodeOf
   engine/model/history/edit_history_test.cpp             # Dump
   engine/model/history/whitespace_fixup_test.cpp         # Page
   engine/model/names/attr_list_test.cpp                  # Text
   engine/model/names/internal_table.cpp                  # kGrowthSlots
   engine/model/names/tag_registry.cpp                    # Maps
-  engine/model/names/translated_attrs.cpp                # StartsWithFolded
   engine/model/positions/range_utilities_test.cpp        # Chars
   engine/model/positions/run_cursor_test.cpp             # At
   engine/model/positions/run_pos_test.cpp                # At
   engine/model/positions/run_range.cpp                   # HasInternal
   engine/model/positions/run_range_test.cpp              # At
-  engine/model/positions/word_bounds.cpp                 # TextLength
   engine/model/runs/run_factory_test.cpp                 # Chars
-  engine/model/runs/run_font_charset.cpp                 # IsBlank
-  engine/model/runs/run_line_break.cpp                   # IsBlank
   engine/model/runs/run_list_structure.cpp               # IsElementWithTag
   engine/model/runs/run_queries_test.cpp                 # Chars
-  engine/model/runs/run_text.cpp                         # IsBlank
   engine/model/runs/run_text_test.cpp                    # Chars
-  engine/model/runs/value_pool.cpp                       # TextLength
   engine/model/selection/rect_transformer.cpp            # Contains
   engine/model/selection/resize_rect.cpp                 # Contains
   engine/model/selection/selection_iterator_test.cpp     # At
@@ -116,21 +92,16 @@ set(QUILLORY_UNITY_SKIP
   foundation/config/config_file_test.cpp                 # ReadAll
   foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText
   foundation/encodings/declared_encoding.cpp             # Lowered
-  foundation/encodings/encoding_detection.cpp            # IsBlank
   foundation/encodings/encoding_table_test.cpp           # LoadTestText
-  foundation/files/file_url_paths.cpp                    # StartsWithNoCase
   foundation/files/folder_trees.cpp                      # kLongestPath
   foundation/files/tl_file_test.cpp                      # Path
   foundation/files/tl_file_wrapper_test.cpp              # Path
   foundation/markup_lexing/custom_tags.cpp               # Table
-  foundation/markup_lexing/markup_tokenizer.cpp          # IsSpace
+  foundation/markup_lexing/markup_tokenizer.cpp          # IsAsciiLetter
   foundation/neighbours/app_neighbours.cpp               # kInterfaceLanguageText
-  foundation/neighbours/neighbour_services.cpp           # HexValue
-  foundation/strings/date_text.cpp                       # IsSpace
+  foundation/strings/date_text.cpp                       # IsDigit
   foundation/strings/string_ids.cpp                      # TextLength
-  foundation/strings/ui_text_format.cpp                  # IsDigit
   foundation/strings/whitespace_text_test.cpp            # Items
-  foundation/urls/url_escape.cpp                         # HexValue
   platform/base/collections/node_pool.cpp                # RoundUp
   platform/base/strings/tchar_funcs.cpp                  # Sign
   platform/fs/file_test.cpp                              # Win
@@ -148,7 +119,6 @@ set(QUILLORY_UNITY_SKIP
   platform/sys/process_test.cpp                          # Args
   platform/text/multibyte.cpp                            # IsUnicodeForm
   platform/win/input/cursor.cpp                          # Table
-  platform/win/input/ime_context.cpp                     # Lookup
   platform/win/input/window_widget_test.cpp              # Recorder
   platform/win/messages/message_dispatch.cpp             # current
   platform/win/paint/non_client_test.cpp                 # Recorder

@@ -12,20 +12,10 @@
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "foundation/urls/url_links.h"
+#include "platform/base/strings/ascii_case.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-bool StartsWithNoCase(std::u16string_view text, size_t at, std::u16string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char16_t c = text[at + i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != word[i]) return false;
-  }
-  return true;
-}
 
 std::vector<Run*> CollectDirectives(Run* root) {
   std::vector<Run*> found;
@@ -69,10 +59,10 @@ std::optional<CString> ParseIncludeDirective(std::u16string_view text) {
   size_t start = 0;
   while (start < text.size() && text[start] == u'-') ++start;
   while (start < text.size() && IsBlank(text[start])) ++start;
-  if (!StartsWithNoCase(text, start, u"#include")) return std::nullopt;
+  if (!StartsWithAsciiNoCase(text.substr(start), u"#include")) return std::nullopt;
   start += 8;
   while (start < text.size() && IsBlank(text[start])) ++start;
-  if (!StartsWithNoCase(text, start, u"virtual")) return std::nullopt;
+  if (!StartsWithAsciiNoCase(text.substr(start), u"virtual")) return std::nullopt;
   start += 7;
   while (start < text.size() && IsBlank(text[start])) ++start;
   if (start >= text.size() || text[start] != u'=') return std::nullopt;

@@ -8,6 +8,7 @@
 #include "engine/model/runs/run.h"
 #include "foundation/files/tl_file.h"
 #include "foundation/neighbours/neighbour_services.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
@@ -57,18 +58,16 @@ int CollectBook(RunWalker* walker, Run* run, int, int leaving, void*) {
   return kWalkContinue;
 }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
 // "x1f4  topic.htm|comment": the key, blanks, then the topic up to a bar or
 // a tab.
 void AddContextLine(CMapStringToString& map, const CString& line) {
   if (line.GetLength() < kShortestEntryLine || line[0] == u'|') return;
   int at = 0;
   const int length = line.GetLength();
-  while (at < length && !IsBlank(line[at])) ++at;
+  while (at < length && !IsSpaceOrTab(line[at])) ++at;
   CString key = line.Left(at);
   key.MakeLower();
-  while (at < length && IsBlank(line[at])) ++at;
+  while (at < length && IsSpaceOrTab(line[at])) ++at;
   const int start = at;
   while (at < length && line[at] != u'|' && line[at] != u'\t') ++at;
   map.SetAt(key, line.Mid(start, at - start));

@@ -16,6 +16,7 @@
 #include "platform/base/collections/coll_support.h"
 #include "platform/base/objects/archive.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/base/strings/starts_with_no_case.h"
 #include "platform/base/time/clock.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_info.h"
@@ -203,9 +204,7 @@ void RefreshCacheFile() {
   }
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && pl::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
+using pl::StartsWithNoCase;
 
 bool EndsWithNoCase(std::u16string_view text, std::u16string_view suffix) {
   return text.size() >= suffix.size() && pl::CompareNoCase(text.substr(text.size() - suffix.size()), suffix) == 0;

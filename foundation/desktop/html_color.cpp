@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/base/strings/blank_chars.h"
+#include "platform/base/strings/hex_digit.h"
+
 namespace {
 
 constexpr HTMLColor Rgb(unsigned value) {
@@ -154,15 +157,6 @@ constexpr NamedColor kNamedColors[kNamedColorCount] = {
     {u"yellowgreen", Rgb(0x9ACD32)},
 };
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
-
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
 // One colour component from up to two digits at pos of digits.
 BYTE Component(std::u16string_view digits, size_t pos) {
   if (pos >= digits.size()) return 0;
@@ -237,7 +231,7 @@ void FormatHTMLColorAlways(const HTMLColor& color, CString& text) {
 bool IsHexColorText(const CString& text, int& hashCount) {
   const std::u16string_view view = text.View();
   size_t i = 0;
-  while (i < view.size() && IsSpace(view[i])) ++i;
+  while (i < view.size() && IsAsciiSpace(view[i])) ++i;
   size_t hashes = 0;
   while (i < view.size() && view[i] == u'#' && hashes < 2) {
     ++hashes;
@@ -246,7 +240,7 @@ bool IsHexColorText(const CString& text, int& hashCount) {
   const size_t first = i;
   while (i < view.size() && IsHexDigitChar(view[i])) ++i;
   const size_t digits = i - first;
-  while (i < view.size() && IsSpace(view[i])) ++i;
+  while (i < view.size() && IsAsciiSpace(view[i])) ++i;
   if (hashes == 0 || digits == 0 || digits > 6 || i != view.size()) return false;
   hashCount = static_cast<int>(hashes);
   return true;

@@ -1,10 +1,9 @@
 #include "foundation/encodings/declared_encoding.h"
 
 #include "foundation/encodings/encoding_table.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
 
 CString Lowered(const CString& text) {
   CString lower = text;
@@ -21,7 +20,7 @@ bool SniffXmlDeclEncoding(const CString& text, CString& name, int& codePage) {
   const int quoteAt = at + static_cast<int>(kKeyword.size());
   const char16_t quote = quoteAt < text.GetLength() ? text[quoteAt] : 0;
   int end = quoteAt + 1;
-  while (end < text.GetLength() && !IsBlank(text[end]) && text[end] != quote) ++end;
+  while (end < text.GetLength() && !IsHtmlSpace(text[end]) && text[end] != quote) ++end;
   name = quoteAt + 1 < text.GetLength() ? text.Mid(quoteAt + 1, end - quoteAt - 1) : CString();
   codePage = GetEncodingTable().CodePageForName(name);
   return codePage != -1;
@@ -34,9 +33,9 @@ bool SniffCharsetDeclaration(const CString& text, CString& name, int& codePage) 
   const int at = equals < 0 ? colon : (colon < 0 ? equals : std::min(equals, colon));
   if (at < 0) return false;
   int start = at + 8;
-  while (start < text.GetLength() && IsBlank(text[start])) ++start;
+  while (start < text.GetLength() && IsHtmlSpace(text[start])) ++start;
   int end = start;
-  while (end < text.GetLength() && !IsBlank(text[end])) ++end;
+  while (end < text.GetLength() && !IsHtmlSpace(text[end])) ++end;
   if (end == start) return false;
   name = text.Mid(start, end - start);
   name.Trim();

@@ -7,6 +7,7 @@
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_detectors.h"
 #include "foundation/encodings/text_conversion.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/text/multi_language.h"
 
 namespace {
@@ -35,8 +36,6 @@ bool IsQuietByte(BYTE b) { return (b >= 0x20 && b <= 0x7F && b != '<') || b == '
 
 bool IsQuote(char16_t c) { return c == u'"' || c == u'\''; }
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
-
 // The name a declaration text holds, lowered.
 std::u16string DeclaredName(std::u16string_view declaration) {
   std::u16string text(declaration);
@@ -53,10 +52,10 @@ std::u16string DeclaredName(std::u16string_view declaration) {
     if (const size_t quote = rest.find_first_of(u"\"'"); quote != std::u16string_view::npos)
       rest.remove_prefix(quote + 1);
   }
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsHtmlSpace(rest.front())) rest.remove_prefix(1);
   if (!rest.empty() && IsQuote(rest.front())) rest.remove_prefix(1);
   if (const size_t quote = rest.find_first_of(u"\"'"); quote != std::u16string_view::npos) rest = rest.substr(0, quote);
-  while (!rest.empty() && IsBlank(rest.back())) rest.remove_suffix(1);
+  while (!rest.empty() && IsHtmlSpace(rest.back())) rest.remove_suffix(1);
   return std::u16string(rest);
 }
 
@@ -113,7 +112,7 @@ bool XmlDeclarationCodePage(const BYTE* bytes, int length, int& codePage) {
 bool CssCharsetCodePage(const BYTE* bytes, int length, int& codePage) {
   if (!bytes) return false;
   int i = 0;
-  while (i < length && bytes[i] < 0x80 && IsBlank(bytes[i])) ++i;
+  while (i < length && bytes[i] < 0x80 && IsHtmlSpace(bytes[i])) ++i;
   constexpr std::string_view kKeyword = "@charset";
   if (length - i <= static_cast<int>(kKeyword.size()) ||
       std::string_view(reinterpret_cast<const char*>(bytes + i), kKeyword.size()) != kKeyword)

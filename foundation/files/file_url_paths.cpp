@@ -7,12 +7,11 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/url_components.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/base/strings/starts_with_no_case.h"
 
 namespace {
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && pl::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
+using pl::StartsWithNoCase;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/server_markup_delimiters.h"
 #include "foundation/markup_lexing/stop_characters.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -26,12 +27,10 @@ constexpr size_t kMaxEntityNameLength = 32;
 constexpr size_t kCompactAt = 1 << 15;
 constexpr char32_t kBeyondUnicode = 0x110000;
 
-bool IsSpace(int c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 bool IsAsciiLetter(int c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // Tag names end at white space, "/" and ">"; everything else belongs to them.
-bool EndsName(int c) { return c == kEnd || IsSpace(c) || c == u'/' || c == u'>'; }
+bool EndsName(int c) { return c == kEnd || IsHtmlSpace(c) || c == u'/' || c == u'>'; }
 
 int FoldAscii(int c) { return c >= u'A' && c <= u'Z' ? c + 32 : c; }
 
@@ -562,7 +561,7 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     const size_t lead = i;
     int c = CharAt(i);
     // A "/" not closing the tag is kept with the white space before the next name.
-    while (IsSpace(c) || (c == u'/' && CharAt(i + 1) != u'>')) c = CharAt(++i);
+    while (IsHtmlSpace(c) || (c == u'/' && CharAt(i + 1) != u'>')) c = CharAt(++i);
     if (c == kEnd || c == u'>' || c == u'/') {
       const size_t trailerEnd = c == u'/' ? i + 1 : i;
       const size_t end = c == kEnd ? i : trailerEnd + 1;
@@ -579,12 +578,12 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     const size_t nameEnd = i;
 
     size_t k = nameEnd;
-    while (IsSpace(CharAt(k))) ++k;
+    while (IsHtmlSpace(CharAt(k))) ++k;
     bool hasValue = CharAt(k) == u'=';
     size_t valueStart = nameEnd, valueEnd = nameEnd, next = nameEnd;
     if (hasValue) {
       ++k;
-      while (IsSpace(CharAt(k))) ++k;
+      while (IsHtmlSpace(CharAt(k))) ++k;
       c = CharAt(k);
       if (c == u'"' || c == u'\'') {
         valueStart = k + 1;
@@ -598,7 +597,7 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
       } else {
         valueStart = k;
         size_t m = k;
-        for (int d = CharAt(m); d != kEnd && !IsSpace(d) && d != u'>'; d = CharAt(m)) {
+        for (int d = CharAt(m); d != kEnd && !IsHtmlSpace(d) && d != u'>'; d = CharAt(m)) {
           m = StartsValueSpan(d) ? SplicedSpanEnd(m, true) : m + 1;
         }
         valueEnd = next = m;

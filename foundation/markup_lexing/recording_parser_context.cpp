@@ -34,16 +34,8 @@ class PieceSource final : public MarkupChunkSource {
   size_t at_ = 0;
 };
 
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 bool IsServerOutputTag(std::u16string_view name) {
-  return EqualsNoCase(name, u"bqoutput") || EqualsNoCase(name, u"bqmail");
+  return EqualsAsciiNoCase(name, u"bqoutput") || EqualsAsciiNoCase(name, u"bqmail");
 }
 
 std::string Bool(bool b) { return b ? "1" : "0"; }
@@ -142,7 +134,7 @@ bool RecordingParserContext::Record(std::string_view event, std::string argument
 
 bool RecordingParserContext::InRawText() {
   for (const std::u16string& name : rawTags_) {
-    if (EqualsNoCase(name, currentTag_)) return true;
+    if (EqualsAsciiNoCase(name, currentTag_)) return true;
   }
   return false;
 }

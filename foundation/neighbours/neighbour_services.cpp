@@ -2,18 +2,12 @@
 
 #include <string>
 
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file_url.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // Percent escapes become bytes, each run of them read as UTF-8.
 CString DecodePercentEscapes(const CString& text) {

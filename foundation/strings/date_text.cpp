@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/time/civil_date.h"
 
 namespace {
@@ -42,8 +43,6 @@ constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool MaskCharMatches(char mask, char c) {
   switch (mask) {
     case '#':
@@ -145,7 +144,7 @@ bool FieldsToUTCSeconds(const DateFields& fields, std::int32_t& seconds) {
 std::int32_t ParseDateText(const char* text) {
   if (!text) return 0;
   if (!IsDigit(*text)) {
-    while (IsSpace(*text)) ++text;
+    while (IsAsciiSpace(*text)) ++text;
     if (*text == '\0') return 0;
     const char* space = std::strchr(text, ' ');
     if (!space) return 0;

@@ -6,18 +6,12 @@
 #include "foundation/encodings/text_conversion.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/base/strings/hex_digit.h"
 #include "platform/text/multibyte.h"
 
 namespace {
 
 constexpr int kMaxBytesPerChar = 32;
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 
 bool HexPairAt(std::u16string_view text, size_t pos) {
   return pos + 1 < text.size() && HexValue(text[pos]) >= 0 && HexValue(text[pos + 1]) >= 0;

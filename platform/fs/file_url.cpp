@@ -1,5 +1,6 @@
 #include "platform/fs/file_url.h"
 
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/system/winerror.h"
 #include "platform/fs/name_mapping.h"
@@ -32,13 +33,6 @@ void AppendEscaped(std::u16string& url, std::u16string_view windowsName) {
   }
 }
 
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // One URL path component, unescaped, as a Windows name.
 std::u16string DecodeName(std::u16string_view component) {
   std::string bytes;
@@ -59,7 +53,8 @@ std::u16string DecodeName(std::u16string_view component) {
   return NativeNameToWindows(bytes);
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
+// Folds as the file system compares names, not ASCII letters only.
+bool StartsWithNameNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && NamesEqualNoCase(text.substr(0, prefix.size()), prefix);
 }
 
@@ -89,7 +84,7 @@ std::u16string PathToFileURL(std::u16string_view path) {
 }
 
 std::u16string FileURLToPath(std::u16string_view url) {
-  if (!StartsWithNoCase(url, u"file:")) return {};
+  if (!StartsWithNameNoCase(url, u"file:")) return {};
   std::u16string_view rest = url.substr(5);
   size_t end = rest.find_first_of(u"?#");
   if (end != std::u16string_view::npos) rest = rest.substr(0, end);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/base/strings/ascii_case.h"
 #include "platform/base/system/winerror.h"
 #include "platform/net/wininet.h"
 
@@ -23,17 +24,6 @@ void EnsureCurlInitialized() {
 }
 
 DWORD WithDefault(DWORD timeout) { return timeout ? timeout : HttpTransfer::kDefaultTimeout; }
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char a = text[i], b = prefix[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
 
 std::string_view TrimLineEnd(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -110,7 +100,7 @@ struct HttpTransfer::Callbacks {
       const bool followed =
           self->setup_.followRedirects && self->status_ >= 300 && self->status_ < 400 && self->hasLocation_;
       self->headersFinal_ = !interim && !followed;
-    } else if (StartsWithNoCase(line, "location:")) {
+    } else if (StartsWithAsciiNoCase(line, "location:")) {
       self->hasLocation_ = true;
     }
     return length;
@@ -174,7 +164,7 @@ bool HttpTransfer::FindHeader(std::string_view name, std::string& value) const {
     const size_t end = rest.find("\r\n");
     const std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
-    if (line.size() > name.size() && line[name.size()] == ':' && StartsWithNoCase(line, name)) {
+    if (line.size() > name.size() && line[name.size()] == ':' && StartsWithAsciiNoCase(line, name)) {
       std::string_view v = line.substr(name.size() + 1);
       while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
       while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
@@ -195,7 +185,7 @@ DWORD HttpTransfer::Start(HttpRequestSetup setup) {
 
   bool hasContentType = false;
   for (const std::string& line : setup_.headerLines) {
-    if (StartsWithNoCase(line, "content-type:")) hasContentType = true;
+    if (StartsWithAsciiNoCase(line, "content-type:")) hasContentType = true;
     headerList_ = curl_slist_append(headerList_, line.c_str());
   }
   const bool sendsBody = setup_.verb == "POST" || !setup_.body.empty();

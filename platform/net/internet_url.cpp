@@ -2,23 +2,14 @@
 
 #include <string_view>
 
+#include "platform/base/strings/ascii_case.h"
+
 namespace {
 
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool IsSchemeCharacter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsAsciiDigit(c) || c == u'+' || c == u'-' || c == u'.';
-}
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A server name may not hold blanks, controls or the characters that end or
@@ -50,10 +41,10 @@ BOOL AfxParseURL(LPCTSTR pstrURL, DWORD& dwServiceType, CString& strServer, CStr
   }
   DWORD service;
   INTERNET_PORT port;
-  if (EqualsNoCase(scheme, u"http")) {
+  if (EqualsAsciiNoCase(scheme, u"http")) {
     service = AFX_INET_SERVICE_HTTP;
     port = INTERNET_DEFAULT_HTTP_PORT;
-  } else if (EqualsNoCase(scheme, u"https")) {
+  } else if (EqualsAsciiNoCase(scheme, u"https")) {
     service = AFX_INET_SERVICE_HTTPS;
     port = INTERNET_DEFAULT_HTTPS_PORT;
   } else {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/name_mapping.h"
 
@@ -17,13 +18,6 @@ bool IsIdentStart(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' &&
 bool IsIdentPart(char16_t c) { return IsIdentStart(c) || (c >= u'0' && c <= u'9'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\f' || c == u'\v'; }
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 // Reads one token at text[pos] (no directives, no comments); false at the end.
 bool LexOne(std::u16string_view text, size_t& pos, RcToken& token, std::string& error) {

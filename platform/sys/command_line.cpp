@@ -1,16 +1,13 @@
 #include "platform/sys/command_line.h"
 
+#include "platform/base/strings/blank_chars.h"
+
 namespace pl {
-namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-}  // namespace
 
 std::vector<std::u16string> CommandLineToArgs(std::u16string_view text) {
   std::vector<std::u16string> args;
   size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
+  while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
   if (i == text.size()) return args;
 
   std::u16string program;
@@ -20,15 +17,15 @@ std::vector<std::u16string> CommandLineToArgs(std::u16string_view text) {
     program = std::u16string(text.substr(i + 1, end - i - 1));
     i = end < text.size() ? end + 1 : end;
   }
-  while (i < text.size() && !IsBlank(text[i])) program += text[i++];
+  while (i < text.size() && !IsSpaceOrTab(text[i])) program += text[i++];
   args.push_back(std::move(program));
 
   for (;;) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
     if (i == text.size()) return args;
     std::u16string arg;
     bool quoted = false;
-    while (i < text.size() && (quoted || !IsBlank(text[i]))) {
+    while (i < text.size() && (quoted || !IsSpaceOrTab(text[i]))) {
       const char16_t c = text[i];
       if (c == u'\\') {
         size_t count = 0;

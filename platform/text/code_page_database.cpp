@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/program_folder.h"
 #include "platform/text/multi_language.h"
@@ -12,8 +13,6 @@ namespace pl {
 namespace {
 
 constexpr std::string_view kRelativePath = "/Encodings/encodings.xml";
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string DecodeEntities(std::string_view value) {
   std::string out;
@@ -52,9 +51,9 @@ DWORD ParseFlags(std::string_view words) {
   DWORD flags = 0;
   size_t i = 0;
   while (i < words.size()) {
-    while (i < words.size() && IsSpace(words[i])) ++i;
+    while (i < words.size() && IsBlank(words[i])) ++i;
     size_t end = i;
-    while (end < words.size() && !IsSpace(words[end])) ++end;
+    while (end < words.size() && !IsBlank(words[end])) ++end;
     const std::string_view word = words.substr(i, end - i);
     if (word == "browser") flags |= MIMECONTF_BROWSER;
     else if (word == "mailnews") flags |= MIMECONTF_MAILNEWS;
@@ -86,15 +85,15 @@ void SetAttribute(CodePageRecord& record, std::string_view name, const std::stri
 // the position after it.
 size_t ReadAttributes(std::string_view xml, size_t i, CodePageRecord& record) {
   while (i < xml.size()) {
-    while (i < xml.size() && IsSpace(xml[i])) ++i;
+    while (i < xml.size() && IsBlank(xml[i])) ++i;
     if (i >= xml.size() || xml[i] == '>' || xml[i] == '/') break;
     const size_t nameStart = i;
-    while (i < xml.size() && xml[i] != '=' && !IsSpace(xml[i]) && xml[i] != '>') ++i;
+    while (i < xml.size() && xml[i] != '=' && !IsBlank(xml[i]) && xml[i] != '>') ++i;
     const std::string_view name = xml.substr(nameStart, i - nameStart);
-    while (i < xml.size() && IsSpace(xml[i])) ++i;
+    while (i < xml.size() && IsBlank(xml[i])) ++i;
     if (i >= xml.size() || xml[i] != '=') continue;
     ++i;
-    while (i < xml.size() && IsSpace(xml[i])) ++i;
+    while (i < xml.size() && IsBlank(xml[i])) ++i;
     if (i >= xml.size() || (xml[i] != '"' && xml[i] != '\'')) break;
     const char quote = xml[i++];
     const size_t valueEnd = xml.find(quote, i);
@@ -123,7 +122,7 @@ std::vector<CodePageRecord> ParseCodePageDatabase(std::string_view xml) {
       continue;
     }
     const size_t afterName = open + kElement.size();
-    if (xml.substr(open, kElement.size()) != kElement || afterName >= xml.size() || !IsSpace(xml[afterName])) {
+    if (xml.substr(open, kElement.size()) != kElement || afterName >= xml.size() || !IsBlank(xml[afterName])) {
       i = open + 1;
       continue;
     }

@@ -12,6 +12,7 @@
 #include "foundation/files/tl_file.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/strings/ui_text_format.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/fs/native_path.h"
 #include "platform/text/multibyte.h"
 #include "script/extensions/trusted_folder.h"
@@ -33,8 +34,6 @@ std::unordered_map<std::u16string, ULONGLONG>& SharedScripts() {
 }
 
 int g_compiledFromText = 0;
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
 
 // Encoded form: the engine's version, a zero unit, the byte count in two
 // units, the stencil bytes two to a unit (little-endian), the flag unit.
@@ -86,10 +85,10 @@ bool IsSharedInMemoryScript(const CString& text) {
   static constexpr char16_t kMarker[] = u"SHARE-IN-MEMORY=TRUE";
   int i = 0;
   const int length = text.GetLength();
-  while (i < length && IsBlank(text[i])) ++i;
+  while (i < length && IsAsciiSpace(text[i])) ++i;
   if (i + 1 >= length || text[i] != u'/' || text[i + 1] != u'/') return false;
   i += 2;
-  while (i < length && IsBlank(text[i])) ++i;
+  while (i < length && IsAsciiSpace(text[i])) ++i;
   const int markerLength = static_cast<int>(std::char_traits<char16_t>::length(kMarker));
   return text.Mid(i, markerLength).CompareNoCase(kMarker) == 0;
 }

@@ -5,6 +5,8 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/hex_digit.h"
+#include "platform/base/strings/starts_with_no_case.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "platform/fs/file_url.h"
 #include "script/nodes/js_node_objects.h"
@@ -16,11 +18,6 @@
 #include "script/runtime/script_host.h"
 
 namespace {
-
-bool StartsWithNoCase(const CString& text, const char16_t* prefix) {
-  const int length = static_cast<int>(_tcslen(prefix));
-  return text.GetLength() >= length && _tcsnicmp(text.GetString(), prefix, length) == 0;
-}
 
 // The first FRAME element of the document, in document order, with exactly
 // that name.
@@ -55,13 +52,6 @@ CorvelDoc* FrameByIndex(const FramesetLookup& frameset, const CString& indexText
 CString FileNameOf(const CString& path) {
   const int slash = path.ReverseFind(u'\\');
   return slash < 0 ? path : path.Mid(slash + 1);
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 // Percent escapes decoded as UTF-8; a malformed escape stays as written.
@@ -144,7 +134,7 @@ CorvelDoc* ResolveDocumentReference(JSContext* cx, JS::HandleValue value, bool& 
   if (!JSValueToCString(cx, value, text)) return nullptr;
   isCurrent = text == u"document";
   if (text.CompareNoCase(u"document") == 0) return GetJSCurrentDocument();
-  if (text.CompareNoCase(u"parent") == 0 || StartsWithNoCase(text, u"parent.")) {
+  if (text.CompareNoCase(u"parent") == 0 || pl::StartsWithNoCase(text.View(), u"parent.")) {
     return ResolveFrameReference(text, isCurrent);
   }
   return OpenDocumentForScript(text, callingObject);
@@ -162,12 +152,12 @@ CorvelDoc* ResolveFrameReference(const CString& text, bool& isCurrent) {
   const CString rest = text.Mid(dot + 1);
   for (const char16_t quote : {u'\'', u'"'}) {
     const char16_t prefix[] = {u'f', u'r', u'a', u'm', u'e', u's', u'[', quote, 0};
-    if (!StartsWithNoCase(rest, prefix)) continue;
+    if (!pl::StartsWithNoCase(rest.View(), prefix)) continue;
     const char16_t ending[] = {quote, u']', 0};
     if (rest.GetLength() < 10 || rest.Right(2) != ending) return nullptr;
     return FrameByName(frameset, rest.Mid(8, rest.GetLength() - 10));
   }
-  if (StartsWithNoCase(rest, u"frames[")) return FrameByIndex(frameset, rest.Mid(7));
+  if (pl::StartsWithNoCase(rest.View(), u"frames[")) return FrameByIndex(frameset, rest.Mid(7));
   return FrameByName(frameset, rest);
 }
 

@@ -45,14 +45,6 @@ bool MatchesAncestors(const CompiledSelector& selector, int index, const Run& el
 
 }  // namespace
 
-bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
-}
-
 std::u16string ToAsciiLower(std::u16string_view text) {
   std::u16string lower(text);
   for (char16_t& c : lower) c = FoldAscii(c);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/strings/ascii_case.h"
+
 class Selector;
 class SimpleSelector;
 struct Run;
@@ -73,5 +75,4 @@ void ForEachClassName(std::u16string_view text, Callback callback) {
   }
 }
 
-bool EqualsAsciiNoCase(std::u16string_view a, std::u16string_view b);
 std::u16string ToAsciiLower(std::u16string_view text);

@@ -14,6 +14,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
+#include "platform/base/strings/ascii_case.h"
 #include "platform/text/multibyte.h"
 
 namespace {
@@ -28,10 +29,6 @@ std::vector<std::weak_ptr<StyleFolder>>& SharedRegistry() {
 CString& ProgramStyleSheetFolder() {
   static CString folder;
   return folder;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool EqualsNoCase(const CString& a, const CString& b) { return EqualsAsciiNoCase(a.View(), b.View()); }
@@ -51,7 +48,7 @@ bool HasScheme(std::u16string_view text) {
 bool IsProgramSheetName(std::u16string_view name) {
   constexpr std::u16string_view kStem = u"user_interface";
   constexpr std::u16string_view kExtension = u".css";
-  if (!StartsWithNoCase(name, kStem) || name.size() < kStem.size() + kExtension.size()) return false;
+  if (!StartsWithAsciiNoCase(name, kStem) || name.size() < kStem.size() + kExtension.size()) return false;
   if (!EqualsAsciiNoCase(name.substr(name.size() - kExtension.size()), kExtension)) return false;
   return name.find_first_of(u"/\\:") == std::u16string_view::npos && name.find(u"..") == std::u16string_view::npos;
 }
@@ -151,7 +148,7 @@ CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encodin
                              IStyleDocument* reader) {
   const std::u16string_view text = address.View();
   CString path;
-  if (StartsWithNoCase(text, kProgramScheme)) {
+  if (StartsWithAsciiNoCase(text, kProgramScheme)) {
     std::u16string_view name = text.substr(kProgramScheme.size());
     while (!name.empty() && name.front() == u'/') name.remove_prefix(1);
     if (!IsProgramSheetName(name) || ProgramStyleSheetFolder().IsEmpty())
@@ -159,14 +156,14 @@ CString LoadStyleSheetSource(const CString& address, StyleSheetEncoding* encodin
     path = ProgramStyleSheetFolder();
     if (!path.IsEmpty() && path.View().back() != u'/' && path.View().back() != u'\\') path += u"/";
     path += CString(name);
-  } else if (HasScheme(text) && !StartsWithNoCase(text, u"file:")) {
+  } else if (HasScheme(text) && !StartsWithAsciiNoCase(text, u"file:")) {
     throw StyleFolder::Exception(StyleFolder::Exception::kUnloadableAddress);
   } else {
-    path = StartsWithNoCase(text, u"file:") ? ResolveStyleSheetPath(CString(), address, CString()) : address;
+    path = StartsWithAsciiNoCase(text, u"file:") ? ResolveStyleSheetPath(CString(), address, CString()) : address;
     if (path.IsEmpty()) throw StyleFolder::Exception(StyleFolder::Exception::kUnloadableAddress);
   }
   CString sheetText;
-  const bool read = reader && !StartsWithNoCase(text, kProgramScheme)
+  const bool read = reader && !StartsWithAsciiNoCase(text, kProgramScheme)
                         ? reader->ReadStyleSheet(path, sheetText, encoding)
                         : ReadStyleSheetFile(path, codePage, sheetText, encoding);
   if (!read) throw StyleFolder::Exception(StyleFolder::Exception::kCannotRead);
@@ -199,7 +196,7 @@ std::shared_ptr<StyleFolder> StyleFolder::SharedFolderFor(const CString& path, c
   auto folder = std::make_shared<StyleFolder>(kStyleFolderLink, key);
   folder->codePage_ = codePage;
   // An address that names no file is never fetched.
-  if (path.IsEmpty() && !StartsWithNoCase(address.View(), kProgramScheme)) {
+  if (path.IsEmpty() && !StartsWithAsciiNoCase(address.View(), kProgramScheme)) {
     folder->unloadable_ = true;
     folder->loaded_ = true;
   }
@@ -265,7 +262,7 @@ bool StyleFolder::RemoveFolderForRun(const Run* run) {
 
 // ---- identity ----
 
-bool StyleFolder::IsProgramSheet() const { return StartsWithNoCase(url_.View(), kProgramScheme); }
+bool StyleFolder::IsProgramSheet() const { return StartsWithAsciiNoCase(url_.View(), kProgramScheme); }
 
 IStyleDocument* StyleFolder::GetPageDocument() const {
   for (const StyleFolder* folder = this; folder; folder = folder->parent_) {
@@ -327,7 +324,7 @@ CString StyleFolder::EscapedAddress(const CString& address) {
 }
 
 CString StyleFolder::ResolveAddress(const CString& address) const {
-  if (HasScheme(address.View()) && !StartsWithNoCase(address.View(), u"file:")) return CString();
+  if (HasScheme(address.View()) && !StartsWithAsciiNoCase(address.View(), u"file:")) return CString();
   IStyleDocument* page = GetPageDocument();
   return ResolveStyleSheetPath(GetBasePath(), address, page ? page->GetSiteRootFolder() : CString());
 }

@@ -8,6 +8,7 @@
 #include "engine/css/sheets/style_name_set.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/base/strings/ascii_case.h"
 #include "platform/fs/file_ops.h"
 #include "platform/text/multibyte.h"
 #include "platform/win/system/message_box.h"
@@ -17,10 +18,6 @@ namespace {
 StyleOperationHooks& Hooks() {
   static StyleOperationHooks hooks;
   return hooks;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && EqualsAsciiNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // "scheme:" of two or more letters; "C:" is a drive.
@@ -33,7 +30,7 @@ bool HasScheme(std::u16string_view text) {
 // The file a folder's address names: folders keep files by path; a "file:"
 // URL is turned into one; other addresses name no file.
 CString SheetPathOf(const CString& url) {
-  if (StartsWithNoCase(url.View(), u"file:")) {
+  if (StartsWithAsciiNoCase(url.View(), u"file:")) {
     CString path;
     FileURLToPath(url.GetString(), path);
     return path;

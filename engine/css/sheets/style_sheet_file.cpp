@@ -7,6 +7,7 @@
 
 #include "foundation/encodings/encoding_detection.h"
 #include "foundation/encodings/text_conversion.h"
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_ops.h"
@@ -76,13 +77,6 @@ bool CharsetRuleEncoding(const BYTE* bytes, int length, int& codePage, CString& 
   ruleEncoding.codePage = codePage;
   return EncodeStyleSheetText(text, ruleEncoding, again) &&
          again == std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-}
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
 }
 
 // %XX escapes as UTF-8 bytes.

@@ -3,17 +3,8 @@
 #include <charconv>
 
 #include "engine/css/tokens/style_tokenizer.h"
+#include "platform/base/strings/hex_digit.h"
 #include "platform/base/strings/utf.h"
-
-namespace {
-
-unsigned HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return c - u'A' + 10;
-}
-
-}  // namespace
 
 std::u16string DecodeStyleEscapes(std::u16string_view raw) {
   std::u16string out;

@@ -18,6 +18,7 @@
 #include "foundation/encodings/normalization_option.h"
 #include "foundation/files/corvel_stream.h"
 #include "foundation/markup_lexing/parser_context.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -38,8 +39,6 @@ constexpr char16_t kPhpEchoSuffix[] = u"\".\">\"; ?>";
 
 bool xhtmlXmlDeclarationSwitch = false;
 
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n' || ch == u'\f'; }
-
 CString LowerAscii(std::u16string_view text) {
   CString lower(text);
   lower.MakeLower();
@@ -54,9 +53,9 @@ bool CharsetNameOf(const CString& contentType, CString& name) {
   if (at < 0) at = lower.Find(u"charset:");
   if (at < 0) return false;
   std::u16string_view rest = contentType.View().substr(static_cast<size_t>(at) + 8);
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && IsHtmlSpace(rest.front())) rest.remove_prefix(1);
   size_t end = 0;
-  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  while (end < rest.size() && !IsHtmlSpace(rest[end])) ++end;
   rest = rest.substr(0, end);
   while (!rest.empty() && (rest.front() == u'"' || rest.front() == u'\'')) rest.remove_prefix(1);
   while (!rest.empty() && (rest.back() == u'"' || rest.back() == u'\'' || rest.back() == u';')) rest.remove_suffix(1);
@@ -204,7 +203,7 @@ bool CorvelDoc::ContentTypeHasCharset(const CString& text) {
   const int at = lower.Find(u"charset=");
   if (at < 0) return false;
   const int next = at + 8;
-  return next < lower.GetLength() && !IsBlank(lower[next]);
+  return next < lower.GetLength() && !IsHtmlSpace(lower[next]);
 }
 
 void CorvelDoc::GetDefaultExtension(CString& out) {
@@ -373,18 +372,19 @@ bool CorvelDoc::UpdateStyleSheetCharset(int addIfMissing) {
   if (!text) return false;
   const std::u16string_view chars(text->AsText()->text, static_cast<size_t>(text->AsText()->length));
   size_t at = 0;
-  while (at < chars.size() && IsBlank(chars[at])) ++at;
+  while (at < chars.size() && IsHtmlSpace(chars[at])) ++at;
   constexpr std::u16string_view kRule = u"@charset";
   int nameFrom = -1, nameLength = 0;
   bool hasRule = chars.size() - at > kRule.size() && chars.substr(at, kRule.size()) == kRule;
   if (hasRule) {
     at += kRule.size();
-    while (at < chars.size() && IsBlank(chars[at])) ++at;
+    while (at < chars.size() && IsHtmlSpace(chars[at])) ++at;
     if (at < chars.size() && (chars[at] == u'"' || chars[at] == u'\'')) {
       const char16_t quote = chars[at];
       const size_t from = at + 1;
       size_t end = from;
-      while (end < chars.size() && end - from <= kMaxStyleCharsetName && chars[end] != quote && !IsBlank(chars[end]))
+      while (end < chars.size() && end - from <= kMaxStyleCharsetName && chars[end] != quote &&
+             !IsHtmlSpace(chars[end]))
         ++end;
       if (end < chars.size() && chars[end] == quote && end - from <= kMaxStyleCharsetName) {
         nameFrom = static_cast<int>(from);

@@ -4,6 +4,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/rendering/rendering_mode.h"
+#include "platform/base/strings/ascii_case.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -11,19 +13,6 @@ namespace {
 constexpr char16_t kHtmlPreferences[] = u"HTML Preferences";
 constexpr char16_t kDefaultNeverRewriteList[] =
     u".as .asr .asc .asp .ascx .asmx .aspx .bqc .bqm .bqml .config .cs .ihtml .js .jsp .php .php3 .vb .xml .xul";
-
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
-
-bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -60,7 +49,7 @@ bool CorvelDoc::IsNeverRewriteFile() const {
     while (at < entries.size() && !IsBlank(entries[at])) ++at;
     if (start < at && entries[start] == u'.') ++start;
     // The whole extension must match: ".jsx" is not ".js".
-    if (start < at && EqualsNoCase(extension, entries.substr(start, at - start))) return true;
+    if (start < at && EqualsAsciiNoCase(extension, entries.substr(start, at - start))) return true;
   }
   return false;
 }

@@ -10,20 +10,9 @@
 #include "foundation/encodings/declared_encoding.h"
 #include "foundation/encodings/encoding_table.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch >= u'A' && ch <= u'Z') ch += 32;
-    char16_t want = prefix[i];
-    if (want >= u'A' && want <= u'Z') want += 32;
-    if (ch != want) return false;
-  }
-  return true;
-}
 
 // Walks the tree in document order, telling the visitor of every run on
 // entering it and of every container again on leaving it; the visitor stops
@@ -51,9 +40,9 @@ void WalkRuns(Run* top, Visitor&& visit) {
 bool IsTransparentToDocType(const Run* run) {
   const char16_t* name = TagIdToName(run->tag);
   const std::u16string_view tag = name ? name : u"";
-  return StartsWithNoCase(tag, u"QV:BEGINLOCK") || StartsWithNoCase(tag, u"QV:ENDLOCK") ||
-         StartsWithNoCase(tag, u"QV:DECORATION") || StartsWithNoCase(tag, u"QV_") ||
-         StartsWithNoCase(tag, u"QV:INVISIBLE");
+  return StartsWithAsciiNoCase(tag, u"QV:BEGINLOCK") || StartsWithAsciiNoCase(tag, u"QV:ENDLOCK") ||
+         StartsWithAsciiNoCase(tag, u"QV:DECORATION") || StartsWithAsciiNoCase(tag, u"QV_") ||
+         StartsWithAsciiNoCase(tag, u"QV:INVISIBLE");
 }
 
 // The parser keeps a processing instruction without its "<?".
@@ -78,7 +67,7 @@ void CorvelDoc::RunDocTypeWalk() {
     if (!entering) return true;
     if (run->kind == RUN_DIRECTIVE) {
       const std::u16string_view text = run->AsDirective()->markup.View();
-      if (StartsWithNoCase(text, u"doctype")) {
+      if (StartsWithAsciiNoCase(text, u"doctype")) {
         docTypeRun_ = run;
         return false;
       }
@@ -159,7 +148,7 @@ void CorvelDoc::RebuildStructureCache(int mode) {
       base_ = run;
     } else if (run->tag == TAG_META && !charsetMeta_) {
       const char16_t* equiv = AttrList::GetStringValue(&run->attrs, ATTR_HTTP_EQUIV, nullptr);
-      if (equiv && StartsWithNoCase(equiv, u"Content-Type") && std::u16string_view(equiv).size() == 12)
+      if (equiv && StartsWithAsciiNoCase(equiv, u"Content-Type") && std::u16string_view(equiv).size() == 12)
         charsetMeta_ = run;
     }
     return true;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings/blank_chars.h"
+
 namespace {
 
 std::u16string LowerAscii(std::u16string_view text) {
@@ -12,8 +14,6 @@ std::u16string LowerAscii(std::u16string_view text) {
   }
   return lower;
 }
-
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
 
 std::vector<std::u16string_view> SplitWords(std::u16string_view text) {
   std::vector<std::u16string_view> words;

@@ -13,6 +13,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/encodings/code_pages.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 bool IsElement(const Run* run) { return run && (run->kind == RUN_ELEMENT || run->kind == RUN_OBJECT_ELEMENT); }
 bool IsEmptyElement(const Run* run) { return run && run->kind == RUN_EMPTY_TAG; }
-bool IsBlankTextRun(const Run* run) { return run && run->IsText() && run->tag == TEXT_BLANK; }
-
 bool HasAttr(const Run* run, int attr) { return run->GetAttribute(attr, nullptr, false) != nullptr; }
 
 CString AttrText(const Run* run, int attr) {
@@ -196,7 +195,7 @@ void CorvelDocSearcher::ResetStart(bool fromDocumentStart) {
   wrapPoint_ = current_.end;
   firstFind_ = true;
   emptyMatch_ = false;
-  if (IsBlankTextRun(wrapPoint_.run)) wrapPoint_.SkipBlankTextForward();
+  if (IsBlankTaggedText(wrapPoint_.run)) wrapPoint_.SkipBlankTextForward();
 }
 
 void CorvelDocSearcher::TakeViewSelection() {
@@ -273,7 +272,7 @@ bool CorvelDocSearcher::FindNext(Run* condition, const SearchOptions& options, C
       current_ = match;
       if (firstFind_) {
         wrapPoint_ = match.start;
-        if (IsBlankTextRun(wrapPoint_.run)) wrapPoint_.SkipBlankTextForward();
+        if (IsBlankTaggedText(wrapPoint_.run)) wrapPoint_.SkipBlankTextForward();
         firstFind_ = false;
       }
       owner_.CountMatch();

@@ -16,6 +16,7 @@
 #include "engine/model/tag_rules/dtd_info.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/markup_lexing/parser_context.h"
+#include "platform/base/strings/starts_with_no_case.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -38,10 +39,7 @@ bool IsEmptyValue(const Run* run, int attrId) {
 
 bool Contains(const CString& text, std::u16string_view part) { return text.View().find(part) != std::u16string_view::npos; }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  return CString(text.substr(0, prefix.size())).CompareNoCase(CString(prefix)) == 0;
-}
+using pl::StartsWithNoCase;
 
 CString TrimmedLeft(const char16_t* text) {
   CString form(text);

@@ -14,6 +14,7 @@
 #include "engine/readers/xml_parser_context.h"
 #include "engine/readers/xml_parser_manager.h"
 #include "foundation/encodings/code_pages.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ constexpr int kMaxDeclarationLength = 255;
 bool EndsWithNoCase(const CString& text, const char16_t* suffix) {
   const int length = static_cast<int>(std::char_traits<char16_t>::length(suffix));
   return text.GetLength() >= length && text.Right(length).CompareNoCase(suffix) == 0;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t ch = text[i];
-    if (ch >= u'a' && ch <= u'z') ch = static_cast<char16_t>(ch - 32);
-    if (ch != prefix[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -56,7 +47,7 @@ CString XmlDocTypeText(std::u16string_view text) {
       const size_t end = rest.find(u"-->", 4);
       if (end == std::u16string_view::npos) return CString();
       at += end + 3;
-    } else if (StartsWithNoCase(rest, u"<!DOCTYPE")) {
+    } else if (StartsWithAsciiNoCase(rest, u"<!DOCTYPE")) {
       char16_t quote = 0;
       int subset = 0;
       for (size_t i = 9; i < rest.size(); ++i) {

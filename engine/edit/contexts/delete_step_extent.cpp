@@ -6,6 +6,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
 #include "platform/base/strings/chartype.h"
@@ -33,8 +34,6 @@ bool IsBlankTextRun(const Run* run) {
     if (!IsWhiteSpace(run, chars[i])) return false;
   return true;
 }
-
-int TextLength(const Run* run) { return run->AsText()->length; }
 
 DeleteStepExtent& Self(void* user) { return *static_cast<DeleteStepExtent*>(user); }
 

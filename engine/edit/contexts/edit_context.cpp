@@ -3,6 +3,7 @@
 #include "engine/model/history/reformat_settings.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/markup_lexing/entity_encoder.h"
 
@@ -18,8 +19,6 @@ void MoveOffSubtree(RunPos& pos, Run* run, bool isStart) {
   else
     pos.SetAfterRun(run);
 }
-
-int TextLengthOf(const Run* run) { return run->AsText()->length; }
 
 // After a text run was split: a start at the split point goes with the
 // tail, an end there stays with the head, so that each keeps the characters
@@ -70,7 +69,7 @@ int BaseEditContext::InsertRun(Run* run) {
   int at = 0;
   int oldLength = 0;
   if (host) {
-    oldLength = TextLengthOf(host);
+    oldLength = TextLength(host);
     at = insertPos_.EffectiveOffset();
     if (at < 0) at = oldLength;
     for (RunRange* range : {&workingRange_, &affectedRange_, &resultRange_})
@@ -81,7 +80,7 @@ int BaseEditContext::InsertRun(Run* run) {
   const int result = factory_.InsertRunAtPos(insertPos_, run, InsertCharSet());
   if (result < 0) return result;
   if (host && result == 1) {
-    const int grown = TextLengthOf(host) - oldLength;
+    const int grown = TextLength(host) - oldLength;
     for (RunRange* range : {&workingRange_, &affectedRange_, &resultRange_})
       for (RunPos* end : {&range->start, &range->end})
         if (end->run == host && end->offset > at) end->offset += grown;
@@ -115,7 +114,7 @@ void BaseEditContext::FollowBeforeMove(Run* run, ResultFollow& follow) {
       follow.mode[i] = ResultFollow::kIntoText;
       follow.remembered[i] = end.EffectiveOffset() < 0 ? 0 : end.EffectiveOffset();
       end.Set(insertPos_.run,
-              insertPos_.EffectiveOffset() < 0 ? TextLengthOf(insertPos_.run) : insertPos_.EffectiveOffset());
+              insertPos_.EffectiveOffset() < 0 ? TextLength(insertPos_.run) : insertPos_.EffectiveOffset());
     } else if (run->IsText() || run->kind == RUN_EMPTY_TAG) {
       follow.mode[i] = ResultFollow::kStay;
       end.offset = end.EffectiveOffset();

@@ -1,15 +1,12 @@
 #include "engine/edit/lists/list_nesting_tracker.h"
 
+#include "engine/edit/lists/list_runs.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 
 constexpr int kNotListRelevant = -1;
-
-bool IsBlankText(const Run* run) {
-  return run->IsText() && run->tag != TEXT_ENTITY && run->CountNonBlankChars() == 0;
-}
 
 }  // namespace
 
@@ -142,7 +139,7 @@ bool ListNestingTracker::IsItemStart(const RunPos& position) const {
   if (!item || (item->tag != TAG_LI && item->tag != TAG_DT && item->tag != TAG_DD)) return false;
   for (Run* step = run; step && step != item; step = step->parent) {
     for (Run* previous = step->PrevRaw(); previous; previous = previous->PrevRaw())
-      if (!IsBlankText(previous)) return false;
+      if (!list_runs::IsBlankText(previous)) return false;
     if (step != run && !rules_.IsInlineWrapper(step, styles_)) return false;
     if (step->parent == item) return true;
   }

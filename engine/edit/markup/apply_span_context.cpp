@@ -6,19 +6,6 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
-namespace {
-
-bool IsBlankOnlyText(const Run* run) {
-  if (!run->IsText()) return false;
-  const char16_t* chars = nullptr;
-  const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
-  for (int i = 0; i < length; ++i)
-    if (chars[i] != u' ' && chars[i] != u'\t' && chars[i] != u'\n' && chars[i] != u'\r') return false;
-  return true;
-}
-
-}  // namespace
-
 ApplySpanContext::ApplySpanContext(const HTMLTagRules& rules, const EntityEncoder& encoder, ICorvelRunFactory& factory,
                                    CorvelRunManager* runManager, const RunRange& range, int tagId,
                                    const AttrList* attributes, const RunRange& selection)
@@ -87,7 +74,7 @@ HRESULT ApplySpanContext::Apply() {
 }
 
 bool ApplySpanContext::ShouldRestartAt(Run* run, int) {
-  if (IsBlankOnlyText(run)) return false;
+  if (IsBlankOnlyTextRun(run)) return false;
   if (!pendingWrapper_) pendingWrapper_ = MakeWrapper();
   if (!pendingWrapper_) {
     failed_ = true;

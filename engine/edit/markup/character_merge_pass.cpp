@@ -11,16 +11,15 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_id_lists.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
-bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
-bool IsBlankOnlyText(const Run* run) {
+bool HoldsOnlyHtmlSpace(const Run* run) {
   const char16_t* chars = nullptr;
   const int length = run->GetTextSpan(0, &chars, run->TextLengthFrom(0));
   for (int i = 0; i < length; ++i)
-    if (!IsBlankChar(chars[i])) return false;
+    if (!IsHtmlSpace(chars[i])) return false;
   return true;
 }
 
@@ -100,7 +99,7 @@ int CharacterMergePass::Leave(::Run* run) {
 
 bool CharacterMergePass::HoldsMoreThanBlank(const ::Run* run) const {
   for (const ::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling())
-    if (!child->IsText() || !IsBlankOnlyText(child)) return true;
+    if (!child->IsText() || !HoldsOnlyHtmlSpace(child)) return true;
   return false;
 }
 
@@ -115,7 +114,7 @@ bool CharacterMergePass::HasSpaceBefore(::Run* run) const {
     if (prev->IsText()) {
       const char16_t* chars = nullptr;
       const int length = prev->GetTextSpan(0, &chars, prev->TextLengthFrom(0));
-      return length == 0 || IsBlankOnlyText(prev) || IsBlankChar(chars[length - 1]);
+      return length == 0 || HoldsOnlyHtmlSpace(prev) || IsHtmlSpace(chars[length - 1]);
     }
     if (prev->IsTagged() &&
         (rules_.IsBlockTag(prev->tag) || IsListTag(prev->tag) || rules_.IsParagraphBreaker(prev->tag)))

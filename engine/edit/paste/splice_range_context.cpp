@@ -10,6 +10,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/corvel_run_manager.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
@@ -21,8 +22,6 @@ bool IsListItemTag(int tag) { return tag == TAG_LI || tag == TAG_DT || tag == TA
 bool IsElementRun(const Run* run) { return run && run->kind == RUN_ELEMENT; }
 
 bool IsCustomOrTemplateMarkup(const Run* run) { return run->tag == TAG_PSEUDO_CUSTOMOBJ || run->IsTemplateMarkup(); }
-
-bool IsBlankText(const Run* run) { return run->kind == RUN_TEXT && run->tag == TEXT_BLANK; }
 
 RunRange InsideOf(Run* container) {
   RunRange inside;
@@ -105,9 +104,9 @@ void SpliceRangeContext::PrepareSource(const RunPos& target, Run** listCache) {
 // them and the target, except in PRE where it is content.
 void SpliceRangeContext::DropLeadingBlankText(const RunPos& target) {
   Run* first = source_->FirstChildRaw();
-  if (!first || !IsBlankText(first) || target.FindEnclosingTag(TAG_PRE, false)) return;
+  if (!first || !IsBlankTaggedText(first) || target.FindEnclosingTag(TAG_PRE, false)) return;
   Run* content = first;
-  while (content && IsBlankText(content)) content = content->NextRaw();
+  while (content && IsBlankTaggedText(content)) content = content->NextRaw();
   if (!content || !content->IsTagged()) return;
   const int tag = content->tag;
   if (!rules_.IsBlockTag(tag) && !IsListTag(tag) && tag != TAG_DL && !rules_.IsParagraphBreaker(tag)) return;

@@ -6,7 +6,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -18,10 +20,6 @@ bool IsListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_ME
 bool InFamily(int listTag, int itemTag) {
   return listTag == TAG_DL ? itemTag == TAG_DT || itemTag == TAG_DD : itemTag == TAG_LI;
 }
-
-bool IsBlankText(const Run* run) { return run->kind == RUN_TEXT && run->tag == TEXT_BLANK; }
-
-bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 Run* TakeListElement(ICorvelRunFactory& factory, int itemTag, Run** listCache) {
   if (listCache && *listCache) {
@@ -56,7 +54,7 @@ bool WrapLooseListItems(const HTMLTagRules& rules, ICorvelRunFactory& factory, R
     // between them; blank text after the last item stays outside.
     Run* last = child;
     for (Run* next = child->NextRaw(); next; next = next->NextRaw()) {
-      if (IsBlankText(next)) continue;
+      if (IsBlankTaggedText(next)) continue;
       if (!next->IsTagged() || !InFamily(listTag, NestingTagOf(rules, next))) break;
       last = next;
     }
@@ -81,7 +79,7 @@ int BlockWhitespaceTrimmer::Trim(const RunRange& range, RunRange* const* keep, i
   for (Run* text : collector.texts) {
     if (!FollowsBlockTag(text) || text->FindAncestorWithTag(TAG_PRE)) continue;
     const TextRun* chars = text->AsText();
-    if (chars->length == 0 || !IsBlankChar(chars->text[0])) continue;
+    if (chars->length == 0 || !IsBlank(chars->text[0])) continue;
     TrimRun(text, keep, keepCount);
     trimmed = 1;
   }
@@ -97,7 +95,7 @@ bool BlockWhitespaceTrimmer::FollowsBlockTag(const Run* text) const {
 void BlockWhitespaceTrimmer::TrimRun(Run* text, RunRange* const* keep, int keepCount) {
   const TextRun* chars = text->AsText();
   int blanks = 0;
-  while (blanks < chars->length && IsBlankChar(chars->text[blanks])) ++blanks;
+  while (blanks < chars->length && IsBlank(chars->text[blanks])) ++blanks;
   if (blanks == chars->length) {
     for (int i = 0; i < keepCount; ++i) keep[i]->MoveOffRun(text);
     factory_.Free(text);

@@ -12,6 +12,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/value_pool.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
@@ -99,16 +100,6 @@ const std::bitset<STYLE_KW_COUNT>& ColorKeywords() {
   return keywords;
 }
 
-bool StartsWithNoCase(const CString& text, std::u16string_view prefix) {
-  if (text.GetLength() < static_cast<int>(prefix.size())) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char16_t c = text[static_cast<int>(i)];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // The text of a value that is a colour: a colour keyword, a hexadecimal
 // colour or an rgb() colour. Identifiers and other functions share the
 // value types of the last two, so their text decides.
@@ -121,7 +112,8 @@ bool ColorText(const StyleValueRef& value, CString& out) {
   }
   if (type != STYLE_VALUE_IDENT && type != STYLE_VALUE_FUNCTION) return false;
   value.GetString(out);
-  return type == STYLE_VALUE_IDENT ? StartsWithNoCase(out, u"#") : StartsWithNoCase(out, u"rgb");
+  return type == STYLE_VALUE_IDENT ? StartsWithAsciiNoCase(out.View(), u"#")
+                                   : StartsWithAsciiNoCase(out.View(), u"rgb");
 }
 
 bool ScanRules(ColorFinder& finder, const StyleSheetElementArray& rules, ColorFinderObserver* observer) {

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int kOpcodeStyleCleanUp = 252;
-constexpr int kPropertyFontStyle = 38;
-constexpr int kPropertyFontWeight = 40;
 
 std::vector<StyleFolder*> PageSheets(StyleFolder& root) {
   std::vector<StyleFolder*> sheets;
@@ -68,13 +66,6 @@ bool HoldsBlock(const Run* element) {
   for (const Run* child = element->GetFirstChild(); child; child = child->GetNextSibling())
     if (child->IsBlockElement(false) || HoldsBlock(child)) return true;
   return false;
-}
-
-bool HasAttributes(const Run* element) {
-  const AttrEntry* cursor = element->attrs.entries;
-  int attrId = 0;
-  int valueId = 0;
-  return AttrList::NextEntry(cursor, &attrId, &valueId);
 }
 
 // The range of the element a style for the range goes on, with its ends

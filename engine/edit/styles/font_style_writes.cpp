@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kPropertyFontFamily = 36;
-constexpr int kPropertyFontStyle = 38;
-constexpr int kPropertyFontWeight = 40;
 constexpr int kPropertyBackgroundColor = 3;
 
 CString AttributeText(const Run* element, int attrId) {

@@ -12,6 +12,11 @@ class StyleFolder;
 class DeclarationList;
 struct RunRange;
 
+// The style property ids of the font properties the writes and the font
+// commands both name.
+constexpr int kPropertyFontStyle = 38;
+constexpr int kPropertyFontWeight = 40;
+
 // What the current role and the preferences decide; the application
 // installs them, and until then the answer beside each applies.
 struct StyleRoleSettings {

@@ -43,14 +43,14 @@ void DropEmptyAutoClasses(Run* element, StyleFolder& folder) {
     element->SetAttributeString(ATTR_CLASS, kept, nullptr);
 }
 
+}  // namespace
+
 bool HasAttributes(const Run* element) {
   const AttrEntry* cursor = element->attrs.entries;
   int attrId = 0;
   int valueId = 0;
   return AttrList::NextEntry(cursor, &attrId, &valueId);
 }
-
-}  // namespace
 
 void UnwrapElement(ICorvelRunFactory& factory, Run* element) {
   Run* after = element;

@@ -13,5 +13,8 @@ class StyleFolder;
 void RemoveStylePropertyInRange(ICorvelRunFactory& factory, const RunRange& range, int attrId, StyleFolder* folder,
                                 std::initializer_list<RunRange*> keepOff);
 
+// Whether the element carries any attribute at all.
+bool HasAttributes(const Run* element);
+
 // The element's children take its place and it is freed.
 void UnwrapElement(ICorvelRunFactory& factory, Run* element);

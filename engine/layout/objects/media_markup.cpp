@@ -6,6 +6,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/tchar_funcs.h"
 
 namespace {
@@ -52,8 +53,6 @@ bool HoldsSpace(const char16_t* s) {
     if (*s == u' ' || *s == u'\t' || *s == u'\r' || *s == u'\n') return true;
   return false;
 }
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The PARAM of the name inside the run (case ignored), or null.
 Run* FindParam(Run* run, const char16_t* name) {
@@ -182,12 +181,12 @@ void GetMovieSource(Run* run, CString* out) {
 
 void ApplyParameterString(const char16_t* text, CString* firstWord, AttrList* attrs) {
   const char16_t* p = text ? text : u"";
-  while (IsSpace(*p)) ++p;
+  while (IsBlank(*p)) ++p;
   const char16_t* word = p;
-  while (*p && !IsSpace(*p)) ++p;
+  while (*p && !IsBlank(*p)) ++p;
   firstWord->SetString(word, static_cast<int>(p - word));
   while (*p) {
-    while (IsSpace(*p)) ++p;
+    while (IsBlank(*p)) ++p;
     if (!*p) break;
     const char16_t* keyStart = p;
     while (*p >= u'0' && *p <= u'9') ++p;
@@ -197,11 +196,11 @@ void ApplyParameterString(const char16_t* text, CString* firstWord, AttrList* at
     if (*p == u'=') {
       hasValue = true;
       const char16_t* v = ++p;
-      while (*p && !IsSpace(*p)) ++p;
+      while (*p && !IsBlank(*p)) ++p;
       value.SetString(v, static_cast<int>(p - v));
     }
     // Whatever else stands in the item is passed over.
-    while (*p && !IsSpace(*p)) ++p;
+    while (*p && !IsBlank(*p)) ++p;
     if (key == u"17") {
       SetByName(attrs, u"PLAY", u"false");
     } else if (key == u"18") {

@@ -5,10 +5,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 bool IsBlockTag(Run* run) { return run->IsBlockElement(true); }
 
@@ -18,7 +17,7 @@ bool AttrIs(Run* run, int attrId, const char16_t* keyword) {
   const char16_t* v = run->GetAttribute(attrId, nullptr, false);
   if (!v) return false;
   for (; *v && *keyword; ++v, ++keyword)
-    if (Lower(*v) != Lower(*keyword)) return false;
+    if (FoldAscii(*v) != FoldAscii(*keyword)) return false;
   return *v == 0 && *keyword == 0;
 }
 
@@ -31,7 +30,7 @@ int ParseAlignValue(const char16_t* value) {
   for (const auto& w : kWords) {
     const char16_t* a = value;
     const char16_t* b = w.word;
-    while (*a && *b && Lower(*a) == *b) ++a, ++b;
+    while (*a && *b && FoldAscii(*a) == *b) ++a, ++b;
     if (!*a) return w.align;  // the value is a prefix of the keyword
   }
   return 0;

@@ -3,25 +3,18 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
-
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
 
 // Whether value matches keyword over value's own length (an empty value
 // matches anything).
 bool MatchesOverValue(const char16_t* value, const char16_t* keyword, bool ignoreCase) {
   for (; *value; ++value, ++keyword) {
     if (!*keyword) return false;
-    if (ignoreCase ? Lower(*value) != Lower(*keyword) : *value != *keyword) return false;
+    if (ignoreCase ? FoldAscii(*value) != FoldAscii(*keyword) : *value != *keyword) return false;
   }
   return true;
-}
-
-bool EqualsNoCase(const char16_t* a, const char16_t* b) {
-  for (; *a && *b; ++a, ++b)
-    if (Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
 }
 
 struct Keyword {
@@ -69,7 +62,7 @@ int GetListStyle(Run* run, const char16_t* cssListStyleType, bool* isExplicit) {
                                    {u"lower-roman", kListLowerRoman}, {u"upper-roman", kListUpperRoman},
                                    {u"none", kListNone}};
     for (const Keyword& k : kCss)
-      if (EqualsNoCase(cssListStyleType, k.text)) {
+      if (EqualsAsciiNoCase(cssListStyleType, k.text)) {
         style = k.style;
         fromType = true;
         break;

@@ -12,20 +12,12 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/urls/url_object.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
 constexpr uint32_t kKeepsGeometry = 0x4000;
 constexpr uint32_t kReplacesContent = 0x8000;
-
-bool EqualsNoCase(const char16_t* a, const char16_t* b) {
-  for (; *a && *b; ++a, ++b) {
-    char16_t ca = (*a >= u'A' && *a <= u'Z') ? char16_t(*a + 32) : *a;
-    char16_t cb = (*b >= u'A' && *b <= u'Z') ? char16_t(*b + 32) : *b;
-    if (ca != cb) return false;
-  }
-  return *a == *b;
-}
 
 bool IsPositioned(const Run* run) {
   return run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr) ||
@@ -65,7 +57,7 @@ bool IsImageButtonRange(const RunRange& range) {
   Run* run = range.start.run;
   if (!run || run != range.end.run || run->tag != TAG_INPUT) return false;
   const char16_t* type = run->GetAttribute(ATTR_TYPE, nullptr, false);
-  return type && EqualsNoCase(type, u"image");
+  return type && EqualsAsciiNoCase(type, u"image");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "platform/base/strings/chartype.h"
+#include "platform/base/strings/starts_with_no_case.h"
 #include "platform/reg/profile.h"
 
 const char16_t kSourceFormatGroup[] = u"Source Format";
@@ -18,9 +19,7 @@ constexpr int kLargestColumn = 4096;
 
 int NormalLineBreak(int type) { return type == 10 || type == 13 ? type : 3338; }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && pl::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
-}
+using pl::StartsWithNoCase;
 
 bool EndsName(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'>' || c == u'/'; }
 

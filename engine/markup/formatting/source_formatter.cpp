@@ -9,10 +9,9 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/format_profile.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 std::u16string_view TextOf(const Run* run) {
   const TextRun* t = run->AsText();

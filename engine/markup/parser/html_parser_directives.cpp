@@ -11,6 +11,7 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/runs/value_pool.h"
 #include "foundation/encodings/declared_encoding.h"
+#include "platform/base/strings/ascii_case.h"
 
 namespace {
 
@@ -25,19 +26,9 @@ std::u16string_view CommentCore(std::u16string_view text) {
   return text;
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    char16_t c = text[i];
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    if (c != word[i]) return false;
-  }
-  return true;
-}
-
 bool ContainsNoCase(std::u16string_view text, std::u16string_view word) {
   for (size_t i = 0; i + word.size() <= text.size(); ++i) {
-    if (StartsWithNoCase(text.substr(i), word)) return true;
+    if (StartsWithAsciiNoCase(text.substr(i), word)) return true;
   }
   return false;
 }
@@ -57,7 +48,7 @@ bool HTMLParserContext::Directive(int type, std::u16string_view text, int, bool 
     if (ReadTemplateComment(text)) return true;
     ReadLayoutComment(text);
   }
-  if (type == kDirectiveDeclaration && StartsWithNoCase(text, u"doctype")) ReadDoctype(text);
+  if (type == kDirectiveDeclaration && StartsWithAsciiNoCase(text, u"doctype")) ReadDoctype(text);
   return AddDirective(type, text, unclosed);
 }
 
@@ -65,7 +56,7 @@ bool HTMLParserContext::Directive(int type, std::u16string_view text, int, bool 
 // closed by ">" alone (HTML reads a processing instruction to the first
 // ">"), or whose brackets would not come back as written, keeps them.
 bool HTMLParserContext::ProcessingInstruction(std::u16string_view text, int, bool unclosed) {
-  if (StartsWithNoCase(text, u"<?xml") && text.size() > 5 &&
+  if (StartsWithAsciiNoCase(text, u"<?xml") && text.size() > 5 &&
       (text[5] == u' ' || text[5] == u'\t' || text[5] == u'\r' || text[5] == u'\n'))
     ReadXmlDeclaration(text);
   std::u16string_view markup = text;

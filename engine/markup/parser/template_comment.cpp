@@ -1,6 +1,7 @@
 #include "engine/markup/parser/template_comment.h"
 
 #include "engine/model/names/tag_ids.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -56,8 +57,6 @@ constexpr Keyword kKeywords[] = {
 
 constexpr std::u16string_view kVersionMarkers[] = {u"#TL5", u"#TL6", u"TL5", u"TL6"};
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
-
 bool IsWordChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
@@ -88,7 +87,7 @@ bool ReadAttributes(std::u16string_view text, size_t& end, std::vector<TemplateC
   size_t i = end;
   for (;;) {
     const size_t formStart = i;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsHtmlSpace(text[i])) ++i;
     if (i == text.size() || text[i] == u'-') {
       end = formStart;
       return true;
@@ -96,7 +95,7 @@ bool ReadAttributes(std::u16string_view text, size_t& end, std::vector<TemplateC
     TemplateCommentAttribute attribute{formStart, i, i, 0, 0, 0};
     if (text[i] != u'"' && text[i] != u'\'') {
       while (i < text.size() && text[i] != u'=') {
-        if (IsSpace(text[i]) || text[i] == u'"' || text[i] == u'\'' || text[i] == u'-') {
+        if (IsHtmlSpace(text[i]) || text[i] == u'"' || text[i] == u'\'' || text[i] == u'-') {
           end = formStart;
           return false;
         }
@@ -132,7 +131,7 @@ TemplateCommentScan ScanTemplateComment(std::u16string_view text) {
   TemplateCommentScan scan;
   size_t pos = 0;
   while (pos < text.size() && text[pos] == u'-') ++pos;
-  while (pos < text.size() && IsSpace(text[pos])) ++pos;
+  while (pos < text.size() && IsHtmlSpace(text[pos])) ++pos;
   scan.keywordStart = pos;
   for (const Keyword& keyword : kKeywords) {
     const size_t end = MatchKeyword(text, pos, keyword);

@@ -3,10 +3,9 @@
 #include "engine/markup/writer/markup_writer.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
 
 bool IsCell(const Run* run) { return run && (run->tag == TAG_TD || run->tag == TAG_TH) && run->IsTagged(); }
 
@@ -59,7 +58,7 @@ void MarkupWriter::RenditionText(const Run* run, std::u16string_view chars) {
     keepSpace |= (flags & kTagFormatKeepsWhitespace) != 0;
   }
   for (char16_t c : chars) {
-    if (!keepSpace && IsBlank(c)) {
+    if (!keepSpace && IsHtmlSpace(c)) {
       renditionSpace_ = !renditionBreak_ && (!out_.empty() || handedOn_);
       continue;
     }

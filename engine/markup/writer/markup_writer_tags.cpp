@@ -12,6 +12,7 @@
 #include "engine/model/runs/value_pool.h"
 #include "foundation/markup_lexing/entity_encoder.h"
 #include "foundation/markup_lexing/server_markup_scan.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/chartype.h"
 
 struct MarkupWriter::TagForms {
@@ -27,8 +28,6 @@ struct MarkupWriter::TagForms {
 };
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // Names written in one case (the HTML names) follow the profile's case;
 // names with both cases or a namespace prefix are written as registered.

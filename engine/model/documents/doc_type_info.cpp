@@ -1,6 +1,7 @@
 #include "engine/model/documents/doc_type_info.h"
 
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ bool StartsAt(const CString& text, int at, const char16_t* prefix) {
   }
   return true;
 }
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -56,7 +55,7 @@ void DocTypeInfo::ParseDoctypeText() {
   if (at >= 0) {
     kind = DOCTYPE_LAYOUT_ENGINE;
     int i = at + static_cast<int>(std::char_traits<char16_t>::length(kLayoutEngineId));
-    while (i < text.GetLength() && IsSpace(text[i])) ++i;
+    while (i < text.GetLength() && IsBlank(text[i])) ++i;
     const int quote = text.Find(u'"', i);
     const int slash = text.Find(u'/', i);
     int dot = text.Find(u'.', i);

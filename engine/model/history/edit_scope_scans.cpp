@@ -3,6 +3,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ bool IsTableLevel(int tag) {
       return false;
   }
 }
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r'; }
 
 bool IsListTag(int tag) {
   return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL;
@@ -75,7 +74,7 @@ int WhitespaceCollapseScanner::OnElement(RunWalker* walker, Run* run, int, int l
   const char16_t* chars = nullptr;
   const int length = next->GetTextSpan(0, &chars, next->TextLengthFrom(0));
   int blanks = 0;
-  while (blanks < length && IsBlank(chars[blanks])) ++blanks;
+  while (blanks < length && IsAsciiSpace(chars[blanks])) ++blanks;
   if (next->tag == TEXT_BLANK || (next->tag == TEXT_NONBLANK && blanks == length)) {
     CString text(run->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, u""));
     CString blank;

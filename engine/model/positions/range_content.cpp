@@ -4,10 +4,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/range_utilities.h"
 #include "engine/model/positions/run_walker.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The characters of a text run that lie inside the range: [*from, *to).
 void CharsInRange(const RunRange& range, const Run* text, int* from, int* to) {
@@ -24,7 +23,7 @@ bool HasNonBlankCharsInRange(const RunRange& range, const Run* text) {
   int to = 0;
   CharsInRange(range, text, &from, &to);
   for (int i = from; i < to; ++i)
-    if (!IsBlankChar(text->AsText()->text[i])) return true;
+    if (!IsBlank(text->AsText()->text[i])) return true;
   return false;
 }
 

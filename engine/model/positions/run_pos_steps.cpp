@@ -2,15 +2,12 @@
 
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
 
-int TextLength(const Run* r) { return r->AsText()->length; }
-
 char16_t TextChar(const Run* r, int index) { return r->AsText()->text[index]; }
-
-bool IsBlankTextRun(const Run* r) { return r && r->IsText() && r->tag == TEXT_BLANK; }
 
 bool IsSpaceClass(char16_t c) { return c < 256 && _istspace(c); }
 
@@ -141,7 +138,7 @@ bool RunPos::SameNormalized(const RunPos& a, const RunPos& b) {
 
 void RunPos::SkipBlankText() {
   auto stepOverBlankRuns = [this] {
-    while (IsBlankTextRun(run)) {
+    while (IsBlankTaggedText(run)) {
       const RunPos before = *this;
       SetBeforeRun(run);
       Normalize();
@@ -161,7 +158,7 @@ void RunPos::SkipBlankText() {
 
 void RunPos::SkipBlankTextForward() {
   auto stepOverBlankRuns = [this] {
-    while (IsBlankTextRun(run)) {
+    while (IsBlankTaggedText(run)) {
       const RunPos before = *this;
       SetAfterRun(run);
       NormalizeForward();

@@ -1,5 +1,6 @@
 #include "engine/model/positions/range_utilities.h"
 #include "engine/model/positions/run_walker.h"
+#include "engine/model/runs/text_run_queries.h"
 #include "foundation/encodings/char_classify.h"
 
 namespace {
@@ -42,8 +43,6 @@ bool Extends(WordScan& scan, char16_t c, int charSet) {
   }
   return c == u'\'' && scan.state == kCharLetter;
 }
-
-int TextLength(const Run* run) { return run->AsText()->length; }
 
 // The offset of a position in a text run with its end form resolved.
 int OffsetIn(const RunPos& pos, const Run* run, int fallback) {

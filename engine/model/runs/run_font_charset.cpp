@@ -2,10 +2,9 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // The character set of the first face of the comma list the font table
 // knows, -1 when it knows none.

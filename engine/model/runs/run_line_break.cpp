@@ -1,11 +1,8 @@
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
-
-bool IsSpaceOrTab(char16_t c) { return c == u' ' || c == u'\t'; }
-
-bool IsBlank(char16_t c) { return IsSpaceOrTab(c) || c == u'\r' || c == u'\n'; }
 
 // Moves the ends of the range that lie on `run` as `map` says.
 template <typename Map>

@@ -4,6 +4,7 @@
 
 #include "engine/model/runs/run.h"
 #include "foundation/memory/program_heaps.h"
+#include "platform/base/strings/blank_chars.h"
 #include "platform/base/strings/chartype.h"
 
 namespace {
@@ -12,8 +13,6 @@ namespace {
 constexpr DWORD kTextChangeFlags = 0x1 | 0x8;
 // Text buffers grow this many characters beyond the need.
 constexpr int kTextSlack = 32;
-
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r'; }
 
 DWORD BufferBytes(int capacity) { return static_cast<DWORD>(capacity) * 2 + 2; }
 

@@ -7,6 +7,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/desktop/html_color.h"
+#include "platform/base/strings/blank_chars.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ bool ParseColorAttribute(Run* run, int attrId, COLORREF* out) {
 }
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // "50%", " 120 ", "120px": the number, and whether a percent sign follows it.
 bool ReadSizeText(const char16_t* text, int* value, bool* percent) {

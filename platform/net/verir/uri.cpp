@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/strings/hex_digit.h"
+
 namespace QVVerIR {
 namespace {
 
@@ -15,13 +17,6 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 int DefaultPort(const std::string& scheme) {
