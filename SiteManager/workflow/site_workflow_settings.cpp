@@ -1,0 +1,28 @@
+#include "SiteManager/workflow/site_workflow_settings.h"
+
+namespace {
+
+class PlainWorkflowSettings : public SiteWorkflowSettings {
+ public:
+  int RollbackCount(const CSiteInfo&) override { return 0; }
+  CString GuardPageName(const CSiteInfo&) override { return CString(); }
+  CString WorkInProgressFolder(const CSiteInfo&) override { return CString(); }
+  void WriteGuardPage(CSiteInfo&, const CString&, const CString&) override {}
+};
+
+PlainWorkflowSettings& Plain() {
+  static PlainWorkflowSettings plain;
+  return plain;
+}
+
+SiteWorkflowSettings* installed = nullptr;
+
+}  // namespace
+
+SiteWorkflowSettings& GetSiteWorkflowSettings() { return installed ? *installed : Plain(); }
+
+SiteWorkflowSettings* SetSiteWorkflowSettings(SiteWorkflowSettings* settings) {
+  SiteWorkflowSettings* former = installed;
+  installed = settings;
+  return former;
+}
