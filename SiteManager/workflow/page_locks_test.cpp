@@ -50,8 +50,9 @@ TEST_P(PageLocks, OwnersTakeKeepAndReleaseTheirLocks) {
   EXPECT_TRUE(owner.IsEmpty());
 }
 
-TEST_P(PageLocks, ALockFileHeldByNobodyIsTakenOver) {
-  if (!HasLockFiles()) GTEST_SKIP() << "server locks keep no lock file";
+class LockFiles : public PageLocks {};
+
+TEST_P(LockFiles, ALockFileHeldByNobodyIsTakenOver) {
   site_testing::SiteOnServer& server = AddSite(GetParam());
   server.WriteServer("q.htm", "<p>q</p>");
   server.WriteServer("q.htm.LCK", "");
@@ -66,6 +67,8 @@ TEST_P(PageLocks, ALockFileHeldByNobodyIsTakenOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PageLocks, ::testing::Values("folder", "ftp", "sftp", "dav"));
+// WebDAV's server locks keep no lock file.
+INSTANTIATE_TEST_SUITE_P(Servers, LockFiles, ::testing::Values("folder", "ftp", "sftp"));
 
 TEST_F(WorkflowTest, AnAutomaticSiteHoldsItsLiveLocksWithoutWriting) {
   site_testing::SiteOnServer& server = AddSite("folder", true);

@@ -230,7 +230,7 @@ void CZSiteManager::GetPreviewURL(const CString& copyAddress, CString& previewAd
     name += u".";
     name += extension.View();
   }
-  URI folder(Utf8(copyAddress));
+  URI folder(Utf8(Beside(copyAddress, CString())));
   folder.ChDir("..", true);
   previewAddress = Beside(Text(folder.ToString()), name);
 }
