@@ -4,8 +4,11 @@
 #include <regex>
 #include <string>
 
+#include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
+#include "platform/notes/notes_entry_points.h"
+#include "platform/notes/notes_file_format.h"
 
 namespace {
 
@@ -122,6 +125,27 @@ TEST_P(RollbackCopies, ACancelledListingStopsWithCodeTwo) {
     EXPECT_EQ(failure.operation, kSMOpListRollbacks);
     EXPECT_EQ(failure.locationKind, kLocationLive);
   }
+}
+
+TEST_P(RollbackCopies, SubmittersAndDatesComeFromTheServersNotes) {
+  site_testing::SiteOnServer& server = AddSite(GetParam());
+  server.WriteServer("p.htm", "<p>now</p>");
+  server.WriteServer("_baks/p.htm.0001.aaaa.bak", "<p>then</p>");
+  server.WriteServer("_baks/p.htm.0002.bbbb.bak", "<p>later</p>");
+  BindBuiltInNotesLibrary();
+  server.WriteServer("_notes/p.htm.qno",
+                     pl::WriteNotesText({{u"czLastSubmitter", u"Cy"}, {u"czLastPublishDate", u"12/05/2004"}}));
+  server.WriteServer("_baks/_notes/p.htm.0001.aaaa.bak.qno", pl::WriteNotesText({{u"czLastSubmitter", u"Di"}}));
+
+  CZFolderList copies;
+  CZSubmittedFile current;
+  ASSERT_EQ(manager_.ListRollbackCopies(server.Web("p.htm"), copies, false, &current, nullptr), 1);
+  EXPECT_EQ(current.user, CString(u"Cy"));
+  EXPECT_EQ(current.date, CString(u"12/05/2004"));
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0].user, Text(u"sitemanager/revert/unknown user"));
+  EXPECT_EQ(copies[1].user, CString(u"Di"));
+  EXPECT_EQ(copies[1].date, Text(u"sitemanager/revert/unknown date"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RollbackCopies, ::testing::Values("folder", "ftp", "sftp", "dav"));
