@@ -107,6 +107,9 @@ class CZSiteManager {
   static void GetPreviewURL(const CString& copyAddress, CString& previewAddress);
   static bool ParsePreviewName(const CString& name, CString& fileName, int& number, CString& tag);
   int ReturnRollbackPreviews(const CString& address, int location);
+  // Holds the page's lock while the user picks a version; 1 when one was
+  // chosen.
+  int DoRevertDialog(const CString& address);
 
  private:
   // The location of one site that holds both addresses; null otherwise.

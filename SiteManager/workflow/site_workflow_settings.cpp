@@ -15,14 +15,14 @@ PlainWorkflowSettings& Plain() {
   return plain;
 }
 
-SiteWorkflowSettings* installed = nullptr;
+SiteWorkflowSettings* installedSettings = nullptr;
 
 }  // namespace
 
-SiteWorkflowSettings& GetSiteWorkflowSettings() { return installed ? *installed : Plain(); }
+SiteWorkflowSettings& GetSiteWorkflowSettings() { return installedSettings ? *installedSettings : Plain(); }
 
 SiteWorkflowSettings* SetSiteWorkflowSettings(SiteWorkflowSettings* settings) {
-  SiteWorkflowSettings* former = installed;
-  installed = settings;
+  SiteWorkflowSettings* former = installedSettings;
+  installedSettings = settings;
   return former;
 }
