@@ -5,7 +5,7 @@
 #include <string>
 
 #include "SiteFTP/transfer/notes_cache.h"
-#include "SiteManager/workflow/site_workflow_settings.h"
+#include "SiteManager/workflow/test_workflow_settings.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
 #include "platform/notes/notes_entry_points.h"
 #include "platform/notes/notes_file_format.h"
@@ -18,26 +18,6 @@ class CancelledProgress : public NetProgressEntry {
  public:
   void SetProgress(long long, long long) override {}
   bool IsCancelled() override { return true; }
-};
-
-class TestWorkflowSettings : public SiteWorkflowSettings {
- public:
-  TestWorkflowSettings() : former_(SetSiteWorkflowSettings(this)) {}
-  ~TestWorkflowSettings() override { SetSiteWorkflowSettings(former_); }
-  int RollbackCount(const CSiteInfo&) override { return rollbackCount; }
-  CString GuardPageName(const CSiteInfo&) override { return guardName; }
-  CString WorkInProgressFolder(const CSiteInfo&) override { return wipFolder; }
-  void WriteGuardPage(CSiteInfo&, const CString& channelFolder, const CString& name) override {
-    written.push_back(pl::ToUtf8(channelFolder) + "|" + pl::ToUtf8(name));
-  }
-
-  int rollbackCount = 0;
-  CString guardName;
-  CString wipFolder;
-  std::vector<std::string> written;
-
- private:
-  SiteWorkflowSettings* former_;
 };
 
 class RollbackCopies : public WorkflowTest, public ::testing::WithParamInterface<const char*> {

@@ -8,6 +8,7 @@ class PlainWorkflowSettings : public SiteWorkflowSettings {
   CString GuardPageName(const CSiteInfo&) override { return CString(); }
   CString WorkInProgressFolder(const CSiteInfo&) override { return CString(); }
   void WriteGuardPage(CSiteInfo&, const CString&, const CString&) override {}
+  bool HandedOverForReview(const CSiteInfo&, const CString&) override { return false; }
 };
 
 PlainWorkflowSettings& Plain() {

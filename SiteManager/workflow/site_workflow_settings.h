@@ -21,6 +21,9 @@ class SiteWorkflowSettings {
   // Writes the guard page into the server folder (a channel address) when
   // the folder exists there and the page does not.
   virtual void WriteGuardPage(CSiteInfo& site, const CString& channelFolder, const CString& name) = 0;
+  // Whether a work-in-progress record of the site hands the page to this
+  // user: the page is the first address of one of its file entries.
+  virtual bool HandedOverForReview(const CSiteInfo& site, const CString& address) = 0;
 };
 
 // The installed settings, or the plain ones; never null.
