@@ -111,6 +111,16 @@ class CZSiteManager {
   // chosen.
   int DoRevertDialog(const CString& address);
 
+  // Makes the local copy of a server folder match it: files the server
+  // lacks (or that are not allowed) go, newer ones come. allowed: lower-case
+  // names, null for all. A cancel passes out as code 2.
+  int SynchronizeFolder(const CString& folderAddress, bool deleteOrphans, const std::vector<CString>* allowed,
+                        const CString& filter, bool checkAllTypes);
+  // The site's "Templates/" folder, with the templates its role may use.
+  int SynchronizeTemplates(CSiteInfo* site);
+  // Every site; a cancel ends the run.
+  int SynchronizeAllTemplates();
+
  private:
   // The location of one site that holds both addresses; null otherwise.
   std::unique_ptr<CZLocationBase> SharedLocation(const CString& source, const CString& target, int location);

@@ -84,7 +84,7 @@ TEST_F(FileStates, PageListsByStateAreCachedUntilCleared) {
   EXPECT_EQ(QueryPagesInState(-1), nullptr);
 
   site_testing::SiteOnServer& one = AddSite("folder");
-  site_testing::SiteOnServer& two = AddSite("folder");
+  site_testing::SiteOnServer& two = AddSite("folder", false, "http://two.test/");
   Draft(one, "a.htm", u"draft");
   Draft(one, "b.htm", u"new");
   Draft(two, "c.htm", u"draft");

@@ -9,6 +9,7 @@ class PlainWorkflowSettings : public SiteWorkflowSettings {
   CString WorkInProgressFolder(const CSiteInfo&) override { return CString(); }
   void WriteGuardPage(CSiteInfo&, const CString&, const CString&) override {}
   bool HandedOverForReview(const CSiteInfo&, const CString&) override { return false; }
+  std::vector<CString> RoleTemplateNames(const CSiteInfo&) override { return {}; }
 };
 
 PlainWorkflowSettings& Plain() {

@@ -5,6 +5,8 @@
 // plain settings answer for a site without such settings.
 #pragma once
 
+#include <vector>
+
 #include "SiteFTP/definitions/site_info.h"
 #include "platform/base/strings/cstring.h"
 
@@ -24,6 +26,9 @@ class SiteWorkflowSettings {
   // Whether a work-in-progress record of the site hands the page to this
   // user: the page is the first address of one of its file entries.
   virtual bool HandedOverForReview(const CSiteInfo& site, const CString& address) = 0;
+  // The templates the user's role may use, in lower case; empty when the
+  // role may use them all (or has no list).
+  virtual std::vector<CString> RoleTemplateNames(const CSiteInfo& site) = 0;
 };
 
 // The installed settings, or the plain ones; never null.

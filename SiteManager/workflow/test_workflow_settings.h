@@ -23,7 +23,10 @@ class TestWorkflowSettings : public SiteWorkflowSettings {
     return handedOver.count(pl::ToUtf8(address)) != 0;
   }
 
+  std::vector<CString> RoleTemplateNames(const CSiteInfo&) override { return templates; }
+
   int rollbackCount = 0;
+  std::vector<CString> templates;
   CString guardName;
   CString wipFolder;
   std::vector<std::string> written;

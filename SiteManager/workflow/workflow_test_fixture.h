@@ -27,8 +27,9 @@ class WorkflowTest : public SiteTextsTest {
     SiteTextsTest::TearDown();
   }
 
-  site_testing::SiteOnServer& AddSite(const std::string& kind, bool automatic = false) {
-    servers_.push_back(std::make_unique<site_testing::SiteOnServer>(kind));
+  site_testing::SiteOnServer& AddSite(const std::string& kind, bool automatic = false,
+                                      const std::string& root = "http://www.example.test/site/") {
+    servers_.push_back(std::make_unique<site_testing::SiteOnServer>(kind, root));
     site_testing::SiteOnServer& server = *servers_.back();
     server.site.hasSharedSettings = true;
     server.site.isAutoSite = automatic;
