@@ -137,6 +137,9 @@ class CZSiteManager {
   // Brings a design note from live to local and reads the submitter and
   // date into the texts; an absent key leaves its text as it was.
   void ReadSubmitNotes(const CString& address, CString& user, CString& date);
+  // After a page's note came from live: the style sheets its note lists,
+  // those inside the site.
+  void CopyNoteStyleSheets(const CString& target, int sourceLocation, int targetLocation);
   int CopyNote(const CString& source, const CString& target, int sourceLocation, int targetLocation,
                bool noDateCheck);
 
