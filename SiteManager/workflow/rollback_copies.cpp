@@ -76,7 +76,6 @@ int CZSiteManager::GetRollbackCount(const CString& address) {
 void CZSiteManager::ReadSubmitNotes(const CString& address, CString& user, CString& date) {
   CString note;
   GetDesignNoteURL(address, note);
-  NotesCacheForgetFile(address);
   const CString page = GetLocalPath(address, kLocationLocal);
   if (!page.IsEmpty()) NotesCacheForgetFile(page);
   try {
