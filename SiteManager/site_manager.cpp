@@ -356,7 +356,8 @@ int CZSiteManager::CopyItem(const CString& source, const CString& target, int so
 
   if (withNote) {
     try {
-      CopyNote(source, target, sourceLocation, targetLocation, noDateCheck);
+      if (CopyNote(source, target, sourceLocation, targetLocation, noDateCheck))
+        CopyNoteStyleSheets(target, sourceLocation, targetLocation);
     } catch (const CZSiteManagerException& failure) {
       if (failure.code != kSMNotFound) throw;
     }

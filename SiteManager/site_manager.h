@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "SiteManager/locations/location_base.h"
+#include "SiteManager/net_progress.h"
 #include "SiteManager/site_manager_exception.h"
 #include "platform/base/strings/cstring.h"
 
@@ -74,6 +75,52 @@ class CZSiteManager {
   // "_notes/" beside the item, the file name + ".qno".
   static void GetDesignNoteURL(const CString& address, CString& noteAddress);
 
+  // Makes the folder on live and writes the site's guard page into it, and
+  // into its work-in-progress twin when it lies in that tree.
+  int EnsureGuardPages(const CString& folderAddress);
+
+  // Page locks: a lock file beside the page holding the owner's name and,
+  // after "||", e-mail, or the server's own lock.
+  static void GetLockFilePath(const CString& address, CString& lockAddress);
+  // Non-zero when the lock is the caller's; a refused lock hands back the
+  // holder's name and e-mail.
+  int LockItem(const CString& address, int location, CString& name, CString& email);
+  int UnlockItem(const CString& address, int location, const CString& name, bool force);
+  int GetLockOwner(const CString& address, int location, CString& name, CString& email);
+  int GetLockOwnerName(const CString& address, int location, CString& name);
+  // As the lock text splits, but a text starting with "||" is all name.
+  static int SplitLockOwner(const CString& owner, CString& name, CString& email);
+
+  // Rollback copies: "_baks/" + file name + ".NNNN." + 4 hex digits + ".bak".
+  int GetRollbackCount(const CString& address);
+  // Newest first; 1 when the "_baks" folder could be listed. A cancel on
+  // progress throws code 2.
+  int ListRollbackCopies(const CString& address, CZFolderList& copies, bool skipNotes, CZSubmittedFile* current,
+                         NetProgressEntry* progress);
+  int NextRollbackNumber(const CString& address);
+  // number below 1: the next one; an empty tag: a new one.
+  CString& GetRollbackCopyURL(CString& copyAddress, const CString& address, int number, const CString& tag);
+  static bool ParseRollbackCopyName(const CString& name, CString& fileName, int& number, CString& tag);
+  int KeepRollbackCopy(const CString& address, int location);
+  int TrimRollbackCopies(const CString& address, int keep);
+  // The page's folder, "index.htm" previewed as "index.bak.NNNN.tag.htm".
+  static void GetPreviewURL(const CString& copyAddress, CString& previewAddress);
+  static bool ParsePreviewName(const CString& name, CString& fileName, int& number, CString& tag);
+  int ReturnRollbackPreviews(const CString& address, int location);
+  // Holds the page's lock while the user picks a version; 1 when one was
+  // chosen.
+  int DoRevertDialog(const CString& address);
+
+  // Makes the local copy of a server folder match it: files the server
+  // lacks (or that are not allowed) go, newer ones come. allowed: lower-case
+  // names, null for all. A cancel passes out as code 2.
+  int SynchronizeFolder(const CString& folderAddress, bool deleteOrphans, const std::vector<CString>* allowed,
+                        const CString& filter, bool checkAllTypes);
+  // The site's "Templates/" folder, with the templates its role may use.
+  int SynchronizeTemplates(CSiteInfo* site);
+  // Every site; a cancel ends the run.
+  int SynchronizeAllTemplates();
+
  private:
   // The location of one site that holds both addresses; null otherwise.
   std::unique_ptr<CZLocationBase> SharedLocation(const CString& source, const CString& target, int location);
@@ -87,6 +134,12 @@ class CZSiteManager {
   };
 
   std::unique_ptr<CZLocationBase> Location(const CString& address, int location);
+  // Brings a design note from live to local and reads the submitter and
+  // date into the texts; an absent key leaves its text as it was.
+  void ReadSubmitNotes(const CString& address, CString& user, CString& date);
+  // After a page's note came from live: the style sheets its note lists,
+  // those inside the site.
+  void CopyNoteStyleSheets(const CString& target, int sourceLocation, int targetLocation);
   int CopyNote(const CString& source, const CString& target, int sourceLocation, int targetLocation,
                bool noDateCheck);
 

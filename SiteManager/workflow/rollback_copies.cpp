@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/locations/location_call.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/site_workflow_settings.h"
+#include "foundation/strings/string_tables.h"
+
+using QVVerIR::NetDirEntry;
+using QVVerIR::URI;
+using namespace location_call;
+
+namespace {
+
+constexpr int kMostRollbackCopies = 99;
+// Past this a copy's number is about to outgrow four digits: renumber.
+constexpr int kRenumberAbove = 9990;
+constexpr char16_t kBakSuffix[] = u".bak";
+constexpr char16_t kCopiesFolder[] = u"_baks/";
+constexpr char16_t kUnknownUser[] = u"sitemanager/revert/unknown user";
+constexpr char16_t kUnknownDate[] = u"sitemanager/revert/unknown date";
+
+// The address's folder with name in place of the file name.
+CString Beside(const CString& address, const CString& name) {
+  URI item(Utf8(address));
+  item.SetQuery("");
+  item.SetFragment("");
+  const std::string& path = item.GetPath();
+  item.SetPath(path.substr(0, path.rfind('/') + 1) + Utf8(name));
+  return Text(item.ToString());
+}
+
+CString FileNameOf(const CString& address) { return Text(URI(Utf8(address)).GetFilename()); }
+
+// Leading decimal digits, as the names were always read.
+int DecimalValue(const CString& text) {
+  int value = 0;
+  for (const char16_t c : text.View()) {
+    if (c < u'0' || c > u'9') break;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+CString FourDigits(int number) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%04d", number);
+  return Text(digits);
+}
+
+// Splits text at its last "."; false without one.
+bool SplitAtLastDot(const CString& text, CString& before, CString& after) {
+  const int dot = text.ReverseFind(u'.');
+  if (dot < 0) return false;
+  before = text.Left(dot);
+  after = text.Mid(dot + 1);
+  return true;
+}
+
+bool IsFolderEntry(const NetDirEntry& entry) {
+  return entry.kind == QVVerIR::kNetItemFolder ||
+         (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
+}
+
+}  // namespace
+
+int CZSiteManager::GetRollbackCount(const CString& address) {
+  CSiteInfo* site = GetSiteForURL(address);
+  if (!site || site->isAutoSite || !site->hasSharedSettings) return 0;
+  return std::clamp(GetSiteWorkflowSettings().RollbackCount(*site), 0, kMostRollbackCopies);
+}
+
+void CZSiteManager::ReadSubmitNotes(const CString& address, CString& user, CString& date) {
+  CString note;
+  GetDesignNoteURL(address, note);
+  const CString page = GetLocalPath(address, kLocationLocal);
+  if (!page.IsEmpty()) NotesCacheForgetFile(page);
+  try {
+    CopyItem(note, note, kLocationLive, kLocationLocal, false, false, false);
+  } catch (const CZSiteManagerException& failure) {
+    if (failure.code != kSMNotFound) throw;
+  }
+  if (page.IsEmpty()) return;
+  QVNotesCache scope(NotesCacheKeepCurrent);
+  CString value;
+  if (NotesCacheGetNote(page, CString(u"czLastSubmitter"), value)) user = value;
+  if (NotesCacheGetNote(page, CString(u"czLastPublishDate"), value)) date = value;
+}
+
+int CZSiteManager::ListRollbackCopies(const CString& address, CZFolderList& copies, bool skipNotes,
+                                      CZSubmittedFile* current, NetProgressEntry* progress) {
+  if (!GetSiteForURL(address)) return 0;
+  const CString folder = Beside(address, CString(kCopiesFolder));
+  copies.clear();
+  CString unknownUser, unknownDate;
+  GetLocalizedString(unknownUser, kUnknownUser);
+  GetLocalizedString(unknownDate, kUnknownDate);
+  if (current && !skipNotes) {
+    current->user = unknownUser;
+    current->date = unknownDate;
+    ReadSubmitNotes(address, current->user, current->date);
+  }
+  std::vector<NetDirEntry> entries;
+  try {
+    if (!ListFolder(folder, kLocationLive, entries)) return 0;
+  } catch (const CZSiteManagerException&) {
+    return 0;
+  }
+  const CString pageName = FileNameOf(address);
+  const long long count = static_cast<long long>(entries.size());
+  for (long long i = 0; i < count; ++i) {
+    const NetDirEntry& entry = entries[i];
+    if (IsFolderEntry(entry)) continue;
+    if (progress) {
+      progress->SetProgress(i, count);
+      if (progress->IsCancelled()) {
+        throw CZSiteManagerException(CString(), kSMOpListRollbacks, kSMCancelled, kLocationLive, address,
+                                     CString(u"SiteManager\\Rollback"), __LINE__);
+      }
+    }
+    const CString name = Text(entry.name);
+    CZSubmittedFile copy;
+    CString tag;
+    if (!ParseRollbackCopyName(name, copy.fileName, copy.number, tag) || copy.fileName != pageName) continue;
+    copy.url = Beside(folder, name);
+    copy.fileName = name;
+    copy.user = unknownUser;
+    copy.date = unknownDate;
+    if (!skipNotes) ReadSubmitNotes(copy.url, copy.user, copy.date);
+    copies.push_back(std::move(copy));
+  }
+  std::stable_sort(copies.begin(), copies.end(),
+                   [](const CZSubmittedFile& a, const CZSubmittedFile& b) { return a.number > b.number; });
+  return 1;
+}
+
+bool CZSiteManager::ParseRollbackCopyName(const CString& name, CString& fileName, int& number, CString& tag) {
+  CString rest, suffix, numberText, page;
+  if (!SplitAtLastDot(name, rest, suffix) || u"." + suffix != kBakSuffix) return false;
+  if (!SplitAtLastDot(rest, page, tag)) return false;
+  if (!SplitAtLastDot(page, rest, numberText)) return false;
+  number = DecimalValue(numberText);
+  fileName = FileNameOf(rest);
+  return true;
+}
+
+int CZSiteManager::NextRollbackNumber(const CString& address) {
+  CZFolderList copies;
+  if (!ListRollbackCopies(address, copies, true, nullptr, nullptr)) return 0;
+  return copies.empty() ? 1 : copies.front().number + 1;
+}
+
+CString& CZSiteManager::GetRollbackCopyURL(CString& copyAddress, const CString& address, int number,
+                                           const CString& tag) {
+  if (number < 1) number = std::max(NextRollbackNumber(address), 1);
+  const CString copyTag = tag.IsEmpty() ? CZLocationBase::MakeRandomHexString(4) : tag;
+  CString name = FileNameOf(address);
+  name += u".";
+  name += FourDigits(number).View();
+  name += u".";
+  name += copyTag.View();
+  name += kBakSuffix;
+  copyAddress = Beside(Beside(address, CString(kCopiesFolder)), name);
+  return copyAddress;
+}
+
+int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
+  CSiteInfo* site = GetSiteForURL(address);
+  if (!site) return 0;
+  if (!ItemExists(address, location)) return 1;
+  CString copy;
+  GetRollbackCopyURL(copy, address, 0, CString());
+  const CString folder = Beside(address, CString(kCopiesFolder));
+  try {
+    const bool hadFolder = ItemExists(folder, location) != 0;
+    if (site->remoteAccessKind == kSiteAccessWebDAV) UnlockItem(address, kLocationLive, site->userAlias, true);
+    const int moved = MoveOrCopyItem(address, copy, location, location);
+    if (!hadFolder) EnsureGuardPages(folder);
+    return moved;
+  } catch (const CZSiteManagerException& failure) {
+    if (failure.code == kSMNotFound) return 1;
+    throw;
+  }
+}
+
+int CZSiteManager::TrimRollbackCopies(const CString& address, int keep) {
+  CZFolderList copies;
+  if (!ListRollbackCopies(address, copies, true, nullptr, nullptr)) return 0;
+  const int n = static_cast<int>(copies.size());
+  if (n > 0 && copies.front().number > kRenumberAbove) {
+    for (int i = 0; i < n; ++i) {
+      CString target;
+      GetRollbackCopyURL(target, address, n - i, CString());
+      try {
+        MoveOrCopyItem(copies[i].url, target, kLocationLive, kLocationLive);
+        copies[i].url = target;
+        copies[i].fileName = FileNameOf(target);
+        copies[i].number = n - i;
+      } catch (...) {
+        // One copy that cannot move keeps its number; the others go on.
+      }
+    }
+  }
+  for (int i = std::max(keep, 0); i < n; ++i) {
+    try {
+      DeleteItem(copies[i].url, kLocationLive, true);
+    } catch (...) {
+      // A copy that cannot go stays; the older ones still do.
+    }
+  }
+  return 1;
+}
+
+void CZSiteManager::GetPreviewURL(const CString& copyAddress, CString& previewAddress) {
+  CString pageName, tag, base, extension;
+  int number = 0;
+  ParseRollbackCopyName(FileNameOf(copyAddress), pageName, number, tag);
+  if (!SplitAtLastDot(pageName, base, extension)) base = pageName;
+  CString name = base;
+  name += kBakSuffix;
+  name += u".";
+  name += FourDigits(number).View();
+  name += u".";
+  name += tag.View();
+  if (pageName.Find(u'.') >= 0) {
+    name += u".";
+    name += extension.View();
+  }
+  URI folder(Utf8(Beside(copyAddress, CString())));
+  folder.ChDir("..", true);
+  previewAddress = Beside(Text(folder.ToString()), name);
+}
+
+bool CZSiteManager::ParsePreviewName(const CString& name, CString& fileName, int& number, CString& tag) {
+  CString rest, extension, numberText, page, ending;
+  if (!SplitAtLastDot(name, rest, extension)) return false;
+  if (!SplitAtLastDot(rest, page, tag)) return false;
+  if (!SplitAtLastDot(page, rest, numberText)) return false;
+  if (!SplitAtLastDot(rest, page, ending) || u"." + ending != kBakSuffix) return false;
+  number = DecimalValue(numberText);
+  fileName = page;
+  fileName += u".";
+  fileName += extension.View();
+  return true;
+}
+
+int CZSiteManager::ReturnRollbackPreviews(const CString& address, int location) {
+  if (!GetSiteForURL(address)) return 0;
+  const CString folder = Beside(address, CString());
+  std::vector<NetDirEntry> entries;
+  if (!ListFolder(folder, location, entries)) return 0;
+  for (const NetDirEntry& entry : entries) {
+    CString pageName, tag;
+    int number = 0;
+    if (IsFolderEntry(entry) || !ParsePreviewName(Text(entry.name), pageName, number, tag)) continue;
+    CString target;
+    GetRollbackCopyURL(target, Beside(folder, pageName), number, tag);
+    try {
+      MoveItem(Beside(folder, Text(entry.name)), target, location);
+    } catch (const CZSiteManagerException&) {
+      // A preview that cannot go back stays; the others still do.
+    }
+  }
+  return 1;
+}

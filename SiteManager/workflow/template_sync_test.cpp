@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "SiteManager/workflow/test_workflow_settings.h"
+#include "SiteManager/workflow/workflow_test_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reports one cancel, on the nth question of the run, and none after it.
+class CancelOnce : public NetProgressHost {
+ public:
+  explicit CancelOnce(int at) : at_(at), former_(SetNetProgressHost(this)) {}
+  ~CancelOnce() override { SetNetProgressHost(former_); }
+  std::unique_ptr<NetProgressEntry> Open(const CString&, const CString&, bool) override {
+    return std::make_unique<Entry>(*this);
+  }
+  bool SetShowFlag(bool) override { return false; }
+  void Pump() override {}
+
+ private:
+  struct Entry : NetProgressEntry {
+    explicit Entry(CancelOnce& host) : host(host) {}
+    void SetProgress(long long, long long) override {}
+    bool IsCancelled() override { return ++host.asked_ == host.at_; }
+    CancelOnce& host;
+  };
+  int at_;
+  int asked_ = 0;
+  NetProgressHost* former_;
+};
+
+class TemplateSync : public WorkflowTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  static void SetTime(const std::string& path, std::chrono::seconds seconds) {
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(seconds)));
+  }
+  TestWorkflowSettings settings_;
+};
+
+TEST_P(TemplateSync, TheLocalFolderFollowsTheServerAndTheRole) {
+  site_testing::SiteOnServer& server = AddSite(GetParam());
+  for (const char* name : {"a.tlt", "Main.TLT", "b.tlt", "x.tlt.LCK", "readme.txt"})
+    server.WriteServer(std::string("Templates/") + name, std::string("server ") + name);
+  server.WriteLocal("Templates/orphan.tlt", "old");
+  server.WriteLocal("Templates/b.tlt", "old b");
+  settings_.templates = {CString(u"a.tlt"), CString(u"MAIN.tlt")};
+
+  EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
+  EXPECT_EQ(server.ReadLocal("Templates/a.tlt"), "server a.tlt");
+  EXPECT_EQ(server.ReadLocal("Templates/Main.TLT"), "server Main.TLT");
+  EXPECT_FALSE(server.LocalHas("Templates/orphan.tlt"));
+  EXPECT_FALSE(server.LocalHas("Templates/b.tlt"));  // the role lost it
+  EXPECT_FALSE(server.LocalHas("Templates/readme.txt"));
+
+  settings_.templates.clear();  // every template
+  EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
+  EXPECT_EQ(server.ReadLocal("Templates/b.tlt"), "server b.tlt");
+  EXPECT_FALSE(server.LocalHas("Templates/x.tlt.LCK"));
+}
+
+TEST_P(TemplateSync, OnlyACopyOfAnotherSecondIsFetched) {
+  site_testing::SiteOnServer& server = AddSite(GetParam());
+  server.WriteServer("Templates/same.tlt", "server same");
+  server.WriteServer("Templates/apart.tlt", "server apart");
+  server.WriteLocal("Templates/same.tlt", "local same");
+  server.WriteLocal("Templates/apart.tlt", "local apart");
+  const std::chrono::seconds moment(1700000000);
+  SetTime(server.serverFolder() + "/Templates/same.tlt", moment);
+  SetTime(server.localFolder() + "/Templates/same.tlt", moment);
+  SetTime(server.serverFolder() + "/Templates/apart.tlt", moment + std::chrono::seconds(1));
+  SetTime(server.localFolder() + "/Templates/apart.tlt", moment);
+
+  EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
+  EXPECT_EQ(server.ReadLocal("Templates/same.tlt"), "local same");
+  EXPECT_EQ(server.ReadLocal("Templates/apart.tlt"), "server apart");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TemplateSync, ::testing::Values("folder", "ftp"));
+
+TEST_F(WorkflowTest, ACancelStopsEverySite) {
+  TestWorkflowSettings settings;
+  site_testing::SiteOnServer& one = AddSite("folder");
+  site_testing::SiteOnServer& two = AddSite("folder", false, "http://two.test/");
+  for (site_testing::SiteOnServer* server : {&one, &two}) {
+    server->WriteServer("Templates/a.tlt", "a");
+    server->WriteServer("Templates/b.tlt", "b");
+  }
+  {
+    CancelOnce cancel(2);  // after the first site's first file
+    EXPECT_EQ(manager_.SynchronizeAllTemplates(), 1);
+  }
+  EXPECT_FALSE(two.LocalHas("Templates/a.tlt"));
+  EXPECT_FALSE(two.LocalHas("Templates/b.tlt"));
+  EXPECT_FALSE(one.LocalHas("Templates/b.tlt") && one.LocalHas("Templates/a.tlt"));
+
+  EXPECT_EQ(manager_.SynchronizeAllTemplates(), 1);
+  EXPECT_TRUE(two.LocalHas("Templates/b.tlt"));
+  EXPECT_EQ(manager_.SynchronizeTemplates(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "SiteManager/workflow/workflow_paths.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/locations/location_call.h"
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "platform/fs/file_info.h"
+#include "platform/fs/file_ops.h"
+#include "platform/net/verir/uri.h"
+
+using QVVerIR::URI;
+using namespace location_call;
+
+namespace {
+
+constexpr int kStateNew = 2;
+constexpr int kStateDraft = 5;
+constexpr char16_t kAssetsTemp[] = u"AssetsTemp";
+
+std::map<std::u16string, CString>& NameCases() {
+  static std::map<std::u16string, CString> cases;
+  return cases;
+}
+
+CString WithoutTrailingBackslashes(CString path) {
+  while (!path.IsEmpty() && path[path.GetLength() - 1] == u'\\') path = path.Left(path.GetLength() - 1);
+  return path;
+}
+
+// The parent of the per-user data folder, ending with a backslash.
+CString UserDataParent() {
+  CString folder;
+  if (!NeighbourGetUserDataFolder(folder)) return CString();
+  folder = WithoutTrailingBackslashes(folder);
+  const int slash = folder.ReverseFind(u'\\');
+  return slash < 0 ? CString() : folder.Left(slash + 1);
+}
+
+bool IsFolder(const CString& path) {
+  const DWORD attributes = GetFileAttributesW(path.GetString());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void DeleteWithNote(const CString& address) {
+  const CString path = LocalPathOf(address);
+  if (path.IsEmpty()) return;
+  NotesCacheForgetFile(path);
+  DeleteFileW(path.GetString());
+}
+
+}  // namespace
+
+bool FileURLToLocalPath(const CString& text, CString& path) {
+  URI parsed;
+  if (URI::UnknownToURI(Utf8(text), parsed, "http") && parsed.IsOfType("file")) {
+    const std::string local = parsed.ToLocalPath();
+    path = local.empty() ? CString() : CString(pl::FromNative(local));
+    return !path.IsEmpty();
+  }
+  path = text;
+  return false;
+}
+
+bool LocalPathToFileAddress(const CString& path, CString& address) {
+  URI parsed;
+  if (!URI::UnknownToURI(Utf8(path), parsed, "file")) {
+    address = path;
+    return false;
+  }
+  address = Text(parsed.ToString());
+  return true;
+}
+
+void DeleteLocalFileAndNote(const CString& address) {
+  CString note;
+  CZSiteManager::GetDesignNoteURL(address, note);
+  DeleteWithNote(note);
+  DeleteWithNote(address);
+}
+
+int GetDraftFileURL(const CString& address, int state, CString& draftAddress) {
+  if (state != kStateNew && state != kStateDraft) {
+    draftAddress = address;
+    return 1;
+  }
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  if (!site) return 0;
+  CString query, fragment, path;
+  const CString bare = CZSiteManager::StripQueryAndFragment(address, query, fragment);
+  site->URLToLocalPath(bare, path);
+  URI file = URI::LocalPathToURI(NativePath(path));
+  file.SetQuery(Utf8(query));
+  file.SetFragment(Utf8(fragment));
+  draftAddress = Text(file.ToString());
+  return 0;
+}
+
+int NormalizeSiteURL(const CString& address, CString& normalized) {
+  const URI item(Utf8(address));
+  CSites& sites = CSites::Get();
+  for (int i = 0; i < sites.GetCount(); ++i) {
+    CSiteInfo* site = sites.GetAt(i);
+    const URI server(Utf8(site->rootURL));
+    std::vector<std::pair<URI, int>> bases;
+    if (!site->localRoot.IsEmpty()) {
+      std::string native = NativePath(site->localRoot);
+      if (!native.empty() && native.back() != '/') native += '/';
+      if (!native.empty()) bases.emplace_back(URI::LocalPathToURI(native), 2);
+    }
+    bases.emplace_back(server, 1);
+    for (const auto& [base, kind] : bases) {
+      const int relation = item.GetRelation(base);
+      if (relation != 1 && relation != 2) continue;
+      URI relative = item;
+      if (!relative.MakeRelativeURI(base, false) || !relative.MakeAbsoluteURI(server)) continue;
+      normalized = Text(relative.ToString());
+      return kind;
+    }
+  }
+  normalized = address;
+  return 1;
+}
+
+bool IsLocalSiteAddress(const CString& address) {
+  CString normalized;
+  return NormalizeSiteURL(address, normalized) == 2;
+}
+
+CString GetSiteUserName(const CString& address) {
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  return site ? site->userAlias : CString();
+}
+
+CString GetSiteUserEmail(const CString& address) {
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  return site ? site->emailAddress : CString();
+}
+
+CString GetSiteAssetsTempFolder(const CString& address) {
+  CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
+  if (!site || site->localRoot.IsEmpty()) return CString();
+  CString folder = WithoutTrailingBackslashes(site->localRoot);
+  folder += kAssetsTemp;
+  folder += u"\\";
+  if (!CreateFolderChain(folder)) return CString();
+  return folder;
+}
+
+CString GetSiteLocalAssetsFolderURL(const CString& address) {
+  const CString folder = GetSiteAssetsTempFolder(address);
+  if (folder.IsEmpty()) return CString();
+  CString url;
+  LocalPathToFileAddress(folder, url);
+  return url;
+}
+
+CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder) {
+  if (folder.IsEmpty()) return nullptr;
+  CString root = WithoutTrailingBackslashes(folder);
+  const std::u16string_view letters(kAssetsTemp);
+  while (!root.IsEmpty() && letters.find(root[root.GetLength() - 1]) != std::u16string_view::npos)
+    root = root.Left(root.GetLength() - 1);
+  root += u"\\";
+  CSites& sites = CSites::Get();
+  for (int i = sites.GetCount() - 1; i >= 0; --i) {
+    if (sites.GetAt(i)->localRoot == root) return sites.GetAt(i);
+  }
+  return nullptr;
+}
+
+CString GetOLEDataFolder() {
+  const CString parent = UserDataParent();
+  return parent.IsEmpty() ? CString() : parent + u"OLEData\\";
+}
+
+CString GetOfficeTempFolder() {
+  const CString parent = UserDataParent();
+  return parent.IsEmpty() ? CString() : parent + u"OfficeTemp\\";
+}
+
+bool CreateFolderChain(const CString& path) {
+  bool making = false;
+  for (int at = path.Find(u'\\'); at >= 0; at = path.Find(u'\\', at + 1)) {
+    const CString folder = path.Left(at);
+    if (folder.IsEmpty() || (folder.GetLength() == 2 && folder[1] == u':')) continue;
+    if (!making && IsFolder(folder)) continue;
+    making = true;
+    if (!CreateDirectoryW(folder.GetString(), nullptr) && !IsFolder(folder)) return false;
+  }
+  return true;
+}
+
+CString CommonFolderPrefix(const CString& a, const CString& b) {
+  int same = 0;
+  while (same < a.GetLength() && same < b.GetLength() && a[same] == b[same]) ++same;
+  const int slash = a.Left(same).ReverseFind(u'\\');
+  return slash < 0 ? CString() : a.Left(slash + 1);
+}
+
+CString GetServerNameCase(const CString& folderAddress, const CString& name) {
+  const std::u16string key = std::u16string(folderAddress.View()) + std::u16string(name.View());
+  auto& cases = NameCases();
+  if (auto known = cases.find(key); known != cases.end()) return known->second;
+  CString spelled = name;
+  std::vector<QVVerIR::NetDirEntry> entries;
+  try {
+    CZSiteManager::GetInstance().ListFolder(folderAddress, kLocationLive, entries);
+  } catch (const CZSiteManagerException&) {
+    entries.clear();
+  }
+  for (const auto& entry : entries) {
+    if (entry.kind != QVVerIR::kNetItemFolder) continue;
+    const CString entryName = Text(entry.name);
+    if (entryName.CompareNoCase(name.GetString()) == 0) spelled = entryName;
+  }
+  cases[key] = spelled;
+  return spelled;
+}
+
+void ClearServerNameCase() { NameCases().clear(); }
+
+bool EnsureLocalDraft(const CString& address, int state) {
+  if (state != kStateDraft) return false;
+  CZSiteManager& manager = CZSiteManager::GetInstance();
+  try {
+    if (!manager.ItemExists(address, kLocationLocal) &&
+        !manager.CopyItem(address, address, kLocationLive, kLocationLocal, true, false, false)) {
+      return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  SetFileDesignNote(address, CString(note_keys::kCurrentState), CString(u"draft"));
+  return true;
+}
