@@ -176,7 +176,7 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   const CString folder = Beside(address, CString(kCopiesFolder));
   try {
     const bool hadFolder = ItemExists(folder, location) != 0;
-    if (site->remoteAccessKind == kSiteAccessWebDAV) UnlockItem(address, kLocationLive, site->userAlias, true);
+    if (site->remoteAccess.m_AccessType == kAccessWebDAV) UnlockItem(address, kLocationLive, site->userAlias, true);
     const int moved = MoveOrCopyItem(address, copy, location, location);
     if (!hadFolder) EnsureGuardPages(folder);
     return moved;
