@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/lines/line_layout_test_support.h"
@@ -124,6 +125,15 @@ struct SitePagePaint {
     TLFileWrapper wrapper(&file);
     HTMLParserContext context(nullptr, nullptr, &encoder, &doc.Factory());
     return context.ParseSource(&wrapper, doc.Root(), kParseMarkup, 0, 1) == 0;
+  }
+
+  // Parses markup given in full as a page of its own; standardsMode picks
+  // the box model a DOCTYPE would.
+  bool LoadMarkup(std::u16string_view markup, bool standardsMode) {
+    standards = standardsMode;
+    ClearCustomTags();
+    HTMLParserContext context(nullptr, nullptr, &encoder, &doc.Factory());
+    return context.ParseString(markup.data(), static_cast<int>(markup.size()), doc.Root(), kParseMarkup, 0, 1) == 0;
   }
 
   // Lays the page out at width; the list's height after.

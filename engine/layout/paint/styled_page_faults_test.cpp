@@ -1,0 +1,85 @@
+// Small pages built after what the sample site's style sheets ask, laid out
+// at 800 pixels: where their words land, against what the styles give.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/layout/paint/page_paint_test_support.h"
+
+namespace {
+
+constexpr int kPageWidth = 800;
+
+// The element whose ID is id, searched depth first below run.
+::Run* FindById(::Run* run, const std::u16string& id) {
+  for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->IsTagged()) {
+      const char16_t* value = child->GetAttribute(ATTR_ID, nullptr, false);
+      if (value && id == value) return child;
+    }
+    if (child->IsContainer())
+      if (::Run* found = FindById(child, id)) return found;
+  }
+  return nullptr;
+}
+
+// The border rectangle of the element with the id, in view coordinates; a
+// rectangle far off the page when it shows nothing.
+RECT BorderRect(SitePagePaint& page, const std::u16string& id) {
+  RECT padding{};
+  RECT border{-1000, -1000, -1000, -1000};
+  ::Run* run = FindById(page.doc.Root(), id);
+  if (!run || !page.list->GetRunBounds(run, &padding, &border)) return RECT{-1000, -1000, -1000, -1000};
+  return border;
+}
+
+struct WordPlace {
+  const char16_t* word;  // the element's ID
+  int left;  // -1: not checked
+  int top;
+};
+
+struct FaultCase {
+  const char* name;
+  const char16_t* markup;
+  WordPlace places[6];
+};
+
+TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
+  const FaultCase cases[] = {
+      // A menu bar made of a list whose items are displayed inline: one line,
+      // no markers, each item after the one before.
+      {"inline list items",
+       u"<html><head><style>body{margin:0} ul{list-style:none;margin:0;padding:0} li{display:inline}"
+       u"</style></head><body><ul><li id=a>One</li><li id=b>Two</li><li id=c>Three</li></ul><ul>\n  <li id=d><a href=x>Four</a></li>\n  <li id=e><a href=y>Five</a></li>\n</ul></body></html>",
+       {{u"a", 0, 0}, {u"b", -1, 0}, {u"c", -1, 0}, {u"d", 0, 16}, {u"e", -1, 16}}},
+      {"menu bar",
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} #nav{list-style:none;margin:0;"
+       u"padding:4px 10px;background:#c82828;border-bottom:3px solid #7a3e1c} #nav li{display:inline;margin:0 6px 0 0}"
+       u" #nav a{color:#fff;text-decoration:none;font-weight:bold;padding:2px 6px}</style></head><body>"
+       u"<ul id=nav>\n  <li class=current id=a><a href=x>Home</a></li>\n  <li id=b><a href=y>About us</a></li>\n"
+       u"  <li id=c><a href=z>News</a></li>\n</ul></body></html>",
+       {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
+  };
+  for (const FaultCase& c : cases) {
+    SitePagePaint page;
+    ASSERT_TRUE(page.LoadMarkup(c.markup, true)) << c.name;
+    page.Layout(kPageWidth);
+    int previousRight = -1;
+    for (const WordPlace& place : c.places) {
+      if (!place.word) break;
+      const RECT r = BorderRect(page, place.word);
+      const std::string what = std::string(c.name) + ": " + pl::ToUtf8(place.word);
+      if (place.left >= 0) {
+        EXPECT_EQ(r.left, place.left) << what;
+      } else {
+        EXPECT_GE(r.left, previousRight) << what;
+      }
+      EXPECT_EQ(r.top, place.top) << what;
+      EXPECT_GT(r.right, r.left) << what;
+      previousRight = r.right;
+    }
+  }
+}
+
+}  // namespace
