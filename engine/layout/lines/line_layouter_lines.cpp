@@ -49,6 +49,29 @@ bool CollapsesBefore(Run* run) {
   }
 }
 
+bool IsListTag(Run* run) {
+  if (!run || run->kind != RUN_ELEMENT) return false;
+  switch (MapThirdPartyTag(run->tag)) {
+    case TAG_DIR:
+    case TAG_DL:
+    case TAG_LI:
+    case TAG_MENU:
+    case TAG_OL:
+    case TAG_UL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A line with nothing on it between a list's or list item's end and what
+// follows, or before a list item: the lists' margins alone part them from
+// their neighbours, as pages are written to expect.
+bool IsListGap(const ViewItem* first, Run* next) {
+  if (next && next->kind == RUN_ELEMENT && MapThirdPartyTag(next->tag) == TAG_LI) return true;
+  return first && first->start.offset == kOffsetAfter && IsListTag(first->start.run);
+}
+
 // The last item before the line that is not a mere caret holder, in this
 // block or the ones before.
 ViewItem* PreviousItem(BlockLayoutContext* ctx) {
@@ -249,7 +272,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
-    if (CollapsesBefore(next)) {
+    if (CollapsesBefore(next) || IsListGap(ItemAt(ctx, ctx->firstItemOnLine), next)) {
       below = 0;
       height = 0;
       above = 0;

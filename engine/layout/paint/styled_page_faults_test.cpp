@@ -60,6 +60,12 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<ul id=nav>\n  <li class=current id=a><a href=x>Home</a></li>\n  <li id=b><a href=y>About us</a></li>\n"
        u"  <li id=c><a href=z>News</a></li>\n</ul></body></html>",
        {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
+      // Lines 13px/1.45 apart: 19 pixels; list items one line each, the list
+      // parted from its neighbours by its default margins (19) alone.
+      {"line height and list spacing",
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
+       u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
+       {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
   };
   for (const FaultCase& c : cases) {
     SitePagePaint page;
