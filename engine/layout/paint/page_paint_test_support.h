@@ -146,6 +146,7 @@ struct SitePagePaint {
     if (!resolver) {
       resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
       resolver->SetPageLocation(page);
+      resolver->SetCompatibilityMode(standards ? 0 : 1);
     }
     view.width = width;
     list = std::make_unique<ViewBlockList>(POINT{0, 0});

@@ -41,6 +41,7 @@ struct WordPlace {
 
 struct FaultCase {
   const char* name;
+  bool standards;
   const char16_t* markup;
   WordPlace places[6];
 };
@@ -49,11 +50,11 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
   const FaultCase cases[] = {
       // A menu bar made of a list whose items are displayed inline: one line,
       // no markers, each item after the one before.
-      {"inline list items",
+      {"inline list items", true,
        u"<html><head><style>body{margin:0} ul{list-style:none;margin:0;padding:0} li{display:inline}"
        u"</style></head><body><ul><li id=a>One</li><li id=b>Two</li><li id=c>Three</li></ul><ul>\n  <li id=d><a href=x>Four</a></li>\n  <li id=e><a href=y>Five</a></li>\n</ul></body></html>",
        {{u"a", 0, 0}, {u"b", -1, 0}, {u"c", -1, 0}, {u"d", 0, 16}, {u"e", -1, 16}}},
-      {"menu bar",
+      {"menu bar", true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} #nav{list-style:none;margin:0;"
        u"padding:4px 10px;background:#c82828;border-bottom:3px solid #7a3e1c} #nav li{display:inline;margin:0 6px 0 0}"
        u" #nav a{color:#fff;text-decoration:none;font-weight:bold;padding:2px 6px}</style></head><body>"
@@ -62,14 +63,14 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
       // Lines 13px/1.45 apart: 19 pixels; list items one line each, the list
       // parted from its neighbours by its default margins (19) alone.
-      {"line height and list spacing",
+      {"line height and list spacing", true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
        u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
        {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
   };
   for (const FaultCase& c : cases) {
     SitePagePaint page;
-    ASSERT_TRUE(page.LoadMarkup(c.markup, true)) << c.name;
+    ASSERT_TRUE(page.LoadMarkup(c.markup, c.standards)) << c.name;
     page.Layout(kPageWidth);
     int previousRight = -1;
     for (const WordPlace& place : c.places) {
@@ -85,6 +86,31 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
       EXPECT_GT(r.right, r.left) << what;
       previousRight = r.right;
     }
+  }
+}
+
+// In compatibility mode a table's text does not take the size and weight
+// around it; in standards mode it does.
+TEST(StyledPageFaults, QuirksModeTablesDoNotInheritTextFormatting) {
+  const char16_t* markup =
+      u"<html><head><style>body{font-size:30px;color:#123456}</style></head><body><b>"
+      u"<table><tr><td id=a>One</td></tr></table></b><p id=b>Two</p></body></html>";
+  for (const bool standards : {false, true}) {
+    SitePagePaint page;
+    ASSERT_TRUE(page.LoadMarkup(markup, standards));
+    page.Layout(kPageWidth);
+    RunPos inCell;
+    inCell.Set(FindById(page.doc.Root(), u"a"), kOffsetInsideStart);
+    RunPos inParagraph;
+    inParagraph.Set(FindById(page.doc.Root(), u"b"), kOffsetInsideStart);
+    ViewTextStyle cell, paragraph;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(inCell, &cell));
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(inParagraph, &paragraph));
+    EXPECT_EQ(paragraph.pointSize, 22.5);
+    EXPECT_EQ(cell.pointSize, standards ? 22.5 : 12) << standards;
+    EXPECT_EQ(cell.bold, standards ? 1 : 0) << standards;
+    // The colour comes from the BODY's style sheet either way.
+    EXPECT_EQ(cell.textColor & 0xFFFFFF, paragraph.textColor & 0xFFFFFF) << standards;
   }
 }
 
