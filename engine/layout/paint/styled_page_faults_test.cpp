@@ -23,13 +23,16 @@ constexpr int kPageWidth = 800;
   return nullptr;
 }
 
-// The border rectangle of the element with the id, in view coordinates; a
-// rectangle far off the page when it shows nothing.
+// The border rectangle of the element with the id, in view coordinates (in
+// the nested list of a float that holds it); a rectangle far off the page
+// when it shows nothing.
 RECT BorderRect(SitePagePaint& page, const std::u16string& id) {
   RECT padding{};
   RECT border{-1000, -1000, -1000, -1000};
   ::Run* run = FindById(page.doc.Root(), id);
-  if (!run || !page.list->GetRunBounds(run, &padding, &border)) return RECT{-1000, -1000, -1000, -1000};
+  ViewBlockList* list = run ? page.list->FindListForRun(run) : nullptr;
+  if (!list) list = page.list.get();
+  if (!run || !list->GetRunBounds(run, &padding, &border)) return RECT{-1000, -1000, -1000, -1000};
   return border;
 }
 
@@ -67,6 +70,13 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
        u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
        {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
+      // Two columns by a negative margin: the side column floats back over the
+      // left of the full-width main one, which stays on the page.
+      {"negative-margin column", true,
+       u"<html><head><style>body{margin:0} div{margin:0}</style></head><body>"
+       u"<div id=w style='float:left;width:100%'><div id=m style='margin-left:200px'>Main</div></div>"
+       u"<div style='float:left;width:200px;margin-left:-100%'><p id=s style='margin:0'>Side</p></div></body></html>",
+       {{u"m", 200, 0}, {nullptr, 0, 0}}},
   };
   for (const FaultCase& c : cases) {
     SitePagePaint page;
