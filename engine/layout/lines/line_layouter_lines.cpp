@@ -52,8 +52,10 @@ bool CollapsesBefore(Run* run) {
 bool IsListTag(Run* run) {
   if (!run || run->kind != RUN_ELEMENT) return false;
   switch (MapThirdPartyTag(run->tag)) {
+    case TAG_DD:
     case TAG_DIR:
     case TAG_DL:
+    case TAG_DT:
     case TAG_LI:
     case TAG_MENU:
     case TAG_OL:
@@ -65,10 +67,13 @@ bool IsListTag(Run* run) {
 }
 
 // A line with nothing on it between a list's or list item's end and what
-// follows, or before a list item: the lists' margins alone part them from
+// follows, or before a list item (LI, DT, DD): the lists' margins alone part them from
 // their neighbours, as pages are written to expect.
 bool IsListGap(const ViewItem* first, Run* next) {
-  if (next && next->kind == RUN_ELEMENT && MapThirdPartyTag(next->tag) == TAG_LI) return true;
+  if (next && next->kind == RUN_ELEMENT) {
+    const int tag = MapThirdPartyTag(next->tag);
+    if (tag == TAG_LI || tag == TAG_DT || tag == TAG_DD) return true;
+  }
   return first && first->start.offset == kOffsetAfter && IsListTag(first->start.run);
 }
 

@@ -77,6 +77,11 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<div id=w style='float:left;width:100%'><div id=m style='margin-left:200px'>Main</div></div>"
        u"<div style='float:left;width:200px;margin-left:-100%'><p id=s style='margin:0'>Side</p></div></body></html>",
        {{u"m", 200, 0}, {nullptr, 0, 0}}},
+      // A definition list: no empty line before its first term or after it.
+      {"definition list", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head>"
+       u"<body><p id=a>One</p><dl><dt id=b>Two</dt><dd id=c>Three</dd></dl><p id=d>Four</p></body></html>",
+       {{u"a", 0, 0}, {u"b", 0, 38}, {u"c", 42, 57}, {u"d", 0, 95}}},
   };
   for (const FaultCase& c : cases) {
     SitePagePaint page;
