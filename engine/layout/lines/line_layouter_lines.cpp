@@ -66,10 +66,11 @@ bool IsListTag(Run* run) {
   }
 }
 
-// A line with nothing on it between a list's or list item's end and what
-// follows, or before a list item (LI, DT, DD): the lists' margins alone part them from
+// A line with nothing on it that starts or ends where a list or list item
+// ends, or that stands before a list item (LI, DT, DD): the lists' margins alone part them from
 // their neighbours, as pages are written to expect.
-bool IsListGap(const ViewItem* first, Run* next) {
+bool IsListGap(const ViewItem* first, const ViewItem* last, Run* next) {
+  if (last && last->end.offset == kOffsetAfter && IsListTag(last->end.run)) return true;
   if (next && next->kind == RUN_ELEMENT) {
     const int tag = MapThirdPartyTag(next->tag);
     if (tag == TAG_LI || tag == TAG_DT || tag == TAG_DD) return true;
@@ -277,7 +278,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
-    if (CollapsesBefore(next) || IsListGap(ItemAt(ctx, ctx->firstItemOnLine), next)) {
+    if (CollapsesBefore(next) || IsListGap(ItemAt(ctx, ctx->firstItemOnLine), lastItem, next)) {
       below = 0;
       height = 0;
       above = 0;

@@ -82,6 +82,12 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head>"
        u"<body><p id=a>One</p><dl><dt id=b>Two</dt><dd id=c>Three</dd></dl><p id=d>Four</p></body></html>",
        {{u"a", 0, 0}, {u"b", 0, 38}, {u"c", 42, 57}, {u"d", 0, 95}}},
+      // A paragraph inside a list item starts on the marker's line; no
+      // indent, as its style sets its margin to 0.
+      {"paragraph in a list item", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0} ul{margin:0}</style></head>"
+       u"<body><ul><li><p id=a>One</p></li><li><p id=b>Two</p></li></ul></body></html>",
+       {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},
   };
   for (const FaultCase& c : cases) {
     SitePagePaint page;
