@@ -180,7 +180,9 @@ void ViewItemList::Layout(BlockLayoutContext* ctx) {
   ViewTextStyle style;
   StyledMetrics m;
   if (ctx->resolver && ctx->dc && ctx->resolver->GetTextStyleAt(end, &style)) m = SelectStyle(ctx->dc, style);
-  baseline = m.descent;
+  // The marker sits on the baseline of the text beside it, which stands
+  // half the line's leading above the line's bottom.
+  baseline = m.descentPart;
   RECT r = rect;
   r.bottom = r.top + m.lineHeight;
   ctx->status = kLayoutOutsideMarker;

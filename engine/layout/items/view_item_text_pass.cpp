@@ -300,9 +300,13 @@ int TextPass::OnElement(::Run* run, int leaving) {
       return kWalkContinue;
     }
     case kRoleInlineObject:
+      // An element displayed inline against its kind (an LI in a menu bar)
+      // ends here: its last word is part of the item.
+      if (!CommitPending(behind)) return kWalkStop;
       endPos = behind;
       status = kLayoutBeforeObject;
       if (own) FitNameTab(run);
+      PullIn();
       return kWalkStop;
     case kRoleParagraphBlock:
       if (!CommitPending(behind)) return kWalkStop;

@@ -347,7 +347,11 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     RECT abs;
     item->GetAbsoluteRect(&abs);
     const int dy = by + ctx->lineRect.top - abs.top;
-    const int x = item->placement == kPlacementFloatRight && fits ? ctx->lineRect.right - width : ctx->lineRect.left;
+    // A negative side margin pulls the float past the line's edge (the
+    // two-column layout's margin-left: -100%).
+    const bool right = item->placement == kPlacementFloatRight && fits;
+    const int x = right ? ctx->lineRect.right - width - std::min(0, item->margins.right)
+                        : ctx->lineRect.left + std::min(0, item->margins.left);
     item->MoveBy(x - item->rect.left, dy);
     f.placed = 1;
     ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->rect.right));

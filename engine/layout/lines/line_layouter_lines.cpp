@@ -49,6 +49,35 @@ bool CollapsesBefore(Run* run) {
   }
 }
 
+bool IsListTag(Run* run) {
+  if (!run || run->kind != RUN_ELEMENT) return false;
+  switch (MapThirdPartyTag(run->tag)) {
+    case TAG_DD:
+    case TAG_DIR:
+    case TAG_DL:
+    case TAG_DT:
+    case TAG_LI:
+    case TAG_MENU:
+    case TAG_OL:
+    case TAG_UL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A line with nothing on it that starts or ends where a list or list item
+// ends, or that stands before a list item (LI, DT, DD): the lists' margins alone part them from
+// their neighbours, as pages are written to expect.
+bool IsListGap(const ViewItem* first, const ViewItem* last, Run* next) {
+  if (last && last->end.offset == kOffsetAfter && IsListTag(last->end.run)) return true;
+  if (next && next->kind == RUN_ELEMENT) {
+    const int tag = MapThirdPartyTag(next->tag);
+    if (tag == TAG_LI || tag == TAG_DT || tag == TAG_DD) return true;
+  }
+  return first && first->start.offset == kOffsetAfter && IsListTag(first->start.run);
+}
+
 // The last item before the line that is not a mere caret holder, in this
 // block or the ones before.
 ViewItem* PreviousItem(BlockLayoutContext* ctx) {
@@ -249,7 +278,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
-    if (CollapsesBefore(next)) {
+    if (CollapsesBefore(next) || IsListGap(ItemAt(ctx, ctx->firstItemOnLine), lastItem, next)) {
       below = 0;
       height = 0;
       above = 0;

@@ -65,6 +65,7 @@ class StyleFonts {
     m.ascent = tm.tmAscent;
     m.descent = tm.tmDescent;
     m.fontHeight = tm.tmHeight;
+    m.emHeight = pixels > 0 ? pixels : 1;
     m.overhang = tm.tmOverhang;
     m.blankWidth = blank.cx;
     m.spaceWidth = blank.cx - tm.tmOverhang;
@@ -83,10 +84,16 @@ StyleFonts& Fonts() {
   return fonts;
 }
 
-int ResolvedLineHeight(const ViewTextStyle& s, int fontHeight) {
-  if (s.lineHeight.kind == 1 || s.lineHeight.kind == 3) return fontHeight * s.lineHeight.number / 100;
+// A factor or percentage counts against the size the font was asked for
+// (13px/1.45 is 19 pixels), as pages expect; the plain 100 % of the base
+// style (line-height: normal) keeps the font's whole height, leading and all,
+// so that glyphs never overlap.
+int ResolvedLineHeight(const ViewTextStyle& s, const StyledMetrics& m) {
+  if (s.lineHeight.kind == 1 && s.lineHeight.number == 100) return m.fontHeight;
+  if (s.lineHeight.kind == 1 || s.lineHeight.kind == 3)
+    return static_cast<int>(std::lround(m.emHeight * s.lineHeight.number / 100.0));
   if (s.lineHeight.kind == 4 && s.lineHeight.value > 0) return s.lineHeight.value;
-  return fontHeight;
+  return m.fontHeight;
 }
 
 // Text transform into buf (capitalize, upper, lower; small caps as upper).
@@ -113,7 +120,7 @@ StyledMetrics SelectStyle(CDC32* dc, const ViewTextStyle& style) {
     dc->RememberStyle(style);
   }
   StyledMetrics m = entry.metrics;
-  m.lineHeight = ResolvedLineHeight(style, m.fontHeight);
+  m.lineHeight = ResolvedLineHeight(style, m);
   m.descentPart = m.descent + (m.lineHeight - m.fontHeight) / 2;
   return m;
 }

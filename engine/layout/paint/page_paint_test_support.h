@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/css/matching/style_test_page.h"
 #include "engine/layout/lines/line_layout_test_support.h"
@@ -126,6 +127,15 @@ struct SitePagePaint {
     return context.ParseSource(&wrapper, doc.Root(), kParseMarkup, 0, 1) == 0;
   }
 
+  // Parses markup given in full as a page of its own; standardsMode picks
+  // the box model a DOCTYPE would.
+  bool LoadMarkup(std::u16string_view markup, bool standardsMode) {
+    standards = standardsMode;
+    ClearCustomTags();
+    HTMLParserContext context(nullptr, nullptr, &encoder, &doc.Factory());
+    return context.ParseString(markup.data(), static_cast<int>(markup.size()), doc.Root(), kParseMarkup, 0, 1) == 0;
+  }
+
   // Lays the page out at width; the list's height after.
   int Layout(int width) {
     struct BoxModel {
@@ -136,6 +146,7 @@ struct SitePagePaint {
     if (!resolver) {
       resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
       resolver->SetPageLocation(page);
+      resolver->SetCompatibilityMode(standards ? 0 : 1);
     }
     view.width = width;
     list = std::make_unique<ViewBlockList>(POINT{0, 0});

@@ -65,6 +65,27 @@ void ElementFormatter::ApplyFixedFont(ViewTextStyle& style) const {
     style.pointSize = std::round(fonts_.fixedSize * style.pointSize / fonts_.proportionalSize);
 }
 
+void ElementFormatter::ResetTableText(Run* table, ViewTextStyle& style) const {
+  style.pointSize = base_.pointSize;
+  style.lineHeight = base_.lineHeight;
+  style.scriptShift = base_.scriptShift;
+  style.bold = base_.bold;
+  style.italic = base_.italic;
+  style.overhang = base_.overhang;
+  style.spaceWidth = base_.spaceWidth;
+  style.underline = base_.underline;
+  style.textTransform = base_.textTransform;
+  style.smallCaps = base_.smallCaps;
+  style.strikeOut = base_.strikeOut;
+  style.textColor = base_.textColor;
+  Run* body = table->GetParent();
+  while (body && !(body->IsTagged() && body->tag == TAG_BODY)) body = body->GetParent();
+  if (body && css_) {
+    COLORREF colour = 0;
+    if (css_->CssColor(body, &colour)) style.textColor = colour;
+  }
+}
+
 void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
   ++formatted_;
   if (!run->IsTagged()) {
@@ -74,6 +95,10 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
   // A CSS font size is relative to the parent's, whatever the tag makes of it.
   const ViewTextStyle parent = style;
   switch (run->tag) {
+    case TAG_TABLE:
+      // Tables in compatibility mode do not inherit text formatting.
+      if (compatibilityMode_ == 1) ResetTableText(run, style);
+      break;
     case TAG_A:
       if (run->GetAttribute(ATTR_HREF, nullptr, false)) {
         style.textColor = linkColor_;

@@ -34,6 +34,8 @@ class ElementCssSource {
   virtual bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) = 0;
   // The element's other CSS text declarations.
   virtual void ApplyCssText(Run* run, ViewTextStyle& style) = 0;
+  // The element's CSS color when it parses to a colour.
+  virtual bool CssColor(Run* run, COLORREF* colour) = 0;
 };
 
 class ElementFormatter {
@@ -51,6 +53,12 @@ class ElementFormatter {
   // The font size the last element formatting arrived at.
   double LastFontSize() const { return lastFontSize_; }
   void Clear() { stack_.clear(); }
+  // The document's compatibility mode; 1 (the default, as without a
+  // document) keeps tables from inheriting the text formatting around them.
+  void SetCompatibilityMode(int mode) {
+    compatibilityMode_ = mode;
+    stack_.clear();
+  }
   // Where CSS comes from; null formats by tags alone.
   void SetCssSource(ElementCssSource* css) {
     css_ = css;
@@ -63,6 +71,7 @@ class ElementFormatter {
     ViewTextStyle style;
   };
   void ApplyFixedFont(ViewTextStyle& style) const;
+  void ResetTableText(Run* table, ViewTextStyle& style) const;
 
   ViewTextStyle base_;
   ViewTextStyle working_;
@@ -72,4 +81,5 @@ class ElementFormatter {
   int formatted_ = 0;
   double lastFontSize_ = 0;
   ElementCssSource* css_ = nullptr;
+  int compatibilityMode_ = 1;
 };

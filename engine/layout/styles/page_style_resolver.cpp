@@ -30,6 +30,12 @@ bool PageStyleResolver::CssFontSize(Run* run, const ViewTextStyle& parent, doubl
   return style && CssFontSizeOf(*style, parent.pointSize, CssTextSettings{96, proportionalSize_}, points);
 }
 
+bool PageStyleResolver::CssColor(Run* run, COLORREF* colour) {
+  SmartPointer<StyleSet> style = StyleOf(run);
+  StyleValueRef value;
+  return style && style->GetProperty(STYLE_PROP_COLOR, value) && ParseStyleColor(value, *colour);
+}
+
 void PageStyleResolver::ApplyCssText(Run* run, ViewTextStyle& style) {
   SmartPointer<StyleSet> set = StyleOf(run);
   if (!set) return;

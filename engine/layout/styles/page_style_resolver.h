@@ -40,6 +40,8 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   void SetPageLocation(const PageLocation& page) { page_ = page; }
 
   ElementFormatter& Formatter() { return formatter_; }
+  // The document's compatibility mode (1 without a document).
+  void SetCompatibilityMode(int mode) { formatter_.SetCompatibilityMode(mode); }
 
  private:
   SmartPointer<StyleSet> StyleOf(Run* run);
@@ -50,6 +52,7 @@ class PageStyleResolver : public ViewStyleResolver, private ElementCssSource {
   void ReadBackgroundPosition(Run* run, StyleSet* style, BackgroundInfo* info);
   bool CssFontSize(Run* run, const ViewTextStyle& parent, double* points) override;
   void ApplyCssText(Run* run, ViewTextStyle& style) override;
+  bool CssColor(Run* run, COLORREF* colour) override;
   // Faces named by CSS, kept for the styles that point at them.
   const char16_t* KeepFace(const std::u16string& face);
 

@@ -1,0 +1,138 @@
+// Small pages built after what the sample site's style sheets ask, laid out
+// at 800 pixels: where their words land, against what the styles give.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/layout/paint/page_paint_test_support.h"
+
+namespace {
+
+constexpr int kPageWidth = 800;
+
+// The element whose ID is id, searched depth first below run.
+::Run* FindById(::Run* run, const std::u16string& id) {
+  for (::Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
+    if (child->IsTagged()) {
+      const char16_t* value = child->GetAttribute(ATTR_ID, nullptr, false);
+      if (value && id == value) return child;
+    }
+    if (child->IsContainer())
+      if (::Run* found = FindById(child, id)) return found;
+  }
+  return nullptr;
+}
+
+// The border rectangle of the element with the id, in view coordinates (in
+// the nested list of a float that holds it); a rectangle far off the page
+// when it shows nothing.
+RECT BorderRect(SitePagePaint& page, const std::u16string& id) {
+  RECT padding{};
+  RECT border{-1000, -1000, -1000, -1000};
+  ::Run* run = FindById(page.doc.Root(), id);
+  ViewBlockList* list = run ? page.list->FindListForRun(run) : nullptr;
+  if (!list) list = page.list.get();
+  if (!run || !list->GetRunBounds(run, &padding, &border)) return RECT{-1000, -1000, -1000, -1000};
+  return border;
+}
+
+struct WordPlace {
+  const char16_t* word;  // the element's ID
+  int left;  // -1: not checked
+  int top;
+};
+
+struct FaultCase {
+  const char* name;
+  bool standards;
+  const char16_t* markup;
+  WordPlace places[6];
+};
+
+TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
+  const FaultCase cases[] = {
+      // A menu bar made of a list whose items are displayed inline: one line,
+      // no markers, each item after the one before.
+      {"inline list items", true,
+       u"<html><head><style>body{margin:0} ul{list-style:none;margin:0;padding:0} li{display:inline}"
+       u"</style></head><body><ul><li id=a>One</li><li id=b>Two</li><li id=c>Three</li></ul><ul>\n  <li id=d><a href=x>Four</a></li>\n  <li id=e><a href=y>Five</a></li>\n</ul></body></html>",
+       {{u"a", 0, 0}, {u"b", -1, 0}, {u"c", -1, 0}, {u"d", 0, 16}, {u"e", -1, 16}}},
+      {"menu bar", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} #nav{list-style:none;margin:0;"
+       u"padding:4px 10px;background:#c82828;border-bottom:3px solid #7a3e1c} #nav li{display:inline;margin:0 6px 0 0}"
+       u" #nav a{color:#fff;text-decoration:none;font-weight:bold;padding:2px 6px}</style></head><body>"
+       u"<ul id=nav>\n  <li class=current id=a><a href=x>Home</a></li>\n  <li id=b><a href=y>About us</a></li>\n"
+       u"  <li id=c><a href=z>News</a></li>\n</ul></body></html>",
+       {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
+      // Lines 13px/1.45 apart: 19 pixels; list items one line each, the list
+      // parted from its neighbours by its default margins (19) alone.
+      {"line height and list spacing", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
+       u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
+       {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
+      // Two columns by a negative margin: the side column floats back over the
+      // left of the full-width main one, which stays on the page.
+      {"negative-margin column", true,
+       u"<html><head><style>body{margin:0} div{margin:0}</style></head><body>"
+       u"<div id=w style='float:left;width:100%'><div id=m style='margin-left:200px'>Main</div></div>"
+       u"<div style='float:left;width:200px;margin-left:-100%'><p id=s style='margin:0'>Side</p></div></body></html>",
+       {{u"m", 200, 0}, {nullptr, 0, 0}}},
+      // A definition list: no empty line before its first term or after it.
+      {"definition list", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head>"
+       u"<body><p id=a>One</p><dl><dt id=b>Two</dt><dd id=c>Three</dd></dl><p id=d>Four</p></body></html>",
+       {{u"a", 0, 0}, {u"b", 0, 38}, {u"c", 42, 57}, {u"d", 0, 95}}},
+      // A paragraph inside a list item starts on the marker's line; no
+      // indent, as its style sets its margin to 0.
+      {"paragraph in a list item", true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0} ul{margin:0}</style></head>"
+       u"<body><ul><li><p id=a>One</p></li><li><p id=b>Two</p></li></ul></body></html>",
+       {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},
+  };
+  for (const FaultCase& c : cases) {
+    SitePagePaint page;
+    ASSERT_TRUE(page.LoadMarkup(c.markup, c.standards)) << c.name;
+    page.Layout(kPageWidth);
+    int previousRight = -1;
+    for (const WordPlace& place : c.places) {
+      if (!place.word) break;
+      const RECT r = BorderRect(page, place.word);
+      const std::string what = std::string(c.name) + ": " + pl::ToUtf8(place.word);
+      if (place.left >= 0) {
+        EXPECT_EQ(r.left, place.left) << what;
+      } else {
+        EXPECT_GE(r.left, previousRight) << what;
+      }
+      EXPECT_EQ(r.top, place.top) << what;
+      EXPECT_GT(r.right, r.left) << what;
+      previousRight = r.right;
+    }
+  }
+}
+
+// In compatibility mode a table's text does not take the size and weight
+// around it; in standards mode it does.
+TEST(StyledPageFaults, QuirksModeTablesDoNotInheritTextFormatting) {
+  const char16_t* markup =
+      u"<html><head><style>body{font-size:30px;color:#123456}</style></head><body><b>"
+      u"<table><tr><td id=a>One</td></tr></table></b><p id=b>Two</p></body></html>";
+  for (const bool standards : {false, true}) {
+    SitePagePaint page;
+    ASSERT_TRUE(page.LoadMarkup(markup, standards));
+    page.Layout(kPageWidth);
+    RunPos inCell;
+    inCell.Set(FindById(page.doc.Root(), u"a"), kOffsetInsideStart);
+    RunPos inParagraph;
+    inParagraph.Set(FindById(page.doc.Root(), u"b"), kOffsetInsideStart);
+    ViewTextStyle cell, paragraph;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(inCell, &cell));
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(inParagraph, &paragraph));
+    EXPECT_EQ(paragraph.pointSize, 22.5);
+    EXPECT_EQ(cell.pointSize, standards ? 22.5 : 12) << standards;
+    EXPECT_EQ(cell.bold, standards ? 1 : 0) << standards;
+    // The colour comes from the BODY's style sheet either way.
+    EXPECT_EQ(cell.textColor & 0xFFFFFF, paragraph.textColor & 0xFFFFFF) << standards;
+  }
+}
+
+}  // namespace
