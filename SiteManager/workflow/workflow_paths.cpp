@@ -163,10 +163,14 @@ CString GetSiteLocalAssetsFolderURL(const CString& address) {
 CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder) {
   if (folder.IsEmpty()) return nullptr;
   CString root = WithoutTrailingBackslashes(folder);
-  const std::u16string_view letters(kAssetsTemp);
-  while (!root.IsEmpty() && letters.find(root[root.GetLength() - 1]) != std::u16string_view::npos)
-    root = root.Left(root.GetLength() - 1);
-  root += u"\\";
+  // Only the folder's own suffix goes. Dropping every trailing letter that
+  // occurs in "AssetsTemp" would eat into the site folder's name as well
+  // ("siteAssetsTemp" would become "si").
+  const std::u16string_view suffix(kAssetsTemp);
+  const int length = root.GetLength();
+  const int kept = length - static_cast<int>(suffix.size());
+  if (kept >= 0 && root.Mid(kept).CompareNoCase(kAssetsTemp) == 0) root = root.Left(kept);
+  root = WithoutTrailingBackslashes(root) + u"\\";
   CSites& sites = CSites::Get();
   for (int i = sites.GetCount() - 1; i >= 0; --i) {
     if (sites.GetAt(i)->localRoot == root) return sites.GetAt(i);

@@ -118,6 +118,9 @@ TEST_F(WorkflowPaths, AddressesOfDraftsAndSites) {
   EXPECT_TRUE(fs::is_directory(two.localFolder() + "AssetsTemp"));
   EXPECT_EQ(FindSiteByAssetsTempFolder(assets), SiteAt(1));
   EXPECT_EQ(FindSiteByAssetsTempFolder(CString()), nullptr);
+  // A site folder whose name ends in letters of "AssetsTemp" keeps them.
+  SiteAt(0)->localRoot = u"C:\\pages\\site\\";
+  EXPECT_EQ(FindSiteByAssetsTempFolder(CString(u"C:\\pages\\siteAssetsTemp\\")), SiteAt(0));
 }
 
 TEST_F(WorkflowPaths, NotesByAddressAndDrafts) {
