@@ -85,8 +85,7 @@ void CZNetCallback::OnEvent(NetChannel* channel, int kind) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -23,8 +23,10 @@ class NetLogTest : public SiteTextsTest {
   }
   void TearDown() override {
     NetPerfLogBeginRun();
-    if (hadDesktop_) ::setenv("XDG_DESKTOP_DIR", formerDesktop_.c_str(), 1);
-    else ::unsetenv("XDG_DESKTOP_DIR");
+    if (hadDesktop_)
+      ::setenv("XDG_DESKTOP_DIR", formerDesktop_.c_str(), 1);
+    else
+      ::unsetenv("XDG_DESKTOP_DIR");
     SiteTextsTest::TearDown();
   }
 

@@ -87,8 +87,8 @@ TEST_F(NetPerfLog, ActionsWriteAStartAndAnEndRow) {
             (std::vector<std::string>{"action/start", "publish", "0", "0", "0", "0.0000",
                                       "https://me@example.test/site/", "-"}));
   EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 3, rows[1].end()),
-            (std::vector<std::string>{"action/end", "publish", "0", "0", "0", "1.5000",
-                                      "https://me@example.test/site/", "-"}));
+            (std::vector<std::string>{"action/end", "publish", "0", "0", "0", "1.5000", "https://me@example.test/site/",
+                                      "-"}));
 }
 
 }  // namespace

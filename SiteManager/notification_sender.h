@@ -17,6 +17,5 @@ class NotificationSender {
 
   // A null sender removes the root's.
   static void Register(const QVVerIR::URI& root, NotificationSender* sender);
-  static void QueueChange(const QVVerIR::URI& root, int change, const QVVerIR::URI& item,
-                          const QVVerIR::URI& second);
+  static void QueueChange(const QVVerIR::URI& root, int change, const QVVerIR::URI& item, const QVVerIR::URI& second);
 };

@@ -411,8 +411,8 @@ int CZSiteManager::CopyServerTimes(const CZFileGroup& group) {
   return result;
 }
 
-int CZSiteManager::FindItemByAffixes(const CString& folder, const CString& prefix, const CString& suffix,
-                                     CString& name, int location) {
+int CZSiteManager::FindItemByAffixes(const CString& folder, const CString& prefix, const CString& suffix, CString& name,
+                                     int location) {
   std::vector<NetDirEntry> entries;
   try {
     if (!ListFolder(folder, location, entries)) return 0;

@@ -140,8 +140,7 @@ class CZSiteManager {
   // After a page's note came from live: the style sheets its note lists,
   // those inside the site.
   void CopyNoteStyleSheets(const CString& target, int sourceLocation, int targetLocation);
-  int CopyNote(const CString& source, const CString& target, int sourceLocation, int targetLocation,
-               bool noDateCheck);
+  int CopyNote(const CString& source, const CString& target, int sourceLocation, int targetLocation, bool noDateCheck);
 
   // front is the entry used last.
   std::list<CachedSite> recent_;

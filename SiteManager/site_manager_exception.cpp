@@ -80,8 +80,7 @@ CZSiteManagerException::CZSiteManagerException(const CString& message, int opera
 
 CZSiteManagerException CZSiteManagerException::FromVerIR(const NetOperationStatus& status, const CString& message,
                                                          int operation, int locationKind, const CString& address,
-                                                         const CSiteInfo* site, const CString& sourceModule,
-                                                         int line) {
+                                                         const CSiteInfo* site, const CString& sourceModule, int line) {
   CZSiteManagerException e(CString(), operation, kSMGenericFailure, locationKind, address, sourceModule, line);
   e.site = site;
   const Mapping mapping = MappingOf(status.error);

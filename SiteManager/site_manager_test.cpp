@@ -82,11 +82,11 @@ TEST_F(SiteManagerTest, TheFiftyFirstAddressEvictsTheLeastRecentlyUsed) {
   AddSite("folder", "http://www.example.test/site/");
   auto address = [](int i) { return CString(pl::FromUtf8("http://late.test/p" + std::to_string(i) + ".htm")); };
   for (int i = 0; i < 50; ++i) EXPECT_EQ(manager_.GetSiteForURL(address(i)), nullptr);
-  EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);  // now the newest
+  EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);   // now the newest
   EXPECT_EQ(manager_.GetSiteForURL(address(50)), nullptr);  // evicts p1
   SiteAt(0)->rootURL = CString(u"http://late.test/");
   EXPECT_EQ(manager_.GetSiteForURL(address(1)), SiteAt(0));  // asked anew
-  EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);   // still cached
+  EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);    // still cached
   EXPECT_EQ(manager_.GetSiteForURL(address(49)), nullptr);
 }
 
@@ -128,8 +128,7 @@ TEST_F(SiteManagerTest, FoldersGainTheirSlashAndIndexPagesAreFound) {
   EXPECT_EQ(manager_.ResolveIndexPage(server.Web("docs?v=1"), resolved, true), 1);
   EXPECT_EQ(resolved, server.Web("docs/default.htm?v=1"));
   CString name;
-  EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"def"), CString(u".htm"), name, kLocationLive),
-            1);
+  EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"def"), CString(u".htm"), name, kLocationLive), 1);
   EXPECT_EQ(name, CString(u"default.htm"));
   EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"x"), CString(), name, kLocationLive), 0);
 }
@@ -163,7 +162,7 @@ TEST_P(SiteManagerCopy, ALivePageComesHomeWithTheServerTimeAndItsNote) {
 
   // Unchanged on the server: nothing is fetched again.
   server.WriteLocal("d/p.htm", "my draft");
-  struct stat status{};
+  struct stat status {};
   ::stat((server.localFolder() + "/d/p.htm").c_str(), &status);
   const timespec times[2] = {{live, 0}, {live, 0}};
   ::utimensat(AT_FDCWD, (server.localFolder() + "/d/p.htm").c_str(), times, 0);
@@ -202,9 +201,9 @@ TEST_F(SiteManagerTest, ALocalNameWithAForbiddenCharacterIsRefusedBeforeAnyTraff
   EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("what%3F.htm"), kLocationLive, kLocationLocal, false,
                               true, false),
             0);
-  EXPECT_THROW(manager_.CopyItem(server.Web("p.htm"), server.Web("fine.htm"), kLocationLive, kLocationLocal, false,
-                                 true, false),
-               CZSiteManagerException);
+  EXPECT_THROW(
+      manager_.CopyItem(server.Web("p.htm"), server.Web("fine.htm"), kLocationLive, kLocationLocal, false, true, false),
+      CZSiteManagerException);
 }
 
 class RecordingSender final : public NotificationSender {
@@ -221,18 +220,18 @@ TEST_F(SiteManagerTest, APublishingServerHearsWhetherAnUploadIsNew) {
   const QVVerIR::URI root(pl::ToUtf8(SiteAt(0)->GetRootURL()));
   NotificationSender::Register(root, &sender);
   server.WriteLocal("p.htm", "one");
-  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true,
-                              false),
-            1);
+  EXPECT_EQ(
+      manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true, false),
+      1);
   server.WriteLocal("p.htm", "two");
-  EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true,
-                              false),
-            1);
+  EXPECT_EQ(
+      manager_.CopyItem(server.Web("p.htm"), server.Web("p.htm"), kLocationLocal, kLocationLive, false, true, false),
+      1);
   // Without the site's notification address nobody asks whether it is new.
   server.WriteLocal("q.htm", "q");
-  EXPECT_EQ(manager_.CopyItem(server.Web("q.htm"), server.Web("q.htm"), kLocationLocal, kLocationLive, false, true,
-                              false),
-            1);
+  EXPECT_EQ(
+      manager_.CopyItem(server.Web("q.htm"), server.Web("q.htm"), kLocationLocal, kLocationLive, false, true, false),
+      1);
   NotificationSender::Register(root, nullptr);
   ASSERT_EQ(sender.changes.size(), 3u);
   EXPECT_EQ(sender.changes[0].first, kChangeWrittenOver);

@@ -17,7 +17,7 @@ namespace {
 // Only a folder of ours, not a link, that no one else can enter may hold
 // the scratch folders; one of ours that others could enter is closed.
 bool MakePrivate(const std::string& native) {
-  struct stat status{};
+  struct stat status {};
   if (::lstat(native.c_str(), &status) != 0) return false;
   if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) return false;
   return (status.st_mode & 077) == 0 || ::chmod(native.c_str(), 0700) == 0;

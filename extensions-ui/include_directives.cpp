@@ -103,9 +103,8 @@ void ExpandIncludeDirectives(CorvelDoc& document, const CString& path, bool thro
     Run* parent = directive->parent;
     const bool inElement = parent && parent->kind == RUN_ELEMENT;
     HTMLParserContext parser(nullptr, nullptr, &document.GetParsingEncoder(), &factory);
-    parser.ParseBuffer(text.GetString(), text.GetLength(), container,
-                       inElement ? parent->tag : TAG_CONTENT_SGML_HTML, document.GetDefaultParseFlags(), 0, inElement,
-                       false, 0);
+    parser.ParseBuffer(text.GetString(), text.GetLength(), container, inElement ? parent->tag : TAG_CONTENT_SGML_HTML,
+                       document.GetDefaultParseFlags(), 0, inElement, false, 0);
     // The included runs take the directive's place in their own order.
     container->InsertAfterSibling(directive);
     directive->Unlink();

@@ -52,10 +52,10 @@ class IncludeExpansionTest : public ::testing::Test {
 
 TEST_F(IncludeExpansionTest, DirectiveIsReplacedByTheFilesMarkupInItsPlace) {
   scratch_.Write("Part.htm", "<p id=\"one\">one</p><p id=\"two\">two</p>");
-  const std::string source =
-      SourceOf("<html><body><p id=\"before\">b</p><!--#include virtual='Part.htm'--><p id=\"after\">a</p>"
-               "<!-- #INCLUDE VIRTUAL = \"Part.htm\" --><!--#include file=\"Part.htm\"-->"
-               "<!--#include virtual=\"Missing.htm\"--></body></html>");
+  const std::string source = SourceOf(
+      "<html><body><p id=\"before\">b</p><!--#include virtual='Part.htm'--><p id=\"after\">a</p>"
+      "<!-- #INCLUDE VIRTUAL = \"Part.htm\" --><!--#include file=\"Part.htm\"-->"
+      "<!--#include virtual=\"Missing.htm\"--></body></html>");
   const size_t before = source.find("id=\"before\"");
   const size_t one = source.find("id=\"one\"");
   const size_t two = source.find("id=\"two\"");

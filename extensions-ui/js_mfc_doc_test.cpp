@@ -43,8 +43,9 @@ TEST_F(JSMfcDocTest, SummaryOfTheFile) {
     bool form;
     const char* name;
   } cases[] = {
-      {"Insert Table.htm", "<html><head><title>Insert <b>a</b> table</title></head><body onLoad=\"init()\">"
-                           "<form><input name=\"rows\"></form></body></html>",
+      {"Insert Table.htm",
+       "<html><head><title>Insert <b>a</b> table</title></head><body onLoad=\"init()\">"
+       "<form><input name=\"rows\"></form></body></html>",
        "Insert a table", "init()", true, "insert table"},
       {"Foo.Bar.HTML", "<html><body><p>no title</p></body></html>", "Foo", "", false, "foo.bar"},
       {"Long.htm", "<html><head><title>" + longTitle + "</title></head><body></body></html>", nullptr, "", false,

@@ -167,9 +167,7 @@ bool CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
   return true;
 }
 
-int CSiteInfo::ServesAddress(const CString& url) const {
-  return URI(Utf8(url)).GetRelation(FolderURI(rootURL));
-}
+int CSiteInfo::ServesAddress(const CString& url) const { return URI(Utf8(url)).GetRelation(FolderURI(rootURL)); }
 
 bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
   std::string below;

@@ -54,22 +54,17 @@ int CollectEmbeddedSources(Run* element, const CString& documentURL, std::vector
     }
     case TAG_BODY:
     case TAG_ILAYER:
-    case TAG_LAYER:
-      AddValues(element, {ATTR_BACKGROUND, ATTR_SRC}, sources);
-      break;
+    case TAG_LAYER: AddValues(element, {ATTR_BACKGROUND, ATTR_SRC}, sources); break;
     case TAG_EMBED:
     case TAG_INPUT:
-    case TAG_SCRIPT:
-      AddValues(element, {ATTR_SRC}, sources);
-      break;
+    case TAG_SCRIPT: AddValues(element, {ATTR_SRC}, sources); break;
     case TAG_PARAM: {
       const CString name = Value(element, ATTR_NAME);
       if (name.CompareNoCase(u"SRC") == 0 || name.CompareNoCase(u"MOVIE") == 0)
         AddValues(element, {ATTR_VALUE}, sources);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return 1;
 }

@@ -43,9 +43,9 @@ class EmbeddedSources : public ::testing::Test {
 };
 
 TEST_F(EmbeddedSources, ImagesGiveEveryFileAttributeOnce) {
-  const CString page = files_.Write(
-      "img.htm", "<html><body><img src=\"a.gif\" dynsrc=\"m.avi\" alt=\"alt text\" usemap=\"#map\">"
-                 "<img src=\"a.gif\"><script src=\"s.js\"></script></body></html>");
+  const CString page = files_.Write("img.htm",
+                                    "<html><body><img src=\"a.gif\" dynsrc=\"m.avi\" alt=\"alt text\" usemap=\"#map\">"
+                                    "<img src=\"a.gif\"><script src=\"s.js\"></script></body></html>");
   EXPECT_EQ(Collect(page, false), (std::vector<std::string>{"a.gif", "m.avi", "alt text", "#map"}));
 }
 

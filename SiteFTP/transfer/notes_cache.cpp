@@ -88,8 +88,10 @@ void AfterChange(const CString& path, bool succeeded, const std::u16string& key,
   }
   NotesCacheEntry* entry = Find(path);
   if (!entry || !entry->loaded) return;
-  if (value) entry->notes[key] = std::u16string(value->View());
-  else entry->notes.erase(key);
+  if (value)
+    entry->notes[key] = std::u16string(value->View());
+  else
+    entry->notes.erase(key);
 }
 
 }  // namespace
@@ -115,8 +117,8 @@ void* NotesCacheOpenFile(const CString& path, bool create) {
     }
   }
   const NotesLibraryEntryPoints& library = BoundNotesLibrary();
-  void* handle = library.OpenNotesFileWithOpenFlagsW ? library.OpenNotesFileWithOpenFlagsW(path.GetString(), create, 0)
-                                                     : nullptr;
+  void* handle =
+      library.OpenNotesFileWithOpenFlagsW ? library.OpenNotesFileWithOpenFlagsW(path.GetString(), create, 0) : nullptr;
   entry.handle = handle;
   entry.exists = handle != nullptr;
   entry.probed = true;
@@ -170,8 +172,10 @@ bool NotesCacheReadAll(const CString& path, NoteMap& notes) {
           char16_t* slot = keys[i];
           slot[kNoteKeyBufferSize - 1] = 0;
           CString value;
-          if (ReadOneNote(handle, slot, value)) notes[std::u16string(slot)] = std::u16string(value.View());
-          else result = false;
+          if (ReadOneNote(handle, slot, value))
+            notes[std::u16string(slot)] = std::u16string(value.View());
+          else
+            result = false;
         }
       }
     }
@@ -254,8 +258,10 @@ QVNotesCache::QVNotesCache(int mode) : savedMode(Cache().mode) {
   NotesCacheState& cache = Cache();
   if (mode == NotesCacheKeepCurrent) mode = cache.mode == NotesCacheOff ? NotesCacheContents : cache.mode;
   cache.mode = mode;
-  if (mode == NotesCacheOff) NotesCacheClear();
-  else if (mode == NotesCacheContents && savedMode != NotesCacheContents) NotesCacheCloseAll();
+  if (mode == NotesCacheOff)
+    NotesCacheClear();
+  else if (mode == NotesCacheContents && savedMode != NotesCacheContents)
+    NotesCacheCloseAll();
 }
 
 QVNotesCache::~QVNotesCache() {

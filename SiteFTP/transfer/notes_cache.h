@@ -34,7 +34,7 @@ struct NotesCacheEntry {
   void* handle = nullptr;  // the library's open notes file
   bool probed = false;     // whether the notes file's existence is settled
   bool exists = false;
-  bool loaded = false;     // notes holds every note of the file
+  bool loaded = false;      // notes holds every note of the file
   bool unreadable = false;  // the notes file is there but the library cannot read it
   std::map<std::u16string, std::u16string> notes;
 };

@@ -21,7 +21,8 @@ struct Site {
     BindBuiltInNotesLibrary();
     pl::NoteMap notes;
     for (int n = 0; n < kNotes; ++n)
-      notes[u"key" + std::u16string(1, static_cast<char16_t>(u'0' + n))] = u"a value of some length, " + std::u16string(20, u'v');
+      notes[u"key" + std::u16string(1, static_cast<char16_t>(u'0' + n))] =
+          u"a value of some length, " + std::u16string(20, u'v');
     for (int p = 0; p < kPages; ++p) {
       const std::string name = "page" + std::to_string(p) + ".htm";
       folder.Write("_notes/" + name + ".qno", pl::WriteNotesText(notes));

@@ -126,7 +126,7 @@ TEST_F(NotesCacheTest, NestedScopesCloseFilesAndEmptyTheCacheOnlyAtTheOutermostE
     {
       QVNotesCache inner(NotesCacheContents);
       EXPECT_EQ(NotesCacheCurrentMode(), NotesCacheContents);
-      EXPECT_EQ(counts.closes, 1);  // closed as the mode-1 scope began
+      EXPECT_EQ(counts.closes, 1);                // closed as the mode-1 scope began
       EXPECT_EQ(Get(page, u"a"), CString(u"1"));  // from memory
       EXPECT_EQ(counts.opens, 1);
     }

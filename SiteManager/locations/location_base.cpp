@@ -24,7 +24,6 @@ constexpr int kFolderModeAll = 0777;
 constexpr int kMaxFreePathLength = 259;
 constexpr int kErrorBadName = 6;
 
-
 bool IsFolderEntry(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
          (entry.kind == QVVerIR::kNetItemLink && entry.linkTargetKind == QVVerIR::kNetItemFolder);
@@ -290,7 +289,8 @@ CString CZLocationBase::MakeTempFilePath(const CString& extension) const {
     // Claimed at once: nothing another process put there, a link least of
     // all, is written through.
     const std::string native = NativePath(path);
-    const int fd = native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::close(fd);
       return path;

@@ -141,8 +141,8 @@ TEST_P(LocationOnChannel, AListingAnswersExistenceButNotTimes) {
 TEST_P(LocationOnChannel, NamesThatLeaveTheFolderAreRefused) {
   Write("keep.htm");
   Write("d/a.htm");
-  for (const std::string& name : {std::string("."), std::string(".."), std::string("../keep.htm"),
-                                   std::string("x\\y"), std::string(), std::string("a\0b", 3)}) {
+  for (const std::string& name : {std::string("."), std::string(".."), std::string("../keep.htm"), std::string("x\\y"),
+                                  std::string(), std::string("a\0b", 3)}) {
     NetDirEntry entry;
     entry.name = name;
     channel_->extraEntries.push_back(entry);

@@ -38,10 +38,10 @@ TEST(LocationCache, TimesConvertBetweenSecondsAndFileTimes) {
     int64_t seconds;
   };
   const Case cases[] = {
-      {116444736000000000, 0},           // the start of 1970
+      {116444736000000000, 0},             // the start of 1970
       {116444736000000000 + 15000000, 2},  // 1.5 s rounds half up
       {116444736000000000 + 14999999, 1},
-      {100, 0},                          // before 1970
+      {100, 0},                                                      // before 1970
       {116444736000000000 + 4102444800LL * 10000000, 4102444800LL},  // past 2038
   };
   for (const Case& c : cases) EXPECT_EQ(FileTimeToSeconds(c.fileTime), c.seconds) << c.fileTime;

@@ -74,8 +74,7 @@ QVVerIR::NetChannel* CZLocationLive::GetChannel() {
   if (!channel) {
     CString text;
     throw CZSiteManagerException(GetLocalizedString(text, u"sitemanager/errors/connect error"), kSMOpGetChannel,
-                                 kSMNoConnection, kLocationLive, site->GetRootURL(), CString(SourceModule()),
-                                 __LINE__);
+                                 kSMNoConnection, kLocationLive, site->GetRootURL(), CString(SourceModule()), __LINE__);
   }
   return channel;
 }
@@ -107,7 +106,7 @@ int CZLocationLive::Fetch(const CString& address, CZFile& file, bool useBrowserC
     const URI source = ChannelURI(address);
     // The name was claimed as a file of ours; a link put there since is not
     // written through.
-    struct stat status{};
+    struct stat status {};
     if (native.empty() || ::lstat(native.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
       throw VerIRException(QVVerIR::kNetLocalIoError, "cannot make the temporary file", Utf8(tempPath));
     std::ofstream out(native, std::ios::binary | std::ios::trunc);

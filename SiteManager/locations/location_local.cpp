@@ -96,7 +96,7 @@ int CZLocationLocal::ReplaceFile(const std::string& source, const std::string& t
   std::string temporary = target + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return errno;
-  struct stat status{};
+  struct stat status {};
   if (::stat(source.c_str(), &status) == 0) ::fchmod(fd, status.st_mode & 07777);
   int error = CopyWhole(source, fd);
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -120,8 +120,8 @@ int CZLocationLocal::Store(CZFile& file) {
     const int error = target.empty() || source.empty() ? ENOENT : ReplaceFile(source, target);
     if (error != 0) {
       CZSiteManagerException failure = CZSiteManagerException::FromVerIR(
-          NetOperationStatus(error == ENOENT ? QVVerIR::kNetResourceDoesntExist : QVVerIR::kNetLocalIoError),
-          CString(), kSMOpTransferFile, kLocationLocal, file.address, Site(), CString(SourceModule()), __LINE__);
+          NetOperationStatus(error == ENOENT ? QVVerIR::kNetResourceDoesntExist : QVVerIR::kNetLocalIoError), CString(),
+          kSMOpTransferFile, kLocationLocal, file.address, Site(), CString(SourceModule()), __LINE__);
       throw failure;
     }
   }
@@ -187,7 +187,7 @@ int CZLocationLocal::SetModificationTime(const CString& address, int64_t seconds
   CString path;
   GetPath(address, path);
   const std::string native = NativePath(path);
-  struct stat status{};
+  struct stat status {};
   if (!native.empty() && ::stat(native.c_str(), &status) == 0) ::chmod(native.c_str(), status.st_mode | S_IWUSR);
   const int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) {

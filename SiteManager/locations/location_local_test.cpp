@@ -22,7 +22,7 @@ class LocalLocation : public ::testing::Test {
   void SetUp() override { local_ = CZLocationBase::MakeLocation(&server_.site, kLocationLocal); }
 
   int64_t MTime(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     ::stat((server_.localFolder() + "/" + path).c_str(), &status);
     return status.st_mtime;
   }
@@ -124,7 +124,7 @@ TEST_F(LocalLocation, SetModificationTimeSetsTheFileTimesEvenOnAReadOnlyFile) {
     EXPECT_EQ(seconds, 1000000000);
   }
   EXPECT_EQ(MTime("r.htm"), 1000000000);
-  struct stat status{};
+  struct stat status {};
   ::stat((server_.localFolder() + "/r.htm").c_str(), &status);
   EXPECT_NE(status.st_mode & S_IWUSR, 0u);
   try {
@@ -245,8 +245,8 @@ TEST_P(DependentFetch, LinkedPagesComeOnceAndTemplateLinksStartAtTheSiteRoot) {
   for (const CZFile& file : group.dependents) found.push_back(pl::ToUtf8(file.address));
   // Inside a template, "/Templates/u.tlt" is taken from the server's root,
   // which lies outside the site.
-  EXPECT_EQ(found, (std::vector<std::string>{pl::ToUtf8(server.Web("a/two.htm")),
-                                             pl::ToUtf8(server.Web("Templates/t.tlt"))}));
+  EXPECT_EQ(found,
+            (std::vector<std::string>{pl::ToUtf8(server.Web("a/two.htm")), pl::ToUtf8(server.Web("Templates/t.tlt"))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DependentFetch, ::testing::Values("folder", "ftp", "sftp"));

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,8 +174,9 @@ class LocationOnChannel : public ::testing::TestWithParam<const char*> {
   // Another connection to the same side, as another user's program has.
   NetChannel* NewChannel() {
     const std::string kind = GetParam();
-    NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel(
-        kind == "ftp" ? "NetIOFTP" : kind == "sftp" ? "NetIOSFTP" : "NetIOLAN");
+    NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel(kind == "ftp"    ? "NetIOFTP"
+                                                                       : kind == "sftp" ? "NetIOSFTP"
+                                                                                        : "NetIOLAN");
     if (ssh_) {
       channel->setOptions({{"known_hosts_file", keys_->path() + "/known_hosts"},
                            {"ssh_private_key", ssh_->clientKey()},

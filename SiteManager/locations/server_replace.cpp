@@ -6,10 +6,10 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/net_callback.h"
 
+using location_call::RunAndWait;
 using QVVerIR::NetChannel;
 using QVVerIR::URI;
 using QVVerIR::VerIRException;
-using location_call::RunAndWait;
 
 namespace {
 

@@ -60,8 +60,8 @@ class SiteEscape : public ::testing::TestWithParam<const char*> {
 
 TEST_P(SiteEscape, AStoreThatClimbsOutIsRefusedOnBothSides) {
   const std::string& x = outsideName_;
-  const std::string cases[] = {"../" + x, "%2e%2e/" + x, "..\\" + x, "..%5C" + x, "sub/../../" + x,
-                               "%2E%2E%5C" + x, "a/..%2f..%2f" + x, "a%00/../" + x,
+  const std::string cases[] = {"../" + x, "%2e%2e/" + x, "..\\" + x, "..%5C" + x, "sub/../../" + x, "%2E%2E%5C" + x,
+                               "a/..%2f..%2f" + x, "a%00/../" + x,
                                // Escapes that hide a separator or a dot segment are refused even
                                // where the decoded path would stay inside.
                                "a%2F..%2F" + x, "a%5C..%5C" + x, "a/b/%2e%2e/" + x, "a/%2E/" + x};
@@ -84,12 +84,11 @@ TEST_P(SiteEscape, LinksOfAServerPageThatClimbOutAreNotFetchedNorStored) {
   const std::string& n = outsideName_;
   // What a link outside the site would reach on the server.
   std::ofstream(fs::path(server_->serverFolder()).parent_path() / n) << "server secret";
-  server_->WriteServer("a/p.htm", "<html><body><img src=\"..\\..\\" + n +
-                                      "\"><img src=\"http://www.example.test/site/a/../../" + n +
-                                      "\"><img src=\"http://www.example.test/site/%2e%2e/" + n +
-                                      "\"><img src=\"..%5C..%5C" + n + "\"><img src=\"a%5C..%5C..%5C..%5C" + n +
-                                      "\"><img src=\"../d/../../" + n +
-                                      "\"><img src=\"..%2Fhidden.gif\"><img src=\"..\\in.gif\"></body></html>");
+  server_->WriteServer(
+      "a/p.htm", "<html><body><img src=\"..\\..\\" + n + "\"><img src=\"http://www.example.test/site/a/../../" + n +
+                     "\"><img src=\"http://www.example.test/site/%2e%2e/" + n + "\"><img src=\"..%5C..%5C" + n +
+                     "\"><img src=\"a%5C..%5C..%5C..%5C" + n + "\"><img src=\"../d/../../" + n +
+                     "\"><img src=\"..%2Fhidden.gif\"><img src=\"..\\in.gif\"></body></html>");
   server_->WriteServer("in.gif", "GIF");
   // Inside the site, but reached only through an escaped separator.
   server_->WriteServer("hidden.gif", "GIF");

@@ -15,8 +15,8 @@ using namespace location_call;
 
 namespace {
 
-constexpr const char16_t* kStateNames[kFileStateCount] = {u"notInSite", u"unresolved",    u"new",
-                                                           u"unmodified", u"unmodifiedWIP", u"draft"};
+constexpr const char16_t* kStateNames[kFileStateCount] = {u"notInSite",  u"unresolved",    u"new",
+                                                          u"unmodified", u"unmodifiedWIP", u"draft"};
 constexpr std::u16string_view kImageExtensions[] = {u"jpg", u"png", u"jpe", u"jpeg", u"gif"};
 
 std::array<std::unique_ptr<CStringArray>, kFileStateCount>& PageLists() {
@@ -55,8 +55,7 @@ const char16_t* FileStateName(int state) {
 
 int GetFileState(const CString& address, bool noResolve) {
   QVVerIR::URI parsed;
-  const CString normal =
-      QVVerIR::URI::UnknownToURI(Utf8(address), parsed, "file") ? Text(parsed.ToString()) : address;
+  const CString normal = QVVerIR::URI::UnknownToURI(Utf8(address), parsed, "file") ? Text(parsed.ToString()) : address;
   return DecideFileState(normal, noResolve);
 }
 

@@ -57,8 +57,8 @@ TEST_F(FileStates, TheStateComesFromNotesAndWorkInProgressRecords) {
     int state;
   };
   const Case cases[] = {
-      {server.Web("d.htm"), kStateDraft},        {server.Web("n.htm"), kStateNew},
-      {server.Web("dep.htm"), kStateNew},        {server.Web("plain.htm"), kStateUnmodified},
+      {server.Web("d.htm"), kStateDraft},         {server.Web("n.htm"), kStateNew},
+      {server.Web("dep.htm"), kStateNew},         {server.Web("plain.htm"), kStateUnmodified},
       {server.Web("none.htm"), kStateUnmodified}, {server.Web("wip.htm"), kStateUnmodifiedWIP},
       {server.Web("wip2.htm"), kStateUnmodified},
   };
@@ -116,9 +116,9 @@ TEST_F(FileStates, FilteringKeepsPagesAndImages) {
   CStringArray removed;
   FilterPageList(list, &removed);
   EXPECT_EQ(Texts(&list), (std::vector<std::string>{pl::ToUtf8(server.Web("a.htm")), pl::ToUtf8(server.Web("c.gif"))}));
-  EXPECT_EQ(Texts(&removed), (std::vector<std::string>{pl::ToUtf8(server.Web("b.css")),
-                                                       pl::ToUtf8(server.Web("inserted.htm")),
-                                                       pl::ToUtf8(server.Web("noext"))}));
+  EXPECT_EQ(Texts(&removed),
+            (std::vector<std::string>{pl::ToUtf8(server.Web("b.css")), pl::ToUtf8(server.Web("inserted.htm")),
+                                      pl::ToUtf8(server.Web("noext"))}));
   EXPECT_EQ(FileStateName(4), std::u16string_view(u"unmodifiedWIP"));
   EXPECT_EQ(FileStateName(6), nullptr);
 }

@@ -16,11 +16,11 @@ TEST_F(WorkflowTest, APagesNoteBringsItsStyleSheetsFromInsideTheSiteOnly) {
   server.WriteServer("d/p.htm", "<p>p</p>");
   server.WriteServer("d/a.css", "a{}");
   server.WriteServer("b.css", "b{}");
-  server.WriteServer("d/_notes/p.htm.qno",
-                     pl::WriteNotesText({{u"QV_css_include", u" ../../x.css, a.css ,, "}, {u"QV_css_exclude", u"../b.css"}}));
-  ASSERT_EQ(manager_.CopyItem(server.Web("d/p.htm"), server.Web("d/p.htm"), kLocationLive, kLocationLocal, true, true,
-                              false),
-            1);
+  server.WriteServer("d/_notes/p.htm.qno", pl::WriteNotesText({{u"QV_css_include", u" ../../x.css, a.css ,, "},
+                                                               {u"QV_css_exclude", u"../b.css"}}));
+  ASSERT_EQ(
+      manager_.CopyItem(server.Web("d/p.htm"), server.Web("d/p.htm"), kLocationLive, kLocationLocal, true, true, false),
+      1);
   EXPECT_TRUE(server.LocalHas("d/_notes/p.htm.qno"));
   EXPECT_EQ(server.ReadLocal("d/a.css"), "a{}");
   EXPECT_EQ(server.ReadLocal("b.css"), "b{}");

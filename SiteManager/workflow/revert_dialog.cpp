@@ -9,8 +9,7 @@ class ListingOnlyDialog : public RevertDialog {
  public:
   int Fill(const CString& address) override {
     CZFolderList copies;
-    return CZSiteManager::GetInstance().ListRollbackCopies(address, copies, true, nullptr, nullptr) &&
-           !copies.empty();
+    return CZSiteManager::GetInstance().ListRollbackCopies(address, copies, true, nullptr, nullptr) && !copies.empty();
   }
   int DoModal() override { return IDCANCEL; }
 };

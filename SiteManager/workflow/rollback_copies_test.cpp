@@ -139,7 +139,8 @@ TEST_F(WorkflowTest, ANewCopysFolderGetsGuardPagesHereAndInWorkInProgress) {
   EXPECT_EQ(manager_.KeepRollbackCopy(server.Web("a/p.htm"), kLocationLive), 1);
   EXPECT_TRUE(fs::is_directory(server.serverFolder() + "/a/_baks"));
   const std::string root = QVVerIR::URI::LocalPathToURI(server.serverFolder() + "/").ToString();
-  EXPECT_EQ(settings.written, (std::vector<std::string>{root + "a/_baks/|index.htm", root + "_wip/a/_baks/|index.htm"}));
+  EXPECT_EQ(settings.written,
+            (std::vector<std::string>{root + "a/_baks/|index.htm", root + "_wip/a/_baks/|index.htm"}));
 
   settings.written.clear();
   server.WriteServer("a/p.htm", "<p>p2</p>");

@@ -64,8 +64,7 @@ void Advance(NetProgressEntry& progress, long long position, long long total) {
 }  // namespace
 
 int CZSiteManager::SynchronizeFolder(const CString& folderAddress, bool deleteOrphans,
-                                     const std::vector<CString>* allowed, const CString& filter,
-                                     bool checkAllTypes) {
+                                     const std::vector<CString>* allowed, const CString& filter, bool checkAllTypes) {
   CSiteInfo* site = GetSiteForURL(folderAddress);
   auto live = CZLocationBase::MakeLocation(site, kLocationLive);
   auto local = CZLocationBase::MakeLocation(site, kLocationLocal);
@@ -76,8 +75,7 @@ int CZSiteManager::SynchronizeFolder(const CString& folderAddress, bool deleteOr
 
   const std::vector<NetDirEntry> liveEntries = ListOrEmpty(*live, folderAddress);
   std::vector<NetDirEntry> localEntries = ListOrEmpty(*local, folderAddress);
-  const long long total =
-      static_cast<long long>(liveEntries.size() + (deleteOrphans ? localEntries.size() : 0));
+  const long long total = static_cast<long long>(liveEntries.size() + (deleteOrphans ? localEntries.size() : 0));
   long long position = -1;
   auto sameName = [](const std::vector<NetDirEntry>& entries, const std::string& name) {
     return std::find_if(entries.begin(), entries.end(), [&](const NetDirEntry& e) { return e.name == name; });

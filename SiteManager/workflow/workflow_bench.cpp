@@ -63,7 +63,8 @@ void RollbackListingOnFtp(benchmark::State& state) {
     char name[64];
     std::snprintf(name, sizeof name, "index.htm.%04d.ab%02d.bak", i, i);
     server.WriteServer(std::string("_baks/") + name, "<p>copy</p>");
-    server.WriteServer(std::string("_baks/_notes/") + name + ".qno", pl::WriteNotesText({{u"czLastSubmitter", u"Ann"}}));
+    server.WriteServer(std::string("_baks/_notes/") + name + ".qno",
+                       pl::WriteNotesText({{u"czLastSubmitter", u"Ann"}}));
   }
   const bool skipNotes = state.range(0) == 0;
   CZSiteManager& manager = CZSiteManager::GetInstance();

@@ -44,9 +44,9 @@ TEST(NoteDates, DatesStayAndSecondsShowAsShortDateAndTime) {
     const char16_t* hour;
   };
   const Case cases[] = {
-      {u"1102248000", u"12/5/04", u"12:00"},   // 2004-12-05 12:00 UTC
-      {u"2208988800", u"1/1/40", u"12:00"},    // 2040-01-01 00:00, past 32-bit seconds
-      {u"4102444800", u"1/1/00", u"12:00"},    // 2100-01-01
+      {u"1102248000", u"12/5/04", u"12:00"},  // 2004-12-05 12:00 UTC
+      {u"2208988800", u"1/1/40", u"12:00"},   // 2040-01-01 00:00, past 32-bit seconds
+      {u"4102444800", u"1/1/00", u"12:00"},   // 2100-01-01
   };
   for (const Case& c : cases) {
     const std::u16string shown(FormatNoteDate(CString(c.seconds)).View());
@@ -93,8 +93,7 @@ TEST_F(WorkflowPaths, AddressesOfDraftsAndSites) {
   EXPECT_EQ(GetDraftFileURL(one.Web("p.htm"), 3, draft), 1);
   EXPECT_EQ(draft, one.Web("p.htm"));
   EXPECT_EQ(GetDraftFileURL(one.Web("a/p.htm?x=1#t"), 5, draft), 0);
-  EXPECT_EQ(pl::ToUtf8(draft),
-            QVVerIR::URI::LocalPathToURI(one.localFolder() + "/a/p.htm").ToString() + "?x=1#t");
+  EXPECT_EQ(pl::ToUtf8(draft), QVVerIR::URI::LocalPathToURI(one.localFolder() + "/a/p.htm").ToString() + "?x=1#t");
   draft = u"untouched";
   EXPECT_EQ(GetDraftFileURL(CString(u"http://nowhere.test/p.htm"), 5, draft), 0);
   EXPECT_EQ(draft, CString(u"untouched"));

@@ -153,12 +153,12 @@ TEST_F(HelpTopicMapTest, ContextNumbersMapToTopics) {
   EXPECT_EQ(map.ShowContextHelp(0x1f4), 0);
   EXPECT_EQ(map.ShowContextHelp(12345), 0);  // not in the map: the default topic
   EXPECT_EQ(map.ShowContextHelp(0x2a), 0);
-  EXPECT_THAT(Opened(3), ::testing::UnorderedElementsAre(PageURL("Help/other/page.htm"),
-                                                         PageURL("Help/quillory/index.htm"),
-                                                         PageURL("Help/manual/guide/start.htm")));
+  EXPECT_THAT(Opened(3),
+              ::testing::UnorderedElementsAre(PageURL("Help/other/page.htm"), PageURL("Help/quillory/index.htm"),
+                                              PageURL("Help/manual/guide/start.htm")));
   pl::ScriptedMessageBoxes boxes;
   EXPECT_EQ(map.ShowContextHelp(0x1f5), 0);  // a line too short to count: the default
-  EXPECT_EQ(Opened(4).size(), 4u);  // the opener ends before the folder goes
+  EXPECT_EQ(Opened(4).size(), 4u);           // the opener ends before the folder goes
 }
 
 TEST_F(HelpTopicMapTest, UnreadableMapsAreTriedAgain) {

@@ -51,9 +51,15 @@ char16_t IntlStringsParserContext::ReadReplay(void* owner) {
 // ---- queries ------------------------------------------------------------------
 
 bool IntlStringsParserContext::InRawText() { return state_ == kLoadStringContent ? inCData_ : inner_->InRawText(); }
-bool IntlStringsParserContext::OutsideRawText() { return state_ == kLoadStringContent ? false : inner_->OutsideRawText(); }
-bool IntlStringsParserContext::InServerMarkup() { return state_ == kLoadStringContent ? false : inner_->InServerMarkup(); }
-bool IntlStringsParserContext::IsLiteralText() { return state_ == kLoadStringContent ? inCData_ : inner_->IsLiteralText(); }
+bool IntlStringsParserContext::OutsideRawText() {
+  return state_ == kLoadStringContent ? false : inner_->OutsideRawText();
+}
+bool IntlStringsParserContext::InServerMarkup() {
+  return state_ == kLoadStringContent ? false : inner_->InServerMarkup();
+}
+bool IntlStringsParserContext::IsLiteralText() {
+  return state_ == kLoadStringContent ? inCData_ : inner_->IsLiteralText();
+}
 int IntlStringsParserContext::GetCodePage() { return inner_->GetCodePage(); }
 bool IntlStringsParserContext::IsNameChar(char16_t ch) { return inner_->IsNameChar(ch); }
 bool IntlStringsParserContext::HasEntity(char32_t ch) { return inner_->HasEntity(ch); }
@@ -95,13 +101,11 @@ bool IntlStringsParserContext::SetAttribute(std::u16string_view name, std::u16st
       if (EqualsNoCase(name, kNamespaceAttribute)) state_ = kActive;
       return inner_->SetAttribute(name, value, sourceText, rawValue, hasValue);
     case kDeclarationMissed:
-    case kReplaying:
-      return inner_->SetAttribute(name, value, sourceText, rawValue, hasValue);
+    case kReplaying: return inner_->SetAttribute(name, value, sourceText, rawValue, hasValue);
     case kLoadStringStartTag:
       if (EqualsNoCase(name, u"id")) key_ = CString(value);
       return true;
-    default:
-      break;
+    default: break;
   }
   if (!IsLocalisingAttribute(name)) return inner_->SetAttribute(name, value, sourceText, rawValue, hasValue);
   CString text;
@@ -121,15 +125,11 @@ bool IntlStringsParserContext::SetAttribute(std::u16string_view name, std::u16st
 
 bool IntlStringsParserContext::EndStartTag(std::u16string_view trailer, int flags) {
   switch (state_) {
-    case kWaitingForDeclaration:
-      state_ = kDeclarationMissed;
-      return inner_->EndStartTag(trailer, flags);
+    case kWaitingForDeclaration: state_ = kDeclarationMissed; return inner_->EndStartTag(trailer, flags);
     case kDeclarationMissed:
     case kActive:
-    case kReplaying:
-      return inner_->EndStartTag(trailer, flags);
-    default:
-      break;
+    case kReplaying: return inner_->EndStartTag(trailer, flags);
+    default: break;
   }
   if (state_ == kLoadStringStartTag || state_ == kLoadStringClosing) state_ = kLoadStringContent;
   if (Trimmed(trailer) == u"/") {
@@ -171,8 +171,7 @@ bool IntlStringsParserContext::Text(std::u16string_view text) {
 
 bool IntlStringsParserContext::TakesTextStretches() { return !Transparent() || inner_->TakesTextStretches(); }
 
-bool IntlStringsParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten,
-                                               int length) {
+bool IntlStringsParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) {
   if (Transparent()) return inner_->EntityReference(decoded, asWritten, length);
   content_ += decoded;
   return true;

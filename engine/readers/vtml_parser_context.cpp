@@ -2,11 +2,9 @@
 
 #include "engine/model/documents/doc_type_info.h"
 
-VTMLParserContext::VTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagRules* tagRules,
-                                     EntityEncoder* encoder, ICorvelRunFactory* runFactory,
-                                     ICorvelRunManager* runManager)
-    : HTMLParserContext(profile, tagRules, encoder, runFactory, runManager, nullptr, nullptr,
-                        &DefaultDocTypeInfo()) {}
+VTMLParserContext::VTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagRules* tagRules, EntityEncoder* encoder,
+                                     ICorvelRunFactory* runFactory, ICorvelRunManager* runManager)
+    : HTMLParserContext(profile, tagRules, encoder, runFactory, runManager, nullptr, nullptr, &DefaultDocTypeInfo()) {}
 
 bool VTMLParserContext::InRawText() { return IHTMLParserContext::InRawText(); }
 bool VTMLParserContext::OutsideRawText() { return IHTMLParserContext::OutsideRawText(); }
@@ -14,8 +12,8 @@ bool VTMLParserContext::InServerMarkup() { return IHTMLParserContext::InServerMa
 bool VTMLParserContext::IsLiteralText() { return IHTMLParserContext::IsLiteralText(); }
 
 bool VTMLParserContext::StartTag(std::u16string_view) { return true; }
-bool VTMLParserContext::SetAttribute(std::u16string_view, std::u16string_view, std::u16string_view,
-                                     std::u16string_view, bool) {
+bool VTMLParserContext::SetAttribute(std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view,
+                                     bool) {
   return true;
 }
 bool VTMLParserContext::EndTag(std::u16string_view) { return true; }

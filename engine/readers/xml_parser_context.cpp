@@ -279,7 +279,8 @@ bool XMLParserContext::EndTag(std::u16string_view name) {
 
 bool XMLParserContext::EndEndTag(std::u16string_view trailer, int) {
   if (closedElement_ && !trailer.empty())
-    closedElement_->internalAttrs.SetString(ATTR_END_TAG_TRAILER, Terminated(WithLFLineEnds(trailer, buffer_), buffer_));
+    closedElement_->internalAttrs.SetString(ATTR_END_TAG_TRAILER,
+                                            Terminated(WithLFLineEnds(trailer, buffer_), buffer_));
   closedElement_ = nullptr;
   return true;
 }
@@ -408,8 +409,8 @@ bool XMLParserContext::Directive(int type, std::u16string_view text, int, bool u
 }
 
 bool XMLParserContext::ProcessingInstruction(std::u16string_view text, int, bool unclosed) {
-  return AddDirective(kDirectiveProcessingInstruction, ProcessingInstructionMarkup(WithLFLineEnds(text, buffer2_), unclosed),
-                      unclosed);
+  return AddDirective(kDirectiveProcessingInstruction,
+                      ProcessingInstructionMarkup(WithLFLineEnds(text, buffer2_), unclosed), unclosed);
 }
 
 void XMLParserContext::ReadXmlDeclaration(std::u16string_view text) {

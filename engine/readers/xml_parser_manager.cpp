@@ -74,8 +74,8 @@ class XMLParserManager::Parser final : public xercesc::SAXParser {
     setDoSchema(true);
   }
 
-  void doctypeDecl(const xercesc::DTDElementDecl& decl, const XMLCh* publicId, const XMLCh* systemId,
-                   bool hasIntSubset, bool hasExtSubset) override {
+  void doctypeDecl(const xercesc::DTDElementDecl& decl, const XMLCh* publicId, const XMLCh* systemId, bool hasIntSubset,
+                   bool hasExtSubset) override {
     if (handler) handler->DoctypeDeclaration(publicId, systemId);
     SAXParser::doctypeDecl(decl, publicId, systemId, hasIntSubset, hasExtSubset);
   }
@@ -177,8 +177,8 @@ bool XMLParserManager::ParseFile(const CString& path, ICorvelRunFactory& factory
 bool XMLParserManager::RunParser() {
   const XMLCh* systemId = documentPath_.GetString();
   if (sourceIsFile_) {
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(fileBytes_.data()), fileBytes_.size(),
-                                      systemId, false);
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(fileBytes_.data()), fileBytes_.size(), systemId,
+                                      false);
     parser_->parse(source);
   } else {
     xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bufferText_.data()),

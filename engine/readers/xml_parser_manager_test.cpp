@@ -70,8 +70,8 @@ class LoopbackListener {
 class XMLParserManagerTest : public ::testing::Test {
  protected:
   bool ParseText(const std::u16string& text, XMLParserManager& manager) {
-    return manager.ParseBuffer(text.data(), static_cast<int>(text.size()), tree_.Factory(), 65001, host_,
-                               CString(), u"test.xml") &&
+    return manager.ParseBuffer(text.data(), static_cast<int>(text.size()), tree_.Factory(), 65001, host_, CString(),
+                               u"test.xml") &&
            manager.Parse();
   }
 
@@ -82,9 +82,10 @@ class XMLParserManagerTest : public ::testing::Test {
 
 TEST_F(XMLParserManagerTest, BalancedTextBecomesOneWrapperUnderTheHost) {
   XMLParserManager manager;
-  ASSERT_TRUE(ParseText(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root a=\"1\"><item>x &amp; y</item>"
-                        u"<![CDATA[<raw>]]><!-- c --><empty/></root>",
-                        manager));
+  ASSERT_TRUE(
+      ParseText(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root a=\"1\"><item>x &amp; y</item>"
+                u"<![CDATA[<raw>]]><!-- c --><empty/></root>",
+                manager));
   const std::vector<::Run*> top = ChildrenOf(host_);
   ASSERT_EQ(top.size(), 1u);
   EXPECT_EQ(top[0]->tag, TAG_CONTENT_ANY);
@@ -126,8 +127,8 @@ TEST_F(XMLParserManagerTest, MisreadUtf16TextIsRefused) {
   pl::ScriptedMessageBoxes boxes;
   XMLParserManager manager;
   const std::u16string text = u"\u00ff\u00fe<\0r/>";
-  EXPECT_FALSE(manager.ParseBuffer(text.data(), static_cast<int>(text.size()), tree_.Factory(), 65001, host_,
-                                   CString(), u"x.xml"));
+  EXPECT_FALSE(manager.ParseBuffer(text.data(), static_cast<int>(text.size()), tree_.Factory(), 65001, host_, CString(),
+                                   u"x.xml"));
   EXPECT_FALSE(manager.Parse());
   EXPECT_EQ(boxes.Shown().size(), 1u);
 }
@@ -175,7 +176,8 @@ TEST_F(XMLParserManagerTest, GrammarReferenceFromTheDoctypeOrAsGiven) {
   EXPECT_TRUE(doctype->IsText());
   EXPECT_EQ(doctype->tag, 3);
   // The DTD's link is resolved against the document's folder.
-  EXPECT_EQ(manager.GetGrammarReference().Right(11), u"/site/r.dtd") << pl::ToUtf8(manager.GetGrammarReference().View());
+  EXPECT_EQ(manager.GetGrammarReference().Right(11), u"/site/r.dtd")
+      << pl::ToUtf8(manager.GetGrammarReference().View());
 
   XMLParserManager given;
   ASSERT_TRUE(given.ParseFile(CString(pl::FromNative(path)), tree_.Factory(), 65001, host_, u"mine.dtd"));

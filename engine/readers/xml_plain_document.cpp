@@ -43,8 +43,7 @@ bool XMLParserManager::IsPlainXMLDocument(const CString& path, const CString& te
   return true;
 }
 
-bool XMLParserManager::IsPlainXMLBytes(const CString& path, const std::string& bytes, CString& text,
-                                       bool xslCheck) {
+bool XMLParserManager::IsPlainXMLBytes(const CString& path, const std::string& bytes, CString& text, bool xslCheck) {
   text = DecodeStart(bytes);
   return IsPlainXMLDocument(path, text, xslCheck);
 }

@@ -130,7 +130,9 @@ TEST_F(ConfigFileOps, MovingAndCopying) {
   EXPECT_TRUE(MoveConfigurationFile(CString(pl::FromNative(outside)), Shared(u"Pages\\page.htm")));
   EXPECT_EQ(Read(Native("user/Pages/page.htm")), "page");
 
-  WriteShared("Commands/text.js", "\xEF\xBB\xBF" "caf\xC3\xA9");
+  WriteShared("Commands/text.js",
+              "\xEF\xBB\xBF"
+              "caf\xC3\xA9");
   EXPECT_TRUE(CopyConfigurationFile(Shared(u"Commands\\text.js"), Shared(u"Copies\\text.js"), false));
   EXPECT_EQ(Read(Native("user/Copies/text.js")), "caf\xC3\xA9");
   EXPECT_FALSE(CopyConfigurationFile(Shared(u"Commands\\c.js"), Shared(u"Copies\\text.js"), true));

@@ -110,7 +110,9 @@ TEST_F(ConfigFileTest, WithoutTheOverlayTheSharedFileIsWritten) {
 }
 
 TEST_F(ConfigFileTest, RemembersDetectedCodePagesPerModificationTime) {
-  WriteShared("Latin.txt", "caf\xE9 cr\xE8me br\xFBl\xE9" "e");
+  WriteShared("Latin.txt",
+              "caf\xE9 cr\xE8me br\xFBl\xE9"
+              "e");
   WriteShared("SiteCache/Latin.txt", "caf\xE9 cr\xE8me");
   const CString path = Shared(u"Latin.txt");
   int detected = 0;

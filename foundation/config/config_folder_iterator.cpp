@@ -70,8 +70,8 @@ bool ConfigFolderIterator::StartPhase(int phase) {
     manifest_ = GetFolderManifest(folder_);
   } else {
     CString dataFolder;
-    const bool known = phase == kUserPhase ? NeighbourGetUserDataFolder(dataFolder)
-                                           : NeighbourGetAllUsersDataFolder(dataFolder);
+    const bool known =
+        phase == kUserPhase ? NeighbourGetUserDataFolder(dataFolder) : NeighbourGetAllUsersDataFolder(dataFolder);
     if (!known) return false;
     phasePattern = dataFolder + relativePattern_;
     phaseFolder_ = FolderPart(phasePattern);

@@ -19,7 +19,9 @@ std::vector<CString> Items(const CStringList& list) {
 
 TEST_F(ConfigTextReaders, ReadsWholeTextsThroughTheOverlay) {
   WriteShared("a.txt", "shared");
-  WriteUser("a.txt", "\xEF\xBB\xBF" "user caf\xC3\xA9");
+  WriteUser("a.txt",
+            "\xEF\xBB\xBF"
+            "user caf\xC3\xA9");
   CString text;
   EXPECT_TRUE(ReadConfigurationFileText(Shared(u"a.txt"), text));
   EXPECT_EQ(text, u"user caf\u00E9");
@@ -37,7 +39,9 @@ TEST_F(ConfigTextReaders, ReadsLinesTrimmedKeepingBlankOnes) {
   EXPECT_TRUE(ReadConfigurationFirstLine(Shared(u"list.txt"), line));
   EXPECT_EQ(line, u"first");
 
-  WriteShared("utf8.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\n");
+  WriteShared("utf8.txt",
+              "\xEF\xBB\xBF"
+              "caf\xC3\xA9\n");
   EXPECT_TRUE(ReadConfigurationFirstLine(Shared(u"utf8.txt"), line));
   EXPECT_EQ(line, u"caf\u00E9");
   WriteShared("latin.txt", "caf\xE9\n");

@@ -18,8 +18,10 @@ TEST(FolderManifest, ParsesIncludedAndExcludedLists) {
     size_t boxes;
   };
   const Case cases[] = {
-      {"<included-files>\r\nMenus.xml  # the menus\r\n\r\nTool bars.xml\n", FolderManifest::kIncludedOnly,
-       {u"menus.xml", u"tool bars.xml"}, 0},
+      {"<included-files>\r\nMenus.xml  # the menus\r\n\r\nTool bars.xml\n",
+       FolderManifest::kIncludedOnly,
+       {u"menus.xml", u"tool bars.xml"},
+       0},
       {"<excluded-files>\rA.xml\r", FolderManifest::kExcluded, {u"a.xml"}, 0},
       {"", FolderManifest::kIncludedOnly, {}, 0},
       {"# only a comment\nA.xml\n", FolderManifest::kExcluded, {}, 1},

@@ -13,14 +13,10 @@ namespace {
 
 int KeySizeCode(int keyBytes) {
   switch (keyBytes) {
-    case 16:
-      return kAESKey128;
-    case 24:
-      return kAESKey192;
-    case 32:
-      return kAESKey256;
-    default:
-      return -1;
+    case 16: return kAESKey128;
+    case 24: return kAESKey192;
+    case 32: return kAESKey256;
+    default: return -1;
   }
 }
 

@@ -25,9 +25,9 @@ int CeilLog2(std::uint32_t x) {
 }
 
 std::uint32_t TickCount60() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   return static_cast<std::uint32_t>(ms) * 3u / 50u;
 }
 

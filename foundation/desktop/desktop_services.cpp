@@ -16,16 +16,11 @@ bool ServiceQueryHighContrast(bool& on) {
 COLORREF ServiceSystemColor(int index) {
   if (auto color = GetDesktopServices().systemColor) return color(index);
   switch (index) {
-    case kColorActiveCaption:
-      return RGB(0x99, 0xB4, 0xD1);
-    case kColorInactiveCaption:
-      return RGB(0xBF, 0xCD, 0xDB);
-    case kColorWindowText:
-      return RGB(0, 0, 0);
-    case kColorHighlight:
-      return RGB(0x33, 0x99, 0xFF);
-    default:
-      return RGB(0xFF, 0xFF, 0xFF);
+    case kColorActiveCaption: return RGB(0x99, 0xB4, 0xD1);
+    case kColorInactiveCaption: return RGB(0xBF, 0xCD, 0xDB);
+    case kColorWindowText: return RGB(0, 0, 0);
+    case kColorHighlight: return RGB(0x33, 0x99, 0xFF);
+    default: return RGB(0xFF, 0xFF, 0xFF);
   }
 }
 

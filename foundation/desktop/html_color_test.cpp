@@ -43,9 +43,15 @@ TEST(HTMLColor, ParsesHashTextsAndNames) {
     Rgb rgb;
   };
   const Case cases[] = {
-      {u"#FF8000", true, {255, 128, 0}},  {u"##abc", true, {0xAB, 0x0C, 0}}, {u"navy", true, {0, 0, 128}},
-      {u"NAVY", true, {0, 0, 128}},       {u"#12g4", false, {0, 0, 0}},      {u"", false, {0, 0, 0}},
-      {u"#1234567", true, {0x12, 0x34, 0x56}}, {u"f", true, {0x0F, 0, 0}}, {u" #fff", false, {0, 0, 0}},
+      {u"#FF8000", true, {255, 128, 0}},
+      {u"##abc", true, {0xAB, 0x0C, 0}},
+      {u"navy", true, {0, 0, 128}},
+      {u"NAVY", true, {0, 0, 128}},
+      {u"#12g4", false, {0, 0, 0}},
+      {u"", false, {0, 0, 0}},
+      {u"#1234567", true, {0x12, 0x34, 0x56}},
+      {u"f", true, {0x0F, 0, 0}},
+      {u" #fff", false, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     CString text = c.text;
@@ -81,8 +87,8 @@ TEST(HTMLColor, RecognisesHexColorTexts) {
     int hashes;
   };
   const Case cases[] = {
-      {u"#fff", true, 1},  {u"  ##123456 \t", true, 2}, {u"###fff", false, 0}, {u"#", false, 0},
-      {u"#1234567", false, 0}, {u"fff", false, 0},       {u"#ffg", false, 0},  {u"#ff f", false, 0},
+      {u"#fff", true, 1},      {u"  ##123456 \t", true, 2}, {u"###fff", false, 0}, {u"#", false, 0},
+      {u"#1234567", false, 0}, {u"fff", false, 0},          {u"#ffg", false, 0},   {u"#ff f", false, 0},
   };
   for (const Case& c : cases) {
     int hashes = 0;

@@ -61,7 +61,8 @@ class ModalWindowStateTest : public ::testing::Test {
     gdi::EnsureGuiApplication();
   }
   HWND Top(const char16_t* name) {
-    HWND hwnd = ::CreateWindowExW(0, u"ModalStateTestWindow", name, WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd = ::CreateWindowExW(0, u"ModalStateTestWindow", name, WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                  nullptr);
     windows_.push_back(hwnd);
     return hwnd;
   }

@@ -15,9 +15,7 @@ int paletteTop = -1;
 
 void SetThemeBinding(const ThemeBinding& binding) { theme = binding; }
 
-int IsXPThemeActive() {
-  return theme.allSevenBound && theme.isAppThemed && theme.isAppThemed() ? 2 : 0;
-}
+int IsXPThemeActive() { return theme.allSevenBound && theme.isAppThemed && theme.isAppThemed() ? 2 : 0; }
 
 void SetAppColorMode(int mode) { colorMode = mode; }
 int GetAppColorMode() { return colorMode; }

@@ -85,8 +85,7 @@ BOOL CDC32::BitBlt(int x, int y, int width, int height, CDC32* source, int xSrc,
   return ::BitBlt(m_hDC, d.x, d.y, Clamp(width), Clamp(height), source ? source->m_hDC : nullptr, s.x, s.y, rop);
 }
 
-BOOL CDC32::StretchBlt(int x, int y, int w, int h, CDC32* source, int xSrc, int ySrc, int wSrc, int hSrc,
-                       DWORD rop) {
+BOOL CDC32::StretchBlt(int x, int y, int w, int h, CDC32* source, int xSrc, int ySrc, int wSrc, int hSrc, DWORD rop) {
   POINT d = Device(x, y);
   POINT s = source ? source->Device(xSrc, ySrc) : POINT{xSrc, ySrc};
   return ::StretchBlt(m_hDC, d.x, d.y, Clamp(w), Clamp(h), source ? source->m_hDC : nullptr, s.x, s.y, Clamp(wSrc),

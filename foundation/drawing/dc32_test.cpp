@@ -90,8 +90,8 @@ TEST(DC32, BlitsConvertEachPositionWithItsOwnOrigin) {
   source.dc.SetOrigin({0, 50});
   target.dc.BitBlt(0, 1010, 8, 8, &source.dc, 2, 60, SRCCOPY);
   target.dc.PatBlt(0, 1000, 40000, 2, PATCOPY);
-  EXPECT_EQ(target.log, (std::vector<std::string>{"BitBlt 0,10 8x8 from 2,10 rop CC0020",
-                                                  "PatBlt 0,0 32767x2 rop F00021"}));
+  EXPECT_EQ(target.log,
+            (std::vector<std::string>{"BitBlt 0,10 8x8 from 2,10 rop CC0020", "PatBlt 0,0 32767x2 rop F00021"}));
 }
 
 TEST(DC32, SolidFillRestoresTheBackgroundAndPolygonsAreConverted) {
@@ -111,10 +111,9 @@ TEST(DC32, SolidFillRestoresTheBackgroundAndPolygonsAreConverted) {
 TEST(DC32, CopyFrameFromCopiesTheFourStrips) {
   RecordingDC32 target, source;
   target.dc.CopyFrameFrom(&source.dc, RECT{10, 10, 30, 20}, 2);
-  EXPECT_EQ(target.log, (std::vector<std::string>{"BitBlt 8,8 24x4 from 8,8 rop CC0020",
-                                                  "BitBlt 28,8 4x14 from 28,8 rop CC0020",
-                                                  "BitBlt 8,18 24x4 from 8,18 rop CC0020",
-                                                  "BitBlt 8,8 4x14 from 8,8 rop CC0020"}));
+  EXPECT_EQ(target.log,
+            (std::vector<std::string>{"BitBlt 8,8 24x4 from 8,8 rop CC0020", "BitBlt 28,8 4x14 from 28,8 rop CC0020",
+                                      "BitBlt 8,18 24x4 from 8,18 rop CC0020", "BitBlt 8,8 4x14 from 8,8 rop CC0020"}));
 }
 
 TEST(DC32, FontLinkingChoice) {

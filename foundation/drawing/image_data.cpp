@@ -232,9 +232,8 @@ int ImageData::MapToPalette(CPalette* palette) {
       return 0;  // the picture stays as it was
     }
     for (size_t i = 0; i < 256; ++i)
-      reduced->palette[i] = i < entries.size()
-                                ? RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0}
-                                : RGBQUAD{0, 0, 0, 0};
+      reduced->palette[i] = i < entries.size() ? RGBQUAD{entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0}
+                                               : RGBQUAD{0, 0, 0, 0};
     for (int y = 0; y < height; ++y) {
       const BYTE* in = image->buffer + static_cast<size_t>(y) * image->rowWidth;
       BYTE* out = reduced->buffer + static_cast<size_t>(y) * reduced->rowWidth;
@@ -338,9 +337,9 @@ namespace {
 int Stretch(CDC* dc, const RECT& dest, const RECT& src, const ImageDescriptor& picture, DWORD rop) {
   // DIB source rows count from the bottom.
   int ySrc = ImageHeight(picture) - src.bottom;
-  return ::StretchDIBits(dc->m_hDC, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, src.left,
-                         ySrc, src.right - src.left, src.bottom - src.top, picture.buffer,
-                         ImageBitmapInfo(picture), DIB_RGB_COLORS, rop);
+  return ::StretchDIBits(dc->m_hDC, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, src.left, ySrc,
+                         src.right - src.left, src.bottom - src.top, picture.buffer, ImageBitmapInfo(picture),
+                         DIB_RGB_COLORS, rop);
 }
 }  // namespace
 

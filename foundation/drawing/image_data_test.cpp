@@ -138,8 +138,8 @@ TEST_F(ImageDataTest, TransparentGifGetsAMaskAndBlackenedPixels) {
   Canvas c(3, 2, RGB(9, 9, 9));
   RECT all{0, 0, 3, 2};
   ASSERT_TRUE(data.Draw(&c.dc, &all, &all, 1));
-  EXPECT_EQ(c.dc.GetPixel(0, 0), RGB(9, 9, 9));     // transparent: background shows
-  EXPECT_EQ(c.dc.GetPixel(1, 0), RGB(255, 0, 0));   // opaque
+  EXPECT_EQ(c.dc.GetPixel(0, 0), RGB(9, 9, 9));    // transparent: background shows
+  EXPECT_EQ(c.dc.GetPixel(1, 0), RGB(255, 0, 0));  // opaque
   EXPECT_EQ(c.dc.GetPixel(2, 1), RGB(255, 255, 255));
   // Mode 0 ignores the mask: the blackened pixels show.
   ASSERT_TRUE(data.Draw(&c.dc, &all, &all, 0));
@@ -150,7 +150,7 @@ TEST_F(ImageDataTest, BlackEntryElsewhereIsReusedAndEverythingTransparentIsFlagg
   WriteGif("black.gif", kWithBlack, {1, 0, 1, 0, 0, 3}, 1);
   ImageData data;
   ASSERT_EQ(data.LoadFromFile(Path("black.gif"), 0, nullptr), 0);
-  EXPECT_EQ(data.image->palette[1].rgbGreen, 255);  // palette unchanged
+  EXPECT_EQ(data.image->palette[1].rgbGreen, 255);   // palette unchanged
   EXPECT_EQ(ImageRowFromTop(*data.image, 0)[0], 2);  // re-indexed to the black entry
   WriteGif("all.gif", kWithBlack, {3, 3, 3, 3, 3, 3}, 3);
   ASSERT_EQ(data.LoadFromFile(Path("all.gif"), 0, nullptr), 0);

@@ -13,12 +13,12 @@
 IMPLEMENT_DYNAMIC(CScrollView32, CView)
 
 BEGIN_MESSAGE_MAP(CScrollView32, CView)
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_PAINT()
-  ON_WM_SETCURSOR()
-  ON_WM_MOUSEWHEEL()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_PAINT()
+ON_WM_SETCURSOR()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 namespace {
@@ -204,8 +204,7 @@ void CScrollView32::UpdateBars() {
           ::ShowScrollBar(m_hWnd, bar, FALSE);
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   m_bInsideUpdate = false;
@@ -355,8 +354,10 @@ BOOL CScrollView32::OnScrollBy(SIZE sizeScroll, BOOL bDoScroll) {
   const int oldY = Round(::GetScrollPos(m_hWnd, SB_VERT) / m_scaleY);
   const int limitX = Round(GetScrollLimit(SB_HORZ) / m_scaleX);
   const int limitY = Round(GetScrollLimit(SB_VERT) / m_scaleY);
-  int newX = static_cast<int>(std::clamp<long long>(static_cast<long long>(oldX) + sizeScroll.cx, 0, std::max(limitX, 0)));
-  int newY = static_cast<int>(std::clamp<long long>(static_cast<long long>(oldY) + sizeScroll.cy, 0, std::max(limitY, 0)));
+  int newX =
+      static_cast<int>(std::clamp<long long>(static_cast<long long>(oldX) + sizeScroll.cx, 0, std::max(limitX, 0)));
+  int newY =
+      static_cast<int>(std::clamp<long long>(static_cast<long long>(oldY) + sizeScroll.cy, 0, std::max(limitY, 0)));
   if (newX == oldX && newY == oldY) return FALSE;
   if (!bDoScroll) return TRUE;
   if (newX != oldX) {

@@ -100,10 +100,10 @@ TEST_F(ScrollView32Test, ScrollCodesMoveByLinePageAndThumbTrackOnly) {
     LONG expected;
   };
   const Case cases[] = {
-      {SB_LINEDOWN, 0, 20},       {SB_PAGEDOWN, 0, 420},        {SB_LINEUP, 0, 400},
-      {SB_THUMBPOSITION, 900, 400},  // code 4 does not move the view
-      {SB_THUMBTRACK, 900, 900},  {SB_TOP, 0, 0},               {SB_BOTTOM, 0, 5000 - 500},
-      {SB_PAGEDOWN, 0, 5000 - 500},  // at the limit
+      {SB_LINEDOWN, 0, 20},       {SB_PAGEDOWN, 0, 420},
+      {SB_LINEUP, 0, 400},        {SB_THUMBPOSITION, 900, 400},  // code 4 does not move the view
+      {SB_THUMBTRACK, 900, 900},  {SB_TOP, 0, 0},
+      {SB_BOTTOM, 0, 5000 - 500}, {SB_PAGEDOWN, 0, 5000 - 500},  // at the limit
   };
   for (const Case& c : cases) {
     SendMessageW(hwnd, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);

@@ -36,9 +36,7 @@ CString FaceKey(LPCTSTR name) {
   return HasCharAbove128(key) ? key : Lower(key);
 }
 
-bool IsShellDialogFace(LPCTSTR name) {
-  return CString(name) == u"MS Shell Dlg" || CString(name) == u"MS Shell Dlg 2";
-}
+bool IsShellDialogFace(LPCTSTR name) { return CString(name) == u"MS Shell Dlg" || CString(name) == u"MS Shell Dlg 2"; }
 
 int Height(int resolution, int points) { return resolution * -points / 72; }
 

@@ -30,10 +30,10 @@ inline constexpr int kFontUnderline = 8;
 
 // What Initialize reads of its surroundings; tests pass their own.
 struct UIFontEnvironment {
-  int resolution = 96;       // LOGPIXELSY of the screen
+  int resolution = 96;  // LOGPIXELSY of the screen
   int uiCharSet = 0;
-  CString uiFace;            // the user-interface font face
-  CString languageCode;      // numbered text 2101: "enu", "jpn", ...
+  CString uiFace;        // the user-interface font face
+  CString languageCode;  // numbered text 2101: "enu", "jpn", ...
   int uiCodePage = 1252;
   int uiCJKLanguage = 0;
   bool koreanUIOnWindows52 = false;

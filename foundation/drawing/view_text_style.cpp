@@ -18,16 +18,15 @@ BOOL ViewTextStyle::Equals(const ViewTextStyle& o) const {
   auto same = [](const LengthSpec& a, const LengthSpec& b) {
     return a.value == b.value && a.number == b.number && a.kind == b.kind;
   };
-  return baselineOffset == o.baselineOffset && same(lineHeight, o.lineHeight) &&
-         same(verticalShift, o.verticalShift) && same(letterSpacing, o.letterSpacing) &&
-         layoutValue == o.layoutValue && verticalAlign == o.verticalAlign && faceName == o.faceName &&
-         charset == o.charset && pointSize == o.pointSize && scriptShift == o.scriptShift && bold == o.bold &&
-         italic == o.italic && overhang == o.overhang && spaceWidth == o.spaceWidth && underline == o.underline &&
-         textTransform == o.textTransform && smallCaps == o.smallCaps && strikeOut == o.strikeOut &&
-         textColor == o.textColor && backColor == o.backColor && opaqueBackground == o.opaqueBackground &&
-         layoutValue2 == o.layoutValue2 && highlightDepth == o.highlightDepth &&
-         highlightable == o.highlightable && highlightExempt == o.highlightExempt &&
-         hasBackground == o.hasBackground;
+  return baselineOffset == o.baselineOffset && same(lineHeight, o.lineHeight) && same(verticalShift, o.verticalShift) &&
+         same(letterSpacing, o.letterSpacing) && layoutValue == o.layoutValue && verticalAlign == o.verticalAlign &&
+         faceName == o.faceName && charset == o.charset && pointSize == o.pointSize && scriptShift == o.scriptShift &&
+         bold == o.bold && italic == o.italic && overhang == o.overhang && spaceWidth == o.spaceWidth &&
+         underline == o.underline && textTransform == o.textTransform && smallCaps == o.smallCaps &&
+         strikeOut == o.strikeOut && textColor == o.textColor && backColor == o.backColor &&
+         opaqueBackground == o.opaqueBackground && layoutValue2 == o.layoutValue2 &&
+         highlightDepth == o.highlightDepth && highlightable == o.highlightable &&
+         highlightExempt == o.highlightExempt && hasBackground == o.hasBackground;
 }
 
 void ViewTextStyle::ResolveLength(LengthSpec& length, int base, int normal) {

@@ -106,8 +106,8 @@ bool GuessCodePageFromContent(const BYTE* bytes, int length, int& codePage) {
       // The system's family is preferred among single-byte code pages only:
       // those decode any bytes, so it must not displace a multibyte match.
       const bool systemFamily = candidate.family == systemCodePage && IsSingleByteCodePage(best.codePage);
-      bool replaces = systemFamily || moreConfident ||
-                      (!Converts(best, bytes, length) && Converts(candidate, bytes, length));
+      bool replaces =
+          systemFamily || moreConfident || (!Converts(best, bytes, length) && Converts(candidate, bytes, length));
       if (eastAsianUI && best.codePage == systemCodePage) replaces = candidate.confidence > best.confidence;
       if (replaces) best = candidate;
     }

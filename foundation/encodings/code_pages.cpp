@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr UINT kLanguageCodeText = 2101;     // "enu", "jpn", ...
+constexpr UINT kLanguageCodeText = 2101;       // "enu", "jpn", ...
 constexpr UINT kInterfaceLanguageText = 3063;  // language pair at 4 and 5
 
 struct CharSetState {
@@ -154,8 +154,7 @@ void GetUIFontDescription(UIFontDescription& font) {
   // The system font follows the system's ANSI code page.
   const int systemCharSet = CodePageToCharSet(static_cast<int>(GetACP()));
   const CString code = LanguageCode();
-  const bool shellDialogFont =
-      code == u"enu" || code == u"fra" || code == u"deu" || code == u"ita" || code == u"esp";
+  const bool shellDialogFont = code == u"enu" || code == u"fra" || code == u"deu" || code == u"ita" || code == u"esp";
   font.faceName = shellDialogFont ? u"MS Shell Dlg 2" : u"MS Shell Dlg";
   if (systemCharSet == ANSI_CHARSET || systemCharSet == SYMBOL_CHARSET || systemCharSet == OEM_CHARSET) {
     constexpr BYTE kVariablePitch = 2;
@@ -229,9 +228,7 @@ int LocaleAnsiCodePage(LANGID language) {
   return state.cachedAnsiCodePage;
 }
 
-int GetKeyboardCodePage() {
-  return LocaleAnsiCodePage(LOWORD(reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0))));
-}
+int GetKeyboardCodePage() { return LocaleAnsiCodePage(LOWORD(reinterpret_cast<ULONG_PTR>(GetKeyboardLayout(0)))); }
 
 int GetKeyboardCharSet() {
   state.keyboardCharSet = CodePageToCharSet(GetKeyboardCodePage());

@@ -35,21 +35,20 @@ struct CodePagesTest : ::testing::Test {
 
 std::string Bytes(UINT codePage, std::u16string_view text) {
   std::string bytes(text.size() * 4, '\0');
-  bytes.resize(static_cast<size_t>(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                                       bytes.data(), static_cast<int>(bytes.size()), nullptr,
-                                                       nullptr)));
+  bytes.resize(
+      static_cast<size_t>(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
   return bytes;
 }
 
 TEST(CodePageTables, MapBetweenCharSetsCodePagesAndLanguages) {
-  const std::pair<int, int> toCodePage[] = {{0, 1252},    {1, 1200},    {2, 1252},    {128, 932},   {129, 949},
-                                            {134, 936},   {136, 950},   {161, 1253},  {162, 1254},  {177, 1255},
-                                            {178, 1256},  {186, 1257},  {204, 1251},  {222, 874},   {238, 1250},
-                                            {255, 1252}};
+  const std::pair<int, int> toCodePage[] = {
+      {0, 1252},   {1, 1200},   {2, 1252},   {128, 932},  {129, 949},  {134, 936}, {136, 950},  {161, 1253},
+      {162, 1254}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250}, {255, 1252}};
   for (auto [charSet, codePage] : toCodePage) EXPECT_EQ(CharSetToCodePage(charSet), codePage) << charSet;
   const std::pair<int, int> toCharSet[] = {{874, 222},  {932, 128},  {936, 134},  {949, 129},  {950, 136},
                                            {1250, 238}, {1251, 204}, {1252, 0},   {1253, 161}, {1254, 162},
-                                           {1255, 177}, {1256, 178}, {1257, 186}, {65001, 1}, {51932, 1}};
+                                           {1255, 177}, {1256, 178}, {1257, 186}, {65001, 1},  {51932, 1}};
   for (auto [codePage, charSet] : toCharSet) EXPECT_EQ(CodePageToCharSet(codePage), charSet) << codePage;
   EXPECT_EQ(CharSetToCJKLanguage(128), 1);
   EXPECT_EQ(CharSetToCJKLanguage(136), 2);
@@ -128,11 +127,13 @@ TEST_F(CodePagesTest, ContentGuessByStatisticsAndByDetection) {
   OverrideUICharSet(ANSI_CHARSET);
 
   std::string japanese;
-  for (int i = 0; i < 20; ++i) japanese += Bytes(932, u"日本語のテキストです。これは文字コードの判定を試すための文章です。");
+  for (int i = 0; i < 20; ++i)
+    japanese += Bytes(932, u"日本語のテキストです。これは文字コードの判定を試すための文章です。");
   ASSERT_TRUE(GuessCodePageFromContent(reinterpret_cast<const BYTE*>(japanese.data()), int(japanese.size()), codePage));
   EXPECT_EQ(codePage, 932);
   std::string korean;
-  for (int i = 0; i < 20; ++i) korean += Bytes(949, u"한국어 텍스트입니다. 이것은 문자 인코딩을 판별하기 위한 문장입니다. ");
+  for (int i = 0; i < 20; ++i)
+    korean += Bytes(949, u"한국어 텍스트입니다. 이것은 문자 인코딩을 판별하기 위한 문장입니다. ");
   ASSERT_TRUE(GuessCodePageFromContent(reinterpret_cast<const BYTE*>(korean.data()), int(korean.size()), codePage));
   EXPECT_EQ(codePage, 949);
 }

@@ -212,8 +212,10 @@ StreamedCodePageDetection::Outcome StreamedCodePageDetection::Finish(int& codePa
     // What the declarations of the head say is what they say of the whole,
     // unless the XML declaration or the blanks before "@charset" run on.
     BYTE declaration[8];
-    const std::string_view afterMark = std::string_view(head_).substr(static_cast<size_t>(ByteOrderMarkLength(head, length)));
-    if (afterMark.size() > 4 && afterMark.substr(1, 4) == "?xml" && CopyXmlDeclarationAfterBOM(head, length, declaration, 8) == 0)
+    const std::string_view afterMark =
+        std::string_view(head_).substr(static_cast<size_t>(ByteOrderMarkLength(head, length)));
+    if (afterMark.size() > 4 && afterMark.substr(1, 4) == "?xml" &&
+        CopyXmlDeclarationAfterBOM(head, length, declaration, 8) == 0)
       return Outcome::kNeedsWholeBytes;
     if (head_.find_first_not_of(" \t\r\n\f") == std::string::npos) return Outcome::kNeedsWholeBytes;
   }

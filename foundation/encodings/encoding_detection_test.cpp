@@ -31,10 +31,14 @@ TEST(ByteOrderMarks, SniffMeasureAndWrite) {
     int length;
   };
   const Case cases[] = {
-      {std::string("\xFF\xFE\x00\x00", 4), 12000, 4}, {std::string("\x00\x00\xFE\xFF", 4), 12001, 4},
-      {std::string("\xFF\xFE\x41\x00", 4), 1200, 2},  {"\xFE\xFF", 1201, 2},
-      {"\xEF\xBB\xBF<", 65001, 3},                     {"\xEF\xBB", -1, 0},
-      {std::string("\xFF\xFE\x00", 3), 1200, 2},       {"<html>", -1, 0},
+      {std::string("\xFF\xFE\x00\x00", 4), 12000, 4},
+      {std::string("\x00\x00\xFE\xFF", 4), 12001, 4},
+      {std::string("\xFF\xFE\x41\x00", 4), 1200, 2},
+      {"\xFE\xFF", 1201, 2},
+      {"\xEF\xBB\xBF<", 65001, 3},
+      {"\xEF\xBB", -1, 0},
+      {std::string("\xFF\xFE\x00", 3), 1200, 2},
+      {"<html>", -1, 0},
   };
   for (const Case& c : cases) {
     int codePage = -1;
@@ -104,8 +108,8 @@ TEST_F(EncodingDetectionTest, CascadeFindsMarksDeclarationsAndPatterns) {
       {"XML declaration", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", false, 932},
       {"style sheet", " \r\n@charset \"utf-8\";\nbody{}", false, 65001},
       {"rule after a comment", "/* x */@charset \"iso-8859-2\";", false, 1250},
-      {"meta charset", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">",
-       false, 932},
+      {"meta charset", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=Shift_JIS\">", false,
+       932},
       {"blank after the equals sign", "<meta content=\"text/html; charset= Shift_JIS\">", false, 1250},
       {"head ends first", "<head></head><meta charset=euc-jp>", false, 1250},
       {"plain ASCII", "<p>plain</p>", false, 1250},

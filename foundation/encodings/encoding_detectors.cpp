@@ -3,9 +3,7 @@
 #include "foundation/encodings/encoding_detection.h"
 #include "platform/base/strings/ascii_case.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int JapaneseDetector::Step(int& state, char16_t c) {
   auto decide = [&state](int codePage) {
@@ -16,10 +14,14 @@ int JapaneseDetector::Step(int& state, char16_t c) {
     case 0:
       if (c == 0x1B) return decide(50220);
       if ((c >= 0x81 && c <= 0x8D) || (c >= 0x8F && c <= 0x9F)) return decide(932);
-      if (c == 0x8E) state = 1;
-      else if (c >= 0xA1 && c <= 0xDF) state = 4;
-      else if (c >= 0xE0 && c <= 0xEF) state = 2;
-      else if (c >= 0xF0 && c <= 0xFE) return decide(51932);
+      if (c == 0x8E)
+        state = 1;
+      else if (c >= 0xA1 && c <= 0xDF)
+        state = 4;
+      else if (c >= 0xE0 && c <= 0xEF)
+        state = 2;
+      else if (c >= 0xF0 && c <= 0xFE)
+        return decide(51932);
       return -1;
     case 1:
       if ((c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xA0) || (c >= 0xE0 && c <= 0xFC)) return decide(932);
@@ -37,8 +39,7 @@ int JapaneseDetector::Step(int& state, char16_t c) {
       if (c >= 0xF0 && c <= 0xFE) return decide(51932);
       if (c >= 0xE0 && c <= 0xF0) state = 3;
       return -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -78,8 +79,10 @@ bool MetaTagDetector::Feed(char16_t c) {
     case 4:
     case 6:
       if (*keywordRest_) {
-        if (lower == static_cast<char16_t>(*keywordRest_)) ++keywordRest_;
-        else state_ = state_ == 6 ? 5 : 0;
+        if (lower == static_cast<char16_t>(*keywordRest_))
+          ++keywordRest_;
+        else
+          state_ = state_ == 6 ? 5 : 0;
         return true;
       }
       if (state_ == 4) {
@@ -121,7 +124,6 @@ bool MetaTagDetector::Feed(char16_t c) {
       state_ = 0;
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }

@@ -47,8 +47,7 @@ class UTF8Detector final : public EncodingDetector {
           Fail();
         }
         break;
-      default:
-        break;
+      default: break;
     }
     return true;
   }

@@ -28,8 +28,7 @@ constexpr ByteOrderMark kMarks[] = {
 const ByteOrderMark* MarkAtStart(const BYTE* bytes, int length) {
   if (!bytes) return nullptr;
   for (const ByteOrderMark& mark : kMarks) {
-    if (length >= mark.length && std::memcmp(bytes, mark.bytes, static_cast<size_t>(mark.length)) == 0)
-      return &mark;
+    if (length >= mark.length && std::memcmp(bytes, mark.bytes, static_cast<size_t>(mark.length)) == 0) return &mark;
   }
   return nullptr;
 }
@@ -123,8 +122,7 @@ int ConvertToUnicode(int codePage, const BYTE* bytes, int length, char16_t* dest
   }
   // A target too small is reported as it is, not retried into nothing.
   if (result != S_OK && result != E_OUTOFMEMORY) {
-    count = length > 0 ? MultiByteToWideChar(static_cast<UINT>(codePage), 0, source, length, destination, capacity)
-                       : 0;
+    count = length > 0 ? MultiByteToWideChar(static_cast<UINT>(codePage), 0, source, length, destination, capacity) : 0;
     result = S_OK;
   }
   if (destination && count < capacity) destination[count] = 0;
@@ -148,8 +146,8 @@ int DecodeToString(int codePage, const BYTE* bytes, int length, CString& text) {
   return DecodeToStringEx(codePage, bytes, length, text, result);
 }
 
-int ConvertFromUnicode(int codePage, const char16_t* text, int count, BYTE* destination, int capacity,
-                       HRESULT& result, DWORD flags) {
+int ConvertFromUnicode(int codePage, const char16_t* text, int count, BYTE* destination, int capacity, HRESULT& result,
+                       DWORD flags) {
   if (!text || count == 0) {
     if (destination && capacity > 0) destination[0] = 0;
     result = S_OK;
@@ -210,8 +208,8 @@ int NormalizeUnicodeText(int form, CString& text) {
   if (error != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(error)) return text.GetLength();
   CString normalized;
   error = U_ZERO_ERROR;
-  const int length = unorm2_normalize(normalizer, text.GetString(), text.GetLength(), normalized.GetBuffer(needed),
-                                      needed, &error);
+  const int length =
+      unorm2_normalize(normalizer, text.GetString(), text.GetLength(), normalized.GetBuffer(needed), needed, &error);
   if (U_FAILURE(error)) return text.GetLength();
   normalized.ReleaseBuffer(length);
   text = std::move(normalized);

@@ -31,8 +31,7 @@ int EncodedBufferSize(int codePage, int count);
 
 // Returns the units written; the destination (capacity in units) is
 // terminated when room is left. result receives an HRESULT.
-int ConvertToUnicode(int codePage, const BYTE* bytes, int length, char16_t* destination, int capacity,
-                     HRESULT& result);
+int ConvertToUnicode(int codePage, const BYTE* bytes, int length, char16_t* destination, int capacity, HRESULT& result);
 int ConvertToUnicodeSimple(int codePage, const BYTE* bytes, int length, char16_t* destination, int capacity);
 // Decodes into the string's own buffer (length + 1 units) and sets its length.
 int DecodeToStringEx(int codePage, const BYTE* bytes, int length, CString& text, HRESULT& result);
@@ -41,8 +40,8 @@ int DecodeToString(int codePage, const BYTE* bytes, int length, CString& text);
 // Flag bit 0 allows the family-code-page retry and the plain converter.
 constexpr DWORD kConvertAllowFallback = 0x1;
 // Returns the bytes written; the destination is terminated when room is left.
-int ConvertFromUnicode(int codePage, const char16_t* text, int count, BYTE* destination, int capacity,
-                       HRESULT& result, DWORD flags);
+int ConvertFromUnicode(int codePage, const char16_t* text, int count, BYTE* destination, int capacity, HRESULT& result,
+                       DWORD flags);
 int ConvertFromUnicodeSimple(int codePage, const char16_t* text, int count, BYTE* destination, int capacity);
 
 // Forms 2 NFD, 3 NFC, 4 NFKD, 5 NFKC; any other leaves the text. Returns the

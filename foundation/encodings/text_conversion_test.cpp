@@ -39,8 +39,8 @@ TEST_P(ConversionTest, RoundTripsThroughServiceOrSystemConverters) {
     SCOPED_TRACE(c.codePage);
     BYTE bytes[64];
     HRESULT result = E_FAIL;
-    const int written = ConvertFromUnicode(c.codePage, c.text.data(), int(c.text.size()), bytes, 64, result,
-                                           kConvertAllowFallback);
+    const int written =
+        ConvertFromUnicode(c.codePage, c.text.data(), int(c.text.size()), bytes, 64, result, kConvertAllowFallback);
     EXPECT_EQ(result, S_OK);
     ASSERT_EQ(std::string(reinterpret_cast<char*>(bytes), size_t(written)), c.bytes);
     EXPECT_EQ(bytes[written], 0);
@@ -77,8 +77,8 @@ TEST(Normalization, FormsTwoToFive) {
     int form;
     std::u16string expected;
   };
-  const Case cases[] = {{2, u"e\u0301\uFB01"}, {3, u"\u00E9\uFB01"}, {4, u"e\u0301fi"}, {5, u"\u00E9fi"},
-                        {1, composed}};
+  const Case cases[] = {
+      {2, u"e\u0301\uFB01"}, {3, u"\u00E9\uFB01"}, {4, u"e\u0301fi"}, {5, u"\u00E9fi"}, {1, composed}};
   for (const Case& c : cases) {
     CString text(composed.c_str());
     EXPECT_EQ(NormalizeUnicodeText(c.form, text), int(c.expected.size())) << c.form;

@@ -22,8 +22,16 @@ TEST(UTF8Text, ConvertsBothWays) {
 // where the eight-byte steps meet every kind of sequence, into a buffer of
 // its own and in place.
 TEST(UTF8Text, WellFormedDecodingMatchesTheGeneralConversion) {
-  const std::string pieces[] = {"a", "<p class=\"x\">", "\r\n", std::string(1, '\0'), "\xC3\xA9", "\xE2\x82\xAC",
-                                "\xEF\xBF\xBD", "\xEF\xBB\xBF", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+  const std::string pieces[] = {"a",
+                                "<p class=\"x\">",
+                                "\r\n",
+                                std::string(1, '\0'),
+                                "\xC3\xA9",
+                                "\xE2\x82\xAC",
+                                "\xEF\xBF\xBD",
+                                "\xEF\xBB\xBF",
+                                "\xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF"};
   std::string all;
   for (int round = 0; round < 1200; ++round) {
     all += pieces[static_cast<size_t>(round * 7 + round / 10) % std::size(pieces)];

@@ -21,9 +21,15 @@ TEST(FileNames, Extensions) {
     const char16_t* extension;
   };
   const Case shortCases[] = {
-      {u"page.html", false, u"html"}, {u"page.html", true, u".html"},   {u"a.abcdefghijk", false, u""},
-      {u"a.abcdefghi", true, u".abcdefghi"}, {u".htaccess", false, u""}, {u"a/b.c/d", false, u""},
-      {u"name.", false, u""},         {u"name.", true, u"."},           {u"", true, u""},
+      {u"page.html", false, u"html"},
+      {u"page.html", true, u".html"},
+      {u"a.abcdefghijk", false, u""},
+      {u"a.abcdefghi", true, u".abcdefghi"},
+      {u".htaccess", false, u""},
+      {u"a/b.c/d", false, u""},
+      {u"name.", false, u""},
+      {u"name.", true, u"."},
+      {u"", true, u""},
       {u"noext", true, u""},
   };
   for (const Case& c : shortCases) {
@@ -122,7 +128,8 @@ TEST(FileTimes, SizeOfAFileNamedByAnAddress) {
 TEST(RandomHex, DigitsAreLowerCaseAndVary) {
   const CString first = RandomHexString(16);
   ASSERT_EQ(first.GetLength(), 16);
-  for (int i = 0; i < 16; ++i) EXPECT_TRUE((first[i] >= u'0' && first[i] <= u'9') || (first[i] >= u'a' && first[i] <= u'f'));
+  for (int i = 0; i < 16; ++i)
+    EXPECT_TRUE((first[i] >= u'0' && first[i] <= u'9') || (first[i] >= u'a' && first[i] <= u'f'));
   EXPECT_NE(first, RandomHexString(16));
   EXPECT_TRUE(RandomHexString(0).IsEmpty());
 }

@@ -42,8 +42,7 @@ bool GetFileTimesAndSize(LPCTSTR path, FILETIME* creation, FILETIME* lastAccess,
   return true;
 }
 
-bool SetFileTimesOfPath(LPCTSTR path, const FILETIME* creation, const FILETIME* lastAccess,
-                        const FILETIME* lastWrite) {
+bool SetFileTimesOfPath(LPCTSTR path, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
   try {
     CFile file(path, CFile::modeReadWrite);
     const bool set = SetFileTime(file.m_hFile, creation, lastAccess, lastWrite) != FALSE;

@@ -11,8 +11,7 @@
 bool GetFileTimesAndSize(LPCTSTR path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite, DWORD* size);
 // A null time is left as it is. False when the file cannot be opened for
 // reading and writing or the system refuses.
-bool SetFileTimesOfPath(LPCTSTR path, const FILETIME* creation, const FILETIME* lastAccess,
-                        const FILETIME* lastWrite);
+bool SetFileTimesOfPath(LPCTSTR path, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite);
 // False only when the target exists and both last-write times are known and
 // equal.
 bool TargetIsStale(LPCTSTR source, LPCTSTR target);

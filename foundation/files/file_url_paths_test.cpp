@@ -84,8 +84,10 @@ TEST(FileURLPaths, ComponentOperations) {
     const char16_t* shorter;
   };
   const Case removals[] = {
-      {u"file:///C|/site/dir", u"file:///C|/site"}, {u"file:///C|/site/", u"file:///C|"},
-      {u"file:///C|", u"file:///C|"},               {u"http:", u"http:"},
+      {u"file:///C|/site/dir", u"file:///C|/site"},
+      {u"file:///C|/site/", u"file:///C|"},
+      {u"file:///C|", u"file:///C|"},
+      {u"http:", u"http:"},
       {u"plain", u"plain"},
   };
   for (const Case& c : removals) {
@@ -115,9 +117,12 @@ TEST(FileURLPaths, PathTexts) {
     const char16_t* result;
   };
   const Case dots[] = {
-      {u"C:\\a\\b\\..\\c", true, u"C:\\a\\c\\"},      {u"C:\\..\\x", true, u"C:\\x\\"},
-      {u"C:\\a\\.\\b\\..\\..\\c\\", true, u"C:\\c\\"}, {u"C:\\a\\b", false, u"C:\\a\\b"},
-      {u"..\\a", true, u"..\\a\\"},                    {u"C:\\a..b\\c", false, u"C:\\a..b\\c\\"},
+      {u"C:\\a\\b\\..\\c", true, u"C:\\a\\c\\"},
+      {u"C:\\..\\x", true, u"C:\\x\\"},
+      {u"C:\\a\\.\\b\\..\\..\\c\\", true, u"C:\\c\\"},
+      {u"C:\\a\\b", false, u"C:\\a\\b"},
+      {u"..\\a", true, u"..\\a\\"},
+      {u"C:\\a..b\\c", false, u"C:\\a..b\\c\\"},
   };
   for (const Case& c : dots) {
     CString text = c.path;

@@ -40,17 +40,10 @@ void ConvertNewlines(const CString& text, CString& out, int mode) {
 
 int ConvertLineEnds(CString& text, int mode) {
   switch (mode) {
-    case kLineEndLF:
-      text = ReplaceLineEnds(text.View(), u"\n");
-      break;
-    case kLineEndCR:
-      text = ReplaceLineEnds(text.View(), u"\r");
-      break;
-    case kLineEndCRLF:
-      text = ReplaceLineEnds(text.View(), u"\r\n");
-      break;
-    default:
-      break;
+    case kLineEndLF: text = ReplaceLineEnds(text.View(), u"\n"); break;
+    case kLineEndCR: text = ReplaceLineEnds(text.View(), u"\r"); break;
+    case kLineEndCRLF: text = ReplaceLineEnds(text.View(), u"\r\n"); break;
+    default: break;
   }
   return text.GetLength();
 }

@@ -52,10 +52,10 @@ UINT COrvnFile::Read(void* buffer, UINT byteCapacity) {
     if (!*decoder_) {
       // A code page without a converter of its own goes through the
       // service's fallbacks, one read at a time.
-      const int count = got == 0 ? 0
-                                 : ConvertToUnicodeSimple(codePage_, reinterpret_cast<const BYTE*>(pendingBytes_.data()),
-                                                          static_cast<int>(pendingBytes_.size()), text,
-                                                          static_cast<int>(capacity));
+      const int count =
+          got == 0 ? 0
+                   : ConvertToUnicodeSimple(codePage_, reinterpret_cast<const BYTE*>(pendingBytes_.data()),
+                                            static_cast<int>(pendingBytes_.size()), text, static_cast<int>(capacity));
       pendingBytes_.clear();
       return static_cast<UINT>(count);
     }
@@ -122,13 +122,11 @@ UINT COrvnFile::UnitWidth() const {
 bool COrvnFile::IsBreakUnit(const char* unit, char16_t which) const {
   const auto* b = reinterpret_cast<const BYTE*>(unit);
   switch (UnitWidth()) {
-    case 2:
-      return codePage_ == 1200 ? b[0] == which && b[1] == 0 : b[0] == 0 && b[1] == which;
+    case 2: return codePage_ == 1200 ? b[0] == which && b[1] == 0 : b[0] == 0 && b[1] == which;
     case 4:
       return codePage_ == 12000 ? b[0] == which && b[1] == 0 && b[2] == 0 && b[3] == 0
                                 : b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == which;
-    default:
-      return b[0] == which;
+    default: return b[0] == which;
   }
 }
 
@@ -196,8 +194,8 @@ UINT COrvnFile::ReadBlock(char16_t* buffer, UINT capacity, BOOL* atEnd) {
   const UINT limit = std::min(capacity, kLineArea);
   const UINT got = ReadRaw(raw, limit);
   if (atEnd) *atEnd = got < limit ? TRUE : FALSE;
-  return static_cast<UINT>(ConvertToUnicodeSimple(codePage_, reinterpret_cast<const BYTE*>(raw),
-                                                  static_cast<int>(got), buffer, static_cast<int>(capacity)));
+  return static_cast<UINT>(ConvertToUnicodeSimple(codePage_, reinterpret_cast<const BYTE*>(raw), static_cast<int>(got),
+                                                  buffer, static_cast<int>(capacity)));
 }
 
 BOOL COrvnFile::ReadString(CString& line) {
@@ -207,4 +205,6 @@ BOOL COrvnFile::ReadString(CString& line) {
   return TRUE;
 }
 
-char16_t* COrvnFile::ReadString(char16_t* buffer, UINT capacity) { return ReadLine(buffer, capacity) ? buffer : nullptr; }
+char16_t* COrvnFile::ReadString(char16_t* buffer, UINT capacity) {
+  return ReadLine(buffer, capacity) ? buffer : nullptr;
+}

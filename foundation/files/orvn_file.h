@@ -69,8 +69,8 @@ class COrvnFile : public CFile {
 
  private:
   struct LinePiece {
-    UINT length = 0;    // bytes of line text
-    bool ended = false; // the line's break or the file's end was reached
+    UINT length = 0;     // bytes of line text
+    bool ended = false;  // the line's break or the file's end was reached
   };
   // Bytes per code unit of the code page: line breaks are found by unit.
   UINT UnitWidth() const;

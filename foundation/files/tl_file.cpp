@@ -114,8 +114,7 @@ BOOL TLFile::SetCodePageByXmlDeclaration() {
 BOOL TLFile::SetCodePageByContent() {
   const WholeFile file(*this);
   int codePage = -1;
-  if (!RunEncodingDetectors(file.Bytes(), file.Count(), codePage, static_cast<int>(GetACP()), true) ||
-      codePage == -1)
+  if (!RunEncodingDetectors(file.Bytes(), file.Count(), codePage, static_cast<int>(GetACP()), true) || codePage == -1)
     return FALSE;
   SetCodePage(codePage);
   return TRUE;

@@ -67,7 +67,8 @@ TEST_F(TLFileTest, WritingMakesEveryLineBreakCRLF) {
     }
     EXPECT_EQ(pl::ScratchFolder::Read(path), c.bytes) << std::u16string(c.text).size();
   }
-  EXPECT_EQ(Written(65001, [](TLFile& f) { f.Write(u"\u3042\u3044\u3046!", 3); }), "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86");
+  EXPECT_EQ(Written(65001, [](TLFile& f) { f.Write(u"\u3042\u3044\u3046!", 3); }),
+            "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86");
   EXPECT_EQ(Written(1200, [](TLFile& f) { f.WriteString(u"a"); }), std::string("a\0\r\0\n\0", 6))
       << "breaks are made in the code page";
   EXPECT_EQ(Written(932, [](TLFile& f) { f.WriteText(u"\u3042\n", 2, FALSE); }), "\x82\xA0\r\n");
@@ -92,8 +93,12 @@ TEST_F(TLFileTest, ByteOrderMarksWrittenSkippedAndTested) {
     EXPECT_TRUE(whole.IsEmpty());
     EXPECT_FALSE(file.HasBOM()) << "ten bytes are needed";
   }
-  const std::string nine = scratch.Write("nine.txt", "\xEF\xBB\xBF" "abcdef");
-  const std::string ten = scratch.Write("ten.txt", "\xEF\xBB\xBF" "abcdefg");
+  const std::string nine = scratch.Write("nine.txt",
+                                         "\xEF\xBB\xBF"
+                                         "abcdef");
+  const std::string ten = scratch.Write("ten.txt",
+                                        "\xEF\xBB\xBF"
+                                        "abcdefg");
   TLFile short9(Path(nine), CFile::modeRead, 65001);
   EXPECT_FALSE(short9.SetCodePageByBOM());
   EXPECT_FALSE(short9.HasBOM());
@@ -103,7 +108,9 @@ TEST_F(TLFileTest, ByteOrderMarksWrittenSkippedAndTested) {
   EXPECT_EQ(long10.CodePageState(), TLFile::kFixed);
 
   // A fixed code page still skips whatever mark the file starts with.
-  const std::string marked = scratch.Write("marked.txt", "\xEF\xBB\xBF" "caf\xE9");
+  const std::string marked = scratch.Write("marked.txt",
+                                           "\xEF\xBB\xBF"
+                                           "caf\xE9");
   TLFile western(Path(marked), CFile::modeRead, 65001);
   western.SetCodePage(1252);
   CString text;
@@ -198,7 +205,8 @@ TEST_F(TLFileTest, SetsTheCodePageByEachMethod) {
   EXPECT_EQ(content.GetCodePage(), 949);
 
   std::string korean;
-  for (int i = 0; i < 20; ++i) korean += Encode(949, u"한국어 텍스트입니다. 이것은 문자 인코딩을 판별하기 위한 문장입니다. ");
+  for (int i = 0; i < 20; ++i)
+    korean += Encode(949, u"한국어 텍스트입니다. 이것은 문자 인코딩을 판별하기 위한 문장입니다. ");
   const std::string guessed = scratch.Write("k.txt", korean);
   TLFile system(Path(guessed), CFile::modeRead, 65001);
   ASSERT_TRUE(system.SetCodePageBySystemDetection());

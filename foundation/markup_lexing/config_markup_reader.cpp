@@ -29,8 +29,8 @@ class ElementTreeContext final : public IHTMLParserContext {
     return true;
   }
 
-  bool SetAttribute(std::u16string_view name, std::u16string_view value, std::u16string_view,
-                    std::u16string_view, bool) override {
+  bool SetAttribute(std::u16string_view name, std::u16string_view value, std::u16string_view, std::u16string_view,
+                    bool) override {
     open_.back()->attributes.emplace_back(CString(name), CString(value));
     return true;
   }

@@ -12,7 +12,7 @@
 #include "platform/base/strings/cstring.h"
 
 struct ConfigElement {
-  CString name;  // as written
+  CString name;                                         // as written
   std::vector<std::pair<CString, CString>> attributes;  // names as written, values decoded
   std::vector<std::unique_ptr<ConfigElement>> children;
   CString text;  // the character data directly inside

@@ -41,14 +41,18 @@ TEST(EntityEncoder, EncodeCharByFamily) {
     char32_t ch;
     const char16_t* expected;  // null: written as itself
   } cases[] = {
-      {1252, U'a', nullptr},         {1252, U' ', nullptr},          {1252, U'7', nullptr},
-      {1252, U'\'', nullptr},        {1252, U'&', u"amp"},           {1252, U'<', u"lt"},
-      {1252, U'>', u"gt"},           {1252, U'"', u"quot"},          {1252, U'\u00A0', u"nbsp"},
-      {1252, U'\u00E9', u"eacute"},  {1252, U'\u00FF', u"yuml"},     {1252, U'\u20AC', nullptr},
-      {1252, U'\u017D', nullptr},    {1252, U'\u03B1', u"alpha"},    {1252, U'\u4E2D', u"#20013"},
-      {1252, U'\U0001F600', u"#128512"}, {1252, U'\xD800', nullptr}, {65001, U'&', u"amp"},
-      {65001, U'\u00A0', u"nbsp"},   {65001, U'\u00E9', nullptr},    {65001, U'\u03B1', nullptr},
-      {65001, U'\u4E2D', nullptr},   {65001, U'\u20AC', nullptr},
+      {1252, U'a', nullptr},        {1252, U' ', nullptr},
+      {1252, U'7', nullptr},        {1252, U'\'', nullptr},
+      {1252, U'&', u"amp"},         {1252, U'<', u"lt"},
+      {1252, U'>', u"gt"},          {1252, U'"', u"quot"},
+      {1252, U'\u00A0', u"nbsp"},   {1252, U'\u00E9', u"eacute"},
+      {1252, U'\u00FF', u"yuml"},   {1252, U'\u20AC', nullptr},
+      {1252, U'\u017D', nullptr},   {1252, U'\u03B1', u"alpha"},
+      {1252, U'\u4E2D', u"#20013"}, {1252, U'\U0001F600', u"#128512"},
+      {1252, U'\xD800', nullptr},   {65001, U'&', u"amp"},
+      {65001, U'\u00A0', u"nbsp"},  {65001, U'\u00E9', nullptr},
+      {65001, U'\u03B1', nullptr},  {65001, U'\u4E2D', nullptr},
+      {65001, U'\u20AC', nullptr},
   };
   for (const auto& c : cases) {
     EntityEncoder encoder(nullptr, c.codePage);
@@ -80,8 +84,8 @@ TEST(EntityEncoder, Lookups) {
   const struct {
     char32_t code;
     char32_t ch;
-  } codes[] = {{65, 65}, {0x80, 0x20AC}, {0x81, 0x81}, {0x9F, 0x178}, {0, 0xFFFD}, {0xD800, 0xFFFD},
-               {0xDFFF, 0xFFFD}, {0x10FFFF, 0x10FFFF}, {0x110000, 0xFFFD}, {0x4E2D, 0x4E2D}};
+  } codes[] = {{65, 65},         {0x80, 0x20AC},   {0x81, 0x81},         {0x9F, 0x178},      {0, 0xFFFD},
+               {0xD800, 0xFFFD}, {0xDFFF, 0xFFFD}, {0x10FFFF, 0x10FFFF}, {0x110000, 0xFFFD}, {0x4E2D, 0x4E2D}};
   for (const auto& c : codes) EXPECT_EQ(encoder.LookupEntityByCode(c.code), c.ch) << static_cast<unsigned>(c.code);
 }
 

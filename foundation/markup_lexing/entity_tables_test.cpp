@@ -22,8 +22,8 @@ TEST(EntityTables, HtmlTableIsSortedCompleteAndFindable) {
   const struct {
     const char16_t* name;
     int code;
-  } samples[] = {{u"nbsp", 160}, {u"yuml", 255}, {u"Yuml", 376}, {u"AElig", 198}, {u"aelig", 230},
-                 {u"euro", 8364}, {u"thetasym", 977}, {u"diams", 9830}, {u"apos", 39}, {u"quot", 34}};
+  } samples[] = {{u"nbsp", 160},  {u"yuml", 255},     {u"Yuml", 376},   {u"AElig", 198}, {u"aelig", 230},
+                 {u"euro", 8364}, {u"thetasym", 977}, {u"diams", 9830}, {u"apos", 39},   {u"quot", 34}};
   for (const auto& s : samples) {
     const EntityEntry* e = FindEntityByName(table, s.name, count);
     ASSERT_NE(e, nullptr);
@@ -74,8 +74,10 @@ TEST(EntityTables, Windows1252HighControls) {
   EXPECT_EQ(Windows1252Char(0x9F), 0x178);
   EXPECT_EQ(Windows1252Char(0x7F), 0);
   EXPECT_EQ(Windows1252Char(0xA0), 0);
-  for (char32_t ch : {U'A', U'\u00E9', U'\u20AC', U'\u017D', U'\u2122'}) EXPECT_TRUE(IsWindows1252Char(ch)) << static_cast<unsigned>(ch);
-  for (char32_t ch : {U'\u0100', U'\u03B1', U'\u4E2D', U'\U0001F600'}) EXPECT_FALSE(IsWindows1252Char(ch)) << static_cast<unsigned>(ch);
+  for (char32_t ch : {U'A', U'\u00E9', U'\u20AC', U'\u017D', U'\u2122'})
+    EXPECT_TRUE(IsWindows1252Char(ch)) << static_cast<unsigned>(ch);
+  for (char32_t ch : {U'\u0100', U'\u03B1', U'\u4E2D', U'\U0001F600'})
+    EXPECT_FALSE(IsWindows1252Char(ch)) << static_cast<unsigned>(ch);
 }
 
 }  // namespace

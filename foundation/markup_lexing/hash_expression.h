@@ -39,9 +39,7 @@ size_t HashExpressionEnd(CharAt charAt, size_t hashAt) {
         if (depth == 0) return static_cast<size_t>(-1);
         quote = c;
         break;
-      case u'(':
-        ++depth;
-        break;
+      case u'(': ++depth; break;
       case u')':
         if (depth > 0) --depth;
         break;
@@ -49,10 +47,8 @@ size_t HashExpressionEnd(CharAt charAt, size_t hashAt) {
       case u'&':
       case u';':
       case u'<':
-      case u'>':
-        return static_cast<size_t>(-1);
-      default:
-        break;
+      case u'>': return static_cast<size_t>(-1);
+      default: break;
     }
   }
 }

@@ -289,8 +289,7 @@ void MarkupTokenizer::CountLinesTo(size_t index) const {
   for (size_t at = lineIndex_ + 1; at < end; at += kBlock) {
     const size_t stop = std::min(end, at + kBlock);
     std::uint32_t count = 0;
-    for (size_t i = at; i < stop; ++i)
-      count += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
+    for (size_t i = at; i < stop; ++i) count += (text[i] == u'\r') | ((text[i] == u'\n') & (text[i - 1] != u'\r'));
     breaks += count;
   }
   line_ += static_cast<int>(breaks);
@@ -574,7 +573,8 @@ bool MarkupTokenizer::ScanAttributes(size_t from) {
     spans_.clear();
     const size_t nameStart = i;
     i = SplicedSpanEnd(i, false);  // the first character may be anything, even "="
-    for (c = CharAt(i); !EndsName(c) && c != u'='; c = CharAt(i)) i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
+    for (c = CharAt(i); !EndsName(c) && c != u'='; c = CharAt(i))
+      i = IsServerStart(c) ? SplicedSpanEnd(i, false) : i + 1;
     const size_t nameEnd = i;
 
     size_t k = nameEnd;

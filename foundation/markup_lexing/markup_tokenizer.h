@@ -22,7 +22,7 @@ class MarkupTokenizer final : private ITextSourceListener {
   // parse entries that prepare a source before a run or finish after it.
   static constexpr int kDone = 0;
   static constexpr int kUnexpectedEnd = -1;
-  static constexpr int kStopped = -2;  // an event answered false
+  static constexpr int kStopped = -2;   // an event answered false
   static constexpr int kOverflow = -3;  // more than 2^31-1 characters
   static constexpr int kOutOfMemory = -4;
   static constexpr int kPreprocessFailed = -5;
@@ -46,7 +46,9 @@ class MarkupTokenizer final : private ITextSourceListener {
   int GetPosition() const { return static_cast<int>(eventOffset_); }
   // Characters taken from the source but not yet consumed, as a correction
   // (0 or less) for contexts that count what their text handler delivered.
-  int GetReadAheadCorrection() const { return static_cast<int>(eventOffset_ - (base_ + static_cast<long long>(avail_))); }
+  int GetReadAheadCorrection() const {
+    return static_cast<int>(eventOffset_ - (base_ + static_cast<long long>(avail_)));
+  }
   // During an event: the line of GetPosition(), from 1; CR LF counts as one
   // line end.
   int GetLine() const;

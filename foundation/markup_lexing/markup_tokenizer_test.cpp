@@ -60,11 +60,17 @@ TEST_P(TokenizerEvents, Table) {
        "EndOfInput @15\n"},
       {"server blocks in text, their markup unread", u"a<% if x > 1 %>b<?php echo '</p>'; ?><%x",
        "BeginText @0\nCharacters \"a\" @1\nFlushText @1\n"
-       "Directive " + Asp() + " \"<% if x > 1 %>\" 14 0 @15\n"
-       "BeginText @15\nCharacters \"b\" @16\nFlushText @16\n"
-       "Directive " + Php() + " \"<?php echo '</p>'; ?>\" 21 0 @37\n"
-       "Directive " + Asp() + " \"<%x\" 3 1 @40\n"
-       "EndOfInput @40\n"},
+       "Directive " +
+           Asp() +
+           " \"<% if x > 1 %>\" 14 0 @15\n"
+           "BeginText @15\nCharacters \"b\" @16\nFlushText @16\n"
+           "Directive " +
+           Php() +
+           " \"<?php echo '</p>'; ?>\" 21 0 @37\n"
+           "Directive " +
+           Asp() +
+           " \"<%x\" 3 1 @40\n"
+           "EndOfInput @40\n"},
       {"script content is raw text up to its own end tag", u"<script>if(a<b)</x></script>",
        "StartTag \"script\" @8\n"
        "EndStartTag \"\" 0 @8\n"
@@ -99,7 +105,8 @@ TEST_P(TokenizerEvents, Table) {
        "EntityReference \"<\" \"&lt\" 3 @27\n"
        "FlushText @27\n"
        "EndOfInput @27\n"},
-      {"numeric references, bad code points, 1252 controls", u"&#65;&#x42&#0;&#xD800;&#1114112;&#99999999999999999999;&#128;&#;",
+      {"numeric references, bad code points, 1252 controls",
+       u"&#65;&#x42&#0;&#xD800;&#1114112;&#99999999999999999999;&#128;&#;",
        "BeginText @0\n"
        "EntityReference \"A\" \"&#65;\" 5 @5\n"
        "EntityReference \"B\" \"&#x42\" 5 @10\n"
@@ -155,12 +162,9 @@ TEST_P(TokenizerEvents, Table) {
        "StartTag \"a\" @3\nSetAttribute \"b\" none \" b\" \"\" @4\nEndStartTag \"\" 2 @4\nEndOfInput @4\n"},
       {"\"=\" at the end of input", u"<a b=",
        "StartTag \"a\" @3\nSetAttribute \"b\" \"\" \" b=\" \"\" @5\nEndStartTag \"\" 2 @5\nEndOfInput @5\n"},
-      {"tag name at the end of input", u"<p",
-       "StartTag \"p\" @2\nEndStartTag \"\" 2 @2\nEndOfInput @2\n"},
-      {"end tag at the end of input", u"</p x",
-       "EndTag \"p\" @4\nEndEndTag \" x\" 2 @5\nEndOfInput @5\n"},
-      {"unclosed comment runs to the end", u"<!--x",
-       "Directive 0 \"--x\" 3 1 @5\nEndOfInput @5\n"},
+      {"tag name at the end of input", u"<p", "StartTag \"p\" @2\nEndStartTag \"\" 2 @2\nEndOfInput @2\n"},
+      {"end tag at the end of input", u"</p x", "EndTag \"p\" @4\nEndEndTag \" x\" 2 @5\nEndOfInput @5\n"},
+      {"unclosed comment runs to the end", u"<!--x", "Directive 0 \"--x\" 3 1 @5\nEndOfInput @5\n"},
       {"comments, short comments and conditional comments", u"<!-- a -- b --><!----><!--><!---><![if IE]>",
        "Directive 0 \"-- a -- b --\" 12 0 @15\n"
        "Directive 0 \"----\" 4 0 @22\n"
@@ -234,7 +238,8 @@ TEST(MarkupTokenizer, StoppingEventEndsTheRun) {
     const char* lastLine;
   } cases[] = {
       {"StartTag", 1, u"<body><p>", "StartTag \"body\" @6"},
-      {"SetAttribute", 2, u"<meta a=1 content=\"x\" b=2>", "SetAttribute \"content\" \"x\" \" content=\\\"\" \"x\" @21"},
+      {"SetAttribute", 2, u"<meta a=1 content=\"x\" b=2>",
+       "SetAttribute \"content\" \"x\" \" content=\\\"\" \"x\" @21"},
       {"EndStartTag", 1, u"<p>text", "EndStartTag \"\" 0 @3"},
       {"EndTag", 1, u"</title>x", "EndTag \"title\" @8"},
       {"EndEndTag", 1, u"</title>x", "EndEndTag \"\" 0 @8"},
@@ -284,11 +289,10 @@ TEST(MarkupTokenizer, NonCharacterFFFFInTheTextDoesNotEndIt) {
     RecordingParserContext context(&DocumentEntityEncoder());
     EXPECT_EQ(context.Run(input, kServer, c.feed), MarkupTokenizer::kDone);
     const std::string ch = std::string("\\u{") + c.read + "}";
-    EXPECT_EQ(context.Joined(),
-              "BeginText @0\nCharacters \"a" + ch + "b\" @3\nFlushText @3\n" +
-                  "StartTag \"p\" @6\n" + "SetAttribute \"title\" \"" + ch + "\" \" title=\\\"\" \"" + ch + "\" @15\n" +
-                  "EndStartTag \"\" 0 @16\n" + "BeginText @16\nCharacters \"c\" @17\nFlushText @17\n" +
-                  "EndOfInput @17\n");
+    EXPECT_EQ(context.Joined(), "BeginText @0\nCharacters \"a" + ch + "b\" @3\nFlushText @3\n" + "StartTag \"p\" @6\n" +
+                                    "SetAttribute \"title\" \"" + ch + "\" \" title=\\\"\" \"" + ch + "\" @15\n" +
+                                    "EndStartTag \"\" 0 @16\n" +
+                                    "BeginText @16\nCharacters \"c\" @17\nFlushText @17\n" + "EndOfInput @17\n");
   }
 }
 

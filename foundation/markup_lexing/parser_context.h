@@ -24,8 +24,8 @@ class ITextSourceListener {
 
 // Directive types of IHTMLParserContext::Directive. Server blocks carry the
 // type registered with their delimiters (a tag id, 4096 and up).
-constexpr int kDirectiveDeclaration = 0;  // "<!...>": text without "<!" and ">"
-constexpr int kDirectiveDeclarationAlt = 1;  // written like 0; the tokenizer never reports it
+constexpr int kDirectiveDeclaration = 0;            // "<!...>": text without "<!" and ">"
+constexpr int kDirectiveDeclarationAlt = 1;         // written like 0; the tokenizer never reports it
 constexpr int kDirectiveProcessingInstruction = 2;  // "<?...>": text with both brackets
 
 // Flags of EndStartTag and EndEndTag.

@@ -142,7 +142,8 @@ bool RecordingParserContext::InRawText() {
 bool RecordingParserContext::OutsideRawText() { return !InRawText(); }
 
 bool RecordingParserContext::InServerMarkup() {
-  const bool appServerTag = currentTag_.size() >= 3 && FoldAscii(currentTag_[0]) == u'b' && FoldAscii(currentTag_[1]) == u'q';
+  const bool appServerTag =
+      currentTag_.size() >= 3 && FoldAscii(currentTag_[0]) == u'b' && FoldAscii(currentTag_[1]) == u'q';
   return appServerTag || serverDepth_ > 0;
 }
 
@@ -203,7 +204,8 @@ bool RecordingParserContext::Text(std::u16string_view text) {
 }
 
 bool RecordingParserContext::EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) {
-  return Record("EntityReference", QuoteForRecord(decoded) + " " + QuoteForRecord(asWritten) + " " + std::to_string(length));
+  return Record("EntityReference",
+                QuoteForRecord(decoded) + " " + QuoteForRecord(asWritten) + " " + std::to_string(length));
 }
 
 bool RecordingParserContext::FlushText() { return Record("FlushText", ""); }

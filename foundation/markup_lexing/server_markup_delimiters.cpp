@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::uint32_t kAnyNext = 0xFFFF;
 
-std::uint32_t StartPair(char16_t first, std::uint32_t next) { return static_cast<std::uint32_t>(FoldAscii(first)) << 16 | next; }
+std::uint32_t StartPair(char16_t first, std::uint32_t next) {
+  return static_cast<std::uint32_t>(FoldAscii(first)) << 16 | next;
+}
 
 }  // namespace
 
@@ -54,7 +56,8 @@ void ServerMarkupDelimiterTrie::Clear() {
 bool ServerMarkupDelimiterTrie::MayStartWith(int first, int next) const {
   if (first < 0 || first >= 128 || !startChars_[first]) return false;
   const std::uint32_t any = StartPair(static_cast<char16_t>(first), kAnyNext);
-  const std::uint32_t pair = next >= 0 && next < 128 ? StartPair(static_cast<char16_t>(first), FoldAscii(static_cast<char16_t>(next))) : any;
+  const std::uint32_t pair =
+      next >= 0 && next < 128 ? StartPair(static_cast<char16_t>(first), FoldAscii(static_cast<char16_t>(next))) : any;
   for (std::uint32_t known : startPairs_) {
     if (known == pair || known == any) return true;
   }

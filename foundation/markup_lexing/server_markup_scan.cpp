@@ -68,7 +68,8 @@ int ExtractTagAt(std::u16string_view text, CString& out, int pos, int limit) {
     }
     return Take(window, out, pos, window.size());
   }
-  for (size_t at = FindNoCase(window, u"</", i); at != std::u16string_view::npos; at = FindNoCase(window, u"</", at + 2)) {
+  for (size_t at = FindNoCase(window, u"</", i); at != std::u16string_view::npos;
+       at = FindNoCase(window, u"</", at + 2)) {
     size_t k = 0;
     while (k < name.size() && at + 2 + k < window.size() && FoldAscii(window[at + 2 + k]) == FoldAscii(name[k])) ++k;
     const size_t after = at + 2 + k;

@@ -58,14 +58,15 @@ std::string MakePage() {
             std::to_string(random.Next(50)) + "%</b></td>\r\n";
     page += "  <td><img src=\"img/p/" + id + ".jpg\" width=120 height=90 alt=\"Photo of item " + id +
             "\" border=0></td></tr>\r\n";
-    page += "  <tr><td colspan=3><p>Lorem ipsum dolor sit amet, consectetur adipiscing elit &copy; 2004. "
-            "Caf&eacute; cr&egrave;me costs &lt; 5 &gt; 3 &#8364; per cup.<br>\r\n"
-            "  <font face=\"Arial\" size=2 color=#336699>Tel. 555&#8209;0100 &middot; ask for Ren&eacute;e</font>"
-            "</td></tr>\r\n</table>\r\n";
+    page +=
+        "  <tr><td colspan=3><p>Lorem ipsum dolor sit amet, consectetur adipiscing elit &copy; 2004. "
+        "Caf&eacute; cr&egrave;me costs &lt; 5 &gt; 3 &#8364; per cup.<br>\r\n"
+        "  <font face=\"Arial\" size=2 color=#336699>Tel. 555&#8209;0100 &middot; ask for Ren&eacute;e</font>"
+        "</td></tr>\r\n</table>\r\n";
     switch (random.Next(6)) {
       case 0:
-        page += "<script language=\"JavaScript\">\r\nif (document.images && n < 10) document.write('<img src=\"x"
-                + id + ".gif\"></a>');\r\n</script>\r\n";
+        page += "<script language=\"JavaScript\">\r\nif (document.images && n < 10) document.write('<img src=\"x" + id +
+                ".gif\"></a>');\r\n</script>\r\n";
         break;
       case 1:
         page += "<form action=\"/cart/add\" method=post><input type=hidden name=item value=" + id +
@@ -75,12 +76,8 @@ std::string MakePage() {
       case 2:
         page += "<p align=center>Stock: <%= stock(" + id + ") %> left &mdash; <i>ships in 2&ndash;3 days</i></p>\r\n";
         break;
-      case 3:
-        page += "<!--[if IE]><p class=note>Upgrade your browser</p><![endif]-->\r\n";
-        break;
-      default:
-        page += "<ul><li>Size S<li>Size M<li>Size L &amp; XL</ul>\r\n";
-        break;
+      case 3: page += "<!--[if IE]><p class=note>Upgrade your browser</p><![endif]-->\r\n"; break;
+      default: page += "<ul><li>Size S<li>Size M<li>Size L &amp; XL</ul>\r\n"; break;
     }
   }
   page += "</body>\r\n</html>\r\n";
@@ -108,8 +105,7 @@ class CountingContext : public IHTMLParserContext {
     raw_ = IsRawTag(name);
     return Count();
   }
-  bool SetAttribute(std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view,
-                    bool) override {
+  bool SetAttribute(std::u16string_view, std::u16string_view, std::u16string_view, std::u16string_view, bool) override {
     return Count();
   }
   bool EndStartTag(std::u16string_view, int) override { return Count(); }

@@ -170,8 +170,8 @@ void HashedCollection::Release() {
 // Re-places the stored keys (and values) without copying them.
 void HashedCollection::Resize(std::uint32_t capacity) {
   const int stride = Stride();
-  Key* fresh = capacity ? static_cast<Key*>(std::calloc(static_cast<std::size_t>(capacity) * stride, sizeof(Key)))
-                        : nullptr;
+  Key* fresh =
+      capacity ? static_cast<Key*>(std::calloc(static_cast<std::size_t>(capacity) * stride, sizeof(Key))) : nullptr;
   Key* old = slots_;
   const std::uint32_t oldCapacity = capacity_;
   capacity_ = capacity;

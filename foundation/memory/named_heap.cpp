@@ -25,9 +25,7 @@ DWORD RoundSize(DWORD size) { return size == 0 ? 8 : (size + 7) & ~DWORD{7}; }
 
 }  // namespace
 
-NamedHeapGrowthHook SetNamedHeapGrowthHook(NamedHeapGrowthHook hook) {
-  return std::exchange(gGrowthHook, hook);
-}
+NamedHeapGrowthHook SetNamedHeapGrowthHook(NamedHeapGrowthHook hook) { return std::exchange(gGrowthHook, hook); }
 
 NamedHeapSystemMemory SetNamedHeapSystemMemory(NamedHeapSystemMemory memory) {
   return std::exchange(gSystemMemory, memory);

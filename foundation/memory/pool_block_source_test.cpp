@@ -11,9 +11,7 @@
 
 namespace {
 
-std::uintptr_t RegionOf(const void* block) {
-  return reinterpret_cast<std::uintptr_t>(block) & ~(kPoolRegionBytes - 1);
-}
+std::uintptr_t RegionOf(const void* block) { return reinterpret_cast<std::uintptr_t>(block) & ~(kPoolRegionBytes - 1); }
 
 TEST(PoolBlockSourceTest, StandardBlocksAreCutFromRegionsAndGoBack) {
   const PoolBlockSourceState before = GetPoolBlockSourceState();

@@ -32,15 +32,12 @@ std::uint32_t CompactString::BufferBytes(int length) {
 }
 
 std::uint32_t& CompactString::Header() const {
-  return *reinterpret_cast<std::uint32_t*>(
-      reinterpret_cast<char*>(const_cast<char16_t*>(text_)) - kHeaderBytes);
+  return *reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(const_cast<char16_t*>(text_)) - kHeaderBytes);
 }
 
 bool CompactString::IsOwned() const { return reinterpret_cast<const unsigned char*>(text_)[-1] != 0; }
 
-int CompactString::Length() const {
-  return IsOwned() ? static_cast<int>(Header() & kLengthMask) : CountChars(text_);
-}
+int CompactString::Length() const { return IsOwned() ? static_cast<int>(Header() & kLengthMask) : CountChars(text_); }
 
 int CompactString::Tag() const { return IsOwned() ? static_cast<int>(Header() >> kTagShift) : 0; }
 

@@ -45,18 +45,12 @@ constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool MaskCharMatches(char mask, char c) {
   switch (mask) {
-    case '#':
-      return IsDigit(c);
-    case '@':
-      return c >= 'A' && c <= 'Z';
-    case '$':
-      return c >= 'a' && c <= 'z';
-    case '&':
-      return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    case '~':
-      return c == ' ' || IsDigit(c);
-    default:
-      return mask == c;
+    case '#': return IsDigit(c);
+    case '@': return c >= 'A' && c <= 'Z';
+    case '$': return c >= 'a' && c <= 'z';
+    case '&': return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    case '~': return c == ' ' || IsDigit(c);
+    default: return mask == c;
   }
 }
 

@@ -58,8 +58,9 @@ TEST(MenuText, EllipsizesToTheWidth) {
     const char16_t* result;
   };
   const Case cases[] = {
-      {u"abcdef", 60, false, u"abcdef"}, {u"abcdef", 59, false, u"abcde..."}, {u"abcdef", 59, true, u"...bcdef"},
-      {u"abcdef", 8, false, u""},        {u"abcdef", 0, false, u""},          {u"abcdef", 9, false, u"..."},
+      {u"abcdef", 60, false, u"abcdef"},  {u"abcdef", 59, false, u"abcde..."},
+      {u"abcdef", 59, true, u"...bcdef"}, {u"abcdef", 8, false, u""},
+      {u"abcdef", 0, false, u""},         {u"abcdef", 9, false, u"..."},
       {u"abcdef", 29, true, u"...ef"},    {u"", 0, false, u""},
   };
   for (const Case& c : cases) {

@@ -11,9 +11,17 @@ TEST(NumberText, RomanNumerals) {
     const char16_t* text;
   };
   const Case cases[] = {
-      {1994, true, u"MCMXCIV"}, {1994, false, u"mcmxciv"}, {0, true, u"0"},    {-5, true, u"0"},
-      {15000, true, u"15M"},    {12999, true, u"MMMMMMMMMMMMCMXCIX"}, {13004, false, u"13miv"},
-      {4, true, u"IV"},         {8, true, u"VIII"},        {49, true, u"XLIX"}, {3888, true, u"MMMDCCCLXXXVIII"},
+      {1994, true, u"MCMXCIV"},
+      {1994, false, u"mcmxciv"},
+      {0, true, u"0"},
+      {-5, true, u"0"},
+      {15000, true, u"15M"},
+      {12999, true, u"MMMMMMMMMMMMCMXCIX"},
+      {13004, false, u"13miv"},
+      {4, true, u"IV"},
+      {8, true, u"VIII"},
+      {49, true, u"XLIX"},
+      {3888, true, u"MMMDCCCLXXXVIII"},
   };
   for (const Case& c : cases) {
     CString text;
@@ -28,8 +36,8 @@ TEST(NumberText, AlphaNumbers) {
     bool upper;
     const char16_t* text;
   };
-  const Case cases[] = {{1, false, u"a"},   {26, false, u"z"},  {27, false, u"aa"}, {702, false, u"zz"},
-                        {703, true, u"AAA"}, {0, true, u"0"},    {52, true, u"AZ"}};
+  const Case cases[] = {{1, false, u"a"},    {26, false, u"z"}, {27, false, u"aa"}, {702, false, u"zz"},
+                        {703, true, u"AAA"}, {0, true, u"0"},   {52, true, u"AZ"}};
   for (const Case& c : cases) {
     CString text;
     FormatAlphaNumber(c.n, text, c.upper);

@@ -11,8 +11,7 @@ void CopyParserMessages(const ParserMessageList& source, ParserMessageList& docu
       case 1:
         documentMessages.push_back(std::make_unique<vWarning>(message, line, position1, position2, category));
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }

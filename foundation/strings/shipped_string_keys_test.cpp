@@ -23,8 +23,8 @@ struct Lookup {
   int keyArgument;  // 0 first, 1 second
 };
 constexpr Lookup kLookups[] = {
-    {"LookupLocalizedString", 0},   {"LookupLocalizedStringIn", 0},   {"GetLocalizedString", 1},
-    {"FormatLocalizedString", 1},   {"LocalizedMessageBox", 0},       {"LocalizedMessageBoxFormat", 0},
+    {"LookupLocalizedString", 0},      {"LookupLocalizedStringIn", 0}, {"GetLocalizedString", 1},
+    {"FormatLocalizedString", 1},      {"LocalizedMessageBox", 0},     {"LocalizedMessageBoxFormat", 0},
     {"ServiceLocalizedMessageBox", 0},
 };
 

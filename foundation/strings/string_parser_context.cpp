@@ -46,8 +46,7 @@ bool StringParserContext::StartTag(std::u16string_view name) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -105,8 +104,7 @@ bool StringParserContext::EndStartTag(std::u16string_view trailer, int flags) {
       hadElse_.back() = true;
       skipDepth_ += conditions_.back() ? 1 : -1;
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -123,11 +121,8 @@ bool StringParserContext::CloseIf() {
 bool StringParserContext::EndTag(std::u16string_view name) {
   SimpleParser::EndTag(name);
   switch (KindOf(name)) {
-    case Kind::kString:
-      return skipDepth_ != 0 || PopElement(CurrentElementId(), CurrentElementName());
-    case Kind::kIf:
-      return PopElement(CurrentElementId(), CurrentElementName()) && CloseIf();
-    default:
-      return true;
+    case Kind::kString: return skipDepth_ != 0 || PopElement(CurrentElementId(), CurrentElementName());
+    case Kind::kIf: return PopElement(CurrentElementId(), CurrentElementName()) && CloseIf();
+    default: return true;
   }
 }

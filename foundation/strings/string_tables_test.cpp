@@ -26,9 +26,8 @@ struct Parsed {
   explicit Parsed(const std::u16string& text) {
     EntityEncoder encoder(nullptr, -1);
     StringParserContext context(table, &encoder);
-    context.SetErrorSink([](void* user, const CString& message) {
-      static_cast<Parsed*>(user)->reports.push_back(message);
-    }, this);
+    context.SetErrorSink(
+        [](void* user, const CString& message) { static_cast<Parsed*>(user)->reports.push_back(message); }, this);
     ok = context.ParseText(CString(text), u"test.xml");
     form = context.CacheForm();
   }
@@ -64,8 +63,7 @@ TEST(StringParser, IfAndElseChooseTheBranchThatCounts) {
        u"<string id=\"a\" value=\"y\"/></if><string id=\"a\" value=\"z\"/></if><string id=\"a\" value=\"out\"/>",
        u"out"},
       {u"<if product=\"no\"/><string id=\"a\" value=\"self-closed if\"></string>", u"self-closed if"},
-      {u"<group><deeper><string id=\"a\" value=\"&lt;deep&gt; &amp; &#233;\"/></deeper></group>",
-       u"<deep> & \u00E9"},
+      {u"<group><deeper><string id=\"a\" value=\"&lt;deep&gt; &amp; &#233;\"/></deeper></group>", u"<deep> & \u00E9"},
       {u"<String id=\"a\" value=\"1\"/>", u"<none>"},
   };
   for (const Case& c : cases) {
@@ -77,8 +75,9 @@ TEST(StringParser, IfAndElseChooseTheBranchThatCounts) {
 }
 
 TEST(StringParser, ReportsProblemsAndKeepsWhatCameBefore) {
-  const Parsed reserved(u"<strings><string id=\"1200\" value=\"r\"/><string id=\"70000\" value=\"n\"/>"
-                        u"<string id=\"70000\" value=\"again\"/><string value=\"no id\"/></strings>");
+  const Parsed reserved(
+      u"<strings><string id=\"1200\" value=\"r\"/><string id=\"70000\" value=\"n\"/>"
+      u"<string id=\"70000\" value=\"again\"/><string value=\"no id\"/></strings>");
   EXPECT_TRUE(reserved.ok);
   EXPECT_TRUE(reserved.Reported(u"reserved for resources (0-65535)"));
   EXPECT_TRUE(reserved.Reported(u"collides with a previously defined string"));
@@ -106,9 +105,10 @@ TEST(StringParser, ReportsProblemsAndKeepsWhatCameBefore) {
 }
 
 TEST(StringParser, LongDigitKeysAreKeysAndTheCacheFormReadsBack) {
-  const Parsed parsed(u"<strings><string id=\"12345678901\" value=\"eleven digits\"/>"
-                      u"<string id=\"4294967296\" value=\"past 32 bits\"/>"
-                      u"<string id=\"4294967295\" value=\"largest\"/><string id=\"k\" value=\"v\"/></strings>");
+  const Parsed parsed(
+      u"<strings><string id=\"12345678901\" value=\"eleven digits\"/>"
+      u"<string id=\"4294967296\" value=\"past 32 bits\"/>"
+      u"<string id=\"4294967295\" value=\"largest\"/><string id=\"k\" value=\"v\"/></strings>");
   EXPECT_EQ(parsed.Key(u"12345678901"), u"eleven digits");
   EXPECT_EQ(parsed.Key(u"4294967296"), u"past 32 bits");
   EXPECT_EQ(std::u16string(parsed.table.FindNumber(0xFFFFFFFF)), u"largest");
@@ -217,14 +217,28 @@ TEST_F(StringTables, UnchangedFilesAreReadFromTheCache) {
 
 TEST(ShippedStrings, EveryKeyTheProgramLooksUpHasAText) {
   const char16_t* keys[] = {
-      u"templates/error/unbalanced tag", u"templates/parse/unbalanced tag", u"templates/parse/early close",
-      u"templates/parse/eof",            u"templates/parse/memory",         u"templates/parse/overflow",
-      u"templates/parse/preprocess",     u"templates/parse/postprocess",    u"templates/parse/unspecified",
-      u"templates/parse/unknown",        u"js/error/opening file",          u"js/error/can't open script",
-      u"documentTypes/cannotLoadDocumentTypeErrMsg", u"UnicodeNormalizationForm/None",
-      u"UnicodeNormalizationForm/C",     u"UnicodeNormalizationForm/D",     u"UnicodeNormalizationForm/KC",
-      u"UnicodeNormalizationForm/KD",    u"imageToolbar/autoresizeWarning", u"workspace/publish/image shared assets",
-      u"workspace/publish/image too big", u"sitesetup/wizard/error/conn/proxyauth",
+      u"templates/error/unbalanced tag",
+      u"templates/parse/unbalanced tag",
+      u"templates/parse/early close",
+      u"templates/parse/eof",
+      u"templates/parse/memory",
+      u"templates/parse/overflow",
+      u"templates/parse/preprocess",
+      u"templates/parse/postprocess",
+      u"templates/parse/unspecified",
+      u"templates/parse/unknown",
+      u"js/error/opening file",
+      u"js/error/can't open script",
+      u"documentTypes/cannotLoadDocumentTypeErrMsg",
+      u"UnicodeNormalizationForm/None",
+      u"UnicodeNormalizationForm/C",
+      u"UnicodeNormalizationForm/D",
+      u"UnicodeNormalizationForm/KC",
+      u"UnicodeNormalizationForm/KD",
+      u"imageToolbar/autoresizeWarning",
+      u"workspace/publish/image shared assets",
+      u"workspace/publish/image too big",
+      u"sitesetup/wizard/error/conn/proxyauth",
   };
   for (const char16_t* key : keys) EXPECT_NE(*LookupLocalizedString(key), 0) << pl::ToUtf8(std::u16string_view(key));
   CString out;

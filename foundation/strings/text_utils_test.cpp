@@ -42,15 +42,9 @@ TEST(ArgumentLists, EndAtTheFirstTopLevelComma) {
     int end;
   };
   const Case cases[] = {
-      {u"a,b", 1},
-      {u"f(a,b),c", 6},
-      {u"\"a\\\",b\",c", 7},
-      {u"'a,b'", 5},
-      {u"{x:1,y:2},z", 9},
-      {u"a /* , */, b", 9},
-      {u"a // ,\n, b", 7},
-      {u"\"open, quote", 12},
-      {u"a /* open, comment", 18},
+      {u"a,b", 1},         {u"f(a,b),c", 6},       {u"\"a\\\",b\",c", 7},
+      {u"'a,b'", 5},       {u"{x:1,y:2},z", 9},    {u"a /* , */, b", 9},
+      {u"a // ,\n, b", 7}, {u"\"open, quote", 12}, {u"a /* open, comment", 18},
       {u"x), y", 5},  // a comma below depth 0 is passed over
       {u"no comma", 8},
   };

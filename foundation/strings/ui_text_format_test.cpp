@@ -10,14 +10,9 @@ TEST(UITextFormat, MarkersReorderTheArguments) {
     const char16_t* result;
   };
   const Case cases[] = {
-      {u"%s^1 before %s^0", u"B before A"},
-      {u"%s before %s", u"A before B"},
-      {u"%s^1 before %s^1", u"A before B"},
-      {u"%s^0 before %s^1", u"A before B"},
-      {u"%s^2 before %s^0", u"A before B"},
-      {u"%s^1 and %E^0", u"A and <?>"},
-      {u"100%% %s^0", u"100% A"},
-      {u"%s^7 alone", u"A alone"},
+      {u"%s^1 before %s^0", u"B before A"}, {u"%s before %s", u"A before B"},     {u"%s^1 before %s^1", u"A before B"},
+      {u"%s^0 before %s^1", u"A before B"}, {u"%s^2 before %s^0", u"A before B"}, {u"%s^1 and %E^0", u"A and <?>"},
+      {u"100%% %s^0", u"100% A"},           {u"%s^7 alone", u"A alone"},
   };
   for (const Case& c : cases) {
     CString out;

@@ -34,8 +34,8 @@ CString UnquoteItem(std::u16string_view item) {
 void CollapseWhitespace(const CString& text, CString& out) { out = Collapse(text.View(), IsSpaceTabOrBreak); }
 
 void CollapseBlankRuns(CString& text, int charSet) {
-  text = Collapse(text.View(),
-                  [charSet](char16_t c) { return (ClassifyCharacter(c, charSet, false) & kCharBlank) != 0; });
+  text =
+      Collapse(text.View(), [charSet](char16_t c) { return (ClassifyCharacter(c, charSet, false) & kCharBlank) != 0; });
 }
 
 void SplitWhitespaceTokens(const CString& text, CStringArray& tokens) {

@@ -65,8 +65,10 @@ TEST(LineEnds, ConvertsBetweenTheThreeForms) {
     const char16_t* result;
   };
   const Case cases[] = {
-      {u"a\r\nb\rc\nd", kLineEndLF, u"a\nb\nc\nd"},     {u"a\r\nb\rc\nd", kLineEndCR, u"a\rb\rc\rd"},
-      {u"a\r\nb\rc\nd", kLineEndCRLF, u"a\r\nb\r\nc\r\nd"}, {u"end\n", kLineEndCRLF, u"end\r\n"},
+      {u"a\r\nb\rc\nd", kLineEndLF, u"a\nb\nc\nd"},
+      {u"a\r\nb\rc\nd", kLineEndCR, u"a\rb\rc\rd"},
+      {u"a\r\nb\rc\nd", kLineEndCRLF, u"a\r\nb\r\nc\r\nd"},
+      {u"end\n", kLineEndCRLF, u"end\r\n"},
       {u"a\r\nb", 7, u"a\r\nb"},
   };
   for (const Case& c : cases) {

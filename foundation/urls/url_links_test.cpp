@@ -68,12 +68,11 @@ TEST(URLLinks, RelativeURIsBetweenTwoAddresses) {
 TEST(URLLinks, WritesLinksRelativeThroughTheLinkRoutine) {
   const CString document = u"file:///C|/site/dir/page.htm";
   CString out;
-  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/",
-                            u"http://x/", out),
-            kLinkAbsolute);
+  EXPECT_EQ(
+      MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/", u"http://x/", out),
+      kLinkAbsolute);
   EXPECT_EQ(out, u"http://x/");
-  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/",
-                            u"../img/", out),
+  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/", u"../img/", out),
             kLinkDocumentRelative);
   EXPECT_EQ(out, u"../img/") << "without the link routine the link stays";
 
@@ -82,17 +81,16 @@ TEST(URLLinks, WritesLinksRelativeThroughTheLinkRoutine) {
     if (mode == 0) out = CString(u"/") + link.Mid(root.GetLength());
     return 2;
   };
-  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/",
-                            u"../img/", out),
+  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/", u"../img/", out),
             kLinkDocumentRelative);
   EXPECT_EQ(out, u"../img/") << "the trailing slash is kept";
   EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/",
                             u"sub/../../dir/x.htm", out),
             kLinkDocumentRelative);
   EXPECT_EQ(out, u"x.htm");
-  EXPECT_EQ(MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/",
-                            u"/a/b.htm", out),
-            kLinkRootRelative);
+  EXPECT_EQ(
+      MakeRelativeURL(u"file:///C|/site/dir", u"file:///C|/site", document, u"file:///C|/site/", u"/a/b.htm", out),
+      kLinkRootRelative);
   EXPECT_EQ(out, u"/a/b.htm");
   GetAppNeighbours() = AppNeighbours();
 }

@@ -29,8 +29,7 @@ class CorvelURLObject {
   // Repeats the picture over dst from its top-left corner, drawing only
   // inside clip (device pixels); without a repeat on an axis one tile
   // stands there. False when nothing was tiled.
-  virtual BOOL DrawTiled(CDC32* /*dc*/, const RECT& /*dst*/, const RECT& /*clip*/, BOOL /*repeatX*/,
-                         BOOL /*repeatY*/) {
+  virtual BOOL DrawTiled(CDC32* /*dc*/, const RECT& /*dst*/, const RECT& /*clip*/, BOOL /*repeatX*/, BOOL /*repeatY*/) {
     return FALSE;
   }
   // The same for a plain DC (the controls' picture slots): src into dest,

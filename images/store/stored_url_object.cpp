@@ -39,27 +39,19 @@ void ParseBuiltInAddress(const CString& url, int* number, COLORREF* colour) {
 
 int KindOfFile(int detected) {
   switch (detected) {
-    case 1:
-      return kUrlObjectGif;
-    case 2:
-      return kUrlObjectJpeg;
-    case 4:
-      return kUrlObjectPng;
-    default:
-      return kUrlObjectOther;
+    case 1: return kUrlObjectGif;
+    case 2: return kUrlObjectJpeg;
+    case 4: return kUrlObjectPng;
+    default: return kUrlObjectOther;
   }
 }
 
 const char16_t* MimeTypeOfKind(int kind) {
   switch (kind) {
-    case kUrlObjectGif:
-      return u"image/gif";
-    case kUrlObjectJpeg:
-      return u"image/jpeg";
-    case kUrlObjectPng:
-      return u"image/png";
-    default:
-      return u"*/*";
+    case kUrlObjectGif: return u"image/gif";
+    case kUrlObjectJpeg: return u"image/jpeg";
+    case kUrlObjectPng: return u"image/png";
+    default: return u"*/*";
   }
 }
 

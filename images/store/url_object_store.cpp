@@ -59,8 +59,8 @@ CString LocalPathOf(const CString& url) {
 
 bool HasBitmapResource(int number) {
   return number > 0 && number <= 0xFFFF &&
-         pl::FindFileResource(AfxGetResourceHandle(), u"BITMAP",
-                              pl::ResourceId::Number(static_cast<UINT>(number))) != nullptr;
+         pl::FindFileResource(AfxGetResourceHandle(), u"BITMAP", pl::ResourceId::Number(static_cast<UINT>(number))) !=
+             nullptr;
 }
 
 }  // namespace
@@ -190,8 +190,7 @@ bool CorvelURLObjectStore::CheckForChangedFiles() {
   URLObjectStoreHost& host = GetURLObjectStoreHost();
   bool changed = false;
   for (auto& [key, object] : objects_) {
-    if (object->GetRefCount() == 0 || object->GetKind() == kUrlObjectBuiltIn || object->IsConfiguration())
-      continue;
+    if (object->GetRefCount() == 0 || object->GetKind() == kUrlObjectBuiltIn || object->IsConfiguration()) continue;
     // A picture that could not be read (kind "other") is read again once
     // its file changed, so that one saved by an outside editor shows.
     if (object->Reload(0) != 0) continue;

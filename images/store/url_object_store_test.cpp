@@ -237,8 +237,7 @@ class FileCopyFetcher : public UrlFetcher {
   bool Fetch(const CString& address, const CString& path) override {
     asked.push_back(address);
     if (source.empty()) return false;
-    std::filesystem::copy_file(source, NativeOf(path),
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(source, NativeOf(path), std::filesystem::copy_options::overwrite_existing);
     return true;
   }
   static std::string NativeOf(const CString& path) {

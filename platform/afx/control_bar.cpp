@@ -9,14 +9,14 @@ IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CDockBar, CControlBar)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -41,14 +41,18 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
                           LPCRECT lpRectClient, BOOL bStretch) {
   AFX_SIZEPARENTPARAMS layout{};
   layout.bStretch = bStretch;
-  if (lpRectClient) layout.rect = *lpRectClient;
-  else ::GetClientRect(m_hWnd, &layout.rect);
+  if (lpRectClient)
+    layout.rect = *lpRectClient;
+  else
+    ::GetClientRect(m_hWnd, &layout.rect);
   layout.hDWP = nFlag == reposQuery ? nullptr : ::BeginDeferWindowPos(8);
   HWND leftOver = nullptr;
   for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     const UINT id = static_cast<UINT>(::GetWindowLongPtrW(child, GWLP_ID));
-    if (id == nIDLeftOver) leftOver = child;
-    else if (id >= nIDFirst && id <= nIDLast) ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    if (id == nIDLeftOver)
+      leftOver = child;
+    else if (id >= nIDFirst && id <= nIDLast)
+      ::SendMessageW(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
   if (nFlag == reposQuery) {
     if (lpRectParam) *lpRectParam = layout.rect;
@@ -105,8 +109,10 @@ CSize CControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   GetWindowRect(&rect);
   CSize size(rect.right - rect.left, rect.bottom - rect.top);
   if (bStretch) {
-    if (bHorz) size.cx = 32767;
-    else size.cy = 32767;
+    if (bHorz)
+      size.cx = 32767;
+    else
+      size.cy = 32767;
   }
   return size;
 }
@@ -261,7 +267,8 @@ LRESULT CDockBar::OnSizeParent(WPARAM wParam, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
   // An empty dock bar takes no room.
   if (BarCount() == 0) {
-    if (layout->hDWP) layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (layout->hDWP)
+      layout->hDWP = ::DeferWindowPos(layout->hDWP, m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
   }
   const LRESULT result = CControlBar::OnSizeParent(wParam, lParam);
@@ -279,7 +286,8 @@ void CDockBar::OnSize(UINT nType, int cx, int cy) {
 
 BOOL CMiniDockFrameWnd::CreateFloating(CFrameWnd* pDockSite, POINT at) {
   const RECT rect{at.x, at.y, at.x + 100, at.y + 40};
-  if (!CMiniFrameWnd::CreateEx(0, nullptr, nullptr, WS_POPUP | WS_CAPTION | MFS_THICKFRAME, rect, pDockSite)) return FALSE;
+  if (!CMiniFrameWnd::CreateEx(0, nullptr, nullptr, WS_POPUP | WS_CAPTION | MFS_THICKFRAME, rect, pDockSite))
+    return FALSE;
   m_bAutoMenuEnable = FALSE;
   if (!m_wndDockBar.Create(this, CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_FLOAT)) return FALSE;
   m_wndDockBar.m_pDockSite = pDockSite;

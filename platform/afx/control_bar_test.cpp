@@ -36,9 +36,9 @@ class BarFrame : public CFrameWnd {
 };
 IMPLEMENT_DYNCREATE(BarFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(BarFrame, CFrameWnd)
-  ON_COMMAND(kBarHandled, OnHandled)
-  ON_UPDATE_COMMAND_UI(kBarChecked, OnUpdateChecked)
-  ON_UPDATE_COMMAND_UI(kBarPane, OnUpdatePane)
+ON_COMMAND(kBarHandled, OnHandled)
+ON_UPDATE_COMMAND_UI(kBarChecked, OnUpdateChecked)
+ON_UPDATE_COMMAND_UI(kBarPane, OnUpdatePane)
 END_MESSAGE_MAP()
 
 class BarPaneView : public CView {
@@ -57,7 +57,8 @@ class ControlBarTest : public ::testing::Test {
     frame_ = new BarFrame;
     CCreateContext context;
     context.m_pNewViewClass = RUNTIME_CLASS(BarPaneView);
-    ASSERT_TRUE(frame_->Create(nullptr, u"Bars", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, nullptr, 0, &context));
+    ASSERT_TRUE(
+        frame_->Create(nullptr, u"Bars", WS_POPUP | WS_VISIBLE, RECT{0, 0, 600, 400}, nullptr, nullptr, 0, &context));
     app_.m_pMainWnd = frame_;
   }
   void TearDown() override {

@@ -41,9 +41,9 @@ class RoutedDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(RoutedDoc, CDocument)
 BEGIN_MESSAGE_MAP(RoutedDoc, CDocument)
-  ON_COMMAND(kDocOnly, OnDocOnly)
-  ON_COMMAND(kEverywhere, OnEverywhere)
-  ON_UPDATE_COMMAND_UI(kPassedOn, OnUpdatePassedOn)
+ON_COMMAND(kDocOnly, OnDocOnly)
+ON_COMMAND(kEverywhere, OnEverywhere)
+ON_UPDATE_COMMAND_UI(kPassedOn, OnUpdatePassedOn)
 END_MESSAGE_MAP()
 
 class RoutedView : public CView {
@@ -63,9 +63,9 @@ class RoutedView : public CView {
 };
 IMPLEMENT_DYNCREATE(RoutedView, CView)
 BEGIN_MESSAGE_MAP(RoutedView, CView)
-  ON_COMMAND(kViewOnly, OnViewOnly)
-  ON_COMMAND(kEverywhere, OnEverywhere)
-  ON_UPDATE_COMMAND_UI(kPassedOn, OnUpdatePassedOn)
+ON_COMMAND(kViewOnly, OnViewOnly)
+ON_COMMAND(kEverywhere, OnEverywhere)
+ON_UPDATE_COMMAND_UI(kPassedOn, OnUpdatePassedOn)
 END_MESSAGE_MAP()
 
 class RoutedFrame : public CFrameWnd {
@@ -76,7 +76,7 @@ class RoutedFrame : public CFrameWnd {
 };
 IMPLEMENT_DYNCREATE(RoutedFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(RoutedFrame, CFrameWnd)
-  ON_COMMAND(kFrameOnly, OnFrameOnly)
+ON_COMMAND(kFrameOnly, OnFrameOnly)
 END_MESSAGE_MAP()
 
 class RoutedChild : public CMDIChildWnd {
@@ -100,8 +100,8 @@ class RoutedApp : public CWinApp {
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(RoutedApp, CWinApp)
-  ON_COMMAND(kAppOnly, OnAppOnly)
-  ON_COMMAND(kEverywhere, OnEverywhere)
+ON_COMMAND(kAppOnly, OnAppOnly)
+ON_COMMAND(kEverywhere, OnEverywhere)
 END_MESSAGE_MAP()
 
 class FrameTest : public ::testing::Test {
@@ -124,8 +124,8 @@ class FrameTest : public ::testing::Test {
 };
 
 TEST_F(FrameTest, ACommandReachesTheFirstHandlerOfViewDocumentFrameAndApplication) {
-  auto* docTemplate = new CSingleDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame),
-                                             RUNTIME_CLASS(RoutedView));
+  auto* docTemplate =
+      new CSingleDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame), RUNTIME_CLASS(RoutedView));
   app_.AddDocTemplate(docTemplate);
   CDocument* doc = app_.OpenDocumentFile(nullptr);
   ASSERT_NE(doc, nullptr);
@@ -152,8 +152,8 @@ TEST_F(FrameTest, ACommandReachesTheFirstHandlerOfViewDocumentFrameAndApplicatio
 }
 
 TEST_F(FrameTest, UpdateHandlersMayPassTheDecisionOn) {
-  app_.AddDocTemplate(new CSingleDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame),
-                                             RUNTIME_CLASS(RoutedView)));
+  app_.AddDocTemplate(
+      new CSingleDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame), RUNTIME_CLASS(RoutedView)));
   CDocument* doc = app_.OpenDocumentFile(nullptr);
   ASSERT_NE(doc, nullptr);
   CFrameWnd* frame = doc->GetViews().front()->GetParentFrame();
@@ -180,8 +180,8 @@ TEST_F(FrameTest, UpdateHandlersMayPassTheDecisionOn) {
 }
 
 TEST_F(FrameTest, ClosingTheFrameClosesItsDocument) {
-  app_.AddDocTemplate(new CMultiDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame),
-                                            RUNTIME_CLASS(RoutedView)));
+  app_.AddDocTemplate(
+      new CMultiDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedFrame), RUNTIME_CLASS(RoutedView)));
   CDocument* first = app_.OpenDocumentFile(nullptr);
   CDocument* second = app_.OpenDocumentFile(nullptr);
   ASSERT_TRUE(first && second);
@@ -199,8 +199,8 @@ TEST_F(FrameTest, MdiCommandsGoToTheActiveChildFirst) {
   auto* mdi = new CMDIFrameWnd;
   ASSERT_TRUE(mdi->LoadFrame(1));
   app_.m_pMainWnd = mdi;
-  app_.AddDocTemplate(new CMultiDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedChild),
-                                            RUNTIME_CLASS(RoutedView)));
+  app_.AddDocTemplate(
+      new CMultiDocTemplate(1, RUNTIME_CLASS(RoutedDoc), RUNTIME_CLASS(RoutedChild), RUNTIME_CLASS(RoutedView)));
   CDocument* a = app_.OpenDocumentFile(nullptr);
   CDocument* b = app_.OpenDocumentFile(nullptr);
   ASSERT_TRUE(a && b);
@@ -264,7 +264,8 @@ TEST_F(FrameTest, SyncActiveMiniFramesShareTheLookOfTheirOwner) {
   auto* owner = new CFrameWnd;
   ASSERT_TRUE(owner->Create(nullptr, u"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 300, 200}));
   auto* palette = new CMiniFrameWnd;
-  ASSERT_TRUE(palette->Create(nullptr, u"palette", WS_CAPTION | WS_VISIBLE | MFS_SYNCACTIVE, RECT{10, 10, 110, 90}, owner));
+  ASSERT_TRUE(
+      palette->Create(nullptr, u"palette", WS_CAPTION | WS_VISIBLE | MFS_SYNCACTIVE, RECT{10, 10, 110, 90}, owner));
   auto* plain = new CMiniFrameWnd;
   ASSERT_TRUE(plain->Create(nullptr, u"plain", WS_CAPTION | WS_VISIBLE, RECT{20, 20, 120, 100}, owner));
   auto* otherFrame = new CFrameWnd;

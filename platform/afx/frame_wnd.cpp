@@ -16,15 +16,15 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-  ON_WM_CREATE()
-  ON_WM_SIZE()
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
-  ON_WM_SETFOCUS()
-  ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
-  ON_WM_INITMENUPOPUP()
-  ON_WM_MENUSELECT()
-  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SETFOCUS()
+ON_MESSAGE(WM_NCACTIVATE, OnNcActivate)
+ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
 END_MESSAGE_MAP()
 
 CFrameWnd::~CFrameWnd() {
@@ -33,8 +33,8 @@ CFrameWnd::~CFrameWnd() {
   if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
 }
 
-BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
   m_strTitle = lpszWindowName ? lpszWindowName : u"";
   // The default place: the screen's corner at a usual size.
   int x = 0, y = 0, w = 640, h = 480;
@@ -51,7 +51,8 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
   CString title;
   if (CWinApp* app = AfxGetApp()) title = app->m_pszAppName;
-  if (!Create(nullptr, title, dwDefaultStyle & ~FWS_ADDTOTITLE, rectDefault, pParentWnd, nullptr, 0, pContext)) return FALSE;
+  if (!Create(nullptr, title, dwDefaultStyle & ~FWS_ADDTOTITLE, rectDefault, pParentWnd, nullptr, 0, pContext))
+    return FALSE;
   // The frame's menu and accelerators share its resource id, when there are any.
   const auto name = reinterpret_cast<LPCTSTR>(static_cast<ULONG_PTR>(nIDResource));
   if (nIDResource && !(GetStyle() & WS_CHILD)) {
@@ -129,9 +130,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
   if (bMakeVisible) ActivateFrame();
 }
 
-void CFrameWnd::ActivateFrame(int nCmdShow) {
-  ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow);
-}
+void CFrameWnd::ActivateFrame(int nCmdShow) { ShowWindow(nCmdShow == -1 ? SW_SHOW : nCmdShow); }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
   CDocument* doc = GetActiveDocument();

@@ -40,14 +40,9 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       if (next && next != active) ::SendMessageW(hwnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(next), 0);
       return 0;
     }
-    case WM_MDIDESTROY:
-      ::DestroyWindow(reinterpret_cast<HWND>(wParam));
-      return 0;
-    case WM_NCDESTROY:
-      ::RemovePropW(hwnd, kActiveProperty);
-      return 0;
-    default:
-      return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_MDIDESTROY: ::DestroyWindow(reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_NCDESTROY: ::RemovePropW(hwnd, kActiveProperty); return 0;
+    default: return ::DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
@@ -67,10 +62,9 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*) {
   RegisterClientClass();
   RECT client;
   GetClientRect(&client);
-  m_hWndMDIClient = ::CreateWindowExW(WS_EX_CLIENTEDGE, kClientClass, nullptr,
-                                      WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, client.right,
-                                      client.bottom, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR{AFX_IDW_PANE_FIRST}),
-                                      nullptr, nullptr);
+  m_hWndMDIClient = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, kClientClass, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+      client.right, client.bottom, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR{AFX_IDW_PANE_FIRST}), nullptr, nullptr);
   return m_hWndMDIClient != nullptr;
 }
 
@@ -90,7 +84,8 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive(BOOL* pbMaximized) const {
 
 void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate) {
   if (m_hWndMDIClient) {
-    ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pWndActivate ? pWndActivate->m_hWnd : nullptr), 0);
+    ::SendMessageW(m_hWndMDIClient, WM_MDIACTIVATE,
+                   reinterpret_cast<WPARAM>(pWndActivate ? pWndActivate->m_hWnd : nullptr), 0);
   }
 }
 
@@ -111,8 +106,8 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
-  ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
-  ON_WM_DESTROY()
+ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::LoadFrame(UINT, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {

@@ -85,13 +85,20 @@ class CMenuCmdUI : public CCmdUI {
 // when it opens (pop-up items by their first command).
 void AfxUpdateMenuItems(CMenu* pPopupMenu, CCmdTarget* pTarget, BOOL bAutoMenuEnable);
 
-#define ON_WM_INITMENUPOPUP()                                                                              \
-  {WM_INITMENUPOPUP, 0, 0, 0, nullptr,                                                                     \
-   QUILLORY_THUNK(self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)),           \
-                                        LOWORD(call.lParam), HIWORD(call.lParam));                         \
-                  return TRUE;)},
+#define ON_WM_INITMENUPOPUP()                                                                         \
+  {                                                                                                   \
+    WM_INITMENUPOPUP, 0, 0, 0, nullptr,                                                               \
+        QUILLORY_THUNK(self->OnInitMenuPopup(CMenu::FromHandle(reinterpret_cast<HMENU>(call.wParam)), \
+                                             LOWORD(call.lParam), HIWORD(call.lParam));               \
+                       return TRUE;)                                                                  \
+  }                                                                                                   \
+  ,
 
-#define ON_WM_MENUSELECT()                                                                            \
-  {WM_MENUSELECT, 0, 0, 0, nullptr,                                                                   \
-   QUILLORY_THUNK(self->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), reinterpret_cast<HMENU>(call.lParam)); \
-                  return TRUE;)},
+#define ON_WM_MENUSELECT()                                                                                      \
+  {                                                                                                             \
+    WM_MENUSELECT, 0, 0, 0, nullptr,                                                                            \
+        QUILLORY_THUNK(                                                                                         \
+            self->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), reinterpret_cast<HMENU>(call.lParam)); \
+            return TRUE;)                                                                                       \
+  }                                                                                                             \
+  ,

@@ -41,8 +41,8 @@ class MenuFrame : public CFrameWnd {
 };
 IMPLEMENT_DYNCREATE(MenuFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(MenuFrame, CFrameWnd)
-  ON_COMMAND(kMenuHandled, OnHandled)
-  ON_UPDATE_COMMAND_UI(kMenuChecked, OnUpdateChecked)
+ON_COMMAND(kMenuHandled, OnHandled)
+ON_UPDATE_COMMAND_UI(kMenuChecked, OnUpdateChecked)
 END_MESSAGE_MAP()
 
 class FrameMenuTest : public ::testing::Test {

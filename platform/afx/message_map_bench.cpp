@@ -27,14 +27,14 @@ class DerivedWnd : public BaseWnd {
 };
 
 BEGIN_MESSAGE_MAP(BaseWnd, CWnd)
-  ON_MESSAGE(WM_USER + 1, OnPing)
+ON_MESSAGE(WM_USER + 1, OnPing)
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(DerivedWnd, BaseWnd)
-  ON_MESSAGE(WM_USER + 2, OnOther)
-  ON_MESSAGE(WM_USER + 3, OnOther)
-  ON_MESSAGE(WM_USER + 4, OnOther)
-  ON_COMMAND_RANGE(100, 199, OnCommandRange)
+ON_MESSAGE(WM_USER + 2, OnOther)
+ON_MESSAGE(WM_USER + 3, OnOther)
+ON_MESSAGE(WM_USER + 4, OnOther)
+ON_COMMAND_RANGE(100, 199, OnCommandRange)
 END_MESSAGE_MAP()
 
 DerivedWnd& Window() {

@@ -7,9 +7,9 @@
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CFrameWnd)
-  ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
-  ON_MESSAGE(WM_NCACTIVATE, OnNcActivateMini)
-  ON_MESSAGE(WM_ACTIVATE, OnActivateMini)
+ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
+ON_MESSAGE(WM_NCACTIVATE, OnNcActivateMini)
+ON_MESSAGE(WM_ACTIVATE, OnActivateMini)
 END_MESSAGE_MAP()
 
 namespace {
@@ -20,7 +20,9 @@ constexpr LPARAM kOwnersLook = 0x5C;
 HWND OwnerOf(HWND hwnd) { return hwnd ? GetWindow(hwnd, GW_OWNER) : nullptr; }
 
 // The owner or one of its synchronised mini frames.
-bool InFamily(HWND hwnd, HWND owner) { return hwnd && owner && (hwnd == owner || IsSyncActiveMiniFrameOf(hwnd, owner)); }
+bool InFamily(HWND hwnd, HWND owner) {
+  return hwnd && owner && (hwnd == owner || IsSyncActiveMiniFrameOf(hwnd, owner));
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ void ShowSyncActiveMiniFrames(HWND owner, bool active) {
   }
 }
 
-BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect,
-                           CWnd* pParentWnd, UINT nID) {
+BOOL CMiniFrameWnd::Create(LPCTSTR lpClassName, LPCTSTR lpWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                           UINT nID) {
   return CreateEx(0, lpClassName, lpWindowName, dwStyle, rect, pParentWnd, nID);
 }
 
@@ -74,7 +76,8 @@ LRESULT CMiniFrameWnd::OnNcActivateMini(WPARAM wParam, LPARAM lParam) {
   if (!(miniStyle_ & MFS_SYNCACTIVE)) return CFrameWnd::OnNcActivate(wParam, lParam);
   // Its own deactivation within the family keeps the look; OnActivate
   // corrects it when the activation leaves the family.
-  const bool active = lParam == kOwnersLook ? wParam != FALSE : wParam || InFamily(::GetActiveWindow(), OwnerOf(m_hWnd));
+  const bool active =
+      lParam == kOwnersLook ? wParam != FALSE : wParam || InFamily(::GetActiveWindow(), OwnerOf(m_hWnd));
   return DefWindowProc(WM_NCACTIVATE, active, 0);
 }
 

@@ -33,7 +33,8 @@ class COleDropTarget::Adapter : public IDropTarget {
     // The effect the last move chose, asked again for this point.
     const DROPEFFECT effect = owner_.OnDragOver(wnd, &data_, grfKeyState, point) & *pdwEffect;
     DROPEFFECT done = owner_.OnDropEx(wnd, &data_, effect, *pdwEffect, point);
-    if (done == static_cast<DROPEFFECT>(-1)) done = effect != DROPEFFECT_NONE && owner_.OnDrop(wnd, &data_, effect, point) ? effect : DROPEFFECT_NONE;
+    if (done == static_cast<DROPEFFECT>(-1))
+      done = effect != DROPEFFECT_NONE && owner_.OnDrop(wnd, &data_, effect, point) ? effect : DROPEFFECT_NONE;
     *pdwEffect = done;
     data_.Release();
     return S_OK;

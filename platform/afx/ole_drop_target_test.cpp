@@ -12,9 +12,9 @@
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/clipboard/clipboard.h"
-#include "platform/win/windows/window_automation.h"
 #include "platform/win/clipboard/mime_formats.h"
 #include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
 
 namespace {
 
@@ -72,7 +72,9 @@ DWORD DeliverToTarget(const DataObject& data, DWORD allowed) {
   QDropEvent drop(QPointF(dragPoint), actions, &mime, Qt::LeftButton, Qt::ControlModifier);
   QApplication::sendEvent(dragTarget, &drop);
   if (!drop.isAccepted()) return DROPEFFECT_NONE;
-  return drop.dropAction() == Qt::MoveAction ? DROPEFFECT_MOVE : drop.dropAction() == Qt::CopyAction ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return drop.dropAction() == Qt::MoveAction   ? DROPEFFECT_MOVE
+         : drop.dropAction() == Qt::CopyAction ? DROPEFFECT_COPY
+                                               : DROPEFFECT_NONE;
 }
 
 class OleDragDropTest : public ::testing::Test {

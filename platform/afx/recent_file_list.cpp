@@ -22,12 +22,14 @@ CString CRecentFileList::EntryName(size_t index) const {
 }
 
 void CRecentFileList::ReadList() {
-  for (size_t i = 0; i < entries_.size(); ++i) entries_[i] = pl::AppProfile().GetProfileString(section_, EntryName(i), u"");
+  for (size_t i = 0; i < entries_.size(); ++i)
+    entries_[i] = pl::AppProfile().GetProfileString(section_, EntryName(i), u"");
 }
 
 void CRecentFileList::WriteList() {
   for (size_t i = 0; i < entries_.size(); ++i) {
-    pl::AppProfile().WriteProfileString(section_, EntryName(i), entries_[i].IsEmpty() ? nullptr : entries_[i].GetString());
+    pl::AppProfile().WriteProfileString(section_, EntryName(i),
+                                        entries_[i].IsEmpty() ? nullptr : entries_[i].GetString());
   }
 }
 

@@ -9,8 +9,7 @@
 class CRecentFileList {
  public:
   // entryFormat holds one "%d", replaced by the entry's number from 1.
-  CRecentFileList(int startIndex, const CString& section, const CString& entryFormat, int size,
-                  int maxDisplayLength);
+  CRecentFileList(int startIndex, const CString& section, const CString& entryFormat, int size, int maxDisplayLength);
 
   // Each entry from the profile; a missing value is an empty entry.
   void ReadList();

@@ -7,11 +7,11 @@
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
-  ON_WM_SIZE()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_SETCURSOR()
+ON_WM_SIZE()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dwStyle, UINT nID) {
@@ -23,7 +23,8 @@ BOOL CSplitterWnd::CreateStatic(CWnd* pParentWnd, int nRows, int nCols, DWORD dw
 }
 
 BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE sizeInit, CCreateContext* pContext) {
-  if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || !pViewClass || GetPane(row, col)) return FALSE;
+  if (row < 0 || row >= GetRowCount() || col < 0 || col >= GetColumnCount() || !pViewClass || GetPane(row, col))
+    return FALSE;
   auto* pane = dynamic_cast<CWnd*>(pViewClass->CreateObject());
   if (!pane) return FALSE;
   rows_[static_cast<size_t>(row)].ideal = sizeInit.cy;

@@ -23,7 +23,7 @@ class SplitPaneView : public CView {
 };
 IMPLEMENT_DYNCREATE(SplitPaneView, CView)
 BEGIN_MESSAGE_MAP(SplitPaneView, CView)
-  ON_COMMAND(kSplitCommand, OnSplitCommand)
+ON_COMMAND(kSplitCommand, OnSplitCommand)
 END_MESSAGE_MAP()
 
 class SplitFrame : public CFrameWnd {

@@ -5,7 +5,7 @@
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
-  ON_WM_SIZE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {

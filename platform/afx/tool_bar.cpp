@@ -10,8 +10,8 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, RECT
   m_dwStyle = dwStyle & CBRS_ALL;
   borders_ = rcBorders;
   // The bar places itself; the control must not.
-  const DWORD style = (dwStyle & ~CBRS_ALL) | dwCtrlStyle | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER |
-                      ((m_dwStyle & CBRS_TOOLTIPS) ? TBSTYLE_TOOLTIPS : 0);
+  const DWORD style = (dwStyle & ~CBRS_ALL) | dwCtrlStyle | WS_CHILD | CCS_NOPARENTALIGN | CCS_NORESIZE |
+                      CCS_NODIVIDER | ((m_dwStyle & CBRS_TOOLTIPS) ? TBSTYLE_TOOLTIPS : 0);
   if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, nullptr, style, 0, 0, 100, 30, pParentWnd ? pParentWnd->m_hWnd : nullptr,
                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)))) {
     return FALSE;
@@ -122,8 +122,10 @@ CSize CToolBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
   const LONG padAcross = bHorz ? borders_.top + borders_.bottom + 4 : borders_.left + borders_.right + 4;
   CSize size = bHorz ? CSize(along + padAlong, across + padAcross) : CSize(across + padAcross, along + padAlong);
   if (bStretch) {
-    if (bHorz) size.cx = 32767;
-    else size.cy = 32767;
+    if (bHorz)
+      size.cx = 32767;
+    else
+      size.cy = 32767;
   }
   return size;
 }

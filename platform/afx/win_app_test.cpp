@@ -45,8 +45,8 @@ class TranslatingWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(TranslatingWnd, CWnd)
-  ON_MESSAGE(WM_USER, OnUser)
-  ON_WM_KEYDOWN()
+ON_MESSAGE(WM_USER, OnUser)
+ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 class WinAppTest : public ::testing::Test {
@@ -79,9 +79,9 @@ TEST_F(WinAppTest, RunIdlesBetweenMessagesAndOffersThemUpTheParentsFirst) {
   std::thread later([&] { ::PostMessageW(child.m_hWnd, WM_USER, 3, 0); });
   later.join();
   EXPECT_EQ(app.Run(), 42);
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "pretranslate child",  // F1: the child's own translation takes it
-                     "pretranslate child", "pretranslate main", "child key 65", "child got 1", "child got 3"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"pretranslate child",  // F1: the child's own translation takes it
+                                           "pretranslate child", "pretranslate main", "child key 65", "child got 1",
+                                           "child got 3"}));
   app.m_pMainWnd = nullptr;
 }
 
@@ -140,7 +140,7 @@ class ModalWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(ModalWnd, CWnd)
-  ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
 END_MESSAGE_MAP()
 
 TEST_F(WinAppTest, NestedModalLoopsEndInnermostFirstAndTheOuterGoesOn) {
@@ -177,8 +177,8 @@ TEST_F(WinAppTest, NestedModalLoopsEndInnermostFirstAndTheOuterGoesOn) {
   });
   EXPECT_EQ(outer.RunModalLoop(), 3);
   AfxSetModalLoopHook(nullptr, nullptr);
-  EXPECT_EQ(script.seen, (std::vector<std::string>{"outer asked at depth 1", "inner asked at depth 2",
-                                                   "inner ended with 7"}));
+  EXPECT_EQ(script.seen,
+            (std::vector<std::string>{"outer asked at depth 1", "inner asked at depth 2", "inner ended with 7"}));
   // Idle processing of the outer loop starts again after its message.
   EXPECT_EQ(outer.kicks, (std::vector<int>{0, 1, 2, 0, 1, 2}));
   EXPECT_FALSE(outer.IsInModalLoop());

@@ -75,8 +75,8 @@ class CWnd : public CCmdTarget {
   // lpszClassName null: the framework's window class.
   virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                         int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
-  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                      CWnd* pParentWnd, UINT nID, CCreateContext* pContext = nullptr);
+  virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                      UINT nID, CCreateContext* pContext = nullptr);
   virtual BOOL DestroyWindow();
   virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
   // Grows a client rectangle to the window rectangle: adjustBorder leaves
@@ -162,7 +162,9 @@ class CWnd : public CCmdTarget {
   void UpdateWindow() { ::UpdateWindow(m_hWnd); }
   LRESULT SendMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::SendMessageW(m_hWnd, m, w, l); }
   BOOL PostMessage(UINT m, WPARAM w = 0, LPARAM l = 0) const { return ::PostMessageW(m_hWnd, m, w, l); }
-  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC proc) { return ::SetTimer(m_hWnd, nIDEvent, nElapse, proc); }
+  UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC proc) {
+    return ::SetTimer(m_hWnd, nIDEvent, nElapse, proc);
+  }
   BOOL KillTimer(UINT_PTR nIDEvent) { return ::KillTimer(m_hWnd, nIDEvent); }
 
  protected:
@@ -210,55 +212,108 @@ class CScrollBar : public CWnd {
 };
 
 // Entries for window messages, with the framework's handler signatures.
-#define ON_WM_CREATE() \
-  {WM_CREATE, 0, 0, 0, nullptr, QUILLORY_THUNK(call.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(call.lParam)); return TRUE;)},
-#define ON_WM_DESTROY() {WM_DESTROY, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnDestroy(); return TRUE;)},
-#define ON_WM_NCDESTROY() {WM_NCDESTROY, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnNcDestroy(); return TRUE;)},
-#define ON_WM_CLOSE() {WM_CLOSE, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnClose(); return TRUE;)},
-#define ON_WM_SIZE()                                                                                              \
-  {WM_SIZE, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnSize(static_cast<UINT>(call.wParam), GET_X_LPARAM(call.lParam), \
-                                                          GET_Y_LPARAM(call.lParam)); return TRUE;)},
-#define ON_WM_MOVE() \
-  {WM_MOVE, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnMove(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam)); return TRUE;)},
-#define ON_WM_PAINT() {WM_PAINT, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnPaint(); return TRUE;)},
-#define ON_WM_ERASEBKGND()                                                                   \
-  {WM_ERASEBKGND, 0, 0, 0, nullptr,                                                          \
-   QUILLORY_THUNK(call.result = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(call.wParam))); return TRUE;)},
-#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnTimer(call.wParam); return TRUE;)},
-#define QUILLORY_ON_SCROLL(message, fn)                                                                      \
-  {message, 0, 0, 0, nullptr,                                                                                \
-   QUILLORY_THUNK(self->fn(LOWORD(call.wParam), HIWORD(call.wParam),                                         \
-                           dynamic_cast<CScrollBar*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(call.lParam)))); \
-                  return TRUE;)},
+#define ON_WM_CREATE()                                                                                            \
+  {                                                                                                               \
+    WM_CREATE, 0, 0, 0, nullptr,                                                                                  \
+        QUILLORY_THUNK(call.result = self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(call.lParam)); return TRUE;) \
+  }                                                                                                               \
+  ,
+#define ON_WM_DESTROY()                                                             \
+  { WM_DESTROY, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnDestroy(); return TRUE;) } \
+  ,
+#define ON_WM_NCDESTROY()                                                               \
+  { WM_NCDESTROY, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnNcDestroy(); return TRUE;) } \
+  ,
+#define ON_WM_CLOSE()                                                           \
+  { WM_CLOSE, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnClose(); return TRUE;) } \
+  ,
+#define ON_WM_SIZE()                                                                                            \
+  {                                                                                                             \
+    WM_SIZE, 0, 0, 0, nullptr,                                                                                  \
+        QUILLORY_THUNK(                                                                                         \
+            self->OnSize(static_cast<UINT>(call.wParam), GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam)); \
+            return TRUE;)                                                                                       \
+  }                                                                                                             \
+  ,
+#define ON_WM_MOVE()                                                                                     \
+  {                                                                                                      \
+    WM_MOVE, 0, 0, 0, nullptr,                                                                           \
+        QUILLORY_THUNK(self->OnMove(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam)); return TRUE;) \
+  }                                                                                                      \
+  ,
+#define ON_WM_PAINT()                                                           \
+  { WM_PAINT, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnPaint(); return TRUE;) } \
+  ,
+#define ON_WM_ERASEBKGND()                                                                                    \
+  {                                                                                                           \
+    WM_ERASEBKGND, 0, 0, 0, nullptr,                                                                          \
+        QUILLORY_THUNK(call.result = self->OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(call.wParam))); \
+                       return TRUE;)                                                                          \
+  }                                                                                                           \
+  ,
+#define ON_WM_TIMER()                                                                      \
+  { WM_TIMER, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnTimer(call.wParam); return TRUE;) } \
+  ,
+#define QUILLORY_ON_SCROLL(message, fn)                                                                          \
+  {                                                                                                              \
+    message, 0, 0, 0, nullptr,                                                                                   \
+        QUILLORY_THUNK(                                                                                          \
+            self->fn(LOWORD(call.wParam), HIWORD(call.wParam),                                                   \
+                     dynamic_cast<CScrollBar*>(CWnd::FromHandlePermanent(reinterpret_cast<HWND>(call.lParam)))); \
+            return TRUE;)                                                                                        \
+  }                                                                                                              \
+  ,
 #define ON_WM_HSCROLL() QUILLORY_ON_SCROLL(WM_HSCROLL, OnHScroll)
 #define ON_WM_VSCROLL() QUILLORY_ON_SCROLL(WM_VSCROLL, OnVScroll)
-#define ON_WM_MOUSEWHEEL()                                                                                 \
-  {WM_MOUSEWHEEL, 0, 0, 0, nullptr,                                                                        \
-   QUILLORY_THUNK(call.result = self->OnMouseWheel(LOWORD(call.wParam), static_cast<short>(HIWORD(call.wParam)), \
-                                                   CPoint(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam))); \
-                  return TRUE;)},
-#define ON_WM_SETCURSOR()                                                                                        \
-  {WM_SETCURSOR, 0, 0, 0, nullptr,                                                                               \
-   QUILLORY_THUNK(call.result = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)),         \
-                                                  LOWORD(call.lParam), HIWORD(call.lParam));                     \
-                  return TRUE;)},
-#define QUILLORY_ON_MOUSE(message, fn)                                                                            \
-  {message, 0, 0, 0, nullptr,                                                                                     \
-   QUILLORY_THUNK(self->fn(static_cast<UINT>(call.wParam), CPoint(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam))); \
-                  return TRUE;)},
+#define ON_WM_MOUSEWHEEL()                                                                                             \
+  {                                                                                                                    \
+    WM_MOUSEWHEEL, 0, 0, 0, nullptr,                                                                                   \
+        QUILLORY_THUNK(call.result = self->OnMouseWheel(LOWORD(call.wParam), static_cast<short>(HIWORD(call.wParam)),  \
+                                                        CPoint(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam))); \
+                       return TRUE;)                                                                                   \
+  }                                                                                                                    \
+  ,
+#define ON_WM_SETCURSOR()                                                                                     \
+  {                                                                                                           \
+    WM_SETCURSOR, 0, 0, 0, nullptr,                                                                           \
+        QUILLORY_THUNK(call.result = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam)), \
+                                                       LOWORD(call.lParam), HIWORD(call.lParam));             \
+                       return TRUE;)                                                                          \
+  }                                                                                                           \
+  ,
+#define QUILLORY_ON_MOUSE(message, fn)                                                                              \
+  {                                                                                                                 \
+    message, 0, 0, 0, nullptr,                                                                                      \
+        QUILLORY_THUNK(                                                                                             \
+            self->fn(static_cast<UINT>(call.wParam), CPoint(GET_X_LPARAM(call.lParam), GET_Y_LPARAM(call.lParam))); \
+            return TRUE;)                                                                                           \
+  }                                                                                                                 \
+  ,
 #define ON_WM_MOUSEMOVE() QUILLORY_ON_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() QUILLORY_ON_MOUSE(WM_LBUTTONDOWN, OnLButtonDown)
 #define ON_WM_LBUTTONUP() QUILLORY_ON_MOUSE(WM_LBUTTONUP, OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() QUILLORY_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() QUILLORY_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
 #define ON_WM_RBUTTONUP() QUILLORY_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
-#define QUILLORY_ON_KEY(message, fn)                                                                    \
-  {message, 0, 0, 0, nullptr,                                                                           \
-   QUILLORY_THUNK(self->fn(static_cast<UINT>(call.wParam), LOWORD(call.lParam), HIWORD(call.lParam)); return TRUE;)},
+#define QUILLORY_ON_KEY(message, fn)                                                                       \
+  {                                                                                                        \
+    message, 0, 0, 0, nullptr,                                                                             \
+        QUILLORY_THUNK(self->fn(static_cast<UINT>(call.wParam), LOWORD(call.lParam), HIWORD(call.lParam)); \
+                       return TRUE;)                                                                       \
+  }                                                                                                        \
+  ,
 #define ON_WM_KEYDOWN() QUILLORY_ON_KEY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() QUILLORY_ON_KEY(WM_KEYUP, OnKeyUp)
 #define ON_WM_CHAR() QUILLORY_ON_KEY(WM_CHAR, OnChar)
-#define ON_WM_SETFOCUS() \
-  {WM_SETFOCUS, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam))); return TRUE;)},
-#define ON_WM_KILLFOCUS() \
-  {WM_KILLFOCUS, 0, 0, 0, nullptr, QUILLORY_THUNK(self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam))); return TRUE;)},
+#define ON_WM_SETFOCUS()                                                                                      \
+  {                                                                                                           \
+    WM_SETFOCUS, 0, 0, 0, nullptr,                                                                            \
+        QUILLORY_THUNK(self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam))); return TRUE;) \
+  }                                                                                                           \
+  ,
+#define ON_WM_KILLFOCUS()                                                                                      \
+  {                                                                                                            \
+    WM_KILLFOCUS, 0, 0, 0, nullptr,                                                                            \
+        QUILLORY_THUNK(self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(call.wParam))); return TRUE;) \
+  }                                                                                                            \
+  ,

@@ -55,22 +55,22 @@ class DerivedWnd : public BaseWnd {
 };
 
 BEGIN_MESSAGE_MAP(BaseWnd, CWnd)
-  ON_WM_SIZE()
-  ON_MESSAGE(WM_USER + 1, OnPing)
-  ON_MESSAGE(WM_USER + 2, OnPong)
+ON_WM_SIZE()
+ON_MESSAGE(WM_USER + 1, OnPing)
+ON_MESSAGE(WM_USER + 2, OnPong)
 END_MESSAGE_MAP()
 
 constexpr UINT kCodeChange = 0x300;
 constexpr UINT kCodeSelect = 0x301;
 
 BEGIN_MESSAGE_MAP(DerivedWnd, BaseWnd)
-  ON_MESSAGE(WM_USER + 2, OnPong)
-  ON_REGISTERED_MESSAGE(registeredNumber, OnRegistered)
-  ON_COMMAND(100, OnOpen)
-  ON_COMMAND_RANGE(200, 209, OnTool)
-  ON_NOTIFY_RANGE(-12, 300, 310, OnItemNotify)
-  ON_CONTROL(kCodeChange, 500, OnChildChange)
-  ON_CONTROL(kCodeSelect, 500, OnChildChange)
+ON_MESSAGE(WM_USER + 2, OnPong)
+ON_REGISTERED_MESSAGE(registeredNumber, OnRegistered)
+ON_COMMAND(100, OnOpen)
+ON_COMMAND_RANGE(200, 209, OnTool)
+ON_NOTIFY_RANGE(-12, 300, 310, OnItemNotify)
+ON_CONTROL(kCodeChange, 500, OnChildChange)
+ON_CONTROL(kCodeSelect, 500, OnChildChange)
 END_MESSAGE_MAP()
 
 // A control object that takes its own notifications.
@@ -89,9 +89,9 @@ class ReflectingChild : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(ReflectingChild, CWnd)
-  ON_CONTROL_REFLECT(kCodeChange, OnChange)
-  ON_CONTROL_REFLECT_EX(kCodeSelect, OnSelect)
-  ON_NOTIFY_REFLECT(-2, OnNotifyReflect)
+ON_CONTROL_REFLECT(kCodeChange, OnChange)
+ON_CONTROL_REFLECT_EX(kCodeSelect, OnSelect)
+ON_NOTIFY_REFLECT(-2, OnNotifyReflect)
 END_MESSAGE_MAP()
 
 int plainCalls = 0;
@@ -222,7 +222,7 @@ class RefusingWnd : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(RefusingWnd, CWnd)
-  ON_WM_CREATE()
+ON_WM_CREATE()
 END_MESSAGE_MAP()
 
 TEST_F(WndTest, AWindowThatRefusesCreationIsReleased) {

@@ -55,9 +55,7 @@ LRESULT CALLBACK ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
       control->Created();
       control->FitInner();
       break;
-    case WM_SIZE:
-      control->FitInner();
-      break;
+    case WM_SIZE: control->FitInner(); break;
     case WM_SETFOCUS:
       if (QWidget* inner = control->Inner()) {
         if (!inner->hasFocus()) inner->setFocus(Qt::OtherFocusReason);
@@ -178,7 +176,8 @@ QPixmap ImageListPixmap(HIMAGELIST list, int index) {
   QImage layers[2];
   const COLORREF grounds[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
   for (int i = 0; i < 2; ++i) {
-    DrawSurface surface(QRect(0, 0, cx, cy), QColor(GetRValue(grounds[i]), GetGValue(grounds[i]), GetBValue(grounds[i])));
+    DrawSurface surface(QRect(0, 0, cx, cy),
+                        QColor(GetRValue(grounds[i]), GetGValue(grounds[i]), GetBValue(grounds[i])));
     ImageList_Draw(list, index, surface.Dc(), 0, 0, ILD_TRANSPARENT);
     layers[i] = surface.Image();
   }

@@ -145,7 +145,7 @@ class ListViewControl : public CommonControl {
   ListReportView* report_ = nullptr;
   ListIconView* icons_ = nullptr;
   ItemDelegate* delegates_[2] = {};  // the report view's, the icon view's
-  bool syncing_ = false;  // the control itself is changing the view
+  bool syncing_ = false;             // the control itself is changing the view
   bool headerPressed_ = false;
   bool changesPending_ = false;
   bool tracking_ = false;  // a header divider is being dragged
@@ -183,8 +183,9 @@ void ListViewControl::Created() {
   for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
     view->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                    : QAbstractItemView::ExtendedSelection);
-    view->setEditTriggers((style & LVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                                   : QAbstractItemView::NoEditTriggers);
+    view->setEditTriggers((style & LVS_EDITLABELS)
+                              ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                              : QAbstractItemView::NoEditTriggers);
   }
   report_->setModel(model_);
   icons_->setModel(model_);
@@ -368,8 +369,9 @@ void ListViewControl::FillRow(int row) {
     if (c == 0) cell->setIcon(IconFor(item));
     if (c < static_cast<int>(columns_.size())) {
       const int fmt = columns_[static_cast<size_t>(c)].fmt & LVCFMT_JUSTIFYMASK;
-      cell->setTextAlignment(Qt::AlignVCenter |
-                             (fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft));
+      cell->setTextAlignment(Qt::AlignVCenter | (fmt == LVCFMT_RIGHT    ? Qt::AlignRight
+                                                 : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft));
     }
   }
   syncing_ = wasSyncing;
@@ -471,8 +473,10 @@ int ListViewControl::InsertItem(const LVITEMW& in) {
   Item item;
   item.texts.resize(std::max<size_t>(1, columns_.size()));
   if (in.mask & LVIF_TEXT) {
-    if (in.pszText == LPSTR_TEXTCALLBACKW) item.textCallback = true;
-    else item.texts[0] = TextOf(in.pszText);
+    if (in.pszText == LPSTR_TEXTCALLBACKW)
+      item.textCallback = true;
+    else
+      item.texts[0] = TextOf(in.pszText);
   }
   if (in.mask & LVIF_IMAGE) item.image = in.iImage;
   if (in.mask & LVIF_PARAM) item.lParam = in.lParam;
@@ -600,7 +604,8 @@ int ListViewControl::InsertColumn(int index, const LVCOLUMNW& in) {
   columns_.insert(columns_.begin() + index, column);
   if (!firstColumn) {
     for (Item& item : items_) {
-      if (item.texts.size() < columns_.size()) item.texts.insert(item.texts.begin() + std::min<size_t>(index, item.texts.size()), std::u16string());
+      if (item.texts.size() < columns_.size())
+        item.texts.insert(item.texts.begin() + std::min<size_t>(index, item.texts.size()), std::u16string());
     }
   }
   if (model_) {
@@ -612,7 +617,9 @@ int ListViewControl::InsertColumn(int index, const LVCOLUMNW& in) {
     }
     model_->setHorizontalHeaderItem(index, new QStandardItem(QString::fromStdU16String(column.text)));
     model_->horizontalHeaderItem(index)->setTextAlignment(
-        (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT ? Qt::AlignRight : (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft);
+        (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
+        : (column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft);
     report_->header()->resizeSection(index, column.width);
     syncing_ = false;
     for (int row = 0; row < static_cast<int>(items_.size()); ++row) FillRow(row);
@@ -647,7 +654,8 @@ BOOL ListViewControl::DeleteColumn(int index) {
   if (index < 0 || index >= static_cast<int>(columns_.size())) return FALSE;
   columns_.erase(columns_.begin() + index);
   for (Item& item : items_) {
-    if (static_cast<size_t>(index) < item.texts.size() && item.texts.size() > 1) item.texts.erase(item.texts.begin() + index);
+    if (static_cast<size_t>(index) < item.texts.size() && item.texts.size() > 1)
+      item.texts.erase(item.texts.begin() + index);
   }
   if (model_ && model_->columnCount() > 1) {
     syncing_ = true;
@@ -697,8 +705,9 @@ BOOL ListViewControl::Sort(PFNLVCOMPARE compare, LPARAM data, bool byIndex) {
 int ListViewControl::NextItem(int start, UINT flags) const {
   const int count = static_cast<int>(items_.size());
   const UINT wanted = flags & (LVNI_FOCUSED | LVNI_SELECTED | LVNI_CUT | LVNI_DROPHILITED);
-  const UINT wantedState = ((wanted & LVNI_FOCUSED) ? LVIS_FOCUSED : 0) | ((wanted & LVNI_SELECTED) ? LVIS_SELECTED : 0) |
-                           ((wanted & LVNI_CUT) ? LVIS_CUT : 0) | ((wanted & LVNI_DROPHILITED) ? LVIS_DROPHILITED : 0);
+  const UINT wantedState = ((wanted & LVNI_FOCUSED) ? LVIS_FOCUSED : 0) |
+                           ((wanted & LVNI_SELECTED) ? LVIS_SELECTED : 0) | ((wanted & LVNI_CUT) ? LVIS_CUT : 0) |
+                           ((wanted & LVNI_DROPHILITED) ? LVIS_DROPHILITED : 0);
   auto matches = [&](int i) { return (items_[static_cast<size_t>(i)].state & wantedState) == wantedState; };
   if (flags & (LVNI_TOLEFT | LVNI_TORIGHT)) return -1;
   if (flags & LVNI_ABOVE) {
@@ -839,7 +848,8 @@ bool ListViewControl::PaintCell(QPainter* painter, QStyleOptionViewItem& option,
     const QRect clientRow = ItemRect(row, LVIR_BOUNDS);
     const bool selected = (item.state & LVIS_SELECTED) != 0;
     const QColor back = selected ? option.palette.color(QPalette::Highlight) : option.palette.color(QPalette::Base);
-    const QColor fore = selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
+    const QColor fore =
+        selected ? option.palette.color(QPalette::HighlightedText) : option.palette.color(QPalette::Text);
     DrawSurface surface(clientRow, back);
     NMLVCUSTOMDRAW draw{};
     draw.nmcd.hdc = surface.Dc();
@@ -909,18 +919,30 @@ void ListViewControl::HeaderReleased() {
 
 void ListViewControl::KeyNotify(int qtKey) {
   WORD vk = 0;
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) vk = static_cast<WORD>('A' + (qtKey - Qt::Key_A));
-  else if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) vk = static_cast<WORD>('0' + (qtKey - Qt::Key_0));
-  else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) vk = static_cast<WORD>(VK_F1 + (qtKey - Qt::Key_F1));
-  else if (qtKey == Qt::Key_Delete) vk = VK_DELETE;
-  else if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter) vk = VK_RETURN;
-  else if (qtKey == Qt::Key_Up) vk = VK_UP;
-  else if (qtKey == Qt::Key_Down) vk = VK_DOWN;
-  else if (qtKey == Qt::Key_Left) vk = VK_LEFT;
-  else if (qtKey == Qt::Key_Right) vk = VK_RIGHT;
-  else if (qtKey == Qt::Key_Home) vk = VK_HOME;
-  else if (qtKey == Qt::Key_End) vk = VK_END;
-  else if (qtKey == Qt::Key_Space) vk = VK_SPACE;
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+    vk = static_cast<WORD>('A' + (qtKey - Qt::Key_A));
+  else if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+    vk = static_cast<WORD>('0' + (qtKey - Qt::Key_0));
+  else if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+    vk = static_cast<WORD>(VK_F1 + (qtKey - Qt::Key_F1));
+  else if (qtKey == Qt::Key_Delete)
+    vk = VK_DELETE;
+  else if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+    vk = VK_RETURN;
+  else if (qtKey == Qt::Key_Up)
+    vk = VK_UP;
+  else if (qtKey == Qt::Key_Down)
+    vk = VK_DOWN;
+  else if (qtKey == Qt::Key_Left)
+    vk = VK_LEFT;
+  else if (qtKey == Qt::Key_Right)
+    vk = VK_RIGHT;
+  else if (qtKey == Qt::Key_Home)
+    vk = VK_HOME;
+  else if (qtKey == Qt::Key_End)
+    vk = VK_END;
+  else if (qtKey == Qt::Key_Space)
+    vk = VK_SPACE;
   if (!vk) return;
   NMLVKEYDOWN key{};
   key.wVKey = vk;
@@ -1010,7 +1032,8 @@ LRESULT ListHeaderControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     auto* head = reinterpret_cast<NMHEADERW*>(lParam);
     return Notify(head->hdr, static_cast<UINT>(wParam));
   }
-  if (list && message >= HDM_FIRST && message < HDM_FIRST + 0x100) return list->HeaderMessage(Hwnd(), message, wParam, lParam);
+  if (list && message >= HDM_FIRST && message < HDM_FIRST + 0x100)
+    return list->HeaderMessage(Hwnd(), message, wParam, lParam);
   return CommonControl::Handle(message, wParam, lParam);
 }
 
@@ -1019,7 +1042,8 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       // The header's notifications go on to the list's parent.
       const auto* head = reinterpret_cast<const NMHDR*>(lParam);
-      if (head && head->hwndFrom == header_ && NotifyWindow()) return SendMessageW(NotifyWindow(), WM_NOTIFY, wParam, lParam);
+      if (head && head->hwndFrom == header_ && NotifyWindow())
+        return SendMessageW(NotifyWindow(), WM_NOTIFY, wParam, lParam);
       return 0;
     }
     case LVM_GETITEMCOUNT: return static_cast<LRESULT>(items_.size());
@@ -1028,9 +1052,12 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_GETITEMW: return lParam ? GetItem(*reinterpret_cast<LVITEMW*>(lParam)) : FALSE;
     case LVM_DELETEITEM: return DeleteItem(static_cast<int>(wParam));
     case LVM_DELETEALLITEMS: return DeleteAllItems();
-    case LVM_INSERTCOLUMNW: return lParam ? InsertColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNW*>(lParam)) : -1;
-    case LVM_SETCOLUMNW: return lParam ? SetColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNW*>(lParam)) : FALSE;
-    case LVM_GETCOLUMNW: return lParam ? GetColumn(static_cast<int>(wParam), *reinterpret_cast<LVCOLUMNW*>(lParam)) : FALSE;
+    case LVM_INSERTCOLUMNW:
+      return lParam ? InsertColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNW*>(lParam)) : -1;
+    case LVM_SETCOLUMNW:
+      return lParam ? SetColumn(static_cast<int>(wParam), *reinterpret_cast<const LVCOLUMNW*>(lParam)) : FALSE;
+    case LVM_GETCOLUMNW:
+      return lParam ? GetColumn(static_cast<int>(wParam), *reinterpret_cast<LVCOLUMNW*>(lParam)) : FALSE;
     case LVM_DELETECOLUMN: return DeleteColumn(static_cast<int>(wParam));
     case LVM_GETCOLUMNWIDTH: {
       const int index = static_cast<int>(wParam);
@@ -1070,9 +1097,12 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_GETSELECTEDCOUNT:
       return std::count_if(items_.begin(), items_.end(), [](const Item& i) { return (i.state & LVIS_SELECTED) != 0; });
-    case LVM_GETNEXTITEM: return NextItem(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(LOWORD(lParam)));
+    case LVM_GETNEXTITEM:
+      return NextItem(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<UINT>(LOWORD(lParam)));
     case LVM_FINDITEMW:
-      return lParam ? FindItem(static_cast<int>(static_cast<INT_PTR>(wParam)), *reinterpret_cast<const LVFINDINFOW*>(lParam)) : -1;
+      return lParam ? FindItem(static_cast<int>(static_cast<INT_PTR>(wParam)),
+                               *reinterpret_cast<const LVFINDINFOW*>(lParam))
+                    : -1;
     case LVM_SORTITEMS: return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), false);
     case LVM_SORTITEMSEX: return Sort(reinterpret_cast<PFNLVCOMPARE>(lParam), static_cast<LPARAM>(wParam), true);
     case LVM_GETITEMRECT: {
@@ -1136,10 +1166,14 @@ LRESULT ListViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case LVM_SETTEXTCOLOR:
     case LVM_SETTEXTBKCOLOR: {
       const auto colour = static_cast<COLORREF>(lParam);
-      if (message == LVM_SETBKCOLOR) back_ = colour;
-      else if (message == LVM_SETTEXTCOLOR) text_ = colour;
-      else textBack_ = colour;
-      for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
+      if (message == LVM_SETBKCOLOR)
+        back_ = colour;
+      else if (message == LVM_SETTEXTCOLOR)
+        text_ = colour;
+      else
+        textBack_ = colour;
+      for (QAbstractItemView* view :
+           {static_cast<QAbstractItemView*>(report_), static_cast<QAbstractItemView*>(icons_)}) {
         if (!view) continue;
         QPalette palette = view->palette();
         if (back_ != CLR_NONE) palette.setColor(QPalette::Base, ToColor(back_));

@@ -13,8 +13,8 @@
 namespace {
 
 HWND MakeList(HWND owner) {
-  HWND list = CreateWindowExW(0, WC_LISTVIEWW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400, 300, owner, nullptr,
-                              nullptr, nullptr);
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400, 300, owner,
+                              nullptr, nullptr, nullptr);
   for (int c = 0; c < 3; ++c) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;

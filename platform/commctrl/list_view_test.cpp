@@ -71,7 +71,8 @@ TEST_F(ListViewTest, SortsThroughTheCallbackAndKeepsSubItemsWithTheirRows) {
     std::u16string first, second, third;
   } cases[] = {{0, u"a", u"b", u"c"}, {1, u"c", u"b", u"a"}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(c.descending), reinterpret_cast<LPARAM>(&ByData)));
+    ASSERT_TRUE(
+        SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(c.descending), reinterpret_cast<LPARAM>(&ByData)));
     EXPECT_EQ(Text(list, 0), c.first);
     EXPECT_EQ(Text(list, 1), c.second);
     EXPECT_EQ(Text(list, 2), c.third);
@@ -94,7 +95,9 @@ TEST_F(ListViewTest, ARefusedLabelEditKeepsTheOldTextAndAnAcceptedOneTakesTheNew
     int key;
     std::u16string expected;
     bool textGiven;
-  } cases[] = {{FALSE, Qt::Key_Return, u"c", true}, {TRUE, Qt::Key_Escape, u"c", false}, {TRUE, Qt::Key_Return, u"renamed", true}};
+  } cases[] = {{FALSE, Qt::Key_Return, u"c", true},
+               {TRUE, Qt::Key_Escape, u"c", false},
+               {TRUE, Qt::Key_Return, u"renamed", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "answer " << c.answer << " key " << c.key);
     control_test::Log().clear();
@@ -197,8 +200,8 @@ TEST_F(ListViewTest, DraggingAHeaderDividerIsTrackedAndMayBeRefused) {
   const int y = header->height() / 2;
   auto drag = [&](int by) {
     QWidget* on = header->viewport();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(divider, y), on->mapToGlobal(QPointF(divider, y)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(divider, y), on->mapToGlobal(QPointF(divider, y)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(on, &press);
     for (int step = 1; step <= 2; ++step) {
       const QPointF at(divider + by * step / 2, y);
@@ -206,7 +209,8 @@ TEST_F(ListViewTest, DraggingAHeaderDividerIsTrackedAndMayBeRefused) {
       QApplication::sendEvent(on, &move);
     }
     const QPointF end(divider + by, y);
-    QMouseEvent release(QEvent::MouseButtonRelease, end, on->mapToGlobal(end), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, end, on->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(on, &release);
   };
   control_test::Log().clear();

@@ -30,9 +30,7 @@ class ListViewInput {
 template <typename Base>
 class ListViewWidget : public Base {
  public:
-  ListViewWidget(ListViewControl* owner, QWidget* parent) : Base(parent), owner_(owner) {
-    Base::setDragEnabled(false);
-  }
+  ListViewWidget(ListViewControl* owner, QWidget* parent) : Base(parent), owner_(owner) { Base::setDragEnabled(false); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {

@@ -62,8 +62,8 @@ TEST_F(SmallControlsTest, ProgressMovesWithinItsRange) {
     UINT message;
     WPARAM wParam;
     LRESULT position;
-  } cases[] = {{PBM_SETPOS, 20, 20}, {PBM_DELTAPOS, 100, 50}, {PBM_SETPOS, 0, 10}, {PBM_STEPIT, 0, 25},
-               {PBM_STEPIT, 0, 40}, {PBM_STEPIT, 0, 15}};
+  } cases[] = {{PBM_SETPOS, 20, 20}, {PBM_DELTAPOS, 100, 50}, {PBM_SETPOS, 0, 10},
+               {PBM_STEPIT, 0, 25},  {PBM_STEPIT, 0, 40},     {PBM_STEPIT, 0, 15}};
   for (const Case& c : cases) {
     SendMessageW(progress, c.message, c.wParam, 0);
     EXPECT_EQ(SendMessageW(progress, PBM_GETPOS, 0, 0), c.position);

@@ -51,7 +51,9 @@ class StatusBarControl : public CommonControl {
     if (widget_) widget_->update();
   }
   Part& Slot(int index) { return index == SB_SIMPLEID ? simple_ : parts_[static_cast<size_t>(index)]; }
-  bool Valid(int index) const { return index == SB_SIMPLEID || (index >= 0 && index < static_cast<int>(parts_.size())); }
+  bool Valid(int index) const {
+    return index == SB_SIMPLEID || (index >= 0 && index < static_cast<int>(parts_.size()));
+  }
 
   std::vector<Part> parts_{Part{}};
   Part simple_;
@@ -130,7 +132,8 @@ void StatusBarControl::Paint(QPainter& painter, QWidget* widget) {
       draw.hDC = surface.Dc();
       draw.rcItem = ToRect(inside);
       draw.itemData = static_cast<ULONG_PTR>(part.value);
-      if (const HWND parent = GetParent(Hwnd())) SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+      if (const HWND parent = GetParent(Hwnd()))
+        SendMessageW(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
       painter.drawImage(inside.topLeft(), surface.Image());
       continue;
     }

@@ -89,8 +89,10 @@ LRESULT TabControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (images_ && tab.image >= 0) bar_->setTabIcon(index, QIcon(ImageListPixmap(images_, tab.image)));
         syncing_ = false;
       }
-      if (current_ < 0) current_ = 0;
-      else if (index <= current_) ++current_;
+      if (current_ < 0)
+        current_ = 0;
+      else if (index <= current_)
+        ++current_;
       Show(current_);
       return index;
     }

@@ -24,7 +24,8 @@ class ToolbarControl;
 // One button: the drop-down arrow reports TBN_DROPDOWN instead of a click.
 class ToolbarButton : public QToolButton {
  public:
-  ToolbarButton(ToolbarControl* owner, int index, QWidget* parent) : QToolButton(parent), owner_(owner), index_(index) {}
+  ToolbarButton(ToolbarControl* owner, int index, QWidget* parent)
+      : QToolButton(parent), owner_(owner), index_(index) {}
   void SetIndex(int index) { index_ = index; }
   bool OnArrow(QPoint at) const;
 
@@ -137,7 +138,8 @@ int ToolbarControl::IndexOf(int command) const {
 }
 
 std::u16string ToolbarControl::ButtonText(const TBBUTTON& button) const {
-  if (button.iString >= 0 && button.iString < static_cast<INT_PTR>(strings_.size())) return strings_[static_cast<size_t>(button.iString)];
+  if (button.iString >= 0 && button.iString < static_cast<INT_PTR>(strings_.size()))
+    return strings_[static_cast<size_t>(button.iString)];
   if (button.iString > 0xFFFF) return TextOf(reinterpret_cast<LPCWSTR>(button.iString));
   return {};
 }
@@ -219,13 +221,16 @@ void ToolbarControl::Apply(int index) {
   if (dropDown && !button.widget->menu()) button.widget->setMenu(new QMenu(button.widget));
   button.widget->setToolButtonStyle((data.fsStyle & BTNS_SHOWTEXT) || (Style() & TBSTYLE_LIST)
                                         ? Qt::ToolButtonTextBesideIcon
-                                        : button.text.empty() || images_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+                                    : button.text.empty() || images_ ? Qt::ToolButtonIconOnly
+                                                                     : Qt::ToolButtonTextOnly);
   button.widget->setFixedHeight(buttonSize_.cy);
   if (!(data.fsStyle & (TBSTYLE_AUTOSIZE | BTNS_SHOWTEXT))) button.widget->setMinimumWidth(buttonSize_.cx);
   // A check group is the run of check-group buttons around this one.
   if ((data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) {
     int first = index;
-    while (first > 0 && (buttons_[static_cast<size_t>(first - 1)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) --first;
+    while (first > 0 &&
+           (buttons_[static_cast<size_t>(first - 1)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP)
+      --first;
     QActionGroup*& group = groups_[first];
     if (!group) group = new QActionGroup(bar_);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -246,13 +251,17 @@ QRect ToolbarControl::ButtonRect(int index) const {
 void ToolbarControl::Clicked(int index, bool checked) {
   Button& button = buttons_[static_cast<size_t>(index)];
   if (button.data.fsStyle & TBSTYLE_CHECK) {
-    button.data.fsState = static_cast<BYTE>(checked ? (button.data.fsState | TBSTATE_CHECKED) : (button.data.fsState & ~TBSTATE_CHECKED));
+    button.data.fsState =
+        static_cast<BYTE>(checked ? (button.data.fsState | TBSTATE_CHECKED) : (button.data.fsState & ~TBSTATE_CHECKED));
     // The others of a check group lose their check.
     if (checked && (button.data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) {
-      for (int i = index - 1; i >= 0 && (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP; --i) {
+      for (int i = index - 1;
+           i >= 0 && (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP; --i) {
         buttons_[static_cast<size_t>(i)].data.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
       }
-      for (int i = index + 1; i < Count() && (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP; ++i) {
+      for (int i = index + 1;
+           i < Count() && (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP;
+           ++i) {
         buttons_[static_cast<size_t>(i)].data.fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
       }
     }
@@ -267,7 +276,8 @@ bool ToolbarControl::IsDropDown(int index) const {
 }
 
 bool ToolbarControl::WantsArrowOnly(int index) const {
-  return (exStyle_ & TBSTYLE_EX_DRAWDDARROWS) && !(buttons_[static_cast<size_t>(index)].data.fsStyle & BTNS_WHOLEDROPDOWN);
+  return (exStyle_ & TBSTYLE_EX_DRAWDDARROWS) &&
+         !(buttons_[static_cast<size_t>(index)].data.fsStyle & BTNS_WHOLEDROPDOWN);
 }
 
 bool ToolbarControl::DropDown(int index) {
@@ -288,13 +298,16 @@ void ToolbarControl::ShowTip(int index, QPoint screen) {
   info.hdr.code = TTN_NEEDTEXTW;
   if (const HWND to = NotifyWindow()) SendMessageW(to, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
   std::u16string text;
-  if (info.lpszText && reinterpret_cast<ULONG_PTR>(info.lpszText) > 0xFFFF) text = TextOf(info.lpszText);
+  if (info.lpszText && reinterpret_cast<ULONG_PTR>(info.lpszText) > 0xFFFF)
+    text = TextOf(info.lpszText);
   else {
     info.szText[79] = 0;
     text = info.szText;
   }
-  if (text.empty()) QToolTip::hideText();
-  else QToolTip::showText(screen, QString::fromStdU16String(text), button.widget);
+  if (text.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(screen, QString::fromStdU16String(text), button.widget);
 }
 
 int ToolbarControl::AddBitmap(int count, const TBADDBITMAP& bitmap) {
@@ -356,7 +369,8 @@ LRESULT ToolbarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case TB_ISBUTTONINDETERMINATE: {
       const int index = IndexOf(command);
       if (index < 0) return -1;
-      static const BYTE kBits[] = {TBSTATE_ENABLED, TBSTATE_CHECKED, TBSTATE_PRESSED, TBSTATE_HIDDEN, TBSTATE_INDETERMINATE};
+      static const BYTE kBits[] = {TBSTATE_ENABLED, TBSTATE_CHECKED, TBSTATE_PRESSED, TBSTATE_HIDDEN,
+                                   TBSTATE_INDETERMINATE};
       return (buttons_[static_cast<size_t>(index)].data.fsState & kBits[message - TB_ISBUTTONENABLED]) ? TRUE : FALSE;
     }
     case TB_SETSTATE: {
@@ -402,7 +416,8 @@ LRESULT ToolbarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* at = reinterpret_cast<const POINT*>(lParam);
       if (!at) return -1;
       for (int i = 0; i < Count(); ++i) {
-        if (ButtonRect(i).contains(at->x, at->y)) return (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_SEP) ? -i - 1 : i;
+        if (ButtonRect(i).contains(at->x, at->y))
+          return (buttons_[static_cast<size_t>(i)].data.fsStyle & TBSTYLE_SEP) ? -i - 1 : i;
       }
       return -1 - Count();
     }
@@ -436,7 +451,9 @@ LRESULT ToolbarControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case TB_SETIMAGELIST:
     case TB_SETDISABLEDIMAGELIST:
     case TB_SETHOTIMAGELIST: {
-      HIMAGELIST& slot = message == TB_SETIMAGELIST ? images_ : message == TB_SETDISABLEDIMAGELIST ? disabledImages_ : hotImages_;
+      HIMAGELIST& slot = message == TB_SETIMAGELIST           ? images_
+                         : message == TB_SETDISABLEDIMAGELIST ? disabledImages_
+                                                              : hotImages_;
       HIMAGELIST old = slot;
       if (message == TB_SETIMAGELIST && ownImages_) {
         ImageList_Destroy(images_);

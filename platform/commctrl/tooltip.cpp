@@ -70,7 +70,7 @@ class TooltipControl : public CommonControl {
   bool active_ = true;
   int maxWidth_ = -1;
   UINT delays_[4] = {0, 100, 5000, 500};  // by TTDT_
-  int shown_ = -1;  // index of the tool whose tip shows
+  int shown_ = -1;                        // index of the tool whose tip shows
   int tracking_ = -1;
   QPoint trackAt_;
   HWND relayWindow_ = nullptr;
@@ -109,7 +109,8 @@ TooltipControl::Tool* TooltipControl::Find(HWND hwnd, UINT_PTR id) {
 bool TooltipControl::Over(const Tool& tool, HWND window, POINT client) {
   if (tool.flags & TTF_IDISHWND) return reinterpret_cast<HWND>(tool.id) == window;
   if (tool.hwnd != window) return false;
-  return client.x >= tool.rect.left && client.x < tool.rect.right && client.y >= tool.rect.top && client.y < tool.rect.bottom;
+  return client.x >= tool.rect.left && client.x < tool.rect.right && client.y >= tool.rect.top &&
+         client.y < tool.rect.bottom;
 }
 
 void TooltipControl::Store(Tool& tool, const TTTOOLINFOW& info) {
@@ -138,7 +139,8 @@ void TooltipControl::Describe(const Tool& tool, TTTOOLINFOW& info) const {
   info.lParam = tool.lParam;
   if (tool.callback) {
     info.lpszText = LPSTR_TEXTCALLBACKW;
-  } else if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW && reinterpret_cast<ULONG_PTR>(info.lpszText) > 0xFFFF) {
+  } else if (info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKW &&
+             reinterpret_cast<ULONG_PTR>(info.lpszText) > 0xFFFF) {
     // The caller's buffer; tool texts are at most 80 units in this record.
     CopyText(tool.text, info.lpszText, 80);
   }
@@ -160,8 +162,8 @@ std::u16string TooltipControl::TextFor(Tool& tool) {
   SendMessageW(tool.hwnd, WM_NOTIFY, tool.id, reinterpret_cast<LPARAM>(&info));
   if (info.lpszText && reinterpret_cast<ULONG_PTR>(info.lpszText) <= 0xFFFF) {
     LPCWSTR text = nullptr;
-    const int length =
-        LoadStringW(info.hinst, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(info.lpszText)), reinterpret_cast<LPWSTR>(&text), 0);
+    const int length = LoadStringW(info.hinst, static_cast<UINT>(reinterpret_cast<ULONG_PTR>(info.lpszText)),
+                                   reinterpret_cast<LPWSTR>(&text), 0);
     return length > 0 && text ? std::u16string(text, static_cast<size_t>(length)) : std::u16string();
   }
   if (info.lpszText) return TextOf(info.lpszText);
@@ -251,7 +253,8 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (FindInfo(info)) return FALSE;
       tools_.emplace_back();
       Store(tools_.back(), *info);
-      if (info->uFlags & TTF_SUBCLASS) Watch((info->uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(info->uId) : info->hwnd);
+      if (info->uFlags & TTF_SUBCLASS)
+        Watch((info->uFlags & TTF_IDISHWND) ? reinterpret_cast<HWND>(info->uId) : info->hwnd);
       return TRUE;
     }
     case TTM_DELTOOLW: {
@@ -281,7 +284,8 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       merged.lParam = tool->lParam;
       Store(updated, merged);
       *tool = updated;
-      if (shown_ == static_cast<int>(tool - tools_.data())) Show(*tool, QToolTip::isVisible() ? QCursor::pos() : trackAt_);
+      if (shown_ == static_cast<int>(tool - tools_.data()))
+        Show(*tool, QToolTip::isVisible() ? QCursor::pos() : trackAt_);
       return 0;
     }
     case TTM_GETTOOLINFOW:
@@ -289,8 +293,10 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       auto* info = reinterpret_cast<TTTOOLINFOW*>(lParam);
       Tool* tool = FindInfo(info);
       if (!tool) return FALSE;
-      if (message == TTM_GETTOOLINFOW) Describe(*tool, *info);
-      else Store(*tool, *info);
+      if (message == TTM_GETTOOLINFOW)
+        Describe(*tool, *info);
+      else
+        Store(*tool, *info);
       return TRUE;
     }
     case TTM_GETTEXTW: {
@@ -335,7 +341,10 @@ LRESULT TooltipControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         delays_[TTDT_AUTOPOP] = initial * 10;
         delays_[TTDT_RESHOW] = initial / 5;
       } else if (wParam <= TTDT_INITIAL) {
-        delays_[wParam] = ms < 0 ? (wParam == TTDT_AUTOPOP ? 5000 : wParam == TTDT_INITIAL ? 500 : 100) : static_cast<UINT>(ms);
+        delays_[wParam] = ms < 0 ? (wParam == TTDT_AUTOPOP   ? 5000
+                                    : wParam == TTDT_INITIAL ? 500
+                                                             : 100)
+                                 : static_cast<UINT>(ms);
       }
       return 0;
     }

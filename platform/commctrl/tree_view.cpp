@@ -147,8 +147,9 @@ void TreeViewControl::Created() {
   tree_->setExpandsOnDoubleClick(false);
   tree_->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-  tree_->setEditTriggers((style & TVS_EDITLABELS) ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
-                                                  : QAbstractItemView::NoEditTriggers);
+  tree_->setEditTriggers((style & TVS_EDITLABELS)
+                             ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
   delegate_ = new ItemDelegate(tree_);
   tree_->setItemDelegate(delegate_);
   delegate_->beginEdit = [this](const QModelIndex& index) {
@@ -234,8 +235,10 @@ bool TreeViewControl::PaintItem(QPainter* painter, QStyleOptionViewItem& option,
   draw.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (node == caret_ ? CDIS_FOCUS : 0);
   draw.nmcd.lItemlParam = node->lParam;
   draw.iLevel = level;
-  const COLORREF foreRef = RGB(static_cast<BYTE>(fore.red()), static_cast<BYTE>(fore.green()), static_cast<BYTE>(fore.blue()));
-  const COLORREF backRef = RGB(static_cast<BYTE>(back.red()), static_cast<BYTE>(back.green()), static_cast<BYTE>(back.blue()));
+  const COLORREF foreRef =
+      RGB(static_cast<BYTE>(fore.red()), static_cast<BYTE>(fore.green()), static_cast<BYTE>(fore.blue()));
+  const COLORREF backRef =
+      RGB(static_cast<BYTE>(back.red()), static_cast<BYTE>(back.green()), static_cast<BYTE>(back.blue()));
   draw.clrText = foreRef;
   draw.clrTextBk = backRef;
   const LRESULT answer = Notify(draw.nmcd.hdr, NM_CUSTOMDRAW);
@@ -249,7 +252,8 @@ bool TreeViewControl::PaintItem(QPainter* painter, QStyleOptionViewItem& option,
     option.palette.setColor(QPalette::HighlightedText, text);
   }
   if (draw.clrTextBk != backRef && draw.clrTextBk != CLR_NONE) {
-    option.backgroundBrush = QBrush(QColor(GetRValue(draw.clrTextBk), GetGValue(draw.clrTextBk), GetBValue(draw.clrTextBk)));
+    option.backgroundBrush =
+        QBrush(QColor(GetRValue(draw.clrTextBk), GetGValue(draw.clrTextBk), GetBValue(draw.clrTextBk)));
     option.state &= ~QStyle::State_Selected;
   }
   return false;
@@ -351,7 +355,8 @@ HTREEITEM TreeViewControl::InsertItem(const TVINSERTSTRUCTW& insert) {
     position = 0;
   } else if (insert.hInsertAfter == TVI_SORT) {
     position = 0;
-    while (position < parent->kids.size() && TreeCompareText(TextOfNode(parent->kids[position]), node->text) <= 0) ++position;
+    while (position < parent->kids.size() && TreeCompareText(TextOfNode(parent->kids[position]), node->text) <= 0)
+      ++position;
   } else if (insert.hInsertAfter && insert.hInsertAfter != TVI_LAST) {
     auto it = std::find(parent->kids.begin(), parent->kids.end(), Live(insert.hInsertAfter));
     if (it != parent->kids.end()) position = static_cast<size_t>(it - parent->kids.begin()) + 1;
@@ -577,10 +582,14 @@ HTREEITEM TreeViewControl::HitTest(TVHITTESTINFO& info) const {
   if (!node) return nullptr;
   info.hItem = ToHandle(node);
   const QRect rect = tree_->visualItemRect(item);
-  if (tree_->OnButton(item, at)) info.flags = TVHT_ONITEMBUTTON;
-  else if (at.x() < rect.left()) info.flags = TVHT_ONITEMINDENT;
-  else if (images_ && at.x() < rect.left() + tree_->iconSize().width()) info.flags = TVHT_ONITEMICON;
-  else info.flags = TVHT_ONITEMLABEL;
+  if (tree_->OnButton(item, at))
+    info.flags = TVHT_ONITEMBUTTON;
+  else if (at.x() < rect.left())
+    info.flags = TVHT_ONITEMINDENT;
+  else if (images_ && at.x() < rect.left() + tree_->iconSize().width())
+    info.flags = TVHT_ONITEMICON;
+  else
+    info.flags = TVHT_ONITEMLABEL;
   return info.hItem;
 }
 
@@ -614,7 +623,8 @@ bool TreeViewControl::KeyNotify(QKeyEvent* event) {
     case Qt::Key_Minus: vk = 0x6D; break;
     case Qt::Key_F2: vk = VK_F1 + 1; break;
     default:
-      if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) vk = static_cast<WORD>('A' + event->key() - Qt::Key_A);
+      if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+        vk = static_cast<WORD>('A' + event->key() - Qt::Key_A);
       break;
   }
   if (vk) {
@@ -629,12 +639,16 @@ bool TreeViewControl::KeyNotify(QKeyEvent* event) {
     case 0x6B: Expand(node, TVE_EXPAND, true); return true;
     case 0x6D: Expand(node, TVE_COLLAPSE, true); return true;
     case VK_LEFT:
-      if ((node->state & TVIS_EXPANDED) && HasChildren(node)) Expand(node, TVE_COLLAPSE, true);
-      else if (node->parent != &root_) Select(node->parent, TVC_BYKEYBOARD);
+      if ((node->state & TVIS_EXPANDED) && HasChildren(node))
+        Expand(node, TVE_COLLAPSE, true);
+      else if (node->parent != &root_)
+        Select(node->parent, TVC_BYKEYBOARD);
       return true;
     case VK_RIGHT:
-      if (!(node->state & TVIS_EXPANDED) && HasChildren(node)) Expand(node, TVE_EXPAND, true);
-      else if (!node->kids.empty()) Select(node->kids.front(), TVC_BYKEYBOARD);
+      if (!(node->state & TVIS_EXPANDED) && HasChildren(node))
+        Expand(node, TVE_EXPAND, true);
+      else if (!node->kids.empty())
+        Select(node->kids.front(), TVC_BYKEYBOARD);
       return true;
     default: return false;
   }
@@ -642,12 +656,15 @@ bool TreeViewControl::KeyNotify(QKeyEvent* event) {
 
 LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case TVM_INSERTITEMW: return lParam ? reinterpret_cast<LRESULT>(InsertItem(*reinterpret_cast<const TVINSERTSTRUCTW*>(lParam))) : 0;
+    case TVM_INSERTITEMW:
+      return lParam ? reinterpret_cast<LRESULT>(InsertItem(*reinterpret_cast<const TVINSERTSTRUCTW*>(lParam))) : 0;
     case TVM_DELETEITEM: return DeleteItem(reinterpret_cast<HTREEITEM>(lParam));
     case TVM_SETITEMW: return lParam ? SetItem(*reinterpret_cast<const TVITEMW*>(lParam)) : FALSE;
     case TVM_GETITEMW: return lParam ? GetItem(*reinterpret_cast<TVITEMW*>(lParam)) : FALSE;
-    case TVM_EXPAND: return Expand(Live(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(NextItem(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));
+    case TVM_EXPAND:
+      return Expand(Live(reinterpret_cast<HTREEITEM>(lParam)), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
+    case TVM_GETNEXTITEM:
+      return reinterpret_cast<LRESULT>(NextItem(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam)));
     case TVM_SELECTITEM: {
       TreeNode* node = Live(reinterpret_cast<HTREEITEM>(lParam));
       if (lParam && !node) return FALSE;
@@ -697,7 +714,9 @@ LRESULT TreeViewControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case TVM_SORTCHILDREN: {
-      TreeNode* parent = (!lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT) ? &root_ : Live(reinterpret_cast<HTREEITEM>(lParam));
+      TreeNode* parent = (!lParam || reinterpret_cast<HTREEITEM>(lParam) == TVI_ROOT)
+                             ? &root_
+                             : Live(reinterpret_cast<HTREEITEM>(lParam));
       if (!parent) return FALSE;
       SortChildren(parent, wParam != 0, nullptr, 0);
       return TRUE;

@@ -100,18 +100,20 @@ TEST_F(TreeViewTest, ItemsAreWalkedSortedAndDeleted) {
     UINT code;
     HTREEITEM from;
     HTREEITEM expected;
-  } cases[] = {{TVGN_ROOT, nullptr, a_}, {TVGN_NEXT, a_, b_}, {TVGN_PREVIOUS, b_, a_},
-               {TVGN_CHILD, a_, a1_}, {TVGN_PARENT, a1_, a_}, {TVGN_PARENT, a_, nullptr}};
+  } cases[] = {{TVGN_ROOT, nullptr, a_}, {TVGN_NEXT, a_, b_},    {TVGN_PREVIOUS, b_, a_},
+               {TVGN_CHILD, a_, a1_},    {TVGN_PARENT, a1_, a_}, {TVGN_PARENT, a_, nullptr}};
   for (const Case& c : cases) {
-    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, c.code, reinterpret_cast<LPARAM>(c.from))),
-              c.expected)
+    EXPECT_EQ(
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, c.code, reinterpret_cast<LPARAM>(c.from))),
+        c.expected)
         << c.code;
   }
   TVSORTCB sort{};
   sort.hParent = a_;
   sort.lpfnCompare = [](LPARAM x, LPARAM y, LPARAM) { return x > y ? -1 : (x < y ? 1 : 0); };
   ASSERT_TRUE(SendMessageW(tree_, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)));
-  HTREEITEM first = reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(a_)));
+  HTREEITEM first =
+      reinterpret_cast<HTREEITEM>(SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(a_)));
   char16_t text[8] = {};
   TVITEMW item{};
   item.mask = TVIF_TEXT | TVIF_PARAM;
@@ -189,8 +191,8 @@ TEST_F(TreeViewTest, DraggingAnItemReportsTheBeginning) {
   const std::vector<UINT> codes = Codes();
   ASSERT_FALSE(codes.empty());
   EXPECT_EQ(codes.back(), TVN_BEGINDRAGW);
-  QMouseEvent up(QEvent::MouseButtonRelease, start, widget->viewport()->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
-                 Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, start, widget->viewport()->mapToGlobal(start), Qt::LeftButton,
+                 Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(widget->viewport(), &up);
 }
 

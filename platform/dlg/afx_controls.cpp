@@ -13,7 +13,8 @@ CString ItemText(HWND hwnd, UINT lengthMessage, UINT textMessage, int index) {
   const auto length = static_cast<int>(SendMessageW(hwnd, lengthMessage, static_cast<WPARAM>(index), 0));
   if (length < 0) return text;
   LPTSTR buffer = text.GetBuffer(length + 1);
-  const auto copied = static_cast<int>(SendMessageW(hwnd, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
+  const auto copied =
+      static_cast<int>(SendMessageW(hwnd, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)));
   text.ReleaseBuffer(copied < 0 ? 0 : copied);
   return text;
 }

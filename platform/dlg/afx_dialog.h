@@ -25,17 +25,20 @@ constexpr UINT CTLCOLOR_SCROLLBAR = 5;
 constexpr UINT CTLCOLOR_STATIC = 6;
 
 // WM_CTLCOLORMSGBOX .. WM_CTLCOLORSTATIC to HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor).
-#define QUILLORY_ON_CTLCOLOR(message)                                                                        \
-  {message, 0, 0, 0, nullptr,                                                                                \
-   QUILLORY_THUNK(call.result = reinterpret_cast<LRESULT>(self->OnCtlColor(                                   \
-                      CDC::FromHandle(reinterpret_cast<HDC>(call.wParam)),                                    \
-                      CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam)), message - WM_CTLCOLORMSGBOX));    \
-                  return TRUE;)},
-#define ON_WM_CTLCOLOR()                                                                                   \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORMSGBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLOREDIT)                            \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORLISTBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORBTN)                            \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORDLG) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR)                          \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSTATIC)
+#define QUILLORY_ON_CTLCOLOR(message)                                                                            \
+  {                                                                                                              \
+    message, 0, 0, 0, nullptr,                                                                                   \
+        QUILLORY_THUNK(call.result = reinterpret_cast<LRESULT>(self->OnCtlColor(                                 \
+                           CDC::FromHandle(reinterpret_cast<HDC>(call.wParam)),                                  \
+                           CWnd::FromHandle(reinterpret_cast<HWND>(call.lParam)), message - WM_CTLCOLORMSGBOX)); \
+                       return TRUE;)                                                                             \
+  }                                                                                                              \
+  ,
+#define ON_WM_CTLCOLOR()                                                                                              \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORMSGBOX)                                                                             \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLOREDIT) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORLISTBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORBTN) \
+      QUILLORY_ON_CTLCOLOR(WM_CTLCOLORDLG) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR)                                 \
+          QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSTATIC)
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
@@ -75,7 +78,9 @@ class CDialog : public CWnd {
   }
   void CheckDlgButton(int nIDButton, UINT nCheck) { ::CheckDlgButton(m_hWnd, nIDButton, nCheck); }
   UINT IsDlgButtonChecked(int nIDButton) const { return ::IsDlgButtonChecked(m_hWnd, nIDButton); }
-  void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) { ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck); }
+  void CheckRadioButton(int nIDFirst, int nIDLast, int nIDCheck) {
+    ::CheckRadioButton(m_hWnd, nIDFirst, nIDLast, nIDCheck);
+  }
   // The checked button of the id range, or 0.
   int GetCheckedRadioButton(int nIDFirst, int nIDLast) const;
   LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {

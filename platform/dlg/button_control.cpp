@@ -197,9 +197,9 @@ class ButtonControl : public Control {
   void SetCheck(WPARAM state) {
     QuietScope quiet(*this);
     if (auto* box = qobject_cast<QCheckBox*>(Widget())) {
-      box->setCheckState(state == BST_CHECKED ? Qt::Checked
+      box->setCheckState(state == BST_CHECKED                              ? Qt::Checked
                          : state == BST_INDETERMINATE && box->isTristate() ? Qt::PartiallyChecked
-                                                                            : Qt::Unchecked);
+                                                                           : Qt::Unchecked);
     } else if (auto* radio = qobject_cast<QRadioButton*>(Widget())) {
       radio->setChecked(state == BST_CHECKED);
     }
@@ -208,9 +208,7 @@ class ButtonControl : public Control {
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     auto* button = qobject_cast<QAbstractButton*>(Widget());
     switch (message) {
-      case BM_GETCHECK:
-        result = static_cast<LRESULT>(Check());
-        return true;
+      case BM_GETCHECK: result = static_cast<LRESULT>(Check()); return true;
       case BM_SETCHECK:
         SetCheck(wParam);
         result = 0;
@@ -226,7 +224,8 @@ class ButtonControl : public Control {
       case BM_SETSTYLE: {
         const DWORD style = (Style() & ~0xFFFFu) | static_cast<DWORD>(wParam & 0xFFFF);
         SetWindowLongPtrW(Handle(), GWL_STYLE, static_cast<LONG_PTR>(style));
-        if (auto* push = qobject_cast<QPushButton*>(Widget())) push->setDefault((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        if (auto* push = qobject_cast<QPushButton*>(Widget()))
+          push->setDefault((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         result = 0;
         return true;
       }
@@ -246,9 +245,7 @@ class ButtonControl : public Control {
         image_ = reinterpret_cast<HANDLE>(lParam);
         if (button && wParam == IMAGE_ICON) ShowIcon(*button, reinterpret_cast<HICON>(lParam));
         return true;
-      case BM_GETIMAGE:
-        result = reinterpret_cast<LRESULT>(image_);
-        return true;
+      case BM_GETIMAGE: result = reinterpret_cast<LRESULT>(image_); return true;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
       case WM_LBUTTONUP:
@@ -259,8 +256,7 @@ class ButtonControl : public Control {
           return true;
         }
         return false;
-      default:
-        return false;
+      default: return false;
     }
   }
 
@@ -285,7 +281,9 @@ class ButtonControl : public Control {
     }
   }
 
-  UINT ColorMessage() const override { return Kind() == BS_PUSHBUTTON || Kind() == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC; }
+  UINT ColorMessage() const override {
+    return Kind() == BS_PUSHBUTTON || Kind() == BS_DEFPUSHBUTTON ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+  }
   bool FillsBackground() const override { return Kind() != BS_PUSHBUTTON && Kind() != BS_DEFPUSHBUTTON; }
 
   void TextSet(const std::u16string& text) override {

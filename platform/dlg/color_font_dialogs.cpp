@@ -29,7 +29,9 @@ int Number(const std::u16string& text, int fallback) {
 }
 
 QColor ToColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromColor(const QColor& c) { return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue())); }
+COLORREF FromColor(const QColor& c) {
+  return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
+}
 
 // A colour box: one component of the dialog's current colour.
 pl::ToolkitDialogItem ComponentItem(int id, QColorDialog& dialog, int component) {

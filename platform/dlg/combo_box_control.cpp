@@ -46,7 +46,9 @@ class ComboBoxControl : public Control {
   using Control::Control;
 
  protected:
-  bool HasStrings() const { return !(Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (Style() & CBS_HASSTRINGS); }
+  bool HasStrings() const {
+    return !(Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (Style() & CBS_HASSTRINGS);
+  }
   bool Editable() const { return (Style() & 0x3) != CBS_DROPDOWNLIST; }
 
   QWidget* MakeWidget(QWidget* parent, const CREATESTRUCTW& create) override {
@@ -103,8 +105,9 @@ class ComboBoxControl : public Control {
     QuietScope quiet(*this);
     Combo()->setCurrentIndex(index);
     if (index < 0 && Combo()->isEditable()) Combo()->setEditText(QString());
-    StoreText(index >= 0 ? items_->Text(index) : Combo()->isEditable() ? Combo()->currentText().toStdU16String()
-                                                                        : std::u16string());
+    StoreText(index >= 0              ? items_->Text(index)
+              : Combo()->isEditable() ? Combo()->currentText().toStdU16String()
+                                      : std::u16string());
   }
 
   void TextSet(const std::u16string& text) override {
@@ -131,8 +134,9 @@ class ComboBoxControl : public Control {
         // The toolkit selects the first item added to an empty list; the
         // system selects nothing.
         const int before = Combo()->currentIndex();
-        const int at = message == CB_ADDSTRING ? items_->Add(TextArgument(lParam), 0, (Style() & CBS_SORT) && HasStrings())
-                                               : items_->Insert(index, TextArgument(lParam), 0);
+        const int at = message == CB_ADDSTRING
+                           ? items_->Add(TextArgument(lParam), 0, (Style() & CBS_SORT) && HasStrings())
+                           : items_->Insert(index, TextArgument(lParam), 0);
         if (at >= 0 && !HasStrings()) items_->SetData(at, static_cast<ULONG_PTR>(lParam));
         if (before < 0) Combo()->setCurrentIndex(-1);
         result = at >= 0 ? at : CB_ERR;
@@ -143,20 +147,15 @@ class ComboBoxControl : public Control {
         result = items_->Delete(index);
         return true;
       }
-      case CB_RESETCONTENT:
-        {
-          QuietScope quiet(*this);
-          items_->Clear();
-        }
+      case CB_RESETCONTENT: {
+        QuietScope quiet(*this);
+        items_->Clear();
+      }
         Select(-1);
         result = CB_OKAY;
         return true;
-      case CB_GETCOUNT:
-        result = items_->Count();
-        return true;
-      case CB_GETCURSEL:
-        result = Combo()->currentIndex() >= 0 ? Combo()->currentIndex() : CB_ERR;
-        return true;
+      case CB_GETCOUNT: result = items_->Count(); return true;
+      case CB_GETCURSEL: result = Combo()->currentIndex() >= 0 ? Combo()->currentIndex() : CB_ERR; return true;
       case CB_SETCURSEL:
         Select(items_->Valid(index) ? index : -1);
         result = items_->Valid(index) ? index : CB_ERR;
@@ -198,9 +197,7 @@ class ComboBoxControl : public Control {
         result = TRUE;
         return true;
       }
-      case CB_GETDROPPEDSTATE:
-        result = Combo()->Dropped();
-        return true;
+      case CB_GETDROPPEDSTATE: result = Combo()->Dropped(); return true;
       case CB_SETDROPPEDWIDTH:
         droppedWidth_ = index;
         Combo()->view()->setMinimumWidth(index);
@@ -227,7 +224,8 @@ class ComboBoxControl : public Control {
         return true;
       case CB_GETEDITSEL: {
         QLineEdit* editor = Combo()->lineEdit();
-        const int start = editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
+        const int start =
+            editor ? (editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition()) : 0;
         const int end = editor && editor->hasSelectedText() ? static_cast<int>(editor->selectionEnd()) : start;
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
         if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
@@ -252,12 +250,8 @@ class ComboBoxControl : public Control {
         result = TRUE;
         return true;
       }
-      case CB_GETITEMHEIGHT:
-        result = QFontMetrics(Combo()->font()).height();
-        return true;
-      case CB_SETITEMHEIGHT:
-        result = 0;
-        return true;
+      case CB_GETITEMHEIGHT: result = QFontMetrics(Combo()->font()).height(); return true;
+      case CB_SETITEMHEIGHT: result = 0; return true;
       case WM_GETDLGCODE: {
         result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         // While the list is open Enter and Escape close it rather than the dialog.
@@ -268,8 +262,7 @@ class ComboBoxControl : public Control {
         }
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

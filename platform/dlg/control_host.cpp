@@ -90,7 +90,9 @@ void Control::Notify(WORD code) {
   SendMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(Id()), code), reinterpret_cast<LPARAM>(hwnd_));
 }
 
-void Control::StoreText(const std::u16string& text) { DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); }
+void Control::StoreText(const std::u16string& text) {
+  DefWindowProcW(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
 
 std::u16string Control::Text() const {
   std::u16string text(static_cast<size_t>(DefWindowProcW(hwnd_, WM_GETTEXTLENGTH, 0, 0)), u'\0');
@@ -136,17 +138,14 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_SIZE:
-    case WM_MOVE:
-      Place();
-      return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_MOVE: Place(); return DefWindowProcW(hwnd_, message, wParam, lParam);
     case WM_ENABLE:
       if (widget_) widget_->setEnabled(wParam != 0);
       return 0;
     case WM_SETFOCUS:
       if (widget_ && !widget_->isAncestorOf(QApplication::focusWidget())) widget_->setFocus(Qt::OtherFocusReason);
       return 0;
-    case WM_KILLFOCUS:
-      return 0;
+    case WM_KILLFOCUS: return 0;
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wParam);
       if (widget_) {
@@ -154,8 +153,7 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
         FontSet();
       }
       return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(font_);
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(font_);
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<LPCWSTR>(lParam);
       const std::u16string value = text ? text : u"";
@@ -164,25 +162,20 @@ LRESULT Control::Common(UINT message, WPARAM wParam, LPARAM lParam) {
       TextSet(value);
       return TRUE;
     }
-    case WM_GETDLGCODE:
-      return DialogCode();
+    case WM_GETDLGCODE: return DialogCode();
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-      Replay(message, wParam);
-      return 0;
+    case WM_SYSKEYUP: Replay(message, wParam); return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd_, &ps);
       EndPaint(hwnd_, &ps);
       return 0;
     }
-    case WM_ERASEBKGND:
-      return TRUE;
-    default:
-      return DefWindowProcW(hwnd_, message, wParam, lParam);
+    case WM_ERASEBKGND: return TRUE;
+    default: return DefWindowProcW(hwnd_, message, wParam, lParam);
   }
 }
 
@@ -236,8 +229,7 @@ bool Control::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Paint:
       if (watched == widget_.data()) AskColors();
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -257,8 +249,8 @@ void Control::AskColors() {
   const COLORREF defaultBack = GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
   SetTextColor(dc, defaultText);
   SetBkColor(dc, defaultBack);
-  const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(owner, colorMessage, reinterpret_cast<WPARAM>(dc),
-                                                           reinterpret_cast<LPARAM>(hwnd_)));
+  const auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(owner, colorMessage, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd_)));
   const COLORREF text = GetTextColor(dc);
   COLORREF back = defaultBack;
   LOGBRUSH logBrush{};

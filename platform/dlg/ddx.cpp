@@ -187,7 +187,8 @@ void ExchangeComboString(CDataExchange* pDX, int nIDC, CString& value, UINT find
     value = TextOf(control);
     return;
   }
-  const LRESULT found = SendMessageW(control, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
+  const LRESULT found =
+      SendMessageW(control, find, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
   if (found != CB_ERR) {
     SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
   } else {
@@ -197,7 +198,9 @@ void ExchangeComboString(CDataExchange* pDX, int nIDC, CString& value, UINT find
 
 }  // namespace
 
-void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) { ExchangeComboString(pDX, nIDC, value, CB_FINDSTRING); }
+void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
+  ExchangeComboString(pDX, nIDC, value, CB_FINDSTRING);
+}
 void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
   ExchangeComboString(pDX, nIDC, value, CB_FINDSTRINGEXACT);
 }
@@ -229,19 +232,22 @@ void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
   if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)), Number(static_cast<long long>(maxVal)));
+    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)),
+           Number(static_cast<long long>(maxVal)));
   }
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal) {
   if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)), Number(static_cast<long long>(maxVal)));
+    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)),
+           Number(static_cast<long long>(maxVal)));
   }
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal) {
   if (pDX->m_bSaveAndValidate && (value < minVal || value > maxVal)) {
-    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)), Number(static_cast<long long>(maxVal)));
+    Refuse(pDX, AFX_IDP_PARSE_INT_RANGE, Number(static_cast<long long>(minVal)),
+           Number(static_cast<long long>(maxVal)));
   }
 }
 

@@ -24,15 +24,24 @@ pl::DialogTemplate SampleTemplate() {
     const char16_t* className;
     DWORD style;
   } kinds[] = {
-      {u"Static", SS_LEFT},          {u"Edit", ES_AUTOHSCROLL | WS_TABSTOP}, {u"Button", BS_AUTOCHECKBOX | WS_TABSTOP},
-      {u"Button", BS_AUTORADIOBUTTON}, {u"Button", BS_GROUPBOX},             {u"ListBox", LBS_NOTIFY | WS_VSCROLL},
-      {u"ComboBox", CBS_DROPDOWNLIST}, {u"ScrollBar", SBS_HORZ},           {u"Edit", ES_MULTILINE},
-      {u"Static", SS_ETCHEDHORZ},    {u"Button", BS_DEFPUSHBUTTON | WS_TABSTOP}, {u"Button", BS_PUSHBUTTON | WS_TABSTOP},
+      {u"Static", SS_LEFT},
+      {u"Edit", ES_AUTOHSCROLL | WS_TABSTOP},
+      {u"Button", BS_AUTOCHECKBOX | WS_TABSTOP},
+      {u"Button", BS_AUTORADIOBUTTON},
+      {u"Button", BS_GROUPBOX},
+      {u"ListBox", LBS_NOTIFY | WS_VSCROLL},
+      {u"ComboBox", CBS_DROPDOWNLIST},
+      {u"ScrollBar", SBS_HORZ},
+      {u"Edit", ES_MULTILINE},
+      {u"Static", SS_ETCHEDHORZ},
+      {u"Button", BS_DEFPUSHBUTTON | WS_TABSTOP},
+      {u"Button", BS_PUSHBUTTON | WS_TABSTOP},
   };
   short y = 4;
   DWORD id = 100;
   for (const auto& kind : kinds) {
-    t.items.push_back({WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 7, y, 100, 8, id++, kind.className, pl::ResourceId{0, u"Text"}});
+    t.items.push_back(
+        {WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 7, y, 100, 8, id++, kind.className, pl::ResourceId{0, u"Text"}});
     y = static_cast<short>(y + 9);
   }
   return t;

@@ -3,19 +3,19 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/system/last_error.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/message_box_dialog.h"
-#include "platform/base/system/last_error.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/activation.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/paint/window_styles.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
-#include "platform/win/paint/non_client.h"
 #include "platform/win/system/system_info.h"
-#include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_state.h"
-#include "platform/win/paint/window_styles.h"
 #include "platform/win/windows/window_text.h"
 
 namespace pl {
@@ -292,10 +292,10 @@ HWND CreateDialogIndirectParamW(HINSTANCE hInstance, const pl::DialogTemplate* l
   for (const pl::DialogItemTemplate& item : t.items) {
     const RECT r = pl::DialogUnitsToPixels(font, item.x, item.y, item.cx, item.cy);
     const std::u16string text = item.text.name;
-    const HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), text.c_str(),
-                                         item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
-                                         reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id & 0xFFFF)), hInstance,
-                                         nullptr);
+    const HWND control =
+        CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), text.c_str(),
+                        item.style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(item.id & 0xFFFF)), hInstance, nullptr);
     if (!control) {
       if (t.style & DS_NOFAILCREATE) continue;
       DestroyWindow(dialog);
@@ -399,11 +399,8 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
   }
   DialogState* state = pl::StateOf(hDlg);
   switch (Msg) {
-    case WM_INITDIALOG:
-      return TRUE;
-    case WM_CLOSE:
-      pl::Click(hDlg, IDCANCEL);
-      return 0;
+    case WM_INITDIALOG: return TRUE;
+    case WM_CLOSE: pl::Click(hDlg, IDCANCEL); return 0;
     case DM_GETDEFID:
       return state && state->defaultId ? MAKELRESULT(static_cast<WORD>(state->defaultId), DC_HASDEFID) : 0;
     case DM_SETDEFID:
@@ -423,13 +420,11 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hDlg, Msg, wParam, lParam);
     case WM_NEXTDLGCTL: {
-      const HWND target = lParam ? reinterpret_cast<HWND>(wParam)
-                                 : GetNextDlgTabItem(hDlg, GetFocus(), wParam != 0);
+      const HWND target = lParam ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(hDlg, GetFocus(), wParam != 0);
       pl::FocusDialogControl(hDlg, target);
       return 0;
     }
-    case WM_GETFONT:
-      return state ? reinterpret_cast<LRESULT>(state->font.font) : 0;
+    case WM_GETFONT: return state ? reinterpret_cast<LRESULT>(state->font.font) : 0;
     case WM_SETFONT:
       if (state) state->font.font = reinterpret_cast<HFONT>(wParam);
       return 0;
@@ -448,7 +443,8 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: {
       // The dialog's background is what it answers itself for WM_CTLCOLORDLG.
-      const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
+      const auto brush =
+          reinterpret_cast<HBRUSH>(SendMessageW(hDlg, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(hDlg)));
       if (!brush) return DefWindowProcW(hDlg, Msg, wParam, lParam);
       RECT client{};
       GetClientRect(hDlg, &client);
@@ -461,8 +457,7 @@ LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam) {
         pl::Dialogs().erase(hDlg);
       }
       return DefWindowProcW(hDlg, Msg, wParam, lParam);
-    default:
-      return DefWindowProcW(hDlg, Msg, wParam, lParam);
+    default: return DefWindowProcW(hDlg, Msg, wParam, lParam);
   }
 }
 
@@ -500,11 +495,8 @@ BOOL IsDialogMessageW(HWND hDlg, MSG* lpMsg) {
           pl::Click(hDlg, pushFocused ? GetDlgCtrlID(focus) : pl::DefaultId(hDlg));
           return TRUE;
         }
-        case VK_ESCAPE:
-          pl::Click(hDlg, IDCANCEL);
-          return TRUE;
-        default:
-          break;
+        case VK_ESCAPE: pl::Click(hDlg, IDCANCEL); return TRUE;
+        default: break;
       }
       break;
     }
@@ -519,8 +511,7 @@ BOOL IsDialogMessageW(HWND hDlg, MSG* lpMsg) {
     case WM_SYSCHAR:
       if (pl::Mnemonic(hDlg, static_cast<char16_t>(lpMsg->wParam))) return TRUE;
       break;
-    default:
-      break;
+    default: break;
   }
   TranslateMessage(lpMsg);
   DispatchMessageW(lpMsg);

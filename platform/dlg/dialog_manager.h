@@ -83,11 +83,17 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 // Dialog units of the dialog's font to pixels.
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 
-inline HWND CreateDialogParam(HINSTANCE i, LPCWSTR t, HWND p, DLGPROC f, LPARAM l) { return CreateDialogParamW(i, t, p, f, l); }
-inline INT_PTR DialogBoxParam(HINSTANCE i, LPCWSTR t, HWND p, DLGPROC f, LPARAM l) { return DialogBoxParamW(i, t, p, f, l); }
+inline HWND CreateDialogParam(HINSTANCE i, LPCWSTR t, HWND p, DLGPROC f, LPARAM l) {
+  return CreateDialogParamW(i, t, p, f, l);
+}
+inline INT_PTR DialogBoxParam(HINSTANCE i, LPCWSTR t, HWND p, DLGPROC f, LPARAM l) {
+  return DialogBoxParamW(i, t, p, f, l);
+}
 inline LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefDlgProcW(h, m, w, l); }
 inline BOOL IsDialogMessage(HWND h, MSG* m) { return IsDialogMessageW(h, m); }
-inline LRESULT SendDlgItemMessage(HWND h, int id, UINT m, WPARAM w, LPARAM l) { return SendDlgItemMessageW(h, id, m, w, l); }
+inline LRESULT SendDlgItemMessage(HWND h, int id, UINT m, WPARAM w, LPARAM l) {
+  return SendDlgItemMessageW(h, id, m, w, l);
+}
 inline BOOL SetDlgItemText(HWND h, int id, LPCWSTR s) { return SetDlgItemTextW(h, id, s); }
 inline UINT GetDlgItemText(HWND h, int id, LPWSTR s, int n) { return GetDlgItemTextW(h, id, s, n); }
 

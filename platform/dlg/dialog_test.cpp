@@ -7,12 +7,12 @@
 
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/afx_controls.h"
-#include "platform/gdi/afxgdi.h"
 #include "platform/dlg/afx_dialog.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/property_sheet.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_pos.h"
 
@@ -98,11 +98,8 @@ TEST_F(DialogTest, ControlsSitAtTheDialogUnitsOfTheTemplateFont) {
     RECT rect;
   };
   const Place places[] = {
-      {101, {63, 10, 63 + 125, 10 + 19}},
-      {103, {9, 62, 9 + 100, 62 + 14}},
-      {105, {18, 113, 18 + 50, 113 + 14}},
-      {IDOK, {113, 140, 113 + 63, 140 + 19}},
-      {108, {9, 143, 9 + 75, 143 + 14}},
+      {101, {63, 10, 63 + 125, 10 + 19}},     {103, {9, 62, 9 + 100, 62 + 14}},  {105, {18, 113, 18 + 50, 113 + 14}},
+      {IDOK, {113, 140, 113 + 63, 140 + 19}}, {108, {9, 143, 9 + 75, 143 + 14}},
   };
   for (const Place& p : places) {
     RECT r{};
@@ -176,9 +173,14 @@ TEST_F(DialogTest, ItemHelpersReadAndWriteControls) {
     BOOL translated;
   };
   const Case cases[] = {
-      {u" 42 ", TRUE, 42, TRUE},   {u"-7", TRUE, static_cast<UINT>(-7), TRUE}, {u"-7", FALSE, 0, FALSE},
-      {u"12x", TRUE, 0, FALSE},    {u"", TRUE, 0, FALSE},                      {u"4294967295", FALSE, 4294967295u, TRUE},
-      {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
+      {u" 42 ", TRUE, 42, TRUE},
+      {u"-7", TRUE, static_cast<UINT>(-7), TRUE},
+      {u"-7", FALSE, 0, FALSE},
+      {u"12x", TRUE, 0, FALSE},
+      {u"", TRUE, 0, FALSE},
+      {u"4294967295", FALSE, 4294967295u, TRUE},
+      {u"4294967296", FALSE, 0, FALSE},
+      {u"2147483648", TRUE, 0, FALSE},
   };
   for (const Case& c : cases) {
     SetDlgItemTextW(dialog, 102, c.text);
@@ -233,9 +235,8 @@ TEST_F(DialogTest, DataExchangeRoundTripsAndRefusalKeepsTheDialogOpen) {
   HWND focusAfterRefusal = nullptr;
   pl::SetDialogAutomation([&](HWND hwnd) {
     sawInitialValues = dlgtest::TextOf(GetDlgItem(hwnd, 101)) == u"Ann" &&
-                       dlgtest::TextOf(GetDlgItem(hwnd, 102)) == u"3" &&
-                       IsDlgButtonChecked(hwnd, 103) == BST_CHECKED && IsDlgButtonChecked(hwnd, 105) == BST_CHECKED &&
-                       IsDlgButtonChecked(hwnd, 104) == BST_UNCHECKED;
+                       dlgtest::TextOf(GetDlgItem(hwnd, 102)) == u"3" && IsDlgButtonChecked(hwnd, 103) == BST_CHECKED &&
+                       IsDlgButtonChecked(hwnd, 105) == BST_CHECKED && IsDlgButtonChecked(hwnd, 104) == BST_UNCHECKED;
     SetDlgItemTextW(hwnd, 101, u"Bob");
     SetDlgItemTextW(hwnd, 102, u"42");
     SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDOK)));

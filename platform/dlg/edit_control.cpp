@@ -208,12 +208,8 @@ class EditControl : public Control {
         limit_ = wParam == 0 ? kDefaultLimit : static_cast<int>(std::min<WPARAM>(wParam, kDefaultLimit));
         result = 0;
         return true;
-      case EM_GETLIMITTEXT:
-        result = limit_;
-        return true;
-      case EM_GETMODIFY:
-        result = Line() ? Line()->isModified() : Plain()->document()->isModified();
-        return true;
+      case EM_GETLIMITTEXT: result = limit_; return true;
+      case EM_GETMODIFY: result = Line() ? Line()->isModified() : Plain()->document()->isModified(); return true;
       case EM_SETMODIFY:
         if (auto* line = Line()) {
           line->setModified(wParam != 0);
@@ -239,12 +235,8 @@ class EditControl : public Control {
         if (auto* line = Line()) line->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
         result = 0;
         return true;
-      case EM_GETPASSWORDCHAR:
-        result = password_ ? password_ : (Style() & ES_PASSWORD ? u'*' : 0);
-        return true;
-      case EM_GETLINECOUNT:
-        result = static_cast<LRESULT>(LineStarts().size());
-        return true;
+      case EM_GETPASSWORDCHAR: result = password_ ? password_ : (Style() & ES_PASSWORD ? u'*' : 0); return true;
+      case EM_GETLINECOUNT: result = static_cast<LRESULT>(LineStarts().size()); return true;
       case EM_LINEINDEX: {
         const std::vector<int> starts = LineStarts();
         int line = static_cast<int>(wParam);
@@ -335,8 +327,7 @@ class EditControl : public Control {
         Notify(EN_KILLFOCUS);
         result = 0;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

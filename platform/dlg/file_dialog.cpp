@@ -1,14 +1,14 @@
 #include "platform/dlg/file_dialog.h"
 
 #include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 #include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
 #include "platform/dlg/toolkit_dialog.h"
+#include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_text.h"
@@ -30,8 +30,8 @@ QString WindowsToNative(const std::u16string& path) {
 // A name typed in Windows form names the file it would on Windows: a path
 // with a drive is the native file it stands for, and "\" separates folders.
 QString TypedNameAsNative(const QString& typed) {
-  const bool drive = typed.size() >= 3 && typed[0].isLetter() && typed[1] == u':' &&
-                     (typed[2] == u'\\' || typed[2] == u'/');
+  const bool drive =
+      typed.size() >= 3 && typed[0].isLetter() && typed[1] == u':' && (typed[2] == u'\\' || typed[2] == u'/');
   if (drive) {
     const QString native = WindowsToNative(typed.toStdU16String());
     if (!native.isEmpty()) return native;
@@ -67,7 +67,8 @@ class FileDialogDriver : public QFileDialog {
       const QString path = QDir(directory()).absoluteFilePath(typed);
       if (!QFileInfo::exists(path)) {
         // The toolkit would ask in a box of its own; the program's boxes are recorded.
-        const std::u16string text = typed.toStdU16String() + u"\r\nFile not found.\r\nCheck the file name and try again.";
+        const std::u16string text =
+            typed.toStdU16String() + u"\r\nFile not found.\r\nCheck the file name and try again.";
         MessageBoxW(owner_.frame_, text.c_str(), windowTitle().toStdU16String().c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
       }
@@ -247,7 +248,9 @@ INT_PTR CFileDialog::DoModal() {
   return result;
 }
 
-std::u16string CFileDialog::Chosen() const { return m_ofn.lpstrFile ? std::u16string(m_ofn.lpstrFile) : std::u16string(); }
+std::u16string CFileDialog::Chosen() const {
+  return m_ofn.lpstrFile ? std::u16string(m_ofn.lpstrFile) : std::u16string();
+}
 
 CString CFileDialog::GetPathName() const {
   if ((m_ofn.Flags & OFN_ALLOWMULTISELECT) && m_ofn.lpstrFile && m_ofn.nFileOffset > 0 &&

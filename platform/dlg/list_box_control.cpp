@@ -77,7 +77,8 @@ class ListBoxControl : public Control {
     if (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
       view->setItemDelegate(new OwnerDrawDelegate(*this, view));
       if (style & LBS_OWNERDRAWFIXED) {
-        itemHeight_ = static_cast<int>(MeasureThroughOwner(Handle(), ODT_LISTBOX, 0, 0, static_cast<UINT>(itemHeight_)));
+        itemHeight_ =
+            static_cast<int>(MeasureThroughOwner(Handle(), ODT_LISTBOX, 0, 0, static_cast<UINT>(itemHeight_)));
       }
     }
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -106,8 +107,9 @@ class ListBoxControl : public Control {
     if (index < 0) return static_cast<int>(LB_ERR);
     if (!HasStrings()) items_->SetData(index, static_cast<ULONG_PTR>(lParam));
     if (Style() & LBS_OWNERDRAWVARIABLE) {
-      items_->SetHeight(index, static_cast<int>(MeasureThroughOwner(Handle(), ODT_LISTBOX, static_cast<UINT>(index),
-                                                                     items_->Data(index), static_cast<UINT>(itemHeight_))));
+      items_->SetHeight(index,
+                        static_cast<int>(MeasureThroughOwner(Handle(), ODT_LISTBOX, static_cast<UINT>(index),
+                                                             items_->Data(index), static_cast<UINT>(itemHeight_))));
     }
     return index;
   }
@@ -134,13 +136,12 @@ class ListBoxControl : public Control {
       case LB_ADDSTRING:
         result = Added(items_->Add(TextArgument(lParam), 0, (Style() & LBS_SORT) && HasStrings()), lParam);
         return true;
-      case LB_INSERTSTRING:
-        result = Added(items_->Insert(index, TextArgument(lParam), 0), lParam);
-        return true;
+      case LB_INSERTSTRING: result = Added(items_->Insert(index, TextArgument(lParam), 0), lParam); return true;
       case LB_DELETESTRING: {
         QuietScope quiet(*this);
         if (OwnerDraw() && items_->Valid(index) && Owner()) {
-          DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Handle(), items_->Data(index)};
+          DELETEITEMSTRUCT gone{ODT_LISTBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Handle(),
+                                items_->Data(index)};
           SendMessageW(Owner(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&gone));
         }
         result = items_->Delete(index);
@@ -152,9 +153,7 @@ class ListBoxControl : public Control {
         result = 0;
         return true;
       }
-      case LB_GETCOUNT:
-        result = items_->Count();
-        return true;
+      case LB_GETCOUNT: result = items_->Count(); return true;
       case LB_GETCURSEL: {
         const QModelIndex current = View()->selectionModel()->currentIndex();
         if (Single()) {
@@ -172,9 +171,7 @@ class ListBoxControl : public Control {
         SelectOnly(items_->Valid(index) ? index : -1);
         result = items_->Valid(index) ? index : LB_ERR;
         return true;
-      case LB_GETSEL:
-        result = items_->Valid(index) ? (Selected(index) ? 1 : 0) : LB_ERR;
-        return true;
+      case LB_GETSEL: result = items_->Valid(index) ? (Selected(index) ? 1 : 0) : LB_ERR; return true;
       case LB_SETSEL: {
         const int item = static_cast<int>(lParam);
         if (Single() || (item != -1 && !items_->Valid(item))) {
@@ -266,9 +263,7 @@ class ListBoxControl : public Control {
         result = 0;
         return true;
       }
-      case LB_GETITEMHEIGHT:
-        result = ItemHeight(index);
-        return true;
+      case LB_GETITEMHEIGHT: result = ItemHeight(index); return true;
       case LB_SETITEMHEIGHT:
         if (Style() & LBS_OWNERDRAWVARIABLE) {
           items_->SetHeight(index, static_cast<int>(LOWORD(lParam)));
@@ -288,8 +283,7 @@ class ListBoxControl : public Control {
         result = 1;
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

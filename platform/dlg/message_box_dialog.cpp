@@ -73,8 +73,7 @@ INT_PTR CALLBACK BoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       if (id && std::find(box->buttons.begin(), box->buttons.end(), id) != box->buttons.end()) EndDialog(hwnd, id);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -110,7 +109,8 @@ int ShowMessageBoxDialog(const MessageBoxRequest& request) {
   const short buttonsWidth = static_cast<short>(box.buttons.size() * 50 + (box.buttons.size() - 1) * 4);
   t.cx = static_cast<short>(std::max<int>(textLeft + textWidth + 10, buttonsWidth + 20));
   t.cy = static_cast<short>(10 + textHeight + 10 + 14 + 7);
-  if (icon) t.items.push_back({WS_CHILD | WS_VISIBLE | 0x3 /* SS_ICON */, 0, 0, 10, 10, 21, 20, kIconId, u"Static", {}});
+  if (icon)
+    t.items.push_back({WS_CHILD | WS_VISIBLE | 0x3 /* SS_ICON */, 0, 0, 10, 10, 21, 20, kIconId, u"Static", {}});
   t.items.push_back({WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, textLeft, 10, textWidth, textHeight, kTextId, u"Static",
                      ResourceId{0, request.text}});
   short x = static_cast<short>((t.cx - buttonsWidth) / 2);

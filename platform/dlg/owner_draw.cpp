@@ -44,7 +44,8 @@ void DrawThroughOwner(QPainter& painter, HWND control, HFONT font, DRAWITEMSTRUC
 
 UINT MeasureThroughOwner(HWND control, UINT type, UINT itemId, ULONG_PTR itemData, UINT fallback) {
   const HWND owner = GetParent(control);
-  MEASUREITEMSTRUCT measure{type, static_cast<UINT>(GetWindowLongPtrW(control, GWLP_ID)), itemId, 0, fallback, itemData};
+  MEASUREITEMSTRUCT measure{type,    static_cast<UINT>(GetWindowLongPtrW(control, GWLP_ID)), itemId, 0, fallback,
+                            itemData};
   if (owner) SendMessageW(owner, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
   return measure.itemHeight > 0 ? measure.itemHeight : fallback;
 }

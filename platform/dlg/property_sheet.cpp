@@ -60,7 +60,10 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     case PSN_SETACTIVE: *pResult = OnSetActive() ? 0 : -1; return TRUE;
     case PSN_KILLACTIVE: *pResult = OnKillActive() ? FALSE : TRUE; return TRUE;
     case PSN_APPLY: *pResult = OnApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE; return TRUE;
-    case PSN_RESET: OnReset(); *pResult = 0; return TRUE;
+    case PSN_RESET:
+      OnReset();
+      *pResult = 0;
+      return TRUE;
     case PSN_QUERYCANCEL: *pResult = OnQueryCancel() ? FALSE : TRUE; return TRUE;
     default: return CDialog::OnNotify(wParam, lParam, pResult);
   }
@@ -169,9 +172,9 @@ BOOL CPropertySheet::OnInitDialog() {
   if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) buttons.push_back({ID_APPLY_NOW, u"&Apply"});
   for (const Button& b : buttons) {
     const DWORD kind = b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    const HWND button = CreateWindowExW(0, u"Button", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0,
-                                        kButtonWidth, kButtonHeight, m_hWnd,
-                                        reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(b.id)), nullptr, nullptr);
+    const HWND button =
+        CreateWindowExW(0, u"Button", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, kButtonWidth,
+                        kButtonHeight, m_hWnd, reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(b.id)), nullptr, nullptr);
     ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   SendMessage(DM_SETDEFID, IDOK, 0);
@@ -210,8 +213,7 @@ void CPropertySheet::PlaceControls() {
   ::GetWindowRect(m_hWnd, &window);
   POINT origin{0, 0};
   ::ClientToScreen(m_hWnd, &origin);
-  tabs_->setGeometry(origin.x - window.left + kMargin, origin.y - window.top + kMargin,
-                     width - 2 * kMargin, tabHeight);
+  tabs_->setGeometry(origin.x - window.left + kMargin, origin.y - window.top + kMargin, width - 2 * kMargin, tabHeight);
   tabs_->show();
 }
 
@@ -275,7 +277,8 @@ void CPropertySheet::Cancel() {
 }
 
 void CPropertySheet::UpdateApply() {
-  const bool modified = std::any_of(pages_.begin(), pages_.end(), [](const CPropertyPage* p) { return p->m_bModified; });
+  const bool modified =
+      std::any_of(pages_.begin(), pages_.end(), [](const CPropertyPage* p) { return p->m_bModified; });
   if (const HWND apply = ::GetDlgItem(m_hWnd, ID_APPLY_NOW)) ::EnableWindow(apply, modified);
 }
 
@@ -293,14 +296,9 @@ BOOL CPropertySheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDOK:
       if (Apply()) EndDialog(IDOK);
       return TRUE;
-    case IDCANCEL:
-      Cancel();
-      return TRUE;
-    case ID_APPLY_NOW:
-      Apply();
-      return TRUE;
-    default:
-      return CDialog::OnCommand(wParam, lParam);
+    case IDCANCEL: Cancel(); return TRUE;
+    case ID_APPLY_NOW: Apply(); return TRUE;
+    default: return CDialog::OnCommand(wParam, lParam);
   }
 }
 

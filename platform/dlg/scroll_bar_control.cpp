@@ -86,9 +86,7 @@ class ScrollBarControl : public Control {
         Show();
         return true;
       }
-      case SBM_GETPOS:
-        result = pos_;
-        return true;
+      case SBM_GETPOS: result = pos_; return true;
       case SBM_SETRANGE:
       case SBM_SETRANGEREDRAW:
         result = pos_;
@@ -131,8 +129,7 @@ class ScrollBarControl : public Control {
         result = TRUE;
         return true;
       }
-      default:
-        return false;
+      default: return false;
     }
   }
 

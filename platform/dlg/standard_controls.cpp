@@ -14,9 +14,12 @@ void RegisterStandardControls() {
       WNDPROC procedure;
       UINT style;
     } classes[] = {
-        {u"Button", ButtonProcedure(), CS_DBLCLKS},     {u"Edit", EditProcedure(), CS_DBLCLKS},
-        {u"Static", StaticProcedure(), 0},              {u"ListBox", ListBoxProcedure(), CS_DBLCLKS},
-        {u"ComboBox", ComboBoxProcedure(), CS_DBLCLKS}, {u"ScrollBar", ScrollBarProcedure(), CS_DBLCLKS},
+        {u"Button", ButtonProcedure(), CS_DBLCLKS},
+        {u"Edit", EditProcedure(), CS_DBLCLKS},
+        {u"Static", StaticProcedure(), 0},
+        {u"ListBox", ListBoxProcedure(), CS_DBLCLKS},
+        {u"ComboBox", ComboBoxProcedure(), CS_DBLCLKS},
+        {u"ScrollBar", ScrollBarProcedure(), CS_DBLCLKS},
     };
     for (const auto& c : classes) {
       WNDCLASSW wc{};
@@ -30,7 +33,8 @@ void RegisterStandardControls() {
 
 std::vector<HWND> GroupOf(HWND parent, HWND member) {
   std::vector<HWND> children;
-  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) children.push_back(child);
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
   size_t at = 0;
   while (at < children.size() && children[at] != member) ++at;
   if (at == children.size()) return {};

@@ -112,10 +112,9 @@ TEST(StandardControls, ButtonsCheckAndNotifyAsTheirKindSays) {
   };
   SendMessageW(other, BM_SETCHECK, BST_CHECKED, 0);
   const Case cases[] = {
-      {push, 1, BST_UNCHECKED},     {manual, 1, BST_UNCHECKED},  // a plain check box leaves it to its owner
-      {automatic, 1, BST_CHECKED},  {automatic, 1, BST_UNCHECKED},
-      {three, 2, BST_INDETERMINATE}, {three, 1, BST_UNCHECKED},
-      {radio2, 1, BST_CHECKED},     {radio3, 1, BST_CHECKED},
+      {push, 1, BST_UNCHECKED},    {manual, 1, BST_UNCHECKED},  // a plain check box leaves it to its owner
+      {automatic, 1, BST_CHECKED}, {automatic, 1, BST_UNCHECKED}, {three, 2, BST_INDETERMINATE},
+      {three, 1, BST_UNCHECKED},   {radio2, 1, BST_CHECKED},      {radio3, 1, BST_CHECKED},
   };
   for (const Case& c : cases) {
     owner.seen.clear();

@@ -72,8 +72,7 @@ class StaticControl : public Control {
     const auto style = static_cast<DWORD>(create.style);
     const std::u16string text = create.lpszName ? create.lpszName : u"";
     switch (style & SS_TYPEMASK) {
-      case SS_OWNERDRAW:
-        return new OwnerDrawnStatic(Handle(), *this, parent);
+      case SS_OWNERDRAW: return new OwnerDrawnStatic(Handle(), *this, parent);
       case SS_BLACKRECT:
       case SS_GRAYRECT:
       case SS_WHITERECT:
@@ -82,10 +81,8 @@ class StaticControl : public Control {
       case SS_WHITEFRAME:
       case SS_ETCHEDHORZ:
       case SS_ETCHEDVERT:
-      case SS_ETCHEDFRAME:
-        return MakeFrame(parent, style & SS_TYPEMASK);
-      default:
-        break;
+      case SS_ETCHEDFRAME: return MakeFrame(parent, style & SS_TYPEMASK);
+      default: break;
     }
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -112,7 +109,7 @@ class StaticControl : public Control {
     QPalette palette = frame->palette();
     const int color = kind == SS_BLACKRECT || kind == SS_BLACKFRAME ? COLOR_WINDOWFRAME
                       : kind == SS_GRAYRECT || kind == SS_GRAYFRAME ? COLOR_BTNSHADOW
-                                                                     : COLOR_BTNHIGHLIGHT;
+                                                                    : COLOR_BTNHIGHLIGHT;
     switch (kind) {
       case SS_BLACKRECT:
       case SS_GRAYRECT:
@@ -162,9 +159,7 @@ class StaticControl : public Control {
         image_ = reinterpret_cast<HANDLE>(wParam);
         ShowIcon(reinterpret_cast<HICON>(wParam));
         return true;
-      case STM_GETICON:
-        result = reinterpret_cast<LRESULT>(image_);
-        return true;
+      case STM_GETICON: result = reinterpret_cast<LRESULT>(image_); return true;
       case STM_SETIMAGE:
         result = reinterpret_cast<LRESULT>(image_);
         image_ = reinterpret_cast<HANDLE>(lParam);
@@ -173,16 +168,13 @@ class StaticControl : public Control {
         }
         if (wParam == IMAGE_ICON) ShowIcon(reinterpret_cast<HICON>(lParam));
         return true;
-      case STM_GETIMAGE:
-        result = reinterpret_cast<LRESULT>(image_);
-        return true;
+      case STM_GETIMAGE: result = reinterpret_cast<LRESULT>(image_); return true;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
         if (Style() & SS_NOTIFY) Notify(message == WM_LBUTTONDOWN ? STN_CLICKED : STN_DBLCLK);
         result = 0;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

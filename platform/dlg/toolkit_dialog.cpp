@@ -53,16 +53,15 @@ LRESULT CALLBACK Item(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ToolkitDialogItem TextItem(int id, std::function<std::u16string()> get, std::function<void(const std::u16string&)> set) {
+ToolkitDialogItem TextItem(int id, std::function<std::u16string()> get,
+                           std::function<void(const std::u16string&)> set) {
   return ToolkitDialogItem{id, [get, set](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
                              switch (message) {
                                case WM_SETTEXT:
                                  set(lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
                                  result = TRUE;
                                  return true;
-                               case WM_GETTEXTLENGTH:
-                                 result = static_cast<LRESULT>(get().size());
-                                 return true;
+                               case WM_GETTEXTLENGTH: result = static_cast<LRESULT>(get().size()); return true;
                                case WM_GETTEXT: {
                                  const std::u16string text = get();
                                  auto* buffer = reinterpret_cast<LPWSTR>(lParam);
@@ -74,8 +73,7 @@ ToolkitDialogItem TextItem(int id, std::function<std::u16string()> get, std::fun
                                  result = static_cast<LRESULT>(n);
                                  return true;
                                }
-                               default:
-                                 return false;
+                               default: return false;
                              }
                            }};
 }
@@ -98,8 +96,8 @@ INT_PTR RunToolkitDialog(QDialog& dialog, ToolkitDialogSetup setup) {
   const bool enableOwner = owner && IsWindowEnabled(owner);
   if (enableOwner) EnableWindow(owner, FALSE);
   Running running{&dialog, &setup};
-  const HWND frame = CreateWindowExW(0, kFrameClass, setup.title.c_str(), WS_POPUP, 0, 0, 0, 0, owner, nullptr,
-                                     nullptr, nullptr);
+  const HWND frame =
+      CreateWindowExW(0, kFrameClass, setup.title.c_str(), WS_POPUP, 0, 0, 0, 0, owner, nullptr, nullptr, nullptr);
   SetWindowLongPtrW(frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&running));
   for (const ToolkitDialogItem& item : setup.items) {
     CreateWindowExW(0, kItemClass, u"", WS_CHILD, 0, 0, 0, 0, frame,

@@ -12,11 +12,9 @@ CFileException::CFileException(int cause, LONG lOsError, LPCTSTR lpszArchiveName
 
 int CFileException::OsErrorToException(LONG lOsError) {
   switch (static_cast<DWORD>(lOsError)) {
-    case ERROR_SUCCESS:
-      return none;
+    case ERROR_SUCCESS: return none;
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_NO_MORE_FILES:
-      return fileNotFound;
+    case ERROR_NO_MORE_FILES: return fileNotFound;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_NOT_SAME_DEVICE:
@@ -26,75 +24,51 @@ int CFileException::OsErrorToException(LONG lOsError) {
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return badPath;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return tooManyOpenFiles;
+    case ERROR_CANT_RESOLVE_FILENAME: return badPath;
+    case ERROR_TOO_MANY_OPEN_FILES: return tooManyOpenFiles;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
     case ERROR_BUSY:
-    case ERROR_NOT_OWNER:
-      return accessDenied;
+    case ERROR_NOT_OWNER: return accessDenied;
     case ERROR_INVALID_HANDLE:
-    case ERROR_BAD_EXE_FORMAT:
-      return invalidFile;
-    case ERROR_DIR_NOT_EMPTY:
-      return removeCurrentDir;
+    case ERROR_BAD_EXE_FORMAT: return invalidFile;
+    case ERROR_DIR_NOT_EMPTY: return removeCurrentDir;
     case ERROR_NEGATIVE_SEEK:
-    case ERROR_FILE_TOO_LARGE:
-      return badSeek;
+    case ERROR_FILE_TOO_LARGE: return badSeek;
     case ERROR_NOT_READY:
     case ERROR_GEN_FAILURE:
     case ERROR_IO_DEVICE:
-    case ERROR_OPERATION_ABORTED:
-      return hardIO;
-    case ERROR_SHARING_VIOLATION:
-      return sharingViolation;
-    case ERROR_LOCK_VIOLATION:
-      return lockViolation;
+    case ERROR_OPERATION_ABORTED: return hardIO;
+    case ERROR_SHARING_VIOLATION: return sharingViolation;
+    case ERROR_LOCK_VIOLATION: return lockViolation;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return diskFull;
-    case ERROR_HANDLE_EOF:
-      return endOfFile;
-    default:
-      return genericException;
+    case ERROR_HANDLE_DISK_FULL: return diskFull;
+    case ERROR_HANDLE_EOF: return endOfFile;
+    default: return genericException;
   }
 }
 
 int CFileException::ErrnoToException(int nErrno) {
   switch (nErrno) {
-    case 0:
-      return none;
+    case 0: return none;
     case EPERM:
     case EACCES:
     case EEXIST:
-    case EROFS:
-      return accessDenied;
-    case ENOENT:
-      return fileNotFound;
+    case EROFS: return accessDenied;
+    case ENOENT: return fileNotFound;
     case ENOTDIR:
-    case ENAMETOOLONG:
-      return badPath;
+    case ENAMETOOLONG: return badPath;
     case EMFILE:
-    case ENFILE:
-      return tooManyOpenFiles;
-    case EBADF:
-      return invalidFile;
-    case ENOTEMPTY:
-      return removeCurrentDir;
-    case ENOSPC:
-      return diskFull;
-    case EDEADLK:
-      return lockViolation;
-    case EIO:
-      return hardIO;
-    case EINVAL:
-      return badSeek;
-    default:
-      return genericException;
+    case ENFILE: return tooManyOpenFiles;
+    case EBADF: return invalidFile;
+    case ENOTEMPTY: return removeCurrentDir;
+    case ENOSPC: return diskFull;
+    case EDEADLK: return lockViolation;
+    case EIO: return hardIO;
+    case EINVAL: return badSeek;
+    default: return genericException;
   }
 }
 

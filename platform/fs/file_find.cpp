@@ -188,8 +188,7 @@ BOOL FindClose(HANDLE hFindFile) {
 
 IMPLEMENT_DYNAMIC(CFileFind, CObject)
 
-CFileFind::CFileFind()
-    : m_pFoundInfo(nullptr), m_pNextInfo(nullptr), m_hContext(nullptr), m_chDirSeparator(u'\\') {}
+CFileFind::CFileFind() : m_pFoundInfo(nullptr), m_pNextInfo(nullptr), m_hContext(nullptr), m_chDirSeparator(u'\\') {}
 
 CFileFind::~CFileFind() { Close(); }
 

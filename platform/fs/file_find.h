@@ -8,9 +8,9 @@
 #pragma once
 
 #include "platform/base/objects/cobject.h"
-#include "platform/base/time/datetime.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
+#include "platform/base/time/datetime.h"
 #include "platform/fs/file_info.h"
 
 struct WIN32_FIND_DATAW {

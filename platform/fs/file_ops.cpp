@@ -236,7 +236,8 @@ BOOL RemoveDirectoryW(LPCWSTR lpPathName) {
     return TRUE;
   }
   if (!S_ISDIR(st.st_mode)) return FailWith(ERROR_DIRECTORY);
-  if (rmdir(native.c_str()) != 0) return FailWith(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : pl::FileErrorFromErrno(errno, native));
+  if (rmdir(native.c_str()) != 0)
+    return FailWith(errno == EEXIST ? ERROR_DIR_NOT_EMPTY : pl::FileErrorFromErrno(errno, native));
   return TRUE;
 }
 

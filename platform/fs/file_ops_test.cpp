@@ -34,7 +34,8 @@ TEST(FileOps, AttributesFollowTheNativeModeAndName) {
   EXPECT_EQ(GetFileAttributes(Win(plain).c_str()), FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_EQ(GetFileAttributes(Win(dotted).c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN);
   EXPECT_EQ(GetFileAttributes(Win(scratch / "DIR").c_str()), FILE_ATTRIBUTE_DIRECTORY);
-  EXPECT_EQ(GetFileAttributes(Win(scratch / "dirlink").c_str()), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  EXPECT_EQ(GetFileAttributes(Win(scratch / "dirlink").c_str()),
+            FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
   EXPECT_EQ(GetFileAttributes(u"Z:\\"), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(GetFileAttributes((Win(plain) + u"\\").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_EQ(GetFileAttributes(Win(scratch / "nope").c_str()), INVALID_FILE_ATTRIBUTES);

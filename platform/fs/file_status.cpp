@@ -92,7 +92,8 @@ void CFile::SetStatus(LPCTSTR lpszFileName, const CFileStatus& status) {
 }
 
 void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
-  if (!MoveFileW(lpszOldName, lpszNewName)) CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
+  if (!MoveFileW(lpszOldName, lpszNewName))
+    CFileException::ThrowOsError(static_cast<LONG>(GetLastError()), lpszOldName);
 }
 
 void CFile::Remove(LPCTSTR lpszFileName) {

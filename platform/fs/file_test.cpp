@@ -51,7 +51,8 @@ TEST(CFile, MissingAndReadOnlyFilesThrowWithCauseAndName) {
 
   const std::string locked = scratch.Write("locked.txt", "keep");
   chmod(locked.c_str(), 0444);
-  for (UINT flags : std::initializer_list<UINT>{CFile::modeWrite, CFile::modeReadWrite, CFile::modeCreate | CFile::modeWrite}) {
+  for (UINT flags :
+       std::initializer_list<UINT>{CFile::modeWrite, CFile::modeReadWrite, CFile::modeCreate | CFile::modeWrite}) {
     auto [c, n] = Thrown([&] { CFile f(Win(locked), flags); });
     EXPECT_EQ(c, CFileException::accessDenied) << flags;
   }

@@ -54,10 +54,10 @@ void CMemFile::GrowFile(size_t dwNewLen) {
 ULONGLONG CMemFile::GetPosition() const { return m_nPosition; }
 
 ULONGLONG CMemFile::Seek(LONGLONG lOff, UINT nFrom) {
-  const LONGLONG from = nFrom == begin ? 0
+  const LONGLONG from = nFrom == begin     ? 0
                         : nFrom == current ? static_cast<LONGLONG>(m_nPosition)
-                        : nFrom == end ? static_cast<LONGLONG>(m_nFileSize)
-                                       : -1;
+                        : nFrom == end     ? static_cast<LONGLONG>(m_nFileSize)
+                                           : -1;
   if (from < 0) AfxThrowInvalidArgException();
   const LONGLONG position = from + lOff;
   if (position < 0) AfxThrowFileException(CFileException::badSeek, ERROR_NEGATIVE_SEEK, m_strFileName);

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::u16string_view kReserved = u"\\:*?\"<>|";
 
-bool IsReserved(char32_t c) { return c < 0x80 && kReserved.find(static_cast<char16_t>(c)) != std::u16string_view::npos; }
+bool IsReserved(char32_t c) {
+  return c < 0x80 && kReserved.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+}
 
 // Reads one code point; a lone surrogate stands for itself.
 char32_t NextCodePoint(std::u16string_view s, size_t& i) {

@@ -228,7 +228,8 @@ void MapDrive(char16_t letter, std::string_view nativeRoot) {
   if (letter < u'A' || letter > u'Z') return;
   Shared& s = State();
   std::unique_lock lock(s.mutex);
-  s.table.drives[letter - u'A'] = nativeRoot.empty() || nativeRoot[0] != '/' ? std::string() : NormalizeNative(nativeRoot);
+  s.table.drives[letter - u'A'] =
+      nativeRoot.empty() || nativeRoot[0] != '/' ? std::string() : NormalizeNative(nativeRoot);
 }
 
 void MountFolder(std::u16string_view windowsFolder, std::string_view nativeFolder) {

@@ -12,12 +12,14 @@ char16_t UpperDrive(char16_t c) { return c >= u'a' ? static_cast<char16_t>(c - 3
 bool IsBadNameChar(char16_t c, bool wildcards) {
   if (c < 32) return true;
   switch (c) {
-    case u':': case u'"': case u'<': case u'>': case u'|':
-      return true;
-    case u'*': case u'?':
-      return !wildcards;
-    default:
-      return false;
+    case u':':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|': return true;
+    case u'*':
+    case u'?': return !wildcards;
+    default: return false;
   }
 }
 

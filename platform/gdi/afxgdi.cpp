@@ -179,7 +179,8 @@ BOOL CDC::GrayString(CBrush*, BOOL (*)(HDC, LPARAM, int), LPARAM data, int count
   const auto* text = reinterpret_cast<LPCTSTR>(data);
   if (!text) return FALSE;
   COLORREF old = ::SetTextColor(m_hDC, RGB(128, 128, 128));
-  BOOL done = ::TextOutW(m_hDC, x, y, text, count > 0 ? count : static_cast<int>(std::char_traits<char16_t>::length(text)));
+  BOOL done =
+      ::TextOutW(m_hDC, x, y, text, count > 0 ? count : static_cast<int>(std::char_traits<char16_t>::length(text)));
   ::SetTextColor(m_hDC, old);
   return done;
 }

@@ -104,7 +104,7 @@ class CDC : public CObject {
   CDC& operator=(const CDC&) = delete;
   ~CDC() override;
 
-  HDC m_hDC = nullptr;       // output
+  HDC m_hDC = nullptr;        // output
   HDC m_hAttribDC = nullptr;  // attributes (the same DC here)
   BOOL m_bPrinting = FALSE;
 
@@ -192,8 +192,8 @@ class CDC : public CObject {
     return ::DrawTextExW(m_hDC, text, count, r, format, params);
   }
   // Draws text in the grey text colour (the output function is not used here).
-  virtual BOOL GrayString(CBrush* brush, BOOL (*output)(HDC, LPARAM, int), LPARAM data, int count, int x, int y,
-                          int w, int h);
+  virtual BOOL GrayString(CBrush* brush, BOOL (*output)(HDC, LPARAM, int), LPARAM data, int count, int x, int y, int w,
+                          int h);
   // Device escapes: none is supported on these devices.
   virtual int Escape(int, int, LPCSTR, LPVOID) { return 0; }
 };

@@ -126,8 +126,8 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, BIT
         dst[4 * x + 1] = static_cast<BYTE>(qGreen(p));
         dst[4 * x + 2] = static_cast<BYTE>(qRed(p));
         dst[4 * x + 3] = b->image.format() == QImage::Format_ARGB32_Premultiplied
-                               ? static_cast<BYTE>(qAlpha(reinterpret_cast<const QRgb*>(b->image.constScanLine(y))[x]))
-                               : 0;
+                             ? static_cast<BYTE>(qAlpha(reinterpret_cast<const QRgb*>(b->image.constScanLine(y))[x]))
+                             : 0;
       } else if (h.biBitCount == 24) {
         dst[3 * x] = static_cast<BYTE>(qBlue(p));
         dst[3 * x + 1] = static_cast<BYTE>(qGreen(p));

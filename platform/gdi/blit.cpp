@@ -34,8 +34,8 @@ BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, 
     if (!src) return FALSE;
     QRect from = DeviceBox(*src, xs, ys, ws, hs);
     bool mirrorX = (w < 0) != (ws < 0), mirrorY = (h < 0) != (hs < 0);
-    source = FetchSource(*src, from, *dst, mirrorX ? -dest.width() : dest.width(),
-                         mirrorY ? -dest.height() : dest.height());
+    source =
+        FetchSource(*src, from, *dst, mirrorX ? -dest.width() : dest.width(), mirrorY ? -dest.height() : dest.height());
   }
   Pattern pattern(*dst, dst->CurrentBrush());
   ApplyRop3(*dst, dest, source.isNull() ? nullptr : &source, &pattern, rop);
@@ -67,8 +67,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   return Blit(dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
 }
 
-BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
-                    int wSrc, int hSrc, UINT crTransparent) {
+BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
+                    int hSrc, UINT crTransparent) {
   Dc* dst = AsDc(hdcDest);
   Dc* src = AsDc(hdcSrc);
   Record(dst, "TransparentBlt " + std::to_string(xDest) + "," + std::to_string(yDest));
@@ -99,8 +99,8 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int hSrc, BLENDFUNCTION ftn) {
   Dc* dst = AsDc(hdcDest);
   Dc* src = AsDc(hdcSrc);
-  Record(dst, "AlphaBlend " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) +
-                  "x" + std::to_string(hDest));
+  Record(dst, "AlphaBlend " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) + "x" +
+                  std::to_string(hDest));
   if (!dst || !src || ftn.BlendOp != AC_SRC_OVER || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   QRect dest = DeviceBox(*dst, xDest, yDest, wDest, hDest);
   QRect from = DeviceBox(*src, xSrc, ySrc, wSrc, hSrc);
@@ -145,8 +145,8 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh,
       for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
           int i = horizontal ? x - box.left() : y - box.top();
-          surface.setPixel(x, y, dc->DrawColor(RGB(mix(a.Red, b.Red, i), mix(a.Green, b.Green, i),
-                                                   mix(a.Blue, b.Blue, i))));
+          surface.setPixel(x, y,
+                           dc->DrawColor(RGB(mix(a.Red, b.Red, i), mix(a.Green, b.Green, i), mix(a.Blue, b.Blue, i))));
         }
   }
   return TRUE;
@@ -155,8 +155,8 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh,
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
   Dc* dc = AsDc(hdc);
-  Record(dc, "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + " " +
-                 std::to_string(DestWidth) + "x" + std::to_string(DestHeight) + " rop " + Hex(rop));
+  Record(dc, "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(DestWidth) +
+                 "x" + std::to_string(DestHeight) + " rop " + Hex(rop));
   if (!dc || !lpbmi || iUsage != DIB_RGB_COLORS) return static_cast<int>(GDI_ERROR);
   QImage image = DibToImage(lpbmi, lpBits, 0, std::abs(lpbmi->bmiHeader.biHeight));
   if (image.isNull()) return static_cast<int>(GDI_ERROR);
@@ -186,11 +186,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   return dest.height();
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
-                      UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan, UINT cLines,
+                      const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
   // Banded transfers are not used by the program: the whole DIB is given.
   if (!lpbmi || StartScan != 0) return 0;
-  int done = StretchDIBits(hdc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc, ySrc,
-                           static_cast<int>(w), static_cast<int>(h), lpvBits, lpbmi, ColorUse, SRCCOPY);
+  int done = StretchDIBits(hdc, xDest, yDest, static_cast<int>(w), static_cast<int>(h), xSrc, ySrc, static_cast<int>(w),
+                           static_cast<int>(h), lpvBits, lpbmi, ColorUse, SRCCOPY);
   return done == static_cast<int>(GDI_ERROR) ? 0 : static_cast<int>(cLines);
 }

@@ -144,13 +144,13 @@ QRect Dc::ToDeviceRect(int l, int t, int r, int b) const {
 
 int Dc::ToDeviceLengthX(int w) const {
   if (s.mapMode == MM_TEXT) return w;
-  return static_cast<int>(std::lround(static_cast<double>(w) * std::abs(s.viewportExt.width()) /
-                                      std::abs(s.windowExt.width())));
+  return static_cast<int>(
+      std::lround(static_cast<double>(w) * std::abs(s.viewportExt.width()) / std::abs(s.windowExt.width())));
 }
 int Dc::ToDeviceLengthY(int h) const {
   if (s.mapMode == MM_TEXT) return h;
-  return static_cast<int>(std::lround(static_cast<double>(h) * std::abs(s.viewportExt.height()) /
-                                      std::abs(s.windowExt.height())));
+  return static_cast<int>(
+      std::lround(static_cast<double>(h) * std::abs(s.viewportExt.height()) / std::abs(s.windowExt.height())));
 }
 
 QRgb Dc::DrawColor(COLORREF c) {
@@ -287,16 +287,16 @@ int GetDeviceCaps(HDC hdc, int index) {
   }
 }
 
-#define DC_SETTER(Name, Getter, field, Type, invalid)   \
-  Type Name(HDC hdc, Type v) {                          \
-    Dc* dc = AsDc(hdc);                                 \
-    if (!dc) return invalid;                            \
-    Type old = static_cast<Type>(dc->s.field);          \
-    dc->s.field = v;                                    \
-    return old;                                         \
-  }                                                     \
-  Type Getter(HDC hdc) {                                \
-    Dc* dc = AsDc(hdc);                                 \
+#define DC_SETTER(Name, Getter, field, Type, invalid)     \
+  Type Name(HDC hdc, Type v) {                            \
+    Dc* dc = AsDc(hdc);                                   \
+    if (!dc) return invalid;                              \
+    Type old = static_cast<Type>(dc->s.field);            \
+    dc->s.field = v;                                      \
+    return old;                                           \
+  }                                                       \
+  Type Getter(HDC hdc) {                                  \
+    Dc* dc = AsDc(hdc);                                   \
     return dc ? static_cast<Type>(dc->s.field) : invalid; \
   }
 DC_SETTER(SetTextColor, GetTextColor, textColor, COLORREF, CLR_INVALID)

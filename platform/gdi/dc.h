@@ -45,8 +45,8 @@ struct Dc {
   DcState s;
   std::vector<DcState> saved;
   bool screen = false;
-  Bitmap defaultBitmap;  // the 1x1 monochrome bitmap a new memory DC holds
-  int stylePhase = 0;    // position in a styled pen's pattern, reset by MoveToEx
+  Bitmap defaultBitmap;                     // the 1x1 monochrome bitmap a new memory DC holds
+  int stylePhase = 0;                       // position in a styled pen's pattern, reset by MoveToEx
   std::vector<std::string>* log = nullptr;  // set on a recording DC
 
   Bitmap& Target();

@@ -26,13 +26,10 @@ bool DibHeaderValid(const BITMAPINFOHEADER& h) {
     case 1:
     case 4:
     case 8:
-    case 24:
-      return h.biCompression == BI_RGB;
+    case 24: return h.biCompression == BI_RGB;
     case 16:
-    case 32:
-      return h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
-    default:
-      return false;
+    case 32: return h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
+    default: return false;
   }
 }
 

@@ -48,7 +48,8 @@ class QtFontEngine : public FontEngine {
     font_.setKerning(false);
     bool smooth = lf.lfQuality == ANTIALIASED_QUALITY || lf.lfQuality == CLEARTYPE_QUALITY;
     font_.setStyleStrategy(smooth ? QFont::NoSubpixelAntialias : QFont::NoAntialias);
-    font_.setWeight(lf.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight, 1, 1000)));
+    font_.setWeight(lf.lfWeight <= 0 ? QFont::Normal
+                                     : static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight, 1, 1000)));
     font_.setItalic(lf.lfItalic != 0);
     font_.setUnderline(lf.lfUnderline != 0);
     font_.setStrikeOut(lf.lfStrikeOut != 0);

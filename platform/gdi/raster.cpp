@@ -73,12 +73,10 @@ Pattern::Pattern(Dc& dc, Brush* brush) {
     if (brush->mono) {
       QRgb zero = dc.DrawColor(dc.s.textColor), one = dc.DrawColor(dc.s.bkColor);
       for (int y = 0; y < tile_.height(); ++y)
-        for (int x = 0; x < tile_.width(); ++x)
-          tile_.setPixel(x, y, qGray(tile_.pixel(x, y)) >= 128 ? one : zero);
+        for (int x = 0; x < tile_.width(); ++x) tile_.setPixel(x, y, qGray(tile_.pixel(x, y)) >= 128 ? one : zero);
     } else if (dc.Monochrome()) {
       for (int y = 0; y < tile_.height(); ++y)
-        for (int x = 0; x < tile_.width(); ++x)
-          tile_.setPixel(x, y, dc.DrawColor(FromRgb(tile_.pixel(x, y))));
+        for (int x = 0; x < tile_.width(); ++x) tile_.setPixel(x, y, dc.DrawColor(FromRgb(tile_.pixel(x, y))));
     }
     if (tile_.isNull()) null_ = true;
   }

@@ -172,8 +172,7 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   if (!dc || !apt || cpt < 2) return FALSE;
   Record(dc, "Polyline " + std::to_string(cpt));
   dc->stylePhase = 0;
-  for (int i = 1; i < cpt; ++i)
-    Line(*dc, dc->ToDevice(apt[i - 1].x, apt[i - 1].y), dc->ToDevice(apt[i].x, apt[i].y));
+  for (int i = 1; i < cpt; ++i) Line(*dc, dc->ToDevice(apt[i - 1].x, apt[i - 1].y), dc->ToDevice(apt[i].x, apt[i].y));
   return TRUE;
 }
 
@@ -286,8 +285,8 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   Dc* dc = AsDc(hdc);
   Brush* brush = AsBrush(hbr);
   if (!dc || !r || !brush) return 0;
-  Record(dc, "FrameRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
-                 std::to_string(r->right) + "," + std::to_string(r->bottom));
+  Record(dc, "FrameRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                 "," + std::to_string(r->bottom));
   if (r->right <= r->left || r->bottom <= r->top) return 1;
   QRect box = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
   FillDevice(*dc, FrameBands(box, 1), Pattern(*dc, brush), R2_COPYPEN);
@@ -297,8 +296,8 @@ int FrameRect(HDC hdc, const RECT* r, HBRUSH hbr) {
 BOOL InvertRect(HDC hdc, const RECT* r) {
   Dc* dc = AsDc(hdc);
   if (!dc || !r) return FALSE;
-  Record(dc, "InvertRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," +
-                 std::to_string(r->right) + "," + std::to_string(r->bottom));
+  Record(dc, "InvertRect " + std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) +
+                 "," + std::to_string(r->bottom));
   ApplyRop3(*dc, dc->ToDeviceRect(r->left, r->top, r->right, r->bottom), nullptr, nullptr, DSTINVERT);
   return TRUE;
 }

@@ -174,8 +174,8 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* r, LPCWSTR s, 
   if (dc->log)
     Record(dc, "ExtTextOut " + std::to_string(x) + "," + std::to_string(y) + " \"" +
                    QString::fromUtf16(s, static_cast<qsizetype>(c)).toStdString() + "\"");
-  QPoint origin = (dc->s.textAlign & TA_UPDATECP) ? dc->ToDevice(dc->s.current.x(), dc->s.current.y())
-                                                  : dc->ToDevice(x, y);
+  QPoint origin =
+      (dc->s.textAlign & TA_UPDATECP) ? dc->ToDevice(dc->s.current.x(), dc->s.current.y()) : dc->ToDevice(x, y);
   QRect rect;
   if (r) rect = dc->ToDeviceRect(r->left, r->top, r->right, r->bottom);
   DrawTextRun(*dc, origin, dc->s.textAlign, options, r ? &rect : nullptr, s, static_cast<int>(c), dx, false, -1);

@@ -46,8 +46,8 @@ void BM_ExtTextOut(benchmark::State& state) {
       ExtTextOutW(dc, (i % 8) * 120, (i / 8 % 48) * 16, 0, nullptr, run.data(), kLength, nullptr);
     }
   }
-  state.counters["runs/s"] = benchmark::Counter(static_cast<double>(kRuns) * state.iterations(),
-                                                benchmark::Counter::kIsRate);
+  state.counters["runs/s"] =
+      benchmark::Counter(static_cast<double>(kRuns) * state.iterations(), benchmark::Counter::kIsRate);
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
   DeleteObject(font);
@@ -73,8 +73,8 @@ void BM_QPainterDrawText(benchmark::State& state) {
     for (int i = 0; i < kRuns; ++i)
       painter.drawText(QPoint((i % 8) * 120, (i / 8 % 48) * 16 + 12), texts[static_cast<size_t>(i) % texts.size()]);
   }
-  state.counters["runs/s"] = benchmark::Counter(static_cast<double>(kRuns) * state.iterations(),
-                                                benchmark::Counter::kIsRate);
+  state.counters["runs/s"] =
+      benchmark::Counter(static_cast<double>(kRuns) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_QPainterDrawText)->Unit(benchmark::kMillisecond);
 

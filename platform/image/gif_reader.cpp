@@ -43,9 +43,7 @@ bool FindFirstImage(GifFileType* gif, int& transparent) {
   }
 }
 
-const ColorMapObject* ColourMap(GifFileType* gif) {
-  return gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
-}
+const ColorMapObject* ColourMap(GifFileType* gif) { return gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap; }
 
 // Past this many pixels a logical screen is not filled with background
 // beyond the first image: a few bytes of header must not cost a picture

@@ -10,8 +10,8 @@
 struct GifHeaderInfo {
   int width;
   int height;
-  int bitsPerPixel;       // 1 when the colour table has 1 bit per entry, else 8
-  int transparentIndex;   // of the first image; -1 when none is declared
+  int bitsPerPixel;      // 1 when the colour table has 1 bit per entry, else 8
+  int transparentIndex;  // of the first image; -1 when none is declared
 };
 
 // 0, kImageNoFile or kImageBadData.

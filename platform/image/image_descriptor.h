@@ -7,12 +7,12 @@
 #include "platform/gdi/wingdi.h"
 
 // Error numbers of the kit (0 is success).
-inline constexpr int kImageBadData = -5;       // the file's content is not a picture the kit reads
-inline constexpr int kImageNoFile = -4;        // the file could not be opened
-inline constexpr int kImagePngFailed = -3;     // the PNG decoder failed
+inline constexpr int kImageBadData = -5;    // the file's content is not a picture the kit reads
+inline constexpr int kImageNoFile = -4;     // the file could not be opened
+inline constexpr int kImagePngFailed = -3;  // the PNG decoder failed
 inline constexpr int kImageJpegColorSpace = -11;
 inline constexpr int kImageNoMemory = -14;
-inline constexpr int kImageBadSize = -16;      // no width, no height, an unsupported depth or too large
+inline constexpr int kImageBadSize = -16;  // no width, no height, an unsupported depth or too large
 inline constexpr int kImageNoDescriptor = -42;
 inline constexpr int kImageJpegFailed = -43;
 
@@ -22,15 +22,15 @@ inline constexpr int kImageMaxSide = 32767;
 inline constexpr long long kImageMaxPixels = 64LL * 1024 * 1024;
 
 struct ImageDescriptor {
-  BYTE* buffer;            // first byte of the bottom row
-  int startX, startY;      // processing area, inclusive
+  BYTE* buffer;        // first byte of the bottom row
+  int startX, startY;  // processing area, inclusive
   int endX, endY;
-  int rowWidth;            // bytes per row
-  RGBQUAD* palette;        // the colour table inside the header block, or null
-  int colors;              // entries in the palette
-  int imageType;           // 1 grey, 0 colour
+  int rowWidth;              // bytes per row
+  RGBQUAD* palette;          // the colour table inside the header block, or null
+  int colors;                // entries in the palette
+  int imageType;             // 1 grey, 0 colour
   BITMAPINFOHEADER* header;  // followed by the colour table
-  HBITMAP dibSection;      // a DIB section holding the same pixels, or null
+  HBITMAP dibSection;        // a DIB section holding the same pixels, or null
 };
 
 // Allocates a zeroed picture of width x height at 1, 8, 24 or 32 bits per

@@ -25,8 +25,7 @@ int ReadImageFileHeader(const char16_t* path, GifHeaderInfo* gif, JpegHeaderInfo
 // A new picture (delete with FreeImage and delete), or null for a file of
 // kind 0. transparentIndex gets the GIF's transparent index, else -1;
 // loadResult (when given) the kind's loader answer: 0 or a kit error number.
-ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned flags,
-                               int* loadResult = nullptr);
+ImageDescriptor* LoadImageFile(const char16_t* path, int* transparentIndex, unsigned flags, int* loadResult = nullptr);
 // The bitmap resource of that id in the current resource module; a missing
 // resource gives a zeroed descriptor (no pixels), never null.
 ImageDescriptor* LoadBitmapResourceImage(int resourceId);
@@ -38,4 +37,3 @@ int LoadGIFFile(const char16_t* path, ImageDescriptor* image);
 int LoadJPEGFile(const char16_t* path, ImageDescriptor* image);
 int LoadBMPFile(const char16_t* path, ImageDescriptor* image);
 int LoadPNGFile(const char16_t* path, ImageDescriptor* image);
-

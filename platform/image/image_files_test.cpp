@@ -29,8 +29,8 @@ class ImageFiles : public testing::Test {
     return std::u16string(n.begin(), n.end());
   }
   void WriteBytes(const std::string& name, const std::vector<BYTE>& bytes) const {
-    std::ofstream(Native(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                        static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(Native(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<BYTE> ReadBytes(const std::string& name) const {
     std::ifstream in(Native(name), std::ios::binary);
@@ -175,8 +175,8 @@ TEST_F(ImageFiles, AnimatedGifGivesItsFirstFrameAndTransparentIndex) {
 // 35 bytes claiming a 24832 x 2049 screen around a one-pixel image: the
 // picture is what the image reaches, not 50 MB of background.
 TEST_F(ImageFiles, AHugeGifScreenAroundASmallImageCostsOnlyTheImage) {
-  WriteBytes("screen.gif", {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x61, 0x01, 0x08, 0x80, 0, 0, 0, 0, 0,
-                            0xFF, 0xFF, 0xFF, ',', 2, 0, 1, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, ';'});
+  WriteBytes("screen.gif", {'G',  'I', 'F', '8', '9', 'a', 0x00, 0x61, 0x01, 0x08, 0x80, 0, 0, 0,    0, 0, 0xFF, 0xFF,
+                            0xFF, ',', 2,   0,   1,   0,   1,    0,    1,    0,    0,    2, 2, 0x44, 1, 0, ';'});
   GifHeaderInfo info{};
   ASSERT_EQ(ReadImageFileHeader(Path("screen.gif").c_str(), &info, nullptr), kGifImage);
   EXPECT_EQ(info.width, 3);
@@ -189,11 +189,9 @@ TEST_F(ImageFiles, AHugeGifScreenAroundASmallImageCostsOnlyTheImage) {
 
 TEST_F(ImageFiles, OneBitBmpKeepsItsColourTable) {
   // 3x2, bottom-up: bottom row 101, top row 010; colours blue (0) and yellow (1).
-  std::vector<BYTE> bmp = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 62, 0, 0, 0,
-                           40,  0,   0,  0, 3, 0, 0, 0, 2, 0, 0, 0, 1,  0, 1, 0, 0, 0, 0, 0, 8, 0, 0, 0,
-                           0,   0,   0,  0, 0, 0, 0, 0, 2, 0, 0, 0, 0,  0, 0, 0,
-                           255, 0,   0,  0, 0, 255, 255, 0,
-                           0xA0, 0, 0, 0, 0x40, 0, 0, 0};
+  std::vector<BYTE> bmp = {'B', 'M', 70, 0, 0, 0, 0,   0, 0, 0, 62, 0,   0,   0, 40,   0, 0, 0, 3,    0, 0, 0, 2, 0,
+                           0,   0,   1,  0, 1, 0, 0,   0, 0, 0, 8,  0,   0,   0, 0,    0, 0, 0, 0,    0, 0, 0, 2, 0,
+                           0,   0,   0,  0, 0, 0, 255, 0, 0, 0, 0,  255, 255, 0, 0xA0, 0, 0, 0, 0x40, 0, 0, 0};
   WriteBytes("one.bmp", bmp);
   EXPECT_EQ(DetectImageFileKind(Path("one.bmp").c_str()), kBmpImage);
   Owned o(LoadImageFile(Path("one.bmp").c_str(), nullptr, 0));
@@ -225,9 +223,9 @@ TEST_F(ImageFiles, TruncatedAndHostileFilesAreRefusedCleanly) {
   EXPECT_EQ(LoadPNGFile(Path("cut.png").c_str(), &cut), kImagePngFailed);
   FreeImage(&cut);
   // A BMP whose header claims a picture far larger than its bytes.
-  std::vector<BYTE> huge = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0xFF, 0x7F, 0, 0,
-                            0xFF, 0x7F, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3};
+  std::vector<BYTE> huge = {'B',  'M', 70, 0,    0,    0, 0, 0, 0, 0,  54, 0, 0, 0, 40, 0, 0, 0, 0xFF,
+                            0x7F, 0,   0,  0xFF, 0x7F, 0, 0, 1, 0, 24, 0,  0, 0, 0, 0,  0, 0, 0, 0,
+                            0,    0,   0,  0,    0,    0, 0, 0, 0, 0,  0,  0, 0, 0, 0,  0, 1, 2, 3};
   WriteBytes("huge.bmp", huge);
   ImageDescriptor big{};
   EXPECT_NE(LoadBMPFile(Path("huge.bmp").c_str(), &big), 0);

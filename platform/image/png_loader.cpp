@@ -44,8 +44,7 @@ int Decode(std::FILE* file, ImageDescriptor* image) {
   if (transparency) png_set_expand(png);
   if (colour == PNG_COLOR_TYPE_PALETTE && !transparency && (depth == 2 || depth == 4)) png_set_packing(png);
   // Grey with alpha (a channel or a transparency chunk) is drawn as colour.
-  if ((colour == PNG_COLOR_TYPE_GRAY && transparency) || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
-    png_set_gray_to_rgb(png);
+  if ((colour == PNG_COLOR_TYPE_GRAY && transparency) || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   // Every picture that ends up in colour is stored blue first, as a DIB is.
   bool toColour = colour == PNG_COLOR_TYPE_RGB || colour == PNG_COLOR_TYPE_RGB_ALPHA || transparency ||
                   colour == PNG_COLOR_TYPE_GRAY_ALPHA;

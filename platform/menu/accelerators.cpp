@@ -42,10 +42,10 @@ bool VirtualKeyName(const std::u16string& name, ULONG& key) {
   static const struct {
     std::u16string_view name;
     ULONG key;
-  } kKeys[] = {{u"VK_BACK", 0x08},   {u"VK_TAB", 0x09},    {u"VK_RETURN", 0x0D}, {u"VK_ESCAPE", 0x1B},
-               {u"VK_SPACE", 0x20},  {u"VK_PRIOR", 0x21},  {u"VK_NEXT", 0x22},   {u"VK_END", 0x23},
-               {u"VK_HOME", 0x24},   {u"VK_LEFT", 0x25},   {u"VK_UP", 0x26},     {u"VK_RIGHT", 0x27},
-               {u"VK_DOWN", 0x28},   {u"VK_INSERT", 0x2D}, {u"VK_DELETE", 0x2E}, {u"VK_ADD", 0x6B},
+  } kKeys[] = {{u"VK_BACK", 0x08},     {u"VK_TAB", 0x09},      {u"VK_RETURN", 0x0D}, {u"VK_ESCAPE", 0x1B},
+               {u"VK_SPACE", 0x20},    {u"VK_PRIOR", 0x21},    {u"VK_NEXT", 0x22},   {u"VK_END", 0x23},
+               {u"VK_HOME", 0x24},     {u"VK_LEFT", 0x25},     {u"VK_UP", 0x26},     {u"VK_RIGHT", 0x27},
+               {u"VK_DOWN", 0x28},     {u"VK_INSERT", 0x2D},   {u"VK_DELETE", 0x2E}, {u"VK_ADD", 0x6B},
                {u"VK_SUBTRACT", 0x6D}, {u"VK_MULTIPLY", 0x6A}, {u"VK_DIVIDE", 0x6F}};
   for (const auto& entry : kKeys) {
     if (name == entry.name) {
@@ -112,13 +112,20 @@ void ParseAccelerators(pl::RcStatement& statement) {
     while (lexer.Peek().kind != pl::RcToken::Kind::kEnd && lexer.Peek().line == start.line) {
       const pl::RcToken option = lexer.Next();
       if (option.Is(u",")) continue;
-      if (option.Is(u"VIRTKEY")) flags |= FVIRTKEY;
-      else if (option.Is(u"ASCII")) flags &= static_cast<BYTE>(~FVIRTKEY);
-      else if (option.Is(u"NOINVERT")) flags |= FNOINVERT;
-      else if (option.Is(u"SHIFT")) flags |= FSHIFT;
-      else if (option.Is(u"CONTROL")) flags |= FCONTROL;
-      else if (option.Is(u"ALT")) flags |= FALT;
-      else statement.Diagnostic(option, "unknown accelerator option " + pl::ToUtf8(option.text));
+      if (option.Is(u"VIRTKEY"))
+        flags |= FVIRTKEY;
+      else if (option.Is(u"ASCII"))
+        flags &= static_cast<BYTE>(~FVIRTKEY);
+      else if (option.Is(u"NOINVERT"))
+        flags |= FNOINVERT;
+      else if (option.Is(u"SHIFT"))
+        flags |= FSHIFT;
+      else if (option.Is(u"CONTROL"))
+        flags |= FCONTROL;
+      else if (option.Is(u"ALT"))
+        flags |= FALT;
+      else
+        statement.Diagnostic(option, "unknown accelerator option " + pl::ToUtf8(option.text));
     }
     // A virtual key given as a letter is the letter's key.
     if ((flags & FVIRTKEY) && character && key >= u'a' && key <= u'z') key -= 0x20;
@@ -149,7 +156,8 @@ bool CommandEnabled(HWND hwnd, WORD command) {
   for (size_t step = 0; step + 1 < path.size(); ++step) {
     const pl::MenuItem* holder = pl::FindMenuItem(path[step].first, static_cast<UINT>(path[step].second), true);
     if (!holder || !holder->submenu) return true;
-    SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(holder->submenu), MAKELPARAM(path[step].second, FALSE));
+    SendMessageW(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(holder->submenu),
+                 MAKELPARAM(path[step].second, FALSE));
   }
   const pl::MenuItem* item = pl::FindMenuItem(menu, command, false);
   return !item || !(item->state & MFS_GRAYED);

@@ -47,9 +47,9 @@ TEST_F(AcceleratorTest, AKeyOfTheTableSendsItsCommand) {
     WPARAM key;
     std::vector<UINT> commands;
     int translated;
-  } cases[] = {{true, WM_KEYDOWN, 'N', {101}, 1},     {false, WM_KEYDOWN, 'N', {}, 0},
+  } cases[] = {{true, WM_KEYDOWN, 'N', {101}, 1},        {false, WM_KEYDOWN, 'N', {}, 0},
                {false, WM_KEYDOWN, VK_DELETE, {201}, 1}, {true, WM_KEYDOWN, VK_DELETE, {}, 0},
-               {false, WM_CHAR, 'x', {300}, 1},       {false, WM_KEYUP, 'N', {}, 0}};
+               {false, WM_CHAR, 'x', {300}, 1},          {false, WM_KEYUP, 'N', {}, 0}};
   for (const Case& c : cases) {
     pl::NoteKey(VK_CONTROL, c.control);
     const auto [commands, translated] = Press(table, c.message, c.key);

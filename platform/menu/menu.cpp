@@ -119,8 +119,10 @@ BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags) { return TakeItem(hMen
 static void ApplyInfo(MenuItem& item, const MENUITEMINFOW& info) {
   if (info.fMask & MIIM_TYPE) {
     item.type = info.fType;
-    if (info.fType & MFT_BITMAP) item.bitmap = reinterpret_cast<HBITMAP>(info.dwTypeData);
-    else if (!(info.fType & (MFT_SEPARATOR | MFT_OWNERDRAW))) item.text = pl::TextOf(info.dwTypeData);
+    if (info.fType & MFT_BITMAP)
+      item.bitmap = reinterpret_cast<HBITMAP>(info.dwTypeData);
+    else if (!(info.fType & (MFT_SEPARATOR | MFT_OWNERDRAW)))
+      item.text = pl::TextOf(info.dwTypeData);
   }
   if (info.fMask & MIIM_FTYPE) item.type = info.fType;
   if (info.fMask & MIIM_STRING) item.text = pl::TextOf(info.dwTypeData);
@@ -138,7 +140,8 @@ static void ApplyInfo(MenuItem& item, const MENUITEMINFOW& info) {
 BOOL InsertMenuItemW(HMENU hmenu, UINT item, BOOL fByPosition, LPCMENUITEMINFOW lpmi) {
   MenuObject* object = LiveMenu(hmenu);
   if (!object || !lpmi) return Fail(ERROR_INVALID_PARAMETER);
-  if ((lpmi->fMask & MIIM_SUBMENU) && lpmi->hSubMenu && !LiveMenu(lpmi->hSubMenu)) return Fail(ERROR_INVALID_MENU_HANDLE);
+  if ((lpmi->fMask & MIIM_SUBMENU) && lpmi->hSubMenu && !LiveMenu(lpmi->hSubMenu))
+    return Fail(ERROR_INVALID_MENU_HANDLE);
   MenuItem added;
   ApplyInfo(added, *lpmi);
   if (fByPosition) {

@@ -25,7 +25,7 @@ UINT OptionFlag(const pl::RcToken& token) {
   static const struct {
     std::u16string_view word;
     UINT flag;
-  } kOptions[] = {{u"CHECKED", MF_CHECKED},         {u"GRAYED", MF_GRAYED},       {u"INACTIVE", MF_DISABLED},
+  } kOptions[] = {{u"CHECKED", MF_CHECKED},           {u"GRAYED", MF_GRAYED},       {u"INACTIVE", MF_DISABLED},
                   {u"MENUBARBREAK", MF_MENUBARBREAK}, {u"MENUBREAK", MF_MENUBREAK}, {u"HELP", MF_RIGHTJUSTIFY}};
   for (const auto& option : kOptions) {
     if (token.Is(option.word)) return option.flag;

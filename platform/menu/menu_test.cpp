@@ -17,8 +17,8 @@
 namespace {
 
 using menu_test::Log;
-using menu_test::Messages;
 using menu_test::MenuTest;
+using menu_test::Messages;
 
 TEST_F(MenuTest, ItemsAnswerWhatTheyHold) {
   HMENU bar = SampleMenu();
@@ -31,8 +31,11 @@ TEST_F(MenuTest, ItemsAnswerWhatTheyHold) {
     UINT item;
     UINT flags;
     UINT state;
-  } cases[] = {{201, MF_BYCOMMAND, MF_GRAYED | MF_DISABLED}, {202, MF_BYCOMMAND, MF_CHECKED},
-               {2, MF_BYPOSITION, MF_SEPARATOR}, {104, MF_BYCOMMAND, 0}, {999, MF_BYCOMMAND, static_cast<UINT>(-1)}};
+  } cases[] = {{201, MF_BYCOMMAND, MF_GRAYED | MF_DISABLED},
+               {202, MF_BYCOMMAND, MF_CHECKED},
+               {2, MF_BYPOSITION, MF_SEPARATOR},
+               {104, MF_BYCOMMAND, 0},
+               {999, MF_BYCOMMAND, static_cast<UINT>(-1)}};
   HMENU edit = GetSubMenu(bar, 1);
   for (const Case& c : cases) {
     HMENU where = c.item == 2 ? file : bar;

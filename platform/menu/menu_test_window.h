@@ -65,8 +65,8 @@ class MenuTest : public ::testing::Test {
   void SetUp() override {
     Log().clear();
     OnMessage() = nullptr;
-    owner_ = CreateWindowExW(0, u"MenuTestOwner", u"owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300, nullptr,
-                             nullptr, nullptr, nullptr);
+    owner_ = CreateWindowExW(0, u"MenuTestOwner", u"owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 400, 300,
+                             nullptr, nullptr, nullptr, nullptr);
   }
   void TearDown() override {
     pl::SetPopupMenuHook(nullptr);

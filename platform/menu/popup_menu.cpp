@@ -88,10 +88,14 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, const T
     pl::FillMenu(&menu, hMenu, hwnd, notify, [&chosen](UINT id) { chosen = id; });
     QPoint at(x, y);
     const QSize size = menu.sizeHint();
-    if (uFlags & TPM_RIGHTALIGN) at.rx() -= size.width();
-    else if (uFlags & TPM_CENTERALIGN) at.rx() -= size.width() / 2;
-    if (uFlags & TPM_BOTTOMALIGN) at.ry() -= size.height();
-    else if (uFlags & TPM_VCENTERALIGN) at.ry() -= size.height() / 2;
+    if (uFlags & TPM_RIGHTALIGN)
+      at.rx() -= size.width();
+    else if (uFlags & TPM_CENTERALIGN)
+      at.rx() -= size.width() / 2;
+    if (uFlags & TPM_BOTTOMALIGN)
+      at.ry() -= size.height();
+    else if (uFlags & TPM_VCENTERALIGN)
+      at.ry() -= size.height() / 2;
     menu.exec(at);
   }
   if (notify) {

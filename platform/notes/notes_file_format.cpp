@@ -20,8 +20,10 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       default:
-        if (byte < 0x20) out += "&#" + std::to_string(byte) + ";";
-        else out += c;
+        if (byte < 0x20)
+          out += "&#" + std::to_string(byte) + ";";
+        else
+          out += c;
     }
   }
 }
@@ -55,12 +57,18 @@ class Reader {
       const size_t end = text_.find(';', pos_);
       if (end == std::string_view::npos) return std::nullopt;
       const std::string_view entity = text_.substr(pos_ + 1, end - pos_ - 1);
-      if (entity == "amp") value += '&';
-      else if (entity == "lt") value += '<';
-      else if (entity == "gt") value += '>';
-      else if (entity == "quot") value += '"';
-      else if (entity == "apos") value += '\'';
-      else if (!AppendCharacterReference(entity, value)) return std::nullopt;
+      if (entity == "amp")
+        value += '&';
+      else if (entity == "lt")
+        value += '<';
+      else if (entity == "gt")
+        value += '>';
+      else if (entity == "quot")
+        value += '"';
+      else if (entity == "apos")
+        value += '\'';
+      else if (!AppendCharacterReference(entity, value))
+        return std::nullopt;
       pos_ = end + 1;
     }
     if (pos_ == text_.size()) return std::nullopt;
@@ -81,8 +89,8 @@ class Reader {
     return true;
   }
   void SkipBlanks() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' ||
-                                   text_[pos_] == '\t'))
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
       ++pos_;
   }
 

@@ -28,11 +28,15 @@ std::atomic<SettingsRenameHook> renameHook{nullptr};
 void ReportProblem(const SettingsProblem& problem) {
   if (SettingsProblemHandler handler = problemHandler.load()) return handler(problem);
   if (problem.keptAs.empty()) {
-    std::fprintf(stderr, "Quillory: the settings file %s cannot be used (%s) and could not be moved aside; "
-                 "settings will not be saved until it is repaired.\n", problem.file.c_str(), problem.reason.c_str());
+    std::fprintf(stderr,
+                 "Quillory: the settings file %s cannot be used (%s) and could not be moved aside; "
+                 "settings will not be saved until it is repaired.\n",
+                 problem.file.c_str(), problem.reason.c_str());
   } else {
-    std::fprintf(stderr, "Quillory: the settings file %s cannot be used (%s); it was kept as %s and settings start "
-                 "empty.\n", problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str());
+    std::fprintf(stderr,
+                 "Quillory: the settings file %s cannot be used (%s); it was kept as %s and settings start "
+                 "empty.\n",
+                 problem.file.c_str(), problem.reason.c_str(), problem.keptAs.c_str());
   }
 }
 

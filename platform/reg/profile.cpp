@@ -91,8 +91,7 @@ BOOL Profile::WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value) 
     bytes.push_back(static_cast<BYTE>(c >> 8));
   }
   bytes.insert(bytes.end(), {0, 0});
-  return RegSetValueExW(key.get(), entry, 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-         ERROR_SUCCESS;
+  return RegSetValueExW(key.get(), entry, 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 UINT Profile::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) const {

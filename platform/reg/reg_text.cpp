@@ -17,11 +17,13 @@ std::u16string_view Trim(std::u16string_view s) {
 }
 
 bool Decode(std::string_view bytes, std::u16string& text) {
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     if (bytes.size() % 2) return false;
     text.clear();
     for (size_t i = 2; i < bytes.size(); i += 2) {
-      text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      text +=
+          static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
     return true;
   }
@@ -153,7 +155,8 @@ bool ParseValue(std::u16string_view line, RegKeyNode& key, std::string& why) {
 bool QuotableText(const RegValue& value, std::u16string& text) {
   if (value.type != REG_SZ || value.data.size() < 2 || value.data.size() % 2) return false;
   text.clear();
-  for (size_t i = 0; i + 1 < value.data.size(); i += 2) text += static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
+  for (size_t i = 0; i + 1 < value.data.size(); i += 2)
+    text += static_cast<char16_t>(value.data[i] | (value.data[i + 1] << 8));
   if (text.back() != u'\0') return false;
   text.pop_back();
   return IsStorableName(text);
@@ -184,7 +187,8 @@ void WriteValue(std::string& out, const RegValue& value) {
     AppendQuoted(out, text);
   } else if (value.type == REG_DWORD && value.data.size() == 4) {
     char digits[16];
-    const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
+    const DWORD number =
+        value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
     std::snprintf(digits, sizeof digits, "dword:%08x", number);
     out += digits;
   } else {

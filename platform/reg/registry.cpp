@@ -106,8 +106,7 @@ LONG ReadKey(const KeyRef& ref, F&& f) {
       if (found) return result;
       return static_cast<LONG>(pl::MachineHive().Read([&](const RegKeyNode& root) { return f(root.Walk(path)); }));
     }
-    case Root::kEmpty:
-      break;
+    case Root::kEmpty: break;
   }
   static const RegKeyNode empty(u"");
   return f(ref.path.empty() ? &empty : nullptr);
@@ -132,17 +131,18 @@ LONG ChangeKey(const KeyRef& ref, F&& f) {
       return ERROR_SUCCESS;
     });
   }
-  return static_cast<LONG>(HiveOf(classes ? Root::kUser : ref.root).Change([&](RegKeyNode& root, bool& changed) -> DWORD {
-    RegKeyNode* node = root.Walk(path);
-    if (!node && inMachine) {
-      node = &root;
-      for (const std::u16string& part : path) node = &node->FindOrAdd(part);
-      for (const pl::RegValue& value : machineCopy.Values()) node->SetValue(value.name, value.type, value.data);
-      changed = true;
-    }
-    if (!node) return ERROR_KEY_DELETED;
-    return f(*node, changed);
-  }));
+  return static_cast<LONG>(
+      HiveOf(classes ? Root::kUser : ref.root).Change([&](RegKeyNode& root, bool& changed) -> DWORD {
+        RegKeyNode* node = root.Walk(path);
+        if (!node && inMachine) {
+          node = &root;
+          for (const std::u16string& part : path) node = &node->FindOrAdd(part);
+          for (const pl::RegValue& value : machineCopy.Values()) node->SetValue(value.name, value.type, value.data);
+          changed = true;
+        }
+        if (!node) return ERROR_KEY_DELETED;
+        return f(*node, changed);
+      }));
 }
 
 std::u16string ValueName(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }
@@ -200,7 +200,8 @@ LONG RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY 
   Path parts;
   if (LONG error = SplitSubKey(lpSubKey, parts)) return error;
   KeyRef ref{base.root, Join(base.path, parts), samDesired};
-  LONG error = ReadKey(ref, [](const RegKeyNode* node) -> DWORD { return node ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
+  LONG error =
+      ReadKey(ref, [](const RegKeyNode* node) -> DWORD { return node ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
   if (error != ERROR_SUCCESS) return error;
   *phkResult = NewHandle(std::move(ref));
   return ERROR_SUCCESS;
@@ -355,9 +356,8 @@ LONG RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWORD lpcchVa
 }
 
 LONG RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LPDWORD, LPDWORD lpcSubKeys,
-                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
-                      LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
-                      FILETIME* lpftLastWriteTime) {
+                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                      LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime) {
   KeyRef ref;
   if (!Resolve(hKey, ref)) return ERROR_INVALID_HANDLE;
   if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;

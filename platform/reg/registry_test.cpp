@@ -183,7 +183,8 @@ TEST_F(Registry, ClassesRootMergesUserOverMachine) {
   EXPECT_EQ(GetText(user, u"Content Type"), u"text/html");
   EXPECT_EQ(GetText(user, nullptr), u"htmlfile");
   RegCloseKey(user);
-  EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, u"x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegCreateKeyEx(HKEY_USERS, u"x", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_ACCESS_DENIED);
 }
 
 TEST_F(Registry, AnotherProcessesWriteIsSeen) {
@@ -292,8 +293,9 @@ TEST_F(Registry, ProfileStoresTypedValuesUnderTheMakerKey) {
 
   EXPECT_TRUE(profile.WriteProfileBool(u"Sites\\Home-Site0", u"Enabled", true));
   EXPECT_TRUE(profile.GetProfileBool(u"Sites\\Home-Site0", u"Enabled", false));
-  EXPECT_NE(ScratchFolder::Read(UserFile()).find("[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\Sites\\Home-Site0]\n"
-                                                 "\"Enabled\"=\"TRUE\""),
+  EXPECT_NE(ScratchFolder::Read(UserFile())
+                .find("[HKEY_CURRENT_USER\\Software\\Orvanel\\Quillory 3\\Sites\\Home-Site0]\n"
+                      "\"Enabled\"=\"TRUE\""),
             std::string::npos);
   profile.WriteProfileString(u"Sites\\Home-Site0", u"Enabled", u"yes");
   EXPECT_FALSE(profile.GetProfileBool(u"Sites\\Home-Site0", u"Enabled", true));

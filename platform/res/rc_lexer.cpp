@@ -69,8 +69,8 @@ bool LexOne(std::u16string_view text, size_t& pos, RcToken& token, std::string& 
           default:
             if (e >= u'0' && e <= u'7') {
               unsigned value = static_cast<unsigned>(e - u'0');
-              for (int digits = 1; digits < 3 && pos + 1 < text.size() && text[pos + 1] >= u'0' && text[pos + 1] <= u'7';
-                   ++digits) {
+              for (int digits = 1;
+                   digits < 3 && pos + 1 < text.size() && text[pos + 1] >= u'0' && text[pos + 1] <= u'7'; ++digits) {
                 value = value * 8 + static_cast<unsigned>(text[++pos] - u'0');
               }
               token.text += static_cast<char16_t>(value);
@@ -90,11 +90,13 @@ bool LexOne(std::u16string_view text, size_t& pos, RcToken& token, std::string& 
     if (c == u'0' && pos + 1 < text.size() && (text[pos + 1] == u'x' || text[pos + 1] == u'X')) {
       pos += 2;
       if (pos >= text.size() || HexValue(text[pos]) < 0) error = "bad hexadecimal number";
-      while (pos < text.size() && HexValue(text[pos]) >= 0) value = value * 16 + static_cast<ULONG>(HexValue(text[pos++]));
+      while (pos < text.size() && HexValue(text[pos]) >= 0)
+        value = value * 16 + static_cast<ULONG>(HexValue(text[pos++]));
     } else {
       while (pos < text.size() && IsDigit(text[pos])) value = value * 10 + static_cast<ULONG>(text[pos++] - u'0');
     }
-    while (pos < text.size() && (text[pos] == u'L' || text[pos] == u'l' || text[pos] == u'U' || text[pos] == u'u')) ++pos;
+    while (pos < text.size() && (text[pos] == u'L' || text[pos] == u'l' || text[pos] == u'U' || text[pos] == u'u'))
+      ++pos;
     if (pos < text.size() && IsIdentPart(text[pos])) error = "bad number";
     token.number = value;
     return true;
@@ -155,8 +157,8 @@ bool RcToken::Is(std::u16string_view word) const {
 
 struct RcLexer::Source {
   struct Condition {
-    bool active;       // this branch is being read
-    bool taken;        // some branch of this #if was read
+    bool active;  // this branch is being read
+    bool taken;   // some branch of this #if was read
     bool parentActive;
   };
   std::string path;
@@ -337,7 +339,8 @@ void RcLexer::Directive(Source& source, const std::u16string& lineText, int line
     const bool parent = Active();
     bool value = false;
     if (parent) {
-      value = name == u"if" ? Evaluate(rest, source, lineNumber) : (macros_.count(firstWord()) > 0) == (name == u"ifdef");
+      value =
+          name == u"if" ? Evaluate(rest, source, lineNumber) : (macros_.count(firstWord()) > 0) == (name == u"ifdef");
     }
     source.conditions.push_back(Condition{parent && value, value, parent});
     return;
@@ -368,7 +371,8 @@ void RcLexer::Directive(Source& source, const std::u16string& lineText, int line
   } else if (name == u"undef") {
     macros_.erase(firstWord());
   } else if (name == u"include") {
-    if (rest.size() < 2 || !((rest.front() == u'"' && rest.back() == u'"') || (rest.front() == u'<' && rest.back() == u'>'))) {
+    if (rest.size() < 2 ||
+        !((rest.front() == u'"' && rest.back() == u'"') || (rest.front() == u'<' && rest.back() == u'>'))) {
       return diagnose("bad #include");
     }
     std::string file = ToUtf8(std::u16string_view(rest).substr(1, rest.size() - 2));
@@ -440,13 +444,20 @@ bool RcLexer::Evaluate(const std::u16string& expression, Source& source, int lin
   compare = [&]() -> long long {
     long long v = unary();
     for (;;) {
-      if (accept(u"==")) v = v == unary();
-      else if (accept(u"!=")) v = v != unary();
-      else if (accept(u"<=")) v = v <= unary();
-      else if (accept(u">=")) v = v >= unary();
-      else if (accept(u"<")) v = v < unary();
-      else if (accept(u">")) v = v > unary();
-      else return v;
+      if (accept(u"=="))
+        v = v == unary();
+      else if (accept(u"!="))
+        v = v != unary();
+      else if (accept(u"<="))
+        v = v <= unary();
+      else if (accept(u">="))
+        v = v >= unary();
+      else if (accept(u"<"))
+        v = v < unary();
+      else if (accept(u">"))
+        v = v > unary();
+      else
+        return v;
     }
   };
   andExpr = [&]() -> long long {
@@ -461,7 +472,8 @@ bool RcLexer::Evaluate(const std::u16string& expression, Source& source, int lin
   };
   const long long value = orExpr();
   if (bad || i != tokens.size()) {
-    diagnostics_.push_back(source.path + ":" + std::to_string(lineNumber) + ": cannot evaluate #if " + ToUtf8(expression));
+    diagnostics_.push_back(source.path + ":" + std::to_string(lineNumber) + ": cannot evaluate #if " +
+                           ToUtf8(expression));
     return false;
   }
   return value != 0;

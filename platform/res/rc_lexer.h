@@ -18,7 +18,7 @@ struct RcToken {
   Kind kind = Kind::kEnd;
   std::u16string text;  // identifier, decoded string, or punctuation
   ULONG number = 0;
-  std::string file;     // where it was read, for diagnostics
+  std::string file;  // where it was read, for diagnostics
   int line = 0;
   bool startsLine = false;
 

@@ -62,12 +62,9 @@ void ParseLanguage(RcStatement& statement) { statement.SkipLine(statement.Type()
 struct Registry {
   std::mutex mutex;
   std::map<std::u16string, Handler> handlers{
-      {u"STRINGTABLE", {&ParseStringTable, false}},
-      {u"LANGUAGE", {&ParseLanguage, false}},
-      {u"BITMAP", {&ReadFileResourceStatement, true}},
-      {u"CURSOR", {&ReadFileResourceStatement, true}},
-      {u"ICON", {&ReadFileResourceStatement, true}},
-      {u"DIALOGEX", {&ParseDialogTemplate, true}},
+      {u"STRINGTABLE", {&ParseStringTable, false}},    {u"LANGUAGE", {&ParseLanguage, false}},
+      {u"BITMAP", {&ReadFileResourceStatement, true}}, {u"CURSOR", {&ReadFileResourceStatement, true}},
+      {u"ICON", {&ReadFileResourceStatement, true}},   {u"DIALOGEX", {&ParseDialogTemplate, true}},
       {u"DIALOG", {&ParseDialogTemplate, true}},
   };
 };
@@ -87,8 +84,8 @@ bool FindHandler(std::u16string_view type, Handler& out) {
 }
 
 bool IsOptionKeyword(const RcToken& token) {
-  for (std::u16string_view word : {u"STYLE", u"EXSTYLE", u"CAPTION", u"FONT", u"MENU", u"CLASS", u"LANGUAGE",
-                                   u"CHARACTERISTICS", u"VERSION"}) {
+  for (std::u16string_view word :
+       {u"STYLE", u"EXSTYLE", u"CAPTION", u"FONT", u"MENU", u"CLASS", u"LANGUAGE", u"CHARACTERISTICS", u"VERSION"}) {
     if (token.Is(word)) return true;
   }
   return false;
@@ -143,7 +140,7 @@ bool RcStatement::Expression(int precedence, long long& value) {
     std::u16string_view op;
     int precedence;
   } kOperators[] = {{u"|", 1}, {u"^", 2}, {u"&", 3}, {u"<<", 4}, {u">>", 4},
-                    {u"+", 5}, {u"-", 5}, {u"*", 6}, {u"/", 6}, {u"%", 6}};
+                    {u"+", 5}, {u"-", 5}, {u"*", 6}, {u"/", 6},  {u"%", 6}};
   for (;;) {
     const RcToken& next = lexer_.Peek();
     int found = -1;
@@ -162,16 +159,26 @@ bool RcStatement::Expression(int precedence, long long& value) {
       Diagnostic(at, "division by zero");
       return false;
     }
-    if (op == u"|") value |= right;
-    else if (op == u"^") value ^= right;
-    else if (op == u"&") value &= right;
-    else if (op == u"<<") value <<= (right & 63);
-    else if (op == u">>") value >>= (right & 63);
-    else if (op == u"+") value += right;
-    else if (op == u"-") value -= right;
-    else if (op == u"*") value *= right;
-    else if (op == u"/") value /= right;
-    else value %= right;
+    if (op == u"|")
+      value |= right;
+    else if (op == u"^")
+      value ^= right;
+    else if (op == u"&")
+      value &= right;
+    else if (op == u"<<")
+      value <<= (right & 63);
+    else if (op == u">>")
+      value >>= (right & 63);
+    else if (op == u"+")
+      value += right;
+    else if (op == u"-")
+      value -= right;
+    else if (op == u"*")
+      value *= right;
+    else if (op == u"/")
+      value /= right;
+    else
+      value %= right;
   }
 }
 

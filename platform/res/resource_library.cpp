@@ -42,7 +42,8 @@ std::string RealPath(const std::string& path) {
 
 bool EndsWithNoCase(const std::string& name, std::u16string_view suffix) {
   const std::u16string wide = NativeNameToWindows(name);
-  return wide.size() >= suffix.size() && NamesEqualNoCase(std::u16string_view(wide).substr(wide.size() - suffix.size()), suffix);
+  return wide.size() >= suffix.size() &&
+         NamesEqualNoCase(std::u16string_view(wide).substr(wide.size() - suffix.size()), suffix);
 }
 
 // Reads the scripts of a folder (or one script) into a new bundle; null
@@ -113,15 +114,14 @@ ResourceId ResourceIdOf(LPCWSTR name) {
   // "#123" names the number, as the system reads it.
   if (name[0] == u'#') {
     UINT number = 0;
-    for (const char16_t* p = name + 1; *p >= u'0' && *p <= u'9'; ++p) number = number * 10 + static_cast<UINT>(*p - u'0');
+    for (const char16_t* p = name + 1; *p >= u'0' && *p <= u'9'; ++p)
+      number = number * 10 + static_cast<UINT>(*p - u'0');
     return ResourceId::Number(number);
   }
   return ResourceId{0, name};
 }
 
-HINSTANCE ProgramResourceHandle() {
-  return reinterpret_cast<HINSTANCE>(const_cast<ResourceBundle*>(&ProgramBundle()));
-}
+HINSTANCE ProgramResourceHandle() { return reinterpret_cast<HINSTANCE>(const_cast<ResourceBundle*>(&ProgramBundle())); }
 
 HINSTANCE LoadResourceLibrary(LPCWSTR path) {
   std::string native;
@@ -178,9 +178,7 @@ HINSTANCE AfxGetResourceHandle() {
   return handle ? handle : pl::ProgramResourceHandle();
 }
 
-void AfxSetResourceHandle(HINSTANCE hInstResource) {
-  pl::resourceHandle = hInstResource;
-}
+void AfxSetResourceHandle(HINSTANCE hInstResource) { pl::resourceHandle = hInstResource; }
 
 int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax) {
   if (lpBuffer == nullptr || cchBufferMax < 0) {

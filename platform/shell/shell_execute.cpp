@@ -22,8 +22,8 @@ namespace {
 constexpr INT_PTR kSuccess = 42;
 
 struct Outcome {
-  INT_PTR code;      // > 32 on success
-  HANDLE process;    // when the caller asked for it
+  INT_PTR code;    // > 32 on success
+  HANDLE process;  // when the caller asked for it
 };
 
 Outcome Fail(int code, DWORD error) {
@@ -59,8 +59,8 @@ bool IsProgram(const std::string& native) {
 Outcome Start(pl::SpawnOptions& options, bool keepProcess) {
   options.newSession = true;
   HANDLE process = pl::SpawnProcess(options);
-  if (process == nullptr) return Fail(GetLastError() == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_FNF,
-                                      GetLastError());
+  if (process == nullptr)
+    return Fail(GetLastError() == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_FNF, GetLastError());
   if (!keepProcess) {
     CloseHandle(process);
     process = nullptr;
@@ -87,7 +87,8 @@ Outcome Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR director
   if (file == nullptr || *file == u'\0') return Fail(SE_ERR_FNF, ERROR_FILE_NOT_FOUND);
   std::u16string item(file);
   if (IsURL(item)) {
-    if (!pl::NamesEqualNoCase(std::u16string_view(item).substr(0, 5), u"file:")) return Open(pl::ToUtf8(item), keepProcess);
+    if (!pl::NamesEqualNoCase(std::u16string_view(item).substr(0, 5), u"file:"))
+      return Open(pl::ToUtf8(item), keepProcess);
     item = pl::FileURLToPath(item);
   }
   std::string native;
@@ -111,9 +112,8 @@ Outcome Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR director
   for (const std::u16string& arg : args) {
     std::string mapped;
     const bool drivePath = arg.size() >= 3 && arg[1] == u':' && arg[2] == u'\\';
-    options.args.push_back(drivePath && pl::ToNative(arg, pl::PathLookup::kExisting, mapped) == ERROR_SUCCESS
-                               ? mapped
-                               : pl::ToUtf8(arg));
+    options.args.push_back(
+        drivePath && pl::ToNative(arg, pl::PathLookup::kExisting, mapped) == ERROR_SUCCESS ? mapped : pl::ToUtf8(arg));
   }
   if (directory && *directory) {
     if (DWORD error = pl::ToNative(directory, pl::PathLookup::kExisting, options.folder)) {

@@ -61,8 +61,8 @@ TEST_F(ShellExecuteTest, DocumentsFoldersAndUrlsGoToTheOpener) {
   EXPECT_GT(Execute(u"open", u"https://example.org/a b?x=1"), 32);
   EXPECT_EQ(Opened(), "https://example.org/a b?x=1\n");
   // The plain call does not wait for the opener.
-  EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecute(nullptr, u"open", u"mailto:someone@example.org", nullptr, nullptr,
-                                                   SW_SHOWNORMAL)),
+  EXPECT_GT(reinterpret_cast<INT_PTR>(
+                ShellExecute(nullptr, u"open", u"mailto:someone@example.org", nullptr, nullptr, SW_SHOWNORMAL)),
             32);
   for (int i = 0; i < 500 && Opened() != "mailto:someone@example.org\n"; ++i) usleep(10000);
   EXPECT_EQ(Opened(), "mailto:someone@example.org\n");

@@ -88,8 +88,7 @@ Kind Lookup(int csidl, std::string& native) {
     case CSIDL_PRINTERS:
     case CSIDL_BITBUCKET:
     case CSIDL_DRIVES:
-    case CSIDL_NETWORK:
-      return Kind::kVirtual;
+    case CSIDL_NETWORK: return Kind::kVirtual;
     case CSIDL_PROGRAMS:
     case CSIDL_FAVORITES:
     case CSIDL_STARTUP:
@@ -109,10 +108,8 @@ Kind Lookup(int csidl, std::string& native) {
     case CSIDL_SYSTEM:
     case CSIDL_PROGRAM_FILES_COMMON:
     case CSIDL_COMMON_TEMPLATES:
-    case CSIDL_COMMON_DOCUMENTS:
-      return Kind::kUnavailable;
-    default:
-      return Kind::kUnknown;
+    case CSIDL_COMMON_DOCUMENTS: return Kind::kUnavailable;
+    default: return Kind::kUnknown;
   }
   return native.empty() ? Kind::kUnavailable : Kind::kPath;
 }

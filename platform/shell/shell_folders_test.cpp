@@ -41,8 +41,9 @@ class ShellFolders : public ::testing::Test {
     return r == S_OK ? std::u16string(path) : std::u16string();
   }
 
-  static constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                               "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"};
+  static constexpr const char* kVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                               "XDG_CACHE_HOME", "XDG_CONFIG_DIRS", "XDG_DOCUMENTS_DIR",
+                                               "XDG_DESKTOP_DIR"};
   ScratchFolder scratch_;
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
@@ -60,7 +61,8 @@ TEST_F(ShellFolders, MapToXdgFoldersInWindowsForm) {
 
   setenv("XDG_DATA_HOME", (scratch_ / "data").c_str(), 1);
   EXPECT_EQ(Path(CSIDL_LOCAL_APPDATA | CSIDL_FLAG_DONT_VERIFY), FromNative(scratch_ / "data"));
-  scratch_.Write("home/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
+  scratch_.Write("home/.config/user-dirs.dirs",
+                 "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Papiers\"\n");
   EXPECT_EQ(Path(CSIDL_PERSONAL | CSIDL_FLAG_CREATE), home + u"\\Papiers");
   setenv("XDG_DOCUMENTS_DIR", (scratch_ / "docs").c_str(), 1);
   EXPECT_EQ(Path(CSIDL_PERSONAL | CSIDL_FLAG_DONT_VERIFY), FromNative(scratch_ / "docs"));

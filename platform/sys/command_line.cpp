@@ -60,7 +60,8 @@ std::vector<std::u16string> CommandLineToArgs(std::u16string_view text) {
 }
 
 std::u16string QuoteArgument(std::u16string_view argument) {
-  if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos) return std::u16string(argument);
+  if (!argument.empty() && argument.find_first_of(u" \t\"") == std::u16string_view::npos)
+    return std::u16string(argument);
   std::u16string out = u"\"";
   size_t backslashes = 0;
   for (char16_t c : argument) {
@@ -88,7 +89,7 @@ std::u16string ArgsToCommandLine(const std::vector<std::u16string>& args) {
     // The program name knows no escapes: it is only ever quoted whole.
     line += i == 0 && args[0].find(u'"') == std::u16string::npos
                 ? (args[0].find_first_of(u" \t") == std::u16string::npos && !args[0].empty() ? args[0]
-                                                                                               : u"\"" + args[0] + u"\"")
+                                                                                             : u"\"" + args[0] + u"\"")
                 : QuoteArgument(args[i]);
   }
   return line;

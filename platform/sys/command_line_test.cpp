@@ -31,8 +31,16 @@ TEST(CommandLine, SplitsByTheRuntimeRules) {
 }
 
 TEST(CommandLine, QuotingRoundTrips) {
-  const Args args = {u"C:\\Program Files\\prog.exe", u"plain", u"with space", u"quote\"inside", u"trailing\\",
-                     u"both \\\"", u"", u"\\\\server\\share\\", u"tab\there", u"\u00e9\U0001F600"};
+  const Args args = {u"C:\\Program Files\\prog.exe",
+                     u"plain",
+                     u"with space",
+                     u"quote\"inside",
+                     u"trailing\\",
+                     u"both \\\"",
+                     u"",
+                     u"\\\\server\\share\\",
+                     u"tab\there",
+                     u"\u00e9\U0001F600"};
   const std::u16string line = ArgsToCommandLine(args);
   EXPECT_EQ(CommandLineToArgs(line), args) << ToUtf8(line);
   EXPECT_EQ(QuoteArgument(u"a\\b"), u"a\\b");

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,8 +105,9 @@ bool EndsWithExe(std::u16string_view name) {
 
 // A full Windows path on a mapped drive, in POSIX form; anything else as it is.
 std::string MapArgument(const std::u16string& arg) {
-  const bool drivePath = arg.size() >= 3 && ((arg[0] >= u'A' && arg[0] <= u'Z') || (arg[0] >= u'a' && arg[0] <= u'z')) &&
-                         arg[1] == u':' && arg[2] == u'\\';
+  const bool drivePath = arg.size() >= 3 &&
+                         ((arg[0] >= u'A' && arg[0] <= u'Z') || (arg[0] >= u'a' && arg[0] <= u'z')) && arg[1] == u':' &&
+                         arg[2] == u'\\';
   std::string native;
   if (drivePath && ToNative(arg, PathLookup::kExisting, native) == ERROR_SUCCESS) {
     if (arg.back() == u'\\' && native.back() != '/') native += '/';
@@ -172,8 +173,10 @@ HANDLE SpawnProcess(const SpawnOptions& options, DWORD* processId) {
     if (streams[target] >= 0) posix_spawn_file_actions_adddup2(&actions, streams[target], target);
   }
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (options.newSession) flags |= POSIX_SPAWN_SETSID;
-  else if (options.newProcessGroup) flags |= POSIX_SPAWN_SETPGROUP;
+  if (options.newSession)
+    flags |= POSIX_SPAWN_SETSID;
+  else if (options.newProcessGroup)
+    flags |= POSIX_SPAWN_SETPGROUP;
   posix_spawnattr_setflags(&attributes, flags);
   sigset_t none;
   sigemptyset(&none);
@@ -219,7 +222,8 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
   };
   if (lpProcessInformation == nullptr) return fail(ERROR_INVALID_PARAMETER);
   if (dwCreationFlags & (CREATE_SUSPENDED | DEBUG_PROCESS)) return fail(ERROR_NOT_SUPPORTED);
-  std::vector<std::u16string> args = lpCommandLine ? pl::CommandLineToArgs(lpCommandLine) : std::vector<std::u16string>();
+  std::vector<std::u16string> args =
+      lpCommandLine ? pl::CommandLineToArgs(lpCommandLine) : std::vector<std::u16string>();
   const std::u16string name = lpApplicationName ? std::u16string(lpApplicationName) : args.empty() ? u"" : args[0];
   if (args.empty()) args.push_back(name);
 

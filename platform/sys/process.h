@@ -80,9 +80,9 @@ DWORD GetProcessId(HANDLE Process);
 namespace pl {
 
 struct SpawnOptions {
-  std::string program;            // native path of the program
-  std::vector<std::string> args;  // argv, the program's own name first
-  std::string folder;             // native working folder; empty: the current one
+  std::string program;                   // native path of the program
+  std::vector<std::string> args;         // argv, the program's own name first
+  std::string folder;                    // native working folder; empty: the current one
   std::vector<std::string> environment;  // "NAME=value"; empty: this process's
   bool useEnvironment = false;
   int stdInput = -1;  // descriptors for the child's streams; -1 inherits ours

@@ -18,7 +18,7 @@ using Args = std::vector<std::u16string>;
 
 // Starts a command line; returns the exit code after the process ended.
 DWORD RunToEnd(std::u16string line, const char16_t* folder = nullptr, STARTUPINFOW* startup = nullptr,
-          LPVOID environment = nullptr, DWORD flags = 0) {
+               LPVOID environment = nullptr, DWORD flags = 0) {
   PROCESS_INFORMATION info = {};
   EXPECT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, startup != nullptr, flags, environment, folder,
                             startup, &info))
@@ -47,8 +47,15 @@ constexpr char16_t kEcho[] = u"for a in \"$@\"; do printf '%s\\0' \"$a\"; done >
 
 TEST(Process, ArgumentsWithSpacesAndQuotesReachTheChildExactly) {
   ScratchFolder scratch;
-  const Args args = {u"two words", u"\"quoted\"", u"back\\slash\\", u"", u"mixed \\\" \"\" end",
-                     u"tab\tin", u"\u00e9t\u00e9 \U0001F600", u"*.htm", u"$HOME;`ls`"};
+  const Args args = {u"two words",
+                     u"\"quoted\"",
+                     u"back\\slash\\",
+                     u"",
+                     u"mixed \\\" \"\" end",
+                     u"tab\tin",
+                     u"\u00e9t\u00e9 \U0001F600",
+                     u"*.htm",
+                     u"$HOME;`ls`"};
   Args line = {u"/bin/sh", u"-c", kEcho, FromUtf8(scratch / "out")};
   line.insert(line.end(), args.begin(), args.end());
   EXPECT_EQ(RunToEnd(ArgsToCommandLine(line)), 0u);
@@ -56,7 +63,9 @@ TEST(Process, ArgumentsWithSpacesAndQuotesReachTheChildExactly) {
 
   // A full path on a mapped drive reaches the child in its native form.
   MapDrive(u'Q', scratch.path());
-  EXPECT_EQ(RunToEnd(ArgsToCommandLine({u"sh.exe", u"-c", kEcho, FromUtf8(scratch / "out2"), u"Q:\\a b\\c.htm", u"Q:x"})), 0u);
+  EXPECT_EQ(
+      RunToEnd(ArgsToCommandLine({u"sh.exe", u"-c", kEcho, FromUtf8(scratch / "out2"), u"Q:\\a b\\c.htm", u"Q:x"})),
+      0u);
   MapDrive(u'Q', "");
   EXPECT_EQ(Received(scratch / "out2"), (Args{FromUtf8(scratch / "a b/c.htm"), u"Q:x"}));
 }
@@ -96,7 +105,7 @@ TEST(Process, FolderEnvironmentAndStandardHandles) {
   const std::u16string environment(u"GREETING=hello world\0PATH=/usr/bin:/bin\0\0", 41);
   const std::u16string folder = FromNative(scratch / "WORK");
   EXPECT_EQ(RunToEnd(u"/bin/sh -c \"ls; echo $GREETING; echo oops >&2; cat\"", folder.c_str(), &startup,
-                const_cast<char16_t*>(environment.data()), CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW),
+                     const_cast<char16_t*>(environment.data()), CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW),
             0u);
   output.Close();
   EXPECT_EQ(ScratchFolder::Read(scratch / "output.txt"), "marker\nhello world\noops\n");
@@ -114,8 +123,8 @@ TEST(Process, MissingProgramsAndFoldersFail) {
   EXPECT_FALSE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, u"Z:\\no\\such\\folder",
                              nullptr, &info));
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
-  EXPECT_FALSE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                             nullptr, &info));
+  EXPECT_FALSE(
+      CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, nullptr, &info));
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
   EXPECT_EQ(RunToEnd(u"true.exe"), 0u);  // a ".exe" that names nothing is dropped
 }

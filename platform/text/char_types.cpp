@@ -7,9 +7,7 @@
 
 namespace {
 
-bool Classifiable(UChar32 c) {
-  return !U_IS_SURROGATE(c) && u_charType(c) != U_UNASSIGNED;
-}
+bool Classifiable(UChar32 c) { return !U_IS_SURROGATE(c) && u_charType(c) != U_UNASSIGNED; }
 
 WORD Type1(UChar32 c) {
   WORD type = C1_DEFINED;

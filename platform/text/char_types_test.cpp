@@ -41,9 +41,8 @@ TEST(Locale, AnsiCodePagesAndKeyboardLanguage) {
     LANGID language;
     const char16_t* page;
   };
-  const Case cases[] = {{0x0411, u"932"}, {0x0804, u"936"}, {0x0404, u"950"}, {0x0412, u"949"},
-                        {0x0419, u"1251"}, {0x0405, u"1250"}, {0x0409, u"1252"}, {0x081A, u"1250"},
-                        {0x0C1A, u"1251"}};
+  const Case cases[] = {{0x0411, u"932"},  {0x0804, u"936"},  {0x0404, u"950"},  {0x0412, u"949"}, {0x0419, u"1251"},
+                        {0x0405, u"1250"}, {0x0409, u"1252"}, {0x081A, u"1250"}, {0x0C1A, u"1251"}};
   for (const Case& c : cases) {
     char16_t text[8];
     ASSERT_GT(GetLocaleInfoW(MAKELCID(c.language, SORT_DEFAULT), LOCALE_IDEFAULTANSICODEPAGE, text, 8), 0);

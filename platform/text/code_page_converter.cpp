@@ -48,21 +48,20 @@ class ConverterCache {
 thread_local ConverterCache cache;
 
 bool IsUnicodeForm(int codePage) {
-  return codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001 ||
-         codePage == 65000 || codePage == 65001;
+  return codePage == 1200 || codePage == 1201 || codePage == 12000 || codePage == 12001 || codePage == 65000 ||
+         codePage == 65001;
 }
 
-void DecodeReplacing(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                     UConverterCallbackReason reason, UErrorCode* error) {
+void DecodeReplacing(const void*, UConverterToUnicodeArgs* args, const char*, int32_t, UConverterCallbackReason reason,
+                     UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;
   *error = U_ZERO_ERROR;
   const UChar replacement = 0xFFFD;
   ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
 }
 
-void EncodeSubstituting(const void* context, UConverterFromUnicodeArgs* args, const UChar* units,
-                        int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
-                        UErrorCode* error) {
+void EncodeSubstituting(const void* context, UConverterFromUnicodeArgs* args, const UChar* units, int32_t length,
+                        UChar32 codePoint, UConverterCallbackReason reason, UErrorCode* error) {
   if (reason > UCNV_IRREGULAR) return;
   *static_cast<bool*>(const_cast<void*>(context)) = true;
   UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, error);
@@ -125,8 +124,7 @@ CodePageConverter::Progress CodePageConverter::Decode(std::string_view bytes, ch
   const char* source = bytes.data();
   UChar* target = out;
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_toUnicode(converter_, &target, out + capacity, &source, bytes.data() + bytes.size(), nullptr, flush,
-                 &error);
+  ucnv_toUnicode(converter_, &target, out + capacity, &source, bytes.data() + bytes.size(), nullptr, flush, &error);
   progress.read = static_cast<size_t>(source - bytes.data());
   progress.written = static_cast<size_t>(target - out);
   progress.full = error == U_BUFFER_OVERFLOW_ERROR;
@@ -145,8 +143,7 @@ CodePageConverter::Progress CodePageConverter::Encode(std::u16string_view text, 
   const UChar* source = text.data();
   char* target = out;
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_fromUnicode(converter_, &target, out + capacity, &source, text.data() + text.size(), nullptr, flush,
-                   &error);
+  ucnv_fromUnicode(converter_, &target, out + capacity, &source, text.data() + text.size(), nullptr, flush, &error);
   progress.read = static_cast<size_t>(source - text.data());
   progress.written = static_cast<size_t>(target - out);
   progress.full = error == U_BUFFER_OVERFLOW_ERROR;

@@ -25,11 +25,16 @@ std::string DecodeEntities(std::string_view value) {
     }
     const std::string_view name = value.substr(i + 1, end - i - 1);
     char32_t cp = 0;
-    if (name == "amp") cp = '&';
-    else if (name == "lt") cp = '<';
-    else if (name == "gt") cp = '>';
-    else if (name == "quot") cp = '"';
-    else if (name == "apos") cp = '\'';
+    if (name == "amp")
+      cp = '&';
+    else if (name == "lt")
+      cp = '<';
+    else if (name == "gt")
+      cp = '>';
+    else if (name == "quot")
+      cp = '"';
+    else if (name == "apos")
+      cp = '\'';
     else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x' || name[1] == 'X';
       const std::string_view digits = name.substr(hex ? 2 : 1);
@@ -55,9 +60,12 @@ DWORD ParseFlags(std::string_view words) {
     size_t end = i;
     while (end < words.size() && !IsBlank(words[end])) ++end;
     const std::string_view word = words.substr(i, end - i);
-    if (word == "browser") flags |= MIMECONTF_BROWSER;
-    else if (word == "mailnews") flags |= MIMECONTF_MAILNEWS;
-    else if (word == "export") flags |= MIMECONTF_EXPORT;
+    if (word == "browser")
+      flags |= MIMECONTF_BROWSER;
+    else if (word == "mailnews")
+      flags |= MIMECONTF_MAILNEWS;
+    else if (word == "export")
+      flags |= MIMECONTF_EXPORT;
     i = end;
   }
   return flags;

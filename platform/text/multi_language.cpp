@@ -169,8 +169,7 @@ class MultiLanguage final : public IMultiLanguage2 {
     return S_OK;
   }
 
-  HRESULT DetectInputCodepage(const CHAR* source, INT sourceSize, DetectEncodingInfo* candidates,
-                              INT* count) override {
+  HRESULT DetectInputCodepage(const CHAR* source, INT sourceSize, DetectEncodingInfo* candidates, INT* count) override {
     if (!source || !candidates || !count) return E_POINTER;
     if (sourceSize <= 0 || *count <= 0) return E_INVALIDARG;
     UErrorCode error = U_ZERO_ERROR;

@@ -9,9 +9,9 @@
 
 // Record flags, and the flags EnumCodePages selects by.
 constexpr DWORD MIMECONTF_MAILNEWS = 0x1;
-constexpr DWORD MIMECONTF_BROWSER = 0x2;      // offered in encoding lists
-constexpr DWORD MIMECONTF_EXPORT = 0x400;     // may be written
-constexpr DWORD MIMECONTF_VALID = 0x20000;    // the system converts it
+constexpr DWORD MIMECONTF_BROWSER = 0x2;    // offered in encoding lists
+constexpr DWORD MIMECONTF_EXPORT = 0x400;   // may be written
+constexpr DWORD MIMECONTF_VALID = 0x20000;  // the system converts it
 
 constexpr size_t MAX_MIMECP_NAME = 64;
 constexpr size_t MAX_MIMECSET_NAME = 50;

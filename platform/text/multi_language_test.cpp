@@ -140,8 +140,8 @@ TEST_F(ServiceTest, DetectsMultibyteFamiliesFromText) {
     SCOPED_TRACE(c.codePage);
     DetectEncodingInfo candidates[5];
     INT count = 5;
-    const HRESULT hr = service->DetectInputCodepage(c.bytes.data(), static_cast<INT>(c.bytes.size()), candidates,
-                                                    &count);
+    const HRESULT hr =
+        service->DetectInputCodepage(c.bytes.data(), static_cast<INT>(c.bytes.size()), candidates, &count);
     ASSERT_TRUE(SUCCEEDED(hr));
     ASSERT_GE(count, 1);
     EXPECT_EQ(candidates[0].nCodePage, c.codePage);

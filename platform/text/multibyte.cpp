@@ -16,9 +16,7 @@ UINT GetACP() { return 1252; }
 
 UINT GetOEMCP() { return 437; }
 
-BOOL IsValidCodePage(UINT codePage) {
-  return codePage > CP_THREAD_ACP && pl::FindCodePageEntry(codePage) != nullptr;
-}
+BOOL IsValidCodePage(UINT codePage) { return codePage > CP_THREAD_ACP && pl::FindCodePageEntry(codePage) != nullptr; }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target,
                         int targetCapacity) {
@@ -44,8 +42,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLen
   }
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target,
-                        int targetCapacity, LPCSTR defaultChar, BOOL* usedDefaultChar) {
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target, int targetCapacity,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar) {
   if (usedDefaultChar) *usedDefaultChar = FALSE;
   if (!source || sourceLength == 0 || sourceLength < -1 || targetCapacity < 0 || (targetCapacity > 0 && !target))
     return 0;

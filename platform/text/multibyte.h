@@ -26,7 +26,6 @@ BOOL IsValidCodePage(UINT codePage);
 // unknown, the output does not fit, or (with MB_ERR_INVALID_CHARS /
 // WC_ERR_INVALID_CHARS) the input is invalid. Encoding accepts and ignores
 // WC_COMPOSITECHECK and WC_SEPCHARS: precomposed characters are always used.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target,
-                        int targetCapacity);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target,
-                        int targetCapacity, LPCSTR defaultChar, BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target, int targetCapacity);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target, int targetCapacity,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar);

@@ -10,11 +10,11 @@
 namespace {
 
 std::string Encode(UINT codePage, std::u16string_view text) {
-  const int needed = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+  const int needed =
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<size_t>(needed), '\0');
-  const int written = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                          needed, nullptr, nullptr);
+  const int written = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), needed,
+                                          nullptr, nullptr);
   EXPECT_EQ(written, needed);
   return bytes;
 }
@@ -23,8 +23,8 @@ std::u16string Decode(UINT codePage, std::string_view bytes, DWORD flags = 0) {
   const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   std::u16string text(static_cast<size_t>(needed), u'\0');
   if (needed == 0) return text;
-  const int written = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()),
-                                          text.data(), needed);
+  const int written =
+      MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), needed);
   EXPECT_EQ(written, needed);
   return text;
 }
@@ -36,12 +36,16 @@ TEST(MultiByte, EncodesAndDecodesEveryFamilyByItsKnownBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {65001, u"\u3042A", "\xE3\x81\x82" "A"},
+      {65001, u"\u3042A",
+       "\xE3\x81\x82"
+       "A"},
       {1200, u"\u3042A", std::string("\x42\x30\x41\x00", 4)},
       {1201, u"\u3042A", std::string("\x30\x42\x00\x41", 4)},
       {12000, u"\u3042", std::string("\x42\x30\x00\x00", 4)},
       {12001, u"\U0001F600", std::string("\x00\x01\xF6\x00", 4)},
-      {932, u"\u3042A\uFF71", "\x82\xA0" "A\xB1"},
+      {932, u"\u3042A\uFF71",
+       "\x82\xA0"
+       "A\xB1"},
       {51932, u"\u3042", "\xA4\xA2"},
       {50220, u"\u3042A", "\x1B$B$\"\x1B(BA"},
       {949, u"\uAC00", "\xB0\xA1"},
@@ -68,8 +72,16 @@ TEST(MultiByte, LengthsCapacitiesAndInvalidInput) {
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 0, text, 8), 0);
   EXPECT_EQ(MultiByteToWideChar(12345, 0, "ab", 2, text, 8), 0);
   // Invalid UTF-8 becomes U+FFFD, or fails the strict conversion.
-  EXPECT_EQ(Decode(CP_UTF8, "a\xC3" "b"), u"a\uFFFD" "b");
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "a\xC3" "b", 3, text, 8), 0);
+  EXPECT_EQ(Decode(CP_UTF8,
+                   "a\xC3"
+                   "b"),
+            u"a\uFFFD"
+            "b");
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS,
+                                "a\xC3"
+                                "b",
+                                3, text, 8),
+            0);
   EXPECT_EQ(Decode(932, "\x82\xA0\x82"), u"\u3042\uFFFD") << "a lead byte cut at the end";
 
   char bytes[8];
@@ -120,7 +132,10 @@ TEST(CodePageConverter, KeepsStateAcrossCalls) {
   auto first = utf8.Decode("a\xE3\x81", out, 8, false);
   EXPECT_EQ(first.read, 3u);
   ASSERT_EQ(first.written, 1u);
-  auto second = utf8.Decode("\x82" "b", out + 1, 7, true);
+  auto second = utf8.Decode(
+      "\x82"
+      "b",
+      out + 1, 7, true);
   ASSERT_EQ(second.written, 2u);
   EXPECT_EQ(std::u16string(out, 3), u"a\u3042b");
 

@@ -51,8 +51,8 @@ CString CommandNameOfPath(const CString& path) {
 bool IsDOMRequired(CorvelDoc* command) {
   if (!JSDocDefinesFunction(command, u"isDOMRequired")) return true;
   CString answer;
-  return JSCallFunctionWithStrings(host::BodyRun(command), command, u"isDOMRequired", 0, nullptr, &answer, false,
-                                   false, false, false, 0, 0) == kJSEvalDone &&
+  return JSCallFunctionWithStrings(host::BodyRun(command), command, u"isDOMRequired", 0, nullptr, &answer, false, false,
+                                   false, false, 0, 0) == kJSEvalDone &&
          answer == u"true";
 }
 

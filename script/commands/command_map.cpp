@@ -12,7 +12,6 @@
 
 namespace {
 
-
 using CommandMap = CTypedPtrMap<CMapStringToPtr, CString, CorvelDoc*>;
 
 // Never destroyed: the application unloads the commands itself at exit.

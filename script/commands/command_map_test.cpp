@@ -71,8 +71,8 @@ TEST_F(CommandTest, AFileThatCannotBeOpenedIsReportedOnceAndStaysUnavailable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
-    const CString path = c.html.empty() ? Shared(u"Commands\\Missing.htm")
-                                        : WriteCommand(std::string(c.name) + ".htm", c.html);
+    const CString path =
+        c.html.empty() ? Shared(u"Commands\\Missing.htm") : WriteCommand(std::string(c.name) + ".htm", c.html);
     RegisterCommandFile(path);
     EXPECT_FALSE(IsJSCommandAvailable(CString(pl::FromUtf8(c.name).c_str())));
     ASSERT_EQ(boxes.size(), 1u);

@@ -66,8 +66,7 @@ TEST_F(FocusRestorerTest, ActivatedViewGivesTheFocusBackToItsFrame) {
     EXPECT_FALSE(restorer.WasActivated());
   }
   EXPECT_EQ(JSFocusRestorer::LiveCount(), 0);
-  EXPECT_EQ(windows.events, (std::vector<std::string>{"lock", "focus view", "activate view", "focus frame",
-                                                      "unlock"}));
+  EXPECT_EQ(windows.events, (std::vector<std::string>{"lock", "focus view", "activate view", "focus frame", "unlock"}));
 }
 
 TEST_F(FocusRestorerTest, NothingIsActivatedOutsideTheEditingViewsOrForSourceOnlyDocuments) {
@@ -96,8 +95,7 @@ TEST_F(FocusRestorerTest, SourceViewKeepsItsFocusAndPanelsFollowTheSourceOnlySta
   restorer.SaveFocus();
   restorer.ActivateScriptDocument(false);
   restorer.RestoreFocus();
-  EXPECT_EQ(windows.events, (std::vector<std::string>{"lock", "focus view", "activate view", "unlock",
-                                                      "panels 00"}));
+  EXPECT_EQ(windows.events, (std::vector<std::string>{"lock", "focus view", "activate view", "unlock", "panels 00"}));
   windows.events.clear();
   restorer.SaveFocus();
   windows.sourceOnly = true;  // the script switched the document

@@ -26,15 +26,14 @@ bool PassArguments(CorvelDoc* command, Run* body, const CString& title, const CS
   if (argumentText) {
     CString answer;
     result = JSEvaluateInDocument(body, command, CString(kReceiveArguments) + u"(" + *argumentText + u")\r\n",
-                                  CString(), title, 0, kReceiveArguments, &answer, 0, true, true, true, true, 0,
-                                  false);
+                                  CString(), title, 0, kReceiveArguments, &answer, 0, true, true, true, true, 0, false);
     return answer != kAbort;
   }
   JSContext* cx = GetJSContext();
   if (!cx) return true;
   JS::RootedValue answer(cx);
-  result = JSCallFunctionInDocument(body, command, kReceiveArguments, argc, argv, &answer, true, true, true, true, 0,
-                                    true);
+  result =
+      JSCallFunctionInDocument(body, command, kReceiveArguments, argc, argv, &answer, true, true, true, true, 0, true);
   bool abort = false;
   if (answer.isString() && !JS_StringEqualsAscii(cx, answer.toString(), "abort", &abort)) JS_ClearPendingException(cx);
   return !abort;

@@ -64,9 +64,9 @@ TEST_F(RunCommandTest, AbortFromReceiveArgumentsStopsTheCommand) {
   } cases[] = {{"Abort", "abort", false}, {"Capital", "Abort", true}, {"Longer", "abort ", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CorvelDoc* command = Load(c.name, CommandHtml(Script(std::string("function receiveArguments(a) { return '") +
-                                                         c.answer + "'; }"),
-                                                  "note('onLoad')"));
+    CorvelDoc* command =
+        Load(c.name, CommandHtml(Script(std::string("function receiveArguments(a) { return '") + c.answer + "'; }"),
+                                 "note('onLoad')"));
     ASSERT_NE(command, nullptr);
     const CString text = u"1";
     const JS::Value one = JS::Int32Value(1);
@@ -86,10 +86,9 @@ TEST_F(RunCommandTest, WithoutReceiveArgumentsTheArgumentsAreIgnored) {
 }
 
 TEST_F(RunCommandTest, ServerScriptsAreSkipped) {
-  CorvelDoc* command =
-      Load("Server", CommandHtml("<script runat=\"Server\">note('server ran');</script>" +
-                                     Script("note('client ran');"),
-                                 "note('onLoad')"));
+  CorvelDoc* command = Load(
+      "Server", CommandHtml("<script runat=\"Server\">note('server ran');</script>" + Script("note('client ran');"),
+                            "note('onLoad')"));
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(RunJSCommand(command, nullptr, 0, nullptr), 0);
   EXPECT_EQ(notes, (std::vector<std::string>{"client ran", "onLoad"}));
@@ -144,13 +143,14 @@ TEST_F(RunCommandTest, ABusyCursorLeftOnEndsWithTheCommand) {
   cursors.clear();
   SetWaitCursorHandler([](bool begin) { cursors.push_back(begin); });
   GetScriptApiServices().defineGlobalProperties = [](JSContext* cx, JS::HandleObject scope) {
-    return JS_DefineFunction(cx, scope, "setBusyCursor",
-                             [](JSContext*, unsigned argc, JS::Value* vp) {
-                               BeginScriptBusyCursor();
-                               JS::CallArgsFromVp(argc, vp).rval().setUndefined();
-                               return true;
-                             },
-                             0, 0) != nullptr;
+    return JS_DefineFunction(
+               cx, scope, "setBusyCursor",
+               [](JSContext*, unsigned argc, JS::Value* vp) {
+                 BeginScriptBusyCursor();
+                 JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+                 return true;
+               },
+               0, 0) != nullptr;
   };
   CorvelDoc* command = Load("Busy", CommandHtml("", "setBusyCursor()"));
   BeginScriptBusyCursor();  // one of the program's own, which stays
@@ -181,7 +181,8 @@ TEST_F(RunCommandTest, TheDocumentViewIsActivatedWhenTheCommandNeedsItAndTheFocu
     std::vector<std::string> expected;
   } cases[] = {
       {"Undeclared", "", {"focus view", "received number:1", "onLoad", "focus frame"}},
-      {"Required", "function isDOMRequired() { return true; }",
+      {"Required",
+       "function isDOMRequired() { return true; }",
        {"focus view", "received number:1", "onLoad", "focus frame"}},
       {"NotRequired", "function isDOMRequired() { return false; }", {"received number:1", "onLoad"}},
   };

@@ -25,8 +25,7 @@
 
 namespace {
 
-constexpr char16_t kEqualityWarning[] =
-    u"test for equality (==) mistyped as assignment (=)?\nAssuming equality test";
+constexpr char16_t kEqualityWarning[] = u"test for equality (==) mistyped as assignment (=)?\nAssuming equality test";
 
 bool ShowEqualityError() {
   static const bool show = pl::AppProfile().GetProfileBool(u"General Preferences", u"Show Equality JS Error", false);
@@ -70,7 +69,8 @@ CString InlineTextOf(Run* script) {
 int LineNumberOf(const Run* script) {
   const char16_t* value = script->internalAttrs.GetValue(ATTR_LINE_NUMBER, nullptr);
   int line = 0;
-  for (const char16_t* c = value; c && *c >= u'0' && *c <= u'9' && line < 100000000; ++c) line = line * 10 + (*c - u'0');
+  for (const char16_t* c = value; c && *c >= u'0' && *c <= u'9' && line < 100000000; ++c)
+    line = line * 10 + (*c - u'0');
   return line;
 }
 

@@ -184,8 +184,9 @@ TEST_F(DocumentScriptTest, ScriptThatFreesItsOwnElementEndsTheWalk) {
 
 TEST_F(DocumentScriptTest, ScriptSourcesResolveAgainstTheDocument) {
   TestDocument* d = NewDocument(u"C:\\site\\page.htm");
-  ASSERT_TRUE(LoadMarkup(d, "<html><head><script src=\"sub/a%20b.js\"></script><script>1</script>"
-                            "<script src=\"/root.js\"></script><script src=\"\"></script></head><body></body></html>"));
+  ASSERT_TRUE(LoadMarkup(d,
+                         "<html><head><script src=\"sub/a%20b.js\"></script><script>1</script>"
+                         "<script src=\"/root.js\"></script><script src=\"\"></script></head><body></body></html>"));
   std::vector<CString> paths;
   EXPECT_TRUE(CollectScriptSrcPaths(d->Doc(), paths));
   ASSERT_EQ(paths.size(), 2u);

@@ -46,5 +46,6 @@ JSScript* CompileScriptForScope(JSContext* cx, JS::HandleObject scope, const CSt
 bool UsesCompiledScriptCache(JSContext* cx, CorvelDoc* document, JS::HandleObject scope);
 // Logs a script file that cannot be read, with the file error's cause.
 void LogUnreadableScriptFile(const CString& path, int cause);
-// How many scripts were compiled from text rather than from the cache. were compiled from text rather than from the cache.
+// How many scripts were compiled from text rather than from the cache. were compiled from text rather than from the
+// cache.
 int CompiledScriptFileCount();

@@ -14,10 +14,14 @@ TEST(SharedInMemoryScriptTest, MarkerLeadsTheFileAfterBlanks) {
     const char16_t* text;
     bool shared;
   } cases[] = {
-      {u"  // share-in-memory=true\nvar a;", true}, {u"//SHARE-IN-MEMORY=TRUE", true},
-      {u"\r\n//\tShare-In-Memory=True x", true},    {u"// SHARE-IN-MEMORY=FALSE", false},
-      {u"var a; // SHARE-IN-MEMORY=TRUE", false},   {u"/* SHARE-IN-MEMORY=TRUE */", false},
-      {u"// SHARE-IN-MEMORY", false},               {u"", false},
+      {u"  // share-in-memory=true\nvar a;", true},
+      {u"//SHARE-IN-MEMORY=TRUE", true},
+      {u"\r\n//\tShare-In-Memory=True x", true},
+      {u"// SHARE-IN-MEMORY=FALSE", false},
+      {u"var a; // SHARE-IN-MEMORY=TRUE", false},
+      {u"/* SHARE-IN-MEMORY=TRUE */", false},
+      {u"// SHARE-IN-MEMORY", false},
+      {u"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSharedInMemoryScript(c.text), c.shared) << Text(c.text);
 }
@@ -63,8 +67,9 @@ class ScriptFileTest : public ExtensionTest {
 };
 
 TEST_F(ScriptFileTest, SharedFileIncludedTwiceRunsOnceInTheGlobalScope) {
-  scratch_.Write("program/Shared/lib.js", "  // share-in-memory=true\nvar sharedRuns = (typeof sharedRuns == 'number' ? "
-                                          "sharedRuns : 0) + 1;\n");
+  scratch_.Write("program/Shared/lib.js",
+                 "  // share-in-memory=true\nvar sharedRuns = (typeof sharedRuns == 'number' ? "
+                 "sharedRuns : 0) + 1;\n");
   const CString path = Shared(u"Shared\\lib.js");
   TestDocument* first = NewCommand();
   TestDocument* second = NewCommand();

@@ -155,17 +155,15 @@ QVObject QV_ListConfigFolder(JSContext* cx, const char16_t* url, const char16_t*
   return array ? QVObjectFromJS(array) : nullptr;
 }
 
-int QV_ConfigFileExists(const char16_t* url) {
-  return url && ConfigurationFileExists(PathOfURL(url)) ? 1 : 0;
-}
+int QV_ConfigFileExists(const char16_t* url) { return url && ConfigurationFileExists(PathOfURL(url)) ? 1 : 0; }
 
 std::intptr_t QV_OpenConfigFile(const char16_t* url, const char16_t* mode) {
   if (!url) return 0;
   return OpenConfigurationDescriptor(PathOfURL(url), OpenFlagsOfMode(mode), false);
 }
 
-int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint32_t* size,
-                          std::uint32_t* modified, std::uint32_t* created) {
+int QV_GetConfigFileAttrs(const char16_t* url, std::uint32_t* attributes, std::uint32_t* size, std::uint32_t* modified,
+                          std::uint32_t* created) {
   if (!url || !*url) return 0;
   const CString path = PathOfURL(url);
   CFileStatus status;
@@ -274,8 +272,7 @@ std::intptr_t QV_OpenConfigFileNarrow(const char* url, const char* mode) {
   const CString wideMode = FromAnsi(mode);
   // Libraries use the same C library as the program here, so its descriptor
   // is theirs.
-  return OpenConfigurationDescriptor(PathOfURL(FromAnsi(url).GetString()), OpenFlagsOfMode(wideMode.GetString()),
-                                     true);
+  return OpenConfigurationDescriptor(PathOfURL(FromAnsi(url).GetString()), OpenFlagsOfMode(wideMode.GetString()), true);
 }
 
 int QV_GetConfigFileAttrsNarrow(const char* url, std::uint32_t* attributes, std::uint32_t* size,
@@ -289,8 +286,6 @@ int QV_SetConfigFileAttrsNarrow(const char* url, std::uint32_t attributes) {
 
 int QV_MakeConfigFolderNarrow(const char* url) { return url ? QV_MakeConfigFolder(FromAnsi(url).GetString()) : 0; }
 
-int QV_RemoveConfigFolderNarrow(const char* url) {
-  return url ? QV_RemoveConfigFolder(FromAnsi(url).GetString()) : 0;
-}
+int QV_RemoveConfigFolderNarrow(const char* url) { return url ? QV_RemoveConfigFolder(FromAnsi(url).GetString()) : 0; }
 
 int QV_DeleteConfigFileNarrow(const char* url) { return url ? QV_DeleteConfigFile(FromAnsi(url).GetString()) : 0; }

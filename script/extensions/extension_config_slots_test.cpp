@@ -19,11 +19,10 @@ TEST(ConfigNamePatternTest, StarBacktracksAndCaseIsIgnored) {
     const char16_t* pattern;
     bool matches;
   } cases[] = {
-      {u"ABC", u"a*c", true},        {u"abbc", u"a*c", true},     {u"abcx", u"a*c", false},
-      {u"a.b.htm", u"*.htm", true},  {u"a.htm", u"*.HTM", true},  {u"a.html", u"*.htm", false},
-      {u"anything", u"*", true},     {u"abc", u"", false},        {u"abc", u"a?c", true},
-      {u"ac", u"a?c", false},        {u"acbc", u"a*bc", true},    {u"abc", u"abc*", true},
-      {u"", u"*", true},             {u"x", u"**x", true},
+      {u"ABC", u"a*c", true},     {u"abbc", u"a*c", true},      {u"abcx", u"a*c", false},  {u"a.b.htm", u"*.htm", true},
+      {u"a.htm", u"*.HTM", true}, {u"a.html", u"*.htm", false}, {u"anything", u"*", true}, {u"abc", u"", false},
+      {u"abc", u"a?c", true},     {u"ac", u"a?c", false},       {u"acbc", u"a*bc", true},  {u"abc", u"abc*", true},
+      {u"", u"*", true},          {u"x", u"**x", true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MatchConfigNamePattern(c.name, c.pattern), c.matches) << Text(c.name) << " " << Text(c.pattern);
@@ -66,8 +65,7 @@ class ConfigSlotsTest : public ExtensionTest {
 };
 
 TEST_F(ConfigSlotsTest, WritesChooseTheCodePageFromTheMetaCharsetAndGoToTheUserCopy) {
-  const CString meta =
-      u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\u00e9";
+  const CString meta = u"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\u00e9";
   QVValue written = 0;
   QV_WriteConfigText(URL(Shared(u"Ext\\latin.htm")).GetString(), u"w", meta.GetString(), u"", &written);
   EXPECT_EQ(written, kQVTrue);
@@ -159,7 +157,8 @@ TEST_F(ConfigSlotsTest, FileOperationsWorkForThisUserOnly) {
 
 TEST_F(ConfigSlotsTest, UserConfigPathIsCutToTheBuffer) {
   const CString user = User(u"Ext\\a.htm");
-  EXPECT_EQ(Run(u"QVTest.userPath(" + Quoted(Shared(u"Ext\\a.htm")).Mid(0) + u".replace(/^file:\\/\\/\\//, '')"
+  EXPECT_EQ(Run(u"QVTest.userPath(" + Quoted(Shared(u"Ext\\a.htm")).Mid(0) +
+                u".replace(/^file:\\/\\/\\//, '')"
                 u".replace(/\\//g, '\\\\').replace('|', ':'), 10)"),
             Text(user.Left(9)));
   char16_t buffer[260];

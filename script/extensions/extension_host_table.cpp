@@ -18,9 +18,7 @@ namespace {
 
 const JSClass kExtensionClass = {kExtensionClassName, 0, nullptr, nullptr, nullptr, nullptr};
 
-std::size_t NarrowLength(const char* text, std::size_t length) {
-  return length ? length : std::strlen(text);
-}
+std::size_t NarrowLength(const char* text, std::size_t length) { return length ? length : std::strlen(text); }
 
 // Text from a library, decoded from the user-interface code page; bytes that
 // do not decode there are taken one for one.
@@ -79,8 +77,7 @@ int RunScript(JSContext* cx, QVObject scopeWord, const std::u16string& text, con
 
 bool ExtensionTrampoline(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  const auto native =
-      reinterpret_cast<QVNative>(js::GetFunctionNativeReserved(&args.callee(), 0).toPrivate());
+  const auto native = reinterpret_cast<QVNative>(js::GetFunctionNativeReserved(&args.callee(), 0).toPrivate());
   QVCallScope scope;
   JS::RootedObject self(cx);
   if (args.thisv().isObject()) {
@@ -103,8 +100,7 @@ int QV_RegisterNative(QVObject objectWord, const char* name, QVNative native, un
   JS::RootedObject object(cx, QVObjectToJS(objectWord));
   if (!cx || !object || !name || !native) return 0;
   JSAutoRealm realm(cx, object);
-  JSFunction* function =
-      js::NewFunctionWithReserved(cx, JSGuardedNative<ExtensionTrampoline>, argCount, 0, name);
+  JSFunction* function = js::NewFunctionWithReserved(cx, JSGuardedNative<ExtensionTrampoline>, argCount, 0, name);
   if (!function) return 0;
   JS::RootedObject functionObject(cx, JS_GetFunctionObject(function));
   js::SetFunctionNativeReserved(functionObject, 0, JS::PrivateValue(reinterpret_cast<void*>(native)));
@@ -117,8 +113,7 @@ char* QV_ValueToNarrowString(JSContext* cx, QVValue value, std::size_t* length) 
   if (!string || !CopyStringChars(cx, string, chars)) return nullptr;
   const int count = static_cast<int>(chars.size());
   BOOL usedDefault = FALSE;
-  const int needed =
-      WideCharToMultiByte(GetUICodePage(), 0, chars.data(), count, nullptr, 0, nullptr, &usedDefault);
+  const int needed = WideCharToMultiByte(GetUICodePage(), 0, chars.data(), count, nullptr, 0, nullptr, &usedDefault);
   std::string narrow;
   if (count == 0 || (needed > 0 && !usedDefault)) {
     narrow.resize(needed);

@@ -63,8 +63,7 @@ void GetExtensionInfoValue(const CString& comment, const CString& key, CString& 
   value.Trim();
 }
 
-void CacheTextForFile(const CString& path, ULONGLONG fileTime, const CString& kind, const char16_t* text,
-                      int length) {
+void CacheTextForFile(const CString& path, ULONGLONG fileTime, const CString& kind, const char16_t* text, int length) {
   const CString data = length < 0 ? CString(text) : CString(text, length);
   WriteFileCacheEntry(path, fileTime, kind, data, data.GetLength());
 }

@@ -15,5 +15,4 @@ void ReadExtensionInfoComment(const CString& folder, const CString& fileName, CS
 void GetExtensionInfoValue(const CString& comment, const CString& key, CString& value);
 // Stores length characters of text (-1: up to its end) in the file cache under the path, the
 // file's time and the kind.
-void CacheTextForFile(const CString& path, ULONGLONG fileTime, const CString& kind, const char16_t* text,
-                      int length);
+void CacheTextForFile(const CString& path, ULONGLONG fileTime, const CString& kind, const char16_t* text, int length);

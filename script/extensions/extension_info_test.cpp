@@ -13,8 +13,8 @@ TEST(ExtensionInfoValueTest, ValuesFollowTheFirstSeparatorBeforeTheComma) {
   const struct {
     const char16_t* key;
     const char* value;
-  } cases[] = {{u"menu-location", "none"}, {u"priority", "5"}, {u"keys", "a=b"},
-               {u"empty", ""},              {u"missing", ""},  {u"url", "http://x"}};
+  } cases[] = {{u"menu-location", "none"}, {u"priority", "5"},  {u"keys", "a=b"}, {u"empty", ""},
+               {u"missing", ""},           {u"url", "http://x"}};
   for (const auto& c : cases) {
     CString value = u"stale";
     GetExtensionInfoValue(comment, c.key, value);

@@ -67,8 +67,8 @@ struct QVExtensionHostTable {
   int (*QV_RunScript)(JSContext* cx, QVObject scope, const char16_t* text, std::size_t length, const char* file,
                       unsigned line, QVValue* result);
   int (*QV_ReadConfigText)(JSContext* cx, const char16_t* url, const char16_t* charset, QVValue* result);
-  int (*QV_WriteConfigText)(const char16_t* url, const char16_t* mode, const char16_t* text,
-                            const char16_t* charset, QVValue* result);
+  int (*QV_WriteConfigText)(const char16_t* url, const char16_t* mode, const char16_t* text, const char16_t* charset,
+                            QVValue* result);
   int (*QV_GetUserConfigPath)(const char16_t* path, char16_t* buffer, std::size_t size);
 };
 

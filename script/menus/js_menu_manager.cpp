@@ -57,9 +57,7 @@ JSMenuManager::~JSMenuManager() {
 
 CString JSMenuManager::GetMenuFilePath() { return GetAppConfigurationFolder() + u"Menus\\czmenus.xml"; }
 
-CString JSMenuManager::GetBackupFilePath() {
-  return JSUICommand::ConfigurationFolder() + u"Menus\\czmenus.bak";
-}
+CString JSMenuManager::GetBackupFilePath() { return JSUICommand::ConfigurationFolder() + u"Menus\\czmenus.bak"; }
 
 void JSMenuManager::RestoreMenuFile() {
   const CString backup = GetBackupFilePath();
@@ -258,7 +256,8 @@ void JSMenuManager::ExpandDynamicItem(JSMenuItem& item, HMENU menu, UINT positio
   if (firstMark >= 0) {
     CString label;
     ReadEntryLabel(first, firstMark, label, item.shortcutText);
-    ::ModifyMenuW(menu, at, MF_BYPOSITION | MF_STRING, item.commandId, WithShortcut(label, item.shortcutText).GetString());
+    ::ModifyMenuW(menu, at, MF_BYPOSITION | MF_STRING, item.commandId,
+                  WithShortcut(label, item.shortcutText).GetString());
     item.arguments = first.Mid(firstMark + kDynamicEntryIdMarkLength);
   }
   for (INT_PTR i = 1; i < entries.GetSize(); ++i) {

@@ -5,9 +5,9 @@
 
 #include "foundation/config/config_file_ops.h"
 #include "foundation/encodings/code_pages.h"
-#include "platform/gdi/wingdi.h"
 #include "platform/afx/menu.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/wingdi.h"
 #include "platform/win/input/input_state.h"
 #include "platform/win/windows/window_automation.h"
 #include "script/menus/menus_test_fixture.h"

@@ -43,9 +43,9 @@ void FillFolders() {
 // A script of the item in the document's scope; a command may edit, and
 // is recorded as one edit when asked.
 int EvaluateItemScript(CorvelDoc* document, const CString& script, const CString& errorName, CString& result,
-                    bool mayEdit, bool recordEdit) {
-  return JSEvaluateInDocument(host::BodyRun(document), document, script, CString(), CString(), 0, errorName, &result,
-                              0, mayEdit, mayEdit, true, true, 0, recordEdit);
+                       bool mayEdit, bool recordEdit) {
+  return JSEvaluateInDocument(host::BodyRun(document), document, script, CString(), CString(), 0, errorName, &result, 0,
+                              mayEdit, mayEdit, true, true, 0, recordEdit);
 }
 
 // Whether the document of the active editor frame cannot take inserted
@@ -212,7 +212,7 @@ bool JSUICommand::IsChecked(CorvelDoc* context, bool showErrors, const CString* 
     if (!commandDocument || !CommandDefines(commandDocument, u"isCommandChecked")) return false;
     const CString& passed = argumentsOverride ? *argumentsOverride : arguments;
     code = EvaluateItemScript(commandDocument, u"isCommandChecked(" + passed + u")", id + u" isCommandChecked", result,
-                           false, false);
+                              false, false);
   }
   if (code == kJSEvalFailed) {
     ShowError(showErrors, result);

@@ -90,8 +90,8 @@ TEST_F(UICommandTest, CheckedOnlyByTheExactTextTrue) {
   } cases[] = {{"'TRUE'", false}, {"'true'", true}, {"true", true}, {"'yes'", false}};
   int n = 0;
   for (const auto& c : cases) {
-    JSUICommand command =
-        FileCommand("checked" + std::to_string(n++), std::string("function isCommandChecked(a) { return ") + c.answer + "; }");
+    JSUICommand command = FileCommand("checked" + std::to_string(n++),
+                                      std::string("function isCommandChecked(a) { return ") + c.answer + "; }");
     EXPECT_EQ(command.IsChecked(nullptr, true, nullptr), c.checked) << c.answer;
   }
   JSUICommand byArgument = FileCommand("byArgument", "function isCommandChecked(a) { return a == 2; }");
@@ -127,10 +127,11 @@ TEST_F(UICommandTest, TwoItemsOfOneFileOpenItOnce) {
 }
 
 TEST_F(UICommandTest, RunPassesTheArgumentsOrTheQuotedId) {
-  JSUICommand command = FileCommand("record",
-                                    "function receiveArguments() { var got = [];"
-                                    " for (var i = 0; i < arguments.length; ++i) got.push(typeof arguments[i] + ':' + arguments[i]);"
-                                    " record(got.join('|')); }");
+  JSUICommand command =
+      FileCommand("record",
+                  "function receiveArguments() { var got = [];"
+                  " for (var i = 0; i < arguments.length; ++i) got.push(typeof arguments[i] + ':' + arguments[i]);"
+                  " record(got.join('|')); }");
   command.id = u"it's";
   ASSERT_TRUE(command.Run(nullptr, true, nullptr));
   command.arguments = u"1, 'two'";

@@ -44,9 +44,7 @@ Run* NextAfter(Run* run, Run* root) {
   return nullptr;
 }
 
-bool Accepts(const CString& value, const char16_t* ours) {
-  return value.IsEmpty() || value.CompareNoCase(ours) == 0;
-}
+bool Accepts(const CString& value, const char16_t* ours) { return value.IsEmpty() || value.CompareNoCase(ours) == 0; }
 
 CString CommandFile(const Run* element) {
   CString file = MenuAttribute(element, ATTR_FILE);
@@ -64,7 +62,8 @@ CString MenuAttribute(const Run* element, int attrId) {
 }
 
 bool PassesMenuFilters(const Run* element) {
-  return Accepts(MenuAttribute(element, ATTR_PLATFORM), u"win") && Accepts(MenuAttribute(element, ATTR_APP), u"quillory");
+  return Accepts(MenuAttribute(element, ATTR_PLATFORM), u"win") &&
+         Accepts(MenuAttribute(element, ATTR_APP), u"quillory");
 }
 
 void MenuFileReader::ReadShortcutLists(Run* root) {

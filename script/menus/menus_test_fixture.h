@@ -103,7 +103,8 @@ class MenusTest : public api_test::ScriptApiTest {
     ApiDefiner() = GetScriptApiServices().defineGlobalProperties;
     GetScriptApiServices().defineGlobalProperties = [](JSContext* cx, JS::HandleObject scope) {
       if (ApiDefiner() && !ApiDefiner()(cx, scope)) return false;
-      return JS_DefineFunction(cx, scope, "record", Record, 1, 0) && JS_DefineFunction(cx, scope, "testEntries", Entries, 0, 0) &&
+      return JS_DefineFunction(cx, scope, "record", Record, 1, 0) &&
+             JS_DefineFunction(cx, scope, "testEntries", Entries, 0, 0) &&
              JS_DefineFunction(cx, scope, "requestMenuReload", RequestMenuReload, 0, 0);
     };
     // Scripts run only while some document is current.

@@ -14,10 +14,10 @@ struct NamedKey {
 // Tested in this order: the first name found in the text is the key, so
 // "PGUP" is read before "UP".
 constexpr NamedKey kNamedKeys[] = {
-    {u"BKSP", 8, 3073},   {u"PGUP", 33, 3090},  {u"PGDN", 34, 3089},   {u"INS", 45, 3085},   {u"DEL", 46, 3076},
-    {u"HOME", 36, 3084},  {u"END", 35, 3079},   {u"TAB", 9, 3098},     {u"ESC", 27, 3080},   {u"RETURN", 13, 3092},
-    {u"DIV", 111, 3077},  {u"MUL", 106, 3087},  {u"SUB", 109, 3097},   {u"ADD", 107, 3071},  {u"HELP", 47, 3083},
-    {u"SPACE", 32, 3096}, {u"LEFT", 37, 3086},  {u"RIGHT", 39, 3093},  {u"UP", 38, 3099},    {u"DOWN", 40, 3078},
+    {u"BKSP", 8, 3073},   {u"PGUP", 33, 3090}, {u"PGDN", 34, 3089},  {u"INS", 45, 3085},  {u"DEL", 46, 3076},
+    {u"HOME", 36, 3084},  {u"END", 35, 3079},  {u"TAB", 9, 3098},    {u"ESC", 27, 3080},  {u"RETURN", 13, 3092},
+    {u"DIV", 111, 3077},  {u"MUL", 106, 3087}, {u"SUB", 109, 3097},  {u"ADD", 107, 3071}, {u"HELP", 47, 3083},
+    {u"SPACE", 32, 3096}, {u"LEFT", 37, 3086}, {u"RIGHT", 39, 3093}, {u"UP", 38, 3099},   {u"DOWN", 40, 3078},
 };
 
 struct CharacterKey {
@@ -27,11 +27,11 @@ struct CharacterKey {
 };
 
 constexpr CharacterKey kCharacterKeys[] = {
-    {u'~', 0xC0, true},  {u'_', 0xBD, true},  {u'+', 0xBB, true},  {u'{', 0xDB, true},  {u'}', 0xDD, true},
-    {u'|', 0xDC, true},  {u':', 0xBA, true},  {u'"', 0xDE, true},  {u'<', 0xBC, true},  {u'>', 0xBE, true},
-    {u'?', 0xBF, true},  {u'!', 0x31, true},  {u'@', 0x32, true},  {u'#', 0x33, true},  {u'$', 0x34, true},
-    {u'%', 0x35, true},  {u'^', 0x36, true},  {u'&', 0x37, true},  {u'*', 0x38, true},  {u'(', 0x39, true},
-    {u')', 0x30, true},  {u'`', 0xC0, false}, {u'-', 0xBD, false}, {u'=', 0xBB, false}, {u'[', 0xDB, false},
+    {u'~', 0xC0, true},  {u'_', 0xBD, true},   {u'+', 0xBB, true},  {u'{', 0xDB, true},   {u'}', 0xDD, true},
+    {u'|', 0xDC, true},  {u':', 0xBA, true},   {u'"', 0xDE, true},  {u'<', 0xBC, true},   {u'>', 0xBE, true},
+    {u'?', 0xBF, true},  {u'!', 0x31, true},   {u'@', 0x32, true},  {u'#', 0x33, true},   {u'$', 0x34, true},
+    {u'%', 0x35, true},  {u'^', 0x36, true},   {u'&', 0x37, true},  {u'*', 0x38, true},   {u'(', 0x39, true},
+    {u')', 0x30, true},  {u'`', 0xC0, false},  {u'-', 0xBD, false}, {u'=', 0xBB, false},  {u'[', 0xDB, false},
     {u']', 0xDD, false}, {u'\\', 0xDC, false}, {u';', 0xBA, false}, {u'\'', 0xDE, false}, {u',', 0xBC, false},
     {u'.', 0xBE, false}, {u'/', 0xBF, false},
 };

@@ -26,10 +26,8 @@ bool IsSkipContainer(int tag) {
     case TAG_PSEUDO_XLAYERDIVREL:
     case TAG_PSEUDO_XLAYERDIV:
     case TAG_PSEUDO_XLAYERSPANREL:
-    case TAG_PSEUDO_XLAYERSPAN:
-      return true;
-    default:
-      return false;
+    case TAG_PSEUDO_XLAYERSPAN: return true;
+    default: return false;
   }
 }
 
@@ -178,8 +176,7 @@ int ExpandQueryTag(int tagId, int* tags) {
       tags[count++] = TAG_PSEUDO_XLAYERSPAN;
       tags[count++] = TAG_PSEUDO_XLAYERSPANREL;
       break;
-    default:
-      break;
+    default: break;
   }
   return count;
 }

@@ -28,8 +28,7 @@ int FindNamedElements(JSContext* cx, JS::HandleObject object, JS::HandleValue na
 // The attribute of the object's node as a string, its line breaks those of
 // the application's setting; an absent attribute
 // leaves the result as it was. 0 without a node.
-int GetAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValue name,
-                          JS::MutableHandleValue result);
+int GetAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValue name, JS::MutableHandleValue result);
 // The value the node's run gives for the attribute name through its own
 // lookup (translated values included).
 int GetTranslatedAttributeForScript(JSContext* cx, JS::HandleObject object, JS::HandleValue name,

@@ -105,16 +105,24 @@ class ElementQueryTest : public ScriptTest {
 };
 
 TEST_F(ElementQueryTest, LayerDivAndSpanQueriesFindTheirLayerTagsInDocumentOrder) {
-  const int kinds[] = {TAG_LAYER, TAG_PSEUDO_XLAYERDIV, TAG_DIV, TAG_ILAYER, TAG_PSEUDO_XLAYERDIVREL,
-                       TAG_SPAN,  TAG_PSEUDO_XLAYERSPAN, TAG_PSEUDO_XLAYERSPANREL, TAG_P};
+  const int kinds[] = {TAG_LAYER,
+                       TAG_PSEUDO_XLAYERDIV,
+                       TAG_DIV,
+                       TAG_ILAYER,
+                       TAG_PSEUDO_XLAYERDIVREL,
+                       TAG_SPAN,
+                       TAG_PSEUDO_XLAYERSPAN,
+                       TAG_PSEUDO_XLAYERSPANREL,
+                       TAG_P};
   for (int i = 0; i < 9; ++i) {
     ::Run* run = d->AddElement(kinds[i]);
     run->attrs.SetStringValue(ATTR_ID, CString(pl::FromUtf8(std::to_string(i)).c_str()));
   }
   // A layer inside a layer is found too: tag queries enter every container.
   d->AddElement(TAG_LAYER, d->body->GetFirstChild())->attrs.SetStringValue(ATTR_ID, u"in");
-  const char16_t* ids = u"function ids(list) { var s = []; for (var i = 0; i < list.length; i++) "
-                        u"s.push(getAttr.call(list[i], 'id')); return s.join(); }";
+  const char16_t* ids =
+      u"function ids(list) { var s = []; for (var i = 0; i < list.length; i++) "
+      u"s.push(getAttr.call(list[i], 'id')); return s.join(); }";
   EXPECT_EQ(Text(EvaluateToText(d, CString(ids) + u"ids(byTag.call(body(), 'LAYER'))")), "0,in,1,3,4,6,7");
   EXPECT_EQ(Text(EvaluateToText(d, u"ids(byTag.call(body(), 'div'))")), "1,2,4");
   EXPECT_EQ(Text(EvaluateToText(d, u"ids(byTag.call(body(), 'span'))")), "5,6,7");
@@ -128,22 +136,27 @@ TEST_F(ElementQueryTest, SharedNamesBecomeArraysAndDigitNamesNoProperty) {
   Named(TAG_INPUT, u"1x");
   ::Run* select = Named(TAG_SELECT, u"s");
   Named(TAG_OPTION, u"hidden", select);
-  EXPECT_EQ(Text(EvaluateToText(d, u"var r = byTag.call(body(), 'input'); "
-                                  u"r.length + ' ' + r.a.length + ' ' + (r.a[0] === r[0]) + (r.a[1] === r[2]) + "
-                                  u"' ' + (r.b === r[1]) + ' ' + typeof r['1x']")),
+  EXPECT_EQ(Text(EvaluateToText(d,
+                                u"var r = byTag.call(body(), 'input'); "
+                                u"r.length + ' ' + r.a.length + ' ' + (r.a[0] === r[0]) + (r.a[1] === r[2]) + "
+                                u"' ' + (r.b === r[1]) + ' ' + typeof r['1x']")),
             "4 2 truetrue true undefined");
-  EXPECT_EQ(Text(EvaluateToText(d, u"var one = findNamed.call(body(), 'b'); getAttr.call(one, 'name') + ' ' + "
-                                  u"findNamed.call(body(), 'a').length + ' ' + findNamed.call(body(), 'zz') + ' ' + "
-                                  u"findNamed.call(body(), 'hidden') + ' ' + getAttr.call(findNamed.call(body(), 's'), 'name')")),
+  EXPECT_EQ(Text(EvaluateToText(
+                d,
+                u"var one = findNamed.call(body(), 'b'); getAttr.call(one, 'name') + ' ' + "
+                u"findNamed.call(body(), 'a').length + ' ' + findNamed.call(body(), 'zz') + ' ' + "
+                u"findNamed.call(body(), 'hidden') + ' ' + getAttr.call(findNamed.call(body(), 's'), 'name')")),
             "b 2 0 0 s");
 }
 
 TEST_F(ElementQueryTest, AttributeQueryCoversTheWholeDocument) {
   ::Run* outer = Named(TAG_DIV, u"outer");
   Named(TAG_INPUT, u"inner", outer);
-  EXPECT_EQ(Text(EvaluateToText(d, u"var inner = findNamed.call(body(), 'inner'); "
-                                  u"byAttribute.call(inner, 'NAME').length + ' ' + typeof byAttribute.call(inner, 'href')")),
-            "2 undefined");
+  EXPECT_EQ(
+      Text(EvaluateToText(d,
+                          u"var inner = findNamed.call(body(), 'inner'); "
+                          u"byAttribute.call(inner, 'NAME').length + ' ' + typeof byAttribute.call(inner, 'href')")),
+      "2 undefined");
 }
 
 TEST_F(ElementQueryTest, WrongArgumentsAreScriptErrors) {
@@ -163,9 +176,10 @@ TEST_F(ElementQueryTest, WrongArgumentsAreScriptErrors) {
 TEST_F(ElementQueryTest, UnchangedOrObjectValuesMakeNoEdit) {
   ::Run* field = Named(TAG_INPUT, u"f");
   field->attrs.SetStringValue(ATTR_VALUE, u"Same");
-  EXPECT_EQ(Text(EvaluateToText(d, u"var f = findNamed.call(body(), 'f'); setAttr.call(f, 'value', 'Same'); "
-                                  u"setAttr.call(f, 'value', {}); setAttr.call(f, 'value', 'same'); "
-                                  u"setAttr.call(f, 'title', 'T'); getAttr.call(f, 'value') + getAttr.call(f, 'title')")),
+  EXPECT_EQ(Text(EvaluateToText(d,
+                                u"var f = findNamed.call(body(), 'f'); setAttr.call(f, 'value', 'Same'); "
+                                u"setAttr.call(f, 'value', {}); setAttr.call(f, 'value', 'same'); "
+                                u"setAttr.call(f, 'title', 'T'); getAttr.call(f, 'value') + getAttr.call(f, 'title')")),
             "sameT");
   EXPECT_EQ(g_attributeSets, (std::vector<std::string>{"value=same", "title=T"}));
 }
@@ -182,8 +196,9 @@ TEST_F(ElementQueryTest, AttributeLineBreaksFollowTheApplicationSetting) {
 TEST_F(ElementQueryTest, NavigationCacheAnswersUntilAnAttributeIsSet) {
   GetScriptHostServices().usesNavigationCache = [](CorvelDoc*) { return true; };
   Named(TAG_INPUT, u"a");
-  EXPECT_EQ(Text(EvaluateToText(d, u"var b = body(); var first = findNamed.call(b, 'a'); "
-                                  u"(findNamed.call(b, 'a') === first) + ''")),
+  EXPECT_EQ(Text(EvaluateToText(d,
+                                u"var b = body(); var first = findNamed.call(b, 'a'); "
+                                u"(findNamed.call(b, 'a') === first) + ''")),
             "true");
   EXPECT_EQ(NavigationCacheSize(), 1);
   Named(TAG_INPUT, u"a");
@@ -214,9 +229,10 @@ TEST_F(ElementQueryTest, AttributeCollectionListsLiveEntriesInOrderWithLowerCase
   field->attrs.SetStringValue(ATTR_VALUE, u"V 1");
   field->attrs.SetStringValue(AttrNameToId(u"Data-Extra", false, true), u"");
   field->attrs.Remove(ATTR_ID);  // leaves a free slot the collection skips
-  EXPECT_EQ(Text(EvaluateToText(d, u"var a = attrs.call(findNamed.call(body(), 'f')); var s = []; "
-                                  u"for (var i = 0; i < a.length; i++) s.push(a[i].name + '=' + a[i].value); "
-                                  u"s.join() + ' ' + Array.isArray(a)")),
+  EXPECT_EQ(Text(EvaluateToText(d,
+                                u"var a = attrs.call(findNamed.call(body(), 'f')); var s = []; "
+                                u"for (var i = 0; i < a.length; i++) s.push(a[i].name + '=' + a[i].value); "
+                                u"s.join() + ' ' + Array.isArray(a)")),
             "name=f,value=V 1,data-extra= true");
   EXPECT_EQ(Text(EvaluateToText(d, u"var m = madeAttrs.call(findNamed.call(body(), 'f')); m.made + ' ' + m.join()")),
             "true name=f,value=V 1,data-extra=");

@@ -75,7 +75,8 @@ int SchemeEnd(const CString& url) {
   for (int i = 0; i < url.GetLength(); ++i) {
     const char16_t c = url[i];
     if (c == u':') return i > 1 ? i : -1;  // one letter is a drive, not a scheme
-    const bool schemeChar = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
+    const bool schemeChar = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                            (i > 0 && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
     if (!schemeChar) return -1;
   }
   return -1;

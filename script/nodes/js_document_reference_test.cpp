@@ -57,7 +57,9 @@ class ReferenceTest : public ScriptTest {
       return path.Find(u"missing") < 0;
     };
     s.loadUIDocument = [](CorvelDoc*) { g_opening->events.push_back("load ui"); };
-    s.loadCommandFile = [](const CString& path) { g_opening->events.push_back("command file " + pl::ToUtf8(path.View())); };
+    s.loadCommandFile = [](const CString& path) {
+      g_opening->events.push_back("command file " + pl::ToUtf8(path.View()));
+    };
     s.location = [](CorvelDoc* d) { return CString(pl::PathToFileURL(TestDocument::From(d)->path.View())); };
 
     current = NewDocument(u"Z:\\site\\frames\\nav.htm");
@@ -144,9 +146,9 @@ TEST_F(ReferenceTest, UrlsOpenDocumentsOnlyWhenNoneHasThem) {
   CorvelDoc* command = Resolve(u"file:///Z|/app/Configuration/Commands/Do%20It.htm");
   ASSERT_NE(command, nullptr);
   EXPECT_TRUE(TestDocument::From(command)->command);
-  EXPECT_EQ(opening.events, (std::vector<std::string>{"command file Z:\\app\\Configuration\\Commands\\Do It.htm",
-                                                       "new command", "open Z:\\app\\Configuration\\Commands\\Do It.htm",
-                                                       "load ui"}));
+  EXPECT_EQ(opening.events,
+            (std::vector<std::string>{"command file Z:\\app\\Configuration\\Commands\\Do It.htm", "new command",
+                                      "open Z:\\app\\Configuration\\Commands\\Do It.htm", "load ui"}));
 
   JSContext* cx = GetJSContext();
   {

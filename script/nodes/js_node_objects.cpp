@@ -72,10 +72,10 @@ int ElementScriptKind(const Run* run) {
 
 JSObject* NewBareNodeObject(JSContext* cx, JS::HandleObject scope, Run* run) {
   static constexpr JSBuiltInClass kClassOfKind[kNodeScriptKindCount] = {
-      JSBuiltInClass::kElement,  JSBuiltInClass::kElement, JSBuiltInClass::kFormBut,     JSBuiltInClass::kForm,
-      JSBuiltInClass::kFormElt,  JSBuiltInClass::kSelect,  JSBuiltInClass::kTreeControl, JSBuiltInClass::kTxtArea,
-      JSBuiltInClass::kText,     JSBuiltInClass::kOption,  JSBuiltInClass::kImage,       JSBuiltInClass::kLayer,
-      JSBuiltInClass::kCSS,      JSBuiltInClass::kPlugin,  JSBuiltInClass::kComment,
+      JSBuiltInClass::kElement, JSBuiltInClass::kElement, JSBuiltInClass::kFormBut,     JSBuiltInClass::kForm,
+      JSBuiltInClass::kFormElt, JSBuiltInClass::kSelect,  JSBuiltInClass::kTreeControl, JSBuiltInClass::kTxtArea,
+      JSBuiltInClass::kText,    JSBuiltInClass::kOption,  JSBuiltInClass::kImage,       JSBuiltInClass::kLayer,
+      JSBuiltInClass::kCSS,     JSBuiltInClass::kPlugin,  JSBuiltInClass::kComment,
   };
   const int kind = NodeScriptKind(run);
   JS::RootedObject proto(cx, GetJSClassPrototype(scope, kClassOfKind[kind]));
@@ -86,9 +86,9 @@ JSObject* NewBareNodeObject(JSContext* cx, JS::HandleObject scope, Run* run) {
 }
 
 bool IsNodeClassName(const char* name) {
-  static constexpr const char* kNodeClasses[] = {"Element", "Text",   "CSS",    "Comment", "Form",    "FormElt",
-                                                  "FormBut", "Image", "Layer",  "Option",  "Plugin",  "Select",
-                                                  "TxtArea", "TreeControl"};
+  static constexpr const char* kNodeClasses[] = {"Element", "Text",    "CSS",     "Comment",    "Form",
+                                                 "FormElt", "FormBut", "Image",   "Layer",      "Option",
+                                                 "Plugin",  "Select",  "TxtArea", "TreeControl"};
   for (const char* node : kNodeClasses) {
     if (std::strcmp(name, node) == 0) return true;
   }

@@ -2,8 +2,6 @@
 // it must not define DEBUG (the engine's headers refuse it).
 #pragma once
 
-#include <jsapi.h>
-#include <jsfriendapi.h>
 #include <js/Array.h>
 #include <js/CompilationAndEvaluation.h>
 #include <js/Conversions.h>
@@ -13,3 +11,5 @@
 #include <js/Object.h>
 #include <js/SourceText.h>
 #include <js/Warnings.h>
+#include <jsapi.h>
+#include <jsfriendapi.h>

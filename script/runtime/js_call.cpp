@@ -62,8 +62,8 @@ int CallWithStrings(Run* node, CorvelDoc* document, const CString& functionName,
     }
     args[i].setString(str);
   }
-  return CallInScope(node, document, functionName, argc, args.begin(), result, mayEdit, mayAlert,
-                     mayRunPopupActions, mayOpenDocuments, true);
+  return CallInScope(node, document, functionName, argc, args.begin(), result, mayEdit, mayAlert, mayRunPopupActions,
+                     mayOpenDocuments, true);
 }
 
 void AppendArrayTexts(JSContext* cx, JS::HandleValue value, CStringArray& out) {
@@ -106,8 +106,8 @@ int JSCallFunctionWithStrings(Run* node, CorvelDoc* document, const CString& fun
     JSContext* cx = GetJSContext();
     if (!cx) return kJSEvalNoScope;
     JS::RootedValue value(cx);
-    code = CallWithStrings(node, document, functionName, argc, strings, &value, mayEdit, mayAlert,
-                           mayRunPopupActions, mayOpenDocuments);
+    code = CallWithStrings(node, document, functionName, argc, strings, &value, mayEdit, mayAlert, mayRunPopupActions,
+                           mayOpenDocuments);
     if (code == kJSEvalFailed) {
       if (resultText) {
         FormatJSErrorText(document, functionName, *resultText);
@@ -131,8 +131,8 @@ int JSCallFunctionReturningStrings(Run* node, CorvelDoc* document, const CString
     JSContext* cx = GetJSContext();
     if (!cx) return kJSEvalNoScope;
     JS::RootedValue value(cx);
-    code = CallWithStrings(node, document, functionName, argc, strings, &value, mayEdit, mayAlert,
-                           mayRunPopupActions, mayOpenDocuments);
+    code = CallWithStrings(node, document, functionName, argc, strings, &value, mayEdit, mayAlert, mayRunPopupActions,
+                           mayOpenDocuments);
     if (code == kJSEvalFailed) {
       CString message;
       FormatJSErrorText(document, functionName, message);

@@ -56,33 +56,34 @@ static_assert(std::size(kClassOrder) == kJSBuiltInClassCount);
 constexpr uint32_t kFirstPrototypeSlot = JSCLASS_GLOBAL_SLOT_COUNT;
 
 constexpr JSClassOps kWindowOps = {
-    nullptr,                             // addProperty
-    nullptr,                             // delProperty
-    nullptr,                             // enumerate
-    JS_NewEnumerateStandardClasses,      // newEnumerate
-    JS_ResolveStandardClass,             // resolve
-    JS_MayResolveStandardClass,          // mayResolve
-    nullptr,                             // finalize
-    nullptr,                             // call
-    nullptr,                             // construct
-    JS_GlobalObjectTraceHook,            // trace
+    nullptr,                         // addProperty
+    nullptr,                         // delProperty
+    nullptr,                         // enumerate
+    JS_NewEnumerateStandardClasses,  // newEnumerate
+    JS_ResolveStandardClass,         // resolve
+    JS_MayResolveStandardClass,      // mayResolve
+    nullptr,                         // finalize
+    nullptr,                         // call
+    nullptr,                         // construct
+    JS_GlobalObjectTraceHook,        // trace
 };
 
 constexpr JSClass MakeClass(const char* name, uint32_t flags, const JSClassOps* ops = nullptr) {
   return JSClass{name, flags, ops, nullptr, nullptr, nullptr};
 }
 
-constexpr JSClass kWindowClass = MakeClass("Window", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(kJSBuiltInClassCount), &kWindowOps);
+constexpr JSClass kWindowClass =
+    MakeClass("Window", JSCLASS_GLOBAL_FLAGS_WITH_SLOTS(kJSBuiltInClassCount), &kWindowOps);
 
 constexpr uint32_t kPrivateFlags = JSCLASS_HAS_RESERVED_SLOTS(1);
 
 constexpr JSClass kDefaultNodeClasses[kNodeScriptKindCount] = {
     MakeClass("Element", kPrivateFlags),  // kind 0 is unused; kind 1's class stands in
-    MakeClass("Element", kPrivateFlags),     MakeClass("FormBut", kPrivateFlags),  MakeClass("Form", kPrivateFlags),
-    MakeClass("FormElt", kPrivateFlags),     MakeClass("Select", kPrivateFlags),   MakeClass("TreeControl", kPrivateFlags),
-    MakeClass("TxtArea", kPrivateFlags),     MakeClass("Text", kPrivateFlags),     MakeClass("Option", kPrivateFlags),
-    MakeClass("Image", kPrivateFlags),       MakeClass("Layer", kPrivateFlags),    MakeClass("CSS", kPrivateFlags),
-    MakeClass("Plugin", kPrivateFlags),      MakeClass("Comment", kPrivateFlags),
+    MakeClass("Element", kPrivateFlags), MakeClass("FormBut", kPrivateFlags), MakeClass("Form", kPrivateFlags),
+    MakeClass("FormElt", kPrivateFlags), MakeClass("Select", kPrivateFlags),  MakeClass("TreeControl", kPrivateFlags),
+    MakeClass("TxtArea", kPrivateFlags), MakeClass("Text", kPrivateFlags),    MakeClass("Option", kPrivateFlags),
+    MakeClass("Image", kPrivateFlags),   MakeClass("Layer", kPrivateFlags),   MakeClass("CSS", kPrivateFlags),
+    MakeClass("Plugin", kPrivateFlags),  MakeClass("Comment", kPrivateFlags),
 };
 
 constexpr JSClass kDefaultDocumentClass = MakeClass("Document", JSCLASS_HAS_RESERVED_SLOTS(2));

@@ -67,8 +67,8 @@ std::vector<int> LineStarts(const char16_t* text, int length) {
 }
 
 // The text offset of a {line, column} position object.
-bool OffsetOf(JSContext* cx, JS::HandleObject position, const std::vector<int>& lineStarts, int firstLine,
-              int length, int& offset) {
+bool OffsetOf(JSContext* cx, JS::HandleObject position, const std::vector<int>& lineStarts, int firstLine, int length,
+              int& offset) {
   int line = 0, column = 0;
   if (!GetNumber(cx, position, "line", line) || !GetNumber(cx, position, "column", column)) return false;
   const int index = line - firstLine;

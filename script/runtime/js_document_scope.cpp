@@ -103,11 +103,12 @@ bool BuildScope(JSContext* cx, CorvelDoc* document, DocumentScopeRecord* record)
   JSAutoRealm realm(cx, scope);
   if (services.defineWindowMembers && !services.defineWindowMembers(cx, scope)) return false;
   if (services.defineGlobalProperties && !services.defineGlobalProperties(cx, scope)) return false;
-  if (!host::IsCommandDocument(document) && !JS_DefineProperty(cx, scope, "QV_defineFunctionsOnCompile", JS::TrueHandleValue, JSPROP_ENUMERATE)) {
+  if (!host::IsCommandDocument(document) &&
+      !JS_DefineProperty(cx, scope, "QV_defineFunctionsOnCompile", JS::TrueHandleValue, JSPROP_ENUMERATE)) {
     return false;
   }
-  JS::RootedObject docObject(cx, services.newDocumentObject ? services.newDocumentObject(cx, scope)
-                                                            : NewBareDocumentObject(cx, scope));
+  JS::RootedObject docObject(
+      cx, services.newDocumentObject ? services.newDocumentObject(cx, scope) : NewBareDocumentObject(cx, scope));
   if (!docObject || !JS_DefineProperty(cx, scope, "document", docObject, JSPROP_READONLY | JSPROP_ENUMERATE)) {
     return false;
   }

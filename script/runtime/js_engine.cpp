@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/base/time/clock.h"
 #include "script/extensions/extension_libraries.h"
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/js_api.h"
@@ -14,7 +15,6 @@
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/js_watchdog.h"
-#include "platform/base/time/clock.h"
 #include "script/runtime/script_host.h"
 
 namespace {

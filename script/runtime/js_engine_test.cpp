@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "script/runtime/idle_recipient.h"
 #include "script/runtime/js_api.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_native_guard.h"
-#include "script/runtime/idle_recipient.h"
 #include "script/runtime/js_roots.h"
 #include "script/runtime/script_test_fixture.h"
 
@@ -66,9 +66,9 @@ TEST_F(EngineTest, StartsOnFirstUseWithEveryClassInOrder) {
   EXPECT_EQ(GetJSContext(), cx);
   ASSERT_EQ(g_defined.size(), 33u);
   const std::vector<std::string> expected = {
-      "0<none", "1<0",   "2<0",   "3<none", "4<0",    "5<0",    "6<1",    "7<1",       "8<1",
-      "9<1",    "10<1",  "11<1",  "12<1",   "13<1",   "14<1",   "15<1",   "16<Array",  "17<none",
-      "18<none", "19<none", "20<none", "21<1", "22<none", "23<0", "24<none", "25<none", "26<none",
+      "0<none",  "1<0",     "2<0",     "3<none",  "4<0",       "5<0",     "6<1",     "7<1",      "8<1",
+      "9<1",     "10<1",    "11<1",    "12<1",    "13<1",      "14<1",    "15<1",    "16<Array", "17<none",
+      "18<none", "19<none", "20<none", "21<1",    "22<none",   "23<0",    "24<none", "25<none",  "26<none",
       "27<none", "28<none", "29<none", "30<none", "templates", "31<Array"};
   EXPECT_EQ(g_defined, expected);
   EXPECT_EQ(listener.calls, 1);
@@ -118,11 +118,14 @@ TEST_F(EngineTest, StopAskedWhileAScriptRunsWaitsForIdleTime) {
   {
     JS::RootedObject global(cx, GetDocumentScope(doc->Doc()));
     JSAutoRealm realm(cx, global);
-    JS_DefineFunction(cx, global, "closeMe", [](JSContext*, unsigned argc, JS::Value* vp) {
-      ReleaseDocumentJSObjects(closing->Doc());
-      JS::CallArgsFromVp(argc, vp).rval().setInt32(5);
-      return true;
-    }, 0, 0);
+    JS_DefineFunction(
+        cx, global, "closeMe",
+        [](JSContext*, unsigned argc, JS::Value* vp) {
+          ReleaseDocumentJSObjects(closing->Doc());
+          JS::CallArgsFromVp(argc, vp).rval().setInt32(5);
+          return true;
+        },
+        0, 0);
   }
   EXPECT_EQ(EvaluateToText(doc, u"closeMe() + 1"), u"6");
   EXPECT_TRUE(IsScriptEngineStarted());

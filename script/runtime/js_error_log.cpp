@@ -85,7 +85,8 @@ void ReportPendingJSException(JSContext* cx) {
     return;
   }
   const JSErrorReport* report = builder.report();
-  const CString message = report && report->message() ? TextOf(report->message().c_str()) : TextOf(builder.toStringResult().c_str());
+  const CString message =
+      report && report->message() ? TextOf(report->message().c_str()) : TextOf(builder.toStringResult().c_str());
   ScriptErrorReporter(cx, message, ErrorSourceOf(report));
 }
 
@@ -99,9 +100,7 @@ void ScriptWarningReporter(JSContext* cx, JSErrorReport* report) {
     case JSMSG_USE_ASM_DIRECTIVE_FAIL:
     case JSMSG_WASM_VERBOSE:
     case JSMSG_WASM_COMPILE_WARNING:
-    case JSMSG_WASM_HUGE_MEMORY_FAILED:
-      return;
-    default:
-      ScriptErrorReporter(cx, TextOf(report->message().c_str()), ErrorSourceOf(report));
+    case JSMSG_WASM_HUGE_MEMORY_FAILED: return;
+    default: ScriptErrorReporter(cx, TextOf(report->message().c_str()), ErrorSourceOf(report));
   }
 }

@@ -257,9 +257,9 @@ void FormatJSErrorText(CorvelDoc* document, const CString& errorName, CString& o
   if (!document) return;
   const CString path = host::PathName(document);
   const CString& log = GetJSErrorLog().text;
-  const ScriptMessageId id = log.IsEmpty()                 ? kMsgScriptErrorUnlogged
-                             : log.Find(path) >= 0         ? kMsgScriptErrorInDocument
-                                                           : kMsgScriptErrorElsewhere;
+  const ScriptMessageId id = log.IsEmpty()         ? kMsgScriptErrorUnlogged
+                             : log.Find(path) >= 0 ? kMsgScriptErrorInDocument
+                                                   : kMsgScriptErrorElsewhere;
   out = FormatScriptMessage(id, errorName, path);
   out += log;
   ClearJSErrorLog();
@@ -289,9 +289,7 @@ CString EvaluateCachedInDocument(const CString& script, const CString& errorName
   return result;
 }
 
-void ClearEvaluationCache() {
-  Cache().Clear();
-}
+void ClearEvaluationCache() { Cache().Clear(); }
 
 void SetEvaluationCaching(bool on) {
   if (on) ClearEvaluationCache();

@@ -50,8 +50,7 @@ bool JSExecuteScript(JSContext* cx, JS::HandleObject scope, JS::HandleScript scr
 void FormatJSErrorText(CorvelDoc* document, const CString& errorName, CString& out);
 
 // Menu and toolbar conditions, cached while the application's caching is on.
-CString EvaluateCachedInDocument(const CString& script, const CString& errorName, CorvelDoc* document,
-                                 int* resultCode);
+CString EvaluateCachedInDocument(const CString& script, const CString& errorName, CorvelDoc* document, int* resultCode);
 void ClearEvaluationCache();
 // Turning caching on empties the cache.
 void SetEvaluationCaching(bool on);

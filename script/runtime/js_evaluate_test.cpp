@@ -32,8 +32,8 @@ class EvaluateTest : public ScriptTest {
 TEST_F(EvaluateTest, WithoutCurrentDocumentNothingRuns) {
   auto* fresh = NewDocument(u"C:\\site\\fresh.htm");
   SetJSCurrentDocument(nullptr);
-  EXPECT_EQ(JSEvaluateInDocument(nullptr, fresh->Doc(), u"count()", u"x.js", CString(), 1, u"x", nullptr, 0, true,
-                                 true, true, true, 0, false),
+  EXPECT_EQ(JSEvaluateInDocument(nullptr, fresh->Doc(), u"count()", u"x.js", CString(), 1, u"x", nullptr, 0, true, true,
+                                 true, true, 0, false),
             kJSEvalNoScope);
   EXPECT_EQ(g_evaluations, 0);
   EXPECT_EQ(fresh->scopeSlot, nullptr) << "not even a scope was made";
@@ -46,13 +46,14 @@ TEST_F(EvaluateTest, BodyUsesTheDocumentScopeAndOtherNodesTheirObject) {
   ::Run* div = doc->AddElement(TAG_DIV);
   SetJSCurrentDocument(doc->Doc());
   CString result;
-  ASSERT_EQ(JSEvaluateInDocument(doc->body, doc->Doc(), u"var inBody = 1; typeof document", u"x.js", CString(), 1,
-                                 u"x", &result, 0, true, true, true, true, 0, false),
+  ASSERT_EQ(JSEvaluateInDocument(doc->body, doc->Doc(), u"var inBody = 1; typeof document", u"x.js", CString(), 1, u"x",
+                                 &result, 0, true, true, true, true, 0, false),
             0);
   EXPECT_EQ(result, u"object");
-  ASSERT_EQ(JSEvaluateInDocument(div, doc->Doc(), u"var onDiv = 2; this === document.parentWindow ? 'window' : typeof inBody",
-                                 u"x.js", CString(), 1, u"x", &result, 0, true, true, true, true, 0, false),
-            0)
+  ASSERT_EQ(
+      JSEvaluateInDocument(div, doc->Doc(), u"var onDiv = 2; this === document.parentWindow ? 'window' : typeof inBody",
+                           u"x.js", CString(), 1, u"x", &result, 0, true, true, true, true, 0, false),
+      0)
       << pl::ToUtf8(result.View());
   EXPECT_EQ(result, u"number") << "the node's object first, then the document scope";
   EXPECT_EQ(EvaluateToText(doc, u"typeof inBody + ' ' + typeof onDiv"), u"number undefined");
@@ -80,11 +81,11 @@ TEST_F(EvaluateTest, RecordedEditIsLabelledAndEnded) {
                        0, true);
   EXPECT_EQ(doc->events, (std::vector<std::string>{"begin edit My\r\nPage", "end edit"}));
   doc->events.clear();
-  JSEvaluateInDocument(nullptr, doc->Doc(), u"1", u"file.js", u"Undo me", 1, u"x", nullptr, 0, false, false, true,
-                       true, 0, true);
+  JSEvaluateInDocument(nullptr, doc->Doc(), u"1", u"file.js", u"Undo me", 1, u"x", nullptr, 0, false, false, true, true,
+                       0, true);
   EXPECT_TRUE(doc->events.empty()) << "nothing is recorded without edit or open permission";
-  JSEvaluateInDocument(nullptr, doc->Doc(), u"1", u"file.js", u"Undo me", 1, u"x", nullptr, 1, true, false, true,
-                       true, 0, true);
+  JSEvaluateInDocument(nullptr, doc->Doc(), u"1", u"file.js", u"Undo me", 1, u"x", nullptr, 1, true, false, true, true,
+                       0, true);
   EXPECT_EQ(doc->events, (std::vector<std::string>{"reopen groups 0", "close groups"}));
 }
 
@@ -122,8 +123,9 @@ TEST_F(EvaluateTest, CacheKeepsSixteenConditionsLeastRecentlyUsedOut) {
 }
 
 TEST_F(EvaluateTest, CallsFunctionsByName) {
-  EvaluateToText(doc, u"function twice(s) { return s + s; } function fail() { throw new Error('no'); }"
-                      u"function list() { return ['a', 1, null]; } var notFn = 3;");
+  EvaluateToText(doc,
+                 u"function twice(s) { return s + s; } function fail() { throw new Error('no'); }"
+                 u"function list() { return ['a', 1, null]; } var notFn = 3;");
   JSContext* cx = GetJSContext();
   JS::RootedValue result(cx);
   JS::RootedValueArray<1> args(cx);
@@ -132,35 +134,35 @@ TEST_F(EvaluateTest, CallsFunctionsByName) {
                                      false, 0, true),
             kJSEvalDone);
   EXPECT_EQ(result.toInt32(), 42);
-  EXPECT_EQ(JSCallFunctionInDocument(nullptr, doc->Doc(), u"notFn", 0, nullptr, &result, false, false, false, false,
-                                     0, true),
-            kJSEvalNotAFunction);
+  EXPECT_EQ(
+      JSCallFunctionInDocument(nullptr, doc->Doc(), u"notFn", 0, nullptr, &result, false, false, false, false, 0, true),
+      kJSEvalNotAFunction);
   EXPECT_EQ(result.toInt32(), 3);
-  EXPECT_EQ(JSCallFunctionInDocument(nullptr, nullptr, u"twice", 0, nullptr, &result, false, false, false, false, 0,
-                                     true),
-            kJSEvalNoScope);
+  EXPECT_EQ(
+      JSCallFunctionInDocument(nullptr, nullptr, u"twice", 0, nullptr, &result, false, false, false, false, 0, true),
+      kJSEvalNoScope);
   EXPECT_TRUE(result.isNull());
   EXPECT_TRUE(host.messages.empty()) << "calls show nothing themselves";
 
   const char16_t* strings[] = {u"ab"};
   CString text;
-  EXPECT_EQ(JSCallFunctionWithStrings(nullptr, doc->Doc(), u"twice", 1, strings, &text, false, false, false, false, 0,
-                                      0),
-            kJSEvalDone);
+  EXPECT_EQ(
+      JSCallFunctionWithStrings(nullptr, doc->Doc(), u"twice", 1, strings, &text, false, false, false, false, 0, 0),
+      kJSEvalDone);
   EXPECT_EQ(text, u"abab");
-  EXPECT_EQ(JSCallFunctionWithStrings(nullptr, doc->Doc(), u"fail", 0, strings, &text, false, false, false, false, 0,
-                                      0),
-            kJSEvalFailed);
+  EXPECT_EQ(
+      JSCallFunctionWithStrings(nullptr, doc->Doc(), u"fail", 0, strings, &text, false, false, false, false, 0, 0),
+      kJSEvalFailed);
   EXPECT_NE(text.Find(u"no"), -1);
   EXPECT_EQ(text.Find(FormatScriptMessage(kMsgScriptErrorElsewhere, u"fail", doc->path)), 0);
-  EXPECT_EQ(JSCallFunctionWithStrings(nullptr, doc->Doc(), u"twice", 11, strings, &text, false, false, false, false,
-                                      0, 0),
-            kJSEvalFailed);
+  EXPECT_EQ(
+      JSCallFunctionWithStrings(nullptr, doc->Doc(), u"twice", 11, strings, &text, false, false, false, false, 0, 0),
+      kJSEvalFailed);
 
   CStringArray texts;
-  EXPECT_EQ(JSCallFunctionReturningStrings(nullptr, doc->Doc(), u"list", 0, nullptr, texts, false, false, false,
-                                           false, 0),
-            kJSEvalDone);
+  EXPECT_EQ(
+      JSCallFunctionReturningStrings(nullptr, doc->Doc(), u"list", 0, nullptr, texts, false, false, false, false, 0),
+      kJSEvalDone);
   ASSERT_EQ(texts.GetSize(), 3);
   EXPECT_EQ(texts[0], u"a");
   EXPECT_EQ(texts[1], u"1");
@@ -191,8 +193,9 @@ TEST_F(EvaluateTest, CompilingDefinesTopLevelFunctionsInDocumentScopes) {
       u"var x = 1;\n  function later(a) { return a * 2; }\nif (true) { function inner() {} }\r\n"
       u"async  function\tasynchronous() {}\nfunction *generator() { yield 1; }";
   ASSERT_TRUE(CompileScriptText(later.GetLength(), scope, later.GetString(), u"later.js", 5));
-  EXPECT_EQ(EvaluateToText(doc, u"later(21) + ' ' + typeof x + ' ' + typeof inner + ' ' + typeof asynchronous + ' ' +"
-                                u"generator().next().value"),
+  EXPECT_EQ(EvaluateToText(doc,
+                           u"later(21) + ' ' + typeof x + ' ' + typeof inner + ' ' + typeof asynchronous + ' ' +"
+                           u"generator().next().value"),
             u"42 undefined undefined function 1");
 
   auto* command = NewDocument(u"C:\\config\\commands\\c.htm");
@@ -228,7 +231,8 @@ TEST_F(EvaluateTest, ArrayProxyHoldsTextsAndNodes) {
   JSArrayProxy nodeProxy(cx, nodes, doc->Doc());
   JS::RootedValue nodeArray(cx, JS::ObjectValue(*nodeProxy.Array()));
   ASSERT_TRUE(JS_DefineProperty(cx, scope, "nodes", nodeArray, 0));
-  EXPECT_EQ(EvaluateToText(doc, u"fromProgram.join('+') + ' ' + nodes.length + ' ' + (1 in nodes)"), u"one+two 2 false");
+  EXPECT_EQ(EvaluateToText(doc, u"fromProgram.join('+') + ' ' + nodes.length + ' ' + (1 in nodes)"),
+            u"one+two 2 false");
 }
 
 }  // namespace

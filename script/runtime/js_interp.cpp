@@ -50,7 +50,8 @@ void PushLockState() {
   std::vector<LockState>* stack = LockStack();
   if (!stack) return;
   CorvelDoc* doc = GetJSCurrentDocument();
-  const bool alreadyThere = std::any_of(stack->begin(), stack->end(), [doc](const LockState& s) { return s.document == doc; });
+  const bool alreadyThere =
+      std::any_of(stack->begin(), stack->end(), [doc](const LockState& s) { return s.document == doc; });
   if (!doc || host::FirstViewFrameNoTracking(doc) || alreadyThere) {
     stack->push_back({nullptr, 0});
   } else {
@@ -186,7 +187,9 @@ JSRunningDocumentScope::~JSRunningDocumentScope() { g_runningDocuments.pop_back(
 
 const std::vector<CorvelDoc*>& GetJSRunningDocuments() { return g_runningDocuments; }
 
-void ForgetJSRunningDocument(CorvelDoc* document) { std::replace(g_runningDocuments.begin(), g_runningDocuments.end(), document, static_cast<CorvelDoc*>(nullptr)); }
+void ForgetJSRunningDocument(CorvelDoc* document) {
+  std::replace(g_runningDocuments.begin(), g_runningDocuments.end(), document, static_cast<CorvelDoc*>(nullptr));
+}
 
 void BeginJSDeferral() { ++g_deferralCount; }
 
@@ -237,9 +240,7 @@ void DeferCommandDocumentClose(CorvelDoc* commandDocument) {
   }
 }
 
-void CancelCommandDocumentClose(CorvelDoc* commandDocument) {
-  std::erase(g_pendingCommandCloses, commandDocument);
-}
+void CancelCommandDocumentClose(CorvelDoc* commandDocument) { std::erase(g_pendingCommandCloses, commandDocument); }
 
 void JSUpdateSelection() {
   CorvelDoc* doc = GetJSCurrentDocument();

@@ -20,7 +20,8 @@ class InterpTest : public ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     g_doc = doc = NewDocument();
-    DefineNative(doc, "canAlert", [](JSContext*, unsigned argc, JS::Value* vp) { return ReturnBool(vp, argc, JSMayAlert()); });
+    DefineNative(doc, "canAlert",
+                 [](JSContext*, unsigned argc, JS::Value* vp) { return ReturnBool(vp, argc, JSMayAlert()); });
     DefineNative(doc, "canEdit", [](JSContext*, unsigned argc, JS::Value* vp) {
       return ReturnBool(vp, argc, JSMayEditCurrentDocument());
     });

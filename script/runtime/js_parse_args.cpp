@@ -130,9 +130,7 @@ Outcome Convert(JSContext* cx, JS::HandleValue value, const Conversion& c, const
     case u'd':
       if (c.array) return ConvertIntegerList(cx, value, out);
       return IntegralValue(value, *out.As<int>()) ? Outcome::kDone : Outcome::kRefused;
-    case u'B':
-      *out.As<bool>() = JS::ToBoolean(value);
-      return Outcome::kDone;
+    case u'B': *out.As<bool>() = JS::ToBoolean(value); return Outcome::kDone;
     case u'O': {
       if (value.isNullOrUndefined()) return Outcome::kRefused;
       JSObject* object = JS::ToObject(cx, value);
@@ -151,8 +149,8 @@ Outcome Convert(JSContext* cx, JS::HandleValue value, const Conversion& c, const
 
 }  // namespace
 
-bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const char* nativeName,
-                    const char16_t* format, std::span<const JSArgOut> outs) {
+bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const char* nativeName, const char16_t* format,
+                    std::span<const JSArgOut> outs) {
   unsigned next = 0;
   size_t outIndex = 0;
   for (const char16_t* at = format; *at;) {

@@ -48,8 +48,8 @@ class JSArgOut {
   void* target_;
 };
 
-bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const char* nativeName,
-                    const char16_t* format, std::span<const JSArgOut> outs);
+bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const char* nativeName, const char16_t* format,
+                    std::span<const JSArgOut> outs);
 
 template <typename... Outs>
 bool ParseJSArgs(JSContext* cx, unsigned argc, const JS::Value* argv, const char* nativeName, const char16_t* format,

@@ -69,7 +69,10 @@ bool Probe(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (letter == "O") answer += object ? u"object" : u"none";
     if (letter == "R" || letter == "N") {
       Run* node = nodes[i];
-      answer += node == reinterpret_cast<Run*>(1) ? u"preset" : node == nullptr ? u"null" : node == g_parsed->body ? u"body" : u"other";
+      answer += node == reinterpret_cast<Run*>(1) ? u"preset"
+                : node == nullptr                 ? u"null"
+                : node == g_parsed->body          ? u"body"
+                                                  : u"other";
     }
   }
   JSString* result = JS_NewUCStringCopyN(cx, answer.data(), answer.size());

@@ -23,13 +23,10 @@ TEST_F(JSRegExpSearchTest, AnswersPositionLengthAndGroups) {
     int position;
     int length;  // the output's value after the call (preset 99)
   } cases[] = {
-      {u"aBbc", u"/b+/i", -1, 1, 2},
-      {u"aBbc", u"/b+/", -1, 2, 1},
-      {u"aBbc", u"/b+/i", 3, -1, 99},
-      {u"a/b/c", u"/b\\/c/", 0, 2, 3},  // the flags follow the last slash
-      {u"abc", u"/x*/", 0, -1, 99},      // an empty match is no match
-      {u"abc", u"/(/", 0, -2, 99},
-      {u"abc", u"/a/q", 0, -2, 99},
+      {u"aBbc", u"/b+/i", -1, 1, 2},  {u"aBbc", u"/b+/", -1, 2, 1},
+      {u"aBbc", u"/b+/i", 3, -1, 99}, {u"a/b/c", u"/b\\/c/", 0, 2, 3},  // the flags follow the last slash
+      {u"abc", u"/x*/", 0, -1, 99},                                     // an empty match is no match
+      {u"abc", u"/(/", 0, -2, 99},    {u"abc", u"/a/q", 0, -2, 99},
   };
   for (const auto& c : cases) {
     int length = 99;

@@ -72,12 +72,8 @@ void ClearJSRoots() {
         for (std::size_t i = 0; i < entry.count; ++i) values[i].set(JS::UndefinedValue());
         break;
       }
-      case RootKind::kObject:
-        static_cast<JS::Heap<JSObject*>*>(cell)->set(nullptr);
-        break;
-      case RootKind::kScript:
-        static_cast<JS::Heap<JSScript*>*>(cell)->set(nullptr);
-        break;
+      case RootKind::kObject: static_cast<JS::Heap<JSObject*>*>(cell)->set(nullptr); break;
+      case RootKind::kScript: static_cast<JS::Heap<JSScript*>*>(cell)->set(nullptr); break;
     }
   }
 }

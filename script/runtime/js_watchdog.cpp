@@ -5,10 +5,10 @@
 #include <mutex>
 #include <thread>
 
-#include "script/runtime/js_api.h"
-#include "script/runtime/js_error_log.h"
 #include "platform/base/time/clock.h"
 #include "platform/win/system/message_box.h"
+#include "script/runtime/js_api.h"
+#include "script/runtime/js_error_log.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 
@@ -74,7 +74,8 @@ bool ScriptBranchCallback(JSContext* cx) {
   try {
     const std::uint32_t taken = g_branchCount++;
     if ((taken & 0xFFF) == 0xFFF) JS_MaybeGC(cx);
-    if (g_asking || static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart < kScriptRunawayBudgetMs) return true;
+    if (g_asking || static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart < kScriptRunawayBudgetMs)
+      return true;
     if (!AskWhetherToGoOn(cx)) return false;
     ResetScriptLoopCounter();
     return true;

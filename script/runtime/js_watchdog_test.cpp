@@ -33,9 +33,9 @@ TEST_F(WatchdogTest, ScriptWithinTheBudgetIsNotAsked) {
 TEST_F(WatchdogTest, RunawayLoopIsAskedAboutAndStoppedWhenTheAnswerIsNo) {
   host.answers = {IDYES, IDNO};
   // The script's own try block must not catch the stop.
-  EXPECT_EQ(Evaluate(doc, u"var n = 0;\ntry { while (true) { tick(); n++; } } catch (e) {}\nn = -1;", nullptr,
-                     u"runaway.js"),
-            1);
+  EXPECT_EQ(
+      Evaluate(doc, u"var n = 0;\ntry { while (true) { tick(); n++; } } catch (e) {}\nn = -1;", nullptr, u"runaway.js"),
+      1);
   ASSERT_EQ(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[0], FormatScriptMessage(kMsgRunawayScript, "runaway.js"));
   EXPECT_EQ(host.messages[1], host.messages[0]) << "Yes gives the script another budget";

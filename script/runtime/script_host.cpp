@@ -22,7 +22,9 @@ Run* BodyRun(CorvelDoc* doc) { return doc && S().bodyRun ? S().bodyRun(doc) : nu
 Run* TitleRun(CorvelDoc* doc) { return doc && S().titleRun ? S().titleRun(doc) : nullptr; }
 CString PathName(CorvelDoc* doc) { return doc && S().pathName ? S().pathName(doc) : CString(); }
 CString Location(CorvelDoc* doc) { return doc && S().location ? S().location(doc) : CString(); }
-LazyPtrArray* WatchedPointers(CorvelDoc* doc) { return doc && S().watchedPointers ? S().watchedPointers(doc) : nullptr; }
+LazyPtrArray* WatchedPointers(CorvelDoc* doc) {
+  return doc && S().watchedPointers ? S().watchedPointers(doc) : nullptr;
+}
 DWORD GetLockState(CorvelDoc* doc) { return doc && S().getLockState ? S().getLockState(doc) : 0; }
 void SetLockState(CorvelDoc* doc, DWORD state) {
   if (doc && S().setLockState) S().setLockState(doc, state);
@@ -41,7 +43,9 @@ void BeginLabelledEdit(CorvelDoc* doc, const CString& label) {
 void EndEdit(CorvelDoc* doc) {
   if (doc && S().endEdit) S().endEdit(doc);
 }
-bool FirstViewFrameNoTracking(CorvelDoc* doc) { return doc && S().firstViewFrameNoTracking && S().firstViewFrameNoTracking(doc); }
+bool FirstViewFrameNoTracking(CorvelDoc* doc) {
+  return doc && S().firstViewFrameNoTracking && S().firstViewFrameNoTracking(doc);
+}
 bool IsCommandDocument(CorvelDoc* doc) { return doc && S().isCommandDocument && S().isCommandDocument(doc); }
 void LoadUIDocument(CorvelDoc* doc) {
   if (doc && S().loadUIDocument) S().loadUIDocument(doc);
@@ -56,7 +60,9 @@ CorvelDoc* NewPageDocument() { return S().newPageDocument ? S().newPageDocument(
 CorvelDoc* NewDocumentForOpening(bool commandDocument) {
   return S().newDocumentForOpening ? S().newDocumentForOpening(commandDocument) : nullptr;
 }
-bool OpenDocument(CorvelDoc* doc, const CString& path) { return doc && S().openDocument && S().openDocument(doc, path); }
+bool OpenDocument(CorvelDoc* doc, const CString& path) {
+  return doc && S().openDocument && S().openDocument(doc, path);
+}
 CString OpenErrorText(CorvelDoc* doc) { return doc && S().openErrorText ? S().openErrorText(doc) : CString(); }
 void LookupFrameset(CorvelDoc* current, FramesetLookup& out) {
   out = FramesetLookup{};

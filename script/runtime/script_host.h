@@ -20,9 +20,9 @@ struct Run;
 // from the current document.
 struct FramesetLookup {
   enum Status {
-    kNothing,     // no frameset to start from: the reference names nothing
-    kCurrent,     // the reference names the current document itself
-    kFound,       // the enclosing frameset was found
+    kNothing,  // no frameset to start from: the reference names nothing
+    kCurrent,  // the reference names the current document itself
+    kFound,    // the enclosing frameset was found
   };
   Status status = kNothing;
   CorvelDoc* framesetDocument = nullptr;

@@ -24,10 +24,10 @@ enum ScriptMessageId : UINT {
   kMsgRunawayScript = 3055,           // (source file)
   kMsgNotAnOption = 3056,
   kMsgScriptNotPermitted = 3057,
-  kMsgWrongArgumentCount = 3058,      // (function name)
+  kMsgWrongArgumentCount = 3058,  // (function name)
   kMsgNoSingleElementSelected = 3059,
   kMsgScriptStopped = 3061,
-  kMsgNoRunningDocument = 3065,       // (function name, argument number)
+  kMsgNoRunningDocument = 3065,  // (function name, argument number)
 };
 
 namespace script_messages {

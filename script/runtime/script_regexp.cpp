@@ -19,26 +19,13 @@ bool ParseFlags(const CString& text, JS::RegExpFlags& flags) {
   for (int i = 0; i < text.GetLength(); ++i) {
     uint8_t bit = 0;
     switch (text[i]) {
-      case u'g':
-        bit = JS::RegExpFlag::Global;
-        break;
-      case u'i':
-        bit = JS::RegExpFlag::IgnoreCase;
-        break;
-      case u'm':
-        bit = JS::RegExpFlag::Multiline;
-        break;
-      case u's':
-        bit = JS::RegExpFlag::DotAll;
-        break;
-      case u'u':
-        bit = JS::RegExpFlag::Unicode;
-        break;
-      case u'y':
-        bit = JS::RegExpFlag::Sticky;
-        break;
-      default:
-        return false;
+      case u'g': bit = JS::RegExpFlag::Global; break;
+      case u'i': bit = JS::RegExpFlag::IgnoreCase; break;
+      case u'm': bit = JS::RegExpFlag::Multiline; break;
+      case u's': bit = JS::RegExpFlag::DotAll; break;
+      case u'u': bit = JS::RegExpFlag::Unicode; break;
+      case u'y': bit = JS::RegExpFlag::Sticky; break;
+      default: return false;
     }
     if (bits & bit) return false;
     bits |= bit;

@@ -163,8 +163,8 @@ class ScriptTest : public ::testing::Test {
   int Evaluate(TestDocument* d, const CString& script, CString* result = nullptr, const CString& file = u"test.js",
                bool mayAlert = true) {
     SetJSCurrentDocument(d->Doc());
-    return JSEvaluateInDocument(nullptr, d->Doc(), script, file, CString(), 1, u"test", result, 0, true, true,
-                                mayAlert, true, 0, false);
+    return JSEvaluateInDocument(nullptr, d->Doc(), script, file, CString(), 1, u"test", result, 0, true, true, mayAlert,
+                                true, 0, false);
   }
 
   // Defines a native on the document's scope.

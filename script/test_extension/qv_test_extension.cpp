@@ -60,7 +60,8 @@ int EchoWide(JSContext* cx, QVObject, unsigned argc, QVValue* argv, QVValue* rva
   const char16_t* text = argc ? host.QV_ValueToWideString(cx, argv[0], &length) : nullptr;
   if (!text) return 0;
   const std::u16string copy(text, length);
-  return length ? host.QV_WideStringToValue(cx, copy.c_str(), length, rval) : host.QV_WideStringToValue(cx, u"", 0, rval);
+  return length ? host.QV_WideStringToValue(cx, copy.c_str(), length, rval)
+                : host.QV_WideStringToValue(cx, u"", 0, rval);
 }
 
 // Reads the double word directly, as libraries built against the table do.
@@ -168,12 +169,24 @@ struct NativeEntry {
 };
 
 constexpr NativeEntry kNatives[] = {
-    {"valueToLong", ValueToLong, 1}, {"arrayCount", ArrayCount, 1}, {"sumAndDouble", SumAndDouble, 1},
-    {"raise", Raise, 1},             {"echoNarrow", EchoNarrow, 1}, {"echoWide", EchoWide, 1},
-    {"half", Half, 1},               {"truth", Truth, 1},           {"pair", Pair, 2},
-    {"typeName", TypeName, 1},       {"runHere", RunHere, 1},       {"initCalls", InitCalls, 0},
-    {"undefined", Undefined, 0},     {"writeText", WriteText, 4},   {"readText", ReadText, 2},
-    {"list", List, 2},               {"exists", Exists, 1},         {"userPath", UserPath, 2},
+    {"valueToLong", ValueToLong, 1},
+    {"arrayCount", ArrayCount, 1},
+    {"sumAndDouble", SumAndDouble, 1},
+    {"raise", Raise, 1},
+    {"echoNarrow", EchoNarrow, 1},
+    {"echoWide", EchoWide, 1},
+    {"half", Half, 1},
+    {"truth", Truth, 1},
+    {"pair", Pair, 2},
+    {"typeName", TypeName, 1},
+    {"runHere", RunHere, 1},
+    {"initCalls", InitCalls, 0},
+    {"undefined", Undefined, 0},
+    {"writeText", WriteText, 4},
+    {"readText", ReadText, 2},
+    {"list", List, 2},
+    {"exists", Exists, 1},
+    {"userPath", UserPath, 2},
 };
 
 }  // namespace

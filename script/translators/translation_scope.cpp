@@ -5,8 +5,8 @@
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/script_host.h"
-#include "script/runtime/script_regexp.h"
 #include "script/runtime/script_messages.h"
+#include "script/runtime/script_regexp.h"
 
 namespace {
 

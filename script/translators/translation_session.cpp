@@ -67,8 +67,8 @@ bool TranslationSession::TranslateWith(JSFilterDoc& translator) {
   CString result;
   EnterTranslatorScript();
   const int code = JSCallFunctionWithStrings(host::BodyRun(translator.document), translator.document,
-                                             liveData_ ? u"liveDataTranslateMarkup" : u"translateMarkup", 3,
-                                             arguments, &result, true, true, false, false, 0, 0);
+                                             liveData_ ? u"liveDataTranslateMarkup" : u"translateMarkup", 3, arguments,
+                                             &result, true, true, false, false, 0, 0);
   LeaveTranslatorScript();
   const bool translated = code == 0 && !result.IsEmpty();
   if (translated) markup_ = result;

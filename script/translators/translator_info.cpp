@@ -8,8 +8,7 @@ const char16_t kTranslatorInfoCacheKind[] = u"transInfo";
 namespace {
 
 constexpr char16_t kSeparator = u'\1';
-constexpr char16_t kClassNameCharacters[] =
-    u"-_1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char16_t kClassNameCharacters[] = u"-_1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool IsUsableClassName(const CString& name) {
   if (name.IsEmpty() || name.CompareNoCase(u"undefined") == 0) return false;

@@ -148,9 +148,9 @@ int GetTranslatorInfo(JSFilterDoc& translator, ULONGLONG fileTime) {
   }
   if (!OpenTranslatorDocument(translator)) return 0;
   CStringArray answer;
-  const int code = JSCallFunctionReturningStrings(host::BodyRun(translator.document), translator.document,
-                                                  u"getTranslatorInfo", 0, nullptr, answer, false, true, false,
-                                                  false, 0);
+  const int code =
+      JSCallFunctionReturningStrings(host::BodyRun(translator.document), translator.document, u"getTranslatorInfo", 0,
+                                     nullptr, answer, false, true, false, false, 0);
   std::vector<CString> strings;
   for (INT_PTR i = 0; i < answer.GetSize(); ++i) strings.push_back(answer[i]);
   if (code != 0 || !ParseTranslatorInfo(strings, translator.info)) return 0;
@@ -162,16 +162,13 @@ int GetTranslatorInfo(JSFilterDoc& translator, ULONGLONG fileTime) {
 bool ShouldTranslate(const JSFilterDoc& translator, const CString& path, const CString& markup, int charSet) {
   const TranslatorInfo& info = translator.info;
   switch (info.mode) {
-    case kTranslateByExtension:
-      return HasExtensionOf(info, path);
-    case kTranslateAllFiles:
-      return true;
+    case kTranslateByExtension: return HasExtensionOf(info, path);
+    case kTranslateAllFiles: return true;
     case kTranslateByExpression:
     case kTranslateByString:
       if (info.extensions.empty() || path.IsEmpty()) return MatchRunIfs(translator, markup, charSet);
       return HasExtensionOf(info, path) && MatchRunIfs(translator, markup, charSet);
-    default:
-      return false;
+    default: return false;
   }
 }
 

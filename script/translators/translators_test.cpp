@@ -28,9 +28,8 @@ std::vector<CString> Strings(std::initializer_list<const char16_t*> texts) {
 // (and of liveDataTranslateMarkup when given); each call of
 // getTranslatorInfo is noted.
 std::string TranslatorHtml(const std::string& info, const std::string& translate, const std::string& live = "") {
-  std::string html = "<html><head><script>function getTranslatorInfo() { note('info ' + [" + info +
-                     "][1]); return [" + info + "]; }\nfunction translateMarkup(url, location, markup) { " +
-                     translate + " }\n";
+  std::string html = "<html><head><script>function getTranslatorInfo() { note('info ' + [" + info + "][1]); return [" +
+                     info + "]; }\nfunction translateMarkup(url, location, markup) { " + translate + " }\n";
   if (!live.empty()) html += "function liveDataTranslateMarkup(url, location, markup) { " + live + " }\n";
   return html + "</script></head><body></body></html>";
 }
@@ -216,8 +215,8 @@ TEST_F(TranslatorTest, ChainRunsOnlyInsideAScopeEachOnTheOutputOfTheOneBefore) {
 }
 
 TEST_F(TranslatorTest, LiveDataTranslationIsFollowedByOrdinaryTranslation) {
-  WriteTranslator("Live.htm", TranslatorHtml("'Live', 'live', '0', '0', 'allFiles', '5'", Appending("plain"),
-                                             Appending("live")));
+  WriteTranslator("Live.htm",
+                  TranslatorHtml("'Live', 'live', '0', '0', 'allFiles', '5'", Appending("plain"), Appending("live")));
   TestDocument* page = Page(u"C:\\site\\page.htm", u"m");
   BeginJSDeferredUpdates();
   EXPECT_TRUE(TranslateDocument(u"", page->Doc(), true, false, nullptr, true));
@@ -293,10 +292,9 @@ TEST_F(TranslatorTest, InformationParsesWithDefaultsAndRejectsBadCounts) {
       {Strings({u"A-b_1", u"t"}), true, kTranslateOnRequest, 50, false, ""},
       {Strings({u"A", u"t", u"0"}), true, kTranslateOnRequest, 50, true, ""},
       {Strings({u"A", u"t", u"2", u"asp", u"*"}), true, kTranslateOnRequest, 50, true, "asp,*,"},
-      {Strings({u"A", u"t", u"2", u"%PHP_MySQL%", u"%Nothing%", u"0", u"byExtension"}), true,
-       kTranslateByExtension, 50, false, "php,php3,tlt,"},
-      {Strings({u"A", u"t", u"1", u"asp", u"1", u"<%", u"BYSTRING", u"7"}), true, kTranslateByString, 7, false,
-       "asp,"},
+      {Strings({u"A", u"t", u"2", u"%PHP_MySQL%", u"%Nothing%", u"0", u"byExtension"}), true, kTranslateByExtension, 50,
+       false, "php,php3,tlt,"},
+      {Strings({u"A", u"t", u"1", u"asp", u"1", u"<%", u"BYSTRING", u"7"}), true, kTranslateByString, 7, false, "asp,"},
       {Strings({u"A", u"t", u"0", u"0", u"byString"}), true, kTranslateOnRequest, 50, true, ""},
       {Strings({u"A", u"t", u"0", u"1", u"x", u"byExpression", u""}), true, kTranslateByExpression, 50, true, ""},
       {Strings({u"A", u"t", u"0", u"0", u"weird", u"-3"}), true, kTranslateOnRequest, -3, true, ""},

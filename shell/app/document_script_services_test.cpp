@@ -25,18 +25,18 @@
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/clipboard/data_object.h"
-#include "platform/fs/test_files.h"
 #include "script/commands/command_map.h"
+#include "script/commands/run_js_command.h"
 #include "script/nodes/element_queries.h"
+#include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
-#include "script/nodes/js_node_objects.h"
-#include "script/commands/run_js_command.h"
 #include "script/runtime/script_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translators.h"
@@ -234,8 +234,8 @@ TEST_F(DocumentScriptServicesTest, ScopeIsMadeOnOpenAndReleasedOnClose) {
 }
 
 TEST_F(DocumentScriptServicesTest, TranslatorFromTheConfigurationShowsPhpBlocksAsPlaceholders) {
-  CorvelDoc* page = OpenPage("specials.php",
-                             "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
+  CorvelDoc* page =
+      OpenPage("specials.php", "<html><body><p>Today: <?php echo $special; ?></p><p>Plain</p></body></html>");
   ::Run* plain = page->GetBodyRun()->GetLastChild();
   ASSERT_NE(plain, nullptr);
 
@@ -444,8 +444,9 @@ TEST_F(DocumentScriptServicesTest, ScriptRunRecordedAsAnEditIsOneUndoStep) {
   const int steps = page->GetHistory().UndoCount();
   SetJSCurrentDocument(page);
   CString result;
-  ASSERT_EQ(JSEvaluateInDocument(nullptr, page, u"setAttr.call(body(), 'bgcolor', 'navy');"
-                                                u"setAttr.call(body(), 'text', 'yellow');",
+  ASSERT_EQ(JSEvaluateInDocument(nullptr, page,
+                                 u"setAttr.call(body(), 'bgcolor', 'navy');"
+                                 u"setAttr.call(body(), 'text', 'yellow');",
                                  u"test.js", u"Colours", 1, u"test", &result, 0, true, true, true, true, 0, true),
             0)
       << Utf8(result);
@@ -478,10 +479,10 @@ TEST_F(DocumentScriptServicesTest, RendererPagesCallTheirFunctionsWithTheRendere
   CorvelDoc* page = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
   SetJSCurrentDocument(page);
   const RenderServices& render = GetRenderServices();
-  const std::string rendererPath = scratch_.Write(
-      "site/renderer.htm",
-      "<html><head><script>function describe(node) { return node === null ? 'none' : typeof node; }"
-      "</script></head><body></body></html>");
+  const std::string rendererPath =
+      scratch_.Write("site/renderer.htm",
+                     "<html><head><script>function describe(node) { return node === null ? 'none' : typeof node; }"
+                     "</script></head><body></body></html>");
   CorvelDoc* renderer = render.openRendererPage(CString(pl::FromUtf8(rendererPath)));
   ASSERT_NE(renderer, nullptr);
   EXPECT_TRUE(render.pageDefinesFunction(renderer, u"describe"));

@@ -55,8 +55,9 @@ class ScratchCopy {
  public:
   ScratchCopy() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quillory-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
-                                                                            std::error_code(errno, std::generic_category()));
+    if (!::mkdtemp(pattern.data()))
+      throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
+                                              std::error_code(errno, std::generic_category()));
     folder_ = pattern;
   }
   ~ScratchCopy() {
@@ -245,11 +246,8 @@ int main(int argc, char** argv) {
           "  --version  show the program's version\n",
           kUsageLine);
       return 0;
-    case CommandLineOptions::Action::kVersion:
-      std::printf("Quillory %s\n", QUILLORY_VERSION);
-      return 0;
-    case CommandLineOptions::Action::kRun:
-      break;
+    case CommandLineOptions::Action::kVersion: std::printf("Quillory %s\n", QUILLORY_VERSION); return 0;
+    case CommandLineOptions::Action::kRun: break;
   }
   const std::filesystem::path site = options.site ? *options.site : pl::GetProgramLocation().sampleSite;
   std::error_code error;

@@ -31,8 +31,8 @@ int AddListener(CorvelDoc* doc, EditListener* listener, DWORD_PTR& cookie) {
 int ParseMarkupInto(CorvelDoc* doc, const CString& markup, Run* container) {
   if (markup.IsEmpty()) return 0;
   HTMLParserContext parser(nullptr, nullptr, &doc->GetParsingEncoder(), &doc->GetRunFactory());
-  return parser.ParseString(markup.GetString(), markup.GetLength(), container, doc->GetDefaultParseFlags() | kParseMarkup,
-                            0, 0) == 0
+  return parser.ParseString(markup.GetString(), markup.GetLength(), container,
+                            doc->GetDefaultParseFlags() | kParseMarkup, 0, 0) == 0
              ? 0
              : -1;
 }
@@ -66,8 +66,8 @@ int CallPageFunction(CorvelDoc* page, const CString& name, Run* run, CString& re
     if (!JS_WrapValue(cx, &argument)) return -1;
   }
   JS::RootedValue value(cx);
-  const int code = JSCallFunctionInDocument(host::BodyRun(page), page, name, 1, argument.address(), &value, false,
-                                            true, false, false, 0, true);
+  const int code = JSCallFunctionInDocument(host::BodyRun(page), page, name, 1, argument.address(), &value, false, true,
+                                            false, false, 0, true);
   if (code != 0) return -1;
   result.Empty();
   if (value.isUndefined()) return 0;

@@ -69,8 +69,8 @@ void CallGlobalFunction(CorvelDoc* document, const char16_t* name) {
 // The script an undone or redone step carries runs in its document's scope.
 void EvaluateAfterStep(CorvelDoc* document, const CString& script, Run* target) {
   CurrentDocumentScope current(document);
-  JSEvaluateInDocument(target, document, script, CString(), CString(), 0, u"undo", nullptr, 0, true, false, true,
-                       true, 0, false);
+  JSEvaluateInDocument(target, document, script, CString(), CString(), 0, u"undo", nullptr, 0, true, false, true, true,
+                       0, false);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(SiteListing, PageExtensionsIgnoreCase) {
     bool page;
   };
   const Case cases[] = {
-      {"index.html", true}, {"INDEX.HTML", true}, {"a.Htm", true},    {"b.PHP", true},   {"c.asp", true},
-      {"t.DWT", true},      {"l.lbi", true},      {"s.css", false},   {"html", false},   {"x.html.bak", false},
+      {"index.html", true}, {"INDEX.HTML", true}, {"a.Htm", true},  {"b.PHP", true}, {"c.asp", true},
+      {"t.DWT", true},      {"l.lbi", true},      {"s.css", false}, {"html", false}, {"x.html.bak", false},
       {".html", false},     {"p.xhtml", false},   {"i.png", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPageFile(c.name), c.page) << c.name;
@@ -92,7 +92,8 @@ class OddSite {
     std::filesystem::create_directory_symlink(site_.path(), site_ / "OLD/up");
     // Open to everyone but for the locked folder, so that an unprivileged
     // run of the program reads the rest.
-    std::filesystem::permissions(site_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+    std::filesystem::permissions(site_.path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     std::filesystem::permissions(site_ / "locked", std::filesystem::perms::none);
     lockedReadable_ = FolderReadable(site_ / "locked");
@@ -145,8 +146,10 @@ ProgramRun RunProgram(const pl::ScratchFolder& scratch, const std::vector<std::s
   std::filesystem::create_directories(scratch / "config");
   const bool dropRoot = unprivileged && ::geteuid() == 0;
   if (dropRoot) {
-    for (const char* open : {"tmp", "config"}) std::filesystem::permissions(scratch / open, std::filesystem::perms::all);
-    std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    for (const char* open : {"tmp", "config"})
+      std::filesystem::permissions(scratch / open, std::filesystem::perms::all);
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
   }
   const std::string outFile = scratch / "out.txt", errFile = scratch / "err.txt";
   // Everything the child needs is made before the fork: between fork and

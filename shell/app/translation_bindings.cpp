@@ -1,11 +1,11 @@
 // What translation and focus restoring need of the page documents.
-#include "engine/document/core/corvel_doc.h"
 #include "engine/document/commands/doc_command_services.h"
+#include "engine/document/core/corvel_doc.h"
 #include "script/commands/js_focus_restorer.h"
 #include "script/runtime/script_host.h"
+#include "script/translators/translation_host.h"
 #include "script/translators/translation_scope.h"
 #include "script/translators/translators.h"
-#include "script/translators/translation_host.h"
 #include "shell/app/script_bindings.h"
 
 namespace script_bindings {

@@ -32,10 +32,10 @@ TEST(SortedStringArrayTest, PlacesEqualStringsByTheBisectionRule) {
   };
   const Case cases[] = {
       {{}, u"x", 0},
-      {{u"m"}, u"M", 0},                       // single equal element
-      {{u"a", u"m"}, u"M", 1},                 // equal to the last of several: before it
+      {{u"m"}, u"M", 0},                          // single equal element
+      {{u"a", u"m"}, u"M", 1},                    // equal to the last of several: before it
       {{u"a", u"m", u"m", u"m", u"z"}, u"m", 1},  // before the first equal at index >= 1
-      {{u"a", u"a", u"b"}, u"A", 1},           // equal to the first two: after index 0
+      {{u"a", u"a", u"b"}, u"A", 1},              // equal to the first two: after index 0
       {{u"a", u"c", u"e", u"g"}, u"D", 2},
       {{u"a", u"c"}, u"Z", 2},
   };

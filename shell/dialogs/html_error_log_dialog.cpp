@@ -21,7 +21,7 @@ CWnd* FrameOfActiveWindow() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelDialogHTMLErrorLog, CDialog)
-  ON_MESSAGE(kBringToTopMessage, OnBringToTop)
+ON_MESSAGE(kBringToTopMessage, OnBringToTop)
 END_MESSAGE_MAP()
 
 CorvelDialogHTMLErrorLog::CorvelDialogHTMLErrorLog(const CString& text, CWnd* parent, BOOL modeless)

@@ -6,8 +6,8 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/source/parser_error_log.h"
-#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_ops.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/system/message_beep.h"

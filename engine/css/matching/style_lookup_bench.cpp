@@ -25,36 +25,16 @@ std::u16string Sheet() {
   for (int i = 0; i < kRules; ++i) {
     const std::u16string n = Number(i % kClasses);
     switch (i % 10) {
-      case 0:
-        css += u".c" + n + u" { color: #" + Number(100 + i % 900) + u"; }\n";
-        break;
-      case 1:
-        css += u".section .c" + n + u" { margin: 1px 2px; }\n";
-        break;
-      case 2:
-        css += u"div.s" + n + u" h2 { font: bold 14px/1.2 Verdana, sans-serif; }\n";
-        break;
-      case 3:
-        css += u"#sec" + Number(i) + u" p { text-indent: 2em; }\n";
-        break;
-      case 4:
-        css += u"ul.list li.item a.c" + n + u" { text-decoration: none; }\n";
-        break;
-      case 5:
-        css += u"td.cell span.c" + n + u" { background: #eee url(b" + n + u".png) no-repeat; }\n";
-        break;
-      case 6:
-        css += u"table.grid > tr > td.c" + n + u" { border: 1px solid #ccc; }\n";
-        break;
-      case 7:
-        css += u"p.text b.c" + n + u", p.text i.c" + n + u" { font-weight: bold; }\n";
-        break;
-      case 8:
-        css += u"a.c" + n + u":link { color: blue; } \n";
-        break;
-      default:
-        css += u".note.c" + n + u" { padding: 0 4px; border-bottom: 1px dotted red; }\n";
-        break;
+      case 0: css += u".c" + n + u" { color: #" + Number(100 + i % 900) + u"; }\n"; break;
+      case 1: css += u".section .c" + n + u" { margin: 1px 2px; }\n"; break;
+      case 2: css += u"div.s" + n + u" h2 { font: bold 14px/1.2 Verdana, sans-serif; }\n"; break;
+      case 3: css += u"#sec" + Number(i) + u" p { text-indent: 2em; }\n"; break;
+      case 4: css += u"ul.list li.item a.c" + n + u" { text-decoration: none; }\n"; break;
+      case 5: css += u"td.cell span.c" + n + u" { background: #eee url(b" + n + u".png) no-repeat; }\n"; break;
+      case 6: css += u"table.grid > tr > td.c" + n + u" { border: 1px solid #ccc; }\n"; break;
+      case 7: css += u"p.text b.c" + n + u", p.text i.c" + n + u" { font-weight: bold; }\n"; break;
+      case 8: css += u"a.c" + n + u":link { color: blue; } \n"; break;
+      default: css += u".note.c" + n + u" { padding: 0 4px; border-bottom: 1px dotted red; }\n"; break;
     }
   }
   return css + u"body { font-family: Arial; font-size: 10pt } h2 { margin: 0 } p { line-height: 1.4 }\n";

@@ -232,10 +232,8 @@ void StyleLookupTable::ListPositionedRuns(const RunRange& range, std::vector<Pos
       case TAG_ILAYER:
       case TAG_LAYER:
       case TAG_TD:
-      case TAG_TH:
-        return true;
-      default:
-        break;
+      case TAG_TH: return true;
+      default: break;
     }
     int position = 0;
     if (SmartPointer<StyleSet> set = GetComputedStyle(run, kStyleLayout | kStyleNoCache)) {

@@ -115,13 +115,10 @@ bool CompileSelector(const Selector& selector, CompiledSelector& out) {
 int GetMatchingTag(const Run& element) {
   switch (element.tag) {
     case TAG_PSEUDO_XLAYERDIV:
-    case TAG_PSEUDO_XLAYERDIVREL:
-      return TAG_DIV;
+    case TAG_PSEUDO_XLAYERDIVREL: return TAG_DIV;
     case TAG_PSEUDO_XLAYERSPAN:
-    case TAG_PSEUDO_XLAYERSPANREL:
-      return TAG_SPAN;
-    default:
-      return element.tag;
+    case TAG_PSEUDO_XLAYERSPANREL: return TAG_SPAN;
+    default: return element.tag;
   }
 }
 

@@ -11,24 +11,17 @@ class Nesting {
   void Step(const StyleToken* t) { Step(t->Type()); }
   void Step(StyleTokenType type) {
     switch (type) {
-      case StyleTokenType::kOpenBrace:
-        Push(StyleTokenType::kCloseBrace);
-        break;
+      case StyleTokenType::kOpenBrace: Push(StyleTokenType::kCloseBrace); break;
       case StyleTokenType::kOpenParen:
-      case StyleTokenType::kFunction:
-        Push(StyleTokenType::kCloseParen);
-        break;
-      case StyleTokenType::kOpenBracket:
-        Push(StyleTokenType::kCloseBracket);
-        break;
+      case StyleTokenType::kFunction: Push(StyleTokenType::kCloseParen); break;
+      case StyleTokenType::kOpenBracket: Push(StyleTokenType::kCloseBracket); break;
       case StyleTokenType::kCloseBrace:
       case StyleTokenType::kCloseParen:
       case StyleTokenType::kCloseBracket:
         // A closer that does not match the innermost opener is plain text.
         if (depth_ && Top() == type) --depth_;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   bool Outside() const { return depth_ == 0; }
@@ -213,8 +206,7 @@ bool StyleGrammar::IsClosedText(std::u16string_view text) {
       case StyleTokenType::kString:
         if (!IsStyleStringClosed(token)) return false;
         break;
-      case StyleTokenType::kBadString:
-        return false;
+      case StyleTokenType::kBadString: return false;
       case StyleTokenType::kComment:
         if (span.length < 4 || !token.ends_with(u"*/")) return false;
         break;
@@ -224,8 +216,7 @@ bool StyleGrammar::IsClosedText(std::u16string_view text) {
         // A closer with nothing to close could close a bracket around.
         if (nesting.Outside()) return false;
         break;
-      default:
-        break;
+      default: break;
     }
     nesting.Step(span.type);
   }
@@ -691,8 +682,8 @@ void StyleGrammar::BuildRuleDeclarations(const Rule& rule) {
   list->parent_ = const_cast<Rule*>(&rule);
   list->open_ = rule.open_;
   list->close_ = rule.close_;
-  StyleGrammar(nullptr, nullptr).ParseDeclarations(list.get(), rule.open_->Next(),
-                                                  rule.close_ ? rule.close_.Get() : rule.Tokens().Head());
+  StyleGrammar(nullptr, nullptr)
+      .ParseDeclarations(list.get(), rule.open_->Next(), rule.close_ ? rule.close_.Get() : rule.Tokens().Head());
   rule.declarations_ = std::move(list);
 }
 
@@ -720,8 +711,7 @@ StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
     case StyleTokenType::kHash:
     case StyleTokenType::kString:
     case StyleTokenType::kUri:
-    case StyleTokenType::kComma:
-      return t;
+    case StyleTokenType::kComma: return t;
     case StyleTokenType::kFunction: {
       // A function left open at the end of the text is no value: closing it
       // later would put its ")" outside its span.
@@ -733,8 +723,7 @@ StyleToken* StyleGrammar::ValueLast(StyleToken* t, StyleToken* end) {
       }
       return nullptr;
     }
-    default:
-      return t->IsDelim(u'/') ? t : nullptr;
+    default: return t->IsDelim(u'/') ? t : nullptr;
   }
 }
 
@@ -798,18 +787,10 @@ std::unique_ptr<StyleValue> StyleGrammar::ReadValue(StyleToken*& t, StyleToken* 
       value->type_ = keyword ? keyword : STYLE_VALUE_IDENT;
       break;
     }
-    case StyleTokenType::kHash:
-      value->type_ = STYLE_VALUE_IDENT;
-      break;
-    case StyleTokenType::kString:
-      value->type_ = STYLE_VALUE_STRING;
-      break;
-    case StyleTokenType::kUri:
-      value->type_ = STYLE_VALUE_URL;
-      break;
-    case StyleTokenType::kComma:
-      value->type_ = STYLE_VALUE_COMMA;
-      break;
+    case StyleTokenType::kHash: value->type_ = STYLE_VALUE_IDENT; break;
+    case StyleTokenType::kString: value->type_ = STYLE_VALUE_STRING; break;
+    case StyleTokenType::kUri: value->type_ = STYLE_VALUE_URL; break;
+    case StyleTokenType::kComma: value->type_ = STYLE_VALUE_COMMA; break;
     case StyleTokenType::kFunction: {
       value->type_ = EqualsStyleNameNoCase(u->Text(), u"rect(") ? STYLE_VALUE_OTHER : STYLE_VALUE_FUNCTION;
       StyleToken* close = ValueLast(u, end);

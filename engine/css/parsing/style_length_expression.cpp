@@ -39,21 +39,14 @@ class ExpressionStack {
     const double right = values_[--valueCount_];
     double& left = values_[valueCount_ - 1];
     switch (op) {
-      case u'+':
-        left += right;
-        return true;
-      case u'-':
-        left -= right;
-        return true;
-      case u'*':
-        left *= right;
-        return true;
+      case u'+': left += right; return true;
+      case u'-': left -= right; return true;
+      case u'*': left *= right; return true;
       case u'/':
         if (right == 0) return false;
         left /= right;
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 

@@ -34,23 +34,12 @@ inline std::string Visible(std::u16string_view text) {
   std::string out;
   for (char c : pl::ToUtf8(text)) {
     switch (c) {
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\\':
-        out += "%5C";
-        break;
-      default:
-        out += c;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\f': out += "\\f"; break;
+      case '\\': out += "%5C"; break;
+      default: out += c;
     }
   }
   return out;

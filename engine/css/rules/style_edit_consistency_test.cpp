@@ -155,12 +155,48 @@ const char16_t* const kSheets[] = {
 
 // Texts that close what they open, and texts that do not.
 const char16_t* const kTexts[] = {
-    u"red",         u"\"x",       u"'x",          u"a\"",       u"\"x\\",        u"\"a\\\"",      u"x/*",
-    u"a/*",         u"f(",        u"url(",        u"x)",        u"[",            u"}",            u"{",
-    u";",           u"red /* c */", u"/* c */ red", u"\"ok\"",  u" blue ",       u"\\",           u"x\\",
-    u"-->",         u"<!--",      u"f(a;b)",      u"f(])",      u"a\\ ",         u"\"a\\\n",      u"1px 2px",
-    u"red !important", u"a, b",   u".c > d",      u"url(x.png)", u"url( 'y.png' )", u"",          u"0",
-    u"rgb(1,2,3)",  u"a:hover",   u"#id.c",       u"x\n",       u"'a' \"b\"",    u"f(g(1)",       u"calc(1px + 2px)",
+    u"red",
+    u"\"x",
+    u"'x",
+    u"a\"",
+    u"\"x\\",
+    u"\"a\\\"",
+    u"x/*",
+    u"a/*",
+    u"f(",
+    u"url(",
+    u"x)",
+    u"[",
+    u"}",
+    u"{",
+    u";",
+    u"red /* c */",
+    u"/* c */ red",
+    u"\"ok\"",
+    u" blue ",
+    u"\\",
+    u"x\\",
+    u"-->",
+    u"<!--",
+    u"f(a;b)",
+    u"f(])",
+    u"a\\ ",
+    u"\"a\\\n",
+    u"1px 2px",
+    u"red !important",
+    u"a, b",
+    u".c > d",
+    u"url(x.png)",
+    u"url( 'y.png' )",
+    u"",
+    u"0",
+    u"rgb(1,2,3)",
+    u"a:hover",
+    u"#id.c",
+    u"x\n",
+    u"'a' \"b\"",
+    u"f(g(1)",
+    u"calc(1px + 2px)",
 };
 
 const int kProperties[] = {STYLE_PROP_COLOR, STYLE_PROP_MARGIN, STYLE_PROP_FONT, STYLE_PROP_WIDTH};
@@ -280,8 +316,8 @@ TEST(StyleEditConsistency, RandomEditsReadBackAsTheModelSays) {
           if (append && list.GetCount() > 0) {
             kept.before = SurroundingsOf(sheet, list.GetSpan().first, list.GetSpan().last).before;
           } else if (!append) {
-            kept = SurroundingsOf(sheet, declaration->GetValues().front()->GetSpan().first,
-                                  declaration->GetSpan().last);
+            kept =
+                SurroundingsOf(sheet, declaration->GetValues().front()->GetSpan().first, declaration->GetSpan().last);
           }
           changed = list.SetPropertyText(property, CString(text));
         }
@@ -352,20 +388,13 @@ TEST(StyleEditConsistency, TextsThatLeaveSomethingOpenAreRefused) {
   const auto selector = [](StyleSheet& s, const CString& t) { return s.GetRule(0)->SetSelectorText(t); };
   const auto url = [](StyleSheet& s, const CString& t) { return s.GetImport(0)->SetURLText(t); };
   const RefusedEdit cases[] = {
-      {u"p{color:blue} q{margin:0}", value, u"\"x"},
-      {u"p{color:blue} q{margin:0}", value, u"'x"},
-      {u"p{color:blue} q{margin:0}", value, u"a\""},
-      {u"p{color:blue} q{margin:0}", value, u"\"x\\"},
-      {u"p{color:blue} q{margin:0}", value, u"\"a\\\""},
-      {u"p{color:blue} q{margin:0}", value, u"x/*"},
-      {u"p{color:blue} q{margin:0}", value, u"f(1"},
-      {u"p{color:blue} q{margin:0}", property, u"\"a\\\n"},
-      {u"p{color:blue} q{margin:0}", property, u"x/*"},
-      {u"p{color:blue} q{margin:0}", added, u"'x"},
-      {u"p{color:blue} q{margin:0}", added, u"url("},
-      {u"p{color:blue} q{margin:0}", selector, u"a/*"},
-      {u"p{color:blue} q{margin:0}", selector, u"a[x"},
-      {u"p{color:blue} q{margin:0}", selector, u"a\\"},
+      {u"p{color:blue} q{margin:0}", value, u"\"x"},     {u"p{color:blue} q{margin:0}", value, u"'x"},
+      {u"p{color:blue} q{margin:0}", value, u"a\""},     {u"p{color:blue} q{margin:0}", value, u"\"x\\"},
+      {u"p{color:blue} q{margin:0}", value, u"\"a\\\""}, {u"p{color:blue} q{margin:0}", value, u"x/*"},
+      {u"p{color:blue} q{margin:0}", value, u"f(1"},     {u"p{color:blue} q{margin:0}", property, u"\"a\\\n"},
+      {u"p{color:blue} q{margin:0}", property, u"x/*"},  {u"p{color:blue} q{margin:0}", added, u"'x"},
+      {u"p{color:blue} q{margin:0}", added, u"url("},    {u"p{color:blue} q{margin:0}", selector, u"a/*"},
+      {u"p{color:blue} q{margin:0}", selector, u"a[x"},  {u"p{color:blue} q{margin:0}", selector, u"a\\"},
       {u"@import url(a.css); p{}", url, u"\"b.css"},
   };
   for (const RefusedEdit& c : cases) {

@@ -137,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         SheetEdit{"AppendRuleEndsOpenJunk", u"x \"open", AppendRule(u"q{}"), true, u"x \"open\";{}\nq{}"},
         SheetEdit{"AppendRuleEndsOpenComment", u"/* open", AppendRule(u"q{}"), true, u"/* open*/\nq{}"},
         SheetEdit{"AppendRuleBeforeTrailingText", u"p{} /* open", AppendRule(u"q{}"), true, u"p{}\nq{} /* open"},
-        SheetEdit{"InsertRuleAfterFirst", u"a{}\n  b{}", InsertRule(1, u"x { y: 1 }"), true,
-                  u"a{}\nx { y: 1 }\n  b{}"},
+        SheetEdit{"InsertRuleAfterFirst", u"a{}\n  b{}", InsertRule(1, u"x { y: 1 }"), true, u"a{}\nx { y: 1 }\n  b{}"},
         SheetEdit{"InsertRuleKeepsTheGapOfThePreviousRule", u"@import url(a.css);\n  a{}\n  b{} /* open",
                   InsertRule(1, u"x{}"), true, u"@import url(a.css);\n  a{}\n  x{}\n  b{} /* open"},
         SheetEdit{"InsertRuleFirst", u"/* c */ a{}", InsertRule(0, u"x{}"), true, u"/* c */ x{}\na{}"},
@@ -181,14 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         // would become a declaration once closed: the edit is refused.
         SheetEdit{"AddAfterOpenURLRefused", u"a{x:url(}", Set(STYLE_PROP_COLOR, u"red"), false, u"a{x:url(}"},
         SheetEdit{"AddAfterOpenFunctionRefused", u"a{x:f(1}", Set(STYLE_PROP_COLOR, u"red"), false, u"a{x:f(1}"},
-        SheetEdit{"AddAfterOpenURLInOpenBlockRefused", u"a{x:url(", Set(STYLE_PROP_COLOR, u"red"), false,
-                  u"a{x:url("},
+        SheetEdit{"AddAfterOpenURLInOpenBlockRefused", u"a{x:url(", Set(STYLE_PROP_COLOR, u"red"), false, u"a{x:url("},
         SheetEdit{"AppendRuleAfterOpenURLRefused", u"a{x:url(}", AppendRule(u"q{}"), false, u"a{x:url(}"},
-        SheetEdit{"AppendRuleAfterOpenURLInMediaRefused", u"@media print { a{x:url(}",
-                  [](StyleSheet& s) {
-                    return static_cast<MediaRule*>(s.GetRule(0))->GetRules().Append(ParseRuleText(u"q{}")) >= 0;
-                  },
-                  false, u"@media print { a{x:url(}"},
+        SheetEdit{
+            "AppendRuleAfterOpenURLInMediaRefused", u"@media print { a{x:url(}",
+            [](StyleSheet&
+                   s) { return static_cast<MediaRule*>(s.GetRule(0))->GetRules().Append(ParseRuleText(u"q{}")) >= 0; },
+            false, u"@media print { a{x:url(}"},
         // What the model holds open is closed as it reads.
         SheetEdit{"AddAfterOpenString", u"a{x:\"open}", Set(STYLE_PROP_COLOR, u"red"), true,
                   u"a{x:\"open}\"; color: red}"},
@@ -211,10 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         SheetEdit{"RemoveRuleAfterMisplacedImport", u"p{a:1}\n@import url(late.css);\nq{b:2}",
                   [](StyleSheet& s) { return s.GetRules().RemoveAt(1); }, true, u"p{a:1}\n@import url(late.css);\n"},
         // The setter replaces only what the model lists, and a refusal changes nothing.
-        SheetEdit{"SetPropertyAfterUnlistedOpenValueRefused", u"p{x:1;color:url(", Set(STYLE_PROP_COLOR, u"red"),
-                  false, u"p{x:1;color:url("},
-        SheetEdit{"RefusedSetterLeavesTheText", u"a{color:f(}", Set(STYLE_PROP_COLOR, u"f(})"), false,
-                  u"a{color:f(}"},
+        SheetEdit{"SetPropertyAfterUnlistedOpenValueRefused", u"p{x:1;color:url(", Set(STYLE_PROP_COLOR, u"red"), false,
+                  u"p{x:1;color:url("},
+        SheetEdit{"RefusedSetterLeavesTheText", u"a{color:f(}", Set(STYLE_PROP_COLOR, u"f(})"), false, u"a{color:f(}"},
         SheetEdit{"SetPropertyInOpenBlock", u"p{x:1;color:blue", Set(STYLE_PROP_COLOR, u"red"), true,
                   u"p{x:1;color:red"}),
     [](const testing::TestParamInfo<SheetEdit>& info) { return std::string(info.param.name); });

@@ -16,9 +16,7 @@ void StyleSetEntry::GetSelectorText(CString& out, bool& isInline) const {
   }
 }
 
-bool StyleSetEntry::IsStale() const {
-  return (rule_ && rule_->IsRetired()) || (selector_ && selector_->IsRetired());
-}
+bool StyleSetEntry::IsStale() const { return (rule_ && rule_->IsRetired()) || (selector_ && selector_->IsRetired()); }
 
 StyleSet::StyleSet(std::shared_ptr<DeclarationList> list) { entries_.emplace_back(std::move(list), nullptr, nullptr); }
 
@@ -68,13 +66,9 @@ StyleSet::Found StyleSet::FindOwnPass(int propertyId, bool importantOnly, Match&
         int first = 0;
         int end = 0;
         switch (FindShorthandPart(*declaration, propertyId, first, end)) {
-          case ShorthandPart::kGiven:
-            match = {declaration, first, end};
-            return Found::kGiven;
-          case ShorthandPart::kReset:
-            return Found::kReset;
-          case ShorthandPart::kInvalid:
-            break;
+          case ShorthandPart::kGiven: match = {declaration, first, end}; return Found::kGiven;
+          case ShorthandPart::kReset: return Found::kReset;
+          case ShorthandPart::kInvalid: break;
         }
         break;
       }

@@ -105,8 +105,7 @@ class StyleSet : public RefCounted {
                                 const CString& attachment, const CString& position, StyleFolder& folder);
   // list-style: the type and image unless "none", "none" once when either
   // is, then the position.
-  bool WriteListStyleShorthand(const CString& type, const CString& image, const CString& position,
-                               StyleFolder& folder);
+  bool WriteListStyleShorthand(const CString& type, const CString& image, const CString& position, StyleFolder& folder);
 
  private:
   enum class Found { kAbsent, kGiven, kReset };
@@ -120,8 +119,7 @@ class StyleSet : public RefCounted {
   Found FindOwn(int propertyId, Match& match) const;
   Found FindOwnPass(int propertyId, bool importantOnly, Match& match) const;
   int ShorthandState(int shorthandId, std::initializer_list<int> longhands) const;
-  bool WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text,
-                      StyleFolder& folder);
+  bool WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text, StyleFolder& folder);
 
   std::vector<StyleSetEntry> entries_;
   SmartPointer<StyleSet> inherited_;

@@ -107,6 +107,6 @@ bool StyleSet::WriteListStyleShorthand(const CString& type, const CString& image
   if (IsNone(type) || IsNone(image)) AppendPart(text, CString(u"none"));
   AppendPart(text, position);
   return WriteShorthand(STYLE_PROP_LIST_STYLE,
-                        {STYLE_PROP_LIST_STYLE_IMAGE, STYLE_PROP_LIST_STYLE_POSITION, STYLE_PROP_LIST_STYLE_TYPE},
-                        text, folder);
+                        {STYLE_PROP_LIST_STYLE_IMAGE, STYLE_PROP_LIST_STYLE_POSITION, STYLE_PROP_LIST_STYLE_TYPE}, text,
+                        folder);
 }

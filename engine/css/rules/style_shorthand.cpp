@@ -148,15 +148,12 @@ ShorthandPart Border(const StyleValueVector& values, int longhandId, int& first,
     case STYLE_PROP_BORDER_TOP_WIDTH:
     case STYLE_PROP_BORDER_RIGHT_WIDTH:
     case STYLE_PROP_BORDER_BOTTOM_WIDTH:
-    case STYLE_PROP_BORDER_LEFT_WIDTH:
-      return Take(parts, kBorderWidth, first, end);
+    case STYLE_PROP_BORDER_LEFT_WIDTH: return Take(parts, kBorderWidth, first, end);
     case STYLE_PROP_BORDER_TOP_STYLE:
     case STYLE_PROP_BORDER_RIGHT_STYLE:
     case STYLE_PROP_BORDER_BOTTOM_STYLE:
-    case STYLE_PROP_BORDER_LEFT_STYLE:
-      return Take(parts, kBorderStyle, first, end);
-    default:
-      return Take(parts, kBorderColor, first, end);
+    case STYLE_PROP_BORDER_LEFT_STYLE: return Take(parts, kBorderStyle, first, end);
+    default: return Take(parts, kBorderColor, first, end);
   }
 }
 
@@ -189,16 +186,11 @@ ShorthandPart Background(const StyleValueVector& values, int longhandId, int& fi
     }
   }
   switch (longhandId) {
-    case STYLE_PROP_BACKGROUND_COLOR:
-      return Take(parts, kBackColor, first, end);
-    case STYLE_PROP_BACKGROUND_IMAGE:
-      return Take(parts, kBackImage, first, end);
-    case STYLE_PROP_BACKGROUND_REPEAT:
-      return Take(parts, kBackRepeat, first, end);
-    case STYLE_PROP_BACKGROUND_ATTACHMENT:
-      return Take(parts, kBackAttachment, first, end);
-    default:
-      return Take(parts, kBackPosition, first, end);
+    case STYLE_PROP_BACKGROUND_COLOR: return Take(parts, kBackColor, first, end);
+    case STYLE_PROP_BACKGROUND_IMAGE: return Take(parts, kBackImage, first, end);
+    case STYLE_PROP_BACKGROUND_REPEAT: return Take(parts, kBackRepeat, first, end);
+    case STYLE_PROP_BACKGROUND_ATTACHMENT: return Take(parts, kBackAttachment, first, end);
+    default: return Take(parts, kBackPosition, first, end);
   }
 }
 
@@ -234,12 +226,9 @@ ShorthandPart ListStyle(const StyleValueVector& values, int longhandId, int& fir
     }
   }
   switch (longhandId) {
-    case STYLE_PROP_LIST_STYLE_TYPE:
-      return Take(parts, kListType, first, end);
-    case STYLE_PROP_LIST_STYLE_POSITION:
-      return Take(parts, kListPosition, first, end);
-    default:
-      return Take(parts, kListImage, first, end);
+    case STYLE_PROP_LIST_STYLE_TYPE: return Take(parts, kListType, first, end);
+    case STYLE_PROP_LIST_STYLE_POSITION: return Take(parts, kListPosition, first, end);
+    default: return Take(parts, kListImage, first, end);
   }
 }
 
@@ -287,18 +276,12 @@ ShorthandPart Font(const StyleValueVector& values, int longhandId, int& first, i
   parts.first[kFontFamily] = i;
   parts.end[kFontFamily] = count;
   switch (longhandId) {
-    case STYLE_PROP_FONT_STYLE:
-      return Take(parts, kFontStyle, first, end);
-    case STYLE_PROP_FONT_VARIANT:
-      return Take(parts, kFontVariant, first, end);
-    case STYLE_PROP_FONT_WEIGHT:
-      return Take(parts, kFontWeight, first, end);
-    case STYLE_PROP_FONT_SIZE:
-      return Take(parts, kFontSize, first, end);
-    case STYLE_PROP_LINE_HEIGHT:
-      return Take(parts, kFontLineHeight, first, end);
-    default:
-      return Take(parts, kFontFamily, first, end);
+    case STYLE_PROP_FONT_STYLE: return Take(parts, kFontStyle, first, end);
+    case STYLE_PROP_FONT_VARIANT: return Take(parts, kFontVariant, first, end);
+    case STYLE_PROP_FONT_WEIGHT: return Take(parts, kFontWeight, first, end);
+    case STYLE_PROP_FONT_SIZE: return Take(parts, kFontSize, first, end);
+    case STYLE_PROP_LINE_HEIGHT: return Take(parts, kFontLineHeight, first, end);
+    default: return Take(parts, kFontFamily, first, end);
   }
 }
 
@@ -314,25 +297,19 @@ ShorthandPart FindShorthandPart(const Declaration& shorthand, int longhandId, in
     return ShorthandPart::kGiven;
   }
   switch (shorthand.GetPropertyId()) {
-    case STYLE_PROP_BACKGROUND:
-      return Background(values, longhandId, first, end);
+    case STYLE_PROP_BACKGROUND: return Background(values, longhandId, first, end);
     case STYLE_PROP_BORDER:
     case STYLE_PROP_BORDER_TOP:
     case STYLE_PROP_BORDER_RIGHT:
     case STYLE_PROP_BORDER_BOTTOM:
-    case STYLE_PROP_BORDER_LEFT:
-      return Border(values, longhandId, first, end);
+    case STYLE_PROP_BORDER_LEFT: return Border(values, longhandId, first, end);
     case STYLE_PROP_BORDER_COLOR:
     case STYLE_PROP_BORDER_STYLE:
     case STYLE_PROP_BORDER_WIDTH:
     case STYLE_PROP_MARGIN:
-    case STYLE_PROP_PADDING:
-      return FourSides(values, GetStylePropertySide(longhandId), first, end);
-    case STYLE_PROP_FONT:
-      return Font(values, longhandId, first, end);
-    case STYLE_PROP_LIST_STYLE:
-      return ListStyle(values, longhandId, first, end);
-    default:
-      return ShorthandPart::kInvalid;
+    case STYLE_PROP_PADDING: return FourSides(values, GetStylePropertySide(longhandId), first, end);
+    case STYLE_PROP_FONT: return Font(values, longhandId, first, end);
+    case STYLE_PROP_LIST_STYLE: return ListStyle(values, longhandId, first, end);
+    default: return ShorthandPart::kInvalid;
   }
 }

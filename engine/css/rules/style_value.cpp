@@ -65,9 +65,7 @@ bool StyleValueRef::GetURL(CString& out, const CString& base, const CString& doc
 double StyleValueRef::GetLength(int unit, double fontSizePx) const {
   double pixels = 0;
   switch (GetType()) {
-    case STYLE_VALUE_NUMBER:
-      pixels = GetNumber();
-      break;
+    case STYLE_VALUE_NUMBER: pixels = GetNumber(); break;
     case STYLE_VALUE_LENGTH:
       if (GetUnit() == STYLE_UNIT_EM) {
         pixels = GetNumber() * fontSizePx;
@@ -78,8 +76,7 @@ double StyleValueRef::GetLength(int unit, double fontSizePx) const {
         return ConvertStyleLength(GetNumber(), GetUnit(), unit, converted) ? converted : 0;
       }
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   double converted = 0;
   return ConvertStyleLength(pixels, STYLE_UNIT_PX, unit, converted) ? converted : 0;

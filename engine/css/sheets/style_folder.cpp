@@ -205,8 +205,8 @@ std::shared_ptr<StyleFolder> StyleFolder::SharedFolderFor(const CString& path, c
 }
 
 std::shared_ptr<StyleFolder> StyleFolder::ForFile(const CString& address, int codePage) {
-  std::shared_ptr<StyleFolder> folder = SharedFolderFor(
-      HasScheme(address.View()) ? CString() : address, address, codePage);
+  std::shared_ptr<StyleFolder> folder =
+      SharedFolderFor(HasScheme(address.View()) ? CString() : address, address, codePage);
   if (folder->unloadable_) throw Exception(Exception::kUnloadableAddress);
   folder->GetSheet();
   return folder;
@@ -228,8 +228,8 @@ std::shared_ptr<StyleFolder> StyleFolder::ForDocument(IStyleDocument& document) 
     } else if (run->tag == TAG_LINK && IsStyleSheetLink(run->GetAttribute(ATTR_REL, nullptr, false)) &&
                IsCssType(run->GetAttribute(ATTR_TYPE, nullptr, false))) {
       const CString address(run->GetAttribute(ATTR_HREF, u"", false));
-      root->AddChild({SharedFolderFor(root->ResolveAddress(address), address, root->codePage_), kStyleFolderLink,
-                      run, nullptr});
+      root->AddChild(
+          {SharedFolderFor(root->ResolveAddress(address), address, root->codePage_), kStyleFolderLink, run, nullptr});
     }
     return true;
   });

@@ -194,8 +194,8 @@ class StyleFolder : public std::enable_shared_from_this<StyleFolder> {
   struct Child {
     std::shared_ptr<StyleFolder> folder;
     int kind;
-    Run* run;                      // the STYLE or LINK
-    const StyleImportRule* rule;   // the @import
+    Run* run;                     // the STYLE or LINK
+    const StyleImportRule* rule;  // the @import
   };
 
   // The shared folder of a file (made, not yet read, when new).

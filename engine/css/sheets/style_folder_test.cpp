@@ -118,11 +118,10 @@ TEST_F(StyleFolderTest, FindRuleForSelectorSearchesOwnRulesThenImportsFromTheLas
     const char* file;  // null: not found
     int index;
   } cases[] = {
-      {u"p", "main.css", 2},  // the last own rule; case does not matter
+      {u"p", "main.css", 2},   // the last own rule; case does not matter
       {u".x", "main.css", 1},  // first selector only
       {u".BOTH", "b.css", 0},  // imports from the last
-      {u".only-a", "a.css", 0},
-      {u".none", nullptr, -1},
+      {u".only-a", "a.css", 0}, {u".none", nullptr, -1},
   };
   for (const auto& c : cases) {
     StyleFolder* found = reinterpret_cast<StyleFolder*>(1);
@@ -217,8 +216,7 @@ TEST_F(StyleFolderTest, AttachedAddressesAreWrittenEscaped) {
   auto root = StyleFolder::ForDocument(saved.page);
   const int link = root->AttachSheet(CString(u"my sheet \u00e4.css"), kStyleFolderLink);
   ASSERT_EQ(link, 0);
-  EXPECT_EQ(CString(root->GetChildRun(link)->GetAttribute(ATTR_HREF, u"", false)),
-            CString(u"my%20sheet%20%C3%A4.css"));
+  EXPECT_EQ(CString(root->GetChildRun(link)->GetAttribute(ATTR_HREF, u"", false)), CString(u"my%20sheet%20%C3%A4.css"));
   // The escaped and the typed form name the same sheet, which was read.
   EXPECT_EQ(root->AttachSheet(CString(u"my%20sheet%20%C3%A4.css"), kStyleFolderLink), link);
   ASSERT_NE(root->GetChild(link)->GetRuleAt(0), nullptr);
@@ -415,7 +413,8 @@ TEST_F(StyleFolderTest, ASplitRuleStaysInItsMediaBlock) {
   ASSERT_TRUE(sheet.SetDeclaration(rule, 0, STYLE_PROP_COLOR, CString(u"blue")));
   EXPECT_EQ(rule, media->GetRule(1));
   sheet.WriteBack();
-  EXPECT_EQ(StyleText(style), "@media print {\n  h2 { color: red }\n  h1 { color: blue }\n  p { color: red }\n}\nq {}\n");
+  EXPECT_EQ(StyleText(style),
+            "@media print {\n  h2 { color: red }\n  h1 { color: blue }\n  p { color: red }\n}\nq {}\n");
 }
 
 TEST_F(StyleFolderTest, WriteBackKeepsTextItDidNotTouch) {
@@ -491,8 +490,8 @@ TEST_F(StyleFolderTest, ErrorCodesChooseTheirMessages) {
     int code;
     int textId;
     bool keyed;
-  } cases[] = {{1, 10881, false}, {14, 10894, false}, {15, 11240, false},
-               {16, 11203, false}, {18, 0, true},     {17, 11260, false}};
+  } cases[] = {{1, 10881, false},  {14, 10894, false}, {15, 11240, false},
+               {16, 11203, false}, {18, 0, true},      {17, 11260, false}};
   for (const auto& c : cases) {
     const StyleFolderErrorMessage message = StyleFolderErrorReport(c.code);
     EXPECT_EQ(message.textId, c.textId) << c.code;
@@ -514,10 +513,10 @@ TEST_F(StyleFolderTest, StyleSetWritesShorthandsIntoItsOwnSplitRule) {
   ASSERT_TRUE(h2->WriteFontShorthand(CString(u"italic"), CString(), CString(), CString(u"12pt"), CString(u"14pt"),
                                      CString(u"Arial"), folder));
   // Still the same style: a second edit goes to the split rule.
-  ASSERT_TRUE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
-                                           folder));
-  EXPECT_FALSE(h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(),
-                                            folder));
+  ASSERT_TRUE(
+      h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(), folder));
+  EXPECT_FALSE(
+      h2->WriteBackgroundShorthand(CString(u"red"), CString(), CString(u"no-repeat"), CString(), CString(), folder));
 
   const Rule& list = *sheet->GetRule(2);
   SmartPointer<StyleSet> ul(new StyleSet(sheet, list));

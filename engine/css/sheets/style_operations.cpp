@@ -273,16 +273,9 @@ void EditStyleSheet(CWnd* parent, StyleFolder& folder, const CString& selectorTe
   CString text;
   switch (launched) {
     case 1:
-    case 2:
-      ShowWarning(FormatNumberedString(text, 3047, editor));
-      break;
-    case 3:
-      ShowWarning(GetLocalizedString(text, u"launch and edit/no valid editor"));
-      break;
-    case 4:
-      ShowWarning(GetLocalizedString(text, u"launch and edit/invalid path"));
-      break;
-    default:
-      break;
+    case 2: ShowWarning(FormatNumberedString(text, 3047, editor)); break;
+    case 3: ShowWarning(GetLocalizedString(text, u"launch and edit/no valid editor")); break;
+    case 4: ShowWarning(GetLocalizedString(text, u"launch and edit/invalid path")); break;
+    default: break;
   }
 }

@@ -52,7 +52,7 @@ struct Answers {
   bool editorIsSelf = false;
   int launchResult = 0;
   int readOnlyAnswer = IDCANCEL;
-  std::vector<std::u16string> dialogs;  // selector texts the management dialog got
+  std::vector<std::u16string> dialogs;   // selector texts the management dialog got
   std::vector<std::u16string> launches;  // "path|arguments"
   bool saves = true;
 };
@@ -165,8 +165,8 @@ TEST_F(StyleOperationsTest, NewStylesGoToTheChosenSheetAsOneEdit) {
   EXPECT_FALSE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(), &result));  // Cancel
   scripted.target = &embedded;
   scripted.selector = CString(u".note");
-  ASSERT_TRUE(NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(u"color: blue;  \n"),
-                           &result));
+  ASSERT_TRUE(
+      NewStyleRule(nullptr, *root, kStyleNewStyleTitleTextId, CString(), CString(u"color: blue;  \n"), &result));
   EXPECT_EQ(scripted.titleTextId, kStyleNewStyleTitleTextId);
   EXPECT_EQ(result.folder, &embedded);
   EXPECT_EQ(result.rule, embedded.GetRuleAt(1));

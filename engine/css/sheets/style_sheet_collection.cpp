@@ -146,7 +146,8 @@ std::shared_ptr<StyleSheet> DocumentStyleSheets::LoadFile(IStyleDocument& docume
   }
   StyleSheetStamp stamp;
   if (!document.GetStyleSheetStamp(path, stamp)) return nullptr;
-  if (auto cached = files_.find(key); cached != files_.end() && !StyleSheetStamp::Differs(cached->second.stamp, stamp)) {
+  if (auto cached = files_.find(key);
+      cached != files_.end() && !StyleSheetStamp::Differs(cached->second.stamp, stamp)) {
     readThisTime_.emplace(key, cached->second);
     return cached->second.sheet;
   }

@@ -76,8 +76,7 @@ bool StyleApplier::LengthToPixels(const StyleValueRef& value, double fontSizePoi
         pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0) * pixelsPerInch_ / 96.0;
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

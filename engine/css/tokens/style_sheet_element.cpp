@@ -166,7 +166,8 @@ bool StyleSheetElementArray::ImportFollows(const StyleSheetElement& first) const
   if (itemKind_ != StyleElementKind::kRule || !parent_ || parent_->GetKind() != StyleElementKind::kSheet) return false;
   const StyleToken* stop = items_.size() > 1 ? items_[1]->GetSpan().first : Tokens().Head();
   for (const StyleToken* t = first.GetSpan().last->Next(); t != stop; t = t->Next()) {
-    if (t->Type() == StyleTokenType::kAtKeyword && EqualsStyleNameNoCase(DecodeStyleEscapes(t->Text()), u"@import")) return true;
+    if (t->Type() == StyleTokenType::kAtKeyword && EqualsStyleNameNoCase(DecodeStyleEscapes(t->Text()), u"@import"))
+      return true;
   }
   return false;
 }
@@ -189,8 +190,7 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   if (!element || !AcceptsItem(*element) || IsRetired()) return -1;
   StyleToken* anchor = items_.empty() ? AnchorWhenEmpty() : nullptr;
   if (items_.empty() && !anchor) return -1;
-  if ((parent_ && !parent_->ClosingKeepsModel()) || (!items_.empty() && !items_.back()->ClosingKeepsModel()))
-    return -1;
+  if ((parent_ && !parent_->ClosingKeepsModel()) || (!items_.empty() && !items_.back()->ClosingKeepsModel())) return -1;
   if (parent_) parent_->CloseStatement();
   if (!items_.empty()) {
     items_.back()->CloseStatement();
@@ -226,8 +226,8 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
       }
     }
     const StyleToken* before = last.GetSpan().first->Prev();
-    pos =
-        AppendText(pos, before != head && before->Type() == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
+    pos = AppendText(pos,
+                     before != head && before->Type() == StyleTokenType::kWhitespace ? before->Text() : DefaultGap());
   } else if (!separator_ && pos != head && pos->Type() != StyleTokenType::kWhitespace) {
     pos = AppendText(pos, DefaultGap());
   }
@@ -236,7 +236,8 @@ int StyleSheetElementArray::Append(std::unique_ptr<StyleSheetElement> element) {
   if (items_.empty()) {
     // Text after the first element stays apart from it.
     StyleToken* next = chain.last->Next();
-    if (!separator_ && next != head && next->Type() != StyleTokenType::kWhitespace) AppendText(chain.last, DefaultGap());
+    if (!separator_ && next != head && next->Type() != StyleTokenType::kWhitespace)
+      AppendText(chain.last, DefaultGap());
     while (separator_ && next != head && next->IsBlank()) next = next->Next();
     if (separator_ && next != head && next->Type() != StyleTokenType::kCloseBrace && !IsSeparator(next)) {
       AppendText(chain.last, std::u16string_view(&separator_, 1));

@@ -55,7 +55,8 @@ class Range {
     while (bytes >= kSmallestRange && !(base_ = static_cast<char*>(pl::ReserveAddressSpace(bytes)))) bytes /= 2;
     if (base_) {
       reserved_ = bytes;
-      units_ = static_cast<std::uint32_t>(std::min<std::size_t>(bytes / unitBytes, std::numeric_limits<std::uint32_t>::max()));
+      units_ = static_cast<std::uint32_t>(
+          std::min<std::size_t>(bytes / unitBytes, std::numeric_limits<std::uint32_t>::max()));
     }
   }
 

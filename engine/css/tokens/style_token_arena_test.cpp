@@ -33,8 +33,7 @@ TEST(StyleTokenArena, PiecesAreSeparateAndReusedBySize) {
   for (const auto& [first, size] : pieces) style_arena::GiveText(first, size);
   // A freed piece serves the next request of its size class.
   const std::uint32_t again = style_arena::TakeText(7);
-  EXPECT_NE(std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return p.first == again; }),
-            pieces.end());
+  EXPECT_NE(std::find_if(pieces.begin(), pieces.end(), [&](const auto& p) { return p.first == again; }), pieces.end());
   style_arena::GiveText(again, 7);
 
   const std::uint32_t token = style_arena::TakeTokens(8, nullptr);

@@ -47,9 +47,8 @@ struct StyleToken {
     return length == kLongLength ? style_arena::LongLength(Index()) : length;
   }
   const char16_t* TextData() const {
-    return textIndex & kOwnText
-               ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
-               : style_arena::textBase + textIndex;
+    return textIndex & kOwnText ? style_arena::ownTexts[Index() / style_arena::kTokensPerText] + (textIndex & ~kOwnText)
+                                : style_arena::textBase + textIndex;
   }
   std::u16string_view Text() const { return {TextData(), Length()}; }
   void Set(StyleTokenType type, std::uint32_t text, std::uint32_t length) {

@@ -170,35 +170,16 @@ bool StyleTokenizer::Next(StyleTokenSpan& token) {
     type = c == u'~' ? StyleTokenType::kIncludes : StyleTokenType::kDashMatch;
   } else {
     switch (c) {
-      case u':':
-        type = StyleTokenType::kColon;
-        break;
-      case u';':
-        type = StyleTokenType::kSemicolon;
-        break;
-      case u',':
-        type = StyleTokenType::kComma;
-        break;
-      case u'{':
-        type = StyleTokenType::kOpenBrace;
-        break;
-      case u'}':
-        type = StyleTokenType::kCloseBrace;
-        break;
-      case u'(':
-        type = StyleTokenType::kOpenParen;
-        break;
-      case u')':
-        type = StyleTokenType::kCloseParen;
-        break;
-      case u'[':
-        type = StyleTokenType::kOpenBracket;
-        break;
-      case u']':
-        type = StyleTokenType::kCloseBracket;
-        break;
-      default:
-        break;
+      case u':': type = StyleTokenType::kColon; break;
+      case u';': type = StyleTokenType::kSemicolon; break;
+      case u',': type = StyleTokenType::kComma; break;
+      case u'{': type = StyleTokenType::kOpenBrace; break;
+      case u'}': type = StyleTokenType::kCloseBrace; break;
+      case u'(': type = StyleTokenType::kOpenParen; break;
+      case u')': type = StyleTokenType::kCloseParen; break;
+      case u'[': type = StyleTokenType::kOpenBracket; break;
+      case u']': type = StyleTokenType::kCloseBracket; break;
+      default: break;
     }
   }
   token.type = type;

@@ -176,28 +176,18 @@ bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& updat
       update.hasText = true;
       update.enabled = true;
       return true;
-    case kCommandUndo:
-      UpdateUndo(document, update);
-      return true;
-    case kCommandRedo:
-      UpdateRedo(document, update);
-      return true;
+    case kCommandUndo: UpdateUndo(document, update); return true;
+    case kCommandRedo: UpdateRedo(document, update); return true;
     case kCommandSelectBodyContent: {
       const DocumentCommandServices& services = GetDocumentCommandServices();
       Run* body = document.GetBodyRun();
-      update.enabled = body && body->FirstChildRaw() && services.activeFrameInEditMode &&
-                       services.activeFrameInEditMode();
+      update.enabled =
+          body && body->FirstChildRaw() && services.activeFrameInEditMode && services.activeFrameInEditMode();
       return true;
     }
-    case kCommandStartRecording:
-      update.enabled = !document.IsRecording();
-      return true;
-    case kCommandStopRecording:
-      update.enabled = document.IsRecording();
-      return true;
-    case kCommandPlayRecording:
-      update.enabled = !RecordedScript().IsEmpty();
-      return true;
+    case kCommandStartRecording: update.enabled = !document.IsRecording(); return true;
+    case kCommandStopRecording: update.enabled = document.IsRecording(); return true;
+    case kCommandPlayRecording: update.enabled = !RecordedScript().IsEmpty(); return true;
     default:
       if (!IsKindCommand(id)) return false;
       UpdateByKind(document, id, update);
@@ -208,15 +198,11 @@ bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& updat
 bool RunDocumentCommand(CorvelDoc& document, UINT id) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
   switch (id) {
-    case kCommandSave:
-      document.DoFileSave();
-      return true;
+    case kCommandSave: document.DoFileSave(); return true;
     case kCommandSaveAs:
       if (document.ConfirmSaveWithoutEditableRegions()) document.SaveAsPath(nullptr);
       return true;
-    case kCommandSaveToSite:
-      SaveToSiteLocation(document);
-      return true;
+    case kCommandSaveToSite: SaveToSiteLocation(document); return true;
     case kCommandUpdateSitePages:
     case kCommandUpdateSiteTemplates:
       if (services.openUpdatePagesDialog)
@@ -239,8 +225,7 @@ bool RunDocumentCommand(CorvelDoc& document, UINT id) {
         services.runScriptOnDocument(&document, descriptor);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -14,7 +14,8 @@ namespace {
 class CorvelDocCommands : public ::testing::Test {
  protected:
   CorvelDocCommands() {
-    EXPECT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", "<body><p>one</p><p>two</p><p>three</p><p>four</p></body>")));
+    EXPECT_TRUE(
+        doc_.OnOpenDocument(files_.Write("page.html", "<body><p>one</p><p>two</p><p>three</p><p>four</p></body>")));
   }
   ~CorvelDocCommands() override { GetDocumentCommandServices() = DocumentCommandServices(); }
 
@@ -100,10 +101,10 @@ TEST_F(CorvelDocCommands, TheDocumentKindDecidesWhichCommandsPassOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(doc_.OnOpenDocument(files_.Write(
-        "kind.html", c.instance ? "<html><body><!-- InstanceBegin template=\"/Templates/t.dwt\" -->"
-                                  "<p>x</p><!-- InstanceEnd --></body></html>"
-                                : "<p>x</p>")));
+    ASSERT_TRUE(doc_.OnOpenDocument(
+        files_.Write("kind.html", c.instance ? "<html><body><!-- InstanceBegin template=\"/Templates/t.dwt\" -->"
+                                               "<p>x</p><!-- InstanceEnd --></body></html>"
+                                             : "<p>x</p>")));
     doc_.SetDocumentKind(c.kind);
     ASSERT_EQ(doc_.IsTemplateInstance(), c.instance);
     for (UINT id : {31405u, 30252u, 30008u}) EXPECT_EQ(Update(id).continueRouting, c.firstGroup) << id;

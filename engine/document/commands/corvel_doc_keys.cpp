@@ -17,11 +17,19 @@ constexpr int kDeleteKeyOpcode = 253;
 bool IsSplittableBlock(const Run* run) {
   if (!run || run->kind != RUN_ELEMENT) return false;
   switch (run->tag) {
-    case TAG_P: case TAG_H1: case TAG_H2: case TAG_H3: case TAG_H4: case TAG_H5: case TAG_H6:
-    case TAG_LI: case TAG_DT: case TAG_DD: case TAG_PRE: case TAG_ADDRESS:
-      return true;
-    default:
-      return false;
+    case TAG_P:
+    case TAG_H1:
+    case TAG_H2:
+    case TAG_H3:
+    case TAG_H4:
+    case TAG_H5:
+    case TAG_H6:
+    case TAG_LI:
+    case TAG_DT:
+    case TAG_DD:
+    case TAG_PRE:
+    case TAG_ADDRESS: return true;
+    default: return false;
   }
 }
 

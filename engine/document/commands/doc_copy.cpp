@@ -28,14 +28,10 @@ int LineBreakMode(int lineBreak) { return lineBreak == 13 ? 13 : lineBreak == 10
 
 int TextKindOptions(int textKind) {
   switch (textKind) {
-    case 1:
-      return kWriteAsciiOnly;
-    case 2:
-      return kWriteAsciiOnly | kWriteBalanced;
-    case 3:
-      return kWriteNoLayoutMarkers;
-    default:
-      return 0;
+    case 1: return kWriteAsciiOnly;
+    case 2: return kWriteAsciiOnly | kWriteBalanced;
+    case 3: return kWriteNoLayoutMarkers;
+    default: return 0;
   }
 }
 

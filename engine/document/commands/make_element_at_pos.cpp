@@ -4,8 +4,8 @@
 #include "engine/model/runs/run_factory.h"
 #include "foundation/encodings/code_pages.h"
 
-void MakeElementAtPos::Prepare(ICorvelRunFactory* factory, TagNestingState* state, const RunRange& range,
-                               Run* element, BOOL splitFlag, bool after, int codePage) {
+void MakeElementAtPos::Prepare(ICorvelRunFactory* factory, TagNestingState* state, const RunRange& range, Run* element,
+                               BOOL splitFlag, bool after, int codePage) {
   factory_ = factory;
   state_ = state;
   affected_ = result_ = range;

@@ -15,8 +15,8 @@ class MakeElementAtPos {
   // state belongs to the caller and is reset for the range's start. The
   // element is detached; with after set the position ends after it, else
   // where the insertion leaves it (inside the start of a container).
-  void Prepare(ICorvelRunFactory* factory, TagNestingState* state, const RunRange& range, Run* element,
-               BOOL splitFlag, bool after, int codePage);
+  void Prepare(ICorvelRunFactory* factory, TagNestingState* state, const RunRange& range, Run* element, BOOL splitFlag,
+               bool after, int codePage);
   // False when not ready or when the insertion failed (the element is then
   // still the caller's). A text run may be merged into the text at the
   // position, and is then freed.

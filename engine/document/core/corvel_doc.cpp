@@ -235,9 +235,9 @@ int CorvelDoc::ParseMarkupText(std::u16string_view text, MarkupChunkSource* chun
   {
     // The page is built whole before anyone asks where its runs stand.
     RunTreeReshapeScope reading;
-    result = chunks ? parser.ParseChunks(chunks, root_, flags, parseSourceMarker_, 1)
-                    : parser.ParseString(text.data(), static_cast<int>(text.size()), root_, flags,
-                                         parseSourceMarker_, 1);
+    result = chunks
+                 ? parser.ParseChunks(chunks, root_, flags, parseSourceMarker_, 1)
+                 : parser.ParseString(text.data(), static_cast<int>(text.size()), root_, flags, parseSourceMarker_, 1);
   }
   rewroteMarkup_ = parser.RewroteInvalidMarkup();
   parserErrorCount_ = parser.GetErrorCount();
@@ -405,7 +405,8 @@ void CorvelDoc::Serialize(CArchive& ar) {
   int codePage = keepEncoding_ && codePage_ > 0 ? codePage_ : forcedCodePage_;
   if (configurationDocument_) codePage = kUtf8CodePage;
   bool hasBOM = false;
-  if (!ReadPageFile(pathBeingLoaded_, page, codePage, hasBOM)) AfxThrowArchiveException(CArchiveException::genericException);
+  if (!ReadPageFile(pathBeingLoaded_, page, codePage, hasBOM))
+    AfxThrowArchiveException(CArchiveException::genericException);
   codePage_ = codePage;
   hasBOM_ = hasBOM;
   lineBreakMode_ = 0;

@@ -255,7 +255,10 @@ class CorvelDoc : public CDocument {
   // 0 page, 1 library item, 2 template.
   int GetDocumentKind() const { return documentKind_; }
   // Set once the page was validated; every save clears it.
-  int SetValidationWord(int word) { validationWord_ = word; return 0; }
+  int SetValidationWord(int word) {
+    validationWord_ = word;
+    return 0;
+  }
   int NeedsValidation() const { return validationWord_ == 0 ? 1 : 0; }
   void SetDocumentKind(int kind) { documentKind_ = kind; }
   bool IsSaving() const { return saving_; }
@@ -331,7 +334,10 @@ class CorvelDoc : public CDocument {
   bool IsNeverRewriteFile() const;
   // The two words of a load made only to look into a page, and whether the
   // namespace maps were rebuilt while one was set.
-  void SetLookupLoadWords(int first, int second) { lookupLoad_[0] = first; lookupLoad_[1] = second; }
+  void SetLookupLoadWords(int first, int second) {
+    lookupLoad_[0] = first;
+    lookupLoad_[1] = second;
+  }
   int GetLookupLoadWord(int index) const { return lookupLoad_[index & 1]; }
   bool NamespacesRebuiltInLookup() const { return namespacesRebuiltInLookup_; }
 
@@ -351,9 +357,15 @@ class CorvelDoc : public CDocument {
   void** GetScriptScopeHolder() { return &scriptScope_; }
   const CString& GetScriptRecordText() const { return scriptRecordText_; }
   std::vector<CString>& GetScriptRecordList() { return scriptRecordList_; }
-  int SetScriptRecordName(const CString& name) { scriptRecordName_ = name; return 0; }
+  int SetScriptRecordName(const CString& name) {
+    scriptRecordName_ = name;
+    return 0;
+  }
   const CString& GetScriptRecordName() const { return scriptRecordName_; }
-  int SetScriptStateWord(int word) { scriptStateWord_ = word; return 0; }
+  int SetScriptStateWord(int word) {
+    scriptStateWord_ = word;
+    return 0;
+  }
   int GetScriptStateWord() const { return scriptStateWord_; }
   int GetScriptOptionWord() const { return scriptOptionWord_; }
   // Makes the scope through the installed script hooks when it is missing;
@@ -427,20 +439,47 @@ class CorvelDoc : public CDocument {
   }
   bool RemoveListener(EditListener* listener) { return listeners_.Remove(listener); }
 
-  int BeginEditGroup() { ++editGroups_; return 0; }
-  int EndEditGroup() { --editGroups_; return 0; }
+  int BeginEditGroup() {
+    ++editGroups_;
+    return 0;
+  }
+  int EndEditGroup() {
+    --editGroups_;
+    return 0;
+  }
   int GetEditGroupCount() const { return editGroups_; }
-  int SetEditGroupCount(int count) { editGroups_ = count; return 0; }
-  int BeginDeferredUpdate() { ++deferredUpdates_; return 0; }
-  int EndDeferredUpdate() { --deferredUpdates_; return 0; }
+  int SetEditGroupCount(int count) {
+    editGroups_ = count;
+    return 0;
+  }
+  int BeginDeferredUpdate() {
+    ++deferredUpdates_;
+    return 0;
+  }
+  int EndDeferredUpdate() {
+    --deferredUpdates_;
+    return 0;
+  }
   int GetDeferredUpdateCount() const { return deferredUpdates_; }
-  int SetDeferredUpdateCount(int count) { deferredUpdates_ = count; return 0; }
+  int SetDeferredUpdateCount(int count) {
+    deferredUpdates_ = count;
+    return 0;
+  }
   int LockRebuild();
   int UnlockRebuild();
   int GetRebuildLockCount() const { return rebuildLocks_; }
-  int SetRebuildLockCount(int count) { rebuildLocks_ = count; return 0; }
-  void HoldHistory() { history_.IncrementHoldCount(); ++historyHolds_; }
-  void ReleaseHistory() { history_.DecrementHoldCount(); --historyHolds_; }
+  int SetRebuildLockCount(int count) {
+    rebuildLocks_ = count;
+    return 0;
+  }
+  void HoldHistory() {
+    history_.IncrementHoldCount();
+    ++historyHolds_;
+  }
+  void ReleaseHistory() {
+    history_.DecrementHoldCount();
+    --historyHolds_;
+  }
   void BeginRepeatStep() { history_.IncrementRepeatStepCount(); }
   void EndRepeatStep() { history_.DecrementRepeatStepCount(); }
   // Held raised while the outermost edit closes.

@@ -252,8 +252,7 @@ HRESULT CorvelDoc::EndEditCore(bool keepOpenStep) {
   }
   if (editDepth_ == 1 && historyHolds_ == 0 && editGroups_ == 0 &&
       (repeatNesting_.templateRepeats || lockedChanges_.attributeChanged || lockedChanges_.objectChanged) &&
-      template_ &&
-      regions_->LocksCodeOutsideHTML()) {
+      template_ && regions_->LocksCodeOutsideHTML()) {
     return RollBackEdit();
   }
   phase_ = kPhaseEditEnding;

@@ -225,16 +225,15 @@ TEST_F(CorvelDocEdit, ListenersRunByPriorityAndMayComeAndGoDuringAPass) {
   log.clear();
   RemoveFirstParagraph();
   doc_.EndEdit();
-  EXPECT_EQ(log, (std::vector<std::string>{"high:willChange", "low:willChange", "late:willChange",
-                                           "leaving:willChange", "high:selection", "low:selection",
-                                           "late:selection", "leaving:selection", "low:refresh", "high:end",
-                                           "low:end", "late:end"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"high:willChange", "low:willChange", "late:willChange", "leaving:willChange",
+                                           "high:selection", "low:selection", "late:selection", "leaving:selection",
+                                           "low:refresh", "high:end", "low:end", "late:end"}));
   log.clear();
   high.onBegin = nullptr;
   doc_.BeginEdit(RunRange(), EditDescriptor(kInsertText));
   doc_.EndEdit();
-  EXPECT_EQ(log, (std::vector<std::string>{"high:begin", "low:begin", "late:begin", "high:end", "low:end",
-                                           "late:end"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"high:begin", "low:begin", "late:begin", "high:end", "low:end", "late:end"}));
 }
 
 TEST_F(CorvelDocEdit, LoadsAndLayerRefreshesTellTheListeners) {
@@ -354,8 +353,7 @@ void RemoveRunAsEdit(CorvelDoc& doc, ::Run* run, int opcode) {
 }
 
 TEST_F(CorvelDocEdit, ChangesOfTheSheetsRebuildEveryStyleAndOthersOnlyTheirOwn) {
-  const std::string page =
-      "<html><head><style>p { color: red }</style></head><body><p>one</p><p>two</p></body></html>";
+  const std::string page = "<html><head><style>p { color: red }</style></head><body><p>one</p><p>two</p></body></html>";
   ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("styled.html", page)));
   EXPECT_TRUE(doc_.GetStyleLookupTable().HasStyles());
   EXPECT_EQ(doc_.GetStyleRebuildMode(), 0);

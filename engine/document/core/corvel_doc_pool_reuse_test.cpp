@@ -24,8 +24,7 @@ long LiveBytes(const NamedHeap& heap) {
 
 int LiveValues(const ValuePool& pool) {
   int live = 0;
-  for (int index = 0; index < pool.UsedCount(); ++index)
-    live += pool.RefCountOf((pool.PoolNumber() << 22) + index) > 0;
+  for (int index = 0; index < pool.UsedCount(); ++index) live += pool.RefCountOf((pool.PoolNumber() << 22) + index) > 0;
   return live;
 }
 
@@ -70,9 +69,11 @@ std::string LargePage() {
   std::string page = "<!DOCTYPE html>\n<html><head><title>pools</title>\n<style>p { margin: 0 }</style></head><body>\n";
   for (int i = 0; i < 3000; ++i) {
     const std::string n = std::to_string(i);
-    page += "<div id=\"d" + n + "\" class=\"c" + std::to_string(i % 50) + "\"><p title=\"t" + n +
-            "\">Paragraph " + n + " with <b>bold</b> &amp; <a href=\"page" + n + ".html\">a link</a></p>\n"
-            "<!-- note " + n + " --><table border=1><tr><td width=\"" + n + "\">cell</td></tr></table></div>\n";
+    page += "<div id=\"d" + n + "\" class=\"c" + std::to_string(i % 50) + "\"><p title=\"t" + n + "\">Paragraph " + n +
+            " with <b>bold</b> &amp; <a href=\"page" + n +
+            ".html\">a link</a></p>\n"
+            "<!-- note " +
+            n + " --><table border=1><tr><td width=\"" + n + "\">cell</td></tr></table></div>\n";
   }
   page += "<script>var x = 1;</script></body></html>\n";
   return page;
@@ -86,7 +87,10 @@ TEST(CorvelDocPoolReuse, ClosingGivesEveryPieceBackAndReopeningTakesNoFreshBlock
   // The first open grows the pools and the value tables to the page's size;
   // only freed runs and the value tables' entries are kept after it.
   // A small page first makes the program-wide tag rules, which stay.
-  { CorvelDoc doc; ASSERT_TRUE(doc.OnOpenDocument(scratch.Write("small.html", "<p>x</p>"))); }
+  {
+    CorvelDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(scratch.Write("small.html", "<p>x</p>")));
+  }
   const PoolCounts start = PoolCounts::Now();
   PoolCounts opened;
   {

@@ -300,8 +300,9 @@ void CorvelDoc::UpdateCharsetMeta(int codePage) {
 }
 
 bool CorvelDoc::AddCharsetMeta(int codePage) {
-  RunRange target = head_ ? Caret(head_, kOffsetInsideEnd)
-                          : html_ ? Caret(html_, kOffsetInsideStart) : Caret(root_, kOffsetInsideStart);
+  RunRange target = head_   ? Caret(head_, kOffsetInsideEnd)
+                    : html_ ? Caret(html_, kOffsetInsideStart)
+                            : Caret(root_, kOffsetInsideStart);
   if (TouchesLockedObject(target)) return false;
   Run* meta = factory_.CreateEmptyTag(TAG_META, nullptr, nullptr, false);
   if (!meta) return false;

@@ -54,8 +54,9 @@ TEST_F(CorvelDocOpen, BareTextGetsOmittedStructureAndWritesBackUnchanged) {
 
 TEST_F(CorvelDocOpen, FramesetPageGetsNoFramesHoldingTheBody) {
   CorvelDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write(
-      "frames.html", "<html><head><title>f</title></head><frameset cols=\"50%,50%\"><frame src=\"a.html\">"
+  ASSERT_TRUE(doc.OnOpenDocument(
+      scratch_.Write("frames.html",
+                     "<html><head><title>f</title></head><frameset cols=\"50%,50%\"><frame src=\"a.html\">"
                      "</frameset></html>")));
   ASSERT_NE(doc.GetFramesetRun(), nullptr);
   ASSERT_NE(doc.GetNoFramesRun(), nullptr);

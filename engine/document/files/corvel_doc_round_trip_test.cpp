@@ -86,21 +86,46 @@ TEST_F(CorvelDocRoundTrip, UnchangedSaveGivesTheBytesBackOrAsksFirst) {
       {"utf8_surrogate.html", "<meta charset=\"utf-8\"><p>\xED\xA0\x80</p>", kAskCancel},
       {"utf8_cut_at_end.html", "<meta charset=\"utf-8\"><p>caf</p>\xC3", kAskCancel},
       // U+FFFF is a character like any other to a page: it comes back as it was.
-      {"utf8_uffff_text.html", "a\xEF\xBF\xBF" "b", kSame},
-      {"utf8_uffff_declared.html", "<meta charset=\"utf-8\"><p>a\xEF\xBF\xBF" "b</p>", kSame},
-      {"utf8_uffff_comment.html", "<meta charset=\"utf-8\"><!-- a\xEF\xBF\xBF" "b -->", kSame},
-      {"utf8_uffff_attribute.html", "<meta charset=\"utf-8\"><p title=\"a\xEF\xBF\xBF" "b\">x</p>", kSame},
-      {"utf8_uffff_script.html", "<meta charset=\"utf-8\"><script>var s = 'a\xEF\xBF\xBF" "b';</script>", kSame},
-      {"utf8_mark_uffff.html", "\xEF\xBB\xBF<p>a\xEF\xBF\xBF" "b</p>", kSame},
+      {"utf8_uffff_text.html",
+       "a\xEF\xBF\xBF"
+       "b",
+       kSame},
+      {"utf8_uffff_declared.html",
+       "<meta charset=\"utf-8\"><p>a\xEF\xBF\xBF"
+       "b</p>",
+       kSame},
+      {"utf8_uffff_comment.html",
+       "<meta charset=\"utf-8\"><!-- a\xEF\xBF\xBF"
+       "b -->",
+       kSame},
+      {"utf8_uffff_attribute.html",
+       "<meta charset=\"utf-8\"><p title=\"a\xEF\xBF\xBF"
+       "b\">x</p>",
+       kSame},
+      {"utf8_uffff_script.html",
+       "<meta charset=\"utf-8\"><script>var s = 'a\xEF\xBF\xBF"
+       "b';</script>",
+       kSame},
+      {"utf8_mark_uffff.html",
+       "\xEF\xBB\xBF<p>a\xEF\xBF\xBF"
+       "b</p>",
+       kSame},
       {"utf16le_uffff.html", "\xFF\xFE" + Utf16(u"<p>a\uFFFFb</p><!--\uFFFF--><p title=\"\uFFFF\">x</p>", false),
        kSame},
       {"utf16be_uffff.html", "\xFE\xFF" + Utf16(u"<script>'\uFFFF'</script>", true), kSame},
       // A page keeps its byte-order mark however short it is.
-      {"utf8_mark_short.html", "\xEF\xBB\xBF" "a", kSame},
+      {"utf8_mark_short.html",
+       "\xEF\xBB\xBF"
+       "a",
+       kSame},
       {"utf8_mark_only.html", "\xEF\xBB\xBF", kSame},
       {"utf8_mark_nine.html", "\xEF\xBB\xBF<p>a</", kSame},
       {"utf8_mark_cut.html", "\xEF\xBB\xBF<p>\xC3", kAskCancel},
-      {"utf16le_mark_short.html", std::string("\xFF\xFE" "a\0b\0", 6), kSame},
+      {"utf16le_mark_short.html",
+       std::string("\xFF\xFE"
+                   "a\0b\0",
+                   6),
+       kSame},
       {"utf16be_mark_short.html", std::string("\xFE\xFF\0a", 4), kSame},
   };
   for (const Case& c : cases) {
@@ -158,8 +183,8 @@ TEST_F(CorvelDocRoundTrip, CharacterTheEncodingCannotHoldIsAskedAboutBeforeWriti
 TEST_F(CorvelDocRoundTrip, TheQuestionNamesWhatWillChange) {
   // Text would take references; a comment cannot.
   std::string manyLossy = "\xEF\xBB\xBF<!-- ";
-  for (const char* ch : {"\xE3\x81\x82", "\xE3\x81\x84", "\xE3\x81\x86", "\xE3\x81\x88", "\xE3\x81\x8A",
-                         "\xE3\x81\x8B", "\xE3\x81\x8D", "\xE3\x81\x82"})
+  for (const char* ch : {"\xE3\x81\x82", "\xE3\x81\x84", "\xE3\x81\x86", "\xE3\x81\x88", "\xE3\x81\x8A", "\xE3\x81\x8B",
+                         "\xE3\x81\x8D", "\xE3\x81\x82"})
     manyLossy += ch;
   manyLossy += " -->";
   const struct {
@@ -170,15 +195,23 @@ TEST_F(CorvelDocRoundTrip, TheQuestionNamesWhatWillChange) {
     std::vector<std::u16string> notNamed;
   } cases[] = {
       {"invalid_utf8", "<meta charset=\"utf-8\"><p>caf\xE9 \xFF</p>", 0, {u"Line 1: the bytes E9,"}, {u"U+"}},
-      {"invalid_utf8_line3", "<meta charset=\"utf-8\">\n<p>a</p>\r\n<p>\xC3\xC3</p>\r<p>\xFF</p>", 0,
-       {u"Line 3: the bytes C3 C3,"}, {u"Line 4"}},
+      {"invalid_utf8_line3",
+       "<meta charset=\"utf-8\">\n<p>a</p>\r\n<p>\xC3\xC3</p>\r<p>\xFF</p>",
+       0,
+       {u"Line 3: the bytes C3 C3,"},
+       {u"Line 4"}},
       {"utf8_under_eucjp", std::string(kEucJpMeta) + "\r\n<p>\xE6\x97\xA5</p>", 0, {u"Line 2: the bytes E6"}, {}},
-      {"utf16_lone_surrogate", "\xFF\xFE" + Utf16(u"<p>a", false) + std::string("\x00\xD8", 2) + Utf16(u"</p>", false),
-       0, {u"The bytes 00 D8"}, {u"Line"}},
-      {"lossy_1252", "\xEF\xBB\xBF<p>x</p>\n<!-- \xE3\x81\x82 \xF0\x9F\x98\x80 -->\n\xE3\x81\x82", 1252,
-       {u"Line 2: \"\u3042\" (U+3042)", u"Line 2: \"\U0001F600\" (U+1F600)"}, {u"Line 3", u"the bytes"}},
-      {"lossy_many", manyLossy, 1252,
-       {u"\"\u3042\" (U+3042)", u"(U+304A)", u"And 2 more characters"}, {u"(U+304B)"}},
+      {"utf16_lone_surrogate",
+       "\xFF\xFE" + Utf16(u"<p>a", false) + std::string("\x00\xD8", 2) + Utf16(u"</p>", false),
+       0,
+       {u"The bytes 00 D8"},
+       {u"Line"}},
+      {"lossy_1252",
+       "\xEF\xBB\xBF<p>x</p>\n<!-- \xE3\x81\x82 \xF0\x9F\x98\x80 -->\n\xE3\x81\x82",
+       1252,
+       {u"Line 2: \"\u3042\" (U+3042)", u"Line 2: \"\U0001F600\" (U+1F600)"},
+       {u"Line 3", u"the bytes"}},
+      {"lossy_many", manyLossy, 1252, {u"\"\u3042\" (U+3042)", u"(U+304A)", u"And 2 more characters"}, {u"(U+304B)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

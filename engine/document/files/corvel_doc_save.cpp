@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/document/files/corvel_doc_save_time.h"
 #include "engine/document/files/page_save_changes.h"
 #include "engine/document/files/temp_corvel_doc.h"
-#include "engine/css/sheets/style_folder.h"
-#include "engine/markup/writer/html_output.h"
-#include "engine/markup/parser/parse_flags.h"
 #include "engine/markup/formatting/source_format_profile.h"
+#include "engine/markup/parser/parse_flags.h"
+#include "engine/markup/writer/html_output.h"
 #include "engine/model/documents/model_services.h"
 #include "foundation/config/config_file.h"
 #include "foundation/encodings/code_pages.h"
@@ -77,7 +77,8 @@ bool CorvelDoc::WriteSource(CString& out) {
   // The save mode decides the output (SaveCopyAs asks for another one).
   // Only style sheets and plain text keep their characters raw: a page that
   // merely lacks a DOCTYPE still needs its "&lt;" written as such.
-  HTMLOutput writer(&profile, nullptr, &writingEncoder_, &docTypeInfo_, saveMode_, saveMode_ == kWriteModeNormalized, 0);
+  HTMLOutput writer(&profile, nullptr, &writingEncoder_, &docTypeInfo_, saveMode_, saveMode_ == kWriteModeNormalized,
+                    0);
   CString extension;
   GetDefaultExtension(extension);
   // A page without a type of its own (an untitled one) is markup.

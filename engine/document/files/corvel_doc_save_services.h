@@ -7,7 +7,6 @@
 // applies, and a page saves, undoes and redoes on its own.
 #pragma once
 
-
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/css/sheets/style_folder.h"
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/document/files/corvel_doc_save_file.h"
 #include "engine/document/files/corvel_doc_save_services.h"
-#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/files/corvel_doc_save_time.h"
-#include "engine/document/core/corvel_doc_test_support.h"
 #include "engine/markup/parser/run_tree_dump.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/attr_ids.h"
@@ -92,8 +92,8 @@ bool IsOneInsertion(const std::string& before, const std::string& after, const s
   if (after.size() != before.size() + inserted.size()) return false;
   for (size_t at = 0; at <= before.size(); ++at) {
     if (after.compare(0, at, before, 0, at) != 0) return false;
-    if (after.compare(at, inserted.size(), inserted) == 0 && after.compare(at + inserted.size(), std::string::npos,
-                                                                             before, at, std::string::npos) == 0)
+    if (after.compare(at, inserted.size(), inserted) == 0 &&
+        after.compare(at + inserted.size(), std::string::npos, before, at, std::string::npos) == 0)
       return true;
   }
   return false;
@@ -343,8 +343,8 @@ TEST_F(CorvelDocSave, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
     CorvelDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(path));
     doc.SetModifiedFlag(TRUE);
-    fs::permissions(pl::ToUtf8(scratch_.Path("ro").View()), fs::perms::owner_write | fs::perms::group_write |
-                                                                 fs::perms::others_write,
+    fs::permissions(pl::ToUtf8(scratch_.Path("ro").View()),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     EXPECT_FALSE(doc.SaveToFile(path, FALSE));
     EXPECT_NE(doc.GetLastError().Find(u"page.html"), -1) << pl::ToUtf8(doc.GetLastError().View());
@@ -428,8 +428,8 @@ TEST_F(CorvelDocSaveServices, SiteTransferFollowsTheSaveAndItsFailureKeepsTheDoc
   ASSERT_TRUE(doc.OnOpenDocument(path));
   doc.SetModifiedFlag(TRUE);
   ASSERT_TRUE(doc.DoFileSave());
-  EXPECT_EQ(SaveLog::calls, (std::vector<std::string>{"transfer site.html", "saved modified existed",
-                                                      "file event site.html 3"}));
+  EXPECT_EQ(SaveLog::calls,
+            (std::vector<std::string>{"transfer site.html", "saved modified existed", "file event site.html 3"}));
   scratch_.Write("_notes/site.html.qno", "<info/>");
   SaveLog::calls.clear();
   SaveLog::transferAnswer = 1;
@@ -475,7 +475,7 @@ TEST(CorvelDocPath, PathGivesTheDocumentKindAndClearingForgetsIt) {
     int kind;
   };
   const Case cases[] = {
-      {u"/site/Library/hours.lbi", 1},   {u"/site/Library/hours.LBI", 1}, {u"/site/Templates/main.dwt", 2},
+      {u"/site/Library/hours.lbi", 1},   {u"/site/Library/hours.LBI", 1},      {u"/site/Templates/main.dwt", 2},
       {u"/site/templates/page.html", 2}, {u"/site/Templates/main.dwt.qno", 0}, {u"/site/index.html", 0},
       {u"/site/lbi/index.html", 0},
   };
@@ -602,8 +602,9 @@ TEST_F(CorvelDocClose, AnUntitledPageIsNamedThroughSaveAs) {
 }
 
 TEST_F(CorvelDocClose, FramesetPageRaisesTheTransferPromptCounterWhileAsking) {
-  const CString path = scratch_.Write(
-      "frames.html", "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"></frameset><noframes><body><p>n</p>"
+  const CString path =
+      scratch_.Write("frames.html",
+                     "<html><frameset cols=\"50%,50%\"><frame src=\"a.html\"></frameset><noframes><body><p>n</p>"
                      "</body></noframes></html>");
   CorvelDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(path));

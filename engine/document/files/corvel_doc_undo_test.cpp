@@ -217,7 +217,8 @@ TEST_F(CorvelDocUndo, UndoScriptIsEvaluatedAndTheWorkspaceTold) {
   ASSERT_EQ(doc_.Undo(none_, 0), S_OK);
   ASSERT_EQ(doc_.Redo(none_, 0), S_OK);
   services = saved;
-  EXPECT_EQ(calls, (std::vector<std::string>{"undone(); on body", "workspace 00", "redone(); on body", "workspace 00"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"undone(); on body", "workspace 00", "redone(); on body", "workspace 00"}));
 }
 
 }  // namespace

@@ -80,8 +80,9 @@ int RevertWithPrompt(CorvelDoc& doc) {
 
 int RevertToSaved(CorvelDoc& doc) {
   if (doc.GetPathName().IsEmpty()) {
-    AfxMessageBox(ResourceText(kNothingToRevertStringId, u"This document has not been saved: there is nothing to revert to."),
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        ResourceText(kNothingToRevertStringId, u"This document has not been saved: there is nothing to revert to."),
+        MB_OK | MB_ICONEXCLAMATION);
     return 1;
   }
   return RevertWithPrompt(doc);

@@ -13,10 +13,10 @@ int ReloadFromFile(CorvelDoc& doc, int sourceStart, int sourceEnd);
 
 // The options of LoadOtherFile.
 enum LoadOtherFileOption : int {
-  kLoadTakesPathName = 1,     // the file's path becomes the document's name
-  kLoadKeepsMarkup = 2,       // read with no fix-ups
-  kLoadNotRecent = 4,         // no recent-file entry for the new name
-  kLoadKeepsNameCase = 8,     // names keep their case
+  kLoadTakesPathName = 1,  // the file's path becomes the document's name
+  kLoadKeepsMarkup = 2,    // read with no fix-ups
+  kLoadNotRecent = 4,      // no recent-file entry for the new name
+  kLoadKeepsNameCase = 8,  // names keep their case
 };
 // Reads another file into this document, labelled as opening it, with the
 // selection as ReloadFromFile gives it. FALSE when the file could not be

@@ -25,9 +25,9 @@ std::string MakePage() {
   for (unsigned n = 1; page.size() < kPageBytes; ++n) {
     const std::string id = std::to_string(n);
     page += "<h2>Item " + id + "</h2>\n<p>Fresh &ndash; <b>only <i>today</i></b> at &euro;" + std::to_string(n % 90) +
-            ".50\n<table width=\"100%\" border=0><tr><td width=120><img src=\"img/" + id +
-            ".jpg\" alt=\"Item " + id + "\"><td valign=top><a href=\"item.php?id=" + id +
-            "\">Details</a><br>\n</table>\n<!-- item " + id + " -->\n";
+            ".50\n<table width=\"100%\" border=0><tr><td width=120><img src=\"img/" + id + ".jpg\" alt=\"Item " + id +
+            "\"><td valign=top><a href=\"item.php?id=" + id + "\">Details</a><br>\n</table>\n<!-- item " + id +
+            " -->\n";
     if (n % 4 == 0) page += "<ul>\n<li>Small<li>Medium\n<li>Large &amp; family size\n</ul>\n";
     if (n % 7 == 0) page += "<p>In stock: <%= stock(" + id + ") %></p>\n";
   }

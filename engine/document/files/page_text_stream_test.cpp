@@ -118,8 +118,8 @@ constexpr char kUtf8Meta[] = "<meta http-equiv=\"Content-Type\" content=\"text/h
 
 // title: the length of the title, which comes before the charset.
 std::string LongPage(const char* lineEnd, const std::string& start = "<!DOCTYPE html>", size_t title = 1) {
-  std::string page = start + lineEnd + "<html><head><title>" + std::string(title, 't') + "</title>" + kUtf8Meta + lineEnd +
-                     "<script>if (a < b && c) { x = \"</p>\"; }</script></head><body>" + lineEnd;
+  std::string page = start + lineEnd + "<html><head><title>" + std::string(title, 't') + "</title>" + kUtf8Meta +
+                     lineEnd + "<script>if (a < b && c) { x = \"</p>\"; }</script></head><body>" + lineEnd;
   for (int i = 0; page.size() < 120000; ++i) {
     page += "<p class=\"c" + std::to_string(i % 7) + "\">caf\xC3\xA9 &amp; \xE2\x82\xAC" + std::to_string(i) +
             " <b>\xF0\x9F\x98\x80</b><!-- note " + std::to_string(i) + " --><?php echo $x; ?></p>" + lineEnd;
@@ -164,7 +164,8 @@ TEST_F(StreamedOpen, PagesThatNeedTheirWholeTextAreReadWhole) {
   } cases[] = {
       {"line ends of two styles", "<p>a</p>\r\n<p>b</p>\n"},
       {"XML declaration", "<?xml version=\"1.0\"?>\n<doc><p>x</p></doc>\n"},
-      {"doctype past the prolog", longComment + "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n<p>x</p>\n"},
+      {"doctype past the prolog",
+       longComment + "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\">\n<p>x</p>\n"},
       {"not UTF-8", "<p>caf\xE9</p>\n"},
       {"only the content tells UTF-8", "<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>\n"},
   };

@@ -14,15 +14,16 @@ namespace {
 constexpr size_t kPageBytes = 1024 * 1024;
 
 std::string MakePage(bool mixed) {
-  std::string page = "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
-                     "<title>Catalogue</title>\n</head>\n<body>\n";
+  std::string page =
+      "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
+      "<title>Catalogue</title>\n</head>\n<body>\n";
   for (unsigned n = 1; page.size() < kPageBytes; ++n) {
     const std::string id = std::to_string(n);
     const char* end = mixed && n % 3 == 0 ? "\r\n" : "\n";
     page += "<h2>Item " + id + "</h2>" + end + "<p>Fresh &ndash; <b>only <i>today</i></b> at &euro;" +
             std::to_string(n % 90) + ".50" + end + "<table width=\"100%\" border=0><tr><td><img src=\"img/" + id +
-            ".jpg\" alt=\"Item " + id + "\"><td valign=top><a href=\"item.php?id=" + id + "\">Details</a><br>" +
-            end + "</table>" + end + "<!-- item " + id + " -->" + end;
+            ".jpg\" alt=\"Item " + id + "\"><td valign=top><a href=\"item.php?id=" + id + "\">Details</a><br>" + end +
+            "</table>" + end + "<!-- item " + id + " -->" + end;
   }
   page += "</body>\n</html>\n";
   return page;

@@ -83,8 +83,8 @@ int TempCorvelDoc::ParseFromSource(TLFileWrapper* source, DWORD flags) {
 int TempCorvelDoc::ParseHTMLText(const char16_t* text, int length, DWORD flags) {
   if (length == 0) length = static_cast<int>(std::char_traits<char16_t>::length(text));
   CString doctype;
-  if (SniffXMLDoctype(std::u16string_view(text, static_cast<size_t>(length)), doctype) &&
-      doctype.Find(u"XHTML") < 0 && ParseXMLText(text, length, doctype, root_, XmlParseFlags()))
+  if (SniffXMLDoctype(std::u16string_view(text, static_cast<size_t>(length)), doctype) && doctype.Find(u"XHTML") < 0 &&
+      ParseXMLText(text, length, doctype, root_, XmlParseFlags()))
     return 0;
   return ParseMarkup(flags, [&](HTMLParserContext& parser, DWORD parseFlags) {
     return parser.ParseString(text, length, root_, parseFlags, parseSourceMarker_, 1);

@@ -102,18 +102,19 @@ TEST_F(TempCorvelDocTest, OnlyLinkedScriptsInsideTheSiteAreRead) {
   siteRoot = files_.Path("site");
   GetAppNeighbours().findSiteRootForURL = [](const CString&) { return siteRoot; };
   std::filesystem::create_directories(pl::ToUtf8(files_.Path("site/js").View()));
-  files_.Write("site/js/lib.js", "// helpers\nfunction linkedOne(a) {}\nvar x = function () {};\nfunction  linkedTwo(){}\n");
+  files_.Write("site/js/lib.js",
+               "// helpers\nfunction linkedOne(a) {}\nvar x = function () {};\nfunction  linkedTwo(){}\n");
   files_.Write("outside.js", "function outsideOne() {}\n");
   CZCorvelDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(files_.Write(
-      "site/page.html",
-      "<html><head><script src=\"js/lib.js?v=2\"></script><script src=\"../outside.js\"></script>"
-      "<script>function inlineOne() {}</script></head><body></body></html>")));
+  ASSERT_TRUE(doc.OnOpenDocument(
+      files_.Write("site/page.html",
+                   "<html><head><script src=\"js/lib.js?v=2\"></script><script src=\"../outside.js\"></script>"
+                   "<script>function inlineOne() {}</script></head><body></body></html>")));
   struct Case {
     const char16_t* name;
     int expected;
-  } cases[] = {{u"linkedOne", 1}, {u"linkedTwo", 1}, {u"inlineOne", 0}, {u"outsideOne", 0},
-               {u"linked", 0},    {u"function", 0}};
+  } cases[] = {{u"linkedOne", 1},  {u"linkedTwo", 1}, {u"inlineOne", 0},
+               {u"outsideOne", 0}, {u"linked", 0},    {u"function", 0}};
   for (const Case& c : cases) EXPECT_EQ(doc.IsFunctionInLinkedScripts(c.name), c.expected) << pl::ToUtf8(c.name);
   doc.SetLinkedScriptLookup(false);
   EXPECT_EQ(doc.IsFunctionInLinkedScripts(u"linkedOne"), 0);

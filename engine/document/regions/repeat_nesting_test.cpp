@@ -74,8 +74,8 @@ TEST_F(RepeatNesting, DepthAndSiblingNames) {
     CorvelDoc doc;
     const CString markup(pl::FromUtf8(c.markup));
     ASSERT_EQ(doc.ParseHTMLText(markup.GetString(), 0, doc.GetDefaultParseFlags()), 0) << c.what;
-    const bool parsedRepeats = Innermost(doc.GetRootRun(), TAG_QVTEMPLATE_REPEAT) ||
-                               Innermost(doc.GetRootRun(), TAG_QVTINSTANCE_REPEATENTRY);
+    const bool parsedRepeats =
+        Innermost(doc.GetRootRun(), TAG_QVTEMPLATE_REPEAT) || Innermost(doc.GetRootRun(), TAG_QVTINSTANCE_REPEATENTRY);
     ASSERT_TRUE(parsedRepeats) << c.what;
     const RepeatNestingFlags flags = CheckRepeatNesting(Inside(doc.GetRootRun()));
     EXPECT_EQ(flags.templateRepeats, c.templateFlag) << c.what;

@@ -242,8 +242,10 @@ bool CorvelDocSearcher::FindNext(Run* condition, const SearchOptions& options, C
       // After an element matched, the next search looks inside it; a caret
       // before an element finds that element.
       if (!afterReplace && !current_.IsCollapsed() && start.offset == kOffsetBefore) {
-        if (IsElement(start.run)) start.offset = kOffsetInsideStart;
-        else if (IsEmptyElement(start.run)) start.offset = kOffsetAfter;
+        if (IsElement(start.run))
+          start.offset = kOffsetInsideStart;
+        else if (IsEmptyElement(start.run))
+          start.offset = kOffsetAfter;
       }
     } else {
       start = current_.end;
@@ -387,8 +389,8 @@ bool CorvelDocSearcher::MatchCondition(const RunRange& range, Run* condition, co
     if (HasAttr(child, names.qinside)) {
       if (child->tag != names.qtag || !anchor) return false;
       const int tag = TagIdOfName(AttrText(child, names.qname));
-      Run* candidate = TagMatchesCondition(anchor->tag, tag) && anchor->IsTagged() ? anchor
-                                                                                  : anchor->FindAncestorWithTag(tag);
+      Run* candidate =
+          TagMatchesCondition(anchor->tag, tag) && anchor->IsTagged() ? anchor : anchor->FindAncestorWithTag(tag);
       for (; candidate && !passed; candidate = candidate->FindAncestorWithTag(tag))
         passed = MatchCondition(RangeOf(candidate), child, options, &groups, true);
     } else if (child->tag == names.qattribute) {
@@ -429,16 +431,13 @@ bool CorvelDocSearcher::MatchAttributeCondition(Run* element, Run* child, const 
     case u'!':
       return hasWanted &&
              !MatchText(wanted, actual, matchCase, options.useRegExp != 0, options.ignoreWhitespace != 0, nullptr);
-    case u'<':
-      return hasWanted && ReadInteger(actual) < ReadInteger(wanted);
-    case u'>':
-      return hasWanted && ReadInteger(actual) > ReadInteger(wanted);
+    case u'<': return hasWanted && ReadInteger(actual) < ReadInteger(wanted);
+    case u'>': return hasWanted && ReadInteger(actual) > ReadInteger(wanted);
     case u'=':
       if (HasAttr(child, names.qanyvalue)) return true;
       return hasWanted &&
              MatchText(wanted, actual, matchCase, options.useRegExp != 0, options.ignoreWhitespace != 0, submatches);
-    default:
-      return false;
+    default: return false;
   }
 }
 

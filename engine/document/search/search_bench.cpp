@@ -17,7 +17,8 @@ std::string MakePage() {
     const std::string id = std::to_string(n);
     page += "<h2>Item " + id + "</h2>\n<p>Our <b>widget</b> number " + id +
             " fits every gadget, and the spare parts of a widget come with it.\n<br>Order by phone &amp; mail.</p>\n"
-            "<table><tr><td><a href=\"item.php?id=" + id + "\">Details</a></td><td>in stock</td></tr></table>\n";
+            "<table><tr><td><a href=\"item.php?id=" +
+            id + "\">Details</a></td><td>in stock</td></tr></table>\n";
   }
   page += "</body></html>\n";
   return page;

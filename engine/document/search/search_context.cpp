@@ -28,8 +28,8 @@ constexpr int kLongSelection = 512;
 constexpr int kContextLimit = 150;
 constexpr int kContextMargin = 50;
 
-constexpr const char16_t* kScopeNames[] = {u"selectedText",         u"document", u"allOpenDocuments",
-                                           u"directory",            u"selectedFiles", u"site"};
+constexpr const char16_t* kScopeNames[] = {u"selectedText", u"document",      u"allOpenDocuments",
+                                           u"directory",    u"selectedFiles", u"site"};
 
 bool IsCollapsible(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -111,7 +111,9 @@ const CString& SearchContext::AnyTagText() {
 
 ISearchDialog* SearchContext::VisibleDialog() { return dialog_ && dialog_->IsVisible() ? dialog_ : nullptr; }
 
-void SearchContext::Message(int textId, UINT flags) { host_.ShowMessage(host_.LoadText(textId), flags, VisibleDialog()); }
+void SearchContext::Message(int textId, UINT flags) {
+  host_.ShowMessage(host_.LoadText(textId), flags, VisibleDialog());
+}
 
 // ---- the query ----
 
@@ -222,8 +224,10 @@ void SearchContext::Show(int origin, bool findOnly, const CString* queryText, bo
     request.activate = activate;
     dialog_ = host_.CreateSearchDialog(*this, request);
     if (dialog_) {
-      if (withQuery) LoadQueryXML(*queryText, true);
-      else PrepareDialogQuery(fromSource);
+      if (withQuery)
+        LoadQueryXML(*queryText, true);
+      else
+        PrepareDialogQuery(fromSource);
       dialog_->OnQueryLoaded();
       BeginSearch(true);
       dialog_->RebuildRows();
@@ -263,7 +267,8 @@ void SearchContext::PrepareDialogQuery(bool fromSource) {
       if (fromSource) query_.SetSimpleQuery(query_.GetTopText(), true);
     }
   }
-  if (Run* top = query_.TopCondition(); top && top->tag == QueryNames::Get().qtext) query_.replace.action = kReplaceText;
+  if (Run* top = query_.TopCondition(); top && top->tag == QueryNames::Get().qtext)
+    query_.replace.action = kReplaceText;
 }
 
 bool SearchContext::GetSelectionText(CString* out) {
@@ -322,34 +327,23 @@ int SearchContext::DoCommand(int command, bool record) {
     case kSearchFindNext:
     case kSearchFindAll:
     case kSearchReplace:
-    case kSearchReplaceAll:
-      break;
+    case kSearchReplaceAll: break;
     case kSearchSettingChanged:
-    case kSearchQueryChanged:
-      EndSearch();
-      return kSearchDone;
-    case kSearchLoadQueryFile:
-      ChooseAndLoadQueryFile();
-      return kSearchDone;
-    case kSearchSaveQueryFile:
-      ChooseAndSaveQueryFile();
-      return kSearchDone;
-    case kSearchQueryKindChanged:
-      LoadFromRegistry(query_.GetQueryKind());
-      return kSearchDone;
-    case kSearchSaveQuery:
-      SaveToRegistry();
-      return kSearchDone;
-    default:
-      return kSearchDone;
+    case kSearchQueryChanged: EndSearch(); return kSearchDone;
+    case kSearchLoadQueryFile: ChooseAndLoadQueryFile(); return kSearchDone;
+    case kSearchSaveQueryFile: ChooseAndSaveQueryFile(); return kSearchDone;
+    case kSearchQueryKindChanged: LoadFromRegistry(query_.GetQueryKind()); return kSearchDone;
+    case kSearchSaveQuery: SaveToRegistry(); return kSearchDone;
+    default: return kSearchDone;
   }
 
   if (!ValidateQuery(command)) return kSearchDone;
   busy_ = true;
   const bool scopeChanged = lastCommandScope_ != scope_;
   lastCommandScope_ = scope_;
-  const bool newSearch = !searchActive_ || !searcher_ || searcher_->GetSearcherKind() != (query_.IsSourceQuery() ? 1 : 0) ||
-                         scopeChanged || command == kSearchFindAll || (command == kSearchFindNext && endReached_) ||
+  const bool newSearch = !searchActive_ || !searcher_ ||
+                         searcher_->GetSearcherKind() != (query_.IsSourceQuery() ? 1 : 0) || scopeChanged ||
+                         command == kSearchFindAll || (command == kSearchFindNext && endReached_) ||
                          (command == kSearchReplaceAll && !listDone_) || !searcher_->IsAttached();
   if (newSearch && !BeginSearch(false)) {
     busy_ = false;
@@ -365,18 +359,10 @@ int SearchContext::DoCommand(int command, bool record) {
   const bool tagQuery = top && top->tag == QueryNames::Get().qtag;
   if (command == kSearchFindAll || command == kSearchReplaceAll || !tagQuery) searcher_->TakeViewSelection();
   switch (command) {
-    case kSearchFindNext:
-      FindNext();
-      break;
-    case kSearchFindAll:
-      FindAll();
-      break;
-    case kSearchReplace:
-      Replace();
-      break;
-    default:
-      ReplaceAll(record);
-      break;
+    case kSearchFindNext: FindNext(); break;
+    case kSearchFindAll: FindAll(); break;
+    case kSearchReplace: Replace(); break;
+    default: ReplaceAll(record); break;
   }
   host_.RefreshSelection();
   busy_ = false;
@@ -559,10 +545,10 @@ EditDescriptor SearchContext::MakeEditDescriptor(int kind) {
   }
   descriptor.ConstructWithOpcode(kind == 3 || kind == 4 ? 225 : kind == 5 ? 31 : 32);
   const SearchOptions& o = query_.options;
-  descriptor.FormatScript(7, {EditScriptArg(query_.GetTopText()), EditScriptArg(query_.replace.param1),
-                              EditScriptArg(query_.IsSourceQuery()), EditScriptArg(o.matchCase != 0),
-                              EditScriptArg(o.ignoreWhitespace != 0), EditScriptArg(o.useRegExp != 0),
-                              EditScriptArg(scopeName)});
+  descriptor.FormatScript(
+      7, {EditScriptArg(query_.GetTopText()), EditScriptArg(query_.replace.param1),
+          EditScriptArg(query_.IsSourceQuery()), EditScriptArg(o.matchCase != 0),
+          EditScriptArg(o.ignoreWhitespace != 0), EditScriptArg(o.useRegExp != 0), EditScriptArg(scopeName)});
   return descriptor;
 }
 

@@ -87,8 +87,8 @@ class ISearchDialog {
   virtual void BeginBusy() = 0;
   virtual void EndBusy() = 0;
   // A result row; -1 when none is kept.
-  virtual int AddResultItem(const CString& label, const CString& context, int matchStart, int matchEnd,
-                            int sourceStart, int sourceEnd, bool record) = 0;
+  virtual int AddResultItem(const CString& label, const CString& context, int matchStart, int matchEnd, int sourceStart,
+                            int sourceEnd, bool record) = 0;
   virtual CString GetResultItemText(int row) = 0;
   virtual void Repaint() = 0;
 

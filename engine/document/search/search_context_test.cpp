@@ -48,7 +48,8 @@ TEST_F(SearchContextTest, EditDescriptorsRecordTheSearchAsScript) {
   EXPECT_EQ(context_->DoCommand(kSearchQueryChanged, true), kSearchDone);
   EXPECT_EQ(context_->DoCommand(kSearchFindNext, true), kSearchDone);
   const std::string simple = Utf8(context_->MakeEditDescriptor(kSearchReplaceAll).GetScriptText());
-  EXPECT_EQ(simple.find("tl.setUpFindReplace({searchString: 'zz', replaceString: 'y', searchSource: false"), 0u) << simple;
+  EXPECT_EQ(simple.find("tl.setUpFindReplace({searchString: 'zz', replaceString: 'y', searchSource: false"), 0u)
+      << simple;
   EXPECT_NE(simple.find("searchWhat: 'document'});\ntl.replaceAll();"), std::string::npos) << simple;
   SetQuery(u"<q><find><qtag qname=\"table\"></qtag></find></q>");
   context_->DoCommand(kSearchQueryChanged, true);

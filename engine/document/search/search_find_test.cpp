@@ -31,10 +31,10 @@ TEST(SearchTextCompare, WhiteSpaceCaseAndLineEnds) {
     bool ignoreWhitespace;
     bool equal;
   } cases[] = {
-      {u"a b", u"a  b", false, true, true},    {u"a\nb", u"a  b", false, true, true},
-      {u"a b", u"ab", false, true, false},     {u"a ,b", u"a,b", false, true, true},
-      {u"a, b", u"a,b", false, true, false},   {u"a\rb", u"a\nb", true, false, true},
-      {u"ABC", u"abc", false, false, true},    {u"ABC", u"abc", true, false, false},
+      {u"a b", u"a  b", false, true, true},   {u"a\nb", u"a  b", false, true, true},
+      {u"a b", u"ab", false, true, false},    {u"a ,b", u"a,b", false, true, true},
+      {u"a, b", u"a,b", false, true, false},  {u"a\rb", u"a\nb", true, false, true},
+      {u"ABC", u"abc", false, false, true},   {u"ABC", u"abc", true, false, false},
       {u"a  b", u"a b", false, false, false},
   };
   for (const auto& c : cases)
@@ -52,8 +52,8 @@ TEST(SearchTextCompare, SubmatchReferences) {
   const struct {
     const char16_t* text;
     const char* expanded;
-  } cases[] = {{u"$1-x", "abc-x"},     {u"\\$1-x", "\\$1-x"}, {u"$2$1", "deabc"},
-               {u"$3 $0 $", "$3 $0 $"}, {u"$12", "$12"},     {u"a$", "a$"}};
+  } cases[] = {{u"$1-x", "abc-x"},      {u"\\$1-x", "\\$1-x"}, {u"$2$1", "deabc"},
+               {u"$3 $0 $", "$3 $0 $"}, {u"$12", "$12"},       {u"a$", "a$"}};
   for (const auto& c : cases) EXPECT_EQ(Utf8(ExpandSubmatchReferences(c.text, groups)), c.expanded);
   EXPECT_EQ(Utf8(ExpandSubmatchReferences(u"$1", CStringArray())), "$1");
 }
@@ -62,7 +62,9 @@ TEST(SearchStep, StepsOneCodePointAndOutOfRuns) {
   DocumentTestServices services;
   ScratchFolder scratch("search_step");
   CorvelDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(scratch.Write("p.html", "<html><body><p>a\xF0\x9F\x98\x80" "b<br>c</p></body></html>")));
+  ASSERT_TRUE(doc.OnOpenDocument(scratch.Write("p.html",
+                                               "<html><body><p>a\xF0\x9F\x98\x80"
+                                               "b<br>c</p></body></html>")));
   ::Run* text = doc.GetBodyRun()->FirstChildRaw()->FirstChildRaw();
   ASSERT_TRUE(text->IsText());
   RunPos pos{text, 1};
@@ -124,7 +126,8 @@ TEST_F(SearchFind, AnEmptyMatchStepsForward) {
   searcher->ResetStart(true);
   std::vector<int> offsets;
   CStringArray groups;
-  for (int i = 0; i < 10 && searcher->FindNext(context_->Query().TopCondition(), context_->Query().options, &groups, false); ++i) {
+  for (int i = 0;
+       i < 10 && searcher->FindNext(context_->Query().TopCondition(), context_->Query().options, &groups, false); ++i) {
     RunPos at = searcher->Current().start;
     at.NormalizeForward();
     offsets.push_back(at.run->IsText() ? at.offset : -1);
@@ -153,9 +156,10 @@ TEST_F(SearchFind, FindNextWrapsOnceAndSelectsTheMatch) {
 }
 
 TEST_F(SearchFind, TagQueriesAndTheirConditions) {
-  Open("<html><head><title>t</title></head><body>"
-       "<div id=\"a\" width=\"10\"><p>in <b>bold</b></p></div><div width=\"9\">x<img src=\"i.gif\"></div>"
-       "<div width=\"abc\"><span>s</span></div></body></html>");
+  Open(
+      "<html><head><title>t</title></head><body>"
+      "<div id=\"a\" width=\"10\"><p>in <b>bold</b></p></div><div width=\"9\">x<img src=\"i.gif\"></div>"
+      "<div width=\"abc\"><span>s</span></div></body></html>");
   const struct {
     const char16_t* find;
     size_t matches;
@@ -178,9 +182,10 @@ TEST_F(SearchFind, TagQueriesAndTheirConditions) {
 }
 
 TEST_F(SearchFind, LocationsMeasuredDownThePageEqualWholePageOnes) {
-  Open("<html><head><title>cat</title><script>var cat = '<cat>';</script></head><body>\n"
-       "<p>cat &amp; <b>cat</b>&nbsp;cat</p><!-- cat --><table><tr><td>cat<td>x cat</table>\n"
-       "<ul><li>cat<li><i>the cat</i></ul><p>caf\xC3\xA9 cat</p></body></html>");
+  Open(
+      "<html><head><title>cat</title><script>var cat = '<cat>';</script></head><body>\n"
+      "<p>cat &amp; <b>cat</b>&nbsp;cat</p><!-- cat --><table><tr><td>cat<td>x cat</table>\n"
+      "<ul><li>cat<li><i>the cat</i></ul><p>caf\xC3\xA9 cat</p></body></html>");
   const struct {
     const char16_t* find;
   } queries[] = {{u"<qtext qname=\"cat\"></qtext>"}, {u"<qtag qname=\"[any tag]\"></qtag>"}};

@@ -46,9 +46,9 @@ const char16_t* TrueFalse(int flag) { return flag ? u"true" : u"false"; }
 }  // namespace
 
 const QueryNames& QueryNames::Get() {
-  static const QueryNames names{TagId(u"qtext"),   TagId(u"qcomment"),  TagId(u"qlink"),    TagId(u"qtag"),
-                                TagId(u"qattribute"), AttrId(u"qname"), AttrId(u"qnegate"), AttrId(u"qcompare"),
-                                AttrId(u"qanyvalue"), AttrId(u"qvalue"), AttrId(u"qinside"), AttrId(u"qraw"),
+  static const QueryNames names{TagId(u"qtext"),         TagId(u"qcomment"), TagId(u"qlink"),    TagId(u"qtag"),
+                                TagId(u"qattribute"),    AttrId(u"qname"),   AttrId(u"qnegate"), AttrId(u"qcompare"),
+                                AttrId(u"qanyvalue"),    AttrId(u"qvalue"),  AttrId(u"qinside"), AttrId(u"qraw"),
                                 AttrId(u"qconvertednls")};
   return names;
 }
@@ -68,10 +68,14 @@ CString ActionNameForCode(int code) {
 CString EscapeQueryAttribute(const CString& text) {
   CString out;
   for (char16_t c : text.View()) {
-    if (c == u'"') out += u"&quot;";
-    else if (c == u'&') out += u"&amp;";
-    else if (c == u'<') out += u"&lt;";
-    else out += c;
+    if (c == u'"')
+      out += u"&quot;";
+    else if (c == u'&')
+      out += u"&amp;";
+    else if (c == u'<')
+      out += u"&lt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -200,8 +204,8 @@ CString SearchQuery::WriteQueryXML() {
     if (!generator.GenerateToString(condition, range)) condition.Empty();
     SetAttributeEntityEncodingPreference(encoded);
   }
-  return WriteQueryDocument(options, condition, ReplaceElementText(replace.action, replace.param1, replace.param2) +
-                                                    CString(u"\r\n"));
+  return WriteQueryDocument(options, condition,
+                            ReplaceElementText(replace.action, replace.param1, replace.param2) + CString(u"\r\n"));
 }
 
 namespace {

@@ -41,10 +41,18 @@ TEST(SearchQueryXml, ActionNamesAndCodes) {
   const struct {
     const char16_t* name;
     int code;
-  } cases[] = {{u"replaceTagAndContents", 0}, {u"REPLACECONTENTS", 1}, {u"removeTagAndContents", 2},
-               {u"stripTag", 3},             {u"changeTag", 4},       {u"setAttribute", 5},
-               {u"removeAttribute", 6},      {u"addBeforeStart", 7},  {u"addAfterEnd", 8},
-               {u"addAfterStart", 9},        {u"addBeforeEnd", 10},   {u"replaceText", 9998},
+  } cases[] = {{u"replaceTagAndContents", 0},
+               {u"REPLACECONTENTS", 1},
+               {u"removeTagAndContents", 2},
+               {u"stripTag", 3},
+               {u"changeTag", 4},
+               {u"setAttribute", 5},
+               {u"removeAttribute", 6},
+               {u"addBeforeStart", 7},
+               {u"addAfterEnd", 8},
+               {u"addAfterStart", 9},
+               {u"addBeforeEnd", 10},
+               {u"replaceText", 9998},
                {u"shuffle", 9999}};
   for (const auto& c : cases) {
     EXPECT_EQ(ActionCodeForName(c.name), c.code) << Utf8(c.name);
@@ -154,7 +162,8 @@ TEST_F(SearchQueryStore, LongValuesAreKeptInPiecesOfAHundred) {
     const CString value(u'x', c.length);
     ASSERT_TRUE(WriteChunkedProfileString(settings, u"Q_7", value));
     for (size_t i = 0; i < c.pieces.size(); ++i) {
-      const CString piece = settings.GetProfileString(kFindReplaceSection, CString(u"Q_7_") + CString(pl::FromUtf8(std::to_string(i))), u"-");
+      const CString piece = settings.GetProfileString(
+          kFindReplaceSection, CString(u"Q_7_") + CString(pl::FromUtf8(std::to_string(i))), u"-");
       EXPECT_EQ(piece.GetLength(), c.pieces[i]) << c.length << " piece " << i;
     }
     EXPECT_EQ(ReadChunkedProfileString(settings, u"Q_7").GetLength(), c.length);

@@ -44,8 +44,10 @@ struct LoadQueryScanner : RunWalker {
     for (const auto& entry : options) {
       const char16_t* value = ValueOf(run, entry.name);
       if (!value) continue;
-      if (CString(value).CompareNoCase(u"true") == 0) *entry.option = 1;
-      else if (CString(value).CompareNoCase(u"false") == 0) *entry.option = 0;
+      if (CString(value).CompareNoCase(u"true") == 0)
+        *entry.option = 1;
+      else if (CString(value).CompareNoCase(u"false") == 0)
+        *entry.option = 0;
     }
   }
 
@@ -59,8 +61,10 @@ struct LoadQueryScanner : RunWalker {
 
   static int OnEmpty(RunWalker* walker, Run* run, int, int, void*) {
     auto* self = static_cast<LoadQueryScanner*>(walker);
-    if (NameIs(run, u"queryparams")) self->TakeOptions(run);
-    else if (NameIs(run, u"replace")) self->TakeReplace(run);
+    if (NameIs(run, u"queryparams"))
+      self->TakeOptions(run);
+    else if (NameIs(run, u"replace"))
+      self->TakeReplace(run);
     return kWalkContinue;
   }
 

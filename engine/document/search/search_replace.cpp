@@ -55,14 +55,18 @@ struct CoverageWalk : RunWalker {
     self->range->OffsetsInRun(run, &start, &count);
     const int length = run->AsText()->length;
     if (count < 0) count = length - start;
-    if (start == 0 && count >= length) self->whole.push_back(run);
-    else if (count > 0) self->cuts.push_back({run, start, count});
+    if (start == 0 && count >= length)
+      self->whole.push_back(run);
+    else if (count > 0)
+      self->cuts.push_back({run, start, count});
     return kWalkContinue;
   }
   static int OnContainer(RunWalker* walker, Run* run, int, int leaving, void*) {
     auto* self = static_cast<CoverageWalk*>(walker);
-    if (!leaving) self->entered.insert(run);
-    else if (self->entered.count(run)) self->whole.push_back(run);
+    if (!leaving)
+      self->entered.insert(run);
+    else if (self->entered.count(run))
+      self->whole.push_back(run);
     return kWalkContinue;
   }
 };
@@ -143,17 +147,20 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     element = ElementSpannedBy(current_);
     if (!element) return kReplaceNotPossible;
     if (IsEmptyElement(element)) {
-      if (action == kReplaceContents) action = kReplaceTagAndContents;
-      else if (action == kStripTag) action = kRemoveTagAndContents;
-      else if (action == kAddAfterStart || action == kAddBeforeEnd) action = kAddAfterEnd;
+      if (action == kReplaceContents)
+        action = kReplaceTagAndContents;
+      else if (action == kStripTag)
+        action = kRemoveTagAndContents;
+      else if (action == kAddAfterStart || action == kAddBeforeEnd)
+        action = kAddAfterEnd;
     }
   }
   const bool knownAction = (action >= kReplaceTagAndContents && action <= kAddBeforeEnd) || action == kReplaceText;
   CString param1 = record.param1;
   CString param2 = record.param2;
   if (useRegExp) {
-    if (action != kChangeTag && action != kSetAttribute && action != kRemoveAttribute && action != kRemoveTagAndContents &&
-        action != kStripTag)
+    if (action != kChangeTag && action != kSetAttribute && action != kRemoveAttribute &&
+        action != kRemoveTagAndContents && action != kStripTag)
       param1 = ExpandSubmatchReferences(param1, submatches);
     if (action == kSetAttribute) param2 = ExpandSubmatchReferences(param2, submatches);
   }
@@ -181,31 +188,21 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
         guardCount = 2;
         break;
       case kSetAttribute:
-      case kRemoveAttribute:
-        guards[0] = startTag;
-        break;
-      case kAddBeforeStart:
-        guards[0] = Collapsed(element, kOffsetBefore);
-        break;
-      case kAddAfterEnd:
-        guards[0] = Collapsed(element, kOffsetAfter);
-        break;
-      case kAddAfterStart:
-        guards[0] = Collapsed(element, kOffsetInsideStart);
-        break;
-      case kAddBeforeEnd:
-        guards[0] = Collapsed(element, kOffsetInsideEnd);
-        break;
-      default:
-        guards[0] = whole;
-        break;
+      case kRemoveAttribute: guards[0] = startTag; break;
+      case kAddBeforeStart: guards[0] = Collapsed(element, kOffsetBefore); break;
+      case kAddAfterEnd: guards[0] = Collapsed(element, kOffsetAfter); break;
+      case kAddAfterStart: guards[0] = Collapsed(element, kOffsetInsideStart); break;
+      case kAddBeforeEnd: guards[0] = Collapsed(element, kOffsetInsideEnd); break;
+      default: guards[0] = whole; break;
     }
   }
 
   for (int i = 0; i < guardCount; ++i) {
     if (!owner_.RangeMeetsLockedRegion(document, guards[i])) continue;
-    if (action == kReplaceText) current_ = Collapsed(current_.end);
-    else current_.start.Set(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
+    if (action == kReplaceText)
+      current_ = Collapsed(current_.end);
+    else
+      current_.start.Set(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
     return kReplaceLocked;
   }
 
@@ -240,8 +237,8 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     }
   }
 
-  const RunPos places[6] = {current_.start, current_.end, guards[0].start, guards[0].end, guards[1].start,
-                            guards[1].end};
+  const RunPos places[6] = {current_.start, current_.end,    guards[0].start,
+                            guards[0].end,  guards[1].start, guards[1].end};
   int offsets[6];
   if (!MeasurePlaces(places, 2 + 2 * guardCount, offsets, MeasureAnchorBefore(guards[0].start)) || !knownAction)
     return abandon();
@@ -329,9 +326,8 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
       const int tag = TagNameToId(param1.Trim(), false);
       const bool withoutContent = (WritingTagRules().GetTagFormat(tag).flags & kFormatWithoutContent) != 0;
       if (withoutContent != IsEmptyElement(element)) {
-        Run* replacement = withoutContent
-                               ? factory.CreateEmptyTag(tag, &element->attrs, &element->internalAttrs, false)
-                               : factory.CreateElement(tag, &element->attrs, &element->internalAttrs);
+        Run* replacement = withoutContent ? factory.CreateEmptyTag(tag, &element->attrs, &element->internalAttrs, false)
+                                          : factory.CreateElement(tag, &element->attrs, &element->internalAttrs);
         if (!replacement) return abandon();
         element->parent->InsertChildAfter(replacement, element);
         element->Unlink();
@@ -352,8 +348,10 @@ int CorvelDocSearcher::ReplaceMatch(const ReplaceRecord& record, bool useRegExp,
     case kRemoveAttribute: {
       document.BeginRangeEdit(guards[0]);
       const int attr = AttrNameToIdIgnoringCase(record.param1, action == kSetAttribute);
-      if (action == kSetAttribute) element->SetAttribute(attr, param2, nullptr);
-      else if (attr > 0) element->RemoveAttribute(attr);
+      if (action == kSetAttribute)
+        element->SetAttribute(attr, param2, nullptr);
+      else if (attr > 0)
+        element->RemoveAttribute(attr);
       resume = Collapsed(element, IsEmptyElement(element) ? kOffsetAfter : kOffsetInsideStart);
       if (action == kRemoveAttribute) {
         document.CommitRangeEdit(resume, 1, 0);

@@ -130,8 +130,10 @@ inline bool InsideLockMarkers(CorvelDoc& document, const RunRange& range) {
     int depth = 0;
     static int OnEmpty(RunWalker* walker, Run* run, int, int, void*) {
       auto* self = static_cast<Depth*>(walker);
-      if (run->tag == TAG_QV_BEGINLOCK) ++self->depth;
-      else if (run->tag == TAG_QV_ENDLOCK && self->depth > 0) --self->depth;
+      if (run->tag == TAG_QV_BEGINLOCK)
+        ++self->depth;
+      else if (run->tag == TAG_QV_ENDLOCK && self->depth > 0)
+        --self->depth;
       return kWalkContinue;
     }
   } walker;
@@ -198,9 +200,7 @@ class SearchPage : public ::testing::Test {
     context_ = std::make_unique<SearchContext>(host_);
     context_->Show(1, false, nullptr, false, CString());
   }
-  void SetUp() override {
-    setenv("QUILLORY_REGISTRY_DIR", pl::ToUtf8(scratch_.Path("registry").View()).c_str(), 1);
-  }
+  void SetUp() override { setenv("QUILLORY_REGISTRY_DIR", pl::ToUtf8(scratch_.Path("registry").View()).c_str(), 1); }
   void TearDown() override {
     context_.reset();
     unsetenv("QUILLORY_REGISTRY_DIR");

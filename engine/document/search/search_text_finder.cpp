@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/document/search/search_text_match.h"
-#include "foundation/files/line_ends.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_walker.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "foundation/files/line_ends.h"
 
 namespace {
 

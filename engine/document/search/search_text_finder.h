@@ -26,7 +26,7 @@ bool PlainTextFinder(const RunRange& range, std::u16string_view text, bool match
 class TextRunOffsetTracker {
  public:
   struct TextRunOffset {
-    int end;    // in the joined text, past the run's text and its line feed
+    int end;  // in the joined text, past the run's text and its line feed
     Run* run;
     int start;  // the run offset the taken text starts at
   };

@@ -30,40 +30,40 @@ bool IsWordCharacter(char16_t c) { return c == u'_' || _istalnum(c); }
 }  // namespace
 
 BEGIN_MESSAGE_MAP(SearchDialog, CDialog)
-  ON_WM_CLOSE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_MESSAGE(kRebuildRowsMessage, OnRebuildMessage)
-  ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
-  ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
-  ON_CONTROL(BN_CLICKED, kFindNext, OnFindNext)
-  ON_CONTROL(BN_CLICKED, kReplace, OnReplace)
-  ON_CONTROL(BN_CLICKED, kReplaceAll, OnReplaceAll)
-  ON_CONTROL(BN_CLICKED, kFindAll, OnFindAll)
-  ON_CONTROL(BN_CLICKED, kSaveQuery, OnSaveQuery)
-  ON_CONTROL(BN_CLICKED, kLoadQuery, OnLoadQuery)
-  ON_CONTROL(BN_CLICKED, kHelp, OnHelp)
-  ON_CONTROL(BN_CLICKED, kClose, OnCloseButton)
-  ON_CONTROL(BN_CLICKED, kBrowse, OnBrowse)
-  ON_CONTROL(BN_CLICKED, kAddRow, AddConditionRow)
-  ON_CONTROL(BN_CLICKED, kRemoveRow, RemoveConditionRow)
-  ON_CONTROL(BN_CLICKED, kRegExpBox, OnRegExpBox)
-  ON_CONTROL(CBN_SELCHANGE, kSearchIn, OnSearchInChanged)
-  ON_CONTROL(CBN_SETFOCUS, kSearchIn, OnSearchInFocus)
-  ON_CONTROL(EN_SETFOCUS, kFolderPath, OnSearchInFocus)
-  ON_CONTROL(EN_CHANGE, kFolderPath, OnSettingTextChanged)
-  ON_CONTROL(EN_CHANGE, kRowPlaceholder, OnSettingTextChanged)
-  ON_CONTROL(EN_CHANGE, kReplaceTextBox, OnReplaceTextChanged)
-  ON_CONTROL(CBN_SELCHANGE, kActionList, OnActionChanged)
-  ON_CONTROL(CBN_SELCHANGE, kNameList, OnActionAttributeChanged)
-  ON_CONTROL(CBN_EDITCHANGE, kNameList, OnActionAttributeChanged)
-  ON_CONTROL_RANGE(CBN_SELCHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
-  ON_CONTROL_RANGE(CBN_EDITCHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
-  ON_CONTROL_RANGE(EN_CHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
-  ON_CONTROL_RANGE(CBN_SETFOCUS, kFirstRowControl, kLastRowControl, OnRowControlFocus)
-  ON_CONTROL_RANGE(EN_SETFOCUS, kFirstRowControl, kLastRowControl, OnRowControlFocus)
-  ON_CONTROL_RANGE(CBN_KILLFOCUS, kFirstRowControl, kLastRowControl, OnRowControlKillFocus)
-  ON_CONTROL_RANGE(EN_KILLFOCUS, kFirstRowControl, kLastRowControl, OnRowControlKillFocus)
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_MESSAGE(kRebuildRowsMessage, OnRebuildMessage)
+ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
+ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+ON_CONTROL(BN_CLICKED, kFindNext, OnFindNext)
+ON_CONTROL(BN_CLICKED, kReplace, OnReplace)
+ON_CONTROL(BN_CLICKED, kReplaceAll, OnReplaceAll)
+ON_CONTROL(BN_CLICKED, kFindAll, OnFindAll)
+ON_CONTROL(BN_CLICKED, kSaveQuery, OnSaveQuery)
+ON_CONTROL(BN_CLICKED, kLoadQuery, OnLoadQuery)
+ON_CONTROL(BN_CLICKED, kHelp, OnHelp)
+ON_CONTROL(BN_CLICKED, kClose, OnCloseButton)
+ON_CONTROL(BN_CLICKED, kBrowse, OnBrowse)
+ON_CONTROL(BN_CLICKED, kAddRow, AddConditionRow)
+ON_CONTROL(BN_CLICKED, kRemoveRow, RemoveConditionRow)
+ON_CONTROL(BN_CLICKED, kRegExpBox, OnRegExpBox)
+ON_CONTROL(CBN_SELCHANGE, kSearchIn, OnSearchInChanged)
+ON_CONTROL(CBN_SETFOCUS, kSearchIn, OnSearchInFocus)
+ON_CONTROL(EN_SETFOCUS, kFolderPath, OnSearchInFocus)
+ON_CONTROL(EN_CHANGE, kFolderPath, OnSettingTextChanged)
+ON_CONTROL(EN_CHANGE, kRowPlaceholder, OnSettingTextChanged)
+ON_CONTROL(EN_CHANGE, kReplaceTextBox, OnReplaceTextChanged)
+ON_CONTROL(CBN_SELCHANGE, kActionList, OnActionChanged)
+ON_CONTROL(CBN_SELCHANGE, kNameList, OnActionAttributeChanged)
+ON_CONTROL(CBN_EDITCHANGE, kNameList, OnActionAttributeChanged)
+ON_CONTROL_RANGE(CBN_SELCHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
+ON_CONTROL_RANGE(CBN_EDITCHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
+ON_CONTROL_RANGE(EN_CHANGE, kFirstRowControl, kLastRowControl, OnRowControlChanged)
+ON_CONTROL_RANGE(CBN_SETFOCUS, kFirstRowControl, kLastRowControl, OnRowControlFocus)
+ON_CONTROL_RANGE(EN_SETFOCUS, kFirstRowControl, kLastRowControl, OnRowControlFocus)
+ON_CONTROL_RANGE(CBN_KILLFOCUS, kFirstRowControl, kLastRowControl, OnRowControlKillFocus)
+ON_CONTROL_RANGE(EN_KILLFOCUS, kFirstRowControl, kLastRowControl, OnRowControlKillFocus)
 END_MESSAGE_MAP()
 
 LRESULT CSearchDialogEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -186,7 +186,8 @@ BOOL SearchDialog::OnInitDialog() {
                          place.top, place.right - place.left, 45, m_hWnd,
                          reinterpret_cast<HMENU>(static_cast<ULONG_PTR>(kReplaceTextBox)));
   replaceText_->SendMessage(WM_SETFONT, SendMessage(WM_GETFONT), FALSE);
-  ::SetWindowPos(replaceText_->m_hWnd, replacePlaceholder_.m_hWnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SetWindowPos(replaceText_->m_hWnd, replacePlaceholder_.m_hWnd, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   CreateActionRow();
   if (findOnly_) FindOnlyRearrangement();
@@ -365,15 +366,14 @@ CString SearchDialog::SetFindText(const CString& text) {
 // ---- busy phases and the group of controls ----
 
 void SearchDialog::EnableControls(bool enable) {
-  for (CWnd* control : {static_cast<CWnd*>(replaceText_.get()), static_cast<CWnd*>(&rowPlaceholder_),
-                        static_cast<CWnd*>(&searchIn_), static_cast<CWnd*>(&browse_), static_cast<CWnd*>(&regExpBox_),
-                        static_cast<CWnd*>(&wholeWordBox_), static_cast<CWnd*>(&saveQuery_),
-                        static_cast<CWnd*>(&loadQuery_), static_cast<CWnd*>(&replaceAllButton_),
-                        static_cast<CWnd*>(&replaceButton_), static_cast<CWnd*>(&findNextButton_),
-                        static_cast<CWnd*>(&findAllButton_), static_cast<CWnd*>(&matchCaseBox_),
-                        static_cast<CWnd*>(&help_), static_cast<CWnd*>(actionList_.get()),
-                        static_cast<CWnd*>(nameList_.get()), static_cast<CWnd*>(valueList_.get()),
-                        static_cast<CWnd*>(actionText_.get())})
+  for (CWnd* control :
+       {static_cast<CWnd*>(replaceText_.get()), static_cast<CWnd*>(&rowPlaceholder_), static_cast<CWnd*>(&searchIn_),
+        static_cast<CWnd*>(&browse_), static_cast<CWnd*>(&regExpBox_), static_cast<CWnd*>(&wholeWordBox_),
+        static_cast<CWnd*>(&saveQuery_), static_cast<CWnd*>(&loadQuery_), static_cast<CWnd*>(&replaceAllButton_),
+        static_cast<CWnd*>(&replaceButton_), static_cast<CWnd*>(&findNextButton_), static_cast<CWnd*>(&findAllButton_),
+        static_cast<CWnd*>(&matchCaseBox_), static_cast<CWnd*>(&help_), static_cast<CWnd*>(actionList_.get()),
+        static_cast<CWnd*>(nameList_.get()), static_cast<CWnd*>(valueList_.get()),
+        static_cast<CWnd*>(actionText_.get())})
     if (control) control->EnableWindow(enable);
   if (regExpBox_.GetCheck() != BST_CHECKED) ignoreWhitespaceBox_.EnableWindow(enable);
   for (QueryRow& row : rows_)

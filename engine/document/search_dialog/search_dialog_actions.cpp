@@ -154,8 +154,10 @@ void SearchDialog::OnActionAttributeChanged() {
   const char16_t* tag = top ? top->GetAttribute(names.qname, nullptr, false) : nullptr;
   CString name, value;
   const int at = nameList_->GetCurSel();
-  if (at >= 0) nameList_->GetLBText(at, name);
-  else nameList_->GetWindowText(name);
+  if (at >= 0)
+    nameList_->GetLBText(at, name);
+  else
+    nameList_->GetWindowText(name);
   valueList_->GetWindowText(value);
   FillAttributeValueList(valueList_.get(), tag ? CString(tag) : CString(), name, value);
 }

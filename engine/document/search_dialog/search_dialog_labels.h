@@ -12,7 +12,8 @@ struct LabelEntry {
 };
 
 inline constexpr LabelEntry kKindLabels[] = {{0, 10860}, {1, 10862}, {2, 10861}, {3, 10859}};
-inline constexpr LabelEntry kConditionLabels[] = {{0, 10863}, {1, 10864}, {2, 10849}, {3, 10858}, {4, 10855}, {5, 10856}};
+inline constexpr LabelEntry kConditionLabels[] = {{0, 10863}, {1, 10864}, {2, 10849},
+                                                  {3, 10858}, {4, 10855}, {5, 10856}};
 inline constexpr LabelEntry kContainerActionLabels[] = {{0, 10815}, {1, 10813}, {2, 10812}, {3, 10817},
                                                         {4, 10809}, {5, 10816}, {6, 10810}, {7, 10808},
                                                         {8, 10804}, {9, 10805}, {10, 10807}};

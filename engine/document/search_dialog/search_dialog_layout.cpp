@@ -218,8 +218,10 @@ void SearchDialog::RestorePlacement() {
 void SearchDialog::SavePlacement() {
   if (!settings_) return;
   RECT r{};
-  if (minimised_) r = restoredRect_;
-  else GetWindowRect(&r);
+  if (minimised_)
+    r = restoredRect_;
+  else
+    GetWindowRect(&r);
   settings_->WriteProfileInt(kSection, u"FindReplaceXPos", r.left);
   settings_->WriteProfileInt(kSection, u"FindReplaceYPos", r.top);
   settings_->WriteProfileInt(kSection, u"FindReplaceXSize", Width(r));

@@ -162,7 +162,8 @@ void SearchDialog::RebuildRows() {
     const RECT remove = ItemRect(&removeRow_);
     const int addWidth = add.right - add.left;
     const int removeWidth = remove.right - remove.left;
-    addRow_.MoveWindow(label.right - kControlGap - removeWidth - addWidth, rowCursor_ - 25, addWidth, add.bottom - add.top);
+    addRow_.MoveWindow(label.right - kControlGap - removeWidth - addWidth, rowCursor_ - 25, addWidth,
+                       add.bottom - add.top);
     removeRow_.MoveWindow(label.right - removeWidth, rowCursor_ - 25, removeWidth, remove.bottom - remove.top);
     removeRow_.EnableWindow(rows_.size() > 1);
     addRow_.ShowWindow(SW_SHOW);
@@ -180,8 +181,10 @@ void SearchDialog::RebuildRows() {
       FillActionList(tagName);
       SelectAction(replace_->action, tagName);
       const int action = replace_->action;
-      if (IsTextReplaceAction(action)) actionText_->SetWindowText(WithCrLf(replace_->param1));
-      else nameList_->SetWindowText(replace_->param1);
+      if (IsTextReplaceAction(action))
+        actionText_->SetWindowText(WithCrLf(replace_->param1));
+      else
+        nameList_->SetWindowText(replace_->param1);
       valueList_->SetWindowText(replace_->param2);
       OnActionChanged();
     } else {
@@ -240,14 +243,19 @@ void SearchDialog::BuildRowsFrom(Run* run, bool* stop) {
       skip = true;
     } else {
       int kind = 0;
-      if (run->tag == names.qlink) kind = 4;
-      else if (run->tag == names.qcomment) kind = 5;
-      else if (run->parent == queryRoot_) kind = FirstChildElement(run) ? 2 : Attr(run, names.qraw) ? 1 : 0;
+      if (run->tag == names.qlink)
+        kind = 4;
+      else if (run->tag == names.qcomment)
+        kind = 5;
+      else if (run->parent == queryRoot_)
+        kind = FirstChildElement(run) ? 2 : Attr(run, names.qraw) ? 1 : 0;
       AddTextRow(run, kind, AttrText(run, names.qname), Attr(run, names.qnegate), Attr(run, names.qconvertednls));
     }
   } else if (run->tag == names.qtag) {
-    if (!Attr(run, names.qname)) skip = true;
-    else AddTagRow(run, AttrText(run, names.qname), Attr(run, names.qinside), Attr(run, names.qnegate));
+    if (!Attr(run, names.qname))
+      skip = true;
+    else
+      AddTagRow(run, AttrText(run, names.qname), Attr(run, names.qinside), Attr(run, names.qnegate));
   } else if (run->tag == names.qattribute) {
     if (!Attr(run, names.qname)) {
       *stop = true;
@@ -255,7 +263,7 @@ void SearchDialog::BuildRowsFrom(Run* run, bool* stop) {
       AddAttributeRow(run, true, 0, AttrText(run, names.qname), nullptr);
     } else {
       const CString compare = AttrText(run, names.qcompare);
-      const int op = compare.IsEmpty() ? -1
+      const int op = compare.IsEmpty()    ? -1
                      : compare[0] == u'=' ? 0
                      : compare[0] == u'<' ? 1
                      : compare[0] == u'>' ? 2
@@ -278,7 +286,8 @@ void SearchDialog::BuildRowsFrom(Run* run, bool* stop) {
 
 CComboBox* SearchDialog::CreateRowCombo(bool dropDownList, int x, int width, int dropHeight, int y) {
   auto* combo = new CComboBox;
-  const DWORD style = WS_CHILD | WS_VSCROLL | WS_TABSTOP | (dropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL);
+  const DWORD style =
+      WS_CHILD | WS_VSCROLL | WS_TABSTOP | (dropDownList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL);
   combo->Create(style, RECT{x, y, x + width, y + dropHeight}, this, static_cast<UINT>(nextId_++));
   combo->SendMessage(WM_SETFONT, SendMessage(WM_GETFONT), FALSE);
   return combo;
@@ -344,7 +353,8 @@ void SearchDialog::AddTextRow(Run* run, int kind, const CString& text, bool nega
   CString shown = SetFindText(text);
   if (convertedLineEnds) shown = WithCrLf(shown);
   box->SetWindowText(shown);
-  for (int column = 0; column < 4; ++column) row.ids[column] = row.controls[column] ? row.controls[column]->GetDlgCtrlID() : 0;
+  for (int column = 0; column < 4; ++column)
+    row.ids[column] = row.controls[column] ? row.controls[column]->GetDlgCtrlID() : 0;
   AppendRow(row, first && run->tag == QueryNames::Get().qtext);
 }
 
@@ -404,8 +414,10 @@ void SearchDialog::FillTagNameList(CComboBox* list, const CString& text) {
   list->AddString(LoadText(kTextAnyTag));
   FillTagNameChoices(std::make_unique<ComboChoices>(*list), false, TagLibraryScope{}, nullptr);
   const int at = list->FindStringExact(-1, text);
-  if (at >= 0) list->SetCurSel(at);
-  else list->SetWindowText(text);
+  if (at >= 0)
+    list->SetCurSel(at);
+  else
+    list->SetWindowText(text);
 }
 
 void SearchDialog::FillAttributeNameList(CComboBox* list, const CString& tag, const CString& text) {
@@ -415,14 +427,17 @@ void SearchDialog::FillAttributeNameList(CComboBox* list, const CString& tag, co
   list->SetWindowText(text);
 }
 
-void SearchDialog::FillAttributeValueList(CComboBox* list, const CString& tag, const CString& attr, const CString& text) {
+void SearchDialog::FillAttributeValueList(CComboBox* list, const CString& tag, const CString& attr,
+                                          const CString& text) {
   list->ResetContent();
   list->AddString(LoadText(kTextAnyValue));
   ::FillAttributeValueList(std::make_unique<ComboChoices>(*list), tag.IsEmpty() ? nullptr : tag.GetString(), attr,
                            TagLibraryScope{}, nullptr);
   const int at = text.IsEmpty() ? -1 : list->FindStringExact(-1, text);
-  if (at >= 0) list->SetCurSel(at);
-  else if (!text.IsEmpty()) list->SetWindowText(text);
+  if (at >= 0)
+    list->SetCurSel(at);
+  else if (!text.IsEmpty())
+    list->SetWindowText(text);
 }
 
 void SearchDialog::FocusFirstField() {
@@ -445,8 +460,10 @@ CString ComboText(CWnd* control) {
   auto* combo = dynamic_cast<CComboBox*>(control);
   if (!combo) return text;
   const int at = combo->GetCurSel();
-  if (at >= 0) combo->GetLBText(at, text);
-  else combo->GetWindowText(text);
+  if (at >= 0)
+    combo->GetLBText(at, text);
+  else
+    combo->GetWindowText(text);
   return text;
 }
 
@@ -551,8 +568,8 @@ bool SearchDialog::ChangeRunToText(QueryRow& row, bool firstRow) {
   const bool negated = Attr(run, names.qnegate);
   if (run->tag != names.qtext) {
     factory_->FreeChildren(run);
-    for (int attr : {names.qname, names.qnegate, names.qcompare, names.qanyvalue, names.qvalue, names.qinside, names.qraw,
-                     names.qconvertednls})
+    for (int attr : {names.qname, names.qnegate, names.qcompare, names.qanyvalue, names.qvalue, names.qinside,
+                     names.qraw, names.qconvertednls})
       run->RemoveAttribute(attr);
     run->tag = names.qtext;
     run->SetAttribute(names.qname, u"", nullptr);
@@ -580,8 +597,9 @@ void SearchDialog::OnRowControlChanged(UINT id) {
   QueryRow& row = rows_[static_cast<size_t>(rowIndex)];
   const QueryNames& names = QueryNames::Get();
   bool kindChanged = false;
-  const bool kindList = (rowIndex == 0 && column == 0) ||
-                        (rowIndex > 0 && column == 1 && row.run->tag != names.qattribute && !Attr(row.run, names.qinside));
+  const bool kindList =
+      (rowIndex == 0 && column == 0) ||
+      (rowIndex > 0 && column == 1 && row.run->tag != names.qattribute && !Attr(row.run, names.qinside));
   if (kindList && dynamic_cast<CComboBox*>(row.controls[column])) {
     kindChanged = ChangeRunToText(row, rowIndex == 0);
     if (kindChanged) {
@@ -628,7 +646,8 @@ void SearchDialog::OnRowControlKillFocus(UINT id) {
   const int row = RowOf(static_cast<int>(id), &column);
   if (row < 0) return;
   RefreshRowLists(row, column + 1);
-  for (size_t next = static_cast<size_t>(row) + 1; next < rows_.size(); ++next) RefreshRowLists(static_cast<int>(next), 0);
+  for (size_t next = static_cast<size_t>(row) + 1; next < rows_.size(); ++next)
+    RefreshRowLists(static_cast<int>(next), 0);
 }
 
 void SearchDialog::RefreshRowLists(int rowIndex, int fromColumn) {
@@ -641,7 +660,8 @@ void SearchDialog::RefreshRowLists(int rowIndex, int fromColumn) {
   const CString name = ComboText(nameList);
   if (fromColumn <= 1) FillAttributeNameList(nameList, tag, name);
   if (!Attr(row.run, names.qnegate) && fromColumn <= 3) {
-    if (auto* values = dynamic_cast<CComboBox*>(row.controls[3])) FillAttributeValueList(values, tag, name, ComboText(values));
+    if (auto* values = dynamic_cast<CComboBox*>(row.controls[3]))
+      FillAttributeValueList(values, tag, name, ComboText(values));
   }
 }
 

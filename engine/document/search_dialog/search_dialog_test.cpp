@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/document/search/search_test_support.h"
 #include "engine/document/search_dialog/search_dialog_ids.h"
 #include "engine/document/search_dialog/search_dialog_labels.h"
-#include "engine/document/search/search_test_support.h"
 #include "engine/markup/tags/tag_library_list.h"
 #include "engine/model/runs/run.h"
-#include "platform/fs/program_folder.h"
 #include "platform/dlg/testing/dialog_testing.h"
-#include "platform/shell/shell_folders.h"
+#include "platform/fs/program_folder.h"
 #include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
 #include "platform/win/messages/commands.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/windows/window_pos.h"
@@ -306,8 +306,8 @@ class SearchDialogAlone : public DialogHost {
     query_.LoadQueryXML(queryXML);
     auto* dialog = new SearchDialog;
     dialog->SetSettings(&Settings());
-    if (!dialog->Create(&Record, this, findOnly, false, 0, true, 0, CString(u"/site"), &query_.Factory(),
-                        query_.Root(), &query_.replace, true)) {
+    if (!dialog->Create(&Record, this, findOnly, false, 0, true, 0, CString(u"/site"), &query_.Factory(), query_.Root(),
+                        &query_.replace, true)) {
       delete dialog;
       return nullptr;
     }
@@ -336,7 +336,8 @@ TEST_F(SearchDialogAlone, EveryButtonReachesTheContextAsItsNumber) {
   // A setting change: the search-in list.
   codes.clear();
   SendMessageW(GetDlgItem(hwnd, kSearchIn), CB_SETCURSEL, 3, 0);
-  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kSearchIn, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, kSearchIn)));
+  SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kSearchIn, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(hwnd, kSearchIn)));
   EXPECT_EQ(codes, std::vector<int>{9});
   // The folder given at creation reads back.
   CString folder;
@@ -424,7 +425,8 @@ TEST_F(SearchDialogAlone, OptionBoxesReadBackAndFollowTheirRules) {
   EXPECT_EQ(dialog->SetFindText(u"\\ba\\.b\\b"), CString(u"a.b"));
   EXPECT_EQ(dialog->SetFindText(u"plain"), CString(u"plain"));
   Click(hwnd, kFindNext);
-  EXPECT_EQ(CString(query_.TopCondition()->GetAttribute(QueryNames::Get().qname, nullptr, false)), CString(u"\\bab\\b"));
+  EXPECT_EQ(CString(query_.TopCondition()->GetAttribute(QueryNames::Get().qname, nullptr, false)),
+            CString(u"\\bab\\b"));
   // The action ran as an expression without the white-space rule; then
   // the boxes are put back.
   EXPECT_EQ(IsDlgButtonChecked(hwnd, kRegExpBox), 0u);
@@ -487,8 +489,8 @@ TEST_F(SearchDialogAlone, TagQueriesShowARowPerRunAndRowsResizeTheDialog) {
 
   // Choosing an action that takes a text shows the label and the text box.
   const HWND actions = GetDlgItem(hwnd, kActionList);
-  const int at = static_cast<int>(
-      SendMessageW(actions, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"Replace contents only")));
+  const int at = static_cast<int>(SendMessageW(actions, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                               reinterpret_cast<LPARAM>(u"Replace contents only")));
   ASSERT_GE(at, 0);
   SendMessageW(actions, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(kActionList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(actions));
@@ -549,8 +551,8 @@ TEST_F(SearchDialogAlone, ChoosingTextInTheKindListTurnsATagQueryIntoAText) {
 }
 
 TEST_F(SearchDialogAlone, ConditionRowsOfATextQuery) {
-  SearchDialog* dialog =
-      Make(u"<q><find><qtext qname=\"cat\"><qtag qname=\"p\" qinside=\"true\" qnegate=\"true\"></qtag></qtext></find></q>");
+  SearchDialog* dialog = Make(
+      u"<q><find><qtext qname=\"cat\"><qtag qname=\"p\" qinside=\"true\" qnegate=\"true\"></qtag></qtext></find></q>");
   ASSERT_NE(dialog, nullptr);
   const HWND hwnd = dialog->m_hWnd;
   ASSERT_EQ(dialog->Rows().size(), 2u);

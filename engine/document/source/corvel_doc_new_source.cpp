@@ -11,15 +11,15 @@
 #include "engine/document/source/parser_error_log.h"
 #include "engine/document/source/source_parse_report.h"
 #include "engine/document/source/source_replacement.h"
-#include "engine/markup/writer/html_generator.h"
-#include "engine/markup/parser/parse_flags.h"
 #include "engine/markup/formatting/source_format_profile.h"
+#include "engine/markup/parser/parse_flags.h"
+#include "engine/markup/writer/html_generator.h"
+#include "engine/model/diff/run_diff.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
-#include "engine/model/tag_rules/html_tag_rules.h"
-#include "engine/model/diff/run_diff.h"
 #include "engine/model/runs/locked_region_set.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 
@@ -133,8 +133,9 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
   const bool oldQuirks = quirksMode_;
   root_ = side;
   sourceParseReport_ = &report;
-  const int parsed =
-      markup.IsEmpty() ? 0 : ParseHTMLText(markup.GetString(), markup.GetLength(), request.parseFlags | GetDefaultParseFlags());
+  const int parsed = markup.IsEmpty() ? 0
+                                      : ParseHTMLText(markup.GetString(), markup.GetLength(),
+                                                      request.parseFlags | GetDefaultParseFlags());
   sourceParseReport_ = nullptr;
   if (parsed == 0) RebuildStructureCache(2);
   root_ = pageRoot;
@@ -216,8 +217,8 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
   // The selection: kept when its nodes survived, else mapped back from the
   // source offsets, out of locked content.
   RunRange next = selection;
-  const bool survived = held && held->Survived() && IsValidPlace(selection.start, root_) &&
-                        IsValidPlace(selection.end, root_);
+  const bool survived =
+      held && held->Survived() && IsValidPlace(selection.start, root_) && IsValidPlace(selection.end, root_);
   if (!survived) {
     next = BodyCaret();
     RunRange mapped;
@@ -225,7 +226,8 @@ int CorvelDoc::ReplaceContentFromSource(const SourceReplacement& request) {
         generator.MapOffsetsToRange(root_, sourceStart, sourceEnd, sourceShown, mapped) && mapped.start.run) {
       next = mapped;
       const bool crossesLock = IsLockMark(next.start.run, TAG_QV_BEGINLOCK) &&
-                               IsLockMark(next.end.run, TAG_QV_ENDLOCK) && next.start.run->parent != next.end.run->parent;
+                               IsLockMark(next.end.run, TAG_QV_ENDLOCK) &&
+                               next.start.run->parent != next.end.run->parent;
       const bool leavesBody = !body_ || !IsInside(next.start.run, body_) || !IsInside(next.end.run, body_);
       const bool openLock = IsLockMark(next.start.run, TAG_QV_BEGINLOCK) && !IsFollowedByItsEnd(next.start.run);
       if (crossesLock || (sourceShown && sourceStart != sourceEnd && (leavesBody || openLock))) next.end = next.start;

@@ -78,8 +78,7 @@ bool CorvelDoc::WriteDocumentToString(CString& out, int writeMode, int flagsWord
 bool CorvelDoc::WriteRangeToString(const RunRange& range, CString& out, char16_t lineBreak) {
   SourceFormatProfile& profile = GetSourceFormatProfile();
   profile.SetLineBreakOverride(LineBreakMode(lineBreak));
-  HTMLOutput writer(&profile, &WritingTagRules(), &writingEncoder_, &docTypeInfo_, kWriteModeSource, false, 0,
-                    nullptr);
+  HTMLOutput writer(&profile, &WritingTagRules(), &writingEncoder_, &docTypeInfo_, kWriteModeSource, false, 0, nullptr);
   out.Empty();
   CorvelStreamCString target(writingEncoder_.GetCodePage(), 0);
   bool written = false;

@@ -22,7 +22,8 @@ class CorvelDocSourceText : public ::testing::Test {
 };
 
 TEST_F(CorvelDocSourceText, ResetEmptiesTheTreeAndTheCache) {
-  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", "<html><head><title>t</title></head><body><p>x</p></body></html>")));
+  ASSERT_TRUE(doc_.OnOpenDocument(
+      files_.Write("page.html", "<html><head><title>t</title></head><body><p>x</p></body></html>")));
   RunRange selection;
   doc_.GetSelection(&selection);
   ASSERT_EQ(doc_.BeginEdit(selection, EditDescriptor(1)), S_OK);
@@ -65,8 +66,8 @@ TEST_F(CorvelDocSourceText, WritingSizesTheNextBufferFromTheLongestText) {
 }
 
 TEST_F(CorvelDocSourceText, TheFramesetDoctypeChangesOnlyOnce) {
-  ASSERT_TRUE(doc_.OnOpenDocument(
-      files_.Write("frames.html", "<html><head><title>t</title></head><frameset><frame src=\"a.html\"></frameset></html>")));
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write(
+      "frames.html", "<html><head><title>t</title></head><frameset><frame src=\"a.html\"></frameset></html>")));
   EXPECT_EQ(doc_.SetFramesetDoctype(true), 1);
   ASSERT_NE(doc_.GetDocTypeRun(), nullptr);
   EXPECT_NE(SourceOf(doc_).find("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\""), std::string::npos);
@@ -80,7 +81,8 @@ TEST_F(CorvelDocSourceText, TheFramesetDoctypeChangesOnlyOnce) {
 
 TEST_F(CorvelDocSourceText, CopyingContentTakesTheOtherPageAsOneEdit) {
   CorvelDoc other;
-  ASSERT_TRUE(other.OnOpenDocument(files_.Write("other.html", "<html><head><title>o</title></head><body><p>other</p></body></html>")));
+  ASSERT_TRUE(other.OnOpenDocument(
+      files_.Write("other.html", "<html><head><title>o</title></head><body><p>other</p></body></html>")));
   ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("mine.html", "<p>mine</p>")));
   EXPECT_EQ(doc_.CopyContentFrom(other), S_OK);
   EXPECT_EQ(SourceOf(doc_), SourceOf(other));
@@ -140,8 +142,12 @@ TEST(CorvelLinkValidatorTest, RewritesOnlyLinksThatMoveWithThePage) {
     const char16_t* link;
     const char16_t* expected;  // null: kept
   } cases[] = {
-      {u"x.html", u"../a/b/x.html"}, {u"../y.html?q=1", u"../a/y.html?q=1"}, {u"sub/", u"../a/b/sub/"},
-      {u"/root.html", nullptr},      {u"#top", nullptr},                       {u"mailto:a@b.c", nullptr},
+      {u"x.html", u"../a/b/x.html"},
+      {u"../y.html?q=1", u"../a/y.html?q=1"},
+      {u"sub/", u"../a/b/sub/"},
+      {u"/root.html", nullptr},
+      {u"#top", nullptr},
+      {u"mailto:a@b.c", nullptr},
       {u"", nullptr},
   };
   for (const Case& c : cases) {

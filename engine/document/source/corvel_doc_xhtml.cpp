@@ -37,7 +37,9 @@ bool IsEmptyValue(const Run* run, int attrId) {
   return !value || !*value;
 }
 
-bool Contains(const CString& text, std::u16string_view part) { return text.View().find(part) != std::u16string_view::npos; }
+bool Contains(const CString& text, std::u16string_view part) {
+  return text.View().find(part) != std::u16string_view::npos;
+}
 
 using pl::StartsWithNoCase;
 
@@ -201,7 +203,8 @@ class XhtmlConversion {
         CString form(written);
         form.MakeLower();
         if (boolean && form.Find(u'=') < 0) form += u"=";
-        if (form.IsEmpty() || (form[form.GetLength() - 1] != u'"' && form[form.GetLength() - 1] != u'\'')) form += u"\"";
+        if (form.IsEmpty() || (form[form.GetLength() - 1] != u'"' && form[form.GetLength() - 1] != u'\''))
+          form += u"\"";
         if (form != CString(written)) Change(run, [&] { run->internalAttrs.SetString(attrId, form); });
       }
       CString current;
@@ -299,8 +302,8 @@ class XhtmlConversion {
 
 void CorvelDoc::SetDocTypeInfo(const DocTypeInfo& record) {
   const bool changed = (docTypeInfo_.kind == DOCTYPE_LAYOUT_ENGINE) != (record.kind == DOCTYPE_LAYOUT_ENGINE);
-  const bool versionChanged = docTypeInfo_.majorVersion != record.majorVersion ||
-                              docTypeInfo_.minorVersion != record.minorVersion;
+  const bool versionChanged =
+      docTypeInfo_.majorVersion != record.majorVersion || docTypeInfo_.minorVersion != record.minorVersion;
   docTypeInfo_ = record;
   if (!changed && !(record.kind == DOCTYPE_LAYOUT_ENGINE && versionChanged)) return;
   if (editDepth_ > 0) {
@@ -336,7 +339,8 @@ void CorvelDoc::SetDocTypeKind(int kind, BlankDocumentProfile* documentType) {
 
 int CorvelDoc::ConvertToXHTML(bool wholeDocument, bool updateCharset, int* mapsWithoutId, int* scriptsWithoutType,
                               int* stylesWithoutType, int* imagesWithoutAlt, int* areasWithoutAlt) {
-  updateCharset = updateCharset && pl::AppProfile().GetProfileBool(u"HTML Preferences", u"Update Charset For XHTML", true);
+  updateCharset =
+      updateCharset && pl::AppProfile().GetProfileBool(u"HTML Preferences", u"Update Charset For XHTML", true);
   RunRange selection;
   GetSelection(&selection);
   BeginEdit(selection, EditDescriptor(kConvertToXhtmlOpcode));
@@ -349,8 +353,8 @@ int CorvelDoc::ConvertToXHTML(bool wholeDocument, bool updateCharset, int* mapsW
   const Run* last = nullptr;
   bool convert = true;
   if (wholeDocument) {
-    xhtml_.fragment = (!html_ || HasInternal(html_, ATTR_OMIT_START_TAG)) &&
-                      (!body_ || HasInternal(body_, ATTR_OMIT_START_TAG));
+    xhtml_.fragment =
+        (!html_ || HasInternal(html_, ATTR_OMIT_START_TAG)) && (!body_ || HasInternal(body_, ATTR_OMIT_START_TAG));
     docTypeInfo_.kind = DOCTYPE_XHTML;
     if (!xhtml_.fragment) {
       if (!xmlDeclaration_ && updateCharset) ++xhtml_.changes;

@@ -134,9 +134,10 @@ TEST_F(CorvelDocXhtml, APageTakesTheDoctypeOfItsKindAndATitle) {
 }
 
 TEST_F(CorvelDocXhtml, ElementsTakeTheAttributesXhtmlAsksFor) {
-  Open("<html><head><title>t</title><script language=\"JavaScript1.2\">a()</script><script>b()</script>"
-       "</head><body lang=\"en\"><img name=\"logo\" src=\"a.gif\"><a name=\"top\" href=\"x.cgi?a=1&b=2\">t</a>"
-       "</body></html>");
+  Open(
+      "<html><head><title>t</title><script language=\"JavaScript1.2\">a()</script><script>b()</script>"
+      "</head><body lang=\"en\"><img name=\"logo\" src=\"a.gif\"><a name=\"top\" href=\"x.cgi?a=1&b=2\">t</a>"
+      "</body></html>");
   int maps = -1, scripts = -1, styles = -1, images = -1, areas = -1;
   doc_.ConvertToXHTML(true, false, &maps, &scripts, &styles, &images, &areas);
   const std::string source = SourceOf(doc_);
@@ -151,10 +152,11 @@ TEST_F(CorvelDocXhtml, ElementsTakeTheAttributesXhtmlAsksFor) {
 }
 
 TEST_F(CorvelDocXhtml, InATemplateInstanceOnlyEditableRegionsChange) {
-  Open("<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
-       "<p align=\"LEFT\">locked<br></p>"
-       "<!-- InstanceBeginEditable name=\"main\" --><p align=\"RIGHT\">free<br></p><!-- InstanceEndEditable -->"
-       "</body><!-- InstanceEnd --></html>");
+  Open(
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+      "<p align=\"LEFT\">locked<br></p>"
+      "<!-- InstanceBeginEditable name=\"main\" --><p align=\"RIGHT\">free<br></p><!-- InstanceEndEditable -->"
+      "</body><!-- InstanceEnd --></html>");
   ConvertPage();
   const std::string source = SourceOf(doc_);
   EXPECT_NE(source.find("<p align=\"LEFT\">locked<br></p>"), std::string::npos) << source;

@@ -47,8 +47,7 @@ TEST_F(CorvelDocXml, TheDocTypeChoosesTheLayoutMode) {
       {PageWithDocType(""), true, DOCTYPE_UNKNOWN},
       // A comment before the DOCTYPE forces the compatible layout; the
       // program's own "---...---" marker does not count as one.
-      {PageWithDocType("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", "<!-- note -->"), true,
-       DOCTYPE_HTML4},
+      {PageWithDocType("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", "<!-- note -->"), true, DOCTYPE_HTML4},
       {PageWithDocType("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">", "<!---x--->"), false, DOCTYPE_HTML4},
   };
   for (const auto& c : cases) {
@@ -89,8 +88,9 @@ TEST_F(CorvelDocXml, StyleSheetsAreNotSniffedAsXml) {
 }
 
 TEST_F(CorvelDocXml, XmlPageOpensThroughTheXmlParserAndWritesBack) {
-  const std::string page = "<?xml version=\"1.0\" encoding=\"utf-8\"?><page><head>h</head>"
-                           "<body>b &amp; c</body><!--note--></page>";
+  const std::string page =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><page><head>h</head>"
+      "<body>b &amp; c</body><!--note--></page>";
   CorvelDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write("page.xml", page))) << pl::ToUtf8(doc.GetLastError().View());
   EXPECT_TRUE(doc.IsXmlDocument());
@@ -129,7 +129,8 @@ TEST_F(CorvelDocXml, XmlPagesOpenAndSaveByteForByte) {
       "  <code><![CDATA[if (a < b) { c(); }]]></code>\n"
       "  <?page-break now?>\n"
       "</catalog>\n",
-      "<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"note.dtd\">\n<note\n   to=\"a\"\tfrom=\"b\" ><body>x</body></note>",
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE note SYSTEM \"note.dtd\">\n<note\n   to=\"a\"\tfrom=\"b\" "
+      "><body>x</body></note>",
   };
   for (const std::string& page : pages) {
     SCOPED_TRACE(page);
@@ -232,8 +233,8 @@ TEST_F(CorvelDocPreferences, ServerPagesAreNeverRewritten) {
   const struct {
     const char* name;
     bool rewritten;
-  } cases[] = {{"page.html", true}, {"page.php", false}, {"PAGE.PHP", false}, {"page.jsx", true},
-               {"page.csx", true}, {"page.CS", false}};
+  } cases[] = {{"page.html", true}, {"page.php", false}, {"PAGE.PHP", false},
+               {"page.jsx", true},  {"page.csx", true},  {"page.CS", false}};
   for (const auto& c : cases) {
     CorvelDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(scratch_.Write(c.name, page)));

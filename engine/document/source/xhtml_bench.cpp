@@ -16,8 +16,10 @@ std::string MakePage() {
   for (unsigned n = 1; page.size() < kPageBytes; ++n) {
     const std::string id = std::to_string(n);
     page += "<H2>Item " + id + "</H2>\n<P ALIGN=\"LEFT\">Our widget number " + id +
-            "<BR>fits every gadget.<IMG SRC=\"img/w" + id + ".gif\" NAME=\"w" + id + "\"></P>\n"
-            "<FORM><INPUT TYPE=\"checkbox\" CHECKED><A HREF=\"item.php?id=" + id + "&amp;x=1\">Details</A></FORM>\n";
+            "<BR>fits every gadget.<IMG SRC=\"img/w" + id + ".gif\" NAME=\"w" + id +
+            "\"></P>\n"
+            "<FORM><INPUT TYPE=\"checkbox\" CHECKED><A HREF=\"item.php?id=" +
+            id + "&amp;x=1\">Details</A></FORM>\n";
   }
   page += "</BODY></HTML>\n";
   return page;

@@ -34,9 +34,8 @@ HRESULT EditRun(CorvelDoc& doc, const RunRange& range, Run* run, const EditDescr
 
 HRESULT SetAttributeValue(CorvelDoc& doc, const RunRange& range, Run* run, int attrId, const CString& value,
                           bool alternativeForm) {
-  return EditRun(doc, range, run, MakeSetAttributeDescriptor(attrId, value, alternativeForm), [&](RunRange*) {
-    return run->SetAttribute(attrId, value, nullptr) ? S_OK : E_OUTOFMEMORY;
-  });
+  return EditRun(doc, range, run, MakeSetAttributeDescriptor(attrId, value, alternativeForm),
+                 [&](RunRange*) { return run->SetAttribute(attrId, value, nullptr) ? S_OK : E_OUTOFMEMORY; });
 }
 
 HRESULT RemoveAttribute(CorvelDoc& doc, const RunRange& range, Run* run, int attrId, bool alternativeForm) {

@@ -37,8 +37,8 @@ TEST_F(EditTranslatorRunsTest, LinksMadeOrRemovedRunTheTranslators) {
     int runs;
   };
   const Case cases[] = {
-      {"<p>abcd</p>", ATTR_HREF, u"x.html", 1},                      // a link made
-      {"<p>a<a href=\"x.html\">bc</a>d</p>", ATTR_HREF, u"", 1},     // a link removed
+      {"<p>abcd</p>", ATTR_HREF, u"x.html", 1},                         // a link made
+      {"<p>a<a href=\"x.html\">bc</a>d</p>", ATTR_HREF, u"", 1},        // a link removed
       {"<p>a<a href=\"x.html\">bc</a>d</p>", ATTR_TARGET, u"_top", 0},  // an attribute of a link
   };
   for (const Case& c : cases) {
@@ -64,9 +64,9 @@ TEST_F(EditTranslatorRunsTest, ServerMarkupValuesRunTheTranslators) {
     ASSERT_EQ(command.SetTableCellAttribute(Between(u"cell", 1, u"cell", 1), ATTR_BGCOLOR, value, 0, false), 1);
     EXPECT_EQ(g_runs, server ? 1 : 0) << "cell attribute";
     g_runs = 0;
-    ASSERT_EQ(ApplyFontMarkup(*doc_, Between(u"text", 0, u"text", 4), TAG_FONT, ATTR_COLOR, value, nullptr, false,
-                              false),
-              S_OK);
+    ASSERT_EQ(
+        ApplyFontMarkup(*doc_, Between(u"text", 0, u"text", 4), TAG_FONT, ATTR_COLOR, value, nullptr, false, false),
+        S_OK);
     EXPECT_EQ(g_runs, server ? 1 : 0) << "font colour";
   }
 }

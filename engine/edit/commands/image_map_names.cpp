@@ -60,9 +60,7 @@ CString FirstFree(const CString& base, const std::vector<CString>& taken) {
 
 }  // namespace
 
-CString StripMapHash(const CString& name) {
-  return !name.IsEmpty() && name.GetAt(0) == u'#' ? name.Mid(1) : name;
-}
+CString StripMapHash(const CString& name) { return !name.IsEmpty() && name.GetAt(0) == u'#' ? name.Mid(1) : name; }
 
 Run* FindMapByName(CorvelDoc& doc, const CString& name) {
   const CString wanted = StripMapHash(name);
@@ -125,7 +123,8 @@ void RenamePastedMaps(CorvelDoc& doc, Run* fragment, const RunRange* pasteRange)
   });
   for (Run* map : maps) {
     const CString id = Attribute(map, ATTR_ID);
-    if (!id.IsEmpty() && !IsIdFree(doc, id, nullptr)) map->SetAttribute(ATTR_ID, MakeUniqueId(doc, id, nullptr), nullptr);
+    if (!id.IsEmpty() && !IsIdFree(doc, id, nullptr))
+      map->SetAttribute(ATTR_ID, MakeUniqueId(doc, id, nullptr), nullptr);
     const CString name = Attribute(map, ATTR_NAME);
     if (name.IsEmpty() || IsMapNameFree(doc, name, pasteRange)) continue;
     const CString renamed = MakeUniqueMapName(doc, name, pasteRange);

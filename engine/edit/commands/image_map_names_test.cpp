@@ -96,12 +96,9 @@ TEST_F(ImageMapNamesTest, AreaCoordinatesScaleByAxis) {
     const char16_t* expected;
   };
   const std::vector<Case> cases = {
-      {u"10,20,30,40", u"rect", 0.5, 0.5, u"5,10,15,20"},
-      {u"10, 20, 30, 40", u"rect", 2, 0, u"20,20,60,40"},
-      {u"10,20,8", u"circle", 0.5, 0.25, u"5,5,2"},
-      {u"10,20,8", u"circle", 0, 0.5, u"10,10,4"},
-      {u"1,3,5,7,9,11", u"poly", 0.5, 0.5, u"1,2,3,4,5,6"},
-      {u"10,abc", u"rect", 0.5, 0.5, u"10,abc"},
+      {u"10,20,30,40", u"rect", 0.5, 0.5, u"5,10,15,20"},   {u"10, 20, 30, 40", u"rect", 2, 0, u"20,20,60,40"},
+      {u"10,20,8", u"circle", 0.5, 0.25, u"5,5,2"},         {u"10,20,8", u"circle", 0, 0.5, u"10,10,4"},
+      {u"1,3,5,7,9,11", u"poly", 0.5, 0.5, u"1,2,3,4,5,6"}, {u"10,abc", u"rect", 0.5, 0.5, u"10,abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(CString(c.coords).View()));
@@ -110,8 +107,9 @@ TEST_F(ImageMapNamesTest, AreaCoordinatesScaleByAxis) {
 }
 
 TEST_F(ImageMapNamesTest, HalvingAnImageHalvesItsMapAreasInOneStep) {
-  Open("<p><img src=\"a.gif\" width=\"200\" height=\"100\" usemap=\"#Map\"></p>"
-       "<map name=\"Map\"><area shape=\"rect\" coords=\"20,10,100,60\" href=\"a.html\"></map>");
+  Open(
+      "<p><img src=\"a.gif\" width=\"200\" height=\"100\" usemap=\"#Map\"></p>"
+      "<map name=\"Map\"><area shape=\"rect\" coords=\"20,10,100,60\" href=\"a.html\"></map>");
   KeepSourceLayout();
   const std::string before = Tree();
   const int steps = Steps();
@@ -149,8 +147,9 @@ TEST_F(ImageMapNamesTest, ImageSizeRequests) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
-    Open("<p><img src=\"a.gif\" width=\"200\" height=\"100\" usemap=\"#Map\"></p>"
-         "<map name=\"Map\"><area shape=\"rect\" coords=\"20,10,100,60\"></map>");
+    Open(
+        "<p><img src=\"a.gif\" width=\"200\" height=\"100\" usemap=\"#Map\"></p>"
+        "<map name=\"Map\"><area shape=\"rect\" coords=\"20,10,100,60\"></map>");
     KeepSourceLayout();
     SelectionCommand command(*doc_);
     ::Run* image = FindTag(TAG_IMG, 0);
@@ -242,7 +241,8 @@ class PastedMapsTest : public ImageMapNamesTest {
     list.Init();
     for (const auto& [id, text] : values) list.SetStringValue(id, text);
     RunFactory& factory = doc_->GetRunFactory();
-    ::Run* run = element ? factory.CreateElement(tag, &list, nullptr) : factory.CreateEmptyTag(tag, &list, nullptr, false);
+    ::Run* run =
+        element ? factory.CreateElement(tag, &list, nullptr) : factory.CreateEmptyTag(tag, &list, nullptr, false);
     list.Free();
     return run;
   }

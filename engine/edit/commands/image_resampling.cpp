@@ -16,9 +16,7 @@
 
 namespace {
 
-QString ToQString(const CString& text) {
-  return QString::fromUtf16(text.GetString(), text.GetLength());
-}
+QString ToQString(const CString& text) { return QString::fromUtf16(text.GetString(), text.GetLength()); }
 
 // The URL with "." and ".." segments resolved; false when ".." climbs above
 // the URL's root.
@@ -56,8 +54,7 @@ CString ResamplableImagePath(CorvelDoc& doc, const CString& src) {
   if (src.IsEmpty() || folder.IsEmpty() || root.IsEmpty()) return CString();
   // Another server, a scheme, a root-relative or a backslashed reference
   // names no file of the page's folder tree.
-  if (src.Find(u':') >= 0 || src.Find(u'\\') >= 0 || src.GetAt(0) == u'/' || src.Find(u'?') >= 0 ||
-      src.Find(u'#') >= 0)
+  if (src.Find(u':') >= 0 || src.Find(u'\\') >= 0 || src.GetAt(0) == u'/' || src.Find(u'?') >= 0 || src.Find(u'#') >= 0)
     return CString();
   CString joined = folder;
   if (joined.Right(1) != CString(u"/")) joined += u'/';

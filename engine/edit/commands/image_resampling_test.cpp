@@ -48,9 +48,15 @@ TEST_F(ImageResamplingTest, OnlyFilesUnderThePageFolderMayBeResampled) {
     bool allowed;
   };
   const std::vector<Case> cases = {
-      {u"a.png", true},           {u"sub/./b.png", true},      {u"sub/../a.png", true},
-      {u"../a.png", false},       {u"sub/../../a.png", false}, {u"/a.png", false},
-      {u"http://host/a.png", false}, {u"file:///etc/a.png", false}, {u"%2e%2e/a.png", false},
+      {u"a.png", true},
+      {u"sub/./b.png", true},
+      {u"sub/../a.png", true},
+      {u"../a.png", false},
+      {u"sub/../../a.png", false},
+      {u"/a.png", false},
+      {u"http://host/a.png", false},
+      {u"file:///etc/a.png", false},
+      {u"%2e%2e/a.png", false},
       {u"..\\a.png", false},
   };
   for (const Case& c : cases) {
@@ -90,7 +96,8 @@ TEST_F(ImageResamplingTest, NoResamplingWithoutPixelCountsOrOutsideThePageFolder
 }
 
 TEST_F(ImageResamplingTest, EditableTypes) {
-  for (const char16_t* name : {u"a.JPG", u"a.jpeg", u"a.gif", u"a.png", u"a.jpe"}) EXPECT_TRUE(IsEditableImageFileType(name));
+  for (const char16_t* name : {u"a.JPG", u"a.jpeg", u"a.gif", u"a.png", u"a.jpe"})
+    EXPECT_TRUE(IsEditableImageFileType(name));
   for (const char16_t* name : {u"a.bmp", u"a", u"a.png.txt"}) EXPECT_FALSE(IsEditableImageFileType(name));
 }
 

@@ -377,8 +377,7 @@ int SelectionCommand::GetClassName(const RunRange& range, CString& className) {
 // ---- commands ----
 
 int SelectionCommand::SetParagraphFormat(const RunRange& range, int tag) {
-  const EditDescriptor descriptor =
-      WithArgument(14, tag == TAG_CONTENT_CDATA ? CString(u"none") : UpperTagName(tag));
+  const EditDescriptor descriptor = WithArgument(14, tag == TAG_CONTENT_CDATA ? CString(u"none") : UpperTagName(tag));
   return BracketedOverWholeTable(range, descriptor,
                                  [&](const RunRange& part) { SetBlockTag(doc_, part, tag, nullptr); });
 }
@@ -407,8 +406,8 @@ int SelectionCommand::SetAlignment(const RunRange& range, int code) {
   return Bracketed(range, descriptor, [&](const RunRange& part) { SetBlockAlignment(doc_, part, code); });
 }
 
-int SelectionCommand::ApplyFontAttribute(const RunRange& range, int tag, int attrId, const CString& value,
-                                         bool force, bool useCss) {
+int SelectionCommand::ApplyFontAttribute(const RunRange& range, int tag, int attrId, const CString& value, bool force,
+                                         bool useCss) {
   return BracketedOverWholeTable(range, ApplyFontMarkupDescriptor(attrId, value), [&](const RunRange& part) {
     ::ApplyFontMarkup(doc_, part, tag, attrId, value, nullptr, force, useCss);
   });

@@ -110,8 +110,7 @@ class SelectionCommand {
   int SetLinkAttribute(const RunRange& range, int attrId, const CString& value, bool* otherAttributesLeft);
   // One step: text (when given and not the range's own) replaces the range,
   // then the link gets href and target. widen takes the whole present link.
-  void ApplyLink(bool widen, const CString& text, const RunRange& range, const CString& href,
-                 const CString& target);
+  void ApplyLink(bool widen, const CString& text, const RunRange& range, const CString& href, const CString& target);
   void ApplyLinkToWholeLink(const CString& text, const RunRange& range, const CString& href, const CString& target) {
     ApplyLink(true, text, range, href, target);
   }

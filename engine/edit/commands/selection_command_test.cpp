@@ -110,15 +110,15 @@ TEST_F(SelectionCommandTest, ParagraphFormatQueryAndListToggle) {
 }
 
 TEST_F(SelectionCommandTest, FacesThatDifferOnlyInCaseCheckNoFaceItem) {
-  Open("<table><tr><td><font face=\"Arial\">a</font></td><td><font face=\"Arial\">b</font></td></tr>"
-       "<tr><td><font face=\"Arial\">c</font></td><td><font face=\"arial\">d</font></td></tr></table>");
+  Open(
+      "<table><tr><td><font face=\"Arial\">a</font></td><td><font face=\"Arial\">b</font></td></tr>"
+      "<tr><td><font face=\"Arial\">c</font></td><td><font face=\"arial\">d</font></td></tr></table>");
   SelectionCommand command(*doc_);
   CString face;
   // The selection state's grid holds the selected cells: here only Arial ones.
   ::Run* table = FindTag(TAG_TABLE, 0);
-  table->SetSelectionData(new CellSelectionData(
-      new MarkedCells(std::vector<std::vector<::Run*>>{{FindTag(TAG_TD, 0), FindTag(TAG_TD, 1)},
-                                                       {FindTag(TAG_TD, 2), FindTag(TAG_TD, 2)}})));
+  table->SetSelectionData(new CellSelectionData(new MarkedCells(std::vector<std::vector<::Run*>>{
+      {FindTag(TAG_TD, 0), FindTag(TAG_TD, 1)}, {FindTag(TAG_TD, 2), FindTag(TAG_TD, 2)}})));
   RunRange arialCells;
   arialCells.SetRunSpan(table, table);
   EXPECT_EQ(command.GetFontFace(arialCells, face, false), 1);
@@ -157,8 +157,9 @@ TEST_F(SelectionCommandTest, TheClassOfMarkedCellsOrOfWholeRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Open("<table><tr class=\"r\"><td class=\"c\">a</td><td>b</td></tr>"
-         "<tr class=\"R\"><td class=\"C\">c</td><td class=\"x\">d</td></tr></table>");
+    Open(
+        "<table><tr class=\"r\"><td class=\"c\">a</td><td>b</td></tr>"
+        "<tr class=\"R\"><td class=\"C\">c</td><td class=\"x\">d</td></tr></table>");
     SelectionCommand command(*doc_);
     CString className;
     EXPECT_EQ(command.GetClassName(MarkAllCells(c.marked), className), c.answer);

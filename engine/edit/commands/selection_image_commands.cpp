@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/doc_attribute_edits.h"
-#include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/commands/image_map_links.h"
 #include "engine/edit/commands/image_map_names.h"
 #include "engine/edit/commands/image_resampling.h"
-#include "engine/document/commands/doc_command_services.h"
 #include "engine/edit/commands/selection_command.h"
-#include "engine/model/history/edit_descriptor.h"
+#include "engine/edit/paste/doc_paste.h"
 #include "engine/model/documents/doc_type_info.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -191,8 +191,8 @@ Run* MapAt(const RunRange& range) {
 // table outside a template region; null when it cannot be placed.
 Run* InsertMap(CorvelDoc& doc, Run* image, const CString& name) {
   RunRange at;
-  const bool besideImage = !image->FindAncestorWithTag(TAG_TABLE) ||
-                           (doc.IsTemplateInstance() && image->IsInTemplateRegion());
+  const bool besideImage =
+      !image->FindAncestorWithTag(TAG_TABLE) || (doc.IsTemplateInstance() && image->IsInTemplateRegion());
   if (besideImage) {
     at.Set(image, kOffsetAfter, image, kOffsetAfter, 2);
   } else if (Run* body = doc.GetBodyRun()) {

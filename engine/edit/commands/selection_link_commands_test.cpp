@@ -56,8 +56,9 @@ TEST_F(SelectionLinkCommandsTest, SettingAnAttributeOnTextInNoLinkWrapsItInALink
     SelectionCommand command(*doc_);
     int answer = -1;
     bool otherLeft = true;
-    ExpectOneStep([&] { answer = command.SetLinkAttribute(Between(u"abcd", 1, u"abcd", 3), c.attrId, c.value, &otherLeft); },
-                  c.body);
+    ExpectOneStep(
+        [&] { answer = command.SetLinkAttribute(Between(u"abcd", 1, u"abcd", 3), c.attrId, c.value, &otherLeft); },
+        c.body);
     EXPECT_EQ(answer, 0);
     EXPECT_FALSE(otherLeft);
   }

@@ -4,10 +4,11 @@
 #include <set>
 #include <vector>
 
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/doc_attribute_edits.h"
-#include "engine/edit/tables/doc_table_edits.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/tables/doc_table_edits.h"
 #include "engine/edit/tables/table_cell_attributes.h"
 #include "engine/edit/tables/table_cell_marks.h"
 #include "engine/edit/tables/table_grid_model.h"
@@ -21,7 +22,6 @@
 #include "engine/model/runs/run_data.h"
 #include "engine/model/selection/object_selections.h"
 #include "engine/model/selection/selection_iterator.h"
-#include "engine/document/commands/doc_command_services.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/tables/table_cell_attributes.h"
-#include "engine/model/names/attr_ids.h"
 #include "engine/model/history/doc_state.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -116,8 +116,7 @@ TEST_F(SelectionTableCommandsTest, SplittingReadsTheOneMarkedCellsSpans) {
   KeepSourceLayout();
   SelectionCommand command(*doc_);
   std::vector<std::vector<::Run*>> grid = {{Cell(0), nullptr}, {Cell(1), Cell(2)}};
-  FindTag(TAG_TABLE, 0)->SetSelectionData(
-      new CellSelectionData(new MarkedCells(grid, {true, false, false, false})));
+  FindTag(TAG_TABLE, 0)->SetSelectionData(new CellSelectionData(new MarkedCells(grid, {true, false, false, false})));
   unsigned rows = 0;
   unsigned columns = 0;
   ASSERT_EQ(command.GetCellSpans(TableSelection(), &rows, &columns), 1);
@@ -129,8 +128,7 @@ TEST_F(SelectionTableCommandsTest, SplittingReadsTheOneMarkedCellsSpans) {
   Undo();
   EXPECT_EQ(Tree(), before);
 
-  FindTag(TAG_TABLE, 0)->SetSelectionData(
-      new CellSelectionData(new MarkedCells(grid, {false, false, true, true})));
+  FindTag(TAG_TABLE, 0)->SetSelectionData(new CellSelectionData(new MarkedCells(grid, {false, false, true, true})));
   ::Run* cell = nullptr;
   EXPECT_EQ(doc_->GetDocState().GetTableCell(TableSelection(), &cell), 0);
   EXPECT_EQ(command.GetCellSpans(TableSelection(), &rows, &columns), 0) << "two marked cells disable the split";
@@ -184,13 +182,25 @@ TEST_F(SelectionTableCommandsTest, CellAttributesOnMarkedCellsRowsAndACaret) {
     const char* expected;
   };
   const Case cases[] = {
-      {"a whole row carries BGCOLOR on its TR", {true, true, true}, ATTR_BGCOLOR, u"red",
+      {"a whole row carries BGCOLOR on its TR",
+       {true, true, true},
+       ATTR_BGCOLOR,
+       u"red",
        "<table><tr bgcolor=\"red\"><td>a</td><td>b</td><td>c</td></tr></table>"},
-      {"WIDTH stays on the cells of a whole row", {true, true, true}, ATTR_WIDTH, u"10",
+      {"WIDTH stays on the cells of a whole row",
+       {true, true, true},
+       ATTR_WIDTH,
+       u"10",
        "<table><tr><td width=\"10\">a</td><td width=\"10\">b</td><td width=\"10\">c</td></tr></table>"},
-      {"CLASS on a whole row sets only the TR", {true, true, true}, ATTR_CLASS, u"k",
+      {"CLASS on a whole row sets only the TR",
+       {true, true, true},
+       ATTR_CLASS,
+       u"k",
        "<table><tr class=\"k\"><td>a</td><td>b</td><td>c</td></tr></table>"},
-      {"part of a row sets the marked cells", {false, true, true}, ATTR_ALIGN, u"center",
+      {"part of a row sets the marked cells",
+       {false, true, true},
+       ATTR_ALIGN,
+       u"center",
        "<table><tr><td>a</td><td align=\"center\">b</td><td align=\"center\">c</td></tr></table>"},
   };
   for (const Case& c : cases) {
@@ -209,9 +219,8 @@ TEST_F(SelectionTableCommandsTest, CellAttributesOnMarkedCellsRowsAndACaret) {
   KeepSourceLayout();
   SelectionCommand command(*doc_);
   MarkedCells* cells = MarkCells(1, 2, {false, false});
-  ExpectOneStep(
-      [&] { return command.SetTableCellAttribute(CaretIn(u"b"), ATTR_VALIGN, CString(u"top"), 0, false); }, 1,
-      "<table><tr><td>a</td><td valign=\"top\">b</td></tr></table>");
+  ExpectOneStep([&] { return command.SetTableCellAttribute(CaretIn(u"b"), ATTR_VALIGN, CString(u"top"), 0, false); }, 1,
+                "<table><tr><td>a</td><td valign=\"top\">b</td></tr></table>");
   EXPECT_FALSE(cells->IsCellSelected(0, 1));
   // The whole table: every cell stays marked.
   ASSERT_EQ(command.SetTableCellAttribute(CaretIn(u"a"), ATTR_NOWRAP, CString(u"nowrap"), 0, true), 1);

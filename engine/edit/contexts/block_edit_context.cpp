@@ -42,10 +42,8 @@ bool IsAlignableTag(int tag) {
     case TAG_DIV:
     case TAG_HR:
     case TAG_QV_BEGINLOCK:
-    case TAG_QV_ENDLOCK:
-      return true;
-    default:
-      return false;
+    case TAG_QV_ENDLOCK: return true;
+    default: return false;
   }
 }
 

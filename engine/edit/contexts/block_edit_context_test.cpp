@@ -119,12 +119,9 @@ TEST_F(BlockEditContextTest, PositionsInARemovedLineFeedMoveBeforeItsBreak) {
     int startOffset, endOffset;
   };
   const Case cases[] = {
-      {"<pre>ab\ncd</pre>", u"ab\ncd", 0, 3, -1, 0, 0, 0},
-      {"<pre>ab\ncd</pre>", u"ab\ncd", 1, 4, -1, -1, 1, 1},
-      {"<pre>ab\n</pre>", u"ab\n", 0, 3, -1, 0, 0, 0},
-      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 0, 4, -1, 1, 0, 0},
-      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 4, -1, 0, 2, 0},
-      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 5, -1, -1, 2, 1},
+      {"<pre>ab\ncd</pre>", u"ab\ncd", 0, 3, -1, 0, 0, 0},   {"<pre>ab\ncd</pre>", u"ab\ncd", 1, 4, -1, -1, 1, 1},
+      {"<pre>ab\n</pre>", u"ab\n", 0, 3, -1, 0, 0, 0},       {"<pre>a\nb\nc</pre>", u"a\nb\nc", 0, 4, -1, 1, 0, 0},
+      {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 4, -1, 0, 2, 0}, {"<pre>a\nb\nc</pre>", u"a\nb\nc", 2, 5, -1, -1, 2, 1},
       {"<pre>\n\nx</pre>", u"\n\nx", 1, 2, -1, 0, 1, 0},
   };
   for (const Case& c : cases) {

@@ -170,16 +170,11 @@ class WrapAlignScanContext final : public BaseScanContext {
 
 CString ChangeBlockAlignmentContext::AlignValue(int alignType) {
   switch (alignType) {
-    case kBlockAlignLeft:
-      return CString(u"LEFT");
-    case kBlockAlignCenter:
-      return CString(u"CENTER");
-    case kBlockAlignRight:
-      return CString(u"RIGHT");
-    case kBlockAlignJustify:
-      return CString(u"JUSTIFY");
-    default:
-      return CString(u"ALIGN");
+    case kBlockAlignLeft: return CString(u"LEFT");
+    case kBlockAlignCenter: return CString(u"CENTER");
+    case kBlockAlignRight: return CString(u"RIGHT");
+    case kBlockAlignJustify: return CString(u"JUSTIFY");
+    default: return CString(u"ALIGN");
   }
 }
 

@@ -62,11 +62,10 @@ TEST_F(BlockAlignmentTest, AlignableBlocksTakeTheAttributeAndLooseContentIsWrapp
       {"loose text gets a DIV", "abc", u"abc", 1, u"abc", 2, kBlockAlignCenter, "<div align=\"center\">abc</div>"},
       {"a later line of a PRE splits it", "<pre>ab\ncd</pre>", u"ab\ncd", 4, u"ab\ncd", 4, kBlockAlignCenter,
        "<pre>ab</pre><div align=\"center\"><pre>\ncd</pre></div>"},
-      {"a range ending in a table takes the whole table", "ab<table><tr><td>cd</td></tr></table>", u"ab", 1,
-       u"cd", 1, kBlockAlignRight,
-       "<div align=\"right\">ab<table><tr><td>cd</td></tr></table></div>"},
-      {"removal clears ALIGN and dissolves wrappers", "<p align=\"right\">ab</p><center>cd</center>", u"ab", 0,
-       u"cd", 2, kBlockAlignRemove, "<p>ab</p>cd"},
+      {"a range ending in a table takes the whole table", "ab<table><tr><td>cd</td></tr></table>", u"ab", 1, u"cd", 1,
+       kBlockAlignRight, "<div align=\"right\">ab<table><tr><td>cd</td></tr></table></div>"},
+      {"removal clears ALIGN and dissolves wrappers", "<p align=\"right\">ab</p><center>cd</center>", u"ab", 0, u"cd",
+       2, kBlockAlignRemove, "<p>ab</p>cd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -176,8 +176,8 @@ class WrapScanContext final : public BaseScanContext {
 // ---- the context ----
 
 ChangeBlockContext::ChangeBlockContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                       ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                       const RunRange& range, int tag, const AttrList* attributes)
+                                       ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
+                                       int tag, const AttrList* attributes)
     : BlockEditContext(rules, encoder, factory, runManager, range), newTagId_(tag), newAttributes_(attributes) {
   if (tag != TAG_CONTENT_CDATA && !IsBlockParagraphTag(tag)) return;
   scanner_ = std::make_unique<WrapScanContext>(this);
@@ -282,9 +282,7 @@ struct PreviousWalk {
   Run* found = nullptr;
 };
 
-int PreviousText(RunWalker*, Run* run, int, int, void*) {
-  return IsBlankTextRun(run) ? kWalkContinue : kWalkStop;
-}
+int PreviousText(RunWalker*, Run* run, int, int, void*) { return IsBlankTextRun(run) ? kWalkContinue : kWalkStop; }
 
 int PreviousDirective(RunWalker*, Run*, int, int, void*) { return kWalkContinue; }
 
@@ -470,8 +468,8 @@ HRESULT SetBlockTag(CorvelDoc& doc, const RunRange& range, int tag, const AttrLi
     style += u": 0";
     if (margins.SetCStringValue(ATTR_STYLE, style)) attributes = &margins;
   }
-  ChangeBlockContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc),
-                             range, tag, attributes);
+  ChangeBlockContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), range,
+                             tag, attributes);
   EditDescriptor descriptor(14);
   CString name(u"none");
   if (tag != TAG_CONTENT_CDATA) GetUpperCaseTagName(name, tag);

@@ -182,8 +182,9 @@ TEST_F(RemovalTest, ARangeIntoASelectAllSectionTakesTheWholeGroup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Open("<div>a<qv:togglevisibility mode=\"one\" select=\"all\"/>bc<qv:togglevisibility mode=\"two\"/>de"
-         "<qv:togglevisibility mode=\"end\"/>f</div>");
+    Open(
+        "<div>a<qv:togglevisibility mode=\"one\" select=\"all\"/>bc<qv:togglevisibility mode=\"two\"/>de"
+        "<qv:togglevisibility mode=\"end\"/>f</div>");
     KeepSourceLayout();
     std::vector<::Run*> tags;
     while (::Run* tag = FindTag(TAG_QV_TOGGLEVISIBILITY, static_cast<int>(tags.size()))) tags.push_back(tag);

@@ -140,11 +140,8 @@ void BaseEditContext::FollowAfterMove(Run* run, int inserted, ResultFollow& foll
         end = follow.insertBefore;
         if (follow.stepIn[i]) end.MoveForward();
         break;
-      case ResultFollow::kInsertAfter:
-        end = insertPos_;
-        break;
-      default:
-        break;
+      case ResultFollow::kInsertAfter: end = insertPos_; break;
+      default: break;
     }
   }
 }

@@ -231,7 +231,9 @@ TEST_F(EditContextTest, TheDocumentsUndoAndRedoKeepASelectionInThePage) {
     EXPECT_TRUE(inPage(caret));
   }
   // An edit from the selection the last redo left.
-  ASSERT_EQ(Move(RunRange({InText(u"tail"), 0}, {InText(u"tail"), 2}, 2), RunPos{FindTag(TAG_DIV, 0), kOffsetInsideStart}), S_OK);
+  ASSERT_EQ(
+      Move(RunRange({InText(u"tail"), 0}, {InText(u"tail"), 2}, 2), RunPos{FindTag(TAG_DIV, 0), kOffsetInsideStart}),
+      S_OK);
   doc_->GetSelection(&caret);
   EXPECT_TRUE(inPage(caret));
   EXPECT_EQ(doc_->Undo(caret, 0), S_OK);

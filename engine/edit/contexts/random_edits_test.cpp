@@ -17,8 +17,8 @@
 #include "engine/edit/lists/list_edit_context.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/paste/selection_clipboard.h"
-#include "engine/model/history/edit_descriptor.h"
 #include "engine/edit/tables/doc_table_edits.h"
+#include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
@@ -106,8 +106,7 @@ class RandomEdits : public EditTestPage {
     RunRange range = RandomRange(random);
     lastEdit_ = std::string(kOperationNames[operation]) + " " + RangeText(range);
     switch (operation) {
-      case kRemove:
-        return RemoveRangeFromDocument(*doc_, range, 23);
+      case kRemove: return RemoveRangeFromDocument(*doc_, range, 23);
       case kBlock: {
         static const int kTags[] = {TAG_P, TAG_H2, TAG_PRE, TAG_DIV, TAG_ADDRESS};
         return SetBlockTag(*doc_, range, kTags[random.Next(5)], nullptr);
@@ -116,19 +115,15 @@ class RandomEdits : public EditTestPage {
         static const int kTags[] = {TAG_UL, TAG_OL, TAG_DL};
         return SetListTag(*doc_, range, kTags[random.Next(3)]);
       }
-      case kIndent:
-        return random.Next(2) ? IndentList(*doc_, range) : OutdentList(*doc_, range);
+      case kIndent: return random.Next(2) ? IndentList(*doc_, range) : OutdentList(*doc_, range);
       case kTable:
         if (!InTable(range)) return E_FAIL;
         switch (random.Next(4)) {
           case 0:
             return InsertTableRows(*doc_, range, 1 + static_cast<int>(random.Next(2)), random.Next(2) != 0, false);
-          case 1:
-            return InsertTableColumns(*doc_, range, 1, random.Next(2) != 0);
-          case 2:
-            return DeleteTableRow(*doc_, range);
-          default:
-            return DeleteTableColumn(*doc_, range);
+          case 1: return InsertTableColumns(*doc_, range, 1, random.Next(2) != 0);
+          case 2: return DeleteTableRow(*doc_, range);
+          default: return DeleteTableColumn(*doc_, range);
         }
       case kPaste: {
         const unsigned which = random.Next(sizeof kFragments / sizeof kFragments[0]);
@@ -139,8 +134,7 @@ class RandomEdits : public EditTestPage {
         SelectionClipboard clipboard(*doc_);
         return clipboard.Paste(range, false, 2, false, &data, nullptr, false) == 1 ? S_OK : E_FAIL;
       }
-      default:
-        return E_FAIL;
+      default: return E_FAIL;
     }
   }
 
@@ -216,12 +210,9 @@ class RandomEdits : public EditTestPage {
 // runs that are still in the page.
 TEST_F(RandomEdits, EditsInBlankTextBetweenBlocksLeaveTheCaretOnThePage) {
   const char* const bodies[] = {
-      "<div>\n  <p>a</p>\n    <p>b</p></div>",
-      "<div>\n  <p>a</p>\n    </div>",
-      "<table><tr>\n  <td>a</td>\n    </tr></table>",
-      "<ul>\n  <li>a</li>\n    </ul>",
-      "<form>\n  <p>a</p>\n    <p>b</p></form>",
-      "\n  <p>a</p>\n    <p>b</p>",
+      "<div>\n  <p>a</p>\n    <p>b</p></div>",        "<div>\n  <p>a</p>\n    </div>",
+      "<table><tr>\n  <td>a</td>\n    </tr></table>", "<ul>\n  <li>a</li>\n    </ul>",
+      "<form>\n  <p>a</p>\n    <p>b</p></form>",      "\n  <p>a</p>\n    <p>b</p>",
   };
   for (const char* body : bodies)
     for (const bool paste : {true, false})

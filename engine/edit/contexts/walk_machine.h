@@ -72,17 +72,13 @@ struct WalkMachine {
           ++w.walkDepth_;
         }
         break;
-      case SCAN_RESTART:
-        Restart(w, run, leaving);
-        break;
+      case SCAN_RESTART: Restart(w, run, leaving); break;
       case SCAN_REFUSED:
         w.copyDepth_ = 0;
         Switch(w, SCAN_SKIP);
         if (!w.OnRefused(run, leaving)) Stop(w);
         break;
-      case SCAN_RESUME:
-        Resume(w, run, leaving);
-        break;
+      case SCAN_RESUME: Resume(w, run, leaving); break;
       case SCAN_RESUME_AFTER:
         w.stepResult_ = kWalkContinue;
         if (w.ShouldResumeAt(run, leaving)) {
@@ -94,9 +90,7 @@ struct WalkMachine {
         }
         if (!w.OnResumeAfter(run, leaving)) Stop(w);
         break;
-      default:
-        Stop(w);
-        break;
+      default: Stop(w); break;
     }
     return w.stepResult_;
   }
@@ -177,21 +171,12 @@ struct WalkMachine {
         if (Walk::kTestsDirectiveSpan && !CoversMarkup(w, run)) return;
         placed = w.PlaceDirective(run);
         break;
-      case RUN_EMPTY_TAG:
-        placed = w.PlaceEmptyElement(run);
-        break;
-      case RUN_VERBATIM:
-        placed = w.PlaceVerbatim(run);
-        break;
+      case RUN_EMPTY_TAG: placed = w.PlaceEmptyElement(run); break;
+      case RUN_VERBATIM: placed = w.PlaceVerbatim(run); break;
       case RUN_CONTAINER:
-      case RUN_ELEMENT:
-        placed = IsLibraryItemRun(run) ? w.PlaceObject(run) : w.EnterContainer(run);
-        break;
-      case RUN_OBJECT_ELEMENT:
-        placed = w.PlaceObject(run);
-        break;
-      default:
-        break;
+      case RUN_ELEMENT: placed = IsLibraryItemRun(run) ? w.PlaceObject(run) : w.EnterContainer(run); break;
+      case RUN_OBJECT_ELEMENT: placed = w.PlaceObject(run); break;
+      default: break;
     }
     if (!placed) Stop(w);
   }

@@ -1,8 +1,8 @@
 // The document's editing keys over real pages: Enter splits the block it is
 // in, Shift+Enter breaks the line, Ctrl+Enter leaves the block, Backspace
 // deletes one step or the range; each is one undoable edit.
-#include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/keys/doc_key_removals.h"
+#include "engine/edit/contexts/edit_test_page.h"
 #include "engine/model/names/tag_ids.h"
 
 namespace {

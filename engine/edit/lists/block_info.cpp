@@ -135,7 +135,9 @@ int BlockInfo::OnLeaveElement(Run* run) {
   return kWalkContinue;
 }
 
-int BlockInfo::VisitText(RunWalker*, Run* run, int, int, void* user) { return static_cast<BlockInfo*>(user)->OnText(run); }
+int BlockInfo::VisitText(RunWalker*, Run* run, int, int, void* user) {
+  return static_cast<BlockInfo*>(user)->OnText(run);
+}
 
 int BlockInfo::VisitOther(RunWalker*, Run* run, int, int, void* user) {
   return static_cast<BlockInfo*>(user)->OnOtherRun(run);

@@ -178,8 +178,8 @@ int ListBlockInfo::OnEnterElement(Run* run) {
   Run* opener = OpenerOf(currentBlock_);
   const bool inForm = opener && opener->tag == TAG_FORM;
   if (IsListRelevant(run)) {
-    if (run->tag != TAG_UL && run->tag != TAG_OL && run->tag != TAG_MENU && run->tag != TAG_DIR &&
-        run->tag != TAG_DL && run->HasNoChildren() && AddDummyMarker(run))
+    if (run->tag != TAG_UL && run->tag != TAG_OL && run->tag != TAG_MENU && run->tag != TAG_DIR && run->tag != TAG_DL &&
+        run->HasNoChildren() && AddDummyMarker(run))
       return kWalkRevisit;
     walkTracker_.Push(run);
     if (currentBlock_ && !inForm && lockDepth_ == 0) CloseBlock(RunPos{run, kOffsetBefore});

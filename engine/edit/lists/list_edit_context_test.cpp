@@ -10,9 +10,9 @@
 #include "engine/edit/contexts/edit_test_page.h"
 #include "engine/edit/lists/list_block_info.h"
 #include "engine/edit/lists/list_nesting_tracker.h"
-#include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/html_tag_rules.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST_F(ListEditTest, ListKindsAndDefinitionLists) {
        "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"after a term the first new item is a definition", "<dl><dt>t</dt></dl><p>a</p>", u"a", u"a", TAG_DL,
        "<dl><dt>t</dt><dd>a</dd></dl>"},
-      {"terms and definitions alternate across lists and paragraphs", "<ol><li>a</li></ol><p>b</p><p>c</p>", u"a",
-       u"c", TAG_DL, "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
+      {"terms and definitions alternate across lists and paragraphs", "<ol><li>a</li></ol><p>b</p><p>c</p>", u"a", u"c",
+       TAG_DL, "<dl><dt>a</dt><dd>b</dd><dt>c</dt></dl>"},
       {"an OL becomes a UL", "<ol><li>a</li><li>b</li></ol>", u"a", u"b", TAG_UL, "<ul><li>a</li><li>b</li></ul>"},
       {"a list joins the list before it", "<ul><li>a</li></ul>\n<p>b</p>", u"b", u"b", TAG_UL,
        "<ul><li>a</li><li>b</li></ul>\n"},
@@ -105,11 +105,9 @@ TEST_F(ListEditTest, IndentAndOutdent) {
   ExpectStep([&] { return IndentList(*doc_, Between(u"a", 0, u"b", 1)); },
              "<blockquote><p>a</p><hr><p>b</p></blockquote>");
 
-
   Open("<ul><li>a</li><li>b</li></ul>");
   KeepSourceLayout();
-  ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"b", 1)); },
-             "<ul><li>a<ul><li>b</li></ul></li></ul>");
+  ExpectStep([&] { return IndentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a<ul><li>b</li></ul></li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"b", 0, u"b", 1)); }, "<ul><li>a</li><li>b</li></ul>");
   ExpectStep([&] { return OutdentList(*doc_, Between(u"a", 0, u"a", 1)); }, "<p>a</p><ul><li>b</li></ul>");
 
@@ -250,16 +248,17 @@ TEST_F(ListEditTest, BlocksMoveBetweenLevelsAndKeepWhatTheyCarry) {
     const RunRange range = Between(c.first, 0, c.last, 1);
     ExpectStep(
         [&] {
-          return c.tag > 0 ? SetListTag(*doc_, range, c.tag) : c.tag == 0 ? IndentList(*doc_, range)
-                                                                          : OutdentList(*doc_, range);
+          return c.tag > 0    ? SetListTag(*doc_, range, c.tag)
+                 : c.tag == 0 ? IndentList(*doc_, range)
+                              : OutdentList(*doc_, range);
         },
         c.expected);
   }
 }
 
 TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {
-  for (const char* body : {"<p>a</p><table><tr><td>b</td></tr></table>",
-                           "<p>a</p><div style=\"position: absolute\">b</div>"}) {
+  for (const char* body :
+       {"<p>a</p><table><tr><td>b</td></tr></table>", "<p>a</p><div style=\"position: absolute\">b</div>"}) {
     SCOPED_TRACE(body);
     Open(body);
     const std::string before = Tree();
@@ -269,8 +268,9 @@ TEST_F(ListEditTest, AListAcrossATableCellOrALayerFailsAndChangesNothing) {
 }
 
 TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
-  Open("<ol><li><b>x</b> y<dir><li>z</li></dir></li></ol><blockquote><dl><dd>d</dd></dl></blockquote>"
-       "<table><tr><td><form><ul><li>f</li></ul></form></td></tr></table>");
+  Open(
+      "<ol><li><b>x</b> y<dir><li>z</li></dir></li></ol><blockquote><dl><dd>d</dd></dl></blockquote>"
+      "<table><tr><td><form><ul><li>f</li></ul></form></td></tr></table>");
   ListNestingTracker tracker(DocTagRules(*doc_), &doc_->GetStyleLookupTable());
   struct Case {
     const char16_t* text;
@@ -279,11 +279,10 @@ TEST_F(ListEditTest, TheTrackerFollowsListsItemsAndBoundaries) {
     bool itemStart;
   };
   const Case cases[] = {
-      {u"x", 1, LIST_OL_ITEM, true},   // past the B, an inline wrapper
-      {u" y", 1, LIST_OL_ITEM, false},  // content stands before it in the item
-      {u"z", 2, LIST_DIR_ITEM, true},  // parsed as: ol(li(b(x) y dir(li(z))))
-      {u"d", 2, LIST_DD, true},
-      {u"f", 1, LIST_UL_ITEM, true},   // a FORM is no boundary; the TD is
+      {u"x", 1, LIST_OL_ITEM, true},                                   // past the B, an inline wrapper
+      {u" y", 1, LIST_OL_ITEM, false},                                 // content stands before it in the item
+      {u"z", 2, LIST_DIR_ITEM, true},                                  // parsed as: ol(li(b(x) y dir(li(z))))
+      {u"d", 2, LIST_DD, true},        {u"f", 1, LIST_UL_ITEM, true},  // a FORM is no boundary; the TD is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(std::u16string_view(c.text)));
@@ -347,8 +346,8 @@ TEST_F(ListEditTest, RemovingAListKeepsNestedLevelsAndMakesNewParagraphs) {
        "<p class=\"x\">a</p>"},
       {"inline stretches around a block each get a paragraph", "<ul><li>a<p>b</p>c <i>d</i></li></ul>", u"a", u"d",
        "<p>a</p><p>b</p><p>c <i>d</i></p>"},
-      {"a first-level quote among the blocks is lifted", "<ul><li>a</li></ul><blockquote><p>b</p></blockquote>",
-       u"a", u"b", "<p>a</p><p>b</p>"},
+      {"a first-level quote among the blocks is lifted", "<ul><li>a</li></ul><blockquote><p>b</p></blockquote>", u"a",
+       u"b", "<p>a</p><p>b</p>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,7 +427,7 @@ TEST_F(ListEditSweepTest, EveryEditUndoesExactly) {
           SCOPED_TRACE(std::string(page) + " " + pl::ToUtf8(std::u16string_view(first)) + ".." +
                        pl::ToUtf8(std::u16string_view(last)) + " op " + std::to_string(operation));
           const std::string before = Tree();
-          const HRESULT result = operation > 0 ? SetListTag(*doc_, range, operation)
+          const HRESULT result = operation > 0    ? SetListTag(*doc_, range, operation)
                                  : operation == 0 ? IndentList(*doc_, range)
                                                   : OutdentList(*doc_, range);
           ASSERT_TRUE(result == S_OK || result == E_FAIL);
@@ -460,10 +459,11 @@ TEST_F(ListEditTest, AListEditStaysInsideItsEditableRegion) {
   for (const char* region : regions)
     for (const int tag : {TAG_UL, TAG_OL, TAG_DL}) {
       SCOPED_TRACE(std::string(region) + " to " + std::to_string(tag));
-      OpenPage(std::string("<html><!-- InstanceBegin template=\"/Templates/main.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
-                           "<head><title>t</title></head><body><div id=\"content\">"
-                           "<!-- InstanceBeginEditable name=\"content\" -->") +
-               region + "<!-- InstanceEndEditable --></div></body><!-- InstanceEnd --></html>");
+      OpenPage(
+          std::string("<html><!-- InstanceBegin template=\"/Templates/main.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+                      "<head><title>t</title></head><body><div id=\"content\">"
+                      "<!-- InstanceBeginEditable name=\"content\" -->") +
+          region + "<!-- InstanceEndEditable --></div></body><!-- InstanceEnd --></html>");
       KeepSourceLayout();
       const std::string before = SourceOf(*doc_);
       ASSERT_EQ(SetListTag(*doc_, RunRange(At(u"two x", 1), At(u"two x", 3), 1), tag), S_OK);

@@ -78,8 +78,8 @@ int ListOutdentContext::ApplyAtCaret() {
 // ---- list markup ----
 
 ListMarkupContext::ListMarkupContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
-                                     ICorvelRunFactory& factory, CorvelRunManager* runManager,
-                                     StyleLookupTable* styles, const RunRange& range, int listTag)
+                                     ICorvelRunFactory& factory, CorvelRunManager* runManager, StyleLookupTable* styles,
+                                     const RunRange& range, int listTag)
     : ListEditContext(rules, encoder, factory, runManager, styles, range), listTag_(listTag) {
   if (!IsListElementTag(listTag)) ready_ = 0;
 }

@@ -13,9 +13,9 @@ class StyleLookupTable;
 
 // The list role of a block or of an entry of the list path.
 enum ListKind : unsigned char {
-  LIST_NONE = 0,        // a boundary
-  LIST_PLAIN = 1,       // outside any item; fits every kind but LIST_CONTAINER
-  LIST_UL_ITEM = 2,     // an LI of a UL, or of no recognised list
+  LIST_NONE = 0,     // a boundary
+  LIST_PLAIN = 1,    // outside any item; fits every kind but LIST_CONTAINER
+  LIST_UL_ITEM = 2,  // an LI of a UL, or of no recognised list
   LIST_OL_ITEM = 3,
   LIST_MENU_ITEM = 4,
   LIST_DIR_ITEM = 5,

@@ -74,12 +74,9 @@ HRESULT ApplyCharContext::Apply() {
 bool ApplyCharContext::ShouldRestartAt(Run* run, int) {
   switch (CheckWrapperFits(run)) {
     case WrapperFit::kFailed:
-    case WrapperFit::kTagRefused:
-      return false;
-    case WrapperFit::kContentRefused:
-      return IsOwnTag(run);
-    case WrapperFit::kFits:
-      break;
+    case WrapperFit::kTagRefused: return false;
+    case WrapperFit::kContentRefused: return IsOwnTag(run);
+    case WrapperFit::kFits: break;
   }
   return !IsBlankOnlyTextRun(run) || heuristicVersion_ == 2;
 }

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "engine/edit/markup/character_ranges.h"
+#include "engine/edit/markup/remove_char_context.h"
 #include "engine/edit/styles/font_style_properties.h"
 #include "engine/edit/styles/font_style_writes.h"
 #include "engine/edit/styles/style_property_removal.h"
-#include "engine/edit/markup/remove_char_context.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
@@ -34,11 +34,10 @@ Run* NextInDocument(Run* run) {
   return nullptr;
 }
 
-
 // A block whose whole inside lies between the walk's ends.
 bool InsideCovered(const Run* run, const RunRange& range) {
-  const bool startOutside = !range.start.IsWithin(run) ||
-                            (range.start.run == run && range.start.offset == kOffsetInsideStart);
+  const bool startOutside =
+      !range.start.IsWithin(run) || (range.start.run == run && range.start.offset == kOffsetInsideStart);
   const bool endOutside = !range.end.IsWithin(run) || (range.end.run == run && range.end.offset == kOffsetInsideEnd);
   return startOutside && endOutside;
 }

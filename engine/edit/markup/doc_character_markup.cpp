@@ -2,16 +2,16 @@
 
 #include <functional>
 
-#include "engine/document/core/corvel_doc.h"
-#include "engine/document/commands/doc_command_services.h"
-#include "engine/edit/markup/apply_char_context.h"
 #include "engine/css/sheets/style_folder.h"
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/contexts/doc_edit_services.h"
+#include "engine/edit/markup/apply_char_context.h"
 #include "engine/edit/markup/apply_font_context.h"
+#include "engine/edit/markup/remove_char_context.h"
 #include "engine/edit/styles/doc_font_styles.h"
 #include "engine/edit/styles/font_style_properties.h"
 #include "engine/edit/styles/font_style_writes.h"
-#include "engine/edit/contexts/doc_edit_services.h"
-#include "engine/edit/markup/remove_char_context.h"
 #include "engine/model/history/doc_state.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
@@ -57,12 +57,9 @@ EditDescriptor ApplyFontMarkupDescriptor(int attrId, const CString& value) {
 
 EditDescriptor RemoveFontMarkupDescriptor(int attrId) {
   switch (attrId) {
-    case ATTR_COLOR:
-      return EditDescriptor(139);
-    case ATTR_FACE:
-      return EditDescriptor(137);
-    case ATTR_SIZE:
-      return EditDescriptor(138);
+    case ATTR_COLOR: return EditDescriptor(139);
+    case ATTR_FACE: return EditDescriptor(137);
+    case ATTR_SIZE: return EditDescriptor(138);
     default: {
       EditDescriptor descriptor(34);
       descriptor.FormatScript(1, {EditScriptArg(LowerName(AttrIdToName(attrId)))});
@@ -84,7 +81,6 @@ bool HasExtent(const RunRange& range) {
 }
 
 bool IsCaret(const RunRange& range) { return range.start.run && range.end.run && !HasExtent(range); }
-
 
 // One context as one edit of the document.
 HRESULT RunAsEdit(CorvelDoc& doc, const RunRange& range, const EditDescriptor& descriptor, ICorvelDocEditOp& context) {
@@ -148,8 +144,8 @@ HRESULT RemoveCharacterMarkupFromRange(CorvelDoc& doc, const RunRange& range, in
 
 namespace {
 
-HRESULT ApplyFontMarkupUntranslated(CorvelDoc& doc, const RunRange& range, int tagId, int attrId,
-                                   const CString& value, const RunRange* selection, bool force, bool useStyles) {
+HRESULT ApplyFontMarkupUntranslated(CorvelDoc& doc, const RunRange& range, int tagId, int attrId, const CString& value,
+                                    const RunRange* selection, bool force, bool useStyles) {
   if (HasExtent(range) || (force && range.start.run && range.end.run) || (tagId != TAG_FONT && tagId != TAG_SPAN))
     return ApplyFontMarkupToRange(doc, range, tagId, attrId, value, selection, useStyles);
   if (!IsCaret(range)) return E_INVALIDARG;

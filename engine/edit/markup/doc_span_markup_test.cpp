@@ -46,14 +46,13 @@ TEST_F(SpanMarkupTest, ApplyingAClassSpanWrapsWithoutContinuingOrDissolving) {
     const char* expected;
   };
   const Case cases[] = {
-      {"middle of a text run", "<p>abcdef</p>", u"abcdef", 2, u"abcdef", 4,
-       "<p>ab<span class=\"big\">cd</span>ef</p>"},
+      {"middle of a text run", "<p>abcdef</p>", u"abcdef", 2, u"abcdef", 4, "<p>ab<span class=\"big\">cd</span>ef</p>"},
       {"one span per paragraph", "<p>abc</p><p>def</p>", u"abc", 1, u"def", 2,
        "<p>a<span class=\"big\">bc</span></p><p><span class=\"big\">de</span>f</p>"},
       {"joins an equal neighbour", "<p><span class=\"big\">ab</span>cd</p>", u"cd", 0, u"cd", 2,
        "<p><span class=\"big\">abcd</span></p>"},
-      {"a whole span with another class is copied inside", "<p>x<span class=\"red\">ab</span>y</p>", u"x", 0, u"y",
-       1, "<p><span class=\"big\">x<span class=\"red\">ab</span>y</span></p>"},
+      {"a whole span with another class is copied inside", "<p>x<span class=\"red\">ab</span>y</p>", u"x", 0, u"y", 1,
+       "<p><span class=\"big\">x<span class=\"red\">ab</span>y</span></p>"},
       {"part of a span goes inside it", "<p><span class=\"red\">abcd</span></p>", u"abcd", 1, u"abcd", 3,
        "<p><span class=\"red\">a<span class=\"big\">bc</span>d</span></p>"},
   };

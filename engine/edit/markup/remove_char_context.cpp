@@ -184,8 +184,8 @@ int RemoveCharContext::LeaveContainer(Run* run) {
 
 RemoveFontContext::RemoveFontContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
                                      ICorvelRunFactory& factory, CorvelRunManager* runManager, const RunRange& range,
-                                     int tagId, int attrId, const RunRange& selection, bool noMerge,
-                                     bool useStyles, StyleFolder* folder)
+                                     int tagId, int attrId, const RunRange& selection, bool noMerge, bool useStyles,
+                                     StyleFolder* folder)
     : CharRemovalContext(rules, encoder, factory, runManager, range, selection, noMerge),
       tagId_(tagId),
       attrId_(attrId),
@@ -224,7 +224,8 @@ bool RemoveFontContext::HasProperty(const Run* run) const {
 bool RemoveFontContext::IsTarget(const Run* run) const {
   if (IsElementOfTag(run, tagId_, true)) return true;
   return useStyles_ && run->kind == RUN_ELEMENT && run->IsBlockElement(false) &&
-         (!workingRange_.start.IsWithin(run) || workingRange_.start == RunPos{const_cast<Run*>(run), kOffsetInsideStart}) &&
+         (!workingRange_.start.IsWithin(run) ||
+          workingRange_.start == RunPos{const_cast<Run*>(run), kOffsetInsideStart}) &&
          (!workingRange_.end.IsWithin(run) || workingRange_.end == RunPos{const_cast<Run*>(run), kOffsetInsideEnd});
 }
 

@@ -486,9 +486,9 @@ TEST_F(ClipboardPaste, AnImpliedHtmlGivesWayToItsParts) {
   Open("<p>x</p>");
   RunFactory& factory = doc_->GetRunFactory();
   ::Run* tree = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>",
-                               TAG_BODY),
-            S_OK);
+  ASSERT_EQ(
+      ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>", TAG_BODY),
+      S_OK);
   ::Run* html = tree->FirstChildRaw();
   ASSERT_TRUE(html && html->tag == TAG_HTML);
   ::Run* head = html->FirstChildRaw();
@@ -516,9 +516,9 @@ TEST_F(ClipboardPaste, AnImpliedHtmlGivesWayToItsParts) {
   // A whole page whose HTML was only implied pastes as one written out.
   OpenPage("<html><head><title>old</title></head><body><p>x</p></body></html>");
   tree = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
-  ASSERT_EQ(ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>",
-                               TAG_BODY),
-            S_OK);
+  ASSERT_EQ(
+      ParseMarkupIntoRun(*doc_, tree, u"<html><head><title>new</title></head><body><p>y</p></body></html>", TAG_BODY),
+      S_OK);
   html = tree->FirstChildRaw();
   html->internalAttrs.SetString(ATTR_OMIT_START_TAG, u"1");
   html->internalAttrs.SetString(ATTR_OMIT_END_TAG, u"1");

@@ -5,9 +5,10 @@
 #include <sstream>
 
 #include "engine/document/commands/clipboard_formats.h"
-#include "engine/document/core/corvel_doc.h"
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/doc_copy.h"
 #include "engine/document/commands/range_elements.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/edit/paste/doc_insert_elements.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/edit/paste/foreign_paste.h"
@@ -16,7 +17,6 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_factory.h"
-#include "engine/document/commands/doc_command_services.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/role_limits.h"
 #include "foundation/urls/url_links.h"

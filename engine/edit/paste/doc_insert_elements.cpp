@@ -1,8 +1,9 @@
 #include "engine/edit/paste/doc_insert_elements.h"
 
-#include "engine/document/core/corvel_doc.h"
+#include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/doc_copy.h"
 #include "engine/document/commands/range_elements.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/edit/paste/doc_paste.h"
 #include "engine/markup/writer/html_output.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -11,7 +12,6 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_format.h"
-#include "engine/document/commands/doc_command_services.h"
 
 namespace {
 
@@ -252,8 +252,7 @@ HRESULT InsertTemplateRegion(CorvelDoc& doc, RunRange& range, bool namedPlacehol
       endName = u"TemplateEndRepeat";
       opcode = kOpcodeRepeatRegion;
       break;
-    default:
-      return E_INVALIDARG;
+    default: return E_INVALIDARG;
   }
   if (!range.start.run || !range.end.run) return E_INVALIDARG;
 

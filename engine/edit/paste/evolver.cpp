@@ -65,8 +65,7 @@ bool IsKeptLayer(const Run* run) {
     case TAG_PSEUDO_XLAYERDIVREL:
     case TAG_PSEUDO_XLAYERDIV:
     case TAG_PSEUDO_XLAYERSPANREL:
-    case TAG_PSEUDO_XLAYERSPAN:
-      return true;
+    case TAG_PSEUDO_XLAYERSPAN: return true;
     default:
       return run->internalAttrs.GetValue(ATTR_ABSOLUTELY_POSITIONED, nullptr) ||
              run->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr);
@@ -256,8 +255,8 @@ bool Evolver::ScanBlockList(LayerBlockList& list) {
       continue;
     const bool empty = item.reportsEmpty ||
                        (item.kind == LayerLayoutItem::kTableCell && !HasContent(RunRange(item.start, item.end, 2)));
-    if (empty && !(hasBackground_ && item.run && !IsTag(item.run, TAG_CENTER) &&
-                   item.kind != LayerLayoutItem::kTableCell))
+    if (empty &&
+        !(hasBackground_ && item.run && !IsTag(item.run, TAG_CENTER) && item.kind != LayerLayoutItem::kTableCell))
       continue;
     first = i;
     if (last < 0) last = i;
@@ -384,12 +383,12 @@ bool Evolver::Apply() {
   if (!confirmed || !body || !html) return false;
   const CString free = conversion_.layout.NextFreeLayerName().Mid(5);
   int firstNumber = 0;
-  for (int i = 0; i < free.GetLength() && free.GetAt(i) >= u'0' && free.GetAt(i) <= u'9' && firstNumber < 100000000; ++i)
+  for (int i = 0; i < free.GetLength() && free.GetAt(i) >= u'0' && free.GetAt(i) <= u'9' && firstNumber < 100000000;
+       ++i)
     firstNumber = firstNumber * 10 + (free.GetAt(i) - u'0');
   firstNumber = std::max(1, firstNumber);
-  const CString markup =
-      BuildLayersMarkup(conversion_.keptMarkup, conversion_.layers, firstNumber, conversion_.lineHeightThreshold,
-                        scriptNames);
+  const CString markup = BuildLayersMarkup(conversion_.keptMarkup, conversion_.layers, firstNumber,
+                                           conversion_.lineHeightThreshold, scriptNames);
 
   DocEditScope scope(&doc, u"Evolver::ConvertDocumentToLayersUsingDescriptions", true, false);
   RunRange selection;

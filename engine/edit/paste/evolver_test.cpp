@@ -62,8 +62,8 @@ class RowLayout : public LayerConversionLayout {
       const RECT rect{10, 20 + 30 * row, 210, 40 + 30 * row};
       ++row;
       if (run->tag != TAG_TABLE) {
-        page_.items.push_back(ItemOf(run, rect, run->tag == TAG_LAYER ? LayerLayoutItem::kLayer
-                                                                      : LayerLayoutItem::kContent));
+        page_.items.push_back(
+            ItemOf(run, rect, run->tag == TAG_LAYER ? LayerLayoutItem::kLayer : LayerLayoutItem::kContent));
         continue;
       }
       LayerLayoutItem table = ItemOf(run, rect, LayerLayoutItem::kTable);
@@ -146,8 +146,9 @@ TEST_F(EvolverTest, TwoParagraphsBecomeOneLayerAsOneStep) {
   const int steps = Steps();
   ASSERT_TRUE(Convert());
   const std::string body = Body();
-  EXPECT_TRUE(Has(body, "<div id=\"Layer1\" style=\"position: absolute; left: 10px; top: 20px; width: 200px; "
-                        "height: 50px; z-index: 1\">"))
+  EXPECT_TRUE(Has(body,
+                  "<div id=\"Layer1\" style=\"position: absolute; left: 10px; top: 20px; width: 200px; "
+                  "height: 50px; z-index: 1\">"))
       << body;
   EXPECT_TRUE(Has(body, "<p>one</p>")) << body;
   EXPECT_TRUE(Has(body, "<p>two</p></div>")) << body;
@@ -175,19 +176,22 @@ TEST_F(EvolverTest, TablesComeApartCellByCellUnlessMarkedToStay) {
   ASSERT_TRUE(Convert());
   EXPECT_EQ(FindTag(TAG_TABLE, 0), nullptr);
   const std::string body = Body();
-  EXPECT_TRUE(Has(body, "<div id=\"Layer1\" style=\"position: absolute; left: 12px; top: 20px; width: 40px; "
-                        "height: 20px; z-index: 1; background: #FF0000; text-align: center\">x</div>"))
+  EXPECT_TRUE(Has(body,
+                  "<div id=\"Layer1\" style=\"position: absolute; left: 12px; top: 20px; width: 40px; "
+                  "height: 20px; z-index: 1; background: #FF0000; text-align: center\">x</div>"))
       << body;
-  EXPECT_TRUE(Has(body, "<div id=\"Layer2\" style=\"position: absolute; left: 112px; top: 22px; width: 48px; "
-                        "height: 16px; z-index: 2; font-weight: bold\">y</div>"))
+  EXPECT_TRUE(Has(body,
+                  "<div id=\"Layer2\" style=\"position: absolute; left: 112px; top: 22px; width: 48px; "
+                  "height: 16px; z-index: 2; font-weight: bold\">y</div>"))
       << body;
 
   // An empty cell with a background is still a layer, of the cell's size.
   Open("<table><tr><td bgcolor=\"#00ff00\"></td><td>y</td></tr></table>");
   ASSERT_TRUE(Convert());
   const std::string empty = Body();
-  EXPECT_TRUE(Has(empty, "<div id=\"Layer1\" style=\"position: absolute; left: 10px; top: 20px; width: 100px; "
-                         "height: 20px; z-index: 1; background: #00FF00\"></div>"))
+  EXPECT_TRUE(Has(empty,
+                  "<div id=\"Layer1\" style=\"position: absolute; left: 10px; top: 20px; width: 100px; "
+                  "height: 20px; z-index: 1; background: #00FF00\"></div>"))
       << empty;
   EXPECT_NE(Layer(1), nullptr);
 }

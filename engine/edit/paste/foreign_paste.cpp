@@ -184,22 +184,12 @@ CString TextAsMarkup(CString text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     const char16_t c = text[i];
     switch (c) {
-      case u'&':
-        markup += u"&amp;";
-        break;
-      case u'<':
-        markup += u"&lt;";
-        break;
-      case u'>':
-        markup += u"&gt;";
-        break;
-      case u'\r':
-        break;
-      case u'\n':
-        markup += u"<br>";
-        break;
-      default:
-        markup += c;
+      case u'&': markup += u"&amp;"; break;
+      case u'<': markup += u"&lt;"; break;
+      case u'>': markup += u"&gt;"; break;
+      case u'\r': break;
+      case u'\n': markup += u"<br>"; break;
+      default: markup += c;
     }
   }
   return markup;

@@ -79,8 +79,8 @@ CString BuildLayersMarkup(const CString& keptMarkup, const std::vector<LayerDesc
     content.Trim();
     text += content;
     text += u"</div>\r\n";
-    for (const CString& element : layer.names) scriptNames[MakeLayerScriptPath(element, CString())] =
-        MakeLayerScriptPath(element, name);
+    for (const CString& element : layer.names)
+      scriptNames[MakeLayerScriptPath(element, CString())] = MakeLayerScriptPath(element, name);
   }
   return text;
 }

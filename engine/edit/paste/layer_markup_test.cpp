@@ -93,7 +93,8 @@ TEST(LayerMarkup, ScriptNamesAreRewrittenOnlyAsWholeReferences) {
   for (const Case& c : {
            Case{u"document.pic.src='a'", "document.layers['Layer1'].document.pic.src='a'"},
            Case{u"x=document.pic2;", "x=document.layers['Layer2'].document.pic2;"},
-           Case{u"document.picture; mydocument.pic; a.document.pic", "document.picture; mydocument.pic; a.document.pic"},
+           Case{u"document.picture; mydocument.pic; a.document.pic",
+                "document.picture; mydocument.pic; a.document.pic"},
            Case{u"", ""},
        }) {
     EXPECT_EQ(U8(RewriteScriptNames(c.text, names)), c.expected) << U8(c.text);

@@ -27,8 +27,7 @@ CString RewriteScriptNames(const CString& text, const std::map<CString, CString>
   const int length = text.GetLength();
   int copied = 0;
   for (int at = 0; at < length; ++at) {
-    if (text.GetAt(at) != u'd' || (at > 0 && (IsNameChar(text.GetAt(at - 1)) || text.GetAt(at - 1) == u'.')))
-      continue;
+    if (text.GetAt(at) != u'd' || (at > 0 && (IsNameChar(text.GetAt(at - 1)) || text.GetAt(at - 1) == u'.'))) continue;
     const CString* replacement = nullptr;
     int matched = 0;
     for (const auto& [key, value] : names) {

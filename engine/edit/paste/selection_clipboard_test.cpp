@@ -456,7 +456,7 @@ DWORD DropsOnTarget(const DataObject& data, DWORD allowed) {
   RunRange end;
   end.Set(dropTarget->GetBodyRun(), kOffsetInsideEnd, dropTarget->GetBodyRun(), kOffsetInsideEnd, 2);
   return SUCCEEDED(DropDataObject(*dropTarget, end, end, data, 0, nullptr, {}, false)) ? allowed & DROPEFFECT_COPY
-                                                                                         : DROPEFFECT_NONE;
+                                                                                       : DROPEFFECT_NONE;
 }
 
 TEST_F(SelectionClipboardTest, LinksDraggedFromAPageInAnotherFolderStillReachTheirFiles) {
@@ -481,8 +481,8 @@ TEST_F(SelectionClipboardTest, LinksDraggedFromAPageInAnotherFolderStillReachThe
   ::Run* own = FindTag(TAG_P, 0);
   range.SetRunSpan(own, own);
   ASSERT_EQ(StartDrag(*doc_, range, false, false), S_OK);
-  EXPECT_EQ(Body(), "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute +
-                        "\">x</a></p><p><a href=\"y.html\">y</a></p>");
+  EXPECT_EQ(Body(),
+            "<p><a href=\"y.html\">y</a></p><p><a href=\"" + absolute + "\">x</a></p><p><a href=\"y.html\">y</a></p>");
   source.OnCloseDocument();
 }
 

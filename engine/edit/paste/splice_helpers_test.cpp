@@ -155,8 +155,7 @@ TEST_F(SpliceHelpersTest, ElementMadeAtPositionSplitsWhatCannotHoldIt) {
 
   ::Run* bold = tree.Factory().CreateElement(TAG_B, nullptr, nullptr);
   ::Run* second = tree.Text(tree.Element(body, TAG_P), u"xy");
-  maker.Prepare(&tree.Factory(), &state, RunRange(RunPos{second, 1}, RunPos{second, 1}, 2), bold, FALSE, false,
-                1252);
+  maker.Prepare(&tree.Factory(), &state, RunRange(RunPos{second, 1}, RunPos{second, 1}, 2), bold, FALSE, false, 1252);
   ASSERT_TRUE(maker.IsReady());
   EXPECT_EQ(maker.SplitCount(), 0);
   EXPECT_EQ(maker.AffectedRange().end, (RunPos{second, kOffsetAfter}));
@@ -164,8 +163,7 @@ TEST_F(SpliceHelpersTest, ElementMadeAtPositionSplitsWhatCannotHoldIt) {
   EXPECT_EQ(maker.ResultRange().start, (RunPos{bold, kOffsetInsideStart}));
 
   ::Run* cell = tree.Factory().CreateElement(TAG_TD, nullptr, nullptr);
-  maker.Prepare(&tree.Factory(), &state, RunRange(RunPos{second, 1}, RunPos{second, 1}, 2), cell, FALSE, false,
-                1252);
+  maker.Prepare(&tree.Factory(), &state, RunRange(RunPos{second, 1}, RunPos{second, 1}, 2), cell, FALSE, false, 1252);
   EXPECT_FALSE(maker.IsReady());
   EXPECT_FALSE(maker.Perform());
   tree.Factory().Free(cell);

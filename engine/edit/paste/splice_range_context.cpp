@@ -52,8 +52,8 @@ Run* FindMergeTarget(const Run* leading, const RunPos& target, const HTMLTagRule
 bool Mergeable(const Run* source, const Run* ancestor, const HTMLTagRules& rules) {
   if (!IsElementRun(source) || !IsElementRun(ancestor)) return false;
   if (rules.IsOpaqueTag(source->tag) || IsListItemTag(source->tag)) return false;
-  const bool alike = source->tag == ancestor->tag && source->attrs.SameValues(ancestor->attrs) &&
-                     !IsCustomOrTemplateMarkup(source);
+  const bool alike =
+      source->tag == ancestor->tag && source->attrs.SameValues(ancestor->attrs) && !IsCustomOrTemplateMarkup(source);
   return alike || (source->tag == TAG_DL && ancestor->tag == TAG_DL) ||
          (IsListTag(source->tag) && IsListTag(ancestor->tag));
 }
@@ -62,8 +62,8 @@ bool Mergeable(const Run* source, const Run* ancestor, const HTMLTagRules& rules
 
 SpliceRangeContext::SpliceRangeContext(const HTMLTagRules& firstRules, const HTMLTagRules& secondRules,
                                        const EntityEncoder& encoder, ICorvelRunFactory& factory,
-                                       CorvelRunManager* runManager, const RunPos& target, Run* source,
-                                       Run** listCache, int resultMode, bool replace)
+                                       CorvelRunManager* runManager, const RunPos& target, Run* source, Run** listCache,
+                                       int resultMode, bool replace)
     : DocEditContext(firstRules, encoder, factory, runManager, InsideOf(source)),
       resultMode_(resultMode ? kSelectInserted : kCaretAfter),
       source_(source),

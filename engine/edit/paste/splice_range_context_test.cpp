@@ -29,8 +29,8 @@ constexpr int kPasteOpcode = 88;
 // The first text run, in document order, that holds the characters.
 ::Run* FindText(::Run* top, std::u16string_view chars) {
   for (::Run* run = top->FirstChildRaw(); run; run = run->NextRaw()) {
-    if (run->kind == RUN_TEXT && std::u16string_view(run->AsText()->text, run->AsText()->length).find(chars) !=
-                                     std::u16string_view::npos)
+    if (run->kind == RUN_TEXT &&
+        std::u16string_view(run->AsText()->text, run->AsText()->length).find(chars) != std::u16string_view::npos)
       return run;
     if (run->IsContainer())
       if (::Run* found = FindText(run, chars)) return found;
@@ -288,11 +288,10 @@ TEST_F(SpliceTest, ContentThatFitsNowhereFailsAndIsRolledBack) {
 
 TEST_F(SpliceTest, EverySpliceIsOneUndoableEdit) {
   const SpliceCase cases[] = {
-      {"list items into a list item", "<ul><li>one</li><li>two</li></ul>", u"<li>a</li><li>b</li>", u"one", 1,
-       nullptr},
+      {"list items into a list item", "<ul><li>one</li><li>two</li></ul>", u"<li>a</li><li>b</li>", u"one", 1, nullptr},
       {"list items into a paragraph", "<p id=\"k\">one</p>", u"<li>a</li><li>b</li>", u"one", 2, nullptr},
-      {"blocks into a table cell", "<table><tr><td>cell</td></tr></table>", u"<h1>h</h1><p class=\"c\">p</p>",
-       u"cell", 2, nullptr},
+      {"blocks into a table cell", "<table><tr><td>cell</td></tr></table>", u"<h1>h</h1><p class=\"c\">p</p>", u"cell",
+       2, nullptr},
       {"text into an empty body", "", u"plain <i>text</i>", nullptr, 0, nullptr},
   };
   for (const SpliceCase& c : cases) {

@@ -124,11 +124,11 @@ TEST_F(CollectScannersTest, ColorFinderReportsEveryWrittenColourAndOnlyThose) {
   ColorLog log(finder);
   finder.SetObserver(&log);
   EXPECT_TRUE(finder.Search(all));
-  EXPECT_EQ(log.entries,
-            (std::vector<std::string>{ColourAt("red", TAG_STYLE, 0), ColourAt("#00ff00", TAG_STYLE, 0),
-                                      ColourAt("#ffffff", TAG_BODY, ATTR_BGCOLOR), ColourAt("black", TAG_BODY, ATTR_TEXT),
-                                      ColourAt("blue", TAG_TD, ATTR_BGCOLOR), ColourAt("green", TAG_FONT, ATTR_COLOR),
-                                      ColourAt("lime", TAG_SPAN, ATTR_STYLE), ColourAt("#123456", TAG_PARAM, ATTR_VALUE)}));
+  EXPECT_EQ(log.entries, (std::vector<std::string>{
+                             ColourAt("red", TAG_STYLE, 0), ColourAt("#00ff00", TAG_STYLE, 0),
+                             ColourAt("#ffffff", TAG_BODY, ATTR_BGCOLOR), ColourAt("black", TAG_BODY, ATTR_TEXT),
+                             ColourAt("blue", TAG_TD, ATTR_BGCOLOR), ColourAt("green", TAG_FONT, ATTR_COLOR),
+                             ColourAt("lime", TAG_SPAN, ATTR_STYLE), ColourAt("#123456", TAG_PARAM, ATTR_VALUE)}));
   EXPECT_EQ(finder.ReportedRun(), nullptr) << "the reporting fields are cleared after each report";
 
   ColorFinder stopping;

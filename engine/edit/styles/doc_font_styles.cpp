@@ -269,8 +269,7 @@ bool ConvertTagsToClassStyles(CorvelDoc& doc, const RunRange& range, StyleFolder
     const CString selector = CString(u".") + names[0];
     StyleFolder* found = nullptr;
     Rule* rule = ClassRuleIn(*folder, names[0], &found);
-    if (!rule || !IsAutoClassOfPageSheet(found, selector) ||
-        ClassUsedElsewhere(doc.GetRootRun(), selector, element))
+    if (!rule || !IsAutoClassOfPageSheet(found, selector) || ClassUsedElsewhere(doc.GetRootRun(), selector, element))
       continue;
     const bool bold = tag->tag == TAG_B || tag->tag == TAG_STRONG;
     const int property = bold ? kPropertyFontWeight : kPropertyFontStyle;

@@ -120,8 +120,7 @@ TEST_F(DocFontStylesTest, RemovingTheLastUseOfAnAutoClassTakesItsRule) {
 }
 
 TEST_F(DocFontStylesTest, RemovingOnePropertyOfAClassKeepsTheOthersInAClass) {
-  OpenStyled("p { margin: 0 } .style1 { color: red; font-size: 12px }",
-             "<p>a <span class=\"style1\">one</span> b</p>");
+  OpenStyled("p { margin: 0 } .style1 { color: red; font-size: 12px }", "<p>a <span class=\"style1\">one</span> b</p>");
   ASSERT_EQ(RemoveFontMarkup(*doc_, Between(u"one", 0, u"one", 3), TAG_SPAN, ATTR_COLOR, nullptr, true), S_OK);
   EXPECT_EQ(Body(), "<p>a <span class=\"style2\">one</span> b</p>");
   EXPECT_EQ(Sheet(), "p { margin: 0 } .style2 { font-size: 12px }");

@@ -19,7 +19,7 @@ struct Element {
 };
 
 TEST(FontStylePropertiesTest, TheMapGoesBothWays) {
-  const int pairs[][2] = {{ATTR_FACE, 36}, {ATTR_SIZE, 37}, {ATTR_COLOR, 30},
+  const int pairs[][2] = {{ATTR_FACE, 36},   {ATTR_SIZE, 37}, {ATTR_COLOR, 30},
                           {ATTR_BGCOLOR, 3}, {ATTR_BOLD, 40}, {ATTR_ITALIC, 38}};
   for (const auto& pair : pairs) {
     EXPECT_EQ(AttrToStyleProperty(pair[0]), pair[1]);

@@ -104,7 +104,8 @@ bool UsedByAnother(StyleFolder& sheet, const CString& selector, const Run* eleme
 // declarations itself. True when the search over the classes is over.
 bool ReuseOwnClass(Run* element, int propertyId, StyleFolder& folder, const RunRange* formatted) {
   std::vector<CString> names = ElementClassNames(element);
-  const std::unique_ptr<DeclarationList> style = ParseStyleDeclarations(element->GetAttribute(ATTR_STYLE, nullptr, false));
+  const std::unique_ptr<DeclarationList> style =
+      ParseStyleDeclarations(element->GetAttribute(ATTR_STYLE, nullptr, false));
   for (size_t i = names.size(); i-- > 0;) {
     FoundRule found = FindClassRule(folder, names[i]);
     if (!found.rule) continue;
@@ -161,7 +162,8 @@ std::unique_ptr<DeclarationList> SingleClassDeclarations(StyleFolder& folder, co
 // Step: the STYLE text goes into a class (an existing one with the same
 // declarations, or a new auto-created one).
 void FoldStyleIntoClass(Run* element, int propertyId, const CString& value, StyleFolder& folder) {
-  const std::unique_ptr<DeclarationList> style = ParseStyleDeclarations(element->GetAttribute(ATTR_STYLE, nullptr, false));
+  const std::unique_ptr<DeclarationList> style =
+      ParseStyleDeclarations(element->GetAttribute(ATTR_STYLE, nullptr, false));
   if (!style) return;
   Rule* reuse = folder.FindClassRuleWithDeclarations(*style, nullptr);
   // Bold or italic alone is left for the conversion to tags.

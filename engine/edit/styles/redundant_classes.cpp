@@ -64,7 +64,8 @@ void RemoveRedundantClasses(AttrList& attrs, StyleFolder* folder, const CString&
     const CString selector = CString(u".") + names[i];
     if (folder->FindRuleForSelector(selector, &found, &index, &rule) && rule) {
       entry.declarations = rule->GetDeclarations();
-      entry.autoCreatedInPage = found && found->IsEmbedded() && IsAutoCreatedClassName(selector.View(), autoPrefix.View());
+      entry.autoCreatedInPage =
+          found && found->IsEmbedded() && IsAutoCreatedClassName(selector.View(), autoPrefix.View());
     }
     entries.push_back(entry);
   }

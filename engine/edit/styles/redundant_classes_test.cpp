@@ -21,10 +21,10 @@ TEST(RedundantClassesTest, DropsCoveredAutoClassesAndRepeatedRules) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"style1 style2", u"style2"},   // the later class declares the same property
-      {u"mine style1", u"mine style1"}, // an earlier non-auto class is never dropped forward
-      {u"mine same", u"mine"},          // same declarations: the later one goes
-      {u"style1 big", u"style1 big"},   // different counts
+      {u"style1 style2", u"style2"},     // the later class declares the same property
+      {u"mine style1", u"mine style1"},  // an earlier non-auto class is never dropped forward
+      {u"mine same", u"mine"},           // same declarations: the later one goes
+      {u"style1 big", u"style1 big"},    // different counts
       {u"style1 unknown", u"style1 unknown"},
   };
   for (const Case& c : cases) {

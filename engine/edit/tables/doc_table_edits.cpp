@@ -52,13 +52,13 @@ RunRange TableSpan(::Run* table) {
 HRESULT InsertTableRows(CorvelDoc& doc, const RunRange& range, int count, bool before, bool caretToFirstColumn) {
   if (count < 0) return E_INVALIDARG;
   return RunTableEdit<InsertTableRowContext>(doc, range, Descriptor(kOpcodeInsertRows, {count, before}), range,
-                                    static_cast<unsigned>(count), before, caretToFirstColumn);
+                                             static_cast<unsigned>(count), before, caretToFirstColumn);
 }
 
 HRESULT InsertTableColumns(CorvelDoc& doc, const RunRange& range, int count, bool before) {
   if (count < 0) return E_INVALIDARG;
   return RunTableEdit<InsertTableColumnContext>(doc, range, Descriptor(kOpcodeInsertColumns, {count, before}), range,
-                                       static_cast<unsigned>(count), before);
+                                                static_cast<unsigned>(count), before);
 }
 
 HRESULT DeleteTableRow(CorvelDoc& doc, const RunRange& range) {
@@ -87,36 +87,36 @@ HRESULT DecreaseColSpan(CorvelDoc& doc, const RunRange& range) {
 
 HRESULT SplitCellIntoRows(CorvelDoc& doc, const RunRange& range, int count) {
   if (count < 1) return E_INVALIDARG;
-  return RunTableEdit<SplitCellContext>(doc, range, Descriptor(kOpcodeSplitCell, {u"rows", count + 1}), range, true, true,
-                               static_cast<unsigned>(count));
+  return RunTableEdit<SplitCellContext>(doc, range, Descriptor(kOpcodeSplitCell, {u"rows", count + 1}), range, true,
+                                        true, static_cast<unsigned>(count));
 }
 
 HRESULT SplitCellIntoColumns(CorvelDoc& doc, const RunRange& range, int count) {
   if (count < 1) return E_INVALIDARG;
   return RunTableEdit<SplitCellContext>(doc, range, Descriptor(kOpcodeSplitCell, {u"columns", count + 1}), range, false,
-                               true, static_cast<unsigned>(count));
+                                        true, static_cast<unsigned>(count));
 }
 
 HRESULT RemoveTableRows(CorvelDoc& doc, ::Run* table, int remove, int current) {
   if (remove < 0) return E_INVALIDARG;
   return RunTableEdit<TableCountContext>(doc, TableSpan(table), Descriptor(kOpcodeSetRows, {current - remove}), table,
-                                static_cast<unsigned>(remove), true, false);
+                                         static_cast<unsigned>(remove), true, false);
 }
 
 HRESULT RemoveTableColumns(CorvelDoc& doc, ::Run* table, int remove, int current) {
   if (remove < 0) return E_INVALIDARG;
-  return RunTableEdit<TableCountContext>(doc, TableSpan(table), Descriptor(kOpcodeSetColumns, {current - remove}), table,
-                                static_cast<unsigned>(remove), false, false);
+  return RunTableEdit<TableCountContext>(doc, TableSpan(table), Descriptor(kOpcodeSetColumns, {current - remove}),
+                                         table, static_cast<unsigned>(remove), false, false);
 }
 
 HRESULT AddTableRows(CorvelDoc& doc, ::Run* table, int add, int current) {
   if (add < 0) return E_INVALIDARG;
   return RunTableEdit<TableCountContext>(doc, TableSpan(table), Descriptor(kOpcodeSetRows, {add + current}), table,
-                                static_cast<unsigned>(add), true, true);
+                                         static_cast<unsigned>(add), true, true);
 }
 
 HRESULT AddTableColumns(CorvelDoc& doc, ::Run* table, int add, int current) {
   if (add < 0) return E_INVALIDARG;
   return RunTableEdit<TableCountContext>(doc, TableSpan(table), Descriptor(kOpcodeSetColumns, {add + current}), table,
-                                static_cast<unsigned>(add), false, true);
+                                         static_cast<unsigned>(add), false, true);
 }

@@ -51,8 +51,7 @@ class TableEditsTest : public EditTestPage {
     RunRange selection;
     doc_->GetSelection(&selection);
     ::Run* run = selection.start.run;
-    if (run && !(run->IsTagged() && (run->tag == TAG_TD || run->tag == TAG_TH)))
-      run = run->FindAncestorWithTag(TAG_TD);
+    if (run && !(run->IsTagged() && (run->tag == TAG_TD || run->tag == TAG_TH))) run = run->FindAncestorWithTag(TAG_TD);
     return run ? MarkupTestTree::Dump(run) : "";
   }
 
@@ -74,25 +73,31 @@ TEST_F(TableEditsTest, CommandsChangeTheTableAsOneUndoableStep) {
   const Case cases[] = {
       {"two rows above row 1", k3x3, u"b2",
        [](CorvelDoc& d, const RunRange& r) { return InsertTableRows(d, r, 2, true, false); },
-       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td></td><td></td><td></td></tr><tr><td></td><td></td><td></td></tr><tr><td>b1</td><td>b2</td><td>b3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
+       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td></td><td></td><td></td></tr><tr><td></td><td></"
+       "td><td></td></tr><tr><td>b1</td><td>b2</td><td>b3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
       {"a column after the last", k3x3, u"a3",
        [](CorvelDoc& d, const RunRange& r) { return InsertTableColumns(d, r, 1, false); },
-       "<table><tr><td>a1</td><td>a2</td><td>a3</td><td></td></tr><tr><td>b1</td><td>b2</td><td>b3</td><td></td></tr><tr><td>c1</td><td>c2</td><td>c3</td><td></td></tr></table>"},
+       "<table><tr><td>a1</td><td>a2</td><td>a3</td><td></td></tr><tr><td>b1</td><td>b2</td><td>b3</td><td></td></"
+       "tr><tr><td>c1</td><td>c2</td><td>c3</td><td></td></tr></table>"},
       {"delete the middle row", k3x3, u"b1", [](CorvelDoc& d, const RunRange& r) { return DeleteTableRow(d, r); },
        "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
-      {"delete the first column", k3x3, u"b1",
-       [](CorvelDoc& d, const RunRange& r) { return DeleteTableColumn(d, r); },
+      {"delete the first column", k3x3, u"b1", [](CorvelDoc& d, const RunRange& r) { return DeleteTableColumn(d, r); },
        "<table><tr><td>a2</td><td>a3</td></tr><tr><td>b2</td><td>b3</td></tr><tr><td>c2</td><td>c3</td></tr></table>"},
       {"merge down", k3x3, u"a1", [](CorvelDoc& d, const RunRange& r) { return IncreaseRowSpan(d, r); },
-       "<table><tr><td rowspan=\"2\">a1b1</td><td>a2</td><td>a3</td></tr><tr><td>b2</td><td>b3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
+       "<table><tr><td "
+       "rowspan=\"2\">a1b1</td><td>a2</td><td>a3</td></tr><tr><td>b2</td><td>b3</td></tr><tr><td>c1</td><td>c2</"
+       "td><td>c3</td></tr></table>"},
       {"merge across", k3x3, u"b2", [](CorvelDoc& d, const RunRange& r) { return IncreaseColSpan(d, r); },
-       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td>b1</td><td colspan=\"2\">b2b3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
-      {"split into two rows", k3x3, u"b2",
-       [](CorvelDoc& d, const RunRange& r) { return SplitCellIntoRows(d, r, 1); },
-       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td rowspan=\"2\">b1</td><td>b2</td><td rowspan=\"2\">b3</td></tr><tr><td></td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
+       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td>b1</td><td "
+       "colspan=\"2\">b2b3</td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
+      {"split into two rows", k3x3, u"b2", [](CorvelDoc& d, const RunRange& r) { return SplitCellIntoRows(d, r, 1); },
+       "<table><tr><td>a1</td><td>a2</td><td>a3</td></tr><tr><td rowspan=\"2\">b1</td><td>b2</td><td "
+       "rowspan=\"2\">b3</td></tr><tr><td></td></tr><tr><td>c1</td><td>c2</td><td>c3</td></tr></table>"},
       {"split into two columns", k3x3, u"b2",
        [](CorvelDoc& d, const RunRange& r) { return SplitCellIntoColumns(d, r, 1); },
-       "<table><tr><td>a1</td><td colspan=\"2\">a2</td><td>a3</td></tr><tr><td>b1</td><td>b2</td><td></td><td>b3</td></tr><tr><td>c1</td><td colspan=\"2\">c2</td><td>c3</td></tr></table>"},
+       "<table><tr><td>a1</td><td "
+       "colspan=\"2\">a2</td><td>a3</td></tr><tr><td>b1</td><td>b2</td><td></td><td>b3</td></tr><tr><td>c1</td><td "
+       "colspan=\"2\">c2</td><td>c3</td></tr></table>"},
       {"the innermost table", "<table><tr><td>o<table><tr><td>in</td></tr></table></td></tr></table>", u"in",
        [](CorvelDoc& d, const RunRange& r) { return DeleteTableRow(d, r); }, "<table><tr><td>o</td></tr></table>"},
   };

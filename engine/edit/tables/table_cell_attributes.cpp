@@ -5,9 +5,9 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
-const int kMergedCellAttrs[12] = {ATTR_ALIGN,       ATTR_VALIGN,           ATTR_WIDTH,           ATTR_HEIGHT,
-                                  ATTR_BGCOLOR,     ATTR_BACKGROUND,       ATTR_BORDERCOLOR,     ATTR_BORDERCOLORLIGHT,
-                                  ATTR_BORDERCOLORDARK, ATTR_NOWRAP,       ATTR_CLASS,           ATTR_BORDER};
+const int kMergedCellAttrs[12] = {ATTR_ALIGN,           ATTR_VALIGN,     ATTR_WIDTH,       ATTR_HEIGHT,
+                                  ATTR_BGCOLOR,         ATTR_BACKGROUND, ATTR_BORDERCOLOR, ATTR_BORDERCOLORLIGHT,
+                                  ATTR_BORDERCOLORDARK, ATTR_NOWRAP,     ATTR_CLASS,       ATTR_BORDER};
 
 namespace {
 
@@ -67,8 +67,7 @@ int MergeCellOfRange(const SelectedCell& selected, AttrList& combined, int& cell
   return 1;
 }
 
-int GetCommonCellAttributes(const std::vector<SelectedCell>& cells, AttrList& combined, int* cellTag,
-                            bool* mixedTags) {
+int GetCommonCellAttributes(const std::vector<SelectedCell>& cells, AttrList& combined, int* cellTag, bool* mixedTags) {
   int tag = 0;
   bool mixed = false;
   if (cells.empty() || !cells.front().cell) return 0;

@@ -32,8 +32,7 @@ struct SelectedCell {
 int MergeCellOfRange(const SelectedCell& selected, AttrList& combined, int& cellTag, bool& mixedTags);
 // The combined list of the cells, the first cell first: 0 when the first
 // has no cell. combined must be initialised; it is filled from empty.
-int GetCommonCellAttributes(const std::vector<SelectedCell>& cells, AttrList& combined, int* cellTag,
-                            bool* mixedTags);
+int GetCommonCellAttributes(const std::vector<SelectedCell>& cells, AttrList& combined, int* cellTag, bool* mixedTags);
 
 // ROWSPAN and COLSPAN as the split command reads them.
 void ReadCellSpans(const Run* cell, unsigned* rowSpan, unsigned* colSpan);

@@ -20,8 +20,9 @@ class CellAttributesTest : public EditTestPage {
 };
 
 TEST_F(CellAttributesTest, SelectedCellsCombineIntoCommonValuesOrNotMatching) {
-  Open("<table><tr align=center bgcolor=red><td width=50 align=left class=c>a</td>"
-       "<td width=80 align=right class=c>b</td><th valign=top>c</th></tr></table>");
+  Open(
+      "<table><tr align=center bgcolor=red><td width=50 align=left class=c>a</td>"
+      "<td width=80 align=right class=c>b</td><th valign=top>c</th></tr></table>");
   ::Run* row = FindTag(TAG_TR, 0);
   AttrList combined;
   combined.Init();
@@ -82,16 +83,36 @@ TEST_F(CellAttributesTest, AWhollyMarkedRowCarriesTheAttributeOnItsRow) {
     const char* after;
   };
   const Case cases[] = {
-      {"bgcolor of a whole row", "<table><tr><td bgcolor=red>a</td><td>b</td><td>c</td></tr></table>", {0, 1, 2},
-       ATTR_BGCOLOR, u"blue", "<table><tr bgcolor=\"blue\"><td>a</td><td>b</td><td>c</td></tr></table>"},
-      {"width of a whole row stays on the cells", "<table><tr><td>a</td><td>b</td><td>c</td></tr></table>", {0, 1, 2},
-       ATTR_WIDTH, u"120", "<table><tr><td width=\"120\">a</td><td width=\"120\">b</td><td width=\"120\">c</td></tr></table>"},
-      {"width passes over a spanning cell", "<table><tr><td colspan=2 width=9>a</td><td>b</td></tr></table>", {0, 1},
-       ATTR_WIDTH, u"120", "<table><tr><td colspan=2 width=9>a</td><td width=\"120\">b</td></tr></table>"},
-      {"emptying width reaches a spanning cell", "<table><tr><td colspan=2 width=9>a</td><td>b</td></tr></table>",
-       {0}, ATTR_WIDTH, u"", "<table><tr><td colspan=2>a</td><td>b</td></tr></table>"},
-      {"emptying part of a coloured row", "<table><tr bgcolor=red><td>a</td><td>b</td><td>c</td></tr></table>", {0, 1},
-       ATTR_BGCOLOR, u"", "<table><tr bgcolor=red><td>a</td><td>b</td><td bgcolor=\"red\">c</td></tr></table>"},
+      {"bgcolor of a whole row",
+       "<table><tr><td bgcolor=red>a</td><td>b</td><td>c</td></tr></table>",
+       {0, 1, 2},
+       ATTR_BGCOLOR,
+       u"blue",
+       "<table><tr bgcolor=\"blue\"><td>a</td><td>b</td><td>c</td></tr></table>"},
+      {"width of a whole row stays on the cells",
+       "<table><tr><td>a</td><td>b</td><td>c</td></tr></table>",
+       {0, 1, 2},
+       ATTR_WIDTH,
+       u"120",
+       "<table><tr><td width=\"120\">a</td><td width=\"120\">b</td><td width=\"120\">c</td></tr></table>"},
+      {"width passes over a spanning cell",
+       "<table><tr><td colspan=2 width=9>a</td><td>b</td></tr></table>",
+       {0, 1},
+       ATTR_WIDTH,
+       u"120",
+       "<table><tr><td colspan=2 width=9>a</td><td width=\"120\">b</td></tr></table>"},
+      {"emptying width reaches a spanning cell",
+       "<table><tr><td colspan=2 width=9>a</td><td>b</td></tr></table>",
+       {0},
+       ATTR_WIDTH,
+       u"",
+       "<table><tr><td colspan=2>a</td><td>b</td></tr></table>"},
+      {"emptying part of a coloured row",
+       "<table><tr bgcolor=red><td>a</td><td>b</td><td>c</td></tr></table>",
+       {0, 1},
+       ATTR_BGCOLOR,
+       u"",
+       "<table><tr bgcolor=red><td>a</td><td>b</td><td bgcolor=\"red\">c</td></tr></table>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -122,8 +122,8 @@ MergeCellContext::MergeCellContext(const HTMLTagRules& rules, const EntityEncode
   if (!ready_ || !down) return;
   // Cells merge down only within one row group.
   const TableGridRow* below = grid_.RowAt(cell_->EndRow());
-  const bool sameGroup = below && below->rowRun && row_->rowRun &&
-                         below->rowRun->GetParent() == row_->rowRun->GetParent();
+  const bool sameGroup =
+      below && below->rowRun && row_->rowRun && below->rowRun->GetParent() == row_->rowRun->GetParent();
   if (!sameGroup) ready_ = 0;
 }
 

@@ -118,8 +118,8 @@ int TableGridModel::MergeDown(TableGridCell* cell, bool keepSizes) {
     if (x == cell || x->EndRow() <= n || x->column > c2 || x->LastColumn() < c1) continue;
     const unsigned xRow = x->row->index, xFirst = x->column, xLast = x->LastColumn();
     if (x->EndRow() - 1 > last) {
-      if (xFirst < c1 && !InsertPart(*this, PartOf(*this, *x, xFirst, c1 - 1, last - xRow + 1), x->row,
-                                     PreviousInRow(x)))
+      if (xFirst < c1 &&
+          !InsertPart(*this, PartOf(*this, *x, xFirst, c1 - 1, last - xRow + 1), x->row, PreviousInRow(x)))
         return 0;
       if (xLast > c2 && !InsertPart(*this, PartOf(*this, *x, c2 + 1, xLast, last - xRow + 1), x->row, x)) return 0;
       SetRowSpan(*x, x->EndRow() - 1 - last);
@@ -168,13 +168,11 @@ int TableGridModel::MergeAcross(TableGridCell* cell, bool keepSizes) {
     if (xLast > last) {
       if (xRow < r1 && !InsertPart(*this, PartOf(*this, *x, xFirst, last, r1 - xRow), x->row, PreviousInRow(x)))
         return 0;
-      if (xEnd - 1 > r2 && !InsertPartSorted(*this, PartOf(*this, *x, xFirst, last, xEnd - 1 - r2), r2 + 1))
-        return 0;
+      if (xEnd - 1 > r2 && !InsertPartSorted(*this, PartOf(*this, *x, xFirst, last, xEnd - 1 - r2), r2 + 1)) return 0;
       x->column = last + 1;
       SetColSpan(*x, xLast - last);
     } else if (xRow < r1) {
-      if (xEnd - 1 > r2 && !InsertPartSorted(*this, PartOf(*this, *x, xFirst, xLast, xEnd - 1 - r2), r2 + 1))
-        return 0;
+      if (xEnd - 1 > r2 && !InsertPartSorted(*this, PartOf(*this, *x, xFirst, xLast, xEnd - 1 - r2), r2 + 1)) return 0;
       SetRowSpan(*x, r1 - xRow);
     } else if (xEnd - 1 > r2) {
       SetRowSpan(*x, xEnd - 1 - r2);
@@ -207,9 +205,8 @@ void ShareSize(TableGridModel& grid, int attrId, int size, int percent, TableGri
   for (const auto& row : grid.rows)
     for (const auto& cell : row->cells) {
       if (cell.get() == alone) continue;
-      const bool neighbour = attrId == ATTR_HEIGHT
-                                 ? cell->row == alone->row && cell->rowSpan == 1
-                                 : cell->colSpan == 1 && cell->column == alone->column;
+      const bool neighbour = attrId == ATTR_HEIGHT ? cell->row == alone->row && cell->rowSpan == 1
+                                                   : cell->colSpan == 1 && cell->column == alone->column;
       int value = 0, unit = 0;
       if (neighbour && TableGridModel::GetCellDimension(cell->cellRun, attrId, &value, &unit) && unit == percent)
         e = std::max(e, value);

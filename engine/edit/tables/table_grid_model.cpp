@@ -82,8 +82,7 @@ void TableGridModel::WalkContent(Run* container, int groupTag, bool* failed) {
     if (!run->IsTagged()) continue;
     switch (run->tag) {
       case TAG_CAPTION:
-      case TAG_TABLE:
-        break;
+      case TAG_TABLE: break;
       case TAG_TD:
       case TAG_TH:
         if (!AppendCell(run, container->tag)) *failed = true;
@@ -247,8 +246,7 @@ unsigned TableGridModel::MaxRowExtent(unsigned row, unsigned firstColumn, unsign
   unsigned best = 0;
   for (const auto& r : rows)
     for (const auto& cell : r->cells)
-      if (cell->CoversRow(row) && Overlaps(*cell, firstColumn, lastColumn))
-        best = std::max(best, cell->EndRow() - row);
+      if (cell->CoversRow(row) && Overlaps(*cell, firstColumn, lastColumn)) best = std::max(best, cell->EndRow() - row);
   return best;
 }
 

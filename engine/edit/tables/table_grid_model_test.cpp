@@ -67,8 +67,7 @@ TEST_F(TableGridTest, RowsAreNumberedByGroupAndCellsPlacedAroundSpans) {
       {"row span pushes later rows",
        "<table><tr><td rowspan=3>a</td><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>",
        "0: a@0(1x3) b@1\n1: c@1\n2: d@1\n", 2},
-      {"bad spans read as one",
-       "<table><tr><td colspan=0>a</td><td colspan=-2>b</td><td colspan=x>c</td></tr></table>",
+      {"bad spans read as one", "<table><tr><td colspan=0>a</td><td colspan=-2>b</td><td colspan=x>c</td></tr></table>",
        "0: a@0 b@1 c@2\n", 3},
       {"huge span is capped", "<table><tr><td colspan=2147483647>a</td><td rowspan=99999999999>b</td></tr></table>",
        "0: a@0(100x1) b@100(1x32767)\n", 101},
@@ -105,7 +104,8 @@ void TableGridTest::RunCases(const std::vector<GridCase>& cases) {
 
 TEST_F(TableGridTest, RowsAndColumnsAreInsertedAndDeletedAroundSpans) {
   RunCases({
-      {"row above a row of one- and two-row cells", "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table>",
+      {"row above a row of one- and two-row cells",
+       "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td>c</td></tr></table>",
        [](TableGridModel& g) { return g.InsertRowAbove(0); },
        "<table><tr><td></td><td rowspan=\"3\">b</td></tr><tr><td>a</td></tr><tr><td>c</td></tr></table>"},
       {"row below lengthens a cell spanning beyond it",
@@ -119,8 +119,7 @@ TEST_F(TableGridTest, RowsAndColumnsAreInsertedAndDeletedAroundSpans) {
        "<table><tr><td rowspan=\"2\">a</td><td>b</td></tr><tr><td>d</td></tr></table>"},
       {"row where a two-row cell starts", "<table><tr><td rowspan=2>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
        [](TableGridModel& g) { return g.DeleteRow(g.RowAt(0)); }, "<table><tr><td>a</td><td>c</td></tr></table>"},
-      {"row deletion keeps column spans",
-       "<table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
+      {"row deletion keeps column spans", "<table><tr><td colspan=2>a</td></tr><tr><td>b</td><td>c</td></tr></table>",
        [](TableGridModel& g) { return g.DeleteRow(g.RowAt(1)); }, "<table><tr><td colspan=2>a</td></tr></table>"},
       {"column that holds all of a row", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
        [](TableGridModel& g) { return g.DeleteColumn(0); }, "<table><tr><td>b</td></tr></table>"},
@@ -146,9 +145,11 @@ TEST_F(TableGridTest, RowsAndColumnsAreInsertedAndDeletedAroundSpans) {
          return 1;
        },
        "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>"},
-      {"listed cells and the rows they empty",
-       "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
-       [](TableGridModel& g) { return g.DeleteCells({{1, 0}, {0, 1}}) + 1; }, "<table><tr><td>a</td></tr></table>"},
+      {"listed cells and the rows they empty", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
+       [](TableGridModel& g) {
+         return g.DeleteCells({{1, 0}, {0, 1}}) + 1;
+       },
+       "<table><tr><td>a</td></tr></table>"},
   });
 }
 
@@ -163,8 +164,7 @@ TEST_F(TableGridTest, CellsMergeAndSplitKeepingContentAndSizes) {
       {"merged height across is the larger", "<table><tr><td>a</td><td height=40>b</td></tr></table>",
        [](TableGridModel& g) { return g.MergeAcross(g.CellAt(0, 0), false); },
        "<table><tr><td colspan=\"2\" height=\"40\">ab</td></tr></table>"},
-      {"split into two columns widens the other rows",
-       "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>",
+      {"split into two columns widens the other rows", "<table><tr><td>a</td></tr><tr><td>b</td></tr></table>",
        [](TableGridModel& g) { return g.SplitIntoColumns(g.CellAt(0, 0), 1, true); },
        "<table><tr><td>a</td><td></td></tr><tr><td colspan=\"2\">b</td></tr></table>"},
       {"split a column span shares the width",
@@ -229,8 +229,9 @@ TEST_F(TableGridTest, NearestCellLooksLeftThenUpFromTheAskedColumn) {
 }
 
 TEST_F(TableGridTest, LookupsFollowSpansAndShortRows) {
-  Build("<table><tr><td rowspan=2 colspan=2 width=60>a</td><td width=40>b</td></tr><tr><td>c</td></tr>"
-        "<tr><td>d</td></tr></table>");
+  Build(
+      "<table><tr><td rowspan=2 colspan=2 width=60>a</td><td width=40>b</td></tr><tr><td>c</td></tr>"
+      "<tr><td>d</td></tr></table>");
   EXPECT_EQ(MarkupTestTree::Dump(grid_.CellAt(1, 1)->cellRun), "a");
   EXPECT_EQ(grid_.CellAt(1, 2), nullptr);  // row 2 is short
   EXPECT_EQ(grid_.CellAtColumn(grid_.RowAt(1), 0), nullptr);
@@ -274,12 +275,14 @@ TEST_F(TableGridTest, NewCellsAndInheritedAttributes) {
       {"a new row under a spanning cell", "<table><tr><td colspan=2>a</td></tr></table>",
        [](TableGridModel& g) { return g.InsertRowWithNewCells(0); },
        "<table><tr><td colspan=2>a</td></tr><tr><td></td><td></td></tr></table>"},
-      {"values pushed down to the cells", "<table bgcolor=red><tr align=left><td>a</td><td bgcolor=blue>b</td></tr></table>",
+      {"values pushed down to the cells",
+       "<table bgcolor=red><tr align=left><td>a</td><td bgcolor=blue>b</td></tr></table>",
        [](TableGridModel& g) {
          g.PushDownInherited(false);
          return 1;
        },
-       "<table bgcolor=red><tr align=left><td align=\"left\" bgcolor=\"red\">a</td><td bgcolor=blue align=\"left\">b</td>"
+       "<table bgcolor=red><tr align=left><td align=\"left\" bgcolor=\"red\">a</td><td bgcolor=blue "
+       "align=\"left\">b</td>"
        "</tr></table>"},
   });
 

@@ -59,7 +59,8 @@ int TableGridModel::ReplaceCellRange(TableGridModel& other, unsigned firstRow, u
       else
         ++i;
     }
-    if (source < other.rows.size()) moved |= MoveRowCells(*this, other, other.rows[source++].get(), row, after, dropSize);
+    if (source < other.rows.size())
+      moved |= MoveRowCells(*this, other, other.rows[source++].get(), row, after, dropSize);
   }
   other.Renumber();
   Renumber();

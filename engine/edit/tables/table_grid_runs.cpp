@@ -4,9 +4,9 @@
 #include "engine/model/runs/run.h"
 
 const InheritedTableAttr kInheritedTableAttrs[9] = {
-    {ATTR_ALIGN, false},      {ATTR_BACKGROUND, true},       {ATTR_BGCOLOR, true},
-    {ATTR_BORDERCOLOR, true}, {ATTR_BORDERCOLORDARK, true},  {ATTR_BORDERCOLORLIGHT, true},
-    {ATTR_CLASS, true},       {ATTR_NOWRAP, true},           {ATTR_VALIGN, false},
+    {ATTR_ALIGN, false},      {ATTR_BACKGROUND, true},      {ATTR_BGCOLOR, true},
+    {ATTR_BORDERCOLOR, true}, {ATTR_BORDERCOLORDARK, true}, {ATTR_BORDERCOLORLIGHT, true},
+    {ATTR_CLASS, true},       {ATTR_NOWRAP, true},          {ATTR_VALIGN, false},
 };
 
 bool IsBlankTextRun(const Run* run) {

@@ -6,9 +6,7 @@
 #include "engine/model/runs/run.h"
 
 // An element with content of the tag.
-inline bool IsTableElement(const Run* run, int tag) {
-  return run && run->kind == RUN_ELEMENT && run->tag == tag;
-}
+inline bool IsTableElement(const Run* run, int tag) { return run && run->kind == RUN_ELEMENT && run->tag == tag; }
 
 // Text that is only blanks (spaces, tabs and line ends).
 bool IsBlankTextRun(const Run* run);

@@ -12,17 +12,14 @@ bool Listed(const CellIndexList& list, unsigned row, unsigned column) {
   return std::find(list.begin(), list.end(), CellIndices{row, column}) != list.end();
 }
 
-bool Listed(const CellIndexList& list, const TableGridCell& cell) {
-  return Listed(list, cell.row->index, cell.column);
-}
+bool Listed(const CellIndexList& list, const TableGridCell& cell) { return Listed(list, cell.row->index, cell.column); }
 
 int TableAttr(const Run* table, int attrId, int fallback) {
   const char16_t* text = table ? table->GetAttribute(attrId, nullptr, false) : nullptr;
   return text ? static_cast<int>(ReadDecimal(text)) : fallback;
 }
 
-void Collect(const TableGridModel& grid, int attrId, DimensionInfo& info, const TableGridCell* cell,
-             bool excluded) {
+void Collect(const TableGridModel& grid, int attrId, DimensionInfo& info, const TableGridCell* cell, bool excluded) {
   int value = 0, percent = 0;
   if (!cell || !TableGridModel::GetCellDimension(cell->cellRun, attrId, &value, &percent)) return;
   if (value > info.value) {
@@ -114,8 +111,7 @@ void Distribute(const DimensionInfos& infos, int attrId, const CellIndexList& ex
     const DimensionInfo& info = infos[i];
     if (info.isPercent != -1) {
       if (info.cells.empty()) {
-        if (TableGridCell* cell = firstSingleCell(i))
-          cell->cellRun->SetAttribute(attrId, info.text.c_str(), nullptr);
+        if (TableGridCell* cell = firstSingleCell(i)) cell->cellRun->SetAttribute(attrId, info.text.c_str(), nullptr);
       } else {
         for (const CellIndices& at : info.cells)
           if (TableGridCell* cell = grid.CellAt(at.column, at.row))

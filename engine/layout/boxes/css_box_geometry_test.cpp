@@ -41,7 +41,7 @@ TEST(CssBoxGeometry, DottedAndDashedSides) {
   EXPECT_TRUE(DottedSideDots({0, 0, 4, 3}, true, 3).empty()) << "fewer than two dots";
 
   std::vector<RECT> side = DottedSideDots({0, 0, 3, 30}, false, 3);
-  ASSERT_EQ(side.size(), 4u);  // (30 / 3 - 1) / 2
+  ASSERT_EQ(side.size(), 4u);    // (30 / 3 - 1) / 2
   EXPECT_EQ(side[0].bottom, 7);  // 1 * 33 / 5 + 1
 
   std::vector<RECT> dashes = DashedSideDashes(top, true, 3);
@@ -51,7 +51,7 @@ TEST(CssBoxGeometry, DottedAndDashedSides) {
   EXPECT_EQ(dashes[1].left, 22);  // 10 + 24 / 2
   std::vector<RECT> upright = DashedSideDashes({0, 0, 3, 30}, false, 3);
   ASSERT_EQ(upright.size(), 4u);  // ends plus n - 1 = 2 between
-  EXPECT_EQ(upright[1].top, 7);  // 30 / 3 - 3
+  EXPECT_EQ(upright[1].top, 7);   // 30 / 3 - 3
   EXPECT_EQ(upright.back().bottom, 30);
 }
 

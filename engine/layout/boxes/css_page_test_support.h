@@ -68,4 +68,3 @@ struct LegacyBoxModel {
   ~LegacyBoxModel() { ViewItem::DefaultLegacyBoxModel = saved; }
   int saved;
 };
-

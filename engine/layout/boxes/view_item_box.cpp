@@ -11,7 +11,9 @@
 
 namespace {
 
-RECT Inset(RECT r, const RECT& by) { return {r.left + by.left, r.top + by.top, r.right - by.right, r.bottom - by.bottom}; }
+RECT Inset(RECT r, const RECT& by) {
+  return {r.left + by.left, r.top + by.top, r.right - by.right, r.bottom - by.bottom};
+}
 
 }  // namespace
 
@@ -19,19 +21,17 @@ int RunMakesBox(Run* run, ViewStyleResolver* resolver) {
   if (!resolver || !run || !run->IsTagged()) return 0;
   switch (resolver->GetDisplayClass(run)) {
     case kDisplayNone:
-    case kDisplayInline:
-      return 0;
-    case kDisplayBlock:
-      return 1;
-    default:
-      break;
+    case kDisplayInline: return 0;
+    case kDisplayBlock: return 1;
+    default: break;
   }
   const bool blockish = run->IsBlockElement(true) || run->tag == TAG_HTML || run->tag == TAG_CAPTION;
   if (!blockish || IsAbsoluteLayer(run)) return 0;
   return resolver->GetFloat(run, nullptr) ? 0 : 1;
 }
 
-ViewItemBox::ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun) : ViewItemBase(1, nullptr, POINT{0, 0}), run(boxRun) {
+ViewItemBox::ViewItemBox(ViewItemBox* parentBox, int index, Run* boxRun)
+    : ViewItemBase(1, nullptr, POINT{0, 0}), run(boxRun) {
   ViewItemBox* root = parentBox->FindRoot();
   parent = root->parent;
   x = root->x;
@@ -205,7 +205,9 @@ int ViewItemBox::ContentBottom(int all) const {
   return bottom;
 }
 
-int ViewItemBox::FinishHeight() { return GrowBottom(std::max(ContentBottom(0) + static_cast<int>(padding.bottom), DeclaredBottom())); }
+int ViewItemBox::FinishHeight() {
+  return GrowBottom(std::max(ContentBottom(0) + static_cast<int>(padding.bottom), DeclaredBottom()));
+}
 
 int ViewItemBox::GrowBottom(int bottom) {
   const int declared = DeclaredBottom();
@@ -243,7 +245,8 @@ int ViewItemBoxRoot::GrowWidth(int right) {
   if (growth <= 0) return 0;
   rect.right = right;
   contentWidth += growth;
-  if (trackListWidth && list) list->contentWidth = std::max(list->contentWidth, static_cast<int>(rect.right + margins.right));
+  if (trackListWidth && list)
+    list->contentWidth = std::max(list->contentWidth, static_cast<int>(rect.right + margins.right));
   return growth;
 }
 

@@ -31,7 +31,8 @@ int ViewItemBox::ContentRight() const {
   for (const ViewItemBase* child : children_) {
     if (child->baseKind == 1) {
       const auto* b = static_cast<const ViewItemBox*>(child);
-      right = std::max(right, static_cast<int>(b->ContentRight() + b->padding.right + b->borders.right + b->margins.right));
+      right =
+          std::max(right, static_cast<int>(b->ContentRight() + b->padding.right + b->borders.right + b->margins.right));
     } else {
       RECT r;
       const_cast<ViewItem*>(static_cast<const ViewItem*>(child))->GetAbsoluteRect(&r);
@@ -40,8 +41,8 @@ int ViewItemBox::ContentRight() const {
   }
   right += padding.right;
   if (cssWidth > 0) {
-    const int declared = LegacyBoxModel() ? rect.left + cssWidth - borders.left - borders.right
-                                          : rect.left + padding.left + cssWidth;
+    const int declared =
+        LegacyBoxModel() ? rect.left + cssWidth - borders.left - borders.right : rect.left + padding.left + cssWidth;
     right = std::max(right, declared);
   }
   return std::max(right, left + padding.right + contentWidth);
@@ -121,7 +122,8 @@ ViewItemBox* ViewItemBox::FindBoxAt(POINT pt, const std::vector<int>& tags, int 
   if (qualifies) return this;
   for (ViewItemBase* child : children_)
     if (child->baseKind == 1)
-      if (ViewItemBox* found = static_cast<ViewItemBox*>(child)->FindBoxAt(pt, tags, tolerance, requireBody, useRollover))
+      if (ViewItemBox* found =
+              static_cast<ViewItemBox*>(child)->FindBoxAt(pt, tags, tolerance, requireBody, useRollover))
         return found;
   return nullptr;
 }

@@ -50,7 +50,8 @@ TEST(BoxFit, ABoxThatClearsAFloatStartsBelowIt) {
     f->GetAbsoluteRect(&fr);
     ViewItemBox* box = nullptr;
     for (ViewItemBase* child : page.list.RootBox()->Children())
-      if (child->baseKind == 1 && static_cast<ViewItemBox*>(child)->run == after) box = static_cast<ViewItemBox*>(child);
+      if (child->baseKind == 1 && static_cast<ViewItemBox*>(child)->run == after)
+        box = static_cast<ViewItemBox*>(child);
     ASSERT_NE(box, nullptr);
     const bool clears = clear[7] != u'r';
     EXPECT_EQ(box->GetBorderRect().top >= fr.bottom, clears) << static_cast<const void*>(clear);
@@ -147,7 +148,8 @@ TEST(BoxFit, BoxesNarrowToWhatTheyStillHold) {
 
 TEST(BoxFit, TheBorderOfAStyledBoxIsFoundUnderThePoint) {
   CssPage page;
-  ::Run* styled = page.doc.Element(page.body, TAG_DIV, {{ATTR_ID, u"panel"}, {ATTR_STYLE, u"border: 3px solid #000; padding: 20px"}});
+  ::Run* styled = page.doc.Element(page.body, TAG_DIV,
+                                   {{ATTR_ID, u"panel"}, {ATTR_STYLE, u"border: 3px solid #000; padding: 20px"}});
   page.doc.Text(styled, u"inside");
   ::Run* plain = page.doc.Element(page.body, TAG_DIV, {{ATTR_STYLE, u"border: 3px solid #000; padding: 20px"}});
   plain->SetAttribute(ATTR_STYLE, nullptr, nullptr);
@@ -174,9 +176,9 @@ TEST(BoxFit, AFirstChildsTopMarginCollapsesThroughItsParent) {
     int outerTop;
     int innerTop;
   } cases[] = {
-      {u"margin-top: 10px", 19, 19},              // the larger margin, once
-      {u"margin-top: 30px", 30, 30},              // the parent's is larger
-      {u"margin-top: 10px; height: 50px", 10, 29}, // a declared height keeps them apart
+      {u"margin-top: 10px", 19, 19},                // the larger margin, once
+      {u"margin-top: 30px", 30, 30},                // the parent's is larger
+      {u"margin-top: 10px; height: 50px", 10, 29},  // a declared height keeps them apart
   };
   for (const Case& c : cases) {
     LegacyBoxModel model(0);

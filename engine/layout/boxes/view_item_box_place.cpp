@@ -29,10 +29,8 @@ bool IsDataListTemplate(int tag) {
     case TAG_HEADERTEMPLATE:
     case TAG_ITEMTEMPLATE:
     case TAG_SELECTEDITEMTEMPLATE:
-    case TAG_SEPARATORTEMPLATE:
-      return true;
-    default:
-      return false;
+    case TAG_SEPARATORTEMPLATE: return true;
+    default: return false;
   }
 }
 
@@ -100,8 +98,9 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
   const bool legacy = LegacyBoxModel();
   // 1, 2. Metrics against the container.
   const CssSize h = resolver->GetCssSize(run, true);
-  cssHeight = !h.given ? 0 : h.percent ? (parentBox->cssHeight > 0 ? static_cast<int>(h.value * parentBox->cssHeight / 100) : 0)
-                                       : static_cast<int>(h.value);
+  cssHeight = !h.given    ? 0
+              : h.percent ? (parentBox->cssHeight > 0 ? static_cast<int>(h.value * parentBox->cssHeight / 100) : 0)
+                          : static_cast<int>(h.value);
   RECT c = GetContainerRect();
   c.right = std::min(c.right, c.left + parentBox->contentWidth);
   const BoxMetrics m = resolver->GetBoxMetrics(run, c.right - c.left, 1);
@@ -123,15 +122,10 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       if (cssWidth > 0) cssWidth += borders.left + borders.right;
       borders = padding = {0, 0, 0, 0};
       break;
-    case TAG_TABLE:
-      borders = padding = {0, 0, 0, 0};
-      break;
+    case TAG_TABLE: borders = padding = {0, 0, 0, 0}; break;
     case TAG_TD:
-    case TAG_TH:
-      margins = {0, 0, 0, 0};
-      break;
-    default:
-      break;
+    case TAG_TH: margins = {0, 0, 0, 0}; break;
+    default: break;
   }
   // 4, 5. Margins that meet the page's or the layer's edge are dropped.
   if (Run* boundary = MarginBoundary(this, FindRoot(), resolver)) {

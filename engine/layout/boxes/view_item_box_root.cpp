@@ -54,15 +54,10 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
       borders = {0, 0, 0, 0};
       break;
     case TAG_IMG:
-    case TAG_TABLE:
-      borders = padding = {0, 0, 0, 0};
-      break;
+    case TAG_TABLE: borders = padding = {0, 0, 0, 0}; break;
     case TAG_TD:
-    case TAG_TH:
-      margins = {0, 0, 0, 0};
-      break;
-    default:
-      break;
+    case TAG_TH: margins = {0, 0, 0, 0}; break;
+    default: break;
   }
   if (IsRelativeLayer(run)) {
     margins = {0, 0, 0, 0};

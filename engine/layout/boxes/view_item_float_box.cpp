@@ -83,8 +83,8 @@ void ViewItemFloatBox::Layout(BlockLayoutContext* ctx) {
                static_cast<int>(m.margins.bottom)};
     borders = {static_cast<int>(m.borders.left), static_cast<int>(m.borders.top), static_cast<int>(m.borders.right),
                static_cast<int>(m.borders.bottom)};
-    padding = {static_cast<int>(m.paddings.left), static_cast<int>(m.paddings.top),
-               static_cast<int>(m.paddings.right), static_cast<int>(m.paddings.bottom)};
+    padding = {static_cast<int>(m.paddings.left), static_cast<int>(m.paddings.top), static_cast<int>(m.paddings.right),
+               static_cast<int>(m.paddings.bottom)};
   }
   if (holder_) SetContentParams(ctx, 0, 1, 2);
   width = minWidth = maxWidth = -1;

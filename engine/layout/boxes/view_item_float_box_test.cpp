@@ -44,9 +44,9 @@ TEST(FloatBox, WidthWithoutDeclarationShrinksToContentOrTheLongestWord) {
     int line;
     int width;
   } cases[] = {
-      {u"ab cd", 400, 40},                          // the content's own width
-      {u"abcdefghijklmnopqrstuvwxyz", 100, 208},    // one word wider than the line sticks out
-      {u"aaaa bbbb cccc dddd eeee ffff", 100, 100}, // wrapped at the line's width
+      {u"ab cd", 400, 40},                           // the content's own width
+      {u"abcdefghijklmnopqrstuvwxyz", 100, 208},     // one word wider than the line sticks out
+      {u"aaaa bbbb cccc dddd eeee ffff", 100, 100},  // wrapped at the line's width
   };
   for (const Case& c : cases) {
     CssPage page;
@@ -128,8 +128,7 @@ TEST(FloatBox, OnlyAFloatedImageCanBeDragged) {
 
 TEST(FloatBox, DrawsItsBackgroundAndContentClippedToItself) {
   CssPage page;
-  page.Styled(page.body, TAG_DIV, u"float: left; width: 40px; height: 30px; background-color: #ff0000",
-              u"abcdefghij");
+  page.Styled(page.body, TAG_DIV, u"float: left; width: 40px; height: 30px; background-color: #ff0000", u"abcdefghij");
   page.Layout(300);
   ViewItemFloatBox* f = page.Float();
   ASSERT_NE(f, nullptr);

@@ -102,8 +102,8 @@ void ShareBetweenMinAndMax(std::vector<DatagridColumnSizes>& columns, bool fixed
   for (int i = 0; i < last; ++i) {
     DatagridColumnSizes& c = columns[static_cast<size_t>(i)];
     if (HasFixed(c) != fixedGroup) continue;
-    c.width = c.minimum + static_cast<int>(static_cast<double>(target - d) * (c.maximum - c.minimum) /
-                                           std::max(1, s - d));
+    c.width =
+        c.minimum + static_cast<int>(static_cast<double>(target - d) * (c.maximum - c.minimum) / std::max(1, s - d));
   }
   int others = 0;
   const int count = static_cast<int>(columns.size());

@@ -7,8 +7,8 @@
 #include "engine/layout/items/layer_pos.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
-#include "platform/base/strings/tchar_funcs.h"
 #include "platform/afx/window_dc.h"
+#include "platform/base/strings/tchar_funcs.h"
 #include "platform/gdi/afxgdi.h"
 
 namespace {
@@ -39,8 +39,7 @@ FormControl::~FormControl() {
   if (m_hWnd) Forget();
 }
 
-bool FormControl::CreateControl(DWORD exStyle, DWORD style, const CString& text, const RECT& r, HWND parent,
-                                int id) {
+bool FormControl::CreateControl(DWORD exStyle, DWORD style, const CString& text, const RECT& r, HWND parent, int id) {
   if (!CreateEx(exStyle, nullptr, text, style | WS_CHILD, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))))
     return false;
@@ -166,8 +165,8 @@ LRESULT FormControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void FormControl::PaintContent(CDC& dc, const RECT& client) {
   const bool ownBack = reinterpret_cast<ULONG_PTR>(::GetPropW(m_hWnd, kUseBackColorProperty)) == 1;
   const bool field = kind >= kFormText && kind <= kFormMultiListBox;
-  const COLORREF back = ownBack ? PlainColor(::GetPropW(m_hWnd, kBackColorProperty))
-                                : (field ? RGB(255, 255, 255) : kFaceColor);
+  const COLORREF back =
+      ownBack ? PlainColor(::GetPropW(m_hWnd, kBackColorProperty)) : (field ? RGB(255, 255, 255) : kFaceColor);
   if (reinterpret_cast<ULONG_PTR>(::GetPropW(m_hWnd, kUseBackColorProperty)) != 2) dc.FillSolidRect(&client, back);
   if (reinterpret_cast<ULONG_PTR>(::GetPropW(m_hWnd, kUseTextColorProperty)) == 1)
     ::SetTextColor(dc.m_hDC, PlainColor(::GetPropW(m_hWnd, kTextColorProperty)));
@@ -188,13 +187,9 @@ void FormControl::PaintContent(CDC& dc, const RECT& client) {
       dc.FillSolidRect(&hole, check_ ? RGB(0, 0, 0) : RGB(255, 255, 255));
       break;
     }
-    case kFormPassword:
-      text = CString(u'*', text.GetLength());
-      [[fallthrough]];
+    case kFormPassword: text = CString(u'*', text.GetLength()); [[fallthrough]];
     case kFormText:
-    case kFormTextArea:
-      ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_LEFT | DT_TOP | DT_NOPREFIX);
-      break;
+    case kFormTextArea: ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_LEFT | DT_TOP | DT_NOPREFIX); break;
     case kFormDropDown:
     case kFormEditableDropDown:
       if (current_ >= 0) text = strings_[static_cast<size_t>(current_)];
@@ -221,9 +216,7 @@ void FormControl::PaintContent(CDC& dc, const RECT& client) {
       if (chosen != static_cast<COLORREF>(-1) && !RectIsEmpty(swatch)) dc.FillSolidRect(&swatch, chosen);
       break;
     }
-    default:
-      ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      break;
+    default: ::DrawTextW(dc.m_hDC, text, text.GetLength(), &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE); break;
   }
   if (kind != kFormRadio && kind != kFormCheckBox && kind != kFormImage) {
     CBrush frame;
@@ -248,8 +241,8 @@ BOOL FormItemButton::PreTranslateMessage(MSG* msg) {
     return FALSE;
   const bool down = msg->message == WM_LBUTTONDOWN;
   CString answer;
-  return Host()->RunFormEventHandler(creatorRun, down ? u"mousedown" : u"mouseup",
-                                     down ? u"onMouseDown" : u"onMouseUp", *msg, &answer) &&
+  return Host()->RunFormEventHandler(creatorRun, down ? u"mousedown" : u"mouseup", down ? u"onMouseDown" : u"onMouseUp",
+                                     *msg, &answer) &&
                  Swallows(answer)
              ? TRUE
              : FALSE;
@@ -307,8 +300,7 @@ BOOL FormItemEdit::PreTranslateMessage(MSG* msg) {
       event = u"keypress";
       handler = u"onKeyPress";
       break;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   CString answer;
   return Host()->RunFormEventHandler(creatorRun, event, handler, *msg, &answer) && Swallows(answer) ? TRUE : FALSE;

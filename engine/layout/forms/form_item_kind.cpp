@@ -14,12 +14,12 @@ namespace {
 
 // Version 4 of the layout-engine doctype, other documents, version 5 on.
 constexpr int kMetrics[3][kFormMetricsCount] = {
-    {6, 3, 5, 2, -7, 7, 7, 0, 0, 5, 1, -2, 5, 0, -2, 21, 18, 0, 1, -6, 0, 3,
-     5, 2, -6, 3, 24, 3, 3, 4, 0, -4, 1, -6, 5, -4, -4, 5, 5, 3, 4, 5, 4, 4},
-    {8, 4, 0, 0, -4, 7, 7, 1, 0, 3, 0, -2, 0, 0, 0, 21, 18, 0, 1, -6, 0, 3,
-     0, 0, -4, 3, 24, 3, 3, 0, 0, -4, 1, -4, 5, -4, -4, 5, 5, 3, 4, 5, 4, 4},
-    {8, 4, 0, 0, -7, 7, 7, -2, 1, 2, 0, -2, 0, 0, 0, 21, 18, 0, 1, -6, 0, 3,
-     0, 0, -4, 3, 24, 3, 3, 0, 0, -4, 1, -4, 5, -4, -4, 5, 3, 2, 4, 3, 1, 4},
+    {6, 3, 5,  2, -7, 7, 7, 0, 0, 5,  1, -2, 5, 0,  -2, 21, 18, 0, 1, -6, 0, 3,
+     5, 2, -6, 3, 24, 3, 3, 4, 0, -4, 1, -6, 5, -4, -4, 5,  5,  3, 4, 5,  4, 4},
+    {8, 4, 0,  0, -4, 7, 7, 1, 0, 3,  0, -2, 0, 0,  0,  21, 18, 0, 1, -6, 0, 3,
+     0, 0, -4, 3, 24, 3, 3, 0, 0, -4, 1, -4, 5, -4, -4, 5,  5,  3, 4, 5,  4, 4},
+    {8, 4, 0,  0, -7, 7, 7, -2, 1, 2,  0, -2, 0, 0,  0,  21, 18, 0, 1, -6, 0, 3,
+     0, 0, -4, 3, 24, 3, 3, 0,  0, -4, 1, -4, 5, -4, -4, 5,  3,  2, 4, 3,  1, 4},
 };
 
 FormClassification ClassifyInput(Run* run) {
@@ -160,23 +160,20 @@ int FormAttrInt(Run* run, int attrId, int fallback) {
 FormClassification ClassifyFormElement(Run* run) {
   if (!run) return {};
   switch (MapThirdPartyTag(run->tag)) {
-    case TAG_INPUT:
-      return ClassifyInput(run);
+    case TAG_INPUT: return ClassifyInput(run);
     case TAG_QV_TREECONTROL: {
       FormClassification out;
       out.kind = kFormTree;
       out.label = FormAttrText(run, ATTR_NAME);
       return out;
     }
-    case TAG_SELECT:
-      return ClassifySelect(run);
+    case TAG_SELECT: return ClassifySelect(run);
     case TAG_TEXTAREA: {
       FormClassification out;
       out.kind = kFormTextArea;
       return out;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -187,26 +184,17 @@ int FormControlId(int kind) {
     case kFormCheckBox:
     case kFormText:
     case kFormPassword:
-    case kFormTextArea:
-      return kFormIdButton;
+    case kFormTextArea: return kFormIdButton;
     case kFormDropDown:
-    case kFormEditableDropDown:
-      return kFormIdComboBox;
+    case kFormEditableDropDown: return kFormIdComboBox;
     case kFormListBox:
-    case kFormMultiListBox:
-      return kFormIdListBox;
-    case kFormFile:
-      return kFormIdFile;
-    case kFormImage:
-      return kFormIdImage;
-    case kFormParameterList:
-      return kFormIdParameterList;
-    case kFormTree:
-      return kFormIdTree;
-    case kFormColorButton:
-      return kFormIdColorButton;
-    default:
-      return 0;
+    case kFormMultiListBox: return kFormIdListBox;
+    case kFormFile: return kFormIdFile;
+    case kFormImage: return kFormIdImage;
+    case kFormParameterList: return kFormIdParameterList;
+    case kFormTree: return kFormIdTree;
+    case kFormColorButton: return kFormIdColorButton;
+    default: return 0;
   }
 }
 
@@ -222,14 +210,10 @@ const char16_t* FormContextMenuName(Run* run) {
       if (FormTextIs(type, u"list")) return u"TLFormListContext";
       return u"TLFormFieldContext";
     }
-    case TAG_SELECT:
-      return u"TLFormListContext";
-    case TAG_TEXTAREA:
-      return u"TLFormTextareaContext";
-    case TAG_QV_TREECONTROL:
-      return u"TLDefaultContext";
-    default:
-      return nullptr;
+    case TAG_SELECT: return u"TLFormListContext";
+    case TAG_TEXTAREA: return u"TLFormTextareaContext";
+    case TAG_QV_TREECONTROL: return u"TLDefaultContext";
+    default: return nullptr;
   }
 }
 
@@ -261,8 +245,8 @@ CString FormButtonCaption(const CString& label, const CString& accessKey, bool e
 
 CString FormLabelCaption(const CString& text, const CString& accessKey, bool eastAsian) {
   int from = 0;
-  while (from < text.GetLength() && (text[from] == u' ' || text[from] == u'\t' || text[from] == u'\r' ||
-                                     text[from] == u'\n'))
+  while (from < text.GetLength() &&
+         (text[from] == u' ' || text[from] == u'\t' || text[from] == u'\r' || text[from] == u'\n'))
     ++from;
   CString caption = text.Mid(from);
   const char16_t key = accessKey.IsEmpty() ? u'0' : accessKey[0];
@@ -279,33 +263,24 @@ CString FormLabelCaption(const CString& text, const CString& accessKey, bool eas
 
 int FormBaselineMetric(int kind, const int* m, bool layoutEngineDoc, int fontDescent, bool propertyInspector) {
   switch (kind) {
-    case kFormButton:
-      return m[4];
+    case kFormButton: return m[4];
     case kFormRadio:
-    case kFormCheckBox:
-      return m[11];
-    case kFormImage:
-      return m[14];
-    case kFormDatabaseTree:
-      return m[35];
-    case kFormParameterList:
-      return m[36];
+    case kFormCheckBox: return m[11];
+    case kFormImage: return m[14];
+    case kFormDatabaseTree: return m[35];
+    case kFormParameterList: return m[36];
     case kFormListBox:
     case kFormMultiListBox:
-    case kFormTree:
-      return m[31];
-    case kFormColorButton:
-      return m[19];
+    case kFormTree: return m[31];
+    case kFormColorButton: return m[19];
     case kFormText:
     case kFormPassword:
     case kFormTextArea:
       // The program runs on the NT family's terms.
       return layoutEngineDoc ? -((propertyInspector ? m[42] : m[41]) + fontDescent) : m[24];
     case kFormDropDown:
-    case kFormEditableDropDown:
-      return layoutEngineDoc ? -(m[43] + fontDescent) : m[33];
-    default:
-      return 0;
+    case kFormEditableDropDown: return layoutEngineDoc ? -(m[43] + fontDescent) : m[33];
+    default: return 0;
   }
 }
 

@@ -32,7 +32,7 @@ TEST(FormItemKind, InputTypesMatchAsLeadingPartsInOrder) {
     int kind;
     const char* label;
   } cases[] = {
-      {u"r", nullptr, kFormButton, "Reset"},        // reset is tried before radio
+      {u"r", nullptr, kFormButton, "Reset"},  // reset is tried before radio
       {u"c", nullptr, kFormCheckBox, ""},
       {u"sub", nullptr, kFormButton, "Submit"},
       {u"", u"v", kFormText, "v"},
@@ -109,10 +109,8 @@ TEST(FormItemKind, AccessKeyCaptions) {
     bool eastAsian;
     const char* button;
   } buttons[] = {
-      {u"A&B", u"b", false, "A&&&B"},
-      {u"Open...", u"o", true, "Open(&O)..."},
-      {u"Save  ", u"s", true, "Save(&S)"},
-      {u"Plain", u"", false, "Plain"},
+      {u"A&B", u"b", false, "A&&&B"},      {u"Open...", u"o", true, "Open(&O)..."},
+      {u"Save  ", u"s", true, "Save(&S)"}, {u"Plain", u"", false, "Plain"},
       {u"xyz", u"q", false, "xyz"},
   };
   for (const Case& c : buttons)

@@ -16,8 +16,8 @@ namespace {
 constexpr int kTemplates = 40;
 
 void FillDataList(FormPage& page) {
-  static const int kTags[] = {TAG_HEADERTEMPLATE, TAG_ITEMTEMPLATE, TAG_ALTERNATINGITEMTEMPLATE,
-                              TAG_SEPARATORTEMPLATE, TAG_FOOTERTEMPLATE};
+  static const int kTags[] = {TAG_HEADERTEMPLATE, TAG_ITEMTEMPLATE, TAG_ALTERNATINGITEMTEMPLATE, TAG_SEPARATORTEMPLATE,
+                              TAG_FOOTERTEMPLATE};
   ::Run* list = page.tree.Element(page.body, TAG_ASP_DATALIST);
   for (int i = 0; i < kTemplates; ++i) {
     ::Run* t = page.tree.Element(list, kTags[i % 5]);

@@ -91,25 +91,14 @@ bool IsEmptyTemplate(Run* templ, int flags, ViewStyleResolver* resolver) {
     }
     bool hides = false;
     switch (c->tag) {
-      case TAG_A:
-        hides = c->GetAttribute(ATTR_NAME, nullptr, false) && !(flags & 0x1) && c->HasNoChildren();
-        break;
-      case TAG_MAP:
-        hides = !(flags & 0x10);
-        break;
+      case TAG_A: hides = c->GetAttribute(ATTR_NAME, nullptr, false) && !(flags & 0x1) && c->HasNoChildren(); break;
+      case TAG_MAP: hides = !(flags & 0x10); break;
       case TAG_QVTEMPLATE_EXPR:
       case TAG_SCRIPT:
-      case TAG_SERVER:
-        hides = !(flags & 0x2);
-        break;
-      case TAG_STYLE:
-        hides = !(flags & 0x4);
-        break;
-      case TAG_NOLAYER:
-        hides = true;
-        break;
-      default:
-        break;
+      case TAG_SERVER: hides = !(flags & 0x2); break;
+      case TAG_STYLE: hides = !(flags & 0x4); break;
+      case TAG_NOLAYER: hides = true; break;
+      default: break;
     }
     if (hides)
       hidden = true;
@@ -131,26 +120,16 @@ void RegisterDatagridItemClass() { ViewItemRegistry::Instance().Register(kItemDa
 
 const char16_t* GetDataGridTagLabel(int tagId) {
   switch (tagId) {
-    case TAG_ASP_DATAGRID:
-      return u"ASP:DataGrid";
-    case TAG_ASP_DATALIST:
-      return u"ASP:DataList";
-    case TAG_EDITITEMTEMPLATE:
-      return u"EditItemTemplate";
-    case TAG_FOOTERTEMPLATE:
-      return u"FooterTemplate";
-    case TAG_HEADERTEMPLATE:
-      return u"HeaderTemplate";
-    case TAG_ITEMTEMPLATE:
-      return u"ItemTemplate";
-    case TAG_ALTERNATINGITEMTEMPLATE:
-      return u"AlternatingItemTemplate";
-    case TAG_SELECTEDITEMTEMPLATE:
-      return u"SelectedItemTemplate";
-    case TAG_SEPARATORTEMPLATE:
-      return u"SeparatorTemplate";
-    default:
-      return u"";
+    case TAG_ASP_DATAGRID: return u"ASP:DataGrid";
+    case TAG_ASP_DATALIST: return u"ASP:DataList";
+    case TAG_EDITITEMTEMPLATE: return u"EditItemTemplate";
+    case TAG_FOOTERTEMPLATE: return u"FooterTemplate";
+    case TAG_HEADERTEMPLATE: return u"HeaderTemplate";
+    case TAG_ITEMTEMPLATE: return u"ItemTemplate";
+    case TAG_ALTERNATINGITEMTEMPLATE: return u"AlternatingItemTemplate";
+    case TAG_SELECTEDITEMTEMPLATE: return u"SelectedItemTemplate";
+    case TAG_SEPARATORTEMPLATE: return u"SeparatorTemplate";
+    default: return u"";
   }
 }
 
@@ -339,14 +318,14 @@ void ViewItemDatagrid::Layout(BlockLayoutContext* ctx) {
   // percent from CSS or WIDTH, else none.
   const CssSize css = resolver ? resolver->GetCssSize(run, false) : CssSize{};
   const char16_t* widthAttr = run->GetAttribute(ATTR_WIDTH, nullptr, false);
-  widthType = css.given ? (css.percent ? 1 : 0)
-                        : widthAttr ? (CString(widthAttr).Find(u'%') >= 0 ? 1 : 0) : -1;
+  widthType = css.given ? (css.percent ? 1 : 0) : widthAttr ? (CString(widthAttr).Find(u'%') >= 0 ? 1 : 0) : -1;
 
   POINT container;
   GetContainerSize(&container, ownerList_ ? ownerList_->view : nullptr);
   availWidth = container.x > 0 ? container.x : ctx->lineRect.right - ctx->lineRect.left;
   const int mode = ownerList_ ? ownerList_->mode : 3;
-  if ((mode == 2 || mode == 3) && run->FindAncestorWithTag(TAG_TABLE)) availWidth = std::min<int>(availWidth, rect.right - rect.left);
+  if ((mode == 2 || mode == 3) && run->FindAncestorWithTag(TAG_TABLE))
+    availWidth = std::min<int>(availWidth, rect.right - rect.left);
   innerWidth = availWidth - 2 * kLine;
   padding = EdgeInts{};
 

@@ -39,9 +39,7 @@ HBRUSH SharedBrush(COLORREF colour) {
   return brush;
 }
 
-ULONG_PTR PropOf(HWND window, const char16_t* name) {
-  return reinterpret_cast<ULONG_PTR>(::GetPropW(window, name));
-}
+ULONG_PTR PropOf(HWND window, const char16_t* name) { return reinterpret_cast<ULONG_PTR>(::GetPropW(window, name)); }
 
 }  // namespace
 
@@ -167,9 +165,9 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
     case kFormRadio:
     case kFormCheckBox:
       control = std::make_unique<FormItemButton>(run, kind);
-      made = control->CreateControl(kind == kFormRadio ? kExTransparent : 0,
-                                    kind == kFormRadio ? kFormStyleRadio : kFormStyleAutoCheckBox, label, r, parent,
-                                    id);
+      made =
+          control->CreateControl(kind == kFormRadio ? kExTransparent : 0,
+                                 kind == kFormRadio ? kFormStyleRadio : kFormStyleAutoCheckBox, label, r, parent, id);
       if (made && run->GetAttribute(ATTR_CHECKED, nullptr, false)) control->SetCheck(1);
       break;
     case kFormText:
@@ -209,9 +207,8 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
     case kFormListBox:
     case kFormMultiListBox:
       control = std::make_unique<FormItemListBox>(run, kind);
-      made = control->CreateControl(WS_EX_CLIENTEDGE,
-                                    kind == kFormListBox ? kFormStyleListBox : kFormStyleMultiListBox, CString(), r,
-                                    parent, id);
+      made = control->CreateControl(WS_EX_CLIENTEDGE, kind == kFormListBox ? kFormStyleListBox : kFormStyleMultiListBox,
+                                    CString(), r, parent, id);
       if (made) {
         control->SetFont(UIFont(0));
         FillOptions(false);
@@ -229,8 +226,8 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
       break;
     case kFormFile: {
       auto file = std::make_unique<FormItemFile>(run, kind);
-      made = file->CreateControl(0, kFormStyleFileContainer, CString(), r, parent, id) &&
-             file->CreateParts(u"Browse...");
+      made =
+          file->CreateControl(0, kFormStyleFileContainer, CString(), r, parent, id) && file->CreateParts(u"Browse...");
       if (made) {
         file->edit->SetWindowText(label);
         file->edit->SetFont(UIFont(0));
@@ -255,8 +252,7 @@ void ViewItemForm::CreateControl(BlockLayoutContext* ctx) {
       control = std::move(button);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (!made) {
     control.reset();
@@ -342,7 +338,6 @@ bool ViewItemForm::OnFormItemCtlColor(CDC* dc, HWND controlWindow, HBRUSH* brush
       *brush = SharedBrush(back);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -126,9 +126,7 @@ void ViewItemForm::RefreshFromDocument() {
   if (!control || !control->m_hWnd) return;
   switch (kind) {
     case kFormRadio:
-    case kFormCheckBox:
-      control->SetCheck(run->GetAttribute(ATTR_CHECKED, nullptr, false) ? 1 : 0);
-      break;
+    case kFormCheckBox: control->SetCheck(run->GetAttribute(ATTR_CHECKED, nullptr, false) ? 1 : 0); break;
     case kFormText:
     case kFormPassword: {
       CString value = FormAttrText(run, ATTR_VALUE);
@@ -140,9 +138,7 @@ void ViewItemForm::RefreshFromDocument() {
       label = ElementText();
       control->SetWindowText(label);
       break;
-    case kFormDropDown:
-      FillOptions(true);
-      break;
+    case kFormDropDown: FillOptions(true); break;
     case kFormEditableDropDown: {
       CString kept;
       control->GetWindowText(kept);
@@ -169,12 +165,8 @@ void ViewItemForm::RefreshFromDocument() {
       file->SetWindowText(value);
       break;
     }
-    case kFormParameterList:
-      FillOptions(true);
-      break;
-    case kFormTree:
-      FillTree();
-      break;
+    case kFormParameterList: FillOptions(true); break;
+    case kFormTree: FillTree(); break;
     case kFormColorButton: {
       auto* button = static_cast<FormItemColorButton*>(control.get());
       CString value = FormAttrText(run, ATTR_VALUE);
@@ -187,8 +179,7 @@ void ViewItemForm::RefreshFromDocument() {
       button->Invalidate();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

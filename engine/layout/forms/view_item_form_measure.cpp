@@ -173,8 +173,7 @@ void ViewItemForm::MeasureControl(BlockLayoutContext* ctx) {
       mx = m[17];
       my = m[18];
       break;
-    default:
-      break;
+    default: break;
   }
   const CssSize cssW = ctx->resolver ? ctx->resolver->GetCssSize(run, false) : CssSize{};
   const CssSize cssH = ctx->resolver ? ctx->resolver->GetCssSize(run, true) : CssSize{};

@@ -21,24 +21,15 @@ int DefaultRule(Run* run, int renderFlags) {
 int EmptyElementType(Run* run, int tag, int renderFlags) {
   switch (tag) {
     case TAG_ASP_DATAGRID:
-    case TAG_ASP_DATALIST:
-      return kItemDatagrid;
-    case TAG_BR:
-      return (renderFlags & 0x80) ? kItemWidget : kItemText;
-    case TAG_HR:
-      return kItemRule;
-    case TAG_IMG:
-      return kItemGraphic;
-    case kKwObjectTag:
-      return kItemKwObject;
-    case TAG_INPUT:
-      return AttrIs(run, ATTR_TYPE, u"hidden") ? kItemWidget : kItemForm;
-    case TAG_QV_TOGGLEVISIBILITY:
-      return kItemInvisible;
-    case TAG_QVTEMPLATE_EXPR:
-      return kItemWidget;
-    default:
-      return DefaultRule(run, renderFlags);
+    case TAG_ASP_DATALIST: return kItemDatagrid;
+    case TAG_BR: return (renderFlags & 0x80) ? kItemWidget : kItemText;
+    case TAG_HR: return kItemRule;
+    case TAG_IMG: return kItemGraphic;
+    case kKwObjectTag: return kItemKwObject;
+    case TAG_INPUT: return AttrIs(run, ATTR_TYPE, u"hidden") ? kItemWidget : kItemForm;
+    case TAG_QV_TOGGLEVISIBILITY: return kItemInvisible;
+    case TAG_QVTEMPLATE_EXPR: return kItemWidget;
+    default: return DefaultRule(run, renderFlags);
   }
 }
 
@@ -47,39 +38,27 @@ int ElementType(Run* run, int tag, int leaving, int renderFlags) {
     case TAG_A:
       return !leaving && run->GetAttribute(ATTR_NAME, nullptr, false) && (renderFlags & 0x1) ? kItemNamedAnchor
                                                                                              : kItemText;
-    case TAG_APPLET:
-      return kItemApplet;
+    case TAG_APPLET: return kItemApplet;
     case TAG_ASP_DATAGRID:
-    case TAG_ASP_DATALIST:
-      return kItemDatagrid;
+    case TAG_ASP_DATALIST: return kItemDatagrid;
     case TAG_BLOCKQUOTE:
     case TAG_BQ:
-    case TAG_DD:
-      return kItemText;
-    case TAG_EMBED:
-      return kItemLivePluginEmbed;
+    case TAG_DD: return kItemText;
+    case TAG_EMBED: return kItemLivePluginEmbed;
     case TAG_ILAYER:
-    case TAG_LAYER:
-      return leaving ? kItemText : kItemLayer;
-    case TAG_LI:
-      return leaving ? kItemText : kItemList;
+    case TAG_LAYER: return leaving ? kItemText : kItemLayer;
+    case TAG_LI: return leaving ? kItemText : kItemList;
     case TAG_QV_TREECONTROL:
     case TAG_SELECT:
-    case TAG_TEXTAREA:
-      return kItemForm;
+    case TAG_TEXTAREA: return kItemForm;
     case TAG_QVTEMPLATE_EXPR:
     case TAG_SCRIPT:
     case TAG_SERVER:
-    case TAG_STYLE:
-      return kItemWidget;
-    case TAG_OBJECT:
-      return kItemLivePlugin;
-    case TAG_TABLE:
-      return kItemTable;
-    case TAG_PSEUDO_XTREMORIX:
-      return kItemLivePluginAlt;
-    default:
-      return DefaultRule(run, renderFlags);
+    case TAG_STYLE: return kItemWidget;
+    case TAG_OBJECT: return kItemLivePlugin;
+    case TAG_TABLE: return kItemTable;
+    case TAG_PSEUDO_XTREMORIX: return kItemLivePluginAlt;
+    default: return DefaultRule(run, renderFlags);
   }
 }
 
@@ -91,21 +70,16 @@ int ChooseItemType(Run* run, const CreatorScanState& state, ViewStyleResolver* r
   if (run != state.currentBoxRun && RunIsFloatBox(run, resolver)) return state.leaving ? kItemText : kItemFloatBox;
   const int tag = MapThirdPartyTag(run->tag);
   switch (run->kind) {
-    case RUN_TEXT:
-      return kItemText;
-    case RUN_DIRECTIVE:
-      return run->tag != 0 ? kItemThirdParty : kItemWidget;
+    case RUN_TEXT: return kItemText;
+    case RUN_DIRECTIVE: return run->tag != 0 ? kItemThirdParty : kItemWidget;
     case RUN_EMPTY_TAG:
       return tag >= 10 && tag <= 150 ? EmptyElementType(run, tag, renderFlags) : DefaultRule(run, renderFlags);
-    case RUN_VERBATIM:
-      return kItemInvalidMarkup;
+    case RUN_VERBATIM: return kItemInvalidMarkup;
     case RUN_ELEMENT:
       if (tag == TAG_MAP) return kItemWidget;
       return (tag >= 1 && tag <= 128) || (tag >= 147 && tag <= 256) ? ElementType(run, tag, state.leaving, renderFlags)
-                                                                      : DefaultRule(run, renderFlags);
-    case RUN_OBJECT_ELEMENT:
-      return kItemObject;
-    default:
-      return kItemText;
+                                                                    : DefaultRule(run, renderFlags);
+    case RUN_OBJECT_ELEMENT: return kItemObject;
+    default: return kItemText;
   }
 }

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/layout/items/view_item_registry.h"
+#include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/styles/layout_role.h"

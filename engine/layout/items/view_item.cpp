@@ -104,9 +104,12 @@ void ViewItem::GetAscentDescent(int, int, int* above, int* below) {
 void ViewItem::AlignInLine(BlockLayoutContext* ctx, int) {
   if (placement != kPlacementInFlow || ctx->slack <= 0) return;
   int dx = 0;
-  if (align == 2) dx = ctx->slack;
-  else if (align == 3) dx = (ctx->slack + 1) / 2;
-  else if (align == 4) dx = ctx->justifyOffset;
+  if (align == 2)
+    dx = ctx->slack;
+  else if (align == 3)
+    dx = (ctx->slack + 1) / 2;
+  else if (align == 4)
+    dx = ctx->justifyOffset;
   if (dx) MoveBy(dx, 0);
 }
 
@@ -152,7 +155,7 @@ int ViewItem::IsCaretStop(int flags) {
   if (IsType(kItemNamedAnchor) || IsType(kItemThirdParty) || IsType(kItemInvalidMarkup)) return 0;
   if (IsType(kItemLayer) && (flags & 0x200)) return 0;
   if ((placement == kPlacementInFlow || (widget && (flags & 0x20))) && run) {
-    static const int kObjectTags[] = {TAG_APPLET, TAG_EMBED, TAG_HR, TAG_IMG, TAG_INPUT,
+    static const int kObjectTags[] = {TAG_APPLET, TAG_EMBED,  TAG_HR,    TAG_IMG,      TAG_INPUT,
                                       TAG_OBJECT, TAG_SELECT, TAG_TABLE, TAG_TEXTAREA, TAG_QV_TREECONTROL};
     for (int tag : kObjectTags)
       if (run->tag == tag) return 0;

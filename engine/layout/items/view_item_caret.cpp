@@ -10,9 +10,9 @@ namespace {
 
 // Elements whose inside is no caret place of the surrounding text.
 bool CaretStaysOutside(const Run* run) {
-  static const int kTags[] = {TAG_APPLET, TAG_EMBED,  TAG_ILAYER, TAG_LAYER, TAG_MAP,   TAG_QVTEMPLATE_EXPR,
-                              TAG_OBJECT, TAG_SCRIPT, TAG_SELECT, TAG_SERVER, TAG_STYLE, TAG_TABLE,
-                              TAG_TEXTAREA, TAG_PSEUDO_XTREMORIX};
+  static const int kTags[] = {TAG_APPLET,          TAG_EMBED,  TAG_ILAYER,   TAG_LAYER,           TAG_MAP,
+                              TAG_QVTEMPLATE_EXPR, TAG_OBJECT, TAG_SCRIPT,   TAG_SELECT,          TAG_SERVER,
+                              TAG_STYLE,           TAG_TABLE,  TAG_TEXTAREA, TAG_PSEUDO_XTREMORIX};
   for (int tag : kTags)
     if (run->tag == tag) return true;
   return false;
@@ -79,8 +79,7 @@ int ViewItem::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, i
         move = kBefore;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (move == kNone) return 0;
   if (move == kAfter) {

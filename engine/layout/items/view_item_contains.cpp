@@ -24,8 +24,7 @@ bool TextHolds(const ContainsWalk& w, Run* run) {
 
 bool LeafHolds(const ContainsWalk& w, Run* run) {
   if (run == w.start->run && w.start->offset == kOffsetAfter && !(*w.pos == *w.start)) return false;
-  if (run == w.start->run && w.start->offset == 0 && run->tag == TAG_BR && w.exact && *w.pos == *w.start)
-    return false;
+  if (run == w.start->run && w.start->offset == 0 && run->tag == TAG_BR && w.exact && *w.pos == *w.start) return false;
   if (run == w.end->run && w.end->offset == 0 && !(*w.pos == *w.end)) return false;
   return true;
 }

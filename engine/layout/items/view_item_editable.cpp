@@ -240,13 +240,11 @@ void ViewItemEditable::EndTrackImpl(CDC32* dc, POINT*, ItemEditHost* host, int t
   ApplyTrackedSize(&r, host, widthChanged, heightChanged);
 }
 
-void ViewItemEditable::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged,
-                                        int heightChanged) {
+void ViewItemEditable::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, int widthChanged, int heightChanged) {
   if (host) SetSizeAttributes(*this, run, newRect, host, widthChanged, heightChanged);
 }
 
-int SetSizeAttributes(ViewItem& item, Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width,
-                      int height) {
+int SetSizeAttributes(ViewItem& item, Run* sizeRun, const RECT* newRect, ItemEditHost* host, int width, int height) {
   CorvelDoc* doc = host ? host->GetDocument() : nullptr;
   if (!doc || !sizeRun || !sizeRun->GetParent()) return 0;
   POINT container{0, 0};

@@ -14,12 +14,13 @@ class ViewItemEditable : public ViewItem {
   void HighlightAll(CDC32* dc, const RECT* clip, int withHandles) override;
   void HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) override;
   void HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) override;
-  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band,
-                        int flag) override;
+  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int flag) override;
   int GetCursor(const POINT& pt) override;
   int BeginTrack(CDC32* dc, POINT* pt, ItemEditHost* host) override;
   void Track(CDC32* dc, POINT* pt, ItemEditHost* host) override;
-  void EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) override { EndTrackImpl(dc, pt, host, threshold); }
+  void EndTrack(CDC32* dc, POINT* pt, ItemEditHost* host, int threshold) override {
+    EndTrackImpl(dc, pt, host, threshold);
+  }
 
   virtual void DrawContent(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) = 0;
   virtual int GetContentCursor(const POINT& pt) = 0;

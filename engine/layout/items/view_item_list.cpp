@@ -95,9 +95,7 @@ int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
 void FormatListMarker(int kind, int number, CString& out) {
   CString numeral;
   switch (kind) {
-    case kListDecimal:
-      out.Format(u"%d.  ", number);
-      return;
+    case kListDecimal: out.Format(u"%d.  ", number); return;
     case kListUpperRoman:
     case kListLowerRoman:
       if (number >= 4000) {
@@ -112,17 +110,10 @@ void FormatListMarker(int kind, int number, CString& out) {
       FormatAlphaNumber(number, numeral, kind == kListUpperAlpha);
       out = numeral + u".  ";
       return;
-    case kListDisc:
-      out = u"\u2022  ";
-      return;
-    case kListCircle:
-      out = u"\u25E6  ";
-      return;
-    case kListSquare:
-      out = u"\u25AA  ";
-      return;
-    default:
-      return;  // no marker: the text stays as it was
+    case kListDisc: out = u"\u2022  "; return;
+    case kListCircle: out = u"\u25E6  "; return;
+    case kListSquare: out = u"\u25AA  "; return;
+    default: return;  // no marker: the text stays as it was
   }
 }
 
@@ -286,9 +277,7 @@ int ViewItemList::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
   bool taken = false;
   switch (key) {
     case kKeyLeft:
-    case kKeyRight:
-      taken = true;
-      break;
+    case kKeyRight: taken = true; break;
     case kKeyUp:
       if (mode == 1) {
         taken = a.top < cy;
@@ -309,8 +298,7 @@ int ViewItemList::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
         if (!last || a.left == cx) return 0;
       }
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   if (!taken) return 0;
   RunPos next{run, kOffsetInsideStart};

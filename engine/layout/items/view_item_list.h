@@ -24,8 +24,7 @@ class ViewItemList : public ViewItem {
   int HitTest(const POINT& pt, ItemHit* out) override;
   int GetCursor(const POINT&) override { return kCursorIBeam; }
   RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos) override;
-  int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret,
-                RunPos* pos) override;
+  int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret, RunPos* pos) override;
 
   // Sets markerKind and number for this item of list; answers the depth of
   // an unordered list less one (0 when not nested).
@@ -38,7 +37,7 @@ class ViewItemList : public ViewItem {
   static Run* FindListContainer(Run* run);
   static Run* FindOutermostListContainer(Run* run);
 
-  int inlineMarker = 0;  // the marker stays in the line
+  int inlineMarker = 0;                    // the marker stays in the line
   CorvelURLObject* markerImage = nullptr;  // one reference
   int insidePosition = 0;
   int markerKind = 6;

@@ -141,8 +141,7 @@ TEST(ListItems, ArrowKeysPutTheCaretAfterTheMarker) {
   RunPos expected{li, kOffsetInsideStart};
   expected.NormalizeForward();
   EXPECT_EQ(pos, expected);
-  EXPECT_EQ(m->MoveCaret(nullptr, kKeyRight, 0, abs.left, abs.top, nullptr, &caret, &pos), 0)
-      << "already there";
+  EXPECT_EQ(m->MoveCaret(nullptr, kKeyRight, 0, abs.left, abs.top, nullptr, &caret, &pos), 0) << "already there";
   EXPECT_EQ(m->MoveCaret(nullptr, 0x41, 0, abs.left, abs.top, nullptr, &caret, &pos), 0) << "other keys";
   RECT at;
   RunPos before{li, kOffsetBefore};

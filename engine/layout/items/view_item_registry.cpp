@@ -18,9 +18,7 @@ void ViewItemRegistry::Unregister(int typeCode) {
   if (typeCode >= 0 && typeCode < kTypeCodes) makers_[typeCode] = nullptr;
 }
 
-bool ViewItemRegistry::Has(int typeCode) const {
-  return typeCode >= 0 && typeCode < kTypeCodes && makers_[typeCode];
-}
+bool ViewItemRegistry::Has(int typeCode) const { return typeCode >= 0 && typeCode < kTypeCodes && makers_[typeCode]; }
 
 std::unique_ptr<ViewItem> ViewItemRegistry::Make(int typeCode, CorvelLayerPos* parent, POINT offset, ViewItemBox* box,
                                                  int indexInBox) const {

@@ -32,20 +32,13 @@ TEST(ViewItemSize, WidthAndHeightAttributesResolveAgainstTheContainer) {
   // Natural size 50 x 20; the item's box is 200 wide; the view's client
   // height is given per case.
   const SizeCase cases[] = {
-      {u"0", nullptr, false, 0, 300, 50, 20},
-      {u"abc", nullptr, false, 0, 300, 50, 20},
-      {u"", nullptr, false, 0, 300, 50, 20},
-      {u"  ", nullptr, false, 0, 300, 50, 20},
-      {u"0%", nullptr, false, 0, 300, 50, 20},
-      {u"-5%", nullptr, false, 0, 300, 50, 20},
-      {u" 120 ", nullptr, false, 0, 300, 120, 20},
-      {u"50%", nullptr, false, 0, 300, 100, 20},
-      {u"150%", nullptr, true, 0, 300, 200, 20},
-      {u"150%", nullptr, false, 0, 300, 300, 20},
-      {u"100", nullptr, false, 1, 300, 100, 40},
-      {nullptr, u"40", false, 1, 300, 100, 40},
-      {nullptr, u"50%", false, 0, 0, 50, 20},
-      {nullptr, u"50%", false, 0, 300, 50, 150},
+      {u"0", nullptr, false, 0, 300, 50, 20},      {u"abc", nullptr, false, 0, 300, 50, 20},
+      {u"", nullptr, false, 0, 300, 50, 20},       {u"  ", nullptr, false, 0, 300, 50, 20},
+      {u"0%", nullptr, false, 0, 300, 50, 20},     {u"-5%", nullptr, false, 0, 300, 50, 20},
+      {u" 120 ", nullptr, false, 0, 300, 120, 20}, {u"50%", nullptr, false, 0, 300, 100, 20},
+      {u"150%", nullptr, true, 0, 300, 200, 20},   {u"150%", nullptr, false, 0, 300, 300, 20},
+      {u"100", nullptr, false, 1, 300, 100, 40},   {nullptr, u"40", false, 1, 300, 100, 40},
+      {nullptr, u"50%", false, 0, 0, 50, 20},      {nullptr, u"50%", false, 0, 300, 50, 150},
       {nullptr, u"abc", false, 0, 300, 50, 20},
   };
   TestTree tree;
@@ -246,9 +239,9 @@ TEST(ViewItemStretch, ContainsPosition) {
     int exact;
     int want;
   } cases[] = {
-      {li, 1, li, 1, 1, 0},    {li, 1, li, 1, 0, 1},     {ul, 0, ul, 0, 1, 0},  {ul, 0, ul, 0, 0, 1},
-      {text, 2, text, 4, 1, 1}, {text, 2, text, 1, 1, 0}, {text, 2, after, 1, 1, 0},
-      {ul, 0, text, 3, 1, 1},   {ul, 0, li, kOffsetInsideEnd, 1, 1},
+      {li, 1, li, 1, 1, 0},      {li, 1, li, 1, 0, 1},     {ul, 0, ul, 0, 1, 0},
+      {ul, 0, ul, 0, 0, 1},      {text, 2, text, 4, 1, 1}, {text, 2, text, 1, 1, 0},
+      {text, 2, after, 1, 1, 0}, {ul, 0, text, 3, 1, 1},   {ul, 0, li, kOffsetInsideEnd, 1, 1},
   };
   for (const auto& c : cases) {
     item.start.Set(c.startRun, c.startOffset);
@@ -300,9 +293,9 @@ TEST(ViewItemCaret, ArrowKeysPutTheCaretBeforeOrAfterAnItem) {
   } cases[] = {
       {kKeyUp, 15, 40, 20, 1, 10, kOffsetInsideStart},  // goal exactly midway: before
       {kKeyUp, 15, 40, 26, 1, 30, kOffsetAfter},
-      {kKeyUp, 35, 40, 26, 1, 30, kOffsetAfter},        // caret right of the item
+      {kKeyUp, 35, 40, 26, 1, 30, kOffsetAfter},  // caret right of the item
       {kKeyLeft, 30, 16, 0, 1, 10, kOffsetInsideStart},
-      {kKeyLeft, 10, 16, 0, 0, 0, 0},                    // already before it
+      {kKeyLeft, 10, 16, 0, 0, 0, 0},  // already before it
       {kKeyRight, 10, 16, 0, 1, 30, kOffsetAfter},
       {kKeyRight, 30, 16, 0, 0, 0, 0},
       {kKeyDown, 20, 0, 12, 1, 10, kOffsetInsideStart},

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/layout/lines/creator_run_scanner.h"
-#include "engine/layout/styles/display_class.h"
-#include "engine/layout/lines/layout_view_host.h"
-#include "engine/layout/lines/view_block_list.h"
-#include "engine/model/names/tag_ids.h"
-#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "engine/layout/items/view_item_registry.h"
 #include "engine/layout/items/view_item_text_pass.h"
+#include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/layout_view_host.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/drawing/dc32.h"
 
 namespace {
@@ -126,8 +126,8 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
       baseline = m.descentPart;
     }
   }
-  const bool afterBreak = start.offset == kOffsetAfter && start.run && start.run->IsTagged() &&
-                          MapThirdPartyTag(start.run->tag) == TAG_BR;
+  const bool afterBreak =
+      start.offset == kOffsetAfter && start.run && start.run->IsTagged() && MapThirdPartyTag(start.run->tag) == TAG_BR;
   if ((status == kLayoutBeforeObject || status == kLayoutBeforeBlock) && empty && !afterBreak &&
       !KeepsListPlace(*this) && (ctx->lineIndex == 0 || ctx->lineAlign == 3)) {
     rect.right = rect.left;
@@ -169,8 +169,10 @@ void ViewItemText::AlignInLine(BlockLayoutContext* ctx, int index) {
     const long long cl = c;
     const int share = b > 0 ? static_cast<int>(cl * (gapCount + d) / b - cl * d / b) : 0;
     MoveBy(ctx->justifyOffset, 0);
-    if (!last) rect.right += share;
-    else rect.left -= 0;
+    if (!last)
+      rect.right += share;
+    else
+      rect.left -= 0;
     leftSlack = rightSlack = 0;
     justified = 1;
     gapsBefore = d;

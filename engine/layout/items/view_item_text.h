@@ -32,8 +32,7 @@ class ViewItemText : public ViewItem {
   void Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) override;
   void AlignInLine(BlockLayoutContext* ctx, int index) override;
   RECT* GetCaretRect(RECT* out, const ViewItemCursor* at, const RunPos* pos) override;
-  int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret,
-                RunPos* pos) override;
+  int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret, RunPos* pos) override;
   void GetLeftEdgeRect(RECT* out) override;
   void GetRightEdgeRect(RECT* out) override;
   int HoldsCaret() override { return empty; }
@@ -84,7 +83,7 @@ class ViewItemText : public ViewItem {
   int gapCount = 0;
   int gapsBefore = 0;
   int justifyShare = 0;
-  int lineSlack = 0;   // the slack and gaps of a justified line
+  int lineSlack = 0;  // the slack and gaps of a justified line
   int lineGaps = 0;
   int empty = 1;
   int heightStarted = 0;

@@ -29,8 +29,8 @@ bool TextPass::EdgesInLayout(::Run* element, BoxMetrics* m) {
     *m = known.metrics;
     return known.shows;
   }
-  const bool shows = !IsListItem(element) && element != listStart_ &&
-                     InlineBoxWidths(element, resolver_, item_->boxAgainst, m);
+  const bool shows =
+      !IsListItem(element) && element != listStart_ && InlineBoxWidths(element, resolver_, item_->boxAgainst, m);
   known_[knownCount_++ % 4] = {element, shows, *m};
   return shows;
 }

@@ -3,11 +3,11 @@
 #include <cwctype>
 #include <vector>
 
+#include "engine/layout/items/view_item_text.h"
 #include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/view_style_resolver.h"
-#include "engine/layout/items/view_item_text.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/range_utilities.h"
@@ -208,8 +208,7 @@ int ViewItemText::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int c
         return place(end);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -242,8 +241,7 @@ TextHit ViewItemText::HitTest(CDC32* dc, ViewStyleResolver* resolver, POINT p, i
   return result;
 }
 
-LPCWSTR ViewItemText::GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl,
-                                const RunRange* selection) {
+LPCWSTR ViewItemText::GetCursor(CDC32* dc, ViewStyleResolver* resolver, POINT p, bool ctrl, const RunRange* selection) {
   const RunPos at = PositionAtPoint(dc, resolver, p);
   if (ctrl) {
     for (Run* r = at.GetContainer(); r; r = r->GetParent())

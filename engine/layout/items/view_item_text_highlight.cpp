@@ -44,7 +44,7 @@ void ViewItemText::HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip
 }
 
 void ViewItemText::HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int) {
-  const RECT r{std::min(startCaret->left, endCaret->left), startCaret->top,
-               std::max(startCaret->left, endCaret->left), startCaret->bottom};
+  const RECT r{std::min(startCaret->left, endCaret->left), startCaret->top, std::max(startCaret->left, endCaret->left),
+               startCaret->bottom};
   InvertWithin(dc, r, band);
 }

@@ -31,10 +31,8 @@ bool IsInlineBoxTag(int tag) {
     case TAG_STRONG:
     case TAG_U:
     case TAG_PSEUDO_XLAYERDIVREL:
-    case TAG_PSEUDO_XLAYERSPANREL:
-      return true;
-    default:
-      return false;
+    case TAG_PSEUDO_XLAYERSPANREL: return true;
+    default: return false;
   }
 }
 
@@ -93,8 +91,8 @@ void ViewItemTextInlineBox::Draw(CDC32* dc, ViewStyleResolver* resolver) const {
   for (const auto& box : nested) box->Draw(dc, resolver);
 }
 
-ViewItemTextInlineBox* ViewItemTextInlineBoxMgr::Open(Run* run, const BoxMetrics& m, ViewStyleResolver* resolver,
-                                                      int x, bool continued) {
+ViewItemTextInlineBox* ViewItemTextInlineBoxMgr::Open(Run* run, const BoxMetrics& m, ViewStyleResolver* resolver, int x,
+                                                      bool continued) {
   auto box = std::make_unique<ViewItemTextInlineBox>();
   box->run = run;
   box->metrics = m;

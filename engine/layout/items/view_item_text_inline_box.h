@@ -37,9 +37,9 @@ class ViewItemTextInlineBox {
   BoxMetrics metrics;
   bool hasBackground = false;
   COLORREF background = 0;
-  int left = 0;   // border edges on this item, view coordinates
+  int left = 0;  // border edges on this item, view coordinates
   int right = 0;
-  int top = 0;    // the text's extent; borders and paddings lie outside it
+  int top = 0;  // the text's extent; borders and paddings lie outside it
   int bottom = 0;
   bool openRight = false;
   bool continued = false;

@@ -104,7 +104,9 @@ void TextPass::StyleFor(::Run* run, int offset) {
 
 int TextPass::Used() const { return (item_->rect.right - item_->rect.left) - item_->rightSlack; }
 
-bool TextPass::Wrapping() const { return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1; }
+bool TextPass::Wrapping() const {
+  return (mode_ == 2 || mode_ == 3 || !listNoWrap_) && !IsNoWrap(style_) && mode_ != 1;
+}
 
 int TextPass::TabBlanks(int x) const {
   const int w = m_.blankWidth > 0 ? m_.blankWidth : 1;
@@ -147,20 +149,14 @@ bool TextPass::Hidden(::Run* run) const {
   const int flags = resolver_ ? resolver_->displayFlags : 0;
   if (resolver_ && resolver_->GetDisplayClass(run) == kDisplayNone && !(flags & kShowDisplayNone)) return true;
   switch (MapThirdPartyTag(run->tag)) {
-    case TAG_MAP:
-      return !(flags & kShowMaps);
+    case TAG_MAP: return !(flags & kShowMaps);
     case TAG_QVTEMPLATE_EXPR:
     case TAG_SCRIPT:
-    case TAG_SERVER:
-      return !(flags & kShowScripts);
-    case TAG_NOLAYER:
-      return true;
-    case TAG_NOSCRIPT:
-      return !(flags & kShowNoscript) && !IsActiveContentFallback(run);
-    case TAG_STYLE:
-      return !(flags & kShowStyles);
-    default:
-      return IsThirdPartyTagHidden(run, flags);
+    case TAG_SERVER: return !(flags & kShowScripts);
+    case TAG_NOLAYER: return true;
+    case TAG_NOSCRIPT: return !(flags & kShowNoscript) && !IsActiveContentFallback(run);
+    case TAG_STYLE: return !(flags & kShowStyles);
+    default: return IsThirdPartyTagHidden(run, flags);
   }
 }
 
@@ -207,8 +203,8 @@ int TextPass::OnElement(::Run* run, int leaving) {
   }
   const bool own = run == item_->run;
   const bool atStart = item_->start.run == run && item_->start.offset == kOffsetBefore;
-  int role = resolver_ ? resolver_->GetLayoutRole(run, !leaving, ctx_ ? ctx_->startRun : nullptr, atStart)
-                       : kRoleInlineFlow;
+  int role =
+      resolver_ ? resolver_->GetLayoutRole(run, !leaving, ctx_ ? ctx_->startRun : nullptr, atStart) : kRoleInlineFlow;
   if (ctx_ && run == ctx_->startRun) role = kRoleInlineFlow;
   if (role == kRoleInlineObject && atStart) role = kRoleInlineFlow;
   if (role == kRoleInlineFlow && ctx_ && ClearMovesLine(ctx_, run)) role = kRoleLineBreak;
@@ -228,9 +224,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
     switch (role) {
       case kRoleInlineFlow: {
         BoxMetrics bm;
-        if (EdgesInLayout(run, &bm) &&
-            !PlaceEntryEdge(run, EntryEdge(bm)))
-          return kWalkStop;
+        if (EdgesInLayout(run, &bm) && !PlaceEntryEdge(run, EntryEdge(bm))) return kWalkStop;
         StyleFor(run, kOffsetInsideStart);
         return kWalkContinue;
       }
@@ -292,9 +286,7 @@ int TextPass::OnElement(::Run* run, int leaving) {
       // An outlined font draws its own frame: the word ends with it.
       if (IsOutlinedFont(run) && !CommitPending(behind)) return kWalkStop;
       BoxMetrics bm;
-      if (EdgesInLayout(run, &bm) &&
-          !PlaceExitEdge(run, ExitEdge(bm)))
-        return kWalkStop;
+      if (EdgesInLayout(run, &bm) && !PlaceExitEdge(run, ExitEdge(bm))) return kWalkStop;
       endPos = item_->inWord ? endPos : behind;
       StyleFor(run, kOffsetAfter);
       return kWalkContinue;
@@ -386,9 +378,7 @@ int TextPass::OnEmpty(::Run* run) {
       status = kLayoutBeforeObject;
       PullIn();
       return kWalkStop;
-    default:
-      endPos = behind;
-      return kWalkContinue;
+    default: endPos = behind; return kWalkContinue;
   }
 }
 

@@ -22,7 +22,7 @@ class TextPass {
   int targetX = 0;
   RunPos target;
   RunPos hit;
-  int accX = 0;  // x reached, relative to the item's left
+  int accX = 0;        // x reached, relative to the item's left
   int wordIndex = -1;  // words started (layout)
   bool done = false;
   // Draw.

@@ -159,10 +159,10 @@ TEST(ViewItemTextRules, WordSteps) {
     int to;  // -1: the item did not place the caret; -2: the item's end
   };
   const Case cases[] = {
-      {kKeyRight, 0, 3},  {kKeyRight, 1, 3},   {kKeyRight, 3, 5},  {kKeyRight, 5, 7}, {kKeyRight, 7, 9},
-      {kKeyRight, 9, 11}, {kKeyRight, 11, -2}, {kKeyRight, 14, -1}, {kKeyLeft, 14, 11}, {kKeyLeft, 11, 9},
-      {kKeyLeft, 9, 7},   {kKeyLeft, 7, 5},    {kKeyLeft, 5, 3},    {kKeyLeft, 4, 3},   {kKeyLeft, 3, 0},
-      {kKeyLeft, 0, -1},
+      {kKeyRight, 0, 3},  {kKeyRight, 1, 3},  {kKeyRight, 3, 5},   {kKeyRight, 5, 7},
+      {kKeyRight, 7, 9},  {kKeyRight, 9, 11}, {kKeyRight, 11, -2}, {kKeyRight, 14, -1},
+      {kKeyLeft, 14, 11}, {kKeyLeft, 11, 9},  {kKeyLeft, 9, 7},    {kKeyLeft, 7, 5},
+      {kKeyLeft, 5, 3},   {kKeyLeft, 4, 3},   {kKeyLeft, 3, 0},    {kKeyLeft, 0, -1},
   };
   LinePage page;
   // "ab cd, ef" then two ideographs and three kana.

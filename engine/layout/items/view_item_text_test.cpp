@@ -11,7 +11,9 @@ namespace {
 
 // One text item laid out alone from `from` in a line of `width` pixels,
 // not the block's first.
-LoneTextItem LayOutOne(LinePage& page, const RunPos& from, int width) { return LayOutLoneTextItem(page, from, width, 1); }
+LoneTextItem LayOutOne(LinePage& page, const RunPos& from, int width) {
+  return LayOutLoneTextItem(page, from, width, 1);
+}
 
 TEST(ViewItemText, LineBreakingCases) {
   struct Case {

@@ -45,32 +45,32 @@ struct BlockLayoutContext {
   ViewStyleResolver* resolver = nullptr;
   Run* startRun = nullptr;  // the run of the list's start
   ViewItemBox* currentBox = nullptr;
-  RunPos endPos;            // the layout stops here (the resync point or the list end)
+  RunPos endPos;  // the layout stops here (the resync point or the list end)
   int prevBlock = -1;
   int blockIndex = 0;
-  int itemIndex = -1;       // the block's last item
+  int itemIndex = -1;  // the block's last item
   RECT lineRect{0, 0, 0, 0};
-  int lineIndex = 0;        // line counter of the block (-1 before the first)
+  int lineIndex = 0;  // line counter of the block (-1 before the first)
   int firstItemOnLine = -1;
   int lastItemOnLine = -1;
   int availWidth = 1;
   int itemScratch = 0;
   int itemFlag = 0;
   int lineHasFlow = 0;
-  int lineAlign = 0;        // 0 unset, 1 left, 2 right, 3 center, 4 justify
-  int slack = 0;            // free width of the current line
-  int justifyOffset = 0;    // accumulated by justified lines
-  int justifyCount = 0;     // word gaps of the line
-  int lineJustified = 0;    // the line's gaps share its slack
+  int lineAlign = 0;      // 0 unset, 1 left, 2 right, 3 center, 4 justify
+  int slack = 0;          // free width of the current line
+  int justifyOffset = 0;  // accumulated by justified lines
+  int justifyCount = 0;   // word gaps of the line
+  int lineJustified = 0;  // the line's gaps share its slack
   int lineEmpty = 1;
   int markerPlaced = 0;
   int outsideMarker = 0;
   int newBox = 0;
   int spaceState = 0;
   int status = kLayoutFits;
-  int stop = 0;             // end the block after this line
+  int stop = 0;  // end the block after this line
   int tableCount = 0;
   Run* clearAfter = nullptr;
-  int renderFlags = 0;      // the view's render flags
+  int renderFlags = 0;  // the view's render flags
   std::vector<FloatRef> floats;
 };

@@ -66,9 +66,7 @@ TEST(BlockOutlineRecords, LinesMakeRoomForTabs) {
     int moved;  // how far each line moves down
   };
   const Case cases[] = {
-      {1, 6, 6},
-      {1, 0, 0},
-      {0, 6, 0},  // without render flags no records are taken
+      {1, 6, 6}, {1, 0, 0}, {0, 6, 0},  // without render flags no records are taken
   };
   for (const Case& c : cases) {
     FakeOutlines outlines;

@@ -104,11 +104,9 @@ int EnterElement(CreatorScanState& s, Run* run) {
     case TAG_UL:
     case TAG_PSEUDO_CUSTOMOBJ:
     case TAG_PSEUDO_IMEINLINE:
-    case TAG_PSEUDO_XTREMORIX:
-      return Stop(s, run);
+    case TAG_PSEUDO_XTREMORIX: return Stop(s, run);
     case TAG_ILAYER:
-    case TAG_LAYER:
-      return run == s.listStart ? kWalkContinue : Stop(s, run);
+    case TAG_LAYER: return run == s.listStart ? kWalkContinue : Stop(s, run);
     case TAG_MAP:
       if (flags & kShowMaps) return Stop(s, run);
       s.stopRun = run;
@@ -166,11 +164,8 @@ int LeaveElement(CreatorScanState& s, Run* run) {
       s.skipping = 0;
       if (!s.stopRun) s.stopRun = run;
       return kWalkStop;
-    case TAG_NOSCRIPT:
-      s.skipping = 0;
-      return kWalkContinue;
-    default:
-      break;
+    case TAG_NOSCRIPT: s.skipping = 0; return kWalkContinue;
+    default: break;
   }
   if (s.skipping) return kWalkContinue;
   if ((IsPositioned(run) && run != s.listStart) || IsDataListTemplate(tag)) return Stop(s, run);
@@ -178,8 +173,10 @@ int LeaveElement(CreatorScanState& s, Run* run) {
       tag == TAG_TH || tag == TAG_PSEUDO_CUSTOMOBJ || tag == TAG_PSEUDO_IMEINLINE)
     return Stop(s, run);
   if (const ThirdPartyTagEntry* spec = FindThirdPartyTagSpec(run->tag)) {
-    if (!SpecPassesThrough(*spec)) s.skipping = 0;
-    else if (SpecClass(*spec) == 0 || SpecClass(*spec) == 1) return Stop(s, run);
+    if (!SpecPassesThrough(*spec))
+      s.skipping = 0;
+    else if (SpecClass(*spec) == 0 || SpecClass(*spec) == 1)
+      return Stop(s, run);
   }
   return FinalRule(s, run, 0);
 }

@@ -8,19 +8,19 @@ struct BlockLayoutContext;
 class ViewStyleResolver;
 
 struct CreatorScanState {
-  int leaving = 0;            // the stop was found on leaving an element
-  Run* stopRun = nullptr;     // null while none
-  RunPos scanPos;             // where the walk starts; the new item's start
-  int absolute = 0;           // the stop run is absolutely positioned
-  int relative = 0;           // ... relatively positioned
+  int leaving = 0;         // the stop was found on leaving an element
+  Run* stopRun = nullptr;  // null while none
+  RunPos scanPos;          // where the walk starts; the new item's start
+  int absolute = 0;        // the stop run is absolutely positioned
+  int relative = 0;        // ... relatively positioned
   ViewStyleResolver* resolver = nullptr;
   BlockLayoutContext* context = nullptr;  // null outside a layout
-  Run* listStart = nullptr;   // the run of the list's start
+  Run* listStart = nullptr;               // the run of the list's start
   Run* currentBoxRun = nullptr;
   int spaceState = 0;
   int preserveSpace = 0;
   int openBoxes = 0;
-  int skipping = 0;           // inside content that makes no items
+  int skipping = 0;  // inside content that makes no items
 };
 
 // Runs the walk from state.scanPos to `to`; true when it stopped at a run.

@@ -33,9 +33,9 @@ class Sequence {
 // A news page: headings, paragraphs of running text with inline markup and
 // entities, line breaks, lists, preformatted blocks, scripts and comments.
 std::string MakePage() {
-  static const char* const kWords[] = {"bread",  "flour", "oven",  "morning", "crust",   "butter", "rye",
-                                       "sour",   "dough", "baker", "fresh",   "village", "market", "salt",
-                                       "honey",  "seed",  "loaf",  "winter",  "festival", "order"};
+  static const char* const kWords[] = {"bread", "flour", "oven",  "morning", "crust",    "butter", "rye",
+                                       "sour",  "dough", "baker", "fresh",   "village",  "market", "salt",
+                                       "honey", "seed",  "loaf",  "winter",  "festival", "order"};
   Sequence random;
   std::string page = "<html><head><title>News</title></head><body>\n";
   for (unsigned n = 1; page.size() < kPageBytes; ++n) {
@@ -46,38 +46,20 @@ std::string MakePage() {
       for (unsigned w = 0; w < words; ++w) {
         const char* word = kWords[random.Next(20)];
         switch (random.Next(12)) {
-          case 0:
-            page += std::string("<b>") + word + "</b> ";
-            break;
-          case 1:
-            page += std::string("<a href=\"/n/") + std::to_string(n) + "\">" + word + "</a> ";
-            break;
-          case 2:
-            page += std::string(word) + "&nbsp;&amp; ";
-            break;
-          case 3:
-            page += std::string(word) + "-" + kWords[random.Next(20)] + " ";
-            break;
-          default:
-            page += std::string(word) + " ";
-            break;
+          case 0: page += std::string("<b>") + word + "</b> "; break;
+          case 1: page += std::string("<a href=\"/n/") + std::to_string(n) + "\">" + word + "</a> "; break;
+          case 2: page += std::string(word) + "&nbsp;&amp; "; break;
+          case 3: page += std::string(word) + "-" + kWords[random.Next(20)] + " "; break;
+          default: page += std::string(word) + " "; break;
         }
       }
       page += "</p>\n";
     }
     switch (random.Next(4)) {
-      case 0:
-        page += "<ul><li>Rye<li>Spelt<li>Wheat &amp; seeds</ul>\n";
-        break;
-      case 1:
-        page += "<pre>\tweight\t500 g\n\tflour\t300 g\n</pre>\n";
-        break;
-      case 2:
-        page += "<!-- edited --><script>var n = " + std::to_string(n) + ";</script>\n";
-        break;
-      default:
-        page += "Opening hours<br>7.00 &ndash; 18.00<br>\n";
-        break;
+      case 0: page += "<ul><li>Rye<li>Spelt<li>Wheat &amp; seeds</ul>\n"; break;
+      case 1: page += "<pre>\tweight\t500 g\n\tflour\t300 g\n</pre>\n"; break;
+      case 2: page += "<!-- edited --><script>var n = " + std::to_string(n) + ";</script>\n"; break;
+      default: page += "Opening hours<br>7.00 &ndash; 18.00<br>\n"; break;
     }
   }
   page += "</body></html>\n";

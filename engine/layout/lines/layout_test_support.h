@@ -72,8 +72,8 @@ class TestTextItem : public ViewItem {
     }
     TEXTMETRICW tm{};
     ::GetTextMetricsW(ctx->dc->m_hDC, &tm);
-    SetRect({ctx->lineRect.left, ctx->lineRect.top, ctx->lineRect.left + widest,
-             ctx->lineRect.top + lines * tm.tmHeight});
+    SetRect(
+        {ctx->lineRect.left, ctx->lineRect.top, ctx->lineRect.left + widest, ctx->lineRect.top + lines * tm.tmHeight});
     baseline = tm.tmDescent;
     ctx->status = rect.right > ctx->lineRect.right ? kLayoutNoFit : kLayoutFits;
   }

@@ -124,8 +124,9 @@ void ExtendBoxes(BlockLayoutContext* ctx, ViewItem* item) {
   const int right = r.right - box->AbsolutePos().x;
   if (right + box->padding.right > box->rect.right) box->GrowWidth(right + box->padding.right);
   ViewItemBox* root = ctx->list->RootBox();
-  if (root) ctx->block->bounds.right = std::max(static_cast<int>(ctx->block->bounds.right),
-                                                static_cast<int>(root->GetBorderRect().right + root->margins.right));
+  if (root)
+    ctx->block->bounds.right = std::max(static_cast<int>(ctx->block->bounds.right),
+                                        static_cast<int>(root->GetBorderRect().right + root->margins.right));
 }
 
 bool EnterElementBox(BlockLayoutContext* ctx, ViewItem* item, Run* run) {

@@ -69,8 +69,10 @@ void NarrowByFloats(const BlockLayoutContext* ctx, Run* run, RECT* line) {
     ViewItem* item = FloatItem(ctx, f);
     RECT r;
     item->GetAbsoluteRect(&r);
-    if (FloatSide(item) == 1) line->left = std::max(line->left, r.right);
-    else line->right = std::min(line->right, r.left);
+    if (FloatSide(item) == 1)
+      line->left = std::max(line->left, r.right);
+    else
+      line->right = std::min(line->right, r.left);
   }
 }
 

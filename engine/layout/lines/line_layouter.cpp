@@ -220,24 +220,20 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 13. The status steers the line.
   int answer = 0;
   switch (status) {
-    case kLayoutEndNow:
-      return 0;
-    case kLayoutWrapped:
-      answer = list->noWrap && !list->layoutCell ? 1 : 0;
-      break;
+    case kLayoutEndNow: return 0;
+    case kLayoutWrapped: answer = list->noWrap && !list->layoutCell ? 1 : 0; break;
     case kLayoutFits:
-    case kLayoutBeforeObject:
-      answer = 1;
-      break;
+    case kLayoutBeforeObject: answer = 1; break;
     case kLayoutFloatLeft:
     case kLayoutFloatRight: {
       item->placement = status == kLayoutFloatRight && list->mode >= 2 ? kPlacementFloatRight : kPlacementFloatLeft;
       ctx->spaceState = 0;
       FloatRef f;
       f.list = list;
-      f.block = list->BlockCount() > 0 ? static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(),
-                                                                    ctx->block) - list->blocks.begin())
-                                       : 0;
+      f.block =
+          list->BlockCount() > 0
+              ? static_cast<int>(std::find(list->blocks.begin(), list->blocks.end(), ctx->block) - list->blocks.begin())
+              : 0;
       f.item = ctx->itemIndex;
       ctx->resolver->GetFloat(run, &f.cssFloat);
       ctx->floats.push_back(f);
@@ -267,12 +263,8 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       }
       break;
     }
-    case kLayoutOutsideMarker:
-      answer = item->type == kItemList ? PlaceListMarker(ctx, item, atEnd) : 0;
-      break;
-    default:
-      answer = 0;
-      break;
+    case kLayoutOutsideMarker: answer = item->type == kItemList ? PlaceListMarker(ctx, item, atEnd) : 0; break;
+    default: answer = 0; break;
   }
   return answer;
 }

@@ -42,10 +42,8 @@ bool CollapsesBefore(Run* run) {
     case TAG_PSEUDO_XLAYERDIVREL:
     case TAG_PSEUDO_XLAYERDIV:
     case TAG_PSEUDO_XLAYERSPANREL:
-    case TAG_PSEUDO_XLAYERSPAN:
-      return true;
-    default:
-      return false;
+    case TAG_PSEUDO_XLAYERSPAN: return true;
+    default: return false;
   }
 }
 
@@ -59,10 +57,8 @@ bool IsListTag(Run* run) {
     case TAG_LI:
     case TAG_MENU:
     case TAG_OL:
-    case TAG_UL:
-      return true;
-    default:
-      return false;
+    case TAG_UL: return true;
+    default: return false;
   }
 }
 
@@ -322,7 +318,8 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   }
   // Justified lines share the slack over their gaps.
   ctx->justifyCount = 0;
-  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) ctx->justifyCount += ItemAt(ctx, i)->GetJustifyCount();
+  for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+    ctx->justifyCount += ItemAt(ctx, i)->GetJustifyCount();
   ctx->lineJustified = ctx->status == kLayoutWrapped || ctx->status == kLayoutNoFit;
   ctx->justifyOffset = 0;
   ctx->itemScratch = 0;

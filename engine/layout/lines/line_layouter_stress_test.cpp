@@ -23,18 +23,16 @@ class Sequence {
 };
 
 void Grow(LinePage& page, ::Run* parent, Sequence& random, int depth) {
-  static const char16_t* const kTexts[] = {u"aaa bbb", u"  ", u"ab-cd ef", u"\u4e00\u4e8c\u4e09", u"x\ty\r\nz",
-                                           u"\n", u"word", u"a\u00a0b c", u""};
-  static const int kElements[] = {TAG_P, TAG_B, TAG_DIV, TAG_PRE, TAG_A, TAG_TABLE, TAG_TD, TAG_SCRIPT,
-                                  TAG_LI, TAG_UL, TAG_SPAN, TAG_CENTER, TAG_H2, TAG_NOBR};
+  static const char16_t* const kTexts[] = {
+      u"aaa bbb", u"  ", u"ab-cd ef", u"\u4e00\u4e8c\u4e09", u"x\ty\r\nz", u"\n", u"word", u"a\u00a0b c", u""};
+  static const int kElements[] = {TAG_P,      TAG_B,  TAG_DIV, TAG_PRE,  TAG_A,      TAG_TABLE, TAG_TD,
+                                  TAG_SCRIPT, TAG_LI, TAG_UL,  TAG_SPAN, TAG_CENTER, TAG_H2,    TAG_NOBR};
   static const int kEmpty[] = {TAG_BR, TAG_IMG, TAG_HR, TAG_INPUT, TAG_WBR};
   const unsigned children = 1 + random.Next(5);
   for (unsigned i = 0; i < children; ++i) {
     switch (random.Next(depth > 3 ? 3 : 5)) {
       case 0:
-      case 1:
-        page.Text(parent, kTexts[random.Next(9)]);
-        break;
+      case 1: page.Text(parent, kTexts[random.Next(9)]); break;
       case 2: {
         ::Run* e = page.tree.EmptyTag(parent, kEmpty[random.Next(5)]);
         if (random.Next(3) == 0) e->SetAttribute(ATTR_ALIGN, random.Next(2) ? u"left" : u"right", nullptr);

@@ -265,9 +265,9 @@ TEST(LineLayouter, BlockBoxesSpaceAndIndentTheirLines) {
     int left;
     int right;
   } cases[] = {
-      {0, 0, 300},                             // no margin above the page's first block
-      {16 + 19, 0, 300},                       // 19 below and 19 above collapse to one gap
-      {16 + 19 + h1Height + 19, 42, 258},      // the quote is indented on both sides
+      {0, 0, 300},                                  // no margin above the page's first block
+      {16 + 19, 0, 300},                            // 19 below and 19 above collapse to one gap
+      {16 + 19 + h1Height + 19, 42, 258},           // the quote is indented on both sides
       {16 + 19 + h1Height + 19 + 16 + 19, 0, 300},  // its bottom margin stays before text
   };
   for (size_t i = 0; i < items.size(); ++i) {

@@ -43,11 +43,10 @@ int LayOut(const std::u16string& markup, int width, int mode) {
 }
 
 TEST(SelfClosedTagsLayout, EveryBlockListAndItemTagReachesTheEnd) {
-  static const char* const kTags[] = {"p",       "div",     "h1",     "h2",      "h3",     "h4",    "h5",
-                                      "h6",      "ul",      "ol",     "li",      "dl",     "dt",    "dd",
-                                      "menu",    "dir",     "center", "address", "pre",    "blockquote",
-                                      "form",    "table",   "tr",     "td",      "th",     "caption",
-                                      "fieldset", "listing", "xmp",   "layer",   "ilayer", "noscript"};
+  static const char* const kTags[] = {
+      "p",  "div", "h1", "h2",      "h3",       "h4",      "h5",      "h6",    "ul",         "ol",      "li",
+      "dl", "dt",  "dd", "menu",    "dir",      "center",  "address", "pre",   "blockquote", "form",    "table",
+      "tr", "td",  "th", "caption", "fieldset", "listing", "xmp",     "layer", "ilayer",     "noscript"};
   for (const char* tag : kTags) {
     const std::u16string t = pl::FromUtf8(tag);
     const std::u16string pages[] = {

@@ -35,7 +35,8 @@ class StyleFonts {
     // Only kind 1 underlines the font: the composition kind (2) gets a line
     // of its own from the text item, grey or black, and none at all under
     // some input methods.
-    Key key{face, s.pointSize, s.bold == 1, s.italic == 1, s.underline == 1, s.strikeOut == 1, s.scriptShift, s.charset};
+    Key key{face,          s.pointSize, s.bold == 1, s.italic == 1, s.underline == 1, s.strikeOut == 1,
+            s.scriptShift, s.charset};
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     const double points = s.pointSize > 0 ? s.pointSize : 12;

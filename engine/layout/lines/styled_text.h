@@ -15,13 +15,13 @@ struct StyledMetrics {
   int ascent = 0;
   int descent = 0;
   int fontHeight = 0;
-  int emHeight = 0;  // the size the font was asked for, in pixels
+  int emHeight = 0;     // the size the font was asked for, in pixels
   int lineHeight = 0;   // the style's line height resolved against the font height
   int descentPart = 0;  // descent plus half of (line height - font height)
   int spaceWidth = 0;   // one blank less the overhang
   int blankWidth = 0;   // one blank with the overhang
   int overhang = 0;
-  int shift = 0;        // vertical shift of sub- and superscripts
+  int shift = 0;  // vertical shift of sub- and superscripts
 };
 
 // Selects the style's font (when the DC holds another style) and answers

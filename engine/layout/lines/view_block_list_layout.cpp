@@ -68,7 +68,8 @@ bool ViewBlockList::LayoutBlockAfter(CDC32* dc, int p) {
   height += block->Height() - oldHeight;
   block->dirty = 0;
   const int newWidth = block->bounds.right - block->bounds.left;
-  if ((oldWidth >= contentWidth && newWidth < oldWidth) || (oldOverflow >= overflowWidth && block->overflowRight < oldOverflow))
+  if ((oldWidth >= contentWidth && newWidth < oldWidth) ||
+      (oldOverflow >= overflowWidth && block->overflowRight < oldOverflow))
     RecomputeMaxima();
   contentWidth = std::max(contentWidth, newWidth);
   overflowWidth = std::max(overflowWidth, block->overflowRight);

@@ -148,8 +148,8 @@ TEST(ViewBlockList, FindBlockAtY) {
     int y;
     int block;
     int below;
-  } cases[] = {{-5, 0, 0}, {0, 0, 0}, {159, 0, 0}, {160, 1, 0}, {335, 2, 0}, {639, 3, 0},
-               {640, 4, 0}, {799, 4, 0}, {800, 4, 1}, {5000, 4, 1}};
+  } cases[] = {{-5, 0, 0},  {0, 0, 0},   {159, 0, 0}, {160, 1, 0}, {335, 2, 0},
+               {639, 3, 0}, {640, 4, 0}, {799, 4, 0}, {800, 4, 1}, {5000, 4, 1}};
   for (const auto& c : cases) {
     below = -1;
     EXPECT_EQ(page.list.FindBlockAtY(c.y, &below), c.block) << "y " << c.y;

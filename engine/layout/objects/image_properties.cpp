@@ -52,10 +52,8 @@ CString DialogSizeText(const CString& typed, int kind, int own) {
       out.Format(u"%d", static_cast<int>(_wtoi(typed) * own * 0.01));
       return out;
     }
-    case kSizePercentOfWindow:
-      return typed + u"%";
-    default:
-      return typed;
+    case kSizePercentOfWindow: return typed + u"%";
+    default: return typed;
   }
 }
 

@@ -24,9 +24,7 @@ class TestSite : public ImageSiteServices {
     *root = u"http://www.example.com/site";
     return address.Find(u"http://www.example.com/site/") == 0;
   }
-  bool ItemExists(const CString& address, int location) override {
-    return location == 2 && local.count(address) > 0;
-  }
+  bool ItemExists(const CString& address, int location) override { return location == 2 && local.count(address) > 0; }
   bool CopyItem(const CString& address) override {
     copied.push_back(address);
     return true;

@@ -208,8 +208,11 @@ void ApplyParameterString(const char16_t* text, CString* firstWord, AttrList* at
     } else if (!hasValue) {
       continue;
     } else if (key == u"0") {
-      const char16_t* align = value == u"1" ? u"LEFT" : value == u"2" ? u"RIGHT" : value == u"3" ? u"TOP"
-                              : value == u"4" ? u"BOTTOM" : u"";
+      const char16_t* align = value == u"1"   ? u"LEFT"
+                              : value == u"2" ? u"RIGHT"
+                              : value == u"3" ? u"TOP"
+                              : value == u"4" ? u"BOTTOM"
+                                              : u"";
       attrs->SetStringValue(ATTR_ALIGN, align);
     } else if (key == u"1") {
       attrs->SetStringValue(ATTR_BORDER, value);

@@ -17,10 +17,9 @@ TEST(StoreImageSource, PagePicturesAndBrokenOnesPaintAsTheViewShowsThem) {
   QImage picture(40, 20, QImage::Format_RGB32);
   picture.fill(QColor(0, 128, 255));
   ASSERT_TRUE(picture.save(QString::fromStdString(folder.Write("pictures/a.png", "")), "PNG"));
-  const std::string page = folder.Write(
-      "page.html",
-      "<html><body style=\"margin: 0\"><img src=\"pictures/a.png\"><br>"
-      "<img src=\"pictures/gone.png\" width=\"100\" height=\"60\"></body></html>");
+  const std::string page = folder.Write("page.html",
+                                        "<html><body style=\"margin: 0\"><img src=\"pictures/a.png\"><br>"
+                                        "<img src=\"pictures/gone.png\" width=\"100\" height=\"60\"></body></html>");
   SitePagePaint paint;
   ASSERT_TRUE(paint.Load(page, folder.path()));
   const int height = paint.Layout(300);

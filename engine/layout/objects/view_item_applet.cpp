@@ -106,7 +106,9 @@ void ViewItemApplet::ApplyTrackedSize(const RECT* newRect, ItemEditHost* host, i
   CString height;
   width.Format(u"%d", r.right - r.left);
   height.Format(u"%d", r.bottom - r.top);
-  EditDescriptor descriptor(widthChanged && heightChanged ? kOpcodeResize : widthChanged ? kOpcodeWidth : kOpcodeHeight);
+  EditDescriptor descriptor(widthChanged && heightChanged ? kOpcodeResize
+                            : widthChanged                ? kOpcodeWidth
+                                                          : kOpcodeHeight);
   if (widthChanged && heightChanged)
     descriptor.FormatScript(2, {EditScriptArg(width), EditScriptArg(height)});
   else

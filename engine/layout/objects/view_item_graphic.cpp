@@ -179,9 +179,9 @@ void ViewItemGraphic::DrawImage(CDC32* dc, const RECT& content) {
     dc->SelectObject(old);
     const int midX = c.left + (c.right - c.left) / 2 - 3;
     const int midY = c.top + (c.bottom - c.top) / 2 - 3;
-    const POINT squares[8] = {{c.left, c.top},      {c.right - 6, c.top}, {c.left, c.bottom - 6},
-                              {c.right - 6, c.bottom - 6}, {c.left, midY}, {c.right - 6, midY},
-                              {midX, c.top},        {midX, c.bottom - 6}};
+    const POINT squares[8] = {
+        {c.left, c.top}, {c.right - 6, c.top}, {c.left, c.bottom - 6}, {c.right - 6, c.bottom - 6},
+        {c.left, midY},  {c.right - 6, midY},  {midX, c.top},          {midX, c.bottom - 6}};
     for (const POINT& p : squares) dc->FillSolidRectLogical(RECT{p.x, p.y, p.x + 6, p.y + 6}, kCropColor);
     return;
   }
@@ -262,14 +262,13 @@ int ViewItemGraphic::GetContentCursor(const POINT& pt) {
   GetContentRect(&content);
   if (cropping) {
     const RECT c = RectOffset(cropRect, content.left, content.top);
-    static const int kCursors[8] = {kCursorSizeNWSE, kCursorSizeNS, kCursorSizeNESW, kCursorSizeNESW,
-                                    kCursorSizeNS,   kCursorSizeNWSE, kCursorSizeWE, kCursorSizeWE};
+    static const int kCursors[8] = {kCursorSizeNWSE, kCursorSizeNS,   kCursorSizeNESW, kCursorSizeNESW,
+                                    kCursorSizeNS,   kCursorSizeNWSE, kCursorSizeWE,   kCursorSizeWE};
     for (int h = 0; h < 8; ++h) {
       const RECT r = HandleRect(h, c);
       if (pt.x >= r.left - 2 && pt.x < r.right + 2 && pt.y >= r.top - 2 && pt.y < r.bottom + 2) return kCursors[h];
     }
-    if (pt.x >= c.left + 10 && pt.x < c.right - 10 && pt.y >= c.top + 10 && pt.y < c.bottom - 10)
-      return kCursorSizeAll;
+    if (pt.x >= c.left + 10 && pt.x < c.right - 10 && pt.y >= c.top + 10 && pt.y < c.bottom - 10) return kCursorSizeAll;
     return kCursorArrow;
   }
   RECT b;
@@ -384,15 +383,39 @@ void ViewItemGraphic::Track(CDC32* dc, POINT* pt, ItemEditHost* host) {
   RECT r = cropRectAtPress;
   const RECT& a = cropRectAtPress;
   bool movedL = false, movedT = false, movedR = false, movedB = false;
-  auto moveL = [&](int by) { r.left = a.left - by; movedL = true; };
-  auto moveT = [&](int by) { r.top = a.top - by; movedT = true; };
-  auto moveR = [&](int by) { r.right = a.right - by; movedR = true; };
-  auto moveB = [&](int by) { r.bottom = a.bottom - by; movedB = true; };
+  auto moveL = [&](int by) {
+    r.left = a.left - by;
+    movedL = true;
+  };
+  auto moveT = [&](int by) {
+    r.top = a.top - by;
+    movedT = true;
+  };
+  auto moveR = [&](int by) {
+    r.right = a.right - by;
+    movedR = true;
+  };
+  auto moveB = [&](int by) {
+    r.bottom = a.bottom - by;
+    movedB = true;
+  };
   switch (cropHandle) {
-    case 1: moveT(dy); moveL(shift ? dy : dx); break;
-    case 3: moveT(dy); moveR(shift ? -dy : dx); break;
-    case 7: moveB(dy); moveL(shift ? -dy : dx); break;
-    case 5: moveB(dy); moveR(shift ? dy : dx); break;
+    case 1:
+      moveT(dy);
+      moveL(shift ? dy : dx);
+      break;
+    case 3:
+      moveT(dy);
+      moveR(shift ? -dy : dx);
+      break;
+    case 7:
+      moveB(dy);
+      moveL(shift ? -dy : dx);
+      break;
+    case 5:
+      moveB(dy);
+      moveR(shift ? dy : dx);
+      break;
     case 2: moveT(dy); break;
     case 6: moveB(dy); break;
     case 8: moveL(dx); break;

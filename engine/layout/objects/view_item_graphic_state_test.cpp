@@ -23,8 +23,8 @@ TEST(GraphicState, ArrangeMovesSelectedHotspotsKeepingTheirOrder) {
     const char16_t* how;
     std::vector<int> expected;
   };
-  for (const Case& c : {Case{u"back", {1, 3, 5, 2, 4}}, Case{u"FRONT", {2, 4, 1, 3, 5}},
-                        Case{u"foward", {1, 2, 3, 4, 5}}}) {
+  for (const Case& c :
+       {Case{u"back", {1, 3, 5, 2, 4}}, Case{u"FRONT", {2, 4, 1, 3, 5}}, Case{u"foward", {1, 2, 3, 4, 5}}}) {
     TestTree tree;
     ::Run* map = tree.Element(tree.Top(), TAG_MAP);
     std::vector<::Run*> areas;

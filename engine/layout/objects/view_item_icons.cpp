@@ -41,12 +41,27 @@ void ViewItemWidget::KindOf(Run* run, ViewStyleResolver* resolver, int* kind, in
   const int tag = MapThirdPartyTag(run->tag);
   if (run->kind == RUN_ELEMENT) {
     switch (tag) {
-      case TAG_MAP: *kind = 2; *picture = 6257; return;
-      case TAG_QVTEMPLATE_EXPR: *kind = 0; *picture = 6207; return;
+      case TAG_MAP:
+        *kind = 2;
+        *picture = 6257;
+        return;
+      case TAG_QVTEMPLATE_EXPR:
+        *kind = 0;
+        *picture = 6207;
+        return;
       case TAG_SCRIPT:
-      case TAG_SERVER: *kind = 0; *picture = 6259; return;
-      case TAG_STYLE: *kind = 1; *picture = 6260; return;
-      default: *kind = 5; *picture = 6248; return;
+      case TAG_SERVER:
+        *kind = 0;
+        *picture = 6259;
+        return;
+      case TAG_STYLE:
+        *kind = 1;
+        *picture = 6260;
+        return;
+      default:
+        *kind = 5;
+        *picture = 6248;
+        return;
     }
   }
   if (run->kind == RUN_DIRECTIVE) {
@@ -56,10 +71,22 @@ void ViewItemWidget::KindOf(Run* run, ViewStyleResolver* resolver, int* kind, in
   }
   if (run->kind == RUN_EMPTY_TAG) {
     switch (tag) {
-      case TAG_BR: *kind = 4; *picture = 6256; return;
-      case TAG_IMG: *kind = 5; *picture = 6248; return;
-      case TAG_INPUT: *kind = 6; *picture = 6254; return;
-      case TAG_QVTEMPLATE_EXPR: *kind = 0; *picture = 6259; return;
+      case TAG_BR:
+        *kind = 4;
+        *picture = 6256;
+        return;
+      case TAG_IMG:
+        *kind = 5;
+        *picture = 6248;
+        return;
+      case TAG_INPUT:
+        *kind = 6;
+        *picture = 6254;
+        return;
+      case TAG_QVTEMPLATE_EXPR:
+        *kind = 0;
+        *picture = 6259;
+        return;
       default: return;
     }
   }

@@ -27,11 +27,16 @@ TEST(WidgetItems, KindAndPictureByMarkup) {
   };
   ::Run* input = tree.EmptyTag(body, TAG_INPUT);
   const Case cases[] = {
-      {tree.Element(body, TAG_MAP), 2, 6257},     {tree.Element(body, TAG_SCRIPT), 0, 6259},
-      {tree.Element(body, TAG_STYLE), 1, 6260},   {tree.Element(body, TAG_QVTEMPLATE_EXPR), 0, 6207},
-      {tree.Element(body, TAG_DIV), 5, 6248},     {tree.Directive(body, u"<!-- x -->"), 3, 6251},
-      {tree.EmptyTag(body, TAG_BR), 4, 6256},     {tree.EmptyTag(body, TAG_IMG), 5, 6248},
-      {input, 6, 6254},                           {tree.EmptyTag(body, TAG_QVTEMPLATE_EXPR), 0, 6259},
+      {tree.Element(body, TAG_MAP), 2, 6257},
+      {tree.Element(body, TAG_SCRIPT), 0, 6259},
+      {tree.Element(body, TAG_STYLE), 1, 6260},
+      {tree.Element(body, TAG_QVTEMPLATE_EXPR), 0, 6207},
+      {tree.Element(body, TAG_DIV), 5, 6248},
+      {tree.Directive(body, u"<!-- x -->"), 3, 6251},
+      {tree.EmptyTag(body, TAG_BR), 4, 6256},
+      {tree.EmptyTag(body, TAG_IMG), 5, 6248},
+      {input, 6, 6254},
+      {tree.EmptyTag(body, TAG_QVTEMPLATE_EXPR), 0, 6259},
       {tree.EmptyTag(body, TAG_HR), 9, 6261},
   };
   for (const Case& c : cases) {

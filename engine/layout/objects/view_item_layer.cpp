@@ -139,8 +139,8 @@ void ViewItemLayer::Draw(CDC32* dc, ViewBlockList*, ViewStyleResolver* resolver)
 
 void ViewItemLayer::HighlightAll(CDC32* dc, const RECT*, int) {
   const POINT abs = AbsolutePos();
-  dc->InvertRectLogical(RECT{abs.x, abs.y, abs.x + (anchorRect.right - anchorRect.left),
-                             abs.y + (anchorRect.bottom - anchorRect.top)});
+  dc->InvertRectLogical(
+      RECT{abs.x, abs.y, abs.x + (anchorRect.right - anchorRect.left), abs.y + (anchorRect.bottom - anchorRect.top)});
 }
 
 void ViewItemLayer::HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) {
@@ -321,8 +321,8 @@ void ViewItemLayer::ComputeFeedback(POINT pointer, POINT* tracked, RECT* deltas)
           snapped = resized;
       }
       resized = snapped;
-      *deltas = RECT{resized.left - d.startRect.left, resized.top - d.startRect.top,
-                     resized.right - d.startRect.right, resized.bottom - d.startRect.bottom};
+      *deltas = RECT{resized.left - d.startRect.left, resized.top - d.startRect.top, resized.right - d.startRect.right,
+                     resized.bottom - d.startRect.bottom};
     }
     d.feedbackRect = resized;
   }

@@ -170,7 +170,8 @@ void ViewItemLivePlugin::EnsurePlugin() {
     // No host, or no plug-in for the run: the item stays idle.
     if (!host) return;
     CorvelDoc* doc = view->GetPluginDocument();
-    instance = host->CreateInstance(run, view->GetDocumentBaseUrl(), location, doc ? view->GetDocumentLocationFlag() : 0);
+    instance =
+        host->CreateInstance(run, view->GetDocumentBaseUrl(), location, doc ? view->GetDocumentLocationFlag() : 0);
     if (!instance) return;
   }
   if (!instance->IsRunning()) {
@@ -285,7 +286,7 @@ void ViewItemLivePlugin::Layout(BlockLayoutContext* ctx) {
   borders = EdgeInts{};
   padding = EdgeInts{};
 
-  CString movie = type == kItemLivePluginAlt ? movieSource
+  CString movie = type == kItemLivePluginAlt     ? movieSource
                   : type == kItemLivePluginEmbed ? CString(run->GetAttribute(ATTR_SRC, u"", false))
                                                  : GetObjectParam(run, u"movie");
   PluginServices* host = PluginServices::Installed();

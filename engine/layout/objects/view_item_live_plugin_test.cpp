@@ -97,7 +97,8 @@ TEST(ViewItemLivePlugin, EdgesPlaceTheCaretAndTheMiddleSelects) {
     int dx;  // from the content's left edge
     int offset;
     int object;
-  } cases[] = {{0, 4, 0, 0}, {0, 50, 0, 1}, {0, 96, kOffsetAfter, 0}, {1, 9, 0, 0}, {1, 11, 0, 1}, {1, 91, kOffsetAfter, 0}};
+  } cases[] = {{0, 4, 0, 0}, {0, 50, 0, 1}, {0, 96, kOffsetAfter, 0},
+               {1, 9, 0, 0}, {1, 11, 0, 1}, {1, 91, kOffsetAfter, 0}};
   for (const Case& c : cases) {
     RECT b;
     plugins[static_cast<size_t>(c.item)]->GetBoundsRect(&b);

@@ -38,16 +38,11 @@ TEST(RuleItems, SizeWidthAndAlignment) {
     int x, w, t, itemWidth;
   };
   const Case cases[] = {
-      {nullptr, nullptr, nullptr, false, 1, 200, 2, 203},
-      {nullptr, nullptr, nullptr, true, 1, 200, 1, 203},
-      {nullptr, u"50%", nullptr, false, 51, 100, 2, 203},
-      {nullptr, u"500", nullptr, false, 0, 500, 2, 500},
-      {nullptr, u"100", u"RIGHT", false, 101, 100, 2, 203},
-      {nullptr, u"100", u"left", false, 1, 100, 2, 203},
-      {nullptr, u"abc", nullptr, false, 101, 1, 2, 203},
-      {u"1", nullptr, nullptr, false, 1, 200, 0, 203},
-      {u"0", nullptr, nullptr, false, 1, 200, 1, 203},
-      {u"900", nullptr, nullptr, false, 1, 200, 750, 203},
+      {nullptr, nullptr, nullptr, false, 1, 200, 2, 203},   {nullptr, nullptr, nullptr, true, 1, 200, 1, 203},
+      {nullptr, u"50%", nullptr, false, 51, 100, 2, 203},   {nullptr, u"500", nullptr, false, 0, 500, 2, 500},
+      {nullptr, u"100", u"RIGHT", false, 101, 100, 2, 203}, {nullptr, u"100", u"left", false, 1, 100, 2, 203},
+      {nullptr, u"abc", nullptr, false, 101, 1, 2, 203},    {u"1", nullptr, nullptr, false, 1, 200, 0, 203},
+      {u"0", nullptr, nullptr, false, 1, 200, 1, 203},      {u"900", nullptr, nullptr, false, 1, 200, 750, 203},
   };
   for (const Case& c : cases) {
     LinePage page;

@@ -41,12 +41,8 @@ int ViewItemObject::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int
   const int goal = goalX ? *goalX : cx;
   bool take = false;
   switch (key) {
-    case kKeyLeft:
-      take = cy != r.top || x < cx;
-      break;
-    case kKeyRight:
-      take = cy != r.top || x > cx;
-      break;
+    case kKeyLeft: take = cy != r.top || x < cx; break;
+    case kKeyRight: take = cy != r.top || x > cx; break;
     case kKeyUp:
       if (r.top < cy && (mode == 1 ? lineStart : (goal >= x || lineStart)))
         take = true;
@@ -59,16 +55,15 @@ int ViewItemObject::MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int
           take = true;
         } else if (at && at->list) {
           const int lastBlock = at->list->BlockCount() - 1;
-          const bool last = at->block == lastBlock &&
-                            at->item == static_cast<int>(at->list->Block(lastBlock)->items.size()) - 1;
+          const bool last =
+              at->block == lastBlock && at->item == static_cast<int>(at->list->Block(lastBlock)->items.size()) - 1;
           take = last && cx != x;
         }
       } else {
         take = cy < r.top && lineStart;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (!take) return 0;
   *caret = {x, r.top, x, r.bottom};

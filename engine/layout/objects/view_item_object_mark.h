@@ -24,8 +24,7 @@ class ViewItemObjectMark : public ViewItem {
   // All unless the selection only touches the item's end (start).
   void HighlightFrom(CDC32* dc, const RECT* startCaret, const RECT* clip, int flag) override;
   void HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) override;
-  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band,
-                        int flag) override;
+  void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int flag) override;
 };
 
 // A mark that shows a built-in picture above the baseline: the picture and

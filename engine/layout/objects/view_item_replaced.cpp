@@ -40,8 +40,8 @@ int ViewStyleResolver::ObjectAlignmentOfAttribute(Run* run) {
   };
   // In this order: "texttop" must not be read as "top", nor "absmiddle" as
   // "middle".
-  static const Keyword kWords[] = {{u"top", 4},       {u"texttop", 5}, {u"middle", 6},    {u"absmiddle", 1},
-                                   {u"center", 1},    {u"bottom", 7},  {u"absbottom", 2}};
+  static const Keyword kWords[] = {{u"top", 4},    {u"texttop", 5}, {u"middle", 6},   {u"absmiddle", 1},
+                                   {u"center", 1}, {u"bottom", 7},  {u"absbottom", 2}};
   for (const Keyword& k : kWords)
     if (StartsNoCase(align, k.text)) return k.code;
   return 0;
@@ -97,12 +97,8 @@ void ViewItemReplacedContentObject::GetAscentDescent(int lineAbove, int, int* ab
         *below = nb;
       }
       return;
-    case kVAlignAbsBottom:
-      *above = h - b;
-      return;
-    case kVAlignTop:
-      *below = h - a;
-      return;
+    case kVAlignAbsBottom: *above = h - b; return;
+    case kVAlignTop: *below = h - a; return;
     case kVAlignTextTop:
       textTopAbove = a;
       *below = h - lineAbove;
@@ -113,11 +109,8 @@ void ViewItemReplacedContentObject::GetAscentDescent(int lineAbove, int, int* ab
       return;
     case kVAlignNone:
     case kVAlignBaseline:
-    case kVAlignBottom:
-      *above = h;
-      return;
-    default:
-      return;
+    case kVAlignBottom: *above = h; return;
+    default: return;
   }
 }
 
@@ -134,11 +127,8 @@ void ViewItemReplacedContentObject::AlignVertically(RECT* r) {
     case kVAlignMiddle:
       if (baseline) dy = H - h / 2 - baseline;
       break;
-    case kVAlignNone:
-      r->top += frameY + vspace;
-      return;
-    default:
-      return;
+    case kVAlignNone: r->top += frameY + vspace; return;
+    default: return;
   }
   r->top += dy;
   r->bottom += dy;
@@ -152,7 +142,8 @@ RECT ViewItemReplacedContentObject::GetFramedRect(const RECT& r) const {
 }
 
 int ViewItemReplacedContentObject::ResolveVAlign(BlockLayoutContext* ctx) {
-  valign = ctx && ctx->resolver ? ctx->resolver->GetObjectAlignment(run) : ViewStyleResolver::ObjectAlignmentOfAttribute(run);
+  valign = ctx && ctx->resolver ? ctx->resolver->GetObjectAlignment(run)
+                                : ViewStyleResolver::ObjectAlignmentOfAttribute(run);
   return valign;
 }
 
@@ -163,8 +154,7 @@ int ViewItemReplacedContentObject::ResolveFloatSide(BlockLayoutContext* ctx) {
 
 void ComputeItemBoxMetrics(ViewItem* item, BlockLayoutContext* ctx) {
   ViewStyleResolver* resolver = ctx ? ctx->resolver : nullptr;
-  const int containerWidth =
-      item->box ? item->box->contentWidth : (ctx ? ctx->lineRect.right - ctx->lineRect.left : 0);
+  const int containerWidth = item->box ? item->box->contentWidth : (ctx ? ctx->lineRect.right - ctx->lineRect.left : 0);
   item->cssHeight = 0;
   item->margins = item->borders = item->padding = EdgeInts{};
   if (!resolver) return;
@@ -178,8 +168,8 @@ void ComputeItemBoxMetrics(ViewItem* item, BlockLayoutContext* ctx) {
   item->isBlockDisplay = resolver->IsBlock(item->run);
   if (item->isBlockDisplay) {
     const int t = item->type;
-    const bool keeps = item->floatSide != 0 ||
-                       (!item->IsTranslated() && (t == kItemGraphic || t == kItemTable || t == kItemLayer));
+    const bool keeps =
+        item->floatSide != 0 || (!item->IsTranslated() && (t == kItemGraphic || t == kItemTable || t == kItemLayer));
     if (!keeps) item->margins = item->borders = EdgeInts{};
     item->padding = EdgeInts{};
   } else if (item->legacyBoxModel) {

@@ -139,7 +139,9 @@ struct SitePagePaint {
   // Lays the page out at width; the list's height after.
   int Layout(int width) {
     struct BoxModel {
-      explicit BoxModel(int legacy) : saved(ViewItem::DefaultLegacyBoxModel) { ViewItem::DefaultLegacyBoxModel = legacy; }
+      explicit BoxModel(int legacy) : saved(ViewItem::DefaultLegacyBoxModel) {
+        ViewItem::DefaultLegacyBoxModel = legacy;
+      }
       ~BoxModel() { ViewItem::DefaultLegacyBoxModel = saved; }
       int saved;
     } model(standards ? 0 : 1);

@@ -155,9 +155,14 @@ TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
     std::vector<Point> points;
   } cases[] = {
       {"index.html",
-       {{700, 2, &gradient, 0, 2}, {700, 40, &gradient, 0, 40}, {760, 70, &gradient, 0, 70},
-        {39 + 20, 10 + 20, &logo, 20, 20}, {39 + 80, 10 + 12, &logo, 80, 12}, {39 + 5, 10 + 45, &logo, 5, 45},
-        {87, 485, &bullet, 3, 3}, {5, 300, &paper, 5, 300 % 32}}},
+       {{700, 2, &gradient, 0, 2},
+        {700, 40, &gradient, 0, 40},
+        {760, 70, &gradient, 0, 70},
+        {39 + 20, 10 + 20, &logo, 20, 20},
+        {39 + 80, 10 + 12, &logo, 80, 12},
+        {39 + 5, 10 + 45, &logo, 5, 45},
+        {87, 485, &bullet, 3, 3},
+        {5, 300, &paper, 5, 300 % 32}}},
       {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
   };
   for (const Case& c : cases) {

@@ -28,8 +28,7 @@ DeferredHighlights& Deferred() {
 
 // Highlights the items of the block that the selection covers; true when
 // something was asked to draw.
-bool HighlightItems(ViewBlock* block, CDC32* dc, const ViewSelection* sel, int i, ViewItem* object,
-                    const RECT* clip) {
+bool HighlightItems(ViewBlock* block, CDC32* dc, const ViewSelection* sel, int i, ViewItem* object, const RECT* clip) {
   const int s = sel->start.block;
   const int e = sel->end.block;
   if (i < s || i > e || block->items.empty()) return false;

@@ -38,7 +38,7 @@ RECT BorderRect(SitePagePaint& page, const std::u16string& id) {
 
 struct WordPlace {
   const char16_t* word;  // the element's ID
-  int left;  // -1: not checked
+  int left;              // -1: not checked
   int top;
 };
 
@@ -53,11 +53,14 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
   const FaultCase cases[] = {
       // A menu bar made of a list whose items are displayed inline: one line,
       // no markers, each item after the one before.
-      {"inline list items", true,
+      {"inline list items",
+       true,
        u"<html><head><style>body{margin:0} ul{list-style:none;margin:0;padding:0} li{display:inline}"
-       u"</style></head><body><ul><li id=a>One</li><li id=b>Two</li><li id=c>Three</li></ul><ul>\n  <li id=d><a href=x>Four</a></li>\n  <li id=e><a href=y>Five</a></li>\n</ul></body></html>",
+       u"</style></head><body><ul><li id=a>One</li><li id=b>Two</li><li id=c>Three</li></ul><ul>\n  <li id=d><a "
+       u"href=x>Four</a></li>\n  <li id=e><a href=y>Five</a></li>\n</ul></body></html>",
        {{u"a", 0, 0}, {u"b", -1, 0}, {u"c", -1, 0}, {u"d", 0, 16}, {u"e", -1, 16}}},
-      {"menu bar", true,
+      {"menu bar",
+       true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} #nav{list-style:none;margin:0;"
        u"padding:4px 10px;background:#c82828;border-bottom:3px solid #7a3e1c} #nav li{display:inline;margin:0 6px 0 0}"
        u" #nav a{color:#fff;text-decoration:none;font-weight:bold;padding:2px 6px}</style></head><body>"
@@ -66,25 +69,29 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        {{u"a", 10, 4}, {u"b", -1, 4}, {u"c", -1, 4}, {nullptr, 0, 0}}},
       // Lines 13px/1.45 apart: 19 pixels; list items one line each, the list
       // parted from its neighbours by its default margins (19) alone.
-      {"line height and list spacing", true,
+      {"line height and list spacing",
+       true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0 0 10px}</style></head>"
        u"<body><p id=a>One<br>Two</p><ul id=b><li id=c>Three</li><li id=d>Four</li></ul><p id=e>Five</p></body></html>",
        {{u"a", 0, 0}, {u"b", 42, 57}, {u"d", 42, 76}, {u"e", 0, 114}, {nullptr, 0, 0}}},
       // Two columns by a negative margin: the side column floats back over the
       // left of the full-width main one, which stays on the page.
-      {"negative-margin column", true,
+      {"negative-margin column",
+       true,
        u"<html><head><style>body{margin:0} div{margin:0}</style></head><body>"
        u"<div id=w style='float:left;width:100%'><div id=m style='margin-left:200px'>Main</div></div>"
        u"<div style='float:left;width:200px;margin-left:-100%'><p id=s style='margin:0'>Side</p></div></body></html>",
        {{u"m", 200, 0}, {nullptr, 0, 0}}},
       // A definition list: no empty line before its first term or after it.
-      {"definition list", true,
+      {"definition list",
+       true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head>"
        u"<body><p id=a>One</p><dl><dt id=b>Two</dt><dd id=c>Three</dd></dl><p id=d>Four</p></body></html>",
        {{u"a", 0, 0}, {u"b", 0, 38}, {u"c", 42, 57}, {u"d", 0, 95}}},
       // A paragraph inside a list item starts on the marker's line; no
       // indent, as its style sets its margin to 0.
-      {"paragraph in a list item", true,
+      {"paragraph in a list item",
+       true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0} ul{margin:0}</style></head>"
        u"<body><ul><li><p id=a>One</p></li><li><p id=b>Two</p></li></ul></body></html>",
        {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},

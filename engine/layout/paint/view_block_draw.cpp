@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "engine/layout/lines/block_outline_records.h"
-#include "engine/layout/paint/selection_highlight.h"
+#include "engine/layout/lines/run_range_visit.h"
 #include "engine/layout/lines/view_block_list.h"
-#include "engine/layout/styles/view_cache.h"
+#include "engine/layout/paint/selection_highlight.h"
 #include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/paint/view_paint_host.h"
-#include "engine/layout/lines/run_range_visit.h"
 #include "engine/layout/paint/view_selection.h"
+#include "engine/layout/styles/view_cache.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/drawing/dc32.h"

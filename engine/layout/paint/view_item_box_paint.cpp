@@ -24,9 +24,7 @@ enum Side { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 void FillSide(CDC32* dc, Side side, const RECT& o, const RECT& i, COLORREF colour) {
   POINT p[4];
   switch (side) {
-    case kTop:
-      p[0] = {o.left, o.top}, p[1] = {o.right, o.top}, p[2] = {i.right, i.top}, p[3] = {i.left, i.top};
-      break;
+    case kTop: p[0] = {o.left, o.top}, p[1] = {o.right, o.top}, p[2] = {i.right, i.top}, p[3] = {i.left, i.top}; break;
     case kRight:
       p[0] = {o.right, o.top}, p[1] = {o.right, o.bottom}, p[2] = {i.right, i.bottom}, p[3] = {i.right, i.top};
       break;
@@ -47,45 +45,29 @@ void FillSide(CDC32* dc, Side side, const RECT& o, const RECT& i, COLORREF colou
 
 int Width(Side side, const RECT& o, const RECT& i) {
   switch (side) {
-    case kTop:
-      return i.top - o.top;
-    case kRight:
-      return o.right - i.right;
-    case kBottom:
-      return o.bottom - i.bottom;
-    default:
-      return i.left - o.left;
+    case kTop: return i.top - o.top;
+    case kRight: return o.right - i.right;
+    case kBottom: return o.bottom - i.bottom;
+    default: return i.left - o.left;
   }
 }
 
 RECT Band(Side side, const RECT& o, const RECT& i) {
   switch (side) {
-    case kTop:
-      return {o.left, o.top, o.right, i.top};
-    case kBottom:
-      return {o.left, i.bottom, o.right, o.bottom};
-    case kLeft:
-      return {o.left, i.top, i.left, i.bottom};
-    default:
-      return {i.right, i.top, o.right, i.bottom};
+    case kTop: return {o.left, o.top, o.right, i.top};
+    case kBottom: return {o.left, i.bottom, o.right, o.bottom};
+    case kLeft: return {o.left, i.top, i.left, i.bottom};
+    default: return {i.right, i.top, o.right, i.bottom};
   }
 }
 
 // The rectangle with this side moved inwards by `by`.
 RECT Narrow(Side side, RECT r, int by) {
   switch (side) {
-    case kTop:
-      r.top += by;
-      break;
-    case kRight:
-      r.right -= by;
-      break;
-    case kBottom:
-      r.bottom -= by;
-      break;
-    case kLeft:
-      r.left += by;
-      break;
+    case kTop: r.top += by; break;
+    case kRight: r.right -= by; break;
+    case kBottom: r.bottom -= by; break;
+    case kLeft: r.left += by; break;
   }
   return r;
 }
@@ -95,9 +77,7 @@ void DrawSide(CDC32* dc, Side side, int style, const RECT& o, const RECT& i, COL
   if (w <= 0) return;
   const bool topLeft = side == kTop || side == kLeft;
   switch (style) {
-    case kBorderSolid:
-      FillSide(dc, side, o, i, c);
-      break;
+    case kBorderSolid: FillSide(dc, side, o, i, c); break;
     case kBorderDouble: {
       const DoubleBorderBands bands = SplitDoubleBorder(w);
       if (bands.gap == 0 && bands.inner == 0) {
@@ -136,14 +116,9 @@ void DrawSide(CDC32* dc, Side side, int style, const RECT& o, const RECT& i, COL
       FillSide(dc, side, mid, i, innerColour);
       break;
     }
-    case kBorderDotted:
-      DrawDottedSide(dc, Band(side, o, i), side == kTop || side == kBottom, w, c);
-      break;
-    case kBorderDashed:
-      DrawDashedSide(dc, Band(side, o, i), side == kTop || side == kBottom, w, c);
-      break;
-    default:
-      break;
+    case kBorderDotted: DrawDottedSide(dc, Band(side, o, i), side == kTop || side == kBottom, w, c); break;
+    case kBorderDashed: DrawDashedSide(dc, Band(side, o, i), side == kTop || side == kBottom, w, c); break;
+    default: break;
   }
 }
 
@@ -164,10 +139,8 @@ bool BoxPaints(const Run* run) {
     case TAG_HEADERTEMPLATE:
     case TAG_ITEMTEMPLATE:
     case TAG_SELECTEDITEMTEMPLATE:
-    case TAG_SEPARATORTEMPLATE:
-      return false;
-    default:
-      return !IsAbsoluteLayer(run) && !IsRelativeLayer(run);
+    case TAG_SEPARATORTEMPLATE: return false;
+    default: return !IsAbsoluteLayer(run) && !IsRelativeLayer(run);
   }
 }
 

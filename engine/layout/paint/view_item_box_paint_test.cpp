@@ -31,8 +31,8 @@ TEST(BoxPainting, SidesByStyle) {
     int width;
     int polygons;
   } cases[] = {
-      {kBorderSolid, 3, 4}, {kBorderDouble, 7, 8}, {kBorderDouble, 2, 4}, {kBorderGroove, 4, 8},
-      {kBorderNone, 4, 0},  {kBorderDotted, 3, 0},
+      {kBorderSolid, 3, 4},  {kBorderDouble, 7, 8}, {kBorderDouble, 2, 4},
+      {kBorderGroove, 4, 8}, {kBorderNone, 4, 0},   {kBorderDotted, 3, 0},
   };
   for (const Case& c : cases) {
     TestFontDC dc;

@@ -24,16 +24,16 @@ TEST(BackgroundStyle, PicturesRepeatsAndPositionsComeFromCssOrTheAttribute) {
       {u"background: #fff url(/img/a.png) repeat-x", nullptr, u"/img/a.png", 1, 0, 0, 0, 0, 0, 0},  // keyed as written
       {u"background: url(a.png) no-repeat right bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 0, 1, 100, 1, 100,
        1},
-      {u"background: url(a.png) repeat-y; background-position: bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 1,
-       1, 50, 1, 100, 1},
-      {u"background-image: url(a.png); background-position: 10px 20%", nullptr, u"file:///Z|/site/news/a.png", 1, 1,
-       1, 10, 0, 20, 1},
-      {u"background-image: url(a.png); background-position: top right", nullptr, u"file:///Z|/site/news/a.png", 1,
-       1, 1, 100, 1, 0, 1},
-      {u"background-image: url(a.png); background-position: 30%", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1,
-       30, 1, 50, 1},
-      {u"background-image: url(a.png); background-position: left 10px", nullptr, u"file:///Z|/site/news/a.png", 1,
-       1, 0, 0, 0, 0, 0},
+      {u"background: url(a.png) repeat-y; background-position: bottom", nullptr, u"file:///Z|/site/news/a.png", 0, 1, 1,
+       50, 1, 100, 1},
+      {u"background-image: url(a.png); background-position: 10px 20%", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1,
+       10, 0, 20, 1},
+      {u"background-image: url(a.png); background-position: top right", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1,
+       100, 1, 0, 1},
+      {u"background-image: url(a.png); background-position: 30%", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 1, 30,
+       1, 50, 1},
+      {u"background-image: url(a.png); background-position: left 10px", nullptr, u"file:///Z|/site/news/a.png", 1, 1, 0,
+       0, 0, 0, 0},
       {u"background-image: none", u"paper.png", nullptr, 1, 1, 0, 0, 0, 0, 0},
       {u"color: red", u"paper.png", u"paper.png", 1, 1, 0, 0, 0, 0, 0},
       {u"color: red", nullptr, nullptr, 1, 1, 0, 0, 0, 0, 0},
@@ -48,8 +48,8 @@ TEST(BackgroundStyle, PicturesRepeatsAndPositionsComeFromCssOrTheAttribute) {
     EXPECT_EQ(page.resolver->GetBackgroundImage(div, &address, &info), c.address != nullptr) << style;
     if (!c.address) continue;
     EXPECT_EQ(address, CString(c.address));
-    const LONG got[7] = {info.repeatX, info.repeatY, info.hasPosition, info.x,
-                         info.xIsPercent, info.y, info.yIsPercent};
+    const LONG got[7] = {info.repeatX,    info.repeatY, info.hasPosition, info.x,
+                         info.xIsPercent, info.y,       info.yIsPercent};
     const LONG want[7] = {c.repeatX, c.repeatY, c.hasPosition, c.x, c.xIsPercent, c.y, c.yIsPercent};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << style << " field " << i;
   }
@@ -76,7 +76,13 @@ TEST(BackgroundStyle, PositionedPicturesStartAtTheirOriginAndRepeatBackToTheEdge
     LONG repeatX, repeatY, hasPosition, x, xIsPercent, y, yIsPercent;
     std::vector<Probe> probes;
   } cases[] = {
-      {1, 1, 0, 0, 0, 0, 0,
+      {1,
+       1,
+       0,
+       0,
+       0,
+       0,
+       0,
        {{20, 20, kYellow}, {25, 25, kBlue}, {119, 79, kBlue}, {120, 50, kWhite}, {19, 50, kWhite}}},
       {0, 0, 0, 0, 0, 0, 0, {{20, 20, kYellow}, {29, 29, kBlue}, {30, 20, kWhite}, {20, 30, kWhite}}},
       // Centred: the origin is 20 + 50 - 5, 20 + 30 - 5.

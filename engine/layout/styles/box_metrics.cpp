@@ -33,15 +33,13 @@ CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fon
   StyleValueRef value;
   if (!style || !style->GetProperty(propertyId, value)) return width;
   switch (value.GetType()) {
-    case STYLE_VALUE_PERCENTAGE:
-      width.given = width.percent = true;
-      break;
+    case STYLE_VALUE_PERCENTAGE: width.given = width.percent = true; break;
     case STYLE_VALUE_NUMBER:
     case STYLE_VALUE_LENGTH:
       width.given = true;
-      width.pixels = static_cast<int>(
-          std::lround(value.GetType() == STYLE_VALUE_NUMBER ? value.GetNumber()
-                                                           : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
+      width.pixels = static_cast<int>(std::lround(value.GetType() == STYLE_VALUE_NUMBER
+                                                      ? value.GetNumber()
+                                                      : value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0)));
       break;
     default: {
       static const char16_t* const kKeywords[] = {u"thin", u"medium", u"thick"};
@@ -55,8 +53,8 @@ CssBorderWidth ReadBorderWidth(const StyleSet* style, int propertyId, double fon
 BorderStyleState ReadBorderStyle(const StyleSet* style, int propertyId) {
   StyleValueRef value;
   if (!style || !style->GetProperty(propertyId, value)) return BorderStyleState::kAbsent;
-  static const char16_t* const kShown[] = {u"dashed", u"dotted", u"double", u"groove", u"inset",
-                                           u"outset", u"ridge",  u"solid"};
+  static const char16_t* const kShown[] = {u"dashed", u"dotted", u"double", u"groove",
+                                           u"inset",  u"outset", u"ridge",  u"solid"};
   const int keyword = value.GetKeyword();
   for (const char16_t* name : kShown)
     if (keyword && keyword == FindStyleValueKeyword(name)) return BorderStyleState::kShown;
@@ -81,8 +79,7 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
     Side(box.margins, i) = GetBoxSide(style, kMarginProps[i], containerWidth, fontSizePoints, &specified);
     // A side the style leaves open takes the tag's spacing; the list indent
     // comes on top of an open left side.
-    if (!specified && useDefaults)
-      Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
+    if (!specified && useDefaults) Side(box.margins, i) = Side(defaults, i) + (i == 0 ? TagDefaultIndent(run) : 0);
     Side(box.paddings, i) =
         std::max(0, GetBoxSide(style, kPaddingProps[i], containerWidth, fontSizePoints, &specified));
     Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
@@ -99,17 +96,10 @@ int GetBoxSide(const StyleSet* style, int propertyId, int containerWidth, double
   if (!style || !style->GetProperty(propertyId, value)) return 0;
   double pixels = 0;
   switch (value.GetType()) {
-    case STYLE_VALUE_PERCENTAGE:
-      pixels = value.GetNumber() * containerWidth / 100.0;
-      break;
-    case STYLE_VALUE_NUMBER:
-      pixels = value.GetNumber();
-      break;
-    case STYLE_VALUE_LENGTH:
-      pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0);
-      break;
-    default:
-      return 0;  // auto and other keywords
+    case STYLE_VALUE_PERCENTAGE: pixels = value.GetNumber() * containerWidth / 100.0; break;
+    case STYLE_VALUE_NUMBER: pixels = value.GetNumber(); break;
+    case STYLE_VALUE_LENGTH: pixels = value.GetLength(STYLE_UNIT_PX, fontSizePoints * 96.0 / 72.0); break;
+    default: return 0;  // auto and other keywords
   }
   *specified = true;
   return static_cast<int>(std::lround(pixels));

@@ -9,7 +9,7 @@ class StyleSet;
 
 struct BoxMetrics {
   int width = 0;
-  RECT margins{};   // left, top, right, bottom
+  RECT margins{};  // left, top, right, bottom
   RECT borders{};
   RECT paddings{};
 };

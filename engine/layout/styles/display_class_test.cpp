@@ -24,11 +24,15 @@ TEST(DisplayClass, FromCssDisplayFloatAndTag) {
     bool absolute;
     int display;
   } cases[] = {
-      {TAG_DIV, u"display: none", false, kDisplayNone},   {TAG_SPAN, u"display: block", false, kDisplayBlock},
-      {TAG_DIV, u"display: inline", false, kDisplayInline}, {TAG_DIV, u"display: inline", true, kDisplayBlock},
-      {TAG_TABLE, u"display: inline", false, kDisplayNormal}, {TAG_TABLE, u"display: none", false, kDisplayNone},
+      {TAG_DIV, u"display: none", false, kDisplayNone},
+      {TAG_SPAN, u"display: block", false, kDisplayBlock},
+      {TAG_DIV, u"display: inline", false, kDisplayInline},
+      {TAG_DIV, u"display: inline", true, kDisplayBlock},
+      {TAG_TABLE, u"display: inline", false, kDisplayNormal},
+      {TAG_TABLE, u"display: none", false, kDisplayNone},
       {TAG_DIV, u"display: block; float: left", false, kDisplayNormal},
-      {TAG_BODY, u"display: none", false, kDisplayNormal}, {TAG_DIV, u"color: red", false, kDisplayNormal},
+      {TAG_BODY, u"display: none", false, kDisplayNormal},
+      {TAG_DIV, u"color: red", false, kDisplayNormal},
       {TAG_DIV, nullptr, false, kDisplayNormal},
   };
   for (const Case& c : cases) {

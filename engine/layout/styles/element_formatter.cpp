@@ -110,19 +110,13 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     case TAG_DFN:
     case TAG_EM:
     case TAG_I:
-    case TAG_VAR:
-      style.italic = 1;
-      break;
+    case TAG_VAR: style.italic = 1; break;
     case TAG_B:
     case TAG_STRONG:
-    case TAG_TH:
-      style.bold = 1;
-      break;
+    case TAG_TH: style.bold = 1; break;
     case TAG_CODE:
     case TAG_SAMP:
-    case TAG_TT:
-      ApplyFixedFont(style);
-      break;
+    case TAG_TT: ApplyFixedFont(style); break;
     case TAG_PRE:
       ApplyFixedFont(style);
       style.layoutValue = 1;  // preformatted: newlines and tabs count
@@ -136,23 +130,15 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
       break;
     case TAG_DEL:
     case TAG_S:
-    case TAG_STRIKE:
-      style.strikeOut = 1;
-      break;
+    case TAG_STRIKE: style.strikeOut = 1; break;
     case TAG_INS:
-    case TAG_U:
-      style.underline = 1;
-      break;
+    case TAG_U: style.underline = 1; break;
     case TAG_FONT:
       if (int n = ParseFontSizeAttribute(run->GetAttribute(ATTR_SIZE, nullptr, false)))
         style.pointSize = HtmlSizeToPoints(n - 1, fonts_.proportionalSize);
       break;
-    case TAG_SUB:
-      style.scriptShift = 1;
-      break;
-    case TAG_SUP:
-      style.scriptShift = -1;
-      break;
+    case TAG_SUB: style.scriptShift = 1; break;
+    case TAG_SUP: style.scriptShift = -1; break;
     default:
       if (run->tag >= TAG_H1 && run->tag <= TAG_H6) {
         style.bold = 1;

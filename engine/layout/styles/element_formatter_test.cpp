@@ -41,7 +41,7 @@ TEST(ElementFormatter, HeadingsFontSizesAndTagFormatting) {
     int bold;
     int italic;
   } cases[] = {
-      {TAG_H1, 24, 1, 0}, {TAG_H2, 18, 1, 0}, {TAG_H5, 10, 1, 0}, {TAG_H6, 7, 1, 0},
+      {TAG_H1, 24, 1, 0}, {TAG_H2, 18, 1, 0},     {TAG_H5, 10, 1, 0},  {TAG_H6, 7, 1, 0},
       {TAG_EM, 12, 0, 1}, {TAG_STRONG, 12, 1, 0}, {TAG_KBD, 10, 1, 0}, {TAG_P, 12, 0, 0},
   };
   for (const Case& c : cases) {

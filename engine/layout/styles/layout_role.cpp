@@ -79,13 +79,11 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     case TAG_ITEMTEMPLATE:
     case TAG_NOLAYER:
     case TAG_SELECTEDITEMTEMPLATE:
-    case TAG_SEPARATORTEMPLATE:
-      return kRoleInlineFlow;
+    case TAG_SEPARATORTEMPLATE: return kRoleInlineFlow;
     case TAG_ADDRESS:
     case TAG_BR:
     case TAG_FIELDSET:
-    case TAG_LEGEND:
-      return kRoleLineBreak;
+    case TAG_LEGEND: return kRoleLineBreak;
     case TAG_APPLET:
     case TAG_ASP_DATAGRID:
     case TAG_ASP_DATALIST:
@@ -99,8 +97,7 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     case TAG_SELECT:
     case TAG_TABLE:
     case TAG_TEXTAREA:
-    case TAG_PSEUDO_XTREMORIX:
-      return kRoleInlineObject;
+    case TAG_PSEUDO_XTREMORIX: return kRoleInlineObject;
     case TAG_BLOCKQUOTE:
     case TAG_BQ:
     case TAG_DIR:
@@ -110,8 +107,7 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     case TAG_OL:
     case TAG_P:
     case TAG_PRE:
-    case TAG_UL:
-      return kRoleParagraphBlock;
+    case TAG_UL: return kRoleParagraphBlock;
     case TAG_BUTTON:
     case TAG_CENTER:
     case TAG_DD:
@@ -119,28 +115,21 @@ int LayoutRoleOf(Run* run, int displayClass, int entering, Run* listStart, int a
     case TAG_DT:
     case TAG_HR:
     case TAG_LI:
-    case TAG_PSEUDO_XLAYERDIVREL:
-      return kRoleBlockBoundary;
+    case TAG_PSEUDO_XLAYERDIVREL: return kRoleBlockBoundary;
     case TAG_FONT:
     case TAG_QV_DECORATION:
       return !atItemStart && run->GetAttribute(ATTR_OUTLINE, nullptr, false) ? kRoleInlineObject : kRoleInlineFlow;
     case TAG_INPUT:
       return (viewFlags & kShowHiddenFields) || !AttrIs(run, ATTR_TYPE, u"hidden") ? kRoleInlineObject
-                                                                                  : kRoleInlineFlow;
-    case TAG_MAP:
-      return (viewFlags & kShowMaps) ? kRoleInlineObject : kRoleInlineFlow;
-    case kKwObjectTag:
-      return (viewFlags & kShowKwObjects) ? kRoleInlineObject : kRoleInlineFlow;
+                                                                                   : kRoleInlineFlow;
+    case TAG_MAP: return (viewFlags & kShowMaps) ? kRoleInlineObject : kRoleInlineFlow;
+    case kKwObjectTag: return (viewFlags & kShowKwObjects) ? kRoleInlineObject : kRoleInlineFlow;
     case TAG_QVTEMPLATE_EXPR:
     case TAG_SCRIPT:
-    case TAG_SERVER:
-      return (viewFlags & kShowScripts) ? kRoleInlineObject : kRoleInlineFlow;
-    case TAG_STYLE:
-      return (viewFlags & kShowStyles) ? kRoleInlineObject : kRoleInlineFlow;
-    case TAG_PSEUDO_XLAYERSPANREL:
-      return (viewFlags & kShowRelativeSpans) ? kRoleInlineObject : kRoleInlineFlow;
-    default:
-      break;
+    case TAG_SERVER: return (viewFlags & kShowScripts) ? kRoleInlineObject : kRoleInlineFlow;
+    case TAG_STYLE: return (viewFlags & kShowStyles) ? kRoleInlineObject : kRoleInlineFlow;
+    case TAG_PSEUDO_XLAYERSPANREL: return (viewFlags & kShowRelativeSpans) ? kRoleInlineObject : kRoleInlineFlow;
+    default: break;
   }
   const int role = DefaultLayoutRole(run, viewFlags);
   if (role == kRoleInlineFlow && !atItemStart && run->GetAttribute(ATTR_OUTLINE, nullptr, false))

@@ -28,11 +28,13 @@ int FromTag(Run* run, bool* isExplicit) {
   const char16_t* type = run->GetAttribute(ATTR_TYPE, nullptr, false);
   switch (run->tag) {
     case TAG_DIR:
-    case TAG_MENU:
-      return kListDisc;
+    case TAG_MENU: return kListDisc;
     case TAG_OL: {
-      static const Keyword kOl[] = {{u"a", kListLowerAlpha}, {u"A", kListUpperAlpha}, {u"i", kListLowerRoman},
-                                    {u"I", kListUpperRoman}, {u"1", kListDecimal}};
+      static const Keyword kOl[] = {{u"a", kListLowerAlpha},
+                                    {u"A", kListUpperAlpha},
+                                    {u"i", kListLowerRoman},
+                                    {u"I", kListUpperRoman},
+                                    {u"1", kListDecimal}};
       if (type)
         for (const Keyword& k : kOl)
           if (MatchesOverValue(type, k.text, false)) return *isExplicit = true, k.style;
@@ -45,8 +47,7 @@ int FromTag(Run* run, bool* isExplicit) {
           if (MatchesOverValue(type, k.text, true)) return *isExplicit = true, k.style;
       return kListDisc;
     }
-    default:
-      return kListNone;
+    default: return kListNone;
   }
 }
 
@@ -56,10 +57,14 @@ int GetListStyle(Run* run, const char16_t* cssListStyleType, bool* isExplicit) {
   bool fromType = false;
   int style = run ? FromTag(run, &fromType) : kListNone;
   if (cssListStyleType) {
-    static const Keyword kCss[] = {{u"disc", kListDisc},           {u"circle", kListCircle},
-                                   {u"square", kListSquare},       {u"decimal", kListDecimal},
-                                   {u"lower-alpha", kListLowerAlpha}, {u"upper-alpha", kListUpperAlpha},
-                                   {u"lower-roman", kListLowerRoman}, {u"upper-roman", kListUpperRoman},
+    static const Keyword kCss[] = {{u"disc", kListDisc},
+                                   {u"circle", kListCircle},
+                                   {u"square", kListSquare},
+                                   {u"decimal", kListDecimal},
+                                   {u"lower-alpha", kListLowerAlpha},
+                                   {u"upper-alpha", kListUpperAlpha},
+                                   {u"lower-roman", kListLowerRoman},
+                                   {u"upper-roman", kListUpperRoman},
                                    {u"none", kListNone}};
     for (const Keyword& k : kCss)
       if (EqualsAsciiNoCase(cssListStyleType, k.text)) {
@@ -80,10 +85,8 @@ int ResolveBorderWidth(const CssBorderWidth& width, BorderStyleState style, bool
     case BorderStyleState::kShown:
       if ((pixels == 0 && !width.given) || pixels < 0) pixels = 4;
       return pixels;
-    case BorderStyleState::kNone:
-      return 0;
-    case BorderStyleState::kAbsent:
-      return linkedImage ? pixels : 0;
+    case BorderStyleState::kNone: return 0;
+    case BorderStyleState::kAbsent: return linkedImage ? pixels : 0;
   }
   return 0;
 }

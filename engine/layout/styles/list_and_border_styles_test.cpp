@@ -17,11 +17,11 @@ TEST(ListStyle, TagTypeAndCss) {
     int style;
     bool isExplicit;
   } cases[] = {
-      {TAG_OL, u"", nullptr, kListLowerAlpha, true},  {TAG_OL, u"A", nullptr, kListUpperAlpha, true},
-      {TAG_OL, u"I", nullptr, kListUpperRoman, true}, {TAG_OL, u"x", nullptr, kListDecimal, false},
-      {TAG_OL, nullptr, nullptr, kListDecimal, false}, {TAG_UL, u"c", nullptr, kListCircle, true},
-      {TAG_UL, u"SQUARE", nullptr, kListSquare, true}, {TAG_UL, u"circles", nullptr, kListDisc, false},
-      {TAG_MENU, nullptr, nullptr, kListDisc, false}, {TAG_DIV, nullptr, nullptr, kListNone, false},
+      {TAG_OL, u"", nullptr, kListLowerAlpha, true},         {TAG_OL, u"A", nullptr, kListUpperAlpha, true},
+      {TAG_OL, u"I", nullptr, kListUpperRoman, true},        {TAG_OL, u"x", nullptr, kListDecimal, false},
+      {TAG_OL, nullptr, nullptr, kListDecimal, false},       {TAG_UL, u"c", nullptr, kListCircle, true},
+      {TAG_UL, u"SQUARE", nullptr, kListSquare, true},       {TAG_UL, u"circles", nullptr, kListDisc, false},
+      {TAG_MENU, nullptr, nullptr, kListDisc, false},        {TAG_DIV, nullptr, nullptr, kListNone, false},
       {TAG_UL, u"c", u"upper-roman", kListUpperRoman, true}, {TAG_OL, nullptr, u"none", kListNone, true},
       {TAG_OL, nullptr, u"bogus", kListDecimal, false},
   };

@@ -1,11 +1,11 @@
 #include "engine/layout/styles/page_style_resolver.h"
 
-#include "engine/css/text_style/style_color.h"
-#include "engine/layout/styles/css_text_bridge.h"
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
+#include "engine/css/text_style/style_color.h"
 #include "engine/layout/styles/box_metrics.h"
+#include "engine/layout/styles/css_text_bridge.h"
 #include "engine/layout/styles/display_class.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
@@ -189,8 +189,9 @@ bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
   bool any = false;
   for (int side = 0; side < 4; ++side) {
     // hidden and invalid styles count as none.
-    out->styles[side] = KeywordIndex(style.Get(), kStyleProps[side],
-                                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
+    out->styles[side] =
+        KeywordIndex(style.Get(), kStyleProps[side],
+                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
     out->colors[side] = text;
     if (out->styles[side] == kBorderNone) continue;
     any = true;

@@ -35,8 +35,10 @@ bool ReadPositionValue(const StyleValueRef& value, double fontPx, PositionValue*
     const char16_t* word;
     PositionValue::Axis axis;
     LONG percent;
-  } kWords[] = {{u"left", PositionValue::kX, 0},   {u"right", PositionValue::kX, 100},
-                {u"top", PositionValue::kY, 0},    {u"bottom", PositionValue::kY, 100},
+  } kWords[] = {{u"left", PositionValue::kX, 0},
+                {u"right", PositionValue::kX, 100},
+                {u"top", PositionValue::kY, 0},
+                {u"bottom", PositionValue::kY, 100},
                 {u"center", PositionValue::kEither, 50}};
   for (const auto& w : kWords)
     if (word.CompareNoCase(w.word) == 0) {

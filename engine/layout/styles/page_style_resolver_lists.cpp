@@ -41,9 +41,8 @@ int PageStyleResolver::GetObjectAlignment(Run* run) {
       const char16_t* text;
       int code;
     };
-    static const Keyword kWords[] = {{u"baseline", 3}, {u"bottom", 2}, {u"none", 2},   {u"sub", 2},
-                                     {u"super", 2},    {u"text-bottom", 2}, {u"middle", 6}, {u"text-top", 5},
-                                     {u"top", 4}};
+    static const Keyword kWords[] = {{u"baseline", 3},    {u"bottom", 2}, {u"none", 2},     {u"sub", 2}, {u"super", 2},
+                                     {u"text-bottom", 2}, {u"middle", 6}, {u"text-top", 5}, {u"top", 4}};
     for (const Keyword& k : kWords)
       if (word.CompareNoCase(k.text) == 0) return k.code;
   }

@@ -43,8 +43,7 @@ int BodySide(const Run* body, int own, int shared, int fallback) {
 RECT TagDefaultMargins(const Run* run) {
   switch (TagOf(run)) {
     case TAG_BLOCKQUOTE:
-    case TAG_BQ:
-      return {42, 19, 42, 19};
+    case TAG_BQ: return {42, 19, 42, 19};
     case TAG_DIR:
     case TAG_DL:
     case TAG_MENU:
@@ -55,14 +54,13 @@ RECT TagDefaultMargins(const Run* run) {
       return {0, 19, 0, 19};
     case TAG_FORM:
     case TAG_P:
-    case TAG_PRE:
-      return {0, 19, 0, 19};
+    case TAG_PRE: return {0, 19, 0, 19};
     case TAG_BODY:
-      return {BodySide(run, ATTR_LEFTMARGIN, ATTR_MARGINWIDTH, 10), BodySide(run, ATTR_TOPMARGIN, ATTR_MARGINHEIGHT, 15),
+      return {BodySide(run, ATTR_LEFTMARGIN, ATTR_MARGINWIDTH, 10),
+              BodySide(run, ATTR_TOPMARGIN, ATTR_MARGINHEIGHT, 15),
               BodySide(run, ATTR_RIGHTMARGIN, ATTR_MARGINWIDTH, 10),
               BodySide(run, ATTR_BOTTOMMARGIN, ATTR_MARGINHEIGHT, 15)};
-    default:
-      break;
+    default: break;
   }
   const int tag = TagOf(run);
   if (tag >= TAG_H1 && tag <= TAG_H6) return {0, 19, 0, 19};
@@ -75,13 +73,11 @@ int TagDefaultIndent(const Run* run) {
     case TAG_DIR:
     case TAG_MENU:
     case TAG_UL:
-    case TAG_OL:
-      return 42;
+    case TAG_OL: return 42;
     case TAG_DL:
       for (const Run* up = run->GetParent(); up; up = up->GetParent())
         if (TagOf(up) == TAG_DL) return 42;
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }

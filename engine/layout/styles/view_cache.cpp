@@ -39,10 +39,8 @@ bool IsCellLikeTag(int tag) {
     case TAG_HEADERTEMPLATE:
     case TAG_ITEMTEMPLATE:
     case TAG_SELECTEDITEMTEMPLATE:
-    case TAG_SEPARATORTEMPLATE:
-      return true;
-    default:
-      return false;
+    case TAG_SEPARATORTEMPLATE: return true;
+    default: return false;
   }
 }
 

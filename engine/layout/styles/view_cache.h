@@ -57,7 +57,7 @@ class NestedLayoutRef {
 
   int x = 0;
   int y = 0;
-  int first;   // given at creation; meaning lies with the creator
+  int first;  // given at creation; meaning lies with the creator
   int second;
   int value = 0;
 

@@ -65,10 +65,10 @@ TEST(ViewCache, CreatedAlwaysForLayersCellsTemplatesAndPositionedElementsElseOnR
     bool cellLike;  // null: no cache without create
     bool always;
   } cases[] = {
-      {TAG_DIV, false, false, false},         {TAG_LAYER, false, false, true},
-      {TAG_ILAYER, false, false, true},       {TAG_PSEUDO_XLAYERSPAN, false, false, true},
-      {TAG_TD, false, true, true},            {TAG_TH, false, true, true},
-      {TAG_ITEMTEMPLATE, false, true, true},  {TAG_SEPARATORTEMPLATE, false, true, true},
+      {TAG_DIV, false, false, false},        {TAG_LAYER, false, false, true},
+      {TAG_ILAYER, false, false, true},      {TAG_PSEUDO_XLAYERSPAN, false, false, true},
+      {TAG_TD, false, true, true},           {TAG_TH, false, true, true},
+      {TAG_ITEMTEMPLATE, false, true, true}, {TAG_SEPARATORTEMPLATE, false, true, true},
       {TAG_DIV, true, false, true},
   };
   for (const Case& c : cases) {
@@ -187,8 +187,7 @@ TEST(ViewCacheNotify, ReplacingAllOptionsKeepsTheEnclosingNestedLayout) {
   EXPECT_EQ(cellCache->GetNestedLayout(), nullptr) << "only part of the options";
 
   ref = t.NestInCell(&resets);
-  NotifyEdit(RunRange(RunPos{select, kOffsetInsideStart}, RunPos{select, kOffsetInsideEnd}, 1),
-             kReplaceContentOpcode);
+  NotifyEdit(RunRange(RunPos{select, kOffsetInsideStart}, RunPos{select, kOffsetInsideEnd}, 1), kReplaceContentOpcode);
   EXPECT_EQ(cellCache->GetNestedLayout(), ref);
   EXPECT_EQ(resets, 1);
 }

@@ -10,9 +10,9 @@
 #include "engine/layout/styles/list_and_border_styles.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
-#include "platform/base/strings/cstring.h"
 #include "foundation/drawing/view_text_style.h"
 #include "foundation/neighbours/view_cache_entries.h"
+#include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
 // Border styles of a box side.

@@ -97,8 +97,8 @@ void ReformatSource::BeforeChange(const RunRange& range) {
 void ReformatSource::CollectNewRoots(std::vector<Run*>& roots) const {
   if (!noted_ || !container_.IsCurrent()) return;
   Run* container = container_.run;
-  Run* from = before_.IsCurrent() && before_.run->parent == container ? before_.run->NextRaw()
-                                                                       : container->FirstChildRaw();
+  Run* from =
+      before_.IsCurrent() && before_.run->parent == container ? before_.run->NextRaw() : container->FirstChildRaw();
   const Run* stop = after_.IsCurrent() && after_.run->parent == container ? after_.run : nullptr;
   std::vector<Run*> stack;
   for (Run* r = from; r && r != stop; r = r->NextRaw()) stack.push_back(r);

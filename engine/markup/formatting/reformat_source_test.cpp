@@ -86,8 +86,8 @@ TEST_F(ReformatSourceTest, ANewTableIsIndentedAndTheRestStaysAsItWas) {
   ::Run* top = Page();
   ReformatSource reformat(profile_.get(), nullptr, &runs_.Factory());
   Insert(reformat, top);
-  EXPECT_EQ(Write(top), std::u16string(kBefore) +
-                            u"\n  <table>\n    <tr>\n      <td>cell</td>\n    </tr>\n  </table>" + kAfter);
+  EXPECT_EQ(Write(top),
+            std::u16string(kBefore) + u"\n  <table>\n    <tr>\n      <td>cell</td>\n    </tr>\n  </table>" + kAfter);
 }
 
 TEST_F(ReformatSourceTest, IndentFollowsTheProfile) {
@@ -102,15 +102,16 @@ TEST_F(ReformatSourceTest, IndentFollowsTheProfile) {
   EXPECT_EQ(reformat.Settings().LeadingWhitespaceWidth(u"\t  \tx"), 8);
   EXPECT_EQ(reformat.Settings().LeadingWhitespaceWidth(u""), 0);
   Insert(reformat, top);
-  EXPECT_EQ(Write(top), std::u16string(kBefore) +
-                            u"\n  <table>\n\t  <tr>\n\t\t  <td>cell</td>\n\t  </tr>\n  </table>" + kAfter);
+  EXPECT_EQ(Write(top),
+            std::u16string(kBefore) + u"\n  <table>\n\t  <tr>\n\t\t  <td>cell</td>\n\t  </tr>\n  </table>" + kAfter);
 
   values.indentEnabled = false;
   profile_->Save(values);
   ::Run* flat = Page();
   reformat.LoadSettings();
   Insert(reformat, flat);
-  EXPECT_EQ(Write(flat), std::u16string(kBefore) + u"\n  <table>\n  <tr>\n  <td>cell</td>\n  </tr>\n  </table>" + kAfter);
+  EXPECT_EQ(Write(flat),
+            std::u16string(kBefore) + u"\n  <table>\n  <tr>\n  <td>cell</td>\n  </tr>\n  </table>" + kAfter);
 }
 
 TEST_F(ReformatSourceTest, TypingBatchesAndTheOptionWordLeaveChangesAlone) {
@@ -212,7 +213,8 @@ TEST_F(ReformatSourceTest, NewTextIsWrappedAtTheColumn) {
   runs_.Text(div, u"one two three four five six seven");
   div->InsertAfterSibling(old);
   ASSERT_TRUE(reformat.FormatAfterCommit(caret, 1, 0));
-  EXPECT_EQ(Write(top), u"kept as it was, however long the line may be\n<div>\n  one two three four\n  five six seven\n</div>");
+  EXPECT_EQ(Write(top),
+            u"kept as it was, however long the line may be\n<div>\n  one two three four\n  five six seven\n</div>");
 }
 
 TEST_F(ReformatSourceTest, RulesOfRunsAndDirectives) {

@@ -43,11 +43,12 @@ void SourceFormatProfile::Load() {
   SourceFormatValues v;
   v.indentEnabled = settings_.GetProfileBool(g, u"Indent Enabled", d.indentEnabled);
   v.useTabs = settings_.GetProfileBool(g, u"Use Tabs", d.useTabs);
-  v.indentSize = std::clamp(static_cast<int>(settings_.GetProfileInt(g, u"Indent Size", d.indentSize)), 0, kLargestSize);
+  v.indentSize =
+      std::clamp(static_cast<int>(settings_.GetProfileInt(g, u"Indent Size", d.indentSize)), 0, kLargestSize);
   v.tabSize = std::clamp(static_cast<int>(settings_.GetProfileInt(g, u"Tab Size", d.tabSize)), 1, kLargestSize);
   v.lineWrapEnabled = settings_.GetProfileBool(g, u"Line Wrap Enabled", d.lineWrapEnabled);
-  v.lineWrapColumn =
-      std::clamp(static_cast<int>(settings_.GetProfileInt(g, u"Line Wrap Column", d.lineWrapColumn)), 0, kLargestColumn);
+  v.lineWrapColumn = std::clamp(static_cast<int>(settings_.GetProfileInt(g, u"Line Wrap Column", d.lineWrapColumn)), 0,
+                                kLargestColumn);
   v.lineBreakType = NormalLineBreak(static_cast<int>(settings_.GetProfileInt(g, u"Line Break Type", d.lineBreakType)));
   v.tagsUpperCase = settings_.GetProfileBool(g, u"Tags Upper Case", d.tagsUpperCase);
   v.forceTagCase = settings_.GetProfileBool(g, u"Force Tag Case", d.forceTagCase);

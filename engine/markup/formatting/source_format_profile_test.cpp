@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/markup/writer/markup_test_runs.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/reg/profile.h"
-#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -90,10 +90,14 @@ TEST_F(SourceFormatProfileTest, RulesOfTagTexts) {
     int before, after, beforeContents;
     bool none;
   } cases[] = {
-      {u"<!DOCTYPE HTML PUBLIC", 0, 1, 0, false}, {u"<?xml version=\"1.0\"?", 0, 1, 0, false},
-      {u"<TABLE border=0", 1, 1, 1, false},       {u"</td", 1, 1, 0, false},
-      {u"<!-- note --", 0, 0, 0, true},           {u"<?php echo 1", 0, 0, 0, true},
-      {u"<unknowntag", 0, 0, 0, true},            {u"table", 0, 0, 0, true},
+      {u"<!DOCTYPE HTML PUBLIC", 0, 1, 0, false},
+      {u"<?xml version=\"1.0\"?", 0, 1, 0, false},
+      {u"<TABLE border=0", 1, 1, 1, false},
+      {u"</td", 1, 1, 0, false},
+      {u"<!-- note --", 0, 0, 0, true},
+      {u"<?php echo 1", 0, 0, 0, true},
+      {u"<unknowntag", 0, 0, 0, true},
+      {u"table", 0, 0, 0, true},
       {u"", 0, 0, 0, true},
   };
   for (const Case& c : cases) {

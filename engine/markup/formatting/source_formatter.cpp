@@ -121,12 +121,35 @@ bool SourceFormatter::IsBlockLevel(const Run* run) const {
   if (!run || !run->IsTagged()) return false;
   const HTMLTagRules& rules = WritingTagRules();
   switch (run->tag) {
-    case TAG_HTML: case TAG_HEAD: case TAG_BODY: case TAG_TITLE: case TAG_META: case TAG_LINK: case TAG_BASE:
-    case TAG_BR: case TAG_HR: case TAG_TABLE: case TAG_CAPTION: case TAG_THEAD: case TAG_TBODY: case TAG_TFOOT:
-    case TAG_TR: case TAG_TD: case TAG_TH: case TAG_COLGROUP: case TAG_COL: case TAG_LI: case TAG_DT: case TAG_DD:
-    case TAG_OPTION: case TAG_OPTGROUP: case TAG_FRAMESET: case TAG_FRAME: case TAG_NOFRAMES: case TAG_PARAM:
-    case TAG_AREA:
-      return true;
+    case TAG_HTML:
+    case TAG_HEAD:
+    case TAG_BODY:
+    case TAG_TITLE:
+    case TAG_META:
+    case TAG_LINK:
+    case TAG_BASE:
+    case TAG_BR:
+    case TAG_HR:
+    case TAG_TABLE:
+    case TAG_CAPTION:
+    case TAG_THEAD:
+    case TAG_TBODY:
+    case TAG_TFOOT:
+    case TAG_TR:
+    case TAG_TD:
+    case TAG_TH:
+    case TAG_COLGROUP:
+    case TAG_COL:
+    case TAG_LI:
+    case TAG_DT:
+    case TAG_DD:
+    case TAG_OPTION:
+    case TAG_OPTGROUP:
+    case TAG_FRAMESET:
+    case TAG_FRAME:
+    case TAG_NOFRAMES:
+    case TAG_PARAM:
+    case TAG_AREA: return true;
     default:
       return rules.IsBlockTag(run->tag) || rules.IsParagraphBreaker(run->tag) || rules.IsBlockContainerTag(run->tag);
   }
@@ -135,12 +158,22 @@ bool SourceFormatter::IsBlockLevel(const Run* run) const {
 // Containers whose own white space never renders.
 bool SourceFormatter::IsSpaceless(int tag) {
   switch (tag) {
-    case TAG_TABLE: case TAG_THEAD: case TAG_TBODY: case TAG_TFOOT: case TAG_TR: case TAG_COLGROUP:
-    case TAG_UL: case TAG_OL: case TAG_DL: case TAG_DIR: case TAG_MENU: case TAG_SELECT: case TAG_OPTGROUP:
-    case TAG_FRAMESET: case TAG_MAP:
-      return true;
-    default:
-      return false;
+    case TAG_TABLE:
+    case TAG_THEAD:
+    case TAG_TBODY:
+    case TAG_TFOOT:
+    case TAG_TR:
+    case TAG_COLGROUP:
+    case TAG_UL:
+    case TAG_OL:
+    case TAG_DL:
+    case TAG_DIR:
+    case TAG_MENU:
+    case TAG_SELECT:
+    case TAG_OPTGROUP:
+    case TAG_FRAMESET:
+    case TAG_MAP: return true;
+    default: return false;
   }
 }
 

@@ -18,7 +18,9 @@ bool StartsNoCase(std::u16string_view text, std::u16string_view word) {
   return text.size() >= word.size() && EqualsNoCase(text.substr(0, word.size()), word);
 }
 
-bool IsServerOutputTag(std::u16string_view name) { return EqualsNoCase(name, u"bqoutput") || EqualsNoCase(name, u"bqmail"); }
+bool IsServerOutputTag(std::u16string_view name) {
+  return EqualsNoCase(name, u"bqoutput") || EqualsNoCase(name, u"bqmail");
+}
 
 }  // namespace
 

@@ -15,10 +15,10 @@ CString Printable(std::u16string_view markup) { return CString(markup); }
 
 }  // namespace
 
-HTMLParserContext::HTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagRules* tagRules,
-                                     EntityEncoder* encoder, ICorvelRunFactory* runFactory,
-                                     ICorvelRunManager* runManager, StyleLookupTable* styles, CSiteInfo* site,
-                                     DocTypeInfo* docType, IHTMLParseTarget* target)
+HTMLParserContext::HTMLParserContext(IHTMLFormatProfile* profile, const HTMLTagRules* tagRules, EntityEncoder* encoder,
+                                     ICorvelRunFactory* runFactory, ICorvelRunManager* runManager,
+                                     StyleLookupTable* styles, CSiteInfo* site, DocTypeInfo* docType,
+                                     IHTMLParseTarget* target)
     : IHTMLParserContext(encoder),
       profile_(profile),
       rules_(tagRules ? tagRules : &ParsingTagRules()),

@@ -65,13 +65,13 @@ void SetLocalizingContextFactory(LocalizingContextFactory factory);
 // Codes of verbatim runs (InsertInvalidMarkupRun) and of listed problems.
 enum InvalidMarkupCode : int {
   kInvalidStrayEndTag = 0,
-  kInvalidMisnestedEndTag = 1,   // an end tag closed elements opened after its own
-  kInvalidLateEndTag = 2,        // the end tag of an element closed earlier by a misnested end tag
+  kInvalidMisnestedEndTag = 1,  // an end tag closed elements opened after its own
+  kInvalidLateEndTag = 2,       // the end tag of an element closed earlier by a misnested end tag
   kInvalidNotAllowedHere = 3,
-  kInvalidUnterminatedTag = 4,   // the input ended inside a tag
+  kInvalidUnterminatedTag = 4,  // the input ended inside a tag
   kInvalidAttributeSyntax = 5,
   kInvalidTagName = 6,
-  kInvalidUnclosedElement = 7,   // an element whose end tag is required was closed without one
+  kInvalidUnclosedElement = 7,     // an element whose end tag is required was closed without one
   kInvalidDuplicateStructure = 8,  // a second HTML, HEAD or BODY start tag
   kInvalidContentInHead = 9,
   kInvalidOther = 10,
@@ -81,9 +81,9 @@ class HTMLParserContext : public IHTMLParserContext {
  public:
   // Fix-up switches: what the parser may rewrite. Every rewrite sets the
   // rewrote flag; with kWarnWhenRewriting each is listed as well.
-  static constexpr DWORD kFixInvalidNesting = 0x1;     // "Fix Invalid Nesting"
+  static constexpr DWORD kFixInvalidNesting = 0x1;      // "Fix Invalid Nesting"
   static constexpr DWORD kThrowAwayExtraEndTags = 0x2;  // "Throw Away Extra End Tags"
-  static constexpr DWORD kWarnWhenRewriting = 0x4;     // "Warn When Rewriting Invalid HTML"
+  static constexpr DWORD kWarnWhenRewriting = 0x4;      // "Warn When Rewriting Invalid HTML"
   // Elements whose end tag is required but missing get it written.
   static constexpr DWORD kFixUnclosedElements = 0x8;
   // A second HTML, HEAD or BODY start tag gives its new attributes to the
@@ -227,8 +227,7 @@ class HTMLParserContext : public IHTMLParserContext {
   void ChangeDocumentCodePage(int codePage);
 
   // Lists a problem found by an operation (when errors are reported).
-  void ReportProblem(const char16_t* operation, int messageId, std::vector<CString> arguments = {},
-                     int errorCode = -1);
+  void ReportProblem(const char16_t* operation, int messageId, std::vector<CString> arguments = {}, int errorCode = -1);
   void ReportProblem(const char16_t* operation, const char16_t* messageKey, std::vector<CString> arguments = {});
 
   // The run factory's operations for the context's code page.
@@ -248,12 +247,12 @@ class HTMLParserContext : public IHTMLParserContext {
   struct OpenElement {
     Run* run;  // null when nothing is built
     int tag;
-    bool excludes;        // the tag's rule keeps tags out of everything inside
-    bool literal;         // its content is raw text
+    bool excludes;           // the tag's rule keeps tags out of everything inside
+    bool literal;            // its content is raw text
     bool decodesReferences;  // raw text whose references still count
-    bool commentForm;     // written as template comments
-    bool barrier;         // end tags of elements further out do not reach past it
-    size_t previousSame;  // the depth of the next open element of its kind, or 0
+    bool commentForm;        // written as template comments
+    bool barrier;            // end tags of elements further out do not reach past it
+    size_t previousSame;     // the depth of the next open element of its kind, or 0
   };
   // How many open elements of an excluding tag there are.
   struct ExcluderCount {
@@ -363,14 +362,14 @@ class HTMLParserContext : public IHTMLParserContext {
   std::vector<OpenElement> open_;
   std::vector<ExcluderCount> excluders_;
   std::vector<size_t> barriers_;
-  std::vector<size_t> innermostBuiltIn_;  // by tag, then by comment-form tag
+  std::vector<size_t> innermostBuiltIn_;              // by tag, then by comment-form tag
   std::unordered_map<int, size_t> innermostRunTime_;  // comment forms under the negated tag
   std::vector<ExcluderCount> searchExcluders_;
   std::vector<Run*> unwrapLater_;  // unclosed elements to turn into empty tags
   std::vector<Run*> insertionPoints_;
   std::vector<PendingInsertion> pendingInsertions_;
   std::vector<int> lateEndTags_;  // tags closed early by misnested end tags
-  Run* structure_[3] = {};      // the first HTML, HEAD and BODY
+  Run* structure_[3] = {};        // the first HTML, HEAD and BODY
   // By built-in tag: whether it is a custom tag holding raw text, -1 before
   // it is first asked. Asked afresh each parse, as tags may be registered
   // between parses.

@@ -199,9 +199,9 @@ TEST(HTMLParserContextEntries, NothingIsBuiltWithoutARunFactory) {
   RunFactory factory(4096);
   ::Run* root = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   HTMLParserContext context(nullptr, nullptr, &DocumentEntityEncoder(), nullptr);
-  EXPECT_EQ(context.ParseString(u"<p>a<script>x</p>y</script></div><!--c--><![CDATA[z]]>&amp;", -1, root,
-                                kParseMarkup, 0, 1),
-            0);
+  EXPECT_EQ(
+      context.ParseString(u"<p>a<script>x</p>y</script></div><!--c--><![CDATA[z]]>&amp;", -1, root, kParseMarkup, 0, 1),
+      0);
   EXPECT_EQ(root->FirstChildRaw(), nullptr);
   EXPECT_EQ(context.GetErrorCount(), 0);
   factory.Free(root);
@@ -268,8 +268,8 @@ TEST(HTMLParserContextEntries, ParseBufferInAContextTag) {
   RunFactory factory(4096);
   ::Run* cell = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   HTMLParserContext context(nullptr, nullptr, &DocumentEntityEncoder(), &factory);
-  ASSERT_EQ(context.ParseBuffer(fragment.data(), static_cast<int>(fragment.size()), cell, TAG_TD, kParseMarkup, 0,
-                                true, false, 1),
+  ASSERT_EQ(context.ParseBuffer(fragment.data(), static_cast<int>(fragment.size()), cell, TAG_TD, kParseMarkup, 0, true,
+                                false, 1),
             0);
   ::Run* item = cell->FirstChildRaw();
   ASSERT_EQ(item->tag, TAG_LI);
@@ -290,9 +290,9 @@ TEST(GetParseFlagsForFileTest, FlagsOfNames) {
     return kNoDocumentType;
   });
   const FlagsCase cases[] = {{u"README", kParsePlainText},    {u"C:\\site.v2\\README", kParsePlainText},
-                             {u"data.XML", kParseXml},         {u"css/site.css", kParseStyleSheet},
-                             {u"notes.txt", kParsePlainText},  {u"news/news.rss", kParseXml},
-                             {u"index.html", kParseMarkup},    {u"order.asp", kParseMarkup}};
+                             {u"data.XML", kParseXml},        {u"css/site.css", kParseStyleSheet},
+                             {u"notes.txt", kParsePlainText}, {u"news/news.rss", kParseXml},
+                             {u"index.html", kParseMarkup},   {u"order.asp", kParseMarkup}};
   for (const FlagsCase& c : cases) {
     DWORD flags = kParseLocalize;
     GetParseFlagsForFile(flags, c.name);
@@ -360,7 +360,7 @@ struct LineBreakCase {
 };
 
 TEST(HTMLParserContextText, LineEndsAreReadAsLineFeeds) {
-  const LineBreakCase cases[] = {{u"a\r\nb\rc\n", 3338}, {u"a\rb\r\n", 13},     {u"a\nb\r\n", 10},
+  const LineBreakCase cases[] = {{u"a\r\nb\rc\n", 3338},        {u"a\rb\r\n", 13},  {u"a\nb\r\n", 10},
                                  {u"<p title='x\r\ny'>", 3338}, {u"<!--\r-->", 13}, {u"x", 0}};
   for (const LineBreakCase& c : cases) {
     ParsedPage page;
@@ -408,8 +408,7 @@ TEST(HTMLParserContextTarget, HearsTheParse) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"><p>a<br>b",
-       {"start", "strict", "BR", "P", "end"}},
+      {u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"><p>a<br>b", {"start", "strict", "BR", "P", "end"}},
       {u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><style>p{}</style>",
        {"start", "doctype", "STYLE", "end restyle"}},
       {u"<link rel=stylesheet href=a.css>", {"start", "LINK", "end restyle"}},
@@ -588,9 +587,7 @@ class StoppingContext : public HTMLParserContext {
  public:
   explicit StoppingContext(ICorvelRunFactory* factory)
       : HTMLParserContext(nullptr, nullptr, &DocumentEntityEncoder(), factory) {}
-  bool StartTag(std::u16string_view name) override {
-    return name != u"stop" && HTMLParserContext::StartTag(name);
-  }
+  bool StartTag(std::u16string_view name) override { return name != u"stop" && HTMLParserContext::StartTag(name); }
 };
 
 TEST(HTMLParserContextServices, StoppedParseLeavesASoundTree) {
@@ -669,8 +666,9 @@ class ReplacingFilter : public IHTMLParserContext, private ITextSourceListener {
 };
 
 TEST(HTMLParserContextLocalizing, FlagRunsTheParseThroughTheFilter) {
-  SetLocalizingContextFactory(
-      [](IHTMLParserContext* inner) -> std::unique_ptr<IHTMLParserContext> { return std::make_unique<ReplacingFilter>(inner); });
+  SetLocalizingContextFactory([](IHTMLParserContext* inner) -> std::unique_ptr<IHTMLParserContext> {
+    return std::make_unique<ReplacingFilter>(inner);
+  });
   const std::u16string page = u"<p><qvstring:loadstring id=\"greeting\"/> and <qvstring:loadstring id=\"key\"/>.</p>";
   ParsedPage localized;
   ASSERT_EQ(localized.Parse(page, 0, kParseMarkup | kParseLocalize), 0);

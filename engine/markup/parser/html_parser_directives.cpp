@@ -129,7 +129,8 @@ bool HTMLParserContext::ReadTemplateComment(std::u16string_view text) {
     const std::u16string_view raw = text.substr(attribute.valueStart, attribute.valueEnd - attribute.valueStart);
     rawBuffer_.assign(Normalized(raw, valueBuffer_));
     const std::u16string value = DecodeCharacterReferences(rawBuffer_, encoder_);
-    SetInternal(run, attrId, Normalized(text.substr(attribute.formStart, attribute.valueStart - attribute.formStart), formBuffer_));
+    SetInternal(run, attrId,
+                Normalized(text.substr(attribute.formStart, attribute.valueStart - attribute.formStart), formBuffer_));
     run->attrs.SetWithExtra(attrId, value.c_str(), rawBuffer_.c_str(), true);
   }
   SetInternal(run, ATTR_START_TAG_TRAILER, Normalized(text.substr(trailerStart), formBuffer_));

@@ -81,9 +81,7 @@ std::u16string DecimalText(int value) {
   return text;
 }
 
-bool EndsWithQuote(std::u16string_view text) {
-  return !text.empty() && (text.back() == u'"' || text.back() == u'\'');
-}
+bool EndsWithQuote(std::u16string_view text) { return !text.empty() && (text.back() == u'"' || text.back() == u'\''); }
 
 // The closing quote a value's source form calls for, or none.
 std::u16string_view ClosingQuote(std::u16string_view sourceText, bool hasValue) {
@@ -92,8 +90,8 @@ std::u16string_view ClosingQuote(std::u16string_view sourceText, bool hasValue) 
 }
 
 bool EndsWithSlash(std::u16string_view trailer) {
-  while (!trailer.empty() && (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' ||
-                              trailer.back() == u'\r'))
+  while (!trailer.empty() &&
+         (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\n' || trailer.back() == u'\r'))
     trailer.remove_suffix(1);
   return !trailer.empty() && trailer.back() == u'/';
 }
@@ -101,14 +99,10 @@ bool EndsWithSlash(std::u16string_view trailer) {
 // The first, second and third slot of the structure tags.
 int StructureSlot(int tag) {
   switch (tag) {
-    case TAG_HTML:
-      return 0;
-    case TAG_HEAD:
-      return 1;
-    case TAG_BODY:
-      return 2;
-    default:
-      return -1;
+    case TAG_HTML: return 0;
+    case TAG_HEAD: return 1;
+    case TAG_BODY: return 2;
+    default: return -1;
   }
 }
 
@@ -392,7 +386,8 @@ bool HTMLParserContext::StartTag(std::u16string_view name) {
   tag_ = nullptr;
   if (!factory_) return true;
   const bool empty = (rules_->GetTagFormat(tagId_).flags & kTagFormatEmpty) != 0 && !xml_;
-  tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false) : factory_->CreateElement(tagId_, nullptr, nullptr);
+  tag_ = empty ? factory_->CreateEmptyTag(tagId_, nullptr, nullptr, false)
+               : factory_->CreateElement(tagId_, nullptr, nullptr);
   if (!tag_) return false;
   // Kept always: a name without it is written in the profile's case.
   NoteTagInternal(ATTR_ORIG_START_TAG_NAME, written);
@@ -416,7 +411,8 @@ bool HTMLParserContext::SetAttribute(std::u16string_view name, std::u16string_vi
   const int attrId = AttrIdOf(name);
   // The second occurrence of a name and all after it are kept as written,
   // as is a name ending in a quote (its form would read as quoting a value).
-  if (!collectingTrailer_ && (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
+  if (!collectingTrailer_ &&
+      (tag_->attrs.Lookup(attrId, kNoValue) != kNoValue || (!hasValue && EndsWithQuote(sourceText))))
     collectingTrailer_ = true;
   if (collectingTrailer_) {
     trailer_.append(sourceText).append(rawValue).append(closingQuote);

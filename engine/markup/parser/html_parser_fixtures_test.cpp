@@ -49,22 +49,14 @@ constexpr DWORD kUnclosed = HTMLParserContext::kFixUnclosedElements;
 constexpr DWORD kDuplicates = HTMLParserContext::kFixDuplicateStructure;
 
 const Fixture kFixtures[] = {
-    {"unclosed_p_li_td", 0, ""},
-    {"unclosed_p_li_td", HTMLParserContext::kAllFixUps, ".fixed"},
-    {"misnested_b_i", 0, ""},
-    {"misnested_b_i", kNesting | kWarn, ".fixed"},
-    {"stray_end_tags", 0, ""},
-    {"stray_end_tags", kThrowAway | kWarn, ".fixed"},
-    {"script_strings", 0, ""},
-    {"xhtml_empty", 0, ""},
-    {"source_forms", 0, ""},
-    {"directives", 0, ""},
-    {"layout_table", 0, ""},
-    {"templates", 0, ""},
-    {"duplicate_structure", 0, ""},
-    {"duplicate_structure", kDuplicates, ".fixed"},
-    {"unclosed_elements", 0, ""},
-    {"unclosed_elements", kUnclosed, ".fixed"},
+    {"unclosed_p_li_td", 0, ""},    {"unclosed_p_li_td", HTMLParserContext::kAllFixUps, ".fixed"},
+    {"misnested_b_i", 0, ""},       {"misnested_b_i", kNesting | kWarn, ".fixed"},
+    {"stray_end_tags", 0, ""},      {"stray_end_tags", kThrowAway | kWarn, ".fixed"},
+    {"script_strings", 0, ""},      {"xhtml_empty", 0, ""},
+    {"source_forms", 0, ""},        {"directives", 0, ""},
+    {"layout_table", 0, ""},        {"templates", 0, ""},
+    {"duplicate_structure", 0, ""}, {"duplicate_structure", kDuplicates, ".fixed"},
+    {"unclosed_elements", 0, ""},   {"unclosed_elements", kUnclosed, ".fixed"},
     {"unterminated", 0, ""},
 };
 
@@ -92,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Corpus, ParserFixture, testing::ValuesIn(kFixtures),
                          });
 
 // Sample-site pages, read from their files as a document reads them.
-const char* const kSitePages[] = {"frames/index.html", "specials.php", "order.asp", "menu/breads.html",
-                                  "index.html",        "ja/index.html"};
+const char* const kSitePages[] = {"frames/index.html", "specials.php", "order.asp",
+                                  "menu/breads.html",  "index.html",   "ja/index.html"};
 
 class SitePage : public testing::TestWithParam<const char*> {};
 

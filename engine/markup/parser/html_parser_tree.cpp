@@ -151,7 +151,8 @@ void HTMLParserContext::Push(Run* run, int tag, bool commentForm) {
   innermost = open_.size();
   if (element.barrier) barriers_.push_back(open_.size());
   if (element.excludes) {
-    auto it = std::find_if(excluders_.begin(), excluders_.end(), [tag](const ExcluderCount& e) { return e.tag == tag; });
+    auto it =
+        std::find_if(excluders_.begin(), excluders_.end(), [tag](const ExcluderCount& e) { return e.tag == tag; });
     if (it == excluders_.end()) {
       excluders_.push_back({tag, 1});
     } else {

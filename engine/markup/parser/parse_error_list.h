@@ -9,16 +9,16 @@
 #include "platform/base/strings/cstring.h"
 
 struct ParseError {
-  CString operation;       // e.g. "InsertInvalidMarkupRun"
-  int messageId = 0;       // numbered UI text, 0 when messageKey names it
-  CString messageKey;      // UI string key, empty when messageId names it
+  CString operation;   // e.g. "InsertInvalidMarkupRun"
+  int messageId = 0;   // numbered UI text, 0 when messageKey names it
+  CString messageKey;  // UI string key, empty when messageId names it
   // With neither id nor key, arguments[0] is the message as its reporter
   // worded it.
   std::vector<CString> arguments;
-  int errorCode = -1;      // the verbatim run's code, -1 for other problems
-  int line = 0;            // from 1; 0 when unknown
-  int offset = -1;         // characters from the start of the text
-  bool rewrite = false;    // a fix-up changed the markup here
+  int errorCode = -1;    // the verbatim run's code, -1 for other problems
+  int line = 0;          // from 1; 0 when unknown
+  int offset = -1;       // characters from the start of the text
+  bool rewrite = false;  // a fix-up changed the markup here
 };
 
 class ParseErrorList {

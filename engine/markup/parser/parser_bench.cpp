@@ -49,23 +49,19 @@ std::string MakePage() {
             id + ".jpg\" WIDTH=120 HEIGHT=90 ALT=\"Item " + id + "\"><TD VALIGN=top><A HREF=\"item.php?id=" + id +
             "&amp;c=" + std::to_string(random.Next(30)) + "\">Details</A><BR>\n<TR><TD COLSPAN=2>&nbsp;</TABLE>\n";
     switch (random.Next(5)) {
-      case 0:
-        page += "<ul>\n<li>Small<li>Medium\n<li>Large &amp; family size\n</ul>\n";
-        break;
+      case 0: page += "<ul>\n<li>Small<li>Medium\n<li>Large &amp; family size\n</ul>\n"; break;
       case 1:
         page += "<script type=\"text/javascript\">\nif (n < 10 && ok) document.write(\"<img src='x" + id +
                 ".gif'></a>\");\n</script>\n";
         break;
       case 2:
-        page += "<form action=\"/cart\" method=post><select name=qty><option>1<option selected>2<option>3</select>"
-                "<input type=hidden name=item value=" + id + "><input type=submit value=\"Add\"></form>\n";
+        page +=
+            "<form action=\"/cart\" method=post><select name=qty><option>1<option selected>2<option>3</select>"
+            "<input type=hidden name=item value=" +
+            id + "><input type=submit value=\"Add\"></form>\n";
         break;
-      case 3:
-        page += "<p>In stock: <%= stock(" + id + ") %> &mdash; <?php echo $ships; ?> days</p>\n";
-        break;
-      default:
-        page += "<dl><dt>Flour<dd>Stone-ground<dt>Water<dd>Spring</dl>\n";
-        break;
+      case 3: page += "<p>In stock: <%= stock(" + id + ") %> &mdash; <?php echo $ships; ?> days</p>\n"; break;
+      default: page += "<dl><dt>Flour<dd>Stone-ground<dt>Water<dd>Spring</dl>\n"; break;
     }
   }
   page += "<!-- InstanceEndEditable -->\n</body>\n</html>\n";

@@ -94,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     context.SetFixUps(fixUps);
     const int result = contextTag == INVALID_TAG_ID
                            ? context.ParseString(text.data(), static_cast<int>(text.size()), root, flags, 0, 1)
-                           : context.ParseBuffer(text.data(), static_cast<int>(text.size()), root, contextTag, flags,
-                                                 0, true, false, 1);
+                           : context.ParseBuffer(text.data(), static_cast<int>(text.size()), root, contextTag, flags, 0,
+                                                 true, false, 1);
     Check(result == MarkupTokenizer::kDone);
     CheckTree(root);
     if (!context.RewroteInvalidMarkup()) Check(SourceOfRuns(root) == NormalizedInput(text));

@@ -32,8 +32,8 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
     } else if (ch == u'\t') {
       out += "\\t";
     } else if (ch < 0x20 || ch == 0x7F || ch == 0xFFFD || ch == 0xFFFF ||
-               (ch >= 0xD800 && ch <= 0xDFFF && !(pl::IsHighSurrogate(ch) && i + 1 < text.size() &&
-                                                  pl::IsLowSurrogate(text[i + 1])))) {
+               (ch >= 0xD800 && ch <= 0xDFFF &&
+                !(pl::IsHighSurrogate(ch) && i + 1 < text.size() && pl::IsLowSurrogate(text[i + 1])))) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "\\u{%X}", static_cast<unsigned>(ch));
       out += hex;
@@ -151,9 +151,7 @@ void AppendRun(std::string& out, const Run* run) {
       out += 'V' + std::to_string(static_cast<const VerbatimRun*>(run)->errorCode) + ' ';
       AppendQuoted(out, static_cast<const VerbatimRun*>(run)->markup.View());
       break;
-    case RUN_CONTAINER:
-      out += "#container";
-      break;
+    case RUN_CONTAINER: out += "#container"; break;
     default:
       AppendTag(out, run);
       if (run->kind == RUN_OBJECT_ELEMENT) out += " (object)";

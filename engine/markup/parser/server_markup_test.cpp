@@ -108,8 +108,8 @@ void ExpectScans(int (*scan)(std::u16string_view, CString&, int, int), const Sca
 
 TEST(ServerMarkupScan, RegisteredBlocks) {
   const ScanCase cases[] = {
-      {u"a<%=x%>b", 1, -1, 7},     {u"<% a %", 0, -1, 6},  {u"<%x%>yz", 0, 4, 4}, {u"a<%=x%>", 0, -1, -1},
-      {u"<?php ?>?>", 0, -1, 8},   {u"<%", 5, -1, -1},     {u"<%", -1, -1, -1},
+      {u"a<%=x%>b", 1, -1, 7},   {u"<% a %", 0, -1, 6}, {u"<%x%>yz", 0, 4, 4}, {u"a<%=x%>", 0, -1, -1},
+      {u"<?php ?>?>", 0, -1, 8}, {u"<%", 5, -1, -1},    {u"<%", -1, -1, -1},
   };
   for (const ScanCase& c : cases) ExpectScans(&ScanRegisteredMarkupAt, c);
 }

@@ -68,7 +68,7 @@ class ExternalRendererManager {
   std::vector<ExternalRenderer> renderers_;
   std::multimap<const Run*, RendererMatch> matches_;
   CString serverModel_;
-  CorvelDoc* document_ = nullptr;  // the document being rendered
+  CorvelDoc* document_ = nullptr;               // the document being rendered
   std::map<std::u16string, CorvelDoc*> pages_;  // by server model; null when it would not load
 };
 

@@ -39,14 +39,12 @@ bool HasTagId(const Run* run) {
     case RUN_EMPTY_TAG:
     case RUN_CONTAINER:
     case RUN_ELEMENT:
-    case RUN_OBJECT_ELEMENT:
-      return true;
+    case RUN_OBJECT_ELEMENT: return true;
     case RUN_DIRECTIVE:
     case RUN_VERBATIM:
       // Server blocks carry the tag registered with their delimiters.
       return run->tag >= kFirstRunTimeTagId;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -19,8 +19,8 @@ struct RunRange;
 // How the style lookup table sees a range.
 enum StyleContentAnswer : int {
   kNoStyleContent = 0,
-  kHoldsStyleContent = 1,   // the range holds style-sheet content: restyle the whole document
-  kStyledRunsInRange = 2,   // only the range's runs need their styles again
+  kHoldsStyleContent = 1,  // the range holds style-sheet content: restyle the whole document
+  kStyledRunsInRange = 2,  // only the range's runs need their styles again
 };
 
 struct RenderServices {

@@ -91,12 +91,8 @@ bool RendererCondition::Subject(Run* run, CString& subject) const {
   settings.options = writerOptions_;
   MarkupWriter writer(settings);
   switch (type_) {
-    case kConditionStartTag:
-      writer.WriteStartTag(run);
-      break;
-    case kConditionEndTag:
-      writer.WriteEndTag(run);
-      break;
+    case kConditionStartTag: writer.WriteStartTag(run); break;
+    case kConditionEndTag: writer.WriteEndTag(run); break;
     case kConditionContent:
       if (run->IsContainer()) {
         RunRange inside;
@@ -104,11 +100,8 @@ bool RendererCondition::Subject(Run* run, CString& subject) const {
         writer.WriteRange(inside);
       }
       break;
-    case kConditionElement:
-      writer.WriteRun(run);
-      break;
-    default:
-      return false;
+    case kConditionElement: writer.WriteRun(run); break;
+    default: return false;
   }
   writer.Finish();
   subject = CString(std::u16string_view(writer.Text()));

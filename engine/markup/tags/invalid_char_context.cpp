@@ -38,12 +38,8 @@ void MovePositionOffSplit(RunPos& pos, Run* element, bool kept, Run* first, Run*
     case kOffsetInsideStart:
       if (!kept) pos.Set(first, kOffsetBefore);
       break;
-    case kOffsetInsideEnd:
-      pos.Set(last, lastWrapped ? kOffsetInsideEnd : kOffsetAfter);
-      break;
-    default:
-      pos.Set(last, kOffsetAfter);
-      break;
+    case kOffsetInsideEnd: pos.Set(last, lastWrapped ? kOffsetInsideEnd : kOffsetAfter); break;
+    default: pos.Set(last, kOffsetAfter); break;
   }
 }
 

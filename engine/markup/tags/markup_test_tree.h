@@ -26,15 +26,9 @@ class MarkupTestTree : public TestTree {
         if (text->text) out += pl::ToUtf8(std::u16string_view(text->text, static_cast<size_t>(text->length)));
         break;
       }
-      case RUN_DIRECTIVE:
-        out += "<!" + pl::ToUtf8(run->AsDirective()->markup.View()) + ">";
-        break;
-      case RUN_EMPTY_TAG:
-        out += pl::ToUtf8(TagIdToName(run->tag)) + "/";
-        break;
-      default:
-        out += pl::ToUtf8(TagIdToName(run->tag)) + "(" + Dump(run) + ")";
-        break;
+      case RUN_DIRECTIVE: out += "<!" + pl::ToUtf8(run->AsDirective()->markup.View()) + ">"; break;
+      case RUN_EMPTY_TAG: out += pl::ToUtf8(TagIdToName(run->tag)) + "/"; break;
+      default: out += pl::ToUtf8(TagIdToName(run->tag)) + "(" + Dump(run) + ")"; break;
     }
   }
 };

@@ -169,8 +169,7 @@ void TagLibrary::ApplyCaseRules(bool tagsUpper, bool attrsUpper) {
   }
 }
 
-TagLibrary* TagLibrary::FromElements(const ConfigElement& root, const CString& path, int identity,
-                                     int& problemLine) {
+TagLibrary* TagLibrary::FromElements(const ConfigElement& root, const CString& path, int identity, int& problemLine) {
   const ConfigElement* top = nullptr;
   for (const auto& child : root.children) {
     if (child->NameIs(u"taglibrary")) {

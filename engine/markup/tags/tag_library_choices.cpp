@@ -51,8 +51,8 @@ void InsertSortedUnique(CStringList& list, const CString& text) {
   list.AddTail(text);
 }
 
-void FillTagNameChoices(std::unique_ptr<CComboOrListBoxTplBase> list, bool includeHidden,
-                        const TagLibraryScope& scope, const char16_t* text) {
+void FillTagNameChoices(std::unique_ptr<CComboOrListBoxTplBase> list, bool includeHidden, const TagLibraryScope& scope,
+                        const char16_t* text) {
   CStringList names;
   for (TagLibrary* library : GetTagLibraryRegistry().LibrariesFor(scope))
     for (const SmartPointer<TagInfo>& tag : library->Tags())

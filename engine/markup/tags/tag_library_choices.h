@@ -20,8 +20,8 @@ void InsertSortedUnique(CStringList& list, const CString& text);
 // The tag names the scope's libraries offer, sorted and without duplicates;
 // hidden tags only with includeHidden (dialogs pass 0). text: shown when not
 // null.
-void FillTagNameChoices(std::unique_ptr<CComboOrListBoxTplBase> list, bool includeHidden,
-                        const TagLibraryScope& scope, const char16_t* text);
+void FillTagNameChoices(std::unique_ptr<CComboOrListBoxTplBase> list, bool includeHidden, const TagLibraryScope& scope,
+                        const char16_t* text);
 
 // The attribute names of the tag, lower-cased: those its definition declares
 // in case-insensitive order; without a definition (unless noFallback) the

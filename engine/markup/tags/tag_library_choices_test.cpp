@@ -80,8 +80,7 @@ class TagLibraryChoicesTest : public ::testing::Test {
 
 TEST_F(TagLibraryChoicesTest, AttributeNamesOfADefinitionInCaseInsensitiveOrder) {
   FillAttributeNameList(ListOn(control_), u"A", html_, nullptr, false);
-  EXPECT_EQ(control_.entries,
-            (std::vector<CString>{u"alpha", u"alpha", u"beta", u"gamma", u"target", u"zeta"}));
+  EXPECT_EQ(control_.entries, (std::vector<CString>{u"alpha", u"alpha", u"beta", u"gamma", u"target", u"zeta"}));
   EXPECT_TRUE(control_.freed);
   EXPECT_EQ(control_.selected, -1);
 }

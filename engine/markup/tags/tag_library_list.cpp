@@ -8,9 +8,7 @@
 
 namespace {
 
-CString DefaultFolder() {
-  return CString(pl::FromNative(pl::GetProgramLocation().configuration)) + u"\\TagLibraries";
-}
+CString DefaultFolder() { return CString(pl::FromNative(pl::GetProgramLocation().configuration)) + u"\\TagLibraries"; }
 
 }  // namespace
 
@@ -102,8 +100,7 @@ TagInfo* TagLibraryList::GetTagInfo(CORVEL_TAG_ID tagId) {
   return nullptr;
 }
 
-void TagLibraryList::ApplyValueCase(const TagLibraryScope& scope, CORVEL_TAG_ID tagId, int attrId,
-                                    CString& value) {
+void TagLibraryList::ApplyValueCase(const TagLibraryScope& scope, CORVEL_TAG_ID tagId, int attrId, CString& value) {
   TagInfo* tag = GetTagInfo(scope, tagId);
   const char16_t* attrName = AttrIdToName(attrId);
   AttrInfo* attr = nullptr;

@@ -150,8 +150,7 @@ TEST_F(TagLibraryTest, ValuesTakeTheSpellingOfTheLibrary) {
     const char16_t* out;
   };
   const Case cases[] = {
-      {&html_, TAG_TD, ATTR_VALIGN, u"TOP", u"top"},
-      {&xsp_, TAG_TD, ATTR_VALIGN, u"top", u"TOP"},
+      {&html_, TAG_TD, ATTR_VALIGN, u"TOP", u"top"},       {&xsp_, TAG_TD, ATTR_VALIGN, u"top", u"TOP"},
       {&html_, TAG_TD, ATTR_VALIGN, u"Centre", u"Centre"},  // not listed
       {&html_, TAG_TD, ATTR_ALIGN, u"LEFT", u"LEFT"},       // not enumerated
       {&html_, TAG_P, ATTR_ALIGN, u"LEFT", u"LEFT"},        // no definition

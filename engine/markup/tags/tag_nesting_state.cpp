@@ -9,15 +9,11 @@
 int NestingTagOf(const HTMLTagRules&, const Run* run) {
   if (!run) return TAG_CONTENT_ANY;
   switch (run->kind) {
-    case RUN_TEXT:
-      return run->tag == TEXT_BLANK ? TAG_CONTENT_ANY : TAG_CONTENT_CDATA;
+    case RUN_TEXT: return run->tag == TEXT_BLANK ? TAG_CONTENT_ANY : TAG_CONTENT_CDATA;
     case RUN_EMPTY_TAG:
-    case RUN_ELEMENT:
-      return run->tag == TAG_QV_LIBITEM || run->tag == TAG_PSEUDO_LIBITEM ? TAG_CONTENT_ANY : run->tag;
-    case RUN_OBJECT_ELEMENT:
-      return static_cast<const ElementRun*>(run)->contentTag;
-    default:
-      return TAG_CONTENT_ANY;
+    case RUN_ELEMENT: return run->tag == TAG_QV_LIBITEM || run->tag == TAG_PSEUDO_LIBITEM ? TAG_CONTENT_ANY : run->tag;
+    case RUN_OBJECT_ELEMENT: return static_cast<const ElementRun*>(run)->contentTag;
+    default: return TAG_CONTENT_ANY;
   }
 }
 

@@ -65,7 +65,6 @@ TEST(HTMLTagRulesTest, CanContainFollowsTheRuleTables) {
   }
 }
 
-
 class TagNestingStateTest : public ::testing::Test {
  protected:
   TagNestingStateTest() {

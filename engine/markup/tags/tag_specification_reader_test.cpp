@@ -86,14 +86,16 @@ class TagSpecificationReaderTest : public ::testing::Test {
 };
 
 TEST_F(TagSpecificationReaderTest, ReadsEveryFileAndEntersTheSpecs) {
-  scratch_.Write("a.xml",
-                 "<?xml version=\"1.0\"?>\n<tagspecs>\n"
-                 "  <tagspec tag_name=\"x-include\" server_model=\"XSP\" tag_type=\"empty\" content_model=\"marker_model\""
-                 " icon=\"inc.gif\" icon_width=\"18\" icon_height=\"20\" is_visual=\"true\"/>\n"
-                 "  <tagspec tag_name=\"x-block\" start_string=\"&lt;x%\" end_string=\"%x&gt;\" tag_type=\"nonempty\"/>\n"
-                 "</tagspecs>\n");
-  scratch_.Write("b.XML", "<tagspec tag_name=\"x-panel\" tag_type=\"nonempty\" render_contents=\"true\""
-                          " equivalent_tag=\"div\" end_tag=\"true\"></tagspec>");
+  scratch_.Write(
+      "a.xml",
+      "<?xml version=\"1.0\"?>\n<tagspecs>\n"
+      "  <tagspec tag_name=\"x-include\" server_model=\"XSP\" tag_type=\"empty\" content_model=\"marker_model\""
+      " icon=\"inc.gif\" icon_width=\"18\" icon_height=\"20\" is_visual=\"true\"/>\n"
+      "  <tagspec tag_name=\"x-block\" start_string=\"&lt;x%\" end_string=\"%x&gt;\" tag_type=\"nonempty\"/>\n"
+      "</tagspecs>\n");
+  scratch_.Write("b.XML",
+                 "<tagspec tag_name=\"x-panel\" tag_type=\"nonempty\" render_contents=\"true\""
+                 " equivalent_tag=\"div\" end_tag=\"true\"></tagspec>");
   scratch_.Write("notes.txt", "<tagspec tag_name=\"x-ignored\"/>");
   TagSpecificationReader reader(&log_);
   ASSERT_EQ(Read(reader), TagSpecificationReader::kReadAll);

@@ -29,12 +29,8 @@ bool HTMLGenerator::GenerateToString(CString& out, const RunRange& range, int pa
   if (part == kGenerateWhole || part == kGenerateContent) writer.Text().reserve(sizeHint_);
   bool written = true;
   switch (part) {
-    case kGenerateStartTag:
-      writer.WriteStartTag(run);
-      break;
-    case kGenerateEndTag:
-      writer.WriteEndTag(run);
-      break;
+    case kGenerateStartTag: writer.WriteStartTag(run); break;
+    case kGenerateEndTag: writer.WriteEndTag(run); break;
     case kGenerateContent: {
       if (!run->IsContainer()) return false;
       RunRange inside;
@@ -42,9 +38,7 @@ bool HTMLGenerator::GenerateToString(CString& out, const RunRange& range, int pa
       written = writer.WriteRange(inside);
       break;
     }
-    default:
-      written = writer.WriteRange(range);
-      break;
+    default: written = writer.WriteRange(range); break;
   }
   if (part == kGenerateWhole || part == kGenerateContent) sizeHint_ = writer.Text().size();
   out = CString(std::move(writer.Text()));

@@ -37,8 +37,7 @@ class HTMLGenerator {
   // reports: a leaf's 0, a container's 0 or 1) and its known offset, the
   // write starts there instead of at the top, for callers that measure place
   // after place down a page.
-  bool MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from = nullptr,
-                     int fromOffset = 0);
+  bool MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from = nullptr, int fromOffset = 0);
   // The range that the offsets stand for in the markup of root: the start
   // at the innermost place at or before start, the end at the first place at
   // or after end (a collapsed range for equal offsets). Offsets inside text

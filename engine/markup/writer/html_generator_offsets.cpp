@@ -38,7 +38,7 @@ int UnitLength(const Run* run, int i) {
 // text and directives counted from the leaf's 0.
 struct Target {
   Run* run = nullptr;
-  int offset = 0;     // the place
+  int offset = 0;      // the place
   int characters = 0;  // characters after the place (leaves)
 };
 
@@ -224,8 +224,7 @@ bool HTMLGenerator::MeasureRange(const RunRange& range, int* start, int* end) {
   return true;
 }
 
-bool HTMLGenerator::MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from,
-                                  int fromOffset) {
+bool HTMLGenerator::MeasurePlaces(const RunPos* places, int count, int* offsets, const RunPos* from, int fromOffset) {
   for (int i = 0; i < count; ++i) offsets[i] = -1;
   if (count <= 0) return true;
   for (int i = 0; i < count; ++i)
@@ -237,8 +236,10 @@ bool HTMLGenerator::MeasurePlaces(const RunPos* places, int count, int* offsets,
   writer.SetSink(&discard);
   PlacesProbe probe(writer, places, count, from ? fromOffset : 0);
   writer.SetProbe(&probe);
-  if (from) writer.WriteRange(RunRange(*from, RunPos{top, kOffsetInsideEnd}, 2));
-  else writer.WriteRun(top);
+  if (from)
+    writer.WriteRange(RunRange(*from, RunPos{top, kOffsetInsideEnd}, 2));
+  else
+    writer.WriteRun(top);
   for (int i = 0; i < count; ++i) offsets[i] = static_cast<int>(probe.Found(static_cast<size_t>(i)));
   return probe.AllFound();
 }

@@ -55,7 +55,8 @@ TEST_F(HTMLOutputTest, OptionsModesAndTheStreamsEncoding) {
   ASSERT_EQ(output.GetClassNames().size(), 2u);
   EXPECT_EQ(output.GetClassNames()[0], u"note");
   EXPECT_EQ(output.GetClassNames()[1], u"warn");
-  EXPECT_EQ(Write(output, all_, kWriteSourceOnly), u"<P CLASS=note>caf\u00E9 & \u2603<span class=\"warn\">x</span></P>");
+  EXPECT_EQ(Write(output, all_, kWriteSourceOnly),
+            u"<P CLASS=note>caf\u00E9 & \u2603<span class=\"warn\">x</span></P>");
 
   HTMLOutput normalized(nullptr, nullptr, &encoder_, nullptr, kWriteModeNormalized);
   EXPECT_EQ(Write(normalized, all_, 0), u"<p class=\"note\">caf\u00E9 &amp; \u2603<span class=\"warn\">x</span></p>");

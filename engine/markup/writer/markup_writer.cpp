@@ -90,18 +90,10 @@ MarkupWriter::Cursor MarkupWriter::CursorAt(const RunPos& pos) {
   c.run = pos.run;
   if (pos.run->IsContainer()) {
     switch (pos.offset) {
-      case kOffsetBefore:
-        c.phase = kBefore;
-        break;
-      case kOffsetInsideStart:
-        c.phase = kInsideStart;
-        break;
-      case kOffsetAfter:
-        c.phase = kAfter;
-        break;
-      default:
-        c.phase = kInsideEnd;
-        break;
+      case kOffsetBefore: c.phase = kBefore; break;
+      case kOffsetInsideStart: c.phase = kInsideStart; break;
+      case kOffsetAfter: c.phase = kAfter; break;
+      default: c.phase = kInsideEnd; break;
     }
   } else if (pos.offset == kOffsetAfter) {
     c.phase = kAfter;
@@ -186,9 +178,8 @@ bool MarkupWriter::Walk(Cursor c, const RunPos& endPos) {
         if (end.run == run && end.phase == kAfter) return true;
         if (run->IsTagged() && !settings_.textRendition) {
           // The tag just written found it; a walk that starts here looks.
-          const char16_t* space = run == spaceAfterRun_
-                                      ? spaceAfter_
-                                      : run->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, nullptr);
+          const char16_t* space =
+              run == spaceAfterRun_ ? spaceAfter_ : run->internalAttrs.GetValue(ATTR_WHITESPACE_AFTER_TAG, nullptr);
           if (space) PutLines(space);
         }
         if (Run* next = run->NextRaw()) {
@@ -245,9 +236,8 @@ bool MarkupWriter::WriteLeaf(Run* run, int from, const RunPos& end, bool& reache
 // elements the end lies in are closed after the walk (innermost first).
 void MarkupWriter::WriteBalancingStartTags(const RunPos& start, const RunPos& end, std::vector<Run*>& closing) {
   auto enclosing = [](const RunPos& pos, std::vector<Run*>& out) {
-    Run* container = pos.run->IsContainer() && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter
-                         ? pos.run
-                         : pos.run->parent;
+    Run* container =
+        pos.run->IsContainer() && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter ? pos.run : pos.run->parent;
     for (Run* r = container; r; r = r->parent) out.push_back(r);
   };
   std::vector<Run*> startPath, endPath;

@@ -22,10 +22,10 @@ class HTMLTagRules;
 class IHTMLFormatProfile;
 
 // Options of a write (the writer options of the document's callers).
-constexpr int kWriteAsciiOnly = 0x1;       // characters from 127 on become references
-constexpr int kWriteBalanced = 0x2;        // tags of elements the range cuts are written too
+constexpr int kWriteAsciiOnly = 0x1;        // characters from 127 on become references
+constexpr int kWriteBalanced = 0x2;         // tags of elements the range cuts are written too
 constexpr int kWriteNoLayoutMarkers = 0x8;  // no "<!--TLLayoutEmptyCell-->" in empty layout cells
-constexpr int kWriteSourceOnly = 0x20;     // plain text or style sheet: text is written raw
+constexpr int kWriteSourceOnly = 0x20;      // plain text or style sheet: text is written raw
 constexpr int kWriteCollectClasses = 0x40;  // remember the CLASS values written
 
 // The comment the writer puts into an empty layout cell.

@@ -54,7 +54,7 @@ void MarkupWriter::RenditionText(const Run* run, std::u16string_view chars) {
     if (!up->IsTagged()) continue;
     const DWORD flags = rules_->GetTagFormat(up->tag).flags;
     if ((flags & kTagFormatRawText) && !(flags & kTagFormatDecodedRawText)) return;  // scripts and styles
-    if (up->tag == TAG_TITLE || up->tag == TAG_HEAD) return;  // not shown
+    if (up->tag == TAG_TITLE || up->tag == TAG_HEAD) return;                         // not shown
     keepSpace |= (flags & kTagFormatKeepsWhitespace) != 0;
   }
   for (char16_t c : chars) {

@@ -15,20 +15,19 @@ class ByteCounter final : public IMarkupWriteSink {
   bool Take(std::u16string_view text) override {
     switch (codePage_) {
       case 1200:
-      case 1201:
-        bytes_ += 2 * static_cast<long long>(text.size());
-        return true;
+      case 1201: bytes_ += 2 * static_cast<long long>(text.size()); return true;
       case 12000:
       case 12001:
         for (char16_t c : text) bytes_ += IsLowSurrogate(c) ? 0 : 4;
         return true;
       case 65001:
         // A surrogate pair is four bytes, counted at its first half.
-        for (char16_t c : text) bytes_ += c < 0x80 ? 1 : c < 0x800 ? 2 : IsHighSurrogate(c) ? 4 : IsLowSurrogate(c) ? 0 : 3;
+        for (char16_t c : text)
+          bytes_ += c < 0x80 ? 1 : c < 0x800 ? 2 : IsHighSurrogate(c) ? 4 : IsLowSurrogate(c) ? 0 : 3;
         return true;
       default: {
-        const int n = WideCharToMultiByte(codePage_, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
+        const int n =
+            WideCharToMultiByte(codePage_, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
         if (n <= 0 && !text.empty()) return false;
         bytes_ += n;
         return true;

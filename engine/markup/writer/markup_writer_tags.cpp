@@ -75,33 +75,15 @@ void MarkupWriter::GatherForms(const Run* run, TagForms& forms, bool attributeFo
   int key, valueId;
   while (InternalTable::NextPair(cursor, &key, &valueId)) {
     switch (key) {
-      case ATTR_ORIG_START_TAG_NAME:
-        forms.origStart = InternalPool::GetString(valueId, nullptr);
-        break;
-      case ATTR_ORIG_END_TAG_NAME:
-        forms.origEnd = InternalPool::GetString(valueId, nullptr);
-        break;
-      case ATTR_START_TAG_TRAILER:
-        forms.startTrailer = InternalPool::GetString(valueId, nullptr);
-        break;
-      case ATTR_END_TAG_TRAILER:
-        forms.endTrailer = InternalPool::GetString(valueId, nullptr);
-        break;
-      case ATTR_OMIT_START_TAG:
-        forms.omitStart = true;
-        break;
-      case ATTR_OMIT_END_TAG:
-        forms.omitEnd = true;
-        break;
-      case ATTR_WHITESPACE_AFTER_TAG:
-        forms.spaceAfter = InternalPool::GetString(valueId, nullptr);
-        break;
-      case ATTR_XML_CDATA_TAG:
-        forms.cdata = true;
-        break;
-      case ATTR_UNCLOSED_DIRECTIVE:
-        forms.unclosed = true;
-        break;
+      case ATTR_ORIG_START_TAG_NAME: forms.origStart = InternalPool::GetString(valueId, nullptr); break;
+      case ATTR_ORIG_END_TAG_NAME: forms.origEnd = InternalPool::GetString(valueId, nullptr); break;
+      case ATTR_START_TAG_TRAILER: forms.startTrailer = InternalPool::GetString(valueId, nullptr); break;
+      case ATTR_END_TAG_TRAILER: forms.endTrailer = InternalPool::GetString(valueId, nullptr); break;
+      case ATTR_OMIT_START_TAG: forms.omitStart = true; break;
+      case ATTR_OMIT_END_TAG: forms.omitEnd = true; break;
+      case ATTR_WHITESPACE_AFTER_TAG: forms.spaceAfter = InternalPool::GetString(valueId, nullptr); break;
+      case ATTR_XML_CDATA_TAG: forms.cdata = true; break;
+      case ATTR_UNCLOSED_DIRECTIVE: forms.unclosed = true; break;
       default:
         if (attributeForms && !settings_.normalize) forms_.emplace_back(key, valueId);
         break;

@@ -86,7 +86,10 @@ TEST_F(MarkupWriterTest, EditedAttributesAreEncodedAndQuoted) {
   for (const Case& c : cases) {
     ::Run* top = runs_.Top();
     ::Run* p = runs_.Element(top, TAG_P, u"p");
-    const int attr = c.form[1] == u't' ? ATTR_TITLE : c.form[1] == u'w' ? ATTR_WIDTH : c.form[1] == u'n' ? ATTR_NOWRAP : ATTR_HREF;
+    const int attr = c.form[1] == u't'   ? ATTR_TITLE
+                     : c.form[1] == u'w' ? ATTR_WIDTH
+                     : c.form[1] == u'n' ? ATTR_NOWRAP
+                                         : ATTR_HREF;
     MarkupTestRuns::ReadAttribute(p, attr, c.form, c.raw, c.raw);
     p->SetAttribute(attr, c.newValue, nullptr);
     EXPECT_EQ(Write(top), c.expected) << pl::ToUtf8(c.form);
@@ -147,8 +150,9 @@ TEST_F(MarkupWriterTest, AddedAttributesOfNewElementsFollowTheLibrary) {
     img->SetAttribute(ATTR_SRC, u"a", nullptr);
   }
   fresh->SetAttribute(ATTR_WIDTH, u"1", nullptr);
-  EXPECT_EQ(Write(top), u"<img src=\"a\" alt=\"b\" width=\"1\" border=\"0\">"
-                        u"<img width=1 border=\"0\" alt=\"b\" src=\"a\">");
+  EXPECT_EQ(Write(top),
+            u"<img src=\"a\" alt=\"b\" width=\"1\" border=\"0\">"
+            u"<img width=1 border=\"0\" alt=\"b\" src=\"a\">");
   GetTagLibraryRegistry().SetFolder(folder);
 }
 
@@ -158,10 +162,17 @@ TEST_F(MarkupWriterTest, EntityRunsKeepTheirNameOnlyWhileItStandsForTheText) {
     const char16_t* name;
     const char16_t* expected;
   } cases[] = {
-      {u"&", u"&amp;", u"&amp;"},     {u"&", u"&amp", u"&amp"},       {u"<", u"&#60;", u"&#60;"},
-      {u"\u20AC", u"&#128;", u"&#128;"}, {u"x", u"&amp;", u"x"},    {u"<b>", u"&lt;", u"&lt;b>"},
-      {u"\"", u"\"", u"\""},          {u"a", u"&bogus;", u"a"},      {u"\uFFFD", u"&#0;", u"&#0;"},
-      {u"A", u"&#000000000065;", u"&#000000000065;"}, {u"\uFFFD", u"&#x110000;", u"&#x110000;"},
+      {u"&", u"&amp;", u"&amp;"},
+      {u"&", u"&amp", u"&amp"},
+      {u"<", u"&#60;", u"&#60;"},
+      {u"\u20AC", u"&#128;", u"&#128;"},
+      {u"x", u"&amp;", u"x"},
+      {u"<b>", u"&lt;", u"&lt;b>"},
+      {u"\"", u"\"", u"\""},
+      {u"a", u"&bogus;", u"a"},
+      {u"\uFFFD", u"&#0;", u"&#0;"},
+      {u"A", u"&#000000000065;", u"&#000000000065;"},
+      {u"\uFFFD", u"&#x110000;", u"&#x110000;"},
   };
   for (const Case& c : cases) {
     ::Run* top = runs_.Top();

@@ -132,7 +132,8 @@ bool MarkupWriter::CodePageHolds(char32_t ch) const {
   }
   char bytes[16];
   BOOL usedDefault = FALSE;
-  const int written = WideCharToMultiByte(settings_.codePage, 0, units, count, bytes, sizeof bytes, nullptr, &usedDefault);
+  const int written =
+      WideCharToMultiByte(settings_.codePage, 0, units, count, bytes, sizeof bytes, nullptr, &usedDefault);
   return written > 0 && !usedDefault;
 }
 

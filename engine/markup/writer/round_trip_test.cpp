@@ -85,8 +85,9 @@ std::vector<PageFile> Corpus() {
     const std::string ext = entry.path().extension().string();
     const std::string name = entry.path().filename().string();
     if (ext == ".html" || ext == ".php" || ext == ".asp" || ext == ".dwt" || ext == ".lbi") {
-      const int codePage = name == "semaine-francaise.html" ? 1252 : entry.path().parent_path().filename() == "ja" ? 932
-                                                                                                                 : 65001;
+      const int codePage = name == "semaine-francaise.html"                ? 1252
+                           : entry.path().parent_path().filename() == "ja" ? 932
+                                                                           : 65001;
       pages.push_back({entry.path().string(), codePage, kParseMarkup});
     } else if (ext == ".css") {
       pages.push_back({entry.path().string(), 65001, kParseStyleSheet});
@@ -143,7 +144,8 @@ const ::Run* NodeOf(const RunRange& range) {
   const RunPos& s = range.start;
   const RunPos& e = range.end;
   if (!s.run || s.run != e.run) return nullptr;
-  if (s.run->kind == RUN_TEXT) return s.offset == 0 && (e.offset == -1 || e.offset == s.run->AsText()->length) ? s.run : nullptr;
+  if (s.run->kind == RUN_TEXT)
+    return s.offset == 0 && (e.offset == -1 || e.offset == s.run->AsText()->length) ? s.run : nullptr;
   return s.offset == kOffsetBefore && e.offset == kOffsetAfter ? s.run : nullptr;
 }
 

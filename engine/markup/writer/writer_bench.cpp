@@ -81,8 +81,9 @@ class Page {
     Blank(table, u"\n");
     Blank(body, u"\n");
     ::Run* p = runs_.Element(body, TAG_P, u"p");
-    runs_.Text(p, u"Fresh every morning, baked with stone-ground flour from the mill up the valley. Order before noon "
-                  u"for delivery the same day; prices include tax.");
+    runs_.Text(p,
+               u"Fresh every morning, baked with stone-ground flour from the mill up the valley. Order before noon "
+               u"for delivery the same day; prices include tax.");
     Blank(body, u"\n");
     return 600 + 4 * id.size();
   }

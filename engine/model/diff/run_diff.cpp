@@ -279,8 +279,7 @@ void RunDiff::UnmatchInsideUnmatched() {
             const int partner = side[k].word;
             const int partnerOther = otherSide[partner].other;
             Unmatch(side, otherSide, k);
-            if (partnerOther >= 0 && otherSide[partnerOther].word >= 0)
-              Unmatch(otherSide, side, partnerOther);
+            if (partnerOther >= 0 && otherSide[partnerOther].word >= 0) Unmatch(otherSide, side, partnerOther);
             changed = true;
           }
       }

@@ -50,8 +50,8 @@ struct RunDiffChange {
   RunRange range;
   int type = 0;
   int equal = 0;
-  int changeCount = 0;   // regions: the changes that belong to them
-  int regionIndex = 0;   // regions: their own index
+  int changeCount = 0;  // regions: the changes that belong to them
+  int regionIndex = 0;  // regions: their own index
 
   // The change's runs, or for a delete the run and its ancestors, carry a tag
   // of the list (ended by -1).

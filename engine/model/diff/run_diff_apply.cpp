@@ -53,9 +53,7 @@ int RunDiff::Apply(const RunRange& /*changed*/, std::vector<RunDiffChange>& chan
         open = true;
         break;
       }
-      case kDiffInsert:
-        InsertRun(factory, change.position, change.runA, document->GetCharSet());
-        break;
+      case kDiffInsert: InsertRun(factory, change.position, change.runA, document->GetCharSet()); break;
       case kDiffDelete:
         for (Run* run = change.runA; run;) {
           Run* next = run == change.lastRun ? nullptr : run->NextRaw();
@@ -77,8 +75,7 @@ int RunDiff::Apply(const RunRange& /*changed*/, std::vector<RunDiffChange>& chan
         std::swap(change.runA->attrs, change.runB->attrs);
         std::swap(change.runA->internalAttrs, change.runB->internalAttrs);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   newRoot_->Detach();

@@ -14,9 +14,7 @@ bool IsTaggedKind(const Run* run) {
   return run->kind == RUN_ELEMENT || run->kind == RUN_EMPTY_TAG || run->kind == RUN_OBJECT_ELEMENT;
 }
 
-bool ChangesWholeBody(const Run* run) {
-  return run->IsTagged() && (run->tag == TAG_BODY || run->IsTemplateMarkup());
-}
+bool ChangesWholeBody(const Run* run) { return run->IsTagged() && (run->tag == TAG_BODY || run->IsTemplateMarkup()); }
 
 Run* StretchEnd(Run* run) {
   if (run->kind == RUN_TEXT)
@@ -328,7 +326,8 @@ int RunDiff::Compute(RunRange* changed, std::vector<RunDiffChange>* changes, IRu
     }
     if (item.word < 0) {
       if (item.run->kind == RUN_TEXT) {
-        for (Run* r = item.run; r && r->kind == RUN_TEXT; r = r->NextRaw()) builder.Insert(r, insertAt), insertAt.Set(r, kOffsetAfter);
+        for (Run* r = item.run; r && r->kind == RUN_TEXT; r = r->NextRaw())
+          builder.Insert(r, insertAt), insertAt.Set(r, kOffsetAfter);
       } else {
         builder.Insert(item.run, insertAt);
         insertAt.Set(item.run, kOffsetAfter);

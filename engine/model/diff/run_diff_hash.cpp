@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kInternalCompared[] = {
-    ATTR_OMIT_START_TAG,      ATTR_OMIT_END_TAG,     ATTR_START_TAG_TRAILER, ATTR_END_TAG_TRAILER,
+    ATTR_OMIT_START_TAG,      ATTR_OMIT_END_TAG,      ATTR_START_TAG_TRAILER, ATTR_END_TAG_TRAILER,
     ATTR_ORIG_START_TAG_NAME, ATTR_ORIG_END_TAG_NAME, ATTR_DBL_BYTE_NBSP,     ATTR_WHITESPACE_AFTER_TAG,
 };
 
@@ -58,17 +58,14 @@ int RunDiffHash(const Run* run, int leaving) {
       break;
     }
     case RUN_EMPTY_TAG:
-    case RUN_ELEMENT:
-      hasher.AddNumber(run->tag);
-      break;
+    case RUN_ELEMENT: hasher.AddNumber(run->tag); break;
     case RUN_OBJECT_ELEMENT: {
       const ElementRun* element = static_cast<const ElementRun*>(static_cast<const ContainerRun*>(run));
       hasher.AddNumber(element->contentTag);
       hasher.AddNumber(static_cast<int>(element->objectHandle));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   int h = static_cast<int32_t>(hasher.h) % RunDiff::kTableSize;
   if (h == 0) return -1;
@@ -98,17 +95,14 @@ static bool SameTextStretch(const Run* a, const Run* b) {
 bool RunDiffRunsEqual(const Run* a, const Run* b) {
   if (a->kind != b->kind) return false;
   switch (a->kind) {
-    case RUN_TEXT:
-      return a->tag == b->tag && SameTextStretch(a, b);
-    case RUN_DIRECTIVE:
-      return a->tag == b->tag && a->AsDirective()->markup == b->AsDirective()->markup;
+    case RUN_TEXT: return a->tag == b->tag && SameTextStretch(a, b);
+    case RUN_DIRECTIVE: return a->tag == b->tag && a->AsDirective()->markup == b->AsDirective()->markup;
     case RUN_VERBATIM: {
       const VerbatimRun* va = static_cast<const VerbatimRun*>(a->AsDirective());
       const VerbatimRun* vb = static_cast<const VerbatimRun*>(b->AsDirective());
       return a->tag == b->tag && va->errorCode == vb->errorCode && va->markup == vb->markup;
     }
-    default:
-      return a->tag == b->tag;
+    default: return a->tag == b->tag;
   }
 }
 

@@ -404,14 +404,16 @@ TEST(RunDiffApplyTest, MatchedRunsMoveIntoInsertedContainersKeepingTheirRuns) {
   const struct {
     std::u16string_view before, after;
     std::vector<std::u16string_view> kept;  // texts whose runs and parents stay
-    bool replaced;                           // a changed container takes its copy's place
+    bool replaced;                          // a changed container takes its copy's place
   } cases[] = {
       {u"[P one][P two]", u"[DIV [P one]][P two]", {u"one", u"two"}, false},
       {u"[P one][P two]", u"[DIV [P one][P two]]", {u"one", u"two"}, false},
       {u"[P one][P two]", u"[P zero][DIV [P one][P new]][P two]", {u"one", u"two"}, false},
       {u"[P a][P b][P c]", u"[UL [LI [P a]][LI [P b]]][P c]", {u"a", u"b", u"c"}, false},
       {u"[P one [B b] tail][P two]", u"[DIV [P one [B b] changed]][P two]", {u"one ", u"b", u"two"}, true},
-      {u"[P x][DIV [P one [I i]]][P y]", u"[P x][DIV [UL [LI [P one [I i] more]]]][P y]", {u"x", u"one ", u"i", u"y"},
+      {u"[P x][DIV [P one [I i]]][P y]",
+       u"[P x][DIV [UL [LI [P one [I i] more]]]][P y]",
+       {u"x", u"one ", u"i", u"y"},
        true},
       {u"[P one][P two]", u"[DIV one][P two]", {u"two"}, false},
   };
@@ -522,18 +524,12 @@ class RandomPages {
           nodes.insert(nodes.begin() + at, inner.begin(), inner.end());
         }
         break;
-      case 2:
-        nodes.erase(nodes.begin() + at);
-        break;
-      case 3:
-        nodes.insert(nodes.begin() + at, Make(depth));
-        break;
+      case 2: nodes.erase(nodes.begin() + at); break;
+      case 3: nodes.insert(nodes.begin() + at, Make(depth)); break;
       case 4:
         if (!nodes[at].tag.empty()) nodes[at].tag = nodes[at].tag == u"P" ? u"DIV" : u"P";
         break;
-      default:
-        nodes[at] = Text();
-        break;
+      default: nodes[at] = Text(); break;
     }
   }
 

@@ -27,8 +27,7 @@ int InternalTypeFromName(const CString& name) {
 }
 
 bool IsSortFirst(const CString& name) {
-  return name == u"HTML" || name == u"HTML4" || name == u"Dynamic" || name == u"TLExtension" ||
-         name == u"TLTemplate";
+  return name == u"HTML" || name == u"HTML4" || name == u"Dynamic" || name == u"TLExtension" || name == u"TLTemplate";
 }
 
 }  // namespace
@@ -36,9 +35,7 @@ bool IsSortFirst(const CString& name) {
 DocumentTypeParserContext::DocumentTypeParserContext(BlankDocumentList& list, const CString& templateFolder)
     : list_(list), templateFolder_(templateFolder) {}
 
-void DocumentTypeParserContext::ClearFlags() {
-  inRoot_ = inType_ = onTypeElement_ = inDescription_ = inTitle_ = false;
-}
+void DocumentTypeParserContext::ClearFlags() { inRoot_ = inType_ = onTypeElement_ = inDescription_ = inTitle_ = false; }
 
 void DocumentTypeParserContext::StartElement(std::u16string_view name) {
   const CString lower = Lowered(name);
@@ -64,17 +61,28 @@ void DocumentTypeParserContext::Attribute(std::u16string_view rawName, std::u16s
   name.Trim();
   Values& v = values_;
   CString* target = nullptr;
-  if (name == u"id") target = &v.id;
-  else if (name == u"title") target = &v.title;
-  else if (name == u"servermodel") target = &v.serverModel;
-  else if (name == u"internaltype") target = &v.internalType;
-  else if (name == u"file") target = &v.file;
-  else if (name == u"previewfile") target = &v.previewFile;
-  else if (name == u"winfileextension") target = &v.extensions;
-  else if (name == u"priorversionservermodel") target = &v.priorServerModel;
-  else if (name == u"dynamicid") target = &v.dynamicId;
-  else if (name == u"writebyteordermark") target = &v.writeByteOrderMark;
-  else if (name == u"newdocumentname") target = &v.newDocumentName;
+  if (name == u"id")
+    target = &v.id;
+  else if (name == u"title")
+    target = &v.title;
+  else if (name == u"servermodel")
+    target = &v.serverModel;
+  else if (name == u"internaltype")
+    target = &v.internalType;
+  else if (name == u"file")
+    target = &v.file;
+  else if (name == u"previewfile")
+    target = &v.previewFile;
+  else if (name == u"winfileextension")
+    target = &v.extensions;
+  else if (name == u"priorversionservermodel")
+    target = &v.priorServerModel;
+  else if (name == u"dynamicid")
+    target = &v.dynamicId;
+  else if (name == u"writebyteordermark")
+    target = &v.writeByteOrderMark;
+  else if (name == u"newdocumentname")
+    target = &v.newDocumentName;
   if (target) *target = CString(value);
 }
 

@@ -8,10 +8,11 @@ void BlankDocumentList::Clear() {
 }
 
 void BlankDocumentList::Sort() {
-  std::stable_sort(profiles_.begin(), profiles_.end(), [](const BlankDocumentProfile* a, const BlankDocumentProfile* b) {
-    if (a->sortFirst != b->sortFirst) return a->sortFirst > b->sortFirst;
-    return a->title.CompareNoCase(b->title) < 0;
-  });
+  std::stable_sort(profiles_.begin(), profiles_.end(),
+                   [](const BlankDocumentProfile* a, const BlankDocumentProfile* b) {
+                     if (a->sortFirst != b->sortFirst) return a->sortFirst > b->sortFirst;
+                     return a->title.CompareNoCase(b->title) < 0;
+                   });
 }
 
 BlankDocumentList& GetDocumentTypes() {

@@ -8,9 +8,9 @@
 
 void EncodingTable::RegisterNames() {
   static constexpr const char16_t* kTags[] = {u"qv:encoding", u"qv:entityname", u"qv:entitycode", u"qv:entitychar"};
-  static constexpr const char16_t* kAttributes[] = {u"charset", u"name",           u"type",      u"platform",
-                                                    u"decode",  u"encode",         u"winfontcharset",
-                                                    u"macfontscript", u"fontgroup", u"filename"};
+  static constexpr const char16_t* kAttributes[] = {u"charset",   u"name",    u"type",           u"platform",
+                                                    u"decode",    u"encode",  u"winfontcharset", u"macfontscript",
+                                                    u"fontgroup", u"filename"};
   static_assert(std::size(kTags) + std::size(kAttributes) == kVocabularySize);
   int next = 0;
   for (const char16_t* tag : kTags) vocabularyIds_[next++] = TagNameToId(tag, false);

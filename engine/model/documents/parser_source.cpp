@@ -215,16 +215,16 @@ void EcodingDetectParserSource::Count(char16_t c) {
   const bool continuation = c >= 0x80 && c <= 0xBF;
   switch (utf8State_) {
     case 0:
-      if (c >= 0xC0 && c <= 0xDF) utf8State_ = 1;
-      else if (c >= 0xE0 && c <= 0xEF) utf8State_ = 2;
+      if (c >= 0xC0 && c <= 0xDF)
+        utf8State_ = 1;
+      else if (c >= 0xE0 && c <= 0xEF)
+        utf8State_ = 2;
       break;
     case 1:
       if (continuation) utf8ByteCount_ += 2;
       utf8State_ = 0;
       break;
-    case 2:
-      utf8State_ = continuation ? 3 : 0;
-      break;
+    case 2: utf8State_ = continuation ? 3 : 0; break;
     default:
       if (continuation) utf8ByteCount_ += 3;
       utf8State_ = 0;

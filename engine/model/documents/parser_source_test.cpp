@@ -85,11 +85,7 @@ TEST_F(FileSourceTest, StatisticsGuessTheCodePage) {
     int codePage;
   };
   const Case cases[] = {
-      {"word", 1252},
-      {"word\f", -1},
-      {"x", -1},
-      {"caf\xC3\xA9 au lait", 65001},
-      {"caf\xE9 au lait", -1},
+      {"word", 1252}, {"word\f", -1}, {"x", -1}, {"caf\xC3\xA9 au lait", 65001}, {"caf\xE9 au lait", -1},
   };
   for (const Case& c : cases) {
     EcodingDetectParserSource source;

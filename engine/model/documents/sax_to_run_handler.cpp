@@ -30,7 +30,10 @@ void SetInternal(Run* run, int attrId, const char16_t* value) { run->internalAtt
 
 SAXToRunHandler::SAXToRunHandler(ICorvelRunFactory& factory, Run* host, int codePage, bool collectErrors,
                                  xercesc::SAXParser* parser)
-    : factory_(factory), host_(host), charSet_(EncodingCharSet(codePage)), parser_(parser),
+    : factory_(factory),
+      host_(host),
+      charSet_(EncodingCharSet(codePage)),
+      parser_(parser),
       collectErrors_(collectErrors) {}
 
 SAXToRunHandler::~SAXToRunHandler() {
@@ -103,8 +106,7 @@ void SAXToRunHandler::Comment(const char16_t* comment) {
   AddRun(run, false);
 }
 
-void SAXToRunHandler::StartElement(const char16_t* rawName, const std::vector<Attribute>& attributes,
-                                   bool isEmpty) {
+void SAXToRunHandler::StartElement(const char16_t* rawName, const std::vector<Attribute>& attributes, bool isEmpty) {
   const int tagId = TagNameToId(rawName, true);
   Run* run = isEmpty ? factory_.CreateEmptyTag(tagId, nullptr, nullptr, false)
                      : factory_.CreateElement(tagId, nullptr, nullptr);

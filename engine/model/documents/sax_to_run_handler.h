@@ -23,15 +23,12 @@ XERCES_CPP_NAMESPACE_BEGIN
 class SAXParser;
 XERCES_CPP_NAMESPACE_END
 
-class SAXToRunHandler : public xercesc::XMLDocumentHandler,
-                        public xercesc::ErrorHandler,
-                        public xercesc::DTDHandler {
+class SAXToRunHandler : public xercesc::XMLDocumentHandler, public xercesc::ErrorHandler, public xercesc::DTDHandler {
  public:
   using ErrorMap = std::map<std::u16string, ParserMessageList>;
   using Attribute = std::pair<std::u16string_view, std::u16string_view>;
 
-  SAXToRunHandler(ICorvelRunFactory& factory, Run* host, int codePage, bool collectErrors,
-                  xercesc::SAXParser* parser);
+  SAXToRunHandler(ICorvelRunFactory& factory, Run* host, int codePage, bool collectErrors, xercesc::SAXParser* parser);
   ~SAXToRunHandler() override;
   SAXToRunHandler(const SAXToRunHandler&) = delete;
   SAXToRunHandler& operator=(const SAXToRunHandler&) = delete;

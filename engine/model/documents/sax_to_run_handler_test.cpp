@@ -136,7 +136,8 @@ TEST_F(SAXToRunHandlerTest, SchemaLocationOnlyFromTheRootAndNotAfterADoctype) {
   CString reference;
   EXPECT_TRUE(handler_.GetGrammarReference(reference));
   EXPECT_EQ(reference, u"urn:a a.xsd");
-  EXPECT_EQ(handler_.GetNamespaceURIs(), (std::vector<CString>{u"urn:a", u"urn:q"}));  // the nested location is not taken
+  EXPECT_EQ(handler_.GetNamespaceURIs(),
+            (std::vector<CString>{u"urn:a", u"urn:q"}));  // the nested location is not taken
 
   SAXToRunHandler withDoctype(tree_.Factory(), host_, 65001, true, nullptr);
   withDoctype.StartDocument();

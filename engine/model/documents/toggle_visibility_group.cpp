@@ -33,8 +33,7 @@ bool ToggleVisibilityGroup::WidenRange(RunRange* range) const {
     if (!select || CString(select).CompareNoCase(u"all") != 0 || !m->next->run) continue;
     const RunRange section(RunPos{m->run, kOffsetBefore}, RunPos{m->next->run, kOffsetBefore}, 2);
     const int touch = cursor->CompareRanges(*range, section, false);
-    if (touch != kRangeContains && touch != kRangeInside && touch != kRangeOverlapsStart &&
-        touch != kRangeOverlapsEnd)
+    if (touch != kRangeContains && touch != kRangeInside && touch != kRangeOverlapsStart && touch != kRangeOverlapsEnd)
       continue;
     if (reach == kRangeInside || reach == kRangeOverlapsEnd) range->start.Set(firstTag, kOffsetBefore);
     if (reach == kRangeInside || reach == kRangeOverlapsStart) range->end.Set(last, kOffsetAfter);

@@ -34,8 +34,7 @@ bool FindChangeSpan(const RunRange& range, ChangeSpan* span) {
   Chain s = BuildChain(range.start);
   Chain e = BuildChain(range.end);
   size_t common = 0;
-  while (common < s.containers.size() && common < e.containers.size() &&
-         s.containers[common] == e.containers[common])
+  while (common < s.containers.size() && common < e.containers.size() && s.containers[common] == e.containers[common])
     ++common;
   if (common == 0) return false;
   Run* p = s.containers[common - 1];
@@ -75,8 +74,8 @@ RunRange SavedChangeSpan::Resolve(Run* top) const {
     return next ? RunRange(RunPos{next, kOffsetBefore}, RunPos{next, kOffsetBefore}, type_)
                 : RunRange(RunPos{container, kOffsetInsideEnd}, RunPos{container, kOffsetInsideEnd}, type_);
   }
-  return RunRange(RunPos{RawChildAt(container, first), kOffsetBefore}, RunPos{RawChildAt(container, last), kOffsetAfter},
-                  type_);
+  return RunRange(RunPos{RawChildAt(container, first), kOffsetBefore},
+                  RunPos{RawChildAt(container, last), kOffsetAfter}, type_);
 }
 
 int RawChildCount(const Run* container) {

@@ -26,11 +26,18 @@ struct FormatSet {
 
 bool CarriesAlignment(const Run* run) {
   switch (run->tag) {
-    case TAG_P: case TAG_H1: case TAG_H2: case TAG_H3: case TAG_H4: case TAG_H5: case TAG_H6:
-    case TAG_DIV: case TAG_HR: case TAG_QV_BEGINLOCK: case TAG_QV_ENDLOCK:
-      return run->IsTagged();
-    default:
-      return false;
+    case TAG_P:
+    case TAG_H1:
+    case TAG_H2:
+    case TAG_H3:
+    case TAG_H4:
+    case TAG_H5:
+    case TAG_H6:
+    case TAG_DIV:
+    case TAG_HR:
+    case TAG_QV_BEGINLOCK:
+    case TAG_QV_ENDLOCK: return run->IsTagged();
+    default: return false;
   }
 }
 
@@ -164,9 +171,10 @@ void DocState::Enter(FormatSet& set, Run* element) {
         }
         ListCheck(set, element);
         break;
-      case kPropSub: case kPropSup: case kPropBig: case kPropSmall:
-        ++set.counters[index - kPropSub];
-        break;
+      case kPropSub:
+      case kPropSup:
+      case kPropBig:
+      case kPropSmall: ++set.counters[index - kPropSub]; break;
       case kPropFont: {
         if (set.runs[index]) set.propBits &= ~Bit(index);
         set.runs[index] = element;
@@ -192,9 +200,7 @@ void DocState::Enter(FormatSet& set, Run* element) {
         set.propBits &= ~Bit(kPropBlockFormat);
         uniformTags_ = kAllBits;
         break;
-      case kPropSpan:
-        set.runs[index] = element;
-        break;
+      case kPropSpan: set.runs[index] = element; break;
       default:
         if (tag == TAG_OL || tag == TAG_UL) {
           const int otherList = tag == TAG_OL ? kPropUnorderedList : kPropOrderedList;
@@ -202,8 +208,8 @@ void DocState::Enter(FormatSet& set, Run* element) {
           set.propBits &= ~Bit(otherList);
         }
         if (index == kPropOrderedList || index == kPropUnorderedList || index == kPropDefinitionList ||
-            index == kPropMenu || index == kPropDir || index == kPropForm || index == kPropDiv ||
-            index == kPropTable || index == kPropTableRow)
+            index == kPropMenu || index == kPropDir || index == kPropForm || index == kPropDiv || index == kPropTable ||
+            index == kPropTableRow)
           ListCheck(set, element);
         if (set.runs[index]) set.propBits &= ~Bit(index);
         set.runs[index] = element;
@@ -382,9 +388,8 @@ HRESULT DocState::Compute(const RunRange& range) {
   }
   EnterAncestors(first_, range.start.GetContainer());
   ListCheck(first_, startRun);
-  const bool selectsTable = startRun->IsTagged() && startRun->tag == TAG_TABLE &&
-                            range.start.offset == kOffsetBefore && range.end.run == startRun &&
-                            range.end.offset == kOffsetAfter;
+  const bool selectsTable = startRun->IsTagged() && startRun->tag == TAG_TABLE && range.start.offset == kOffsetBefore &&
+                            range.end.run == startRun && range.end.offset == kOffsetAfter;
   if (selectsTable) {
     Enter(first_, startRun);
     return S_OK;

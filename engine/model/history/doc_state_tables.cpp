@@ -12,24 +12,22 @@ struct TagValue {
 };
 
 constexpr TagValue kCharacterTags[] = {
-    {TAG_B, 0x1},          {TAG_U, 0x2},          {TAG_S, 0x4},         {TAG_TT, 0x8},         {TAG_I, 0x10},
-    {TAG_EM, 0x20},        {TAG_STRONG, 0x40},    {TAG_CODE, 0x80},     {TAG_SAMP, 0x100},     {TAG_KBD, 0x200},
-    {TAG_VAR, 0x400},      {TAG_CITE, 0x800},     {TAG_Q, 0x1000},      {TAG_AU, 0x2000},      {TAG_DFN, 0x4000},
-    {TAG_PERSON, 0x8000},  {TAG_ACRONYM, 0x10000}, {TAG_ABBREV, 0x20000}, {TAG_ABBR, 0x40000}, {TAG_INS, 0x80000},
-    {TAG_DEL, 0x100000},   {TAG_NOBR, 0x200000},  {TAG_BLINK, 0x400000},
+    {TAG_B, 0x1},         {TAG_U, 0x2},           {TAG_S, 0x4},          {TAG_TT, 0x8},       {TAG_I, 0x10},
+    {TAG_EM, 0x20},       {TAG_STRONG, 0x40},     {TAG_CODE, 0x80},      {TAG_SAMP, 0x100},   {TAG_KBD, 0x200},
+    {TAG_VAR, 0x400},     {TAG_CITE, 0x800},      {TAG_Q, 0x1000},       {TAG_AU, 0x2000},    {TAG_DFN, 0x4000},
+    {TAG_PERSON, 0x8000}, {TAG_ACRONYM, 0x10000}, {TAG_ABBREV, 0x20000}, {TAG_ABBR, 0x40000}, {TAG_INS, 0x80000},
+    {TAG_DEL, 0x100000},  {TAG_NOBR, 0x200000},   {TAG_BLINK, 0x400000},
 };
 
 constexpr TagValue kPropertyTags[] = {
-    {TAG_P, kPropBlockFormat},      {TAG_H1, kPropBlockFormat},        {TAG_H2, kPropBlockFormat},
-    {TAG_H3, kPropBlockFormat},     {TAG_H4, kPropBlockFormat},        {TAG_H5, kPropBlockFormat},
-    {TAG_H6, kPropBlockFormat},     {TAG_PRE, kPropBlockFormat},       {TAG_SUB, kPropSub},
-    {TAG_SUP, kPropSup},            {TAG_BIG, kPropBig},               {TAG_SMALL, kPropSmall},
-    {TAG_A, kPropLink},             {TAG_LANG, kPropLang},             {TAG_FORM, kPropForm},
-    {TAG_BASEFONT, kPropBaseFont},  {TAG_FONT, kPropFont},             {TAG_OL, kPropOrderedList},
-    {TAG_UL, kPropUnorderedList},   {TAG_DL, kPropDefinitionList},     {TAG_MENU, kPropMenu},
-    {TAG_DIR, kPropDir},            {TAG_CENTER, kPropCenter},         {TAG_DIV, kPropDiv},
-    {TAG_TABLE, kPropTable},        {TAG_TR, kPropTableRow},           {TAG_TD, kPropTableCell},
-    {TAG_TH, kPropTableCell},       {TAG_SPAN, kPropSpan},
+    {TAG_P, kPropBlockFormat},  {TAG_H1, kPropBlockFormat}, {TAG_H2, kPropBlockFormat},   {TAG_H3, kPropBlockFormat},
+    {TAG_H4, kPropBlockFormat}, {TAG_H5, kPropBlockFormat}, {TAG_H6, kPropBlockFormat},   {TAG_PRE, kPropBlockFormat},
+    {TAG_SUB, kPropSub},        {TAG_SUP, kPropSup},        {TAG_BIG, kPropBig},          {TAG_SMALL, kPropSmall},
+    {TAG_A, kPropLink},         {TAG_LANG, kPropLang},      {TAG_FORM, kPropForm},        {TAG_BASEFONT, kPropBaseFont},
+    {TAG_FONT, kPropFont},      {TAG_OL, kPropOrderedList}, {TAG_UL, kPropUnorderedList}, {TAG_DL, kPropDefinitionList},
+    {TAG_MENU, kPropMenu},      {TAG_DIR, kPropDir},        {TAG_CENTER, kPropCenter},    {TAG_DIV, kPropDiv},
+    {TAG_TABLE, kPropTable},    {TAG_TR, kPropTableRow},    {TAG_TD, kPropTableCell},     {TAG_TH, kPropTableCell},
+    {TAG_SPAN, kPropSpan},
 };
 
 }  // namespace

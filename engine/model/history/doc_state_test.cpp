@@ -89,9 +89,11 @@ TEST_F(DocStateTest, DefaultAndExplicitLeftAlignmentDiffer) {
   int alignment = -1;
   EXPECT_EQ(state->IsAlignment(RunRange(RunPos().Set(first, 0), RunPos().Set(first, 3), 2), kAlignLeft, &alignment), 1);
   EXPECT_EQ(alignment, kAlignNone);
-  EXPECT_EQ(state->IsAlignment(RunRange(RunPos().Set(second, 0), RunPos().Set(second, 3), 2), kAlignLeft, &alignment), 1);
+  EXPECT_EQ(state->IsAlignment(RunRange(RunPos().Set(second, 0), RunPos().Set(second, 3), 2), kAlignLeft, &alignment),
+            1);
   EXPECT_EQ(alignment, kAlignLeft);
-  EXPECT_EQ(state->IsAlignment(RunRange(RunPos().Set(first, 0), RunPos().Set(second, 3), 2), kAlignLeft, &alignment), 2);
+  EXPECT_EQ(state->IsAlignment(RunRange(RunPos().Set(first, 0), RunPos().Set(second, 3), 2), kAlignLeft, &alignment),
+            2);
 }
 
 TEST_F(DocStateTest, TableCellDoesNotInheritCharacterTags) {

@@ -84,10 +84,9 @@ EditDescriptor MakeSetAttributeDescriptor(int attrId, const CString& value, bool
     int attr;
     int opcode;
   };
-  static constexpr Pair kPairs[] = {{ATTR_ALIGN, 200},  {ATTR_ALT, 208},  {ATTR_BACKGROUND, 204},
-                                    {ATTR_BGCOLOR, 202}, {ATTR_BORDER, 198}, {ATTR_HEIGHT, 214},
-                                    {ATTR_ID, 212},      {ATTR_NAME, 210}, {ATTR_SRC, 206},
-                                    {ATTR_WIDTH, 216}};
+  static constexpr Pair kPairs[] = {{ATTR_ALIGN, 200},  {ATTR_ALT, 208},    {ATTR_BACKGROUND, 204}, {ATTR_BGCOLOR, 202},
+                                    {ATTR_BORDER, 198}, {ATTR_HEIGHT, 214}, {ATTR_ID, 212},         {ATTR_NAME, 210},
+                                    {ATTR_SRC, 206},    {ATTR_WIDTH, 216}};
   for (const Pair& pair : kPairs) {
     if (pair.attr != attrId) continue;
     if (value.IsEmpty()) return EditDescriptor(pair.opcode + 1);
@@ -102,10 +101,13 @@ EditDescriptor MakeSetLayerPropertyDescriptor(int propertyId, const CString& val
     int property;
     int opcode;
   };
-  static constexpr Pair kLayerProperties[] = {
-      {STYLE_PROP_BACKGROUND_COLOR, 202}, {STYLE_PROP_BACKGROUND_IMAGE, 204}, {STYLE_PROP_HEIGHT, 153},
-      {STYLE_PROP_LEFT, 154},             {STYLE_PROP_TOP, 155},              {STYLE_PROP_VISIBILITY, 156},
-      {STYLE_PROP_WIDTH, 152}};
+  static constexpr Pair kLayerProperties[] = {{STYLE_PROP_BACKGROUND_COLOR, 202},
+                                              {STYLE_PROP_BACKGROUND_IMAGE, 204},
+                                              {STYLE_PROP_HEIGHT, 153},
+                                              {STYLE_PROP_LEFT, 154},
+                                              {STYLE_PROP_TOP, 155},
+                                              {STYLE_PROP_VISIBILITY, 156},
+                                              {STYLE_PROP_WIDTH, 152}};
   for (const Pair& pair : kLayerProperties) {
     if (pair.property == propertyId) return WithValues(pair.opcode, {value});
   }

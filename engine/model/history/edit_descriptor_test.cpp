@@ -49,7 +49,7 @@ TEST(EditDescriptorTest, FormatsTemplatesWithOptionalAndDefaultValues) {
   for (const Case& c : cases) {
     EditDescriptor d(c.opcode);
     d.FormatScript(static_cast<int>(c.values.size()),
-                   c.values.empty() ? std::initializer_list<EditScriptArg>{}
+                   c.values.empty()       ? std::initializer_list<EditScriptArg>{}
                    : c.values.size() == 1 ? std::initializer_list<EditScriptArg>{c.values[0]}
                                           : std::initializer_list<EditScriptArg>{c.values[0], c.values[1]});
     EXPECT_EQ(d.GetScriptText(), kDom + c.script) << c.opcode;
@@ -188,8 +188,7 @@ TEST(EditDescriptorFactoriesTest, PickTheOpcodeAndScriptForWhatChanged) {
       {MakeApplyCssStyleDescriptor(ATTR_ID, u"x"), 108, u"applyCSSStyle('', 'x', 'id');"},
       {MakeSetAttributeDescriptor(ATTR_WIDTH, u"10", false), 216, u"setAttributeWithErrorChecking('width', '10');"},
       {MakeSetAttributeDescriptor(ATTR_WIDTH, u"", false), 217, u"setAttributeWithErrorChecking('width', '');"},
-      {MakeSetAttributeDescriptor(ATTR_COLOR, u"red", true), 196,
-       u"setAttributeWithErrorChecking('color', 'red');"},
+      {MakeSetAttributeDescriptor(ATTR_COLOR, u"red", true), 196, u"setAttributeWithErrorChecking('color', 'red');"},
       {MakeSetAttributeDescriptor(ATTR_COLOR, u"", false), 195, u"setAttributeWithErrorChecking('color', '');"},
       {MakeSetLayerPropertyDescriptor(STYLE_PROP_LEFT, u"10px"), 154,
        u"setAttributeWithErrorChecking('left', '10px');"},

@@ -23,8 +23,10 @@ EditStep* EditStepList::PopFront() {
   EditStep* step = head;
   if (!step) return nullptr;
   head = step->next;
-  if (head) head->prev = nullptr;
-  else tail = nullptr;
+  if (head)
+    head->prev = nullptr;
+  else
+    tail = nullptr;
   step->next = step->prev = nullptr;
   --count;
   return step;
@@ -34,8 +36,10 @@ EditStep* EditStepList::PopBack() {
   EditStep* step = tail;
   if (!step) return nullptr;
   tail = step->prev;
-  if (tail) tail->next = nullptr;
-  else head = nullptr;
+  if (tail)
+    tail->next = nullptr;
+  else
+    head = nullptr;
   step->next = step->prev = nullptr;
   --count;
   return step;
@@ -220,8 +224,8 @@ int EditHistory::Coverage(const Span& span, int* sameContainerOrdinal) {
   int count = RawChildCount(q);
   // Wholly outside the saved span: a record of its own.
   if (count - span.after <= record->before || count - record->after <= span.before) {
-    bool emptyInside = span.before + span.after == count && span.before >= record->before &&
-                       span.after >= record->after;
+    bool emptyInside =
+        span.before + span.after == count && span.before >= record->before && span.after >= record->after;
     if (!emptyInside) return 1;
   }
   int result = covered;
@@ -261,8 +265,9 @@ int EditHistory::SaveRange(const RunRange& range) {
   if (result == 4) return 1;
   ChangeRecord* record = TakeRecord();
   if (!record) return 0;
-  record->kind = result == 1 ? ChangeRecord::kNew : result == 2 ? ChangeRecord::kFoldIntoOlder
-                                                                : ChangeRecord::kRedundant;
+  record->kind = result == 1   ? ChangeRecord::kNew
+                 : result == 2 ? ChangeRecord::kFoldIntoOlder
+                               : ChangeRecord::kRedundant;
   PrivateRunTreeScope snapshots;
   int count = RawChildCount(span.container);
   Run* child = RawChildAt(span.container, span.before);

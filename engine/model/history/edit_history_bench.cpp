@@ -56,9 +56,8 @@ void BM_TypeIntoLargePage(benchmark::State& state) {
     factory.Free(top);
     state.ResumeTiming();
   }
-  state.counters["per_char_us"] =
-      benchmark::Counter(static_cast<double>(kTyped) * state.iterations(),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_char_us"] = benchmark::Counter(static_cast<double>(kTyped) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TypeIntoLargePage)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

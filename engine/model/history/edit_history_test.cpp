@@ -362,8 +362,7 @@ TEST(EditHistoryTest, RevertOfAContinuedStepKeepsTheEarlierTypingAndRedo) {
   EXPECT_EQ(Dump(doc.top), afterTyping);
   EXPECT_EQ(doc.history.UndoCount(), 1);
   EXPECT_EQ(doc.history.RedoCount(), 1);
-  EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetScriptText(),
-            CString(u"tl.getDocumentDOM().insertText('a');"));
+  EXPECT_EQ(doc.history.GetNewestStepDescriptor()->GetScriptText(), CString(u"tl.getDocumentDOM().insertText('a');"));
   doc.Undo();
   EXPECT_EQ(Dump(doc.top).find(u"helloa"), std::u16string::npos);
 }

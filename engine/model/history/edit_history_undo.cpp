@@ -8,10 +8,14 @@ namespace {
 RunRange SpanRange(Run* container, int before, int after) {
   int count = RawChildCount(container);
   RunRange range;
-  if (before > 0) range.start.Set(RawChildAt(container, before - 1), kOffsetAfter);
-  else range.start.Set(container, kOffsetInsideStart);
-  if (after > 0) range.end.Set(RawChildAt(container, count - after), kOffsetBefore);
-  else range.end.Set(container, kOffsetInsideEnd);
+  if (before > 0)
+    range.start.Set(RawChildAt(container, before - 1), kOffsetAfter);
+  else
+    range.start.Set(container, kOffsetInsideStart);
+  if (after > 0)
+    range.end.Set(RawChildAt(container, count - after), kOffsetBefore);
+  else
+    range.end.Set(container, kOffsetInsideEnd);
   range.type = 2;
   return range;
 }
@@ -33,8 +37,10 @@ void EditHistory::Trim() {
     ReleaseStep(step);
     ++droppedCount_;
     if (savePointValid_ && --savePointIndex_ < 0) {
-      if (markerOnly && emptyStepsKeepSavePoint_) savePointIndex_ = 0;
-      else savePointValid_ = false;
+      if (markerOnly && emptyStepsKeepSavePoint_)
+        savePointIndex_ = 0;
+      else
+        savePointValid_ = false;
     }
   }
 }
@@ -181,8 +187,10 @@ void EditHistory::SwapWithDocument(ChangeRecord* record) {
   for (int i = record->before; i < count - record->after; ++i) {
     Run* child = before ? before->NextRaw() : container->FirstChildRaw();
     child->Unlink();
-    if (scratch) scratch->AppendChild(child);
-    else factory_->Free(child);
+    if (scratch)
+      scratch->AppendChild(child);
+    else
+      factory_->Free(child);
   }
   Run* after = before;
   while (Run* saved = record->holder->UnlinkFirstChild()) {
@@ -209,8 +217,10 @@ void EditHistory::ApplyRecord() {
   if (!source_ || !source_->records) return;
   ChangeRecord* record = MoveRecordToInverse(source_);
   Run* container = record->marker ? nullptr : ResolveParent(record);
-  if (container && source_->records) selectionAfter_ = SpanRange(container, record->before, record->after);
-  else selectionAfter_ = source_->selection.Resolve(top_);
+  if (container && source_->records)
+    selectionAfter_ = SpanRange(container, record->before, record->after);
+  else
+    selectionAfter_ = source_->selection.Resolve(top_);
 }
 
 int EditHistory::BeginRevert() {
@@ -244,8 +254,10 @@ void EditHistory::ApplyRevertRecord() {
   ChangeRecord* record = MoveRecordToInverse(openStep_);
   Run* container = record->marker ? nullptr : ResolveParent(record);
   ChangeRecord* next = openStep_->records;
-  if (!next || next->kind == ChangeRecord::kSettled || !container) selectionAfter_ = stepStart_.Resolve(top_);
-  else selectionAfter_ = SpanRange(container, record->before, record->after);
+  if (!next || next->kind == ChangeRecord::kSettled || !container)
+    selectionAfter_ = stepStart_.Resolve(top_);
+  else
+    selectionAfter_ = SpanRange(container, record->before, record->after);
 }
 
 void EditHistory::EndRevert() {
@@ -320,9 +332,7 @@ const EditDescriptor* EditHistory::GetOpenStepDescriptor() const {
   return openStep_ ? &openStep_->descriptor : nullptr;
 }
 
-const EditDescriptor* EditHistory::GetActiveStepDescriptor() const {
-  return source_ ? &source_->descriptor : nullptr;
-}
+const EditDescriptor* EditHistory::GetActiveStepDescriptor() const { return source_ ? &source_->descriptor : nullptr; }
 
 bool EditHistory::NewestUndoIsMarkerOnly() const { return undo_.head && IsMarkerOnly(undo_.head); }
 

@@ -44,9 +44,9 @@ TEST(EditRangeRecordTest, CommitFollowsTheEditPhase) {
     int result;
   } cases[] = {
       {false, 0, false, "", 0},
-      {true, 1, false, "begin;end;", 7},                    // nothing changed since the edit opened
-      {true, 2, false, "begin;range;commit10;end;", 7},     // a change began: commit the record's range
-      {true, 2, true, "begin;commit10;end;", 7},            // the range was saved already
+      {true, 1, false, "begin;end;", 7},                 // nothing changed since the edit opened
+      {true, 2, false, "begin;range;commit10;end;", 7},  // a change began: commit the record's range
+      {true, 2, true, "begin;commit10;end;", 7},         // the range was saved already
   };
   for (const auto& c : cases) {
     ScopeDocument document;

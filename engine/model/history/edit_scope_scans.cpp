@@ -9,17 +9,19 @@ namespace {
 
 bool IsTableLevel(int tag) {
   switch (tag) {
-    case TAG_TBODY: case TAG_THEAD: case TAG_TFOOT: case TAG_TR: case TAG_TD: case TAG_TH:
-    case TAG_CAPTION: case TAG_COLGROUP:
-      return true;
-    default:
-      return false;
+    case TAG_TBODY:
+    case TAG_THEAD:
+    case TAG_TFOOT:
+    case TAG_TR:
+    case TAG_TD:
+    case TAG_TH:
+    case TAG_CAPTION:
+    case TAG_COLGROUP: return true;
+    default: return false;
   }
 }
 
-bool IsListTag(int tag) {
-  return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL;
-}
+bool IsListTag(int tag) { return tag == TAG_UL || tag == TAG_OL || tag == TAG_MENU || tag == TAG_DIR || tag == TAG_DL; }
 
 }  // namespace
 

@@ -21,10 +21,10 @@ TEST(ContainsNestedTableCellScanTest, FindsCellsOnlyInsideEnteredTableStructure)
   ::Run* cell = tree.Element(row, TAG_TD);
   tree.Text(cell, u"x");
   ContainsNestedTableCellScan scan;
-  EXPECT_TRUE(scan.Scan(Inside(body)));    // the TD inside the entered TR
-  EXPECT_FALSE(scan.Scan(Inside(top)));    // a whole table is passed over
-  EXPECT_FALSE(scan.Scan(Inside(cell)));   // content of one cell
-  EXPECT_TRUE(scan.Scan(Inside(table)));   // TBODY entered, then its TR
+  EXPECT_TRUE(scan.Scan(Inside(body)));   // the TD inside the entered TR
+  EXPECT_FALSE(scan.Scan(Inside(top)));   // a whole table is passed over
+  EXPECT_FALSE(scan.Scan(Inside(cell)));  // content of one cell
+  EXPECT_TRUE(scan.Scan(Inside(table)));  // TBODY entered, then its TR
 }
 
 class WhitespaceCollapseTest : public ::testing::Test {

@@ -88,8 +88,8 @@ class ReplayScriptTest : public ::testing::Test {
 
 TEST_F(ReplayScriptTest, EvaluatesInsideOneEditOverTheViewsSelection) {
   EXPECT_EQ(ReplayScript(Typed(u"x"), &source, host), 1);
-  EXPECT_EQ(host.log, (std::vector<std::string>{"page begin 122", "evaluate tl.getDocumentDOM().insertText('x');",
-                                                 "page end"}));
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"page begin 122", "evaluate tl.getDocumentDOM().insertText('x');", "page end"}));
   EXPECT_EQ(page.editRange, host.viewSelection);
 }
 
@@ -97,8 +97,8 @@ TEST_F(ReplayScriptTest, EastAsianInterfaceLendsTheSourceEncodingForTheRun) {
   host.eastAsian = true;
   EXPECT_EQ(ReplayScript(Typed(u"x"), &source, host), 1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"page begin 122", "page encoding 932",
-                                                 "evaluate tl.getDocumentDOM().insertText('x');",
-                                                 "page encoding 1252", "page end"}));
+                                                "evaluate tl.getDocumentDOM().insertText('x');", "page encoding 1252",
+                                                "page end"}));
   host.log.clear();
   EXPECT_EQ(ReplayScript(Typed(u"x"), nullptr, host), 1);
   EXPECT_EQ(host.log.size(), 3u);
@@ -124,7 +124,7 @@ TEST_F(ReplayScriptTest, ScriptThatSwitchesDocumentsClosesTheEditOfTheNewCurrent
   host.log.clear();
   EXPECT_EQ(ReplayScript(Typed(u"x"), &source, host), 1);
   EXPECT_EQ(host.log, (std::vector<std::string>{"page begin 122", "page encoding 932",
-                                                 "evaluate tl.getDocumentDOM().insertText('x');", "other end"}));
+                                                "evaluate tl.getDocumentDOM().insertText('x');", "other end"}));
 }
 
 }  // namespace

@@ -93,8 +93,10 @@ bool WhitespaceFixup::Collect() {
   // An element that ends just where the range starts is not left by the walk.
   const RunPos& start = accumulated_.start;
   Run* before = nullptr;
-  if (start.run && start.run->IsTagged() && start.offset == kOffsetAfter) before = start.run;
-  else if (start.run && start.run->IsText() && start.offset == 0) before = start.run->PrevRaw();
+  if (start.run && start.run->IsTagged() && start.offset == kOffsetAfter)
+    before = start.run;
+  else if (start.run && start.run->IsText() && start.offset == 0)
+    before = start.run->PrevRaw();
   if (before && before->kind >= RUN_ELEMENT && IsCandidateTag(before->tag)) candidates_.push_back(before);
   RunWalker walker;
   walker.callbacks[RUN_ELEMENT] = &OnElement;

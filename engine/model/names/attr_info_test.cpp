@@ -36,8 +36,8 @@ TEST(TagTextTest, LeadingTagTextIsStripped) {
     const char16_t* stripped;
     bool startsWithTag;
   };
-  for (const Case& c : {Case{u"", u"", true}, Case{u"<b>\nbold", u"bold", true}, Case{u"<b>x bold", u" bold", true}, Case{u"<b", u"b", true},
-                        Case{u"<b>", u"", true}, Case{u"plain <b>", u"plain <b>", false}}) {
+  for (const Case& c : {Case{u"", u"", true}, Case{u"<b>\nbold", u"bold", true}, Case{u"<b>x bold", u" bold", true},
+                        Case{u"<b", u"b", true}, Case{u"<b>", u"", true}, Case{u"plain <b>", u"plain <b>", false}}) {
     CString out;
     StripLeadingTagText(CString(c.text), out);
     EXPECT_EQ(out, CString(c.stripped)) << pl::ToUtf8(CString(c.text));

@@ -14,7 +14,9 @@ void GetUpperCaseAttrName(CString& out, int id);
 
 // The name's id; an unknown name is registered only when add is set (else 0).
 int AttrNameToId(const char16_t* name, bool caseSensitive, bool add);
-inline int AttrNameToIdAdding(const char16_t* name, bool caseSensitive) { return AttrNameToId(name, caseSensitive, true); }
+inline int AttrNameToIdAdding(const char16_t* name, bool caseSensitive) {
+  return AttrNameToId(name, caseSensitive, true);
+}
 inline int AttrNameToIdIgnoringCase(const char16_t* name, bool add) { return AttrNameToId(name, false, add); }
 
 // Empties the run-time part; called while the application shuts down.

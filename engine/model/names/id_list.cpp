@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 #include "engine/model/names/pair_table.h"
 
 namespace {
@@ -49,9 +48,7 @@ int* IdListTakeFreeSlot(int*& list, int count) {
   return list + words;
 }
 
-void WordArrayReverse(int* begin, int* end) {
-  std::reverse(begin, end ? end : EndOf(begin));
-}
+void WordArrayReverse(int* begin, int* end) { std::reverse(begin, end ? end : EndOf(begin)); }
 
 int IntStack::Push(int word) {
   if (top == end) {

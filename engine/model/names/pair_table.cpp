@@ -20,21 +20,11 @@ PairEntry* PairTableNext(PairEntry*& cursor) {
   while (cursor) {
     PairEntry* entry = cursor;
     switch (entry->key) {
-      case kPairEnd:
-        cursor = nullptr;
-        return nullptr;
-      case kPairFree:
-        ++cursor;
-        break;
-      case kPairLink:
-        cursor = reinterpret_cast<PairEntry*>(entry->value);
-        break;
-      case kPairSkip:
-        cursor += 1 + entry->value;
-        break;
-      default:
-        ++cursor;
-        return entry;
+      case kPairEnd: cursor = nullptr; return nullptr;
+      case kPairFree: ++cursor; break;
+      case kPairLink: cursor = reinterpret_cast<PairEntry*>(entry->value); break;
+      case kPairSkip: cursor += 1 + entry->value; break;
+      default: ++cursor; return entry;
     }
   }
   return nullptr;
@@ -44,16 +34,10 @@ PairEntry* PairTableFind(INT_PTR key, PairEntry* table) {
   for (PairEntry* entry = table; entry;) {
     if (entry->key == key) return entry;
     switch (entry->key) {
-      case kPairEnd:
-        return nullptr;
-      case kPairLink:
-        entry = reinterpret_cast<PairEntry*>(entry->value);
-        break;
-      case kPairSkip:
-        entry += 1 + entry->value;
-        break;
-      default:
-        ++entry;
+      case kPairEnd: return nullptr;
+      case kPairLink: entry = reinterpret_cast<PairEntry*>(entry->value); break;
+      case kPairSkip: entry += 1 + entry->value; break;
+      default: ++entry;
     }
   }
   return nullptr;
@@ -120,8 +104,7 @@ PairEntry* SortedTableSearch(PairEntry* pairs, INT_PTR key, int count, PairKeyCo
   int low = 0, high = count;
   while (low < high) {
     const int mid = (low + high) / 2;
-    const int c = user ? compare(user, &pairs[mid], key)
-                       : (pairs[mid].key < key ? -1 : (pairs[mid].key > key ? 1 : 0));
+    const int c = user ? compare(user, &pairs[mid], key) : (pairs[mid].key < key ? -1 : (pairs[mid].key > key ? 1 : 0));
     if (c == 0) return &pairs[mid];
     if (c < 0)
       low = mid + 1;

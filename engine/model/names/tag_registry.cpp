@@ -63,18 +63,13 @@ CORVEL_TAG_ID TagNameToId(const char16_t* name, bool caseSensitive) {
 
 const char16_t* TagIdToWriteName(CORVEL_TAG_ID id) {
   switch (id) {
-    case TAG_PSEUDO_CUSTOMOBJ:
-      return u"qv:custom";
-    case TAG_PSEUDO_LIBITEM:
-      return u"qv:libitem";
+    case TAG_PSEUDO_CUSTOMOBJ: return u"qv:custom";
+    case TAG_PSEUDO_LIBITEM: return u"qv:libitem";
     case TAG_PSEUDO_XLAYERDIVREL:
-    case TAG_PSEUDO_XLAYERDIV:
-      return u"div";
+    case TAG_PSEUDO_XLAYERDIV: return u"div";
     case TAG_PSEUDO_XLAYERSPANREL:
-    case TAG_PSEUDO_XLAYERSPAN:
-      return u"span";
-    default:
-      return TagIdToName(id);
+    case TAG_PSEUDO_XLAYERSPAN: return u"span";
+    default: return TagIdToName(id);
   }
 }
 

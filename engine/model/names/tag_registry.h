@@ -20,7 +20,8 @@ inline bool IsTemplateTagId(CORVEL_TAG_ID id) { return id >= TAG_QVTEMPLATE_EDIT
 // The server data-list template tags (item, header, footer, ...).
 inline bool IsDataListTemplateTag(CORVEL_TAG_ID id) {
   return id == TAG_ALTERNATINGITEMTEMPLATE || id == TAG_EDITITEMTEMPLATE || id == TAG_FOOTERTEMPLATE ||
-         id == TAG_HEADERTEMPLATE || id == TAG_ITEMTEMPLATE || id == TAG_SELECTEDITEMTEMPLATE || id == TAG_SEPARATORTEMPLATE;
+         id == TAG_HEADERTEMPLATE || id == TAG_ITEMTEMPLATE || id == TAG_SELECTEDITEMTEMPLATE ||
+         id == TAG_SEPARATORTEMPLATE;
 }
 inline bool IsInstanceTagId(CORVEL_TAG_ID id) {
   return id >= TAG_QVTINSTANCE_EDITABLE && id <= TAG_QVTINSTANCE_REPEATENTRY;

@@ -21,10 +21,17 @@ TEST(TagRegistryTest, BuiltInTableMatchesItsIds) {
     CORVEL_TAG_ID id;
     std::u16string_view name;
   };
-  for (const Case& c : std::vector<Case>{{0, u"{INVALID_TAG_ID}"}, {1, u"A"}, {21, u"blockEnd"},
-                                          {145, u"QV:TOGGLEVISIBILITY"}, {151, u"QVTemplate:If"},
-                                          {183, u"P"}, {245, u"UL"}, {253, u"{#CUSTOMOBJ}"},
-                                          {261, u"{ANY}"}, {268, u"}BODYTEXT{"}, {275, u"}TEXT{"}})
+  for (const Case& c : std::vector<Case>{{0, u"{INVALID_TAG_ID}"},
+                                         {1, u"A"},
+                                         {21, u"blockEnd"},
+                                         {145, u"QV:TOGGLEVISIBILITY"},
+                                         {151, u"QVTemplate:If"},
+                                         {183, u"P"},
+                                         {245, u"UL"},
+                                         {253, u"{#CUSTOMOBJ}"},
+                                         {261, u"{ANY}"},
+                                         {268, u"}BODYTEXT{"},
+                                         {275, u"}TEXT{"}})
     EXPECT_EQ(Name(TagIdToName(c.id)), c.name) << c.id;
   EXPECT_EQ(TagIdToName(276), nullptr);
   EXPECT_EQ(TagIdToName(4095), nullptr);

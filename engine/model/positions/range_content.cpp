@@ -68,7 +68,9 @@ int ScanListed(RunWalker*, Run* run, int kind, int leaving, void* user) {
   return kWalkContinue;
 }
 
-RunRange InsideOf(Run* container) { return RunRange({container, kOffsetInsideStart}, {container, kOffsetInsideEnd}, 2); }
+RunRange InsideOf(Run* container) {
+  return RunRange({container, kOffsetInsideStart}, {container, kOffsetInsideEnd}, 2);
+}
 
 struct FormattingScan {
   const RunRange* range;
@@ -88,19 +90,12 @@ int ScanNonFormatting(RunWalker*, Run* run, int kind, int leaving, void* user) {
   auto& scan = *static_cast<FormattingScan*>(user);
   bool content = false;
   switch (kind) {
-    case RUN_TEXT:
-      content = HasNonBlankCharsInRange(*scan.range, run);
-      break;
+    case RUN_TEXT: content = HasNonBlankCharsInRange(*scan.range, run); break;
     case RUN_EMPTY_TAG:
     case RUN_VERBATIM:
-    case RUN_OBJECT_ELEMENT:
-      content = true;
-      break;
-    case RUN_ELEMENT:
-      content = !leaving && !IsFormattingElement(run, scan.styles);
-      break;
-    default:
-      break;
+    case RUN_OBJECT_ELEMENT: content = true; break;
+    case RUN_ELEMENT: content = !leaving && !IsFormattingElement(run, scan.styles); break;
+    default: break;
   }
   scan.found = content;
   return content ? kWalkStop : kWalkContinue;
@@ -124,17 +119,12 @@ int ScanFirstContent(RunWalker*, Run* run, int kind, int leaving, void* user) {
       *scan.out = run == scan.range->start.run ? scan.range->start : RunPos{run, kOffsetBefore};
       return kWalkStop;
     }
-    case RUN_EMPTY_TAG:
-      scan.out->Set(run, kOffsetBefore);
-      return kWalkStop;
+    case RUN_EMPTY_TAG: scan.out->Set(run, kOffsetBefore); return kWalkStop;
     case RUN_ELEMENT:
       if (!IdListContains(run->tag, scan.rules->ContentItems())) return kWalkContinue;
       [[fallthrough]];
-    case RUN_OBJECT_ELEMENT:
-      scan.out->Set(run, leaving ? kOffsetAfter : kOffsetBefore);
-      return kWalkStop;
-    default:
-      return kWalkContinue;
+    case RUN_OBJECT_ELEMENT: scan.out->Set(run, leaving ? kOffsetAfter : kOffsetBefore); return kWalkStop;
+    default: return kWalkContinue;
   }
 }
 
@@ -178,14 +168,11 @@ bool Run::HasNoContent(const HTMLTagRules& rules) const {
   auto visit = [](RunWalker*, Run* run, int kind, int, void* user) {
     const HTMLTagRules& r = *static_cast<Empty*>(user)->rules;
     switch (kind) {
-      case RUN_TEXT:
-        return run->tag == TEXT_BLANK ? kWalkContinue : kWalkStop;
-      case RUN_CONTAINER:
-        return kWalkContinue;
+      case RUN_TEXT: return run->tag == TEXT_BLANK ? kWalkContinue : kWalkStop;
+      case RUN_CONTAINER: return kWalkContinue;
       case RUN_ELEMENT:
         return IsInlineTag(run->tag) || IdListContains(run->tag, r.BlockTags()) ? kWalkContinue : kWalkStop;
-      default:
-        return kWalkStop;
+      default: return kWalkStop;
     }
   };
   return WalkAll(InsideOf(const_cast<Run*>(this)), scan, visit) != kWalkStopped;

@@ -47,18 +47,21 @@ Run* Run::FindAncestorInTagSet(const int* idList) const {
 }
 
 Run* Run::FindAncestorTagBefore(int tagId, int stopTag) const {
-  return FindAbove(this, [&](const Run* up) { return IsElementWithTag(up, tagId); },
-                   [&](const Run* up) { return IsElementWithTag(up, stopTag); });
+  return FindAbove(
+      this, [&](const Run* up) { return IsElementWithTag(up, tagId); },
+      [&](const Run* up) { return IsElementWithTag(up, stopTag); });
 }
 
 Run* Run::FindAncestorInSetBefore(const int* idList, const int* stopList) const {
-  return FindAbove(this, [&](const Run* up) { return IsElementInSet(up, idList); },
-                   [&](const Run* up) { return IsElementInSet(up, stopList); });
+  return FindAbove(
+      this, [&](const Run* up) { return IsElementInSet(up, idList); },
+      [&](const Run* up) { return IsElementInSet(up, stopList); });
 }
 
 Run* Run::FindAncestorTagBeforeSet(int tagId, const int* stopList) const {
-  return FindAbove(this, [&](const Run* up) { return IsElementWithTag(up, tagId); },
-                   [&](const Run* up) { return IsElementInSet(up, stopList); });
+  return FindAbove(
+      this, [&](const Run* up) { return IsElementWithTag(up, tagId); },
+      [&](const Run* up) { return IsElementInSet(up, stopList); });
 }
 
 Run* Run::FindTemplateRoot() const {

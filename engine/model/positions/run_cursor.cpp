@@ -72,9 +72,7 @@ int RunCursor::ComparePos(const RunPos& other, int* order) {
   return 1;
 }
 
-int RunCursor::Locate(const RunPos& a, const RunPos& b, int* order) {
-  return SetPos(a) && ComparePos(b, order);
-}
+int RunCursor::Locate(const RunPos& a, const RunPos& b, int* order) { return SetPos(a) && ComparePos(b, order); }
 
 bool RunCursor::LocateRange(const RunRange& range, const RunPos& position, bool inclusive) {
   int fromStart = 0;

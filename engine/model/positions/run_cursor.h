@@ -7,14 +7,14 @@
 
 // Relations of two ranges A and B (RunCursor::CompareRanges).
 enum RangeRelation : int {
-  kRangeContains = 0,      // A contains B, larger on some side
-  kRangeInside = 1,        // A lies inside B
+  kRangeContains = 0,  // A contains B, larger on some side
+  kRangeInside = 1,    // A lies inside B
   kRangeEqual = 2,
-  kRangeBefore = 3,        // A lies before B
-  kRangeAfter = 4,         // A lies after B
-  kRangeOverlapsStart = 5, // A starts before B and ends inside it
-  kRangeOverlapsEnd = 6,   // A starts inside B and ends after it
-  kRangeCompareFailed = 7, // no memory for the paths
+  kRangeBefore = 3,         // A lies before B
+  kRangeAfter = 4,          // A lies after B
+  kRangeOverlapsStart = 5,  // A starts before B and ends inside it
+  kRangeOverlapsEnd = 6,    // A starts inside B and ends after it
+  kRangeCompareFailed = 7,  // no memory for the paths
 };
 
 struct RunCursor {

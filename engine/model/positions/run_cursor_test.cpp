@@ -134,8 +134,7 @@ TEST(RunCursorMemoryTest, FailedPathBuildingAnswersSeven) {
   for (int level = 0; level < 40000; ++level) parent = tree.Element(parent, TAG_DIV);
   ::Run* deep = tree.Text(parent, u"x");
   ::Run* other = tree.Text(tree.Top(), u"y");
-  NamedHeapSystemMemory saved =
-      SetNamedHeapSystemMemory({[](std::size_t) -> void* { return nullptr; }, [](void*) {}});
+  NamedHeapSystemMemory saved = SetNamedHeapSystemMemory({[](std::size_t) -> void* { return nullptr; }, [](void*) {}});
   ScopedRunCursor cursor;
   const RunRange a(RunPos{deep, 0}, RunPos{deep, 1}, 2);
   const RunRange b(RunPos{other, 0}, RunPos{other, 1}, 2);
@@ -162,14 +161,9 @@ class RandomTree {
     const int children = static_cast<int>(random_() % 4);
     for (int i = 0; i < children; ++i) {
       switch (random_() % (depth < 5 ? 3 : 2)) {
-        case 0:
-          tree_.Text(parent, std::u16string(1 + random_() % 3, u'a'));
-          break;
-        case 1:
-          tree_.EmptyTag(parent, TAG_BR);
-          break;
-        default:
-          Fill(tree_.Element(parent, TAG_SPAN), depth + 1);
+        case 0: tree_.Text(parent, std::u16string(1 + random_() % 3, u'a')); break;
+        case 1: tree_.EmptyTag(parent, TAG_BR); break;
+        default: Fill(tree_.Element(parent, TAG_SPAN), depth + 1);
       }
     }
   }

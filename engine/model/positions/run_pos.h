@@ -93,7 +93,9 @@ struct RunRange {
   RunRange(const RunPos& from, const RunPos& to, int rangeType) : start(from), end(to), type(rangeType) {}
   void CopyConstruct(const RunRange& other) { *this = other; }
   void Assign(const RunRange& other) { *this = other; }
-  void ConstructFromPositions(const RunPos& from, const RunPos& to, int rangeType) { SetPositions(from, to, rangeType); }
+  void ConstructFromPositions(const RunPos& from, const RunPos& to, int rangeType) {
+    SetPositions(from, to, rangeType);
+  }
   void SetPositions(const RunPos& from, const RunPos& to, int rangeType) {
     start = from;
     end = to;

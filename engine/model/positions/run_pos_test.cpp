@@ -171,7 +171,7 @@ TEST_F(RunPosTest, ReplacementSplitAndRemovalMovePositions) {
     RunPos to;
   };
   const Case cases[] = {
-      {1, false, At(one, 1)}, {2, false, At(one, 2)}, {2, true, At(tail, 0)},
+      {1, false, At(one, 1)},  {2, false, At(one, 2)},    {2, true, At(tail, 0)},
       {3, false, At(tail, 1)}, {-1, false, At(tail, -1)},
   };
   for (const Case& c : cases) {

@@ -43,19 +43,12 @@ bool RunRange::IsReversed() const {
 void RunRange::Merge(const RunRange& other) {
   ScopedRunCursor cursor;
   switch (cursor->CompareRanges(*this, other, false)) {
-    case kRangeInside:
-      *this = other;
-      break;
+    case kRangeInside: *this = other; break;
     case kRangeBefore:
-    case kRangeOverlapsStart:
-      end = other.end;
-      break;
+    case kRangeOverlapsStart: end = other.end; break;
     case kRangeAfter:
-    case kRangeOverlapsEnd:
-      start = other.start;
-      break;
-    default:
-      break;
+    case kRangeOverlapsEnd: start = other.start; break;
+    default: break;
   }
 }
 

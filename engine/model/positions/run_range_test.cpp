@@ -45,7 +45,8 @@ TEST_F(RunRangeTest, ValidityAndShape) {
       {RunRange(At(nullptr, 0), At(bold, 0), 2), false},
       {RunRange(At(b, kOffsetInsideEnd), At(b, kOffsetInsideStart), 2), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.range.IsValid(), c.valid) << c.range.start.offset << " " << c.range.end.offset;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.range.IsValid(), c.valid) << c.range.start.offset << " " << c.range.end.offset;
 
   RunRange caret(At(hello, 2), At(hello, 2), 2);
   EXPECT_TRUE(caret.IsCollapsed());

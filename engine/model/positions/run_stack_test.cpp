@@ -86,25 +86,33 @@ TEST_F(RunStackTest, PathBuilders) {
   };
   const Case cases[] = {
       {"ancestors of a text position",
-       [](RunStack& s, RunStackTest& t) { return s.PushAncestors(RunPos{t.x, 1}); },
+       [](RunStack& s, RunStackTest& t) {
+         return s.PushAncestors(RunPos{t.x, 1});
+       },
        {b, p, div, body, top}},
       {"ancestors of a position before B",
-       [](RunStack& s, RunStackTest& t) { return s.PushAncestors(RunPos{t.b, kOffsetBefore}); },
+       [](RunStack& s, RunStackTest& t) {
+         return s.PushAncestors(RunPos{t.b, kOffsetBefore});
+       },
        {p, div, body, top}},
       {"element ancestors",
-       [](RunStack& s, RunStackTest& t) { return s.PushElementAncestors(RunPos{t.x, 0}); },
+       [](RunStack& s, RunStackTest& t) {
+         return s.PushElementAncestors(RunPos{t.x, 0});
+       },
        {b, p, div, body}},
-      {"ancestors up to DIV",
-       [](RunStack& s, RunStackTest& t) { return s.PushAncestorsUntil(t.x, t.div); },
-       {b, p}},
+      {"ancestors up to DIV", [](RunStack& s, RunStackTest& t) { return s.PushAncestorsUntil(t.x, t.div); }, {b, p}},
       {"element ancestors to the top",
        [](RunStack& s, RunStackTest& t) { return s.PushElementAncestorsUntil(t.p, nullptr); },
        {div, body}},
       {"containers opened before DIV",
-       [](RunStack& s, RunStackTest& t) { return s.PushContainersOpenedAt(RunPos{t.body, kOffsetInsideStart}); },
+       [](RunStack& s, RunStackTest& t) {
+         return s.PushContainersOpenedAt(RunPos{t.body, kOffsetInsideStart});
+       },
        {div, p, b}},
       {"containers closed after the text",
-       [](RunStack& s, RunStackTest& t) { return s.PushContainersClosedAt(RunPos{t.div, kOffsetAfter}); },
+       [](RunStack& s, RunStackTest& t) {
+         return s.PushContainersClosedAt(RunPos{t.div, kOffsetAfter});
+       },
        {div, p, b}},
   };
   for (const Case& c : cases) {

@@ -71,8 +71,8 @@ class RunWalkerTest : public ::testing::Test {
 
 TEST_F(RunWalkerTest, InsideOfAnElementVisitsOnlyItsChildren) {
   const RunRange inside(RunPos{e, kOffsetInsideStart}, RunPos{e, kOffsetInsideEnd}, 2);
-  const std::vector<Visit> expected = {{ab, 0}, {table, 0}, {tr, 0}, {td, 0}, {c, 0},    {td, 1},
-                                       {tr, 1}, {table, 1}, {br, 0}};
+  const std::vector<Visit> expected = {{ab, 0}, {table, 0}, {tr, 0},    {td, 0}, {c, 0},
+                                       {td, 1}, {tr, 1},    {table, 1}, {br, 0}};
   EXPECT_EQ(Forward(AllKinds(), inside, kWalkReachedEnd), expected);
 }
 

@@ -6,22 +6,14 @@ int Dispatch(RunWalker* walker, Run* run, int kind, int leaving, void* user) {
   auto* scanner = static_cast<SmallTOCRunScanner*>(user);
   void* word = scanner->scanWord;
   switch (kind) {
-    case RUN_TEXT:
-      return scanner->VisitText(walker, run, kind, leaving, word);
-    case RUN_DIRECTIVE:
-      return scanner->VisitDirective(walker, run, kind, leaving, word);
-    case RUN_EMPTY_TAG:
-      return scanner->VisitEmptyTag(walker, run, kind, leaving, word);
-    case RUN_VERBATIM:
-      return scanner->VisitVerbatim(walker, run, kind, leaving, word);
-    case RUN_CONTAINER:
-      return scanner->VisitContainer(walker, run, kind, leaving, word);
-    case RUN_ELEMENT:
-      return scanner->VisitElement(walker, run, kind, leaving, word);
-    case RUN_OBJECT_ELEMENT:
-      return scanner->VisitObjectElement(walker, run, kind, leaving, word);
-    default:
-      return scanner->VisitNone(walker, run, kind, leaving, word);
+    case RUN_TEXT: return scanner->VisitText(walker, run, kind, leaving, word);
+    case RUN_DIRECTIVE: return scanner->VisitDirective(walker, run, kind, leaving, word);
+    case RUN_EMPTY_TAG: return scanner->VisitEmptyTag(walker, run, kind, leaving, word);
+    case RUN_VERBATIM: return scanner->VisitVerbatim(walker, run, kind, leaving, word);
+    case RUN_CONTAINER: return scanner->VisitContainer(walker, run, kind, leaving, word);
+    case RUN_ELEMENT: return scanner->VisitElement(walker, run, kind, leaving, word);
+    case RUN_OBJECT_ELEMENT: return scanner->VisitObjectElement(walker, run, kind, leaving, word);
+    default: return scanner->VisitNone(walker, run, kind, leaving, word);
   }
 }
 

@@ -17,7 +17,7 @@ int WordClass(WORD flags, int state) {
   if (hiragana && !katakana) return kCharHiragana;
   if (katakana && hiragana)
     return state == kCharKatakana || state == kCharHiragana || state == kKatakanaAndHiragana ? state
-                                                                                              : kKatakanaAndHiragana;
+                                                                                             : kKatakanaAndHiragana;
   if (flags & kCharIdeograph) return kCharIdeograph;
   if (flags & kCharAbove3000) return kCharAbove3000;
   if (flags & (kCharLetter | kCharDigit)) return kCharLetter;

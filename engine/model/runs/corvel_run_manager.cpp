@@ -46,8 +46,7 @@ CorvelRunManager::~CorvelRunManager() {
   PoolFree(handlers_);
 }
 
-HRESULT CorvelRunManager::RegisterHandler(const char16_t* tagName, ICorvelRunHandler* handler, int* slot,
-                                          int* tagId) {
+HRESULT CorvelRunManager::RegisterHandler(const char16_t* tagName, ICorvelRunHandler* handler, int* slot, int* tagId) {
   if (!handler) return E_FAIL;
   const int tag = tagName && *tagName ? TagNameToId(tagName, false) : INVALID_TAG_ID;
   if (tag == INVALID_TAG_ID || HandlerFor(tag)) return E_FAIL;

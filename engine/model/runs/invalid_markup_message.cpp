@@ -6,7 +6,7 @@ namespace {
 constexpr int kUnknownCodeMessage = 8612;
 
 // {verbatim error code, numbered text}, sorted by code.
-PairEntry kMessages[] = {{0, 8604}, {1, 8610}, {2, 8610}, {3, 8609}, {4, 8608}, {5, 8611},
+PairEntry kMessages[] = {{0, 8604}, {1, 8610}, {2, 8610}, {3, 8609}, {4, 8608},  {5, 8611},
                          {6, 8603}, {7, 8605}, {8, 8607}, {9, 8606}, {10, 8602}, {kPairEnd, 0}};
 
 }  // namespace

@@ -19,20 +19,13 @@ constexpr int kMarginTopProperty = 55;
 
 DWORD KindSize(int kind) {
   switch (kind) {
-    case RUN_TEXT:
-      return sizeof(TextRun);
-    case RUN_DIRECTIVE:
-      return sizeof(DirectiveRun);
-    case RUN_EMPTY_TAG:
-      return sizeof(Run);
-    case RUN_VERBATIM:
-      return sizeof(VerbatimRun);
-    case RUN_CONTAINER:
-      return sizeof(ContainerRun);
-    case RUN_ELEMENT:
-      return sizeof(ElementRun);
-    default:
-      return sizeof(ObjectElementRun);
+    case RUN_TEXT: return sizeof(TextRun);
+    case RUN_DIRECTIVE: return sizeof(DirectiveRun);
+    case RUN_EMPTY_TAG: return sizeof(Run);
+    case RUN_VERBATIM: return sizeof(VerbatimRun);
+    case RUN_CONTAINER: return sizeof(ContainerRun);
+    case RUN_ELEMENT: return sizeof(ElementRun);
+    default: return sizeof(ObjectElementRun);
   }
 }
 
@@ -40,33 +33,21 @@ DWORD KindSize(int kind) {
 // stays one while it passes between live and free.
 Run* Construct(void* storage, int kind) {
   switch (kind) {
-    case RUN_TEXT:
-      return new (storage) TextRun;
-    case RUN_DIRECTIVE:
-      return new (storage) DirectiveRun;
-    case RUN_EMPTY_TAG:
-      return new (storage) Run;
-    case RUN_VERBATIM:
-      return new (storage) VerbatimRun;
-    case RUN_CONTAINER:
-      return new (storage) ContainerRun;
-    case RUN_ELEMENT:
-      return new (storage) ElementRun;
-    default:
-      return new (storage) ObjectElementRun;
+    case RUN_TEXT: return new (storage) TextRun;
+    case RUN_DIRECTIVE: return new (storage) DirectiveRun;
+    case RUN_EMPTY_TAG: return new (storage) Run;
+    case RUN_VERBATIM: return new (storage) VerbatimRun;
+    case RUN_CONTAINER: return new (storage) ContainerRun;
+    case RUN_ELEMENT: return new (storage) ElementRun;
+    default: return new (storage) ObjectElementRun;
   }
 }
 
 void Destruct(Run* run, int kind) {
   switch (kind) {
-    case RUN_DIRECTIVE:
-      run->AsDirective()->~DirectiveRun();
-      break;
-    case RUN_VERBATIM:
-      run->AsVerbatim()->~VerbatimRun();
-      break;
-    default:
-      run->~Run();  // the other records hold nothing with a destructor
+    case RUN_DIRECTIVE: run->AsDirective()->~DirectiveRun(); break;
+    case RUN_VERBATIM: run->AsVerbatim()->~VerbatimRun(); break;
+    default: run->~Run();  // the other records hold nothing with a destructor
   }
 }
 
@@ -118,10 +99,8 @@ bool IsSplitMarginTag(int tag) {
     case TAG_OL:
     case TAG_P:
     case TAG_PRE:
-    case TAG_UL:
-      return true;
-    default:
-      return false;
+    case TAG_UL: return true;
+    default: return false;
   }
 }
 
@@ -192,9 +171,7 @@ Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTa
       text->charSet = 1;
       break;
     }
-    case RUN_VERBATIM:
-      run->AsVerbatim()->errorCode = -1;
-      break;
+    case RUN_VERBATIM: run->AsVerbatim()->errorCode = -1; break;
     case RUN_CONTAINER:
     case RUN_ELEMENT:
     case RUN_OBJECT_ELEMENT:
@@ -207,8 +184,7 @@ Run* RunFactory::Make(int kind, int tag, const AttrList* attrs, const InternalTa
         run->AsObjectElement()->releaseCallback = nullptr;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   // A run whose attributes could not be copied is not handed out half made.
   if (!ok) {
@@ -241,14 +217,10 @@ Run* RunFactory::CreateVerbatim() { return Make(RUN_VERBATIM, 0, nullptr, nullpt
 // their own size, so a request for one is served as that kind.
 Run* RunFactory::CreateContainer(int kind, int tagId, const AttrList* attrs, const InternalTable* internal) {
   switch (kind) {
-    case RUN_CONTAINER:
-      return Make(RUN_CONTAINER, tagId, attrs, internal);
-    case RUN_ELEMENT:
-      return CreateElement(tagId, attrs, internal);
-    case RUN_OBJECT_ELEMENT:
-      return CreateObjectElement(tagId, attrs, internal);
-    default:
-      return nullptr;
+    case RUN_CONTAINER: return Make(RUN_CONTAINER, tagId, attrs, internal);
+    case RUN_ELEMENT: return CreateElement(tagId, attrs, internal);
+    case RUN_OBJECT_ELEMENT: return CreateObjectElement(tagId, attrs, internal);
+    default: return nullptr;
   }
 }
 
@@ -288,11 +260,8 @@ Run* RunFactory::CloneOne(Run* source, bool deep) {
         clone->AsVerbatim()->displayText = source->AsVerbatim()->displayText;
       }
       break;
-    case RUN_OBJECT_ELEMENT:
-      clone->AsElement()->contentTag = source->AsElement()->contentTag;
-      break;
-    default:
-      break;
+    case RUN_OBJECT_ELEMENT: clone->AsElement()->contentTag = source->AsElement()->contentTag; break;
+    default: break;
   }
   return clone;
 }
@@ -391,9 +360,7 @@ void RunFactory::FreeOne(Run* run) {
       text->text = nullptr;
       break;
     }
-    case RUN_DIRECTIVE:
-      ReleaseString(run->AsDirective()->markup);
-      break;
+    case RUN_DIRECTIVE: ReleaseString(run->AsDirective()->markup); break;
     case RUN_VERBATIM:
       ReleaseString(run->AsVerbatim()->markup);
       ReleaseString(run->AsVerbatim()->displayText);
@@ -404,8 +371,7 @@ void RunFactory::FreeOne(Run* run) {
         object->releaseCallback(run, object->userData, object->objectHandle);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   // The group outlives the run: it must not keep naming the freed storage.
   if (ToggleVisibilityGroup* group = run->GetToggleGroup()) {
@@ -587,14 +553,9 @@ HRESULT RunFactory::InsertRunAtPos(RunPos& pos, Run* run, int charSet) {
         else
           run->InsertAfterSibling(at);
         break;
-      case kOffsetInsideStart:
-        at->InsertFirstChild(run);
-        break;
-      case kOffsetInsideEnd:
-        at->AppendChild(run);
-        break;
-      default:
-        return E_FAIL;
+      case kOffsetInsideStart: at->InsertFirstChild(run); break;
+      case kOffsetInsideEnd: at->AppendChild(run); break;
+      default: return E_FAIL;
     }
   } else {
     if (!at->parent) return E_FAIL;

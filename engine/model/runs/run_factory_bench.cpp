@@ -121,12 +121,9 @@ class HeapMaker {
         SetText(copy->AsText(), source->AsText()->text, source->AsText()->length);
         return copy;
       }
-      case RUN_EMPTY_TAG:
-        return EmptyTag(source->tag);
-      case RUN_CONTAINER:
-        return Container();
-      default:
-        return Element(source->tag);
+      case RUN_EMPTY_TAG: return EmptyTag(source->tag);
+      case RUN_CONTAINER: return Container();
+      default: return Element(source->tag);
     }
   }
 
@@ -137,14 +134,9 @@ class HeapMaker {
         delete[] run->AsText()->text;
         delete run->AsText();
         break;
-      case RUN_EMPTY_TAG:
-        delete run;
-        break;
-      case RUN_CONTAINER:
-        delete run->AsContainer();
-        break;
-      default:
-        delete run->AsElement();
+      case RUN_EMPTY_TAG: delete run; break;
+      case RUN_CONTAINER: delete run->AsContainer(); break;
+      default: delete run->AsElement();
     }
   }
 };

@@ -47,9 +47,9 @@ TEST_F(RunQueriesTest, ElementPredicates) {
   ::Run* objectTd = tree.ObjectElement(top, TAG_TD);
   ::Run* text = tree.Text(top, u"x");
   const Case cases[] = {
-      {hr, true, false, false},       {br, false, false, false},      {p, true, false, false},
-      {span, false, false, false},    {item, true, false, false},     {td, true, true, true},
-      {layer, true, false, true},     {absolute, true, false, true},  {objectTd, false, false, false},
+      {hr, true, false, false},    {br, false, false, false},     {p, true, false, false},
+      {span, false, false, false}, {item, true, false, false},    {td, true, true, true},
+      {layer, true, false, true},  {absolute, true, false, true}, {objectTd, false, false, false},
       {text, false, false, false},
   };
   for (const Case& c : cases) {
@@ -159,10 +159,10 @@ TEST_F(RunQueriesTest, FontFacesDecideTheCharacterSet) {
   const Case cases[] = {
       {nullptr, u" Arial , Tahoma", 7, 0},
       {nullptr, u"Unknown,Tahoma", 7, 222},
-      {u"Tahoma", u"", 7, 222},         // an empty FACE does not decide
-      {u"Tahoma", nullptr, 7, 222},     // nor does a FONT without FACE
-      {u"Arial", u"Nothing", 7, 7},     // an unknown face decides: the default
-      {nullptr, u"Nothing", -1, 128},   // without a default, the run's own
+      {u"Tahoma", u"", 7, 222},        // an empty FACE does not decide
+      {u"Tahoma", nullptr, 7, 222},    // nor does a FONT without FACE
+      {u"Arial", u"Nothing", 7, 7},    // an unknown face decides: the default
+      {nullptr, u"Nothing", -1, 128},  // without a default, the run's own
       {nullptr, nullptr, 5, 5},
   };
   for (const Case& c : cases) {

@@ -192,7 +192,9 @@ TEST_F(RunTextTest, MarkupStringEdits) {
 
   ::Run* verbatim = factory_.CreateVerbatim();
   made_.push_back(verbatim);
-  verbatim->SetDisplayText(CString(u"a\tb\x0001" u"c\x00e9"));
+  verbatim->SetDisplayText(
+      CString(u"a\tb\x0001"
+              u"c\x00e9"));
   EXPECT_EQ(verbatim->AsVerbatim()->displayText, CString(u"abc\x00e9"));
 }
 

@@ -277,7 +277,7 @@ TEST_F(RunTreeTest, JoinedTextLooksPastBlankSiblings) {
   ::Run* empty = Text(top, u"");
   ::Run* other = Text(top, u"other");
   EXPECT_TRUE(word->IsJoinedText());
-  EXPECT_TRUE(blank->IsJoinedText());  // both sides join
+  EXPECT_TRUE(blank->IsJoinedText());   // both sides join
   EXPECT_FALSE(empty->IsJoinedText());  // no characters
   other->Unlink();
   EXPECT_FALSE(blank->IsJoinedText());  // only one side joins

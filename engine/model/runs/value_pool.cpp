@@ -204,12 +204,9 @@ namespace {
 
 ValuePool* PoolByNumber(int id) {
   switch (ValuePool::PoolNumberOf(id)) {
-    case ValuePool::kMarkupPool:
-      return &MarkupValuePool();
-    case ValuePool::kSecondPool:
-      return &SecondValuePool();
-    default:
-      return nullptr;
+    case ValuePool::kMarkupPool: return &MarkupValuePool();
+    case ValuePool::kSecondPool: return &SecondValuePool();
+    default: return nullptr;
   }
 }
 

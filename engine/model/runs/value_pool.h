@@ -65,7 +65,7 @@ class ValuePool {
     int refCount;
     int nextFree;  // index of the next freed entry, -1 at the end
     char16_t* text;
-    std::uint32_t hash;  // of the text, for the index
+    std::uint32_t hash;    // of the text, for the index
     std::uint32_t length;  // of the text, in characters
   };
 

@@ -71,8 +71,7 @@ DWORD CorvelSelectionManager::Differences(const CorvelSelection& next, const Cor
   if (!(next.range == previous.range)) changes |= kSelectionRangeChanged;
   if (next.window != previous.window) {
     changes |= kSelectionWindowChanged;
-  } else if (next.window && NeighbourIsLiveEditingViewWindow(next.window) &&
-             next.objectData != previous.objectData) {
+  } else if (next.window && NeighbourIsLiveEditingViewWindow(next.window) && next.objectData != previous.objectData) {
     changes |= kSelectionObjectChanged;
   }
   return changes;

@@ -18,8 +18,10 @@ bool IsFiller(const Run* run) {
 
 void CollectAreas(Run* parent, std::vector<Run*>& out) {
   for (Run* run = parent->FirstChildRaw(); run; run = run->NextRaw()) {
-    if (IsArea(run)) out.push_back(run);
-    else if (run->IsContainer()) CollectAreas(run, out);
+    if (IsArea(run))
+      out.push_back(run);
+    else if (run->IsContainer())
+      CollectAreas(run, out);
   }
 }
 

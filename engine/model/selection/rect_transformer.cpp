@@ -26,22 +26,14 @@ POINT HandlePoint(int handle, const RECT& box) {
   const LONG cx = (box.left + box.right) / 2;
   const LONG cy = (box.top + box.bottom) / 2;
   switch (handle) {
-    case 0:
-      return POINT{box.left, box.top};
-    case 1:
-      return POINT{cx, box.top};
-    case 2:
-      return POINT{box.right, box.top};
-    case 3:
-      return POINT{box.left, box.bottom};
-    case 4:
-      return POINT{cx, box.bottom};
-    case 5:
-      return POINT{box.right, box.bottom};
-    case 6:
-      return POINT{box.left, cy};
-    default:
-      return POINT{box.right, cy};
+    case 0: return POINT{box.left, box.top};
+    case 1: return POINT{cx, box.top};
+    case 2: return POINT{box.right, box.top};
+    case 3: return POINT{box.left, box.bottom};
+    case 4: return POINT{cx, box.bottom};
+    case 5: return POINT{box.right, box.bottom};
+    case 6: return POINT{box.left, cy};
+    default: return POINT{box.right, cy};
   }
 }
 
@@ -205,19 +197,14 @@ void RectScaler::EndDrag(HDC dc) {
 int RectScaler::CursorAt(POINT point) const {
   switch (HitTest(box_, point)) {
     case 0:
-    case 5:
-      return kCursorSizeNWSE;
+    case 5: return kCursorSizeNWSE;
     case 2:
-    case 3:
-      return kCursorSizeNESW;
+    case 3: return kCursorSizeNESW;
     case 1:
-    case 4:
-      return kCursorSizeNS;
+    case 4: return kCursorSizeNS;
     case 6:
-    case 7:
-      return kCursorSizeWE;
-    default:
-      return 0;
+    case 7: return kCursorSizeWE;
+    default: return 0;
   }
 }
 

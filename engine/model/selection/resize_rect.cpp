@@ -18,13 +18,10 @@ int ColumnOf(int handle) {
   switch (handle) {
     case 0:
     case 3:
-    case 6:
-      return 0;
+    case 6: return 0;
     case 1:
-    case 4:
-      return 1;
-    default:
-      return 2;
+    case 4: return 1;
+    default: return 2;
   }
 }
 
@@ -32,24 +29,18 @@ int RowOf(int handle) {
   switch (handle) {
     case 0:
     case 1:
-    case 2:
-      return 0;
+    case 2: return 0;
     case 6:
-    case 7:
-      return 1;
-    default:
-      return 2;
+    case 7: return 1;
+    default: return 2;
   }
 }
 
 LONG Place(int where, LONG low, LONG high, LONG size) {
   switch (where) {
-    case 0:
-      return low;
-    case 1:
-      return (low + high) / 2 - size / 2;
-    default:
-      return high - size;
+    case 0: return low;
+    case 1: return (low + high) / 2 - size / 2;
+    default: return high - size;
   }
 }
 

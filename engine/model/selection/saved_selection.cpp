@@ -101,8 +101,10 @@ int RunOrdinal(const Run* top, const Run* run) {
   int latestOrdinal = 0;
   if (const Run* latest = run ? memo.Latest(top, &latestOrdinal) : nullptr) {
     int steps = StepsBetween(top, latest, run, kNearby);
-    if (steps >= 0) ordinal = latestOrdinal + steps;
-    else if ((steps = StepsBetween(top, run, latest, kNearby)) >= 0) ordinal = latestOrdinal - steps;
+    if (steps >= 0)
+      ordinal = latestOrdinal + steps;
+    else if ((steps = StepsBetween(top, run, latest, kNearby)) >= 0)
+      ordinal = latestOrdinal - steps;
     if (ordinal >= 0) {
       memo.Remember(top, run, ordinal);
       return ordinal;

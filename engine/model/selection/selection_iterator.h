@@ -31,8 +31,8 @@ class SelectionIterator {
   int NextPart(RunRange* out);
 
   RunRange range_;
-  int outer_ = 0;  // row, item or object index
-  int inner_ = 0;  // column index, or 1 after a single run was returned
+  int outer_ = 0;              // row, item or object index
+  int inner_ = 0;              // column index, or 1 after a single run was returned
   std::vector<Run*> objects_;  // the runs of a multi-object selection, taken on first use
 };
 

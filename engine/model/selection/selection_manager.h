@@ -12,8 +12,8 @@ struct SelectionProviderEntry;
 struct SelectionListenerNode;
 
 // Change flags handed to listeners.
-constexpr DWORD kSelectionUpdated = 0x1;       // an update after the manager was marked dirty
-constexpr DWORD kSelectionAnnounced = 0x2;     // a change a provider announced
+constexpr DWORD kSelectionUpdated = 0x1;    // an update after the manager was marked dirty
+constexpr DWORD kSelectionAnnounced = 0x2;  // a change a provider announced
 constexpr DWORD kSelectionProviderChanged = 0x10000;
 constexpr DWORD kSelectionKindChanged = 0x20000;
 constexpr DWORD kSelectionRangeChanged = 0x40000;

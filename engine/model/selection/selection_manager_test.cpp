@@ -239,7 +239,7 @@ TEST_F(SelectionManagerTest, ProviderAnnouncementsAndExtraPasses) {
   EXPECT_EQ(manager->NotifyChanged(entry, kSelectionRangeChanged), S_OK);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].changes, kSelectionRangeChanged | kSelectionAnnounced);
-  EXPECT_EQ(log[0].range.type, 0);  // the announced part is not known yet
+  EXPECT_EQ(log[0].range.type, 0);                                            // the announced part is not known yet
   EXPECT_EQ(manager->NotifyChanged(entry, kSelectionRangeChanged), S_FALSE);  // held until the next query
   manager->Update();
   EXPECT_FALSE(entry->hold);

@@ -18,14 +18,10 @@ POINT FixedCorner(const RECT& box, int handle, bool anchorAtTopLeft) {
   switch (handle) {
     case 0:
     case 1:
-    case 6:
-      return POINT{n.right, n.bottom};
-    case 2:
-      return POINT{n.left, n.bottom};
-    case 3:
-      return POINT{n.right, n.top};
-    default:
-      return POINT{n.left, n.top};
+    case 6: return POINT{n.right, n.bottom};
+    case 2: return POINT{n.left, n.bottom};
+    case 3: return POINT{n.right, n.top};
+    default: return POINT{n.left, n.top};
   }
 }
 
@@ -41,9 +37,7 @@ RECT ResizedBox(const RECT& box, POINT p, int handle, LONG minWidth, LONG minHei
       r.left = std::min(p.x, leftMost);
       r.top = std::min(p.y, topMost);
       break;
-    case 1:
-      r.top = std::min(p.y, topMost);
-      break;
+    case 1: r.top = std::min(p.y, topMost); break;
     case 2:
       r.top = std::min(p.y, topMost);
       r.right = std::max(p.x, rightLeast);
@@ -52,22 +46,14 @@ RECT ResizedBox(const RECT& box, POINT p, int handle, LONG minWidth, LONG minHei
       r.left = std::min(p.x, leftMost);
       r.bottom = std::max(p.y, bottomLeast);
       break;
-    case 4:
-      r.bottom = std::max(p.y, bottomLeast);
-      break;
+    case 4: r.bottom = std::max(p.y, bottomLeast); break;
     case 5:
       r.right = std::max(p.x, rightLeast);
       r.bottom = std::max(p.y, bottomLeast);
       break;
-    case 6:
-      r.left = std::min(p.x, leftMost);
-      break;
-    case 7:
-      r.right = std::max(p.x, rightLeast);
-      break;
-    default:
-      r = RECT{box.left, box.top, p.x, p.y};
-      break;
+    case 6: r.left = std::min(p.x, leftMost); break;
+    case 7: r.right = std::max(p.x, rightLeast); break;
+    default: r = RECT{box.left, box.top, p.x, p.y}; break;
   }
   return r;
 }

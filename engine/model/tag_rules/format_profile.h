@@ -19,7 +19,7 @@ constexpr DWORD kSourceFormatForceAttrCase = 0x10;
 
 // A format rule word: the line breaks the reformatter puts around and inside
 // a tag (four 4-bit counts) and what it may do with the content.
-constexpr DWORD kFormatRuleInline = 0x1;                 // no line breaks of its own
+constexpr DWORD kFormatRuleInline = 0x1;                // no line breaks of its own
 constexpr DWORD kFormatRuleKeepsWhitespace = 0x100000;  // content never reformatted
 constexpr DWORD kFormatRuleEmpty = 0x200000;            // no content
 constexpr DWORD kFormatRuleDefault = 0x1000000;         // nothing defines a rule

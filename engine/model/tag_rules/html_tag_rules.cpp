@@ -11,9 +11,7 @@
 
 namespace {
 
-bool IsLayerPseudoTag(int tagId) {
-  return tagId >= TAG_PSEUDO_XLAYERDIVREL && tagId <= TAG_PSEUDO_XLAYERSPAN;
-}
+bool IsLayerPseudoTag(int tagId) { return tagId >= TAG_PSEUDO_XLAYERDIVREL && tagId <= TAG_PSEUDO_XLAYERSPAN; }
 
 bool IsElement(const Run* run) { return run && run->IsTagged(); }
 
@@ -56,8 +54,8 @@ HTMLTagRules::HTMLTagRules(const DTDInfo* dtd, int codePage, DWORD flags, const 
 }
 
 HTMLTagRules::~HTMLTagRules() {
-  for (int* list : {paragraphBreakers_, inlineTags_, blockTags_, blockContainers_, opaqueTags_, boundaryTags_,
-                    contentItems_})
+  for (int* list :
+       {paragraphBreakers_, inlineTags_, blockTags_, blockContainers_, opaqueTags_, boundaryTags_, contentItems_})
     PoolFree(list);
 }
 
@@ -72,25 +70,18 @@ bool HTMLTagRules::IsBoundaryTag(int tagId) const {
 }
 bool HTMLTagRules::IsContentItemTag(int tagId) const { return IsTagInList(tagId, contentItems_); }
 
-bool HTMLTagRules::AcceptsClass(int tagId) const {
-  return (ContentRuleOf(tagId).flags & kTagRuleAcceptsClass) != 0;
-}
+bool HTMLTagRules::AcceptsClass(int tagId) const { return (ContentRuleOf(tagId).flags & kTagRuleAcceptsClass) != 0; }
 
 int HTMLTagRules::NestedAs(int tagId) const {
   if ((tagId >= TAG_CONTENT_ANY && tagId <= TAG_GROUP_TEXT) || dtd_->HasOwnRule(tagId)) return tagId;
   const ThirdPartyTagEntry* spec = FindThirdPartyTagSpec(tagId);
   if (!spec) return TAG_GROUP_TEXT;
-  if (spec->equivalentTagId != INVALID_TAG_ID && dtd_->HasOwnRule(spec->equivalentTagId))
-    return spec->equivalentTagId;
+  if (spec->equivalentTagId != INVALID_TAG_ID && dtd_->HasOwnRule(spec->equivalentTagId)) return spec->equivalentTagId;
   switch (spec->contentModel) {
-    case kSpecBlockModel:
-      return TAG_GROUP_BODY;
-    case kSpecHeadModel:
-      return TAG_GROUP_HIDDEN;
-    case kSpecMarkerModel:
-      return TAG_CONTENT_ANY;
-    default:
-      return TAG_GROUP_TEXT;
+    case kSpecBlockModel: return TAG_GROUP_BODY;
+    case kSpecHeadModel: return TAG_GROUP_HIDDEN;
+    case kSpecMarkerModel: return TAG_CONTENT_ANY;
+    default: return TAG_GROUP_TEXT;
   }
 }
 
@@ -126,9 +117,7 @@ bool HTMLTagRules::Excludes(int parentTag, int childTag) const {
   return IsTagInList(child, rule.denied) && IsTagInList(child, rule.denied2);
 }
 
-bool HTMLTagRules::IsEndTagOptional(int tagId) const {
-  return (dtd_->RuleFor(tagId).flags & kTagRuleEndOptional) != 0;
-}
+bool HTMLTagRules::IsEndTagOptional(int tagId) const { return (dtd_->RuleFor(tagId).flags & kTagRuleEndOptional) != 0; }
 
 bool HTMLTagRules::IsStartTagOptional(int tagId) const {
   return (dtd_->RuleFor(tagId).flags & kTagRuleStartOptional) != 0;

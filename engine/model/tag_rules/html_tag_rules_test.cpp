@@ -75,7 +75,8 @@ TEST(HTMLTagRulesTest, TagGroupsHoldTheirDefaultContents) {
   // The quick answer for built-in tags agrees with the list for every tag.
   const std::vector<int> boundaries = Ids(rules.BoundaryTags());
   for (int tag = -1; tag < kBuiltInTagCount + 2; ++tag)
-    EXPECT_EQ(rules.IsBoundaryTag(tag), std::find(boundaries.begin(), boundaries.end(), tag) != boundaries.end()) << tag;
+    EXPECT_EQ(rules.IsBoundaryTag(tag), std::find(boundaries.begin(), boundaries.end(), tag) != boundaries.end())
+        << tag;
   EXPECT_EQ(Ids(rules.ContentItems()),
             (std::vector<int>{TAG_GROUP_TEXT, TAG_BR, TAG_IMG, TAG_APPLET, TAG_BUTTON, TAG_HR, TAG_INPUT, TAG_ISINDEX,
                               TAG_SELECT, TAG_TEXTAREA, TAG_EMBED, TAG_OBJECT, TAG_TABLE}));
@@ -130,8 +131,8 @@ class TagRulesWithSpecsTest : public ::testing::Test {
 
   int AddSpec(const char16_t* name, int contentModel, BOOL emptyTag, int equivalent) {
     const int id = TagNameToId(name, false);
-    GetThirdPartyTagTable().Enter(new ThirdPartyTagEntry(0, id, contentModel, FALSE, FALSE, FALSE, FALSE, emptyTag,
-                                                         u"", u"", u"", 16, 16, equivalent, u""));
+    GetThirdPartyTagTable().Enter(new ThirdPartyTagEntry(0, id, contentModel, FALSE, FALSE, FALSE, FALSE, emptyTag, u"",
+                                                         u"", u"", 16, 16, equivalent, u""));
     return id;
   }
 };
@@ -178,12 +179,10 @@ TEST(HTMLTagRulesTest, RunTestsOfElements) {
     bool inlineWrapper, boundaryOrPositioned, layerOrPositioned, tableOrLayerOrPositioned;
   };
   const Case cases[] = {
-      {b, true, false, false, false},           {named, false, false, false, false},
-      {link, true, false, false, false},        {center, true, false, false, false},
-      {p, false, false, false, false},          {absolute, false, true, true, true},
-      {layerSpan, false, true, true, true},     {table, false, true, false, true},
-      {form, false, true, false, false},        {layer, false, true, true, true},
-      {text, false, false, false, false},
+      {b, true, false, false, false},       {named, false, false, false, false}, {link, true, false, false, false},
+      {center, true, false, false, false},  {p, false, false, false, false},     {absolute, false, true, true, true},
+      {layerSpan, false, true, true, true}, {table, false, true, false, true},   {form, false, true, false, false},
+      {layer, false, true, true, true},     {text, false, false, false, false},
   };
   for (const Case& c : cases) {
     const std::string name = pl::ToUtf8(TagIdToName(c.run->tag) ? TagIdToName(c.run->tag) : u"text");

@@ -5,12 +5,12 @@
 #include "platform/base/system/windef.h"
 
 // Flags of TagFormat::flags.
-constexpr DWORD kTagFormatEmpty = 0x100;         // an element without content
-constexpr DWORD kTagFormatPreformatted = 0x800;  // white space in the content is significant
+constexpr DWORD kTagFormatEmpty = 0x100;            // an element without content
+constexpr DWORD kTagFormatPreformatted = 0x800;     // white space in the content is significant
 constexpr DWORD kTagFormatDecodedRawText = 0x1000;  // raw text in which references are still decoded
-constexpr DWORD kTagFormatRawText = 0x2000;      // the tokenizer reads the content as raw text
+constexpr DWORD kTagFormatRawText = 0x2000;         // the tokenizer reads the content as raw text
 constexpr DWORD kTagFormatKeepsWhitespace = kTagFormatPreformatted | kTagFormatDecodedRawText | kTagFormatRawText;
-constexpr DWORD kTagFormatImpliable = 0x8000;    // start and end tag may both be implied
+constexpr DWORD kTagFormatImpliable = 0x8000;  // start and end tag may both be implied
 
 struct TagFormat {
   DWORD flags = 0;

@@ -26,7 +26,8 @@ constexpr char16_t kBlockMembers[] =
     u"P,H1,H2,H3,H4,H5,H6,UL,OL,DIR,MENU,DL,PRE,DIV,CENTER,BLOCKQUOTE,BQ,FORM,ISINDEX,HR,TABLE,FIELDSET,"
     u"ADDRESS,NOFRAMES,LAYER,NOLAYER,{#XLAYERDIV},{#XLAYERDIVREL},{#CUSTOMOBJ},ASP:DATAGRID,ASP:DATALIST,"
     u"QV:TABBEDOUTLINE,QV:TREECONTROL,QV:TOGGLEVISIBILITY";
-constexpr char16_t kHiddenMembers[] = u"TITLE,BASE,META,LINK,SCRIPT,STYLE,OBJECT,ISINDEX,NEXTID,BGSOUND,NOSCRIPT,SERVER";
+constexpr char16_t kHiddenMembers[] =
+    u"TITLE,BASE,META,LINK,SCRIPT,STYLE,OBJECT,ISINDEX,NEXTID,BGSOUND,NOSCRIPT,SERVER";
 constexpr char16_t kTableMembers[] = u"CAPTION,COL,COLGROUP,THEAD,TBODY,TFOOT,TR";
 constexpr char16_t kRowMembers[] = u"TD,TH";
 
@@ -95,14 +96,13 @@ const Row kRows[] = {
     {u"TITLE,SCRIPT,STYLE,SERVER", 0, u"{CDATA}"},
     {u"BASE,META,NEXTID,BGSOUND,BASEFONT,PARAM", kEmpty, nullptr},
     {u"LINK,BR,WBR,HR,IMG,INPUT,ISINDEX,AREA,COL,FRAME,EMBED,SPOT", kEmpty | kClass, nullptr},
-    {u"QV:BEGINLOCK,QV:ENDLOCK,QVTemplate:Expr,QVTemplate:Param,QVTemplate:PassthroughExpr,QVTInstance:Param",
-     kEmpty, nullptr},
+    {u"QV:BEGINLOCK,QV:ENDLOCK,QVTemplate:Expr,QVTemplate:Param,QVTemplate:PassthroughExpr,QVTInstance:Param", kEmpty,
+     nullptr},
     {u"FRAMESET,NESTEDFRAMESET", kClass, u"FRAMESET,NESTEDFRAMESET,FRAME,NOFRAMES"},
     {u"NOFRAMES", kClass, u"BODY,}FLOW{"},
     {u"P", kEnd | kClass, kText},
     {u"DT", kEnd | kClass, kText},
-    {u"H1,H2,H3,H4,H5,H6,CAPTION,LEGEND,MARQUEE,NOBR,BLINK,{#XLAYERSPAN},{#XLAYERSPANREL},{#IMEINLINE}", kClass,
-     kText},
+    {u"H1,H2,H3,H4,H5,H6,CAPTION,LEGEND,MARQUEE,NOBR,BLINK,{#XLAYERSPAN},{#XLAYERSPANREL},{#IMEINLINE}", kClass, kText},
     {u"TT,I,B,U,S,STRIKE,BIG,SMALL,SUB,SUP,EM,STRONG,DFN,CODE,SAMP,KBD,VAR,CITE,ABBR,ABBREV,ACRONYM,Q,SPAN,BDO,FONT",
      kClass, kText},
     {u"A", kClass, kText, u"A"},

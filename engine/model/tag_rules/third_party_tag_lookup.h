@@ -21,8 +21,7 @@ CString ActiveServerModel();
 bool SpecFitsServerModel(const ThirdPartyTagEntry& entry, const CString& serverModel);
 
 // The newest entry of the tag that fits the server model, or null.
-const ThirdPartyTagEntry* FindThirdPartyTagSpec(const ThirdPartyTagTable& table, int tagId,
-                                                const CString& serverModel);
+const ThirdPartyTagEntry* FindThirdPartyTagSpec(const ThirdPartyTagTable& table, int tagId, const CString& serverModel);
 // In the program's table, for the active document.
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(int tagId);
 const ThirdPartyTagEntry* FindThirdPartyTagSpec(const char16_t* tagName);

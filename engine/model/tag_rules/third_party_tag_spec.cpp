@@ -136,9 +136,9 @@ bool ThirdPartyTagParser::ParseSpecs(const ConfigElement& root, std::vector<Thir
 
 ThirdPartyTagEntry::ThirdPartyTagEntry(int kind, CORVEL_TAG_ID tagId, int contentModel, BOOL renderContents,
                                        BOOL detectInAttribute, BOOL parseAttributes, BOOL isVisual, BOOL emptyTag,
-                                       const CString& folderURL, const CString& folderURL2,
-                                       const CString& iconPath, int iconWidth, int iconHeight,
-                                       CORVEL_TAG_ID equivalentTagId, const CString& serverModel)
+                                       const CString& folderURL, const CString& folderURL2, const CString& iconPath,
+                                       int iconWidth, int iconHeight, CORVEL_TAG_ID equivalentTagId,
+                                       const CString& serverModel)
     : kind(kind),
       tagId(tagId),
       contentModel(contentModel),

@@ -17,11 +17,11 @@ struct ContentModelEntry {
 constexpr int kContentGroup = 279;
 
 // Category bits of ValidTagInfo::flags.
-constexpr DWORD kTagRuleEndOptional = 0x1;    // the parser may imply the end tag
-constexpr DWORD kTagRuleStartOptional = 0x2;  // the start tag may be implied as well
-constexpr DWORD kTagRuleEmpty = 0x4;          // the element has no content
-constexpr DWORD kTagRuleAcceptsClass = 0x8;   // the element takes a CLASS attribute
-constexpr DWORD kTagRuleUnlisted = 0x10;      // no rule of its own: holds anything, nests as inline content
+constexpr DWORD kTagRuleEndOptional = 0x1;     // the parser may imply the end tag
+constexpr DWORD kTagRuleStartOptional = 0x2;   // the start tag may be implied as well
+constexpr DWORD kTagRuleEmpty = 0x4;           // the element has no content
+constexpr DWORD kTagRuleAcceptsClass = 0x8;    // the element takes a CLASS attribute
+constexpr DWORD kTagRuleUnlisted = 0x10;       // no rule of its own: holds anything, nests as inline content
 constexpr DWORD kTagRuleInvalid = 0x80000000;  // the rule of {INVALID_TAG_ID}
 
 // An attribute rule: attribute id, flags, value, extra word. Arrays end with
@@ -32,8 +32,8 @@ struct AttributeRule {
   int value;
   int extra;
 };
-constexpr DWORD kAttrRuleBoolean = 0x1;  // the attribute's value is its own name
-constexpr DWORD kAttrRuleKnown = 0x100;  // a known attribute without a rule of its own
+constexpr DWORD kAttrRuleBoolean = 0x1;          // the attribute's value is its own name
+constexpr DWORD kAttrRuleKnown = 0x100;          // a known attribute without a rule of its own
 constexpr DWORD kAttrRuleOnTheFly = 0x80000000;  // a name registered while asking
 
 // True when the model allows the tag: {ANY} always; an entry of the tag or

@@ -22,8 +22,7 @@ bool TableCellSelector::BeginTrack(POINT p, int type, int a, int b, int c) {
       ok = StartColumns(p, a);
       if (ok) mode = kTrackColumns;
       break;
-    default:
-      return false;
+    default: return false;
   }
   if (ok) active = true;
   return ok;
@@ -38,17 +37,10 @@ bool TableCellSelector::Track(POINT p, bool cancel) {
     return StartCells(p, 1, 0, 0);
   }
   switch (mode) {
-    case kTrackCells:
-      TrackCells(p);
-      break;
-    case kTrackRows:
-      TrackRows(p);
-      break;
-    case kTrackColumns:
-      TrackColumns(p);
-      break;
-    default:
-      break;
+    case kTrackCells: TrackCells(p); break;
+    case kTrackRows: TrackRows(p); break;
+    case kTrackColumns: TrackColumns(p); break;
+    default: break;
   }
   return true;
 }
@@ -177,8 +169,7 @@ bool TableCellSelector::ExtendByKey(int key, int count, bool extend, POINT& poin
       opcode = kOpcodeExtendCellsDown;
       script = u"tl.getDocumentDOM().arrowDown(%d, true);";
       break;
-    default:
-      return false;
+    default: return false;
   }
   EditDescriptor descriptor(opcode);
   CString text;

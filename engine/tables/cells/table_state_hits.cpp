@@ -165,8 +165,7 @@ bool TableState::MoveCellByKey(int& row, int& column, int key, int count, int wr
       }
       while (row < rowCount && InGrid(row, column) && !Slot(row, column).cell) ++row;
       break;
-    default:
-      break;
+    default: break;
   }
   ClampCell(row, column);
   return row != startRow || column != startColumn;

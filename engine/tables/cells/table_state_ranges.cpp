@@ -10,8 +10,8 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
 #include "engine/tables/cells/table_state.h"
-#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/tables/items/view_item_table.h"
+#include "engine/tables/items/view_item_table_cell.h"
 
 namespace {
 

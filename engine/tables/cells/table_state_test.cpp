@@ -89,9 +89,7 @@ TEST_F(TableSelection, MovesByKeyAndFindsCoveringCells) {
   } cases[] = {
       {1, 2, kKeyRight, 1, 0, 0},  // from the last cell round to the first
       {1, 1, kKeyLeft, 0, 0, 0},   // into a/s span: a
-      {0, 1, kKeyDown, 0, 1, 1},
-      {0, 0, kKeyUp, 0, 0, 0},
-      {0, 0, kKeyLeft, 1, 1, 2},
+      {0, 1, kKeyDown, 0, 1, 1},  {0, 0, kKeyUp, 0, 0, 0}, {0, 0, kKeyLeft, 1, 1, 2},
   };
   for (const Case& c : cases) {
     int row = c.row, column = c.column;
@@ -240,7 +238,6 @@ class CellLocks : public LockedRegionSet {
  private:
   std::vector<::Run*> locked_;
 };
-
 
 TEST_F(TableSelection, LockedCellsStayUnselected) {
   Lay(kGrid3x3);

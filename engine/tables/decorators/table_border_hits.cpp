@@ -78,20 +78,13 @@ BorderHit HitTestBorders(ViewItemTable& table, POINT p) {
 
 int DragTypeOfHit(int code) {
   switch (code) {
-    case kBorderHitTop:
-      return kSelectColumnsDrag;
-    case kBorderHitBottom:
-      return kDragBottomEdge;
-    case kBorderHitLeft:
-      return kSelectRowsDrag;
+    case kBorderHitTop: return kSelectColumnsDrag;
+    case kBorderHitBottom: return kDragBottomEdge;
+    case kBorderHitLeft: return kSelectRowsDrag;
     case kBorderHitRight:
-    case kBorderHitBottomRight:
-      return kDragRightEdge;
-    case kBorderHitRowBorder:
-      return kDragRowBorder;
-    case kBorderHitColumnBorder:
-      return kDragColumnBorder;
-    default:
-      return kDragNone;
+    case kBorderHitBottomRight: return kDragRightEdge;
+    case kBorderHitRowBorder: return kDragRowBorder;
+    case kBorderHitColumnBorder: return kDragColumnBorder;
+    default: return kDragNone;
   }
 }

@@ -21,12 +21,12 @@ TEST(TableBorderHits, ZonesOfAGrid) {
     int code, row, column;
   };
   const Case cases[] = {
-      {{0, 50}, kBorderHitLeft, -1, -1},         {{2, 2}, kBorderHitTopLeft, -1, -1},
-      {{2, 101}, kBorderHitBottomLeft, -1, -1},  {{202, 2}, kBorderHitTopRight, -1, -1},
-      {{202, 50}, kBorderHitRight, -1, -1},      {{202, 101}, kBorderHitBottomRight, -1, -1},
-      {{100, 2}, kBorderHitTop, -1, -1},         {{100, 101}, kBorderHitBottom, -1, -1},
+      {{0, 50}, kBorderHitLeft, -1, -1},          {{2, 2}, kBorderHitTopLeft, -1, -1},
+      {{2, 101}, kBorderHitBottomLeft, -1, -1},   {{202, 2}, kBorderHitTopRight, -1, -1},
+      {{202, 50}, kBorderHitRight, -1, -1},       {{202, 101}, kBorderHitBottomRight, -1, -1},
+      {{100, 2}, kBorderHitTop, -1, -1},          {{100, 101}, kBorderHitBottom, -1, -1},
       {{103, 50}, kBorderHitColumnBorder, -1, 0}, {{50, 51}, kBorderHitRowBorder, 0, -1},
-      {{50, 20}, kBorderHitNone, -1, -1},        {{300, 50}, kBorderHitNone, -1, -1},
+      {{50, 20}, kBorderHitNone, -1, -1},         {{300, 50}, kBorderHitNone, -1, -1},
       {{100, 48}, kBorderHitNone, -1, -1},
   };
   for (const Case& c : cases) {
@@ -38,8 +38,12 @@ TEST(TableBorderHits, ZonesOfAGrid) {
 }
 
 TEST(TableBorderHits, DragTypes) {
-  const int expected[] = {kDragNone,      7, kDragBottomEdge, 6, kDragRightEdge, kDragNone, kDragNone, kDragNone,
-                          kDragRightEdge, kDragRowBorder, kDragColumnBorder};
+  const int expected[] = {kDragNone,        7,
+                          kDragBottomEdge,  6,
+                          kDragRightEdge,   kDragNone,
+                          kDragNone,        kDragNone,
+                          kDragRightEdge,   kDragRowBorder,
+                          kDragColumnBorder};
   for (int code = 0; code <= kBorderHitColumnBorder; ++code) EXPECT_EQ(DragTypeOfHit(code), expected[code]) << code;
 }
 

@@ -24,8 +24,7 @@ ResizeChoice ChooseResizeCommit(int type, int tableUnit, int cellUnits, bool shi
   const bool percentCells = cellUnits == kCellWidthsPercent;
   switch (type) {
     case kDragRowBorder:
-    case kDragBottomEdge:
-      return {C::kRowHeight, W::kKeep};
+    case kDragBottomEdge: return {C::kRowHeight, W::kKeep};
     case kDragColumnBorder:
       // Percent columns with Shift widen the table with them.
       if ((tableUnit == kTableWidthPercent && cellUnits == kCellWidthsNone) || percentCells)
@@ -43,8 +42,7 @@ ResizeChoice ChooseResizeCommit(int type, int tableUnit, int cellUnits, bool shi
       if (percentCells) return {C::kTableWidthPixels, W::kKeep};
       if (cellUnits == kCellWidthsMixed) return {C::kPixelColumns, W::kRemove};
       return {C::kPixelColumns, W::kSet};
-    default:
-      return {};
+    default: return {};
   }
 }
 

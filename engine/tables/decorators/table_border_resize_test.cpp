@@ -15,12 +15,12 @@ TEST(TableBorderResize, ColumnBorderInPixels) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {0, 20, false, {120, 100, 80, 60}},   // only the two columns at the border
-      {0, 20, true, {120, 120, 80, 60}},    // later columns move along
-      {1, -200, false, {100, 10, 190, 60}}, // held at the dragged column's minimum
-      {1, 150, false, {100, 270, 10, 60}},  // and at the next column's
-      {3, 15, false, {100, 120, 80, 75}},   // the last column has no neighbour to give way
-      {7, 15, false, {100, 120, 80, 60}},   // no such column
+      {0, 20, false, {120, 100, 80, 60}},    // only the two columns at the border
+      {0, 20, true, {120, 120, 80, 60}},     // later columns move along
+      {1, -200, false, {100, 10, 190, 60}},  // held at the dragged column's minimum
+      {1, 150, false, {100, 270, 10, 60}},   // and at the next column's
+      {3, 15, false, {100, 120, 80, 75}},    // the last column has no neighbour to give way
+      {7, 15, false, {100, 120, 80, 60}},    // no such column
   };
   for (const Case& c : cases)
     EXPECT_EQ(PlanPixelColumns(widths, minimums, c.column, c.delta, c.shift), c.expected)

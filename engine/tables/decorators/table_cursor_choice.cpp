@@ -103,8 +103,8 @@ TableCursorChoice ChooseTableCursor(ViewItemTable& table, const TableState& stat
         break;
       }
       if (ctrl && hit.code == kBorderHitRowBorder) break;
-      choice.cursor = hit.code == kBorderHitRowBorder ? kCursorResizeRows
-                                                      : (shift ? kCursorResizeFollowing : kCursorResizeColumns);
+      choice.cursor =
+          hit.code == kBorderHitRowBorder ? kCursorResizeRows : (shift ? kCursorResizeFollowing : kCursorResizeColumns);
       choice.onInnerBorder = true;
       Hover(choice, -1, -1);
       choice.answer = 1;

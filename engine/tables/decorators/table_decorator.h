@@ -79,8 +79,7 @@ class TableDecorator {
   static TableGeometry* GetTableGeometry(ViewItemTable& table, TableDecorationHost& view);
   // False while the application tracks the mouse, and on a sizing handle of
   // a table selected as an object.
-  static bool IsOverTableBody(POINT p, ViewItemTable& table, const TableGeometry* geometry,
-                              TableDecorationHost& view);
+  static bool IsOverTableBody(POINT p, ViewItemTable& table, const TableGeometry* geometry, TableDecorationHost& view);
 };
 
 // The decorator a view in the mode makes; null when out of memory.

@@ -171,9 +171,8 @@ void DrawLayoutOutlines(CDC32* dc, TableDecorationHost& view, bool withCellHandl
   for (TableGeometry* geometry : geometries) {
     TableState* state = geometry->table ? geometry->table->GetTableState() : nullptr;
     if (withCellHandles)
-      ForEachSelectedCell(state, [&](int r, int c) {
-        DrawHandleFrame(dc, geometry->GetCellRect(r, c), cellColour, true);
-      });
+      ForEachSelectedCell(state,
+                          [&](int r, int c) { DrawHandleFrame(dc, geometry->GetCellRect(r, c), cellColour, true); });
     if (!HasSelectedCell(state) && view.IsRunSelectedAsObject(geometry->tableRun))
       DrawHandleFrame(dc, LayoutTableRect(*geometry), tableColour, true);
   }
@@ -184,8 +183,7 @@ void DrawLayoutOutlines(CDC32* dc, TableDecorationHost& view, bool withCellHandl
 TableDecoratorLayout::TableDecoratorLayout() = default;
 TableDecoratorLayout::~TableDecoratorLayout() = default;
 
-bool TableDecoratorLayout::CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row,
-                                     int& column) const {
+bool TableDecoratorLayout::CellUnder(const TableGeometry& geometry, POINT p, bool ctrl, int& row, int& column) const {
   row = column = -1;
   if (ctrl) return geometry.CellAtPoint(p, row, column, false);
   return geometry.CellBorderAt(p, row, column, kLayoutEdgeBand, false);
@@ -220,9 +218,8 @@ int TableDecoratorLayout::DrawHandles(ViewItemTable& table, CDC32* dc, const REC
   const TableGeometry* geometry = GetTableGeometry(table, view);
   if (!geometry) return 0;
   TableState* state = LayoutStateOf(table);
-  ForEachSelectedCell(state, [&](int r, int c) {
-    DrawHandleFrame(dc, geometry->GetCellRect(r, c), view.LayoutCellColour(), true);
-  });
+  ForEachSelectedCell(
+      state, [&](int r, int c) { DrawHandleFrame(dc, geometry->GetCellRect(r, c), view.LayoutCellColour(), true); });
   if (HasSelectedCell(state)) return 1;
   RECT rect = LayoutTableRect(*geometry);
   ++rect.right;
@@ -302,8 +299,8 @@ int TableDecoratorLayout::BeginTrack(ViewItemTable& table, CDC32* dc, POINT p, T
     }
   }
   int row = -1, column = -1;
-  const bool found = CellUnder(*geometry, p, view.IsKeyDown(kLayoutCtrlKey), row, column) && row >= 0 &&
-                     column >= 0 && geometry->IsCellCounted(row, column);
+  const bool found = CellUnder(*geometry, p, view.IsKeyDown(kLayoutCtrlKey), row, column) && row >= 0 && column >= 0 &&
+                     geometry->IsCellCounted(row, column);
   if (!found) {
     if (state) {
       state->ClearSelection();
@@ -358,8 +355,7 @@ void TableDecoratorLayout::Track(ViewItemTable& table, CDC32* dc, POINT p, Table
   view.SetCursor(moveAllowed ? kCursorArrow : kLayoutCursorLocked);
 }
 
-bool TableDecoratorLayout::PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view,
-                                          RECT& rect) const {
+bool TableDecoratorLayout::PlaceMovedRect(const TableGeometry& geometry, TableDecorationHost& view, RECT& rect) const {
   if (view.SnappingOn()) {
     POINT topLeft{rect.left, rect.top};
     POINT bottomRight{rect.right, rect.bottom};
@@ -418,8 +414,7 @@ bool TableDecoratorLayout::ResizeAllowed(ViewItemTable& table, const TableGeomet
   return !geometry || geometry->CanPlaceRect(proposed);
 }
 
-bool TableDecoratorLayout::NestedResizeFits(ViewItemTable& table, TableDecorationHost& view,
-                                            const RECT& raw) const {
+bool TableDecoratorLayout::NestedResizeFits(ViewItemTable& table, TableDecorationHost& view, const RECT& raw) const {
   const TableGeometry* enclosing = EnclosingGeometry(table, view);
   if (!enclosing) return true;
   // The cell of the enclosing table under the moving corner's pixel bounds
@@ -566,8 +561,8 @@ void TableDecoratorLayout::OnRollover(POINT p, TableDecorationHost& view, ViewIt
   if (state->GetMark(markRow, markColumn, value) && (markRow != row || markColumn != column))
     DrawHighlight(dc, table, view);
   const bool whole = row == -1 && column == -1;
-  const bool notSelected = whole ? !(view.IsRunSelectedAsObject(table.run) && !state->HasSelection())
-                                 : !state->IsCellSelected(row, column);
+  const bool notSelected =
+      whole ? !(view.IsRunSelectedAsObject(table.run) && !state->HasSelection()) : !state->IsCellSelected(row, column);
   const RECT target = whole ? geometry->GetGridRect(false) : geometry->GetCellRect(row, column);
   if (notSelected && (whole || geometry->IsCellCounted(row, column)) && !IsTableFilledCell(target, *geometry, view)) {
     DrawCellOutline(dc, RECT{target.left, target.top, target.right + 1, target.bottom + 1}, view.HoverColour());
@@ -602,8 +597,7 @@ void TableDecoratorLayout::DrawLayoutBackground(ViewItemTable& table, CDC32* dc,
         if (geometry->IsCellCounted(r, c)) dc->ExcludeClipRectLogical(geometry->GetCellRect(r, c));
   };
   const auto fill = [&](DWORD rop) {
-    dc->PatBlt(tableRect.left, tableRect.top, tableRect.right - tableRect.left, tableRect.bottom - tableRect.top,
-               rop);
+    dc->PatBlt(tableRect.left, tableRect.top, tableRect.right - tableRect.left, tableRect.bottom - tableRect.top, rop);
   };
   // The free area: every other pixel in the background colour, laid over
   // what is there (a masking pass, then a merging one).

@@ -143,9 +143,10 @@ TEST_F(LayoutDecoratorTest, DraggingACellByItsEdgeMovesItInOneEdit) {
 }
 
 TEST_F(LayoutDecoratorTest, ADropOnAnotherCellSpringsBack) {
-  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\" "
-       "valign=\"top\">a</td><td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td>"
-       "</tr></table>");
+  Show(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"50\" height=\"30\" "
+      "valign=\"top\">a</td><td width=\"150\"></td></tr><tr><td height=\"60\"></td><td valign=\"top\">box</td>"
+      "</tr></table>");
   ASSERT_TRUE(Geometry().IsCellCounted(0, 0));
   const RECT box = Box();
   const POINT edge{box.left + 2, (box.top + box.bottom) / 2};
@@ -164,9 +165,10 @@ TEST_F(LayoutDecoratorTest, ADropOnAnotherCellSpringsBack) {
 }
 
 TEST_F(LayoutDecoratorTest, ANestedTableThatFillsItsCellMovesWithIt) {
-  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
-       "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
-       "</tr></table> </td><td width=\"150\"></td></tr></table>");
+  Show(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" valign=\"top\">"
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td>"
+      "</tr></table> </td><td width=\"150\"></td></tr></table>");
   ViewItemTable* inner = Nested();
   ASSERT_NE(inner, nullptr);
   TableGeometry& innerGeometry = host_->Keep(inner);

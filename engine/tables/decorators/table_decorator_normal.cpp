@@ -126,14 +126,10 @@ void TableDecoratorNormal::InvalidateTable(ViewItemTable& table, TableDecoration
 int TableDecoratorNormal::GetCursor(ViewItemTable& table, POINT p, TableDecorationHost& view) {
   if (SelectedAsObject(table, view)) {
     switch (ResizeRect().HitTest(DecoratorItemRect(table), p)) {
-      case 5:
-        return kCursorSizeNWSE;
-      case 4:
-        return kCursorSizeNS;
-      case 7:
-        return kCursorSizeWE;
-      default:
-        break;
+      case 5: return kCursorSizeNWSE;
+      case 4: return kCursorSizeNS;
+      case 7: return kCursorSizeWE;
+      default: break;
     }
   }
   TableState* state = StateOf(table);
@@ -323,8 +319,7 @@ void TableDecoratorNormal::DrawResizeLines(CDC32* dc, TableDecorationHost& view,
   dc->SelectObject(oldBrush);
 }
 
-int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled,
-                                     TableDecorationHost&) {
+int TableDecoratorNormal::OnDragOver(ViewItemTable& table, const RECT& visible, RECT& scrolled, TableDecorationHost&) {
   const RECT r = DecoratorItemRect(table);
   const RECT limit = DecoratorToView(table, drag.limit);
   switch (drag.type) {

@@ -122,8 +122,9 @@ TEST_F(NormalDecoratorTest, HoverFramesTheRowColumnOrCellUnderThePointer) {
 }
 
 TEST_F(NormalDecoratorTest, AColumnBorderDragShowsBandsAndWritesTwoColumns) {
-  Show("<p>a</p><p>b</p><table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"
-       "<td width=\"100\">c</td></tr></table>");
+  Show(
+      "<p>a</p><p>b</p><table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"
+      "<td width=\"100\">c</td></tr></table>");
   TableHeaderBar bar(Table(), FindTag(TAG_TABLE, 0), true);
   bar.showTab = 0;
   bar.SetStandardMode(true);
@@ -151,8 +152,7 @@ TEST_F(NormalDecoratorTest, AColumnBorderDragShowsBandsAndWritesTwoColumns) {
   EXPECT_EQ(NonWhite(first), 0) << "the old band is inverted back";
   EXPECT_EQ(decorator_.drawnLines[0].left, first.left + 20);
   EXPECT_GT(NonWhite(decorator_.drawnLines[0]), 0);
-  EXPECT_TRUE(EqualRect(&decorator_.drawnLines[2], &decorator_.drag.lines[2]) == FALSE ||
-              decorator_.drag.extend == 0);
+  EXPECT_TRUE(EqualRect(&decorator_.drawnLines[2], &decorator_.drag.lines[2]) == FALSE || decorator_.drag.extend == 0);
   // The bar shows the live width in blue.
   const RECT lane = bar.GetColumnLane();
   int blue = 0;

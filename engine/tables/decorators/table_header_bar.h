@@ -113,8 +113,7 @@ class TableHeaderBar {
   // ---- painting (after the page) ----
   void Draw(CDC32* dc, TableDecorationHost& view, const TableGeometry* geometry, const TableGridModel* model);
   // Live widths during a column resize; begin remembers the starting ones.
-  void DrawResizeFeedback(CDC32* dc, TableDecorationHost& view, int delta, int column, bool betweenColumns,
-                          bool begin);
+  void DrawResizeFeedback(CDC32* dc, TableDecorationHost& view, int delta, int column, bool betweenColumns, bool begin);
   void Invalidate(TableDecorationHost& view);
   void ExcludeFromClip(CDC32* dc) const;
   // The tab's caption extent in user-interface font 1, measured once.

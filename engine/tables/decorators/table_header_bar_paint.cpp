@@ -83,8 +83,8 @@ void DrawDimensionLine(CDC32* dc, const RECT& band, int value, bool spacerColumn
   const bool stepped = spacerColumn && layoutMode;
   if (stepped) {
     for (int side : {-1, 1}) {
-      const POINT steps[] = {{left, mid + 3 * side},      {left + 2, mid + 3 * side}, {left + 2, mid + side},
-                             {right - 2, mid + side},     {right - 2, mid + 3 * side}, {right + 1, mid + 3 * side}};
+      const POINT steps[] = {{left, mid + 3 * side},  {left + 2, mid + 3 * side},  {left + 2, mid + side},
+                             {right - 2, mid + side}, {right - 2, mid + 3 * side}, {right + 1, mid + 3 * side}};
       dc->MoveTo(steps[0].x, steps[0].y);
       for (size_t i = 1; i < std::size(steps); ++i) dc->LineTo(steps[i].x, steps[i].y);
     }
@@ -233,7 +233,7 @@ void TableHeaderBar::Draw(CDC32* dc, TableDecorationHost& view, const TableGeome
   if (showBar) {
     const int right = RightEdge();
     FillBarTranslucent(dc, RECT{barRect.left, barRect.top, right, barRect.bottom - 1}, kHeaderLabelFill,
-                    kHeaderBarAlpha);
+                       kHeaderBarAlpha);
     BarLine(dc, barRect.left, barRect.bottom - 1, barRect.left, barRect.top - 1);
     BarLine(dc, right, barRect.bottom - 1, right, barRect.top - 1);
     if (LayoutMode()) {

@@ -186,8 +186,9 @@ TEST_F(HeaderBarOnTable, TheBarIsDrawnTranslucentWithItsLines) {
 }
 
 TEST_F(HeaderBarOnTable, InLayoutModeTheBarHasItsFarEdgeAndTheTableItsTab) {
-  Show("<p>a</p><p>b</p><p>c</p><p>d</p><table width=\"300\" border=\"0\"><tr><td width=\"100%\">x</td></tr>"
-       "</table>");
+  Show(
+      "<p>a</p><p>b</p><p>c</p><p>d</p><table width=\"300\" border=\"0\"><tr><td width=\"100%\">x</td></tr>"
+      "</table>");
   dc_.dc.FillSolidRect(0, 0, 400, 400, kBarTestWhite);
   bar_->SetStandardMode(false);
   bar_->showTab = 1;
@@ -210,8 +211,9 @@ TEST_F(HeaderBarOnTable, InLayoutModeTheBarHasItsFarEdgeAndTheTableItsTab) {
 }
 
 TEST_F(HeaderBarOnTable, RolloverRaisesOneLabelAndHighlightsItsColumn) {
-  Show("<p>a</p><p>b</p><table width=\"300\" border=\"0\"><tr><td>x</td><td>y</td></tr>"
-       "<tr><td>z</td><td>w</td></tr></table>");
+  Show(
+      "<p>a</p><p>b</p><table width=\"300\" border=\"0\"><tr><td>x</td><td>y</td></tr>"
+      "<tr><td>z</td><td>w</td></tr></table>");
   const POINT first = InColumnLabel(0);
   bar_->ShowRollover(first, *host_);
   EXPECT_EQ(bar_->hotItem, 0);
@@ -253,16 +255,17 @@ TEST_F(HeaderBarOnTable, RolloverRaisesOneLabelAndHighlightsItsColumn) {
 }
 
 TEST_F(HeaderBarOnTable, PressingALabelSelectsAndOpensItsMenu) {
-  Show("<p>a</p><p>b</p><table width=\"300\" border=\"0\"><tr><td>x</td><td>y</td></tr>"
-       "<tr><td>z</td><td>w</td></tr></table>");
+  Show(
+      "<p>a</p><p>b</p><table width=\"300\" border=\"0\"><tr><td>x</td><td>y</td></tr>"
+      "<tr><td>z</td><td>w</td></tr></table>");
   ASSERT_EQ(bar_->barAbove, 1);
   HMENU menus = CreateMenu();
   HMENU popup = CreatePopupMenu();
   AppendMenuW(popup, MF_STRING, 11, u"Widths");
   AppendMenuW(menus, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), u"Table");
   host_->menu = menus;
-  host_->owner = CreateWindowExW(0, u"HeaderBarTestOwner", u"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
+  host_->owner =
+      CreateWindowExW(0, u"HeaderBarTestOwner", u"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   std::vector<pl::PopupMenuRequest> opened;
   int pressedDuringMenu = -5;
   pl::SetPopupMenuHook([&](const pl::PopupMenuRequest& request) {

@@ -135,11 +135,8 @@ bool CommitColumnResize(CorvelDoc& doc, ViewItemTable& table, int column, int de
     case ResizeCommit::kTableWidthPixels:
       SetNumber(table.run, ATTR_WIDTH, std::max(0, table.outerWidth + delta), false);
       break;
-    case ResizeCommit::kTableWidthPercent:
-      SetNumber(table.run, ATTR_WIDTH, percentWidth, true);
-      break;
-    default:
-      break;
+    case ResizeCommit::kTableWidthPercent: SetNumber(table.run, ATTR_WIDTH, percentWidth, true); break;
+    default: break;
   }
   if (choice.tableWidth == TableWidthChange::kRemove) table.run->RemoveAttribute(ATTR_WIDTH);
   if (choice.tableWidth == TableWidthChange::kSet && !label.IsEmpty())

@@ -90,8 +90,7 @@ TEST_F(TableResizeCommit, RowDragWritesHeightPlusTwo) {
   ViewItemTable* table = Table();
   const int height = table->GetRow(0)->height;
   ASSERT_TRUE(CommitRowResize(*doc_, *table, 0, 15));
-  EXPECT_NE(Body().find("<td height=\"" + std::to_string(height + 15 + 2) + "\">a</td>"), std::string::npos)
-      << Body();
+  EXPECT_NE(Body().find("<td height=\"" + std::to_string(height + 15 + 2) + "\">a</td>"), std::string::npos) << Body();
 }
 
 TEST_F(TableResizeCommit, DragEndingAtItsStartRecordsNothing) {

@@ -18,35 +18,26 @@ Child ClassifyElement(Run* run, int flags) {
       if (run->GetAttribute(ATTR_NAME, nullptr, false) && !run->GetFirstChild() && !(flags & kRenderNamedAnchors))
         return Child::Invisible;
       return Child::Visible;
-    case TAG_MAP:
-      return flags & kRenderMaps ? Child::Visible : Child::Invisible;
+    case TAG_MAP: return flags & kRenderMaps ? Child::Visible : Child::Invisible;
     case TAG_QVTEMPLATE_EXPR:
     case TAG_SCRIPT:
-    case TAG_SERVER:
-      return flags & kRenderScripts ? Child::Visible : Child::Invisible;
-    case TAG_STYLE:
-      return flags & kRenderStyles ? Child::Visible : Child::Invisible;
-    case TAG_NOLAYER:
-      return Child::Invisible;
-    case TAG_AREA:
-      return run->kind == RUN_EMPTY_TAG && !(flags & kRenderMaps) ? Child::Invisible : Child::Visible;
-    default:
-      return Child::Visible;
+    case TAG_SERVER: return flags & kRenderScripts ? Child::Visible : Child::Invisible;
+    case TAG_STYLE: return flags & kRenderStyles ? Child::Visible : Child::Invisible;
+    case TAG_NOLAYER: return Child::Invisible;
+    case TAG_AREA: return run->kind == RUN_EMPTY_TAG && !(flags & kRenderMaps) ? Child::Invisible : Child::Visible;
+    default: return Child::Visible;
   }
 }
 
 Child Classify(Run* run, int flags) {
   switch (run->kind) {
-    case RUN_TEXT:
-      return TextIsBlankFrom(run, 0) ? Child::Blank : Child::Visible;
+    case RUN_TEXT: return TextIsBlankFrom(run, 0) ? Child::Blank : Child::Visible;
     case RUN_DIRECTIVE:
       return (flags & kRenderComments) || DirectiveMakesItem(run, flags) ? Child::Visible : Child::Invisible;
     case RUN_ELEMENT:
     case RUN_EMPTY_TAG:
-    case RUN_OBJECT_ELEMENT:
-      return ClassifyElement(run, flags);
-    default:
-      return Child::Visible;
+    case RUN_OBJECT_ELEMENT: return ClassifyElement(run, flags);
+    default: return Child::Visible;
   }
 }
 
@@ -58,13 +49,9 @@ bool IsCellContentEmpty(Run* run, int renderFlags, bool lenient) {
   bool invisible = false;
   for (Run* child = run->GetFirstChild(); child; child = child->GetNextSibling()) {
     switch (Classify(child, renderFlags)) {
-      case Child::Visible:
-        return false;
-      case Child::Invisible:
-        invisible = true;
-        break;
-      case Child::Blank:
-        break;
+      case Child::Visible: return false;
+      case Child::Invisible: invisible = true; break;
+      case Child::Blank: break;
     }
   }
   if (invisible) return true;

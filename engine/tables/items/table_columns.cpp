@@ -337,12 +337,9 @@ void ColumnShares::Spread(const ViewItemTableColumns& cols, int mode, int amount
   auto hasPercent = [&](int i) { return mode == 2 && column(i).percent >= 0; };
   auto weight = [&](int i) {
     switch (mode) {
-      case 0:
-        return column(i).minimumWeight;
-      case 1:
-        return column(i).singleMaximum;
-      default:
-        return hasPercent(i) ? 0 : column(i).minimumWeight;
+      case 0: return column(i).minimumWeight;
+      case 1: return column(i).singleMaximum;
+      default: return hasPercent(i) ? 0 : column(i).minimumWeight;
     }
   };
   // Spreads c over the columns `which` accepts by weight; with remainder the
@@ -373,7 +370,8 @@ void ColumnShares::Spread(const ViewItemTableColumns& cols, int mode, int amount
   for (int i = 0; i < count; ++i)
     if (hasPercent(i)) percentTotal += column(i).percent;
   if (mode != 2 || percentTotal <= 0) {
-    spreadBy(amount, [](int) { return true; }, false);
+    spreadBy(
+        amount, [](int) { return true; }, false);
     return;
   }
   int running = 0;
@@ -391,5 +389,6 @@ void ColumnShares::Spread(const ViewItemTableColumns& cols, int mode, int amount
     shares[static_cast<size_t>(i)] = share;
     running += share;
   }
-  spreadBy(amount - running, [&](int i) { return !hasPercent(i); }, true);
+  spreadBy(
+      amount - running, [&](int i) { return !hasPercent(i); }, true);
 }

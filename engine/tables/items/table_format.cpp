@@ -34,8 +34,8 @@ void ViewItemTable::ComputeTableFormat(BlockLayoutContext* ctx) {
   POINT container{0, 0};
   GetContainerSize(&container, ownerList ? ownerList->view : nullptr);
   const BoxMetrics box = resolver ? resolver->GetBoxMetrics(run, container.x, 0) : BoxMetrics{};
-  margins = {static_cast<int>(box.margins.left), static_cast<int>(box.margins.top),
-             static_cast<int>(box.margins.right), static_cast<int>(box.margins.bottom)};
+  margins = {static_cast<int>(box.margins.left), static_cast<int>(box.margins.top), static_cast<int>(box.margins.right),
+             static_cast<int>(box.margins.bottom)};
   padding = {};
   auto side = [&](LONG css) { return css >= 1 ? static_cast<int>(css) : border; };
   borders = {side(box.borders.left), side(box.borders.top), side(box.borders.right), side(box.borders.bottom)};

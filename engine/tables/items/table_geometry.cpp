@@ -111,8 +111,7 @@ RECT TableGeometry::GetOuterRect(bool excludeSpacers) const {
 
 RECT TableGeometry::SlotRect(int row, int column) const {
   if (row < 0 || row >= RowCount() || column < 0 || column >= SlotCount(row)) return {0, 0, 0, 0};
-  if (row >= static_cast<int>(rowBounds.size()) || column >= static_cast<int>(columnBounds.size()))
-    return {0, 0, 0, 0};
+  if (row >= static_cast<int>(rowBounds.size()) || column >= static_cast<int>(columnBounds.size())) return {0, 0, 0, 0};
   return rows[static_cast<size_t>(row)][static_cast<size_t>(column)].rect;
 }
 
@@ -147,7 +146,8 @@ RECT TableGeometry::GetBandsAt(int x, int y, bool exact) const {
       if (bands[i].first >= v) return !exact && i > 0 ? bands[i - 1] : bands[i];
       if (v < bands[i].last) return bands[i];
     }
-    if (bands.empty() || exact || v >= outerEnd) return BoundsPair{static_cast<int>(outerEnd), static_cast<int>(gridEnd)};
+    if (bands.empty() || exact || v >= outerEnd)
+      return BoundsPair{static_cast<int>(outerEnd), static_cast<int>(gridEnd)};
     return bands.back();
   };
   const BoundsPair column = pick(columnBounds, spacerColumn, x, outerRect.right, gridRect.right);

@@ -96,7 +96,8 @@ void ViewItemTable::BuildGrid(BlockLayoutContext* ctx) {
       for (size_t k = i + 1; k < last; ++k) {
         auto& slots = rows[k]->cells;
         if (slots.size() < j) slots.resize(j);
-        for (int c = 0; c < cell->columnSpan; ++c) slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(j), nullptr);
+        for (int c = 0; c < cell->columnSpan; ++c)
+          slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(j), nullptr);
       }
     }
     if (!more) break;

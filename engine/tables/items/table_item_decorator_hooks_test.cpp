@@ -80,8 +80,9 @@ class TableItemDecoratorHooks : public TableTestPage {
 };
 
 TEST_F(TableItemDecoratorHooks, PaintingDrawsTheBorderAndRecordsTheGeometryAndHeaderBar) {
-  Show("<table border=\"2\" width=\"300\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\">"
-       "<tr><td>a</td><td>b</td></tr></table>");
+  Show(
+      "<table border=\"2\" width=\"300\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\">"
+      "<tr><td>a</td><td>b</td></tr></table>");
   ViewItemTable* t = Table();
   RECT r;
   t->GetAbsoluteRect(&r);
@@ -126,8 +127,9 @@ TEST_F(TableItemDecoratorHooks, RollingOverTheLeftEdgeFramesTheRowAndLeavingEras
 }
 
 TEST_F(TableItemDecoratorHooks, AColumnBorderDragThroughTheItemEndsInOneRecordedResize) {
-  Show("<p>a</p><table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"
-       "<td width=\"100\">c</td></tr></table>");
+  Show(
+      "<p>a</p><table border=\"1\" width=\"300\"><tr><td width=\"100\">a</td><td width=\"100\">b</td>"
+      "<td width=\"100\">c</td></tr></table>");
   ViewItemTable* t = Table();
   const RECT c00 = Geometry().GetCellRect(0, 0);
   const int y = (c00.top + c00.bottom) / 2;
@@ -167,10 +169,11 @@ TEST_F(TableItemDecoratorHooks, AColumnBorderDragThroughTheItemEndsInOneRecorded
 }
 
 TEST_F(TableItemDecoratorHooks, DraggingAWholeNestedLayoutTableMovesItAsOneRecordedEdit) {
-  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"150\" "
-       "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"left\"><tr>"
-       "<td width=\"60\" height=\"20\">in</td></tr></table>text</td><td width=\"200\"></td></tr></table>",
-       true, 600);
+  Show(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"150\" "
+      "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"left\"><tr>"
+      "<td width=\"60\" height=\"20\">in</td></tr></table>text</td><td width=\"200\"></td></tr></table>",
+      true, 600);
   ViewItemTable* inner = Nested();
   ASSERT_NE(inner, nullptr);
   const RECT start = Geometry(1).GetGridRect(false);
@@ -220,9 +223,10 @@ TEST_F(TableItemDecoratorHooks, ADefaultLayoutTableReachesThePageMarginsAndKeeps
 
   // An ordinary layout table keeps its own size and has no spacers.
   list_.reset();
-  Show("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"40\">a</td>"
-       "</tr></table>",
-       true, 600);
+  Show(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"40\">a</td>"
+      "</tr></table>",
+      true, 600);
   PaintAgain();
   RECT r;
   Table()->GetAbsoluteRect(&r);

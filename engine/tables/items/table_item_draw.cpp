@@ -11,12 +11,12 @@
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/runs/run.h"
-#include "engine/tables/items/table_geometry.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_host.h"
 #include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/decorators/table_outline_drawing.h"
-#include "engine/tables/cells/table_state.h"
-#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/view_item_table.h"
 #include "foundation/drawing/dc32.h"
 
@@ -93,8 +93,8 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
   {
     SaveDCGuard clipScope(dc);
     if (caption && caption->Height() > 0) {
-      const RECT captionRect{captionAt.x + delta.x, captionAt.y + delta.y,
-                             captionAt.x + delta.x + caption->Width(), captionAt.y + delta.y + caption->Height()};
+      const RECT captionRect{captionAt.x + delta.x, captionAt.y + delta.y, captionAt.x + delta.x + caption->Width(),
+                             captionAt.y + delta.y + caption->Height()};
       dc->ExcludeClipRectLogical(captionRect);
     }
     if (background.hasColor) dc->FillSolidRectLogical(outer, background.color & 0xFFFFFF);
@@ -133,10 +133,10 @@ bool ViewItemTable::DrawTableBorder(CDC32* dc, POINT o, bool erase) {
   if (!borders.left && !borders.top && !borders.right && !borders.bottom) {
     TableDecorationHost* services = Services();
     if (!services) return false;
-    return DrawBorderlessTableOutline(dc, services->PatternBrush(), services->GetDocBackground(), o,
-                                      SIZE{borders.left + gridWidth + borders.right,
-                                           borders.top + gridHeight + borders.bottom},
-                                      InLayoutMode(), services->ShowsTableOutlines(), erase);
+    return DrawBorderlessTableOutline(
+        dc, services->PatternBrush(), services->GetDocBackground(), o,
+        SIZE{borders.left + gridWidth + borders.right, borders.top + gridHeight + borders.bottom}, InLayoutMode(),
+        services->ShowsTableOutlines(), erase);
   }
   if (erase) return false;
   // A root box of the table's own, laid over the grid with the table's

@@ -10,12 +10,12 @@
 
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
-#include "engine/tables/items/table_geometry.h"
 #include "engine/tables/decorators/table_decoration_test_host.h"
 #include "engine/tables/decorators/table_decorator_layout.h"
 #include "engine/tables/decorators/table_decorator_normal.h"
 #include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/decorators/table_outline_drawing.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/table_test_page.h"
 #include "platform/gdi/gdi_debug.h"
 
@@ -67,8 +67,9 @@ class TableItemDraw : public TableTestPage {
 
 TEST_F(TableItemDraw, ABorderedTableDrawsLightTopLeftAndDarkBottomRightSides) {
   records_.decorator = &decorator_;
-  LayIn("<table border=\"3\" cellspacing=\"2\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\">"
-        "<tr><td>one</td><td>two</td></tr><tr><td>three</td><td>four</td></tr></table>");
+  LayIn(
+      "<table border=\"3\" cellspacing=\"2\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\">"
+      "<tr><td>one</td><td>two</td></tr><tr><td>three</td><td>four</td></tr></table>");
   ViewItemTable* t = Table();
   Paint();
   Keep("bordered-table");
@@ -99,8 +100,9 @@ class DashedTopResolver : public PageStyleResolver {
 };
 
 TEST_F(TableItemDraw, CssSidesOverrideTheTablesOwnBorder) {
-  LayIn("<table border=\"2\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\"><tr><td>x</td></tr>"
-        "</table>");
+  LayIn(
+      "<table border=\"2\" bordercolorlight=\"#00FF00\" bordercolordark=\"#0000FF\"><tr><td>x</td></tr>"
+      "</table>");
   DashedTopResolver css{nullptr, TestFonts(), 0, 0xFFFFFF, 0xCC0000};
   const BorderLook look = Table()->GetBorderLook(&css);
   EXPECT_EQ(look.styles[0], kBorderDashed);
@@ -142,9 +144,10 @@ TEST_F(TableItemDraw, ANestedLayoutTableReachesItsCellsEdgesFromTheFirstPaint) {
   TableDecoratorLayout layout;
   records_.decorator = &layout;
   records_.layoutMode = true;
-  LayIn("<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" "
-        "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" "
-        "height=\"50\">one</td></tr></table></td><td width=\"150\">two</td></tr></table>");
+  LayIn(
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"200\" height=\"120\" "
+      "valign=\"top\"><table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" "
+      "height=\"50\">one</td></tr></table></td><td width=\"150\">two</td></tr></table>");
   Paint();
   const TableGeometry* outer = records_.GetTableGeometry(FindTag(TAG_TABLE, 0), false);
   const TableGeometry* inner = records_.GetTableGeometry(FindTag(TAG_TABLE, 1), false);
@@ -198,8 +201,9 @@ TEST_F(TableItemDraw, WithoutGeometryTheDecoratedBoundsAreTheTablesRectangle) {
 }
 
 TEST_F(TableItemDraw, ATallerCellGrowsItsRowAndTheTable) {
-  LayIn("<table cellspacing=\"0\" cellpadding=\"0\" width=\"200\"><tr><td>one</td><td>two</td></tr>"
-        "<tr><td>three</td><td>four</td></tr></table>");
+  LayIn(
+      "<table cellspacing=\"0\" cellpadding=\"0\" width=\"200\"><tr><td>one</td><td>two</td></tr>"
+      "<tr><td>three</td><td>four</td></tr></table>");
   ViewItemTable* t = Table();
   ViewItemTableCell* cell = t->GetCell(0, 0);
   const int rowHeight = t->GetRow(0)->height;
@@ -229,8 +233,9 @@ TEST_F(TableItemDraw, ATallerCellGrowsItsRowAndTheTable) {
 }
 
 TEST_F(TableItemDraw, AShorterCellKeepsItsRow) {
-  LayIn("<table cellspacing=\"0\" cellpadding=\"0\" width=\"200\"><tr><td>one<br>two<br>three</td><td>x</td>"
-        "</tr></table>");
+  LayIn(
+      "<table cellspacing=\"0\" cellpadding=\"0\" width=\"200\"><tr><td>one<br>two<br>three</td><td>x</td>"
+      "</tr></table>");
   ViewItemTable* t = Table();
   const int rowHeight = t->GetRow(0)->height;
   InText(u"x")->InsertText(1, u"y", 1);

@@ -5,15 +5,15 @@
 
 #include <vector>
 
-#include "engine/layout/lines/block_layout_context.h"
+#include "engine/document/core/corvel_doc.h"
 #include "engine/layout/items/view_item_interaction.h"
+#include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/paint/view_paint_host.h"
 #include "engine/layout/paint/view_selection.h"
-#include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/tag_ids.h"
-#include "engine/tables/decorators/table_decoration_test_host.h"
 #include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_test_host.h"
 #include "engine/tables/items/table_test_page.h"
 
 namespace {

@@ -64,8 +64,7 @@ class TableItemToolTips : public TableTestPage {
 };
 
 TEST_F(TableItemToolTips, EdgesAndCellGapsGetStripsThatFollowTheGrid) {
-  Lay("<table border=\"1\" cellspacing=\"4\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>",
-      300);
+  Lay("<table border=\"1\" cellspacing=\"4\"><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>", 300);
   ViewItemTable* table = Table();
   table->UpdateToolTips(nullptr, 0, 0);
   EXPECT_EQ(table->ToolTipControl(), nullptr);  // no view, no window: nothing

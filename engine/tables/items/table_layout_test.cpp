@@ -313,8 +313,7 @@ TEST_F(TableLayout, CellLookupsAndWalk) {
   EXPECT_EQ(seen.empty, 1);
   // The first slot starts inside the border and the spacing.
   EXPECT_EQ(seen.first.left, t->rect.left + 1 + 2);
-  EXPECT_EQ(seen.first.right - seen.first.left,
-            t->columns.At(0).width + t->columns.At(1).width - 2);
+  EXPECT_EQ(seen.first.right - seen.first.left, t->columns.At(0).width + t->columns.At(1).width - 2);
 }
 
 }  // namespace

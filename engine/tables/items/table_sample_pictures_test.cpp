@@ -22,8 +22,8 @@ int CountPlaces(const QImage& page, const QImage& picture, QRect part) {
       bool same = true;
       for (int dy = 0; dy < part.height() && same; ++dy)
         for (int dx = 0; dx < part.width() && same; ++dx)
-          same = (page.pixel(x + dx, y + dy) & 0xFFFFFF) ==
-                 (picture.pixel(part.left() + dx, part.top() + dy) & 0xFFFFFF);
+          same =
+              (page.pixel(x + dx, y + dy) & 0xFFFFFF) == (picture.pixel(part.left() + dx, part.top() + dy) & 0xFFFFFF);
       if (same) ++found;
     }
   return found;

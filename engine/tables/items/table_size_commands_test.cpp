@@ -22,8 +22,9 @@ TEST_F(TableSizeCommandsTest, ThreeEqualColumnsBecomeThirtyThreeThirtyThreeThirt
   ASSERT_EQ(TableSizeCommands(*doc_, *table).ConvertWidthsToPercent(80), S_OK);
   EXPECT_EQ(Steps(), before + 1);
   EXPECT_EQ(NewestOpcode(), kOpcodeConvertWidthsToPercent);
-  EXPECT_EQ(Body(), "<table width=\"80%\" border=\"0\"><tr><td width=\"33%\">a</td><td width=\"33%\">b</td>"
-                    "<td width=\"34%\">c</td></tr></table>");
+  EXPECT_EQ(Body(),
+            "<table width=\"80%\" border=\"0\"><tr><td width=\"33%\">a</td><td width=\"33%\">b</td>"
+            "<td width=\"34%\">c</td></tr></table>");
   Undo();
   EXPECT_EQ(Body(), written);
 }
@@ -58,8 +59,7 @@ TEST_F(TableSizeCommandsTest, RemovingHeightsWhenNoneArePresentRecordsNothing) {
 }
 
 TEST_F(TableSizeCommandsTest, HeightsRemovedFromTableAndCellsAsOneEdit) {
-  Lay("<table height=\"90\"><tr><td height=\"40\">a</td><td>b</td></tr><tr><td height=\"20\">c</td></tr></table>",
-      600);
+  Lay("<table height=\"90\"><tr><td height=\"40\">a</td><td>b</td></tr><tr><td height=\"20\">c</td></tr></table>", 600);
   const int start = Steps();
   const std::string written = Body();
   ASSERT_EQ(TableSizeCommands(*doc_, *Table()).RemoveAllTableHeights(), S_OK);
@@ -122,10 +122,7 @@ TEST(TableSizeRescale, PercentsAddUpToHundred) {
     std::vector<int> out;
   };
   const Case cases[] = {
-      {{33, 33, 33}, {33, 33, 34}},
-      {{50, 50}, {50, 50}},
-      {{0, 0, 0}, {33, 33, 34}},
-      {{40}, {100}},
+      {{33, 33, 33}, {33, 33, 34}}, {{50, 50}, {50, 50}}, {{0, 0, 0}, {33, 33, 34}}, {{40}, {100}},
       {{60, 60}, {50, 50}},
   };
   for (const Case& c : cases) {

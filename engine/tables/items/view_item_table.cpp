@@ -83,18 +83,10 @@ void ViewItemTable::Layout(BlockLayoutContext* ctx) {
   }
 
   switch (alignment) {
-    case 1:
-      ctx->status = kLayoutFloatLeft;
-      break;
-    case 2:
-      ctx->status = kLayoutFloatRight;
-      break;
-    case 3:
-      ctx->status = kLayoutNoFit;
-      break;
-    default:
-      ctx->status = available < outerWidth ? kLayoutNoFit : kLayoutWrapped;
-      break;
+    case 1: ctx->status = kLayoutFloatLeft; break;
+    case 2: ctx->status = kLayoutFloatRight; break;
+    case 3: ctx->status = kLayoutNoFit; break;
+    default: ctx->status = available < outerWidth ? kLayoutNoFit : kLayoutWrapped; break;
   }
 }
 

@@ -34,8 +34,7 @@ class ViewItemTableRow {
   // Appends a cell per TD or TH of this TR, and null slots for their spans.
   void BuildCells(BlockLayoutContext* ctx);
   ViewItemTableCell* CellAt(int column) const {
-    return column >= 0 && column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)].get()
-                                                                  : nullptr;
+    return column >= 0 && column < static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column)].get() : nullptr;
   }
   int SlotCount() const { return static_cast<int>(cells.size()); }
 
@@ -211,8 +210,8 @@ class ViewItemTable : public ViewItem {
   ViewItemTableCell* NextCell(int row, int column) const;
   // Row by row, slot by slot; slot rectangles in view coordinates. A zero
   // answer stops the walk and is answered, else 1.
-  using CellFn = int (*)(ViewItemTableCell* cell, const RECT& slot, int row, int column, int columnWidth,
-                         int rowHeight, void* user);
+  using CellFn = int (*)(ViewItemTableCell* cell, const RECT& slot, int row, int column, int columnWidth, int rowHeight,
+                         void* user);
   int ForEachCell(CellFn fn, void* user);
   int GetGridSize(int* rowCount, int* columnCount) const;
   // Through the table state's hit tests; null when none is hit.

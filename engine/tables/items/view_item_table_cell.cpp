@@ -162,7 +162,8 @@ void ViewItemTableCell::ComputeInsets(BlockLayoutContext* ctx) {
   // CELLPADDING.
   auto side = [](LONG css, int fallback) { return css > 0 ? static_cast<int>(css) : fallback; };
   insets.left = side(box.borders.left, t->cellBorderX) + t->spacingX / 2 + side(box.paddings.left, t->paddingX);
-  insets.right = side(box.borders.right, t->cellBorderX) + (t->spacingX + 1) / 2 + side(box.paddings.right, t->paddingX);
+  insets.right =
+      side(box.borders.right, t->cellBorderX) + (t->spacingX + 1) / 2 + side(box.paddings.right, t->paddingX);
   insets.top = side(box.borders.top, t->cellBorderY) + t->spacingY / 2 + side(box.paddings.top, t->paddingY);
   insets.bottom =
       side(box.borders.bottom, t->cellBorderY) + (t->spacingY + 1) / 2 + side(box.paddings.bottom, t->paddingY);
@@ -362,8 +363,7 @@ void ViewItemTableCell::PlaceContent(int x, int y, int h) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   List()->SetOffset(x + slot.left + insets.left - t->spacingX / 2, y + slot.top + shift + insets.top - t->spacingY / 2);
 }

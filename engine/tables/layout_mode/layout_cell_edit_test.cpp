@@ -33,8 +33,7 @@ TEST_F(LayoutCellEdit, AStepThatFailsPartWayLeavesThePageAsItWasAndCountsAsHandl
   const int before = Steps();
   ::Run* table = FindTag(TAG_TABLE, 0);
   const LayoutEditOutcome outcome = RunLayoutEdit(
-      *doc_, table, kOpcodeResizeLayoutCell,
-      [&] { return WidenCell(FindTag(TAG_TD, 0)) && false; }, table);
+      *doc_, table, kOpcodeResizeLayoutCell, [&] { return WidenCell(FindTag(TAG_TD, 0)) && false; }, table);
   EXPECT_EQ(outcome, LayoutEditOutcome::kFailed);
   EXPECT_TRUE(IsHandled(outcome));
   EXPECT_EQ(Body(), written);

@@ -4,8 +4,8 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
-#include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/tables/layout_mode/layout_boxes.h"
+#include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/tables/layout_mode/layout_table_resize.h"
 #include "engine/tables/layout_mode/table_cell_rect_manager.h"
 

@@ -38,8 +38,9 @@ TEST_F(LayoutColumnWidthsTest, EachWidthSettingIsOneRecordedEditThatUndoesByteFo
     int opcode;
     const char* expected;  // in the body afterwards
   } cases[] = {
-      {u"autostretch", kOpcodeTableWidthAutostretch, "width=\"100%\"><!--TLLayoutTable--><tr><td width=\"40\">a</td>"
-                                                    "<td width=\"100%\">b</td>"},
+      {u"autostretch", kOpcodeTableWidthAutostretch,
+       "width=\"100%\"><!--TLLayoutTable--><tr><td width=\"40\">a</td>"
+       "<td width=\"100%\">b</td>"},
       // The table's right edge moves 44 px: a column of that width is added.
       {u"150", kOpcodeResizeLayoutTable, "<td width=\"44\"></td>"},
   };

@@ -5,15 +5,15 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/cells/table_state.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/items/table_geometry.h"
+#include "engine/tables/items/view_item_table_cell.h"
 #include "engine/tables/layout_mode/layout_boxes.h"
 #include "engine/tables/layout_mode/layout_column_widths.h"
 #include "engine/tables/layout_mode/layout_table_marks.h"
 #include "engine/tables/layout_mode/layout_table_move.h"
 #include "engine/tables/layout_mode/table_cell_rect_manager.h"
-#include "engine/tables/items/table_geometry.h"
-#include "engine/tables/cells/table_state.h"
-#include "engine/tables/decorators/table_decoration_host.h"
-#include "engine/tables/items/view_item_table_cell.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/win/system/message_box.h"
 
@@ -29,12 +29,9 @@ bool IsTable(const Run* run) { return run && run->IsTagged() && run->tag == TAG_
 
 LayoutEditOutcome Outcome(NestedRemoval removal) {
   switch (removal) {
-    case NestedRemoval::kDone:
-      return LayoutEditOutcome::kDone;
-    case NestedRemoval::kNotApplicable:
-      return LayoutEditOutcome::kNotApplicable;
-    default:
-      return LayoutEditOutcome::kFailed;
+    case NestedRemoval::kDone: return LayoutEditOutcome::kDone;
+    case NestedRemoval::kNotApplicable: return LayoutEditOutcome::kNotApplicable;
+    default: return LayoutEditOutcome::kFailed;
   }
 }
 

@@ -7,11 +7,11 @@
 
 #include "engine/model/history/edit_history.h"
 #include "engine/model/names/tag_ids.h"
-#include "engine/tables/layout_mode/table_cell_rect_manager.h"
-#include "engine/tables/items/table_geometry.h"
-#include "engine/tables/decorators/table_header_bar.h"
 #include "engine/tables/decorators/table_decoration_test_host.h"
+#include "engine/tables/decorators/table_header_bar.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/table_test_page.h"
+#include "engine/tables/layout_mode/table_cell_rect_manager.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -114,9 +114,10 @@ TEST_F(LayoutCommandsTest, WithoutASelectedBoxTheTablesWidthIsSet) {
 }
 
 TEST_F(LayoutCommandsTest, ANestedTableInATableWithSpacingIsNotDissolved) {
-  LayOut("<table border=\"0\" cellspacing=\"2\" cellpadding=\"0\"><tr><td width=\"300\" height=\"200\">"
-         "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td></tr>"
-         "</table></td></tr></table>");
+  LayOut(
+      "<table border=\"0\" cellspacing=\"2\" cellpadding=\"0\"><tr><td width=\"300\" height=\"200\">"
+      "<table border=\"0\" cellspacing=\"0\" cellpadding=\"0\"><tr><td width=\"100\" height=\"50\">one</td></tr>"
+      "</table></td></tr></table>");
   ::Run* inner = FindTag(TAG_TABLE, 1);
   EXPECT_TRUE(LayoutCommands::CanRemoveNestedLayoutTable(inner));
   EXPECT_FALSE(LayoutCommands::CanRemoveNestedLayoutTable(FindTag(TAG_TABLE, 0)));

@@ -21,8 +21,9 @@ class LayoutGrid : public EditTestPage {
 };
 
 TEST_F(LayoutGrid, TheAutostretchColumnIsTheFirstWhoseFirstWidthIsAHundredPercent) {
-  Build("<table><tr><td width=\" 100% \">a</td><td width=\"50%\">b</td><td>c</td></tr>"
-        "<tr><td>d</td><td width=\"100%\">e</td><td width=\"100%\">f</td></tr></table>");
+  Build(
+      "<table><tr><td width=\" 100% \">a</td><td width=\"50%\">b</td><td>c</td></tr>"
+      "<tr><td>d</td><td width=\"100%\">e</td><td width=\"100%\">f</td></tr></table>");
   LayoutGridQueries q(grid_);
   EXPECT_TRUE(q.IsAutostretchColumn(0));
   EXPECT_FALSE(q.IsAutostretchColumn(1));
@@ -34,8 +35,9 @@ TEST_F(LayoutGrid, TheAutostretchColumnIsTheFirstWhoseFirstWidthIsAHundredPercen
 
 TEST_F(LayoutGrid, SpacerRowsAndColumnsCarryOnlySpacerSizes) {
   // No BORDER or CELLPADDING: inset 2, spacer rows 5 high.
-  Build("<table><tr><td colspan=\"2\">a</td><td width=\"1\"></td></tr>"
-        "<tr><td height=\"5\"><img src=\"s.gif\" height=\"1\"></td><td></td><td></td></tr></table>");
+  Build(
+      "<table><tr><td colspan=\"2\">a</td><td width=\"1\"></td></tr>"
+      "<tr><td height=\"5\"><img src=\"s.gif\" height=\"1\"></td><td></td><td></td></tr></table>");
   LayoutGridQueries q(grid_);
   EXPECT_TRUE(q.IsSpacerRow(1));
   EXPECT_FALSE(q.IsSpacerRow(0));

@@ -57,13 +57,9 @@ bool ConfirmSpacerImage(const CString& documentPath, bool quiet) {
   if (site < 0 && s.currentSiteIndex) site = s.currentSiteIndex();
   CString path;
   switch (choice) {
-    case kPromptCreate:
-      return ChooseSpacerImage(site, path, true, true);
-    case kPromptExisting:
-      return ChooseSpacerImage(site, path, true, false);
-    default:
-      SetUseSpacerImages(false);
-      return true;
+    case kPromptCreate: return ChooseSpacerImage(site, path, true, true);
+    case kPromptExisting: return ChooseSpacerImage(site, path, true, false);
+    default: SetUseSpacerImages(false); return true;
   }
 }
 
@@ -95,14 +91,13 @@ bool ChooseSpacerImage(int siteIndex, CString& path, bool store, bool create) {
 }
 
 std::string SpacerGifBytes() {
-  static const unsigned char kGif[] = {
-      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0,  // header, 1 x 1
-      0x80, 0, 0,                                // global colour table of 2 entries
-      0, 0, 0, 0xFF, 0xFF, 0xFF,                 // black, white
-      0x21, 0xF9, 4, 1, 0, 0, 1, 0,              // index 1 is transparent
-      0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,           // the image, 1 x 1 at 0, 0
-      2, 2, 0x4C, 0x01, 0,                       // LZW: clear, 1, end
-      0x3B};
+  static const unsigned char kGif[] = {'G',  'I',  'F',  '8',  '9',  'a',  1, 0, 1, 0,  // header, 1 x 1
+                                       0x80, 0,    0,                             // global colour table of 2 entries
+                                       0,    0,    0,    0xFF, 0xFF, 0xFF,        // black, white
+                                       0x21, 0xF9, 4,    1,    0,    0,    1, 0,  // index 1 is transparent
+                                       0x2C, 0,    0,    0,    0,    1,    0, 1, 0, 0,  // the image, 1 x 1 at 0, 0
+                                       2,    2,    0x4C, 0x01, 0,                       // LZW: clear, 1, end
+                                       0x3B};
   return std::string(reinterpret_cast<const char*>(kGif), sizeof(kGif));
 }
 

@@ -44,8 +44,9 @@ TEST_F(LayoutTableMarks, OnlyAMarkerBeforeTheFirstRowCounts) {
 }
 
 TEST_F(LayoutTableMarks, LayoutModeFlagsCellsOfUnmarkedTablesOnly) {
-  Open("<table><!--TLLayoutTable--><tr><td>m</td><td></td></tr></table>"
-       "<table><tr><td>u</td><td><img src=\"s.gif\" height=\"1\"></td></tr></table>");
+  Open(
+      "<table><!--TLLayoutTable--><tr><td>m</td><td></td></tr></table>"
+      "<table><tr><td>u</td><td><img src=\"s.gif\" height=\"1\"></td></tr></table>");
   ::Run* marked = FindTag(TAG_TD, 0);
   ::Run* plain = FindTag(TAG_TD, 2);
   ::Run* spacer = FindTag(TAG_TD, 3);
@@ -83,11 +84,12 @@ TEST_F(LayoutTableMarks, EnsuringALayoutTableWritesTheMarkerOnce) {
 }
 
 TEST_F(LayoutTableMarks, SpacerImagesAndNestedTables) {
-  Open("<table><tr><td> <img src=\"s.gif\" height=\"1\"> </td><td><img src=\"s.gif\" height=\"2\"></td>"
-       "<td><img src=\"s.gif\" height=\"1\">x</td>"
-       "<td> <table id=\"whole\"><tr><td>n</td></tr></table> </td>"
-       "<td>t<table align=\"RIGHT\"><tr><td>n</td></tr></table></td>"
-       "<td>t<table><tr><td>n</td></tr></table></td></tr></table>");
+  Open(
+      "<table><tr><td> <img src=\"s.gif\" height=\"1\"> </td><td><img src=\"s.gif\" height=\"2\"></td>"
+      "<td><img src=\"s.gif\" height=\"1\">x</td>"
+      "<td> <table id=\"whole\"><tr><td>n</td></tr></table> </td>"
+      "<td>t<table align=\"RIGHT\"><tr><td>n</td></tr></table></td>"
+      "<td>t<table><tr><td>n</td></tr></table></td></tr></table>");
   EXPECT_NE(GetSpacerImage(FindTag(TAG_TD, 0)), nullptr);
   EXPECT_EQ(GetSpacerImage(FindTag(TAG_TD, 1)), nullptr);
   EXPECT_EQ(GetSpacerImage(FindTag(TAG_TD, 2)), nullptr);

@@ -137,8 +137,7 @@ LayoutEditOutcome MoveLayoutTable(TableCellRectManager& outer, TableCellRectMana
           if (!SplitCellAroundTable(outer, inner, cell, &part)) return false;
           moving = part->cellRun;
         }
-        return MoveResizeLayoutCellSteps(outer, moving, rect) &&
-               SUCCEEDED(EnsureLayoutTable(outer.Document(), table));
+        return MoveResizeLayoutCellSteps(outer, moving, rect) && SUCCEEDED(EnsureLayoutTable(outer.Document(), table));
       },
       outer.Table());
 }

@@ -89,9 +89,8 @@ TEST_F(LayoutTableMove, EachWayATableStandsInItsCellMovesAsOneEditThatUndoes) {
     if (c.leftBehind) {
       EXPECT_NE(moved.find(c.leftBehind), std::string::npos) << moved;
     }
-    EXPECT_EQ(NestedCellRect(),
-              std::to_string(c.to.left) + "," + std::to_string(c.to.top) + "," + std::to_string(c.to.right) + "," +
-                  std::to_string(c.to.bottom))
+    EXPECT_EQ(NestedCellRect(), std::to_string(c.to.left) + "," + std::to_string(c.to.top) + "," +
+                                    std::to_string(c.to.right) + "," + std::to_string(c.to.bottom))
         << moved;
     Undo();
     EXPECT_EQ(Body(), written);

@@ -33,10 +33,9 @@ LayoutEditOutcome ResizeLayoutTable(TableCellRectManager& manager, const RECT& r
         span.SetRunSpan(table, table);
         if (FAILED(doc.BeginRangeEdit(span))) return false;
         manager.FillMissingCells();
-        const bool resized = manager.ResizeRows(true, old.top - rect.top) &&
-                             manager.ResizeRows(false, rect.bottom - old.bottom) &&
-                             manager.ResizeColumns(true, old.left - rect.left) &&
-                             manager.ResizeColumns(false, rect.right - old.right);
+        const bool resized =
+            manager.ResizeRows(true, old.top - rect.top) && manager.ResizeRows(false, rect.bottom - old.bottom) &&
+            manager.ResizeColumns(true, old.left - rect.left) && manager.ResizeColumns(false, rect.right - old.right);
         if (resized) DropDefaultTableMarks(doc, table);
         return SUCCEEDED(doc.CommitRangeEdit(span, 1, 0)) && resized;
       },

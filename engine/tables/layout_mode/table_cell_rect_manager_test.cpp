@@ -158,7 +158,7 @@ TEST_F(TableCellRectManagerTest, ResizingATableIsOneRecordedEditThatUndoesByteFo
   const int before = Steps();
   RECT rect = m->TableRect();
   rect.bottom += 10;  // the empty last row grows
-  rect.right += 5;   // so does the empty last column
+  rect.right += 5;    // so does the empty last column
   EXPECT_EQ(ResizeLayoutTable(*m, rect), LayoutEditOutcome::kDone);
   EXPECT_EQ(Steps(), before + 1);
   EXPECT_EQ(NewestOpcode(), kOpcodeResizeLayoutTable);

@@ -24,14 +24,13 @@ CString ResolveSpacerSource(CorvelDoc& doc, const CString& path) {
     CString resolved;
     const CString& base = doc.GetDocumentURL();
     const CString& root = doc.GetSiteRootURL();
-    if (MakeAbsoluteURL(base.IsEmpty() ? nullptr : base.GetString(), root.IsEmpty() ? nullptr : root.GetString(),
-                        path, resolved) == kResolved)
+    if (MakeAbsoluteURL(base.IsEmpty() ? nullptr : base.GetString(), root.IsEmpty() ? nullptr : root.GetString(), path,
+                        resolved) == kResolved)
       text = resolved;
   }
   if (text.GetLength() >= 5 && text.Left(5) == u"file:") {
     CString link;
-    if (NeighbourMakeRelativeLinkPath(doc.GetDocumentURL(), doc.GetSiteRootURL(), text, link, 1, 0) != 0)
-      return link;
+    if (NeighbourMakeRelativeLinkPath(doc.GetDocumentURL(), doc.GetSiteRootURL(), text, link, 1, 0) != 0) return link;
   }
   return text;
 }
@@ -92,8 +91,8 @@ bool TableCellRectManager::SetSpacerImagesInRow(unsigned row) {
 
 int TableCellRectManager::UpdateSpacerImages() {
   const int stretch = Queries().FindAutostretchColumn();
-  int spacer = grid_.rowCount > 0 && Queries().IsSpacerRow(grid_.rowCount - 1) ? static_cast<int>(grid_.rowCount) - 1
-                                                                              : -1;
+  int spacer =
+      grid_.rowCount > 0 && Queries().IsSpacerRow(grid_.rowCount - 1) ? static_cast<int>(grid_.rowCount) - 1 : -1;
   if (stretch == -1) return spacer;
   if (spacer == -1) {
     if (grid_.columnCount < 2) return -1;

@@ -165,8 +165,8 @@ TableGridCell* TableCellRectManager::DivideRow(TableGridCell* cell) {
   return made;
 }
 
-bool TableCellRectManager::SplitAtX(TableGridCell* cell, int x, bool leftOfNew, bool atRightEdge,
-                                    TableGridCell** first, TableGridCell** second) {
+bool TableCellRectManager::SplitAtX(TableGridCell* cell, int x, bool leftOfNew, bool atRightEdge, TableGridCell** first,
+                                    TableGridCell** second) {
   RECT r;
   if (!cell || !GetCellRect(cell, &r)) return false;
   if (leftOfNew ? x - r.left < Spacing() : r.right - x < Spacing()) return false;

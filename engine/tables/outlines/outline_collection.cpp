@@ -49,10 +49,8 @@ bool IsRowOrLayer(const Run* run) {
     case TAG_PSEUDO_XLAYERDIV:
     case TAG_PSEUDO_XLAYERDIVREL:
     case TAG_PSEUDO_XLAYERSPAN:
-    case TAG_PSEUDO_XLAYERSPANREL:
-      return true;
-    default:
-      return false;
+    case TAG_PSEUDO_XLAYERSPANREL: return true;
+    default: return false;
   }
 }
 
@@ -133,8 +131,8 @@ void CollectTableSlots(ViewItemTable* table, POINT at, std::vector<LineOutlineRe
   table->ForEachCell(
       [](ViewItemTableCell* cell, const RECT& slot, int, int, int, int, void* user) {
         auto* w = static_cast<Walk*>(user);
-        CollectCellOutlines(w->table, cell, RECT{slot.left - w->at.x, slot.top - w->at.y, slot.right - w->at.x,
-                                                 slot.bottom - w->at.y},
+        CollectCellOutlines(w->table, cell,
+                            RECT{slot.left - w->at.x, slot.top - w->at.y, slot.right - w->at.x, slot.bottom - w->at.y},
                             w->out);
         return 1;
       },
@@ -251,8 +249,8 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std
       item->GetLeftEdgeRect(&left);
       item->GetRightEdgeRect(&right);
       item->GetAbsoluteRect(&r);
-      out->push_back(LineOutlineRect{region, key,
-                                     RECT{left.left - at.x, r.top - at.y - up, right.right - at.x, r.bottom - at.y}});
+      out->push_back(
+          LineOutlineRect{region, key, RECT{left.left - at.x, r.top - at.y - up, right.right - at.x, r.bottom - at.y}});
     }
     if (item->type == kItemTable && ctx->list->mode == 3) CollectTableSlots(static_cast<ViewItemTable*>(item), at, out);
   }
@@ -290,8 +288,7 @@ void CollectCellOutlines(ViewItemTable* table, ViewItemTableCell* cell, const RE
   }
 }
 
-void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell,
-                     const RECT& slot) {
+void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot) {
   std::vector<LineOutlineRect> rects;
   CollectCellOutlines(table, cell, slot, &rects);
   for (const LineOutlineRect& r : rects) into.AddRectForKey(r.region, r.rect, r.key, r.table, 0, 0);
@@ -367,7 +364,8 @@ void DeferListOutlines(ViewBlockList* list, const RECT& clip) {
   // Most painted lists show no outline: only those that do take memory.
   TabbedOutlineAggregator outlines;
   CollectBlockOutlines(outlines, list, RECT{clip.left, clip.top - GetTabHeight(), clip.right, clip.bottom});
-  if (outlines.Count() > 0) DeferredOutlines().push_back(std::make_unique<TabbedOutlineAggregator>(std::move(outlines)));
+  if (outlines.Count() > 0)
+    DeferredOutlines().push_back(std::make_unique<TabbedOutlineAggregator>(std::move(outlines)));
 }
 
 void DrawDeferredOutlines(CDC32* dc, int renderFlags) {

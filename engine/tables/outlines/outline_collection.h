@@ -57,8 +57,7 @@ void CollectLineOutlines(BlockLayoutContext* ctx, const TabOffsets& offsets, std
 // The rectangles are in the slot's coordinates.
 void CollectCellOutlines(ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot,
                          std::vector<LineOutlineRect>* out);
-void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell,
-                     const RECT& slot);
+void AddCellOutlines(TabbedOutlineAggregator& into, ViewItemTable* table, ViewItemTableCell* cell, const RECT& slot);
 // The outlines of the list's blocks that meet the clip (view coordinates),
 // with the regions continued from blocks above it.
 void CollectBlockOutlines(TabbedOutlineAggregator& into, ViewBlockList* list, const RECT& clip);

@@ -42,7 +42,7 @@ int OnText(RunWalker*, Run* run, int, int, void* user) {
   const int to = run == scan->range.end.run ? clampOffset(scan->range.end) : text->length;
   if (to <= from) return kWalkContinue;
   return HoldsExpression(std::u16string_view(text->text + from, static_cast<size_t>(to - from))) ? Hit(scan)
-                                                                                                  : kWalkContinue;
+                                                                                                 : kWalkContinue;
 }
 
 int OnMarkupText(RunWalker*, Run* run, int, int, void* user) {

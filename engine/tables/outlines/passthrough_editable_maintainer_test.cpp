@@ -18,9 +18,8 @@ class PassthroughMarks : public EditTestPage {
     std::filesystem::create_directories(pl::ToUtf8(scratch_.Path(folder).View()));
     holder_ = std::make_unique<CorvelDoc>();
     doc_ = holder_.get();
-    ASSERT_TRUE(doc_->OnOpenDocument(scratch_.Write(folder + "/t.html",
-                                                    "<html><head><title>t</title></head><body>" + body +
-                                                        "</body></html>")));
+    ASSERT_TRUE(doc_->OnOpenDocument(
+        scratch_.Write(folder + "/t.html", "<html><head><title>t</title></head><body>" + body + "</body></html>")));
     maintainer_ = std::make_unique<PassthroughEditableMaintainer>(*doc_);
     maintainer_->SetRepaint([this] { ++repaints_; });
   }

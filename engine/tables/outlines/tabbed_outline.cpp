@@ -30,10 +30,8 @@ bool IsDataListRun(const Run* run) {
     case TAG_SELECTEDITEMTEMPLATE:
     case TAG_HEADERTEMPLATE:
     case TAG_FOOTERTEMPLATE:
-    case TAG_SEPARATORTEMPLATE:
-      return true;
-    default:
-      return false;
+    case TAG_SEPARATORTEMPLATE: return true;
+    default: return false;
   }
 }
 
@@ -218,8 +216,7 @@ void TabbedOutline::AddRect(const AnnotatedRect& n) {
       }
       return;
     }
-    if (sameGroup && last.left == n.left && last.right == n.right && n.top == last.bottom &&
-        n.bottom >= last.bottom) {
+    if (sameGroup && last.left == n.left && last.right == n.right && n.top == last.bottom && n.bottom >= last.bottom) {
       last.bottom = n.bottom;
       return;
     }

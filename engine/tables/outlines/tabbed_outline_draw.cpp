@@ -3,14 +3,14 @@
 // merging a block's outlines into the list painted at once.
 #include <algorithm>
 
-#include "engine/layout/objects/layout_images.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/layout_images.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/tables/outlines/tabbed_outline.h"
-#include "foundation/drawing/dc32.h"
 #include "foundation/config/app_folders.h"
+#include "foundation/drawing/dc32.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/gdi/afxgdi.h"
@@ -186,9 +186,9 @@ void TabbedOutlineAggregator::MergeOutline(ViewBlockList* list, const TabbedOutl
   }
   TabbedOutline& into = outlines_[static_cast<size_t>(index)];
   int kind = kOutlineNone, key = 0, tabHeight = 0;
-  const bool block = !outline.itemRuns.empty() ||
-                     (outline.ownerRun && IsOutlinedRun(outline.ownerRun, &kind, &key, &tabHeight) &&
-                      kind == kOutlineBlock);
+  const bool block =
+      !outline.itemRuns.empty() ||
+      (outline.ownerRun && IsOutlinedRun(outline.ownerRun, &kind, &key, &tabHeight) && kind == kOutlineBlock);
   RECT all{0, 0, 0, 0};
   bool any = false;
   auto unite = [&](RECT r) {

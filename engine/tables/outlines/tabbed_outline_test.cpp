@@ -35,21 +35,13 @@ TEST(TabbedOutlineRects, TouchingRectanglesOfEqualEdgesMerge) {
     std::vector<Box> out;
   };
   const Case cases[] = {
-      {"three lines of equal edges",
-       {{10, 0, 200, 16}, {10, 16, 200, 32}, {10, 32, 200, 48}},
-       {{10, 0, 200, 48}}},
-      {"items along a line",
-       {{10, 0, 50, 16}, {50, 0, 90, 16}, {90, 0, 200, 16}},
-       {{10, 0, 200, 16}}},
+      {"three lines of equal edges", {{10, 0, 200, 16}, {10, 16, 200, 32}, {10, 32, 200, 48}}, {{10, 0, 200, 48}}},
+      {"items along a line", {{10, 0, 50, 16}, {50, 0, 90, 16}, {90, 0, 200, 16}}, {{10, 0, 200, 16}}},
       {"a line built of items folds into the line above",
        {{10, 0, 200, 16}, {10, 16, 60, 32}, {60, 16, 200, 32}},
        {{10, 0, 200, 32}}},
-      {"a shorter line stays apart",
-       {{10, 0, 200, 16}, {10, 16, 120, 32}},
-       {{10, 0, 200, 16}, {10, 16, 120, 32}}},
-      {"a gap keeps rectangles apart",
-       {{10, 0, 200, 16}, {10, 20, 200, 36}},
-       {{10, 0, 200, 16}, {10, 20, 200, 36}}},
+      {"a shorter line stays apart", {{10, 0, 200, 16}, {10, 16, 120, 32}}, {{10, 0, 200, 16}, {10, 16, 120, 32}}},
+      {"a gap keeps rectangles apart", {{10, 0, 200, 16}, {10, 20, 200, 36}}, {{10, 0, 200, 16}, {10, 20, 200, 36}}},
       {"rectangles of other tables or groups stay apart",
        {{10, 0, 200, 16}, {10, 16, 200, 32, nullptr, 1}, {200, 16, 300, 32, nullptr, 1, 2}},
        {{10, 0, 200, 16}, {10, 16, 200, 32}, {200, 16, 300, 32}}},
@@ -91,10 +83,11 @@ TEST(TabbedOutlineLook, ColoursAndConditions) {
 class TabbedOutlineRuns : public EditTestPage {};
 
 TEST_F(TabbedOutlineRuns, WhichRunsAreOutlinedAndHow) {
-  Open("<QVTemplate:Editable name=\"main\"><p>x</p></QVTemplate:Editable>"
-       "<QVTemplate:Editable name=\"inl\">y</QVTemplate:Editable>"
-       "<span OUTLINE=\"Box%20one\" OUTLINEID=\"7\">z</span><span>w</span>"
-       "<QVTInstance:Editable name=\"m\">v</QVTInstance:Editable>");
+  Open(
+      "<QVTemplate:Editable name=\"main\"><p>x</p></QVTemplate:Editable>"
+      "<QVTemplate:Editable name=\"inl\">y</QVTemplate:Editable>"
+      "<span OUTLINE=\"Box%20one\" OUTLINEID=\"7\">z</span><span>w</span>"
+      "<QVTInstance:Editable name=\"m\">v</QVTInstance:Editable>");
   int kind = 0;
   int key = 0;
   int tab = 0;

@@ -289,8 +289,8 @@ bool ViewSelectionController::MapRunsToView(const ViewItemRange& items, bool sho
     // Inside a float box (or another item with a list of its own) the
     // position maps into that list.
     ViewItem* item = start.GetItem();
-    const bool onItsEdge = range.start.run == item->run &&
-                           (range.start.offset == kOffsetBefore || range.start.offset == kOffsetAfter);
+    const bool onItsEdge =
+        range.start.run == item->run && (range.start.offset == kOffsetBefore || range.start.offset == kOffsetAfter);
     ViewBlockList* nested = onItsEdge ? nullptr : item->FindNestedList(list, &range.start);
     if (nested && nested != list && nested->BlockCount() > 0) {
       if (!nested->RangeContains(&range.end, 1)) range.end.Set(item->run, kOffsetInsideEnd);
@@ -376,8 +376,7 @@ bool ViewSelectionController::Contains(const ViewSelectionController& other) con
   return true;
 }
 
-void ViewSelectionController::CompareEnds(const ViewSelectionController& other, int* startOrder,
-                                          int* endOrder) const {
+void ViewSelectionController::CompareEnds(const ViewSelectionController& other, int* startOrder, int* endOrder) const {
   auto order = [](const ViewItemCursor& a, const ViewItemCursor& b, int ax, int bx) {
     if (a.Less(b)) return -1;
     if (b.Less(a)) return 1;
@@ -399,8 +398,7 @@ bool ViewSelectionController::IsPointNearerStart(POINT point) const {
     return static_cast<int>(std::sqrt(dx * dx + dy * dy));
   };
   const int toEnd = std::min(distance(endCaret.left, endCaret.top), distance(endCaret.left, endCaret.bottom));
-  const int toStart =
-      std::min(distance(startCaret.left, startCaret.top), distance(startCaret.left, startCaret.bottom));
+  const int toStart = std::min(distance(startCaret.left, startCaret.top), distance(startCaret.left, startCaret.bottom));
   return toEnd >= toStart;
 }
 

@@ -112,7 +112,8 @@ TEST_F(ViewWindowTest, ShowingTwiceDrawsOnceAndHidingTakesItAway) {
 }
 
 TEST_F(ViewWindowTest, SelectingAnImageOutsideObjectMarkupGivesACaretBeforeIt) {
-  WritePage("image.html", "<html><body><p>ab<img src=\"images/logo.gif\" width=\"40\" height=\"12\">cd</p></body></html>");
+  WritePage("image.html",
+            "<html><body><p>ab<img src=\"images/logo.gif\" width=\"40\" height=\"12\">cd</p></body></html>");
   CorvelView* view = Open("image.html");
   ASSERT_NE(view, nullptr);
   double_.RunIdleUntilDone();

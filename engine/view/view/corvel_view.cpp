@@ -11,8 +11,8 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
-#include "engine/view/view/active_view_slots.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
 #include "platform/win/input/imm.h"
@@ -50,23 +50,23 @@ int DefaultLineHeight() {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelView, CScrollView32)
-  ON_WM_CREATE()
-  ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_WM_CHAR()
-  ON_WM_KEYDOWN()
-  ON_WM_KEYUP()
-  ON_WM_SETFOCUS()
-  ON_WM_KILLFOCUS()
-  ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
-  ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
-  ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
-  ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
-  ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_WM_CHAR()
+ON_WM_KEYDOWN()
+ON_WM_KEYUP()
+ON_WM_SETFOCUS()
+ON_WM_KILLFOCUS()
+ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
+ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
+ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
+ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
+ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
 END_MESSAGE_MAP()
 
 CorvelView* CorvelView::liveViews_ = nullptr;

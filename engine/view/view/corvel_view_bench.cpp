@@ -54,8 +54,8 @@ struct Bench {
     std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site,
                           std::filesystem::copy_options::recursive);
     std::ofstream(site / "bench.html", std::ios::binary) << MakePage();
-    pages = new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame),
-                                  RUNTIME_CLASS(CZCorvelView));
+    pages =
+        new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView));
     app.AddDocTemplate(pages);
   }
   ~Bench() {

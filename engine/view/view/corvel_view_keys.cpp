@@ -128,17 +128,10 @@ void CorvelView::FlushTypedChars() {
 void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (NoEditingFrame() || !ready_) return;
   switch (key) {
-    case VK_BACK:
-      break;
-    case VK_ESCAPE:
-      SendMessage(kCancelModeMessage, 0, 0);
-      break;
-    case VK_INSERT:
-      overtype_ = !overtype_;
-      break;
-    case VK_DELETE:
-      SendMessage(WM_COMMAND, kClearCommand, 0);
-      break;
+    case VK_BACK: break;
+    case VK_ESCAPE: SendMessage(kCancelModeMessage, 0, 0); break;
+    case VK_INSERT: overtype_ = !overtype_; break;
+    case VK_DELETE: SendMessage(WM_COMMAND, kClearCommand, 0); break;
     case VK_SHIFT:
     case VK_CONTROL:
     case VK_PRIOR:
@@ -151,9 +144,7 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_DOWN:
       // Caret motions and pointer shapes come with the selection's motions.
       break;
-    default:
-      CScrollView32::OnKeyDown(key, repeat, flags);
-      break;
+    default: CScrollView32::OnKeyDown(key, repeat, flags); break;
   }
 }
 

@@ -151,7 +151,8 @@ TEST_F(ViewKeysTest, WithCellsSelectedMMergesThemAndOtherCharactersBeep) {
   walk(doc_->GetBodyRun());
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(cells.size(), 4u);
-  table->SetSelectionData(new CellSelectionData(new MarkedCells(std::vector<std::vector<::Run*>>{{cells[0], cells[1]}, {cells[2], cells[3]}})));
+  table->SetSelectionData(new CellSelectionData(
+      new MarkedCells(std::vector<std::vector<::Run*>>{{cells[0], cells[1]}, {cells[2], cells[3]}})));
   view->GetViewSelection()->range.SetRunSpan(table, table);
   const std::string before = SourceOf(*doc_);
   Type(view, "m");

@@ -44,9 +44,8 @@ class BoxModelScope {
 Run* EnclosingBody(const RunPos& pos) {
   for (Run* run = pos.run; run; run = run->parent)
     if (run->kind == RUN_ELEMENT && run->tag == TAG_BODY && run != pos.run) return run;
-  return pos.run && pos.run->tag == TAG_BODY && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter
-             ? pos.run
-             : nullptr;
+  return pos.run && pos.run->tag == TAG_BODY && pos.offset != kOffsetBefore && pos.offset != kOffsetAfter ? pos.run
+                                                                                                          : nullptr;
 }
 
 }  // namespace
@@ -55,13 +54,12 @@ void CorvelView::EnsureResolver() {
   if (resolver_ || !document_) return;
   EncodingFonts fonts;
   ViewEncodingFonts(document_->GetEncoding(), &fonts);
-  resolver_ = std::make_unique<PageStyleResolver>(&document_->GetStyleLookupTable(), fonts, ::GetSysColor(COLOR_WINDOWTEXT),
-                                                  0xFFFFFF, RGB(0, 0, 0xCC));
+  resolver_ = std::make_unique<PageStyleResolver>(&document_->GetStyleLookupTable(), fonts,
+                                                  ::GetSysColor(COLOR_WINDOWTEXT), 0xFFFFFF, RGB(0, 0, 0xCC));
   const CString path = document_->GetPathName();
   if (!path.IsEmpty()) {
     const std::filesystem::path native(pl::ToUtf8(path.View()));
-    resolver_->SetPageLocation(
-        PageLocationOfFile(path, CString(pl::FromUtf8(native.parent_path().string()))));
+    resolver_->SetPageLocation(PageLocationOfFile(path, CString(pl::FromUtf8(native.parent_path().string()))));
   }
 }
 
@@ -311,8 +309,7 @@ int CorvelView::ProcessDirtyBlockList(CDC32*) {
 }
 
 void CorvelView::RemoveDirtyBlockList(ViewBlockList* list) {
-  dirtyBlockLists_.erase(std::remove(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), list),
-                         dirtyBlockLists_.end());
+  dirtyBlockLists_.erase(std::remove(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), list), dirtyBlockLists_.end());
 }
 
 void CorvelView::MarkRangeDirty(const RunRange&) {
@@ -362,8 +359,8 @@ void CorvelView::LayOutMore(bool visibleBeyond, CDC32* dc) {
   if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   // One slice: a screenful more (down to the visible bottom first).
   const int startBottom = blockList_->Block(blockList_->cursor)->bounds.bottom;
-  const int goal = std::max(startBottom, visibleBeyond ? GetScrollPosition().y + pageSize_.cy : 0) +
-                   std::max<int>(pageSize_.cy, 1);
+  const int goal =
+      std::max(startBottom, visibleBeyond ? GetScrollPosition().y + pageSize_.cy : 0) + std::max<int>(pageSize_.cy, 1);
   while (!blockList_->complete && blockList_->Block(blockList_->cursor)->bounds.bottom < goal)
     if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   if (!selection_->IsValid()) MapSelection();

@@ -114,7 +114,13 @@ TEST_F(ViewWindowTest, APageWhoseFirstBlockCannotBeLaidOutEndsInOneRebuildNotALo
   PumpUntilIdle();
   EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
   const QRect client = ClientArea(view);
-  EXPECT_EQ(grey.pixel(client.center()) & 0xFFFFFF, ::GetSysColor(COLOR_BTNFACE) == 0 ? 0u : QColor(GetRValue(::GetSysColor(COLOR_BTNFACE)), GetGValue(::GetSysColor(COLOR_BTNFACE)), GetBValue(::GetSysColor(COLOR_BTNFACE))).rgb() & 0xFFFFFF);
+  EXPECT_EQ(grey.pixel(client.center()) & 0xFFFFFF,
+            ::GetSysColor(COLOR_BTNFACE) == 0
+                ? 0u
+                : QColor(GetRValue(::GetSysColor(COLOR_BTNFACE)), GetGValue(::GetSysColor(COLOR_BTNFACE)),
+                         GetBValue(::GetSysColor(COLOR_BTNFACE)))
+                          .rgb() &
+                      0xFFFFFF);
 }
 
 TEST_F(ViewWindowTest, AViewInAFrameThatTakesNoEditsRegistersNothingAndStartsHeld) {
@@ -160,8 +166,11 @@ TEST_F(ViewWindowTest, MarginOverridesAndTheRulerUnitsSetting) {
   const struct {
     const char16_t* units;
     int expected;
-  } cases[] = {{u"centimeters", CorvelView::kCentimeters}, {u"Inches", CorvelView::kInches},
-               {u"PIXELS", CorvelView::kPixels}, {u"", CorvelView::kPixels}, {u"furlongs", CorvelView::kPixels}};
+  } cases[] = {{u"centimeters", CorvelView::kCentimeters},
+               {u"Inches", CorvelView::kInches},
+               {u"PIXELS", CorvelView::kPixels},
+               {u"", CorvelView::kPixels},
+               {u"furlongs", CorvelView::kPixels}};
   for (const auto& c : cases) {
     double_.SetString(u"Ruler Defaults", u"Units", c.units);
     CorvelView* view = new CZCorvelView;

@@ -191,8 +191,8 @@ TEST(CMap, IteratesInTheFrameworkOrder) {
   CMapStringToString map;
   EXPECT_EQ(map.GetHashTableSize(), 17u);
   for (const CString& key : keys) map.SetAt(key, key + u"!");
-  EXPECT_EQ(KeysInOrder(map), Texts({u"gamma", u"beta", u"delta", u"iota", u"kappa", u"epsilon", u"theta", u"alpha",
-                                     u"zeta", u"eta"}));
+  EXPECT_EQ(KeysInOrder(map),
+            Texts({u"gamma", u"beta", u"delta", u"iota", u"kappa", u"epsilon", u"theta", u"alpha", u"zeta", u"eta"}));
   CString value;
   EXPECT_TRUE(map.Lookup(u"theta", value));
   EXPECT_EQ(value, u"theta!");
@@ -201,8 +201,8 @@ TEST(CMap, IteratesInTheFrameworkOrder) {
   CMapStringToPtr small;
   small.InitHashTable(7);
   for (const CString& key : keys) small[key] = nullptr;
-  EXPECT_EQ(KeysInOrder(small), Texts({u"zeta", u"iota", u"epsilon", u"eta", u"beta", u"alpha", u"kappa", u"delta",
-                                       u"gamma", u"theta"}));
+  EXPECT_EQ(KeysInOrder(small),
+            Texts({u"zeta", u"iota", u"epsilon", u"eta", u"beta", u"alpha", u"kappa", u"delta", u"gamma", u"theta"}));
   // Resizing a filled table keeps every entry.
   small.InitHashTable(17);
   EXPECT_EQ(small.GetCount(), 10);

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/base/objects/afxexcept.h"
 #include "platform/base/collections/coll_support.h"
+#include "platform/base/objects/afxexcept.h"
 #include "platform/base/objects/cobject.h"
 
 template <class TYPE, class ARG_TYPE = const TYPE&>

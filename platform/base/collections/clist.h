@@ -5,10 +5,10 @@
 
 #include <new>
 
-#include "platform/base/objects/afxexcept.h"
 #include "platform/base/collections/coll_support.h"
-#include "platform/base/objects/cobject.h"
 #include "platform/base/collections/node_pool.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/objects/cobject.h"
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CList : public CObject {
@@ -98,8 +98,7 @@ class CList : public CObject {
 };
 
 template <class TYPE, class ARG_TYPE>
-typename CList<TYPE, ARG_TYPE>::CNode* CList<TYPE, ARG_TYPE>::NewNode(CNode* pPrev, CNode* pNext,
-                                                                    ARG_TYPE newElement) {
+typename CList<TYPE, ARG_TYPE>::CNode* CList<TYPE, ARG_TYPE>::NewNode(CNode* pPrev, CNode* pNext, ARG_TYPE newElement) {
   void* pMemory = m_pool.Allocate();
   try {
     CNode* pNode = new (pMemory) CNode{pNext, pPrev, TYPE(newElement)};

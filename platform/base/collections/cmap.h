@@ -8,10 +8,10 @@
 #include <memory>
 #include <new>
 
-#include "platform/base/objects/afxexcept.h"
 #include "platform/base/collections/coll_support.h"
-#include "platform/base/objects/cobject.h"
 #include "platform/base/collections/node_pool.h"
+#include "platform/base/objects/afxexcept.h"
+#include "platform/base/objects/cobject.h"
 
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 class CMap : public CObject {
@@ -173,8 +173,8 @@ typename CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::CAssoc* CMap<KEY, ARG_KEY, VALUE,
 template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
 void CMap<KEY, ARG_KEY, VALUE, ARG_VALUE>::GetNextAssoc(POSITION& rNextPosition, KEY& rKey, VALUE& rValue) const {
   if (rNextPosition == nullptr || m_pHashTable == nullptr) AfxThrowInvalidArgException();
-  const CAssoc* pAssoc = rNextPosition == BEFORE_START_POSITION ? NextInTable(nullptr)
-                                                                 : reinterpret_cast<CAssoc*>(rNextPosition);
+  const CAssoc* pAssoc =
+      rNextPosition == BEFORE_START_POSITION ? NextInTable(nullptr) : reinterpret_cast<CAssoc*>(rNextPosition);
   rNextPosition = reinterpret_cast<POSITION>(NextInTable(pAssoc));
   rKey = pAssoc->key;
   rValue = pAssoc->value;

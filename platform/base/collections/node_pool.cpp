@@ -10,8 +10,7 @@ size_t RoundUp(size_t value, size_t align) { return (value + align - 1) / align 
 }  // namespace
 
 NodePool::NodePool(size_t nodeSize, size_t nodeAlign, ptrdiff_t blockSize)
-    : align_(std::max(nodeAlign, alignof(FreeNode))),
-      blockSize_(blockSize > 0 ? static_cast<size_t>(blockSize) : 1) {
+    : align_(std::max(nodeAlign, alignof(FreeNode))), blockSize_(blockSize > 0 ? static_cast<size_t>(blockSize) : 1) {
   nodeSize_ = RoundUp(std::max(nodeSize, sizeof(FreeNode)), align_);
   headerSize_ = RoundUp(sizeof(Block), align_);
 }

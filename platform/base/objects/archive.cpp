@@ -20,10 +20,10 @@ constexpr int nMaxClassName = 64;
 constexpr UINT nStringChunkUnits = 8192;
 
 // windows-1252 at 0x80-0x9F; the other bytes are their own code points.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 void WriteUnits(CArchive& ar, const char16_t* units, size_t nLength) {
   for (size_t nDone = 0; nDone < nLength;) {
@@ -473,8 +473,8 @@ CArchive& operator>>(CArchive& ar, CString& str) {
     const size_t nOld = text.size();
     text.resize(nOld + nUnits);
     for (UINT i = 0; i < nUnits; ++i) {
-      text[nOld + i] = nCharSize == 2 ? static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8))
-                                      : FromAnsi(bytes[i]);
+      text[nOld + i] =
+          nCharSize == 2 ? static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) : FromAnsi(bytes[i]);
     }
     nDone += nUnits;
   }

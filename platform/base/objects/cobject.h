@@ -86,10 +86,10 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
-#define DECLARE_DYNAMIC(class_name)                                       \
- public:                                                                  \
-  static CRuntimeClass class##class_name;                                 \
-  static CRuntimeClass* GetThisClass() { return &class##class_name; }     \
+#define DECLARE_DYNAMIC(class_name)                                   \
+ public:                                                              \
+  static CRuntimeClass class##class_name;                             \
+  static CRuntimeClass* GetThisClass() { return &class##class_name; } \
   CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name) \
@@ -100,25 +100,25 @@ CObject* AfxDynamicDownCast(CRuntimeClass* pClass, CObject* pObject);
   DECLARE_DYNCREATE(class_name)    \
   friend CArchive& operator>>(CArchive& ar, class_name*& pOb);
 
-#define QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                    \
-  constinit CRuntimeClass class_name::class##class_name = {                                              \
-      #class_name, sizeof(class_name), wSchema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr};        \
+#define QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, pfnNew)                      \
+  constinit CRuntimeClass class_name::class##class_name = {                                                \
+      #class_name, sizeof(class_name), wSchema, pfnNew, RUNTIME_CLASS(base_class_name), nullptr};          \
   static const pl::RuntimeClassRegistration quillory_registration_##class_name(RUNTIME_CLASS(class_name)); \
   CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, nullptr)
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                          \
-  CObject* class_name::CreateObject() { return new class_name; }                  \
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)         \
+  CObject* class_name::CreateObject() { return new class_name; } \
   QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                              \
-  CObject* class_name::CreateObject() { return new class_name; }                            \
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                    \
+  CObject* class_name::CreateObject() { return new class_name; }                                  \
   QUILLORY_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                   \
-    pOb = static_cast<class_name*>(pl::ReadObjectOfClass(ar, RUNTIME_CLASS(class_name)));   \
-    return ar;                                                                              \
+  [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& pOb) {                         \
+    pOb = static_cast<class_name*>(pl::ReadObjectOfClass(ar, RUNTIME_CLASS(class_name)));         \
+    return ar;                                                                                    \
   }
 
 #define STATIC_DOWNCAST(class_name, object) \

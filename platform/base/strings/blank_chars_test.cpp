@@ -9,11 +9,11 @@ TEST(BlankChars, EachSetHoldsItsCharactersOnly) {
     char16_t ch;
     bool spaceOrTab, blank, html, ascii;
   } cases[] = {
-      {u' ', true, true, true, true},       {u'\t', true, true, true, true},
-      {u'\r', false, true, true, true},     {u'\n', false, true, true, true},
-      {u'\f', false, false, true, true},    {u'\v', false, false, false, true},
+      {u' ', true, true, true, true},          {u'\t', true, true, true, true},
+      {u'\r', false, true, true, true},        {u'\n', false, true, true, true},
+      {u'\f', false, false, true, true},       {u'\v', false, false, false, true},
       {u'\u00a0', false, false, false, false}, {u'\u3000', false, false, false, false},
-      {u'x', false, false, false, false},   {u'\0', false, false, false, false},
+      {u'x', false, false, false, false},      {u'\0', false, false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ch));

@@ -62,9 +62,7 @@ DWORD CharLowerBuffW(LPWSTR text, DWORD length) {
 }
 
 int _istdigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
-int _istxdigit(char16_t ch) {
-  return _istdigit(ch) || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F');
-}
+int _istxdigit(char16_t ch) { return _istdigit(ch) || (ch >= u'a' && ch <= u'f') || (ch >= u'A' && ch <= u'F'); }
 int _istspace(char16_t ch) { return u_isspace(ch); }
 int _istalpha(char16_t ch) { return u_isalpha(ch); }
 int _istalnum(char16_t ch) { return u_isalnum(ch); }
@@ -95,9 +93,9 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b) {
   // carry one.
   static constexpr char16_t kEmpty[] = u"";
   UErrorCode status = U_ZERO_ERROR;
-  const int result = u_strCaseCompare(a.empty() ? kEmpty : a.data(), static_cast<int32_t>(a.size()),
-                                      b.empty() ? kEmpty : b.data(), static_cast<int32_t>(b.size()),
-                                      U_FOLD_CASE_DEFAULT, &status);
+  const int result =
+      u_strCaseCompare(a.empty() ? kEmpty : a.data(), static_cast<int32_t>(a.size()), b.empty() ? kEmpty : b.data(),
+                       static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
   return (result > 0) - (result < 0);
 }
 

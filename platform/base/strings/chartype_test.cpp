@@ -54,7 +54,8 @@ TEST(CharType, MapsCaseInBuffersAndSingleCharacters) {
   EXPECT_EQ(cut, u"\U00010400");
 
   const auto single = [](LPWSTR (*map)(LPWSTR), char16_t ch) {
-    return static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(map(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ch)))));
+    return static_cast<char16_t>(
+        reinterpret_cast<ULONG_PTR>(map(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(ch)))));
   };
   EXPECT_EQ(single(CharLowerW, u'\u00c9'), u'\u00e9');
   EXPECT_EQ(single(CharUpperW, u'q'), u'Q');

@@ -36,8 +36,8 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 int Collate(std::u16string_view a, std::u16string_view b, bool ignore_case) {
   const UCollator* collator = GetCollator(ignore_case);
   if (!collator) return Sign(a.compare(b));
-  return Sign(ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                           static_cast<int32_t>(b.size())));
+  return Sign(
+      ucol_strcoll(collator, a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size())));
 }
 
 int CollateUtf8(std::string_view a, std::string_view b, bool ignore_case) {

@@ -60,13 +60,9 @@ void Reverse(std::u16string& s) {
   }
 }
 
-bool IsResourceId(const void* text) {
-  return text != nullptr && reinterpret_cast<ULONG_PTR>(text) <= 0xFFFF;
-}
+bool IsResourceId(const void* text) { return text != nullptr && reinterpret_cast<ULONG_PTR>(text) <= 0xFFFF; }
 
-size_t Clamp(int value, size_t limit) {
-  return value <= 0 ? 0 : std::min(static_cast<size_t>(value), limit);
-}
+size_t Clamp(int value, size_t limit) { return value <= 0 ? 0 : std::min(static_cast<size_t>(value), limit); }
 
 }  // namespace
 
@@ -258,7 +254,8 @@ D StringBase<D, C>::Tokenize(PCXSTR delimiters, int& start) const {
   if (start >= 0 && start < GetLength()) {
     // Without delimiters the rest is one token; start then moves past it so
     // that a loop over the tokens ends.
-    const size_t from = set.empty() ? static_cast<size_t>(start) : str_.find_first_not_of(set, static_cast<size_t>(start));
+    const size_t from =
+        set.empty() ? static_cast<size_t>(start) : str_.find_first_not_of(set, static_cast<size_t>(start));
     if (from != StringType::npos) {
       size_t until = set.empty() ? StringType::npos : str_.find_first_of(set, from);
       if (until == StringType::npos) until = str_.size();

@@ -72,11 +72,10 @@ TEST(CString, SubstringsClampLikeTheFramework) {
     CString actual;
     const char16_t* expected;
   } cases[] = {
-      {s.Mid(2), u"cdef"},        {s.Mid(2, 3), u"cde"},     {s.Mid(-3), u"abcdef"},
-      {s.Mid(-2, 3), u"abc"},     {s.Mid(4, 10), u"ef"},     {s.Mid(6), u""},
-      {s.Mid(10), u""},           {s.Mid(10, 2), u""},       {s.Mid(1, -1), u""},
-      {s.Left(2), u"ab"},         {s.Left(-1), u""},         {s.Left(99), u"abcdef"},
-      {s.Right(2), u"ef"},        {s.Right(-5), u""},        {s.Right(99), u"abcdef"},
+      {s.Mid(2), u"cdef"},   {s.Mid(2, 3), u"cde"}, {s.Mid(-3), u"abcdef"},   {s.Mid(-2, 3), u"abc"},
+      {s.Mid(4, 10), u"ef"}, {s.Mid(6), u""},       {s.Mid(10), u""},         {s.Mid(10, 2), u""},
+      {s.Mid(1, -1), u""},   {s.Left(2), u"ab"},    {s.Left(-1), u""},        {s.Left(99), u"abcdef"},
+      {s.Right(2), u"ef"},   {s.Right(-5), u""},    {s.Right(99), u"abcdef"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << Show(c.actual);
   // Positions count UTF-16 units, so a pair can be cut as the framework would.
@@ -92,12 +91,10 @@ TEST(CString, FindsCharactersAndText) {
     int actual;
     int expected;
   } cases[] = {
-      {s.Find(u'b'), 1},         {s.Find(u'b', 2), 4},      {s.Find(u'z'), -1},
-      {s.Find(u'a', 6), -1},     {s.Find(u'a', -1), -1},    {s.Find(u"ca"), 2},
-      {s.Find(u"bc", 2), 4},     {s.Find(u"bc", 5), -1},    {s.Find(u"", 6), 6},
-      {s.Find(u"", 7), -1},      {s.Find(u"x", 99), -1},    {s.ReverseFind(u'a'), 3},
-      {s.ReverseFind(u'q'), -1}, {s.FindOneOf(u"xc"), 2},   {s.FindOneOf(u"xy"), -1},
-      {s.FindOneOf(u""), -1},
+      {s.Find(u'b'), 1},         {s.Find(u'b', 2), 4},    {s.Find(u'z'), -1},       {s.Find(u'a', 6), -1},
+      {s.Find(u'a', -1), -1},    {s.Find(u"ca"), 2},      {s.Find(u"bc", 2), 4},    {s.Find(u"bc", 5), -1},
+      {s.Find(u"", 6), 6},       {s.Find(u"", 7), -1},    {s.Find(u"x", 99), -1},   {s.ReverseFind(u'a'), 3},
+      {s.ReverseFind(u'q'), -1}, {s.FindOneOf(u"xc"), 2}, {s.FindOneOf(u"xy"), -1}, {s.FindOneOf(u""), -1},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].actual, cases[i].expected) << "case " << i;
 }
@@ -148,12 +145,8 @@ TEST(CString, ReplaceCountsNonOverlappingMatches) {
     int count;
     const char16_t* expected;
   } cases[] = {
-      {u"aaa", u"aa", u"b", 1, u"ba"},
-      {u"aaaa", u"aa", u"a", 2, u"aa"},
-      {u"abab", u"ab", u"", 2, u""},
-      {u"abc", u"x", u"y", 0, u"abc"},
-      {u"abc", u"", u"y", 0, u"abc"},
-      {u"a.b.c", u".", u"::", 2, u"a::b::c"},
+      {u"aaa", u"aa", u"b", 1, u"ba"}, {u"aaaa", u"aa", u"a", 2, u"aa"}, {u"abab", u"ab", u"", 2, u""},
+      {u"abc", u"x", u"y", 0, u"abc"}, {u"abc", u"", u"y", 0, u"abc"},   {u"a.b.c", u".", u"::", 2, u"a::b::c"},
   };
   for (const auto& c : cases) {
     CString s(c.text);

@@ -19,7 +19,7 @@ struct Spec {
   bool bad = false;  // a width or precision that cannot be honoured
   int width = 0;
   int precision = -1;
-  int bits = 32;     // integer size
+  int bits = 32;       // integer size
   int char_width = 0;  // 8 for h, 16 for l or w, 0 when not given
   char type = 0;
 };
@@ -31,12 +31,9 @@ bool IsInteger(const FormatArg& arg) {
 
 std::uint64_t RawBits(const FormatArg& arg) {
   switch (arg.kind()) {
-    case FormatArg::Kind::kSigned:
-      return static_cast<std::uint64_t>(arg.signed_value());
-    case FormatArg::Kind::kPointer:
-      return reinterpret_cast<std::uintptr_t>(arg.pointer_value());
-    default:
-      return arg.unsigned_value();
+    case FormatArg::Kind::kSigned: return static_cast<std::uint64_t>(arg.signed_value());
+    case FormatArg::Kind::kPointer: return reinterpret_cast<std::uintptr_t>(arg.pointer_value());
+    default: return arg.unsigned_value();
   }
 }
 
@@ -169,11 +166,8 @@ class Formatter {
         }
         spec.char_width = 16;
         return i + 1;
-      case 'w':
-        spec.char_width = 16;
-        return i + 1;
-      case 'L':
-        return i + 1;
+      case 'w': spec.char_width = 16; return i + 1;
+      case 'L': return i + 1;
       case 'I':
         if (Follows(format, i, "I64")) {
           spec.bits = 64;
@@ -182,8 +176,7 @@ class Formatter {
         if (Follows(format, i, "I32")) return i + 3;
         spec.bits = 8 * sizeof(void*);
         return i + 1;
-      default:
-        return i;
+      default: return i;
     }
   }
 
@@ -195,26 +188,21 @@ class Formatter {
       case 'x':
       case 'X':
       case 'o':
-      case 'p':
-        return ConvertInteger(spec);
+      case 'p': return ConvertInteger(spec);
       case 'c':
-      case 'C':
-        return ConvertChar(spec);
+      case 'C': return ConvertChar(spec);
       case 's':
-      case 'S':
-        return ConvertText(spec);
+      case 'S': return ConvertText(spec);
       case 'e':
       case 'E':
       case 'f':
       case 'g':
-      case 'G':
-        return ConvertFloat(spec);
+      case 'G': return ConvertFloat(spec);
       case 'n':
         // Writing through a pointer argument is never allowed.
         NextArg();
         return Marker();
-      default:
-        return Marker();
+      default: return Marker();
     }
   }
 
@@ -453,16 +441,12 @@ void FormatTo(std::u16string& out, std::u16string_view format, FormatArgs args) 
   Formatter<char16_t>(out, args).Run(format);
 }
 
-void FormatTo(std::string& out, std::string_view format, FormatArgs args) {
-  Formatter<char>(out, args).Run(format);
-}
+void FormatTo(std::string& out, std::string_view format, FormatArgs args) { Formatter<char>(out, args).Run(format); }
 
 void FormatMessageTo(std::u16string& out, std::u16string_view format, FormatArgs args) {
   RunMessage(out, format, args);
 }
 
-void FormatMessageTo(std::string& out, std::string_view format, FormatArgs args) {
-  RunMessage(out, format, args);
-}
+void FormatMessageTo(std::string& out, std::string_view format, FormatArgs args) { RunMessage(out, format, args); }
 
 }  // namespace pl

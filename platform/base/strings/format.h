@@ -58,8 +58,7 @@ class FormatArg {
     }
   }
   template <typename T>
-    requires std::is_enum_v<T>
-  FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
+  requires std::is_enum_v<T> FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}
   template <std::floating_point T>
   FormatArg(T value) : kind_(Kind::kFloat), float_(static_cast<double>(value)) {}
 
@@ -67,16 +66,16 @@ class FormatArg {
       : kind_(Kind::kText16), text_{text, text ? std::char_traits<char16_t>::length(text) : 0} {}
   FormatArg(std::u16string_view text) : kind_(Kind::kText16), text_{text.data(), text.size()} {}
   FormatArg(const std::u16string& text) : FormatArg(std::u16string_view(text)) {}
-  FormatArg(const char* text)
-      : kind_(Kind::kText8), text_{text, text ? std::char_traits<char>::length(text) : 0} {}
+  FormatArg(const char* text) : kind_(Kind::kText8), text_{text, text ? std::char_traits<char>::length(text) : 0} {}
   FormatArg(std::string_view text) : kind_(Kind::kText8), text_{text.data(), text.size()} {}
   FormatArg(const std::string& text) : FormatArg(std::string_view(text)) {}
   FormatArg(const CString& text);   // defined in cstring.h
   FormatArg(const CStringA& text);  // defined in cstring.h
 
   template <typename T>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t>)
-  FormatArg(T* pointer) : kind_(Kind::kPointer), pointer_(pointer) {}
+  requires(!std::is_same_v<std::remove_cv_t<T>, char> && !std::is_same_v<std::remove_cv_t<T>, char16_t>)
+      FormatArg(T* pointer)
+      : kind_(Kind::kPointer), pointer_(pointer) {}
   FormatArg(std::nullptr_t) : kind_(Kind::kPointer), pointer_(nullptr) {}
 
   Kind kind() const { return kind_; }

@@ -25,7 +25,8 @@ struct Decimal {
 Decimal ToDecimal(double magnitude) {
   // "d.dddddddddddddddde+XX": correctly rounded to 17 significant digits.
   char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kSignificant - 1).ptr;
+  const auto end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, kSignificant - 1).ptr;
   Decimal d;
   d.digits[0] = text[0];
   for (int k = 1; k < kSignificant; ++k) d.digits[k] = text[k + 1];

@@ -15,11 +15,11 @@ TEST(StartsWithNoCase, FoldsAsciiOrAllLetters) {
   } cases[] = {
       {u"HTTP://x", u"http:", true, true},
       {u"http://x", u"HTTP:", true, true},
-      {u"file", u"file:", false, false},             // shorter than the prefix
+      {u"file", u"file:", false, false},  // shorter than the prefix
       {u"", u"", true, true},
       {u"abc", u"", true, true},
       {u"\u00c9t\u00e9", u"\u00e9T", false, true},  // accented letters fold only fully
-      {u"\u212aey", u"key", false, true},            // Kelvin sign folds to k
+      {u"\u212aey", u"key", false, true},           // Kelvin sign folds to k
       {u"ftp:", u"http", false, false},
   };
   int row = 0;

@@ -28,9 +28,7 @@ int DigitValue(char16_t c) {
   return 99;
 }
 
-bool HasHexPrefix(const char16_t* p) {
-  return p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16;
-}
+bool HasHexPrefix(const char16_t* p) { return p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && DigitValue(p[2]) < 16; }
 
 struct ParsedInteger {
   std::uint64_t magnitude = 0;  // saturated at UINT64_MAX
@@ -76,7 +74,8 @@ long OrderOfMagnitude(std::string_view digits, long exponent) {
   const std::size_t int_digits = point == std::string_view::npos ? digits.size() : point;
   const std::size_t first = digits.find_first_not_of("0.");
   if (first == std::string_view::npos) return 0;
-  const long place = first < int_digits ? static_cast<long>(int_digits - first) - 1 : -static_cast<long>(first - int_digits);
+  const long place =
+      first < int_digits ? static_cast<long>(int_digits - first) - 1 : -static_cast<long>(first - int_digits);
   return place + exponent;
 }
 

@@ -84,21 +84,11 @@ TEST(TcharFuncs, ReadsFloatingPoint) {
     double value;
     int consumed;
   } cases[] = {
-      {u"1.5", 1.5, 3},
-      {u" -2.25e2x", -225.0, 8},
-      {u"1.23e+003", 1230.0, 9},
-      {u"1e-005", 1e-5, 6},
-      {u".5", 0.5, 2},
-      {u"5.", 5.0, 2},
-      {u"7e", 7.0, 1},
-      {u"7e+", 7.0, 1},
-      {u"abc", 0.0, 0},
-      {u".", 0.0, 0},
-      {u"1e400", HUGE_VAL, 5},
-      {u"-1e400", -HUGE_VAL, 6},
-      {u"1e-400", 0.0, 6},
-      {u"INF", HUGE_VAL, 3},
-      {u"-infinity", -HUGE_VAL, 9},
+      {u"1.5", 1.5, 3},     {u" -2.25e2x", -225.0, 8}, {u"1.23e+003", 1230.0, 9},
+      {u"1e-005", 1e-5, 6}, {u".5", 0.5, 2},           {u"5.", 5.0, 2},
+      {u"7e", 7.0, 1},      {u"7e+", 7.0, 1},          {u"abc", 0.0, 0},
+      {u".", 0.0, 0},       {u"1e400", HUGE_VAL, 5},   {u"-1e400", -HUGE_VAL, 6},
+      {u"1e-400", 0.0, 6},  {u"INF", HUGE_VAL, 3},     {u"-infinity", -HUGE_VAL, 9},
   };
   for (const auto& c : cases) {
     char16_t* end = nullptr;

@@ -18,9 +18,9 @@ TEST(Utf, IllFormedInputBecomesReplacement) {
     std::string utf8;
     std::u16string expected;
   } cases[] = {
-      {"\xC3", u"\uFFFD"},                 // truncated
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},       // overlong
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xC3", u"\uFFFD"},                                // truncated
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
       {"a\xE2\x82z", u"a\uFFFDz"},
   };
@@ -38,15 +38,15 @@ TEST(Utf, WellFormedUtf8IsTheUtf8ThatEncodesBackToItself) {
       "\xF4\x8F\xBF\xBF",  // U+10FFFF
       "\xEF\xBF\xBF",      // U+FFFF
       std::string("nul\0inside", 11),
-      "\xC3",                // truncated
+      "\xC3",                  // truncated
       "twelve bytes\xE2\x82",  // truncated after a long ASCII stretch
-      "\xC0\xAF",            // overlong
-      "\xE0\x80\xAF",        // overlong
-      "\xED\xA0\x80",        // encoded surrogate
-      "\xF4\x90\x80\x80",    // past U+10FFFF
+      "\xC0\xAF",              // overlong
+      "\xE0\x80\xAF",          // overlong
+      "\xED\xA0\x80",          // encoded surrogate
+      "\xF4\x90\x80\x80",      // past U+10FFFF
       "\xF8\x88\x80\x80\x80",  // five bytes
-      "\xBF",                // lone continuation
-      "\xEF\xBF\xBDx\xFF",   // a replacement, then a bad byte
+      "\xBF",                  // lone continuation
+      "\xEF\xBF\xBDx\xFF",     // a replacement, then a bad byte
   };
   for (const std::string& bytes : cases) {
     EXPECT_EQ(IsWellFormedUtf8(bytes), ToUtf8(FromUtf8(bytes)) == bytes) << bytes;

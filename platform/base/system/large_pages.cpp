@@ -45,9 +45,7 @@ void* ReserveAddressSpace(std::size_t bytes) {
   return range;
 }
 
-bool CommitAddressSpace(void* start, std::size_t bytes) {
-  return mprotect(start, bytes, PROT_READ | PROT_WRITE) == 0;
-}
+bool CommitAddressSpace(void* start, std::size_t bytes) { return mprotect(start, bytes, PROT_READ | PROT_WRITE) == 0; }
 
 void DecommitAddressSpace(void* start, std::size_t bytes) {
   madvise(start, bytes, MADV_DONTNEED);

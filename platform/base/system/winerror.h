@@ -8,10 +8,10 @@
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 #define MAKE_HRESULT(sev, fac, code) \
   (static_cast<HRESULT>((static_cast<DWORD>(sev) << 31) | (static_cast<DWORD>(fac) << 16) | static_cast<DWORD>(code)))
-#define HRESULT_FROM_WIN32(x)                                                                  \
-  (static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x)                                      \
-                                : static_cast<HRESULT>((static_cast<DWORD>(x) & 0x0000FFFF) | \
-                                                       (7u << 16) | 0x80000000u))
+#define HRESULT_FROM_WIN32(x)    \
+  (static_cast<HRESULT>(x) <= 0  \
+       ? static_cast<HRESULT>(x) \
+       : static_cast<HRESULT>((static_cast<DWORD>(x) & 0x0000FFFF) | (7u << 16) | 0x80000000u))
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;

@@ -124,9 +124,7 @@ DWORD WINAPI TryTheMutex(LPVOID parameter) {
   return 0;
 }
 
-DWORD WINAPI TakeAndQuit(LPVOID parameter) {
-  return WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE);
-}
+DWORD WINAPI TakeAndQuit(LPVOID parameter) { return WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE); }
 
 TEST(Mutexes, BelongToOneThreadAndAreAbandonedWithIt) {
   HANDLE mutex = CreateMutex(nullptr, TRUE, nullptr);

@@ -17,9 +17,8 @@ constexpr DWORD STACK_SIZE_PARAM_IS_A_RESERVATION = 0x00010000;
 
 // Starting suspended is not supported (ERROR_NOT_SUPPORTED). A thread
 // routine must not let an exception escape.
-HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize,
-                    LPTHREAD_START_ROUTINE lpStartAddress, LPVOID lpParameter, DWORD dwCreationFlags,
-                    LPDWORD lpThreadId);
+HANDLE CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, size_t dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
+                    LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId);
 // STILL_ACTIVE while the thread runs, then its routine's result.
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
 // Unique in the process for its lifetime; never 0.

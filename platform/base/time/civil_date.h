@@ -41,8 +41,6 @@ constexpr unsigned DaysInMonth(std::int64_t year, unsigned month) {
 }
 
 // 0 = Sunday.
-constexpr unsigned WeekdayFromDays(std::int64_t days) {
-  return static_cast<unsigned>((days % 7 + 7 + 4) % 7);
-}
+constexpr unsigned WeekdayFromDays(std::int64_t days) { return static_cast<unsigned>((days % 7 + 7 + 4) % 7); }
 
 }  // namespace pl

@@ -31,8 +31,8 @@ CString CTimeSpan::Format(LPCTSTR pFormat) const {
 CTime CTime::GetCurrentTime() { return CTime(pl::CurrentTime()); }
 
 CTime::CTime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST) {
-  if (nYear < 1900 || nYear > 3000 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31 || nHour < 0 ||
-      nHour > 23 || nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
+  if (nYear < 1900 || nYear > 3000 || nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31 || nHour < 0 || nHour > 23 ||
+      nMin < 0 || nMin > 59 || nSec < 0 || nSec > 59) {
     AfxThrowInvalidArgException();
   }
   std::tm fields{};

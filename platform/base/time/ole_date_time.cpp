@@ -22,8 +22,8 @@ struct Fields {
 
 bool MakeDate(const Fields& f, DATE& out) {
   if (f.year < 100 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 ||
-      f.day > static_cast<int>(pl::DaysInMonth(f.year, static_cast<unsigned>(f.month))) || f.hour < 0 ||
-      f.hour > 23 || f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59) {
+      f.day > static_cast<int>(pl::DaysInMonth(f.year, static_cast<unsigned>(f.month))) || f.hour < 0 || f.hour > 23 ||
+      f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59) {
     return false;
   }
   const auto days = static_cast<double>(
@@ -76,13 +76,12 @@ std::optional<std::vector<Token>> Tokenize(std::u16string_view text) {
 
 constexpr const char16_t* kMonths[] = {u"january", u"february", u"march",     u"april",   u"may",      u"june",
                                        u"july",    u"august",   u"september", u"october", u"november", u"december"};
-constexpr const char16_t* kDays[] = {u"sunday", u"monday", u"tuesday", u"wednesday", u"thursday", u"friday",
-                                     u"saturday"};
+constexpr const char16_t* kDays[] = {u"sunday",   u"monday", u"tuesday", u"wednesday",
+                                     u"thursday", u"friday", u"saturday"};
 
 // A full name or its first three letters (and "sept").
 bool NameMatches(std::u16string_view word, std::u16string_view name) {
-  return word == name || (word.size() == 3 && name.substr(0, 3) == word) ||
-         (word == u"sept" && name == u"september");
+  return word == name || (word.size() == 3 && name.substr(0, 3) == word) || (word == u"sept" && name == u"september");
 }
 
 int MonthFromName(std::u16string_view word) {

@@ -76,8 +76,8 @@ TEST(Clock, RealTimeSleeps) {
   EXPECT_GE(GetTickCount64() - ticks, 29u);
   FILETIME now;
   GetSystemTimeAsFileTime(&now);
-  const auto unixNow = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto unixNow =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   EXPECT_NEAR(static_cast<double>((pl::FileTimeToQuad(now) - pl::kUnixEpochAsFileTime) / 10'000'000), unixNow, 2.0);
 }
 
@@ -95,8 +95,7 @@ TEST(FileTime, ConvertsToAndFromSystemTime) {
     const FILETIME ft = pl::QuadToFileTime(c.fileTime);
     SYSTEMTIME st;
     ASSERT_TRUE(FileTimeToSystemTime(&ft, &st));
-    EXPECT_EQ(std::tie(st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond,
-                       st.wMilliseconds),
+    EXPECT_EQ(std::tie(st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds),
               std::tie(c.st.wYear, c.st.wMonth, c.st.wDayOfWeek, c.st.wDay, c.st.wHour, c.st.wMinute, c.st.wSecond,
                        c.st.wMilliseconds));
     if (c.st.wYear <= 30827) {
@@ -191,8 +190,8 @@ TEST(CTime, BreaksDownAndFormatsLocalTime) {
   EXPECT_EQ(time + span, CTime(2004, 3, 16, 15, 45, 30));
   EXPECT_LT(time, time + CTimeSpan(0, 0, 0, 1));
 
-  for (auto fields : {std::array{1899, 1, 1, 0, 0, 0}, std::array{2004, 13, 1, 0, 0, 0},
-                      std::array{2004, 1, 1, 24, 0, 0}}) {
+  for (auto fields :
+       {std::array{1899, 1, 1, 0, 0, 0}, std::array{2004, 13, 1, 0, 0, 0}, std::array{2004, 1, 1, 24, 0, 0}}) {
     try {
       CTime bad(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
       ADD_FAILURE() << "accepted " << fields[0] << "-" << fields[1];

@@ -92,9 +92,8 @@ LONG CompareFileTime(const FILETIME* lpFileTime1, const FILETIME* lpFileTime2) {
 namespace pl {
 
 std::time_t CurrentTime() {
-  return static_cast<std::time_t>((static_cast<LONGLONG>(Clock::SystemTime()) -
-                                   static_cast<LONGLONG>(kUnixEpochAsFileTime)) /
-                                  10'000'000);
+  return static_cast<std::time_t>(
+      (static_cast<LONGLONG>(Clock::SystemTime()) - static_cast<LONGLONG>(kUnixEpochAsFileTime)) / 10'000'000);
 }
 
 bool LocalTm(std::time_t time, std::tm& out) { return localtime_r(&time, &out) != nullptr; }

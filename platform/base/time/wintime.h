@@ -32,9 +32,7 @@ constexpr ULONGLONG kUnixEpochAsFileTime = 116'444'736'000'000'000ULL;
 inline ULONGLONG FileTimeToQuad(const FILETIME& ft) {
   return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
-inline FILETIME QuadToFileTime(ULONGLONG value) {
-  return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
-}
+inline FILETIME QuadToFileTime(ULONGLONG value) { return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)}; }
 
 // The current wall-clock time in seconds since 1970 (the clock's time_t).
 std::time_t CurrentTime();

@@ -80,13 +80,9 @@ class Owner {
     Owner* self = it == Owners().end() ? nullptr : it->second;
     if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
-      case WM_COMMAND:
-        self->seen.emplace_back(LOWORD(wParam), HIWORD(wParam));
-        return 0;
+      case WM_COMMAND: self->seen.emplace_back(LOWORD(wParam), HIWORD(wParam)); return 0;
       case WM_HSCROLL:
-      case WM_VSCROLL:
-        self->scrolls.push_back(wParam);
-        return 0;
+      case WM_VSCROLL: self->scrolls.push_back(wParam); return 0;
       case WM_MEASUREITEM:
         ++self->measured;
         if (self->itemHeight) reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = self->itemHeight;
@@ -112,8 +108,7 @@ class Owner {
           return reinterpret_cast<LRESULT>(self->brush_);
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
-      default:
-        return DefWindowProcW(hwnd, message, wParam, lParam);
+      default: return DefWindowProcW(hwnd, message, wParam, lParam);
     }
   }
 
@@ -199,7 +194,9 @@ inline void Type(HWND hwnd, const std::u16string& text, HWND dialog = nullptr) {
   for (char16_t c : text) {
     QWidget* target = KeyTarget(hwnd);
     const QString s{QChar(c)};
-    const int key = c >= u'a' && c <= u'z' ? Qt::Key_A + (c - u'a') : c >= u'A' && c <= u'Z' ? Qt::Key_A + (c - u'A') : 0;
+    const int key = c >= u'a' && c <= u'z'   ? Qt::Key_A + (c - u'a')
+                    : c >= u'A' && c <= u'Z' ? Qt::Key_A + (c - u'A')
+                                             : 0;
     SendKey(target, QEvent::KeyPress, key, Qt::NoModifier, s);
     SendKey(target, QEvent::KeyRelease, key, Qt::NoModifier, s);
     Pump(dialog);

@@ -128,7 +128,8 @@ void ChannelBase::setProgress(int64_t done, int64_t total, bool final) {
   progressDone_ = done;
   progressTotal_ = total;
   const auto now = std::chrono::steady_clock::now();
-  if (!final && (done == reportedDone_ || (done - reportedDone_ < kProgressStep && now - reportedAt_ < kProgressInterval)))
+  if (!final &&
+      (done == reportedDone_ || (done - reportedDone_ < kProgressStep && now - reportedAt_ < kProgressInterval)))
     return;
   reportedDone_ = done;
   reportedAt_ = now;

@@ -111,8 +111,7 @@ void CurlTransfer::setSource(std::istream* source) {
   if (sourceSize_ >= 0) curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(sourceSize_));
   // A large send block speeds large files up but makes each small one
   // several times slower over SFTP.
-  if (sourceSize_ < 0 || sourceSize_ >= kLargeUpload)
-    curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
+  if (sourceSize_ < 0 || sourceSize_ >= kLargeUpload) curl_easy_setopt(easy_, CURLOPT_UPLOAD_BUFFERSIZE, 256L * 1024);
 }
 
 void CurlTransfer::setBody(std::string body) {
@@ -156,8 +155,8 @@ CURLcode CurlTransfer::perform() {
   curl_multi_remove_handle(multi_, easy_);
   if (owner_.transferAborted()) throw VerIRException(kNetCancelled, "cancelled");
   if (textTooLong_)
-    throw VerIRException(kNetProtocolError, "the server's reply is longer than " +
-                                                std::to_string(kMaxTextReply >> 20) + " MB; it was not read");
+    throw VerIRException(kNetProtocolError, "the server's reply is longer than " + std::to_string(kMaxTextReply >> 20) +
+                                                " MB; it was not read");
   return result;
 }
 
@@ -219,7 +218,7 @@ int CurlTransfer::onSeek(void* self, curl_off_t offset, int origin) {
   if (!transfer->source_ || transfer->sourceStart_ < 0) return CURL_SEEKFUNC_CANTSEEK;
   transfer->source_->clear();
   return transfer->source_->seekg(transfer->sourceStart_ + static_cast<std::streamoff>(offset)) ? CURL_SEEKFUNC_OK
-                                                                                               : CURL_SEEKFUNC_FAIL;
+                                                                                                : CURL_SEEKFUNC_FAIL;
 }
 
 size_t CurlTransfer::onHeader(char* data, size_t size, size_t count, void* self) {

@@ -58,9 +58,8 @@ void DavChannel::transferLine(bool outgoing, std::string_view line) {
 }
 
 std::string DavChannel::remotePath(const URI& address) const {
-  if (!address.IsRelative() &&
-      (address.GetScheme() != server_.GetScheme() || address.GetHost() != server_.GetHost() ||
-       address.GetPort() != server_.GetPort()))
+  if (!address.IsRelative() && (address.GetScheme() != server_.GetScheme() || address.GetHost() != server_.GetHost() ||
+                                address.GetPort() != server_.GetPort()))
     throw VerIRException(kNetBadParameters, "not an address on this channel's server", address.ToString());
   std::string path = resolve(address).GetPath();
   if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
@@ -278,8 +277,7 @@ void DavChannel::getFileTimes(const URI& address, int64_t& created, int64_t& mod
   });
 }
 
-void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target,
-                            bool overwrite) {
+void DavChannel::transferTo(const char* method, const std::string& source, const std::string& target, bool overwrite) {
   HttpRequest request;
   request.method = method;
   request.url = urlFor(source, false);
@@ -299,7 +297,8 @@ void DavChannel::transferTo(const char* method, const std::string& source, const
     if (auto held = tokens_.find(source); held != tokens_.end() && std::string(method) == "MOVE") tokens_.erase(held);
     return;
   }
-  if (response.status == 409 && stat(source)) throw VerIRException(kNetResourceDoesntExist, "no such folder", ParentOf(target));
+  if (response.status == 409 && stat(source))
+    throw VerIRException(kNetResourceDoesntExist, "no such folder", ParentOf(target));
   failStatus(response, source);
 }
 
@@ -387,9 +386,8 @@ void DavChannel::removeFolder(const URI& address, NetCallback* callback) {
 }
 
 void DavChannel::setPermissions(const URI& address, int, NetCallback* callback) {
-  run("chmod", address, callback, [address] {
-    throw VerIRException(kNetNotImplemented, "WebDAV has no permissions", address.ToString());
-  });
+  run("chmod", address, callback,
+      [address] { throw VerIRException(kNetNotImplemented, "WebDAV has no permissions", address.ToString()); });
 }
 
 void DavChannel::listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int /*flags*/,

@@ -89,10 +89,8 @@ TEST_F(DavChannelTest, ListsTheFolderWithoutItselfAndDecodesNames) {
   EXPECT_EQ(entries[1].name, "images");
   EXPECT_EQ(entries[1].kind, kNetItemFolder);
   EXPECT_EQ(entries[2].name, "\xC3\xA9t\xC3\xA9.htm");
-  EXPECT_EQ(Failure([&] { channel->listFolder(URI("a%20b%25c.htm"), entries, 1, nullptr); }).code(),
-            kNetNotDirectory);
-  EXPECT_EQ(Failure([&] { channel->listFolder(URI("none/"), entries, 1, nullptr); }).code(),
-            kNetResourceDoesntExist);
+  EXPECT_EQ(Failure([&] { channel->listFolder(URI("a%20b%25c.htm"), entries, 1, nullptr); }).code(), kNetNotDirectory);
+  EXPECT_EQ(Failure([&] { channel->listFolder(URI("none/"), entries, 1, nullptr); }).code(), kNetResourceDoesntExist);
 }
 
 TEST_F(DavChannelTest, EveryOperationWorksAndFailsWithItsCode) {
@@ -132,13 +130,11 @@ TEST_F(DavChannelTest, EveryOperationWorksAndFailsWithItsCode) {
   EXPECT_TRUE(flag);
   channel->copy(URI("page.htm"), URI("sub/copy.htm"), nullptr);
   EXPECT_EQ(testing::ReadWhole(folder_ / "sub" / "copy.htm"), data);
-  EXPECT_EQ(Failure([&] { channel->copy(URI("page.htm"), URI("sub/copy.htm"), nullptr); }).code(),
-            kNetResourceExists);
+  EXPECT_EQ(Failure([&] { channel->copy(URI("page.htm"), URI("sub/copy.htm"), nullptr); }).code(), kNetResourceExists);
   channel->rename(URI("sub/copy.htm"), URI("sub/moved.htm"), nullptr);
   EXPECT_TRUE(fs::exists(folder_ / "sub" / "moved.htm"));
   EXPECT_FALSE(fs::exists(folder_ / "sub" / "copy.htm"));
-  EXPECT_EQ(Failure([&] { channel->rename(URI("gone.htm"), URI("x.htm"), nullptr); }).code(),
-            kNetResourceDoesntExist);
+  EXPECT_EQ(Failure([&] { channel->rename(URI("gone.htm"), URI("x.htm"), nullptr); }).code(), kNetResourceDoesntExist);
 
   EXPECT_EQ(Failure([&] { channel->removeFolder(URI("sub"), nullptr); }).code(), kNetNotEmpty);
   EXPECT_EQ(Failure([&] { channel->deleteFile(URI("sub"), nullptr); }).code(), kNetNotFile);

@@ -51,8 +51,9 @@ class DavTestServer {
           throw std::runtime_error("cannot hand the served folder to 'nobody'");
     }
     for (int attempt = 0; attempt < 3 && pid_ <= 0; ++attempt) start();
-    if (pid_ <= 0) throw std::runtime_error("Apache did not start (are apache2 and its modules installed?): " +
-                                            ReadWhole(dir / "error.log"));
+    if (pid_ <= 0)
+      throw std::runtime_error("Apache did not start (are apache2 and its modules installed?): " +
+                               ReadWhole(dir / "error.log"));
   }
 
   ~DavTestServer() { Stop(pid_); }
@@ -128,8 +129,8 @@ class DavTestServer {
     const std::string modules = "/usr/lib/apache2/modules/";
     std::ofstream config(dir / "httpd.conf");
     for (const char* module : {"mpm_event", "authz_core", "authn_core", "authn_file", "auth_basic", "auth_digest",
-                               "authz_user", "authz_host", "dav", "dav_fs", "alias", "rewrite", "ssl", "socache_shmcb", "proxy",
-                               "proxy_http", "log_config", "unixd"}) {
+                               "authz_user", "authz_host", "dav", "dav_fs", "alias", "rewrite", "ssl", "socache_shmcb",
+                               "proxy", "proxy_http", "log_config", "unixd"}) {
       if (std::string(module) == "unixd" || std::string(module) == "log_config") continue;  // built in
       config << "LoadModule " << module << "_module " << modules << "mod_" << module << ".so\n";
     }
@@ -141,8 +142,8 @@ class DavTestServer {
            << "LogFormat \"%r %>s\" plain\nCustomLog " << (dir / "access.log").string() << " plain\n"
            << "StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n"
            << "KeepAliveTimeout 30\nTimeout 30\n"
-           << (runUser_.empty() ? "" : "User " + runUser_ + "\nGroup " + runGroup_ + "\n")
-           << "DavLockDB " << (dir / "locks" / "db").string() << "\n"
+           << (runUser_.empty() ? "" : "User " + runUser_ + "\nGroup " + runGroup_ + "\n") << "DavLockDB "
+           << (dir / "locks" / "db").string() << "\n"
            << "DocumentRoot " << root_ << "\n"
            << "<Directory />\n  Require all denied\n</Directory>\n"
            << "<Directory " << root_ << ">\n  Require all granted\n</Directory>\n"
@@ -150,7 +151,8 @@ class DavTestServer {
            << "Alias /readonly " << root_ << "\nAlias /full " << root_ << "\n"
            << "<Location /basic>\n  Dav On\n  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
            << (dir / "basic.pw").string() << "\n  Require valid-user\n</Location>\n"
-           << "<Location /digest>\n  Dav On\n  AuthType Digest\n  AuthName " << kRealm << "\n  AuthDigestProvider file\n"
+           << "<Location /digest>\n  Dav On\n  AuthType Digest\n  AuthName " << kRealm
+           << "\n  AuthDigestProvider file\n"
            << "  AuthUserFile " << (dir / "digest.pw").string() << "\n  Require valid-user\n</Location>\n"
            << "<Location /readonly>\n  Dav Off\n</Location>\n"
            << "<Location /full>\n  Dav On\n  RewriteEngine On\n  RewriteCond %{REQUEST_METHOD} =PUT\n"

@@ -131,7 +131,8 @@ int FtpChannel::commands(const std::vector<std::string>& lines) {
 
 void FtpChannel::commandsOrFail(const std::vector<std::string>& lines, const std::string& path) {
   const int reply = commands(lines);
-  if (reply >= 400) throw VerIRException(codeOfReply(reply), "the server refused the command", lastReplyText_ + " " + path);
+  if (reply >= 400)
+    throw VerIRException(codeOfReply(reply), "the server refused the command", lastReplyText_ + " " + path);
 }
 
 bool FtpChannel::runCommand(Command command, const std::string& path) {
@@ -270,8 +271,9 @@ void FtpChannel::rename(const URI& from, const URI& to, NetCallback* callback) {
     const std::string target = remotePath(to);
     if (probe(target) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the target exists", target);
     if (option("RenameStyle", "0") == "1")
-      commandsOrFail({"CWD " + wirePath(ParentOf(source)), "RNFR " + wirePath(NameOf(source)), "RNTO " + wirePath(target)},
-                     source);
+      commandsOrFail(
+          {"CWD " + wirePath(ParentOf(source)), "RNFR " + wirePath(NameOf(source)), "RNTO " + wirePath(target)},
+          source);
     else
       commandsOrFail({"RNFR " + wirePath(source), "RNTO " + wirePath(target)}, source);
   });
@@ -286,8 +288,7 @@ void FtpChannel::deleteFile(const URI& address, NetCallback* callback) {
     switch (probe(path)) {
       case Probe::kMissing: throw VerIRException(kNetResourceDoesntExist, "no such file", path);
       case Probe::kFolder: throw VerIRException(kNetNotFile, "a folder, not a file", path);
-      case Probe::kFile:
-        throw VerIRException(refusal.code, "cannot delete", refusal.text);
+      case Probe::kFile: throw VerIRException(refusal.code, "cannot delete", refusal.text);
     }
   });
 }
@@ -313,8 +314,8 @@ void FtpChannel::measureServerTimeDiff(const std::string& folder, const std::vec
     const int64_t listed = timegm(&time);
     const int64_t actual = facts->modified / 10000000LL - kSecondsFrom1601To1970;
     // Listings show minutes at best: the offset is whole quarter hours.
-    serverTimeDiff_ = static_cast<int64_t>(std::llround(static_cast<double>(listed - actual) / kQuarterHour)) *
-                      kQuarterHour;
+    serverTimeDiff_ =
+        static_cast<int64_t>(std::llround(static_cast<double>(listed - actual) / kQuarterHour)) * kQuarterHour;
     return;
   }
 }

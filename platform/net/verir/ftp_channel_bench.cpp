@@ -80,8 +80,8 @@ std::unique_ptr<NetChannel, ChannelDeleter> Connected() {
 // curl process reuses its connection across them, as the channel does.
 void RunCurl(const std::string& config) {
   const fs::path file = TheFixture().local / "curl.cfg";
-  std::ofstream(file) << "silent\nshow-error\nftp-port = 127.0.0.1\ndisable-eprt\nuser = \"" << FtpTestServer::kUser << ":" << FtpTestServer::kPassword
-                      << "\"\n"
+  std::ofstream(file) << "silent\nshow-error\nftp-port = 127.0.0.1\ndisable-eprt\nuser = \"" << FtpTestServer::kUser
+                      << ":" << FtpTestServer::kPassword << "\"\n"
                       << config;
   std::string curl = "/usr/bin/curl", flag = "-K", path = file.string();
   char* argv[] = {curl.data(), flag.data(), path.data(), nullptr};

@@ -114,8 +114,7 @@ TEST(FtpChannel, TransfersEverySizeInPassiveAndActiveMode) {
       const std::string data = Pattern(size);
       const std::string name = std::string("f") + passive + "-" + std::to_string(size) + ".bin";
       std::istringstream in(data);
-      ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI(name), 0, c); }), 0)
-          << cb.transcript();
+      ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI(name), 0, c); }), 0) << cb.transcript();
       EXPECT_TRUE(ReadLocal(fs::path(server.root()) / name) == data);
       ASSERT_FALSE(cb.progress.empty());
       EXPECT_EQ(cb.progress.back(), std::make_pair(int64_t(size), int64_t(size)));
@@ -162,10 +161,11 @@ TEST(FtpChannel, UnixAndDosListingsGiveTheSameEntries) {
   EXPECT_EQ(unixRows, listing(dosServer));
   const int64_t minute = 60 * 10000000LL;
   auto expectedTime = [&](const char* name) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        fs::last_write_time(root / name).time_since_epoch() -
-        (fs::file_time_type::clock::now().time_since_epoch() -
-         std::chrono::system_clock::now().time_since_epoch())).count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(
+            fs::last_write_time(root / name).time_since_epoch() -
+            (fs::file_time_type::clock::now().time_since_epoch() - std::chrono::system_clock::now().time_since_epoch()))
+            .count();
     return (seconds / 60 * 60 + 11644473600LL) * 10000000LL;
   };
   std::set<Row> expected = {
@@ -192,8 +192,7 @@ TEST(FtpChannel, APassiveReplyCannotSendTheDataElsewhere) {
   RecordingCallback cb;
   ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
   std::istringstream in("data");
-  ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("f.htm"), 0, c); }), 0)
-      << cb.transcript();
+  ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("f.htm"), 0, c); }), 0) << cb.transcript();
   EXPECT_NE(cb.transcript().find("(192,0,2,1,"), std::string::npos) << cb.transcript();
   EXPECT_EQ(ReadLocal(fs::path(server.root()) / "f.htm"), "data");
 }
@@ -213,7 +212,7 @@ TEST(FtpChannel, MeasuresTheServersListingTimeOffset) {
   auto diff = std::find_if(read.begin(), read.end(), [](const auto& o) { return o.first == "SrvTimeDiff"; });
   ASSERT_NE(diff, read.end());
   EXPECT_EQ(diff->second, "7200");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((fs::path(server.root()) / "page.htm").c_str(), &st), 0);
   EXPECT_EQ(entries[0].modified, (st.st_mtime / 60 * 60 + 11644473600LL) * 10000000LL);
 }
@@ -266,8 +265,7 @@ TEST(FtpChannel, AnswersEachFailureWithItsCode) {
        kNetResourceExists},
       {"put into missing folder", [&](NetCallback* c) { channel->putFile(source, URI("no/x.htm"), 0, c); },
        kNetResourceDoesntExist},
-      {"size of missing", [&](NetCallback* c) { channel->getFileSize(URI("nope"), size, c); },
-       kNetResourceDoesntExist},
+      {"size of missing", [&](NetCallback* c) { channel->getFileSize(URI("nope"), size, c); }, kNetResourceDoesntExist},
       {"size of folder", [&](NetCallback* c) { channel->getFileSize(URI("full"), size, c); }, kNetNotFile},
       {"is folder of missing", [&](NetCallback* c) { channel->isFolder(URI("nope"), flag, c); },
        kNetResourceDoesntExist},
@@ -330,7 +328,7 @@ TEST(FtpChannel, ManagesItemsAndFolders) {
   ok([&](NetCallback* c) { channel->getFileSize(URI("/moved.htm"), size, c); });
   EXPECT_EQ(size, 4);
   ok([&](NetCallback* c) { channel->getFileTimes(URI("/moved.htm"), created, modified, accessed, c); });
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((root / "moved.htm").c_str(), &st), 0);
   EXPECT_EQ(modified, (st.st_mtime + 11644473600LL) * 10000000LL);
   ok([&](NetCallback* c) { channel->deleteFile(URI("/moved.htm"), c); });

@@ -87,8 +87,8 @@ std::optional<FtpListLine> ParseUnix(std::string_view line, const std::tm& now) 
       entry.hasClock = true;
       entry.time.tm_year = now.tm_year;
       // A time without a year is within the past half year.
-      const bool ahead = entry.time.tm_mon > now.tm_mon ||
-                         (entry.time.tm_mon == now.tm_mon && entry.time.tm_mday > now.tm_mday + 1);
+      const bool ahead =
+          entry.time.tm_mon > now.tm_mon || (entry.time.tm_mon == now.tm_mon && entry.time.tm_mday > now.tm_mday + 1);
       if (ahead) --entry.time.tm_year;
     } else {
       continue;

@@ -19,23 +19,22 @@ TEST(FtpListing, ReadsUnixAndDosLines) {
     const char* target;
   };
   const Case cases[] = {
-      {"-rw-r--r--   1 owner    group         1234 Mar 09 14:05 index.htm", "index.htm", kNetItemFile, 1234, 2024,
-       2, 9, 14, 5, ""},
-      {"drwxr-xr-x   2 owner    group         4096 Dec 31 23:59 old folder", "old folder", kNetItemFolder, 4096,
-       2023, 11, 31, 23, 59, ""},
-      {"-rw-r--r--   1 owner    group            7 Jan  5  2019 two  spaces.txt", "two  spaces.txt", kNetItemFile,
-       7, 2019, 0, 5, 0, 0, ""},
-      {"lrwxrwxrwx   1 owner    group           11 Mar 01 08:00 docs -> ../shared/", "docs", kNetItemLink, 11, 2024,
-       2, 1, 8, 0, "../shared/"},
-      {"-rw-r--r--   1 ftp          99 Feb 29 10:00 nogroup.htm\r", "nogroup.htm", kNetItemFile, 99, 2024, 1, 29,
-       10, 0, ""},
-      {"-rw-r--r--   1 0        0            3 09 Mar 14:05 day first.htm", "day first.htm", kNetItemFile, 3, 2024,
-       2, 9, 14, 5, ""},
-      {"03-09-24  02:05PM                 1234 index.htm", "index.htm", kNetItemFile, 1234, 2024, 2, 9, 14, 5, ""},
-      {"12-31-23  11:59PM       <DIR>          old folder", "old folder", kNetItemFolder, 0, 2023, 11, 31, 23, 59,
+      {"-rw-r--r--   1 owner    group         1234 Mar 09 14:05 index.htm", "index.htm", kNetItemFile, 1234, 2024, 2, 9,
+       14, 5, ""},
+      {"drwxr-xr-x   2 owner    group         4096 Dec 31 23:59 old folder", "old folder", kNetItemFolder, 4096, 2023,
+       11, 31, 23, 59, ""},
+      {"-rw-r--r--   1 owner    group            7 Jan  5  2019 two  spaces.txt", "two  spaces.txt", kNetItemFile, 7,
+       2019, 0, 5, 0, 0, ""},
+      {"lrwxrwxrwx   1 owner    group           11 Mar 01 08:00 docs -> ../shared/", "docs", kNetItemLink, 11, 2024, 2,
+       1, 8, 0, "../shared/"},
+      {"-rw-r--r--   1 ftp          99 Feb 29 10:00 nogroup.htm\r", "nogroup.htm", kNetItemFile, 99, 2024, 1, 29, 10, 0,
        ""},
-      {"01-05-2019  12:00AM                    7 two  spaces.txt", "two  spaces.txt", kNetItemFile, 7, 2019, 0, 5, 0,
-       0, ""},
+      {"-rw-r--r--   1 0        0            3 09 Mar 14:05 day first.htm", "day first.htm", kNetItemFile, 3, 2024, 2,
+       9, 14, 5, ""},
+      {"03-09-24  02:05PM                 1234 index.htm", "index.htm", kNetItemFile, 1234, 2024, 2, 9, 14, 5, ""},
+      {"12-31-23  11:59PM       <DIR>          old folder", "old folder", kNetItemFolder, 0, 2023, 11, 31, 23, 59, ""},
+      {"01-05-2019  12:00AM                    7 two  spaces.txt", "two  spaces.txt", kNetItemFile, 7, 2019, 0, 5, 0, 0,
+       ""},
   };
   for (const Case& c : cases) {
     std::optional<FtpListLine> entry = ParseFtpListLine(c.line, now);

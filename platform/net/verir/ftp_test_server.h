@@ -27,8 +27,8 @@ namespace QVVerIR::testing {
 struct FtpServerOptions {
   std::string listing = "unix";  // or "dos"
   std::string charset = "utf8";
-  std::string stall;  // "greeting" or a command the server leaves unanswered
-  std::string root;   // serve this folder instead of a fresh one
+  std::string stall;       // "greeting" or a command the server leaves unanswered
+  std::string root;        // serve this folder instead of a fresh one
   std::string masquerade;  // the host passive replies name
   std::string timezone;    // list times in this TZ zone rather than UTC
 };
@@ -46,9 +46,9 @@ class FtpTestServer {
       root_ = options.root;
     }
     const std::string script = ScriptPath();
-    std::vector<std::string> args = {"/usr/bin/python3", script,  "--root",     root_,           "--user",
-                                     kUser,              "--password", kPassword, "--listing", options.listing,
-                                     "--charset",        options.charset};
+    std::vector<std::string> args = {"/usr/bin/python3", script,          "--root",     root_,
+                                     "--user",           kUser,           "--password", kPassword,
+                                     "--listing",        options.listing, "--charset",  options.charset};
     if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
     if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
     std::vector<std::string> env;

@@ -57,7 +57,8 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
   if (request.method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings.trustedCertificates.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.trustedCertificates.c_str());
+  if (!settings.trustedCertificates.empty())
+    curl_easy_setopt(easy, CURLOPT_CAINFO, settings.trustedCertificates.c_str());
   if (!settings.user.empty()) {
     curl_easy_setopt(easy, CURLOPT_USERNAME, settings.user.c_str());
     curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.password.c_str());
@@ -83,8 +84,10 @@ HttpResponse HttpClient::send(const HttpSettings& settings, const HttpRequest& r
     transfer_.setBody(request.body);
   }
   HttpResponse response;
-  if (request.sink) transfer_.setSink(request.sink, true);
-  else transfer_.setTextSink(&response.body);
+  if (request.sink)
+    transfer_.setSink(request.sink, true);
+  else
+    transfer_.setTextSink(&response.body);
 
   CURLcode result;
   try {

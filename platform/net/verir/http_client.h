@@ -18,11 +18,11 @@ namespace QVVerIR {
 struct HttpSettings {
   std::string user;
   std::string password;
-  std::string auth;  // "Digest", else Basic
-  long connectTimeout = 30;  // seconds; 0 none
-  long silence = 60;         // seconds the server may stay silent; 0 none
-  long whole = 0;            // seconds a request may take in all; 0 none
-  std::string proxyInfo;     // as Utils::GetHttpProxySettings gives it
+  std::string auth;                 // "Digest", else Basic
+  long connectTimeout = 30;         // seconds; 0 none
+  long silence = 60;                // seconds the server may stay silent; 0 none
+  long whole = 0;                   // seconds a request may take in all; 0 none
+  std::string proxyInfo;            // as Utils::GetHttpProxySettings gives it
   std::string trustedCertificates;  // a PEM file trusted besides the system's
 };
 
@@ -39,7 +39,7 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;  // escaped
   std::vector<std::string> headers;
-  std::string body;               // sent when source is null and hasBody
+  std::string body;  // sent when source is null and hasBody
   bool hasBody = false;
   std::istream* source = nullptr;  // a body streamed from here
   std::ostream* sink = nullptr;    // the response body goes here when 2xx

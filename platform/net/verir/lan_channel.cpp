@@ -64,7 +64,7 @@ UniqueFd OpenFd(const std::string& path, int flags, mode_t mode = 0666) {
 }
 
 struct stat StatOf(const std::string& path, bool follow = true) {
-  struct stat st{};
+  struct stat st {};
   if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) Fail(errno, "cannot read", path);
   return st;
 }
@@ -125,7 +125,7 @@ void LanChannel::getFile(const URI& address, std::ostream& out, NetCallback* cal
     requireConnected();
     const std::string path = localPath(address);
     UniqueFd fd = OpenFd(path, O_RDONLY);
-    struct stat st{};
+    struct stat st {};
     ::fstat(*fd, &st);
     if (S_ISDIR(st.st_mode)) throw VerIRException(kNetNotFile, "a folder, not a file", path);
     const int64_t total = st.st_size;
@@ -208,7 +208,7 @@ void LanChannel::putFile(std::istream& in, const URI& address, int flags, NetCal
 void LanChannel::exists(const URI& address, bool& found, NetCallback* callback) {
   run("exists", address, callback, [this, address, &found] {
     requireConnected();
-    struct stat st{};
+    struct stat st {};
     const std::string path = localPath(address);
     if (::lstat(path.c_str(), &st) == 0) {
       found = true;
@@ -242,7 +242,7 @@ void LanChannel::getFileTimes(const URI& address, int64_t& created, int64_t& mod
   run("times", address, callback, [this, address, &created, &modified, &accessed] {
     requireConnected();
     const std::string path = localPath(address);
-    struct statx sx{};
+    struct statx sx {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_ATIME, &sx) != 0)
       Fail(errno, "cannot read", path);
     auto convert = [](const statx_timestamp& t) { return ToFileTime(timespec{t.tv_sec, t.tv_nsec}); };
@@ -276,7 +276,7 @@ void LanChannel::replace(const URI& from, const URI& to, NetCallback* callback) 
 
 void LanChannel::copyFile(const std::string& from, const std::string& to) {
   UniqueFd in = OpenFd(from, O_RDONLY);
-  struct stat st{};
+  struct stat st {};
   ::fstat(*in, &st);
   UniqueFd out = OpenFd(to, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777);
   std::unique_ptr<char[]> buffer(new char[kChunk]);
@@ -393,13 +393,13 @@ void LanChannel::listFolder(const URI& folder, std::vector<NetDirEntry>& entries
       entry.name = item->d_name;
       if (entry.name == "." || entry.name == "..") continue;
       const std::string itemPath = (path == "/" ? "" : path) + "/" + entry.name;
-      struct stat st{};
+      struct stat st {};
       if (::lstat(itemPath.c_str(), &st) != 0) continue;  // gone meanwhile
       entry.modified = ToFileTime(st.st_mtim);
       entry.size = st.st_size;
       if (S_ISLNK(st.st_mode)) {
         entry.kind = kNetItemLink;
-        struct stat target{};
+        struct stat target {};
         if (::stat(itemPath.c_str(), &target) == 0)
           entry.linkTargetKind = S_ISDIR(target.st_mode) ? kNetItemFolder : kNetItemFile;
       } else {

@@ -65,7 +65,7 @@ TEST_F(LanChannelTest, ListsKindsAndTimes) {
   EXPECT_EQ(byName["to-page"].linkTargetKind, kNetItemFile);
   EXPECT_EQ(byName["dangling"].linkTargetKind, 0);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((root_ / "page.htm").c_str(), &st), 0);
   EXPECT_EQ(byName["page.htm"].modified, FileTimeOf(st.st_mtim));
   int64_t created = 0, modified = 0, accessed = 0;
@@ -91,8 +91,9 @@ TEST_F(LanChannelTest, WritesReadsAndManagesItems) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   ASSERT_EQ(run([&](NetCallback* c) { channel_->copy(URI("index.htm"), URI("copy.htm"), c); }), 0);
   EXPECT_EQ(ReadLocal(root_ / "site" / "copy.htm"), "<p>page</p>");
-  ASSERT_EQ(run([&](NetCallback* c) { channel_->copy(URI("/" + root_.string().substr(1) + "/site"), URI("../site2"), c); }),
-            0);
+  ASSERT_EQ(
+      run([&](NetCallback* c) { channel_->copy(URI("/" + root_.string().substr(1) + "/site"), URI("../site2"), c); }),
+      0);
   EXPECT_EQ(ReadLocal(root_ / "site2" / "copy.htm"), "<p>page</p>");
   ASSERT_EQ(run([&](NetCallback* c) { channel_->rename(URI("copy.htm"), URI("../moved.htm"), c); }), 0);
   EXPECT_TRUE(fs::exists(root_ / "moved.htm"));
@@ -137,8 +138,7 @@ TEST_F(LanChannelTest, AnswersEachFailureWithItsCode) {
        kNetResourceExists},
       {"make existing folder", [&](NetCallback* c) { channel_->makeFolder(URI("full"), c); }, kNetResourceExists},
       {"remove full folder", [&](NetCallback* c) { channel_->removeFolder(URI("full"), c); }, kNetNotEmpty},
-      {"remove file as folder", [&](NetCallback* c) { channel_->removeFolder(URI("page.htm"), c); },
-       kNetNotDirectory},
+      {"remove file as folder", [&](NetCallback* c) { channel_->removeFolder(URI("page.htm"), c); }, kNetNotDirectory},
       {"delete folder", [&](NetCallback* c) { channel_->deleteFile(URI("full"), c); }, kNetNotFile},
       {"is folder of missing", [&](NetCallback* c) { channel_->isFolder(URI("nope"), flag, c); },
        kNetResourceDoesntExist},

@@ -28,11 +28,11 @@ enum NetItemKind : int { kNetItemFile = 1, kNetItemFolder = 2, kNetItemLink = 3 
 constexpr int kNetPutExclusive = 1;
 
 struct NetDirEntry {
-  std::string name;        // relative to the listed folder, UTF-8
-  int64_t modified = 0;    // 100-ns units since 1601, UTC; 0 unknown
+  std::string name;      // relative to the listed folder, UTF-8
+  int64_t modified = 0;  // 100-ns units since 1601, UTC; 0 unknown
   int64_t size = 0;
   int kind = kNetItemFile;  // NetItemKind
-  int linkTargetKind = 0;  // for a link: the kind of its target, 0 unknown
+  int linkTargetKind = 0;   // for a link: the kind of its target, 0 unknown
 };
 
 using NetOptions = std::vector<std::pair<std::string, std::string>>;
@@ -78,15 +78,14 @@ class NetChannel {
   // Unix mode bits as a number (420 is 0644).
   virtual void setPermissions(const URI& address, int mode, NetCallback* callback) = 0;
   // Entries other than the folder itself and its parent.
-  virtual void listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int flags,
-                          NetCallback* callback) = 0;
+  virtual void listFolder(const URI& folder, std::vector<NetDirEntry>& entries, int flags, NetCallback* callback) = 0;
   virtual void setOptions(const NetOptions& options) = 0;
   virtual NetOptions getOptions() = 0;
 
   // What a caller's log says about the running or last operation.
   virtual std::string getOperationName() = 0;
   virtual std::string getOperationAddress() = 0;
-  virtual std::string getSystemName() = 0;  // "ftp", "sftp", "webdav", "lan"
+  virtual std::string getSystemName() = 0;   // "ftp", "sftp", "webdav", "lan"
   virtual std::string getRootAddress() = 0;  // the connected address, no password
 
   // The lock interface of channels whose protocol has locks, else null.

@@ -53,8 +53,8 @@ void RemotePathChannel::enterStartFolder(const URI& address, const std::string& 
   std::string folder = address.GetPath().size() > 1 ? address.GetPath() : entry;
   if (folder.empty() || folder.front() != '/') folder.insert(folder.begin(), '/');
   connected_ = true;
-  if (folder != "/" && !folderExists(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1)
-                                                                              : folder)) {
+  if (folder != "/" &&
+      !folderExists(folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder)) {
     connected_ = false;
     throw VerIRException(kNetResourceDoesntExist, "no such folder on the server", folder);
   }

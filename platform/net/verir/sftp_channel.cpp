@@ -197,9 +197,9 @@ void SftpChannel::uploadFailed(CURLcode result, const std::string& path) {
     commands({"rm " + Quoted(path)});
   } catch (const VerIRException&) {
   }
-  throw VerIRException(result == CURLE_READ_ERROR || result == CURLE_ABORTED_BY_CALLBACK ? kNetLocalIoError
-                                                                                           : kNetRemoteIoError,
-                       said.empty() ? curl_easy_strerror(result) : said, path);
+  throw VerIRException(
+      result == CURLE_READ_ERROR || result == CURLE_ABORTED_BY_CALLBACK ? kNetLocalIoError : kNetRemoteIoError,
+      said.empty() ? curl_easy_strerror(result) : said, path);
 }
 
 void SftpChannel::putFile(std::istream& in, const URI& address, int flags, NetCallback* callback) {
@@ -269,7 +269,8 @@ void SftpChannel::deleteFile(const URI& address, NetCallback* callback) {
       case Probe::kFolder: throw VerIRException(kNetNotFile, "a folder, not a file", path);
       case Probe::kFile: break;
     }
-    if (!commands({"rm " + Quoted(path)})) throw VerIRException(kNetAccessDenied, "cannot delete", transfer_.errorText());
+    if (!commands({"rm " + Quoted(path)}))
+      throw VerIRException(kNetAccessDenied, "cannot delete", transfer_.errorText());
   });
 }
 

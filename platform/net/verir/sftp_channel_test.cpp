@@ -95,8 +95,8 @@ TEST_F(SftpChannelTest, ConnectsAtTheEntryPathOrTheAddressedFolder) {
   ChannelPtr atEntry = MakeSftp(Options());
   atEntry->connect(URI(server_->address()), nullptr);
   EXPECT_EQ(atEntry->getWorkingFolder().GetPath(), server_->root() + "/");
-  EXPECT_EQ(atEntry->getRootAddress(), "sftp://" + SshTestServer::user() + "@127.0.0.1:" +
-                                           std::to_string(server_->port()) + "/");
+  EXPECT_EQ(atEntry->getRootAddress(),
+            "sftp://" + SshTestServer::user() + "@127.0.0.1:" + std::to_string(server_->port()) + "/");
   EXPECT_EQ(atEntry->getSystemName(), "sftp");
 
   ChannelPtr there = Connected();
@@ -108,8 +108,8 @@ TEST_F(SftpChannelTest, ConnectsAtTheEntryPathOrTheAddressedFolder) {
 
 TEST_F(SftpChannelTest, LoginFailuresSayNothingOfTheCredentials) {
   ChannelPtr noKey = MakeSftp({{"known_hosts_file", knownHosts_}, {"accept_hostkey_hash", server_->hostKeyHash()}});
-  const std::string address = "sftp://" + SshTestServer::user() + ":Pa55-w0rd-x@127.0.0.1:" +
-                              std::to_string(server_->port()) + "/";
+  const std::string address =
+      "sftp://" + SshTestServer::user() + ":Pa55-w0rd-x@127.0.0.1:" + std::to_string(server_->port()) + "/";
   RecordingCallback cb;
   EXPECT_EQ(cb.run(*noKey, [&](NetCallback* c) { noKey->connect(URI(address), c); }), kNetLoginFailed);
   VerIRException failure = Failure([&] { noKey->connect(URI(address), nullptr); });
@@ -211,9 +211,9 @@ TEST(SftpPassword, ThePasswordOfTheAddressLogsIn) {
                            {"accept_hostkey_hash", server.hostKeyHash()}};
   const std::string host = "@127.0.0.1:" + std::to_string(server.port()) + "/";
   ChannelPtr right = MakeSftp(options);
-  EXPECT_EQ(Failure([&] { right->connect(URI("sftp://" + SshTestServer::user() + ":pw-Right-1" + host), nullptr); })
-                .code(),
-            kNetOk);
+  EXPECT_EQ(
+      Failure([&] { right->connect(URI("sftp://" + SshTestServer::user() + ":pw-Right-1" + host), nullptr); }).code(),
+      kNetOk);
   EXPECT_EQ(right->getWorkingFolder().GetPath(), server.root() + "/");
   ChannelPtr wrong = MakeSftp(options);
   VerIRException refused =

@@ -152,8 +152,8 @@ void BM_CurlPutSmallFiles(benchmark::State& state) {
   Server& server = TheServer<Server>();
   std::string config = server.curlLogin();
   for (int i = 0; i < kSmallFiles; ++i)
-    config += "url = \"" + server.url("curl/" + SmallName(i)) + "\"\nupload-file = \"" + Local().path(i).string() +
-              "\"\n";
+    config +=
+        "url = \"" + server.url("curl/" + SmallName(i)) + "\"\nupload-file = \"" + Local().path(i).string() + "\"\n";
   for (auto _ : state) RunCurl(config);
   state.SetItemsProcessed(state.iterations() * kSmallFiles);
 }
@@ -205,8 +205,8 @@ void BM_CurlGetLargeFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kLargeSize);
 }
 
-#define QL_BENCH_PAIR(channel, curl, server)                                                                        \
-  BENCHMARK_TEMPLATE(channel, server)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);                 \
+#define QL_BENCH_PAIR(channel, curl, server)                                                        \
+  BENCHMARK_TEMPLATE(channel, server)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3); \
   BENCHMARK_TEMPLATE(curl, server)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 
 QL_BENCH_PAIR(BM_ChannelPutSmallFiles, BM_CurlPutSmallFiles, Sftp);

@@ -113,10 +113,10 @@ class SshTestServer {
     const std::filesystem::path dir = folder_.path();
     const std::string batch = (dir / "probe.batch").string();
     std::ofstream(batch) << "pwd\n";
-    return RunProgram({"/usr/bin/sftp", "-b", batch, "-i", clientKey(), "-P", std::to_string(port_), "-o",
-                       "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes",
-                       user() + "@127.0.0.1"},
-                      logFile());
+    return RunProgram(
+        {"/usr/bin/sftp", "-b", batch, "-i", clientKey(), "-P", std::to_string(port_), "-o", "StrictHostKeyChecking=no",
+         "-o", "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes", user() + "@127.0.0.1"},
+        logFile());
   }
 
   void startParamiko() {
@@ -126,9 +126,10 @@ class SshTestServer {
                   (dir / "client_key.pub").string(), "--user", user(), "--password", password_},
                  logFile());
     if (pid_ <= 0 || !WaitForListener(port_, pid_))
-      throw std::runtime_error("neither sshd nor the paramiko SFTP server started (are openssh-server and "
-                               "python3-paramiko installed?): " +
-                               ReadWhole(logFile()));
+      throw std::runtime_error(
+          "neither sshd nor the paramiko SFTP server started (are openssh-server and "
+          "python3-paramiko installed?): " +
+          ReadWhole(logFile()));
   }
 
   TempFolder folder_;

@@ -32,8 +32,8 @@ int DefaultPort(const std::string& scheme) {
 size_t SchemeLength(std::string_view text) {
   if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
   size_t i = 1;
-  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' || text[i] == '-' ||
-                             text[i] == '.'))
+  while (i < text.size() &&
+         (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
     ++i;
   return (i >= 2 && i < text.size() && text[i] == ':') ? i : 0;
 }
@@ -41,9 +41,8 @@ size_t SchemeLength(std::string_view text) {
 bool ValidHost(std::string_view host) {
   if (host.empty()) return true;
   if (host.front() == '[') return host.back() == ']' && host.size() > 2;
-  return std::all_of(host.begin(), host.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c >= 0x80;
-  });
+  return std::all_of(host.begin(), host.end(),
+                     [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c >= 0x80; });
 }
 
 // Removes "." and ".." segments; nullopt when ".." would climb above the root.

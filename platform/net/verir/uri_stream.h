@@ -12,9 +12,7 @@ template <class Char, class Traits = std::char_traits<Char>>
 class basic_uri_ifstream : public std::basic_ifstream<Char, Traits> {
  public:
   basic_uri_ifstream() = default;
-  explicit basic_uri_ifstream(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) {
-    open(uri, mode);
-  }
+  explicit basic_uri_ifstream(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) { open(uri, mode); }
   void open(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) {
     const std::string path = uri.ToLocalPath();
     if (path.empty()) {
@@ -29,9 +27,7 @@ template <class Char, class Traits = std::char_traits<Char>>
 class basic_uri_ofstream : public std::basic_ofstream<Char, Traits> {
  public:
   basic_uri_ofstream() = default;
-  explicit basic_uri_ofstream(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) {
-    open(uri, mode);
-  }
+  explicit basic_uri_ofstream(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) { open(uri, mode); }
   void open(const URI& uri, std::ios_base::openmode mode = std::ios_base::binary) {
     const std::string path = uri.ToLocalPath();
     if (path.empty()) {

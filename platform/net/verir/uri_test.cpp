@@ -111,9 +111,14 @@ TEST(URI, ResolvesAndRelatesAddresses) {
     const char* clean;  // null: refused
   };
   const Clean cleans[] = {
-      {"/site/a/../b", "/site/b"}, {"a\\.\\b", "a/b"},   {"/site/..\\..\\x", nullptr},
-      {"../x", nullptr},           {"a/b/../../", ""},      {"/a/%2e%2e", "/a/%2e%2e"},
-      {"/a/./", "/a/"},             {"/", "/"},
+      {"/site/a/../b", "/site/b"},
+      {"a\\.\\b", "a/b"},
+      {"/site/..\\..\\x", nullptr},
+      {"../x", nullptr},
+      {"a/b/../../", ""},
+      {"/a/%2e%2e", "/a/%2e%2e"},
+      {"/a/./", "/a/"},
+      {"/", "/"},
   };
   for (const Clean& c : cleans) {
     const std::optional<std::string> clean = URI::SitePath(c.path);
@@ -175,8 +180,8 @@ TEST(URI, AnEscapedSeparatorOrDotSegmentRelatesToNothing) {
     const char* address;
     bool disguised;
   } cases[] = {
-      {"http://h/site/a%2F..%2Fx", true},     {"http://h/site/a%5C..%5Cx", true}, {"http://h/site/a/%2e%2e/x", true},
-      {"http://h/site/a/%2E/x", true},        {"http://h/site/a%00b", true},      {"http://h/site/a%2fb", true},
+      {"http://h/site/a%2F..%2Fx", true},     {"http://h/site/a%5C..%5Cx", true},  {"http://h/site/a/%2e%2e/x", true},
+      {"http://h/site/a/%2E/x", true},        {"http://h/site/a%00b", true},       {"http://h/site/a%2fb", true},
       {"http://h/site/a%2Eb/%41.htm", false}, {"http://h/site/d/../x.css", false}, {"http://h/site/a%20b/..%2e", false},
   };
   for (const auto& c : cases) {

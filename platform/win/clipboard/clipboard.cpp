@@ -96,8 +96,8 @@ std::string MakeHtmlFormat(const std::string& html) {
   constexpr char kTemplate[] =
       "Version:0.9\r\nStartHTML:%010zu\r\nEndHTML:%010zu\r\nStartFragment:%010zu\r\nEndFragment:%010zu\r\n";
   char header[160];
-  const size_t headerSize = static_cast<size_t>(std::snprintf(header, sizeof header, kTemplate, size_t{0}, size_t{0},
-                                                              size_t{0}, size_t{0}));
+  const size_t headerSize =
+      static_cast<size_t>(std::snprintf(header, sizeof header, kTemplate, size_t{0}, size_t{0}, size_t{0}, size_t{0}));
   constexpr std::string_view kStart = "<!--StartFragment-->";
   constexpr std::string_view kEnd = "<!--EndFragment-->";
   size_t fragmentStart = 0;

@@ -5,8 +5,8 @@
 // CloseClipboard is published at CloseClipboard, all formats together.
 #pragma once
 
-#include "platform/base/system/global_memory.h"
 #include <string>
+#include "platform/base/system/global_memory.h"
 
 #include "platform/base/system/windef.h"
 

@@ -108,12 +108,12 @@ TEST_F(ClipboardTest, MalformedHtmlFormatIsRefusedAndNothingChanges) {
   const UINT html = RegisterClipboardFormatW(u"HTML Format");
   const std::string body = "<html>x</html>";
   const char* headers[] = {
-      "Version:0.9\r\nStartHTML:60\r\nEndHTML:50\r\nStartFragment:55\r\nEndFragment:56\r\n",     // start after end
-      "Version:0.9\r\nStartHTML:10\r\nEndHTML:9999\r\nStartFragment:20\r\nEndFragment:30\r\n",   // past the size
-      "Version:0.9\r\nStartHTML:70\r\nEndHTML:84\r\nStartFragment:5\r\nEndFragment:80\r\n",      // fragment outside
-      "Version:0.9\r\nStartHTML:-1\r\nEndHTML:20\r\nStartFragment:0\r\nEndFragment:10\r\n",      // negative
-      "Version:0.9\r\nStartHTML:70\r\nEndHTML:84\r\n",                                            // no fragment
-      "Version:0.9\r\nStartHTML:abc\r\nEndHTML:84\r\nStartFragment:70\r\nEndFragment:84\r\n",    // not a number
+      "Version:0.9\r\nStartHTML:60\r\nEndHTML:50\r\nStartFragment:55\r\nEndFragment:56\r\n",    // start after end
+      "Version:0.9\r\nStartHTML:10\r\nEndHTML:9999\r\nStartFragment:20\r\nEndFragment:30\r\n",  // past the size
+      "Version:0.9\r\nStartHTML:70\r\nEndHTML:84\r\nStartFragment:5\r\nEndFragment:80\r\n",     // fragment outside
+      "Version:0.9\r\nStartHTML:-1\r\nEndHTML:20\r\nStartFragment:0\r\nEndFragment:10\r\n",     // negative
+      "Version:0.9\r\nStartHTML:70\r\nEndHTML:84\r\n",                                          // no fragment
+      "Version:0.9\r\nStartHTML:abc\r\nEndHTML:84\r\nStartFragment:70\r\nEndFragment:84\r\n",   // not a number
   };
   ASSERT_TRUE(OpenClipboard(nullptr));
   for (const char* header : headers) {
@@ -190,7 +190,8 @@ TEST_F(ClipboardTest, XClipboardIsReadByASecondProcess) {
   const std::vector<std::string> args = {self, "--gtest_filter=ClipboardTest.XClipboardChild"};
   const pid_t writer = testkit::Spawn(args, env("write", writerOut));
   ASSERT_GT(writer, 0);
-  for (int i = 0; i < 200 && testkit::Slurp(writerOut) != "ready"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 200 && testkit::Slurp(writerOut) != "ready"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const pid_t reader = testkit::Spawn(args, env("read", readerOut));
   int status = 0;
   waitpid(reader, &status, 0);

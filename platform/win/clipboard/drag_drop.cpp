@@ -105,8 +105,9 @@ class DropWatcher : public QObject {
     // Screen points follow the windows' own places, as the mouse messages do.
     RECT place{};
     GetWindowRect(hwnd_, &place);
-    const QPoint fromWindow = widget->mapTo(widget->window(), at) -
-                              (pl::WidgetOf(hwnd_) ? pl::WidgetOf(hwnd_)->mapTo(widget->window(), QPoint(0, 0)) : QPoint());
+    const QPoint fromWindow =
+        widget->mapTo(widget->window(), at) -
+        (pl::WidgetOf(hwnd_) ? pl::WidgetOf(hwnd_)->mapTo(widget->window(), QPoint(0, 0)) : QPoint());
     const POINTL screen{place.left + fromWindow.x(), place.top + fromWindow.y()};
     const DWORD allowed = EffectsOf(event.possibleActions());
     DWORD effect = allowed;
@@ -124,7 +125,8 @@ class DropWatcher : public QObject {
         entered_ = false;
         data_.reset();
       }
-    } else if ((GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) && pl::HasFormat(*event.mimeData(), CF_HDROP)) {
+    } else if ((GetWindowLongPtrW(hwnd_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) &&
+               pl::HasFormat(*event.mimeData(), CF_HDROP)) {
       effect = DROPEFFECT_COPY;
       if (type == QEvent::Drop) PostFiles(*event.mimeData(), screen);
     } else {

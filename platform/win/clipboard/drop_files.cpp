@@ -39,7 +39,8 @@ bool ReadDrop(HDROP drop, DROPFILES& header, std::vector<std::u16string>& names)
 
 void DragAcceptFiles(HWND hWnd, BOOL fAccept) {
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_EXSTYLE));
-  SetWindowLongPtrW(hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(fAccept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES));
+  SetWindowLongPtrW(hWnd, GWL_EXSTYLE,
+                    static_cast<LONG_PTR>(fAccept ? exStyle | WS_EX_ACCEPTFILES : exStyle & ~WS_EX_ACCEPTFILES));
   if (fAccept) pl::WatchDrops(hWnd);
 }
 

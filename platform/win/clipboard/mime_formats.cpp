@@ -116,7 +116,8 @@ bool PutFormatBytes(QMimeData& data, UINT format, const QByteArray& bytes) {
   if (format == CF_UNICODETEXT) {
     data.setText(QString::fromStdU16String(WideText(bytes)));
   } else if (format == CF_TEXT) {
-    const int size = static_cast<int>(std::min<qsizetype>(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'), INT32_MAX));
+    const int size =
+        static_cast<int>(std::min<qsizetype>(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0'), INT32_MAX));
     const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
     std::u16string wide(static_cast<size_t>(length), u'\0');
     MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);

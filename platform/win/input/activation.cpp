@@ -113,8 +113,8 @@ namespace pl {
 bool ActivateOnClick(HWND hwnd, int hitTest, UINT message) {
   HWND top = TopLevelOf(hwnd);
   if (!top || top == GetActiveWindow()) return true;
-  const LRESULT answer =
-      SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(static_cast<WORD>(hitTest), message));
+  const LRESULT answer = SendMessageW(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                                      MAKELPARAM(static_cast<WORD>(hitTest), message));
   if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);
   return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }

@@ -32,15 +32,12 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
     case WM_NCACTIVATE:
     case WM_SETFOCUS:
-    case WM_LBUTTONDOWN:
-      seen.push_back({hwnd, message, wParam});
-      break;
+    case WM_LBUTTONDOWN: seen.push_back({hwnd, message, wParam}); break;
     case WM_MOUSEACTIVATE:
       seen.push_back({hwnd, message, wParam});
       if (mouseActivateAnswer && GetParent(hwnd) == nullptr) return mouseActivateAnswer;
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -108,10 +105,13 @@ TEST_F(ActivationTest, TheOldWindowHearsFirstAndTheNewOneGetsTheFocus) {
   EnableWindow(a_, TRUE);
 
   std::vector<HWND> mine;
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND hwnd, LPARAM l) -> BOOL {
-    reinterpret_cast<std::vector<HWND>*>(l)->push_back(hwnd);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&mine));
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM l) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(l)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&mine));
   EXPECT_NE(std::find(mine.begin(), mine.end(), a_), mine.end());
   EXPECT_EQ(std::find(mine.begin(), mine.end(), child_), mine.end()) << "top-level windows only";
 }
@@ -124,9 +124,8 @@ TEST_F(ActivationTest, AClickActivatesUnlessTheWindowSaysOtherwise) {
   // The child asked its parent; the click then arrived.
   EXPECT_EQ(Messages(child_).front(), static_cast<UINT>(WM_MOUSEACTIVATE));
   EXPECT_EQ(Messages(b_).front(), static_cast<UINT>(WM_MOUSEACTIVATE));
-  const auto activate = std::find_if(seen.begin(), seen.end(), [&](const Seen& s) {
-    return s.hwnd == b_ && s.message == WM_ACTIVATE;
-  });
+  const auto activate =
+      std::find_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.hwnd == b_ && s.message == WM_ACTIVATE; });
   ASSERT_NE(activate, seen.end());
   EXPECT_EQ(LOWORD(activate->wParam), WA_CLICKACTIVE);
   EXPECT_EQ(Messages(child_).back(), static_cast<UINT>(WM_LBUTTONDOWN));
@@ -150,7 +149,6 @@ TEST_F(ActivationTest, TheApplicationIsToldWhenItGainsAndLosesTheUser) {
   SetActiveWindow(b_);
   EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.message == WM_ACTIVATEAPP; }), 0)
       << "within the program";
-
 }
 
 TEST_F(ActivationTest, DestroyingTheActiveWindowActivatesItsOwnerElseTheTopmostWindow) {
@@ -166,8 +164,8 @@ TEST_F(ActivationTest, DestroyingTheActiveWindowActivatesItsOwnerElseTheTopmostW
   EXPECT_TRUE(Messages(popup).empty()) << "nothing is said to a destroyed window";
   EXPECT_EQ(Messages(a_), (std::vector<UINT>{WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS}));
 
-  HWND lone = CreateWindowExW(0, u"ActivationTest", u"lone", WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
-                              nullptr);
+  HWND lone =
+      CreateWindowExW(0, u"ActivationTest", u"lone", WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
   SetActiveWindow(lone);
   ShowWindow(a_, SW_HIDE);
   DestroyWindow(lone);

@@ -22,9 +22,9 @@ struct Caret {
   HWND owner = nullptr;
   SIZE size = {0, 0};
   POINT pos = {0, 0};
-  int hidden = 1;     // shown while 0
-  bool on = false;    // blink phase
-  QImage shape;       // null for a solid caret
+  int hidden = 1;   // shown while 0
+  bool on = false;  // blink phase
+  QImage shape;     // null for a solid caret
 };
 
 const HBITMAP kGrayCaret = reinterpret_cast<HBITMAP>(1);
@@ -70,8 +70,8 @@ BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
   }
   DestroyCaret();
   caret.owner = hWnd;
-  caret.size = SIZE{nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER),
-                    nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER)};
+  caret.size =
+      SIZE{nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER), nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER)};
   // The caller may delete its bitmap: the caret keeps a copy.
   if (hBitmap == kGrayCaret) {
     caret.shape = GrayShape(caret.size);

@@ -24,7 +24,7 @@ namespace {
 struct CursorObject {
   WORD shape = 0;  // OCR_ number of a standard cursor
   Qt::CursorShape standardShape = Qt::BitmapCursor;
-  QCursor picture;  // a picture cursor's; pictures need the toolkit already
+  QCursor picture;      // a picture cursor's; pictures need the toolkit already
   bool shared = false;  // a standard or resource cursor: never freed
 
   // The toolkit's cursor is made only where it is shown: a standard cursor

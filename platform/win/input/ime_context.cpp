@@ -69,7 +69,8 @@ class WidgetInputContext : public InputContext {
       ReadAttributes(event);
       const auto diverge = std::mismatch(previous.begin(), previous.end(), preedit.begin(), preedit.end());
       deltaStart_ = static_cast<int>(diverge.first - previous.begin());
-      SendMessageW(hwnd_, WM_IME_COMPOSITION, preedit.back(), GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS | GCS_DELTASTART);
+      SendMessageW(hwnd_, WM_IME_COMPOSITION, preedit.back(),
+                   GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS | GCS_DELTASTART);
       return;
     }
     composition_.clear();

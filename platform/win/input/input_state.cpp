@@ -59,7 +59,8 @@ void NoteKey(int vk, bool down) {
 UINT PressMessage(HWND hwnd, int button, POINT screen, UINT downMessage, UINT doubleMessage) {
   const ULONGLONG now = Clock::TickMilliseconds();
   const bool isDouble = lastPress.hwnd == hwnd && lastPress.button == button &&
-                        now - lastPress.time <= doubleClickTime && std::abs(screen.x - lastPress.at.x) <= kDoubleClickSlop &&
+                        now - lastPress.time <= doubleClickTime &&
+                        std::abs(screen.x - lastPress.at.x) <= kDoubleClickSlop &&
                         std::abs(screen.y - lastPress.at.y) <= kDoubleClickSlop && WantsDoubleClicks(hwnd);
   if (isDouble) {
     // A third press starts over, as on the system.

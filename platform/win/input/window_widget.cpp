@@ -1,5 +1,6 @@
 #include "platform/win/input/window_widget.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
-#include <unistd.h>
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/activation.h"
@@ -56,7 +56,8 @@ QRect WidgetGeometry(const WindowObject& window) {
   const RECT& r = window.rect;
   QPoint origin(r.left, r.top);
   if ((window.style & WS_CHILD) && window.parent && window.parent != HWND_MESSAGE) {
-    if (const WindowObject* parent = LookupWindow(window.parent)) origin += QPoint(parent->inset.left, parent->inset.top);
+    if (const WindowObject* parent = LookupWindow(window.parent))
+      origin += QPoint(parent->inset.left, parent->inset.top);
   }
   return QRect(origin, QSize(r.right - r.left, r.bottom - r.top));
 }
@@ -138,7 +139,8 @@ class WindowWidget : public QWidget {
     const WPARAM keys = MouseKeys(event->buttons(), event->modifiers());
     HWND target = GetFocus();
     if (!target) target = hwnd_;
-    PostMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
+    PostMessageW(target, WM_MOUSEWHEEL,
+                 MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(static_cast<short>(delta))),
                  Point(event->globalPosition().toPoint()));
   }
   void paintEvent(QPaintEvent*) override {
@@ -151,7 +153,8 @@ class WindowWidget : public QWidget {
     const QImage* caretShape = nullptr;
     if (CaretShownOn(hwnd_, caretRect, &caretShape)) {
       // The caret inverts what is under it, clipped to the client area.
-      const QRect client(inset.left, inset.top, width() - inset.left - inset.right, height() - inset.top - inset.bottom);
+      const QRect client(inset.left, inset.top, width() - inset.left - inset.right,
+                         height() - inset.top - inset.bottom);
       const QRect box(caretRect.left + inset.left, caretRect.top + inset.top, caretRect.right - caretRect.left,
                       caretRect.bottom - caretRect.top);
       painter.save();
@@ -185,9 +188,7 @@ class WindowWidget : public QWidget {
     if (GetFocus() != hwnd_) SetFocus(hwnd_);
   }
   void inputMethodEvent(QInputMethodEvent* event) override { DeliverInputMethodEvent(hwnd_, *event); }
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
-    return InputMethodQuery(hwnd_, query);
-  }
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override { return InputMethodQuery(hwnd_, query); }
 
  private:
   void Press(QMouseEvent* event) {

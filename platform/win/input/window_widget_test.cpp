@@ -7,11 +7,11 @@
 #include <QMouseEvent>
 #include <QTextCharFormat>
 #include <QWidget>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <chrono>
 #include <vector>
 
 #include "platform/base/time/clock.h"
@@ -59,9 +59,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
     case WM_MOUSEMOVE:
     case WM_IME_STARTCOMPOSITION:
-    case WM_IME_ENDCOMPOSITION:
-      seen.push_back({hwnd, message, wParam, lParam});
-      break;
+    case WM_IME_ENDCOMPOSITION: seen.push_back({hwnd, message, wParam, lParam}); break;
     case kFromWorker:
       workerMessageThread = GetCurrentThreadId();
       seen.push_back({hwnd, message, wParam, lParam});
@@ -77,8 +75,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -145,8 +142,8 @@ TEST_F(WindowWidgetTest, ClickArrivesAtClientCoordinatesAndDoubleClicksFollowThe
   pl::VirtualClock::AdvanceTime(GetDoubleClickTime() + 1);
   Mouse(child_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(6, 7), 5);
   EXPECT_EQ(PumpUntilIdle(), 5);
-  EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
-                                           WM_LBUTTONDOWN}));
+  EXPECT_EQ(Messages(),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN}));
   EXPECT_EQ(seen[0].hwnd, child_);
   EXPECT_EQ(GET_X_LPARAM(seen[0].lParam), 5);
   EXPECT_EQ(GET_Y_LPARAM(seen[0].lParam), 7);
@@ -230,8 +227,8 @@ TEST_F(WindowWidgetTest, InputMethodEventsBecomeCompositionMessages) {
   QWidget* widget = pl::WidgetOf(child_);
   QTextCharFormat target;
   target.setBackground(Qt::blue);
-  QList<QInputMethodEvent::Attribute> attributes{
-      {QInputMethodEvent::TextFormat, 2, 2, target}, {QInputMethodEvent::Cursor, 1, 1, QVariant()}};
+  QList<QInputMethodEvent::Attribute> attributes{{QInputMethodEvent::TextFormat, 2, 2, target},
+                                                 {QInputMethodEvent::Cursor, 1, 1, QVariant()}};
   QInputMethodEvent compose(QString::fromStdU16String(u"\u304B\u3093\u3058"), attributes);
   QApplication::sendEvent(widget, &compose);
   EXPECT_EQ(compositionSeen, u"\u304B\u3093\u3058");
@@ -265,8 +262,9 @@ TEST_F(WindowWidgetTest, InputMethodEventsBecomeCompositionMessages) {
 
 TEST_F(WindowWidgetTest, GetMessageRunsTheToolkitAndWakesForPostsFromOtherThreads) {
   QWidget* widget = pl::WidgetOf(child_);
-  QCoreApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(widget->mapToGlobal(QPoint(3, 4))),
-                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(
+      widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(3, 4), QPointF(widget->mapToGlobal(QPoint(3, 4))),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
   std::thread worker([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     PostMessageW(child_, kFromWorker, 7, 0);
@@ -312,10 +310,10 @@ TEST_F(WindowWidgetTest, CaptureTakesTheMouseAndDisabledWindowsGetNoInput) {
 }
 
 TEST_F(WindowWidgetTest, ZOrderDeferredPositionsAndPointMapping) {
-  HWND second = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
-                                nullptr);
-  HWND third = CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr,
-                               nullptr);
+  HWND second =
+      CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr, nullptr);
+  HWND third =
+      CreateWindowExW(0, u"WidgetTestPlain", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, top_, nullptr, nullptr, nullptr);
   auto order = [&] {
     std::vector<HWND> hwnds;
     for (HWND h = GetWindow(top_, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) hwnds.push_back(h);

@@ -40,7 +40,8 @@ struct Timer {
 
 class ThreadMessaging : public MessageSource, public std::enable_shared_from_this<ThreadMessaging> {
  public:
-  ThreadMessaging(DWORD threadId, MessageQueue& queue) : threadId_(threadId), queue_(MessageQueue::ForThread(threadId)) {
+  ThreadMessaging(DWORD threadId, MessageQueue& queue)
+      : threadId_(threadId), queue_(MessageQueue::ForThread(threadId)) {
     queue.SetSource(this);
   }
 
@@ -255,7 +256,8 @@ void EndThread() {
   auto lock = LockWindows();
   for (HWND hwnd : WindowsOfThreadLocked(GetCurrentThreadId())) {
     if (WindowObject* window = LookupWindow(hwnd)) {
-      if (WindowObject* parent = window->parent && window->parent != HWND_MESSAGE ? LookupWindow(window->parent) : nullptr) {
+      if (WindowObject* parent =
+              window->parent && window->parent != HWND_MESSAGE ? LookupWindow(window->parent) : nullptr) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
       }

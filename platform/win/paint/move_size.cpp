@@ -87,7 +87,8 @@ void TrackMoveSize(POINT screen, bool released) {
     if (t.hit == HTLEFT || t.hit == HTTOPLEFT || t.hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - w);
     if (t.hit == HTRIGHT || t.hit == HTTOPRIGHT || t.hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + w);
     if (t.hit == HTTOP || t.hit == HTTOPLEFT || t.hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - h);
-    if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT) r.bottom = std::max(r.bottom + dy, r.top + h);
+    if (t.hit == HTBOTTOM || t.hit == HTBOTTOMLEFT || t.hit == HTBOTTOMRIGHT)
+      r.bottom = std::max(r.bottom + dy, r.top + h);
   }
   OfferStep(t.hwnd, t.hit, r);
   if (!IsWindow(t.hwnd)) {

@@ -135,7 +135,8 @@ int DefaultHitTest(HWND hwnd, POINT p) {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height) return HTNOWHERE;
-  if (p.x >= inset.left && p.y >= inset.top && p.x < width - inset.right && p.y < height - inset.bottom) return HTCLIENT;
+  if (p.x >= inset.left && p.y >= inset.top && p.x < width - inset.right && p.y < height - inset.bottom)
+    return HTCLIENT;
   for (int bar : {SB_VERT, SB_HORZ}) {
     RECT whole, thumb;
     if (ScrollBarRects(hwnd, bar, whole, thumb) && p.x >= whole.left && p.x < whole.right && p.y >= whole.top &&
@@ -183,7 +184,8 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       const RECT inset = FrameInsets(style, exStyle, DrawsFrame(style));
       r->left += inset.left;
       r->top += inset.top;
-      if (const MenuBarHeightProvider provider = menuBarHeight.load(); provider && !(style & WS_CHILD)) r->top += provider(hwnd);
+      if (const MenuBarHeightProvider provider = menuBarHeight.load(); provider && !(style & WS_CHILD))
+        r->top += provider(hwnd);
       r->right -= inset.right;
       r->bottom -= inset.bottom;
       if (style & WS_VSCROLL) r->right -= kScrollBarSize;
@@ -198,9 +200,7 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       const POINT p{GET_X_LPARAM(lParam) - window.left, GET_Y_LPARAM(lParam) - window.top};
       return DefaultHitTest(hwnd, p);
     }
-    case WM_NCPAINT:
-      NoteDefaultNonClientPaint();
-      return 0;
+    case WM_NCPAINT: NoteDefaultNonClientPaint(); return 0;
     case WM_NCACTIVATE: {
       {
         auto lock = LockWindows();
@@ -225,8 +225,7 @@ LRESULT DefNonClientMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       PressScrollBar(hwnd, wParam == HTVSCROLL ? SB_VERT : SB_HORZ, p);
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -41,9 +41,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_HSCROLL:
     case WM_NCLBUTTONDOWN:
     case WM_ENTERSIZEMOVE:
-    case WM_EXITSIZEMOVE:
-      seen.push_back({hwnd, message, wParam, lParam});
-      break;
+    case WM_EXITSIZEMOVE: seen.push_back({hwnd, message, wParam, lParam}); break;
     case WM_SETCURSOR:
       seen.push_back({hwnd, message, wParam, lParam});
       if (parentCursor && GetParent(hwnd) == nullptr) {
@@ -51,8 +49,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -222,9 +219,8 @@ TEST_F(NonClientTest, HitTestsNameThePartUnderThePoint) {
   };
   // Frame 4, caption 19 below it, a 17-pixel bar on the right of the client area.
   const Case cases[] = {
-      {100, 100, HTCLIENT}, {50, 10, HTCAPTION},     {190, 10, HTCLOSE},      {1, 1, HTTOPLEFT},
-      {198, 148, HTBOTTOMRIGHT}, {1, 80, HTLEFT},   {100, 148, HTBOTTOM},    {185, 80, HTVSCROLL},
-      {250, 80, HTNOWHERE},
+      {100, 100, HTCLIENT}, {50, 10, HTCAPTION},  {190, 10, HTCLOSE},   {1, 1, HTTOPLEFT},    {198, 148, HTBOTTOMRIGHT},
+      {1, 80, HTLEFT},      {100, 148, HTBOTTOM}, {185, 80, HTVSCROLL}, {250, 80, HTNOWHERE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SendMessageW(child, WM_NCHITTEST, 0, MAKELPARAM(window.left + c.x, window.top + c.y)), c.hit)
@@ -316,7 +312,8 @@ TEST_F(NonClientTest, TheCaptionMovesTheWindowAndTheFrameSizesIt) {
   EXPECT_EQ(origin.y, 40);
   std::vector<UINT> loop;
   for (const Seen& s : seen) {
-    if (s.message == WM_ENTERSIZEMOVE || s.message == WM_EXITSIZEMOVE || s.message == WM_SIZE) loop.push_back(s.message);
+    if (s.message == WM_ENTERSIZEMOVE || s.message == WM_EXITSIZEMOVE || s.message == WM_SIZE)
+      loop.push_back(s.message);
   }
   EXPECT_EQ(loop, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE})) << "moved, not sized";
 
@@ -374,7 +371,8 @@ TEST_F(NonClientTest, AHeldArrowOrTrackRepeatsWhileTheMouseStaysOnIt) {
   advance(pl::kScrollRepeatInterval);
   Mouse(child, QEvent::MouseButtonRelease, QPoint(190, 140), Qt::NoButton);
   advance(pl::kScrollRepeatInterval * 3);
-  EXPECT_EQ(ScrollCodes(WM_VSCROLL), (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
+  EXPECT_EQ(ScrollCodes(WM_VSCROLL),
+            (std::vector<UINT>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN, SB_ENDSCROLL}));
 
   // The track stops once the thumb has come under the mouse.
   seen.clear();

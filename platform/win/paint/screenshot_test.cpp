@@ -38,8 +38,8 @@ TEST(ScreenshotTest, ChildShowsAPaintedWindow) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   WNDCLASSW wc = {0, &Green, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, u"ScreenshotGreen"};
   RegisterClassW(&wc);
-  HWND hwnd = CreateWindowExW(0, u"ScreenshotGreen", u"shot", WS_VISIBLE, 40, 30, 200, 120, nullptr, nullptr, nullptr,
-                              nullptr);
+  HWND hwnd =
+      CreateWindowExW(0, u"ScreenshotGreen", u"shot", WS_VISIBLE, 40, 30, 200, 120, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(hwnd, nullptr);
   // The window manager-less server maps the window; give the toolkit time to paint it.
   for (int i = 0; i < 50; ++i) {
@@ -60,7 +60,8 @@ TEST(ScreenshotTest, WindowOnXvfbIsOnTheScreen) {
   std::filesystem::remove(png);
   std::vector<std::string> env = server.Environment();
   env.push_back("QUILLORY_SCREENSHOT_OUT=" + png.string());
-  const pid_t child = testkit::Spawn({testkit::SelfPath(), "--gtest_filter=ScreenshotTest.ChildShowsAPaintedWindow"}, env);
+  const pid_t child =
+      testkit::Spawn({testkit::SelfPath(), "--gtest_filter=ScreenshotTest.ChildShowsAPaintedWindow"}, env);
   ASSERT_GT(child, 0);
   int status = 0;
   waitpid(child, &status, 0);

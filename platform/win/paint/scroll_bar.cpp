@@ -5,13 +5,13 @@
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
 #include "platform/gdi/wingdi.h"
-#include "platform/win/paint/rect.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget.h"
 #include "platform/win/messages/thread_messaging.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_pos.h"
-#include "platform/win/input/window_input.h"
 #include "platform/win/windows/window_table.h"
-#include "platform/win/input/window_widget.h"
 
 namespace {
 

@@ -23,8 +23,8 @@ void Repaint(HWND hwnd, const RECT* rect) {
       auto lock = pl::LockWindows();
       if (const pl::WindowObject* window = pl::LookupWindow(hwnd)) inset = window->inset;
     }
-    widget->update(QRect(rect->left + inset.left, rect->top + inset.top, rect->right - rect->left,
-                         rect->bottom - rect->top));
+    widget->update(
+        QRect(rect->left + inset.left, rect->top + inset.top, rect->right - rect->left, rect->bottom - rect->top));
   } else {
     widget->update();
   }

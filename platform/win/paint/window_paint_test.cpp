@@ -50,8 +50,8 @@ class WindowPaintTest : public ::testing::Test {
     RegisterClassW(&plain);
   }
   void SetUp() override {
-    window_ = CreateWindowExW(0, u"PaintTestPainter", u"", WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr,
-                              nullptr);
+    window_ =
+        CreateWindowExW(0, u"PaintTestPainter", u"", WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr, nullptr, nullptr);
     PumpUntilIdle();
     painted.clear();
     erased = 0;

@@ -89,9 +89,10 @@ TEST_F(FrameworkBox, AutomatedTestModeLogsWellFormedRecordsAndAnswersOk) {
   const std::string report = testing::internal::GetCapturedStderr();
   SetAutomatedTestMode(u"");
   EXPECT_NE(report.find("is not well-formed"), std::string::npos);
-  EXPECT_EQ(ScratchFolder::Read(scratch / "other.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<messages>\n<message caption=\"Q\" type=\"0\">fresh</message>\n"
-            "</messages>\n");
+  EXPECT_EQ(
+      ScratchFolder::Read(scratch / "other.xml"),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<messages>\n<message caption=\"Q\" type=\"0\">fresh</message>\n"
+      "</messages>\n");
   int kept = 0;
   for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
     if (entry.path().filename().string().rfind("other.xml.bad-", 0) == 0) {

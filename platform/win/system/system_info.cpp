@@ -18,11 +18,8 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
       if (!pvParam) break;
       *static_cast<UINT*>(pvParam) = wheelLines.load();
       return TRUE;
-    case SPI_SETWHEELSCROLLLINES:
-      wheelLines = uiParam;
-      return TRUE;
-    default:
-      break;
+    case SPI_SETWHEELSCROLLLINES: wheelLines = uiParam; return TRUE;
+    default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;

@@ -93,8 +93,9 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     creationHook = nullptr;
     hook(hwnd, creationContext);
   }
-  CREATESTRUCTW create = {lpParam, hInstance,  hMenu,          hWndParent,  nHeight,   nWidth,
-                          Y,       X,          static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+  CREATESTRUCTW create = {
+      lpParam,      hInstance,   hMenu,    hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
+      lpWindowName, lpClassName, dwExStyle};
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);
   if (!SendMessageW(hwnd, WM_NCCREATE, 0, createParam)) {
     SendMessageW(hwnd, WM_NCDESTROY, 0, 0);
@@ -241,11 +242,8 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       previous = window->userData;
       window->userData = dwNewLong;
       return previous;
-    case GWLP_HWNDPARENT:
-      SetLastError(ERROR_NOT_SUPPORTED);
-      return 0;
-    default:
-      break;
+    case GWLP_HWNDPARENT: SetLastError(ERROR_NOT_SUPPORTED); return 0;
+    default: break;
   }
   if (nIndex < 0 || static_cast<size_t>(nIndex) + sizeof(LONG_PTR) > window->extra.size()) {
     SetLastError(ERROR_INVALID_INDEX);
@@ -266,9 +264,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    case WM_CLOSE:
-      DestroyWindow(hWnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;
@@ -285,8 +281,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCPAINT:
     case WM_NCACTIVATE:
     case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-      return pl::DefNonClientMessage(hWnd, Msg, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return pl::DefNonClientMessage(hWnd, Msg, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) SetFocus(hWnd);
       return 0;
@@ -383,12 +378,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       const pl::WindowObject* window = pl::LookupWindow(hWnd);
       return window ? static_cast<LRESULT>(window->text.size()) : 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   return lpPrevWndFunc ? lpPrevWndFunc(hWnd, Msg, wParam, lParam) : 0;
 }
-

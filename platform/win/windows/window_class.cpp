@@ -72,8 +72,17 @@ ATOM RegisterClassW(const WNDCLASSW* c) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return pl::Register(pl::WindowClass{0, {}, c->style, c->lpfnWndProc, c->cbClsExtra, c->cbWndExtra, c->hInstance,
-                                      c->hIcon, nullptr, c->hCursor, c->hbrBackground,
+  return pl::Register(pl::WindowClass{0,
+                                      {},
+                                      c->style,
+                                      c->lpfnWndProc,
+                                      c->cbClsExtra,
+                                      c->cbWndExtra,
+                                      c->hInstance,
+                                      c->hIcon,
+                                      nullptr,
+                                      c->hCursor,
+                                      c->hbrBackground,
                                       c->lpszMenuName && !pl::IsAtomName(c->lpszMenuName) ? c->lpszMenuName : u""},
                       c->lpszClassName);
 }
@@ -83,8 +92,17 @@ ATOM RegisterClassExW(const WNDCLASSEXW* c) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  return pl::Register(pl::WindowClass{0, {}, c->style, c->lpfnWndProc, c->cbClsExtra, c->cbWndExtra, c->hInstance,
-                                      c->hIcon, c->hIconSm, c->hCursor, c->hbrBackground,
+  return pl::Register(pl::WindowClass{0,
+                                      {},
+                                      c->style,
+                                      c->lpfnWndProc,
+                                      c->cbClsExtra,
+                                      c->cbWndExtra,
+                                      c->hInstance,
+                                      c->hIcon,
+                                      c->hIconSm,
+                                      c->hCursor,
+                                      c->hbrBackground,
                                       c->lpszMenuName && !pl::IsAtomName(c->lpszMenuName) ? c->lpszMenuName : u""},
                       c->lpszClassName);
 }

@@ -16,7 +16,8 @@ thread_local HWND capture = nullptr;
 // A property or class name given as text or as an atom, in the form kept.
 std::u16string NameKey(LPCWSTR name) {
   const auto value = reinterpret_cast<ULONG_PTR>(name);
-  std::u16string text = value != 0 && value <= 0xFFFF ? pl::UserAtomName(static_cast<ATOM>(value)) : std::u16string(name);
+  std::u16string text =
+      value != 0 && value <= 0xFFFF ? pl::UserAtomName(static_cast<ATOM>(value)) : std::u16string(name);
   return QString::fromStdU16String(text).toUpper().toStdU16String();
 }
 

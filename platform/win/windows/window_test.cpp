@@ -118,12 +118,12 @@ TEST(Window, MessageOnlyWindowsLiveAndDieWithTheirMessages) {
 TEST(Window, CreationCanBeRefusedAndClassesAreKeptByName) {
   RegisterOnce(u"QuilloryTestRefuser", &Refuser);
   Messages();
-  EXPECT_EQ(CreateWindowExW(0, u"QuilloryTestRefuser", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
-                            reinterpret_cast<HMENU>(1), nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExW(0, u"QuilloryTestRefuser", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, reinterpret_cast<HMENU>(1),
+                            nullptr, nullptr),
             nullptr);
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_NCDESTROY}));
-  EXPECT_EQ(CreateWindowExW(0, u"QuilloryTestRefuser", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
-                            reinterpret_cast<HMENU>(2), nullptr, nullptr),
+  EXPECT_EQ(CreateWindowExW(0, u"QuilloryTestRefuser", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, reinterpret_cast<HMENU>(2),
+                            nullptr, nullptr),
             nullptr);
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
 

@@ -23,8 +23,9 @@ constexpr JSClassOps kDocumentOps = {
 };
 
 constexpr JSClass kDocumentClass = {
-    "Document", JSCLASS_HAS_RESERVED_SLOTS(kJSDocumentSlotCount) | JSCLASS_FOREGROUND_FINALIZE, &kDocumentOps,
-    nullptr, nullptr, nullptr};
+    "Document",    JSCLASS_HAS_RESERVED_SLOTS(kJSDocumentSlotCount) | JSCLASS_FOREGROUND_FINALIZE,
+    &kDocumentOps, nullptr,
+    nullptr,       nullptr};
 
 // The page and the Document object behind a getter's "this"; false (a
 // silent failure, as every Document native without its page) when the page

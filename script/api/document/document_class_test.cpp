@@ -45,8 +45,8 @@ TEST_F(DocumentClassTest, PropertiesOfSamplePages) {
     const char* answer;
   } cases[] = {
       {"about.html", u"Array.isArray(document.forms) + ',' + document.forms.length", "true,0"},
-      {"contact.html", u"document.forms.length + ',' + (document.forms[0] === document.getElementsByTagName('FORM')[0])",
-       "1,true"},
+      {"contact.html",
+       u"document.forms.length + ',' + (document.forms[0] === document.getElementsByTagName('FORM')[0])", "1,true"},
       {"frames/index.html", u"String(document.body === document.getElementsByTagName('FRAMESET')[0])", "true"},
       {"about.html", u"String(document.body === document.getElementsByTagName('BODY')[0])", "true"},
       {"about.html", u"String(document.documentElement === document.getElementsByTagName('HTML')[0])", "true"},
@@ -75,10 +75,11 @@ TEST_F(DocumentClassTest, URLIsEmptyUntitledAndAFileURLForAPath) {
 
 TEST_F(DocumentClassTest, TempURLReadsBackAndTheOtherPropertiesIgnoreWrites) {
   CorvelDoc* page = OpenPage("w.htm", "<html><body><form name='f'></form></body></html>");
-  EXPECT_EQ(Evaluate(page, u"var before = typeof document.tempURL; document.tempURL = 'x.htm';"
-                           u"document.URL = 'y'; document.forms = 5; document.body = 1; document.documentType = 2;"
-                           u"[before, document.tempURL, document.URL == 'y', document.forms.length,"
-                           u" typeof document.body, document.documentType === 2].join()"),
+  EXPECT_EQ(Evaluate(page,
+                     u"var before = typeof document.tempURL; document.tempURL = 'x.htm';"
+                     u"document.URL = 'y'; document.forms = 5; document.body = 1; document.documentType = 2;"
+                     u"[before, document.tempURL, document.URL == 'y', document.forms.length,"
+                     u" typeof document.body, document.documentType === 2].join()"),
             "undefined,x.htm,false,1,object,false");
   EXPECT_EQ(Evaluate(page, u"(function () { 'use strict'; document.URL = 'y'; return typeof document.URL; })()"),
             "string");
@@ -118,8 +119,8 @@ TEST_F(DocumentClassTest, AKeptDocumentOfAClosedPageActsOnNoPage) {
   Close(closing);
   // Each use ends the script without an error of its own: the runtime's
   // header of a script stopped without a message (3043) is all there is.
-  for (const char16_t* script : {u"kept().forms", u"kept().URL", u"kept().getElementsByTagName('FORM').length",
-                                 u"kept().body"}) {
+  for (const char16_t* script :
+       {u"kept().forms", u"kept().URL", u"kept().getElementsByTagName('FORM').length", u"kept().body"}) {
     CString header;
     FormatJSErrorText(other, CString(u"test"), header);
     const std::string answer = Evaluate(other, script, false);

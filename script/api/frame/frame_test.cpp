@@ -21,8 +21,9 @@ using api_test::ScriptApiTest;
 bool PagePath(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CorvelDoc* page = args.thisv().isObject() ? GetJSObjectDocument(&args.thisv().toObject()) : nullptr;
-  const CString path = page ? CString(std::filesystem::path(pl::ToUtf8(page->GetPathName().View())).filename().u16string().c_str())
-                            : CString(u"none");
+  const CString path =
+      page ? CString(std::filesystem::path(pl::ToUtf8(page->GetPathName().View())).filename().u16string().c_str())
+           : CString(u"none");
   JSString* text = JSNewStringFromCString(cx, path);
   if (!text) return false;
   args.rval().setString(text);
@@ -81,10 +82,11 @@ class FrameTest : public ScriptApiTest {
 
 TEST_F(FrameTest, EveryWindowHasItsOwnGlobalNamesAndTheEngineWindowGetsThemOnce) {
   CorvelDoc* first = PageWithNatives("first.htm");
-  EXPECT_EQ(Evaluate(first, u"[typeof navigator, tl === app && app === App && App === tessaline, typeof site, "
-                            u"typeof event, typeof ZEReva, window === this, typeof tl.cssStylePalette, "
-                            u"typeof tl.cssRuleTracker, typeof tl.behaviorInspector, typeof tl.objectPalette, "
-                            u"typeof tl.startPage, typeof tl.tagLibrary, typeof tl.tasksPalette].join()"),
+  EXPECT_EQ(Evaluate(first,
+                     u"[typeof navigator, tl === app && app === App && App === tessaline, typeof site, "
+                     u"typeof event, typeof ZEReva, window === this, typeof tl.cssStylePalette, "
+                     u"typeof tl.cssRuleTracker, typeof tl.behaviorInspector, typeof tl.objectPalette, "
+                     u"typeof tl.startPage, typeof tl.tagLibrary, typeof tl.tasksPalette].join()"),
             "object,true,object,object,object,true,object,object,object,object,object,object,object");
   JS::RootedObject engineTl(GetJSContext(), PropertyOf(GetJSGlobalObject(), "tl"));
   ASSERT_TRUE(engineTl);
@@ -141,8 +143,9 @@ TEST_F(FrameTest, AFailingCreatorLeavesOutOnlyItsOwnNames) {
     ResetGlobalObjectCreators();
     SetGlobalObjectCreator(c.failing, NoObject);
     CorvelDoc* page = OpenPage("names.htm", "<html><body></body></html>");
-    EXPECT_EQ(Evaluate(page, u"[typeof navigator, typeof tl, typeof site, typeof app, "
-                             u"typeof (this.tl && tl.tagLibrary), typeof ZEReva].join()"),
+    EXPECT_EQ(Evaluate(page,
+                       u"[typeof navigator, typeof tl, typeof site, typeof app, "
+                       u"typeof (this.tl && tl.tagLibrary), typeof ZEReva].join()"),
               c.names);
     CloseAll();
     RunPendingScriptEngineStop();
@@ -188,8 +191,7 @@ TEST_F(FrameTest, TheListedClassesOfEveryWindowGiveTheirObjectsTheirPrototypes) 
   GetScriptApiNeighbours().initStartPageClass = InitStartPageClass;
   GetScriptApiNeighbours().initTasksPaletteClass = InitTasksPaletteClass;
   CorvelDoc* page = OpenPage("classes.htm", "<html><body></body></html>");
-  EXPECT_EQ(Evaluate(page, u"[tl.startPage instanceof StartPage, tl.tasksPalette.isTasksPalette].join()"),
-            "true,true");
+  EXPECT_EQ(Evaluate(page, u"[tl.startPage instanceof StartPage, tl.tasksPalette.isTasksPalette].join()"), "true,true");
 }
 
 bool FixedRects(CorvelDoc*, RECT& client, RECT& window) {
@@ -208,9 +210,10 @@ TEST_F(FrameTest, WindowSizeReadsThePagesViewAndWithoutOneWhatWasAssigned) {
 
 TEST_F(FrameTest, SharedTrueAndFalseRowsOfTheDocumentTable) {
   CorvelDoc* page = OpenPage("rows.htm", "<html><body></body></html>");
-  EXPECT_EQ(Evaluate(page, u"[document.doStatic(), document.detachFromLibrary(1, 2), document.isSelectionValid(),"
-                           u" document.synchronizeDocument(), document.doResample(), document.canResample()]"
-                           u".map(String).join()"),
+  EXPECT_EQ(Evaluate(page,
+                     u"[document.doStatic(), document.detachFromLibrary(1, 2), document.isSelectionValid(),"
+                     u" document.synchronizeDocument(), document.doResample(), document.canResample()]"
+                     u".map(String).join()"),
             "undefined,undefined,undefined,undefined,undefined,false");
 }
 

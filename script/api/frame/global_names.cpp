@@ -33,12 +33,18 @@ JSObject* NewBareListed(JSContext* cx, JS::HandleObject window) {
 }
 
 constexpr GlobalObjectCreator kBareCreators[kGlobalObjectCount] = {
-    NewBareBuiltIn<JSBuiltInClass::kNavigator>,       NewBareBuiltIn<JSBuiltInClass::kTessaline>,
-    NewBareBuiltIn<JSBuiltInClass::kCSSStylePalette>, NewBareBuiltIn<JSBuiltInClass::kCSSRuleTracker>,
-    NewBareBuiltIn<JSBuiltInClass::kBehaviorPalette>, NewBareBuiltIn<JSBuiltInClass::kObjectPalette>,
-    NewBareBuiltIn<JSBuiltInClass::kSite>,            NewBareListed<kStartPageClassName>,
-    NewBareBuiltIn<JSBuiltInClass::kEvent>,           NewBareBuiltIn<JSBuiltInClass::kHTTP>,
-    NewBareBuiltIn<JSBuiltInClass::kTagLibrary>,      NewBareListed<kTasksPaletteClassName>,
+    NewBareBuiltIn<JSBuiltInClass::kNavigator>,
+    NewBareBuiltIn<JSBuiltInClass::kTessaline>,
+    NewBareBuiltIn<JSBuiltInClass::kCSSStylePalette>,
+    NewBareBuiltIn<JSBuiltInClass::kCSSRuleTracker>,
+    NewBareBuiltIn<JSBuiltInClass::kBehaviorPalette>,
+    NewBareBuiltIn<JSBuiltInClass::kObjectPalette>,
+    NewBareBuiltIn<JSBuiltInClass::kSite>,
+    NewBareListed<kStartPageClassName>,
+    NewBareBuiltIn<JSBuiltInClass::kEvent>,
+    NewBareBuiltIn<JSBuiltInClass::kHTTP>,
+    NewBareBuiltIn<JSBuiltInClass::kTagLibrary>,
+    NewBareListed<kTasksPaletteClassName>,
 };
 
 GlobalObjectCreator g_creators[kGlobalObjectCount] = {};

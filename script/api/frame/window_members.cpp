@@ -11,12 +11,24 @@
 namespace {
 
 WindowFunctionRow g_functions[] = {
-    {"getTokens", 2, nullptr},        {"getObjectTags", 2, nullptr}, {"browseForFileURL", 0, nullptr},
-    {"alert", 0, nullptr},            {"getObjectRefs", 2, nullptr}, {"escape", 1, nullptr},
-    {"unescape", 1, nullptr},         {"open", 1, nullptr},          {"close", 0, nullptr},
-    {"confirm", 1, nullptr},          {"prompt", 1, nullptr},        {"setTimeout", 2, nullptr},
-    {"clearTimeout", 1, nullptr},     {"setInterval", 2, nullptr},   {"clearInterval", 1, nullptr},
-    {"resizeTo", 2, nullptr},         {"resizeToContents", 0, nullptr}, {"setBusyCursor", 0, nullptr},
+    {"getTokens", 2, nullptr},
+    {"getObjectTags", 2, nullptr},
+    {"browseForFileURL", 0, nullptr},
+    {"alert", 0, nullptr},
+    {"getObjectRefs", 2, nullptr},
+    {"escape", 1, nullptr},
+    {"unescape", 1, nullptr},
+    {"open", 1, nullptr},
+    {"close", 0, nullptr},
+    {"confirm", 1, nullptr},
+    {"prompt", 1, nullptr},
+    {"setTimeout", 2, nullptr},
+    {"clearTimeout", 1, nullptr},
+    {"setInterval", 2, nullptr},
+    {"clearInterval", 1, nullptr},
+    {"resizeTo", 2, nullptr},
+    {"resizeToContents", 0, nullptr},
+    {"setBusyCursor", 0, nullptr},
     {"restoreCursor", 0, nullptr},
 };
 
@@ -85,7 +97,8 @@ bool SetWindowProperty(JSContext*, unsigned argc, JS::Value* vp) {
 bool DefineAccessor(JSContext* cx, JS::HandleObject window, const char* name, JSNative getterNative,
                     JS::HandleValue initial) {
   JSFunction* getterFunction = js::NewFunctionWithReserved(cx, getterNative, 0, 0, name);
-  JSFunction* setterFunction = getterFunction ? js::NewFunctionWithReserved(cx, SetWindowProperty, 1, 0, name) : nullptr;
+  JSFunction* setterFunction =
+      getterFunction ? js::NewFunctionWithReserved(cx, SetWindowProperty, 1, 0, name) : nullptr;
   if (!setterFunction) return false;
   JS::RootedObject getter(cx, JS_GetFunctionObject(getterFunction));
   JS::RootedObject setter(cx, JS_GetFunctionObject(setterFunction));

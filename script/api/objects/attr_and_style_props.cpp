@@ -26,13 +26,12 @@ bool DefineText(JSContext* cx, JS::HandleObject object, const char* name, const 
 }  // namespace
 
 JSObject* InitAttrJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
-  return JS_InitClass(cx, window, parentProto, &kAttrClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr,
-                      nullptr);
+  return JS_InitClass(cx, window, parentProto, &kAttrClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 JSObject* InitCSSStylePropsJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
-  return JS_InitClass(cx, window, parentProto, &kCSSStylePropsClass, JSNativeReturnTrue, 0, nullptr, nullptr,
-                      nullptr, nullptr);
+  return JS_InitClass(cx, window, parentProto, &kCSSStylePropsClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr,
+                      nullptr);
 }
 
 JSObject* NewAttrJSObject(JSContext* cx, JS::HandleObject parent, const CString& name, const CString& value) {
@@ -52,9 +51,12 @@ bool FillCSSStylePropsJSObject(JSContext* cx, JS::HandleObject object, const Sty
     const char* name;
     int propertyId;
   } kStyleProperties[] = {
-      {"fontFamily", STYLE_PROP_FONT_FAMILY}, {"fontSize", STYLE_PROP_FONT_SIZE},
-      {"fontWeight", STYLE_PROP_FONT_WEIGHT}, {"fontStyle", STYLE_PROP_FONT_STYLE},
-      {"textAlign", STYLE_PROP_TEXT_ALIGN},   {"color", STYLE_PROP_COLOR},
+      {"fontFamily", STYLE_PROP_FONT_FAMILY},
+      {"fontSize", STYLE_PROP_FONT_SIZE},
+      {"fontWeight", STYLE_PROP_FONT_WEIGHT},
+      {"fontStyle", STYLE_PROP_FONT_STYLE},
+      {"textAlign", STYLE_PROP_TEXT_ALIGN},
+      {"color", STYLE_PROP_COLOR},
       {"backgroundColor", STYLE_PROP_BACKGROUND_COLOR},
   };
   JSAutoRealm realm(cx, object);

@@ -116,8 +116,8 @@ constexpr JSPropertySpec kCommentProperties[] = {
 }  // namespace
 
 JSObject* InitCommentJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
-  return JS_InitClass(cx, window, parentProto, &kCommentClass, JSNativeReturnTrue, 0, kCommentProperties, nullptr, nullptr,
-                      nullptr);
+  return JS_InitClass(cx, window, parentProto, &kCommentClass, JSNativeReturnTrue, 0, kCommentProperties, nullptr,
+                      nullptr, nullptr);
 }
 
 JSObject* NewCommentJSObject(JSContext* cx, JS::HandleObject parent, Run* run) {

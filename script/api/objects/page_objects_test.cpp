@@ -80,8 +80,9 @@ TEST_F(PageObjectsTest, CommentDataIsTheTextBetweenTheDashes) {
             "[ two blanks ],[x],[one dash]");
   EXPECT_EQ(Evaluate(g_page, u"String(nodes('comment')[0] === nodes('comment')[0])"), "true");
   const int before = UndoSteps();
-  EXPECT_EQ(Evaluate(g_page, u"var c = nodes('comment'); c[0].data = 'x'; c[2].data = 'y\\r\\nz';"
-                             u"c[0].data + '|' + c[2].data"),
+  EXPECT_EQ(Evaluate(g_page,
+                     u"var c = nodes('comment'); c[0].data = 'x'; c[2].data = 'y\\r\\nz';"
+                     u"c[0].data + '|' + c[2].data"),
             "x|y\nz");
   EXPECT_EQ(UndoSteps(), before + 2);
   const std::string source = Source();
@@ -95,10 +96,11 @@ TEST_F(PageObjectsTest, AScriptThatMayNotChangeItsPageCannotChangeItsCommentsOrL
     SetJSCurrentDocument(g_page);
     CString result;
     // A read-only evaluation, as an enable or check test of a menu runs.
-    EXPECT_NE(JSEvaluateInDocument(nullptr, g_page, script, u"test.js", CString(), 1, u"test", &result, 0, false,
-                                   false, false, false, 0, false),
+    EXPECT_NE(JSEvaluateInDocument(nullptr, g_page, script, u"test.js", CString(), 1, u"test", &result, 0, false, false,
+                                   false, false, 0, false),
               0);
-    EXPECT_NE(api_test::Utf8(result).find(api_test::Utf8(FormatScriptMessage(kMsgScriptNotPermitted))), std::string::npos)
+    EXPECT_NE(api_test::Utf8(result).find(api_test::Utf8(FormatScriptMessage(kMsgScriptNotPermitted))),
+              std::string::npos)
         << api_test::Utf8(result);
   }
   EXPECT_EQ(UndoSteps(), before);
@@ -125,8 +127,8 @@ TEST_F(PageObjectsTest, LayerReadsItsComputedStyleAndWritesOneEditAChange) {
       {u"l.zIndex = 3", u"l.zIndex", "3", 1},
   };
   for (const auto& c : cases) {
-    const std::u16string script = std::u16string(u"var l = nodes('layer')[0]; ") + c.assignment + u"; String(" +
-                                  c.read + u")";
+    const std::u16string script =
+        std::u16string(u"var l = nodes('layer')[0]; ") + c.assignment + u"; String(" + c.read + u")";
     EXPECT_EQ(Evaluate(g_page, script.c_str()), c.answer) << api_test::Utf8(c.assignment);
     EXPECT_EQ(UndoSteps(), steps + c.edits) << api_test::Utf8(c.assignment);
     steps = UndoSteps();
@@ -140,13 +142,16 @@ TEST_F(PageObjectsTest, LayerReadsItsComputedStyleAndWritesOneEditAChange) {
 
 TEST_F(PageObjectsTest, LayerDocumentStaysTheSameObjectAndReachesTheLayer) {
   Page("<div style='position: absolute'><form name='inner'></form></div><form></form>");
-  EXPECT_EQ(Evaluate(g_page, u"var l = nodes('layer')[0]; var d = l.document;"
-                             u"[d === l.document, d.parentWindow === l, d.forms.length, document.forms.length].join()"),
+  EXPECT_EQ(Evaluate(g_page,
+                     u"var l = nodes('layer')[0]; var d = l.document;"
+                     u"[d === l.document, d.parentWindow === l, d.forms.length, document.forms.length].join()"),
             "true,true,1,2");
 }
 
 TEST_F(PageObjectsTest, AttrAndStylePropsObjects) {
-  Page("<p><span style='font-family: Arial; color: red'>a</span><span style='font-family: Courier; color: red'>b</span></p>");
+  Page(
+      "<p><span style='font-family: Arial; color: red'>a</span><span style='font-family: Courier; color: "
+      "red'>b</span></p>");
   JSContext* cx = GetJSContext();
   JS::RootedObject window(cx, GetDocumentScope(g_page));
   JSAutoRealm realm(cx, window);
@@ -163,8 +168,9 @@ TEST_F(PageObjectsTest, AttrAndStylePropsObjects) {
   ASSERT_TRUE(FillCSSStylePropsJSObject(cx, props, values));
   ASSERT_TRUE(JS_DefineProperty(cx, window, "anAttr", attr, 0));
   ASSERT_TRUE(JS_DefineProperty(cx, window, "someProps", props, 0));
-  EXPECT_EQ(Evaluate(g_page, u"[anAttr.name, anAttr.value, anAttr instanceof Attr, someProps.fontFamily,"
-                             u" someProps.color, typeof someProps.fontSize, someProps instanceof CSSStyleProps].join()"),
+  EXPECT_EQ(Evaluate(g_page,
+                     u"[anAttr.name, anAttr.value, anAttr instanceof Attr, someProps.fontFamily,"
+                     u" someProps.color, typeof someProps.fontSize, someProps instanceof CSSStyleProps].join()"),
             "href,a.htm,true,*,red,undefined,true");
 }
 

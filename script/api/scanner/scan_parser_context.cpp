@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char16_t* kCallbackNames[ScanParserContext::kCallbackCount] = {
-    u"openTagBegin", u"openTagEnd", u"closeTagBegin", u"closeTagEnd",     u"attribute",
+    u"openTagBegin", u"openTagEnd", u"closeTagBegin", u"closeTagEnd",      u"attribute",
     u"directive",    u"text",       u"restartParse",  u"xmlCDataStartTag", u"xmlCDataEndTag",
 };
 
@@ -96,9 +96,7 @@ bool ScanParserContext::CallWithText(Callback callback, std::u16string_view text
   return Call(callback, args);
 }
 
-bool ScanParserContext::InServerMarkup() {
-  return currentTag_.starts_with(u"bq") || serverDepth_ > 0;
-}
+bool ScanParserContext::InServerMarkup() { return currentTag_.starts_with(u"bq") || serverDepth_ > 0; }
 
 bool ScanParserContext::StartTag(std::u16string_view name) {
   FlushText();

@@ -42,7 +42,8 @@ constexpr char16_t kRecorder[] =
     u"  });"
     u"  return h;"
     u"}"
-    u"function run(text, answers) { var h = recorder(answers); var s = scan(text, h); return s + ' ' + h.log.join(' '); }";
+    u"function run(text, answers) { var h = recorder(answers); var s = scan(text, h); return s + ' ' + h.log.join(' "
+    u"'); }";
 
 class ScannerTest : public ScriptApiTest {
  protected:
@@ -87,9 +88,10 @@ TEST_F(ScannerTest, CallsAndAnswers) {
 }
 
 TEST_F(ScannerTest, AFailingCallbackEndsTheScanWithStatusOne) {
-  EXPECT_EQ(Evaluate(page_, u"var h = {openTagBegin: function () { throw new Error('no'); },"
-                            u" text: function () { seen = true; }}; var seen = false;"
-                            u"scan('<p>x</p>', h) + ' ' + seen"),
+  EXPECT_EQ(Evaluate(page_,
+                     u"var h = {openTagBegin: function () { throw new Error('no'); },"
+                     u" text: function () { seen = true; }}; var seen = false;"
+                     u"scan('<p>x</p>', h) + ' ' + seen"),
             "1 false");
   EXPECT_FALSE(Messages().empty());
 }

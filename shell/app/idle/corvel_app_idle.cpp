@@ -35,17 +35,14 @@ HRESULT CorvelApp::AddIdleHandler(IdleHandler* handler, int priority, IdleNode**
 HRESULT CorvelApp::RemoveIdleHandler(IdleNode* node) {
   if (node == nullptr) return E_INVALIDARG;
   switch (node->state) {
-    case IdleNodeState::Running:
-      node->state = IdleNodeState::Cancelled;
-      return S_OK;
+    case IdleNodeState::Running: node->state = IdleNodeState::Cancelled; return S_OK;
     case IdleNodeState::Ready:
     case IdleNodeState::Waiting:
       (node->state == IdleNodeState::Ready ? readyIdleQueue : waitingIdleQueue).Unlink(node);
       node->state = IdleNodeState::Detached;
       delete node;
       return S_OK;
-    default:
-      return E_INVALIDARG;
+    default: return E_INVALIDARG;
   }
 }
 
@@ -53,9 +50,7 @@ HRESULT CorvelApp::SetIdlePriority(IdleNode* node, int priority, int* oldPriorit
   if (node == nullptr) return E_INVALIDARG;
   if (oldPriority) *oldPriority = node->priority;
   switch (node->state) {
-    case IdleNodeState::Running:
-      node->priority = priority;
-      return S_OK;
+    case IdleNodeState::Running: node->priority = priority; return S_OK;
     case IdleNodeState::Ready:
     case IdleNodeState::Waiting:
       (node->state == IdleNodeState::Ready ? readyIdleQueue : waitingIdleQueue).Unlink(node);
@@ -63,8 +58,7 @@ HRESULT CorvelApp::SetIdlePriority(IdleNode* node, int priority, int* oldPriorit
       node->priority = priority;
       QueueNode(node);
       return S_OK;
-    default:
-      return E_INVALIDARG;
+    default: return E_INVALIDARG;
   }
 }
 

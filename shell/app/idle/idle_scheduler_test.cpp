@@ -22,7 +22,8 @@ std::vector<std::string> calls;
 // Logs "<name>@<count>" and answers what its body says.
 class ScriptedHandler : public IdleHandler {
  public:
-  ScriptedHandler(std::string name, std::function<BOOL(int run)> body) : name_(std::move(name)), body_(std::move(body)) {}
+  ScriptedHandler(std::string name, std::function<BOOL(int run)> body)
+      : name_(std::move(name)), body_(std::move(body)) {}
   BOOL OnIdle(LONG count) override {
     calls.push_back(name_ + "@" + std::to_string(count));
     return body_(++runs_);
@@ -163,8 +164,8 @@ TEST_F(IdleSchedulerTest, TimerMessagesNeverRestartIdleWorkAndTheKickIdleMessage
   struct Case {
     UINT message;
     BOOL idle;
-  } const cases[] = {{WM_TIMER, FALSE}, {WM_SOCKET_NOTIFY, FALSE}, {WM_PAINT, FALSE}, {0x0118, FALSE},
-                     {WM_KICKIDLE, TRUE}, {WM_KEYDOWN, TRUE},      {WM_USER, TRUE}};
+  } const cases[] = {{WM_TIMER, FALSE},   {WM_SOCKET_NOTIFY, FALSE}, {WM_PAINT, FALSE}, {0x0118, FALSE},
+                     {WM_KICKIDLE, TRUE}, {WM_KEYDOWN, TRUE},        {WM_USER, TRUE}};
   for (const Case& c : cases) {
     MSG msg = {nullptr, c.message, 0, 0, 0, {0, 0}};
     EXPECT_EQ(app.IsIdleMessage(&msg), c.idle) << std::hex << c.message;
@@ -301,7 +302,7 @@ TEST(PriorityListTest, InsertionKeepsDescendingPrioritiesAndArrivalOrderAmongEqu
     int priority = 0;
     char name = 0;
   };
-  Node nodes[] = {{nullptr, nullptr, 0, 'a'}, {nullptr, nullptr, 5, 'b'}, {nullptr, nullptr, 0, 'c'},
+  Node nodes[] = {{nullptr, nullptr, 0, 'a'},       {nullptr, nullptr, 5, 'b'},       {nullptr, nullptr, 0, 'c'},
                   {nullptr, nullptr, INT_MIN, 'd'}, {nullptr, nullptr, INT_MAX, 'e'}, {nullptr, nullptr, 5, 'f'}};
   PriorityList<Node> list;
   for (Node& node : nodes) list.InsertByPriority(&node);

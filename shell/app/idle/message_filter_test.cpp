@@ -133,9 +133,8 @@ TEST_F(MessageFilterTest, MouseButtonsForAWindowThatIsGoneAreDropped) {
   struct Case {
     UINT message;
     BOOL droppedWhenGone;
-  } const cases[] = {{WM_MOUSEMOVE, FALSE},     {WM_LBUTTONDOWN, TRUE}, {WM_LBUTTONUP, TRUE},
-                     {WM_LBUTTONDBLCLK, TRUE},  {WM_RBUTTONDOWN, TRUE}, {WM_MBUTTONDBLCLK, TRUE},
-                     {WM_MOUSEWHEEL, FALSE}};
+  } const cases[] = {{WM_MOUSEMOVE, FALSE},  {WM_LBUTTONDOWN, TRUE},   {WM_LBUTTONUP, TRUE},  {WM_LBUTTONDBLCLK, TRUE},
+                     {WM_RBUTTONDOWN, TRUE}, {WM_MBUTTONDBLCLK, TRUE}, {WM_MOUSEWHEEL, FALSE}};
   for (const Case& c : cases) {
     MSG toGone = {stale, c.message, 0, 0, 0, {0, 0}};
     EXPECT_EQ(app.PreTranslateMessage(&toGone), c.droppedWhenGone) << std::hex << c.message;

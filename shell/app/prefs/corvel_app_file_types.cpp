@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr const char16_t* kMediaExtensions[] = {u"GIF", u"JPG",  u"JPEG", u"PNG", u"SPL", u"SWF",
-                                                u"DCR", u"DIR",  u"DXR",  u"OCX", u"CLASS", u"AAM"};
+constexpr const char16_t* kMediaExtensions[] = {u"GIF", u"JPG", u"JPEG", u"PNG", u"SPL",   u"SWF",
+                                                u"DCR", u"DIR", u"DXR",  u"OCX", u"CLASS", u"AAM"};
 
 // False when the file names no type (missing, or blank lines only).
 bool ReadTypeFile(const char16_t* name, CStringList& lines) {

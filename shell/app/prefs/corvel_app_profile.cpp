@@ -71,8 +71,8 @@ void DeleteRegistryTree(HKEY parent, LPCTSTR name) {
 
 bool RecentDocumentHistoryOff() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS) {
     return false;
   }
   DWORD type = 0;

@@ -9,9 +9,14 @@ struct BuiltInType {
 
 // The editable types and their numbered descriptions, in this order.
 constexpr BuiltInType kEditableTypes[] = {
-    {{u"HTM", u"HTML"}, 2085}, {{u"XHTM", u"XHTML"}, 2141}, {{u"SHTM", u"SHTML", u"STM", u"SSI"}, 2133},
-    {{u"ASP"}, 2003},          {{u"BQM", u"BQML"}, 2011},   {{u"PHP"}, 2201},
-    {{u"LASSO"}, 2202},        {{u"JSP"}, 2203},
+    {{u"HTM", u"HTML"}, 2085},
+    {{u"XHTM", u"XHTML"}, 2141},
+    {{u"SHTM", u"SHTML", u"STM", u"SSI"}, 2133},
+    {{u"ASP"}, 2003},
+    {{u"BQM", u"BQML"}, 2011},
+    {{u"PHP"}, 2201},
+    {{u"LASSO"}, 2202},
+    {{u"JSP"}, 2203},
 };
 
 // Every document type has a filter and a description of its own, so that a

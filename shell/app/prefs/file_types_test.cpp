@@ -63,8 +63,8 @@ TEST_F(FileTypesTest, WithoutATypeFileEveryBuiltInDocumentTypeHasAFilterOfItsOwn
   app_.LoadDocumentExtensions();
   const FileTypeList& types = app_.documentTypes;
   EXPECT_EQ(Texts(types.extensions),
-            (std::vector<std::string>{"HTM", "HTML", "XHTM", "XHTML", "SHTM", "SHTML", "STM", "SSI", "JS", "XML",
-                                      "LBI", "TLT", "CSS", "ASP", "BQM", "BQML", "TXT", "PHP", "LASSO", "JSP"}));
+            (std::vector<std::string>{"HTM", "HTML", "XHTM", "XHTML", "SHTM", "SHTML", "STM", "SSI", "JS",    "XML",
+                                      "LBI", "TLT",  "CSS",  "ASP",   "BQM",  "BQML",  "TXT", "PHP", "LASSO", "JSP"}));
   EXPECT_EQ(Numbers(types.typeOfExtension),
             (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 9, 10, 11, 12, 13}));
   ASSERT_EQ(types.filters.GetSize(), 14);

@@ -166,8 +166,8 @@ TEST_F(ProfileSettingsTest, StandardSettingsReadTheRecentFilesUnlessThePolicyFor
   EXPECT_EQ(app_.m_nNumPreviewPages, 2u);
 
   HKEY policy = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
-                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &policy, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &policy, nullptr),
             ERROR_SUCCESS);
   const DWORD on = 1;
   ASSERT_EQ(RegSetValueExW(policy, u"NoRecentDocsHistory", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), 4),

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/desktop/modal_state.h"
@@ -20,7 +21,6 @@
 #include "platform/win/windows/window_automation.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
-#include "SiteFTP/definitions/site_list.h"
 
 namespace {
 
@@ -266,9 +266,9 @@ TEST_F(AppServicesTest, FileNewAndOpenWaitForModalStatesAndWrapTheirWork) {
 }
 
 TEST_F(AppServicesTest, HelpContextsMoveIntoTheProgramsRange) {
-  app_.ShowHelp(100, 1);      // HELP_CONTEXT
-  app_.ShowHelp(100, 8);      // HELP_CONTEXTPOPUP
-  app_.ShowHelp(0x1234, 3);   // HELP_CONTENTS
+  app_.ShowHelp(100, 1);     // HELP_CONTEXT
+  app_.ShowHelp(100, 8);     // HELP_CONTEXTPOPUP
+  app_.ShowHelp(0x1234, 3);  // HELP_CONTENTS
   EXPECT_EQ(services_.helpIds, (std::vector<DWORD>{65636, 65636, 0x1234}));
 }
 

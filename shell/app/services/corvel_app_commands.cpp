@@ -28,9 +28,9 @@ class DeferredScriptUpdates {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelApp, CWinApp)
-  ON_COMMAND(kFileNewCommand, OnFileNew)
-  ON_COMMAND(kFileOpenCommand, OnFileOpen)
-  ON_COMMAND(kAppExitCommand, OnAppExit)
+ON_COMMAND(kFileNewCommand, OnFileNew)
+ON_COMMAND(kFileOpenCommand, OnFileOpen)
+ON_COMMAND(kAppExitCommand, OnAppExit)
 END_MESSAGE_MAP()
 
 void CorvelApp::OnFileNew() {

@@ -1,10 +1,10 @@
 // The script-defined menu bars of the program's windows, and the site that
 // holds a page.
+#include "SiteFTP/definitions/site_list.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/win_app.h"
 #include "shell/app/corvel_app.h"
-#include "SiteFTP/definitions/site_list.h"
 
 void CorvelApp::RefreshMenus() {
   std::vector<CWnd*> windows;

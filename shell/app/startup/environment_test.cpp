@@ -84,10 +84,10 @@ TEST_F(EnvironmentTest, DisplaysWithFewerThan256ColoursAreRefusedWithText2032) {
     BOOL started;
     bool boxShown;
   } const cases[] = {
-      {4, 1, true, FALSE, true},    // 16 colours
-      {1, 4, true, FALSE, true},    // 16 colours in planes
-      {8, 1, true, TRUE, false},    // 256 colours
-      {32, 1, false, FALSE, false}, // no palette: silently
+      {4, 1, true, FALSE, true},     // 16 colours
+      {1, 4, true, FALSE, true},     // 16 colours in planes
+      {8, 1, true, TRUE, false},     // 256 colours
+      {32, 1, false, FALSE, false},  // no palette: silently
   };
   for (const Case& c : cases) {
     RecordingNeighbours neighbours;

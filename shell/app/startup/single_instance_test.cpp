@@ -57,9 +57,7 @@ class NotingTemplate : public CDocTemplate {
 
 class FirstCopy : public CorvelApp {
  public:
-  FirstCopy() {
-    AddDocTemplate(documents = new NotingTemplate);
-  }
+  FirstCopy() { AddDocTemplate(documents = new NotingTemplate); }
   BOOL InitMain() override {
     if (!frame.CreateEx(0, nullptr, u"Quillory", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr)) return FALSE;
     m_pMainWnd = &frame;
@@ -237,8 +235,7 @@ TEST_F(SingleInstanceTest, ACopyWithAHiddenMainWindowGetsNothingAndTheNewCopyGoe
 
 TEST_F(SingleInstanceTest, LaunchAndAdministerModeHandsNothingOverLoadsNoPreferencesAndShowsNoSplash) {
   StartFirstCopy();
-  EXPECT_EQ(RunSecondCopy("-qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", first_.get()),
-            kStartedInFull);
+  EXPECT_EQ(RunSecondCopy("-qvconnectionkey=C:\\keys\\site.ste -qvconnectionpw=secret", first_.get()), kStartedInFull);
   EXPECT_TRUE(first_->received.empty());
 }
 

@@ -75,8 +75,8 @@ TEST_F(AppUtilitiesTest, CallbacksRunNewestFirstAndTheSaveReachesFramesetsAndFra
   app_.AddDocumentSavedCallback(&b, reinterpret_cast<void*>(2));
   app_.AddDocumentSavedCallback(&a, reinterpret_cast<void*>(3));
   app_.NotifyDocumentSaved(nullptr, u"C:\\p.htm", u"text", 4, 5);
-  EXPECT_EQ(events, (std::vector<std::string>{"a 3 path 9", "b 2 path 9", "a 1 path 9", "frameset hook",
-                                              "frames refreshed"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a 3 path 9", "b 2 path 9", "a 1 path 9", "frameset hook", "frames refreshed"}));
 
   EXPECT_EQ(app_.RemoveDocumentSavedCallback(&a), 2) << "the last pair of that callback";
   EXPECT_EQ(app_.RemoveDocumentSavedCallback(&a), 0);

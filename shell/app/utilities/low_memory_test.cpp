@@ -121,11 +121,10 @@ TEST_F(LowMemoryTest, TheTestAddsFreePhysicalMemoryAndPageFileAgainstTheThreshol
     BOOL low;
   };
   const Case cases[] = {
-      {true, 1 * kMiB, 1 * kMiB, FALSE},         // exactly 2 MiB is not below it
-      {true, 1 * kMiB, 1 * kMiB - 1, TRUE},
-      {true, 0, 0, TRUE},
-      {true, 5000 * kMiB, 0, FALSE},             // past 32 bits in the extended record
-      {false, 1 * kMiB, 1 * kMiB - 1, TRUE},     // the basic reading when there is no extended one
+      {true, 1 * kMiB, 1 * kMiB, FALSE},  // exactly 2 MiB is not below it
+      {true, 1 * kMiB, 1 * kMiB - 1, TRUE},  {true, 0, 0, TRUE},
+      {true, 5000 * kMiB, 0, FALSE},          // past 32 bits in the extended record
+      {false, 1 * kMiB, 1 * kMiB - 1, TRUE},  // the basic reading when there is no extended one
       {false, 3 * kMiB, 0, FALSE},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,9 @@ RECT InkBounds(Canvas& canvas, int w, int h) {
   RECT r{w, h, 0, 0};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (canvas.At(x, y) == kInk) r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
-                                            std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+      if (canvas.At(x, y) == kInk)
+        r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+                 std::max<LONG>(r.bottom, y + 1)};
   return r;
 }
 
@@ -184,7 +185,7 @@ TEST_F(ResourceBitmapTest, ATruncatedPictureFileShowsTheBrokenPicture) {
     Canvas canvas(64, 64, kPaper);
     EXPECT_EQ(slot.Draw(&canvas.dc, 4, 4, slot.width, slot.height), 0);
     if (c.flags) {
-      EXPECT_EQ(canvas.At(4, 4), kInk);    // the broken picture's frame
+      EXPECT_EQ(canvas.At(4, 4), kInk);  // the broken picture's frame
       EXPECT_EQ(canvas.At(35, 35), kInk);
       EXPECT_EQ(canvas.At(19, 16), kInk);  // and its bar
       EXPECT_EQ(canvas.At(8, 16), kPaper);

@@ -15,9 +15,9 @@ namespace {
 using controls_test::Canvas;
 using controls_test::PaletteBmp;
 
-using controls_test::kWhite;
-using controls_test::kRed;
 using controls_test::kBlue;
+using controls_test::kRed;
+using controls_test::kWhite;
 using controls_test::kYellow;
 
 // Every shared id as a 16 x 16 picture, blue with a white and a red column;

@@ -37,14 +37,14 @@ int FrameThickness(int style) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CButtonBitmapMasked, CButton)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_LBUTTONDBLCLK, OnDoubleClick)
-  ON_WM_MOUSEMOVE()
-  ON_WM_KEYDOWN()
-  ON_WM_ERASEBKGND()
-  ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
-  ON_MESSAGE(WM_ENABLE, OnEnable)
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnDoubleClick)
+ON_WM_MOUSEMOVE()
+ON_WM_KEYDOWN()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+ON_MESSAGE(WM_ENABLE, OnEnable)
 END_MESSAGE_MAP()
 
 CButtonBitmapMasked::CButtonBitmapMasked(CWnd* notify)
@@ -289,9 +289,9 @@ void CButtonBitmapMasked::DrawFrame(CDC* dc, RECT& rect, const ButtonColors& c, 
       if (Themed()) {
         // The themed push button: a soft face with a frame in the state's tone.
         const int state = down ? 3 : hovering && !disabled ? 2 : 1;
-        const COLORREF tone = state == 3 ? GetSysColor(COLOR_HIGHLIGHT) : state == 2 ? BlendColor(
-                                                                                         GetSysColor(COLOR_HIGHLIGHT), kWhite, 40)
-                                                                                   : c.shadow;
+        const COLORREF tone = state == 3   ? GetSysColor(COLOR_HIGHLIGHT)
+                              : state == 2 ? BlendColor(GetSysColor(COLOR_HIGHLIGHT), kWhite, 40)
+                                           : c.shadow;
         RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
         ThemeFillGradient(dc, &inner, kWhite, state == 3 ? BlendColor(c.face, kBlack, 10) : c.face, TRUE);
         dc->Draw3dRect(&rect, tone, tone);
@@ -431,8 +431,8 @@ void CButtonBitmapMasked::Paint(CDC* dc, RECT rect, BOOL pressed, BOOL disabled)
 
 void CButtonBitmapMasked::OnHover(int x, int y) {
   const bool themed = Themed();
-  const bool tracks = style == 3 || style == 6 || style == 7 || (style == 5 && themed) ||
-                      (style == 0 && hoverBackgroundSet);
+  const bool tracks =
+      style == 3 || style == 6 || style == 7 || (style == 5 && themed) || (style == 0 && hoverBackgroundSet);
   if (!tracks || !m_hWnd) return;
   RECT area;
   GetWindowRect(&area);
@@ -442,8 +442,7 @@ void CButtonBitmapMasked::OnHover(int x, int y) {
   area = RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
   const int primary = GetSystemMetrics(kSwapButtonMetric) ? VK_RBUTTON : VK_LBUTTON;
   const bool primaryHeld = (GetAsyncKeyState(primary) & 0x8000) != 0;
-  const bool over = IsWindowVisible() && IsWindowEnabled() && !latch && !primaryHeld &&
-                    ::PtInRect(&area, POINT{x, y});
+  const bool over = IsWindowVisible() && IsWindowEnabled() && !latch && !primaryHeld && ::PtInRect(&area, POINT{x, y});
   if (over) {
     if (!hovering) {
       hovering = 1;

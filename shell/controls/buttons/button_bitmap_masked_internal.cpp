@@ -7,9 +7,9 @@
 #include "shell/controls/buttons/button_frames.h"
 
 BEGIN_MESSAGE_MAP(CButtonBitmapMaskedInternal, CButton)
-  ON_WM_LBUTTONUP()
-  ON_MESSAGE(WM_LBUTTONDBLCLK, OnDoubleClick)
-  ON_WM_ERASEBKGND()
+ON_WM_LBUTTONUP()
+ON_MESSAGE(WM_LBUTTONDBLCLK, OnDoubleClick)
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CButtonBitmapMaskedInternal::CButtonBitmapMaskedInternal() { AutoSize(); }

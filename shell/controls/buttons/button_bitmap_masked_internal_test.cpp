@@ -13,10 +13,10 @@ using controls_test::Canvas;
 using controls_test::Mouse;
 using controls_test::PaletteBmp;
 
-using controls_test::kWhite;
-using controls_test::kRed;
 using controls_test::kBlue;
 using controls_test::kGreen;
+using controls_test::kRed;
+using controls_test::kWhite;
 constexpr int kNormal = 100, kPressed = 101, kDisabled = 102;
 
 class CheckCountingButton : public CButtonBitmapMaskedInternal {
@@ -32,7 +32,7 @@ class CheckCountingButton : public CButtonBitmapMaskedInternal {
 };
 
 BEGIN_MESSAGE_MAP(CheckCountingButton, CButtonBitmapMaskedInternal)
-  ON_MESSAGE(BM_SETCHECK, OnSetCheck)
+ON_MESSAGE(BM_SETCHECK, OnSetCheck)
 END_MESSAGE_MAP()
 
 // Solid 16 x 16 pictures: normal red, pressed green, disabled blue.

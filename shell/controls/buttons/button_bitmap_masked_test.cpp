@@ -33,7 +33,7 @@ class CheckCountingMaskedButton : public CButtonBitmapMasked {
 };
 
 BEGIN_MESSAGE_MAP(CheckCountingMaskedButton, CButtonBitmapMasked)
-  ON_MESSAGE(BM_SETCHECK, OnSetCheck)
+ON_MESSAGE(BM_SETCHECK, OnSetCheck)
 END_MESSAGE_MAP()
 
 // The application's idle queue as the buttons see it.

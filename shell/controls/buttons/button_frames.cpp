@@ -71,20 +71,16 @@ void DrawBevelFrame(CDC* dc, const RECT& rect, const ButtonColors& c, bool sunke
     p.Lines(c.face, {{3, 1, w - 3, 1}, {w - 3, 2, w - 2, 3}, {1, 3, 1, h - 3}, {1, h - 4, 3, h - 2}});
     p.Lines(c.highlight, {{w - 4, 2, 1, 2}, {2, 2, 2, h - 3}});
     p.Pixel(c.highlight, 3, 3);
-    p.Lines(c.shadow, {{w - 3, 3, w - 3, h - 3},
-                       {w - 4, h - 3, 2, h - 3},
-                       {1, 2, 3, 0},
-                       {w - 3, 1, w - 1, 3},
-                       {1, h - 3, 3, h - 1}});
+    p.Lines(
+        c.shadow,
+        {{w - 3, 3, w - 3, h - 3}, {w - 4, h - 3, 2, h - 3}, {1, 2, 3, 0}, {w - 3, 1, w - 1, 3}, {1, h - 3, 3, h - 1}});
     p.Pixel(c.shadow, w - 4, h - 4);
     p.Lines(c.darkShadow, {{w - 2, 3, w - 2, h - 2}, {w - 3, h - 3, w - 3, h - 1}, {w - 3, h - 2, 2, h - 2}});
   } else {
     p.Lines(c.darkShadow, {{2, 1, w - 3, 1}, {1, 2, 1, h - 2}});
-    p.Lines(c.shadow, {{2, 2, w - 3, 2},
-                       {2, 2, 2, h - 3},
-                       {w - 3, 1, w - 1, 3},
-                       {w - 2, h - 3, w - 4, h - 1},
-                       {2, h - 2, 2, h - 1}});
+    p.Lines(
+        c.shadow,
+        {{2, 2, w - 3, 2}, {2, 2, 2, h - 3}, {w - 3, 1, w - 1, 3}, {w - 2, h - 3, w - 4, h - 1}, {2, h - 2, 2, h - 1}});
     p.Lines(c.highlight, {{w - 3, 3, w - 3, h - 2}, {w - 3, h - 3, 2, h - 3}});
     p.Lines(c.face, {{3, h - 2, w - 3, h - 2}, {w - 2, h - 4, w - 2, 2}});
   }

@@ -13,12 +13,17 @@ constexpr COLORREF kGradientBlack = RGB(0, 0, 0);
 std::array<COLORREF, kThemeColorCount> ComputeColors() {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   const COLORREF workspace = BlendColor(GetSysColor(COLOR_APPWORKSPACE), kGradientWhite, 40);
-  return {face, workspace, kGradientWhite, BlendColor(face, kGradientWhite, 50), BlendColor(workspace, kGradientBlack, 50)};
+  return {face, workspace, kGradientWhite, BlendColor(face, kGradientWhite, 50),
+          BlendColor(workspace, kGradientBlack, 50)};
 }
 
 TRIVERTEX Vertex(int x, int y, COLORREF c) {
-  return TRIVERTEX{x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
-                   static_cast<COLOR16>(GetBValue(c) << 8), 0};
+  return TRIVERTEX{x,
+                   y,
+                   static_cast<COLOR16>(GetRValue(c) << 8),
+                   static_cast<COLOR16>(GetGValue(c) << 8),
+                   static_cast<COLOR16>(GetBValue(c) << 8),
+                   0};
 }
 
 }  // namespace

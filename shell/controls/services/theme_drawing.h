@@ -7,10 +7,10 @@
 
 // Entries of ThemeGetColors().
 enum ThemeColor {
-  kThemeFace = 0,        // the button face
-  kThemeWorkspace = 1,   // the workspace colour blended 40 % toward white
+  kThemeFace = 0,       // the button face
+  kThemeWorkspace = 1,  // the workspace colour blended 40 % toward white
   kThemeWhite = 2,
-  kThemeLightFace = 3,   // the face half-way toward white
+  kThemeLightFace = 3,      // the face half-way toward white
   kThemeDarkWorkspace = 4,  // entry 1 half-way toward black
   kThemeColorCount = 5
 };

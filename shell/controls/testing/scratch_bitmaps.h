@@ -42,7 +42,8 @@ std::vector<char> PaletteBmp(int width, int height, Pixel pixel) {
   put(size, 4), put(0, 4), put(offset, 4);
   put(40, 4), put(static_cast<uint32_t>(width), 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(8, 2);
   put(0, 4), put(static_cast<uint32_t>(stride * height), 4), put(2835, 4), put(2835, 4), put(4, 4), put(0, 4);
-  for (COLORREF c : kPaletteColours) put(static_cast<uint32_t>(GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16), 4);
+  for (COLORREF c : kPaletteColours)
+    put(static_cast<uint32_t>(GetBValue(c) | GetGValue(c) << 8 | GetRValue(c) << 16), 4);
   for (int y = height - 1; y >= 0; --y)
     for (int x = 0; x < stride; ++x) out.push_back(static_cast<char>(x < width ? pixel(x, y) : 0));
   return out;
