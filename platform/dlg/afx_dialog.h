@@ -34,11 +34,14 @@ constexpr UINT CTLCOLOR_STATIC = 6;
                        return TRUE;)                                                                             \
   }                                                                                                              \
   ,
-#define ON_WM_CTLCOLOR()                                                                                              \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORMSGBOX)                                                                             \
-  QUILLORY_ON_CTLCOLOR(WM_CTLCOLOREDIT) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORLISTBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORBTN) \
-      QUILLORY_ON_CTLCOLOR(WM_CTLCOLORDLG) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR)                                 \
-          QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSTATIC)
+// A table of message entries, two a line.
+// clang-format off
+#define ON_WM_CTLCOLOR()                                                        \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORMSGBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLOREDIT) \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORLISTBOX) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORBTN) \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORDLG) QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSCROLLBAR) \
+  QUILLORY_ON_CTLCOLOR(WM_CTLCOLORSTATIC)
+// clang-format on
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
