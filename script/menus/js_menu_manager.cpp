@@ -43,9 +43,14 @@ CString WithShortcut(const CString& label, const CString& shortcut) {
   return shortcut.IsEmpty() ? label : label + u"\t" + shortcut;
 }
 
+ShowIfRegistry& NeutralShowIf() {
+  static ShowIfRegistry neutral;
+  return neutral;
+}
+
 }  // namespace
 
-JSMenuManager::JSMenuManager() = default;
+JSMenuManager::JSMenuManager() : showIf_(&NeutralShowIf()) {}
 
 JSMenuManager::~JSMenuManager() {
   Free();
@@ -92,6 +97,9 @@ int JSMenuManager::BuildMenus(Run* root, bool fullBuild) {
   MenuFileReader reader(*this);
   reader.ReadShortcutLists(root);
   const int found = reader.ReadMenuBars(root);
+  for (const char16_t* id : {u"TLMainWindow", u"TLMainSite", u"SitePanelOptions"}) {
+    if (HMENU bar = FindMenu(id)) showIf_->AddTopLevelMenu(bar);
+  }
   currentShortcuts_ = nullptr;
   insertMenu_ = false;
   BuildAcceleratorTables();
@@ -311,13 +319,25 @@ CString JSMenuManager::GetInsertObjectName(const CString& fileName) const {
   return name;
 }
 
+void JSMenuManager::SetShowIfRegistry(ShowIfRegistry* registry) { showIf_ = registry ? registry : &NeutralShowIf(); }
+
+bool JSMenuManager::OnInitMenuPopup(HMENU menu, UINT /*index*/, BOOL systemMenu) {
+  if (systemMenu || !menu) return false;
+  return showIf_->EvaluatePopup(menu);
+}
+
+void JSMenuManager::StartShowIfTracking() { showIf_->StartTracking(); }
+
 void JSMenuManager::Reload() {
+  showIf_->Clear();
   if (menusDocument_) {
     menusDocument_->OnCloseDocument();
     menusDocument_.reset();
   }
   Free();
   Load();
+  // Every menu is evaluated again; the menus are installed next anyway.
+  showIf_->MarkForEvaluation(1, false);
   menu_host::InstallMenus();
 }
 

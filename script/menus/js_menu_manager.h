@@ -16,6 +16,7 @@
 #include "platform/menu/menu.h"
 #include "script/menus/js_menu_item.h"
 #include "script/menus/shortcut_keys.h"
+#include "script/menus/show_if_registry.h"
 
 class CCmdUI;
 class CachedCorvelDoc;
@@ -42,6 +43,16 @@ class JSMenuManager {
   // 1 when a menu bar was read; a full build adds the program's own items.
   int BuildMenus(Run* root, bool fullBuild);
   void Reload();
+
+  // The show-if conditions of the menus; the neutral registry until the
+  // conditions' manager is installed (not owned).
+  void SetShowIfRegistry(ShowIfRegistry* registry);
+  ShowIfRegistry& ShowIf() const { return *showIf_; }
+  // Before a popup shows: whether its show-if conditions changed it. Nothing
+  // for a system menu or a null menu.
+  bool OnInitMenuPopup(HMENU menu, UINT index, BOOL systemMenu);
+  // Called by the main initialisation once the menus are built.
+  void StartShowIfTracking();
 
   static CString GetMenuFilePath();
   static CString GetBackupFilePath();
@@ -99,6 +110,7 @@ class JSMenuManager {
   std::map<std::u16string, CString> referencedFiles_;
   std::vector<UINT> formatCommandIds_;
   std::vector<std::pair<CString, CString>> insertObjectNames_;
+  ShowIfRegistry* showIf_;
 };
 
 // The UI text and checksum bookkeeping of script-built menus.

@@ -406,3 +406,80 @@ TEST_F(MenuManagerTest, ChecksumsTellWhetherAListChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records what the menus hand to their show-if conditions.
+class RecordingShowIf : public ShowIfRegistry {
+ public:
+  void AddItemCondition(HMENU parent, CorvelDoc* document, const CString& itemKey, UINT commandId, const CString& label,
+                        const CString& condition) override {
+    log.push_back("item " + Utf8(itemKey) + " " + std::to_string(commandId) + " '" + Utf8(label) + "' if " +
+                  Utf8(condition) + Where(parent, document));
+  }
+  void AddMenuCondition(HMENU parent, CorvelDoc* document, const CString& menuKey, HMENU submenu, const CString& label,
+                        const CString& condition) override {
+    log.push_back("menu " + Utf8(menuKey) + " '" + Utf8(label) + "' if " + Utf8(condition) + Where(parent, document) +
+                  (submenu == manager->FindMenu(menuKey) ? "" : " (wrong submenu)"));
+  }
+  void AddMenuKey(HMENU menu, const CString& key) override {
+    log.push_back("key " + Utf8(key) + (menu == manager->FindMenu(key) ? "" : " (wrong menu)"));
+  }
+  void AddTopLevelMenu(HMENU menu) override {
+    log.push_back(menu == manager->FindMenu(u"TLMainWindow") ? "top TLMainWindow" : "top other");
+  }
+  bool EvaluatePopup(HMENU popup) override {
+    log.push_back(popup == manager->FindMenu(u"Tools") ? "evaluate Tools" : "evaluate other");
+    return true;
+  }
+  void MarkForEvaluation(int mask, bool install) override {
+    log.push_back("mark " + std::to_string(mask) + (install ? " install" : ""));
+  }
+  void Clear() override { log.push_back("clear"); }
+  void StartTracking() override { log.push_back("track"); }
+
+  std::string Where(HMENU parent, CorvelDoc* document) const {
+    std::string where;
+    for (const char16_t* id : {u"TLMainWindow", u"Tools"}) {
+      if (parent == manager->FindMenu(id)) where = " in " + Utf8(id);
+    }
+    return where + (document == manager->MenusDocument() ? "" : " (not the menus document)");
+  }
+  static std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
+
+  JSMenuManager* manager = nullptr;
+  std::vector<std::string> log;
+};
+
+}  // namespace
+
+TEST_F(MenuManagerTest, EntriesWithAConditionAndEveryMenuReachTheShowIfConditions) {
+  WriteConfig("Menus/czmenus.xml",
+              "<MENUS><MENUBAR id=\"TLMainWindow\">"
+              "<MENU name=\"_Tools\" id=\"Tools\">"
+              "<MENUITEM name=\"Always\" id=\"always\" command=\"record('a')\"/>"
+              "<MENUITEM name=\"_Sometimes\" id=\"sometimes\" command=\"record('s')\" showIf=\"dw.x()\"/>"
+              "<MENU name=\"More\" id=\"More\" showIf=\"false\"><MENUITEM name=\"M\" command=\"record('m')\"/></MENU>"
+              "</MENU></MENUBAR></MENUS>");
+  RecordingShowIf showIf;
+  manager_ = std::make_unique<JSMenuManager>();
+  showIf.manager = manager_.get();
+  manager_->SetShowIfRegistry(&showIf);
+  ASSERT_EQ(manager_->Load(), 1);
+  EXPECT_EQ(showIf.log,
+            (std::vector<std::string>{"key TLMainWindow", "item sometimes 27001 '&Sometimes' if dw.x() in Tools",
+                                      "menu More 'More' if false in Tools", "key Tools", "top TLMainWindow"}));
+  showIf.log.clear();
+  EXPECT_TRUE(manager_->OnInitMenuPopup(manager_->FindMenu(u"Tools"), 0, FALSE));
+  EXPECT_FALSE(manager_->OnInitMenuPopup(manager_->FindMenu(u"Tools"), 0, TRUE)) << "a system menu is left alone";
+  EXPECT_FALSE(manager_->OnInitMenuPopup(nullptr, 0, FALSE));
+  manager_->StartShowIfTracking();
+  EXPECT_EQ(showIf.log, (std::vector<std::string>{"evaluate Tools", "track"}));
+  showIf.log.clear();
+  manager_->Reload();
+  ASSERT_GE(showIf.log.size(), 2u);
+  EXPECT_EQ(showIf.log.front(), "clear") << "the conditions of the old menus go first";
+  EXPECT_EQ(showIf.log.back(), "mark 1") << "every menu of the new file is evaluated";
+  manager_->SetShowIfRegistry(nullptr);
+  EXPECT_FALSE(manager_->OnInitMenuPopup(manager_->FindMenu(u"Tools"), 0, FALSE)) << "the neutral registry";
+}

@@ -132,6 +132,7 @@ void MenuFileReader::ReadMenuBar(Run* bar) {
 
   HMENU menuBar = ::CreateMenu();
   m_.menus_[ListKey(id)] = menuBar;
+  m_.showIf_->AddMenuKey(menuBar, id);
   for (Run* child = bar->GetFirstChild(); child; child = child->NextRaw()) {
     // Items directly in a bar are not read.
     if (!IsElement(child, TAG_MENU) || !FirstElementChild(child) || !PassesMenuFilters(child)) continue;
@@ -146,8 +147,14 @@ HMENU MenuFileReader::NewPopup(Run* menu, HMENU parent, const CString& id) {
   HMENU popup = ::CreatePopupMenu();
   m_.menus_[ListKey(id)] = popup;
   ReadPopupItems(menu, popup);
-  ::AppendMenuW(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                ConvertMenuLabel(MenuAttribute(menu, ATTR_NAME)).GetString());
+  const CString label = ConvertMenuLabel(MenuAttribute(menu, ATTR_NAME));
+  ::AppendMenuW(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), label.GetString());
+  const CString condition = MenuAttribute(menu, ATTR_SHOWIF);
+  if (condition.IsEmpty()) {
+    m_.showIf_->AddMenuKey(popup, id);
+  } else {
+    m_.showIf_->AddMenuCondition(parent, m_.MenusDocument(), id, popup, label, condition);
+  }
   return popup;
 }
 
@@ -206,6 +213,10 @@ void MenuFileReader::ReadMenuItem(Run* element, HMENU popup) {
   if (item->dynamic) item->command = label;
   if (!item->shortcutText.IsEmpty()) label += u"\t" + item->shortcutText;
   ::AppendMenuW(popup, MF_STRING, item->commandId, label.GetString());
+  const CString condition = MenuAttribute(element, ATTR_SHOWIF);
+  if (!condition.IsEmpty()) {
+    m_.showIf_->AddItemCondition(popup, m_.MenusDocument(), item->id, item->commandId, label, condition);
+  }
 }
 
 JSMenuItem* MenuFileReader::NewItem() {
