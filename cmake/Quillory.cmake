@@ -24,6 +24,8 @@ function(quillory_test name)
   # run through CTest or by hand alike; $QUILLORY_SOURCE_DIR overrides it.
   target_compile_definitions(${name} PRIVATE QUILLORY_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+  # A whole program takes about a minute at most: a hang fails, never holds CI.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # quillory_benchmark(<name> SOURCES ... [DEPS ...])

@@ -227,6 +227,13 @@ bool InstanceChannel::Listen(DWORD uiThread, UINT message) {
     ::unlink(path.c_str());
     return false;
   }
+  // A post to a thread that has no message queue yet is refused, and the
+  // request would be declined: the listening thread makes sure its own
+  // queue exists before the first request can arrive.
+  if (uiThread == ::GetCurrentThreadId()) {
+    MSG none;
+    ::PeekMessage(&none, nullptr, 0, 0, PM_NOREMOVE);
+  }
   listenFd_ = fd;
   boundPath_ = path;
   uiThread_ = uiThread;

@@ -9,10 +9,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 #include "platform/base/threads/msgqueue.h"
 #include "platform/base/threads/thread.h"
@@ -90,6 +92,29 @@ TEST_F(InstanceChannelTest, LinesOfAnyLengthArriveIntactAndTheAnswerComesBack) {
   });
   AnswerNext(server, HandoffStatus::Declined);
   EXPECT_EQ(declined.get(), HandoffStatus::Declined);
+}
+
+// A request that arrives before the listening thread has ever looked at its
+// messages waits in its queue instead of being declined.
+TEST_F(InstanceChannelTest, ARequestWaitsForAThreadThatHasNotReadItsMessagesYet) {
+  std::promise<bool> listening;
+  std::u16string received;
+  std::thread ui([&] {
+    InstanceChannel server;
+    const bool listens = server.Listen(::GetCurrentThreadId(), kHandoffMessage);
+    listening.set_value(listens);
+    if (!listens) return;
+    // The client's request is posted while this thread is still busy.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    received = AnswerNext(server, HandoffStatus::Accepted);
+  });
+  ASSERT_TRUE(listening.get_future().get());
+  InstanceChannel client;
+  ASSERT_TRUE(client.Connect());
+  const HandoffReply reply = client.Send(u"early");
+  ui.join();
+  EXPECT_EQ(reply.status, HandoffStatus::Accepted);
+  EXPECT_EQ(received, u"early");
 }
 
 TEST_F(InstanceChannelTest, OnlyOneCopyListensAndASocketLeftByADeadCopyIsReplaced) {
