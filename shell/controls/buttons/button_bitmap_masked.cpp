@@ -468,7 +468,7 @@ void CButtonBitmapMasked::StopHover() {
   }
 }
 
-BOOL CButtonBitmapMasked::OnIdle(long) {
+BOOL CButtonBitmapMasked::OnIdle(LONG) {
   POINT cursor;
   ::GetCursorPos(&cursor);
   ScreenToClient(&cursor);

@@ -25,7 +25,7 @@ class CButtonBitmapMasked : public CButton, public IdleHandler {
   virtual void AutoSize();
   virtual void Paint(CDC* dc, RECT rect, BOOL pressed, BOOL disabled);
   virtual void OnHover(int x, int y);
-  BOOL OnIdle(long count) override;
+  BOOL OnIdle(LONG count) override;
 
   // A null normal image clears only the normal image and answers FALSE.
   BOOL SetImages(CorvelURLObject* normal, CorvelURLObject* pressed, CorvelURLObject* disabled, CorvelURLObject* hot);

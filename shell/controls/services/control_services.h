@@ -5,17 +5,8 @@
 // current resource module.
 #pragma once
 
+#include "foundation/support/idle_handler.h"
 #include "platform/base/system/windef.h"
-
-// An object that works in the application's idle time; OnIdle answers TRUE
-// while it wants further idle calls.
-class IdleHandler {
- public:
-  virtual BOOL OnIdle(long count) = 0;
-
- protected:
-  ~IdleHandler() = default;
-};
 
 // The node of a queued idle handler; 0 when none.
 using IdleRegistration = ULONG_PTR;
