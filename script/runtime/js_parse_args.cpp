@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
@@ -42,14 +43,16 @@ bool IntegralValue(const JS::Value& value, int& out) {
   return true;
 }
 
-bool ArrayArgument(JSContext* cx, JS::HandleValue value, JS::MutableHandleObject array, uint32_t& length) {
-  bool isArray = false;
-  if (!value.isObject() || !JS::IsArrayObject(cx, value, &isArray) || !isArray) return false;
-  array.set(&value.toObject());
-  return JS::GetArrayLength(cx, array, &length);
-}
-
 enum class Outcome { kDone, kRefused, kFailedSilently };
+
+// Not an array: refused with a message; a length that cannot be read fails
+// without one.
+Outcome ArrayArgument(JSContext* cx, JS::HandleValue value, JS::MutableHandleObject array, uint32_t& length) {
+  bool isArray = false;
+  if (!value.isObject() || !JS::IsArrayObject(cx, value, &isArray) || !isArray) return Outcome::kRefused;
+  array.set(&value.toObject());
+  return JS::GetArrayLength(cx, array, &length) ? Outcome::kDone : Outcome::kFailedSilently;
+}
 
 Outcome ConvertText(JSContext* cx, JS::HandleValue value, const Conversion& c, const JSArgOut& out) {
   if (c.nullKeeps && value.isNull()) return Outcome::kDone;
@@ -65,7 +68,7 @@ Outcome ConvertText(JSContext* cx, JS::HandleValue value, const Conversion& c, c
 Outcome ConvertTextList(JSContext* cx, JS::HandleValue value, const JSArgOut& out) {
   JS::RootedObject array(cx);
   uint32_t length = 0;
-  if (!ArrayArgument(cx, value, &array, length)) return Outcome::kRefused;
+  if (const Outcome got = ArrayArgument(cx, value, &array, length); got != Outcome::kDone) return got;
   CStringArray& texts = *out.As<CStringArray>();
   JS::RootedValue element(cx);
   for (uint32_t i = 0; i < length; ++i) {
@@ -82,12 +85,18 @@ Outcome ConvertTextList(JSContext* cx, JS::HandleValue value, const JSArgOut& ou
 Outcome ConvertIntegerList(JSContext* cx, JS::HandleValue value, const JSArgOut& out) {
   JS::RootedObject array(cx);
   uint32_t length = 0;
-  if (!ArrayArgument(cx, value, &array, length)) return Outcome::kRefused;
+  if (const Outcome got = ArrayArgument(cx, value, &array, length); got != Outcome::kDone) return got;
   std::vector<int>& numbers = *out.As<std::vector<int>>();
   JS::RootedValue element(cx);
   for (uint32_t i = 0; i < length; ++i) {
     int number = 0;
-    if (!JS_GetElement(cx, array, i, &element) || !IntegralValue(element, number)) return Outcome::kFailedSilently;
+    // An element that cannot be read is skipped; one that is no integer ends
+    // the parse.
+    if (!JS_GetElement(cx, array, i, &element)) {
+      JS_ClearPendingException(cx);
+      continue;
+    }
+    if (!IntegralValue(element, number)) return Outcome::kFailedSilently;
     numbers.push_back(number);
   }
   return Outcome::kDone;
@@ -110,6 +119,9 @@ Outcome ConvertNode(JSContext* cx, JS::HandleValue value, bool required, const J
   *out.As<Run*>() = node;
   return Outcome::kDone;
 }
+
+// Any other letter takes its argument and no output.
+bool HasOutput(char16_t letter) { return std::u16string_view(u"SdBORN").find(letter) != std::u16string_view::npos; }
 
 bool KindFits(char16_t letter, bool array, JSArgOut::Kind kind) {
   using Kind = JSArgOut::Kind;
@@ -143,7 +155,7 @@ Outcome Convert(JSContext* cx, JS::HandleValue value, const Conversion& c, const
     }
     case u'R': return ConvertNode(cx, value, true, out);
     case u'N': return ConvertNode(cx, value, false, out);
-    default: return Outcome::kDone;  // an unknown letter only takes its argument
+    default: return Outcome::kDone;
   }
 }
 
@@ -157,11 +169,16 @@ bool ParseJSArgList(JSContext* cx, unsigned argc, const JS::Value* argv, const c
     if (*at++ != u'%') continue;
     const Conversion c = ReadConversion(at);
     if (!c.letter) break;
-    assert(outIndex < outs.size() && KindFits(c.letter, c.array, outs[outIndex].kind()));
-    if (outIndex >= outs.size() || !KindFits(c.letter, c.array, outs[outIndex].kind())) return false;
-    const JSArgOut& out = outs[outIndex++];
+    const bool hasOutput = HasOutput(c.letter);
+    if (hasOutput) {
+      assert(outIndex < outs.size() && KindFits(c.letter, c.array, outs[outIndex].kind()));
+      if (outIndex >= outs.size() || !KindFits(c.letter, c.array, outs[outIndex].kind())) return false;
+    }
+    static const JSArgOut kNoOutput(static_cast<bool*>(nullptr));
+    const JSArgOut& out = hasOutput ? outs[outIndex++] : kNoOutput;
     if (next >= argc) {
-      if (c.optional) return true;
+      // A missing optional argument leaves its output as preset.
+      if (c.optional) continue;
       JSReportErrorFormat(cx, kMsgWrongArgumentCount, nativeName);
       return false;
     }

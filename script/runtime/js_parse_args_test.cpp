@@ -46,7 +46,9 @@ bool Probe(JSContext* cx, unsigned argc, JS::Value* vp) {
       case u'd': outs.push_back(array ? JSArgOut(&numberLists[i]) : JSArgOut(&numbers[i])); break;
       case u'B': outs.push_back(&flags[i]); break;
       case u'O': outs.push_back(&object); break;
-      default: outs.push_back(&nodes[i]); break;
+      case u'R':
+      case u'N': outs.push_back(&nodes[i]); break;
+      default: break;  // any other letter takes no output
     }
   }
   if (!ParseJSArgList(cx, argc - 1, args.array() + 1, "probe", format.GetString(), outs)) return false;
@@ -125,11 +127,11 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
     const char16_t* call;
     const char* answer;  // the outputs, or the error message the call reports
   } cases[] = {
-      // Optional conversions end the parse at the first missing argument.
+      // A missing optional argument is passed over, its output left as preset.
       {u"probe('%S %*d', 'x')", "S=x d=-7"},
       {u"probe('%S %*d', 'x', 12)", "S=x d=12"},
       {u"probe('%S %*d')", "3058 probe"},
-      {u"probe('%S,%*d,%B', 'x')", "S=x d=-7 B=0"},
+      {u"probe('%S,%*d,%B', 'x')", "3058 probe"},  // a required one after it is still asked for
       {u"probe('%S %*d %*B', 'x')", "S=x d=-7 B=0"},
       // Integers: int32 values and integral doubles only.
       {u"probe('%d', 2.5)", "3049 probe 1"},
@@ -170,6 +172,7 @@ TEST_F(ParseJSArgsTest, ConversionsOfATable) {
       // Extra arguments are ignored; an unknown letter takes its argument.
       {u"probe('%S', 'a', 'b')", "S=a"},
       {u"probe('%x%S', 'a', 'b')", "x= S=b"},
+      {u"probe('%*S %*d', 'a')", "S=a d=-7"},
   };
   for (const auto& c : cases) {
     CString result;
