@@ -107,6 +107,9 @@ class FileStateManager {
   // Applies a result's lock facts; true when the status or owner changed.
   bool ApplyLockFacts(const FSMAsyncResult& result, const CString& address);
 
+  // Tells the file-change listeners, with this manager as sender.
+  void SendFileChange(const CString& url, bool before, int kind);
+
   static FileChangeBroadcaster& FileChangeListeners();
   static StateChangeBroadcaster& StateChangeListeners();
 
@@ -123,10 +126,8 @@ class FileStateManager {
   bool HasPendingCheck() const { return pendingRequest_ != nullptr; }
 
  private:
-  void SendFileChange(const CString& url, bool before, int kind);
   // Gives up the check in flight, if any; answers whether there was one.
   bool ReleasePendingRequest();
-  void ResetAddress(const CString& url);
   int RunEffects(Event event, bool& checkWasPending);
   void PostLockRefusal(const FSMException& failure);
 

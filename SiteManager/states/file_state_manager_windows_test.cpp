@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SiteManager/states/state_machine_test_fixture.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/win_app.h"
@@ -74,11 +75,21 @@ TEST_F(ManagersOfWindows, EachWindowHasOneManagerFoundByWindowAndActivation) {
   EXPECT_EQ(ServiceFileStateManagerGetURL(&one, true), page);
   EXPECT_EQ(ServiceFileStateManagerGetURL(&one, false), page + u"?v=2#top");
 
+  EXPECT_EQ(GetSiteLocalAssetsFolderURL(CString()), GetSiteLocalAssetsFolderURL(Page("b.htm", kStateDraft)))
+      << "the active window's page";
+  EXPECT_FALSE(GetSiteLocalAssetsFolderURL(CString()).IsEmpty());
+
   managers_.erase(managers_.begin());
   EXPECT_EQ(FileStateManager::FromFrame(first), nullptr);
   EXPECT_EQ(ServiceFileStateManagerFromFrame(first->GetSafeHwnd()), nullptr);
   FileStateManager replacement(first);
   EXPECT_EQ(FileStateManager::FromFrame(first), &replacement);
+  main_->MDIActivate(first);
+  managers_.clear();
+  EXPECT_EQ(FileStateManager::GetActive(), &replacement);
+  main_->MDIActivate(second);
+  EXPECT_EQ(FileStateManager::GetActive(), nullptr) << "a window without a manager";
+  EXPECT_TRUE(GetSiteLocalAssetsFolderURL(CString()).IsEmpty());
 }
 
 TEST_F(ManagersOfWindows, AnEventForAnAddressRunsOnTheWindowShowingIt) {

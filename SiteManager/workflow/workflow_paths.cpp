@@ -8,6 +8,7 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/file_info.h"
@@ -153,7 +154,13 @@ CString GetSiteAssetsTempFolder(const CString& address) {
 }
 
 CString GetSiteLocalAssetsFolderURL(const CString& address) {
-  const CString folder = GetSiteAssetsTempFolder(address);
+  CString page = address;
+  if (page.IsEmpty()) {
+    FileStateManager* active = FileStateManager::GetActive();
+    if (!active) return CString();
+    page = active->GetURL(false, true);
+  }
+  const CString folder = GetSiteAssetsTempFolder(page);
   if (folder.IsEmpty()) return CString();
   CString url;
   LocalPathToFileAddress(folder, url);

@@ -24,6 +24,7 @@ CString GetSiteUserEmail(const CString& address);
 
 // Beside the site's local root ("...\siteAssetsTemp\"), made when missing.
 CString GetSiteAssetsTempFolder(const CString& address);
+// An empty address: that of the active window's page; empty without one.
 CString GetSiteLocalAssetsFolderURL(const CString& address);
 CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder);
 CString GetOLEDataFolder();
