@@ -48,7 +48,7 @@ void PageListsAfterAnEvent(benchmark::State& state) {
   }
   // The event's own work is not measured: without page-state handlers its
   // effect does nothing, but the event still empties the lists.
-  FileStateManager manager(servers[0]->Web("d/p1.htm"));
+  FileStateManager manager(servers[0]->Web("d/p0.htm"));
   for (auto _ : state) {
     NotesCacheClear();
     manager.ProcessEvent(kEventClose);
