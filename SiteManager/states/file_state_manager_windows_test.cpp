@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteManager/states/op_args.h"
 #include "SiteManager/states/state_machine_test_fixture.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
@@ -57,6 +58,7 @@ TEST_F(ManagersOfWindows, EachWindowHasOneManagerFoundByWindowAndActivation) {
   FileStateManager& two = Open(second, Page("b.htm", kStateDraft));
   EXPECT_EQ(FileStateManager::FromFrame(first), &one);
   EXPECT_EQ(one.Window(), first);
+  EXPECT_TRUE(PageStateMachineExists());
   try {
     FileStateManager again(first);
     ADD_FAILURE() << "a second manager was made";
@@ -93,8 +95,8 @@ TEST_F(ManagersOfWindows, EachWindowHasOneManagerFoundByWindowAndActivation) {
 }
 
 TEST_F(ManagersOfWindows, AnEventForAnAddressRunsOnTheWindowShowingIt) {
-  class Marker : public FileStateManager::OpArgs {};
-  Marker marker;
+  SendOpArgs marker;
+  marker.target = CString(u"http://review.test/a.htm");
   CMDIChildWnd* frame = nullptr;
   const CString shown = Page("a.htm", kStateDraft);
   FileStateManager& manager = Open(frame, shown + u"#part");
@@ -104,13 +106,19 @@ TEST_F(ManagersOfWindows, AnEventForAnAddressRunsOnTheWindowShowingIt) {
     FileStateManager::OpArgs* args;
   };
   std::vector<Seen> seen;
-  handlers_.duringEffect = [&](FileStateManager& m) { seen.push_back({&m, m.Window(), m.Args()}); };
+  std::vector<CString> targets;
+  handlers_.duringEffect = [&](FileStateManager& m) {
+    seen.push_back({&m, m.Window(), m.Args()});
+    if (auto* send = dynamic_cast<SendOpArgs*>(m.Args())) targets.push_back(send->target);
+    EXPECT_EQ(dynamic_cast<EditOpArgs*>(m.Args()), nullptr);
+  };
 
   EXPECT_EQ(FileStateManager::ProcessEventForURL(kEventPublish, shown, &marker), 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].manager, &manager);
   EXPECT_EQ(seen[0].args, &marker);
   EXPECT_EQ(manager.Args(), nullptr) << "the arguments last one event";
+  EXPECT_EQ(targets, (std::vector<CString>{CString(u"http://review.test/a.htm")}));
 
   const CString other = Page("b.htm", kStateDraft);
   EXPECT_EQ(FileStateManager::ProcessEventForURL(kEventPublish, other, &marker), 1);
