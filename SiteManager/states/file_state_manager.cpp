@@ -22,10 +22,11 @@ using location_call::Utf8;
 
 namespace {
 
-// Ordered by window, as the lookup by address walks it.
+// Ordered by window, as the lookup by address walks it. Never freed: a
+// window that outlives the program's static objects still leaves it.
 std::map<CWnd*, FileStateManager*>& Windows() {
-  static std::map<CWnd*, FileStateManager*> windows;
-  return windows;
+  static auto* windows = new std::map<CWnd*, FileStateManager*>;
+  return *windows;
 }
 
 bool machineExists = false;
