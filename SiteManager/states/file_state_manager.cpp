@@ -13,7 +13,6 @@
 #include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "SiteManager/working_online.h"
-#include "foundation/files/folder_trees.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/win_app.h"
 
@@ -66,8 +65,7 @@ void FileStateManager::RegisterStatics() {
     FileChangeListeners();
     StateChangeListeners();
     ClearPageListCache();
-    const CString oleData = GetOLEDataFolder();
-    if (!oleData.IsEmpty()) DeleteFileOrFolder(oleData);
+    DeleteOLEDataFolder();
     InstallFileStateManagerSlots();
     return true;
   }();

@@ -10,6 +10,7 @@
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
@@ -188,6 +189,11 @@ CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder) {
 CString GetOLEDataFolder() {
   const CString parent = UserDataParent();
   return parent.IsEmpty() ? CString() : parent + u"OLEData\\";
+}
+
+void DeleteOLEDataFolder() {
+  const CString folder = GetOLEDataFolder();
+  if (!folder.IsEmpty() && IsFolder(WithoutTrailingBackslashes(folder))) DeleteFileOrFolder(folder);
 }
 
 CString GetOfficeTempFolder() {

@@ -28,6 +28,9 @@ CString GetSiteAssetsTempFolder(const CString& address);
 CString GetSiteLocalAssetsFolderURL(const CString& address);
 CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder);
 CString GetOLEDataFolder();
+// Once a run, when the page-state machine is set up: the folder goes with
+// everything in it.
+void DeleteOLEDataFolder();
 CString GetOfficeTempFolder();
 
 // Makes every folder named before a backslash; a last name without one is
