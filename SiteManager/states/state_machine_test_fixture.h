@@ -123,7 +123,7 @@ class StateMachineTest : public WorkflowTest {
  protected:
   void SetUp() override {
     WorkflowTest::SetUp();
-    WriteShared("Strings/page_states.xml", pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/page_states.xml"));
+    WriteShared("Strings/page_workflow.xml", pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/page_workflow.xml"));
     LoadStringTables();
     BindBuiltInNotesLibrary();
     ClearPageListCache();
