@@ -12,6 +12,8 @@ class NetProgressEntry {
  public:
   virtual ~NetProgressEntry() = default;
   virtual void SetProgress(long long position, long long total) = 0;
+  // Replaces the entry's text; an entry that shows none ignores it.
+  virtual void SetText(const CString& text) { (void)text; }
   // True when this entry offers cancel and the user pressed it.
   virtual bool IsCancelled() = 0;
 };

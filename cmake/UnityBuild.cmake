@@ -18,6 +18,7 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/net_callback_test.cpp                      # netwait_testing
   SiteManager/site_manager.cpp                           # FolderURI
   SiteManager/site_manager_test.cpp                      # fs
+  SiteManager/states/file_state_manager_slots.cpp        # Run (a neighbour's using-directive)
   SiteManager/temp_folder_test.cpp                       # fs
   engine/css/parsing/style_length_expression_test.cpp    # PrintTo
   engine/css/rules/style_edit_test.cpp                   # ParseRuleText

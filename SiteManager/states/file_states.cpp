@@ -7,6 +7,7 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "platform/net/verir/uri.h"
@@ -15,8 +16,6 @@ using namespace location_call;
 
 namespace {
 
-constexpr const char16_t* kStateNames[kFileStateCount] = {u"notInSite",  u"unresolved",    u"new",
-                                                          u"unmodified", u"unmodifiedWIP", u"draft"};
 constexpr std::u16string_view kImageExtensions[] = {u"jpg", u"png", u"jpe", u"jpeg", u"gif"};
 
 std::array<std::unique_ptr<CStringArray>, kFileStateCount>& PageLists() {
@@ -29,12 +28,24 @@ bool ReadNote(const CString& address, const char16_t* key, CString& value) {
   return GetFileDesignNote(address, CString(key), value);
 }
 
+// Within the caller's notes scope, so the flag set by the read is still
+// known.
+bool NoteUnreadable(const CString& address) {
+  const CString path = LocalPathOf(address);
+  return !path.IsEmpty() && NotesCacheIsUnreadable(path);
+}
+
+// keepUnreadable: a draft whose note cannot be read is taken as well.
 template <typename Wanted>
-void CollectDrafts(const CZFolderList& drafts, CStringArray& out, Wanted wanted) {
+void CollectDrafts(const CZFolderList& drafts, CStringArray& out, bool keepUnreadable, Wanted wanted) {
   QVNotesCache scope(NotesCacheKeepCurrent);
   for (const CZSubmittedFile& draft : drafts) {
     CString state;
-    if (ReadNote(draft.url, note_keys::kCurrentState, state) && wanted(state)) out.Add(draft.url);
+    if (ReadNote(draft.url, note_keys::kCurrentState, state)) {
+      if (wanted(state)) out.Add(draft.url);
+    } else if (keepUnreadable && NoteUnreadable(draft.url)) {
+      out.Add(draft.url);
+    }
   }
 }
 
@@ -42,16 +53,12 @@ bool IsDraftOrNew(const CString& state) { return state == u"draft" || state == u
 
 std::unique_ptr<CStringArray> DraftPages(const CZFolderList& drafts, bool filter) {
   auto pages = std::make_unique<CStringArray>();
-  CollectDrafts(drafts, *pages, IsDraftOrNew);
+  CollectDrafts(drafts, *pages, true, IsDraftOrNew);
   if (filter) FilterPageList(*pages, nullptr);
   return pages;
 }
 
 }  // namespace
-
-const char16_t* FileStateName(int state) {
-  return state >= 0 && state < kFileStateCount ? kStateNames[state] : nullptr;
-}
 
 int GetFileState(const CString& address, bool noResolve) {
   QVVerIR::URI parsed;
@@ -131,8 +138,8 @@ std::unique_ptr<CStringArray> QueryPagesInState(int state) {
     if (state == kStateNew || state == kStateDraft) {
       CZFolderList drafts;
       CZSiteManager::GetInstance().ListAllDrafts(drafts);
-      const CString name(kStateNames[state]);
-      CollectDrafts(drafts, *pages, [&name](const CString& value) { return value == name; });
+      const CString name(GetStateName(state));
+      CollectDrafts(drafts, *pages, false, [&name](const CString& value) { return value == name; });
     }
     FilterPageList(*pages, nullptr);
     slot = std::move(pages);
@@ -140,6 +147,16 @@ std::unique_ptr<CStringArray> QueryPagesInState(int state) {
   auto answer = std::make_unique<CStringArray>();
   if (slot) answer->Copy(*slot);
   return answer;
+}
+
+std::unique_ptr<CStringArray> QueryPages(const CString& stateName) {
+  return QueryPagesInState(FindStateByName(stateName));
+}
+
+bool IsDraftNoteUnreadable(const CString& address) {
+  QVNotesCache scope(NotesCacheKeepCurrent);
+  CString state;
+  return !ReadNote(address, note_keys::kCurrentState, state) && NoteUnreadable(address);
 }
 
 void ClearPageListCache() {

@@ -19,12 +19,6 @@ enum FileState : int {
 };
 inline constexpr int kFileStateCount = 6;
 
-enum PageEvent : int { kEventRevert = 5 };
-
-// "notInSite", "unresolved", "new", "unmodified", "unmodifiedWIP", "draft";
-// null outside 0..5.
-const char16_t* FileStateName(int state);
-
 // The address is first read as an address ("file" by default).
 int GetFileState(const CString& address, bool noResolve);
 // The same on an address taken as it stands.
@@ -34,12 +28,20 @@ int DecideFileState(const CString& address, bool noResolve);
 // marked a draft.
 bool IsDraftConsistentForEvent(const CString& address, int event);
 
+// The lists that decide which local files may go: a draft whose note
+// cannot be read is kept in them, since nobody knows whether it is still a
+// draft (IsDraftNoteUnreadable tells such drafts apart).
 std::unique_ptr<CStringArray> QuerySiteDraftPages(const CString& address, bool filter);
 std::unique_ptr<CStringArray> QueryAllDraftPages(bool filter);
+// The page's notes file is there but cannot be read.
+bool IsDraftNoteUnreadable(const CString& address);
 // Drops what is no page (or a dependent file of inserted content); images
 // always stay.
 void FilterPageList(CStringArray& list, CStringArray* removed);
 // Null for a state outside 0..5.
 std::unique_ptr<CStringArray> QueryPagesInState(int state);
+// The script layer's queryPages: the list of the state named; null for a
+// name that is no state.
+std::unique_ptr<CStringArray> QueryPages(const CString& stateName);
 void ClearPageListCache();
 void ClearPageListCache(const CString& ignored);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/test_workflow_settings.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
@@ -107,6 +108,33 @@ TEST_F(FileStates, PageListsByStateAreCachedUntilCleared) {
   EXPECT_EQ(Texts(QueryAllDraftPages(true).get()).size(), 5u);
 }
 
+TEST_F(FileStates, ADraftWhoseNoteCannotBeReadStaysInTheDraftLists) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  Draft(server, "good.htm", u"draft");
+  Draft(server, "bad.htm", u"draft");
+  Draft(server, "plain.htm", u"unmodified");
+  server.WriteLocal("_notes/bad.htm.qno", "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<info>\n<infoitem key=");
+  NotesCacheClear();
+  const std::string good = pl::ToUtf8(server.Web("good.htm")), bad = pl::ToUtf8(server.Web("bad.htm"));
+
+  for (bool filter : {false, true}) {
+    auto all = Texts(QueryAllDraftPages(filter).get());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{bad, good})) << "filter " << filter;
+    auto site = Texts(QuerySiteDraftPages(server.Web(""), filter).get());
+    std::sort(site.begin(), site.end());
+    EXPECT_EQ(site, (std::vector<std::string>{bad, good})) << "filter " << filter;
+  }
+  EXPECT_TRUE(IsDraftNoteUnreadable(server.Web("bad.htm")));
+  EXPECT_FALSE(IsDraftNoteUnreadable(server.Web("good.htm")));
+  EXPECT_FALSE(IsDraftNoteUnreadable(server.Web("none.htm"))) << "no note at all is no unreadable note";
+  EXPECT_EQ(Texts(QueryPagesInState(kStateDraft).get()), (std::vector<std::string>{good}))
+      << "its state is unknown, so it is in no state's list";
+  EXPECT_EQ(Texts(QueryPages(CString(u"draft")).get()), (std::vector<std::string>{good}));
+  EXPECT_EQ(QueryPages(CString(u"Draft")), nullptr);
+  EXPECT_TRUE(Texts(QueryPages(CString(u"unmodified")).get()).empty());
+}
+
 TEST_F(FileStates, FilteringKeepsPagesAndImages) {
   site_testing::SiteOnServer& server = AddSite("folder");
   server.WriteLocal("inserted.htm", "x");
@@ -119,8 +147,8 @@ TEST_F(FileStates, FilteringKeepsPagesAndImages) {
   EXPECT_EQ(Texts(&removed),
             (std::vector<std::string>{pl::ToUtf8(server.Web("b.css")), pl::ToUtf8(server.Web("inserted.htm")),
                                       pl::ToUtf8(server.Web("noext"))}));
-  EXPECT_EQ(FileStateName(4), std::u16string_view(u"unmodifiedWIP"));
-  EXPECT_EQ(FileStateName(6), nullptr);
+  EXPECT_EQ(GetStateName(4), std::u16string_view(u"unmodifiedWIP"));
+  EXPECT_EQ(GetStateName(6), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int64_t kFileTime1970 = 116444736000000000LL;
 constexpr char16_t kTitleKey[] = u"sitemanager/synchronizing templates title";
+constexpr char16_t kFileKey[] = u"sitemanager/synchronizing template file";
 
 int64_t NearestSecond(int64_t fileTime) {
   return fileTime > kFileTime1970 ? ((fileTime - kFileTime1970) / 1000000 + 5) / 10 : 0;
@@ -109,6 +110,8 @@ int CZSiteManager::SynchronizeFolder(const CString& folderAddress, bool deleteOr
   for (const NetDirEntry& entry : liveEntries) {
     ++position;
     const CString name = LowerName(entry);
+    CString text;
+    progress->SetText(FormatLocalizedString(text, kFileKey, name));
     Advance(*progress, position, total);
     if (IsFolderLike(entry)) continue;
     if (!suffix.IsEmpty()) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "SiteManager/workflow/test_workflow_settings.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
@@ -21,11 +24,13 @@ class CancelOnce : public NetProgressHost {
   }
   bool SetShowFlag(bool) override { return false; }
   void Pump() override {}
+  std::vector<std::string> texts;
 
  private:
   struct Entry : NetProgressEntry {
     explicit Entry(CancelOnce& host) : host(host) {}
     void SetProgress(long long, long long) override {}
+    void SetText(const CString& text) override { host.texts.push_back(pl::ToUtf8(text)); }
     bool IsCancelled() override { return ++host.asked_ == host.at_; }
     CancelOnce& host;
   };
@@ -49,8 +54,16 @@ TEST_P(TemplateSync, TheLocalFolderFollowsTheServerAndTheRole) {
   server.WriteLocal("Templates/orphan.tlt", "old");
   server.WriteLocal("Templates/b.tlt", "old b");
   settings_.templates = {CString(u"a.tlt"), CString(u"MAIN.tlt")};
+  WriteShared("Strings/page_workflow.xml", pl::ReadFileBytes(pl::SourceDir() + "/config/Strings/page_workflow.xml"));
+  LoadStringTables();
 
+  CancelOnce watch(0);  // never cancels
   EXPECT_EQ(manager_.SynchronizeTemplates(SiteAt(0)), 1);
+  std::sort(watch.texts.begin(), watch.texts.end());
+  EXPECT_EQ(watch.texts, (std::vector<std::string>{"Updating the template a.tlt", "Updating the template b.tlt",
+                                                   "Updating the template main.tlt", "Updating the template readme.txt",
+                                                   "Updating the template x.tlt.lck"}))
+      << "every server file in turn, named in lower case";
   EXPECT_EQ(server.ReadLocal("Templates/a.tlt"), "server a.tlt");
   EXPECT_EQ(server.ReadLocal("Templates/Main.TLT"), "server Main.TLT");
   EXPECT_FALSE(server.LocalHas("Templates/orphan.tlt"));

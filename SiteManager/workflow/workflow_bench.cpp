@@ -12,7 +12,9 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/site_test_fixture.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/states/file_states.h"
+#include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "platform/notes/notes_entry_points.h"
 #include "platform/notes/notes_file_format.h"
@@ -44,9 +46,12 @@ void PageListsAfterAnEvent(benchmark::State& state) {
     server.WriteLocal(path + ".LCK", "");
     SetFileDesignNote(server.Web(path), CString(note_keys::kCurrentState), CString(i % 4 ? u"draft" : u"new"));
   }
+  // The event's own work is not measured: without page-state handlers its
+  // effect does nothing, but the event still empties the lists.
+  FileStateManager manager(servers[0]->Web("d/p0.htm"));
   for (auto _ : state) {
-    ClearPageListCache();
     NotesCacheClear();
+    manager.ProcessEvent(kEventClose);
     benchmark::DoNotOptimize(QueryPagesInState(kStateDraft));
   }
   state.SetItemsProcessed(state.iterations() * kDrafts);

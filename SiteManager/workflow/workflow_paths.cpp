@@ -8,7 +8,9 @@
 #include "SiteFTP/transfer/notes_cache.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_state_manager.h"
 #include "SiteManager/workflow/page_notes.h"
+#include "foundation/files/folder_trees.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
@@ -153,7 +155,13 @@ CString GetSiteAssetsTempFolder(const CString& address) {
 }
 
 CString GetSiteLocalAssetsFolderURL(const CString& address) {
-  const CString folder = GetSiteAssetsTempFolder(address);
+  CString page = address;
+  if (page.IsEmpty()) {
+    FileStateManager* active = FileStateManager::GetActive();
+    if (!active) return CString();
+    page = active->GetURL(false, true);
+  }
+  const CString folder = GetSiteAssetsTempFolder(page);
   if (folder.IsEmpty()) return CString();
   CString url;
   LocalPathToFileAddress(folder, url);
@@ -181,6 +189,11 @@ CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder) {
 CString GetOLEDataFolder() {
   const CString parent = UserDataParent();
   return parent.IsEmpty() ? CString() : parent + u"OLEData\\";
+}
+
+void DeleteOLEDataFolder() {
+  const CString folder = GetOLEDataFolder();
+  if (!folder.IsEmpty() && IsFolder(WithoutTrailingBackslashes(folder))) DeleteFileOrFolder(folder);
 }
 
 CString GetOfficeTempFolder() {

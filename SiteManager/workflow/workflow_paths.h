@@ -24,9 +24,13 @@ CString GetSiteUserEmail(const CString& address);
 
 // Beside the site's local root ("...\siteAssetsTemp\"), made when missing.
 CString GetSiteAssetsTempFolder(const CString& address);
+// An empty address: that of the active window's page; empty without one.
 CString GetSiteLocalAssetsFolderURL(const CString& address);
 CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder);
 CString GetOLEDataFolder();
+// Once a run, when the page-state machine is set up: the folder goes with
+// everything in it.
+void DeleteOLEDataFolder();
 CString GetOfficeTempFolder();
 
 // Makes every folder named before a backslash; a last name without one is

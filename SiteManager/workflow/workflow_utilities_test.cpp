@@ -4,11 +4,13 @@
 #include <unicode/timezone.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/notes/notes_entry_points.h"
@@ -68,6 +70,28 @@ class WorkflowPaths : public WorkflowTest {
     return CString(pl::FromNative(scratch_.path())) + u"\\" + CString(pl::FromUtf8(path));
   }
 };
+
+TEST_F(WorkflowPaths, TheEmbeddedObjectsFolderGoesWithItsContents) {
+  static std::string user;
+  user = scratch_.path() + "/App/User";
+  const auto former = GetAppNeighbours().getUserDataFolder;
+  GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+    folder = CString(pl::FromNative(user)) + u"\\";
+    return true;
+  };
+  fs::create_directories(scratch_.path() + "/App/OLEData/object/part");
+  std::ofstream(scratch_.path() + "/App/OLEData/object/part/data.bin") << "embedded";
+  fs::create_directories(scratch_.path() + "/App/OfficeTemp");
+  EXPECT_EQ(GetOLEDataFolder(), Windows("App/OLEData/"));
+  DeleteOLEDataFolder();
+  EXPECT_FALSE(fs::exists(scratch_.path() + "/App/OLEData"));
+  EXPECT_TRUE(fs::exists(scratch_.path() + "/App/OfficeTemp"));
+  DeleteOLEDataFolder();  // already gone
+  EXPECT_FALSE(fs::exists(scratch_.path() + "/App/OLEData"));
+  GetAppNeighbours().getUserDataFolder = nullptr;
+  EXPECT_TRUE(GetOLEDataFolder().IsEmpty());
+  GetAppNeighbours().getUserDataFolder = former;
+}
 
 TEST_F(WorkflowPaths, FolderChainsStopBeforeANameWithoutBackslash) {
   EXPECT_TRUE(CreateFolderChain(Windows("A/B/C")));
