@@ -87,6 +87,7 @@ class TestStoreHost : public URLObjectStoreHost {
   }
   void TransferToSite(const CString& path) override { transferred.push_back(path); }
   void WarnLowMemory() override { ++lowMemoryWarnings; }
+  int DisplayBitsPerPixel() override { return bitsPerPixel; }
   time_t Now() override { return now; }
   DWORD TickCount() override { return tick; }
 
@@ -99,6 +100,7 @@ class TestStoreHost : public URLObjectStoreHost {
   std::vector<CString> transferred;
   StoreSite site;  // local root with a trailing backslash, address with "/"
   int lowMemoryWarnings = 0;
+  int bitsPerPixel = 32;
   time_t now = 1000;
   DWORD tick = 50000;
 };
