@@ -59,7 +59,7 @@ int CorvelURLObject::Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stret
   // The picture draws itself on a 32-bit DC borrowed for the call.
   CDC32 borrowed;
   borrowed.Attach(dc->m_hDC);
-  const BOOL placeholder = Draw(&borrowed, *dest, *src, stretch);
+  const BOOL answer = Draw(&borrowed, *dest, *src, stretch);
   borrowed.Detach();
-  return placeholder ? 1 : 0;
+  return answer;
 }

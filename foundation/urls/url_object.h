@@ -73,6 +73,7 @@ class CorvelURLObject {
   // Layout's name for drawing: TRUE when the placeholder stood in.
   BOOL DrawPart(CDC32* dc, const RECT& src, const RECT& dst) { return Draw(dc, dst, src, FALSE); }
   // The same for a plain DC (the controls' picture slots); stretch goes
-  // along as the unused argument. 0 when the picture was drawn.
+  // along as the unused argument, and the answer is the drawing's (0 when
+  // the picture was drawn).
   int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch);
 };

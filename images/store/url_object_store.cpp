@@ -278,10 +278,13 @@ long long CorvelURLObjectStore::Purge(int flags) {
 long long CorvelURLObjectStore::SchedulePurge(int flags) {
   if (flags & kPurgeNow) return Purge(flags);
   if ((flags & kPurgeWhenIdle) && !scheduled_) {
+    // Noted only once idle time will come: a purge that could not be queued
+    // would otherwise hold back every later one.
+    idleNode_ = GetURLObjectStoreHost().AddIdleHandler(this, kPurgeIdlePriority);
+    if (idleNode_ == 0) return 0;
     scheduled_ = true;
     scheduledAt_ = GetURLObjectStoreHost().Now();
     purgeFlags_ = flags;
-    idleNode_ = GetURLObjectStoreHost().AddIdleHandler(this, kPurgeIdlePriority);
   }
   return 0;
 }

@@ -127,11 +127,12 @@ class FakePicture : public CorvelURLObject {
     lastStretch = stretch;
     ++draws;
     dc->FillSolidRect(&dest, colour_);
-    return FALSE;
+    return answer;
   }
 
   int references = 0;
   int draws = 0;
+  BOOL answer = 7;
   RECT lastDest{};
   RECT lastSrc{};
   BOOL lastStretch = -1;
