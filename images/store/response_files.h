@@ -77,7 +77,7 @@ class CorvelKQResponseFile : public CorvelResponseFile {
 // movie selected in the page.
 class CorvelVyrelResponseFile : public CorvelResponseFile {
  public:
-  CorvelVyrelResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath,
-                          const CString& key, const CString& htmlFile);
+  CorvelVyrelResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath, const CString& key,
+                          const CString& htmlFile);
   int Reload(int force) override;
 };

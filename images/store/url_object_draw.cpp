@@ -122,8 +122,7 @@ ImageData* StoredURLObject::EnlargedTile(ImageData& from, int cols, int rows) {
   return tile_.get();
 }
 
-int StoredURLObject::TileWithFallback(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY,
-                                      int fallback) {
+int StoredURLObject::TileWithFallback(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY, int fallback) {
   if (!dc) return 0;
   if (!picture_ && (flags_ & kUrlObjectAllTransparent) && !(flags_ & kUrlObjectLoadFailed)) return 1;
   SIZE tile;

@@ -189,8 +189,8 @@ void CorvelURLObjectStore::Replace(const CString& key, std::unique_ptr<StoredURL
   it->second = std::move(object);
 }
 
-int CorvelURLObjectStore::CreateKQResponseFile(CorvelDoc* document, const CString& address,
-                                               const CString& responsePath, const CString& htmlFile) {
+int CorvelURLObjectStore::CreateKQResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath,
+                                               const CString& htmlFile) {
   CString key;
   PathToFileURL(responsePath, key);
   Replace(key, std::make_unique<CorvelKQResponseFile>(document, address, responsePath, key, htmlFile));

@@ -178,6 +178,12 @@ TEST_F(URLObjectStoreTest, PurgesAreScheduledOnceAndRunInIdleTime) {
   for (const char* name : {"a.png", "b.png", "c.png"}) Get(page, CString(name))->Release();
   const int held = store_->GetObjectCount();
 
+  // Without idle time nothing is noted, so a later request still queues.
+  host_.refuseIdle = true;
+  EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle), 0);
+  EXPECT_FALSE(store_->IsPurgeScheduled());
+  host_.refuseIdle = false;
+
   EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle | kPurgeOneObject), 0);
   host_.now += 30;
   EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle), 0);
