@@ -54,6 +54,40 @@ bool HasBitmapResource(int number) {
              nullptr;
 }
 
+// The change check of one held object: true when it changed, with the
+// path it hands to its site (empty: none) and the moves its response
+// reports added to moves.
+bool CheckHeldObject(StoredURLObject& object, FileMoveList& moves, CString& path) {
+  switch (object.GetKind()) {
+    case kUrlObjectGif:
+    case kUrlObjectJpeg:
+    case kUrlObjectPng:
+      if (object.IsConfiguration() || object.Reload(0) != 0) return false;
+      URLToPath(object.GetLocalPath(), path);
+      return true;
+    case kUrlObjectBuiltIn: return false;
+    case kUrlObjectKQResponse: {
+      auto& response = static_cast<CorvelResponseFile&>(object);
+      if (response.Reload(0) != 0) return false;
+      URLToPath(response.GetEditedFilePath(), path);
+      if (response.HasResponse()) {
+        const FileMove move = response.TakeResult();
+        if (!move.from.IsEmpty()) moves.Add(move);
+        if (!move.to.IsEmpty()) path = move.to;
+      }
+      return true;
+    }
+    case kUrlObjectVyrelResponse: return object.Reload(0) == 0;
+    default:
+      // A picture that could not be read (kind "other") is read again once
+      // its file changed, so that one saved by an outside editor shows.
+      if (object.IsConfiguration() || !object.NeedsReload(0)) return false;
+      object.Reload(0);
+      URLToPath(object.GetLocalPath(), path);
+      return true;
+  }
+}
+
 }  // namespace
 
 CorvelURLObjectStore* GetURLObjectStore() { return g_store; }
@@ -205,37 +239,6 @@ int CorvelURLObjectStore::CreateVyrelResponseFile(CorvelDoc* document, const CSt
   return 1;
 }
 
-bool CorvelURLObjectStore::CheckObject(StoredURLObject& object, FileMoveList& moves, CString& path) {
-  switch (object.GetKind()) {
-    case kUrlObjectGif:
-    case kUrlObjectJpeg:
-    case kUrlObjectPng:
-      if (object.IsConfiguration() || object.Reload(0) != 0) return false;
-      URLToPath(object.GetLocalPath(), path);
-      return true;
-    case kUrlObjectBuiltIn: return false;
-    case kUrlObjectKQResponse: {
-      auto& response = static_cast<CorvelResponseFile&>(object);
-      if (response.Reload(0) != 0) return false;
-      URLToPath(response.GetEditedFilePath(), path);
-      if (response.HasResponse()) {
-        const FileMove move = response.TakeResult();
-        if (!move.from.IsEmpty()) moves.Add(move);
-        if (!move.to.IsEmpty()) path = move.to;
-      }
-      return true;
-    }
-    case kUrlObjectVyrelResponse: return object.Reload(0) == 0;
-    default:
-      // A picture that could not be read (kind "other") is read again once
-      // its file changed, so that one saved by an outside editor shows.
-      if (object.IsConfiguration() || !object.NeedsReload(0)) return false;
-      object.Reload(0);
-      URLToPath(object.GetLocalPath(), path);
-      return true;
-  }
-}
-
 bool CorvelURLObjectStore::CheckForChangedFiles() {
   URLObjectStoreHost& host = GetURLObjectStoreHost();
   FileMoveList moves;
@@ -244,7 +247,7 @@ bool CorvelURLObjectStore::CheckForChangedFiles() {
   for (auto& [key, object] : objects_) {
     if (object->GetRefCount() == 0) continue;
     CString path;
-    if (CheckObject(*object, moves, path)) changed = true;
+    if (CheckHeldObject(*object, moves, path)) changed = true;
     StoreSite site;
     if (!path.IsEmpty() && host.FindSiteByLocalPath(path, site) && site.transfer) host.TransferToSite(path);
   }

@@ -92,9 +92,6 @@ class CorvelURLObjectStore : public IdleHandler {
   // Stores the object under its key; an entry it replaces waits, if still
   // held, until a purge finds it unheld.
   void Replace(const CString& key, std::unique_ptr<StoredURLObject> object);
-  // The path a changed object hands to its site (empty: none), with the
-  // moves its response reports added to moves; true when it changed.
-  bool CheckObject(StoredURLObject& object, FileMoveList& moves, CString& path);
 
   std::unordered_map<CString, std::unique_ptr<StoredURLObject>> objects_;
   std::vector<StoredURLObject*> builtIns_;
