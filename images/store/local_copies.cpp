@@ -64,11 +64,12 @@ int GetLocalFileForURL(const CString& address, CString* path, UrlCacheFileLock* 
   char16_t made[MAX_PATH + 1] = {};
   if (!::GetTempFileNameW(folder, u"url", 0, made)) return 0;
   const CString copy(made);
-  if (!g_fetcher->Fetch(address, copy)) {
+  const FetchResult result = g_fetcher->Fetch(address, copy);
+  if (result == FetchResult::kNotOpened) {
     ::DeleteFileW(copy);
     return 0;
   }
   *path = copy;
   lock->handle = new UrlCacheEntry{copy};
-  return 1;
+  return result == FetchResult::kComplete ? 1 : 0;
 }

@@ -8,12 +8,19 @@
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+// How a download ended.
+enum class FetchResult {
+  kNotOpened,   // no answer to save (unreachable, refused, an error status)
+  kIncomplete,  // the answer broke off: part of its body is in the file
+  kComplete,    // the whole body is in the file
+};
+
 class UrlFetcher {
  public:
   virtual ~UrlFetcher() = default;
-  // Saves the whole body of a successful answer for address into the
-  // existing, empty file at path (Windows form); false when it could not.
-  virtual bool Fetch(const CString& address, const CString& path) = 0;
+  // Saves the body of a successful answer for address into the existing,
+  // empty file at path (Windows form).
+  virtual FetchResult Fetch(const CString& address, const CString& path) = 0;
 };
 
 UrlFetcher* GetUrlFetcher();
@@ -38,7 +45,9 @@ struct UrlCacheFileLock {
 // Whether path names an existing file (not a folder).
 bool LocalFileExists(const CString& path);
 
-// 1 when path names a readable copy of address, else 0 with path empty.
-// A file address leaves the lock alone; a download sets it, and the caller
-// must Unlock it.
+// 1 when path names a complete copy of address. A file address leaves the
+// lock alone. A download that got an answer sets path and lock even when
+// its body broke off (the answer is then 0, and what arrived stays
+// readable); the caller must Unlock a lock that was set. A download
+// without an answer gives 0 with path empty and the lock null.
 int GetLocalFileForURL(const CString& address, CString* path, UrlCacheFileLock* lock);

@@ -9,20 +9,23 @@
 
 namespace {
 
-// Answers from a table of bodies; an address it lacks is unreachable.
+// Answers from a table of bodies; an address it lacks is unreachable, and
+// one listed as broken off delivers its body only in part.
 class TableFetcher : public UrlFetcher {
  public:
-  bool Fetch(const CString& address, const CString& path) override {
+  FetchResult Fetch(const CString& address, const CString& path) override {
     for (const auto& [url, body] : bodies) {
       if (address != CString(url)) continue;
       std::string native;
       pl::ToNative(path.View(), pl::PathLookup::kLexical, native);
-      std::ofstream(native, std::ios::binary) << body;
-      return true;
+      const bool broken = brokenOff == CString(url);
+      std::ofstream(native, std::ios::binary) << (broken ? body.substr(0, body.size() / 2) : body);
+      return broken ? FetchResult::kIncomplete : FetchResult::kComplete;
     }
-    return false;
+    return FetchResult::kNotOpened;
   }
   std::vector<std::pair<const char16_t*, std::string>> bodies;
+  CString brokenOff;
 };
 
 std::string Native(const CString& path) {
@@ -57,7 +60,8 @@ TEST(LocalCopies, DownloadsStayReadableUntilTheirLockIsReleased) {
   pl::ScratchFolder folder;
   SetUrlCacheFolder(WindowsPath(folder / "cache") + u"\\");
   TableFetcher fetcher;
-  fetcher.bodies = {{u"http://host.test/a.gif", "first body"}};
+  fetcher.bodies = {{u"http://host.test/a.gif", "first body"}, {u"http://host.test/cut.gif", "cut off"}};
+  fetcher.brokenOff = u"http://host.test/cut.gif";
 
   CString path;
   UrlCacheFileLock lock;
@@ -85,6 +89,16 @@ TEST(LocalCopies, DownloadsStayReadableUntilTheirLockIsReleased) {
   EXPECT_TRUE(unreachable.IsEmpty());
   EXPECT_EQ(none.handle, nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(folder / "cache")) << "nothing is left of a failed download";
+
+  // An answer that broke off is no copy, but what arrived stays readable
+  // under its lock until the caller releases it.
+  CString partial;
+  UrlCacheFileLock partialLock;
+  EXPECT_EQ(GetLocalFileForURL(u"http://host.test/cut.gif", &partial, &partialLock), 0);
+  ASSERT_NE(partialLock.handle, nullptr);
+  EXPECT_EQ(pl::ScratchFolder::Read(Native(partial)), "cut");
+  EXPECT_TRUE(partialLock.Unlock());
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "cache"));
 
   SetUrlFetcher(nullptr);
   SetUrlCacheFolder(CString());

@@ -7,10 +7,30 @@
 #pragma once
 
 #include <ctime>
+#include <vector>
 
 #include "foundation/support/idle_handler.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
+
+class CorvelDoc;
+
+// One pending file move of a round-trip edit: the picture's old and new
+// local paths, and the local address and site root of the page that uses
+// it.
+struct FileMove {
+  CString from;
+  CString to;
+  CString pageLocalURL;
+  CString siteRootURL;
+};
+
+// The three addresses of a page that a response file copies.
+struct PageAddresses {
+  CString pageURL;
+  CString siteRootURL;
+  CString pageLocalURL;
+};
 
 // A site definition as the store reads it.
 struct StoreSite {
@@ -45,8 +65,29 @@ class URLObjectStoreHost {
   // none does (NormalizeSiteURL).
   virtual bool NormalizeSiteURL(const CString& /*url*/, CString& /*out*/) { return false; }
   // Sends a changed local file to its site inside a transfer batch
-  // (SiteFileCommands::TransferDocument).
+  // (SiteFileCommands::TransferDocument between the site list's
+  // BeginTransferBatch and EndTransferBatch).
   virtual void TransferToSite(const CString& /*path*/) {}
+  // Performs the moves of a FileMoveList in order.
+  virtual void ExecuteFileMoves(const std::vector<FileMove>& /*moves*/) {}
+
+  // The page's address, site root and local address (empty without a
+  // page).
+  virtual PageAddresses AddressesOfPage(CorvelDoc* /*page*/) { return {}; }
+  // The application's temporary-file list (CorvelApp::AddTempFile and
+  // RemoveTempFile, which also deletes the file).
+  virtual void AddTempFile(const CString& /*path*/) {}
+  virtual void RemoveTempFile(const CString& path);
+  // The image manipulator told that the picture at address of the active
+  // page changed.
+  virtual void PictureAddressChanged(const CString& /*address*/) {}
+  // The page's selected plug-in item reloads the movie it shows, when it
+  // shows one.
+  virtual void ReloadSelectedMovie(CorvelDoc* /*page*/) {}
+
+  // Bits per pixel of the display (pictures are mapped to the halftone
+  // palette at 8 and below).
+  virtual int DisplayBitsPerPixel();
 
   // Seconds since 1970, and the millisecond tick count.
   virtual time_t Now();

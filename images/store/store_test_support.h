@@ -62,6 +62,7 @@ class TestStoreHost : public URLObjectStoreHost {
   ~TestStoreHost() override { SetURLObjectStoreHost(nullptr); }
 
   DWORD_PTR AddIdleHandler(IdleHandler* handler, DWORD priority) override {
+    if (refuseIdle) return 0;
     idle.push_back({handler, priority});
     return idle.size();
   }
@@ -87,6 +88,7 @@ class TestStoreHost : public URLObjectStoreHost {
   }
   void TransferToSite(const CString& path) override { transferred.push_back(path); }
   void WarnLowMemory() override { ++lowMemoryWarnings; }
+  int DisplayBitsPerPixel() override { return bitsPerPixel; }
   time_t Now() override { return now; }
   DWORD TickCount() override { return tick; }
 
@@ -99,6 +101,8 @@ class TestStoreHost : public URLObjectStoreHost {
   std::vector<CString> transferred;
   StoreSite site;  // local root with a trailing backslash, address with "/"
   int lowMemoryWarnings = 0;
+  int bitsPerPixel = 32;
+  bool refuseIdle = false;  // no idle time to be had
   time_t now = 1000;
   DWORD tick = 50000;
 };

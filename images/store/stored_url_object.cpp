@@ -1,6 +1,7 @@
 #include "images/store/stored_url_object.h"
 
 #include "foundation/desktop/html_color.h"
+#include "images/store/halftone_palette.h"
 #include "images/store/local_copies.h"
 #include "images/store/store_host.h"
 #include "platform/base/system/winerror.h"
@@ -81,8 +82,11 @@ StoredURLObject::StoredURLObject(const CString& url, const CString& localPath, b
     return;
   }
   localPath_ = localPath;
-  if (loadNow) Load();
+  if (loadNow) Load(0);
 }
+
+StoredURLObject::StoredURLObject(const CString& url, const CString& localPath, int kind)
+    : url_(url), localPath_(localPath), mimeType_(MimeTypeOfKind(kind)), kind_(kind) {}
 
 StoredURLObject::~StoredURLObject() = default;
 
@@ -93,7 +97,7 @@ std::unique_ptr<StoredURLObject> StoredURLObject::MakeBuiltIn(int number, COLORR
   return object;
 }
 
-HRESULT StoredURLObject::GetFileSize(ULONGLONG* size) const {
+HRESULT StoredURLObject::GetFileSize(ULONGLONG* size) {
   if (stamp_.creationLow == 0 && stamp_.creationHigh == 0) {
     if (size) *size = static_cast<ULONGLONG>(-1);
     return E_FAIL;
@@ -102,24 +106,18 @@ HRESULT StoredURLObject::GetFileSize(ULONGLONG* size) const {
   return S_OK;
 }
 
-void StoredURLObject::SetLocalPath(const CString& path, bool configuration) {
+void StoredURLObject::SetLocalPath(const CString& path, BOOL configuration) {
   localPath_ = path;
-  configuration_ = configuration;
+  configuration_ = configuration != FALSE;
 }
 
-int StoredURLObject::GetSize(SIZE* size) const {
+int StoredURLObject::GetSize(SIZE* size) {
   if (flags_ & kUrlObjectLoadFailed) {
     *size = {32, 32};
     return 1;
   }
   *size = {width_, height_};
   return 0;
-}
-
-SIZE StoredURLObject::GetSize() {
-  SIZE size;
-  GetSize(&size);
-  return size;
 }
 
 void StoredURLObject::FreePicture() {
@@ -148,8 +146,8 @@ int StoredURLObject::LoadResourcePicture(int number, COLORREF colour) {
 int StoredURLObject::LoadPictureFile(const CString& path, int* kind) {
   *kind = path.IsEmpty() ? kUrlObjectOther : KindOfFile(GetImageFileKind(path, configuration_));
   if (*kind == kUrlObjectOther) return 3;
-  // The display shows more than 256 colours: no palette to map to.
-  return picture_->LoadFromFile(path, configuration_ ? 18 : 2, nullptr) == 0 ? 0 : 2;
+  CPalette* palette = PaletteForDisplay(GetURLObjectStoreHost().DisplayBitsPerPixel());
+  return picture_->LoadFromFile(path, configuration_ ? 18 : 2, palette) == 0 ? 0 : 2;
 }
 
 int StoredURLObject::FinishLoad(int result, int kind, COLORREF colour) {
@@ -181,7 +179,7 @@ int StoredURLObject::FinishLoad(int result, int kind, COLORREF colour) {
   return result;
 }
 
-void StoredURLObject::Load() {
+void StoredURLObject::Load(int) {
   URLObjectStoreHost& host = GetURLObjectStoreHost();
   // A built-in picture is read from the resource library again, never from
   // a file.
@@ -203,8 +201,9 @@ void StoredURLObject::Load() {
       if (!localPath_.IsEmpty() && host.NormalizeSiteURL(url_, normalized) && !normalized.IsEmpty())
         address = normalized;
     }
+    // A download that broke off still names what arrived; it is read as
+    // far as it goes, though not counted as a downloaded copy.
     downloaded_ = GetLocalFileForURL(address, &path, &lock) != 0;
-    if (!downloaded_) path.Empty();
   }
   FreePicture();
   kind_ = kUrlObjectOther;
@@ -241,7 +240,7 @@ BOOL StoredURLObject::NeedsReload(int force) {
 int StoredURLObject::Reload(int force) {
   if (!NeedsReload(force)) return 1;
   FreePicture();
-  Load();
+  Load(0);
   flags_ &= ~kUrlObjectStale;
   return 0;
 }

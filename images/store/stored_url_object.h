@@ -21,6 +21,8 @@ enum URLObjectKind : int {
   kUrlObjectPng = 2,
   kUrlObjectBuiltIn = 3,
   kUrlObjectOther = 4,
+  kUrlObjectKQResponse = 6,
+  kUrlObjectVyrelResponse = 7,
 };
 
 // The pictures drawn in place of a broken one.
@@ -33,27 +35,34 @@ class StoredURLObject : public CorvelURLObject {
   // picture at once, any other loads when loadNow is set.
   StoredURLObject(const CString& url, const CString& localPath, bool configuration, bool loadNow,
                   const CString& sourceURL);
-  virtual ~StoredURLObject();
+  ~StoredURLObject() override;
   StoredURLObject(const StoredURLObject&) = delete;
   StoredURLObject& operator=(const StoredURLObject&) = delete;
 
   void AddRef() override { ++refs_; }
   int Release() override { return --refs_; }
+  void GetURL(CString* out) override { *out = url_; }
+  void GetLocalPath(CString* out) override { *out = localPath_; }
+  void GetMimeType(CString* out) override { *out = mimeType_; }
+  HRESULT GetFileSize(ULONGLONG* size) override;
+  int Reload(int force) override;
+  void SetLocalPath(const CString& path, BOOL configuration) override;
+  void MarkStale() override { flags_ |= kUrlObjectStale; }
+  int GetFlags() override { return flags_; }
+  int GetSize(SIZE* size) override;
+  BOOL Draw(CDC32* dc, const RECT& dst, const RECT& src, BOOL unused) override;
+  BOOL DrawWithSmallFallback(CDC32* dc, const RECT& dst, const RECT& src, BOOL unused) override;
+  BOOL DrawTiled(CDC32* dc, const RECT& dst, const RECT& clip, BOOL repeatX, BOOL repeatY) override;
+  BOOL DrawTiledWithSmallFallback(CDC32* dc, const RECT& dst, const RECT& clip, BOOL repeatX, BOOL repeatY) override;
+  BOOL NeedsReload(int force) override;
+  void Load(int unused) override;
+  using CorvelURLObject::Draw;
+  using CorvelURLObject::GetSize;
+
   int GetRefCount() const { return refs_; }
   const CString& GetURL() const { return url_; }
   const CString& GetLocalPath() const { return localPath_; }
   const CString& GetMimeType() const { return mimeType_; }
-  // The stamp's size and S_OK; -1 and E_FAIL when no file was stamped.
-  HRESULT GetFileSize(ULONGLONG* size) const;
-  // 0 when the object was reloaded, 1 when nothing had to be done.
-  int Reload(int force);
-  void Reload() override { Reload(1); }
-  void SetLocalPath(const CString& path, bool configuration);
-  void MarkStale() { flags_ |= kUrlObjectStale; }
-  int GetFlags() override { return flags_; }
-  // A broken object is 32 x 32 and answers 1; otherwise its size and 0.
-  int GetSize(SIZE* size) const;
-  SIZE GetSize() override;
   int GetKind() const { return kind_; }
   int GetDepth() const { return depth_; }
   COLORREF GetTransparentColor() const { return transparentColor_; }
@@ -61,19 +70,6 @@ class StoredURLObject : public CorvelURLObject {
   bool WasDownloaded() const { return downloaded_; }
   bool HoldsPicture() const { return picture_ != nullptr; }
 
-  // Draws the part src of the picture into dst (device pixels); a broken
-  // object draws the fallback picture, and where nothing can be drawn the
-  // grey crossed placeholder stands. 0 when the placeholder was drawn.
-  int Draw(CDC32* dc, const RECT& dst, RECT src, int fallback);
-  void DrawPart(CDC32* dc, const RECT& src, const RECT& dst) override { Draw(dc, dst, src, kBrokenPicture); }
-  // The picture repeated over dst inside clip; 0 when nothing was tiled.
-  int DrawTiled(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY, int fallback);
-  BOOL DrawTiled(CDC32* dc, const RECT& dst, const RECT& clip, BOOL repeatX, BOOL repeatY) override {
-    return DrawTiled(dc, dst, clip, repeatX, repeatY, kBrokenPicture) != 0;
-  }
-
-  BOOL NeedsReload(int force);
-  void Load();
   // Run by the store on every lookup: reloads a file changed on disk, at
   // most every 10 seconds while the flags are clear. 1 when it reloaded.
   int CheckForChange();
@@ -83,7 +79,20 @@ class StoredURLObject : public CorvelURLObject {
   // Built-in pictures: the store makes them by number.
   static std::unique_ptr<StoredURLObject> MakeBuiltIn(int number, COLORREF colour);
 
+ protected:
+  // A response file of an outside editor: the object is the file itself,
+  // read by its own class, never as a picture.
+  StoredURLObject(const CString& url, const CString& localPath, int kind);
+  void SetKind(int kind) { kind_ = kind; }
+
  private:
+  // Draws the part src into dst; a broken object draws the fallback picture
+  // of that number, and where nothing can be drawn the grey crossed
+  // placeholder stands. 0 when the placeholder was drawn.
+  int DrawWithFallback(CDC32* dc, const RECT& dst, RECT src, int fallback);
+  // The picture repeated over dst inside clip; 0 when nothing was tiled.
+  int TileWithFallback(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY, int fallback);
+
   StoredURLObject() = default;
   int LoadResourcePicture(int number, COLORREF colour);
   int LoadPictureFile(const CString& path, int* kind);

@@ -48,7 +48,7 @@ bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 }  // namespace
 
-int StoredURLObject::Draw(CDC32* dc, const RECT& dst, RECT src, int fallback) {
+int StoredURLObject::DrawWithFallback(CDC32* dc, const RECT& dst, RECT src, int fallback) {
   if (!dc) return 0;
   if (!picture_ && (flags_ & kUrlObjectAllTransparent) && !(flags_ & kUrlObjectLoadFailed)) return 1;
   src.left = std::max<LONG>(src.left, 0);
@@ -122,7 +122,7 @@ ImageData* StoredURLObject::EnlargedTile(ImageData& from, int cols, int rows) {
   return tile_.get();
 }
 
-int StoredURLObject::DrawTiled(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY, int fallback) {
+int StoredURLObject::TileWithFallback(CDC32* dc, RECT dst, const RECT& clip, BOOL repeatX, BOOL repeatY, int fallback) {
   if (!dc) return 0;
   if (!picture_ && (flags_ & kUrlObjectAllTransparent) && !(flags_ & kUrlObjectLoadFailed)) return 1;
   SIZE tile;
@@ -160,11 +160,28 @@ int StoredURLObject::DrawTiled(CDC32* dc, RECT dst, const RECT& clip, BOOL repea
       const RECT to{x, y, x + w, y + h};
       const RECT from{left, top, left + w, top + h};
       if (!picture) {
-        Draw(dc, to, from, fallback);
+        DrawWithFallback(dc, to, from, fallback);
       } else if (!(masked && picture->Draw(dc, &to, &from, 1)) && !picture->Draw(dc, &to, &from, 0)) {
         DrawPlaceholder(dc, to);
       }
     }
   }
   return 1;
+}
+
+BOOL StoredURLObject::Draw(CDC32* dc, const RECT& dst, const RECT& src, BOOL) {
+  return DrawWithFallback(dc, dst, src, kBrokenPicture) == 0;
+}
+
+BOOL StoredURLObject::DrawWithSmallFallback(CDC32* dc, const RECT& dst, const RECT& src, BOOL) {
+  return DrawWithFallback(dc, dst, src, kBrokenPictureSmall) == 0;
+}
+
+BOOL StoredURLObject::DrawTiled(CDC32* dc, const RECT& dst, const RECT& clip, BOOL repeatX, BOOL repeatY) {
+  return TileWithFallback(dc, dst, clip, repeatX, repeatY, kBrokenPicture) == 0;
+}
+
+BOOL StoredURLObject::DrawTiledWithSmallFallback(CDC32* dc, const RECT& dst, const RECT& clip, BOOL repeatX,
+                                                 BOOL repeatY) {
+  return TileWithFallback(dc, dst, clip, repeatX, repeatY, kBrokenPictureSmall) == 0;
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_links.h"
+#include "images/store/response_files.h"
+#include "images/store/store_addresses.h"
 #include "platform/res/file_resource.h"
 #include "platform/res/resource_library.h"
 
@@ -30,9 +32,6 @@ constexpr BuiltInPicture kBuiltInPictures[] = {
     {6055, kRed},    {6139, kRed},    {6140, kRed},
 };
 
-// The folder URL of a document URL (up to its last "/").
-CString FolderOf(const CString& documentURL) { return documentURL.Left(documentURL.ReverseFind(u'/') + 1); }
-
 // The scheme and server of an address ("http://host"), without a "/".
 CString ServerOf(const CString& url) {
   const int scheme = url.Find(u"://");
@@ -42,14 +41,6 @@ CString ServerOf(const CString& url) {
 }
 
 bool IsFileURL(const CString& url) { return url.Left(5).CompareNoCase(u"file:") == 0; }
-
-CString Absolute(const CString& documentURL, const CString& siteRootURL, const CString& src) {
-  const CString folder = FolderOf(documentURL);
-  CString out;
-  MakeAbsoluteURL(folder.IsEmpty() ? nullptr : folder.GetString(),
-                  siteRootURL.IsEmpty() ? nullptr : siteRootURL.GetString(), src, out);
-  return out;
-}
 
 CString LocalPathOf(const CString& url) {
   CString path;
@@ -61,6 +52,40 @@ bool HasBitmapResource(int number) {
   return number > 0 && number <= 0xFFFF &&
          pl::FindFileResource(AfxGetResourceHandle(), u"BITMAP", pl::ResourceId::Number(static_cast<UINT>(number))) !=
              nullptr;
+}
+
+// The change check of one held object: true when it changed, with the
+// path it hands to its site (empty: none) and the moves its response
+// reports added to moves.
+bool CheckHeldObject(StoredURLObject& object, FileMoveList& moves, CString& path) {
+  switch (object.GetKind()) {
+    case kUrlObjectGif:
+    case kUrlObjectJpeg:
+    case kUrlObjectPng:
+      if (object.IsConfiguration() || object.Reload(0) != 0) return false;
+      URLToPath(object.GetLocalPath(), path);
+      return true;
+    case kUrlObjectBuiltIn: return false;
+    case kUrlObjectKQResponse: {
+      auto& response = static_cast<CorvelResponseFile&>(object);
+      if (response.Reload(0) != 0) return false;
+      URLToPath(response.GetEditedFilePath(), path);
+      if (response.HasResponse()) {
+        const FileMove move = response.TakeResult();
+        if (!move.from.IsEmpty()) moves.Add(move);
+        if (!move.to.IsEmpty()) path = move.to;
+      }
+      return true;
+    }
+    case kUrlObjectVyrelResponse: return object.Reload(0) == 0;
+    default:
+      // A picture that could not be read (kind "other") is read again once
+      // its file changed, so that one saved by an outside editor shows.
+      if (object.IsConfiguration() || !object.NeedsReload(0)) return false;
+      object.Reload(0);
+      URLToPath(object.GetLocalPath(), path);
+      return true;
+  }
 }
 
 }  // namespace
@@ -77,6 +102,7 @@ CorvelURLObjectStore::~CorvelURLObjectStore() {
   if (scheduled_) GetURLObjectStoreHost().RemoveIdleHandler(idleNode_);
   for (StoredURLObject* object : builtIns_) object->Release();
   objects_.clear();
+  replaced_.clear();
 }
 
 StoredURLObject* CorvelURLObjectStore::Find(const CString& key) {
@@ -99,7 +125,7 @@ StoredURLObject* CorvelURLObjectStore::ResolveAndGet(const CString& documentURL,
   if (src.IsEmpty()) {
     // The empty key: a broken object.
   } else if (configuration) {
-    key = Absolute(documentURL, siteRootURL, src);
+    key = AbsoluteAddress(documentURL, siteRootURL, src);
     localPath = LocalPathOf(key);
     sourceURL = src;
   } else if (IsFileURL(src)) {
@@ -115,13 +141,13 @@ StoredURLObject* CorvelURLObjectStore::ResolveAndGet(const CString& documentURL,
     StoreSite site;
     if (host.FindSiteByLocalPath(LocalPathOf(documentURL), site)) {
       const CString reference = site.directEdit ? src.Mid(1) : src;
-      sourceURL = Absolute(site.url, ServerOf(site.url), reference);
+      sourceURL = AbsoluteAddress(site.url, ServerOf(site.url), reference);
       host.LocalPathOfSiteURL(sourceURL, localPath);
     } else {
-      localPath = LocalPathOf(Absolute(documentURL, siteRootURL, src));
+      localPath = LocalPathOf(AbsoluteAddress(documentURL, siteRootURL, src));
     }
   } else {
-    key = Absolute(documentURL, siteRootURL, src);
+    key = AbsoluteAddress(documentURL, siteRootURL, src);
     localPath = LocalPathOf(key);
     StoreSite site;
     if (!localPath.IsEmpty() && host.FindSiteByLocalPath(LocalPathOf(documentURL), site))
@@ -183,28 +209,63 @@ void CorvelURLObjectStore::GetImageDimensions(SIZE* out, const CString& document
 
 int CorvelURLObjectStore::IsLoaded(const CString& documentURL, const CString& siteRootURL, const CString& src) {
   if (src.IsEmpty()) return 0;
-  return Find(Absolute(documentURL, siteRootURL, src)) ? 1 : 0;
+  return Find(AbsoluteAddress(documentURL, siteRootURL, src)) ? 1 : 0;
+}
+
+void CorvelURLObjectStore::Replace(const CString& key, std::unique_ptr<StoredURLObject> object) {
+  auto it = objects_.find(key);
+  if (it == objects_.end()) {
+    objects_.emplace(key, std::move(object));
+    return;
+  }
+  // Whoever still holds the entry keeps a live object.
+  if (it->second->GetRefCount() != 0) replaced_.push_back(std::move(it->second));
+  it->second = std::move(object);
+}
+
+int CorvelURLObjectStore::CreateKQResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath,
+                                               const CString& htmlFile) {
+  CString key;
+  PathToFileURL(responsePath, key);
+  Replace(key, std::make_unique<CorvelKQResponseFile>(document, address, responsePath, key, htmlFile));
+  return 1;
+}
+
+int CorvelURLObjectStore::CreateVyrelResponseFile(CorvelDoc* document, const CString& address,
+                                                  const CString& responsePath, const CString& htmlFile) {
+  CString key;
+  PathToFileURL(responsePath, key);
+  Replace(key, std::make_unique<CorvelVyrelResponseFile>(document, address, responsePath, key, htmlFile));
+  return 1;
 }
 
 bool CorvelURLObjectStore::CheckForChangedFiles() {
   URLObjectStoreHost& host = GetURLObjectStoreHost();
+  FileMoveList moves;
   bool changed = false;
+  // A response may release its object; nothing is added or freed meanwhile.
   for (auto& [key, object] : objects_) {
-    if (object->GetRefCount() == 0 || object->GetKind() == kUrlObjectBuiltIn || object->IsConfiguration()) continue;
-    // A picture that could not be read (kind "other") is read again once
-    // its file changed, so that one saved by an outside editor shows.
-    if (object->Reload(0) != 0) continue;
-    changed = true;
+    if (object->GetRefCount() == 0) continue;
     CString path;
-    URLToPath(object->GetLocalPath(), path);
+    if (CheckHeldObject(*object, moves, path)) changed = true;
     StoreSite site;
     if (!path.IsEmpty() && host.FindSiteByLocalPath(path, site) && site.transfer) host.TransferToSite(path);
   }
+  if (!moves.IsEmpty()) moves.Execute();
   return changed;
 }
 
 long long CorvelURLObjectStore::Purge(int flags) {
   long long freed = 0;
+  for (auto it = replaced_.begin(); it != replaced_.end();) {
+    if ((*it)->GetRefCount() != 0) {
+      ++it;
+      continue;
+    }
+    freed += (*it)->PurgeEstimate();
+    it = replaced_.erase(it);
+    if (flags & kPurgeOneObject) return freed;
+  }
   for (auto it = objects_.begin(); it != objects_.end();) {
     if (it->second->GetRefCount() != 0) {
       ++it;
@@ -220,10 +281,13 @@ long long CorvelURLObjectStore::Purge(int flags) {
 long long CorvelURLObjectStore::SchedulePurge(int flags) {
   if (flags & kPurgeNow) return Purge(flags);
   if ((flags & kPurgeWhenIdle) && !scheduled_) {
+    // Noted only once idle time will come: a purge that could not be queued
+    // would otherwise hold back every later one.
+    idleNode_ = GetURLObjectStoreHost().AddIdleHandler(this, kPurgeIdlePriority);
+    if (idleNode_ == 0) return 0;
     scheduled_ = true;
     scheduledAt_ = GetURLObjectStoreHost().Now();
     purgeFlags_ = flags;
-    idleNode_ = GetURLObjectStoreHost().AddIdleHandler(this, kPurgeIdlePriority);
   }
   return 0;
 }

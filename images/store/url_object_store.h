@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "images/store/file_move_list.h"
 #include "images/store/store_host.h"
 #include "images/store/stored_url_object.h"
 
@@ -61,8 +62,18 @@ class CorvelURLObjectStore : public IdleHandler {
                           bool configuration, bool evenIfBroken);
   // 1 when the absolute address of src is a key already; nothing is made.
   int IsLoaded(const CString& documentURL, const CString& siteRootURL, const CString& src);
-  // Reloads held pictures whose files changed (after an outside editor)
-  // and sends them to sites that take changed files; true when any changed.
+  // A round-trip edit's response file, stored under the file address of
+  // responsePath (replacing an earlier entry); address is the picture as
+  // the page names it, htmlFile the page's temporary copy (empty for none).
+  // Answers 1.
+  int CreateKQResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath,
+                           const CString& htmlFile);
+  int CreateVyrelResponseFile(CorvelDoc* document, const CString& address, const CString& responsePath,
+                              const CString& htmlFile);
+  // Reloads held pictures whose files changed (after an outside editor),
+  // reads the responses of outside editors, performs the file moves they
+  // report and sends changed files to sites that take them; true when
+  // anything changed.
   bool CheckForChangedFiles();
   // kPurgeNow purges at once (the bytes freed); kPurgeWhenIdle queues one
   // idle purge with the flags unless one is queued.
@@ -78,9 +89,13 @@ class CorvelURLObjectStore : public IdleHandler {
  private:
   StoredURLObject* Find(const CString& key);
   StoredURLObject* Hand(StoredURLObject* object);
+  // Stores the object under its key; an entry it replaces waits, if still
+  // held, until a purge finds it unheld.
+  void Replace(const CString& key, std::unique_ptr<StoredURLObject> object);
 
   std::unordered_map<CString, std::unique_ptr<StoredURLObject>> objects_;
   std::vector<StoredURLObject*> builtIns_;
+  std::vector<std::unique_ptr<StoredURLObject>> replaced_;
   DWORD_PTR idleNode_ = 0;
   int purgeFlags_ = 0;
   time_t scheduledAt_ = 0;

@@ -178,6 +178,12 @@ TEST_F(URLObjectStoreTest, PurgesAreScheduledOnceAndRunInIdleTime) {
   for (const char* name : {"a.png", "b.png", "c.png"}) Get(page, CString(name))->Release();
   const int held = store_->GetObjectCount();
 
+  // Without idle time nothing is noted, so a later request still queues.
+  host_.refuseIdle = true;
+  EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle), 0);
+  EXPECT_FALSE(store_->IsPurgeScheduled());
+  host_.refuseIdle = false;
+
   EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle | kPurgeOneObject), 0);
   host_.now += 30;
   EXPECT_EQ(store_->SchedulePurge(kPurgeWhenIdle), 0);
@@ -231,14 +237,70 @@ TEST_F(URLObjectStoreTest, ChangedFilesOfHeldPicturesReloadAndGoToTheirSite) {
   EXPECT_EQ(later->GetSize().cx, 2);
 }
 
+// Every holder sees an object through the same operations: queries, the
+// reserved operations, and a stale mark that a reload clears.
+TEST_F(URLObjectStoreTest, ObjectsAnswerThroughTheirOperationList) {
+  const std::string file = WritePng(folder_, "q.png", 3, 2, Qt::red);
+  CorvelURLObject* object = Get(FileURL(folder_ / "page.htm"), u"q.png");
+  CString text;
+  object->GetURL(&text);
+  EXPECT_EQ(text, FileURL(file));
+  object->GetLocalPath(&text);
+  EXPECT_EQ(text, WindowsPath(file));
+  object->GetMimeType(&text);
+  EXPECT_EQ(text, u"image/png");
+  ULONGLONG size = 0;
+  EXPECT_EQ(object->GetFileSize(&size), S_OK);
+  EXPECT_EQ(size, std::filesystem::file_size(file));
+  EXPECT_EQ(object->ReservedOperation(7), E_FAIL);
+  EXPECT_EQ(object->ReservedOperation(1, 2, 3, 4), E_FAIL);
+  SIZE picture;
+  EXPECT_EQ(object->GetSize(&picture), 0);
+  EXPECT_EQ(picture.cx, 3);
+  object->MarkStale();
+  EXPECT_TRUE(object->GetFlags() & kUrlObjectStale);
+  EXPECT_FALSE(object->NeedsReload(0)) << "the file is as it was read";
+  EXPECT_EQ(object->Reload(0), 1);
+  EXPECT_EQ(object->Reload(1), 0);
+  EXPECT_FALSE(object->GetFlags() & kUrlObjectStale);
+
+  CorvelURLObject* broken = Get(FileURL(folder_ / "page.htm"), u"none.png");
+  EXPECT_EQ(broken->GetFileSize(&size), E_FAIL);
+  EXPECT_EQ(size, static_cast<ULONGLONG>(-1));
+  EXPECT_EQ(broken->GetSize(&picture), 1);
+  EXPECT_EQ(picture.cx, 32);
+  broken->GetMimeType(&text);
+  EXPECT_EQ(text, u"*/*");
+  object->Release();
+  broken->Release();
+}
+
+// On a display of 256 colours pictures are mapped to the halftone palette.
+TEST_F(URLObjectStoreTest, PicturesLoadIntoTheHalftonePaletteOnA256ColourDisplay) {
+  struct Case {
+    int bitsPerPixel;
+    const char* name;
+    COLORREF drawn;
+  } cases[] = {{32, "true.png", RGB(100, 150, 200)}, {8, "mapped.png", RGB(102, 153, 204)}};
+  for (const Case& c : cases) {
+    host_.bitsPerPixel = c.bitsPerPixel;
+    WritePng(folder_, c.name, 4, 4, QColor(100, 150, 200));
+    StoredURLObject* picture = Get(FileURL(folder_ / "page.htm"), CString(c.name));
+    TestCanvas canvas(4, 4);
+    picture->DrawPart(&canvas.dc, RECT{0, 0, 4, 4}, RECT{0, 0, 4, 4});
+    EXPECT_EQ(canvas.At(1, 1), c.drawn) << c.bitsPerPixel;
+    picture->Release();
+  }
+}
+
 // Pictures whose local file is missing are read from a downloaded copy.
 class FileCopyFetcher : public UrlFetcher {
  public:
-  bool Fetch(const CString& address, const CString& path) override {
+  FetchResult Fetch(const CString& address, const CString& path) override {
     asked.push_back(address);
-    if (source.empty()) return false;
+    if (source.empty()) return FetchResult::kNotOpened;
     std::filesystem::copy_file(source, NativeOf(path), std::filesystem::copy_options::overwrite_existing);
-    return true;
+    return FetchResult::kComplete;
   }
   static std::string NativeOf(const CString& path) {
     std::string native;

@@ -7,6 +7,7 @@
 
 class HttpUrlFetcher : public UrlFetcher {
  public:
-  // True only for a 200 answer whose whole body landed at path.
-  bool Fetch(const CString& address, const CString& path) override;
+  // Complete only for a 200 answer whose whole body landed at path; the
+  // layer keeps no broken-off body, so anything else is not opened.
+  FetchResult Fetch(const CString& address, const CString& path) override;
 };

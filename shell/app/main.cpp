@@ -29,6 +29,7 @@
 #include "resources/program/resource.h"
 #include "script/api/script_api.h"
 #include "shell/app/command_line_options.h"
+#include "shell/app/cz_corvel_app.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/program_services.h"
 #include "shell/app/site_listing.h"
@@ -175,8 +176,12 @@ int RunSiteJob(const std::filesystem::path& site) {
                  message.IsEmpty() ? "the resource library could not be loaded" : pl::ToUtf8(message).c_str());
     return 1;
   }
+  // The application object runs the idle work between pages, and holds
+  // the slot through which it asks the picture store to purge.
+  CZCorvelApp app;
   ConfigProblemLog problems;
   StartProgramServices(problems);
+  app.urlObjectStore = app.Neighbours().CreateUrlObjectStore();
   InstallScriptApi();
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
 

@@ -1,21 +1,25 @@
 #include "shell/app/picture_services.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/corvel_doc_save_services.h"
 #include "engine/layout/objects/store_image_source.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "images/store/url_object_store.h"
+#include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/net/verir/uri.h"
 #include "platform/res/resource_library.h"
 #include "script/http/http_url_fetcher.h"
+#include "shell/app/corvel_app.h"
 
 namespace {
 
@@ -30,17 +34,31 @@ CSiteInfo* SiteHoldingPath(const CString& path) {
   return nullptr;
 }
 
+// The store's host in the program: idle work, the wait cursor, the
+// low-memory warning and temporary files are the application's; sites come
+// from the site list and the site manager; changed files go to their site
+// through the transfer that saving uses.
 class ProgramStoreHost : public URLObjectStoreHost {
  public:
   DWORD_PTR AddIdleHandler(IdleHandler* handler, DWORD priority) override {
-    queued_.push_back({++lastNode_, handler, priority});
-    std::stable_sort(queued_.begin(), queued_.end(),
-                     [](const Queued& a, const Queued& b) { return a.priority < b.priority; });
-    return lastNode_;
+    CorvelApp* app = GetCorvelApp();
+    IdleNode* node = nullptr;
+    if (!app || app->AddIdleHandler(handler, static_cast<int>(priority), &node) != S_OK) return 0;
+    return reinterpret_cast<DWORD_PTR>(node);
   }
   void RemoveIdleHandler(DWORD_PTR node) override {
-    std::erase_if(queued_, [node](const Queued& q) { return q.node == node; });
+    if (CorvelApp* app = GetCorvelApp()) app->RemoveIdleHandler(reinterpret_cast<IdleNode*>(node));
   }
+  void WarnLowMemory() override {
+    if (CorvelApp* app = GetCorvelApp()) app->ScheduleLowMemoryWarning();
+  }
+  void BeginWaitCursor() override {
+    if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(1);
+  }
+  void EndWaitCursor() override {
+    if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(-1);
+  }
+
   bool LocalPathOfSiteURL(const CString& url, CString& path) override {
     CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(url);
     return site && site->URLToLocalPath(url, path);
@@ -50,31 +68,69 @@ class ProgramStoreHost : public URLObjectStoreHost {
     if (!site) return false;
     out.url = site->rootURL;
     out.localRoot = site->localRoot;
-    // Sites made for files outside every site edit their files in place.
+    // The sites made for files outside every defined site edit their files
+    // in place.
     out.directEdit = site->isAutoSite;
+    SaveSiteSettings settings;
+    const DocumentSaveServices& saving = GetDocumentSaveServices();
+    out.transfer = saving.findSiteByLocalPath && saving.findSiteByLocalPath(path, settings) && settings.transferOnSave;
     return true;
   }
   bool SiteURLOfLocalPath(const StoreSite& site, const CString& path, CString& url) override {
     CSiteInfo* info = SiteHoldingPath(site.localRoot);
     return info && info->LocalPathToURL(path, url);
   }
-
-  void RunIdle() {
-    // A handler that answers FALSE takes itself off the queue.
-    const std::vector<Queued> pass = queued_;
-    for (const Queued& q : pass) q.handler->OnIdle(passes_);
-    ++passes_;
+  bool NormalizeSiteURL(const CString& url, CString& out) override {
+    // The store writes file addresses of the program's paths; the sites
+    // compare file addresses of native paths.
+    CString address = url;
+    CString path;
+    FileURLToPath(url, path);
+    std::string native;
+    if (!path.IsEmpty() && pl::ToNative(path.View(), pl::PathLookup::kCreate, native) == 0)
+      address = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(native).ToString()));
+    CString normalized;
+    ::NormalizeSiteURL(address, normalized);
+    if (normalized == address) return false;
+    out = normalized;
+    return true;
+  }
+  void TransferToSite(const CString& path) override {
+    const DocumentSaveServices& saving = GetDocumentSaveServices();
+    SaveSiteSettings settings;
+    if (!saving.transferDocument || !saving.findSiteByLocalPath || !saving.findSiteByLocalPath(path, settings)) return;
+    if (saving.transfersSuppressed && saving.transfersSuppressed()) return;
+    saving.transferDocument(path, settings.designNotes);
   }
 
- private:
-  struct Queued {
-    DWORD_PTR node;
-    IdleHandler* handler;
-    DWORD priority;
-  };
-  std::vector<Queued> queued_;
-  DWORD_PTR lastNode_ = 0;
-  LONG passes_ = 0;
+  PageAddresses AddressesOfPage(CorvelDoc* page) override {
+    PageAddresses addresses;
+    if (!page) return addresses;
+    addresses.pageURL = page->GetDocumentURL();
+    addresses.siteRootURL = page->GetSiteRootURL();
+    if (!page->GetPathName().IsEmpty()) PathToFileURL(page->GetPathName(), addresses.pageLocalURL);
+    return addresses;
+  }
+  void AddTempFile(const CString& path) override {
+    if (CorvelApp* app = GetCorvelApp()) app->AddTempFile(path);
+  }
+  void RemoveTempFile(const CString& path) override {
+    if (CorvelApp* app = GetCorvelApp()) {
+      app->RemoveTempFile(path);
+    } else {
+      URLObjectStoreHost::RemoveTempFile(path);
+    }
+  }
+};
+
+// The application's store slot: what it asks of the store reaches the one
+// the program started.
+class ProgramStoreSlot : public UrlObjectStoreService {
+ public:
+  int SchedulePurge(int flags) override {
+    CorvelURLObjectStore* store = GetURLObjectStore();
+    return store ? static_cast<int>(store->SchedulePurge(flags)) : 0;
+  }
 };
 
 struct PictureServices {
@@ -86,6 +142,8 @@ struct PictureServices {
 };
 
 std::unique_ptr<PictureServices> g_pictures;
+
+constexpr LONG kIdleCallsPerPeriod = 1000;
 
 // The size of a picture a page names, (-1, -1) when it cannot be read.
 void PageImageDimensions(CorvelDoc* page, const CString& address, int& width, int& height) {
@@ -138,6 +196,19 @@ void StopPictureServices() {
   g_pictures.reset();
 }
 
+UrlObjectStoreService* NewProgramStoreSlot() { return new ProgramStoreSlot; }
+
+bool CheckPicturesForOutsideChanges() {
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  return store && store->CheckForChangedFiles();
+}
+
 void RunIdleWork() {
-  if (g_pictures) g_pictures->host.RunIdle();
+  CorvelApp* app = GetCorvelApp();
+  if (!app) return;
+  // As the message loop does while no message waits: idle calls until the
+  // application has nothing more to do; a handler that never finishes
+  // cannot hold the caller for longer than the bound.
+  for (LONG count = 0; count < kIdleCallsPerPeriod && app->OnIdle(count); ++count) {
+  }
 }

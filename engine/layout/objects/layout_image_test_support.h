@@ -13,9 +13,17 @@ class TestPicture : public CorvelURLObject {
   TestPicture(SIZE s, int f) : size(s), flags(f) {}
   void AddRef() override { ++refs; }
   int Release() override { return --refs; }
-  SIZE GetSize() override { return size; }
+  using CorvelURLObject::Draw;
+  using CorvelURLObject::GetSize;
+  int GetSize(SIZE* out) override {
+    *out = size;
+    return 0;
+  }
   int GetFlags() override { return flags; }
-  void DrawPart(CDC32*, const RECT& src, const RECT& dst) override { draws.push_back({src, dst}); }
+  BOOL Draw(CDC32*, const RECT& dst, const RECT& src, BOOL) override {
+    draws.push_back({src, dst});
+    return FALSE;
+  }
 
   SIZE size;
   int flags;

@@ -324,7 +324,7 @@ void ViewItemGraphic::CommitCropping() {
   CancelCropping();
   // The image the crop was started on, not whatever the selection holds now.
   if (ImageEditingService* editing = GetImageEditingService()) {
-    if (editing->Crop(run, r) && image) image->Reload();
+    if (editing->Crop(run, r) && image) image->Reload(1);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
+#include "shell/app/picture_services.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   static bool initialised = false;
@@ -29,6 +30,8 @@ bool ShellNeighbours::ConstrainLayout() {
 }
 
 SplashWindow* ShellNeighbours::CreateSplash(DWORD, SplashClosedCallback) { return nullptr; }
+
+UrlObjectStoreService* ShellNeighbours::CreateUrlObjectStore() { return NewProgramStoreSlot(); }
 
 void ShellNeighbours::DetectDefaultBrowser(const CString&) {}
 

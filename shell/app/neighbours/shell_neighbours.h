@@ -55,8 +55,9 @@ class ShellNeighbours {
   // A splash shown at least minimumMs (none: null).
   virtual SplashWindow* CreateSplash(DWORD minimumMs, SplashClosedCallback onClosed);
 
-  // A new URL object store (none: null).
-  virtual UrlObjectStoreService* CreateUrlObjectStore() { return nullptr; }
+  // A new URL object store (the program's: the slot of the store its
+  // picture services start).
+  virtual UrlObjectStoreService* CreateUrlObjectStore();
 
   // Makes the system's web browser the primary preview browser under the
   // name when the preview list has none (nothing).

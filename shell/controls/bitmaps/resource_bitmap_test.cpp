@@ -124,20 +124,24 @@ class FilePicture : public CorvelURLObject {
   }
   void AddRef() override {}
   int Release() override { return 0; }
-  SIZE GetSize() override {
-    if (!loaded_) return {32, 32};
-    SIZE size;
-    data_.GetSize(&size);
-    return size;
+  using CorvelURLObject::Draw;
+  using CorvelURLObject::GetSize;
+  int GetSize(SIZE* size) override {
+    if (!loaded_) {
+      *size = {32, 32};
+      return 1;
+    }
+    data_.GetSize(size);
+    return 0;
   }
   int GetFlags() override { return loaded_ ? 0 : kUrlObjectLoadFailed; }
-  int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL) override {
-    if (loaded_) return data_.Draw(dc, dest, src, 0) ? 0 : -1;
+  BOOL Draw(CDC32* dc, const RECT& dest, const RECT& src, BOOL) override {
+    if (loaded_) return data_.Draw(dc, &dest, &src, 0) ? FALSE : TRUE;
     // The broken picture: a frame with a cross.
     CBrush frame(kInk);
-    dc->FrameRect(dest, &frame);
-    dc->FillSolidRect(dest->left + 15, dest->top + 4, 2, 24, kInk);
-    return 0;
+    dc->FrameRect(&dest, &frame);
+    dc->FillSolidRect(dest.left + 15, dest.top + 4, 2, 24, kInk);
+    return FALSE;
   }
 
  private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/drawing/dc32.h"
 #include "foundation/urls/url_object.h"
 #include "platform/gdi/afxgdi.h"
 #include "platform/res/resource_library.h"
@@ -114,19 +115,24 @@ class FakePicture : public CorvelURLObject {
   FakePicture(SIZE size, COLORREF colour) : size_(size), colour_(colour) {}
   void AddRef() override { ++references; }
   int Release() override { return --references; }
-  SIZE GetSize() override { return size_; }
-  int Draw(CDC* dc, const RECT* dest, const RECT* src, BOOL stretch) override {
-    lastDest = *dest;
-    lastSrc = *src;
+  using CorvelURLObject::Draw;
+  using CorvelURLObject::GetSize;
+  int GetSize(SIZE* size) override {
+    *size = size_;
+    return 0;
+  }
+  BOOL Draw(CDC32* dc, const RECT& dest, const RECT& src, BOOL stretch) override {
+    lastDest = dest;
+    lastSrc = src;
     lastStretch = stretch;
     ++draws;
-    dc->FillSolidRect(dest, colour_);
+    dc->FillSolidRect(&dest, colour_);
     return answer;
   }
 
   int references = 0;
   int draws = 0;
-  int answer = 7;
+  BOOL answer = 7;
   RECT lastDest{};
   RECT lastSrc{};
   BOOL lastStretch = -1;
