@@ -133,6 +133,34 @@ TEST_F(SiteManagerTest, FoldersGainTheirSlashAndIndexPagesAreFound) {
   EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"x"), CString(), name, kLocationLive), 0);
 }
 
+TEST_F(SiteManagerTest, NamesWithBlanksPercentOrColonsAreEnteredOnce) {
+  SiteOnServer& server = AddSite("ftp");
+  CSiteInfo* site = SiteAt(0);
+  const struct {
+    const char16_t* index;
+    const char* file;
+    const char* escaped;
+  } cases[] = {
+      {u"home page.htm", "home page.htm", "home%20page.htm"},
+      {u"100%.htm", "100%.htm", "100%25.htm"},
+      {u"a:b.htm", "a:b.htm", "a:b.htm"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = std::string("f") + std::to_string(&c - cases) + "/";
+    server.WriteServer(folder + c.file, "i");
+    server.WriteServer(folder + "other.htm", "o");
+    site->indexFileNames = {CString(u"index.htm"), CString(c.index)};
+    CString resolved;
+    EXPECT_EQ(manager_.ResolveIndexPage(server.Web(folder), resolved, false), 1) << c.file;
+    EXPECT_EQ(resolved, server.Web(folder + c.escaped)) << c.file;
+  }
+  site->editableFolders = {CString(u"/my docs"), CString(u"/50%")};
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("my%20docs/p.htm")), site);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("50%25/p.htm")), site);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("my%2520docs/p.htm")), nullptr);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("50%2525/p.htm")), nullptr);
+}
+
 TEST_F(SiteManagerTest, NoSiteMeansNothingIsTouched) {
   const CString nowhere(u"http://nowhere.test/p.htm");
   EXPECT_EQ(manager_.ItemExists(nowhere, kLocationLive), 0);
