@@ -225,7 +225,7 @@ TEST_F(SiteManagerTest, ALocalNameWithAForbiddenCharacterIsRefusedBeforeAnyTraff
   SiteOnServer& server = AddSite("ftp");
   server.WriteServer("p.htm", "x");
   // Any use of the server would fail on the switched-off site.
-  SiteAt(0)->connectionState = kSiteSwitchedOff;
+  SiteAt(0)->m_ConnectionState = kSiteSwitchedOff;
   EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("what%3F.htm"), kLocationLive, kLocationLocal, false,
                               true, false),
             0);

@@ -260,11 +260,11 @@ TEST_F(RemoteAccessRecord, TheStyleSheetHistoryIsReadUpToItsFirstGapAndWrittenAn
   CSiteInfo site;
   site.LoadStyleSheetHistory(2, CString(u"Web"));
   site.LoadLastSamplePath(2, CString(u"Web"));
-  EXPECT_EQ(site.previouslyUsedStyleSheets, (std::vector<CString>{CString(u"a.css"), CString(u"b.css")}));
-  EXPECT_EQ(site.lastSamplePath, CString(u"C:\\samples\\x.css"));
+  EXPECT_EQ(site.m_PreviouslyUsedStyleSheets, (std::vector<CString>{CString(u"a.css"), CString(u"b.css")}));
+  EXPECT_EQ(site.m_LastSamplePath, CString(u"C:\\samples\\x.css"));
 
-  site.previouslyUsedStyleSheets = {CString(u"c.css")};
-  site.lastSamplePath = u"D:\\y.css";
+  site.m_PreviouslyUsedStyleSheets = {CString(u"c.css")};
+  site.m_LastSamplePath = u"D:\\y.css";
   site.SaveStyleSheetHistory(2, CString(u"Web"));
   site.SaveLastSamplePath(2, CString(u"Web"));
   EXPECT_EQ(pl::AppProfile().GetProfileString(history, u"0", u""), CString(u"c.css"));
@@ -272,11 +272,11 @@ TEST_F(RemoteAccessRecord, TheStyleSheetHistoryIsReadUpToItsFirstGapAndWrittenAn
     EXPECT_EQ(pl::AppProfile().GetProfileString(history, gone, u"<none>"), CString(u"<none>"));
   CSiteInfo read;
   read.LoadLastSamplePath(2, CString(u"Web"));
-  EXPECT_EQ(read.lastSamplePath, CString(u"D:\\y.css"));
+  EXPECT_EQ(read.m_LastSamplePath, CString(u"D:\\y.css"));
 
   // Without a folder the sites' own one holds the record.
   CSiteInfo plain;
-  plain.previouslyUsedStyleSheets = {CString(u"s.css")};
+  plain.m_PreviouslyUsedStyleSheets = {CString(u"s.css")};
   plain.SaveStyleSheetHistory(0, CString());
   EXPECT_EQ(pl::AppProfile().GetProfileString(u"Sites\\-Site0\\CSS\\PreviouslyUsedStyleSheets", u"0", u""),
             CString(u"s.css"));

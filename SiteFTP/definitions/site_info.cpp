@@ -78,8 +78,8 @@ CString WithBackslash(CString folder) {
 }  // namespace
 
 int CSiteInfo::GetConnectionState(CString* reason) const {
-  if (reason) *reason = connectionReason;
-  return connectionState;
+  if (reason) *reason = m_ConnectionStateMessage;
+  return m_ConnectionState;
 }
 
 bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
@@ -125,17 +125,17 @@ bool CSiteInfo::LocalPathBelow(const CString& path, std::string& below) const {
 
 bool CSiteInfo::LocalPathToRemotePath(const CString& path, CString& remotePath) const {
   std::string below;
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   if (server.IsEmpty() || !LocalPathBelow(path, below)) return false;
   remotePath = Text(server.GetPath() + below);
   return true;
 }
 
 bool CSiteInfo::RemotePathToLocalPath(const CString& remotePath, CString& path) const {
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
   if (server.IsEmpty() || localRoot.IsEmpty() ||
-      !ServerPathBelow(server.GetPath(), Utf8(remotePath), caseSensitive, below)) {
+      !ServerPathBelow(server.GetPath(), Utf8(remotePath), m_pRemoteAccess->m_CaseSensitive, below)) {
     return false;
   }
   CString relative = Text(below);
@@ -150,7 +150,7 @@ bool CSiteInfo::RemotePathToLocalPath(const CString& remotePath, CString& path) 
 bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) const {
   std::string below;
   if (!PathBelow(FolderURI(rootURL), url, below)) return false;
-  const URI root = FolderURI(remoteAddress);
+  const URI root = m_pRemoteAccess->RemoteRootURI();
   if (root.IsEmpty()) return false;
   URI server = root;
   server.SetPath(root.GetPath() + below);
@@ -160,7 +160,7 @@ bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) c
 }
 
 bool CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
   if (server.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
   path = Text(server.GetPath() + below);
@@ -179,7 +179,7 @@ bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
 int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) const {
   BYTE key[16];
   MD5OfStringUTF8(password, key);
-  CString hex = encryptionCheck;
+  CString hex = m_EncryptionCheck;
   hex.MakeUpper();
   const int digits = hex.GetLength();
   if (digits == 0 || digits % 2 != 0) return kAESBadData;
@@ -192,27 +192,25 @@ int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) con
   return length;
 }
 
-const char* CSiteInfo::ChannelKindName() const {
-  switch (remoteAccess.m_AccessType) {
-    case kAccessFTP: return "NetIOFTP";
-    case kAccessLocalFolder: return "NetIOLAN";
-    case kAccessSFTP: return "NetIOSFTP";
-    case kAccessWebDAV: return "NetIODAV";
-    default: return "";
-  }
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return m_pRemoteAccess->GetLocalChannel(localRoot); }
+
+QVVerIR::NetChannel* CSiteInfo::GetChannel(bool reconnect) { return m_pRemoteAccess->GetChannel(reconnect); }
+
+QVVerIR::NetCallback* CSiteInfo::CreateNetCallback() {
+  const NetCallbackKind& kind = GetNetCallbackKind();
+  return kind.make ? kind.make() : nullptr;
 }
 
-QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return remoteAccess.GetLocalChannel(localRoot); }
-
-QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
-  return remoteAccess.GetChannel(reconnect, ChannelKindName(), FolderURI(remoteAddress), channelOptions);
+void CSiteInfo::ReleaseNetCallback(QVVerIR::NetCallback* callback) {
+  const NetCallbackKind& kind = GetNetCallbackKind();
+  if (callback && kind.release) kind.release(callback);
 }
 
 void CSiteInfo::GetStartFolderPath(CString& path) {
   path.Empty();
-  if (GetRemoteChannel(false)) path = Text(remoteAccess.m_StartURI.GetPath());
+  if (GetChannel(false)) path = Text(m_pRemoteAccess->m_StartURI.GetPath());
 }
 
-void CSiteInfo::CloseConnection() { remoteAccess.Disconnect(); }
+void CSiteInfo::DisconnectChannel() { m_pRemoteAccess->Disconnect(); }
 
-void CSiteInfo::CloseLocalChannel() { remoteAccess.CloseLocalChannel(); }
+void CSiteInfo::CloseLocalChannel() { m_pRemoteAccess->CloseLocalChannel(); }
