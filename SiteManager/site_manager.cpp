@@ -512,7 +512,8 @@ bool CZSiteManager::ListDraftsUnder(const CString& address, std::vector<CString>
     CZFolderList list;
     ListSiteDrafts(found.site, list);
     for (const CZSubmittedFile& draft : list)
-      if (URI(Utf8(draft.url)).GetRelation(under, !found.site->m_pRemoteAccess->m_CaseSensitive) == 1) drafts.push_back(draft.url);
+      if (URI(Utf8(draft.url)).GetRelation(under, !found.site->m_pRemoteAccess->m_CaseSensitive) == 1)
+        drafts.push_back(draft.url);
   }
   return !drafts.empty();
 }

@@ -9,7 +9,7 @@ struct StoredColumnName {
   int stored;
 };
 constexpr StoredColumnName kStoredColumnNames[] = {
-    {kColumnNameText, 7321}, {kColumnNotesText, 7322}, {kColumnSizeText, 7323},
+    {kColumnNameText, 7321}, {kColumnNotesText, 7322},    {kColumnSizeText, 7323},
     {kColumnTypeText, 7324}, {kColumnModifiedText, 7325}, {kColumnCheckedOutText, 7326},
 };
 

@@ -4,8 +4,8 @@
 
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
-#include "platform/shell/shell_folders.h"
 #include "platform/res/resource_library.h"
+#include "platform/shell/shell_folders.h"
 
 namespace {
 

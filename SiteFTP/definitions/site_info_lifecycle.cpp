@@ -159,7 +159,8 @@ void CSiteInfo::ResolveServerModel() {
       // Sites of the first server objects take the model of the model's
       // document type.
       if (m_ServerObjectsVersion == 0) {
-        if (BlankDocumentProfile* type = FindDocumentTypeForServerModel(model)) m_ServerModelObject = type->GetServerModel();
+        if (BlankDocumentProfile* type = FindDocumentTypeForServerModel(model))
+          m_ServerModelObject = type->GetServerModel();
       }
       return;
     }

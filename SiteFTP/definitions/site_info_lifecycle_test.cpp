@@ -54,16 +54,18 @@ TEST(SiteDefinition, ANewSiteHoldsTheDefaultsOfEveryField) {
   EXPECT_EQ(site.m_FirewallPort, -1);
   EXPECT_EQ(site.m_FileVersion, 1.0);
   const std::pair<int, int> numbers[] = {
-      {site.m_PagesPerRow, 200}, {site.m_ColumnWidth, 125},          {site.m_ZoomLevel, 8},
-      {site.m_WizardSiteType, 4}, {site.m_ServerObjectsVersion, 0},  {site.m_ConnectionState, kSiteEnabled},
-      {site.m_Controlled, 0},     {site.m_RootParentCount, 0},       {site.m_URLPrefixTestResult, 0},
+      {site.m_PagesPerRow, 200},  {site.m_ColumnWidth, 125},        {site.m_ZoomLevel, 8},
+      {site.m_WizardSiteType, 4}, {site.m_ServerObjectsVersion, 0}, {site.m_ConnectionState, kSiteEnabled},
+      {site.m_Controlled, 0},     {site.m_RootParentCount, 0},      {site.m_URLPrefixTestResult, 0},
   };
   for (size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(numbers[i].first, numbers[i].second) << i;
   const std::pair<bool, bool> flags[] = {
-      {site.m_UseCache, true},       {site.m_RefreshRemote, true},           {site.m_UseMetafile, true},
-      {site.m_UploadMetafile, true}, {site.m_ShareColumns, true},            {site.m_CloakingEnabled, true},
-      {site.m_UserCanUseCSS, true},  {site.m_UserCanChangeParagraphs, true}, {site.m_ShowPageTitles, false},
-      {site.isAutoSite, false},      {site.m_Modified, false},               {site.m_SiteUsersLoaded, false},
+      {site.m_UseCache, true},        {site.m_RefreshRemote, true},
+      {site.m_UseMetafile, true},     {site.m_UploadMetafile, true},
+      {site.m_ShareColumns, true},    {site.m_CloakingEnabled, true},
+      {site.m_UserCanUseCSS, true},   {site.m_UserCanChangeParagraphs, true},
+      {site.m_ShowPageTitles, false}, {site.isAutoSite, false},
+      {site.m_Modified, false},       {site.m_SiteUsersLoaded, false},
   };
   for (size_t i = 0; i < std::size(flags); ++i) EXPECT_EQ(flags[i].first, flags[i].second) << i;
   EXPECT_EQ(site.m_ServerModelObject, nullptr);
