@@ -21,7 +21,7 @@ TEST(SiteChannelBroker, NetworkCodeWaitsInTheSiteManagersCallbacks) {
   QVVerIR::NetChannel* channel = broker.GetChannel(false);
   ASSERT_TRUE(channel);
   for (const char* name : {"my page.htm", "missing.htm"}) {
-    QVVerIR::URI page = server.site.remoteAccess.RemoteRootURI();
+    QVVerIR::URI page = server.site.m_RemoteAccess.RemoteRootURI();
     ASSERT_TRUE(page.ChDir(name, false));
     bool found = false;
     channel->exists(page, found, callback);

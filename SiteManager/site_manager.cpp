@@ -31,7 +31,7 @@ URI FolderURI(const CString& text) {
 // such as "a:b.htm" from being read as an address of its own.
 bool Enter(URI& address, const std::string& path, bool asFolder) { return address.ChDir("./" + path, asFolder); }
 
-bool SiteServesLocally(const CSiteInfo* site) { return site && !site->localRoot.IsEmpty(); }
+bool SiteServesLocally(const CSiteInfo* site) { return site && !site->m_LocalDirectory.IsEmpty(); }
 
 bool IsFolderEntry(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
@@ -171,7 +171,7 @@ bool CZSiteManager::FindSitesForURL(const CString& address, std::vector<SiteRela
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
-    if (!SiteServesLocally(site) || (skipAutomatic && site->isAutoSite)) continue;
+    if (!SiteServesLocally(site) || (skipAutomatic && site->m_IsTemporary)) continue;
     const int relation = site->ServesAddress(address);
     if (relation == 0) continue;
     any = true;

@@ -68,7 +68,7 @@ TEST_F(SiteManagerTest, LookupsAreCachedUntilTheSiteListChanges) {
   const CString page(u"http://www.example.test/site/p.htm?x=1#top");
   EXPECT_EQ(manager_.GetSiteForURL(page), SiteAt(0));
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://moved.test/q.htm")), nullptr);
-  SiteAt(0)->rootURL = CString(u"http://moved.test/");
+  SiteAt(0)->m_RootURL = CString(u"http://moved.test/");
   // The same address with another query and fragment is the same entry.
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://www.example.test/site/p.htm?y#end")), SiteAt(0));
   // A miss is remembered too.
@@ -84,7 +84,7 @@ TEST_F(SiteManagerTest, TheFiftyFirstAddressEvictsTheLeastRecentlyUsed) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(manager_.GetSiteForURL(address(i)), nullptr);
   EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);   // now the newest
   EXPECT_EQ(manager_.GetSiteForURL(address(50)), nullptr);  // evicts p1
-  SiteAt(0)->rootURL = CString(u"http://late.test/");
+  SiteAt(0)->m_RootURL = CString(u"http://late.test/");
   EXPECT_EQ(manager_.GetSiteForURL(address(1)), SiteAt(0));  // asked anew
   EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);    // still cached
   EXPECT_EQ(manager_.GetSiteForURL(address(49)), nullptr);

@@ -27,9 +27,9 @@ class SiteOnServer {
   // kind: "folder", "ftp", "sftp" or "dav".
   explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/")
       : kind_(kind), rootURL_(rootURL), local_("ql-site-local") {
-    site.rootURL = CString(pl::FromUtf8(rootURL));
-    site.localRoot = CString(pl::FromNative(local_.path())) + u"\\";
-    CRemoteAccess& access = site.remoteAccess;
+    site.m_RootURL = CString(pl::FromUtf8(rootURL));
+    site.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
+    CRemoteAccess& access = site.m_RemoteAccess;
     if (kind == "ftp") {
       // The folder outlives the server, which may be stopped and started.
       remoteFolder_.emplace("ql-site-ftp");
@@ -109,7 +109,7 @@ class SiteOnServer {
   // Host, port, user, password and remote folder of an FTP or SFTP address.
   void ServeFrom(const std::string& text) {
     const QVVerIR::URI address(text);
-    CRemoteAccess& access = site.remoteAccess;
+    CRemoteAccess& access = site.m_RemoteAccess;
     access.m_Host = CString(pl::FromUtf8(address.GetHost() + ":" + std::to_string(address.GetPort())));
     access.m_User = CString(pl::FromUtf8(address.GetUser()));
     access.m_Password = CString(pl::FromUtf8(address.GetPassword()));

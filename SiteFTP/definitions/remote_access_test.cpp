@@ -209,8 +209,8 @@ TEST_F(RemoteAccessRecord, ALockedRecordHoldsTheSiteInItsLockAndKeepsTheStoredSt
   const CString startUp(u"open sesame");
   SetStartUpPassword(true, &startUp);
   CSiteInfo written;
-  written.name = u"Shop";
-  FillCredentials(written.remoteAccess);
+  written.m_SiteName = u"Shop";
+  FillCredentials(written.m_RemoteAccess);
   written.m_ConnectionState = 5;
   written.m_ConnectionStateMessage = u"no such folder";
   written.SaveConnectionRecord(3, CString());
@@ -230,25 +230,25 @@ TEST_F(RemoteAccessRecord, ALockedRecordHoldsTheSiteInItsLockAndKeepsTheStoredSt
     const CString storedHost = Stored(u"Host");
     SetStartUpPassword(c.hasPassword, c.given);
     CSiteInfo site;
-    site.name = u"Shop";
+    site.m_SiteName = u"Shop";
     pl::ScratchFolder local("ql-locked-local");
-    site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
+    site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
     ASSERT_TRUE(site.GetLocalChannel());
     site.LoadConnectionRecord(3, CString());
-    EXPECT_EQ(site.remoteAccess.m_SiteName, CString(u"Shop"));
+    EXPECT_EQ(site.m_RemoteAccess.m_SiteName, CString(u"Shop"));
     CString message;
     if (c.locked) {
       EXPECT_EQ(site.GetConnectionState(&message), kSiteNeedsStartUpPassword);
       EXPECT_FALSE(message.IsEmpty());
       EXPECT_NE(message, CString(u"no such folder"));
-      EXPECT_FALSE(site.remoteAccess.HasLocalChannel());
+      EXPECT_FALSE(site.m_RemoteAccess.HasLocalChannel());
       EXPECT_EQ(site.m_SavedConnectionState, 5);
       EXPECT_EQ(site.m_SavedConnectionStateMessage, CString(u"no such folder"));
     } else {
       EXPECT_EQ(site.GetConnectionState(&message), 5);
       EXPECT_EQ(message, CString(u"no such folder"));
-      EXPECT_TRUE(site.remoteAccess.HasLocalChannel());
-      ExpectCredentials(site.remoteAccess);
+      EXPECT_TRUE(site.m_RemoteAccess.HasLocalChannel());
+      ExpectCredentials(site.m_RemoteAccess);
     }
     site.SaveConnectionRecord(3, CString());
     EXPECT_EQ(pl::AppProfile().GetProfileInt(kSection, u"Site Disabled State", -1), 5u);
@@ -260,13 +260,13 @@ TEST_F(RemoteAccessRecord, ALockedRecordHoldsTheSiteInItsLockAndKeepsTheStoredSt
   // Without a start-up password nothing is locked.
   SetStartUpPassword(false, nullptr);
   CSiteInfo plain;
-  FillCredentials(plain.remoteAccess);
+  FillCredentials(plain.m_RemoteAccess);
   plain.m_ConnectionState = kSiteSwitchedOff;
   plain.SaveConnectionRecord(4, CString());
   CSiteInfo read;
   read.LoadConnectionRecord(4, CString());
   EXPECT_EQ(read.GetConnectionState(), kSiteSwitchedOff);
-  ExpectCredentials(read.remoteAccess);
+  ExpectCredentials(read.m_RemoteAccess);
 }
 
 // The channel opens at the address the settings make, and the site's root

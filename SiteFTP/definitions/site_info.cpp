@@ -84,12 +84,12 @@ int CSiteInfo::GetConnectionState(CString* reason) const {
 
 bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
   std::string below;
-  if (localRoot.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (m_LocalDirectory.IsEmpty() || !PathBelow(FolderURI(m_RootURL), url, below)) return false;
   CString relative = Text(below);
   relative.Replace(u'/', u'\\');
-  CString mapped = WithBackslash(localRoot);
+  CString mapped = WithBackslash(m_LocalDirectory);
   mapped += relative.View();
-  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
+  if (!pl::IsWithin(m_LocalDirectory.View(), mapped.View())) return false;
   path = mapped;
   return true;
 }
@@ -97,7 +97,7 @@ bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
 bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
   std::string below;
   if (!LocalPathBelow(path, below)) return false;
-  URI address = FolderURI(rootURL);
+  URI address = FolderURI(m_RootURL);
   const bool asFolder = path.Right(1) == u"\\" || path.Right(1) == u"/";
   if (!below.empty() && !address.ChDir(below, asFolder)) return false;
   url = Text(address.ToString());
@@ -105,7 +105,7 @@ bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
 }
 
 bool CSiteInfo::LocalPathBelow(const CString& path, std::string& below) const {
-  const CString root = WithBackslash(localRoot);
+  const CString root = WithBackslash(m_LocalDirectory);
   if (root.IsEmpty()) return false;
   CString bare = root.Left(root.GetLength() - 1);
   if (path.CompareNoCase(root) == 0 || path.CompareNoCase(bare) == 0) {
@@ -134,22 +134,22 @@ bool CSiteInfo::LocalPathToRemotePath(const CString& path, CString& remotePath) 
 bool CSiteInfo::RemotePathToLocalPath(const CString& remotePath, CString& path) const {
   const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
-  if (server.IsEmpty() || localRoot.IsEmpty() ||
+  if (server.IsEmpty() || m_LocalDirectory.IsEmpty() ||
       !ServerPathBelow(server.GetPath(), Utf8(remotePath), m_pRemoteAccess->m_CaseSensitive, below)) {
     return false;
   }
   CString relative = Text(below);
   relative.Replace(u'/', u'\\');
-  CString mapped = WithBackslash(localRoot);
+  CString mapped = WithBackslash(m_LocalDirectory);
   mapped += relative.View();
-  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
-  path = below.empty() ? localRoot : mapped;
+  if (!pl::IsWithin(m_LocalDirectory.View(), mapped.View())) return false;
+  path = below.empty() ? m_LocalDirectory : mapped;
   return true;
 }
 
 bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) const {
   std::string below;
-  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (!PathBelow(FolderURI(m_RootURL), url, below)) return false;
   const URI root = m_pRemoteAccess->RemoteRootURI();
   if (root.IsEmpty()) return false;
   URI server = root;
@@ -162,16 +162,16 @@ bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) c
 bool CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
   const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
-  if (server.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (server.IsEmpty() || !PathBelow(FolderURI(m_RootURL), url, below)) return false;
   path = Text(server.GetPath() + below);
   return true;
 }
 
-int CSiteInfo::ServesAddress(const CString& url) const { return URI(Utf8(url)).GetRelation(FolderURI(rootURL)); }
+int CSiteInfo::ServesAddress(const CString& url) const { return URI(Utf8(url)).GetRelation(FolderURI(m_RootURL)); }
 
 bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
   std::string below;
-  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (!PathBelow(FolderURI(m_RootURL), url, below)) return false;
   relative = below.empty() ? CString(u"./") : Text(URI::Escape(below));
   return true;
 }
@@ -192,7 +192,7 @@ int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) con
   return length;
 }
 
-QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return m_pRemoteAccess->GetLocalChannel(localRoot); }
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return m_pRemoteAccess->GetLocalChannel(m_LocalDirectory); }
 
 QVVerIR::NetChannel* CSiteInfo::GetChannel(bool reconnect) { return m_pRemoteAccess->GetChannel(reconnect); }
 

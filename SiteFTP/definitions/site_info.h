@@ -40,16 +40,16 @@ struct CSiteInfoFields {
   CString m_AdminServerSiteId;
   // Made on the fly for an address or file no defined site served; never
   // saved. Other parts of the program call it the direct-edit flag.
-  bool isAutoSite = false;
-  CString userAlias;
-  CString emailAddress;
+  bool m_IsTemporary = false;
+  CString m_UserAlias;
+  CString m_EmailAddress;
   CString m_FullName;
   // The site's local folder (Windows form, ending with "\"); a site with
   // none serves no address.
-  CString localRoot;
+  CString m_LocalDirectory;
   CString m_ImageDirectory;
-  CString name;
-  CString rootURL{u"http://"};
+  CString m_SiteName;
+  CString m_RootURL{u"http://"};
   CString m_HomePage;
   CString m_RootSource;
   CString m_RootDest;
@@ -94,7 +94,7 @@ struct CSiteInfoFields {
   int m_RDSLoginTestResult = 0;
   int m_BQDSNListTestResult = 0;
   // The remote-access settings and the site's two channels.
-  CRemoteAccess remoteAccess;
+  CRemoteAccess m_RemoteAccess;
   CString m_SpacerFilePath;
   CString m_DefaultDocumentType;
   int m_ServerObjectsVersion = 0;
@@ -176,7 +176,16 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   ~CSiteInfo() override;
 
   // All code reaches the remote-access settings through here.
-  CRemoteAccess* const m_pRemoteAccess = &remoteAccess;
+  CRemoteAccess* const m_pRemoteAccess = &m_RemoteAccess;
+  // Earlier spellings of seven fields, which the page workflow and the
+  // application still use.
+  CString& name = m_SiteName;
+  CString& rootURL = m_RootURL;
+  CString& localRoot = m_LocalDirectory;
+  CString& userAlias = m_UserAlias;
+  CString& emailAddress = m_EmailAddress;
+  bool& isAutoSite = m_IsTemporary;
+  CRemoteAccess& remoteAccess = m_RemoteAccess;
 
   // Every setting of other but its channels and the services the site
   // owns; what is the copy's own (temporary flag, fonts, reviewers, proxy
@@ -249,7 +258,7 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   void SaveStyleSheetHistory(int siteIndex, const CString& folder) const;
   void LoadLastSamplePath(int siteIndex, const CString& folder);
   void SaveLastSamplePath(int siteIndex, const CString& folder) const;
-  const CString& GetRootURL() const { return rootURL; }
+  const CString& GetRootURL() const { return m_RootURL; }
 
   // The item's path under the local root (the root itself for the root
   // address); false when the address is not under the site.
@@ -280,7 +289,7 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   int DecryptEncryptionCheck(const CString& password, CString& out) const;
 
   // The channel of the site's local folder and of its remote access (made
-  // from remoteAccess), made on first use and kept by the site. reconnect
+  // from m_RemoteAccess), made on first use and kept by the site. reconnect
   // drops the remote one and makes it anew. Either may raise the library's
   // failure.
   QVVerIR::NetChannel* GetLocalChannel() override;

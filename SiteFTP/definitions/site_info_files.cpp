@@ -37,11 +37,12 @@ CString StyleSheetSection(const CString& folder, int siteIndex) {
 }  // namespace
 
 void CSiteInfo::GetServerDisplayName(CString& displayName) const {
-  displayName = m_ServerConfiguration && m_pRemoteAccess->m_AccessType == kAccessFTP ? u"ftp://" + name : name;
+  displayName =
+      m_ServerConfiguration && m_pRemoteAccess->m_AccessType == kAccessFTP ? u"ftp://" + m_SiteName : m_SiteName;
 }
 
 bool CSiteInfo::IsLocalRootEmpty() const {
-  CString folder = localRoot;
+  CString folder = m_LocalDirectory;
   if (folder.Right(1) != u"\\") folder += u"\\";
   std::string native;
   if (pl::ToNative(folder.View(), pl::PathLookup::kExisting, native) != 0) return true;
@@ -51,7 +52,7 @@ bool CSiteInfo::IsLocalRootEmpty() const {
 }
 
 void CSiteInfo::GetSharedColumnFilePaths(CString* local, CString* remote) const {
-  if (local) *local = localRoot + u"_notes\\" + kSharedColumnFile;
+  if (local) *local = m_LocalDirectory + u"_notes\\" + kSharedColumnFile;
   if (remote) {
     CString folder(pl::FromUtf8(m_pRemoteAccess->RemoteRootURI().GetPath()));
     if (!folder.IsEmpty() && folder.Right(1) != u"/") folder += u"/";

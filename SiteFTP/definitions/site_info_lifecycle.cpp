@@ -54,20 +54,20 @@ CSiteInfo::~CSiteInfo() {
   m_PreviouslyUsedStyleSheets.clear();
   m_pAdminSettings.reset();
   m_pMessageManager.reset();
-  remoteAccess.Disconnect();
-  remoteAccess.CloseLocalChannel();
+  m_RemoteAccess.Disconnect();
+  m_RemoteAccess.CloseLocalChannel();
   m_SiteUsers.clear();
 }
 
 void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   if (&other == this) return;
-  userAlias = other.userAlias;
+  m_UserAlias = other.m_UserAlias;
   m_FullName = other.m_FullName;
-  emailAddress = other.emailAddress;
-  localRoot = other.localRoot;
+  m_EmailAddress = other.m_EmailAddress;
+  m_LocalDirectory = other.m_LocalDirectory;
   m_ImageDirectory = other.m_ImageDirectory;
-  name = other.name;
-  rootURL = other.rootURL;
+  m_SiteName = other.m_SiteName;
+  m_RootURL = other.m_RootURL;
   m_HomePage = other.m_HomePage;
   m_RootSource = other.m_RootSource;
   m_RootDest = other.m_RootDest;
@@ -121,7 +121,7 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   // The shared marks pointed into the columns just replaced; the column
   // loader sets them again.
   m_VisibleColumns.clear();
-  remoteAccess.CopyFrom(other.remoteAccess);
+  m_RemoteAccess.CopyFrom(other.m_RemoteAccess);
 
   m_GroupName = other.m_GroupName;
   m_GroupPassword = other.m_GroupPassword;
@@ -174,7 +174,7 @@ bool CSiteInfo::GetSiteCacheFolder(CString* out) const {
   SiteCacheManager* manager = GetSiteCacheManager();
   const HeldCacheEntry entry(manager, *this);
   if (!entry.get()) return false;
-  if (out) *out = manager->GetFolder() + name + u"\\";
+  if (out) *out = manager->GetFolder() + m_SiteName + u"\\";
   return true;
 }
 
@@ -189,5 +189,5 @@ CString CSiteInfo::GetSiteItemLocalPath() const {
   const HeldCacheEntry entry(GetSiteCacheManager(), *this);
   CString kept;
   if (!entry.get() || !entry.get()->MapRelativePath(CString(), kept)) return CString();
-  return localRoot + kept;
+  return m_LocalDirectory + kept;
 }

@@ -44,9 +44,9 @@ class TellingMessages : public QVMessageManagerFileBased {
 
 TEST(SiteDefinition, ANewSiteHoldsTheDefaultsOfEveryField) {
   const CSiteInfo site;
-  EXPECT_EQ(site.m_pRemoteAccess, &site.remoteAccess);
-  EXPECT_EQ(site.remoteAccess.m_AccessType, kAccessNone);
-  EXPECT_EQ(site.rootURL, CString(u"http://"));
+  EXPECT_EQ(site.m_pRemoteAccess, &site.m_RemoteAccess);
+  EXPECT_EQ(site.m_RemoteAccess.m_AccessType, kAccessNone);
+  EXPECT_EQ(site.m_RootURL, CString(u"http://"));
   EXPECT_EQ(site.m_URLPrefix, CString(u"http://localhost/"));
   const std::vector<CString> patterns{CString(u".png"), CString(u".vyr")};
   EXPECT_EQ(site.m_CloakedPatterns, patterns);
@@ -64,7 +64,7 @@ TEST(SiteDefinition, ANewSiteHoldsTheDefaultsOfEveryField) {
       {site.m_UseMetafile, true},     {site.m_UploadMetafile, true},
       {site.m_ShareColumns, true},    {site.m_CloakingEnabled, true},
       {site.m_UserCanUseCSS, true},   {site.m_UserCanChangeParagraphs, true},
-      {site.m_ShowPageTitles, false}, {site.isAutoSite, false},
+      {site.m_ShowPageTitles, false}, {site.m_IsTemporary, false},
       {site.m_Modified, false},       {site.m_SiteUsersLoaded, false},
   };
   for (size_t i = 0; i < std::size(flags); ++i) EXPECT_EQ(flags[i].first, flags[i].second) << i;
@@ -77,11 +77,16 @@ TEST(SiteDefinition, ANewSiteHoldsTheDefaultsOfEveryField) {
 
 TEST(SiteDefinition, AMovedSiteReachesItsOwnRemoteAccess) {
   CSiteInfo site;
-  site.remoteAccess.m_Host = u"ftp.example.test";
+  site.m_RemoteAccess.m_Host = u"ftp.example.test";
   site.m_SiteUsers.emplace(CString(u"ann@example.test"),
                            SiteUserRecord(CString(u"ann@example.test"), CString(u"Ann"), CString(u"Editor"), 3));
+  site.localRoot = u"C:\\shop\\";
   CSiteInfo moved(std::move(site));
-  EXPECT_EQ(moved.m_pRemoteAccess, &moved.remoteAccess);
+  EXPECT_EQ(moved.m_pRemoteAccess, &moved.m_RemoteAccess);
+  // The earlier spellings name the moved site's own fields.
+  EXPECT_EQ(&moved.localRoot, &moved.m_LocalDirectory);
+  EXPECT_EQ(&moved.remoteAccess, &moved.m_RemoteAccess);
+  EXPECT_EQ(moved.m_LocalDirectory, CString(u"C:\\shop\\"));
   EXPECT_EQ(moved.m_pRemoteAccess->m_Host, CString(u"ftp.example.test"));
   const SiteUserRecord& user = moved.m_SiteUsers.at(CString(u"ann@example.test"));
   EXPECT_EQ(user.userName, CString(u"Ann"));
@@ -89,7 +94,7 @@ TEST(SiteDefinition, AMovedSiteReachesItsOwnRemoteAccess) {
   EXPECT_EQ(user.GetFlag(), 3);
   CSiteInfo assigned;
   assigned = std::move(moved);
-  EXPECT_EQ(assigned.m_pRemoteAccess, &assigned.remoteAccess);
+  EXPECT_EQ(assigned.m_pRemoteAccess, &assigned.m_RemoteAccess);
   EXPECT_EQ(assigned.m_pRemoteAccess->m_Host, CString(u"ftp.example.test"));
 }
 
@@ -101,12 +106,12 @@ TEST(SiteDefinition, DestructionLetsGoOfTheServicesBeforeTheChannels) {
   Goings goings;
   {
     CSiteInfo site;
-    site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
-    site.remoteAccess.m_AccessType = kAccessLocalFolder;
-    site.remoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
+    site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
+    site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+    site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
     ASSERT_TRUE(site.GetChannel(false));
     ASSERT_TRUE(site.GetLocalChannel());
-    site.m_pAdminSettings = std::make_unique<TellingSettings>(goings, site.remoteAccess);
+    site.m_pAdminSettings = std::make_unique<TellingSettings>(goings, site.m_RemoteAccess);
     site.m_pMessageManager = std::make_unique<TellingMessages>(goings);
     auto node = std::make_unique<SiteMapNodeInfo>();
     node->parents = {CString(u"index.htm")};
@@ -121,10 +126,10 @@ TEST(SiteDefinition, ACopyTakesTheSettingsButKeepsWhatIsTheCopysOwn) {
   pl::ScratchFolder remote("ql-copy-remote");
   Goings goings;
   CSiteInfo source;
-  source.name = u"Shop";
-  source.userAlias = u"Ann";
-  source.localRoot = u"C:\\shop\\";
-  source.rootURL = u"http://shop.test/";
+  source.m_SiteName = u"Shop";
+  source.m_UserAlias = u"Ann";
+  source.m_LocalDirectory = u"C:\\shop\\";
+  source.m_RootURL = u"http://shop.test/";
   source.m_PagesPerRow = 7;
   source.m_ZoomLevel = 3;
   source.m_CloakedDirs = {CString(u"/private/")};
@@ -146,31 +151,31 @@ TEST(SiteDefinition, ACopyTakesTheSettingsButKeepsWhatIsTheCopysOwn) {
     column.index = 9;
     source.m_FileViewColumns.push_back(column);
   }
-  source.remoteAccess.m_AccessType = kAccessLocalFolder;
-  source.remoteAccess.m_Host = u"host.test";
-  source.remoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
+  source.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  source.m_RemoteAccess.m_Host = u"host.test";
+  source.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
 
   CSiteInfo copy;
-  copy.isAutoSite = true;
+  copy.m_IsTemporary = true;
   copy.m_AllowedFonts = {CString(u"Courier")};
   copy.m_Reviewers = {CString(u"bob@example.test")};
   copy.m_ProxyUser = u"mine";
-  copy.m_pAdminSettings = std::make_unique<TellingSettings>(goings, copy.remoteAccess);
+  copy.m_pAdminSettings = std::make_unique<TellingSettings>(goings, copy.m_RemoteAccess);
   copy.m_pMessageManager = std::make_unique<TellingMessages>(goings);
   copy.m_VisibleColumns = {0};
   copy.m_SiteMapNodes.push_back(std::make_unique<SiteMapNodeInfo>());
   copy.m_SiteMapNodes.push_back(std::make_unique<SiteMapNodeInfo>());
-  ASSERT_TRUE(copy.remoteAccess.m_RemoteDirectory.IsEmpty());
+  ASSERT_TRUE(copy.m_RemoteAccess.m_RemoteDirectory.IsEmpty());
   pl::ScratchFolder copyRemote("ql-copy-own");
-  copy.remoteAccess.m_AccessType = kAccessLocalFolder;
-  copy.remoteAccess.m_RemoteDirectory = CString(pl::FromNative(copyRemote.path()));
+  copy.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  copy.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(copyRemote.path()));
   ASSERT_TRUE(copy.GetChannel(false));
 
   copy.CopyFrom(source);
-  EXPECT_EQ(copy.name, CString(u"Shop"));
-  EXPECT_EQ(copy.userAlias, CString(u"Ann"));
-  EXPECT_EQ(copy.localRoot, CString(u"C:\\shop\\"));
-  EXPECT_EQ(copy.rootURL, CString(u"http://shop.test/"));
+  EXPECT_EQ(copy.m_SiteName, CString(u"Shop"));
+  EXPECT_EQ(copy.m_UserAlias, CString(u"Ann"));
+  EXPECT_EQ(copy.m_LocalDirectory, CString(u"C:\\shop\\"));
+  EXPECT_EQ(copy.m_RootURL, CString(u"http://shop.test/"));
   EXPECT_EQ(copy.m_PagesPerRow, 7);
   EXPECT_EQ(copy.m_ZoomLevel, 3);
   EXPECT_EQ(copy.m_CloakedDirs, source.m_CloakedDirs);
@@ -180,7 +185,7 @@ TEST(SiteDefinition, ACopyTakesTheSettingsButKeepsWhatIsTheCopysOwn) {
   EXPECT_EQ(copy.m_HTTPUser, CString(u"web"));
   EXPECT_EQ(copy.m_AdminServerId, CString(u"server-1"));
   // Its own.
-  EXPECT_TRUE(copy.isAutoSite);
+  EXPECT_TRUE(copy.m_IsTemporary);
   EXPECT_EQ(copy.m_AllowedFonts, std::vector<CString>{CString(u"Courier")});
   EXPECT_EQ(copy.m_Reviewers, std::vector<CString>{CString(u"bob@example.test")});
   EXPECT_EQ(copy.m_ProxyUser, CString(u"mine"));
@@ -198,11 +203,11 @@ TEST(SiteDefinition, ACopyTakesTheSettingsButKeepsWhatIsTheCopysOwn) {
   EXPECT_EQ(copy.m_pAdminSettings, nullptr);
   EXPECT_EQ(copy.m_pMessageManager, nullptr);
   EXPECT_EQ(goings.order.size(), 2u);
-  EXPECT_FALSE(copy.remoteAccess.HasChannel());
+  EXPECT_FALSE(copy.m_RemoteAccess.HasChannel());
   // Each has its own remote access.
-  EXPECT_EQ(copy.m_pRemoteAccess, &copy.remoteAccess);
-  copy.remoteAccess.m_Host = u"changed.test";
-  EXPECT_EQ(source.remoteAccess.m_Host, CString(u"host.test"));
+  EXPECT_EQ(copy.m_pRemoteAccess, &copy.m_RemoteAccess);
+  copy.m_RemoteAccess.m_Host = u"changed.test";
+  EXPECT_EQ(source.m_RemoteAccess.m_Host, CString(u"host.test"));
 }
 
 // The server-model registry and document types, as the program's own
@@ -324,7 +329,7 @@ class OneSiteCache : public SiteCacheManager, public SiteCacheEntry {
   explicit OneSiteCache(CString folder) : folder_(std::move(folder)) {}
   CString GetFolder() const override { return folder_; }
   SiteCacheEntry* AcquireEntry(const CSiteInfo& site) override {
-    if (site.name != u"Shop") return nullptr;
+    if (site.m_SiteName != u"Shop") return nullptr;
     ++held;
     return this;
   }
@@ -346,8 +351,8 @@ TEST(SiteDefinition, CacheFoldersComeFromTheSitesCacheEntry) {
   pl::ScratchFolder scratch("ql-site-cache");
   const CString cacheFolder = CString(pl::FromNative(scratch.path())) + u"\\";
   CSiteInfo site;
-  site.name = u"Shop";
-  site.localRoot = u"C:\\shop\\";
+  site.m_SiteName = u"Shop";
+  site.m_LocalDirectory = u"C:\\shop\\";
   CString folder(u"untouched");
   // Without a site cache there is nothing to ask.
   EXPECT_FALSE(site.GetSiteCacheFolder(&folder));
@@ -371,7 +376,7 @@ TEST(SiteDefinition, CacheFoldersComeFromTheSitesCacheEntry) {
   EXPECT_EQ(cache.held, 0);
 
   CSiteInfo other;
-  other.name = u"Other";
+  other.m_SiteName = u"Other";
   folder = u"untouched";
   EXPECT_FALSE(other.GetSiteCacheFolder(&folder));
   EXPECT_EQ(folder, CString(u"untouched"));

@@ -49,24 +49,24 @@ void CSiteInfo::ConnectionStateName(int state, CString& name) {
 
 void CSiteInfo::GetCheckOutName(CString& name) const {
   const CString& user = m_pRemoteAccess->m_User;
-  if (userAlias.IsEmpty()) {
+  if (m_UserAlias.IsEmpty()) {
     name = user;
   } else if (user.IsEmpty()) {
-    name = userAlias;
+    name = m_UserAlias;
   } else {
-    name = userAlias + u" (" + user + u")";
+    name = m_UserAlias + u" (" + user + u")";
   }
 }
 
 void CSiteInfo::MakeUserAliasFromFullName() {
   const int blank = m_FullName.Find(u' ');
   if (blank < 0) {
-    userAlias = m_FullName;
+    m_UserAlias = m_FullName;
     return;
   }
   CString alias = m_FullName.Left(1) + m_FullName.Mid(blank + 1);
   alias.Remove(u' ');
-  userAlias = alias;
+  m_UserAlias = alias;
 }
 
 bool CSiteInfo::IsCloakedByFolder(const CString& path) const {

@@ -5,7 +5,7 @@
 void CSiteInfo::LoadConnectionRecord(int siteIndex, const CString& folder) {
   const CString section = SiteProfileSection(folder, siteIndex);
   m_pRemoteAccess->LoadFromRegistry(siteIndex, folder);
-  m_pRemoteAccess->m_SiteName = name;
+  m_pRemoteAccess->m_SiteName = m_SiteName;
   const int stored = GetSiteProfileInt(section, u"Site Disabled State", kSiteEnabled);
   CString storedMessage;
   GetSiteProfileString(storedMessage, section, u"Site Disabled State Error Msg");

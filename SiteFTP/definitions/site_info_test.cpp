@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 class SiteAddresses : public ::testing::Test {
  protected:
   void SetUp() override {
-    site_.rootURL = CString(u"http://www.example.test/site/");
+    site_.m_RootURL = CString(u"http://www.example.test/site/");
     local_ = CString(pl::FromNative(folder_.path()));
-    site_.localRoot = local_ + u"\\";
-    site_.remoteAccess.m_AccessType = kAccessFTP;
-    site_.remoteAccess.m_Host = u"127.0.0.1:2121";
-    site_.remoteAccess.m_User = u"user";
-    site_.remoteAccess.m_RemoteDirectory = u"/www/";
+    site_.m_LocalDirectory = local_ + u"\\";
+    site_.m_RemoteAccess.m_AccessType = kAccessFTP;
+    site_.m_RemoteAccess.m_Host = u"127.0.0.1:2121";
+    site_.m_RemoteAccess.m_User = u"user";
+    site_.m_RemoteAccess.m_RemoteDirectory = u"/www/";
   }
   static CString Web(const char16_t* rest) { return CString(u"http://www.example.test/site/") + rest; }
 
@@ -134,7 +134,7 @@ TEST_F(SiteAddresses, LocalAndServerPathsMapOnlyBelowTheirRoots) {
     EXPECT_EQ(local, c.local ? local_ + c.local : CString(u"untouched")) << pl::ToUtf8(c.remote);
   }
   // With case-sensitive server paths a folder in other case lies elsewhere.
-  site_.remoteAccess.m_CaseSensitive = true;
+  site_.m_RemoteAccess.m_CaseSensitive = true;
   CString local(u"untouched");
   EXPECT_FALSE(site_.RemotePathToLocalPath(CString(u"/WWW/f.htm"), local));
   EXPECT_EQ(local, CString(u"untouched"));
@@ -155,7 +155,7 @@ TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelow
 
 TEST(SiteInfo, ANewSiteHasTheUsualDefaults) {
   const CSiteInfo site;
-  EXPECT_EQ(site.rootURL, CString(u"http://"));
+  EXPECT_EQ(site.m_RootURL, CString(u"http://"));
   EXPECT_EQ(site.m_URLPrefix, CString(u"http://localhost/"));
   EXPECT_EQ(site.m_CloakedPatterns, (std::vector<CString>{CString(u".png"), CString(u".vyr")}));
   EXPECT_TRUE(site.m_CloakingEnabled);
@@ -205,9 +205,9 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   fs::create_directory(fs::path(local.path()) / "sub");
   fs::create_directory(fs::path(remote.path()) / "sub");
   CSiteInfo site;
-  site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
-  site.remoteAccess.m_AccessType = kAccessLocalFolder;
-  site.remoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
+  site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
+  site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
   auto moveToSub = [](QVVerIR::NetChannel* channel) {
     QVVerIR::URI sub = channel->getWorkingFolder();
     ASSERT_TRUE(sub.ChDir("sub", true));
@@ -226,9 +226,9 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   EXPECT_TRUE(inSub(site.GetChannel(false)));
 
   site.SetConnectionState(kSiteSwitchedOff, CString(u"switched off"));
-  EXPECT_FALSE(site.remoteAccess.HasChannel());
-  EXPECT_FALSE(site.remoteAccess.HasLocalChannel());
-  EXPECT_TRUE(site.remoteAccess.m_StartURI.IsEmpty());
+  EXPECT_FALSE(site.m_RemoteAccess.HasChannel());
+  EXPECT_FALSE(site.m_RemoteAccess.HasLocalChannel());
+  EXPECT_TRUE(site.m_RemoteAccess.m_StartURI.IsEmpty());
   EXPECT_FALSE(inSub(site.GetLocalChannel()));
   EXPECT_FALSE(inSub(site.GetChannel(false)));
 
@@ -252,8 +252,8 @@ TEST(SiteInfo, CheckOutNamesAndAliases) {
   };
   for (const auto& c : checkOuts) {
     CSiteInfo site;
-    site.userAlias = c.alias;
-    site.remoteAccess.m_User = c.user;
+    site.m_UserAlias = c.alias;
+    site.m_RemoteAccess.m_User = c.user;
     CString name(u"left over");
     site.GetCheckOutName(name);
     EXPECT_EQ(name, CString(c.name)) << pl::ToUtf8(c.user);
@@ -266,7 +266,7 @@ TEST(SiteInfo, CheckOutNamesAndAliases) {
     CSiteInfo site;
     site.m_FullName = c.m_FullName;
     site.MakeUserAliasFromFullName();
-    EXPECT_EQ(site.userAlias, CString(c.alias)) << pl::ToUtf8(c.m_FullName);
+    EXPECT_EQ(site.m_UserAlias, CString(c.alias)) << pl::ToUtf8(c.m_FullName);
   }
 }
 
@@ -300,8 +300,8 @@ TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
   };
   for (const auto& c : cases) {
     CSiteInfo site;
-    site.remoteAccess.m_AccessType = c.kind;
-    site.remoteAccess.m_Host = c.host;
+    site.m_RemoteAccess.m_AccessType = c.kind;
+    site.m_RemoteAccess.m_Host = c.host;
     EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
   }
 }
@@ -335,30 +335,30 @@ TEST(SiteInfo, ShownColumnsAreNamedAtZeroThenFromTwo) {
 
 TEST(SiteInfo, DisplayNamesFoldersAndGuesses) {
   CSiteInfo site;
-  site.name = u"Shop";
-  site.remoteAccess.m_AccessType = kAccessFTP;
+  site.m_SiteName = u"Shop";
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
   CString name;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"Shop"));
   site.m_ServerConfiguration = true;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"ftp://Shop"));
-  site.remoteAccess.m_AccessType = kAccessSFTP;
+  site.m_RemoteAccess.m_AccessType = kAccessSFTP;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"Shop"));
 
   pl::ScratchFolder folder("ql-site-empty");
-  site.localRoot = CString(pl::FromNative(folder.path()));
+  site.m_LocalDirectory = CString(pl::FromNative(folder.path()));
   EXPECT_TRUE(site.IsLocalRootEmpty());
   std::ofstream(fs::path(folder.path()) / "index.htm") << "x";
   EXPECT_FALSE(site.IsLocalRootEmpty());
-  site.localRoot += u"\\missing";
+  site.m_LocalDirectory += u"\\missing";
   EXPECT_TRUE(site.IsLocalRootEmpty());
 
-  site.localRoot = u"C:\\site\\";
-  site.remoteAccess.m_Host = u"host";
-  site.remoteAccess.m_User = u"u";
-  site.remoteAccess.m_RemoteDirectory = u"/www/";
+  site.m_LocalDirectory = u"C:\\site\\";
+  site.m_RemoteAccess.m_Host = u"host";
+  site.m_RemoteAccess.m_User = u"u";
+  site.m_RemoteAccess.m_RemoteDirectory = u"/www/";
   CString local, remote;
   site.GetSharedColumnFilePaths(&local, &remote);
   EXPECT_EQ(local, CString(u"C:\\site\\_notes\\tlSiteColumnsAll.xml"));

@@ -118,10 +118,10 @@ TEST(LiveLocationSite, ASwitchedOffSiteRefusesWithItsReason) {
     EXPECT_EQ(e.code, kSMSiteNotAvailable);
     EXPECT_EQ(e.operation, kSMOpGetChannel);
     EXPECT_EQ(e.message, CString(u"Site disabled by the administrator"));
-    EXPECT_EQ(e.address, server.site.rootURL);
+    EXPECT_EQ(e.address, server.site.m_RootURL);
   }
   server.site.m_ConnectionState = kSiteEnabled;
-  server.site.remoteAccess.m_AccessType = kAccessNone;
+  server.site.m_RemoteAccess.m_AccessType = kAccessNone;
   try {
     live->ItemExists(server.Web("a.htm"));
     FAIL();
