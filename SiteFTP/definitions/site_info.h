@@ -1,5 +1,8 @@
-// A site definition, as far as the site's connection, its locations and
-// its errors read it.
+// One site definition: where the user's copy of the site lives, its web
+// address, how its server is reached (and the two channels opened from
+// that), who the user is, the publishing server, shared settings and
+// message store it is bound to, its connection state, and the display and
+// cloaking settings of the site views.
 #pragma once
 
 #include <map>
