@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "SiteFTP/definitions/channel_broker.h"
 #include "SiteManager/net_operation_status.h"
 #include "SiteManager/net_perf_log.h"
 #include "SiteManager/net_progress.h"
@@ -222,3 +223,12 @@ int TimedNetCallback::Wait() {
   if (NetChannel* channel = operation.load(std::memory_order_acquire)) channel->finishOperation();
   return 0;
 }
+
+namespace {
+
+// The callbacks the site definitions hand out are this kind.
+QVVerIR::NetCallback* MakeSiteCallback() { return new CZNetCallback; }
+void ReleaseSiteCallback(QVVerIR::NetCallback* callback) { delete static_cast<CZNetCallback*>(callback); }
+const bool kSiteCallbackKindSet = (SetNetCallbackKind({&MakeSiteCallback, &ReleaseSiteCallback}), true);
+
+}  // namespace

@@ -27,7 +27,11 @@ URI FolderURI(const CString& text) {
   return folder;
 }
 
-bool SiteServesLocally(const CSiteInfo* site) { return site && !site->localRoot.IsEmpty(); }
+// Goes down a plain (unescaped) path below the address; "./" keeps a name
+// such as "a:b.htm" from being read as an address of its own.
+bool Enter(URI& address, const std::string& path, bool asFolder) { return address.ChDir("./" + path, asFolder); }
+
+bool SiteServesLocally(const CSiteInfo* site) { return site && !site->m_LocalDirectory.IsEmpty(); }
 
 bool IsFolderEntry(const NetDirEntry& entry) {
   return entry.kind == QVVerIR::kNetItemFolder ||
@@ -106,11 +110,12 @@ CSiteInfo* CZSiteManager::GetSiteWithEditRights(const CString& address) {
     std::string folderPath = Utf8(folderText);
     folderPath.erase(0, folderPath.find_first_not_of('/'));
     URI folder = root;
-    if (!folderPath.empty() && !folder.ChDir(URI::Escape(folderPath), true)) continue;
+    if (!folderPath.empty() && !Enter(folder, folderPath, true)) continue;
     CString relative;
     if (!site->GetRelativePath(address, relative)) return nullptr;
     URI rebuilt = root;
-    if (relative != u"./" && !rebuilt.ChDir(Utf8(relative), relative.Right(1) == u"/")) continue;
+    // The relative form is escaped; the path entered is the plain one.
+    if (relative != u"./" && !Enter(rebuilt, URI::Unescape(Utf8(relative)), relative.Right(1) == u"/")) continue;
     const int relation = rebuilt.GetRelation(folder);
     if (relation == 1 || relation == 2) inside = true;
   }
@@ -166,7 +171,7 @@ bool CZSiteManager::FindSitesForURL(const CString& address, std::vector<SiteRela
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
-    if (!SiteServesLocally(site) || (skipAutomatic && site->isAutoSite)) continue;
+    if (!SiteServesLocally(site) || (skipAutomatic && site->m_IsTemporary)) continue;
     const int relation = site->ServesAddress(address);
     if (relation == 0) continue;
     any = true;
@@ -449,10 +454,10 @@ int CZSiteManager::ResolveIndexPage(const CString& address, CString& resolved, b
         const URI folder(Utf8(bare));
         for (const CString& index : site->indexFileNames) {
           URI wanted = folder;
-          if (!wanted.ChDir(URI::Escape(Utf8(index)), false)) continue;
+          if (!Enter(wanted, Utf8(index), false)) continue;
           for (const NetDirEntry& entry : entries) {
             URI listed = folder;
-            if (!listed.ChDir(URI::Escape(entry.name), IsFolderEntry(entry))) continue;
+            if (!Enter(listed, entry.name, IsFolderEntry(entry))) continue;
             if (listed.ToString() == wanted.ToString()) {
               bare = Text(listed.ToString());
               answer = 1;
@@ -507,7 +512,8 @@ bool CZSiteManager::ListDraftsUnder(const CString& address, std::vector<CString>
     CZFolderList list;
     ListSiteDrafts(found.site, list);
     for (const CZSubmittedFile& draft : list)
-      if (URI(Utf8(draft.url)).GetRelation(under, !found.site->caseSensitive) == 1) drafts.push_back(draft.url);
+      if (URI(Utf8(draft.url)).GetRelation(under, !found.site->m_pRemoteAccess->m_CaseSensitive) == 1)
+        drafts.push_back(draft.url);
   }
   return !drafts.empty();
 }

@@ -20,8 +20,8 @@ std::vector<CString> Addresses(int count) {
   if (!made) {
     for (int i = 0; i < kSites; ++i) {
       CSiteInfo site;
-      site.rootURL = CString(pl::FromUtf8("http://www.example.test/s" + std::to_string(i) + "/"));
-      site.localRoot = CString(pl::FromUtf8("C:\\sites\\s" + std::to_string(i) + "\\"));
+      site.m_RootURL = CString(pl::FromUtf8("http://www.example.test/s" + std::to_string(i) + "/"));
+      site.m_LocalDirectory = CString(pl::FromUtf8("C:\\sites\\s" + std::to_string(i) + "\\"));
       CSites::Get().Add(std::move(site));
     }
     made = true;

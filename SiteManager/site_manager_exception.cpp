@@ -10,7 +10,7 @@ using namespace QVVerIR;
 
 const char16_t* ProtocolKey(const CSiteInfo* site) {
   if (!site) return nullptr;
-  switch (site->remoteAccess.m_AccessType) {
+  switch (site->m_RemoteAccess.m_AccessType) {
     case kAccessFTP: return u"sitesetup/protocol/ftp";
     case kAccessLocalFolder: return u"sitesetup/protocol/lan";
     case kAccessSFTP: return u"sitesetup/protocol/sftp";
@@ -24,8 +24,8 @@ const char16_t* ProtocolKey(const CSiteInfo* site) {
 CString HostText(const CSiteInfo* site, const char16_t* hostKey) {
   CString text;
   if (!site) return text;
-  if (site->remoteAccess.m_Host.IsEmpty()) return GetLocalizedString(text, u"sitemanager/errors/connect error");
-  return FormatLocalizedString(text, hostKey, site->remoteAccess.m_Host);
+  if (site->m_RemoteAccess.m_Host.IsEmpty()) return GetLocalizedString(text, u"sitemanager/errors/connect error");
+  return FormatLocalizedString(text, hostKey, site->m_RemoteAccess.m_Host);
 }
 
 struct Mapping {

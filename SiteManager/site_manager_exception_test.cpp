@@ -11,8 +11,8 @@ using SiteManagerErrors = SiteTextsTest;
 
 CSiteInfo Site(int accessKind, const char16_t* host) {
   CSiteInfo site;
-  site.remoteAccess.m_AccessType = accessKind;
-  site.remoteAccess.m_Host = host;
+  site.m_RemoteAccess.m_AccessType = accessKind;
+  site.m_RemoteAccess.m_Host = host;
   return site;
 }
 

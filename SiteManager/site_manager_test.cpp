@@ -68,7 +68,7 @@ TEST_F(SiteManagerTest, LookupsAreCachedUntilTheSiteListChanges) {
   const CString page(u"http://www.example.test/site/p.htm?x=1#top");
   EXPECT_EQ(manager_.GetSiteForURL(page), SiteAt(0));
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://moved.test/q.htm")), nullptr);
-  SiteAt(0)->rootURL = CString(u"http://moved.test/");
+  SiteAt(0)->m_RootURL = CString(u"http://moved.test/");
   // The same address with another query and fragment is the same entry.
   EXPECT_EQ(manager_.GetSiteForURL(CString(u"http://www.example.test/site/p.htm?y#end")), SiteAt(0));
   // A miss is remembered too.
@@ -84,7 +84,7 @@ TEST_F(SiteManagerTest, TheFiftyFirstAddressEvictsTheLeastRecentlyUsed) {
   for (int i = 0; i < 50; ++i) EXPECT_EQ(manager_.GetSiteForURL(address(i)), nullptr);
   EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);   // now the newest
   EXPECT_EQ(manager_.GetSiteForURL(address(50)), nullptr);  // evicts p1
-  SiteAt(0)->rootURL = CString(u"http://late.test/");
+  SiteAt(0)->m_RootURL = CString(u"http://late.test/");
   EXPECT_EQ(manager_.GetSiteForURL(address(1)), SiteAt(0));  // asked anew
   EXPECT_EQ(manager_.GetSiteForURL(address(0)), nullptr);    // still cached
   EXPECT_EQ(manager_.GetSiteForURL(address(49)), nullptr);
@@ -131,6 +131,34 @@ TEST_F(SiteManagerTest, FoldersGainTheirSlashAndIndexPagesAreFound) {
   EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"def"), CString(u".htm"), name, kLocationLive), 1);
   EXPECT_EQ(name, CString(u"default.htm"));
   EXPECT_EQ(manager_.FindItemByAffixes(server.Web("docs/"), CString(u"x"), CString(), name, kLocationLive), 0);
+}
+
+TEST_F(SiteManagerTest, NamesWithBlanksPercentOrColonsAreEnteredOnce) {
+  SiteOnServer& server = AddSite("ftp");
+  CSiteInfo* site = SiteAt(0);
+  const struct {
+    const char16_t* index;
+    const char* file;
+    const char* escaped;
+  } cases[] = {
+      {u"home page.htm", "home page.htm", "home%20page.htm"},
+      {u"100%.htm", "100%.htm", "100%25.htm"},
+      {u"a:b.htm", "a:b.htm", "a:b.htm"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = std::string("f") + std::to_string(&c - cases) + "/";
+    server.WriteServer(folder + c.file, "i");
+    server.WriteServer(folder + "other.htm", "o");
+    site->indexFileNames = {CString(u"index.htm"), CString(c.index)};
+    CString resolved;
+    EXPECT_EQ(manager_.ResolveIndexPage(server.Web(folder), resolved, false), 1) << c.file;
+    EXPECT_EQ(resolved, server.Web(folder + c.escaped)) << c.file;
+  }
+  site->editableFolders = {CString(u"/my docs"), CString(u"/50%")};
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("my%20docs/p.htm")), site);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("50%25/p.htm")), site);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("my%2520docs/p.htm")), nullptr);
+  EXPECT_EQ(manager_.GetSiteWithEditRights(server.Web("50%2525/p.htm")), nullptr);
 }
 
 TEST_F(SiteManagerTest, NoSiteMeansNothingIsTouched) {
@@ -197,7 +225,7 @@ TEST_F(SiteManagerTest, ALocalNameWithAForbiddenCharacterIsRefusedBeforeAnyTraff
   SiteOnServer& server = AddSite("ftp");
   server.WriteServer("p.htm", "x");
   // Any use of the server would fail on the switched-off site.
-  SiteAt(0)->connectionState = kSiteSwitchedOff;
+  SiteAt(0)->m_ConnectionState = kSiteSwitchedOff;
   EXPECT_EQ(manager_.CopyItem(server.Web("p.htm"), server.Web("what%3F.htm"), kLocationLive, kLocationLocal, false,
                               true, false),
             0);

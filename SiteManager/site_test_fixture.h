@@ -16,6 +16,7 @@
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/ssh_test_server.h"
+#include "platform/net/verir/uri.h"
 
 namespace site_testing {
 
@@ -26,8 +27,9 @@ class SiteOnServer {
   // kind: "folder", "ftp", "sftp" or "dav".
   explicit SiteOnServer(const std::string& kind, const std::string& rootURL = "http://www.example.test/site/")
       : kind_(kind), rootURL_(rootURL), local_("ql-site-local") {
-    site.rootURL = CString(pl::FromUtf8(rootURL));
-    site.localRoot = CString(pl::FromNative(local_.path())) + u"\\";
+    site.m_RootURL = CString(pl::FromUtf8(rootURL));
+    site.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
+    CRemoteAccess& access = site.m_RemoteAccess;
     if (kind == "ftp") {
       // The folder outlives the server, which may be stopped and started.
       remoteFolder_.emplace("ql-site-ftp");
@@ -35,27 +37,33 @@ class SiteOnServer {
       options.root = remoteFolder_->path();
       ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
       serverFolder_ = ftp_->root() + "/www";
-      site.remoteAccess.m_AccessType = kAccessFTP;
-      site.remoteAddress = CString(pl::FromUtf8(ftp_->address("/www/")));
+      access.m_AccessType = kAccessFTP;
+      ServeFrom(ftp_->address("/www/"));
     } else if (kind == "sftp") {
       ssh_ = std::make_unique<QVVerIR::testing::SshTestServer>();
       serverFolder_ = ssh_->root() + "/www";
       keys_.emplace("ql-site-keys");
-      site.remoteAccess.m_AccessType = kAccessSFTP;
-      site.remoteAddress = CString(pl::FromUtf8(ssh_->address(serverFolder_ + "/")));
-      site.channelOptions = {{"known_hosts_file", keys_->path() + "/known_hosts"},
-                             {"ssh_private_key", ssh_->clientKey()},
-                             {"accept_hostkey_hash", ssh_->hostKeyHash()}};
+      access.m_AccessType = kAccessSFTP;
+      ServeFrom(ssh_->address(serverFolder_ + "/"));
+      access.m_ChannelOptions = {{"known_hosts_file", keys_->path() + "/known_hosts"},
+                                 {"ssh_private_key", ssh_->clientKey()},
+                                 {"accept_hostkey_hash", ssh_->hostKeyHash()}};
     } else if (kind == "dav") {
       dav_ = std::make_unique<QVVerIR::testing::DavTestServer>();
       serverFolder_ = dav_->root() + "/www";
-      site.remoteAccess.m_AccessType = kAccessWebDAV;
-      site.remoteAddress = CString(pl::FromUtf8(dav_->address("/basic/www/")));
+      access.m_AccessType = kAccessWebDAV;
+      // WebDAV takes the whole folder address as its host.
+      QVVerIR::URI address(dav_->address("/basic/www/"));
+      access.m_User = CString(pl::FromUtf8(address.GetUser()));
+      access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
+      address.SetUser("");
+      address.SetPassword("");
+      access.m_Host = CString(pl::FromUtf8(address.ToString()));
     } else {
       remoteFolder_.emplace("ql-site-remote");
       serverFolder_ = remoteFolder_->path() + "/www";
-      site.remoteAccess.m_AccessType = kAccessLocalFolder;
-      site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(serverFolder_ + "/").ToString()));
+      access.m_AccessType = kAccessLocalFolder;
+      access.m_RemoteDirectory = CString(pl::FromNative(serverFolder_)) + u"\\";
     }
     fs::create_directories(serverFolder_);
     if (dav_) dav_->handOver(serverFolder_);
@@ -74,8 +82,8 @@ class SiteOnServer {
     QVVerIR::testing::FtpServerOptions options;
     options.root = remoteFolder_->path();
     ftp_ = std::make_unique<QVVerIR::testing::FtpTestServer>(options);
-    site.remoteAddress = CString(pl::FromUtf8(ftp_->address("/www/")));
-    site.GetRemoteChannel(true);
+    ServeFrom(ftp_->address("/www/"));
+    site.GetChannel(true);
   }
 
   // The WebDAV server's own user is given what the test writes.
@@ -98,6 +106,16 @@ class SiteOnServer {
   }
 
  private:
+  // Host, port, user, password and remote folder of an FTP or SFTP address.
+  void ServeFrom(const std::string& text) {
+    const QVVerIR::URI address(text);
+    CRemoteAccess& access = site.m_RemoteAccess;
+    access.m_Host = CString(pl::FromUtf8(address.GetHost() + ":" + std::to_string(address.GetPort())));
+    access.m_User = CString(pl::FromUtf8(address.GetUser()));
+    access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
+    access.m_RemoteDirectory = CString(pl::FromUtf8(address.GetPath()));
+  }
+
   static void Write(const std::string& folder, const std::string& path, const std::string& text) {
     const fs::path full = fs::path(folder) / path;
     fs::create_directories(full.parent_path());

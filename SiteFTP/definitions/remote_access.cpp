@@ -1,5 +1,6 @@
 #include "SiteFTP/definitions/remote_access.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,7 @@ void CRemoteAccess::CopyFrom(const CRemoteAccess& other) {
   m_DAVAuthenticationType = other.m_DAVAuthenticationType;
   m_UseSFTP = other.m_UseSFTP;
   m_PathCharacterSet = other.m_PathCharacterSet;
+  m_ChannelOptions = other.m_ChannelOptions;
   Disconnect();
   CloseLocalChannel();
 }
@@ -230,14 +232,39 @@ QVVerIR::NetChannel* CRemoteAccess::GetLocalChannel(const CString& localRoot) {
   return m_pLocalChannel.get();
 }
 
-QVVerIR::NetChannel* CRemoteAccess::GetChannel(bool reconnect, const std::string& kind, const URI& address,
-                                               const QVVerIR::NetOptions& options) {
+URI CRemoteAccess::RemoteRootURI() const {
+  URI root = BuildURI(true);
+  if (root.IsEmpty() || m_AccessType == kAccessLocalFolder || m_AccessType == kAccessWebDAV) {
+    if (!root.IsEmpty() && !root.IsDirectory()) root.SetPath(root.GetPath() + "/");
+    return root;
+  }
+  std::string folder = pl::ToUtf8(m_RemoteDirectory);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (!folder.starts_with('/')) folder = (m_StartURI.IsEmpty() ? std::string("/") : m_StartURI.GetPath()) + folder;
+  if (!folder.ends_with('/')) folder += '/';
+  root.SetPath(folder);
+  return root;
+}
+
+const char* CRemoteAccess::ChannelKindName() const {
+  switch (m_AccessType) {
+    case kAccessFTP: return "NetIOFTP";
+    case kAccessLocalFolder: return "NetIOLAN";
+    case kAccessSFTP: return "NetIOSFTP";
+    case kAccessWebDAV: return "NetIODAV";
+    default: return "";
+  }
+}
+
+QVVerIR::NetChannel* CRemoteAccess::GetChannel(bool reconnect) {
   if (reconnect) Disconnect();
   if (m_pChannel) return m_pChannel.get();
+  const std::string kind = ChannelKindName();
+  const URI address = BuildURI(true);
   if (kind.empty() || address.IsEmpty()) return nullptr;
   ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
   if (!channel) return nullptr;
-  channel->setOptions(options);
+  channel->setOptions(m_ChannelOptions);
   m_CaseSensitive = true;
   channel->connect(address, nullptr);
   m_StartURI = channel->getWorkingFolder();

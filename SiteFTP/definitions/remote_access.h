@@ -45,13 +45,19 @@ class CRemoteAccess {
   void BuildURL(CString& url, bool forConnection) const;
   // The same address, holding the password for connecting.
   QVVerIR::URI BuildURI(bool forConnection) const;
+  // The site's root folder on the server as an address of the connection,
+  // ending with "/"; a remote folder without a leading "/" lies in the
+  // login folder once that is known. Empty without remote access.
+  QVVerIR::URI RemoteRootURI() const;
+  // "NetIOFTP", "NetIOLAN", "NetIOSFTP" or "NetIODAV"; empty for no access.
+  const char* ChannelKindName() const;
 
-  // The channel of the local folder, and of the server at address with
-  // options; made on first use and kept. reconnect drops the remote one
-  // first. Either may raise the library's failure.
+  // The channel of the local folder, and of the server at the connection
+  // address these settings make (BuildURI); made on first use and kept.
+  // reconnect drops the remote one first. Either may raise the library's
+  // failure.
   QVVerIR::NetChannel* GetLocalChannel(const CString& localRoot);
-  QVVerIR::NetChannel* GetChannel(bool reconnect, const std::string& kind, const QVVerIR::URI& address,
-                                  const QVVerIR::NetOptions& options);
+  QVVerIR::NetChannel* GetChannel(bool reconnect);
   // Closing the remote channel forgets the start folder and takes the
   // server for case-sensitive again until probed.
   void Disconnect();
@@ -85,6 +91,9 @@ class CRemoteAccess {
   bool m_UseSFTP = false;
   CString m_PathCharacterSet{kDefaultPathCharacterSet};
   CString m_SiteName;
+  // What the library is told besides the address when the channel opens
+  // (host-key trust, key files, time-outs).
+  QVVerIR::NetOptions m_ChannelOptions;
 
  private:
   struct ChannelCloser {

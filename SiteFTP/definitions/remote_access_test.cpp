@@ -17,6 +17,9 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/ftp_test_server.h"
+#include "platform/net/verir/uri.h"
+#include "platform/net/verir/verir_exception.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -200,6 +203,110 @@ TEST_F(RemoteAccessRecord, UnderAStartUpPasswordCredentialsOpenOnlyWithItAndLock
   EXPECT_EQ(Stored(u"User PW"), storedPassword);
 }
 
+// A site whose credentials the start-up password given in this run does not
+// open is held locked, channels closed; its stored state stays in the record.
+TEST_F(RemoteAccessRecord, ALockedRecordHoldsTheSiteInItsLockAndKeepsTheStoredState) {
+  const CString startUp(u"open sesame");
+  SetStartUpPassword(true, &startUp);
+  CSiteInfo written;
+  written.m_SiteName = u"Shop";
+  FillCredentials(written.m_RemoteAccess);
+  written.m_ConnectionState = 5;
+  written.m_ConnectionStateMessage = u"no such folder";
+  written.SaveConnectionRecord(3, CString());
+
+  const CString wrong(u"wrong");
+  const struct {
+    bool hasPassword;
+    const CString* given;
+    bool locked;
+  } cases[] = {
+      {true, &startUp, false},
+      {true, nullptr, true},
+      {true, &wrong, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const CString storedHost = Stored(u"Host");
+    SetStartUpPassword(c.hasPassword, c.given);
+    CSiteInfo site;
+    site.m_SiteName = u"Shop";
+    pl::ScratchFolder local("ql-locked-local");
+    site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
+    ASSERT_TRUE(site.GetLocalChannel());
+    site.LoadConnectionRecord(3, CString());
+    EXPECT_EQ(site.m_RemoteAccess.m_SiteName, CString(u"Shop"));
+    CString message;
+    if (c.locked) {
+      EXPECT_EQ(site.GetConnectionState(&message), kSiteNeedsStartUpPassword);
+      EXPECT_FALSE(message.IsEmpty());
+      EXPECT_NE(message, CString(u"no such folder"));
+      EXPECT_FALSE(site.m_RemoteAccess.HasLocalChannel());
+      EXPECT_EQ(site.m_SavedConnectionState, 5);
+      EXPECT_EQ(site.m_SavedConnectionStateMessage, CString(u"no such folder"));
+    } else {
+      EXPECT_EQ(site.GetConnectionState(&message), 5);
+      EXPECT_EQ(message, CString(u"no such folder"));
+      EXPECT_TRUE(site.m_RemoteAccess.HasLocalChannel());
+      ExpectCredentials(site.m_RemoteAccess);
+    }
+    site.SaveConnectionRecord(3, CString());
+    EXPECT_EQ(pl::AppProfile().GetProfileInt(kSection, u"Site Disabled State", -1), 5u);
+    EXPECT_EQ(Stored(u"Site Disabled State Error Msg"), CString(u"no such folder"));
+    if (c.locked) {
+      EXPECT_EQ(Stored(u"Host"), storedHost);
+    }
+  }
+  // Without a start-up password nothing is locked.
+  SetStartUpPassword(false, nullptr);
+  CSiteInfo plain;
+  FillCredentials(plain.m_RemoteAccess);
+  plain.m_ConnectionState = kSiteSwitchedOff;
+  plain.SaveConnectionRecord(4, CString());
+  CSiteInfo read;
+  read.LoadConnectionRecord(4, CString());
+  EXPECT_EQ(read.GetConnectionState(), kSiteSwitchedOff);
+  ExpectCredentials(read.m_RemoteAccess);
+}
+
+// The channel opens at the address the settings make, and the site's root
+// on the server is the remote folder there, also when given relative to the
+// login folder.
+TEST(RemoteAccessChannel, TheChannelOpensFromTheSettingsAlone) {
+  QVVerIR::testing::FtpTestServer server;
+  fs::create_directories(fs::path(server.root()) / "www" / "sub");
+  std::ofstream(fs::path(server.root()) / "www" / "sub" / "page.htm") << "p";
+  const QVVerIR::URI served(server.address("/"));
+  CRemoteAccess access;
+  access.m_AccessType = kAccessFTP;
+  access.m_Host = CString(pl::FromUtf8("127.0.0.1:" + std::to_string(served.GetPort())));
+  access.m_User = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kUser));
+  access.m_Password = CString(pl::FromUtf8(QVVerIR::testing::FtpTestServer::kPassword));
+  for (const char16_t* folder : {u"/www", u"www/"}) {
+    access.m_RemoteDirectory = folder;
+    QVVerIR::NetChannel* channel = access.GetChannel(false);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(access.GetChannel(false), channel);
+    EXPECT_EQ(access.m_StartURI.GetPath(), "/");
+    EXPECT_TRUE(access.m_CaseSensitive);
+    QVVerIR::URI page = access.RemoteRootURI();
+    EXPECT_EQ(page.GetPath(), "/www/");
+    EXPECT_EQ(page.GetPort(), served.GetPort());
+    ASSERT_TRUE(page.ChDir("sub/page.htm", false));
+    bool exists = false;
+    channel->exists(page, exists, nullptr);
+    EXPECT_TRUE(exists);
+    access.Disconnect();
+  }
+  // Other settings, another connection: a wrong password is refused and no
+  // channel is kept.
+  access.m_Password = u"wrong";
+  EXPECT_THROW(access.GetChannel(true), QVVerIR::VerIRException);
+  EXPECT_FALSE(access.HasChannel());
+  access.m_AccessType = kAccessNone;
+  EXPECT_EQ(access.GetChannel(false), nullptr);
+}
+
 TEST_F(RemoteAccessRecord, ServerAddressesByAccessType) {
   pl::ScratchFolder folder("ql-remote-folder");
   CSites::Get().firewallHost = u"fw.example.test";
@@ -260,11 +367,11 @@ TEST_F(RemoteAccessRecord, TheStyleSheetHistoryIsReadUpToItsFirstGapAndWrittenAn
   CSiteInfo site;
   site.LoadStyleSheetHistory(2, CString(u"Web"));
   site.LoadLastSamplePath(2, CString(u"Web"));
-  EXPECT_EQ(site.previouslyUsedStyleSheets, (std::vector<CString>{CString(u"a.css"), CString(u"b.css")}));
-  EXPECT_EQ(site.lastSamplePath, CString(u"C:\\samples\\x.css"));
+  EXPECT_EQ(site.m_PreviouslyUsedStyleSheets, (std::vector<CString>{CString(u"a.css"), CString(u"b.css")}));
+  EXPECT_EQ(site.m_LastSamplePath, CString(u"C:\\samples\\x.css"));
 
-  site.previouslyUsedStyleSheets = {CString(u"c.css")};
-  site.lastSamplePath = u"D:\\y.css";
+  site.m_PreviouslyUsedStyleSheets = {CString(u"c.css")};
+  site.m_LastSamplePath = u"D:\\y.css";
   site.SaveStyleSheetHistory(2, CString(u"Web"));
   site.SaveLastSamplePath(2, CString(u"Web"));
   EXPECT_EQ(pl::AppProfile().GetProfileString(history, u"0", u""), CString(u"c.css"));
@@ -272,11 +379,11 @@ TEST_F(RemoteAccessRecord, TheStyleSheetHistoryIsReadUpToItsFirstGapAndWrittenAn
     EXPECT_EQ(pl::AppProfile().GetProfileString(history, gone, u"<none>"), CString(u"<none>"));
   CSiteInfo read;
   read.LoadLastSamplePath(2, CString(u"Web"));
-  EXPECT_EQ(read.lastSamplePath, CString(u"D:\\y.css"));
+  EXPECT_EQ(read.m_LastSamplePath, CString(u"D:\\y.css"));
 
   // Without a folder the sites' own one holds the record.
   CSiteInfo plain;
-  plain.previouslyUsedStyleSheets = {CString(u"s.css")};
+  plain.m_PreviouslyUsedStyleSheets = {CString(u"s.css")};
   plain.SaveStyleSheetHistory(0, CString());
   EXPECT_EQ(pl::AppProfile().GetProfileString(u"Sites\\-Site0\\CSS\\PreviouslyUsedStyleSheets", u"0", u""),
             CString(u"s.css"));

@@ -78,18 +78,18 @@ CString WithBackslash(CString folder) {
 }  // namespace
 
 int CSiteInfo::GetConnectionState(CString* reason) const {
-  if (reason) *reason = connectionReason;
-  return connectionState;
+  if (reason) *reason = m_ConnectionStateMessage;
+  return m_ConnectionState;
 }
 
 bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
   std::string below;
-  if (localRoot.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (m_LocalDirectory.IsEmpty() || !PathBelow(FolderURI(m_RootURL), url, below)) return false;
   CString relative = Text(below);
   relative.Replace(u'/', u'\\');
-  CString mapped = WithBackslash(localRoot);
+  CString mapped = WithBackslash(m_LocalDirectory);
   mapped += relative.View();
-  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
+  if (!pl::IsWithin(m_LocalDirectory.View(), mapped.View())) return false;
   path = mapped;
   return true;
 }
@@ -97,7 +97,7 @@ bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
 bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
   std::string below;
   if (!LocalPathBelow(path, below)) return false;
-  URI address = FolderURI(rootURL);
+  URI address = FolderURI(m_RootURL);
   const bool asFolder = path.Right(1) == u"\\" || path.Right(1) == u"/";
   if (!below.empty() && !address.ChDir(below, asFolder)) return false;
   url = Text(address.ToString());
@@ -105,7 +105,7 @@ bool CSiteInfo::LocalPathToURL(const CString& path, CString& url) const {
 }
 
 bool CSiteInfo::LocalPathBelow(const CString& path, std::string& below) const {
-  const CString root = WithBackslash(localRoot);
+  const CString root = WithBackslash(m_LocalDirectory);
   if (root.IsEmpty()) return false;
   CString bare = root.Left(root.GetLength() - 1);
   if (path.CompareNoCase(root) == 0 || path.CompareNoCase(bare) == 0) {
@@ -125,32 +125,32 @@ bool CSiteInfo::LocalPathBelow(const CString& path, std::string& below) const {
 
 bool CSiteInfo::LocalPathToRemotePath(const CString& path, CString& remotePath) const {
   std::string below;
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   if (server.IsEmpty() || !LocalPathBelow(path, below)) return false;
   remotePath = Text(server.GetPath() + below);
   return true;
 }
 
 bool CSiteInfo::RemotePathToLocalPath(const CString& remotePath, CString& path) const {
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
-  if (server.IsEmpty() || localRoot.IsEmpty() ||
-      !ServerPathBelow(server.GetPath(), Utf8(remotePath), caseSensitive, below)) {
+  if (server.IsEmpty() || m_LocalDirectory.IsEmpty() ||
+      !ServerPathBelow(server.GetPath(), Utf8(remotePath), m_pRemoteAccess->m_CaseSensitive, below)) {
     return false;
   }
   CString relative = Text(below);
   relative.Replace(u'/', u'\\');
-  CString mapped = WithBackslash(localRoot);
+  CString mapped = WithBackslash(m_LocalDirectory);
   mapped += relative.View();
-  if (!pl::IsWithin(localRoot.View(), mapped.View())) return false;
-  path = below.empty() ? localRoot : mapped;
+  if (!pl::IsWithin(m_LocalDirectory.View(), mapped.View())) return false;
+  path = below.empty() ? m_LocalDirectory : mapped;
   return true;
 }
 
 bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) const {
   std::string below;
-  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
-  const URI root = FolderURI(remoteAddress);
+  if (!PathBelow(FolderURI(m_RootURL), url, below)) return false;
+  const URI root = m_pRemoteAccess->RemoteRootURI();
   if (root.IsEmpty()) return false;
   URI server = root;
   server.SetPath(root.GetPath() + below);
@@ -160,18 +160,18 @@ bool CSiteInfo::WebToServerAddress(const CString& url, CString& serverAddress) c
 }
 
 bool CSiteInfo::WebToServerPath(const CString& url, CString& path) const {
-  const URI server = FolderURI(remoteAddress);
+  const URI server = m_pRemoteAccess->RemoteRootURI();
   std::string below;
-  if (server.IsEmpty() || !PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (server.IsEmpty() || !PathBelow(FolderURI(m_RootURL), url, below)) return false;
   path = Text(server.GetPath() + below);
   return true;
 }
 
-int CSiteInfo::ServesAddress(const CString& url) const { return URI(Utf8(url)).GetRelation(FolderURI(rootURL)); }
+int CSiteInfo::ServesAddress(const CString& url) const { return URI(Utf8(url)).GetRelation(FolderURI(m_RootURL)); }
 
 bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
   std::string below;
-  if (!PathBelow(FolderURI(rootURL), url, below)) return false;
+  if (!PathBelow(FolderURI(m_RootURL), url, below)) return false;
   relative = below.empty() ? CString(u"./") : Text(URI::Escape(below));
   return true;
 }
@@ -179,7 +179,7 @@ bool CSiteInfo::GetRelativePath(const CString& url, CString& relative) const {
 int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) const {
   BYTE key[16];
   MD5OfStringUTF8(password, key);
-  CString hex = encryptionCheck;
+  CString hex = m_EncryptionCheck;
   hex.MakeUpper();
   const int digits = hex.GetLength();
   if (digits == 0 || digits % 2 != 0) return kAESBadData;
@@ -192,27 +192,25 @@ int CSiteInfo::DecryptEncryptionCheck(const CString& password, CString& out) con
   return length;
 }
 
-const char* CSiteInfo::ChannelKindName() const {
-  switch (remoteAccess.m_AccessType) {
-    case kAccessFTP: return "NetIOFTP";
-    case kAccessLocalFolder: return "NetIOLAN";
-    case kAccessSFTP: return "NetIOSFTP";
-    case kAccessWebDAV: return "NetIODAV";
-    default: return "";
-  }
+QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return m_pRemoteAccess->GetLocalChannel(m_LocalDirectory); }
+
+QVVerIR::NetChannel* CSiteInfo::GetChannel(bool reconnect) { return m_pRemoteAccess->GetChannel(reconnect); }
+
+QVVerIR::NetCallback* CSiteInfo::CreateNetCallback() {
+  const NetCallbackKind& kind = GetNetCallbackKind();
+  return kind.make ? kind.make() : nullptr;
 }
 
-QVVerIR::NetChannel* CSiteInfo::GetLocalChannel() { return remoteAccess.GetLocalChannel(localRoot); }
-
-QVVerIR::NetChannel* CSiteInfo::GetRemoteChannel(bool reconnect) {
-  return remoteAccess.GetChannel(reconnect, ChannelKindName(), FolderURI(remoteAddress), channelOptions);
+void CSiteInfo::ReleaseNetCallback(QVVerIR::NetCallback* callback) {
+  const NetCallbackKind& kind = GetNetCallbackKind();
+  if (callback && kind.release) kind.release(callback);
 }
 
 void CSiteInfo::GetStartFolderPath(CString& path) {
   path.Empty();
-  if (GetRemoteChannel(false)) path = Text(remoteAccess.m_StartURI.GetPath());
+  if (GetChannel(false)) path = Text(m_pRemoteAccess->m_StartURI.GetPath());
 }
 
-void CSiteInfo::CloseConnection() { remoteAccess.Disconnect(); }
+void CSiteInfo::DisconnectChannel() { m_pRemoteAccess->Disconnect(); }
 
-void CSiteInfo::CloseLocalChannel() { remoteAccess.CloseLocalChannel(); }
+void CSiteInfo::CloseLocalChannel() { m_pRemoteAccess->CloseLocalChannel(); }

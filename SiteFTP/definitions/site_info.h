@@ -1,14 +1,24 @@
-// A site definition, as far as the site's connection, its locations and
-// its errors read it.
+// One site definition: where the user's copy of the site lives, its web
+// address, how its server is reached (and the two channels opened from
+// that), who the user is, the publishing server, shared settings and
+// message store it is bound to, its connection state, and the display and
+// cloaking settings of the site views.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/channel_broker.h"
 #include "SiteFTP/definitions/file_view_column.h"
 #include "SiteFTP/definitions/remote_access.h"
+#include "SiteFTP/definitions/site_neighbours.h"
+#include "SiteFTP/definitions/site_records.h"
+#include "platform/base/objects/cobject.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
+#include "platform/net/verir/uri.h"
 
 // Answers of CSiteInfo::GetConnectionState.
 constexpr int kSiteEnabled = 0;
@@ -18,68 +28,181 @@ constexpr int kSiteNeedsStartUpPassword = 13;
 // The folders the guessing of a server's web root tries, in order.
 extern const char16_t* const WebRootFolderGuesses[18];
 
-class CSiteInfo {
- public:
-  CSiteInfo() = default;
-  CSiteInfo(CSiteInfo&&) = default;
-  CSiteInfo& operator=(CSiteInfo&&) = default;
+class ServerModel;
 
-  CString name;
-  CString rootURL{u"http://"};
-  // The testing server's address: a web server on this machine.
-  CString urlPrefix{u"http://localhost/"};
+// The values of a site definition, kept apart from the object so that a
+// site moves into the site list whole.
+struct CSiteInfoFields {
+  CString m_HubFileName;
+  bool m_SiteUsersLoaded = false;
+  // By user id (the e-mail address).
+  std::map<CString, SiteUserRecord> m_SiteUsers;
+  // The publishing server the site is bound to, and its key there; empty
+  // for none.
+  CString m_AdminServerId;
+  CString m_AdminServerSiteId;
+  // Made on the fly for an address or file no defined site served; never
+  // saved. Other parts of the program call it the direct-edit flag.
+  bool m_IsTemporary = false;
+  CString m_UserAlias;
+  CString m_EmailAddress;
+  CString m_FullName;
   // The site's local folder (Windows form, ending with "\"); a site with
   // none serves no address.
-  CString localRoot;
-  // The connection address of the remote access: scheme, user, password,
-  // port and the remote root folder, ending with "/".
-  CString remoteAddress;
-  QVVerIR::NetOptions channelOptions;
+  CString m_LocalDirectory;
+  CString m_ImageDirectory;
+  CString m_SiteName;
+  CString m_RootURL{u"http://"};
+  CString m_HomePage;
+  CString m_RootSource;
+  CString m_RootDest;
+  int m_RootParentCount = 0;
+  std::vector<CString> m_RootParents;
+  bool m_ShowDependentFiles = false;
+  bool m_ShowHiddenFiles = false;
+  bool m_ShowPageTitles = false;
+  int m_PagesPerRow = 200;
+  int m_ColumnWidth = 125;
+  std::vector<std::unique_ptr<SiteMapNodeInfo>> m_SiteMapNodes;
+  std::vector<std::unique_ptr<SiteViewColumn>> m_SiteViewColumns;
+  bool m_UseCache = true;
+  bool m_RefreshRemote = true;
+  int m_ZoomLevel = 8;
+  bool m_UseMetafile = true;
+  bool m_UploadMetafile = true;
+  bool m_AutoUploadFiles = false;
+  std::vector<CString> m_LocalExpandedDirs;
+  std::vector<CString> m_RemoteExpandedDirs;
+  CString m_ServerModel;
+  // The testing server's address: a web server on this machine.
+  CString m_URLPrefix{u"http://localhost/"};
+  int m_URLPrefixTestResult = 0;
+  // Resolved from m_ServerModel; the server-model registry owns it.
+  ServerModel* m_ServerModelObject = nullptr;
+  std::vector<FileViewColumn> m_FileViewColumns;
+  // Indexes into m_FileViewColumns of the columns the personal column file
+  // marks as shared.
+  std::vector<size_t> m_VisibleColumns;
+  bool m_ShareColumns = true;
+  // Folders (exact prefixes) and name endings (any case, only while
+  // m_CloakByPattern is set) left out of the site's transfers.
+  std::vector<CString> m_CloakedDirs;
+  bool m_CloakByPattern = false;
+  std::vector<CString> m_CloakedPatterns{CString(u".png"), CString(u".vyr")};
+  bool m_CloakingEnabled = true;
+  int m_WizardSiteType = 4;
+  // Style sheets used before in this site, and the last sample's path.
+  std::vector<CString> m_PreviouslyUsedStyleSheets;
+  CString m_LastSamplePath;
+  int m_RDSLoginTestResult = 0;
+  int m_BQDSNListTestResult = 0;
   // The remote-access settings and the site's two channels.
-  CRemoteAccess remoteAccess;
-  // Server paths compare with case.
-  bool caseSensitive = false;
-  // New server folders are opened to everyone ("forcechmod").
-  bool forceChmod = false;
-  CString userAlias;
-  CString fullName;
+  CRemoteAccess m_RemoteAccess;
+  CString m_SpacerFilePath;
+  CString m_DefaultDocumentType;
+  int m_ServerObjectsVersion = 0;
+  bool m_DontShowRemoteTimeWarning = false;
+  CString m_SharedSiteRoot;
+  CString m_SharedFileRoot;
+  CString m_ShadowRoot;
+  bool m_Workflow = false;
+  std::vector<CString> m_Reviewers;
+  std::vector<CString> m_DropFolders;
+  bool m_UserCanChangeParagraphs = true;
+  bool m_UserCanUseCSS = true;
+  CString m_ApplyFonts{u"font"};
+  std::vector<CString> m_AllowedFonts;
+  CString m_SiteAdmin;
+  CString m_SiteAdminEmail;
+  // 2 checks the connection the plain way.
+  int m_Controlled = 0;
+  // This site's firewall; -1: no port set.
+  CString m_FirewallHost;
+  int m_FirewallPort = -1;
+  // kSiteEnabled, or why the site is switched off.
+  int m_ConnectionState = kSiteEnabled;
+  CString m_ConnectionStateMessage;
+  // A server configuration rather than a site.
+  bool m_ServerConfiguration = false;
+  bool m_Modified = false;
+  // The stored state while the site is locked by kSiteNeedsStartUpPassword;
+  // the record keeps it.
+  int m_SavedConnectionState = kSiteEnabled;
+  CString m_SavedConnectionStateMessage;
+  // AES-128 key of an exported definition's check, set right before each
+  // export.
+  BYTE m_ExportKey[16] = {};
   // Hexadecimal AES text of a connection key's check, opened with the key's
   // password when the key is imported.
-  CString encryptionCheck;
-  CString emailAddress;
-  CString roleName;
-  // Made for an address no defined site served.
-  bool isAutoSite = false;
-  // Folders (exact prefixes) and name endings (any case, only while
-  // cloakByPattern is set) left out of the site's transfers.
-  bool cloakingEnabled = true;
-  bool cloakByPattern = false;
-  std::vector<CString> cloakedDirs;
-  std::vector<CString> cloakedPatterns{CString(u".png"), CString(u".vyr")};
-  CString applyFonts{u"font"};
-  // This site's firewall; -1: no port set.
-  CString firewallHost;
-  int firewallPort = -1;
+  CString m_EncryptionCheck;
+  CString m_FileCreator;
   // "version" of the site definition file read last.
-  double fileVersion = 1.0;
-  // A server configuration rather than a site.
-  bool serverConfiguration = false;
-  // The publishing server the site is bound to; empty for none.
-  CString adminServerId;
-  std::vector<FileViewColumn> fileViewColumns;
-  // Style sheets used before in this site, and the last sample's path.
-  std::vector<CString> previouslyUsedStyleSheets;
-  CString lastSamplePath;
-  // From the site's shared settings, when it has them: the folders the
+  double m_FileVersion = 1.0;
+  // Asked of the user when a web server or proxy wants them; never saved.
+  CString m_HTTPUser;
+  CString m_HTTPPassword;
+  CString m_ProxyUser;
+  CString m_ProxyPassword;
+  // Where and as whom changes are reported to a publishing server (kept
+  // protected in the record).
+  CString m_NotificationUser;
+  CString m_NotificationPassword;
+  QVVerIR::URI m_NotificationURI;
+  std::unique_ptr<CZAdminSettings> m_pAdminSettings;
+  // The user's role in the site.
+  CString m_GroupName;
+  CString m_GroupPassword;
+  std::unique_ptr<QVMessageManagerFileBased> m_pMessageManager;
+
+  // Read from the shared settings, when the site has them: the folders the
   // user's role may edit ("/" for everywhere) and the index page names.
   bool hasSharedSettings = false;
-  // Where changes are reported to a publishing server; empty for none.
-  CString serverNotificationURL;
   std::vector<CString> editableFolders;
   std::vector<CString> indexFileNames;
-  // kSiteEnabled, or why the site is switched off.
-  int connectionState = kSiteEnabled;
-  CString connectionReason;
+  // Where changes are reported to a publishing server; empty for none.
+  CString serverNotificationURL;
+  // New server folders are opened to everyone ("forcechmod").
+  bool forceChmod = false;
+};
+
+class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoFields {
+ public:
+  CSiteInfo();
+  // Moving keeps m_pRemoteAccess on the site's own settings.
+  CSiteInfo(CSiteInfo&& other) noexcept : CObject(), QVVerIRChannelBroker(), CSiteInfoFields(std::move(other)) {}
+  CSiteInfo& operator=(CSiteInfo&& other) noexcept {
+    CSiteInfoFields::operator=(std::move(other));
+    return *this;
+  }
+  // Lets go of the server model, the site map, the columns and lists, the
+  // shared settings and message store, then the channels, users last.
+  ~CSiteInfo() override;
+
+  // All code reaches the remote-access settings through here.
+  CRemoteAccess* const m_pRemoteAccess = &m_RemoteAccess;
+  // Earlier spellings of seven fields, which the page workflow and the
+  // application still use.
+  CString& name = m_SiteName;
+  CString& rootURL = m_RootURL;
+  CString& localRoot = m_LocalDirectory;
+  CString& userAlias = m_UserAlias;
+  CString& emailAddress = m_EmailAddress;
+  bool& isAutoSite = m_IsTemporary;
+  CRemoteAccess& remoteAccess = m_RemoteAccess;
+
+  // Every setting of other but its channels and the services the site
+  // owns; what is the copy's own (temporary flag, fonts, reviewers, proxy
+  // and notification credentials, users) stays.
+  void CopyFrom(const CSiteInfo& other);
+
+  // The connection part of the site's record (site siteIndex under folder,
+  // "Sites" when empty): the remote-access values and the connection state.
+  // While the program has a start-up password that was not given, or does
+  // not open the site's credentials, the site is held in
+  // kSiteNeedsStartUpPassword with both channels closed; the stored state
+  // is kept aside and written back in its place.
+  void LoadConnectionRecord(int siteIndex, const CString& folder);
+  void SaveConnectionRecord(int siteIndex, const CString& folder) const;
 
   int GetConnectionState(CString* reason = nullptr) const;
   // A state other than kSiteEnabled closes both channels; going back to
@@ -87,7 +210,7 @@ class CSiteInfo {
   void SetConnectionState(int state, const CString& reason);
   // "enabled", "user_disabled", ...; "unknown" for states without a name.
   static void ConnectionStateName(int state, CString& name);
-  void GetConnectionStateName(CString& name) const { ConnectionStateName(connectionState, name); }
+  void GetConnectionStateName(CString& name) const { ConnectionStateName(m_ConnectionState, name); }
 
   // The name lock files carry: "alias (user)", or whichever of the two
   // there is.
@@ -101,7 +224,14 @@ class CSiteInfo {
   void SetCloakedPatterns(const CString& text);
   // A folder site, or an FTP site with a host.
   bool IsRemoteDefined() const;
-  bool UsesPublishingServer() const { return !adminServerId.IsEmpty(); }
+  bool UsesPublishingServer() const { return !m_AdminServerId.IsEmpty(); }
+  // The publishing-server entry the site is bound to, and the site's record
+  // on it; null when the site has none or the server knows none.
+  AdminServer* GetPublishingServer() const;
+  AdminServerSite* GetPublishingServerSite() const;
+  // Sets m_ServerModelObject from m_ServerModel; an unknown model is
+  // forgotten and the default document type taken when the site names none.
+  void ResolveServerModel();
   // "ftp://" and the name for an FTP server configuration, else the name.
   void GetServerDisplayName(CString& name) const;
   // True when the local folder holds nothing, or cannot be listed.
@@ -111,6 +241,15 @@ class CSiteInfo {
   // The file dialogs' site folders: none, as there is no current site.
   static CString GetEmptySitePath() { return CString(); }
   static CString GetLocalNotesFolder() { return CString(); }
+  // The site's folder in the site cache (the cache's folder, the site's
+  // name, "\"); false, out unchanged, when the cache has no entry for it.
+  // out may be null.
+  bool GetSiteCacheFolder(CString* out) const;
+  // That folder when it exists or can be made for this user; else empty.
+  CString GetSiteConfigurationFolder() const;
+  // The local folder the site cache keeps for the site root; empty when it
+  // keeps none.
+  CString GetSiteItemLocalPath() const;
   // The name of a shown column by position: the shown columns are numbered
   // 0, 2, 3, ... (1 is never given out); empty for any other position.
   void GetFileViewColumnName(CString& name, int position) const;
@@ -122,7 +261,7 @@ class CSiteInfo {
   void SaveStyleSheetHistory(int siteIndex, const CString& folder) const;
   void LoadLastSamplePath(int siteIndex, const CString& folder);
   void SaveLastSamplePath(int siteIndex, const CString& folder) const;
-  const CString& GetRootURL() const { return rootURL; }
+  const CString& GetRootURL() const { return m_RootURL; }
 
   // The item's path under the local root (the root itself for the root
   // address); false when the address is not under the site.
@@ -147,22 +286,23 @@ class CSiteInfo {
   // The address relative to the root ("./" for the root), when it lies at
   // or under the root.
   bool GetRelativePath(const CString& url, CString& relative) const;
-  // Decrypts encryptionCheck under the MD5 key of password: the length of
+  // Decrypts m_EncryptionCheck under the MD5 key of password: the length of
   // the plain text, which goes into out, or a negative result leaving out
   // as it was.
   int DecryptEncryptionCheck(const CString& password, CString& out) const;
-  // "NetIOFTP", "NetIOLAN", "NetIOSFTP" or "NetIODAV"; empty for no access.
-  const char* ChannelKindName() const;
 
-  // The channel of the site's local folder and of its remote access, made
-  // on first use and kept by the site. reconnect drops the remote one and
-  // makes it anew. Either may raise the library's failure.
-  QVVerIR::NetChannel* GetLocalChannel();
-  QVVerIR::NetChannel* GetRemoteChannel(bool reconnect);
+  // The channel of the site's local folder and of its remote access (made
+  // from m_RemoteAccess), made on first use and kept by the site. reconnect
+  // drops the remote one and makes it anew. Either may raise the library's
+  // failure.
+  QVVerIR::NetChannel* GetLocalChannel() override;
+  QVVerIR::NetChannel* GetChannel(bool reconnect) override;
+  QVVerIR::NetCallback* CreateNetCallback() override;
+  void ReleaseNetCallback(QVVerIR::NetCallback* callback) override;
   // The path of the folder the server puts a login in, connecting first
   // when needed; may raise the library's failure.
   void GetStartFolderPath(CString& path);
-  void CloseConnection();
+  void DisconnectChannel();
   void CloseLocalChannel();
 
  private:

@@ -37,11 +37,12 @@ CString StyleSheetSection(const CString& folder, int siteIndex) {
 }  // namespace
 
 void CSiteInfo::GetServerDisplayName(CString& displayName) const {
-  displayName = serverConfiguration && remoteAccess.m_AccessType == kAccessFTP ? u"ftp://" + name : name;
+  displayName =
+      m_ServerConfiguration && m_pRemoteAccess->m_AccessType == kAccessFTP ? u"ftp://" + m_SiteName : m_SiteName;
 }
 
 bool CSiteInfo::IsLocalRootEmpty() const {
-  CString folder = localRoot;
+  CString folder = m_LocalDirectory;
   if (folder.Right(1) != u"\\") folder += u"\\";
   std::string native;
   if (pl::ToNative(folder.View(), pl::PathLookup::kExisting, native) != 0) return true;
@@ -51,9 +52,9 @@ bool CSiteInfo::IsLocalRootEmpty() const {
 }
 
 void CSiteInfo::GetSharedColumnFilePaths(CString* local, CString* remote) const {
-  if (local) *local = localRoot + u"_notes\\" + kSharedColumnFile;
+  if (local) *local = m_LocalDirectory + u"_notes\\" + kSharedColumnFile;
   if (remote) {
-    CString folder(pl::FromUtf8(QVVerIR::URI(pl::ToUtf8(remoteAddress.View())).GetPath()));
+    CString folder(pl::FromUtf8(m_pRemoteAccess->RemoteRootURI().GetPath()));
     if (!folder.IsEmpty() && folder.Right(1) != u"/") folder += u"/";
     *remote = folder + u"_notes/" + kSharedColumnFile;
   }
@@ -62,7 +63,7 @@ void CSiteInfo::GetSharedColumnFilePaths(CString* local, CString* remote) const 
 void CSiteInfo::GetFileViewColumnName(CString& columnName, int position) const {
   columnName.Empty();
   int number = 0;
-  for (const FileViewColumn& column : fileViewColumns) {
+  for (const FileViewColumn& column : m_FileViewColumns) {
     if (!column.shown) continue;
     if (number == position) {
       columnName = column.name;
@@ -73,10 +74,10 @@ void CSiteInfo::GetFileViewColumnName(CString& columnName, int position) const {
 }
 
 void CSiteInfo::CopyFileViewColumns(const CSiteInfo& other) {
-  fileViewColumns.clear();
-  for (const FileViewColumn& column : other.fileViewColumns) {
-    fileViewColumns.push_back(column);
-    fileViewColumns.back().index = static_cast<int>(fileViewColumns.size()) - 1;
+  m_FileViewColumns.clear();
+  for (const FileViewColumn& column : other.m_FileViewColumns) {
+    m_FileViewColumns.push_back(column);
+    m_FileViewColumns.back().index = static_cast<int>(m_FileViewColumns.size()) - 1;
   }
 }
 
@@ -86,21 +87,21 @@ void CSiteInfo::LoadStyleSheetHistory(int siteIndex, const CString& folder) {
     CString value;
     GetSiteProfileString(value, section, pl::Format(u"%d", i).GetString());
     if (value.IsEmpty()) break;
-    previouslyUsedStyleSheets.push_back(value);
+    m_PreviouslyUsedStyleSheets.push_back(value);
   }
 }
 
 void CSiteInfo::SaveStyleSheetHistory(int siteIndex, const CString& folder) const {
   const CString section = StyleSheetSection(folder, siteIndex) + u"\\PreviouslyUsedStyleSheets";
   WriteSiteProfileString(section, nullptr, CString());
-  for (size_t i = 0; i < previouslyUsedStyleSheets.size(); ++i)
-    WriteSiteProfileString(section, pl::Format(u"%d", static_cast<int>(i)).GetString(), previouslyUsedStyleSheets[i]);
+  for (size_t i = 0; i < m_PreviouslyUsedStyleSheets.size(); ++i)
+    WriteSiteProfileString(section, pl::Format(u"%d", static_cast<int>(i)).GetString(), m_PreviouslyUsedStyleSheets[i]);
 }
 
 void CSiteInfo::LoadLastSamplePath(int siteIndex, const CString& folder) {
-  GetSiteProfileString(lastSamplePath, StyleSheetSection(folder, siteIndex), u"LastSamplePath");
+  GetSiteProfileString(m_LastSamplePath, StyleSheetSection(folder, siteIndex), u"LastSamplePath");
 }
 
 void CSiteInfo::SaveLastSamplePath(int siteIndex, const CString& folder) const {
-  WriteSiteProfileString(StyleSheetSection(folder, siteIndex), u"LastSamplePath", lastSamplePath);
+  WriteSiteProfileString(StyleSheetSection(folder, siteIndex), u"LastSamplePath", m_LastSamplePath);
 }

@@ -29,10 +29,10 @@ constexpr int kFirstServerState = 14;
 }  // namespace
 
 void CSiteInfo::SetConnectionState(int state, const CString& reason) {
-  connectionState = state;
-  connectionReason = reason;
+  m_ConnectionState = state;
+  m_ConnectionStateMessage = reason;
   if (state == kSiteEnabled) return;
-  CloseConnection();
+  DisconnectChannel();
   CloseLocalChannel();
 }
 
@@ -48,38 +48,38 @@ void CSiteInfo::ConnectionStateName(int state, CString& name) {
 }
 
 void CSiteInfo::GetCheckOutName(CString& name) const {
-  const CString user(pl::FromUtf8(QVVerIR::URI(pl::ToUtf8(remoteAddress.View())).GetUser()));
-  if (userAlias.IsEmpty()) {
+  const CString& user = m_pRemoteAccess->m_User;
+  if (m_UserAlias.IsEmpty()) {
     name = user;
   } else if (user.IsEmpty()) {
-    name = userAlias;
+    name = m_UserAlias;
   } else {
-    name = userAlias + u" (" + user + u")";
+    name = m_UserAlias + u" (" + user + u")";
   }
 }
 
 void CSiteInfo::MakeUserAliasFromFullName() {
-  const int blank = fullName.Find(u' ');
+  const int blank = m_FullName.Find(u' ');
   if (blank < 0) {
-    userAlias = fullName;
+    m_UserAlias = m_FullName;
     return;
   }
-  CString alias = fullName.Left(1) + fullName.Mid(blank + 1);
+  CString alias = m_FullName.Left(1) + m_FullName.Mid(blank + 1);
   alias.Remove(u' ');
-  userAlias = alias;
+  m_UserAlias = alias;
 }
 
 bool CSiteInfo::IsCloakedByFolder(const CString& path) const {
-  if (!cloakingEnabled) return false;
-  for (const CString& folder : cloakedDirs) {
+  if (!m_CloakingEnabled) return false;
+  for (const CString& folder : m_CloakedDirs) {
     if (path.GetLength() >= folder.GetLength() && path.Left(folder.GetLength()) == folder) return true;
   }
   return false;
 }
 
 bool CSiteInfo::IsCloakedByExtension(const CString& path) const {
-  if (!cloakingEnabled || !cloakByPattern) return false;
-  for (const CString& pattern : cloakedPatterns) {
+  if (!m_CloakingEnabled || !m_CloakByPattern) return false;
+  for (const CString& pattern : m_CloakedPatterns) {
     if (path.GetLength() >= pattern.GetLength() && path.Right(pattern.GetLength()).CompareNoCase(pattern) == 0)
       return true;
   }
@@ -87,7 +87,7 @@ bool CSiteInfo::IsCloakedByExtension(const CString& path) const {
 }
 
 void CSiteInfo::SetCloakedPatterns(const CString& text) {
-  cloakedPatterns.clear();
+  m_CloakedPatterns.clear();
   int start = 0;
   while (start <= text.GetLength()) {
     int end = start;
@@ -95,13 +95,13 @@ void CSiteInfo::SetCloakedPatterns(const CString& text) {
     if (end > start) {
       CString piece = text.Mid(start, end - start);
       piece.MakeLower();
-      cloakedPatterns.push_back(piece);
+      m_CloakedPatterns.push_back(piece);
     }
     start = end + 1;
   }
 }
 
 bool CSiteInfo::IsRemoteDefined() const {
-  const int type = remoteAccess.m_AccessType;
-  return type == kAccessLocalFolder || (type == kAccessFTP && !remoteAccess.m_Host.IsEmpty());
+  const int type = m_pRemoteAccess->m_AccessType;
+  return type == kAccessLocalFolder || (type == kAccessFTP && !m_pRemoteAccess->m_Host.IsEmpty());
 }

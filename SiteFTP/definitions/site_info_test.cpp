@@ -21,11 +21,13 @@ namespace fs = std::filesystem;
 class SiteAddresses : public ::testing::Test {
  protected:
   void SetUp() override {
-    site_.rootURL = CString(u"http://www.example.test/site/");
+    site_.m_RootURL = CString(u"http://www.example.test/site/");
     local_ = CString(pl::FromNative(folder_.path()));
-    site_.localRoot = local_ + u"\\";
-    site_.remoteAccess.m_AccessType = kAccessFTP;
-    site_.remoteAddress = CString(u"ftp://user@127.0.0.1:2121/www/");
+    site_.m_LocalDirectory = local_ + u"\\";
+    site_.m_RemoteAccess.m_AccessType = kAccessFTP;
+    site_.m_RemoteAccess.m_Host = u"127.0.0.1:2121";
+    site_.m_RemoteAccess.m_User = u"user";
+    site_.m_RemoteAccess.m_RemoteDirectory = u"/www/";
   }
   static CString Web(const char16_t* rest) { return CString(u"http://www.example.test/site/") + rest; }
 
@@ -132,7 +134,7 @@ TEST_F(SiteAddresses, LocalAndServerPathsMapOnlyBelowTheirRoots) {
     EXPECT_EQ(local, c.local ? local_ + c.local : CString(u"untouched")) << pl::ToUtf8(c.remote);
   }
   // With case-sensitive server paths a folder in other case lies elsewhere.
-  site_.caseSensitive = true;
+  site_.m_RemoteAccess.m_CaseSensitive = true;
   CString local(u"untouched");
   EXPECT_FALSE(site_.RemotePathToLocalPath(CString(u"/WWW/f.htm"), local));
   EXPECT_EQ(local, CString(u"untouched"));
@@ -153,14 +155,14 @@ TEST_F(SiteAddresses, ALinkInTheLocalFolderLeadsNowhereAndALocalPathMustLieBelow
 
 TEST(SiteInfo, ANewSiteHasTheUsualDefaults) {
   const CSiteInfo site;
-  EXPECT_EQ(site.rootURL, CString(u"http://"));
-  EXPECT_EQ(site.urlPrefix, CString(u"http://localhost/"));
-  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".png"), CString(u".vyr")}));
-  EXPECT_TRUE(site.cloakingEnabled);
-  EXPECT_FALSE(site.cloakByPattern);
-  EXPECT_EQ(site.applyFonts, CString(u"font"));
-  EXPECT_EQ(site.firewallPort, -1);
-  EXPECT_EQ(site.fileVersion, 1.0);
+  EXPECT_EQ(site.m_RootURL, CString(u"http://"));
+  EXPECT_EQ(site.m_URLPrefix, CString(u"http://localhost/"));
+  EXPECT_EQ(site.m_CloakedPatterns, (std::vector<CString>{CString(u".png"), CString(u".vyr")}));
+  EXPECT_TRUE(site.m_CloakingEnabled);
+  EXPECT_FALSE(site.m_CloakByPattern);
+  EXPECT_EQ(site.m_ApplyFonts, CString(u"font"));
+  EXPECT_EQ(site.m_FirewallPort, -1);
+  EXPECT_EQ(site.m_FileVersion, 1.0);
   EXPECT_EQ(site.GetConnectionState(), kSiteEnabled);
 }
 
@@ -203,9 +205,9 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   fs::create_directory(fs::path(local.path()) / "sub");
   fs::create_directory(fs::path(remote.path()) / "sub");
   CSiteInfo site;
-  site.localRoot = CString(pl::FromNative(local.path())) + u"\\";
-  site.remoteAccess.m_AccessType = kAccessLocalFolder;
-  site.remoteAddress = CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(remote.path() + "/").ToString()));
+  site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
+  site.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+  site.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(remote.path()));
   auto moveToSub = [](QVVerIR::NetChannel* channel) {
     QVVerIR::URI sub = channel->getWorkingFolder();
     ASSERT_TRUE(sub.ChDir("sub", true));
@@ -213,25 +215,25 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   };
   auto inSub = [](QVVerIR::NetChannel* channel) { return channel->getWorkingFolder().GetPath().ends_with("/sub/"); };
   ASSERT_TRUE(site.GetLocalChannel());
-  ASSERT_TRUE(site.GetRemoteChannel(false));
+  ASSERT_TRUE(site.GetChannel(false));
   moveToSub(site.GetLocalChannel());
-  moveToSub(site.GetRemoteChannel(false));
+  moveToSub(site.GetChannel(false));
   ASSERT_TRUE(inSub(site.GetLocalChannel()));
-  ASSERT_TRUE(inSub(site.GetRemoteChannel(false)));
+  ASSERT_TRUE(inSub(site.GetChannel(false)));
 
   site.SetConnectionState(kSiteEnabled, CString());
   EXPECT_TRUE(inSub(site.GetLocalChannel()));
-  EXPECT_TRUE(inSub(site.GetRemoteChannel(false)));
+  EXPECT_TRUE(inSub(site.GetChannel(false)));
 
   site.SetConnectionState(kSiteSwitchedOff, CString(u"switched off"));
-  EXPECT_FALSE(site.remoteAccess.HasChannel());
-  EXPECT_FALSE(site.remoteAccess.HasLocalChannel());
-  EXPECT_TRUE(site.remoteAccess.m_StartURI.IsEmpty());
+  EXPECT_FALSE(site.m_RemoteAccess.HasChannel());
+  EXPECT_FALSE(site.m_RemoteAccess.HasLocalChannel());
+  EXPECT_TRUE(site.m_RemoteAccess.m_StartURI.IsEmpty());
   EXPECT_FALSE(inSub(site.GetLocalChannel()));
-  EXPECT_FALSE(inSub(site.GetRemoteChannel(false)));
+  EXPECT_FALSE(inSub(site.GetChannel(false)));
 
   // The start folder is where the new connection began.
-  site.CloseConnection();
+  site.DisconnectChannel();
   CString start;
   site.GetStartFolderPath(start);
   EXPECT_EQ(start, CString(pl::FromUtf8(remote.path() + "/")));
@@ -240,51 +242,51 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
 TEST(SiteInfo, CheckOutNamesAndAliases) {
   const struct {
     const char16_t* alias;
-    const char16_t* address;
+    const char16_t* user;
     const char16_t* name;
   } checkOuts[] = {
-      {u"Ann", u"ftp://a1@host/www/", u"Ann (a1)"},
-      {u"", u"ftp://a1@host/www/", u"a1"},
-      {u"Ann", u"ftp://host/www/", u"Ann"},
-      {u"", u"ftp://host/www/", u""},
+      {u"Ann", u"a1", u"Ann (a1)"},
+      {u"", u"a1", u"a1"},
+      {u"Ann", u"", u"Ann"},
+      {u"", u"", u""},
   };
   for (const auto& c : checkOuts) {
     CSiteInfo site;
-    site.userAlias = c.alias;
-    site.remoteAddress = c.address;
+    site.m_UserAlias = c.alias;
+    site.m_RemoteAccess.m_User = c.user;
     CString name(u"left over");
     site.GetCheckOutName(name);
-    EXPECT_EQ(name, CString(c.name)) << pl::ToUtf8(c.address);
+    EXPECT_EQ(name, CString(c.name)) << pl::ToUtf8(c.user);
   }
   const struct {
-    const char16_t* fullName;
+    const char16_t* m_FullName;
     const char16_t* alias;
   } aliases[] = {{u"Ann", u"Ann"}, {u"Ann Lee Smith", u"ALeeSmith"}, {u"Ann  Lee", u"ALee"}, {u"", u""}};
   for (const auto& c : aliases) {
     CSiteInfo site;
-    site.fullName = c.fullName;
+    site.m_FullName = c.m_FullName;
     site.MakeUserAliasFromFullName();
-    EXPECT_EQ(site.userAlias, CString(c.alias)) << pl::ToUtf8(c.fullName);
+    EXPECT_EQ(site.m_UserAlias, CString(c.alias)) << pl::ToUtf8(c.m_FullName);
   }
 }
 
 TEST(SiteInfo, CloakingByFolderHeedsCaseAndByPatternDoesNot) {
   CSiteInfo site;
-  site.cloakedDirs = {CString(u"C:\\site\\private\\")};
+  site.m_CloakedDirs = {CString(u"C:\\site\\private\\")};
   EXPECT_TRUE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
   EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\Private\\a.htm")));
   EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
-  site.cloakByPattern = true;
+  site.m_CloakByPattern = true;
   EXPECT_TRUE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
   EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNGS")));
-  site.cloakingEnabled = false;
+  site.m_CloakingEnabled = false;
   EXPECT_FALSE(site.IsCloakedByExtension(CString(u"C:\\site\\X.PNG")));
   EXPECT_FALSE(site.IsCloakedByFolder(CString(u"C:\\site\\private\\a.htm")));
 
   site.SetCloakedPatterns(CString(u".PSD  .Fla\t.tmp\n"));
-  EXPECT_EQ(site.cloakedPatterns, (std::vector<CString>{CString(u".psd"), CString(u".fla"), CString(u".tmp")}));
+  EXPECT_EQ(site.m_CloakedPatterns, (std::vector<CString>{CString(u".psd"), CString(u".fla"), CString(u".tmp")}));
   site.SetCloakedPatterns(CString());
-  EXPECT_TRUE(site.cloakedPatterns.empty());
+  EXPECT_TRUE(site.m_CloakedPatterns.empty());
 }
 
 TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
@@ -298,8 +300,8 @@ TEST(SiteInfo, OnlyFolderSitesAndFtpSitesWithAHostAreRemoteDefined) {
   };
   for (const auto& c : cases) {
     CSiteInfo site;
-    site.remoteAccess.m_AccessType = c.kind;
-    site.remoteAccess.m_Host = c.host;
+    site.m_RemoteAccess.m_AccessType = c.kind;
+    site.m_RemoteAccess.m_Host = c.host;
     EXPECT_EQ(site.IsRemoteDefined(), c.defined) << c.kind;
   }
 }
@@ -310,7 +312,7 @@ TEST(SiteInfo, ShownColumnsAreNamedAtZeroThenFromTwo) {
     FileViewColumn column;
     column.name = name;
     column.shown = shown;
-    site.fileViewColumns.push_back(column);
+    site.m_FileViewColumns.push_back(column);
   }
   const struct {
     int position;
@@ -322,39 +324,41 @@ TEST(SiteInfo, ShownColumnsAreNamedAtZeroThenFromTwo) {
     EXPECT_EQ(name, CString(c.name)) << c.position;
   }
   CSiteInfo copy;
-  copy.fileViewColumns.resize(7);
+  copy.m_FileViewColumns.resize(7);
   copy.CopyFileViewColumns(site);
-  ASSERT_EQ(copy.fileViewColumns.size(), 4u);
+  ASSERT_EQ(copy.m_FileViewColumns.size(), 4u);
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(copy.fileViewColumns[i].index, i);
-    EXPECT_EQ(copy.fileViewColumns[i].name, site.fileViewColumns[i].name);
+    EXPECT_EQ(copy.m_FileViewColumns[i].index, i);
+    EXPECT_EQ(copy.m_FileViewColumns[i].name, site.m_FileViewColumns[i].name);
   }
 }
 
 TEST(SiteInfo, DisplayNamesFoldersAndGuesses) {
   CSiteInfo site;
-  site.name = u"Shop";
-  site.remoteAccess.m_AccessType = kAccessFTP;
+  site.m_SiteName = u"Shop";
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
   CString name;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"Shop"));
-  site.serverConfiguration = true;
+  site.m_ServerConfiguration = true;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"ftp://Shop"));
-  site.remoteAccess.m_AccessType = kAccessSFTP;
+  site.m_RemoteAccess.m_AccessType = kAccessSFTP;
   site.GetServerDisplayName(name);
   EXPECT_EQ(name, CString(u"Shop"));
 
   pl::ScratchFolder folder("ql-site-empty");
-  site.localRoot = CString(pl::FromNative(folder.path()));
+  site.m_LocalDirectory = CString(pl::FromNative(folder.path()));
   EXPECT_TRUE(site.IsLocalRootEmpty());
   std::ofstream(fs::path(folder.path()) / "index.htm") << "x";
   EXPECT_FALSE(site.IsLocalRootEmpty());
-  site.localRoot += u"\\missing";
+  site.m_LocalDirectory += u"\\missing";
   EXPECT_TRUE(site.IsLocalRootEmpty());
 
-  site.localRoot = u"C:\\site\\";
-  site.remoteAddress = u"ftp://u@host/www/";
+  site.m_LocalDirectory = u"C:\\site\\";
+  site.m_RemoteAccess.m_Host = u"host";
+  site.m_RemoteAccess.m_User = u"u";
+  site.m_RemoteAccess.m_RemoteDirectory = u"/www/";
   CString local, remote;
   site.GetSharedColumnFilePaths(&local, &remote);
   EXPECT_EQ(local, CString(u"C:\\site\\_notes\\tlSiteColumnsAll.xml"));
@@ -378,19 +382,19 @@ TEST(SiteInfo, TheEncryptionCheckOpensOnlyWithItsPassword) {
                              static_cast<int>(check.size()), sealed),
             0);
   CSiteInfo site;
-  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), site.encryptionCheck);
+  BytesToHex(static_cast<int>(sealed.size()), sealed.data(), site.m_EncryptionCheck);
 
   CString out(u"untouched");
   EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
   EXPECT_EQ(out, CString(u"check \u00E9"));
-  site.encryptionCheck.MakeLower();
+  site.m_EncryptionCheck.MakeLower();
   out = u"untouched";
   EXPECT_EQ(site.DecryptEncryptionCheck(CString(u"key password"), out), static_cast<int>(check.size()));
   EXPECT_EQ(out, CString(u"check \u00E9"));
 
-  const CString whole = site.encryptionCheck;
+  const CString whole = site.m_EncryptionCheck;
   for (const CString& stored : {whole, whole.Left(whole.GetLength() - 1), CString(u"ZZ"), CString()}) {
-    site.encryptionCheck = stored;
+    site.m_EncryptionCheck = stored;
     out = u"untouched";
     const CString password(stored == whole ? u"wrong password" : u"key password");
     EXPECT_LT(site.DecryptEncryptionCheck(password, out), 0) << pl::ToUtf8(stored.View());

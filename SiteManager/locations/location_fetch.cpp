@@ -81,7 +81,8 @@ int CZLocationBase::FetchWithDependents(const CString& address, CZLocationBase& 
   collector.CollectDependents();
   for (const CString& link : collector.Dependents()) {
     URI candidate;
-    if (!ResolveCandidate(Utf8(link), page, siteRoot, site_ && site_->caseSensitive, candidate)) continue;
+    if (!ResolveCandidate(Utf8(link), page, siteRoot, site_ && site_->m_pRemoteAccess->m_CaseSensitive, candidate))
+      continue;
     const CString candidateAddress = Text(candidate.ToString());
     if (!target.NeedsDependent(candidateAddress, *this)) continue;
     CZFileGroup found;

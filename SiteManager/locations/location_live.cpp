@@ -67,7 +67,7 @@ QVVerIR::NetChannel* CZLocationLive::GetChannel() {
   }
   QVVerIR::NetChannel* channel = nullptr;
   try {
-    channel = site->GetRemoteChannel(false);
+    channel = site->GetChannel(false);
   } catch (const VerIRException& failure) {
     Rethrow(failure, kSMOpGetChannel, site->GetRootURL(), __LINE__);
   }

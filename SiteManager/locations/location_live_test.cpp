@@ -108,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, LiveLocation, ::testing::Values("folder", "ftp
 
 TEST(LiveLocationSite, ASwitchedOffSiteRefusesWithItsReason) {
   SiteOnServer server("folder");
-  server.site.connectionState = kSiteSwitchedOff;
-  server.site.connectionReason = CString(u"Site disabled by the administrator");
+  server.site.m_ConnectionState = kSiteSwitchedOff;
+  server.site.m_ConnectionStateMessage = CString(u"Site disabled by the administrator");
   auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
   try {
     live->ItemExists(server.Web("a.htm"));
@@ -118,10 +118,10 @@ TEST(LiveLocationSite, ASwitchedOffSiteRefusesWithItsReason) {
     EXPECT_EQ(e.code, kSMSiteNotAvailable);
     EXPECT_EQ(e.operation, kSMOpGetChannel);
     EXPECT_EQ(e.message, CString(u"Site disabled by the administrator"));
-    EXPECT_EQ(e.address, server.site.rootURL);
+    EXPECT_EQ(e.address, server.site.m_RootURL);
   }
-  server.site.connectionState = kSiteEnabled;
-  server.site.remoteAccess.m_AccessType = kAccessNone;
+  server.site.m_ConnectionState = kSiteEnabled;
+  server.site.m_RemoteAccess.m_AccessType = kAccessNone;
   try {
     live->ItemExists(server.Web("a.htm"));
     FAIL();
@@ -137,7 +137,7 @@ TEST(LiveLocationSite, AFileAddressIsItsOwnCachedCopyUnlessEmpty) {
   const std::string root = QVVerIR::URI::LocalPathToURI(web.path() + "/").ToString();
   SiteOnServer server("folder", root);
   // Any use of the channel would fail on the switched-off site.
-  server.site.connectionState = kSiteSwitchedOff;
+  server.site.m_ConnectionState = kSiteSwitchedOff;
   pl::ScratchFolder temp("ql-live-temp");
   auto live = CZLocationBase::MakeLocation(&server.site, kLocationLive);
   live->SetTempFolder(CString(pl::FromNative(temp.path())));
@@ -150,7 +150,7 @@ TEST(LiveLocationSite, AFileAddressIsItsOwnCachedCopyUnlessEmpty) {
   EXPECT_THROW(live->Fetch(server.Web("p.htm"), file, false), CZSiteManagerException);
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
   // An empty copy falls back to the server, into the file claimed for it.
-  server.site.connectionState = kSiteEnabled;
+  server.site.m_ConnectionState = kSiteEnabled;
   server.WriteServer("empty.htm", "from the server");
   ASSERT_EQ(live->Fetch(server.Web("empty.htm"), file, true), 1);
   ASSERT_EQ(pl::ToNative(file.localFile.View(), pl::PathLookup::kExisting, native), 0u);

@@ -149,7 +149,7 @@ inline CString Web(const std::string& path) { return CString(pl::FromUtf8(std::s
 class LocationOnChannel : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    site_.rootURL = CString(u"http://www.example.test/");
+    site_.m_RootURL = CString(u"http://www.example.test/");
     const std::string kind = GetParam();
     if (kind == "ftp") {
       server_ = std::make_unique<QVVerIR::testing::FtpTestServer>();

@@ -1,0 +1,32 @@
+// How network code obtains a site's channels and the callbacks its
+// operations wait in, without knowing the site.
+#pragma once
+
+#include "platform/net/verir/net_callback.h"
+#include "platform/net/verir/net_channel.h"
+
+class QVVerIRChannelBroker {
+ public:
+  // The local channel ("NetIOLAN"), made on first use.
+  virtual QVVerIR::NetChannel* GetLocalChannel() = 0;
+  // The remote channel, made and connected on first use; reconnect drops
+  // an open one and connects anew. May raise the library's failure.
+  virtual QVVerIR::NetChannel* GetChannel(bool reconnect) = 0;
+  // A new callback of the site manager's kind, owned by the caller, who
+  // gives it back through ReleaseNetCallback; null while no kind is set.
+  virtual QVVerIR::NetCallback* CreateNetCallback() = 0;
+  // Null is ignored.
+  virtual void ReleaseNetCallback(QVVerIR::NetCallback* callback) = 0;
+
+ protected:
+  ~QVVerIRChannelBroker() = default;
+};
+
+// The callbacks the broker hands out belong to the site manager, which lives
+// above the site definitions and sets its kind here.
+struct NetCallbackKind {
+  QVVerIR::NetCallback* (*make)() = nullptr;
+  void (*release)(QVVerIR::NetCallback* callback) = nullptr;
+};
+void SetNetCallbackKind(const NetCallbackKind& kind);
+const NetCallbackKind& GetNetCallbackKind();
