@@ -179,9 +179,9 @@ TEST_F(PageCheckResults, NoCheckStartsOfflineOrForASiteSwitchedOff) {
   SetWorkingOnline(false);
   manager.SetURL(page);
   SetWorkingOnline(true);
-  SiteAt(0)->connectionState = kSiteEnabled + 1;
+  SiteAt(0)->m_ConnectionState = kSiteEnabled + 1;
   manager.RestartBackgroundCheck(true);
-  SiteAt(0)->connectionState = kSiteEnabled;
+  SiteAt(0)->m_ConnectionState = kSiteEnabled;
   EXPECT_TRUE(starter_.addresses.empty());
   EXPECT_EQ(files.entries, (std::vector<std::string>{"0 before " + Text(page), "0 after " + Text(page)}));
   starter_.starting = false;
