@@ -1,0 +1,17 @@
+// The application's help as dialogs reach it: the application installs
+// its help when it starts; until then help requests go nowhere.
+#pragma once
+
+#include <functional>
+
+#include "platform/base/system/windef.h"
+
+// The help command that shows the topic of a context id.
+constexpr UINT kHelpContextCommand = 0x0001;
+// Sheet and tree-list pages are helped under their page id plus this.
+constexpr DWORD kPageHelpBase = 0x20000;
+
+using DialogHelpHandler = std::function<void(DWORD data, UINT command)>;
+
+void SetDialogHelpHandler(DialogHelpHandler handler);
+void ShowDialogHelp(DWORD data, UINT command);
