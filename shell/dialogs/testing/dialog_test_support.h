@@ -10,6 +10,7 @@
 #include "platform/afx/wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
@@ -40,6 +41,18 @@ class TestResources {
     if (library_) AfxSetResourceHandle(library_);
   }
   ~TestResources() { AfxSetResourceHandle(previous_); }
+  // The program's own resource library, as the program opens it.
+  TestResources() {
+    gdi::EnsureGuiApplication();
+    pl::RegisterDialogClasses();
+    previous_ = AfxGetResourceHandle();
+    TCHAR path[MAX_PATH];
+    const DWORD length = ::GetModuleFileName(nullptr, path, MAX_PATH);
+    std::u16string library(path, length);
+    library = library.substr(0, library.rfind(u'\\') + 1) + u"Configuration\\CZResources.dll";
+    library_ = pl::LoadResourceLibrary(library.c_str());
+    if (library_) AfxSetResourceHandle(library_);
+  }
   bool Loaded() const { return library_ != nullptr; }
 
  private:
