@@ -1,5 +1,6 @@
 #include "shell/dialogs/layout/dialog_layout.h"
 
+#include "platform/dlg/dialog_manager.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/paint/window_paint.h"
 #include "platform/win/windows/window_pos.h"
