@@ -177,7 +177,11 @@ TEST_F(ProgressTest, CancelWhileDisabledWaitsUntilCancellingIsOnAgain) {
 TEST_F(ProgressTest, WorkNestedAfterCancelBeforeAnyoneAskedStartsCancelled) {
   QVProgress work(0, 3, u"A", u"", 0);
   Later();
-  ClickCancel();
+  ASSERT_TRUE(Shown());
+  // Escape in the dialog is its Cancel.
+  ::PostMessageW(Item(IDCANCEL), WM_KEYDOWN, VK_ESCAPE, 0);
+  Later();
+  EXPECT_TRUE(work.Cancelled());
   auto nested = std::make_unique<QVProgress>(0, 1, u"B", u"", 0);
   EXPECT_TRUE(nested->Cancelled());
   EXPECT_TRUE(nested->IsCancelled());

@@ -174,7 +174,8 @@ void CListSheet::Layout() {
   if (!page || !page->m_hWnd) return;
   const int cx = Width(sheet) - marginX;
   const int cy = Height(sheet) - marginY;
-  page->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Pages are the dialog's children over the sheet: the shown one stays above it.
+  ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOACTIVATE);
   page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy));
   page->ShowWindow(SW_SHOW);
   page->shown = TRUE;

@@ -67,6 +67,10 @@ TEST_F(ListSheetTest, TheDialogFitsPageZeroAndPlacesPagesOverThePageArea) {
   EXPECT_EQ(dlgtest::TextOf(::GetDlgItem(dialog.Sheet().m_hWnd, CListSheet::kPageTitle)), u"General");
   EXPECT_TRUE(pages_[0]->IsWindowVisible());
   EXPECT_EQ(pages_[1]->m_hWnd, nullptr);  // made when first shown
+  // The shown page lies above the sheet, not under it.
+  bool sheetBelow = false;
+  for (HWND w = pages_[0]->m_hWnd; w; w = ::GetWindow(w, GW_HWNDNEXT)) sheetBelow |= w == dialog.Sheet().m_hWnd;
+  EXPECT_TRUE(sheetBelow);
 
   // The page sits over the sheet's page area, counting where the sheet is.
   RECT area{};
