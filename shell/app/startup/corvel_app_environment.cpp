@@ -11,6 +11,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
+#include "shell/dialogs/progress/progress.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ BOOL CorvelApp::InitEnvironment() {
 
 int CorvelApp::ExitInstance() {
   channel_.StopListening();
+  DestroyProgressDialog();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
