@@ -8,6 +8,10 @@
 
 // The help command that shows the topic of a context id.
 constexpr UINT kHelpContextCommand = 0x0001;
+// The Help command (ID_HELP) and the message asking a window for its help
+// (WM_COMMANDHELP).
+constexpr UINT kHelpCommandId = 0xE146;
+constexpr UINT kCommandHelpMessage = 0x0365;
 // Sheet and tree-list pages are helped under their page id plus this.
 constexpr DWORD kPageHelpBase = 0x20000;
 

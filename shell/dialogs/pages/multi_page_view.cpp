@@ -1,14 +1,8 @@
 #include "shell/dialogs/pages/multi_page_view.h"
 
 #include "platform/win/windows/window_pos.h"
+#include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/pages/page_view.h"
-
-namespace {
-
-constexpr UINT kHelpCommand = 0xE146;         // ID_HELP
-constexpr UINT kCommandHelpMessage = 0x0365;  // WM_COMMANDHELP
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CMultiPageView, CFormView)
 ON_WM_DESTROY()
@@ -115,7 +109,7 @@ bool CMultiPageView::FocusLast() {
 BOOL CMultiPageView::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (owner && owner->m_hWnd) {
-    if (id == kHelpCommand && HIWORD(wParam) != 0) {
+    if (id == kHelpCommandId && HIWORD(wParam) != 0) {
       owner->SendMessage(kCommandHelpMessage, 0, 0);
       return TRUE;
     }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr UINT kHelpCommand = 0xE146;  // ID_HELP
-
 // The height of a caption button: a caption without its border line.
 int CaptionButtonHeight() { return ::GetSystemMetrics(SM_CYCAPTION) - 1; }
 
@@ -219,7 +217,7 @@ BOOL CListSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
     owner->SendMessage(WM_COMMAND, wParam, lParam);
     return TRUE;
   }
-  if (id == kHelpCommand && code != 0 && owner) {
+  if (id == kHelpCommandId && code != 0 && owner) {
     owner->ShowPageHelp();
     return TRUE;
   }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr UINT kCommandHelpMessage = 0x0365;  // WM_COMMANDHELP
-
 RECT ItemRectIn(HWND dialog, int id) {
   RECT r{};
   const HWND item = ::GetDlgItem(dialog, id);

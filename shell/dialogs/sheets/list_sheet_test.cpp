@@ -179,8 +179,8 @@ TEST_F(ListSheetTest, HelpGoesOutAsThePageIdAboveTheSheetBase) {
   AddPages(dialog);
   ASSERT_TRUE(dialog.Open());
   dialog.SelectPageById(30);
-  dialog.SendMessage(0x0365, 0, 0);  // WM_COMMANDHELP
-  dialog.Sheet().SendMessage(WM_COMMAND, MAKEWPARAM(0xE146, 1), 0);
+  dialog.SendMessage(kCommandHelpMessage, 0, 0);
+  dialog.Sheet().SendMessage(WM_COMMAND, MAKEWPARAM(kHelpCommandId, 1), 0);
   ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].first, 30u + 0x20000u);
   EXPECT_EQ(asked[0].second, kHelpContextCommand);
