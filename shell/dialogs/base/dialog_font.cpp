@@ -2,6 +2,7 @@
 
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/gdi/afxgdi.h"
+#include "platform/win/messages/control_messages.h"
 
 namespace {
 

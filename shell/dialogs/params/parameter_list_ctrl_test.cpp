@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/windows/window_text.h"
 #include "shell/dialogs/params/split_comma_list.h"
 
 namespace {
