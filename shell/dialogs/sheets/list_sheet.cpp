@@ -73,6 +73,7 @@ bool CListSheet::CreatePageIfNeeded(CListPage* page) {
 }
 
 BOOL CListSheet::InitSheet() {
+  if (!owner || !m_hWnd) return TRUE;
   // Pages are the dialog's children: the page area is kept in its
   // coordinates, so a sheet placed away from the corner places them right.
   RECT sheetRect{};
