@@ -11,6 +11,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
+#include "shell/dialogs/base/theme_background.h"
 #include "shell/dialogs/progress/progress.h"
 
 namespace {
@@ -75,6 +76,11 @@ BOOL CorvelApp::InitEnvironment() {
   useDynamicFontMapping = FALSE;
 
   LoadThemeLibrary();
+  ThemeBackgroundFunctions themed;
+  themed.drawThemeBackground =
+      reinterpret_cast<decltype(themed.drawThemeBackground)>(ThemeLibrary().drawThemeBackground);
+  themed.closeThemeData = reinterpret_cast<decltype(themed.closeThemeData)>(ThemeLibrary().closeThemeData);
+  SetThemeBackgroundFunctions(themed);
   Neighbours().InitLocale();
   Neighbours().InitUIFontTable();
   LoadEditableExtensions();

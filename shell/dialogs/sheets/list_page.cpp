@@ -4,6 +4,7 @@
 #include "platform/res/resource_library.h"
 #include "shell/dialogs/base/dialog_font.h"
 #include "shell/dialogs/base/form_keys.h"
+#include "shell/dialogs/base/theme_background.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 
 BEGIN_MESSAGE_MAP(CListPage, CFormView)
@@ -46,6 +47,16 @@ BOOL CListPage::PreTranslateMessage(MSG* pMsg) {
 BOOL CListPage::OnEraseBkgnd(CDC* pDC) {
   RECT client{};
   GetClientRect(&client);
-  FillRectWithColor(pDC, &client, 0, static_cast<COLORREF>(-1));
+  if (IsThemedBackground(theme)) {
+    const RECT inset{client.left + 4, client.top + 4, client.right - 4, client.bottom - 4};
+    DrawThemedBackground(theme, themePart, pDC, client, &inset);
+  } else {
+    FillRectWithColor(pDC, &client, 0, static_cast<COLORREF>(-1));
+  }
   return TRUE;
+}
+
+HBRUSH CListPage::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (HBRUSH transparent = TransparentControlBrush(theme, pDC, pWnd, nCtlColor)) return transparent;
+  return CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
 }

@@ -39,6 +39,7 @@ class CListPage : public CFormView {
 
  protected:
   BOOL OnEraseBkgnd(CDC* pDC) override;
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 #include "platform/win/windows/window_text.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/base/form_keys.h"
+#include "shell/dialogs/base/theme_background.h"
 #include "shell/dialogs/sheets/list_page.h"
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 
@@ -31,6 +32,7 @@ CListSheet::CListSheet(bool destroyHiddenPages, UINT templateId)
 
 CListSheet::~CListSheet() {
   if (m_hWnd) DestroyWindow();
+  CloseThemeBackground(theme);
 }
 
 void CListSheet::DoDataExchange(CDataExchange* pDX) { DDX_Control(pDX, kPageList, pageList); }
@@ -244,11 +246,35 @@ void CListSheet::OnDestroy() {
   CFormView::OnDestroy();
 }
 
+bool CListSheet::EraseThemed(CDC* dc, HWND target) {
+  if (!dc || !IsThemedBackground(theme)) return false;
+  const int saved = dc->SaveDC();
+  CListPage* page = PageAt(current);
+  for (const HWND left : {page ? page->m_hWnd : nullptr, pageList.m_hWnd}) {
+    if (!left || !::IsWindow(left)) continue;
+    RECT r{};
+    ::GetWindowRect(left, &r);
+    ::MapWindowPoints(nullptr, target, reinterpret_cast<POINT*>(&r), 2);
+    dc->ExcludeClipRect(&r);
+  }
+  RECT client{};
+  ::GetClientRect(target, &client);
+  DrawThemedBackground(theme, themePart, dc, client, nullptr);
+  dc->RestoreDC(saved);
+  return true;
+}
+
 BOOL CListSheet::OnEraseBkgnd(CDC* pDC) {
+  if (EraseThemed(pDC, m_hWnd)) return TRUE;
   RECT client{};
   GetClientRect(&client);
   FillRectWithColor(pDC, &client, 0, static_cast<COLORREF>(-1));
   return TRUE;
+}
+
+HBRUSH CListSheet::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (HBRUSH transparent = TransparentControlBrush(theme, pDC, pWnd, nCtlColor)) return transparent;
+  return CFormView::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 BOOL CListSheet::PreTranslateMessage(MSG* pMsg) {

@@ -39,6 +39,9 @@ class CListSheet : public CFormView {
   void FitToPage(int w, int h);
   // Validates and applies every created page; see applyFailed.
   void Apply();
+  // The sheet's theme part over target's client area, leaving out the
+  // shown page and the page list; false when the sheet is not themed.
+  bool EraseThemed(CDC* dc, HWND target);
   // Passes the caption on to the dialog.
   void SetTitle(const CString& text);
 
@@ -65,6 +68,7 @@ class CListSheet : public CFormView {
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
  private:
   bool CreatePageIfNeeded(CListPage* page);

@@ -29,6 +29,7 @@ void MoveItemBy(HWND dialog, int id, int dx, int dy, int grow) {
 
 BEGIN_MESSAGE_MAP(CListSheetDialog, CorvelDialog)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelp)
+ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 CListSheetDialog::CListSheetDialog(CWnd* parent, bool destroyHiddenPages, UINT templateId, bool flag,
@@ -160,6 +161,11 @@ void CListSheetDialog::ShowPageHelp() {
   CListPage* page = sheet.PageAt(row);
   const int id = page ? page->GetPageId() : 0;
   ShowDialogHelp(static_cast<DWORD>(id) + kPageHelpBase, kHelpContextCommand);
+}
+
+BOOL CListSheetDialog::OnEraseBkgnd(CDC* pDC) {
+  const BOOL erased = CorvelDialog::OnEraseBkgnd(pDC);
+  return sheet.EraseThemed(pDC, m_hWnd) ? TRUE : erased;
 }
 
 LRESULT CListSheetDialog::OnCommandHelp(WPARAM, LPARAM) {

@@ -48,6 +48,7 @@ class CListSheetDialog : public CorvelDialog {
 
  protected:
   LRESULT OnCommandHelp(WPARAM, LPARAM);
+  BOOL OnEraseBkgnd(CDC* pDC) override;
 
  private:
   void EnsureSheet();

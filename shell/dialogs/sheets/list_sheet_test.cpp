@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <array>
 
+#include "foundation/drawing/app_colors.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/base/theme_background.h"
 #include "shell/dialogs/sheets/list_page.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 #include "shell/dialogs/testing/test_pages.h"
@@ -30,10 +32,42 @@ class TestSheetDialog : public CListSheetDialog {
   }
 };
 
+// What the theme library was asked to draw, and what the drawing context
+// let through at two points of interest.
+struct ThemeDrawing {
+  HANDLE theme;
+  int part;
+  RECT rect;
+  bool clipped;
+  RECT clip;
+  bool coveredVisible;
+  bool freeVisible;
+};
+std::vector<ThemeDrawing> themeDrawings;
+POINT coveredPoint{};
+POINT freePoint{};
+int themesClosed = 0;
+
+HRESULT FakeDrawThemeBackground(HANDLE theme, HDC dc, int part, int, const RECT* rect, const RECT* clip) {
+  themeDrawings.push_back({theme, part, *rect, clip != nullptr, clip ? *clip : RECT{},
+                           ::PtVisible(dc, coveredPoint.x, coveredPoint.y) != FALSE,
+                           ::PtVisible(dc, freePoint.x, freePoint.y) != FALSE});
+  return S_OK;
+}
+HRESULT FakeCloseThemeData(HANDLE) {
+  ++themesClosed;
+  return S_OK;
+}
+BOOL ProgramIsThemed() { return TRUE; }
+
 class ListSheetTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(resources_.Loaded()); }
-  void TearDown() override { SetDialogHelpHandler(nullptr); }
+  void TearDown() override {
+    SetDialogHelpHandler(nullptr);
+    SetThemeBinding(ThemeBinding());
+    SetThemeBackgroundFunctions(ThemeBackgroundFunctions());
+  }
 
   // Five pages, ids 10 to 50, added before the dialog has a window.
   void AddPages(TestSheetDialog& dialog) {
@@ -205,6 +239,59 @@ TEST_F(ListSheetTest, KeysInsideAPageActOnTheDialog) {
   EXPECT_TRUE(pl::DialogEnded(dialog.m_hWnd, &result));
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(log_.cancelled, (std::vector<int>{10}));  // every page made is told
+}
+
+TEST_F(ListSheetTest, ThemedPagesAndSheetsDrawTheirPartAndLeaveControlsTransparent) {
+  SetThemeBinding(ThemeBinding{&ProgramIsThemed, true});
+  SetThemeBackgroundFunctions(ThemeBackgroundFunctions{&FakeDrawThemeBackground, &FakeCloseThemeData});
+  themeDrawings.clear();
+  themesClosed = 0;
+  HANDLE pageTheme = reinterpret_cast<HANDLE>(0x51);
+  HANDLE sheetTheme = reinterpret_cast<HANDLE>(0x52);
+  {
+    TestSheetDialog dialog(false);
+    AddPages(dialog);
+    ASSERT_TRUE(dialog.Open());
+    pages_[0]->SetThemeBackground(pageTheme, 7);
+    const HDC pageDC = ::GetDC(pages_[0]->m_hWnd);
+    pages_[0]->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(pageDC), 0);
+    ::ReleaseDC(pages_[0]->m_hWnd, pageDC);
+    ASSERT_EQ(themeDrawings.size(), 1u);
+    const SIZE page = dlgtest::ClientSize(pages_[0]->m_hWnd);
+    EXPECT_EQ(themeDrawings[0].part, 7);
+    EXPECT_EQ(themeDrawings[0].rect, (RECT{0, 0, page.cx, page.cy}));
+    EXPECT_EQ(themeDrawings[0].clip, (RECT{4, 4, page.cx - 4, page.cy - 4}));
+
+    // The sheet draws around the page list and the shown page.
+    CListSheet& sheet = dialog.Sheet();
+    sheet.theme = sheetTheme;
+    sheet.themePart = 3;
+    const RECT list = dlgtest::ClientRectOf(sheet.pageList.m_hWnd);
+    coveredPoint = {list.left + 5, list.top + 5};
+    const RECT title = dlgtest::ItemRect(sheet.m_hWnd, CListSheet::kPageTitle);
+    freePoint = {title.left + 2, title.top + 2};
+    const HDC sheetDC = ::GetDC(sheet.m_hWnd);
+    sheet.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(sheetDC), 0);
+    const LRESULT brush =
+        sheet.SendMessage(WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(sheetDC),
+                          reinterpret_cast<LPARAM>(::GetDlgItem(sheet.m_hWnd, CListSheet::kPageTitle)));
+    ::ReleaseDC(sheet.m_hWnd, sheetDC);
+    ASSERT_EQ(themeDrawings.size(), 2u);
+    EXPECT_EQ(themeDrawings[1].theme, sheetTheme);
+    EXPECT_EQ(themeDrawings[1].part, 3);
+    EXPECT_FALSE(themeDrawings[1].clipped);
+    EXPECT_FALSE(themeDrawings[1].coveredVisible);
+    EXPECT_TRUE(themeDrawings[1].freeVisible);
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH)));
+
+    // Without the theme library's functions the face colour fills instead.
+    SetThemeBackgroundFunctions(ThemeBackgroundFunctions{nullptr, &FakeCloseThemeData});
+    const HDC again = ::GetDC(sheet.m_hWnd);
+    sheet.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(again), 0);
+    ::ReleaseDC(sheet.m_hWnd, again);
+    EXPECT_EQ(themeDrawings.size(), 2u);
+  }
+  EXPECT_EQ(themesClosed, 1);  // the sheet closes its theme
 }
 
 TEST_F(ListSheetTest, TheButtonRowCollapses) {
