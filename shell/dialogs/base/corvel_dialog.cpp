@@ -2,6 +2,7 @@
 
 #include "foundation/desktop/modal_state.h"
 #include "platform/win/input/activation.h"
+#include "shell/dialogs/base/dialog_font.h"
 
 CWnd* ActiveWindowOr(CWnd* parent) { return parent ? parent : CWnd::FromHandle(::GetActiveWindow()); }
 
@@ -13,6 +14,12 @@ INT_PTR CorvelDialog::DoModal() {
   state.Enter(nullptr);
   const INT_PTR result = CDialog::DoModal();
   state.Leave(true);
+  return result;
+}
+
+BOOL CorvelDialog::OnInitDialog() {
+  const BOOL result = CDialog::OnInitDialog();
+  if (UseCustomDialogFont()) ApplyDialogFont(this);
   return result;
 }
 

@@ -1,5 +1,6 @@
-// The base of the program's dialogs over the framework's CDialog. A dialog
-// that asks for it has every other enabled top-level window of the thread
+// The base of the program's dialogs over the framework's CDialog: the
+// application's dialog font where the user needs it, and, for a dialog
+// that asks for it, every other enabled top-level window of the thread
 // disabled while it runs modally. Sheets tell their dialog how they grew
 // through FitToSheet.
 #pragma once
@@ -11,6 +12,9 @@ class CorvelDialog : public CDialog {
   CorvelDialog(UINT templateId, CWnd* parent);
 
   INT_PTR DoModal() override;
+  // The framework's initialisation, then the application's dialog font
+  // when it uses its own.
+  BOOL OnInitDialog() override;
   void OnOK() override;
 
   // Sets the caption.
