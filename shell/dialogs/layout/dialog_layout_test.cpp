@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <map>
+#include <string>
 
+#include "platform/win/windows/window_automation.h"
 #include "shell/dialogs/base/resizable_dlg.h"
 #include "shell/dialogs/layout/layout_markers.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
@@ -147,6 +150,34 @@ TEST_F(DialogLayoutTest, ASplitterStopsAtItsNeighbourElseAtTheClientBorder) {
   const RECT after = dlgtest::ClientRectOf(bar);
   EXPECT_EQ(Width(after), Width(before));
   EXPECT_GE(after.left, before.left);
+}
+
+// The window as drawn, read back.
+QImage Picture(HWND window, const char* name) {
+  ::PumpUntilIdle();
+  const std::string path = testing::TempDir() + name;
+  if (!GrabWindowToPng(window, pl::FromUtf8(path).c_str())) return QImage();
+  return QImage(QString::fromStdString(path));
+}
+
+TEST_F(DialogLayoutTest, TheBarAndTheGripPaintTheirBevelsAndHashes) {
+  LayoutDialog dialog(3004);
+  ASSERT_TRUE(dialog.Open());
+  CSplitterCtrl& bar = Bar(dialog);
+  const QImage barPicture = Picture(bar.m_hWnd, "splitter-bar.png");
+  ASSERT_FALSE(barPicture.isNull());
+  const int middle = barPicture.height() / 2;
+  EXPECT_EQ(barPicture.pixel(0, middle), qRgb(255, 255, 255));
+  EXPECT_EQ(barPicture.pixel(barPicture.width() / 2, middle), qRgb(192, 192, 192));
+  EXPECT_EQ(barPicture.pixel(barPicture.width() - 1, middle), qRgb(128, 128, 128));
+  EXPECT_EQ(barPicture.pixel(barPicture.width() / 2, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(barPicture.pixel(barPicture.width() / 2, barPicture.height() - 1), qRgb(128, 128, 128));
+
+  const QImage grip = Picture(dialog.DialogLayout().SizeGrip()->m_hWnd, "size-grip.png");
+  ASSERT_EQ(grip.width(), 10);
+  EXPECT_EQ(grip.pixel(7, 7), qRgb(224, 224, 224));
+  EXPECT_EQ(grip.pixel(7, 8), qRgb(80, 80, 80));
+  EXPECT_EQ(grip.pixel(5, 6), qRgb(80, 80, 80));
 }
 
 // A neighbour far beyond the first thousand pixels still bounds the drag.
