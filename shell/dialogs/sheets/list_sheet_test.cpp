@@ -233,6 +233,11 @@ TEST_F(ListSheetTest, KeysInsideAPageActOnTheDialog) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copy me"));
   EXPECT_FALSE(pl::DialogEnded(dialog.m_hWnd));  // Ctrl+C's character does not cancel
 
+  // Ctrl+Tab on a page goes to the dialog's page list.
+  ::SetFocus(edit);
+  dlgtest::PressKeyOn(edit, Qt::Key_Tab, true);
+  EXPECT_EQ(::GetFocus(), dialog.PageListWindow());
+
   ::SetFocus(edit);
   dlgtest::PressKeyOn(edit, Qt::Key_Escape);
   INT_PTR result = 0;
