@@ -9,7 +9,7 @@
 class CDC;
 
 struct ThemeBackgroundFunctions {
-  HRESULT (*drawThemeBackground)
+  HRESULT(*drawThemeBackground)
   (HANDLE theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip) = nullptr;
   HRESULT (*closeThemeData)(HANDLE theme) = nullptr;
 };
