@@ -2,6 +2,7 @@
 
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 void InstallAppServiceSlots() {
   AppNeighbours& neighbours = GetAppNeighbours();
@@ -14,6 +15,7 @@ void InstallAppServiceSlots() {
     return true;
   };
   neighbours.findSiteRootForURL = FindSiteRootForURL;
+  SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
 }
 
 void RemoveAppServiceSlots() {
@@ -21,4 +23,5 @@ void RemoveAppServiceSlots() {
   neighbours.getUserDataFolder = nullptr;
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;
+  SetDialogHelpHandler(nullptr);
 }

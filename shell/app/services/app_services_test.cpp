@@ -21,6 +21,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/corvel_app.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -270,6 +271,10 @@ TEST_F(AppServicesTest, HelpContextsMoveIntoTheProgramsRange) {
   app_.ShowHelp(100, 8);     // HELP_CONTEXTPOPUP
   app_.ShowHelp(0x1234, 3);  // HELP_CONTENTS
   EXPECT_EQ(services_.helpIds, (std::vector<DWORD>{65636, 65636, 0x1234}));
+  // The shared dialogs' help reaches the application's.
+  services_.helpIds.clear();
+  ShowDialogHelp(30 + kPageHelpBase, kHelpContextCommand);
+  EXPECT_EQ(services_.helpIds, (std::vector<DWORD>{30 + 0x20000 + 0x10000}));
 }
 
 struct CallbackLog {

@@ -11,6 +11,8 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
+#include "shell/dialogs/base/theme_background.h"
+#include "shell/dialogs/progress/progress.h"
 
 namespace {
 
@@ -74,6 +76,11 @@ BOOL CorvelApp::InitEnvironment() {
   useDynamicFontMapping = FALSE;
 
   LoadThemeLibrary();
+  ThemeBackgroundFunctions themed;
+  themed.drawThemeBackground =
+      reinterpret_cast<decltype(themed.drawThemeBackground)>(ThemeLibrary().drawThemeBackground);
+  themed.closeThemeData = reinterpret_cast<decltype(themed.closeThemeData)>(ThemeLibrary().closeThemeData);
+  SetThemeBackgroundFunctions(themed);
   Neighbours().InitLocale();
   Neighbours().InitUIFontTable();
   LoadEditableExtensions();
@@ -97,6 +104,7 @@ BOOL CorvelApp::InitEnvironment() {
 
 int CorvelApp::ExitInstance() {
   channel_.StopListening();
+  DestroyProgressDialog();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");

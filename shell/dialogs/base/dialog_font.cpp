@@ -1,0 +1,26 @@
+#include "shell/dialogs/base/dialog_font.h"
+
+#include "foundation/drawing/ui_font_table.h"
+#include "platform/gdi/afxgdi.h"
+#include "platform/win/messages/control_messages.h"
+
+namespace {
+
+bool& CustomFont() {
+  static bool use = false;
+  return use;
+}
+
+}  // namespace
+
+bool UseCustomDialogFont() { return CustomFont(); }
+void SetUseCustomDialogFont(bool use) { CustomFont() = use; }
+
+void ApplyDialogFont(CWnd* window) {
+  if (!window || !window->m_hWnd) return;
+  CFont* font = UIFontTable::Instance().GetFont(0, 0);
+  if (!font) return;
+  const WPARAM handle = reinterpret_cast<WPARAM>(font->m_hObject);
+  window->SendMessage(WM_SETFONT, handle, FALSE);
+  window->SendMessageToDescendants(WM_SETFONT, handle, FALSE);
+}

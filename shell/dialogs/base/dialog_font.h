@@ -1,0 +1,12 @@
+// The application's own dialog font, used instead of the templates' when
+// the user needs it (large accessibility fonts, an interface language
+// other than English). The application says so when it starts.
+#pragma once
+
+#include "platform/afx/wnd.h"
+
+bool UseCustomDialogFont();
+void SetUseCustomDialogFont(bool use);
+// Sends the dialog font to the window and all its descendants, when the
+// application's font table has one.
+void ApplyDialogFont(CWnd* window);
