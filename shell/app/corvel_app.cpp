@@ -15,6 +15,7 @@ CorvelApp::CorvelApp(LPCTSTR appName)
   if (AfxGetApp() == this) {
     InstallIdleBridges();
     InstallAppServiceSlots();
+    InstallMessageBoxHandler();
   }
 }
 
@@ -23,6 +24,7 @@ CorvelApp::CorvelApp(LPCTSTR appName)
 CorvelApp::~CorvelApp() {
   if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
   if (AfxGetApp() == this) {
+    RemoveMessageBoxHandler();
     RemoveAppServiceSlots();
     RemoveIdleBridges();
   }
