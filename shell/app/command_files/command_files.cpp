@@ -26,16 +26,15 @@ bool HasHTMLExtension(const CString& name, int nameStart) {
   return extension.GetLength() >= 3 && (extension.CompareNoCase(u"htm") == 0 || extension.CompareNoCase(u"html") == 0);
 }
 
-// Runs the BODY's onLoad text of an opened command file in its scope; a
-// script error is shown with the stop icon.
+// Runs the BODY's onLoad text of an opened command file in its scope. The
+// evaluation shows a script error itself, with the stop icon, so it is not
+// shown a second time here.
 void RunOnLoad(JSMfcDoc* document) {
   const CString& onLoad = document->GetOnLoadText();
   if (onLoad.IsEmpty()) return;
   CString result;
-  if (JSEvaluateInDocument(nullptr, document, onLoad, document->GetFileName(), CString(), 0, u"onLoad", &result, 0,
-                           true, true, true, true, 0, false) == kJSEvalFailed) {
-    AppMessageBox(nullptr, result, MB_ICONSTOP, 0);
-  }
+  JSEvaluateInDocument(nullptr, document, onLoad, document->GetFileName(), CString(), 0, u"onLoad", &result, 0, true,
+                       true, true, true, 0, false);
 }
 
 // Script text of the switch in a new empty document of its own.
@@ -48,10 +47,8 @@ void RunScriptText(const CString& script) {
   CorvelDoc* previous = GetJSCurrentDocument();
   SetJSCurrentDocument(document);
   CString result;
-  if (JSEvaluateInDocument(nullptr, document, script, CString(), CString(), 0, CString(), &result, 0, true, true, true,
-                           true, 0, true) == kJSEvalFailed) {
-    AppMessageBox(nullptr, result, MB_ICONSTOP, 0);
-  }
+  JSEvaluateInDocument(nullptr, document, script, CString(), CString(), 0, CString(), &result, 0, true, true, true,
+                       true, 0, true);
   SetJSCurrentDocument(previous);
   host::CloseDocument(document);
 }
