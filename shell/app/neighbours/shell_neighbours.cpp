@@ -5,6 +5,7 @@
 #include "platform/gdi/wingdi.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
+#include "shell/app/prefs/prefs_model.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   static bool initialised = false;
@@ -23,6 +24,8 @@ bool ShellNeighbours::RegisterClipboardFormatsAndMessages() { return true; }
 void ShellNeighbours::InitLocale() { InitCharSets(); }
 
 void ShellNeighbours::InitUIFontTable() { UIFontTable::Instance().Initialize(); }
+
+void ShellNeighbours::LoadPreferenceStore() { GetPrefsModel().LoadAll(); }
 
 bool ShellNeighbours::ConstrainLayout() {
   return pl::AppProfile().GetProfileBool(u"Layout Preferences", u"Constrain Layout", false);
