@@ -19,7 +19,7 @@
 
 namespace {
 
-class RecordingNeighbours : public PrefsNeighbours {
+class RecordingPrefsNeighbours : public PrefsNeighbours {
  public:
   bool HasSiteList() override { return sites > 0; }
   int SiteCount() override { return sites; }
@@ -76,7 +76,7 @@ class PrefsModelTest : public ConfigurationTest {
     older.WriteProfileString(group, name, value);
   }
 
-  RecordingNeighbours neighbours_;
+  RecordingPrefsNeighbours neighbours_;
   PrefsModel model_;
 };
 
