@@ -161,6 +161,12 @@ class CorvelApp : public CWinApp {
   // The "-qvjs=" switch: a file:/// address of an HTML command file, or
   // script text.
   void RunScriptFromCommandLine(const CString& commandLine);
+  // XML data from the file (chosen by the user when the path is empty) into
+  // the active page's template data; 0 without an active page, else 1.
+  int ImportXMLIntoTemplate(const CString& path);
+  // The active page's style sheets exported (nothing is written in this
+  // system); a folder that cannot be made is reported.
+  void ExportCSS();
 
   // ---- frames and documents ----
   void SetActiveFrame(CFrameWnd* frame);
