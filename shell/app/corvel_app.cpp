@@ -1,6 +1,7 @@
 #include "shell/app/corvel_app.h"
 
 #include "platform/base/threads/thread.h"
+#include "shell/app/crash/crash_dump.h"
 #include "shell/app/idle/idle_bridges.h"
 #include "shell/app/services/app_service_slots.h"
 
@@ -24,6 +25,7 @@ CorvelApp::CorvelApp(LPCTSTR appName)
 CorvelApp::~CorvelApp() {
   if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
   if (AfxGetApp() == this) {
+    RemoveCrashHandler();
     RemoveMessageBoxHandler();
     RemoveAppServiceSlots();
     RemoveIdleBridges();

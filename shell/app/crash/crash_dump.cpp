@@ -215,6 +215,10 @@ void PrepareCrashDumps() {
   ::backtrace(frames, 2);
 }
 
+void RefreshCrashLogFolder() {
+  if (installed) PrepareCrashDumps();
+}
+
 int WriteCrashDump(const siginfo_t* info, void*) {
   if (!writerArmed.exchange(false)) return 0;
   if (!folderReady) return 0;

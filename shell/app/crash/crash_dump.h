@@ -27,6 +27,9 @@ void CrashExceptionFilter(int signalNumber, siginfo_t* info, void* context);
 int WriteCrashDump(const siginfo_t* info, void* reserved);
 // Works out the folder and the version text for later dumps.
 void PrepareCrashDumps();
+// Works the folder out again while the handler is installed (the
+// application has just worked out the user's data folder).
+void RefreshCrashLogFolder();
 
 // The application's per-user data folder once it is known, else the
 // program's configuration folder, with "CrashLogs\" appended; false when

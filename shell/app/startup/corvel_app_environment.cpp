@@ -9,6 +9,7 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/crash/crash_dump.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
 
@@ -24,6 +25,7 @@ constexpr UINT IDS_DEFAULT_BROWSER = 2077;
 }  // namespace
 
 BOOL CorvelApp::InitInstance() {
+  InstallCrashHandler();
   if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
     launchAndAdminister = TRUE;
     showSplash = FALSE;
@@ -96,6 +98,7 @@ BOOL CorvelApp::InitEnvironment() {
 }
 
 int CorvelApp::ExitInstance() {
+  RemoveCrashHandler();
   channel_.StopListening();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
