@@ -200,4 +200,34 @@ TEST(WindowDrawing, ADialogSitsBesideItsOwnerAndAClipScopeRestoresTheRegion) {
   DeleteDC(dc);
 }
 
+TEST(WindowDrawing, OutlinesAndTheClipAroundAChild) {
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(dc, 40, 40);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+  const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  DrawRectOutline(dc, 5, 5, 30, 20);
+  SelectObject(dc, oldPen);
+  for (const POINT p : {POINT{5, 5}, POINT{17, 5}, POINT{30, 12}, POINT{17, 20}, POINT{5, 12}}) {
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(GetPixel(dc, 17, 12), RGB(255, 255, 255)) << "only the sides";
+
+  // The child's rectangle, in the parent's client coordinates, is left out.
+  const HWND parent = MakeWindow(nullptr, WS_OVERLAPPED | WS_VISIBLE, RECT{100, 100, 300, 300});
+  const HWND child = MakeWindow(parent, WS_CHILD | WS_VISIBLE, RECT{10, 10, 20, 20});
+  PatBlt(dc, 0, 0, 40, 40, WHITENESS);
+  ExcludeChildFromClip(CWnd::FromHandle(parent), dc, nullptr);
+  ExcludeChildFromClip(CWnd::FromHandle(parent), dc, CWnd::FromHandle(child));
+  PatBlt(dc, 0, 0, 40, 40, BLACKNESS);
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 25, 25), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 0));
+  DestroyWindow(parent);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 }  // namespace

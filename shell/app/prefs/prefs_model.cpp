@@ -77,9 +77,11 @@ void PrefsModel::LoadAll() {
   styleSheetWindow.Load();
   htmlOutput.Load();
   StyleSheetMediaTypePreference();
+  loaded_ = true;
 }
 
 void PrefsModel::SaveAll() {
+  if (!loaded_) return;
   sourceFormat.Save(false);
   grids.Save(false);
   layout.Save(false);

@@ -35,7 +35,8 @@ class PrefsModel {
   // Migrates once, then reads every group.
   void LoadAll();
   // Writes the groups that changed; the groups written only by their
-  // assign operation or by the preference pages are left out.
+  // assign operation or by the preference pages are left out. Nothing is
+  // written before LoadAll ran: the defaults would replace what is stored.
   void SaveAll();
   // The one-time carry-over of an older version's preferences and sites.
   void Migrate();
@@ -94,6 +95,7 @@ class PrefsModel {
 
  private:
   bool invisiblesSuppressed_ = false;
+  bool loaded_ = false;
   PrefsNeighbours* neighbours_;
 };
 

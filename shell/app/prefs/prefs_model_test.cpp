@@ -190,7 +190,13 @@ TEST_F(PrefsModelTest, WindowSizesComeFromTheStoredCountWithDefaultsForMissingEn
 }
 
 TEST_F(PrefsModelTest, AnUnchangedAssignWritesNothingAndAChangedOneOnlyItsGroup) {
+  // Before the load nothing is written: the defaults would replace what is
+  // stored.
+  Write(u"Source Format", u"Use Tabs", u"TRUE");
+  model_.SaveAll();
+  EXPECT_EQ(Stored(u"Source Format", u"Use Tabs"), u"TRUE");
   model_.LoadAll();
+  EXPECT_TRUE(model_.sourceFormat.useTabs);
   const std::string loaded = RegistryText();
   model_.AssignSourceFormat(model_.sourceFormat, false);
   model_.AssignGrids(model_.grids, false);

@@ -10,6 +10,7 @@
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
 
@@ -98,12 +99,13 @@ BOOL CorvelApp::InitEnvironment() {
 }
 
 int CorvelApp::ExitInstance() {
-  RemoveCrashHandler();
   channel_.StopListening();
+  GetPrefsModel().SaveAll();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
   }
+  RemoveCrashHandler();
   return CWinApp::ExitInstance();
 }
 
