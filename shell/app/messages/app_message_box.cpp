@@ -57,8 +57,15 @@ int CorvelApp::ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT 
   }
   EnableModeless(FALSE);
   if (owner == nullptr) owner = AfxGetMainWnd();
-  const DWORD savedContext = m_dwPromptContext;
-  if (helpId != 0) m_dwPromptContext = helpId + kPromptHelpBase;
+  // A box over a frame tells its help id through the frame's context.
+  DWORD* context = &m_dwPromptContext;
+  if (CWnd* top = owner ? owner->GetTopLevelParent() : nullptr) {
+    if (auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandlePermanent(top->m_hWnd))) {
+      context = &frame->m_dwPromptContext;
+    }
+  }
+  const DWORD savedContext = *context;
+  if (helpId != 0) *context = helpId + kPromptHelpBase;
 
   ModalWindowState modal;
   modal.Enter(owner);
@@ -70,7 +77,7 @@ int CorvelApp::ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT 
   SetToolWindowRestacking(restacking);
   modal.Leave(true);
 
-  m_dwPromptContext = savedContext;
+  *context = savedContext;
   EnableModeless(TRUE);
   return answer;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/config/config_test_fixture.h"
+#include "platform/afx/frame_wnd.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
@@ -134,6 +135,22 @@ TEST_F(MessageBoxTest, TheHelpIdIsThePromptContextWhileTheBoxIsUp) {
   EXPECT_EQ(app_.ShowMessageBox(nullptr, u"Saved.", MB_OK, 12), IDOK);
   EXPECT_EQ(during, 0x30000u + 12);
   EXPECT_EQ(app_.m_dwPromptContext, 7u);
+
+  // Over a frame, the frame's context carries it.
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"frame"));
+  frame->m_dwPromptContext = 3;
+  DWORD frameDuring = 0, appDuring = 0;
+  pl::SetDialogAutomation([&](HWND box) {
+    frameDuring = frame->m_dwPromptContext;
+    appDuring = app_.m_dwPromptContext;
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(app_.ShowMessageBox(frame, u"Saved.", MB_OK, 20), IDOK);
+  EXPECT_EQ(frameDuring, 0x30000u + 20);
+  EXPECT_EQ(appDuring, 7u);
+  EXPECT_EQ(frame->m_dwPromptContext, 3u);
+  frame->DestroyWindow();
 }
 
 TEST(DefaultIcon, OnlyTheOkAndYesNoButtonGroupsWithoutAnIconGetTheExclamation) {
