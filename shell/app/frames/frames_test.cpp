@@ -147,6 +147,33 @@ TEST(WindowDrawing, ShadingBlackensEveryOtherPixelFromTheRectanglesCorner) {
   DeleteDC(dc);
 }
 
+TEST(WindowDrawing, TintingMixesTheColourIntoEveryOtherPixel) {
+  gdi::EnsureGuiApplication();
+  // A colour bitmap: one made compatible with the memory DC would be
+  // monochrome.
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HBITMAP bitmap = CreateCompatibleBitmap(GetScreenDC(), 16, 16);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 16, 16, WHITENESS);
+  const COLORREF text = GetTextColor(dc);
+  EXPECT_EQ(TintRect(dc, RECT{2, 2, 10, 10}, RGB(255, 0, 0)), 1);
+  int tinted = 0, kept = 0;
+  for (int y = 2; y < 10; ++y) {
+    for (int x = 2; x < 10; ++x) {
+      const COLORREF pixel = GetPixel(dc, x, y);
+      ASSERT_TRUE(pixel == RGB(255, 0, 0) || pixel == RGB(255, 255, 255)) << x << "," << y << " " << pixel;
+      (pixel == RGB(255, 0, 0) ? tinted : kept)++;
+    }
+  }
+  EXPECT_EQ(tinted, 32);
+  EXPECT_EQ(kept, 32);
+  EXPECT_EQ(GetPixel(dc, 12, 12), RGB(255, 255, 255));
+  EXPECT_EQ(GetTextColor(dc), text);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST(WindowDrawing, SlidingShowsAHiddenChildInItsPlaceAndLeavesAVisibleOneAlone) {
   const HWND parent = MakeWindow(nullptr, WS_OVERLAPPED | WS_VISIBLE, RECT{0, 0, 300, 40});
   const HWND child = MakeWindow(parent, WS_CHILD | WS_VISIBLE, RECT{10, 30, 110, 50});
