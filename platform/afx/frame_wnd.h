@@ -87,6 +87,9 @@ class CFrameWnd : public CWnd {
   void SetMessageText(UINT nID);
   UINT m_nIDTracking = 0;
   UINT m_nIDLastMessage = 0;
+  // The help context of what the frame prompts for (a message box shown
+  // over it sets its own for the time it is up).
+  DWORD m_dwPromptContext = 0;
   virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 

@@ -157,6 +157,45 @@ TEST(Brushes, HatchedAndHalftonePatterns) {
   DeleteObject(halftone);
 }
 
+TEST(Regions, PaintingMixesTheBrushByTheMixModeAndFillingCopiesIt) {
+  Canvas c(4, 1);
+  SetPixel(c.dc, 0, 0, RGB(0, 0, 0));
+  SetPixel(c.dc, 1, 0, RGB(0, 255, 0));
+  HRGN all = CreateRectRgn(0, 0, 4, 1);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  const HGDIOBJ old = SelectObject(c.dc, red);
+  struct Case {
+    int mode;
+    COLORREF black, green, white;
+  };
+  const Case cases[] = {
+      {R2_COPYPEN, RGB(255, 0, 0), RGB(255, 0, 0), RGB(255, 0, 0)},
+      {R2_MASKPEN, RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 0, 0)},
+      {R2_MERGEPEN, RGB(255, 0, 0), RGB(255, 255, 0), RGB(255, 255, 255)},
+      {R2_XORPEN, RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 255)},
+      {R2_NOP, RGB(0, 0, 0), RGB(0, 255, 0), RGB(255, 255, 255)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mode);
+    SetPixel(c.dc, 0, 0, RGB(0, 0, 0));
+    SetPixel(c.dc, 1, 0, RGB(0, 255, 0));
+    SetPixel(c.dc, 2, 0, RGB(255, 255, 255));
+    SetROP2(c.dc, k.mode);
+    ASSERT_TRUE(PaintRgn(c.dc, all));
+    EXPECT_EQ(c.At(0, 0), k.black);
+    EXPECT_EQ(c.At(1, 0), k.green);
+    EXPECT_EQ(c.At(2, 0), k.white);
+  }
+  // Filling ignores the mix mode.
+  SetROP2(c.dc, R2_MASKPEN);
+  SetPixel(c.dc, 0, 0, RGB(0, 0, 0));
+  ASSERT_TRUE(FillRgn(c.dc, all, red));
+  EXPECT_EQ(c.At(0, 0), RGB(255, 0, 0));
+  SelectObject(c.dc, old);
+  DeleteObject(red);
+  DeleteObject(all);
+}
+
 // A 4x1 source of black, white, red and blue.
 struct KnownImage {
   Canvas canvas{4, 1};

@@ -107,24 +107,40 @@ QRegion ToDeviceRegion(Dc& dc, const QRegion& r) {
   for (const QRect& rc : r) out += dc.ToDeviceRect(rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1);
   return out;
 }
-BOOL FillRegionWith(HDC hdc, HRGN h, Brush* brush) {
+BOOL FillRegionWith(HDC hdc, HRGN h, Brush* brush, DWORD rop) {
   Dc* dc = AsDc(hdc);
   Region* r = AsRegion(h);
   if (!dc || !r || !brush) return FALSE;
   Pattern pattern(*dc, brush);
-  for (const QRect& rc : ToDeviceRegion(*dc, r->region)) ApplyRop3(*dc, rc, nullptr, &pattern, PATCOPY);
+  for (const QRect& rc : ToDeviceRegion(*dc, r->region)) ApplyRop3(*dc, rc, nullptr, &pattern, rop);
   return TRUE;
+}
+
+// The raster operation of a mix mode, the brush standing for the pen: bit
+// k of the operation is the mode's answer for the pattern and destination
+// bits at k (the mode's truth table is R2 code - 1, indexed by pattern * 2
+// + destination).
+DWORD Rop3OfMixMode(int rop2) {
+  const int table = rop2 - 1;
+  DWORD code = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int p = (0xF0 >> k) & 1;
+    const int d = (0xAA >> k) & 1;
+    code |= static_cast<DWORD>((table >> (p * 2 + d)) & 1) << k;
+  }
+  return code << 16;
 }
 }  // namespace
 
 BOOL FillRgn(HDC hdc, HRGN h, HBRUSH hbr) {
   Record(AsDc(hdc), "FillRgn");
-  return FillRegionWith(hdc, h, AsBrush(hbr));
+  return FillRegionWith(hdc, h, AsBrush(hbr), PATCOPY);
 }
 BOOL PaintRgn(HDC hdc, HRGN h) {
   Dc* dc = AsDc(hdc);
   Record(dc, "PaintRgn");
-  return dc && FillRegionWith(hdc, h, dc->CurrentBrush());
+  // Painting mixes the brush in by the mix mode, as a pen draws.
+  return dc && FillRegionWith(hdc, h, dc->CurrentBrush(), Rop3OfMixMode(dc->s.rop2));
 }
 BOOL InvertRgn(HDC hdc, HRGN h) {
   Dc* dc = AsDc(hdc);

@@ -1,5 +1,9 @@
 #include "platform/reg/profile.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/base/system/winerror.h"
@@ -22,6 +26,15 @@ class KeyHolder {
  private:
   HKEY key_;
 };
+
+constexpr const char16_t* kDefaultSentinel = u"_DEFAULT_";
+
+// The text's ASCII characters; anything else cannot belong to a number.
+std::string NumberText(const CString& text) {
+  std::string out;
+  for (char16_t c : text.View()) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  return out;
+}
 
 }  // namespace
 
@@ -148,6 +161,39 @@ bool Profile::GetProfileBool(LPCTSTR section, LPCTSTR entry, bool defaultValue) 
 
 BOOL Profile::WriteProfileBool(LPCTSTR section, LPCTSTR entry, bool value) const {
   return WriteProfileString(section, entry, value ? u"TRUE" : u"FALSE");
+}
+
+int Profile::GetProfileLong(LPCTSTR section, LPCTSTR entry, int defaultValue) const {
+  const CString text = GetProfileString(section, entry, kDefaultSentinel);
+  if (text == kDefaultSentinel) return defaultValue;
+  const std::string number = NumberText(text);
+  const long long value = std::strtoll(number.c_str(), nullptr, 10);
+  return static_cast<int>(static_cast<unsigned long long>(value));
+}
+
+BOOL Profile::WriteProfileLongText(LPCTSTR section, LPCTSTR entry, int value) const {
+  CString text;
+  text.Format(u"%d", value);
+  return WriteProfileString(section, entry, text);
+}
+
+double Profile::GetProfileDouble(LPCTSTR section, LPCTSTR entry, double defaultValue) const {
+  const CString text = GetProfileString(section, entry, kDefaultSentinel);
+  if (text == kDefaultSentinel) return defaultValue;
+  // Read the same whatever the locale's decimal point.
+  const std::string number = NumberText(text);
+  const char* begin = number.c_str();
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  if (*begin == '+') ++begin;
+  double value = 0;
+  return std::from_chars(begin, number.c_str() + number.size(), value).ec == std::errc() ? value : 0;
+}
+
+BOOL Profile::WriteProfileDouble(LPCTSTR section, LPCTSTR entry, double value) const {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::u16string text(buffer, result.ptr);
+  return WriteProfileString(section, entry, text.c_str());
 }
 
 Profile& AppProfile() {

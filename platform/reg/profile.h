@@ -14,6 +14,8 @@ class Profile {
   // Settings go under Software\<company>\<profileName>.
   void SetRegistryKey(LPCTSTR company, LPCTSTR profileName);
   BOOL HasRegistryKey() const { return !company_.IsEmpty(); }
+  const CString& Company() const { return company_; }
+  const CString& ProfileName() const { return profileName_; }
 
   // The profile key and a section's key, made when missing; null without a
   // registry key. The caller closes them.
@@ -36,6 +38,15 @@ class Profile {
   // Booleans are the strings "TRUE" and "FALSE"; any other text reads false.
   bool GetProfileBool(LPCTSTR section, LPCTSTR entry, bool defaultValue) const;
   BOOL WriteProfileBool(LPCTSTR section, LPCTSTR entry, bool value) const;
+
+  // Numbers kept as text, with "_DEFAULT_" (or no value) standing for the
+  // caller's default. A long reads the decimal number the text starts with
+  // (0 when there is none); a real number is written as the shortest text
+  // that reads back as the same number.
+  int GetProfileLong(LPCTSTR section, LPCTSTR entry, int defaultValue) const;
+  BOOL WriteProfileLongText(LPCTSTR section, LPCTSTR entry, int value) const;
+  double GetProfileDouble(LPCTSTR section, LPCTSTR entry, double defaultValue) const;
+  BOOL WriteProfileDouble(LPCTSTR section, LPCTSTR entry, double value) const;
 
  private:
   CString company_;

@@ -311,3 +311,40 @@ TEST_F(Registry, ProfileStoresTypedValuesUnderTheMakerKey) {
 
 }  // namespace
 }  // namespace pl
+
+namespace pl {
+namespace {
+
+TEST_F(Registry, NumbersKeptAsTextReadBackEqualAndTheSentinelGivesTheDefault) {
+  Profile profile;
+  profile.SetRegistryKey(u"Orvanel", u"Quillory 3");
+  struct DoubleCase {
+    double value;
+    const char16_t* text;
+  };
+  const DoubleCase doubles[] = {
+      {0.5, u"0.5"}, {50, u"50"}, {0.1234567, u"0.1234567"}, {-2.25, u"-2.25"}, {1e21, u"1e+21"}};
+  for (const DoubleCase& c : doubles) {
+    EXPECT_TRUE(profile.WriteProfileDouble(u"Grids Preferences", u"Resolution", c.value));
+    EXPECT_EQ(profile.GetProfileString(u"Grids Preferences", u"Resolution"), CString(c.text));
+    EXPECT_EQ(profile.GetProfileDouble(u"Grids Preferences", u"Resolution", 7), c.value);
+  }
+  struct TextCase {
+    const char16_t* stored;  // null: no value
+    int asLong;
+    double asDouble;
+  };
+  const TextCase texts[] = {{nullptr, 9, 9.5}, {u"_DEFAULT_", 9, 9.5}, {u"_default_", 0, 0}, {u"42 apples", 42, 42},
+                            {u" -7", -7, -7},  {u"apples", 0, 0},      {u"2.75", 2, 2.75},   {u"+3", 3, 3}};
+  for (const TextCase& c : texts) {
+    profile.WriteProfileString(u"Invisibles Defaults", u"Show", c.stored);
+    EXPECT_EQ(profile.GetProfileLong(u"Invisibles Defaults", u"Show", 9), c.asLong);
+    EXPECT_EQ(profile.GetProfileDouble(u"Invisibles Defaults", u"Show", 9.5), c.asDouble);
+  }
+  EXPECT_TRUE(profile.WriteProfileLongText(u"Invisibles Defaults", u"Show", 0x405001));
+  EXPECT_EQ(profile.GetProfileString(u"Invisibles Defaults", u"Show"), CString(u"4214785"));
+  EXPECT_EQ(profile.GetProfileLong(u"Invisibles Defaults", u"Show", 0), 0x405001);
+}
+
+}  // namespace
+}  // namespace pl

@@ -1,6 +1,7 @@
 #include "shell/app/corvel_app.h"
 
 #include "platform/base/threads/thread.h"
+#include "shell/app/crash/crash_dump.h"
 #include "shell/app/idle/idle_bridges.h"
 #include "shell/app/services/app_service_slots.h"
 
@@ -15,6 +16,7 @@ CorvelApp::CorvelApp(LPCTSTR appName)
   if (AfxGetApp() == this) {
     InstallIdleBridges();
     InstallAppServiceSlots();
+    InstallMessageBoxHandler();
   }
 }
 
@@ -23,6 +25,8 @@ CorvelApp::CorvelApp(LPCTSTR appName)
 CorvelApp::~CorvelApp() {
   if (lowMemoryNode != nullptr) RemoveIdleHandler(lowMemoryNode);
   if (AfxGetApp() == this) {
+    RemoveCrashHandler();
+    RemoveMessageBoxHandler();
     RemoveAppServiceSlots();
     RemoveIdleBridges();
   }

@@ -143,6 +143,31 @@ class CorvelApp : public CWinApp {
   // The wait cursor's current depth (the framework's count).
   int WaitCursorDepth() const { return waitCursorDepth_; }
 
+  // ---- message boxes and command files ----
+  // Every box of the program: the caption "Quillory", the owner (the main
+  // window when none is given), the help context of the help id, and the
+  // other top-level windows disabled while it is up. In automated-test mode
+  // the text goes to the test log and the answer is IDOK.
+  virtual int ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT helpId);
+  // The framework's boxes (AfxMessageBox) come here, without an owner.
+  virtual int DoMessageBox(LPCTSTR text, UINT type, UINT helpId);
+  // Counted: every FALSE needs its TRUE.
+  void EnableModeless(BOOL enable);
+  BOOL IsModelessEnabled() const { return modelessDisabled_ == 0; }
+  // Runs the HTML command files of "Configuration\<subfolder>" under the
+  // program folder as this user sees that folder: "QVinit.htm" first, then
+  // the others by name.
+  void RunConfigurationScripts(const CString& programFolder, const CString& subfolder);
+  // The "-qvjs=" switch: a file:/// address of an HTML command file, or
+  // script text.
+  void RunScriptFromCommandLine(const CString& commandLine);
+  // XML data from the file (chosen by the user when the path is empty) into
+  // the active page's template data; 0 without an active page, else 1.
+  int ImportXMLIntoTemplate(const CString& path);
+  // The active page's style sheets exported (nothing is written in this
+  // system); a folder that cannot be made is reported.
+  void ExportCSS();
+
   // ---- frames and documents ----
   void SetActiveFrame(CFrameWnd* frame);
   CFrameWnd* GetActiveFrame() const { return activeFrame; }
@@ -277,6 +302,8 @@ class CorvelApp : public CWinApp {
   CallbackList viewClosingCallbacks;
   CallbackList documentOpenedCallbacks;
   BOOL automatedTest = FALSE;
+  // The help context of the prompt shown while a box is up.
+  DWORD m_dwPromptContext = 0;
   BOOL thirdPartyTagsLoaded = FALSE;
 
   COLORREF customColors[16] = {};
@@ -307,6 +334,8 @@ class CorvelApp : public CWinApp {
     CorvelApp& app_;
   };
 
+  void InstallMessageBoxHandler();
+  void RemoveMessageBoxHandler();
   void QueueNode(IdleNode* node);
   void ShowTrackingHint(const CString& text);
   void DestroyPendingWindow(CWnd* window);
@@ -324,6 +353,7 @@ class CorvelApp : public CWinApp {
   LowMemoryWarning lowMemoryWarning_{*this};
   int waitCursorDepth_ = 0;
   BOOL inMenuLoop_ = FALSE;
+  int modelessDisabled_ = 0;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;

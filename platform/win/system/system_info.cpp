@@ -5,6 +5,7 @@
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
+#include "platform/win/system/monitors.h"
 
 namespace {
 std::atomic<UINT> wheelLines{3};
@@ -19,6 +20,10 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
       *static_cast<UINT*>(pvParam) = wheelLines.load();
       return TRUE;
     case SPI_SETWHEELSCROLLLINES: wheelLines = uiParam; return TRUE;
+    case SPI_GETWORKAREA:
+      if (!pvParam) break;
+      *static_cast<RECT*>(pvParam) = WorkAreaRect();
+      return TRUE;
     default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

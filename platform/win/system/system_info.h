@@ -12,7 +12,8 @@ constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
 // The wheel's lines per notch (3 unless set; WHEEL_PAGESCROLL for a page),
-// kept for the process. FALSE (ERROR_INVALID_PARAMETER) for other actions.
+// kept for the process, and the work area (SPI_GETWORKAREA, see
+// monitors.h). FALSE (ERROR_INVALID_PARAMETER) for other actions.
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
 inline BOOL SystemParametersInfo(UINT a, UINT p, PVOID v, UINT w) { return SystemParametersInfoW(a, p, v, w); }
 

@@ -6,6 +6,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
 #include "shell/app/picture_services.h"
+#include "shell/app/prefs/prefs_model.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   static bool initialised = false;
@@ -24,6 +25,8 @@ bool ShellNeighbours::RegisterClipboardFormatsAndMessages() { return true; }
 void ShellNeighbours::InitLocale() { InitCharSets(); }
 
 void ShellNeighbours::InitUIFontTable() { UIFontTable::Instance().Initialize(); }
+
+void ShellNeighbours::LoadPreferenceStore() { GetPrefsModel().LoadAll(); }
 
 bool ShellNeighbours::ConstrainLayout() {
   return pl::AppProfile().GetProfileBool(u"Layout Preferences", u"Constrain Layout", false);

@@ -46,10 +46,10 @@ class ShellNeighbours {
   virtual void InitLocale();
   virtual void InitUIFontTable();
 
-  // Every preference group read from the registry into the store (reads
-  // nothing), and the loaded "Layout Preferences" / "Constrain Layout"
-  // (from the profile, default FALSE).
-  virtual void LoadPreferenceStore() {}
+  // Every preference group read from the registry into the program's
+  // preferences model, and "Layout Preferences" / "Constrain Layout" (from
+  // the profile, default FALSE).
+  virtual void LoadPreferenceStore();
   virtual bool ConstrainLayout();
 
   // A splash shown at least minimumMs (none: null).

@@ -9,6 +9,8 @@
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/crash/crash_dump.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
 #include "shell/dialogs/base/theme_background.h"
@@ -26,6 +28,7 @@ constexpr UINT IDS_DEFAULT_BROWSER = 2077;
 }  // namespace
 
 BOOL CorvelApp::InitInstance() {
+  InstallCrashHandler();
   if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
     launchAndAdminister = TRUE;
     showSplash = FALSE;
@@ -105,10 +108,12 @@ BOOL CorvelApp::InitEnvironment() {
 int CorvelApp::ExitInstance() {
   channel_.StopListening();
   DestroyProgressDialog();
+  GetPrefsModel().SaveAll();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
   }
+  RemoveCrashHandler();
   return CWinApp::ExitInstance();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/threads/msgqueue.h"
+#include "platform/base/threads/thread.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/shell/shell_folders.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/crash/crash_dump.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ BOOL CorvelApp::GetUserDataFolder(CString& out) {
   if (userDataFolder.IsEmpty()) {
     userDataFolder = UserApplicationDataFolder() + ProductSubfolders();
     if (::GetFileAttributes(userDataFolder) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(userDataFolder);
+    // Dumps go to the user's data folder from now on.
+    RefreshCrashLogFolder();
     if (isWindowsNT) {
       CString allUsers;
       GetAllUsersDataFolder(allUsers);

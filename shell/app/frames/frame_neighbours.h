@@ -1,0 +1,36 @@
+// What the window routines take from windows that other subsystems make:
+// the floating panels and their containers, the site window and its
+// container, the FTP log window and the find dialog. The answers of this
+// base class are those of a program that has none of them; their owners
+// derive from it, and tests hand the routines a double.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+
+class CWnd;
+
+class FrameNeighbours {
+ public:
+  virtual ~FrameNeighbours() = default;
+
+  // The mini frames that hold floating panels, shown or not.
+  virtual std::vector<CWnd*> FloatingPanelFrames() { return {}; }
+  // Whether a floating panel frame shows at least one panel.
+  virtual bool ShowsPanel(CWnd* /*frame*/) { return false; }
+  // The window of a floating panel container and the name of its panel;
+  // false for any other window.
+  virtual bool PanelContainerName(CWnd* /*window*/, CString& /*name*/) { return false; }
+
+  // The site window, the floating container it sits in, and the FTP log.
+  virtual CWnd* SiteWindow() { return nullptr; }
+  virtual CWnd* SiteContainer() { return nullptr; }
+  virtual CWnd* FtpLogWindow() { return nullptr; }
+  // The find and replace dialog.
+  virtual CWnd* FindDialog() { return nullptr; }
+};
+
+FrameNeighbours& GetFrameNeighbours();
+// Null restores the neutral answers.
+void SetFrameNeighbours(FrameNeighbours* neighbours);

@@ -1,0 +1,96 @@
+// The workers of the script API's application functions importXMLIntoTemplate
+// and exportCSS.
+#include <memory>
+
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/sheets/style_folder.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/files/tl_file.h"
+#include "platform/dlg/file_dialog.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/messages/app_message_box.h"
+#include "shell/app/services/template_data.h"
+
+namespace {
+
+constexpr UINT kImportTitle = 2087;
+constexpr UINT kXmlFilter = 14062;
+constexpr UINT kAllFilesFilter = 13490;
+constexpr UINT kCannotReadData = 2178;
+constexpr UINT kDataDoesNotFit = 2179;
+constexpr UINT kCannotApplyData = 2161;
+constexpr UINT kLockedStyleSheet = 11263;
+
+TemplateDataServices* current = nullptr;
+
+CString Text(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text;
+}
+
+// The file the user picks; empty when the dialog is cancelled.
+CString ChooseXmlFile() {
+  const CString filter = Text(kXmlFilter) + u"|*.xml|" + Text(kAllFilesFilter) + u"|*.*||";
+  CFileDialog dialog(TRUE, u"xml", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter);
+  const CString title = Text(kImportTitle);
+  dialog.m_ofn.lpstrTitle = title.GetString();
+  return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+}  // namespace
+
+TemplateDataServices& GetTemplateDataServices() {
+  static TemplateDataServices none;
+  return current ? *current : none;
+}
+
+void SetTemplateDataServices(TemplateDataServices* services) { current = services; }
+
+int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
+  CZCorvelDoc* page = GetActiveDocument(FALSE);
+  if (page == nullptr) return 0;
+  const CString path = givenPath.IsEmpty() ? ChooseXmlFile() : givenPath;
+  if (path.IsEmpty()) return 1;
+  TemplateDataServices& templates = GetTemplateDataServices();
+  TemplateInstanceData record;
+  CString xml;
+  int codePage = 0;
+  if (!ReadTextFileWithCodePage(path, xml, codePage) || !templates.ParseInstanceData(page, xml, record)) {
+    CString message;
+    message.Format(Text(kCannotReadData), path.GetString());
+    AppMessageBox(AfxGetMainWnd(), message, MB_ICONEXCLAMATION, 0);
+    return 1;
+  }
+  if (!record.errorText.IsEmpty()) {
+    AppMessageBoxId(nullptr, kDataDoesNotFit, MB_ICONSTOP, static_cast<UINT>(-1));
+    return 1;
+  }
+  if (!templates.ApplyInstanceData(page, record)) {
+    CString message;
+    message.Format(Text(kCannotApplyData), record.errorText.GetString());
+    AppMessageBox(nullptr, message, MB_ICONEXCLAMATION, 0);
+  }
+  return 1;
+}
+
+// The export itself writes nothing in this system; what remains is the
+// report of a style folder that cannot be made.
+void CorvelApp::ExportCSS() {
+  CZCorvelDoc* page = GetActiveDocument(FALSE);
+  if (page == nullptr) return;
+  try {
+    page->GetStyleLookupTable().GetStyleFolder(true);
+  } catch (const StyleFolder::Exception& error) {
+    // No folder was made, so there is no sheet document to name.
+    const CString sheetPath;
+    if (error.GetCode() == StyleFolder::Exception::kLockedRegion) {
+      CString message;
+      message.Format(Text(kLockedStyleSheet), sheetPath.GetString());
+      AppMessageBox(nullptr, message, MB_ICONEXCLAMATION, 0);
+    } else {
+      ShowStyleFolderError(error, sheetPath);
+    }
+  }
+}
