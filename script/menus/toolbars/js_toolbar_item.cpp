@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "engine/model/names/attr_ids.h"
-#include "engine/model/names/attr_list.h"
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/tchar_funcs.h"
-#include "platform/win/system/message_box.h"
+#include "script/menus/toolbars/toolbar_attributes.h"
 #include "script/menus/toolbars/toolbar_reports.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/script_host.h"
@@ -49,10 +48,7 @@ constexpr UpdateEventName kUpdateEvents[] = {
     {u"onValidationChange", kUpdateOnValidationChange},
 };
 
-CString Attribute(const Run* element, int attrId) {
-  const char16_t* value = AttrList::GetStringValue(&element->attrs, attrId, nullptr);
-  return value ? CString(value) : CString();
-}
+CString Attribute(const Run* element, int attrId) { return ToolbarAttribute(element, attrId); }
 
 bool Is(const CString& value, const char16_t* keyword) { return value.CompareNoCase(keyword) == 0; }
 
@@ -70,10 +66,6 @@ std::unique_ptr<ToolbarColorRect> ParseColorRect(const CString& text) {
   const std::string narrow(text.View().begin(), text.View().end());
   std::sscanf(narrow.c_str(), "%d %d %d %d", &rect->left, &rect->top, &rect->right, &rect->bottom);
   return rect;
-}
-
-void ShowFailure(bool showErrors, const CString& text) {
-  if (showErrors) host::MessageBox(text, MB_ICONHAND);
 }
 
 }  // namespace
@@ -186,7 +178,9 @@ bool JSToolbarItem::CallFileFunction(const char16_t* name, CString& result, int&
   return true;
 }
 
-bool JSToolbarItem::EvaluateShowIf(CorvelDoc* document, bool showErrors) {
+// The evaluation itself shows a script's failure in an error box; the
+// toolbars always ask for that (their show-errors flag is always set).
+bool JSToolbarItem::EvaluateShowIf(CorvelDoc* document, bool) {
   CString text = u"true";
   int code = kJSEvalDone;
   bool evaluated = false;
@@ -200,7 +194,6 @@ bool JSToolbarItem::EvaluateShowIf(CorvelDoc* document, bool showErrors) {
     evaluated = CallFileFunction(u"showIf", result, code);
   }
   if (evaluated) {
-    if (code == kJSEvalFailed) ShowFailure(showErrors, result);
     text = code == kJSEvalNoScope ? CString(u"false") : result;
   }
   return text.CompareNoCase(u"true") == 0;
@@ -211,7 +204,7 @@ bool JSToolbarItem::HasCurrentValue(CorvelDoc*) {
   return !contents.IsEmpty();
 }
 
-CString JSToolbarItem::GetCurrentValue(CorvelDoc* document, bool showErrors) {
+CString JSToolbarItem::GetCurrentValue(CorvelDoc* document, bool) {
   CString result;
   int code = kJSEvalDone;
   if (file.IsEmpty()) {
@@ -220,19 +213,15 @@ CString JSToolbarItem::GetCurrentValue(CorvelDoc* document, bool showErrors) {
   } else if (!CallFileFunction(u"getCurrentValue", result, code)) {
     return CString();
   }
-  if (code == kJSEvalFailed) {
-    ShowFailure(showErrors, result);
-    return CString();
-  }
   return code == kJSEvalDone ? result : CString();
 }
 
-CString JSToolbarItem::GetMenuId(bool showErrors) {
+CString JSToolbarItem::GetMenuId(bool) {
   if (file.IsEmpty()) return menuId;
   CString result;
   int code = kJSEvalDone;
+  // A failure's text is still the answer.
   if (!CallFileFunction(u"getMenuID", result, code)) return CString();
-  if (code == kJSEvalFailed) ShowFailure(showErrors, result);
   return result;
 }
 

@@ -1,23 +1,18 @@
 // Reading the toolbar files: toolbars, includes, item elements and item
 // references, with the reports of what is missing or taken twice.
 #include "engine/model/names/attr_ids.h"
-#include "engine/model/names/attr_list.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/config/app_folders.h"
 #include "script/menus/cached_corvel_doc.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/toolbar_attributes.h"
 #include "script/menus/toolbars/toolbar_reports.h"
 
 namespace {
 
 constexpr int kWalkChildren = 1;
 constexpr int kSkipChildren = 2;
-
-CString ToolbarAttribute(const Run* element, int attrId) {
-  const char16_t* value = AttrList::GetStringValue(&element->attrs, attrId, nullptr);
-  return value ? CString(value) : CString();
-}
 
 bool IsElementRun(const Run* run) { return run && run->IsTagged(); }
 
