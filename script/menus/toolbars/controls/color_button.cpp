@@ -22,7 +22,8 @@ bool PickWithDialog(CColorButton* button, HTMLColor& colour) {
 
 }  // namespace
 
-CColorButton::CColorButton() = default;
+// The button keeps the size it is made at.
+CColorButton::CColorButton() { noAutoSize = TRUE; }
 
 void CColorButton::SetPicker(Picker picker) { InstalledPicker() = picker; }
 
