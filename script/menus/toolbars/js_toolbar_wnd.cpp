@@ -3,6 +3,7 @@
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_window_services.h"
+#include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 
 ToolbarBrowserScope::ToolbarBrowserScope(TLBrowser* browser) : previous_(SetJSCurrentBrowser(browser)) {}
@@ -34,7 +35,11 @@ void JSToolbarWnd::CreateItemWindows(bool showLabels) {
 
 void JSToolbarWnd::UpdateAllItems() {
   ToolbarBrowserScope browser(browser_);
+  // Items of one command file ask it the same questions in one batch.
+  const bool caching = IsEvaluationCaching();
+  SetEvaluationCaching(true);
   for (const auto& item : items_) item->Update(Document(), ShowErrors());
+  SetEvaluationCaching(caching);
 }
 
 void JSToolbarWnd::UpdatePendingItems() { UpdateAllItems(); }
