@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
+#include "platform/reg/profile.h"
 #include "script/menus/menus_test_fixture.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 
@@ -143,6 +145,26 @@ TEST_F(ToolbarFilesTest, UserCopyWinsAndReloadReadsAgain) {
   EXPECT_EQ(manager.GetToolbarLabel(u"mine"), u"Changed");
   EXPECT_EQ(manager.FindToolbar(u"more")->order, 1) << "the counter starts again";
   EXPECT_TRUE(Messages().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolbarFilesTest, IgnorePositionsIsReadWhenTheManagerIsMade) {
+  const char* outer = getenv("QUILLORY_REGISTRY_DIR");
+  const std::string previous = outer ? outer : "";
+  setenv("QUILLORY_REGISTRY_DIR", Native("registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Orvn", u"Quillory toolbar test");
+  EXPECT_FALSE(JSToolbarManager().IgnorePositions()) << "false by default";
+  pl::AppProfile().WriteProfileBool(u"FloaterStates\\Toolbars2\\Settings", u"Ignore Positions", true);
+  EXPECT_TRUE(JSToolbarManager().IgnorePositions());
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  if (outer) {
+    setenv("QUILLORY_REGISTRY_DIR", previous.c_str(), 1);
+  } else {
+    unsetenv("QUILLORY_REGISTRY_DIR");
+  }
 }
 
 }  // namespace
