@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "script/menus/menus_test_fixture.h"
+#include "script/menus/toolbars/item_texts.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 
 namespace {
@@ -195,6 +196,30 @@ TEST_F(ToolbarItemsTest, ImagesReportedOnceWhenFirstNeeded) {
   EXPECT_EQ(t.items[1]->GetDisabledImage(), nullptr);
   EXPECT_EQ(CountReports("still-gone.gif"), 1) << "a new path is tried again";
   EXPECT_EQ(t.items[1]->DisabledImage()->Path(), u"still-gone.gif");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolbarItemTexts, UnquotingAndTypedComboText) {
+  const struct {
+    const char16_t* text;
+    const char16_t* unquoted;
+  } cases[] = {
+      {u"'Times'", u"Times"},
+      {u"\"Times\"", u"Times"},
+      {u"'a\"", u"'a\""},
+      {u"'", u"'"},
+      {u"''", u""},
+      {u"'it\\'s'", u"it's"},
+      {u"\"say \\\"hi\\\"\"", u"say \"hi\""},
+      {u"plain", u"plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnquoteScriptValue(c.text), c.unquoted) << api_test::Utf8(c.text);
+  EXPECT_EQ(QuoteTypedComboText(u"O'Neil"), u"'O\\\"Neil'");
+  EXPECT_EQ(QuoteTypedComboText(u"a\\'b"), u"'a\\\\\\\"b'") << "the backslash is escaped before anything else";
+  EXPECT_EQ(UnquoteScriptValue(QuoteTypedComboText(u"O'Neil")), u"O\"Neil");
 }
 
 }  // namespace
