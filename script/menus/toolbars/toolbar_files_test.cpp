@@ -11,11 +11,11 @@ namespace {
 
 using menus_test::MenusTest;
 
-std::string File(const std::string& body) {
+std::string ToolbarFileText(const std::string& body) {
   return "<?xml version=\"1.0\"?>\n<TOOLBARSET>\n" + body + "</TOOLBARSET>\n";
 }
 
-std::string Button(const std::string& id) {
+std::string ToolbarButtonMarkup(const std::string& id) {
   return "<BUTTON id=\"" + id + "\" toolTip=\"" + id + "\" image=\"x.gif\" command=\"record('" + id + "')\"/>\n";
 }
 
@@ -38,14 +38,17 @@ class ToolbarFilesTest : public MenusTest {
 };
 
 TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
-  WriteConfig("Toolbars/one.xml",
-              File("<TOOLBAR id=\"shared\" label=\"From one\" container=\"NONE\" initialPosition=\"Floating\">" +
-                   Button("b1") + "</TOOLBAR>\n<TOOLBAR id=\"\" label=\"Nameless\">" + Button("b2") + "</TOOLBAR>\n"));
+  WriteConfig(
+      "Toolbars/one.xml",
+      ToolbarFileText("<TOOLBAR id=\"shared\" label=\"From one\" container=\"NONE\" initialPosition=\"Floating\">" +
+                      ToolbarButtonMarkup("b1") + "</TOOLBAR>\n<TOOLBAR id=\"\" label=\"Nameless\">" +
+                      ToolbarButtonMarkup("b2") + "</TOOLBAR>\n"));
   WriteConfig("Toolbars/two.xml",
-              File("<TOOLBAR id=\"shared\" label=\"From two\" initialPosition=\"left\">" + Button("b3") +
-                   "</TOOLBAR>\n<TOOLBAR id=\"doc\" label=\"Doc\" container=\"Document\" initialPosition=\"BELOW\" "
-                   "relativeTo=\"shared\" initiallyVisible=\"FALSE\" backgroundStyle=\"Gradient\"/>\n"));
-  WriteConfig("Toolbars/ignored.txt", File("<TOOLBAR id=\"txt\" label=\"not xml\"/>"));
+              ToolbarFileText(
+                  "<TOOLBAR id=\"shared\" label=\"From two\" initialPosition=\"left\">" + ToolbarButtonMarkup("b3") +
+                  "</TOOLBAR>\n<TOOLBAR id=\"doc\" label=\"Doc\" container=\"Document\" initialPosition=\"BELOW\" "
+                  "relativeTo=\"shared\" initiallyVisible=\"FALSE\" backgroundStyle=\"Gradient\"/>\n"));
+  WriteConfig("Toolbars/ignored.txt", ToolbarFileText("<TOOLBAR id=\"txt\" label=\"not xml\"/>"));
 
   JSToolbarManager manager;
   manager.LoadToolbarFiles();
@@ -81,24 +84,26 @@ TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
 }
 
 TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {
-  WriteConfig("Toolbars/parts.inc", File(Button("fromInclude")));
-  WriteConfig("Toolbars/other.xml", File(Button("elsewhere")));
+  WriteConfig("Toolbars/parts.inc", ToolbarFileText(ToolbarButtonMarkup("fromInclude")));
+  WriteConfig("Toolbars/other.xml", ToolbarFileText(ToolbarButtonMarkup("elsewhere")));
   WriteConfig(
       "Toolbars/main.xml",
-      File(Button("top") + "<BUTTON id=\"macTop\" platform=\"mac\" toolTip=\"m\" image=\"x.gif\" command=\"1\"/>\n" +
-           "<COMBOBUTTON id=\"combo\">" + Button("inCombo") + "</COMBOBUTTON>\n" +
-           "<TOOLBAR id=\"late\" label=\"Late\"><ITEMREF id=\"fromInclude\"/></TOOLBAR>\n" +
-           "<INCLUDE file=\"parts.inc\"/>\n" +
-           "<TOOLBAR id=\"t\" label=\"T\">\n"
-           "  <ITEMREF id=\"top\"/><ITEMREF id=\"macTop\"/><ITEMREF id=\"fromInclude\"/><ITEMREF id=\"inCombo\"/>\n"
-           "  <ITEMREF id=\"elsewhere\"/><ITEMREF/>\n"
-           "  <BUTTON id=\"macChild\" platform=\"MAC\" toolTip=\"m\" image=\"x.gif\" command=\"1\"/>\n"
-           "  <COMBOBUTTON id=\"innerCombo\">" +
-           Button("deep") + "</COMBOBUTTON>\n" + Button("inner") + Button("top") +
-           "</TOOLBAR>\n"
-           "<TOOLBAR id=\"after\" label=\"After\"><ITEMREF id=\"inner\"/><ITEMREF id=\"deep\"/></TOOLBAR>\n"
-           "<TOOLBAR id=\"mac\" label=\"Mac\" platform=\"mac\">" +
-           Button("macOnly") + "</TOOLBAR>\n<INCLUDE/>\n"));
+      ToolbarFileText(
+          ToolbarButtonMarkup("top") +
+          "<BUTTON id=\"macTop\" platform=\"mac\" toolTip=\"m\" image=\"x.gif\" command=\"1\"/>\n" +
+          "<COMBOBUTTON id=\"combo\">" + ToolbarButtonMarkup("inCombo") + "</COMBOBUTTON>\n" +
+          "<TOOLBAR id=\"late\" label=\"Late\"><ITEMREF id=\"fromInclude\"/></TOOLBAR>\n" +
+          "<INCLUDE file=\"parts.inc\"/>\n" +
+          "<TOOLBAR id=\"t\" label=\"T\">\n"
+          "  <ITEMREF id=\"top\"/><ITEMREF id=\"macTop\"/><ITEMREF id=\"fromInclude\"/><ITEMREF id=\"inCombo\"/>\n"
+          "  <ITEMREF id=\"elsewhere\"/><ITEMREF/>\n"
+          "  <BUTTON id=\"macChild\" platform=\"MAC\" toolTip=\"m\" image=\"x.gif\" command=\"1\"/>\n"
+          "  <COMBOBUTTON id=\"innerCombo\">" +
+          ToolbarButtonMarkup("deep") + "</COMBOBUTTON>\n" + ToolbarButtonMarkup("inner") + ToolbarButtonMarkup("top") +
+          "</TOOLBAR>\n"
+          "<TOOLBAR id=\"after\" label=\"After\"><ITEMREF id=\"inner\"/><ITEMREF id=\"deep\"/></TOOLBAR>\n"
+          "<TOOLBAR id=\"mac\" label=\"Mac\" platform=\"mac\">" +
+          ToolbarButtonMarkup("macOnly") + "</TOOLBAR>\n<INCLUDE/>\n"));
 
   JSToolbarManager manager;
   manager.LoadToolbarFiles();
@@ -123,15 +128,18 @@ TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {
 }
 
 TEST_F(ToolbarFilesTest, UserCopyWinsAndReloadReadsAgain) {
-  WriteConfig("Toolbars/mine.xml", File("<TOOLBAR id=\"mine\" label=\"Shared\">" + Button("s") + "</TOOLBAR>"));
-  WriteUser("Toolbars/mine.xml", File("<TOOLBAR id=\"mine\" label=\"User\">" + Button("u") + "</TOOLBAR>"));
+  WriteConfig("Toolbars/mine.xml",
+              ToolbarFileText("<TOOLBAR id=\"mine\" label=\"Shared\">" + ToolbarButtonMarkup("s") + "</TOOLBAR>"));
+  WriteUser("Toolbars/mine.xml",
+            ToolbarFileText("<TOOLBAR id=\"mine\" label=\"User\">" + ToolbarButtonMarkup("u") + "</TOOLBAR>"));
   JSToolbarManager manager;
   manager.LoadToolbarFiles();
   EXPECT_EQ(manager.GetToolbarLabel(u"mine"), u"User");
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 
-  const std::string changed = WriteUser(
-      "Toolbars/mine.xml", File("<TOOLBAR id=\"mine\" label=\"Changed\"/><TOOLBAR id=\"more\" label=\"M\"/>"));
+  const std::string changed =
+      WriteUser("Toolbars/mine.xml",
+                ToolbarFileText("<TOOLBAR id=\"mine\" label=\"Changed\"/><TOOLBAR id=\"more\" label=\"M\"/>"));
   // A later time than the first read's, as an edit a moment later has.
   std::filesystem::last_write_time(changed, std::filesystem::last_write_time(changed) + std::chrono::seconds(5));
   static int destroyed = 0;

@@ -44,14 +44,14 @@ struct ViewDouble {
   int focusCalls = 0;
 };
 
-ViewDouble*& View() {
+ViewDouble*& FocusView() {
   static ViewDouble* view = nullptr;
   return view;
 }
 
 // A command file: its argument is recorded, its entries and value are the
 // test's (the first test entry is the current value, the others the list).
-constexpr const char* kCommandFile =
+constexpr const char* kToolbarCommandFile =
     "<html><head><script>\n"
     "function receiveArguments(a) { record(String(a)); }\n"
     "function canAcceptCommand() { return true; }\n"
@@ -59,7 +59,7 @@ constexpr const char* kCommandFile =
     "function getCurrentValue() { var e = testEntries(); return e.length ? e[0] : ''; }\n"
     "</script></head><body></body></html>";
 
-constexpr const char* kListFile =
+constexpr const char* kToolbarListFile =
     "<html><head><script>\n"
     "function receiveArguments(a) { record(String(a)); }\n"
     "function getDynamicContent() { return testEntries().slice(1); }\n"
@@ -75,13 +75,13 @@ class ToolbarItemWindowsTest : public MenusTest {
     SetURLObjectStore(store_.get());
     view_.hwnd = CreateWindowExW(0, u"Static", u"view", WS_POPUP | WS_VISIBLE, 0, 200, 100, 40, nullptr, nullptr,
                                  nullptr, nullptr);
-    View() = &view_;
+    FocusView() = &view_;
     GetToolbarWindowServices().focusDocument = [](CWnd*) {
-      ++View()->focusCalls;
-      ::SetFocus(View()->hwnd);
+      ++FocusView()->focusCalls;
+      ::SetFocus(FocusView()->hwnd);
     };
-    WriteConfig("Menus/Test/cmd.htm", kCommandFile);
-    WriteConfig("Menus/Test/list.htm", kListFile);
+    WriteConfig("Menus/Test/cmd.htm", kToolbarCommandFile);
+    WriteConfig("Menus/Test/list.htm", kToolbarListFile);
     WritePng(scratch_, "program/Toolbars/pic.png", 20, 14, Qt::red);
   }
 
@@ -93,7 +93,7 @@ class ToolbarItemWindowsTest : public MenusTest {
     CMenuButton::SetMenuFinder(nullptr);
     CMenuButton::SetMenuTracker(nullptr);
     DestroyWindow(view_.hwnd);
-    View() = nullptr;
+    FocusView() = nullptr;
     SetURLObjectStore(nullptr);
     store_.reset();
     MenusTest::TearDown();
