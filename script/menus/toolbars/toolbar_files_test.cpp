@@ -84,7 +84,11 @@ TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
 }
 
 TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {
-  WriteConfig("Toolbars/parts.inc", ToolbarFileText(ToolbarButtonMarkup("fromInclude")));
+  WriteConfig("Toolbars/parts.inc",
+              ToolbarFileText(ToolbarButtonMarkup("fromInclude") + "<INCLUDE file=\"deeper.inc\"/>" +
+                              "<TOOLBAR id=\"notMade\" label=\"N\">" + ToolbarButtonMarkup("inIncludedToolbar") +
+                              "</TOOLBAR>"));
+  WriteConfig("Toolbars/deeper.inc", ToolbarFileText(ToolbarButtonMarkup("fromDeeper")));
   WriteConfig("Toolbars/other.xml", ToolbarFileText(ToolbarButtonMarkup("elsewhere")));
   WriteConfig(
       "Toolbars/main.xml",
@@ -101,7 +105,8 @@ TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {
           "  <COMBOBUTTON id=\"innerCombo\">" +
           ToolbarButtonMarkup("deep") + "</COMBOBUTTON>\n" + ToolbarButtonMarkup("inner") + ToolbarButtonMarkup("top") +
           "</TOOLBAR>\n"
-          "<TOOLBAR id=\"after\" label=\"After\"><ITEMREF id=\"inner\"/><ITEMREF id=\"deep\"/></TOOLBAR>\n"
+          "<TOOLBAR id=\"after\" label=\"After\"><ITEMREF id=\"inner\"/><ITEMREF id=\"deep\"/>"
+          "<ITEMREF id=\"fromDeeper\"/><ITEMREF id=\"inIncludedToolbar\"/></TOOLBAR>\n"
           "<TOOLBAR id=\"mac\" label=\"Mac\" platform=\"mac\">" +
           ToolbarButtonMarkup("macOnly") + "</TOOLBAR>\n<INCLUDE/>\n"));
 
@@ -118,7 +123,8 @@ TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {
   EXPECT_EQ(CountReports("the itemref element needs a id attribute"), 1);
   EXPECT_EQ(CountReports("an item with the id \"top\" already exists"), 1);
   EXPECT_TRUE(manager.FindToolbar(u"late")->items.empty());
-  EXPECT_EQ(Ids(manager.FindToolbar(u"after")), (std::vector<std::string>{"inner"}))
+  EXPECT_FALSE(manager.FindToolbar(u"notMade")) << "an included file's toolbars lend their items only";
+  EXPECT_EQ(Ids(manager.FindToolbar(u"after")), (std::vector<std::string>{"inner", "fromDeeper", "inIncludedToolbar"}))
       << "what lies deeper than a toolbar's children is never read";
   EXPECT_EQ(CountReports("no item with the id \"deep\""), 1);
   EXPECT_FALSE(manager.FindToolbar(u"mac"));

@@ -198,6 +198,9 @@ TEST_F(ToolbarItemWindowsTest, EachKindIsMadeAtItsSize) {
   EXPECT_EQ(dlgtest::TextOf(toolbar_->FindItemWnd(u"text")->GetWnd()->m_hWnd), u"Size:");
   EXPECT_EQ(SizeOf(Window<JSToolbarDropdown>(u"list")).cx, 90);
   EXPECT_EQ(toolbar_->FindItemWnd(u"edit")->ControlId(), kFirstToolbarItemId + 3);
+  // The definition and the window each hold the item, and so does the
+  // reference asked for here.
+  EXPECT_EQ(toolbar_->FindItemWnd(u"edit")->GetItem()->RefCount(), 3);
 
   JSToolbarButton* plain = Window<JSToolbarButton>(u"plain");
   JSToolbarButton* labelled = Window<JSToolbarButton>(u"labelled");
