@@ -48,6 +48,9 @@ TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
                   "<TOOLBAR id=\"shared\" label=\"From two\" initialPosition=\"left\">" + ToolbarButtonMarkup("b3") +
                   "</TOOLBAR>\n<TOOLBAR id=\"doc\" label=\"Doc\" container=\"Document\" initialPosition=\"BELOW\" "
                   "relativeTo=\"shared\" initiallyVisible=\"FALSE\" backgroundStyle=\"Gradient\"/>\n"));
+  // A folder is never read, whatever its name.
+  std::filesystem::create_directories(Native("program/Toolbars/folder.xml"));
+  WriteConfig("Toolbars/folder.xml/inner.xml", ToolbarFileText("<TOOLBAR id=\"inner\" label=\"I\"/>"));
   WriteConfig("Toolbars/ignored.txt", ToolbarFileText("<TOOLBAR id=\"txt\" label=\"not xml\"/>"));
 
   JSToolbarManager manager;
@@ -74,6 +77,7 @@ TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
   EXPECT_FALSE(doc->initiallyVisible);
   EXPECT_TRUE(doc->gradientBackground);
   EXPECT_FALSE(manager.FindToolbar(u"txt")) << "only .xml files are read";
+  EXPECT_FALSE(manager.FindToolbar(u"inner")) << "folders are not walked into";
 
   CStringArray ids;
   manager.GetToolbarIdArray(ids);
