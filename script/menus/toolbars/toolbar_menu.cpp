@@ -1,0 +1,41 @@
+#include "script/menus/toolbars/toolbar_menu.h"
+
+#include "platform/win/input/window_input.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
+
+BOOL JSToolbarMenu::CreateWnd(CWnd* parent) {
+  SIZE size = kNoPictureSize;
+  const bool picture = MainImageSize(size);
+  if (!picture) size = kNoPictureSize;
+  const RECT rect{0, 0, size.cx, size.cy};
+  if (!Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, ControlId())) return FALSE;
+  SetTransparent(Transparent());
+  JSToolbarItem& item = Item();
+  if (picture) SetImages(item.GetImage(), nullptr, item.GetDisabledImage(), item.GetOverImage());
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ItemFont()), FALSE);
+  SetCaption(ShowLabel() ? item.label.GetString() : u"", 0);
+  SetButtonStyle(kFlatButtonStyle);
+  SetStateValue(kButtonFaceBackground);
+  // The drop arrow stands in for a missing picture only.
+  Setup(nullptr, 0, 0, !picture);
+  AutoSize();
+  return TRUE;
+}
+
+void JSToolbarMenu::Update(CorvelDoc* document, bool showErrors) {
+  JSToolbarItemWnd::Update(document, showErrors);
+  JSToolbarItem& item = Item();
+  SetMenuId(item.GetMenuId(showErrors), 0, true);
+  EnableWindow(item.CanAcceptCommand(document, showErrors) ? TRUE : FALSE);
+}
+
+void JSToolbarMenu::RefreshLabel() { SetCaption(ShowLabel() ? Item().label.GetString() : u"", 0); }
+
+void JSToolbarMenu::Activate(bool click) {
+  if (click) SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+}
+
+void JSToolbarMenu::OnLButtonDown(UINT flags, CPoint point) {
+  ToolbarBrowserScope browser(Toolbar()->Browser());
+  CMenuButton::OnLButtonDown(flags, point);
+}
