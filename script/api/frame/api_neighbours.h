@@ -1,18 +1,27 @@
 // What the script API's frame takes from the subsystems around it that are
 // not built into the program yet: the editing view of a page (its window
-// geometry) and the panel classes defined on every window. Each owner
+// geometry, its selection), the behaviors panel's saved selection and the
+// panel classes defined on every window. Each owner
 // installs its slot; until then the neutral answer beside each applies.
 #pragma once
 
 #include "platform/base/system/windef.h"
 #include "script/runtime/js_api.h"
 
+class CView;
 class CorvelDoc;
+struct RunRange;
 
 struct ScriptApiNeighbours {
   // The window of the page's first editing view: its client rectangle and
   // its window rectangle in screen coordinates (false: no view).
   bool (*firstViewRects)(CorvelDoc* doc, RECT& client, RECT& window) = nullptr;
+  // The editing view takes the range as its selection and, with scroll,
+  // brings it into sight (nothing).
+  void (*showViewSelection)(CView* view, const RunRange& range, bool scroll) = nullptr;
+  // The range the behaviors panel saved for its actions (false: the panel
+  // is not there or holds none).
+  bool (*behaviorPanelSelection)(RunRange& range) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;
