@@ -1,8 +1,9 @@
 // What the script API's frame takes from the subsystems around it that are
 // not built into the program yet: the editing view of a page (its window
-// geometry, its selection), the behaviors panel's saved selection and the
-// panel classes defined on every window. Each owner
-// installs its slot; until then the neutral answer beside each applies.
+// geometry, its selection), the behaviors panel's saved selection, the
+// templates' switch for locked regions and the panel classes defined on
+// every window. Each owner installs its slot; until then the neutral answer
+// beside each applies.
 #pragma once
 
 #include "platform/base/system/windef.h"
@@ -22,6 +23,9 @@ struct ScriptApiNeighbours {
   // The range the behaviors panel saved for its actions (false: the panel
   // is not there or holds none).
   bool (*behaviorPanelSelection)(RunRange& range) = nullptr;
+  // Whether a script switched the page's locked regions off for now
+  // (false).
+  bool (*lockingOff)(CorvelDoc* page) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;

@@ -6,15 +6,7 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/services/view_services.h"
-
-namespace {
-
-bool IsOnPage(const Run* edge, const Run* root) {
-  while (edge && edge->parent) edge = edge->parent;
-  return edge && edge == root;
-}
-
-}  // namespace
+#include "script/api/routines/run_places.h"
 
 void SetInlineStyleProperty(CorvelDoc& page, const RunRange& range, Run* element, int propertyId, const CString& text,
                             bool positionChange) {
@@ -36,7 +28,7 @@ bool ApplicationSelectionOnPage(CorvelDoc& page, RunRange& range) {
   RunRange current;
   if (FAILED(selection->Get(&kind, &current, &window)) || !current.type) return false;
   const Run* root = page.GetRootRun();
-  if (!IsOnPage(current.start.run, root) || !IsOnPage(current.end.run, root)) return false;
+  if (!RunLiesUnder(current.start.run, root) || !RunLiesUnder(current.end.run, root)) return false;
   range = current;
   return true;
 }

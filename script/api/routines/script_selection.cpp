@@ -12,6 +12,7 @@
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "script/api/frame/api_neighbours.h"
+#include "script/api/routines/run_places.h"
 #include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_interp.h"
 
@@ -26,13 +27,6 @@ bool QueryView(CView* view, RunRange& range) {
   DWORD kind = 0;
   HWND window = nullptr;
   return SUCCEEDED(provider->QuerySelection(&kind, &range, &window));
-}
-
-bool IsInside(const Run* run, const Run* ancestor) {
-  for (; run; run = run->parent) {
-    if (run == ancestor) return true;
-  }
-  return false;
 }
 
 Run* Ancestor(Run* run, int tag) {
@@ -108,7 +102,7 @@ int GetScriptSelectionRange(CorvelDoc* page, RunRange& range) {
 void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen) {
   if (!page) return;
   Run* body = page->GetBodyRun();
-  if (!body || !IsInside(range.start.run, body) || !IsInside(range.end.run, body)) {
+  if (!body || !RunLiesUnder(range.start.run, body) || !RunLiesUnder(range.end.run, body)) {
     RecordSelection(*page, range, range);
     return;
   }
@@ -146,7 +140,7 @@ Run* GetNodeForRange(CorvelDoc* page, RunRange range, bool lockedObject) {
     }
   }
   Run* node = start;
-  while (node && !IsInside(end, node)) node = node->parent;
+  while (node && !RunLiesUnder(end, node)) node = node->parent;
   while (node && node != page->GetRootRun() && !IsNodeKind(node)) node = node->parent;
   if (!node || node == page->GetRootRun()) return html;
   return node->IsText() ? FirstOfTextGroup(node) : node;
