@@ -4,6 +4,7 @@
 
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
+#include "script/api/document/selection_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
@@ -33,6 +34,7 @@ void InstallScriptApi() {
   s.newDocumentObject = NewWindowDocumentJSObject;
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
+  AddDocumentFunctions(SelectionDocumentFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

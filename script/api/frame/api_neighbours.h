@@ -1,9 +1,9 @@
 // What the script API's frame takes from the subsystems around it that are
 // not built into the program yet: the editing view of a page (its window
-// geometry, its selection), the behaviors panel's saved selection, the
-// templates' switch for locked regions and the panel classes defined on
-// every window. Each owner installs its slot; until then the neutral answer
-// beside each applies.
+// geometry, its selection, its source side), the behaviors panel's saved
+// selection, the templates' switch for locked regions, the toolbar pass's
+// query caching and the panel classes defined on every window. Each owner
+// installs its slot; until then the neutral answer beside each applies.
 #pragma once
 
 #include "platform/base/system/windef.h"
@@ -26,6 +26,13 @@ struct ScriptApiNeighbours {
   // Whether a script switched the page's locked regions off for now
   // (false).
   bool (*lockingOff)(CorvelDoc* page) = nullptr;
+  // Whether the application's toolbar pass has the selection queries
+  // cached (false); switching it on empties the cache
+  // (ClearScriptNodeCaches).
+  bool (*selectionQueriesCached)() = nullptr;
+  // Whether the page's active view is an editing view showing its source
+  // beside the design (false).
+  bool (*showsSourceBesideDesign)(CorvelDoc* page) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;

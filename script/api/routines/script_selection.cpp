@@ -36,12 +36,6 @@ Run* Ancestor(Run* run, int tag) {
   return nullptr;
 }
 
-void RecordSelection(CorvelDoc& page, const RunRange& editRange, const RunRange& selection) {
-  if (page.BeginEdit(editRange, EditDescriptor(kSelectionEditOpcode)) != S_OK) return;
-  if (page.BeginRangeEdit(selection) == S_OK) page.CommitRangeEdit(selection, 1, 0);
-  page.EndEdit();
-}
-
 // The locked object that begins where the range does.
 Run* LockedObjectAt(CorvelDoc& page, const RunRange& range) {
   LockedRegionSet* regions = page.GetLockedRegionSet();
@@ -71,6 +65,12 @@ Run* FirstOfTextGroup(Run* text) {
 }
 
 }  // namespace
+
+void RecordScriptSelection(CorvelDoc& page, const RunRange& editRange, const RunRange& selection) {
+  if (page.BeginEdit(editRange, EditDescriptor(kSelectionEditOpcode)) != S_OK) return;
+  if (page.BeginRangeEdit(selection) == S_OK) page.CommitRangeEdit(selection, 1, 0);
+  page.EndEdit();
+}
 
 int GetScriptSelectionRange(CorvelDoc* page, RunRange& range) {
   if (!page) return 0;
@@ -103,7 +103,7 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
   if (!page) return;
   Run* body = page->GetBodyRun();
   if (!body || !RunLiesUnder(range.start.run, body) || !RunLiesUnder(range.end.run, body)) {
-    RecordSelection(*page, range, range);
+    RecordScriptSelection(*page, range, range);
     return;
   }
   {
@@ -118,7 +118,7 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
   Run* table = Ancestor(range.start.run, TAG_TABLE);
   if (table && table == Ancestor(range.end.run, TAG_TABLE) && !Ancestor(range.start.run, TAG_TD) &&
       !Ancestor(range.end.run, TAG_TD)) {
-    RecordSelection(*page, RunRange(), range);
+    RecordScriptSelection(*page, RunRange(), range);
   }
 }
 

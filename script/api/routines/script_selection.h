@@ -11,6 +11,10 @@ struct RunRange;
 // 1 with the range when one of the sources answers, else 0.
 int GetScriptSelectionRange(CorvelDoc* page, RunRange& range);
 
+// The range becomes the page's selection as an undoable selection step
+// over editRange.
+void RecordScriptSelection(CorvelDoc& page, const RunRange& editRange, const RunRange& selection);
+
 // Inside the BODY the editing view takes the range (widened over locked
 // objects at its ends when asked), and a range over a whole table is
 // recorded as an undoable selection step; a range outside the BODY is

@@ -1,7 +1,6 @@
 #include "script/api/routines/source_offsets.h"
 
 #include <climits>
-#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/markup/formatting/source_format_profile.h"
@@ -16,14 +15,6 @@
 namespace {
 
 constexpr int kLineBreakCR = 13;
-
-// The line-break code of the application's line-break text.
-int ApplicationLineBreak() {
-  const CString text = host::QueryAppInterfaceValue();
-  if (text == u"\n") return 10;
-  if (text == u"\r") return kLineBreakCR;
-  return 3338;
-}
 
 RunRange RangeOf(Run* run, bool contentOnly) {
   RunRange range;
@@ -41,36 +32,24 @@ RunRange RangeOf(Run* run, bool contentOnly) {
   return range;
 }
 
-// Each end inside a locked region moves to the region's bound.
 void KeepOutOfLockedRegions(CorvelDoc& page, RunRange& range) {
   const auto lockingOff = GetScriptApiNeighbours().lockingOff;
   LockedRegionSet* regions = page.GetLockedRegionSet();
-  if (!regions || (lockingOff && lockingOff(&page))) return;
-  std::vector<Run*> found;
-  if (regions->CollectIntersecting(RunRange(range.start, range.start, 1), &found) && !found.empty()) {
-    range.start.Set(found.front(), kOffsetBefore);
-  }
-  found.clear();
-  if (regions->CollectIntersecting(RunRange(range.end, range.end, 1), &found) && !found.empty()) {
-    range.end.Set(found.back(), kOffsetAfter);
-  }
+  if (regions && !(lockingOff && lockingOff(&page))) MoveEndsOutOfLockedRegions(*regions, range);
 }
 
-// The page's functions follow the runs themselves, not their rendered
-// copies, while it is measured.
-class SourceModeOff {
- public:
-  explicit SourceModeOff(CorvelDoc& page) : page_(page), was_(page.IsSourceMode()) { page_.SetSourceMode(false); }
-  ~SourceModeOff() { page_.SetSourceMode(was_); }
-  SourceModeOff(const SourceModeOff&) = delete;
-  SourceModeOff& operator=(const SourceModeOff&) = delete;
-
- private:
-  CorvelDoc& page_;
-  bool was_;
-};
-
 }  // namespace
+
+int ApplicationLineBreak() {
+  const CString text = host::QueryAppInterfaceValue();
+  if (text == u"\n") return 10;
+  if (text == u"\r") return kLineBreakCR;
+  return 3338;
+}
+
+SourceModeOff::SourceModeOff(CorvelDoc& page) : page_(page), was_(page.IsSourceMode()) { page_.SetSourceMode(false); }
+
+SourceModeOff::~SourceModeOff() { page_.SetSourceMode(was_); }
 
 bool GetRunSourceOffsets(CorvelDoc* page, Run* run, int& start, int& end, bool fixedFormat, bool contentOnly) {
   if (!page || !run) return false;
