@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "script/api/commands/command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
 #include "script/api/document/selection_natives.h"
@@ -35,6 +36,7 @@ void InstallScriptApi() {
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
+  AddDocumentFunctions(CommandDocumentFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

@@ -21,6 +21,7 @@ enum ScriptMessageId : UINT {
   kMsgNodeNotInDocument = 3050,
   kMsgUndeclaredNodeProperty = 3051,  // (property name)
   kMsgCannotOpenForScript = 3053,     // (path)
+  kMsgCommandNotCarriedOut = 3054,    // (function name)
   kMsgRunawayScript = 3055,           // (source file)
   kMsgNotAnOption = 3056,
   kMsgScriptNotPermitted = 3057,
