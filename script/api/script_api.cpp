@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "script/api/commands/command_natives.h"
+#include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
 #include "script/api/document/selection_natives.h"
@@ -37,6 +38,7 @@ void InstallScriptApi() {
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
+  AddDocumentFunctions(ViewCommandDocumentFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

@@ -1,44 +1,18 @@
 #include "script/api/commands/command_natives.h"
 
-#include <string>
-
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
-#include "platform/base/strings/utf.h"
+#include "script/api/commands/command_call.h"
 #include "script/api/commands/command_neighbours.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/command_probe.h"
 #include "script/api/routines/page_windows.h"
-#include "script/nodes/js_node_objects.h"
-#include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_interp.h"
-#include "script/runtime/js_name_fallback.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 
 namespace {
-
-// The object the native was called on.
-JSObject* CommandTarget(const JS::CallArgs& args) {
-  return args.thisv().isObject() ? UnwrapJSNameFallback(&args.thisv().toObject()) : nullptr;
-}
-
-// The script name the native was called by, for its messages.
-std::string CalledName(JSContext* cx, const JS::CallArgs& args) {
-  JSFunction* function = JS_GetObjectFunction(&args.callee());
-  JS::RootedString id(cx, function ? JS_GetFunctionId(function) : nullptr);
-  if (!id) return std::string();
-  JS::UniqueChars utf8 = JS_EncodeStringToUTF8(cx, id);
-  return utf8 ? std::string(utf8.get()) : std::string();
-}
-
-bool SendCommand(JSContext* cx, const JS::CallArgs& args, UINT command) {
-  // The callee shares its slot with the result.
-  const std::string name = CalledName(cx, args);
-  args.rval().setUndefined();
-  return RunDocumentCommand(cx, CommandTarget(args), name.c_str(), command);
-}
 
 template <UINT Command>
 bool CanRun(JSContext*, unsigned argc, JS::Value* vp) {
@@ -63,8 +37,7 @@ bool RunChangingPage(JSContext* cx, unsigned argc, JS::Value* vp) {
 template <UINT Command>
 bool RunOnViewSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CorvelDoc* page = CommandTarget(args) ? GetJSObjectDocument(CommandTarget(args)) : nullptr;
-  CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
+  CView* view = CommandEditingView(args);
   if (!view) return false;
   ReportPendingSelectionChanges();
   const auto complete = GetCommandNeighbours().selectionComplete;
@@ -77,7 +50,7 @@ bool RunOnViewSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
 // Only the page's own script detaches it from its template.
 bool DetachFromTemplate(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CorvelDoc* page = CommandTarget(args) ? GetJSObjectDocument(CommandTarget(args)) : nullptr;
+  CorvelDoc* page = CommandPage(args);
   if (!page || page != GetJSCurrentDocument()) return false;
   page->BeginEditGroup();
   return SendCommand(cx, args, 32364);
@@ -138,8 +111,7 @@ bool SetTextAlignment(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "setTextAlignment", u"%S", &text)) return false;
   if (text.IsEmpty()) {
     args.rval().setUndefined();
-    CorvelDoc* page = CommandTarget(args) ? GetJSObjectDocument(CommandTarget(args)) : nullptr;
-    CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
+    CView* view = CommandEditingView(args);
     if (!view) return true;
     const auto remove = GetCommandNeighbours().removeAlignment;
     return remove && remove(view);
@@ -181,7 +153,7 @@ template <UINT Command, bool (*CommandNeighbours::*State)(CorvelFrame*)>
 bool SetFrameSwitch(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   bool on = false;
-  if (!ParseJSArgs(cx, argc, args.array(), CalledName(cx, args).c_str(), u"%B", &on)) return false;
+  if (!ParseJSArgs(cx, argc, args.array(), CalledNativeName(cx, args).c_str(), u"%B", &on)) return false;
   CorvelFrame* frame = GetDocumentCorvelFrame(CommandTarget(args));
   const auto state = GetCommandNeighbours().*State;
   if (frame && (state && state(frame)) != on) return SendCommand(cx, args, Command);

@@ -43,6 +43,17 @@ END_MESSAGE_MAP()
 CView* g_commandView = nullptr;
 bool g_gridShown = false;
 
+// What the view and the spelling command were asked.
+struct ViewSide {
+  std::set<std::string> covered;  // tags the selection carries
+  bool headView = false;
+  int batchMode = 0;
+  std::vector<int> batchModesSet;
+  bool reachedEnd = false;
+  std::vector<std::string> calls;
+};
+ViewSide* g_side = nullptr;
+
 class CommandNativesTest : public ScriptApiTest {
  protected:
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
@@ -57,7 +68,23 @@ class CommandNativesTest : public ScriptApiTest {
     views.documentViews = [](CorvelDoc*) { return std::vector<CView*>{g_commandView}; };
     views.isCorvelView = [](CView*) { return true; };
     g_gridShown = false;
-    GetCommandNeighbours().gridShown = [](CorvelFrame*) { return g_gridShown; };
+    g_side = &side_;
+    CommandNeighbours& n = GetCommandNeighbours();
+    n.gridShown = [](CorvelFrame*) { return g_gridShown; };
+    n.markupCoversSelection = [](CView*, const CString& tag) { return g_side->covered.count(api_test::Utf8(tag)) > 0; };
+    n.showsHeadView = [](CFrameWnd*) { return g_side->headView; };
+    n.spellingBatchMode = [] { return g_side->batchMode; };
+    n.setSpellingBatchMode = [](int mode) {
+      g_side->batchMode = mode;
+      g_side->batchModesSet.push_back(mode);
+    };
+    n.spellingReachedEnd = [] { return g_side->reachedEnd; };
+    n.splitSelectedCell = [](CView*, int pieces, bool byColumns) {
+      g_side->calls.push_back("split " + std::to_string(pieces) + (byColumns ? " columns" : " rows"));
+      return true;
+    };
+    n.discardViewFormats = [](CorvelDoc*) { g_side->calls.push_back("discard formats"); };
+    n.rebuildRenderedCopy = [](CorvelDoc*) { g_side->calls.push_back("rebuild copy"); };
     page_ = OpenPage("commands.htm", "<html><body><p>x</p></body></html>");
   }
 
@@ -66,6 +93,7 @@ class CommandNativesTest : public ScriptApiTest {
     g_commandView = nullptr;
     GetScriptViewServices() = ScriptViewServices{};
     GetCommandNeighbours() = CommandNeighbours{};
+    g_side = nullptr;
     CWnd::DeleteTempMap();
     ScriptApiTest::TearDown();
   }
@@ -76,6 +104,7 @@ class CommandNativesTest : public ScriptApiTest {
 
   CommandFrame* frame_ = nullptr;
   CorvelDoc* page_ = nullptr;
+  ViewSide side_;
 };
 
 TEST_F(CommandNativesTest, TestsAndCommandsGoToThePagesFrame) {
@@ -164,6 +193,59 @@ TEST_F(CommandNativesTest, OnlyThePagesOwnScriptDetachesIt) {
   Evaluate(page_, u"document.detachFromTemplate()");
   EXPECT_EQ(page_->GetEditGroupCount(), groups + 1);
   EXPECT_EQ(frame_->received, std::vector<UINT>{32364});
+}
+
+TEST_F(CommandNativesTest, CharacterMarkupTogglesOnlyWhereItMust) {
+  const struct {
+    const char16_t* script;
+    std::set<std::string> covered;
+    std::vector<UINT> sent;
+  } cases[] = {
+      {u"document.applyCharacterMarkup('B')", {}, {30000}},
+      {u"document.applyCharacterMarkup('b')", {"strong"}, {}},
+      {u"document.applyCharacterMarkup('em')", {"em"}, {}},
+      {u"document.removeCharacterMarkup('b')", {}, {30000, 30000}},
+      {u"document.removeCharacterMarkup('i')", {"em"}, {30001}},
+      {u"document.removeCharacterMarkup('code')", {"code"}, {30056}},
+  };
+  for (const auto& c : cases) {
+    frame_->received.clear();
+    side_.covered = c.covered;
+    Evaluate(page_, c.script);
+    EXPECT_EQ(frame_->received, c.sent) << api_test::Utf8(c.script);
+  }
+  frame_->received.clear();
+  EXPECT_EQ(Evaluate(page_, u"document.applyCharacterMarkup('blink')", false), SilentFailure());
+  EXPECT_TRUE(frame_->received.empty());
+}
+
+TEST_F(CommandNativesTest, PasteSpellingSplittingAndRefreshing) {
+  EXPECT_EQ(Evaluate(page_, u"document.canClipPasteText() + ',' + document.canClipPasteHTML()"), "true,true");
+  side_.headView = true;
+  EXPECT_EQ(Evaluate(page_, u"document.canClipPasteText()"), "false");
+
+  side_.batchMode = 1;
+  EXPECT_EQ(Evaluate(page_, u"document.checkSpelling('batchMid')"), "true");
+  EXPECT_EQ(side_.batchMode, 1);
+  EXPECT_EQ(side_.batchModesSet, (std::vector<int>{2, 1}));
+  side_.reachedEnd = true;
+  EXPECT_EQ(Evaluate(page_, u"document.checkSpelling()"), "false");
+  EXPECT_EQ(frame_->received, (std::vector<UINT>{30045, 30045}));
+
+  frame_->received.clear();
+  Evaluate(page_, u"document.splitTableCell(); document.splitTableCell('columns', 0)");
+  EXPECT_EQ(frame_->received, (std::vector<UINT>{32057, 32057}));
+  Evaluate(page_, u"document.splitTableCell('Columns', 3); document.splitTableCell('rows', 2)");
+  EXPECT_EQ(side_.calls, (std::vector<std::string>{"split 2 columns", "split 1 rows"}));
+
+  frame_->received.clear();
+  side_.calls.clear();
+  Evaluate(page_, u"document.refreshView('code')");
+  EXPECT_EQ(side_.calls, std::vector<std::string>{"discard formats"});
+  EXPECT_TRUE(frame_->received.empty());
+  Evaluate(page_, u"document.refreshView('Design')");
+  EXPECT_EQ(side_.calls, (std::vector<std::string>{"discard formats", "discard formats", "rebuild copy"}));
+  EXPECT_EQ(frame_->received, std::vector<UINT>{20004});
 }
 
 }  // namespace
