@@ -4,10 +4,13 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/runs/run.h"
+#include "script/api/frame/api_neighbours.h"
+#include "script/api/routines/page_windows.h"
 #include "script/api/routines/script_selection.h"
 #include "script/api/routines/selection_queries.h"
 #include "script/api/routines/source_offsets.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_name_fallback.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -148,6 +151,51 @@ bool OffsetsToNode(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetNode(cx, page, LookupNodeAtOffsets(page, start, end, flag), args.rval());
 }
 
+// Pairs of row and column; a pair outside the table stops the selection
+// there, with the pairs before it selected.
+bool SetSelectedCells(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  std::vector<int> cells;
+  if (!ParseJSArgs(cx, argc, args.array(), "setSelectedCells", u"%@d", &cells)) return false;
+  // A list that is not whole pairs of places is refused before anything
+  // changes.
+  bool whole = cells.size() % 2 == 0;
+  for (int n : cells) whole = whole && n >= 0;
+  if (!whole) {
+    JSReportErrorFormat(cx, kMsgWrongArgumentType, "setSelectedCells", 1);
+    return false;
+  }
+  CorvelDoc* page = SelectionPage(args);
+  CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
+  const auto selected = GetScriptApiNeighbours().selectedTable;
+  ITableCellSelection* table = view && selected ? selected(view) : nullptr;
+  if (!table) {
+    JSReportErrorText(cx, CString(u"Please select a table before using this function."));
+    return false;
+  }
+  table->DeselectAllCells();
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    if (cells[i] >= table->RowCount() || cells[i + 1] >= table->ColumnCount()) {
+      JSReportErrorFormat(cx, kMsgWrongArgumentType, "setSelectedCells", 1);
+      return false;
+    }
+    table->AddCellToSelection(cells[i], cells[i + 1]);
+  }
+  args.rval().setUndefined();
+  return true;
+}
+
+// The element of the tag selector bar's current entry.
+bool GetTagSelectorTag(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CorvelDoc* page = SelectionPage(args);
+  CorvelFrame* frame =
+      args.thisv().isObject() ? GetDocumentCorvelFrame(UnwrapJSNameFallback(&args.thisv().toObject())) : nullptr;
+  const auto current = GetScriptApiNeighbours().tagSelectorRun;
+  Run* run = frame && current ? current(frame) : nullptr;
+  return SetNode(cx, page, run, args.rval());
+}
+
 constexpr JSFunctionSpec kSelectionRows[] = {
     JS_GUARDED_FN("getSelection", GetSelection, 2, 0),
     JS_GUARDED_FN("setSelection", SetSelection, 3, 0),
@@ -156,6 +204,8 @@ constexpr JSFunctionSpec kSelectionRows[] = {
     JS_GUARDED_FN("nodeToOffsets", NodeToOffsets, 2, 0),
     JS_GUARDED_FN("nodeToSourceViewOffsets", NodeToSourceViewOffsets, 1, 0),
     JS_GUARDED_FN("offsetsToNode", OffsetsToNode, 3, 0),
+    JS_GUARDED_FN("setSelectedCells", SetSelectedCells, 1, 0),
+    JS_GUARDED_FN("getTagSelectorTag", GetTagSelectorTag, 0, 0),
 };
 
 }  // namespace

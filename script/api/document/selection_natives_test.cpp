@@ -12,7 +12,9 @@
 #include "engine/model/runs/run_factory.h"
 #include "engine/model/selection/selection_manager.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/view.h"
+#include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/selection_queries.h"
@@ -228,6 +230,71 @@ TEST_F(SelectionNativesTest, TheToolbarPassKeepsItsAnswersUntilItStartsAgain) {
   g_passCaching = false;
   SelectInView(page, one + 1, one + 1);
   EXPECT_EQ(Evaluate(page, u"document.getSelection().join()"), std::to_string(one + 1) + "," + std::to_string(one + 1));
+}
+
+// A two-by-two table that notes what it is asked.
+class CellTable final : public ITableCellSelection {
+ public:
+  int RowCount() const override { return 2; }
+  int ColumnCount() const override { return 2; }
+  void DeselectAllCells() override { calls.push_back("none"); }
+  void AddCellToSelection(int row, int column) override {
+    calls.push_back(std::to_string(row) + "," + std::to_string(column));
+  }
+  std::vector<std::string> calls;
+};
+CellTable* g_table = nullptr;
+
+TEST_F(SelectionNativesTest, CellsAreSelectedPairByPair) {
+  CorvelDoc* page = Page("cells.htm", "<html><body><table><tr><td>a</td></tr></table></body></html>");
+  const std::string noTable = Evaluate(page, u"document.setSelectedCells([0, 0])", false);
+  EXPECT_NE(noTable.find("Please select a table before using this function."), std::string::npos) << noTable;
+  CellTable table;
+  g_table = &table;
+  GetScriptApiNeighbours().selectedTable = [](CView*) -> ITableCellSelection* { return g_table; };
+  const std::string wrongType = api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentType, "setSelectedCells", 1));
+  const struct {
+    const char16_t* cells;
+    bool ok;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {u"[0, 0, 1, 1]", true, {"none", "0,0", "1,1"}},
+      {u"[0, 1, 2, 0, 1, 1]", false, {"none", "0,1"}},
+      {u"[0, 0, 1]", false, {}},
+      {u"[-1, 0]", false, {}},
+      {u"[]", true, {"none"}},
+  };
+  for (const auto& c : cases) {
+    table.calls.clear();
+    const std::u16string script = u"document.setSelectedCells(" + std::u16string(c.cells) + u")";
+    const std::string answer = Evaluate(page, script.c_str(), c.ok);
+    if (!c.ok) {
+      EXPECT_NE(answer.find(wrongType), std::string::npos) << api_test::Utf8(c.cells);
+    }
+    EXPECT_EQ(table.calls, c.calls) << api_test::Utf8(c.cells);
+  }
+  GetScriptApiNeighbours().selectedTable = nullptr;
+  g_table = nullptr;
+}
+
+TEST_F(SelectionNativesTest, TheTagSelectorsElementNeedsAnEditorFrame) {
+  CorvelDoc* page = Page("tags.htm", "<html><body><p>x</p></body></html>");
+  GetScriptApiNeighbours().tagSelectorRun = [](CorvelFrame*) -> ::Run* { return g_namedPage->GetBodyRun(); };
+  // The stand-in view has no frame.
+  EXPECT_EQ(Evaluate(page, u"String(document.getTagSelectorTag())"), "null");
+  gdi::EnsureGuiApplication();
+  auto* frame = new CorvelFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"page", WS_POPUP, RECT{0, 0, 200, 100}));
+  auto* framed = new EditingView;
+  ASSERT_TRUE(framed->Create(nullptr, nullptr, WS_CHILD, RECT{0, 0, 200, 100}, frame, 0xE900));
+  g_editingView = framed;
+  EXPECT_EQ(Evaluate(page, u"nameOf(document.getTagSelectorTag())"), "BODY");
+  GetScriptApiNeighbours().tagSelectorRun = [](CorvelFrame*) -> ::Run* { return nullptr; };
+  EXPECT_EQ(Evaluate(page, u"String(document.getTagSelectorTag())"), "null");
+  GetScriptApiNeighbours().tagSelectorRun = nullptr;
+  g_editingView = &view_;
+  frame->DestroyWindow();
+  CWnd::DeleteTempMap();
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// What the script API's frame takes from the subsystems around it that are
-// not built into the program yet: the editing view of a page (its window
-// geometry, its selection, its source side), the behaviors panel's saved
-// selection, the templates' switch for locked regions, the toolbar pass's
-// query caching and the panel classes defined on every window. Each owner
-// installs its slot; until then the neutral answer beside each applies.
+// What the script API takes from the subsystems around it that are not
+// built into the program yet: the editing view of a page (its window
+// geometry, its selection, its source side, its selected table), the
+// frame's tag selector bar, the behaviors panel's saved selection, the
+// templates' switch for locked regions, the toolbar pass's query caching
+// and the panel classes defined on every window. Each owner installs its
+// slot; until then the neutral answer beside each applies.
 #pragma once
 
 #include "platform/base/system/windef.h"
@@ -11,7 +12,22 @@
 
 class CView;
 class CorvelDoc;
+class CorvelFrame;
+struct Run;
 struct RunRange;
+
+// The table selected as an object in an editing view, as the cell natives
+// work on it.
+class ITableCellSelection {
+ public:
+  virtual int RowCount() const = 0;
+  virtual int ColumnCount() const = 0;
+  virtual void DeselectAllCells() = 0;
+  virtual void AddCellToSelection(int row, int column) = 0;
+
+ protected:
+  ~ITableCellSelection() = default;
+};
 
 struct ScriptApiNeighbours {
   // The window of the page's first editing view: its client rectangle and
@@ -33,6 +49,11 @@ struct ScriptApiNeighbours {
   // Whether the page's active view is an editing view showing its source
   // beside the design (false).
   bool (*showsSourceBesideDesign)(CorvelDoc* page) = nullptr;
+  // The table the view has selected as an object (null: none).
+  ITableCellSelection* (*selectedTable)(CView* view) = nullptr;
+  // The run of the current entry of the frame's tag selector bar (null: no
+  // bar, or no current entry).
+  Run* (*tagSelectorRun)(CorvelFrame* frame) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;
