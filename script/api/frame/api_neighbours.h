@@ -1,10 +1,11 @@
 // What the script API takes from the subsystems around it that are not
 // built into the program yet: the editing view of a page (its window
 // geometry, its selection, its source side, its selected table), the
-// frame's tag selector bar, the behaviors panel's saved selection, the
-// templates' switch for locked regions, the toolbar pass's query caching
-// and the panel classes defined on every window. Each owner installs its
-// slot; until then the neutral answer beside each applies.
+// frame's tag selector bar and grid, the grid preferences, the behaviors
+// panel's saved selection, the templates' switch for locked regions, the
+// toolbar pass's query caching and the panel classes defined on every
+// window. Each owner installs its slot; until then the neutral answer
+// beside each applies.
 #pragma once
 
 #include "platform/base/system/windef.h"
@@ -27,6 +28,13 @@ class ITableCellSelection {
 
  protected:
   ~ITableCellSelection() = default;
+};
+
+// The spacing of a frame's grid and its unit: 0 pixels, 1 inches, 2
+// centimetres.
+struct GridSpacing {
+  double spacing = 0;
+  int unit = 0;
 };
 
 struct ScriptApiNeighbours {
@@ -54,6 +62,13 @@ struct ScriptApiNeighbours {
   // The run of the current entry of the frame's tag selector bar (null: no
   // bar, or no current entry).
   Run* (*tagSelectorRun)(CorvelFrame* frame) = nullptr;
+  // The frame's grid spacing (false: none), and a new one given to the
+  // frame, which keeps its other grid settings (nothing).
+  bool (*frameGridSpacing)(CorvelFrame* frame, GridSpacing& grid) = nullptr;
+  void (*setFrameGridSpacing)(CorvelFrame* frame, const GridSpacing& grid) = nullptr;
+  // The program's grid preferences take the spacing and are written at
+  // once (nothing).
+  void (*saveGridSpacing)(const GridSpacing& grid) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;
