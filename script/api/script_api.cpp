@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "script/api/application/application_class.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -27,6 +28,7 @@ void InstallScriptApi() {
   ScriptApiServices& s = GetScriptApiServices();
   auto at = [&s](JSBuiltInClass cls) -> JSClassInitializer& { return s.classInitializers[static_cast<int>(cls)]; };
   at(JSBuiltInClass::kDocument) = InitDocumentJSClass;
+  at(JSBuiltInClass::kTessaline) = InitTessalineJSClass;
   at(JSBuiltInClass::kComment) = InitCommentJSClass;
   at(JSBuiltInClass::kCSS) = InitCSSJSClass;
   at(JSBuiltInClass::kAttr) = InitAttrJSClass;
@@ -48,5 +50,6 @@ void RemoveScriptApi() {
   ResetGlobalObjectCreators();
   ClearWindowFunctionNatives();
   ResetDocumentFunctions();
+  ResetApplicationFunctions();
   GetScriptApiServices() = ScriptApiServices{};
 }

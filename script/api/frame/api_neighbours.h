@@ -1,5 +1,6 @@
 // What the script API takes from the subsystems around it that are not
-// built into the program yet: the editing view of a page (its window
+// built into the program yet: the frame manager's frames, the
+// application's command target, the editing view of a page (its window
 // geometry, its selection, its source side, its selected table), the
 // frame's tag selector bar and grid, the grid preferences, the behaviors
 // panel's saved selection, the templates' switch for locked regions, the
@@ -8,10 +9,13 @@
 // beside each applies.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/system/windef.h"
 #include "script/runtime/js_api.h"
 
 class CView;
+class CWnd;
 class CorvelDoc;
 class CorvelFrame;
 struct Run;
@@ -38,6 +42,13 @@ struct GridSpacing {
 };
 
 struct ScriptApiNeighbours {
+  // The frame manager's document frames in its order (the application's,
+  // when there is one).
+  std::vector<CorvelFrame*> (*documentFrames)() = nullptr;
+  // The window the application's commands go to, and whether a command is
+  // enabled there (null, false).
+  CWnd* (*applicationCommandTarget)() = nullptr;
+  bool (*applicationCommandEnabled)(UINT commandId) = nullptr;
   // The window of the page's first editing view: its client rectangle and
   // its window rectangle in screen coordinates (false: no view).
   bool (*firstViewRects)(CorvelDoc* doc, RECT& client, RECT& window) = nullptr;
