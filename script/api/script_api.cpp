@@ -12,6 +12,7 @@
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
 
 namespace {
@@ -41,6 +42,7 @@ void InstallScriptApi() {
   AddDocumentFunctions(SelectionDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
+  AddApplicationFunctions(WorkflowApplicationFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

@@ -1,0 +1,216 @@
+#include "script/api/workflow/workflow_natives.h"
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/desktop/modal_state.h"
+#include "script/api/workflow/script_workspace.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_native_guard.h"
+#include "script/runtime/js_parse_args.h"
+#include "shell/app/corvel_app.h"
+
+namespace {
+
+bool InBox(const IScriptWorkspace& workspace) { return workspace.State() == kWorkspaceInBox; }
+
+// The workflow action natives fail without a workspace; their tests answer
+// false first.
+template <bool (*Test)(IScriptWorkspace&)>
+bool ActionEnabled(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  args.rval().setBoolean(workspace && Test(*workspace));
+  return workspace != nullptr;
+}
+
+template <int (*Choose)(IScriptWorkspace&)>
+bool RunAction(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return false;
+  const int event = Choose(*workspace);
+  // A negative choice: nothing to run, a silent failure.
+  if (event < 0) return false;
+  RunWorkspaceEvent(*workspace, event, args.rval());
+  return true;
+}
+
+bool CanEdit(IScriptWorkspace& w) {
+  return InBox(w) ? w.CanProcessEvent(kEventEditWIP)
+                  : w.CanProcessEvent(kEventEdit) || w.CanProcessEvent(kEventOpenDraft);
+}
+int EditEvent(IScriptWorkspace& w) { return InBox(w) ? kEventEditWIP : kEventEdit; }
+
+bool CanPublish(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kEventPublishWIP : kEventPublish); }
+int PublishEvent(IScriptWorkspace& w) { return InBox(w) ? kEventPublishWIP : kEventPublish; }
+
+bool CanSend(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kEventSendWIP : kEventSend); }
+// By e-mail unless the site runs its pages through the workflow.
+int SendEvent(IScriptWorkspace& w) {
+  const auto workflow = GetWorkflowNeighbours().siteUsesPageWorkflow;
+  if (!workflow || !workflow()) return kEventEmailReview;
+  return InBox(w) ? kEventSendWIP : kEventSend;
+}
+
+bool CanCancel(IScriptWorkspace& w) { return w.CanProcessEvent(kEventRevert) || w.CanProcessEvent(kEventDelete); }
+int CancelEvent(IScriptWorkspace& w) {
+  if (w.CanProcessEvent(kEventRevert)) return kEventRevert;
+  return w.CanProcessEvent(kEventDelete) ? kEventDelete : -1;
+}
+
+bool CanTakeBack(IScriptWorkspace& w) { return w.CanProcessEvent(kEventTakeBackWIP); }
+int TakeBackEvent(IScriptWorkspace&) { return kEventTakeBackWIP; }
+
+bool CanPurge(IScriptWorkspace& w) { return w.CanProcessEvent(kEventCancelWIP); }
+int PurgeEvent(IScriptWorkspace& w) { return InBox(w) ? kEventCancelWIP : -1; }
+
+bool HasTracking(IScriptWorkspace& w) {
+  const auto tracking = GetWorkflowNeighbours().hasDraftTracking;
+  return tracking && tracking(w.CurrentPageURL());
+}
+
+// canUserUndoSend fails without a workspace, answering nothing.
+bool CanUserUndoSend(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return false;
+  args.rval().setBoolean(CanTakeBack(*workspace));
+  return true;
+}
+
+bool ShowTracking(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return false;
+  if (const auto show = GetWorkflowNeighbours().showDraftTracking) show(workspace->CurrentPageURL());
+  args.rval().setUndefined();
+  return true;
+}
+
+bool IsInboxPage(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return false;
+  args.rval().setBoolean(workspace->IsInbox());
+  return true;
+}
+
+bool GoToDrafts(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return false;
+  workspace->GoToDraftsPage();
+  args.rval().setBoolean(true);
+  return true;
+}
+
+// The workspace natives below act only where there is a workspace;
+// without one they succeed and do nothing.
+template <void (*Operation)(IScriptWorkspace&)>
+bool OnWorkspace(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (IScriptWorkspace* workspace = ActiveScriptWorkspace()) Operation(*workspace);
+  args.rval().setUndefined();
+  return true;
+}
+
+void FinishLater(IScriptWorkspace& w) {
+  JSDocChangeScope change;
+  w.ActivateEditorView();
+  w.FinishLater();
+}
+
+void SaveCurrent(IScriptWorkspace& w) {
+  JSDocChangeScope change;
+  if (w.IsCurrentPageEditable(1)) w.ActivateEditorView();
+}
+
+void EditSource(IScriptWorkspace& w) {
+  JSDocChangeScope change;
+  w.ActivateEditorView();
+  w.EditSourceExternal();
+}
+
+void PublishLocal(IScriptWorkspace& w) { w.PublishFromLocal(0); }
+void SendLocal(IScriptWorkspace& w) { w.PublishFromLocal(1); }
+void Retry(IScriptWorkspace& w) { w.RetryConnection(); }
+
+bool ShowPageInfo(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (workspace) {
+    args.rval().setBoolean(workspace->ShowPageInfo());
+  } else {
+    args.rval().setUndefined();
+  }
+  return true;
+}
+
+bool CanSaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject object(cx);
+  if (!ParseJSArgs(cx, argc, args.array(), "canSaveDocument", u"%O", &object)) return false;
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  auto* page = dynamic_cast<CZCorvelDoc*>(object ? GetJSObjectDocument(object) : nullptr);
+  CorvelApp* app = GetCorvelApp();
+  args.rval().setBoolean(workspace && workspace->IsCurrentPageEditable(1) && page && app && app->CanSaveDocument(page));
+  return true;
+}
+
+bool CanEditSourceExternal(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  const auto allowed = GetWorkflowNeighbours().roleAllowsOutsideSourceEditing;
+  bool answer = false;
+  if (workspace && allowed && allowed()) {
+    answer = workspace->State() == kWorkspaceEdit ? workspace->IsCurrentPageEditable(0) : CanEdit(*workspace);
+  }
+  args.rval().setBoolean(answer);
+  return true;
+}
+
+constexpr JSFunctionSpec kWorkflowRows[] = {
+    JS_GUARDED_FN("isEditActionMenuItemEnabled", ActionEnabled<CanEdit>, 0, 0),
+    JS_GUARDED_FN("doEditActionMenuItem", RunAction<EditEvent>, 0, 0),
+    JS_GUARDED_FN("isPublishActionMenuItemEnabled", ActionEnabled<CanPublish>, 0, 0),
+    JS_GUARDED_FN("doPublishActionMenuItem", RunAction<PublishEvent>, 0, 0),
+    JS_GUARDED_FN("isSendActionMenuItemEnabled", ActionEnabled<CanSend>, 0, 0),
+    JS_GUARDED_FN("doSendActionMenuItem", RunAction<SendEvent>, 0, 0),
+    JS_GUARDED_FN("isCancelActionMenuItemEnabled", ActionEnabled<CanCancel>, 0, 0),
+    JS_GUARDED_FN("doCancelActionMenuItem", RunAction<CancelEvent>, 0, 0),
+    JS_GUARDED_FN("isShowTrackingActionMenuItemEnabled", ActionEnabled<HasTracking>, 0, 0),
+    JS_GUARDED_FN("doShowTrackingActionMenuItem", ShowTracking, 0, 0),
+    JS_GUARDED_FN("isTakeBackActionMenuItemEnabled", ActionEnabled<CanTakeBack>, 0, 0),
+    JS_GUARDED_FN("canUserUndoSend", CanUserUndoSend, 0, 0),
+    JS_GUARDED_FN("doTakeBackActionMenuItem", RunAction<TakeBackEvent>, 0, 0),
+    JS_GUARDED_FN("doUndoSend", RunAction<TakeBackEvent>, 0, 0),
+    JS_GUARDED_FN("isPurgeActionMenuItemEnabled", ActionEnabled<CanPurge>, 0, 0),
+    JS_GUARDED_FN("doPurgeActionMenuItem", RunAction<PurgeEvent>, 0, 0),
+    JS_GUARDED_FN("isInbox", IsInboxPage, 0, 0),
+    JS_GUARDED_FN("gotoDraftsPage", GoToDrafts, 0, 0),
+    JS_GUARDED_FN("finishCurrentDocLater", OnWorkspace<FinishLater>, 0, 0),
+    JS_GUARDED_FN("saveCurrentDocument", OnWorkspace<SaveCurrent>, 0, 0),
+    JS_GUARDED_FN("canSaveDocument", CanSaveDocument, 1, 0),
+    JS_GUARDED_FN("editSourceExternal", OnWorkspace<EditSource>, 0, 0),
+    JS_GUARDED_FN("canEditSourceExternal", CanEditSourceExternal, 0, 0),
+    JS_GUARDED_FN("publishFileFromMyLocalComputer", OnWorkspace<PublishLocal>, 0, 0),
+    JS_GUARDED_FN("sendFileFromMyLocalComputerForReview", OnWorkspace<SendLocal>, 0, 0),
+    JS_GUARDED_FN("showCZPageInfo", ShowPageInfo, 0, 0),
+    JS_GUARDED_FN("retryConnection", OnWorkspace<Retry>, 0, 0),
+};
+
+}  // namespace
+
+std::span<const JSFunctionSpec> WorkflowApplicationFunctions() { return kWorkflowRows; }
+
+void RunWorkspaceEvent(IScriptWorkspace& workspace, int event, JS::MutableHandleValue rval) {
+  ModalWindowState modal;
+  modal.Enter(nullptr);
+  bool outcome = false;
+  {
+    JSDocChangeScope change;
+    outcome = workspace.ProcessEvent(event);
+  }
+  rval.setBoolean(outcome);
+  modal.Leave(true);
+}
