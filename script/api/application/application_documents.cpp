@@ -52,39 +52,20 @@ bool InHiddenFrame(CorvelDoc* page) {
   return frame && frame->IsHidden();
 }
 
-// The page's "document" object as its window holds it.
-bool ReadDocumentObject(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue rval) {
-  CString error;
-  if (EnsureDocumentJSScope(page, error) != 1) return false;
-  JS::RootedObject window(cx, GetDocumentScope(page));
-  if (!window) return false;
-  {
-    JSAutoRealm realm(cx, window);
-    if (!JS_GetProperty(cx, window, "document", rval)) return false;
-  }
-  return JS_WrapValue(cx, rval);
-}
-
 bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CorvelDoc* page = nullptr;
   if (args.length() > 0) {
     CString text;
     if (!JSValueToCString(cx, args[0], text)) return false;
     bool recognized = false;
-    page = ResolveDocumentArgument(text, recognized);
+    CorvelDoc* page = ResolveDocumentArgument(text, recognized);
     if (!page && !recognized) {
       JSReportErrorFormat(cx, kMsgWrongArgumentType, "getDocumentDOM", 1);
       return false;
     }
-  } else {
-    page = GetJSCurrentDocument();
+    return PageDocumentValue(cx, page, args.rval());
   }
-  if (!page || InHiddenFrame(page)) {
-    args.rval().setNull();
-    return true;
-  }
-  return ReadDocumentObject(cx, page, args.rval());
+  return CurrentDocumentValue(cx, args.rval());
 }
 
 std::vector<CorvelFrame*> DocumentFrames() {
@@ -102,7 +83,7 @@ bool GetDocumentList(JSContext* cx, unsigned argc, JS::Value* vp) {
   for (size_t i = 0; i < frames.size(); ++i) {
     CorvelDoc* page = frames[i] ? frames[i]->DocumentViewDocument() : nullptr;
     // A frame whose page gives no object leaves its place empty.
-    if (!page || !ReadDocumentObject(cx, page, &document)) {
+    if (!page || !ReadJSDocumentObject(cx, page, &document)) {
       JS_ClearPendingException(cx);
       continue;
     }
@@ -123,7 +104,7 @@ bool GetBrowser(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   CorvelDoc* page = GetJSCurrentDocument();
   JS::RootedValue document(cx);
-  if (!page || InHiddenFrame(page) || !ReadDocumentObject(cx, page, &document) || !document.isObject()) {
+  if (!page || InHiddenFrame(page) || !ReadJSDocumentObject(cx, page, &document) || !document.isObject()) {
     args.rval().setNull();
     return true;
   }
@@ -185,6 +166,30 @@ CorvelDoc* ResolveDocumentArgument(const CString& text, bool& recognized) {
   }
   recognized = false;
   return nullptr;
+}
+
+bool PageDocumentValue(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue rval) {
+  if (!page || InHiddenFrame(page)) {
+    rval.setNull();
+    return true;
+  }
+  return ReadJSDocumentObject(cx, page, rval);
+}
+
+bool CurrentDocumentValue(JSContext* cx, JS::MutableHandleValue rval) {
+  return PageDocumentValue(cx, GetJSCurrentDocument(), rval);
+}
+
+bool ReadJSDocumentObject(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue rval) {
+  CString error;
+  if (EnsureDocumentJSScope(page, error) != 1) return false;
+  JS::RootedObject window(cx, GetDocumentScope(page));
+  if (!window) return false;
+  {
+    JSAutoRealm realm(cx, window);
+    if (!JS_GetProperty(cx, window, "document", rval)) return false;
+  }
+  return JS_WrapValue(cx, rval);
 }
 
 bool IsDeleteSelectionAllowed() {

@@ -18,5 +18,15 @@ std::span<const JSFunctionSpec> ApplicationDocumentFunctions();
 // no open page.
 CorvelDoc* ResolveDocumentArgument(const CString& text, bool& recognized);
 
+// The page's "document" object as its window holds it (its scope made when
+// it has none yet), wrapped for the current realm.
+bool ReadJSDocumentObject(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue rval);
+
+// What getDocumentDOM gives for the page: its document object, or null
+// for no page or a page in a frame made invisibly; and for the page whose
+// script runs.
+bool PageDocumentValue(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue rval);
+bool CurrentDocumentValue(JSContext* cx, JS::MutableHandleValue rval);
+
 // Whether the application's Clear command may delete the selection now.
 bool IsDeleteSelectionAllowed();

@@ -24,6 +24,8 @@ enum WorkspaceEvent : int {
   kEventTakeBackWIP = 22,
 };
 
+enum class PageCommand { kPageSetup, kPrint, kPrintPreview };
+
 class IScriptWorkspace {
  public:
   virtual int State() const = 0;
@@ -46,6 +48,13 @@ class IScriptWorkspace {
   virtual bool ShowPageInfo() = 0;
   // Errors of the retry are the workspace's own.
   virtual void RetryConnection() = 0;
+  // Page setup, printing or print preview of the page the workspace's
+  // preview view shows for the draft at the address, or of its browser's
+  // page.
+  virtual void PreviewPageCommand(PageCommand command, const CString& draftURL) = 0;
+  virtual void BrowserPageCommand(PageCommand command) = 0;
+  // Shows the address (GoToURL with its three switches).
+  virtual void GoToURL(const CString& address, int history, int activate, int flags) = 0;
 
  protected:
   ~IScriptWorkspace() = default;
@@ -64,6 +73,13 @@ struct WorkflowNeighbours {
   bool (*siteUsesPageWorkflow)() = nullptr;
   // The current role allows editing source outside (false).
   bool (*roleAllowsOutsideSourceEditing)() = nullptr;
+  // The site administration for the site at the index (-1: none), and the
+  // tutorial site made when no site serves its address; errors raised there
+  // are the callee's (nothing).
+  void (*administerSite)(int siteIndex) = nullptr;
+  void (*ensureTutorialSite)() = nullptr;
+  // The address of the tutorial's start page (empty: none).
+  CString (*tutorialStartPage)() = nullptr;
 };
 
 WorkflowNeighbours& GetWorkflowNeighbours();

@@ -1,15 +1,22 @@
 #include "script/api/workflow/workflow_natives.h"
 
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/desktop/modal_state.h"
+#include "script/api/application/application_documents.h"
 #include "script/api/workflow/script_workspace.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_report.h"
 #include "shell/app/corvel_app.h"
 
 namespace {
+
+// The file state of a draft, as the draft address of a page is asked for.
+constexpr int kDraftFileState = 5;
 
 bool InBox(const IScriptWorkspace& workspace) { return workspace.State() == kWorkspaceInBox; }
 
@@ -135,6 +142,53 @@ void PublishLocal(IScriptWorkspace& w) { w.PublishFromLocal(0); }
 void SendLocal(IScriptWorkspace& w) { w.PublishFromLocal(1); }
 void Retry(IScriptWorkspace& w) { w.RetryConnection(); }
 
+// The draft is printed from the preview view while it is edited, the
+// browsed page from the browser otherwise.
+template <PageCommand Command>
+void PagePrintCommand(IScriptWorkspace& w) {
+  JSDocChangeScope change;
+  if (w.State() != kWorkspaceEdit) {
+    w.BrowserPageCommand(Command);
+    return;
+  }
+  if (Command != PageCommand::kPageSetup) w.ActivateEditorView();
+  CString draft;
+  GetDraftFileURL(w.CurrentPageURL(), kDraftFileState, draft);
+  w.PreviewPageCommand(Command, draft);
+}
+
+bool NewPage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  if (!JSMayOpenDocuments()) {
+    JSReportErrorFormat(cx, kMsgMayNotOpenDocuments);
+    return false;
+  }
+  args.rval().setUndefined();
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  if (!workspace) return true;
+  JSDocChangeScope change;
+  return !workspace->ProcessEvent(kEventCreate) || CurrentDocumentValue(cx, args.rval());
+}
+
+void AdministerSite(IScriptWorkspace* w) {
+  int index = -1;
+  if (w && !CZSiteManager::GetInstance().GetSiteForURL(w->CurrentPageURL(), &index)) index = -1;
+  if (const auto administer = GetWorkflowNeighbours().administerSite) administer(index);
+}
+
+bool AdminSite(JSContext*, unsigned argc, JS::Value* vp) {
+  AdministerSite(ActiveScriptWorkspace());
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  return true;
+}
+
+void OpenTutorial(IScriptWorkspace& w) {
+  const WorkflowNeighbours& n = GetWorkflowNeighbours();
+  if (n.ensureTutorialSite) n.ensureTutorialSite();
+  const CString start = n.tutorialStartPage ? n.tutorialStartPage() : CString();
+  if (!start.IsEmpty()) w.GoToURL(start, 0, 1, 0);
+}
+
 bool ShowPageInfo(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
@@ -197,6 +251,12 @@ constexpr JSFunctionSpec kWorkflowRows[] = {
     JS_GUARDED_FN("sendFileFromMyLocalComputerForReview", OnWorkspace<SendLocal>, 0, 0),
     JS_GUARDED_FN("showCZPageInfo", ShowPageInfo, 0, 0),
     JS_GUARDED_FN("retryConnection", OnWorkspace<Retry>, 0, 0),
+    JS_GUARDED_FN("pageSetup", OnWorkspace<PagePrintCommand<PageCommand::kPageSetup>>, 0, 0),
+    JS_GUARDED_FN("printCurrentDocument", OnWorkspace<PagePrintCommand<PageCommand::kPrint>>, 0, 0),
+    JS_GUARDED_FN("printPreviewCurrentDocument", OnWorkspace<PagePrintCommand<PageCommand::kPrintPreview>>, 0, 0),
+    JS_GUARDED_FN("newCZDocument", NewPage, 0, 0),
+    JS_GUARDED_FN("adminCZ", AdminSite, 0, 0),
+    JS_GUARDED_FN("openCZTutorialSite", OnWorkspace<OpenTutorial>, 0, 0),
 };
 
 }  // namespace

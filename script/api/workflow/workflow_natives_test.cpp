@@ -34,6 +34,17 @@ class RecordingWorkspace final : public IScriptWorkspace {
     return true;
   }
   void RetryConnection() override { calls.push_back("retry"); }
+  void PreviewPageCommand(PageCommand command, const CString& draftURL) override {
+    calls.push_back("preview " + std::to_string(static_cast<int>(command)) + " " +
+                    (draftURL.IsEmpty() ? "no draft" : "a draft"));
+  }
+  void BrowserPageCommand(PageCommand command) override {
+    calls.push_back("browser " + std::to_string(static_cast<int>(command)));
+  }
+  void GoToURL(const CString& address, int history, int activate, int flags) override {
+    calls.push_back("go " + api_test::Utf8(address) + " " + std::to_string(history) + std::to_string(activate) +
+                    std::to_string(flags));
+  }
 
   int state = kWorkspaceBrowse;
   std::set<int> enabled;
@@ -153,6 +164,30 @@ TEST_F(WorkflowNativesTest, WorkspaceOperationsOnThePageShown) {
   EXPECT_EQ(Run(u"[tl.showCZPageInfo(), tl.isInbox(), tl.canEditSourceExternal()].join()"), "true,false,true");
   workspace_.editable = false;
   EXPECT_EQ(Run(u"String(tl.canEditSourceExternal())"), "false");
+}
+
+TEST_F(WorkflowNativesTest, PrintingNewPagesAdministrationAndTheTutorial) {
+  static std::vector<std::string>* calls = nullptr;
+  calls = &workspace_.calls;
+  WorkflowNeighbours& n = GetWorkflowNeighbours();
+  n.administerSite = [](int index) { calls->push_back("administer " + std::to_string(index)); };
+  n.ensureTutorialSite = [] { calls->push_back("tutorial site"); };
+  n.tutorialStartPage = [] { return CString(u"http://tutorial.test/"); };
+  workspace_.state = kWorkspaceBrowse;
+  Run(u"tl.pageSetup(); tl.printCurrentDocument()");
+  workspace_.state = kWorkspaceEdit;
+  Run(u"tl.printPreviewCurrentDocument(); tl.adminCZ(); tl.openCZTutorialSite()");
+  // The page shown is in no site, so it has no draft address.
+  EXPECT_EQ(workspace_.calls,
+            (std::vector<std::string>{"browser 0", "browser 1", "editor forward", "preview 2 no draft", "administer -1",
+                                      "tutorial site", "go http://tutorial.test/ 010"}));
+  // A new page: the create event, then the running page's document.
+  workspace_.processed.clear();
+  EXPECT_EQ(Run(u"String(tl.newCZDocument() === document)"), "true");
+  EXPECT_EQ(workspace_.processed, std::vector<int>{kEventCreate});
+  workspace_.outcome = false;
+  EXPECT_EQ(Run(u"typeof tl.newCZDocument()"), "undefined");
+  calls = nullptr;
 }
 
 TEST_F(WorkflowNativesTest, OtherWindowsAreDisabledWhileTheWorkspaceWorks) {
