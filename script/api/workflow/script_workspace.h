@@ -9,19 +9,19 @@
 enum WorkspaceState : int { kWorkspaceBrowse = 0, kWorkspaceEdit = 1, kWorkspaceInBox = 2 };
 
 enum WorkspaceEvent : int {
-  kEventCreate = 0,
-  kEventEdit = 1,
-  kEventPublish = 2,
-  kEventRevert = 5,
-  kEventDelete = 7,
-  kEventOpenDraft = 10,
-  kEventEmailReview = 11,
-  kEventSend = 17,
-  kEventEditWIP = 18,
-  kEventPublishWIP = 19,
-  kEventSendWIP = 20,
-  kEventCancelWIP = 21,
-  kEventTakeBackWIP = 22,
+  kWorkspaceEventCreate = 0,
+  kWorkspaceEventEdit = 1,
+  kWorkspaceEventPublish = 2,
+  kWorkspaceEventRevert = 5,
+  kWorkspaceEventDelete = 7,
+  kWorkspaceEventOpenDraft = 10,
+  kWorkspaceEventEmailReview = 11,
+  kWorkspaceEventSend = 17,
+  kWorkspaceEventEditWIP = 18,
+  kWorkspaceEventPublishWIP = 19,
+  kWorkspaceEventSendWIP = 20,
+  kWorkspaceEventCancelWIP = 21,
+  kWorkspaceEventTakeBackWIP = 22,
 };
 
 enum class PageCommand { kPageSetup, kPrint, kPrintPreview };
@@ -55,6 +55,14 @@ class IScriptWorkspace {
   virtual void BrowserPageCommand(PageCommand command) = 0;
   // Shows the address (GoToURL with its three switches).
   virtual void GoToURL(const CString& address, int history, int activate, int flags) = 0;
+  // The event for another address as a workspace operation, which reports
+  // its own errors; its outcome.
+  virtual bool ProcessEventForURL(int event, const CString& address, int flags) = 0;
+  // The file opens in the outside image editor.
+  virtual void OpenInImageEditor(const CString& fileURL) = 0;
+  // The address the image browser last left.
+  virtual CString LastImageAddress() const = 0;
+  virtual void SetLastImageAddress(const CString& address) = 0;
 
  protected:
   ~IScriptWorkspace() = default;
@@ -80,6 +88,9 @@ struct WorkflowNeighbours {
   void (*ensureTutorialSite)() = nullptr;
   // The address of the tutorial's start page (empty: none).
   CString (*tutorialStartPage)() = nullptr;
+  // The remote image browser from the address; false when nothing was
+  // picked.
+  bool (*browseRemoteImage)(const CString& start, CString& picked) = nullptr;
 };
 
 WorkflowNeighbours& GetWorkflowNeighbours();

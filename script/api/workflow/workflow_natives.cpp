@@ -1,22 +1,36 @@
 #include "script/api/workflow/workflow_natives.h"
 
 #include "SiteManager/site_manager.h"
+#include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/positions/range_utilities.h"
+#include "engine/model/runs/run.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "foundation/strings/string_tables.h"
 #include "script/api/application/application_documents.h"
+#include "script/api/workflow/page_relative_url.h"
 #include "script/api/workflow/script_workspace.h"
+#include "script/nodes/js_document_reference.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "script/runtime/js_report.h"
+#include "script/runtime/js_strings.h"
 #include "shell/app/corvel_app.h"
 
 namespace {
 
-// The file state of a draft, as the draft address of a page is asked for.
+// File states of an address.
+constexpr int kNotInSiteFileState = 0;
+constexpr int kNewFileState = 2;
 constexpr int kDraftFileState = 5;
+// A workspace operation that reports its own errors.
+constexpr int kReportOwnErrors = 16;
 
 bool InBox(const IScriptWorkspace& workspace) { return workspace.State() == kWorkspaceInBox; }
 
@@ -43,33 +57,37 @@ bool RunAction(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 bool CanEdit(IScriptWorkspace& w) {
-  return InBox(w) ? w.CanProcessEvent(kEventEditWIP)
-                  : w.CanProcessEvent(kEventEdit) || w.CanProcessEvent(kEventOpenDraft);
+  return InBox(w) ? w.CanProcessEvent(kWorkspaceEventEditWIP)
+                  : w.CanProcessEvent(kWorkspaceEventEdit) || w.CanProcessEvent(kWorkspaceEventOpenDraft);
 }
-int EditEvent(IScriptWorkspace& w) { return InBox(w) ? kEventEditWIP : kEventEdit; }
+int EditEvent(IScriptWorkspace& w) { return InBox(w) ? kWorkspaceEventEditWIP : kWorkspaceEventEdit; }
 
-bool CanPublish(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kEventPublishWIP : kEventPublish); }
-int PublishEvent(IScriptWorkspace& w) { return InBox(w) ? kEventPublishWIP : kEventPublish; }
+bool CanPublish(IScriptWorkspace& w) {
+  return w.CanProcessEvent(InBox(w) ? kWorkspaceEventPublishWIP : kWorkspaceEventPublish);
+}
+int PublishEvent(IScriptWorkspace& w) { return InBox(w) ? kWorkspaceEventPublishWIP : kWorkspaceEventPublish; }
 
-bool CanSend(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kEventSendWIP : kEventSend); }
+bool CanSend(IScriptWorkspace& w) { return w.CanProcessEvent(InBox(w) ? kWorkspaceEventSendWIP : kWorkspaceEventSend); }
 // By e-mail unless the site runs its pages through the workflow.
 int SendEvent(IScriptWorkspace& w) {
   const auto workflow = GetWorkflowNeighbours().siteUsesPageWorkflow;
-  if (!workflow || !workflow()) return kEventEmailReview;
-  return InBox(w) ? kEventSendWIP : kEventSend;
+  if (!workflow || !workflow()) return kWorkspaceEventEmailReview;
+  return InBox(w) ? kWorkspaceEventSendWIP : kWorkspaceEventSend;
 }
 
-bool CanCancel(IScriptWorkspace& w) { return w.CanProcessEvent(kEventRevert) || w.CanProcessEvent(kEventDelete); }
+bool CanCancel(IScriptWorkspace& w) {
+  return w.CanProcessEvent(kWorkspaceEventRevert) || w.CanProcessEvent(kWorkspaceEventDelete);
+}
 int CancelEvent(IScriptWorkspace& w) {
-  if (w.CanProcessEvent(kEventRevert)) return kEventRevert;
-  return w.CanProcessEvent(kEventDelete) ? kEventDelete : -1;
+  if (w.CanProcessEvent(kWorkspaceEventRevert)) return kWorkspaceEventRevert;
+  return w.CanProcessEvent(kWorkspaceEventDelete) ? kWorkspaceEventDelete : -1;
 }
 
-bool CanTakeBack(IScriptWorkspace& w) { return w.CanProcessEvent(kEventTakeBackWIP); }
-int TakeBackEvent(IScriptWorkspace&) { return kEventTakeBackWIP; }
+bool CanTakeBack(IScriptWorkspace& w) { return w.CanProcessEvent(kWorkspaceEventTakeBackWIP); }
+int TakeBackEvent(IScriptWorkspace&) { return kWorkspaceEventTakeBackWIP; }
 
-bool CanPurge(IScriptWorkspace& w) { return w.CanProcessEvent(kEventCancelWIP); }
-int PurgeEvent(IScriptWorkspace& w) { return InBox(w) ? kEventCancelWIP : -1; }
+bool CanPurge(IScriptWorkspace& w) { return w.CanProcessEvent(kWorkspaceEventCancelWIP); }
+int PurgeEvent(IScriptWorkspace& w) { return InBox(w) ? kWorkspaceEventCancelWIP : -1; }
 
 bool HasTracking(IScriptWorkspace& w) {
   const auto tracking = GetWorkflowNeighbours().hasDraftTracking;
@@ -167,7 +185,7 @@ bool NewPage(JSContext* cx, unsigned argc, JS::Value* vp) {
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
   if (!workspace) return true;
   JSDocChangeScope change;
-  return !workspace->ProcessEvent(kEventCreate) || CurrentDocumentValue(cx, args.rval());
+  return !workspace->ProcessEvent(kWorkspaceEventCreate) || CurrentDocumentValue(cx, args.rval());
 }
 
 void AdministerSite(IScriptWorkspace* w) {
@@ -187,6 +205,46 @@ void OpenTutorial(IScriptWorkspace& w) {
   if (n.ensureTutorialSite) n.ensureTutorialSite();
   const CString start = n.tutorialStartPage ? n.tutorialStartPage() : CString();
   if (!start.IsEmpty()) w.GoToURL(start, 0, 1, 0);
+}
+
+bool BrowseForImage(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  IScriptWorkspace* workspace = ActiveScriptWorkspace();
+  CString answer;
+  const auto browse = GetWorkflowNeighbours().browseRemoteImage;
+  CString picked;
+  if (workspace && browse && browse(workspace->LastImageAddress(), picked) && !picked.IsEmpty()) {
+    workspace->SetLastImageAddress(picked);
+    answer = MakeURLRelativeToPage(picked, workspace->CurrentPageURL());
+  }
+  JSString* text = JSNewStringFromCString(cx, answer);
+  if (!text) return false;
+  args.rval().setString(text);
+  return true;
+}
+
+// The selected image of the draft opens in the outside image editor.
+void EditImage(IScriptWorkspace& w) {
+  CorvelView* view = ServiceGetActiveCorvelView();
+  {
+    JSDocChangeScope change;
+    w.ActivateEditorView();
+  }
+  Run* image = view ? GetSelectedElement(*view->GetSelectionRange()) : nullptr;
+  const char16_t* src = image ? image->GetAttribute(ATTR_SRC, nullptr, false) : nullptr;
+  if (!src || !*src) return;
+  const CString address = ResolveScriptURL(w.CurrentPageURL(), CString(src));
+  const int state = GetFileState(address, false);
+  if (state == kDraftFileState) {
+    w.GoToURL(address, 1, 1, 0);
+  } else if (state == kNotInSiteFileState || state == kNewFileState) {
+    LocalizedMessageBox(u"workspace/error/edit image not in site", MB_ICONEXCLAMATION);
+  } else if (w.ProcessEventForURL(kWorkspaceEventEdit, address, kReportOwnErrors)) {
+    w.GoToURL(address, 1, 1, 0);
+    CString draft;
+    GetDraftFileURL(address, kDraftFileState, draft);
+    w.OpenInImageEditor(draft);
+  }
 }
 
 bool ShowPageInfo(JSContext*, unsigned argc, JS::Value* vp) {
@@ -257,6 +315,8 @@ constexpr JSFunctionSpec kWorkflowRows[] = {
     JS_GUARDED_FN("newCZDocument", NewPage, 0, 0),
     JS_GUARDED_FN("adminCZ", AdminSite, 0, 0),
     JS_GUARDED_FN("openCZTutorialSite", OnWorkspace<OpenTutorial>, 0, 0),
+    JS_GUARDED_FN("browseForImage", BrowseForImage, 0, 0),
+    JS_GUARDED_FN("editImage", OnWorkspace<EditImage>, 0, 0),
 };
 
 }  // namespace

@@ -41,6 +41,15 @@ class RecordingWorkspace final : public IScriptWorkspace {
   void BrowserPageCommand(PageCommand command) override {
     calls.push_back("browser " + std::to_string(static_cast<int>(command)));
   }
+  bool ProcessEventForURL(int event, const CString& address, int flags) override {
+    calls.push_back("event " + std::to_string(event) + " " + api_test::Utf8(address) + " " + std::to_string(flags));
+    return true;
+  }
+  void OpenInImageEditor(const CString& fileURL) override {
+    calls.push_back("image editor " + api_test::Utf8(fileURL));
+  }
+  CString LastImageAddress() const override { return lastImage; }
+  void SetLastImageAddress(const CString& address) override { lastImage = address; }
   void GoToURL(const CString& address, int history, int activate, int flags) override {
     calls.push_back("go " + api_test::Utf8(address) + " " + std::to_string(history) + std::to_string(activate) +
                     std::to_string(flags));
@@ -53,6 +62,7 @@ class RecordingWorkspace final : public IScriptWorkspace {
   std::vector<int> processed;
   std::vector<std::string> calls;
   HWND watched = nullptr;
+  CString lastImage = u"http://www.example.test/site/";
   BOOL windowEnabledMeanwhile = TRUE;
 };
 
@@ -95,20 +105,40 @@ TEST_F(WorkflowNativesTest, ActionsFollowTheWorkspaceState) {
     const char* answer;
     std::vector<int> processed;
   } cases[] = {
-      {"browse, openDraft", kWorkspaceBrowse, {kEventOpenDraft}, u"tl.isEditActionMenuItemEnabled()", "true", {}},
+      {"browse, openDraft",
+       kWorkspaceBrowse,
+       {kWorkspaceEventOpenDraft},
+       u"tl.isEditActionMenuItemEnabled()",
+       "true",
+       {}},
       {"browse, nothing", kWorkspaceBrowse, {}, u"tl.isEditActionMenuItemEnabled()", "false", {}},
-      {"inbox, edit only", kWorkspaceInBox, {kEventEdit}, u"tl.isEditActionMenuItemEnabled()", "false", {}},
-      {"inbox, editWIP", kWorkspaceInBox, {kEventEditWIP}, u"tl.isEditActionMenuItemEnabled()", "true", {}},
-      {"edit in the inbox", kWorkspaceInBox, {}, u"tl.doEditActionMenuItem()", "true", {kEventEditWIP}},
-      {"edit while browsing", kWorkspaceBrowse, {}, u"tl.doEditActionMenuItem()", "true", {kEventEdit}},
-      {"publish in the inbox", kWorkspaceInBox, {}, u"tl.doPublishActionMenuItem()", "true", {kEventPublishWIP}},
-      {"send with workflow off", kWorkspaceInBox, {}, u"tl.doSendActionMenuItem()", "true", {kEventEmailReview}},
-      {"cancel, revert first", kWorkspaceEdit, {5, 7}, u"tl.doCancelActionMenuItem()", "true", {kEventRevert}},
-      {"cancel, delete", kWorkspaceEdit, {kEventDelete}, u"tl.doCancelActionMenuItem()", "true", {kEventDelete}},
-      {"take back", kWorkspaceBrowse, {}, u"tl.doUndoSend()", "true", {kEventTakeBackWIP}},
-      {"purge in the inbox", kWorkspaceInBox, {}, u"tl.doPurgeActionMenuItem()", "true", {kEventCancelWIP}},
+      {"inbox, edit only", kWorkspaceInBox, {kWorkspaceEventEdit}, u"tl.isEditActionMenuItemEnabled()", "false", {}},
+      {"inbox, editWIP", kWorkspaceInBox, {kWorkspaceEventEditWIP}, u"tl.isEditActionMenuItemEnabled()", "true", {}},
+      {"edit in the inbox", kWorkspaceInBox, {}, u"tl.doEditActionMenuItem()", "true", {kWorkspaceEventEditWIP}},
+      {"edit while browsing", kWorkspaceBrowse, {}, u"tl.doEditActionMenuItem()", "true", {kWorkspaceEventEdit}},
+      {"publish in the inbox",
+       kWorkspaceInBox,
+       {},
+       u"tl.doPublishActionMenuItem()",
+       "true",
+       {kWorkspaceEventPublishWIP}},
+      {"send with workflow off",
+       kWorkspaceInBox,
+       {},
+       u"tl.doSendActionMenuItem()",
+       "true",
+       {kWorkspaceEventEmailReview}},
+      {"cancel, revert first", kWorkspaceEdit, {5, 7}, u"tl.doCancelActionMenuItem()", "true", {kWorkspaceEventRevert}},
+      {"cancel, delete",
+       kWorkspaceEdit,
+       {kWorkspaceEventDelete},
+       u"tl.doCancelActionMenuItem()",
+       "true",
+       {kWorkspaceEventDelete}},
+      {"take back", kWorkspaceBrowse, {}, u"tl.doUndoSend()", "true", {kWorkspaceEventTakeBackWIP}},
+      {"purge in the inbox", kWorkspaceInBox, {}, u"tl.doPurgeActionMenuItem()", "true", {kWorkspaceEventCancelWIP}},
       {"tracking", kWorkspaceBrowse, {}, u"tl.isShowTrackingActionMenuItemEnabled()", "true", {}},
-      {"take back test", kWorkspaceBrowse, {kEventTakeBackWIP}, u"tl.canUserUndoSend()", "true", {}},
+      {"take back test", kWorkspaceBrowse, {kWorkspaceEventTakeBackWIP}, u"tl.canUserUndoSend()", "true", {}},
   };
   for (const auto& c : cases) {
     workspace_.state = c.state;
@@ -118,7 +148,8 @@ TEST_F(WorkflowNativesTest, ActionsFollowTheWorkspaceState) {
     EXPECT_EQ(workspace_.processed, c.processed) << c.name;
   }
   g_pageWorkflow = true;
-  for (const auto& [state, event] : {std::pair{kWorkspaceInBox, kEventSendWIP}, {kWorkspaceBrowse, kEventSend}}) {
+  for (const auto& [state, event] :
+       {std::pair{kWorkspaceInBox, kWorkspaceEventSendWIP}, {kWorkspaceBrowse, kWorkspaceEventSend}}) {
     workspace_.state = state;
     workspace_.processed.clear();
     Run(u"tl.doSendActionMenuItem()");
@@ -184,10 +215,35 @@ TEST_F(WorkflowNativesTest, PrintingNewPagesAdministrationAndTheTutorial) {
   // A new page: the create event, then the running page's document.
   workspace_.processed.clear();
   EXPECT_EQ(Run(u"String(tl.newCZDocument() === document)"), "true");
-  EXPECT_EQ(workspace_.processed, std::vector<int>{kEventCreate});
+  EXPECT_EQ(workspace_.processed, std::vector<int>{kWorkspaceEventCreate});
   workspace_.outcome = false;
   EXPECT_EQ(Run(u"typeof tl.newCZDocument()"), "undefined");
   calls = nullptr;
+}
+
+TEST_F(WorkflowNativesTest, ImagesPickedAndEdited) {
+  static CString* start = nullptr;
+  static CString pick;
+  CString asked;
+  start = &asked;
+  GetWorkflowNeighbours().browseRemoteImage = [](const CString& from, CString& picked) {
+    *start = from;
+    picked = pick;
+    return !pick.IsEmpty();
+  };
+  pick = u"http://www.example.test/site/images/a.gif";
+  EXPECT_EQ(Run(u"tl.browseForImage()"), "images/a.gif");
+  EXPECT_EQ(api_test::Utf8(asked), "http://www.example.test/site/");
+  EXPECT_EQ(api_test::Utf8(workspace_.lastImage), "http://www.example.test/site/images/a.gif");
+  pick = u"http://elsewhere.test/b.gif";
+  EXPECT_EQ(Run(u"tl.browseForImage()"), "http://elsewhere.test/b.gif");
+  pick = CString();
+  EXPECT_EQ(Run(u"'[' + tl.browseForImage() + ']'"), "[]");
+  start = nullptr;
+  // Without a selected image only the draft comes forward.
+  workspace_.calls.clear();
+  Run(u"tl.editImage()");
+  EXPECT_EQ(workspace_.calls, std::vector<std::string>{"editor forward"});
 }
 
 TEST_F(WorkflowNativesTest, OtherWindowsAreDisabledWhileTheWorkspaceWorks) {
