@@ -68,6 +68,9 @@ struct ScriptApiNeighbours {
   // Whether the page's active view is an editing view showing its source
   // beside the design (false).
   bool (*showsSourceBesideDesign)(CorvelDoc* page) = nullptr;
+  // The two extents of the table item the view has selected as an object,
+  // when that item is a table shown from source or translated (false).
+  bool (*selectedTableExtents)(CView* view, int& first, int& second) = nullptr;
   // The table the view has selected as an object (null: none).
   ITableCellSelection* (*selectedTable)(CView* view) = nullptr;
   // The run of the current entry of the frame's tag selector bar (null: no

@@ -27,13 +27,6 @@ const std::vector<CString>& CollectEditableRegionNames(CorvelDoc* page) {
   return *names;
 }
 
-int AssetTypeCode(const CString& word) {
-  if (word.CompareNoCase(u"library") == 0) return 1;
-  if (word.CompareNoCase(u"image") == 0) return 2;
-  if (word.CompareNoCase(u"vyrel") == 0) return 3;
-  return 0;
-}
-
 int TextDiffers(const CString& string, const char* text) {
   const int length = string.GetLength();
   const size_t available = text ? std::strlen(text) : 0;

@@ -1,6 +1,6 @@
 // Small routines the Document natives share: the names of a page's
-// editable regions, the kind code of a shared asset, a comparison with a
-// marker text, and a property defined under a wide name.
+// editable regions, a comparison with a marker text, and a property defined
+// under a wide name.
 #pragma once
 
 #include <vector>
@@ -14,9 +14,6 @@ class CorvelDoc;
 // included (empty for a region without a name); no page gives none. The
 // list is the program's one list: it stays valid until the next call.
 const std::vector<CString>& CollectEditableRegionNames(CorvelDoc* page);
-
-// "library" 1, "image" 2, "vyrel" 3 in any case; any other word 0.
-int AssetTypeCode(const CString& word);
 
 // 1 when the string differs from the text read at the string's own length,
 // compared with case.

@@ -11,6 +11,7 @@
 #include "script/api/routines/command_probe.h"
 #include "script/api/routines/document_helpers.h"
 #include "script/api/routines/page_windows.h"
+#include "script/api/routines/shared_assets.h"
 #include "script/nodes/js_view_lookups.h"
 
 namespace {
@@ -163,6 +164,10 @@ TEST_F(RoutinesTest, AssetCodesAndMarkerComparison) {
     int differs;
   } texts[] = {{u"*", "*", 0}, {u"x", "*", 1}, {u"**", "*", 1}, {u"", "*", 0}, {u"Ab", "ab", 1}};
   for (const auto& t : texts) EXPECT_EQ(TextDiffers(t.string, t.text), t.differs) << api_test::Utf8(t.string);
+  // An asset of no site is left where it is.
+  CString local = u"stale";
+  EXPECT_EQ(CopySharedAssetToSite(u"http://nowhere.test/assets/a.gif", local), 1);
+  EXPECT_TRUE(local.IsEmpty());
 }
 
 bool ReadFortyTwo(JSContext*, unsigned argc, JS::Value* vp) {

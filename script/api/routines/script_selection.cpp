@@ -11,7 +11,9 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/view/corvel_view.h"
+#include "script/api/commands/command_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
+#include "script/api/routines/page_windows.h"
 #include "script/api/routines/run_places.h"
 #include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_interp.h"
@@ -120,6 +122,25 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
       !Ancestor(range.end.run, TAG_TD)) {
     RecordScriptSelection(*page, RunRange(), range);
   }
+}
+
+int GetSelectedTableExtent(CorvelDoc* page, int& first, int& second) {
+  CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
+  if (!view) return 0;
+  ReportPendingSelectionChanges();
+  const auto complete = GetCommandNeighbours().selectionComplete;
+  if (complete && !complete(view)) {
+    if (CorvelView* editing = CorvelView::CastToCorvelView(view)) editing->FlushPendingLayout();
+  }
+  first = second = -1;
+  RunRange script, own;
+  if (!GetScriptSelectionRange(page, script) || !QueryView(view, own) || !(script == own)) return 0;
+  const auto extents = GetScriptApiNeighbours().selectedTableExtents;
+  if (!extents || !extents(view, first, second)) {
+    first = second = -1;
+    return 0;
+  }
+  return 1;
 }
 
 Run* GetNodeForRange(CorvelDoc* page, RunRange range, bool lockedObject) {

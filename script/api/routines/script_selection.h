@@ -25,3 +25,9 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
 // it selects none. With lockedObject a locked object starting at the
 // range's start is taken whole.
 Run* GetNodeForRange(CorvelDoc* page, RunRange range, bool lockedObject);
+
+// The extents of the table the page's editing view has selected, as its
+// table item reports them, when the script's selection is the view's own:
+// 1. Else 0 with both -1; without an editing view 0 with the outputs
+// untouched.
+int GetSelectedTableExtent(CorvelDoc* page, int& first, int& second);

@@ -219,6 +219,43 @@ TEST_F(ScriptSelectionTest, OnlyAWholeTableOrTheHeadIsRecordedAsASelectionStep) 
   }
 }
 
+TEST_F(ScriptSelectionTest, TheSelectedTablesExtentsWhenTheViewsSelectionIsTheScripts) {
+  CorvelDoc* page = OpenPage("extent.htm", "<html><body><p>hello</p></body></html>");
+  ::Run* text = page->GetBodyRun()->GetFirstChild()->GetFirstChild();
+  SelectionView head, editing;
+  editing.selection = Span(text, 0, 1);
+  static bool tableSelected = false;
+  GetScriptApiNeighbours().selectedTableExtents = [](CView*, int& first, int& second) {
+    first = 3;
+    second = 4;
+    return tableSelected;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::pair<SelectionView*, char>> views;
+    bool table;
+    RunRange headSelection;
+    int answer;
+    int first;
+    int second;
+  } cases[] = {
+      {"no editing view", {}, true, {}, 0, 7, 7},
+      {"a table", {{&editing, 'c'}}, true, {}, 1, 3, 4},
+      {"no table", {{&editing, 'c'}}, false, {}, 0, -1, -1},
+      {"the head's selection is another", {{&head, 'h'}, {&editing, 'c'}}, true, Span(text, 2, 4), 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    Use(c.views);
+    tableSelected = c.table;
+    head.selection = c.headSelection;
+    int first = 7, second = 7;
+    EXPECT_EQ(GetSelectedTableExtent(page, first, second), c.answer) << c.name;
+    EXPECT_EQ(first, c.first) << c.name;
+    EXPECT_EQ(second, c.second) << c.name;
+  }
+  GetScriptApiNeighbours().selectedTableExtents = nullptr;
+}
+
 TEST_F(ScriptSelectionTest, TheNodeARangeSelects) {
   CorvelDoc* page = OpenPage("nodes.htm", "<html><body><p>one <b>two</b> three</p><p>four</p></body></html>");
   ::Run* paragraph = page->GetBodyRun()->GetFirstChild();
