@@ -9,7 +9,9 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/names/tag_registry.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/runs/run_data.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/selection/object_selections.h"
 #include "engine/model/selection/selection_manager.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/view/frame/corvel_frame.h"
@@ -230,6 +232,59 @@ TEST_F(SelectionNativesTest, TheToolbarPassKeepsItsAnswersUntilItStartsAgain) {
   g_passCaching = false;
   SelectInView(page, one + 1, one + 1);
   EXPECT_EQ(Evaluate(page, u"document.getSelection().join()"), std::to_string(one + 1) + "," + std::to_string(one + 1));
+}
+
+// One row of cells, every one of them selected.
+class SelectedRow final : public ViewItemTableState {
+ public:
+  explicit SelectedRow(std::vector<::Run*> cells) : cells_(std::move(cells)) {}
+  bool IsSameSelection(const SelectionState* other) const override { return other == this; }
+  int RowCount() const override { return 1; }
+  int ColumnCount() const override { return static_cast<int>(cells_.size()); }
+  bool CellExists(int, int) const override { return true; }
+  bool IsCellSelected(int, int) const override { return true; }
+  ::Run* GetCellRun(int, int column) const override { return cells_[column]; }
+  int GetRange(RunRange* out) const override {
+    out->SetRunSpan(cells_.front(), cells_.back());
+    return 1;
+  }
+  void MarkCell(int, int, bool) override {}
+  void UpdateAllCells(bool, bool) override {}
+  void GrowRowsAtStart(int) override {}
+  void GrowColumnsAtStart(int) override {}
+
+ private:
+  std::vector<::Run*> cells_;
+};
+
+class SelectionHolder final : public SelectionRunData {
+ public:
+  explicit SelectionHolder(SelectionState* state) : state_(state) {}
+  ~SelectionHolder() override { delete state_; }
+  SelectionState* GetActiveState() const override { return state_; }
+  SelectionState* GetStoredState() const override { return state_; }
+
+ private:
+  SelectionState* state_;
+};
+
+TEST_F(SelectionNativesTest, SelectedCellsGiveTheirOffsetsEach) {
+  CorvelDoc* page =
+      Page("cells3.htm", "<html><body><table><tr><td>a</td><td>b</td><td>c</td></tr></table></body></html>");
+  ::Run* table = page->GetBodyRun()->GetFirstChild();
+  ASSERT_EQ(table->tag, TAG_TABLE);
+  ::Run* row = table->GetFirstChild();
+  while (row && row->tag != TAG_TR) row = row->GetFirstChild();
+  ASSERT_TRUE(row);
+  std::vector<::Run*> cells;
+  for (::Run* cell = row->GetFirstChild(); cell; cell = cell->NextRaw()) {
+    if (cell->tag == TAG_TD) cells.push_back(cell);
+  }
+  ASSERT_EQ(cells.size(), 3u);
+  table->SetSelectionData(new SelectionHolder(new SelectedRow(cells)));
+  view_.selection.SetRunSpan(table, table);
+  EXPECT_EQ(Evaluate(page, u"document.getSelection(true).length + ',' + document.getSelection(false).length"), "6,2");
+  EXPECT_EQ(Evaluate(page, u"document.getSelectedNode(true, true).map(nameOf).join()"), "TD,TD,TD");
 }
 
 // A two-by-two table that notes what it is asked.
