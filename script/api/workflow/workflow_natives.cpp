@@ -158,7 +158,13 @@ void EditSource(IScriptWorkspace& w) {
 
 void PublishLocal(IScriptWorkspace& w) { w.PublishFromLocal(0); }
 void SendLocal(IScriptWorkspace& w) { w.PublishFromLocal(1); }
-void Retry(IScriptWorkspace& w) { w.RetryConnection(); }
+// A failed retry or administration has said so itself; the script goes on.
+void Retry(IScriptWorkspace& w) {
+  try {
+    w.RetryConnection();
+  } catch (...) {
+  }
+}
 
 // The draft is printed from the preview view while it is edited, the
 // browsed page from the browser otherwise.
@@ -189,9 +195,12 @@ bool NewPage(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 void AdministerSite(IScriptWorkspace* w) {
-  int index = -1;
-  if (w && !CZSiteManager::GetInstance().GetSiteForURL(w->CurrentPageURL(), &index)) index = -1;
-  if (const auto administer = GetWorkflowNeighbours().administerSite) administer(index);
+  try {
+    int index = -1;
+    if (w && !CZSiteManager::GetInstance().GetSiteForURL(w->CurrentPageURL(), &index)) index = -1;
+    if (const auto administer = GetWorkflowNeighbours().administerSite) administer(index);
+  } catch (...) {
+  }
 }
 
 bool AdminSite(JSContext*, unsigned argc, JS::Value* vp) {
@@ -326,11 +335,7 @@ std::span<const JSFunctionSpec> WorkflowApplicationFunctions() { return kWorkflo
 void RunWorkspaceEvent(IScriptWorkspace& workspace, int event, JS::MutableHandleValue rval) {
   ModalWindowState modal;
   modal.Enter(nullptr);
-  bool outcome = false;
-  {
-    JSDocChangeScope change;
-    outcome = workspace.ProcessEvent(event);
-  }
-  rval.setBoolean(outcome);
+  JSDocChangeScope change;
+  rval.setBoolean(workspace.ProcessEvent(event));
   modal.Leave(true);
 }

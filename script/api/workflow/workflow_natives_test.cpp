@@ -1,5 +1,6 @@
 // The workflow natives over a workspace that records what it is asked.
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class RecordingWorkspace final : public IScriptWorkspace {
     calls.push_back("page info");
     return true;
   }
-  void RetryConnection() override { calls.push_back("retry"); }
+  void RetryConnection() override {
+    calls.push_back("retry");
+    if (retryThrows) throw std::runtime_error("connection refused");
+  }
   void PreviewPageCommand(PageCommand command, const CString& draftURL) override {
     calls.push_back("preview " + std::to_string(static_cast<int>(command)) + " " +
                     (draftURL.IsEmpty() ? "no draft" : "a draft"));
@@ -62,6 +66,7 @@ class RecordingWorkspace final : public IScriptWorkspace {
   std::vector<int> processed;
   std::vector<std::string> calls;
   HWND watched = nullptr;
+  bool retryThrows = false;
   CString lastImage = u"http://www.example.test/site/";
   BOOL windowEnabledMeanwhile = TRUE;
 };
@@ -195,6 +200,9 @@ TEST_F(WorkflowNativesTest, WorkspaceOperationsOnThePageShown) {
   EXPECT_EQ(Run(u"[tl.showCZPageInfo(), tl.isInbox(), tl.canEditSourceExternal()].join()"), "true,false,true");
   workspace_.editable = false;
   EXPECT_EQ(Run(u"String(tl.canEditSourceExternal())"), "false");
+  // A failed retry has told the user; the script goes on.
+  workspace_.retryThrows = true;
+  EXPECT_EQ(Run(u"tl.retryConnection(); 'on'"), "on");
 }
 
 TEST_F(WorkflowNativesTest, PrintingNewPagesAdministrationAndTheTutorial) {
