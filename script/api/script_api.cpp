@@ -2,12 +2,17 @@
 
 #include <memory>
 
+#include "script/api/application/application_class.h"
+#include "script/api/commands/command_natives.h"
+#include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
+#include "script/api/document/selection_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
 
 namespace {
@@ -24,6 +29,7 @@ void InstallScriptApi() {
   ScriptApiServices& s = GetScriptApiServices();
   auto at = [&s](JSBuiltInClass cls) -> JSClassInitializer& { return s.classInitializers[static_cast<int>(cls)]; };
   at(JSBuiltInClass::kDocument) = InitDocumentJSClass;
+  at(JSBuiltInClass::kTessaline) = InitTessalineJSClass;
   at(JSBuiltInClass::kComment) = InitCommentJSClass;
   at(JSBuiltInClass::kCSS) = InitCSSJSClass;
   at(JSBuiltInClass::kAttr) = InitAttrJSClass;
@@ -33,6 +39,10 @@ void InstallScriptApi() {
   s.newDocumentObject = NewWindowDocumentJSObject;
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
+  AddDocumentFunctions(SelectionDocumentFunctions());
+  AddDocumentFunctions(CommandDocumentFunctions());
+  AddDocumentFunctions(ViewCommandDocumentFunctions());
+  AddApplicationFunctions(WorkflowApplicationFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -42,5 +52,6 @@ void RemoveScriptApi() {
   ResetGlobalObjectCreators();
   ClearWindowFunctionNatives();
   ResetDocumentFunctions();
+  ResetApplicationFunctions();
   GetScriptApiServices() = ScriptApiServices{};
 }

@@ -20,8 +20,10 @@ enum ScriptMessageId : UINT {
   kMsgWrongArgumentType = 3049,       // (function name, argument number)
   kMsgNodeNotInDocument = 3050,
   kMsgUndeclaredNodeProperty = 3051,  // (property name)
-  kMsgCannotOpenForScript = 3053,     // (path)
-  kMsgRunawayScript = 3055,           // (source file)
+  kMsgMayNotOpenDocuments = 3052,
+  kMsgCannotOpenForScript = 3053,   // (path)
+  kMsgCommandNotCarriedOut = 3054,  // (function name)
+  kMsgRunawayScript = 3055,         // (source file)
   kMsgNotAnOption = 3056,
   kMsgScriptNotPermitted = 3057,
   kMsgWrongArgumentCount = 3058,  // (function name)

@@ -5,6 +5,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/files/file_url_paths.h"
+#include "script/api/application/browser_objects.h"
 #include "script/api/document/document_functions.h"
 #include "script/api/frame/native_stubs.h"
 #include "script/nodes/element_queries.h"
@@ -158,10 +159,10 @@ JSObject* NewDocumentJSObject(JSContext* cx, JS::HandleObject parent, CorvelDoc*
   JS::SetReservedSlot(target, kJSDocumentParentSlot, JS::ObjectValue(*parent));
   if (page) LinkJSDocumentObject(target, page);
   constexpr unsigned kReadOnly = JSPROP_READONLY | JSPROP_PERMANENT | JSPROP_ENUMERATE;
-  if (!JS_DefineProperty(cx, target, "parentWindow", parent, kReadOnly) ||
-      !JS_DefineProperty(cx, target, "browser", JS::NullHandleValue, kReadOnly)) {
-    return nullptr;
-  }
+  if (!JS_DefineProperty(cx, target, "parentWindow", parent, kReadOnly)) return nullptr;
+  // A browser object with no browser yet.
+  JS::RootedObject browser(cx, NewBrowserJSObject(cx, target, nullptr));
+  if (browser && !JS_DefineProperty(cx, target, "browser", browser, kReadOnly)) return nullptr;
   return NewJSNameFallbackProxy(cx, target, NamedElementFallback);
 }
 

@@ -53,7 +53,8 @@ TEST_F(DocumentClassTest, PropertiesOfSamplePages) {
       {"index.html", u"document.images.length > 0", "true"},
       {"about.html", u"document.layers.length", "0"},
       {"about.html", u"document.documentType", "HTML"},
-      {"about.html", u"[document.parentWindow === window, document.browser].join()", "true,"},
+      {"about.html", u"[document.parentWindow === window, document.browser !== null && typeof document.browser].join()",
+       "true,object"},
   };
   for (const auto& c : cases) {
     CorvelDoc* page = OpenSample(c.page);

@@ -4,6 +4,7 @@
 
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
+#include "script/extensions/extension_libraries.h"
 #include "script/runtime/js_classes.h"
 
 namespace {
@@ -106,5 +107,8 @@ bool DefineJSGlobalProperties(JSContext* cx, JS::HandleObject window) {
   }
   // The engine's window answers "window" with the running page's window.
   if (!IsEngineWindow(window)) SetNames(cx, window, window, {"window"});
+  // The extensions' objects come last: an extension named like one of the
+  // names above is the one scripts see.
+  DefineExtensionGlobals(cx, window);
   return true;
 }

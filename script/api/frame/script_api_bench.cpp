@@ -3,25 +3,10 @@
 // elements through the Document object's name fallback.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "engine/document/core/corvel_doc.h"
-#include "foundation/config/app_folders.h"
-#include "foundation/markup_lexing/config_problem_report.h"
-#include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
-#include "platform/win/system/message_box.h"
-#include "script/api/script_api.h"
-#include "script/runtime/js_document_scope.h"
-#include "script/runtime/js_engine.h"
-#include "script/runtime/js_evaluate.h"
-#include "script/runtime/js_interp.h"
+#include "script/api/api_bench_program.h"
 #include "script/runtime/js_parse_args.h"
-#include "script/runtime/script_host.h"
-#include "shell/app/program_services.h"
 
 namespace {
 
@@ -35,53 +20,27 @@ bool ThreeArguments(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-// The program's services over the shipped configuration and one page of
-// 10,000 named paragraphs, open for the whole run.
+// One page of 10,000 named paragraphs, with the native defined on its
+// window.
 class Program {
  public:
-  Program() {
-    std::u16string mountPoint(GetAppConfigurationFolder().View());
-    mountPoint.pop_back();
-    pl::MountFolder(mountPoint, QUILLORY_SOURCE_CONFIG);
-    StartProgramServices(problems_);
-    InstallScriptApi();
-    GetScriptHostServices().messageBox = [](const CString& text, UINT) {
-      std::fprintf(stderr, "%s\n", pl::ToUtf8(text.View()).c_str());
-      return IDOK;
-    };
-    path_ = std::filesystem::temp_directory_path() / "quillory-named-elements.htm";
-    std::ofstream page(path_);
-    page << "<html><body>";
-    for (int i = 0; i < 10000; ++i) page << "<p name=\"n" << i << "\">" << i << "</p>\n";
-    page << "</body></html>";
-    page.close();
-    page_ = host::NewDocumentForOpening(false);
-    host::OpenDocument(page_, CString(pl::FromUtf8(path_.string())));
-    CString ignored;
-    EnsureDocumentJSScope(page_, ignored);
+  Program() : program_("quillory-named-elements.htm", NamedParagraphs()) {
     JSContext* cx = GetJSContext();
-    JS::RootedObject window(cx, GetDocumentScope(page_));
+    JS::RootedObject window(cx, GetDocumentScope(program_.Page()));
     JSAutoRealm realm(cx, window);
     JS_DefineFunction(cx, window, "threeArguments", ThreeArguments, 3, 0);
   }
-  ~Program() {
-    host::CloseDocument(page_);
-    RemoveScriptApi();
-    StopProgramServices();
-    std::filesystem::remove(path_);
-  }
 
-  void Run(const char16_t* script) {
-    SetJSCurrentDocument(page_);
-    CString result;
-    JSEvaluateInDocument(nullptr, page_, script, u"bench.js", CString(), 1, u"bench", &result, 0, true, true, false,
-                         true, 0, false);
-  }
+  void Run(const char16_t* script) { program_.Run(script); }
 
  private:
-  ConfigProblemLog problems_;
-  std::filesystem::path path_;
-  CorvelDoc* page_ = nullptr;
+  static std::string NamedParagraphs() {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 10000; ++i) page += "<p name=\"n" + std::to_string(i) + "\">" + std::to_string(i) + "</p>\n";
+    return page + "</body></html>";
+  }
+
+  api_bench::BenchProgram program_;
 };
 
 Program& TheProgram() {

@@ -8,14 +8,12 @@
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/edit/styles/font_style_writes.h"
-#include "engine/model/history/edit_descriptor_factories.h"
 #include "engine/model/history/style_tables.h"
-#include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/utf.h"
 #include "script/api/document/document_class.h"
 #include "script/api/frame/native_stubs.h"
+#include "script/api/objects/inline_style_setter.h"
 #include "script/api/objects/page_objects.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_classes.h"
@@ -131,18 +129,14 @@ bool MayChange(JSContext* cx, const Layer& layer) {
   return false;
 }
 
-// One undoable edit of the element's STYLE. The application's selection is
-// not at hand here, so the edit spans the element.
+// One undoable edit of the element's STYLE, over the user's selection when
+// it is on this page.
 void Apply(const Layer& layer, int propertyId, const CString& text) {
   RunRange range;
-  range.SetRunSpan(layer.run, layer.run);
-  if (layer.page->BeginEdit(range, MakeSetAttributeDescriptor(ATTR_STYLE, text, false)) != S_OK) return;
-  if (layer.page->BeginRangeEdit(range) == S_OK) {
-    SetStylePropertyOnElement(layer.run, propertyId, text, nullptr, nullptr, true);
-    layer.page->SetModifiedFlag(TRUE);
-    layer.page->CommitRangeEdit(range, 1, 0);
-  }
-  layer.page->EndEdit();
+  if (!ApplicationSelectionOnPage(*layer.page, range)) range.SetRunSpan(layer.run, layer.run);
+  const bool positionChange =
+      propertyId == STYLE_PROP_LEFT || propertyId == STYLE_PROP_TOP || propertyId == STYLE_PROP_Z_INDEX;
+  SetInlineStyleProperty(*layer.page, range, layer.run, propertyId, text, positionChange);
 }
 
 template <const LengthProperty& Property>

@@ -5,6 +5,8 @@
 #include "engine/css/matching/style_selection.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/services/view_services.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/objects/page_objects.h"
 #include "script/nodes/js_node_objects.h"
@@ -138,6 +140,92 @@ TEST_F(PageObjectsTest, LayerReadsItsComputedStyleAndWritesOneEditAChange) {
   EXPECT_NE(source.find("visibility: visible"), std::string::npos) << source;
   Evaluate(g_page, u"nodes('layer')[0].visibility = 'Show'");
   EXPECT_NE(Source().find("visibility: Show"), std::string::npos) << Source();
+}
+
+// The application's selection as an editing view would give it.
+class SelectionOf final : public ICorvelSelectionProvider {
+ public:
+  HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override {
+    if (fails) return E_FAIL;
+    *kind = 1;
+    *range = selection;
+    *window = nullptr;
+    return S_OK;
+  }
+  RunRange selection;
+  bool fails = false;
+};
+
+TEST_F(PageObjectsTest, LayerChangesGoOverTheUsersSelectionWhenItIsOnTheLayersPage) {
+  CorvelDoc* other = OpenPage("other.htm", "<html><body><p>elsewhere</p></body></html>");
+  Page(
+      "<p>before</p><div style='position: absolute;/*kept*/color:red'>layer</div><div style='position: "
+      "absolute;/*kept*/color:red'>2</div>");
+  ::Run* text = g_page->GetBodyRun()->GetFirstChild()->GetFirstChild();
+  ::Run* layer = text->parent->NextRaw();
+  ASSERT_TRUE(layer && layer->IsTagged()) << Source();
+  RunRange onPage;
+  onPage.Set(text, 1, text, 4, 1);
+  RunRange elsewhere;
+  elsewhere.Set(other->GetBodyRun()->GetFirstChild()->GetFirstChild(), 0,
+                other->GetBodyRun()->GetFirstChild()->GetFirstChild(), 2, 1);
+  RunRange wholeLayer;
+  wholeLayer.SetRunSpan(layer, layer);
+
+  // The program's selection manager, as the application installs it.
+  static CorvelSelectionManager* manager = nullptr;
+  CorvelSelectionManager programManager;
+  manager = &programManager;
+  GetViewServices().selectionManager = [] { return manager; };
+  SelectionOf view;
+  SelectionProviderEntry* entry = nullptr;
+  const struct {
+    const char* name;
+    bool provider;
+    bool fails;
+    RunRange selection;
+    const char16_t* assignment;
+    RunRange expected;
+  } cases[] = {
+      {"no view", false, false, {}, u"l.left = 1", wholeLayer},
+      {"selection on the page", true, false, onPage, u"l.left = 2", onPage},
+      {"selection on another page", true, false, elsewhere, u"l.top = 3", wholeLayer},
+      {"unreadable selection", true, true, onPage, u"l.zIndex = 4", wholeLayer},
+  };
+  for (const auto& c : cases) {
+    if (c.provider && !entry) {
+      ASSERT_EQ(manager->AddProvider(&view, &entry), S_OK);
+      manager->ActivateProvider(entry);
+    }
+    if (c.provider) {
+      // As the idle loop would, before the script runs.
+      view.selection = c.selection;
+      view.fails = c.fails;
+      manager->Update();
+    }
+    const std::u16string script = std::u16string(u"var l = nodes('layer')[0]; ") + c.assignment;
+    Evaluate(g_page, script.c_str());
+    RunRange committed;
+    g_page->GetSelection(&committed);
+    EXPECT_TRUE(committed.start == c.expected.start && committed.end == c.expected.end) << c.name;
+  }
+  manager->RemoveProvider(entry);
+  GetViewServices().selectionManager = nullptr;
+
+  EXPECT_EQ(Evaluate(g_page, u"var l = nodes('layer')[0]; [l.left, l.top, l.zIndex].join()"), "2,3,4");
+  // Each change is recorded as a change of that layer property, so that it
+  // replays as one.
+  const EditDescriptor* last = g_page->GetHistory().GetNewestStepDescriptor();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetOpcode(), 52);
+  Evaluate(g_page, u"nodes('layer')[1].width = 30");
+  last = g_page->GetHistory().GetNewestStepDescriptor();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetOpcode(), 152);
+  EXPECT_NE(api_test::Utf8(last->GetScriptText()).find("30px"), std::string::npos);
+  const std::string source = Source();
+  EXPECT_NE(source.find("color:red; left: 2px; top: 3px; z-index: 4'>layer"), std::string::npos) << source;
+  EXPECT_NE(source.find("color:red; width: 30px'>2"), std::string::npos) << source;
 }
 
 TEST_F(PageObjectsTest, LayerDocumentStaysTheSameObjectAndReachesTheLayer) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "engine/document/files/temp_corvel_doc.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "engine/model/tag_rules/tag_format.h"
-#include "foundation/markup_lexing/entity_encoder.h"
-#include "foundation/markup_lexing/markup_text_source.h"
 #include "foundation/markup_lexing/markup_tokenizer.h"
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_error_log.h"
@@ -28,11 +30,14 @@ std::u16string Lower(std::u16string_view name) {
 
 bool IsServerOutputTag(const std::u16string& lowerName) { return lowerName == u"bqoutput" || lowerName == u"bqmail"; }
 
-bool IsRawContentTag(std::u16string_view name) {
+bool IsRawContentTag(const HTMLTagRules& rules, std::u16string_view name) {
   const std::u16string text(name);
   const int tag = TagNameToId(text.c_str(), false);
-  return tag > 0 && (ParsingTagRules().GetTagFormat(tag).flags & kTagFormatRawText) != 0;
+  return tag > 0 && (rules.GetTagFormat(tag).flags & kTagFormatRawText) != 0;
 }
+
+// The parse's source marker for a scan.
+constexpr int kScanParseMarker = 8;
 
 // false, null and the integers 0 to 3 ask the scan to stop.
 bool AsksToStop(const JS::Value& answer) {
@@ -44,8 +49,16 @@ bool AsksToStop(const JS::Value& answer) {
 
 }  // namespace
 
-ScanParserContext::ScanParserContext(JSContext* cx, JS::HandleObject handler)
-    : IHTMLParserContext(&DocumentEntityEncoder()), cx_(cx), handler_(cx, handler) {
+ScanParserContext::ScanParserContext(JSContext* cx, JS::HandleObject handler, CorvelDoc& document)
+    : HTMLParserContext(nullptr, &ParsingTagRules(), &document.GetParsingEncoder(), &document.GetRunFactory(),
+                        &document.GetRunManager(), &document.GetStyleLookupTable(), nullptr,
+                        &document.GetDocTypeInfo()),
+      cx_(cx),
+      handler_(cx, handler) {
+  // The markup is reported as written: nothing is rewritten or warned of.
+  SetFixInvalidNesting(false);
+  SetThrowAwayExtraEndTags(false);
+  SetWarnWhenRewriting(false);
   JS::RootedValue value(cx);
   for (int i = 0; i < kCallbackCount; ++i) {
     const std::u16string_view name(kCallbackNames[i]);
@@ -55,16 +68,20 @@ ScanParserContext::ScanParserContext(JSContext* cx, JS::HandleObject handler)
   }
 }
 
-ScanStatus ScanParserContext::Scan(std::u16string_view text) {
-  MarkupTextSource source(text);
-  SetTextSource(&source);
-  {
-    MarkupTokenizer tokenizer(this, MarkupTokenizer::kFlagServerMarkup);
-    tokenizer.Run();
-    FlushText();
+ScanStatus ScanParserContext::Scan(std::u16string_view text, Run* container) {
+  if (ParseString(text.data(), static_cast<int>(text.size()), container, kParseMarkup, kScanParseMarker, 1) ==
+          kSourceUnusable &&
+      status_ == kScanContinue) {
+    ReportError(u"The text cannot be scanned.");
   }
-  SetTextHandler(nullptr, nullptr);
   return status_;
+}
+
+CString ScanParserContext::LastErrorText() const {
+  const ParseErrorList& errors = GetErrors();
+  if (errors.IsEmpty()) return CString();
+  const ParseError& last = errors.GetAt(errors.GetCount() - 1);
+  return last.arguments.empty() ? last.operation : last.arguments.front();
 }
 
 int ScanParserContext::Position() const { return GetTokenizer() ? GetTokenizer()->GetPosition() : 0; }
@@ -100,7 +117,7 @@ bool ScanParserContext::InServerMarkup() { return currentTag_.starts_with(u"bq")
 
 bool ScanParserContext::StartTag(std::u16string_view name) {
   FlushText();
-  rawContent_ = IsRawContentTag(name);
+  rawContent_ = IsRawContentTag(GetTagRules(), name);
   currentTag_ = Lower(name);
   if (IsServerOutputTag(currentTag_)) ++serverDepth_;
   return CallWithText(kOpenTagBegin, name, Position() - static_cast<int>(name.size()) - 2);
@@ -138,7 +155,7 @@ bool ScanParserContext::EndStartTag(std::u16string_view trailer, int flags) {
 
 bool ScanParserContext::EndTag(std::u16string_view name) {
   FlushText();
-  if (rawContent_ && IsRawContentTag(name)) rawContent_ = false;
+  if (rawContent_ && IsRawContentTag(GetTagRules(), name)) rawContent_ = false;
   currentTag_ = Lower(name);
   if (IsServerOutputTag(currentTag_) && serverDepth_ > 0) --serverDepth_;
   return status_ == kScanContinue;
@@ -181,6 +198,8 @@ bool ScanParserContext::Text(std::u16string_view text) {
   return status_ == kScanContinue;
 }
 
+bool ScanParserContext::EntityReference(std::u16string_view decoded, std::u16string_view, int) { return Text(decoded); }
+
 bool ScanParserContext::FlushText() {
   if (pendingText_.empty()) return status_ == kScanContinue;
   const std::u16string text = std::move(pendingText_);
@@ -199,6 +218,10 @@ bool ScanParserContext::Directive(int type, std::u16string_view text, int, bool 
   return CallWithText(kDirective, whole, Position() - static_cast<int>(whole.size()));
 }
 
+bool ScanParserContext::ProcessingInstruction(std::u16string_view text, int length, bool unclosed) {
+  return Directive(kDirectiveProcessingInstruction, text, length, unclosed);
+}
+
 bool ScanParserContext::CDataStart() {
   FlushText();
   return Call(kCDataStartTag, JS::HandleValueArray::empty());
@@ -210,9 +233,15 @@ bool ScanParserContext::CDataEnd(bool unclosed) {
   return Call(kCDataEndTag, JS::HandleValueArray::empty());
 }
 
+bool ScanParserContext::EndOfInput() {
+  FlushText();
+  return true;
+}
+
 bool ScanParserContext::RestartParse() {
   pendingText_.clear();
   pendingStart_ = pendingFirstAt_ = -1;
+  HTMLParserContext::RestartParse();
   return Call(kRestartParse, JS::HandleValueArray::empty());
 }
 
@@ -220,18 +249,20 @@ void ScanParserContext::NoteUnclosed(bool unclosed, const char16_t* what) {
   if (unclosed) ReportError(what);
 }
 
-int ScanParserContext::ReportError(std::u16string_view message) {
-  ++errorCount_;
-  lastError_ = CString(std::u16string(message).c_str());
-  return 0;
-}
-
 ScanStatus ScanSourceText(JSContext* cx, const CString& text, JS::HandleObject handler, CString& errorText) {
-  ScanParserContext context(cx, handler);
-  ScanStatus status = context.Scan(text.View());
-  if (status == kScanContinue && context.ErrorCount() > 0) {
-    errorText = context.LastError();
-    status = kScanFailed;
+  TempCorvelDoc document(nullptr, kParseMarkup);
+  RunFactory& factory = document.GetRunFactory();
+  Run* container = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  if (!container) return kScanFailed;
+  ScanStatus status = kScanContinue;
+  {
+    ScanParserContext context(cx, handler, document);
+    status = context.Scan(text.View(), container);
+    if (status == kScanContinue && context.GetErrorCount() > 0) {
+      errorText = context.LastErrorText();
+      status = kScanFailed;
+    }
   }
+  factory.Free(container);
   return status;
 }

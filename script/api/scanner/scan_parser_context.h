@@ -17,13 +17,17 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/markup_lexing/parser_context.h"
+#include "engine/markup/parser/html_parser_context.h"
 #include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
 
+class CorvelDoc;
+
 enum ScanStatus { kScanContinue = 0, kScanFailed = 1, kScanStopped = 2 };
 
-class ScanParserContext final : public IHTMLParserContext {
+// The engine's parser context with its events turned into the handler's
+// calls: it builds nothing, so the container it parses into stays empty.
+class ScanParserContext final : public HTMLParserContext {
  public:
   enum Callback {
     kOpenTagBegin,
@@ -39,15 +43,17 @@ class ScanParserContext final : public IHTMLParserContext {
     kCallbackCount,
   };
 
-  // The presence of the handler's functions is fixed here: functions added
-  // during the scan are not called.
-  ScanParserContext(JSContext* cx, JS::HandleObject handler);
+  // The parser's resources are the document's (tag tables, entity encoder,
+  // run factory and manager, style lookup table); the tag rules are the
+  // program's. The presence of the handler's functions is fixed here:
+  // functions added during the scan are not called.
+  ScanParserContext(JSContext* cx, JS::HandleObject handler, CorvelDoc& document);
 
-  // Tokenizes the whole text; the status at the end.
-  ScanStatus Scan(std::u16string_view text);
+  // Tokenizes the whole text into the container; the status at the end.
+  ScanStatus Scan(std::u16string_view text, Run* container);
   ScanStatus Status() const { return status_; }
-  int ErrorCount() const { return errorCount_; }
-  const CString& LastError() const { return lastError_; }
+  // The text of the last problem the parse reported (empty: none).
+  CString LastErrorText() const;
 
   bool InRawText() override { return rawContent_; }
   bool OutsideRawText() override { return !rawContent_; }
@@ -61,12 +67,14 @@ class ScanParserContext final : public IHTMLParserContext {
   int Character(char16_t ch) override;
   bool Text(std::u16string_view text) override;
   bool TakesTextStretches() override { return true; }
+  bool EntityReference(std::u16string_view decoded, std::u16string_view asWritten, int length) override;
   bool FlushText() override;
   bool Directive(int type, std::u16string_view text, int length, bool unclosed) override;
+  bool ProcessingInstruction(std::u16string_view text, int length, bool unclosed) override;
   bool CDataStart() override;
   bool CDataEnd(bool unclosed) override;
+  bool EndOfInput() override;
   bool RestartParse() override;
-  int ReportError(std::u16string_view message) override;
 
  private:
   // One call of a callback with its arguments; false when the scan is to
@@ -89,10 +97,9 @@ class ScanParserContext final : public IHTMLParserContext {
   std::u16string currentTag_;  // lower case; empty between tags
   bool rawContent_ = false;
   int serverDepth_ = 0;
-  int errorCount_ = 0;
-  CString lastError_;
 };
 
-// Scans the text with the handler's callbacks; errorText receives the parse
-// error's text when a parse error ends the scan.
+// Scans the text with the handler's callbacks, parsing it into an empty
+// container of a temporary document; errorText receives the parse error's
+// text when a parse error ends the scan.
 ScanStatus ScanSourceText(JSContext* cx, const CString& text, JS::HandleObject handler, CString& errorText);

@@ -83,6 +83,10 @@ TEST_F(ScannerTest, CallsAndAnswers) {
        "0 openTagBegin(\"i\",0) openTagEnd(3,\"\") text(\"a\",3) closeTagBegin(\"i\",4) closeTagEnd(8)"},
       {u"run('a<!-- c -->b')", "0 text(\"a\",0) directive(\"<!-- c -->\",1) text(\"b\",11)"},
       {u"run('<br />x')", "0 openTagBegin(\"br\",0) openTagEnd(6,\" /\") text(\"x\",6)"},
+      // References come decoded, as part of the text around them.
+      {u"run('x&amp;y</q>')", "0 text(\"x&y\",0) closeTagBegin(\"q\",7) closeTagEnd(11)"},
+      {u"run('<?xml version=\"1.0\"?><!DOCTYPE html>')",
+       "0 directive(\"<?xml version=\\\"1.0\\\"?>\",0) directive(\"<!DOCTYPE html>\",21)"},
   };
   for (const auto& c : cases) EXPECT_EQ(Evaluate(page_, c.script), c.log) << api_test::Utf8(c.script);
 }

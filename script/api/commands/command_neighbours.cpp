@@ -1,0 +1,6 @@
+#include "script/api/commands/command_neighbours.h"
+
+CommandNeighbours& GetCommandNeighbours() {
+  static CommandNeighbours neighbours;
+  return neighbours;
+}

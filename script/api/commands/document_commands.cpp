@@ -1,0 +1,65 @@
+#include "script/api/commands/document_commands.h"
+
+#include <cctype>
+#include <string>
+
+#include "foundation/desktop/modal_state.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/frame_wnd.h"
+#include "script/api/routines/command_probe.h"
+#include "script/api/routines/page_windows.h"
+#include "script/runtime/js_report.h"
+
+namespace {
+
+bool NamesTable(const char* nativeName) {
+  std::string upper(nativeName ? nativeName : "");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper.find("TABLE") != std::string::npos;
+}
+
+void ReportUnavailable(JSContext* cx, const char* nativeName) {
+  const CString name(nativeName ? nativeName : "");
+  if (NamesTable(nativeName)) {
+    CString text;
+    JSReportErrorText(cx, FormatLocalizedString(text, u"tableOperationsError/tableError", name));
+  } else {
+    JSReportErrorFormat(cx, kMsgCommandNotCarriedOut, name);
+  }
+}
+
+}  // namespace
+
+bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName, UINT commandId) {
+  if (!IsDocumentCommandEnabled(commandId, object)) {
+    if (cx) ReportUnavailable(cx, nativeName);
+    return false;
+  }
+  CFrameWnd* frame = GetDocumentParentFrame(object);
+  if (!frame) return false;
+  const bool busy = IsModalStateActive();
+  if (busy) SetAppBusy(true);
+  ::SendMessageW(frame->m_hWnd, WM_COMMAND, commandId, 0);
+  if (busy) SetAppBusy(false);
+  return true;
+}
+
+UINT CharacterMarkupCommand(const CString& tagName) {
+  static constexpr struct {
+    const char16_t* tag;
+    UINT command;
+  } kCommands[] = {
+      {u"b", 30000},  {u"cite", 30060},   {u"code", 30056}, {u"del", 30068}, {u"dfn", 30063},
+      {u"em", 30052}, {u"i", 30001},      {u"ins", 30067},  {u"kbd", 30058}, {u"samp", 30057},
+      {u"s", 30053},  {u"strong", 30055}, {u"tt", 30054},   {u"u", 30002},   {u"var", 30059},
+  };
+  for (const auto& row : kCommands) {
+    if (tagName.CompareNoCase(row.tag) == 0) return row.command;
+  }
+  return 0;
+}
+
+bool RunCharacterMarkupCommand(JSContext* cx, JSObject* object, const char* nativeName, const CString& tagName) {
+  const UINT command = CharacterMarkupCommand(tagName);
+  return command && RunDocumentCommand(cx, object, nativeName, command);
+}
