@@ -248,13 +248,59 @@ TEST_F(RandomEdits, EditsInBlankTextBetweenBlocksLeaveTheCaretOnThePage) {
       }
 }
 
+// A range from the blank end of a library item into the text after it takes
+// the whole item, and with it the blank text before the item joins what the
+// range left: the undo must bring that text back as it was too.
+TEST_F(RandomEdits, ARangeFromInsideALibraryItemTakesItWholeAndIsUndoneByteForByte) {
+  const std::string body =
+      "<div>\n<!-- #BeginLibraryItem \"/Library/x.lbi\" --><p>x</p>\n<!-- #EndLibraryItem -->\n  <p>y</p>\n</div>";
+  struct Case {
+    const char16_t* endText;
+    int endOffset;
+  };
+  const Case cases[] = {{u"\n  ", 0}, {u"\n  ", 1}, {u"\n  ", 2}, {u"y", 1}};
+  for (const Case& end : cases)
+    for (const bool paste : {false, true}) {
+      SCOPED_TRACE(std::string(paste ? "paste" : "remove") + " to offset " + std::to_string(end.endOffset) +
+                   " of " + pl::ToUtf8(end.endText));
+      Open(body);
+      KeepSourceLayout();
+      ::Run* item = FindTag(TAG_QV_LIBITEM, 0);
+      ASSERT_NE(item, nullptr);
+      ::Run* itemEnd = item->LastChildRaw();
+      ASSERT_TRUE(itemEnd && itemEnd->IsText());
+      ::Run* after = Find(doc_->GetBodyRun(), [&](::Run* run) {
+        return run->IsText() && run->parent != item &&
+               std::u16string_view(run->AsText()->text, run->AsText()->length) == end.endText;
+      });
+      ASSERT_NE(after, nullptr);
+      RunRange range(RunPos{itemEnd, 0}, RunPos{after, end.endOffset}, 1);
+      const std::string before = SourceOf(*doc_);
+      if (paste) {
+        const std::u16string markup = u"<h2>head</h2>tail";
+        DataObject data;
+        data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+        SelectionClipboard clipboard(*doc_);
+        ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+      } else {
+        ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+      }
+      const std::string edited = SourceOf(*doc_);
+      EXPECT_EQ(edited.find("LibraryItem"), std::string::npos) << edited;
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), before);
+      ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), edited);
+    }
+}
+
 TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".html" && extension != ".php" && extension != ".asp") continue;
     ++pages;
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
       holder_ = std::make_unique<CorvelDoc>();
       doc_ = holder_.get();
       ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(entry.path().string()).c_str())));

@@ -46,6 +46,7 @@ RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEn
   if (!collapseResult_) resultRange_ = result;
   if (extend) WidenOverGroupsAndLockedObjects(doc);
   if (!workingRange_.start.run || !workingRange_.end.run) return;
+  StartBeforeObjectTakenWhole();
   workingRange_.start.Normalize();
   workingRange_.end.NormalizeForward();
   rangeType_ = workingRange_.type;
@@ -70,6 +71,13 @@ void RemoveRangeContext::WidenOverGroupsAndLockedObjects(CorvelDoc* doc) {
     if (!ExtendRangeOverSelectGroups(&workingRange_, doc) || workingRange_ == before) break;
   }
   locked->ExtendRangeOverLockedObjects(&workingRange_);
+}
+
+void RemoveRangeContext::StartBeforeObjectTakenWhole() {
+  Run* outermost = nullptr;
+  for (Run* up = workingRange_.start.GetContainer(); up; up = up->parent)
+    if (up->kind == RUN_OBJECT_ELEMENT || IsLibraryItemRun(up)) outermost = up;
+  if (outermost && !workingRange_.end.IsWithin(outermost)) workingRange_.start.Set(outermost, kOffsetBefore);
 }
 
 void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {

@@ -45,6 +45,10 @@ class RemoveRangeContext : public DocEditContext {
   // With the extend flag: over the document's select-all toggle groups and
   // its locked objects, until neither widens the range further.
   void WidenOverGroupsAndLockedObjects(CorvelDoc* doc);
+  // The walk takes an object or library item the range starts inside and
+  // leaves whole: the range starts before it, so that the edit's snapshot
+  // holds it and the text its removal joins to what followed it.
+  void StartBeforeObjectTakenWhole();
   void ComputeAffectedRange(CorvelDoc* doc);
   RunPos AffectedStartAcrossBlocks() const;
   RunPos AffectedEndAcrossBlocks() const;
