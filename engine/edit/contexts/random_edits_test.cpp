@@ -294,6 +294,40 @@ TEST_F(RandomEdits, ARangeFromInsideALibraryItemTakesItWholeAndIsUndoneByteForBy
     }
 }
 
+// Pasted text that cannot stand where the caret is goes beside it: before
+// the table whose blank line holds the caret, or onto the end of the text
+// before an entity. The text it joins there is part of the edit.
+TEST_F(RandomEdits, APasteThatJoinsTheTextBesideTheCaretIsUndoneByteForByte) {
+  struct Case {
+    const char* body;
+    unsigned text;  // which text of the body holds the caret, at its start
+  };
+  const Case cases[] = {
+      {"<p>a</p>\n<table>\n<tr><td>c</td></tr></table>", 2},
+      {"<table><tr><td>Mon&ndash;Fri</td></tr></table>", 1},
+  };
+  for (const Case& page : cases)
+    for (const char16_t* markup : {u"x<b>y</b>z", u"<h2>head</h2>tail"}) {
+      SCOPED_TRACE(std::string(page.body) + " " + pl::ToUtf8(markup));
+      Open(page.body);
+      KeepSourceLayout();
+      const std::vector<::Run*> texts = Texts();
+      ASSERT_GT(texts.size(), page.text);
+      const RunRange caret(RunPos{texts[page.text], 0}, RunPos{texts[page.text], 0}, 1);
+      const std::string before = SourceOf(*doc_);
+      const std::u16string text = markup;
+      DataObject data;
+      data.SetBytes(GetClipboardFormats().markupUnicode, text.c_str(), (text.size() + 1) * 2);
+      SelectionClipboard clipboard(*doc_);
+      ASSERT_EQ(clipboard.Paste(caret, false, 2, false, &data, nullptr, false), 1);
+      const std::string pasted = SourceOf(*doc_);
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), before);
+      ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), pasted);
+    }
+}
+
 TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {
