@@ -328,6 +328,42 @@ TEST_F(RandomEdits, APasteThatJoinsTheTextBesideTheCaretIsUndoneByteForByte) {
     }
 }
 
+// In a template instance's editable region, a range from the blank line
+// before a list to the list's own first blank line takes the list's element
+// away: the blank line after the list then joins the one at its end, and the
+// undo must bring back both as they were.
+TEST_F(RandomEdits, ARemovalThatDissolvesAListInAnInstanceIsUndoneByteForByte) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "paste" : "remove");
+    holder_ = std::make_unique<CorvelDoc>();
+    doc_ = holder_.get();
+    ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(pl::SourceDir() + "/samples/site/menu/breads.html").c_str())));
+    KeepSourceLayout();
+    ::Run* list = FindTag(TAG_OL, 0);
+    ASSERT_NE(list, nullptr);
+    ::Run* lineBefore = list->PrevRaw();
+    ::Run* firstLine = list->FirstChildRaw();
+    ASSERT_TRUE(lineBefore && lineBefore->IsText() && firstLine && firstLine->IsText());
+    RunRange range(RunPos{lineBefore, 0}, RunPos{firstLine, 0}, 1);
+    const std::string before = SourceOf(*doc_);
+    if (paste) {
+      const std::u16string markup = u"x<b>y</b>z";
+      DataObject data;
+      data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+      SelectionClipboard clipboard(*doc_);
+      ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+    } else {
+      ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+    }
+    const std::string edited = SourceOf(*doc_);
+    ASSERT_NE(edited, before);
+    ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), before);
+    ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), edited);
+  }
+}
+
 TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {

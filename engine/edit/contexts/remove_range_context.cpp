@@ -94,6 +94,18 @@ void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {
   if (locked) locked->ClipRangeToLockedObjects(&affectedRange_);
 }
 
+HRESULT RemoveRangeContext::GetAffectedRange(RunRange* range) {
+  const HRESULT result = DocEditContext::GetAffectedRange(range);
+  if (!range || !range->start.run || !range->end.run) return result;
+  RunPos& start = range->start;
+  if (start.offset == kOffsetBefore || (start.run->IsText() && start.offset == 0))
+    if (Run* previous = start.run->PrevRaw(); previous && previous->IsText()) start.Set(previous, kOffsetBefore);
+  RunPos& end = range->end;
+  if (end.offset == kOffsetAfter || (end.run->IsText() && end.offset >= end.run->AsText()->length))
+    if (Run* next = end.run->NextRaw(); next && next->IsText()) end.Set(next, kOffsetAfter);
+  return result;
+}
+
 RunPos RemoveRangeContext::AffectedStartAcrossBlocks() const {
   RunPos pos = workingRange_.start;
   if (!startBlock_) return pos;

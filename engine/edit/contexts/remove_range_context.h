@@ -25,6 +25,9 @@ class RemoveRangeContext : public DocEditContext {
   // already removed stays removed: the caller must not take it for a whole
   // deletion (an edit bracket then rolls it back).
   HRESULT Apply() override;
+  // The affected range and the text runs just outside it: a removal that
+  // ends beside blank text may merge that text with what it leaves.
+  HRESULT GetAffectedRange(RunRange* range) override;
 
   int OnEmptyRange() override;
   bool CanPlace(Run* run) override;
