@@ -370,7 +370,7 @@ TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".html" && extension != ".php" && extension != ".asp") continue;
     ++pages;
-    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
       holder_ = std::make_unique<CorvelDoc>();
       doc_ = holder_.get();
       ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(entry.path().string()).c_str())));
