@@ -261,8 +261,8 @@ TEST_F(RandomEdits, ARangeFromInsideALibraryItemTakesItWholeAndIsUndoneByteForBy
   const Case cases[] = {{u"\n  ", 0}, {u"\n  ", 1}, {u"\n  ", 2}, {u"y", 1}};
   for (const Case& end : cases)
     for (const bool paste : {false, true}) {
-      SCOPED_TRACE(std::string(paste ? "paste" : "remove") + " to offset " + std::to_string(end.endOffset) +
-                   " of " + pl::ToUtf8(end.endText));
+      SCOPED_TRACE(std::string(paste ? "paste" : "remove") + " to offset " + std::to_string(end.endOffset) + " of " +
+                   pl::ToUtf8(end.endText));
       Open(body);
       KeepSourceLayout();
       ::Run* item = FindTag(TAG_QV_LIBITEM, 0);
@@ -337,7 +337,8 @@ TEST_F(RandomEdits, ARemovalThatDissolvesAListInAnInstanceIsUndoneByteForByte) {
     SCOPED_TRACE(paste ? "paste" : "remove");
     holder_ = std::make_unique<CorvelDoc>();
     doc_ = holder_.get();
-    ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(pl::SourceDir() + "/samples/site/menu/breads.html").c_str())));
+    ASSERT_TRUE(
+        doc_->OnOpenDocument(CString(pl::FromUtf8(pl::SourceDir() + "/samples/site/menu/breads.html").c_str())));
     KeepSourceLayout();
     ::Run* list = FindTag(TAG_OL, 0);
     ASSERT_NE(list, nullptr);

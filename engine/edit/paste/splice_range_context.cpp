@@ -161,7 +161,6 @@ void SpliceRangeContext::WidenOverNeighbouringText() {
 
 bool SpliceRangeContext::FindAffectedRange() {
   const RunPos& end = resultRange_.end;
-  if (getenv("DBGS")) fprintf(stderr, "FIND end run %p kind %d tag %d off %d container tag %d\n", (void*)end.run, end.run->kind, end.run->tag, end.offset, end.GetContainer() ? end.GetContainer()->tag : -1);
   Run* below = nullptr;
   for (Run* up = end.GetContainer(); up; below = up, up = up->GetParent()) {
     if (!up->IsTagged() || IsListTag(up->tag) || up->tag == TAG_DL) continue;
