@@ -365,6 +365,32 @@ TEST_F(RandomEdits, ARemovalThatDissolvesAListInAnInstanceIsUndoneByteForByte) {
   }
 }
 
+// A paste over the image of a map takes the map along first; that removal
+// frees the blank line the range ends on, which the paste must not read.
+TEST_F(RandomEdits, APasteOverAMapsImageReadsNoTextTheMapsRemovalFreed) {
+  Open(
+      "<p>a</p>\n<p><img src=\"m.gif\" usemap=\"#m\"></p>\n<map name=\"m\">\n  <area href=\"x.html\" alt=\"x\">\n"
+      "</map>\n<p>b</p>");
+  KeepSourceLayout();
+  const std::vector<::Run*> texts = Texts();
+  ASSERT_GE(texts.size(), 3u);
+  const RunRange range(RunPos{texts[0], 0}, RunPos{texts[2], 0}, 1);
+  const std::string before = SourceOf(*doc_);
+  const std::u16string markup = u"x<b>y</b>z";
+  DataObject data;
+  data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  SelectionClipboard clipboard(*doc_);
+  ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+  const std::string pasted = SourceOf(*doc_);
+  EXPECT_EQ(pasted.find("<map"), std::string::npos) << pasted;
+  EXPECT_NE(pasted.find("x<b>y</b>z"), std::string::npos) << pasted;
+  CheckSelection();
+  ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(SourceOf(*doc_), before);
+  ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+  EXPECT_EQ(SourceOf(*doc_), pasted);
+}
+
 TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {
