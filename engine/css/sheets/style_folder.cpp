@@ -545,12 +545,34 @@ bool StyleFolder::RemoveRule(const Rule* rule) {
 
 std::set<int> StyleFolder::UsedAutoClassNumbers(const CString& prefix) {
   std::set<int> used;
-  StyleSheet* sheet = kind_ == kStyleFolderRoot ? nullptr : GetSheet();
-  std::vector<StyleSheet*> sheets;
-  if (sheet) sheets.push_back(sheet);
+  std::vector<StyleFolder*> folders;
+  if (kind_ != kStyleFolderRoot) {
+    GetSheet();
+    folders.push_back(this);
+  }
   for (Child& child : children_) {
     if (child.kind != kStyleFolderEmbedded) continue;
-    if (StyleSheet* own = child.folder->GetSheet()) sheets.push_back(own);
+    child.folder->GetSheet();
+    folders.push_back(child.folder.get());
+  }
+  // A number an imported sheet uses, at any depth, is taken too: a new rule
+  // of that name would override the imported one on the page.
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    for (Child& child : folders[i]->children_) {
+      StyleFolder* imported = child.folder.get();
+      if (child.kind != kStyleFolderImport || std::find(folders.begin(), folders.end(), imported) != folders.end())
+        continue;
+      try {
+        imported->GetSheet();
+      } catch (const Exception&) {
+        continue;  // a sheet that cannot be read uses no names
+      }
+      folders.push_back(imported);
+    }
+  }
+  std::vector<StyleSheet*> sheets;
+  for (StyleFolder* folder : folders) {
+    if (StyleSheet* sheet = folder->GetSheet()) sheets.push_back(sheet);
   }
   struct Scan {
     std::set<int>* used;

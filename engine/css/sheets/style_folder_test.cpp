@@ -167,6 +167,29 @@ TEST_F(StyleFolderTest, AutoClassNumbersSkipUsedOnesAndAreReclaimed) {
   EXPECT_EQ(StyleText(style), ".qv1 { color: red }\n");
 }
 
+// A STYLE that imports a sheet that imports another: a class name either
+// of them uses, at any depth, is not given out again, since the new rule
+// would take over the imported sheet's elements.
+TEST_F(StyleFolderTest, AutoClassNumbersSkipNamesTheImportedSheetsUse) {
+  pl::ScratchFolder folder;
+  folder.Write("inner.css", ".qv2 { color: green }\n@media print { .qv4 { color: gray } }\n");
+  folder.Write("outer.css", "@import \"inner.css\";\n@import \"gone.css\";\n.qv1 { color: blue }\n");
+  SavedPage saved(folder);
+  ::Run* style = saved.page.Style(saved.head, u"@import \"outer.css\";\n.qv3 { color: red }\n");
+  auto root = StyleFolder::ForDocument(saved.page);
+  StyleFolder& sheet = *root->GetChild(0);
+  const CString prefix(u"qv");
+  EXPECT_EQ(sheet.GetNextClassName(prefix), CString(u"qv5"));
+  EXPECT_EQ(root->GetNextClassName(prefix), CString(u"qv5"));
+  Rule* made = sheet.MakeAutoClassRule(prefix, CString(u"color: olive"));
+  ASSERT_NE(made, nullptr);
+  sheet.WriteBack();
+  EXPECT_EQ(StyleText(style), "@import \"outer.css\";\n.qv3 { color: red }\n.qv5 {\ncolor: olive\n}\n");
+  // The imported files are left as they were.
+  EXPECT_EQ(pl::ScratchFolder::Read(folder / "outer.css"),
+            "@import \"inner.css\";\n@import \"gone.css\";\n.qv1 { color: blue }\n");
+}
+
 TEST_F(StyleFolderTest, AttachingTwiceKeepsOneAndTheOtherKindReplacesIt) {
   pl::ScratchFolder folder;
   folder.Write("a.css", "p {}\n");

@@ -94,30 +94,30 @@ bool StylesAClass(const Rule& rule, const std::set<std::u16string>& classes) {
   return false;
 }
 
-// The folder's own rules first, then those of the sheets it imports or
-// links, in order; a sheet met twice is written once.
+// In cascade order, so that pasted they style as they did here: the sheets
+// a sheet imports (and theirs, depth first) before its own rules, and a
+// page's sheets in the page's order; a sheet met twice is written once.
 void WriteClassRules(StyleFolder& folder, const std::set<std::u16string>& classes, std::set<StyleFolder*>& seen,
                      CString& out) {
   if (!seen.insert(&folder).second) return;
   try {
-    if (folder.GetSheet()) {
-      for (int i = 0; i < folder.GetRuleCount(); ++i) {
-        const Rule* rule = folder.GetRuleAt(i);
-        if (!rule || !StylesAClass(*rule, classes)) continue;
-        CString selector, declarations;
-        rule->GetSelectorText(selector);
-        rule->GetDeclarationsText(declarations);
-        out += selector;
-        out += u" { ";
-        out += declarations;
-        out += u" }\r\n";
-      }
-    }
+    if (folder.GetKind() != kStyleFolderRoot) folder.GetSheet();  // finds its imports
   } catch (const StyleFolder::Exception&) {
-    // A sheet that cannot be read styles nothing that could be carried.
+    return;  // a sheet that cannot be read styles nothing that could be carried
   }
   for (int i = 0; i < folder.GetChildCount(); ++i)
     if (StyleFolder* child = folder.GetChild(i)) WriteClassRules(*child, classes, seen, out);
+  for (int i = 0; i < folder.GetRuleCount(); ++i) {
+    const Rule* rule = folder.GetRuleAt(i);
+    if (!rule || !StylesAClass(*rule, classes)) continue;
+    CString selector, declarations;
+    rule->GetSelectorText(selector);
+    rule->GetDeclarationsText(declarations);
+    out += selector;
+    out += u" { ";
+    out += declarations;
+    out += u" }\r\n";
+  }
 }
 
 std::vector<CString> ClassValuesIn(const RunRange& range) {

@@ -248,13 +248,156 @@ TEST_F(RandomEdits, EditsInBlankTextBetweenBlocksLeaveTheCaretOnThePage) {
       }
 }
 
+// A range from the blank end of a library item into the text after it takes
+// the whole item, and with it the blank text before the item joins what the
+// range left: the undo must bring that text back as it was too.
+TEST_F(RandomEdits, ARangeFromInsideALibraryItemTakesItWholeAndIsUndoneByteForByte) {
+  const std::string body =
+      "<div>\n<!-- #BeginLibraryItem \"/Library/x.lbi\" --><p>x</p>\n<!-- #EndLibraryItem -->\n  <p>y</p>\n</div>";
+  struct Case {
+    const char16_t* endText;
+    int endOffset;
+  };
+  const Case cases[] = {{u"\n  ", 0}, {u"\n  ", 1}, {u"\n  ", 2}, {u"y", 1}};
+  for (const Case& end : cases)
+    for (const bool paste : {false, true}) {
+      SCOPED_TRACE(std::string(paste ? "paste" : "remove") + " to offset " + std::to_string(end.endOffset) + " of " +
+                   pl::ToUtf8(end.endText));
+      Open(body);
+      KeepSourceLayout();
+      ::Run* item = FindTag(TAG_QV_LIBITEM, 0);
+      ASSERT_NE(item, nullptr);
+      ::Run* itemEnd = item->LastChildRaw();
+      ASSERT_TRUE(itemEnd && itemEnd->IsText());
+      ::Run* after = Find(doc_->GetBodyRun(), [&](::Run* run) {
+        return run->IsText() && run->parent != item &&
+               std::u16string_view(run->AsText()->text, run->AsText()->length) == end.endText;
+      });
+      ASSERT_NE(after, nullptr);
+      RunRange range(RunPos{itemEnd, 0}, RunPos{after, end.endOffset}, 1);
+      const std::string before = SourceOf(*doc_);
+      if (paste) {
+        const std::u16string markup = u"<h2>head</h2>tail";
+        DataObject data;
+        data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+        SelectionClipboard clipboard(*doc_);
+        ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+      } else {
+        ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+      }
+      const std::string edited = SourceOf(*doc_);
+      EXPECT_EQ(edited.find("LibraryItem"), std::string::npos) << edited;
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), before);
+      ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), edited);
+    }
+}
+
+// Pasted text that cannot stand where the caret is goes beside it: before
+// the table whose blank line holds the caret, or onto the end of the text
+// before an entity. The text it joins there is part of the edit.
+TEST_F(RandomEdits, APasteThatJoinsTheTextBesideTheCaretIsUndoneByteForByte) {
+  struct Case {
+    const char* body;
+    unsigned text;  // which text of the body holds the caret, at its start
+  };
+  const Case cases[] = {
+      {"<p>a</p>\n<table>\n<tr><td>c</td></tr></table>", 2},
+      {"<table><tr><td>Mon&ndash;Fri</td></tr></table>", 1},
+  };
+  for (const Case& page : cases)
+    for (const char16_t* markup : {u"x<b>y</b>z", u"<h2>head</h2>tail"}) {
+      SCOPED_TRACE(std::string(page.body) + " " + pl::ToUtf8(markup));
+      Open(page.body);
+      KeepSourceLayout();
+      const std::vector<::Run*> texts = Texts();
+      ASSERT_GT(texts.size(), page.text);
+      const RunRange caret(RunPos{texts[page.text], 0}, RunPos{texts[page.text], 0}, 1);
+      const std::string before = SourceOf(*doc_);
+      const std::u16string text = markup;
+      DataObject data;
+      data.SetBytes(GetClipboardFormats().markupUnicode, text.c_str(), (text.size() + 1) * 2);
+      SelectionClipboard clipboard(*doc_);
+      ASSERT_EQ(clipboard.Paste(caret, false, 2, false, &data, nullptr, false), 1);
+      const std::string pasted = SourceOf(*doc_);
+      ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), before);
+      ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+      EXPECT_EQ(SourceOf(*doc_), pasted);
+    }
+}
+
+// In a template instance's editable region, a range from the blank line
+// before a list to the list's own first blank line takes the list's element
+// away: the blank line after the list then joins the one at its end, and the
+// undo must bring back both as they were.
+TEST_F(RandomEdits, ARemovalThatDissolvesAListInAnInstanceIsUndoneByteForByte) {
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "paste" : "remove");
+    holder_ = std::make_unique<CorvelDoc>();
+    doc_ = holder_.get();
+    ASSERT_TRUE(
+        doc_->OnOpenDocument(CString(pl::FromUtf8(pl::SourceDir() + "/samples/site/menu/breads.html").c_str())));
+    KeepSourceLayout();
+    ::Run* list = FindTag(TAG_OL, 0);
+    ASSERT_NE(list, nullptr);
+    ::Run* lineBefore = list->PrevRaw();
+    ::Run* firstLine = list->FirstChildRaw();
+    ASSERT_TRUE(lineBefore && lineBefore->IsText() && firstLine && firstLine->IsText());
+    RunRange range(RunPos{lineBefore, 0}, RunPos{firstLine, 0}, 1);
+    const std::string before = SourceOf(*doc_);
+    if (paste) {
+      const std::u16string markup = u"x<b>y</b>z";
+      DataObject data;
+      data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+      SelectionClipboard clipboard(*doc_);
+      ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+    } else {
+      ASSERT_EQ(RemoveRangeFromDocument(*doc_, range, 23), S_OK);
+    }
+    const std::string edited = SourceOf(*doc_);
+    ASSERT_NE(edited, before);
+    ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), before);
+    ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), edited);
+  }
+}
+
+// A paste over the image of a map takes the map along first; that removal
+// frees the blank line the range ends on, which the paste must not read.
+TEST_F(RandomEdits, APasteOverAMapsImageReadsNoTextTheMapsRemovalFreed) {
+  Open(
+      "<p>a</p>\n<p><img src=\"m.gif\" usemap=\"#m\"></p>\n<map name=\"m\">\n  <area href=\"x.html\" alt=\"x\">\n"
+      "</map>\n<p>b</p>");
+  KeepSourceLayout();
+  const std::vector<::Run*> texts = Texts();
+  ASSERT_GE(texts.size(), 3u);
+  const RunRange range(RunPos{texts[0], 0}, RunPos{texts[2], 0}, 1);
+  const std::string before = SourceOf(*doc_);
+  const std::u16string markup = u"x<b>y</b>z";
+  DataObject data;
+  data.SetBytes(GetClipboardFormats().markupUnicode, markup.c_str(), (markup.size() + 1) * 2);
+  SelectionClipboard clipboard(*doc_);
+  ASSERT_EQ(clipboard.Paste(range, false, 2, false, &data, nullptr, false), 1);
+  const std::string pasted = SourceOf(*doc_);
+  EXPECT_EQ(pasted.find("<map"), std::string::npos) << pasted;
+  EXPECT_NE(pasted.find("x<b>y</b>z"), std::string::npos) << pasted;
+  CheckSelection();
+  ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+  EXPECT_EQ(SourceOf(*doc_), before);
+  ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+  EXPECT_EQ(SourceOf(*doc_), pasted);
+}
+
 TEST_F(RandomEdits, EveryUndoOverTheSamplePagesRestoresTheSource) {
   int pages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(pl::SourceDir() + "/samples/site")) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".html" && extension != ".php" && extension != ".asp") continue;
     ++pages;
-    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 24; ++seed) {
       holder_ = std::make_unique<CorvelDoc>();
       doc_ = holder_.get();
       ASSERT_TRUE(doc_->OnOpenDocument(CString(pl::FromUtf8(entry.path().string()).c_str())));

@@ -46,6 +46,7 @@ RemoveRangeContext::RemoveRangeContext(const HTMLTagRules& rules, const EntityEn
   if (!collapseResult_) resultRange_ = result;
   if (extend) WidenOverGroupsAndLockedObjects(doc);
   if (!workingRange_.start.run || !workingRange_.end.run) return;
+  StartBeforeObjectTakenWhole();
   workingRange_.start.Normalize();
   workingRange_.end.NormalizeForward();
   rangeType_ = workingRange_.type;
@@ -72,6 +73,13 @@ void RemoveRangeContext::WidenOverGroupsAndLockedObjects(CorvelDoc* doc) {
   locked->ExtendRangeOverLockedObjects(&workingRange_);
 }
 
+void RemoveRangeContext::StartBeforeObjectTakenWhole() {
+  Run* outermost = nullptr;
+  for (Run* up = workingRange_.start.GetContainer(); up; up = up->parent)
+    if (up->kind == RUN_OBJECT_ELEMENT || IsLibraryItemRun(up)) outermost = up;
+  if (outermost && !workingRange_.end.IsWithin(outermost)) workingRange_.start.Set(outermost, kOffsetBefore);
+}
+
 void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {
   affectedRange_ = workingRange_;
   if (startBlock_ == endBlock_) {
@@ -84,6 +92,18 @@ void RemoveRangeContext::ComputeAffectedRange(CorvelDoc* doc) {
   WidenOverLists();
   LockedRegionSet* locked = doc ? doc->GetLockedRegionSet() : nullptr;
   if (locked) locked->ClipRangeToLockedObjects(&affectedRange_);
+}
+
+HRESULT RemoveRangeContext::GetAffectedRange(RunRange* range) {
+  const HRESULT result = DocEditContext::GetAffectedRange(range);
+  if (!range || !range->start.run || !range->end.run) return result;
+  RunPos& start = range->start;
+  if (start.offset == kOffsetBefore || (start.run->IsText() && start.offset == 0))
+    if (Run* previous = start.run->PrevRaw(); previous && previous->IsText()) start.Set(previous, kOffsetBefore);
+  RunPos& end = range->end;
+  if (end.offset == kOffsetAfter || (end.run->IsText() && end.offset >= end.run->AsText()->length))
+    if (Run* next = end.run->NextRaw(); next && next->IsText()) end.Set(next, kOffsetAfter);
+  return result;
 }
 
 RunPos RemoveRangeContext::AffectedStartAcrossBlocks() const {

@@ -25,6 +25,9 @@ class RemoveRangeContext : public DocEditContext {
   // already removed stays removed: the caller must not take it for a whole
   // deletion (an edit bracket then rolls it back).
   HRESULT Apply() override;
+  // The affected range and the text runs just outside it: a removal that
+  // ends beside blank text may merge that text with what it leaves.
+  HRESULT GetAffectedRange(RunRange* range) override;
 
   int OnEmptyRange() override;
   bool CanPlace(Run* run) override;
@@ -45,6 +48,10 @@ class RemoveRangeContext : public DocEditContext {
   // With the extend flag: over the document's select-all toggle groups and
   // its locked objects, until neither widens the range further.
   void WidenOverGroupsAndLockedObjects(CorvelDoc* doc);
+  // The walk takes an object or library item the range starts inside and
+  // leaves whole: the range starts before it, so that the edit's snapshot
+  // holds it and the text its removal joins to what followed it.
+  void StartBeforeObjectTakenWhole();
   void ComputeAffectedRange(CorvelDoc* doc);
   RunPos AffectedStartAcrossBlocks() const;
   RunPos AffectedEndAcrossBlocks() const;

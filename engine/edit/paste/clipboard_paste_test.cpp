@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/rules/style_set.h"
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/commands/doc_copy.h"
 #include "engine/document/commands/html_format_header.h"
@@ -197,6 +199,38 @@ TEST_F(ClipboardPaste, StyleDataCarriesTheRulesOfTheClassesUsed) {
 
   ASSERT_EQ(CopyRangeToDataSource(*doc_, data, Span(FindTag(TAG_P, 2)), false, kCopyMarkup, true), S_OK);
   EXPECT_FALSE(data->HasFormat(f.styleData));
+}
+
+// A STYLE that imports a sheet that imports another: the copied rules keep
+// the cascade's order, so that pasted on a page of their own the STYLE's
+// own rule still wins over the imported ones.
+TEST_F(ClipboardPaste, StyleDataOfNestedImportsKeepsTheImportingSheetsRulesLast) {
+  scratch_.Write("inner.css", ".note { color: green }\n");
+  scratch_.Write("outer.css", "@import \"inner.css\";\n.note { color: blue }\n");
+  OpenPage(
+      "<html><head><style>@import \"outer.css\";\n.note { color: red }\n</style></head>"
+      "<body><p class=\"note\">a</p></body></html>");
+  const auto color = [&](::Run* element) {
+    SmartPointer<StyleSet> set = doc_->GetStyleLookupTable().GetComputedStyle(element, kStyleLayout);
+    CString text;
+    return set && set->GetPropertyText(STYLE_PROP_COLOR, text) ? pl::ToUtf8(text.View()) : std::string("<none>");
+  };
+  ASSERT_EQ(color(FindTag(TAG_P, 0)), "red");
+  const ClipboardFormats& f = GetClipboardFormats();
+  std::unique_ptr<DataObject> data;
+  ASSERT_EQ(CopyRangeToDataSource(*doc_, data, Span(FindTag(TAG_P, 0)), false, kCopyMarkup, true), S_OK);
+  const std::string style = Format(*data, f.styleData);
+  const size_t green = style.find("green"), blue = style.find("blue"), red = style.find("red");
+  ASSERT_NE(red, std::string::npos) << style;
+  EXPECT_LT(green, blue) << style;
+  EXPECT_LT(blue, red) << style;
+
+  ASSERT_TRUE(data->SetClipboard());
+  OpenPage("<html><head><style>.other { color: gray }\n</style></head><body><p>x</p></body></html>");
+  ASSERT_EQ(PasteAtEnd(), 1);
+  ::Run* pasted = FindTag(TAG_P, 1);
+  ASSERT_NE(pasted, nullptr) << SourceOf(*doc_);
+  EXPECT_EQ(color(pasted), "red") << SourceOf(*doc_);
 }
 
 TEST(HtmlFormatHeader, OffsetsAreCheckedBeforeUse) {

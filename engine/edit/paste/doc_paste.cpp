@@ -162,7 +162,7 @@ HRESULT DeleteRangeForPaste(CorvelDoc& doc, const RunRange& range, RunRange& ins
   return S_OK;
 }
 
-void RemoveOrphanedImageMaps(CorvelDoc& doc, const RunRange& range) {
+void RemoveOrphanedImageMaps(CorvelDoc& doc, RunRange& range) {
   if (!range.start.run || RunPos::SameNormalized(range.start, range.end)) return;
   std::vector<CString> names;
   const std::vector<Run*> inside = ElementsInRange(range, TAG_IMG);
@@ -185,9 +185,13 @@ void RemoveOrphanedImageMaps(CorvelDoc& doc, const RunRange& range) {
     const bool orphaned =
         std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; });
     if (!orphaned) continue;
-    RunRange span, ignored;
+    RunRange span;
     span.SetRunSpan(map, map);
-    DeleteRangeForPaste(doc, span, ignored);
+    // The range is the removal's result, kept on its content; the commit
+    // moves it off the blank text its white-space fix-up frees.
+    RemoveRangeContext context(DocTagRules(doc), doc.GetWritingEncoder(), doc.GetRunFactory(), DocRunManager(doc), span,
+                               range, &doc, true, nullptr);
+    if (SUCCEEDED(doc.PerformEdit(&context))) doc.GetSelection(&range);
   }
 }
 

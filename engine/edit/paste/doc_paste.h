@@ -20,8 +20,9 @@ constexpr HRESULT kPasteNestedServerMarkup = static_cast<HRESULT>(0x80040201);
 // The range's content removed; insertion becomes the collapsed place where
 // it was. Negative when the removal failed.
 HRESULT DeleteRangeForPaste(CorvelDoc& doc, const RunRange& range, RunRange& insertion);
-// Deletes the maps outside the range that only images inside it use.
-void RemoveOrphanedImageMaps(CorvelDoc& doc, const RunRange& range);
+// Deletes the maps outside the range that only images inside it use. The
+// range follows: a map's removal may free blank text it names.
+void RemoveOrphanedImageMaps(CorvelDoc& doc, RunRange& range);
 // Runs below the container that the test names are replaced by their
 // children.
 void UnwrapTemplateInstanceMarkup(CorvelDoc& doc, Run* container);

@@ -82,6 +82,7 @@ SpliceRangeContext::SpliceRangeContext(const HTMLTagRules& firstRules, const HTM
   }
   if (affectedRange_.start.run && affectedRange_.start.run->IsText()) affectedRange_.start.offset = 0;
   if (affectedRange_.end.run && affectedRange_.end.run->IsText()) affectedRange_.end.offset = kOffsetAfter;
+  WidenOverNeighbouringText();
   ready_ = 1;
 }
 
@@ -149,6 +150,15 @@ void SpliceRangeContext::CountTrailingLevels(int mergedLevels) {
   trailingLevels_ = std::max(0, closing - mergedLevels);
 }
 
+void SpliceRangeContext::WidenOverNeighbouringText() {
+  RunPos& start = affectedRange_.start;
+  RunPos& end = affectedRange_.end;
+  if (start.run && start.run->IsText())
+    if (Run* previous = start.run->PrevRaw()) start.Set(previous, kOffsetBefore);
+  if (end.run && end.run->IsText())
+    if (Run* next = end.run->NextRaw()) end.Set(next, kOffsetAfter);
+}
+
 bool SpliceRangeContext::FindAffectedRange() {
   const RunPos& end = resultRange_.end;
   Run* below = nullptr;
@@ -156,7 +166,10 @@ bool SpliceRangeContext::FindAffectedRange() {
     if (!up->IsTagged() || IsListTag(up->tag) || up->tag == TAG_DL) continue;
     if (!rules_.IsBlockContainerTag(up->tag) && up->tag != TAG_HEAD) continue;
     if (below) {
-      affectedRange_.SetRunSpan(below, below);
+      // Content the element below cannot hold goes beside it, where it may
+      // merge with the text there: the neighbours are part of the change.
+      affectedRange_.SetRunSpan(below->PrevRaw() ? below->PrevRaw() : below,
+                                below->NextRaw() ? below->NextRaw() : below);
     } else {
       affectedRange_.SetPositions(end, end, 2);
       if (!resultRange_.IsCollapsed()) affectedRange_.start.Set(end.run, kOffsetBefore);

@@ -46,6 +46,9 @@ class SpliceRangeContext : public DocEditContext {
   int MergeLeadingWrappers(const RunPos& target);
   void CountTrailingLevels(int mergedLevels);
   bool FindAffectedRange();
+  // Text placed at an end of a text run may merge with the run beside it
+  // (an entity or blank text does not take it): that run is changed too.
+  void WidenOverNeighbouringText();
   // Splits outside the affected range would change runs the edit's undo
   // snapshot does not hold: they are refused.
   bool InsideAffected(const Run* run) const;

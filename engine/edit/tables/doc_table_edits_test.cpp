@@ -170,6 +170,33 @@ TEST_F(TableEditsTest, DeletingTheLastRowOrColumnRemovesTheTable) {
   }
 }
 
+// The blank lines on either side of a removed table join, and the white
+// space after the heading before it moves into the heading: the undo must
+// bring all of it back, byte for byte, the heading once.
+TEST_F(TableEditsTest, ATableRemovedFromBetweenBlankLinesIsUndoneByteForByte) {
+  const std::string body =
+      "<div>\n  <h3>See also</h3>\n  <table>\n    <tr>\n      <td>only</td>\n    </tr>\n  </table>\n  "
+      "<p>after</p>\n</div>";
+  const std::function<HRESULT()> removals[] = {
+      [&] { return DeleteTableRow(*doc_, In(u"only")); },
+      [&] { return DeleteTableColumn(*doc_, In(u"only")); },
+      [&] { return RemoveTableRows(*doc_, FindTag(TAG_TABLE, 0), 1, 1); },
+      [&] { return RemoveTableColumns(*doc_, FindTag(TAG_TABLE, 0), 1, 1); },
+  };
+  for (const auto& removal : removals) {
+    Open(body);
+    KeepSourceLayout();
+    const std::string before = SourceOf(*doc_);
+    ASSERT_EQ(removal(), S_OK);
+    const std::string after = SourceOf(*doc_);
+    EXPECT_EQ(after.find("<table"), std::string::npos);
+    ASSERT_EQ(doc_->Undo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), before);
+    ASSERT_EQ(doc_->Redo(RunRange(), 0), S_OK);
+    EXPECT_EQ(SourceOf(*doc_), after);
+  }
+}
+
 TEST_F(TableEditsTest, RowAndColumnCountsTrimAndExtendAtTheEnd) {
   Open("<table><tr><td>a</td></tr><tr><td>b</td></tr><tr><td>c</td></tr><tr><td>d</td></tr></table>");
   KeepSourceLayout();

@@ -57,6 +57,13 @@ void TableEditContext::RemoveTable() {
   table_ = nullptr;
 }
 
+void TableEditContext::AffectNeighboursOfTable() {
+  if (!table_) return;
+  Run* first = table_->PrevRaw() ? table_->PrevRaw() : table_;
+  Run* last = table_->NextRaw() ? table_->NextRaw() : table_;
+  affectedRange_.SetRunSpan(first, last);
+}
+
 // ---- inserting ----
 
 InsertTableRowContext::InsertTableRowContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
@@ -99,7 +106,9 @@ HRESULT InsertTableColumnContext::Apply() {
 DeleteTableLineContext::DeleteTableLineContext(const HTMLTagRules& rules, const EntityEncoder& encoder,
                                                ICorvelRunFactory& factory, CorvelRunManager* runManager,
                                                const RunRange& range, bool column)
-    : TableEditContext(rules, encoder, factory, runManager, range), column_line_(column) {}
+    : TableEditContext(rules, encoder, factory, runManager, range), column_line_(column) {
+  AffectNeighboursOfTable();
+}
 
 HRESULT DeleteTableLineContext::Apply() {
   if (FAILED(Validate())) return E_FAIL;
@@ -168,6 +177,7 @@ TableCountContext::TableCountContext(const HTMLTagRules& rules, const EntityEnco
                                      unsigned count, bool rows, bool extend)
     : TableEditContext(rules, encoder, factory, runManager, table, count), rows_(rows), extend_(extend) {
   if (ready_ && !extend) count_ = std::min(count_, rows ? grid_.rowCount : grid_.columnCount);
+  if (!extend) AffectNeighboursOfTable();
 }
 
 HRESULT TableCountContext::Apply() {

@@ -44,6 +44,10 @@ class TableEditContext : public BaseEditContext {
   void SelectTable();
   // Frees the table, the caret where it stood.
   void RemoveTable();
+  // An edit that may remove the whole table: the runs on either side of it
+  // join up when it goes (blank text merges, white space moves into the
+  // block before), so the edit's snapshot takes them in too.
+  void AffectNeighboursOfTable();
 
   TableGridModel grid_;
   Run* table_ = nullptr;
