@@ -55,10 +55,6 @@ int Channel(DWORD pixel, DWORD mask) {
   return static_cast<int>((v * 255 + max / 2) / max);
 }
 
-}  // namespace
-
-namespace {
-
 // Decodes lines [start, start + lines) into rows of an image at least the
 // DIB's size whose other rows are left as they are.
 void DecodeRows(const BITMAPINFO* bmi, const void* bits, int start, int lines, QImage& image) {
@@ -137,7 +133,7 @@ QRect DecodeDibInto(const BITMAPINFO* bmi, const void* bits, QImage& image) {
   if (!DibHeaderValid(h)) return QRect();
   const QRect whole(0, 0, h.biWidth, std::abs(h.biHeight));
   if (image.format() != DibFormat(h) || !image.rect().contains(whole) || !image.isDetached()) {
-    image = QImage(std::max(image.width(), whole.width()), std::max(image.height(), whole.height()), DibFormat(h));
+    image = QImage(whole.size(), DibFormat(h));
     if (image.isNull()) return QRect();
   }
   DecodeRows(bmi, bits, 0, whole.height(), image);

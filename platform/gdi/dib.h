@@ -27,8 +27,8 @@ QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines)
 bool DibHasAlpha(const BITMAPINFOHEADER& h);
 // Decodes a whole DIB into the top-left corner of image, which is reused
 // when it is large enough, of the DIB's format and not shared (so that
-// drawing the same pictures again allocates nothing), else made anew at
-// least the DIB's size. Answers the DIB's rectangle, empty when unreadable.
+// drawing the same pictures again allocates nothing), else made anew at the
+// DIB's size. Answers the DIB's rectangle, empty when unreadable.
 QRect DecodeDibInto(const BITMAPINFO* bmi, const void* bits, QImage& image);
 
 }  // namespace gdi
