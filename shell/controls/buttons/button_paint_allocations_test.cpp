@@ -3,6 +3,8 @@
 // hover change, and each allocation there is paid fifty times over.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -134,6 +136,8 @@ class ButtonPaintAllocations : public testing::TestWithParam<bool> {
 #ifdef QUILLORY_ASAN
     ASSERT_TRUE(hooked);
 #endif
+    // The count sees what the toolkit allocates, or a zero would prove nothing.
+    ASSERT_GT(AllocationsOf([] { QImage probe(8, 8, QImage::Format_RGB32); }), 0);
     SetTheme(GetParam());
   }
   void TearDown() override { SetTheme(false); }
