@@ -30,3 +30,7 @@ void RemoveIdleHandler(IdleRegistration registration) {
 HINSTANCE GetResourceLibraryHandle() {
   return Installed().resourceLibrary ? Installed().resourceLibrary() : AfxGetResourceHandle();
 }
+
+CView* FirstEditingViewOfFrame(CWnd* frame) {
+  return frame && Installed().firstEditingView ? Installed().firstEditingView(frame) : nullptr;
+}
