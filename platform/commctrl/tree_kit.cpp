@@ -1,0 +1,271 @@
+// The tree control kit's window: its messages on the item list, drawing
+// through a DC (rows of the shown items from the first visible one, indented
+// by level, with a box for items that have children), and its own mouse and
+// keys: a click selects, the arrows move the caret among the shown items and
+// open and close them.
+#include <algorithm>
+#include <string>
+
+#include "platform/commctrl/control_classes.h"
+#include "platform/commctrl/control_host.h"
+#include "platform/commctrl/tree_kit_model.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/window_paint.h"
+
+namespace pl {
+namespace {
+
+constexpr int kRowHeight = 16;
+constexpr int kIndent = 16;
+constexpr int kBox = 9;  // the open/close box of an item with children
+constexpr int kDefaultColumnWidth = 120;
+
+class TreeKitControl : public CommonControl {
+ public:
+  using CommonControl::CommonControl;
+
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const int item = static_cast<int>(wParam);
+    switch (message) {
+      case kTreeKitInsertItem: {
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        return Changed(model_.Insert(item, text ? text : u""));
+      }
+      case kTreeKitSetText:
+        if (!model_.Valid(item)) return FALSE;
+        model_.SetText(item, column_,
+                       reinterpret_cast<const char16_t*>(lParam) ? reinterpret_cast<const char16_t*>(lParam) : u"");
+        return Changed(TRUE);
+      case kTreeKitGetLevel: return model_.Valid(item) ? model_.At(item).level : -1;
+      case kTreeKitSetLevel:
+        if (!model_.Valid(item)) return FALSE;
+        model_.At(item).level = std::max(0, static_cast<int>(lParam));
+        return Changed(TRUE);
+      case kTreeKitIsShown: return model_.IsShown(item);
+      case kTreeKitIsExpanded: return model_.Valid(item) && model_.At(item).expanded;
+      case kTreeKitExpand:
+        if (!model_.Valid(item)) return FALSE;
+        model_.At(item).expanded = lParam != 0;
+        return Changed(TRUE);
+      case kTreeKitGetCaret: return model_.caret;
+      case kTreeKitSetCaret: model_.caret = model_.Valid(item) ? item : -1; return Changed(TRUE);
+      case kTreeKitGetCount: return model_.Count();
+      case kTreeKitGetSelection: return model_.Selection();
+      case kTreeKitSetSelection: model_.SetSelection(item); return Changed(TRUE);
+      case kTreeKitGetRecord: return model_.Valid(item) ? model_.At(item).record : 0;
+      case kTreeKitSetRecord:
+        if (!model_.Valid(item)) return FALSE;
+        model_.At(item).record = lParam;
+        return TRUE;
+      case kTreeKitGetRowRect: return RowRect(item, reinterpret_cast<RECT*>(lParam));
+      case kTreeKitIsSelected: return model_.Valid(item) && model_.At(item).selected;
+      case kTreeKitSelect: model_.Select(item, lParam != 0); return Changed(TRUE);
+      case kTreeKitGetSelectedCount: return static_cast<LRESULT>(model_.SelectedItems().size());
+      case kTreeKitGetSelectedItems: {
+        const std::vector<int> selected = model_.SelectedItems();
+        auto* out = reinterpret_cast<int*>(lParam);
+        const size_t n = out ? std::min(selected.size(), static_cast<size_t>(wParam)) : 0;
+        std::copy_n(selected.begin(), n, out);
+        return static_cast<LRESULT>(n);
+      }
+      case kTreeKitGetFirstVisible: return model_.firstVisible;
+      case kTreeKitSetFirstVisible:
+        if (!model_.Valid(item)) return FALSE;
+        model_.firstVisible = item;
+        return Changed(TRUE);
+      case kTreeKitGetParent: return model_.Parent(item);
+      case kTreeKitCountBelow: return model_.CountBelow(item, lParam != 0);
+      case kTreeKitGetFirstChild: return model_.FirstChild(item);
+      case kTreeKitSetCurrentColumn:
+        if (item < 0 || item >= static_cast<int>(widths_.size())) return -1;
+        column_ = item;
+        return column_;
+      case kTreeKitSetColumnCount: {
+        const int count = std::max(1, item);
+        const auto* widths = reinterpret_cast<const int*>(lParam);
+        widths_.assign(static_cast<size_t>(count), kDefaultColumnWidth);
+        if (widths) std::copy_n(widths, count, widths_.begin());
+        column_ = std::min(column_, count - 1);
+        return Changed(TRUE);
+      }
+      case kTreeKitSortChildren:
+        model_.SortChildren(item, column_, reinterpret_cast<TreeKitCompare>(lParam), Hwnd());
+        return Changed(TRUE);
+      case kTreeKitFindText: {
+        const auto* text = reinterpret_cast<const char16_t*>(lParam);
+        return text ? model_.Find(item, column_, text) : -1;
+      }
+      case kTreeKitMakeVisible: return MakeVisible(item);
+      case kTreeKitItemAtPoint: return ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      case kTreeKitSetImage:
+        if (!model_.Valid(item)) return FALSE;
+        model_.At(item).image = static_cast<int>(lParam);
+        return Changed(TRUE);
+      case WM_PAINT: Paint(); return 0;
+      case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      case WM_LBUTTONDOWN:
+        Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
+        return 0;
+      case WM_KEYDOWN:
+        if (Key(static_cast<int>(wParam))) return 0;
+        return CommonControl::Handle(message, wParam, lParam);
+      default: return CommonControl::Handle(message, wParam, lParam);
+    }
+  }
+
+ private:
+  LRESULT Changed(LRESULT result) {
+    InvalidateRect(Hwnd(), nullptr, TRUE);
+    return result;
+  }
+
+  // The row of a shown item counted from the first visible one; -1 above it
+  // or when not shown.
+  int RowOf(int item) const {
+    if (!model_.IsShown(item) || item < model_.firstVisible) return -1;
+    int row = 0;
+    for (int i = model_.firstVisible; i < item; ++i) row += model_.IsShown(i);
+    return row;
+  }
+
+  int VisibleRows() const {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    return std::max(1, (client.bottom - client.top) / kRowHeight);
+  }
+
+  BOOL RowRect(int item, RECT* out) const {
+    const int row = RowOf(item);
+    if (!out || row < 0 || row >= VisibleRows()) return FALSE;
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    *out = RECT{0, row * kRowHeight, client.right, (row + 1) * kRowHeight};
+    return TRUE;
+  }
+
+  int ItemAt(int x, int y) const {
+    if (x < 0 || y < 0) return -1;
+    int row = y / kRowHeight;
+    for (int i = model_.firstVisible; i < model_.Count(); ++i) {
+      if (!model_.IsShown(i)) continue;
+      if (row-- == 0) return i;
+    }
+    return -1;
+  }
+
+  // Scrolls so that the item's row is on view (its parents stay as they are).
+  BOOL MakeVisible(int item) {
+    if (!model_.IsShown(item)) return FALSE;
+    if (item < model_.firstVisible) {
+      model_.firstVisible = item;
+    } else {
+      while (RowOf(item) >= VisibleRows()) model_.firstVisible = model_.NextShown(model_.firstVisible);
+    }
+    return Changed(TRUE);
+  }
+
+  void MoveCaret(int item) {
+    if (!model_.Valid(item)) return;
+    model_.caret = item;
+    if (!model_.multipleSelection || !(GetKeyState(VK_CONTROL) & 0x8000)) model_.SetSelection(item);
+    MakeVisible(item);
+  }
+
+  void Click(int item, WPARAM keys) {
+    SetFocus(Hwnd());
+    if (!model_.Valid(item)) return;
+    model_.caret = item;
+    if (model_.multipleSelection && (keys & MK_CONTROL))
+      model_.At(item).selected = !model_.At(item).selected;
+    else
+      model_.SetSelection(item);
+    Changed(0);
+  }
+
+  bool Key(int key) {
+    const int caret = model_.Valid(model_.caret) ? model_.caret : model_.NextShown(-1);
+    if (caret < 0) return false;
+    const bool hasChildren = model_.FirstChild(caret) >= 0;
+    switch (key) {
+      case VK_UP: MoveCaret(model_.PreviousShown(caret)); return true;
+      case VK_DOWN: MoveCaret(model_.NextShown(caret)); return true;
+      case VK_HOME: MoveCaret(model_.NextShown(-1)); return true;
+      case VK_END: MoveCaret(model_.LastShown()); return true;
+      case VK_LEFT:
+        if (hasChildren && model_.At(caret).expanded) {
+          model_.At(caret).expanded = false;
+          Changed(0);
+        } else {
+          MoveCaret(model_.Parent(caret));
+        }
+        return true;
+      case VK_RIGHT:
+        if (hasChildren && !model_.At(caret).expanded) {
+          model_.At(caret).expanded = true;
+          Changed(0);
+        } else if (hasChildren) {
+          MoveCaret(model_.FirstChild(caret));
+        }
+        return true;
+      default: return false;
+    }
+  }
+
+  void Paint() {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(Hwnd(), &paint);
+    if (!dc) return;
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    SetBkMode(dc, TRANSPARENT);
+    const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
+    const HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
+    int y = 0;
+    for (int i = model_.firstVisible; i >= 0 && i < model_.Count() && y < client.bottom; ++i) {
+      if (!model_.IsShown(i)) continue;
+      const TreeKitItem& item = model_.At(i);
+      const int indent = 2 + item.level * kIndent;
+      RECT row{indent + kBox + 4, y, client.right, y + kRowHeight};
+      if (item.selected) FillRect(dc, &row, highlight);
+      SetTextColor(dc, GetSysColor(item.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      if (model_.FirstChild(i) >= 0) {
+        // The box, with a bar across and, when closed, one down.
+        const int top = y + (kRowHeight - kBox) / 2;
+        RECT box{indent, top, indent + kBox, top + kBox};
+        FrameRect(dc, &box, frame);
+        RECT across{indent + 2, top + kBox / 2, indent + kBox - 2, top + kBox / 2 + 1};
+        FillRect(dc, &across, frame);
+        if (!item.expanded) {
+          RECT down{indent + kBox / 2, top + 2, indent + kBox / 2 + 1, top + kBox - 2};
+          FillRect(dc, &down, frame);
+        }
+      }
+      int x = row.left + 2;
+      for (size_t column = 0; column < widths_.size(); ++column) {
+        const std::u16string& text = model_.Text(i, static_cast<int>(column));
+        const int right = column == 0 ? widths_[0] : x + widths_[column];
+        RECT cell{x, y, std::max(x, right), y + kRowHeight};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        x = std::max(x, right) + 4;
+      }
+      y += kRowHeight;
+    }
+    EndPaint(Hwnd(), &paint);
+  }
+
+  TreeKitModel model_;
+  int column_ = 0;
+  std::vector<int> widths_{kDefaultColumnWidth};
+
+ public:
+  void Created() override { model_.multipleSelection = (Style() & kTreeKitMultipleSelection) != 0; }
+};
+
+}  // namespace
+
+void RegisterTreeKitClass() { RegisterControlClass(kTreeKitClass, &MakeControl<TreeKitControl>, CS_DBLCLKS); }
+
+}  // namespace pl

@@ -1,0 +1,56 @@
+// The tree control kit: a tree with columns kept as one list of items, each
+// with a level (its children are the deeper items that follow it), texts per
+// column, a record pointer, an image, expanded and selected states. The
+// window class draws itself through a DC; its messages carry the numbers
+// below. Items are indexes in the list; -1 stands for none (or all, where
+// said).
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+inline constexpr const char16_t* kTreeKitClass = u"SoftelTreeControl32";
+
+// Style bit: several items may be selected.
+inline constexpr DWORD kTreeKitMultipleSelection = 0x8;
+
+// wParam / lParam / answer of each message.
+enum TreeKitMessage : UINT {
+  kTreeKitInsertItem = 0x408,    // position (-1: the end) / text / the new item
+  kTreeKitSetText = 0x40C,       // item / text of the current column / TRUE
+  kTreeKitGetLevel = 0x415,      // item / - / level, -1 for no item
+  kTreeKitSetLevel = 0x416,      // item / level
+  kTreeKitIsShown = 0x417,       // item / - / whether every ancestor is expanded
+  kTreeKitIsExpanded = 0x41D,    // item
+  kTreeKitExpand = 0x41E,        // item / 1 expand, 0 collapse
+  kTreeKitGetCaret = 0x421,      // - / - / item
+  kTreeKitSetCaret = 0x422,      // item
+  kTreeKitGetCount = 0x423,      // - / - / number of items
+  kTreeKitGetSelection = 0x424,  // single selection: the selected item
+  kTreeKitSetSelection = 0x425,  // item (-1: none)
+  kTreeKitGetRecord = 0x426,     // item / - / record pointer
+  kTreeKitSetRecord = 0x427,     // item / record pointer
+  kTreeKitGetRowRect = 0x429,    // item / RECT* / whether the row is on view
+  kTreeKitIsSelected = 0x42A,    // item
+  kTreeKitSelect = 0x42B,        // item (-1: all) / 1 select, 0 deselect
+  kTreeKitGetSelectedCount = 0x42C,
+  kTreeKitGetSelectedItems = 0x42D,  // capacity / int* / number written
+  kTreeKitGetFirstVisible = 0x430,
+  kTreeKitSetFirstVisible = 0x431,   // item
+  kTreeKitGetParent = 0x434,         // item / - / parent, -1 at the top level
+  kTreeKitCountBelow = 0x437,        // item / 1 all levels, 0 children only
+  kTreeKitGetFirstChild = 0x438,     // item / 1 / first child or -1
+  kTreeKitSetCurrentColumn = 0x458,  // column / - / column, -1 when there is none
+  kTreeKitSetColumnCount = 0x445,    // columns (at least 1) / column widths (int*, may be null)
+  kTreeKitSortChildren = 0x471,      // parent (-1: top level) / TreeKitCompare
+  kTreeKitFindText = 0x486,          // start after item (-1: from the first) / text / item or -1
+  kTreeKitMakeVisible = 0x4A6,       // item: scrolled into view
+  kTreeKitItemAtPoint = 0x4BC,       // - / MAKELPARAM(x, y) client point / item or -1
+  kTreeKitSetImage = 0x4C0,          // item / image id (-1: none)
+};
+
+// Orders two items by the current column's texts and their records.
+using TreeKitCompare = int (*)(HWND tree, const char16_t* a, const char16_t* b, LPARAM recordA, LPARAM recordB);
+
+namespace pl {
+void RegisterTreeKitClass();
+}  // namespace pl
