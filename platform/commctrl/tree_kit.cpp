@@ -32,6 +32,17 @@ class TreeKitControl : public CommonControl {
         const auto* text = reinterpret_cast<const char16_t*>(lParam);
         return Changed(model_.Insert(item, text ? text : u""));
       }
+      case kTreeKitDeleteItem: model_.Delete(item); return Changed(TRUE);
+      case kTreeKitGetTextLength:
+        return model_.Valid(item) ? static_cast<LRESULT>(model_.Text(item, column_).size()) : 0;
+      case kTreeKitGetText: {
+        auto* out = reinterpret_cast<char16_t*>(lParam);
+        if (!model_.Valid(item) || !out) return 0;
+        const std::u16string& text = model_.Text(item, column_);
+        std::copy(text.begin(), text.end(), out);
+        out[text.size()] = u'\0';
+        return static_cast<LRESULT>(text.size());
+      }
       case kTreeKitSetText:
         if (!model_.Valid(item)) return FALSE;
         model_.SetText(item, column_,
@@ -81,14 +92,20 @@ class TreeKitControl : public CommonControl {
         if (item < 0 || item >= static_cast<int>(widths_.size())) return -1;
         column_ = item;
         return column_;
-      case kTreeKitSetColumnCount: {
-        const int count = std::max(1, item);
+      case kTreeKitColumns: {
+        if (item <= 0) return static_cast<LRESULT>(widths_.size());
         const auto* widths = reinterpret_cast<const int*>(lParam);
-        widths_.assign(static_cast<size_t>(count), kDefaultColumnWidth);
-        if (widths) std::copy_n(widths, count, widths_.begin());
-        column_ = std::min(column_, count - 1);
+        widths_.assign(static_cast<size_t>(item), kDefaultColumnWidth);
+        if (widths) std::copy_n(widths, item, widths_.begin());
+        column_ = std::min(column_, item - 1);
         return Changed(TRUE);
       }
+      case kTreeKitGetScroll: return model_.firstVisible;
+      case kTreeKitSetScroll:
+        if (!model_.Valid(item)) return FALSE;
+        model_.firstVisible = item;
+        return Changed(TRUE);
+      case kTreeKitLastClickedColumn: return lastClickedColumn_;
       case kTreeKitSortChildren:
         model_.SortChildren(item, column_, reinterpret_cast<TreeKitCompare>(lParam), Hwnd());
         return Changed(TRUE);
@@ -105,6 +122,7 @@ class TreeKitControl : public CommonControl {
       case WM_PAINT: Paint(); return 0;
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_LBUTTONDOWN:
+        lastClickedColumn_ = ColumnAt(static_cast<short>(LOWORD(lParam)));
         Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
         return 0;
       case WM_KEYDOWN:
@@ -152,6 +170,15 @@ class TreeKitControl : public CommonControl {
       if (row-- == 0) return i;
     }
     return -1;
+  }
+
+  int ColumnAt(int x) const {
+    int right = 0;
+    for (size_t column = 0; column < widths_.size(); ++column) {
+      right += widths_[column];
+      if (x < right) return static_cast<int>(column);
+    }
+    return static_cast<int>(widths_.size()) - 1;
   }
 
   // Scrolls so that the item's row is on view (its parents stay as they are).
@@ -258,6 +285,7 @@ class TreeKitControl : public CommonControl {
 
   TreeKitModel model_;
   int column_ = 0;
+  int lastClickedColumn_ = 0;
   std::vector<int> widths_{kDefaultColumnWidth};
 
  public:

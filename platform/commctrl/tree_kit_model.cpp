@@ -17,6 +17,27 @@ int TreeKitModel::Insert(int position, std::u16string text) {
   return position;
 }
 
+void TreeKitModel::Delete(int item) {
+  if (item == -1) {
+    items_.clear();
+    caret = -1;
+    firstVisible = 0;
+    return;
+  }
+  if (!Valid(item)) return;
+  const int end = SubtreeEnd(item), removed = end - item;
+  items_.erase(items_.begin() + item, items_.begin() + end);
+  auto follow = [&](int& index) {
+    if (index >= end)
+      index -= removed;
+    else if (index >= item)
+      index = std::min(item, Count() - 1);
+  };
+  follow(caret);
+  follow(firstVisible);
+  firstVisible = std::max(firstVisible, 0);
+}
+
 const std::u16string& TreeKitModel::Text(int item, int column) const {
   static const std::u16string none;
   const TreeKitItem& it = At(item);

@@ -28,6 +28,9 @@ class TreeKitModel {
   // Inserts before position (at the end for -1 or past it); the caret,
   // the first visible item and the selection keep their items.
   int Insert(int position, std::u16string text);
+  // Removes the item and its descendants (-1: every item); the caret and
+  // the first visible item move to what stands in their place.
+  void Delete(int item);
   const std::u16string& Text(int item, int column) const;
   void SetText(int item, int column, std::u16string text);
 

@@ -66,6 +66,14 @@ TEST_F(TreeKitTest, LevelsMakeParentsChildrenAndWhatIsShown) {
   Ask(kTreeKitSetCaret, 4);
   Insert(u"cheese", 0, 4);
   EXPECT_EQ(Ask(kTreeKitGetCaret), 5);
+  // Deleting takes the subtree; the caret keeps its item.
+  Ask(kTreeKitDeleteItem, 2);
+  EXPECT_EQ(Ask(kTreeKitGetCount), 4);
+  EXPECT_EQ(Name(3), u"e");  // "bread" follows "pear" and "cheese"
+  EXPECT_EQ(Ask(kTreeKitGetCaret), 3);
+  Ask(kTreeKitDeleteItem, static_cast<WPARAM>(-1));
+  EXPECT_EQ(Ask(kTreeKitGetCount), 0);
+  EXPECT_EQ(Ask(kTreeKitGetCaret), -1);
 }
 
 TEST_F(TreeKitTest, SingleAndMultipleSelection) {
@@ -109,7 +117,8 @@ TEST_F(TreeKitTest, SortingMovesWholeSubtreesAndFindIgnoresCase) {
   EXPECT_EQ(Ask(kTreeKitFindText, 4, reinterpret_cast<LPARAM>(u"pear")), -1);  // only after the start
   // A second column's texts, found once it is current.
   const int widths[2] = {100, 60};
-  Ask(kTreeKitSetColumnCount, 2, reinterpret_cast<LPARAM>(widths));
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  EXPECT_EQ(Ask(kTreeKitColumns), 2);
   EXPECT_EQ(Ask(kTreeKitSetCurrentColumn, 2), -1);
   EXPECT_EQ(Ask(kTreeKitSetCurrentColumn, 1), 1);
   Ask(kTreeKitSetText, 0, reinterpret_cast<LPARAM>(u"1 KB"));
@@ -136,6 +145,8 @@ TEST_F(TreeKitTest, RowsArePaintedFromTheFirstVisibleItemAndFoundByPoint) {
   EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 1)), 2);
   Ask(kTreeKitMakeVisible, 0);
   EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 0);
+  Ask(kTreeKitSetScroll, 1);
+  EXPECT_EQ(Ask(kTreeKitGetScroll), 1);
 }
 
 TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
@@ -144,6 +155,7 @@ TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
   control_test::ControlTest::Click(pl::WidgetOf(tree_), QPoint(60, 16 + 4));  // the second row: "bread"
   PumpUntilIdle();
   EXPECT_EQ(Ask(kTreeKitGetSelection), 4);
+  EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 0);
   struct Step {
     int key;
     int selection;

@@ -17,6 +17,8 @@ class CSftTree : public CWnd {
   int InsertItem(const char16_t* text, int position = -1) {
     return Ask(kTreeKitInsertItem, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text));
   }
+  // The item with its descendants; -1: every item.
+  void DeleteItem(int item) { Ask(kTreeKitDeleteItem, static_cast<WPARAM>(item)); }
   void SetItemText(int item, const char16_t* text) {
     Ask(kTreeKitSetText, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
   }

@@ -1,0 +1,83 @@
+// The marks of cut and copied items and the edit commands' states.
+#include <algorithm>
+
+#include "platform/afx/cmd_target.h"
+#include "shell/controls/trees/tree_list_view.h"
+
+namespace {
+constexpr int kCutFileImage = 6183;
+constexpr int kCutOpenFolderImage = 6204;
+constexpr int kCutClosedFolderImage = 6175;
+}  // namespace
+
+void CTreeListView::MarkClipboardItems(bool cut) {
+  if (!tree_->m_hWnd) return;
+  {
+    StTreeListViewDisableUpdates quiet(this);
+    std::vector<int> selected;
+    GetSelectedItems(selected);
+    for (int item : selected) {
+      TreeItemRecord* record = RecordOf(item);
+      if (!record || !tree_->IsShown(item)) continue;
+      CString key;
+      GetItemKey(item, key);
+      clipboardKeys.push_back(key);
+      if (!cut || record->imageId == -1) continue;
+      SetImage(item, !record->folder           ? kCutFileImage
+                     : tree_->IsExpanded(item) ? kCutOpenFolderImage
+                                               : kCutClosedFolderImage);
+    }
+  }
+  tree_->SetFocus();
+}
+
+void CTreeListView::UnmarkClipboardItems(bool restoreImages, bool forget) {
+  if (restoreImages && tree_->m_hWnd) {
+    for (const CString& key : clipboardKeys) {
+      const int item = FindItemByKey(0, key);
+      if (item < 0) continue;
+      TreeItemRecord* record = RecordOf(item);
+      const bool folderLike = !record || record->folder;
+      const int image =
+          folderLike ? (tree_->IsExpanded(item) ? GetOpenFolderImage() : GetClosedFolderImage()) : GetItemImage(item);
+      if (image != -1) SetImage(item, image);
+    }
+  }
+  if (forget) {
+    clipboardKeys.clear();
+    clipboardCopy = clipboardCut = false;
+  }
+}
+
+void CTreeListView::OnEditCut() {
+  MarkClipboardItems(true);
+  clipboardCut = true;
+  clipboardCopy = false;
+}
+
+void CTreeListView::OnEditCopy() {
+  MarkClipboardItems(false);
+  clipboardCut = false;
+  clipboardCopy = true;
+}
+
+void CTreeListView::OnUpdateHasItems(CCmdUI* command) { command->Enable(tree_->m_hWnd && tree_->GetCount() > 0); }
+
+void CTreeListView::OnUpdateHasSelection(CCmdUI* command) {
+  std::vector<int> selected;
+  const int count = GetSelectedItems(selected);
+  const bool onlyRoot = count == 1 && selected[0] == 0 && !firstItemIsOrdinary;
+  command->Enable(count > 0 && selected[0] >= 0 && !onlyRoot);
+}
+
+void CTreeListView::OnUpdatePaste(CCmdUI* command) { command->Enable(!clipboardKeys.empty()); }
+
+void CTreeListView::OnUpdateCutCopy(CCmdUI* command) {
+  std::vector<int> selected;
+  const int count = GetSelectedItems(selected);
+  if (count < 1 || selected[0] < 0) {
+    command->Enable(FALSE);
+    return;
+  }
+  command->Enable(!(count == 1 && selected[0] == 0));
+}

@@ -1,0 +1,244 @@
+#include "shell/controls/trees/tree_list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "platform/afx/cmd_target.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/windows/window_automation.h"
+
+namespace {
+
+// A site's files as the file views show them: the name in column 0, the
+// path (the key) in column 1.
+class FileTreeView : public CTreeListView {
+ public:
+  FileTreeView() {
+    pathSeparator = u"\\";
+    SetKeyColumn(1);
+    firstItemIsOrdinary = false;
+  }
+  struct Entry {
+    const char16_t* name;
+    const char16_t* path;
+    int level;
+    bool folder;
+    bool record = true;
+  };
+  void Fill(const std::vector<Entry>& entries) {
+    const int widths[2] = {120, 200};
+    Tree()->SendMessage(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+    for (const Entry& e : entries) {
+      TreeItemRecord* record = nullptr;
+      if (e.record) {
+        record = new TreeItemRecord;
+        record->name = e.name;
+        record->folder = e.folder;
+      }
+      const int item = InsertItem(record, e.level, -1, {CString(e.path)}, false, false);
+      if (!record) Tree()->SetItemText(item, e.name);
+    }
+  }
+  // Empties the tree as a refill does: records first.
+  void Empty() {
+    DeleteAllItemData();
+    Tree()->DeleteItem(-1);
+  }
+  std::vector<std::u16string> Names() {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < Tree()->GetCount(); ++i) {
+      TreeItemRecord* record = RecordOf(i);
+      names.push_back(record ? record->name.GetString() : u"-");
+    }
+    return names;
+  }
+  int ItemNamed(const char16_t* name) {
+    for (int i = 0; i < Tree()->GetCount(); ++i)
+      if (RecordOf(i) && RecordOf(i)->name == name) return i;
+    return -1;
+  }
+};
+
+const std::vector<FileTreeView::Entry> kSite = {
+    {u"Site", u"", 0, true},
+    {u"docs", u"docs", 1, true},
+    {kTreePlaceholder, u"docs\\@", 2, false},
+    {u"img", u"img", 1, true},
+    {u"a.png", u"img\\a.png", 2, false},
+    {u"b.png", u"img\\b.png", 2, false},
+    {u"icons", u"img\\icons", 2, true},
+    {u"i.png", u"img\\icons\\i.png", 3, false},
+    {u"readme.txt", u"readme.txt", 1, false},
+};
+
+class TreeListViewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gdi::EnsureGuiApplication();
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+    view_ = new FileTreeView;
+    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame_, 1));
+    view_->MoveWindow(0, 0, 300, 300);
+    tree_ = view_->Tree();
+  }
+  void TearDown() override { frame_->DestroyWindow(); }
+
+  // A click on the tree's first row in the column given, as the user makes it.
+  void ClickColumn(int column) {
+    QWidget* widget = pl::WidgetOf(tree_->m_hWnd);
+    const QPointF at(column == 0 ? 60 : 180, 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+  }
+
+  CFrameWnd* frame_ = nullptr;
+  FileTreeView* view_ = nullptr;
+  CSftTree* tree_ = nullptr;
+};
+
+TEST_F(TreeListViewTest, APlaceholderIsNoChildAndARefillMovesTheCaretOffIt) {
+  view_->Fill(kSite);
+  EXPECT_FALSE(view_->HasRealChildren(view_->ItemNamed(u"docs")));
+  EXPECT_TRUE(view_->HasRealChildren(view_->ItemNamed(u"img")));
+  view_->ToggleExpand(0, 0, 0);
+  view_->ToggleExpand(view_->ItemNamed(u"docs"), 0, 0);
+  tree_->SetCaretIndex(2);  // on the placeholder
+  view_->SaveSelection();
+  view_->Empty();
+  view_->Fill(kSite);
+  view_->ExpandRemembered();
+  view_->RestoreSelection();
+  EXPECT_EQ(tree_->GetCaretIndex(), view_->ItemNamed(u"docs"));
+}
+
+TEST_F(TreeListViewTest, SortingKeepsFoldersFirstAndItemsWithoutRecordsAtTheEnd) {
+  view_->Fill({{u"b-dir", u"b-dir", 0, true},
+               {u"c.txt", u"c.txt", 0, false},
+               {u"loose", u"loose", 0, false, false},
+               {u"A-dir", u"A-dir", 0, true},
+               {u"a.txt", u"a.txt", 0, false}});
+  view_->SetSortColumn(1);
+  ClickColumn(0);  // another column: ascending
+  view_->OnColumnClick();
+  EXPECT_FALSE(view_->IsSortDescending());
+  EXPECT_EQ(view_->Names(), (std::vector<std::u16string>{u"A-dir", u"b-dir", u"a.txt", u"c.txt", u"-"}));
+  ClickColumn(0);  // the sort column again: reversed
+  view_->OnColumnClick();
+  EXPECT_TRUE(view_->IsSortDescending());
+  EXPECT_EQ(view_->Names(), (std::vector<std::u16string>{u"-", u"b-dir", u"A-dir", u"c.txt", u"a.txt"}));
+  ClickColumn(1);
+  view_->OnColumnClick();
+  EXPECT_EQ(view_->GetSortColumn(), 1);
+  EXPECT_FALSE(view_->IsSortDescending());
+}
+
+TEST_F(TreeListViewTest, RestoringAPartlyGoneSelectionSelectsTheRest) {
+  view_->Fill(kSite);
+  view_->ToggleExpand(view_->ItemNamed(u"img"), 0, 0);
+  tree_->SelectItem(view_->ItemNamed(u"b.png"), TRUE);
+  tree_->SelectItem(view_->ItemNamed(u"readme.txt"), TRUE);
+  view_->SaveSelection();
+  view_->Empty();
+  std::vector<FileTreeView::Entry> fewer = kSite;
+  fewer.erase(fewer.begin() + 5);  // b.png is gone
+  view_->Fill(fewer);
+  view_->ExpandRemembered();
+  tree_->SendMessage(kTreeKitSetFirstVisible, 3);
+  view_->RestoreSelection();
+  std::vector<int> selected;
+  ASSERT_EQ(view_->GetSelectedItems(selected), 1);
+  EXPECT_EQ(selected[0], view_->ItemNamed(u"readme.txt"));
+  EXPECT_EQ(tree_->SendMessage(kTreeKitGetFirstVisible), 3);  // the earlier first visible item stays in view
+}
+
+TEST_F(TreeListViewTest, SelectingByPathAnswersAllSomeOrNone) {
+  view_->Fill(kSite);
+  struct Case {
+    std::vector<CString> paths;
+    int answer;
+    int caret;
+    size_t failures;
+  } cases[] = {
+      {{u"img\\b.png", u"README.TXT"}, 2, 5, 0},
+      {{u"img\\icons\\i.png", u"nowhere\\x.png"}, 1, 7, 1},
+      {{u"gone.txt"}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<CString> failures;
+    EXPECT_EQ(view_->SelectItemsByPath(c.paths, &failures, 1), c.answer);
+    EXPECT_EQ(tree_->GetCaretIndex(), c.caret);
+    EXPECT_EQ(failures.size(), c.failures);
+  }
+}
+
+TEST_F(TreeListViewTest, OpenFoldersAreRememberedByKey) {
+  view_->Fill(kSite);
+  const int img = view_->ItemNamed(u"img"), icons = view_->ItemNamed(u"icons");
+  view_->ToggleExpand(img, 0, 0);
+  view_->ToggleExpand(icons, 0, 0);
+  view_->ToggleExpand(img, 0, 0);  // closed, its open sub-folder kept in mind
+  EXPECT_FALSE(tree_->IsExpanded(img));
+  view_->ToggleExpand(img, 0, 0);
+  EXPECT_TRUE(tree_->IsExpanded(icons));
+  std::vector<CString> keys;
+  view_->GetExpandedKeys(keys);
+  EXPECT_EQ(keys, (std::vector<CString>{u"img", u"img\\icons"}));  // shorter keys first
+  view_->SetExpandedKeys({});
+  for (int i = 0; i < tree_->GetCount(); ++i) EXPECT_FALSE(tree_->IsExpanded(i)) << i;
+}
+
+TEST_F(TreeListViewTest, FindingByPathIgnoresCaseAndOpensTheParents) {
+  view_->Fill(kSite);
+  EXPECT_EQ(view_->FindItemByPath(u"IMG\\ICONS\\I.PNG", 1, 0), 7);
+  EXPECT_TRUE(tree_->IsExpanded(view_->ItemNamed(u"img")));
+  EXPECT_TRUE(tree_->IsExpanded(view_->ItemNamed(u"icons")));
+  EXPECT_EQ(view_->FindItemByPath(u"", 1, 0), 0);
+  EXPECT_EQ(view_->FindItemByPath(u"img\\none.png", 1, 0), -1);
+}
+
+// The state a command's element was given.
+class CommandState : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on; }
+  BOOL enabled = -1;
+};
+
+TEST_F(TreeListViewTest, CutAndCopyAreOffWithOnlyTheFirstItemSelected) {
+  view_->Fill(kSite);
+  struct Case {
+    std::vector<int> selected;
+    bool cutCopy;
+  } cases[] = {{{0}, false}, {{}, false}, {{0, 3}, true}, {{8}, true}};
+  for (const Case& c : cases) {
+    tree_->SelectItem(-1, FALSE);
+    for (int item : c.selected) tree_->SelectItem(item, TRUE);
+    CommandState state;
+    view_->OnUpdateCutCopy(&state);
+    EXPECT_EQ(state.enabled != 0, c.cutCopy) << c.selected.size();
+  }
+  // Copy marks the selected items' keys for a later paste.
+  tree_->Expand(0, TRUE);
+  tree_->SelectItem(-1, FALSE);
+  tree_->SelectItem(8, TRUE);
+  view_->OnEditCopy();
+  EXPECT_EQ(view_->clipboardKeys, (std::vector<CString>{u"readme.txt"}));
+  CommandState paste;
+  view_->OnUpdatePaste(&paste);
+  EXPECT_TRUE(paste.enabled);
+  view_->UnmarkClipboardItems(true, true);
+  EXPECT_TRUE(view_->clipboardKeys.empty());
+}
+
+}  // namespace
