@@ -87,9 +87,17 @@ class CTreeListView : public CView {
   virtual void OnColumnClick();
   virtual void ToggleExpandCaret();
 
+  // The count and summed size of the selected files as the status text.
+  virtual void UpdateStatusText(int flag);
+  virtual void FocusTree();
+  virtual void SelectAll();
+  // Selects item 0 when the tree has items but none is selected.
+  virtual void EnsureSelection();
   virtual void OnEditCut();
   virtual void OnEditCopy();
   virtual void OnUpdateHasItems(CCmdUI* command);
+  virtual void OnUpdateSelectAll(CCmdUI* command);
+  virtual void OnUpdateAlwaysText(CCmdUI* command);
   virtual void OnUpdateHasSelection(CCmdUI* command);
   virtual void OnUpdatePaste(CCmdUI* command);
   virtual void OnUpdateCutCopy(CCmdUI* command);
@@ -110,6 +118,7 @@ class CTreeListView : public CView {
   std::vector<CString> clipboardKeys;
   bool clipboardCopy = false;
   bool clipboardCut = false;
+  bool statusSkip = false;  // keeps the focus where it is when the status text is updated
 
  protected:
   int OnCreate(LPCREATESTRUCT create) override;

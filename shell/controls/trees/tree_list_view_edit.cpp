@@ -1,6 +1,7 @@
 // The marks of cut and copied items and the edit commands' states.
 #include <algorithm>
 
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "shell/controls/trees/tree_list_view.h"
 
@@ -8,7 +9,68 @@ namespace {
 constexpr int kCutFileImage = 6183;
 constexpr int kCutOpenFolderImage = 6204;
 constexpr int kCutClosedFolderImage = 6175;
+constexpr int kSelectAllText = 7125;
+constexpr int kAlwaysText = 7139;
+constexpr int kSelectionStatusText = 7146;  // a count and a size
 }  // namespace
+
+void CTreeListView::FocusTree() {
+  if (tree_->m_hWnd) tree_->SetFocus();
+}
+
+void CTreeListView::UpdateStatusText(int) {
+  SetRedraw(FALSE);
+  if (statusSkip)
+    statusSkip = false;
+  else
+    FocusTree();
+  SetRedraw(TRUE);
+  std::vector<int> selected;
+  const int count = GetSelectedItems(selected);
+  CString text = u" ";
+  if (count == 0 || (count == 1 && selected[0] < 0)) {
+    FormatNumberedString(text, kSelectionStatusText, 0, 0);
+  } else if (count > 0) {
+    int shown = 0;
+    ULONGLONG size = 0;
+    for (int item : selected) {
+      shown += tree_->IsShown(item) ? 1 : 0;
+      TreeItemRecord* record = RecordOf(item);
+      if (record && !record->folder) size += record->size;
+    }
+    if (size > 0) FormatNumberedString(text, kSelectionStatusText, shown, size);
+  }
+  SetStatusText(text);
+}
+
+void CTreeListView::SelectAll() {
+  FocusTree();
+  {
+    StTreeListViewDisableUpdates quiet(this);
+    if (MultipleSelection()) tree_->SelectItem(-1, TRUE);
+  }
+  UpdateStatusText(1);
+}
+
+void CTreeListView::EnsureSelection() {
+  FocusTree();
+  UpdateWindow();
+  if (tree_->m_hWnd && tree_->GetCount() > 0) {
+    std::vector<int> selected;
+    if (GetSelectedItems(selected) < 1 || selected[0] < 0) SelectItem(0, TRUE);
+  }
+  FocusTree();
+}
+
+void CTreeListView::OnUpdateSelectAll(CCmdUI* command) {
+  command->Enable(tree_->m_hWnd && tree_->GetCount() > 0);
+  command->SetText(LookupNumberedString(kSelectAllText));
+}
+
+void CTreeListView::OnUpdateAlwaysText(CCmdUI* command) {
+  command->Enable(TRUE);
+  command->SetText(LookupNumberedString(kAlwaysText));
+}
 
 void CTreeListView::MarkClipboardItems(bool cut) {
   if (!tree_->m_hWnd) return;

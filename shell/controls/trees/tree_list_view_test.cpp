@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/controls/trees/file_type_names.h"
 
 namespace {
 
@@ -40,6 +45,7 @@ class FileTreeView : public CTreeListView {
         record = new TreeItemRecord;
         record->name = e.name;
         record->folder = e.folder;
+        record->size = e.folder ? 0 : 1000;
       }
       const int item = InsertItem(record, e.level, -1, {CString(e.path)}, false, false);
       if (!record) Tree()->SetItemText(item, e.name);
@@ -58,6 +64,8 @@ class FileTreeView : public CTreeListView {
     }
     return names;
   }
+  void SetStatusText(const CString& text) override { status = text; }
+  CString status;
   int ItemNamed(const char16_t* name) {
     for (int i = 0; i < Tree()->GetCount(); ++i)
       if (RecordOf(i) && RecordOf(i)->name == name) return i;
@@ -239,6 +247,45 @@ TEST_F(TreeListViewTest, CutAndCopyAreOffWithOnlyTheFirstItemSelected) {
   EXPECT_TRUE(paste.enabled);
   view_->UnmarkClipboardItems(true, true);
   EXPECT_TRUE(view_->clipboardKeys.empty());
+}
+
+TEST_F(TreeListViewTest, TheStatusTextCountsTheSelectedFilesAndTheirSize) {
+  pl::ScratchFolder scratch("ql-tree-status");
+  scratch.Write("strings.rc", "STRINGTABLE BEGIN 7146 \"%d shown, %I64u bytes\" END\n");
+  const HINSTANCE library = pl::LoadResourceLibrary(pl::FromNative(scratch / "strings.rc").c_str());
+  ASSERT_NE(library, nullptr);
+  const HINSTANCE before = AfxGetResourceHandle();
+  AfxSetResourceHandle(library);
+  pl::InstallStringResourceLoader();
+  view_->Fill(kSite);
+  tree_->Expand(0, TRUE);
+  struct Case {
+    std::vector<int> selected;
+    const char16_t* status;
+  } cases[] = {
+      {{}, u"0 shown, 0 bytes"},
+      {{1, 3}, u" "},  // folders only
+      {{8}, u"1 shown, 1000 bytes"},
+      {{3, 4, 8}, u"2 shown, 2000 bytes"},  // 4 lies in a closed folder
+  };
+  for (const Case& c : cases) {
+    tree_->SelectItem(-1, FALSE);
+    for (int item : c.selected) tree_->SelectItem(item, TRUE);
+    view_->UpdateStatusText(1);
+    EXPECT_EQ(view_->status, CString(c.status)) << c.selected.size();
+  }
+  AfxSetResourceHandle(before);
+  view_->SelectAll();
+  EXPECT_EQ(tree_->GetSelectedCount(), tree_->GetCount());
+  tree_->SelectItem(-1, FALSE);
+  view_->EnsureSelection();
+  EXPECT_TRUE(tree_->IsSelected(0));
+}
+
+TEST(FileTypeNames, TheDesktopsNameOrTheExtensionItself) {
+  EXPECT_NE(GetFileTypeName(u"html").Find(u"HTML"), -1);
+  EXPECT_EQ(GetFileTypeName(u"qqqzzz"), CString(u"qqqzzz"));
+  EXPECT_EQ(GetFileTypeName(u"html"), GetFileTypeName(u"html"));
 }
 
 }  // namespace
