@@ -20,6 +20,7 @@ constexpr int kRowHeight = 16;
 constexpr int kIndent = 16;
 constexpr int kBox = 9;  // the open/close box of an item with children
 constexpr int kDefaultColumnWidth = 120;
+constexpr UINT kVKeyToItem = 0x002E;  // WM_VKEYTOITEM
 
 class TreeKitControl : public CommonControl {
  public:
@@ -126,6 +127,10 @@ class TreeKitControl : public CommonControl {
         Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
         return 0;
       case WM_KEYDOWN:
+        // The parent has the key first; -2 means it was taken.
+        if (SendMessageW(GetParent(Hwnd()), kVKeyToItem, MAKEWPARAM(LOWORD(wParam), model_.caret),
+                         reinterpret_cast<LPARAM>(Hwnd())) == -2)
+          return 0;
         if (Key(static_cast<int>(wParam))) return 0;
         return CommonControl::Handle(message, wParam, lParam);
       default: return CommonControl::Handle(message, wParam, lParam);

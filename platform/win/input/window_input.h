@@ -77,6 +77,7 @@ constexpr int VK_ADD = 0x6B;
 constexpr int VK_SUBTRACT = 0x6D;
 constexpr int VK_DIVIDE = 0x6F;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_NUMLOCK = 0x90;
 
 // Visibility and place. MoveWindow is SetWindowPos (window_pos.h) without a
 // z-order change: WM_MOVE and WM_SIZE come for what changed.

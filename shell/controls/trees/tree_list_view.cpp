@@ -4,7 +4,8 @@
 #include <string>
 
 namespace {
-constexpr UINT kSetRedraw = 0x000B;  // WM_SETREDRAW
+constexpr UINT kSetRedraw = 0x000B;   // WM_SETREDRAW
+constexpr UINT kVKeyToItem = 0x002E;  // WM_VKEYTOITEM
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CTreeListView, CView)
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(CTreeListView, CView)
 ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
+ON_MESSAGE(kVKeyToItem, OnKeyToItemMessage)
 END_MESSAGE_MAP()
 
 CTreeListView::CTreeListView(int treeId) : treeId_(treeId), tree_(new CSftTree) {}

@@ -93,6 +93,10 @@ class CTreeListView : public CView {
   virtual void SelectAll();
   // Selects item 0 when the tree has items but none is selected.
   virtual void EnsureSelection();
+  // Keys the tree offers first: -2 when taken, -1 for the tree's own
+  // handling.
+  virtual int OnKeyToItem(UINT key);
+  virtual void OnEditDelete() {}
   virtual void OnEditCut();
   virtual void OnEditCopy();
   virtual void OnUpdateHasItems(CCmdUI* command);
@@ -125,9 +129,17 @@ class CTreeListView : public CView {
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
 
+  LRESULT OnKeyToItemMessage(WPARAM wParam, LPARAM lParam);
+
   DECLARE_MESSAGE_MAP()
 
  private:
+  int ItemAtBottomEdge();
+  // Deselects everything, then selects the item (telling the view's owner).
+  void SelectAlone(int item, bool notify);
+  // Adds the key to the shared search and selects the best match among the
+  // caret's level.
+  void TypeAheadKey(char16_t key);
   // The item's text in the column (the current column is left at 0).
   CString TextOf(int item, int column);
   CString UpperKey(CString text);

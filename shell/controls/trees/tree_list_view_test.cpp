@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/base/time/clock.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
@@ -280,6 +282,85 @@ TEST_F(TreeListViewTest, TheStatusTextCountsTheSelectedFilesAndTheirSize) {
   tree_->SelectItem(-1, FALSE);
   view_->EnsureSelection();
   EXPECT_TRUE(tree_->IsSelected(0));
+}
+
+// A key pressed on the tree as the toolkit delivers it.
+void PressOn(HWND tree, int qtKey) {
+  QWidget* widget = pl::WidgetOf(tree);
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  PumpUntilIdle();
+}
+
+TEST_F(TreeListViewTest, TypeAheadSearchesTheKeysOfOneSequence) {
+  pl::VirtualClock clock;
+  view_->Fill({{u"Site", u"", 0, true},
+               {u"alpha", u"alpha", 1, false},
+               {u"able", u"able", 1, false},
+               {u"ace", u"ace", 1, false},
+               {u"azure", u"azure", 1, false},
+               {u"beta", u"beta", 1, false}});
+  tree_->Expand(0, TRUE);
+  tree_->SetFocus();
+  struct Step {
+    ULONGLONG after;  // ms since the previous key
+    int key;
+    const char16_t* selected;
+  } steps[] = {
+      {1000, Qt::Key_A, u"able"},  // the first match after the caret
+      {100, Qt::Key_C, u"ace"},    // "AC"
+      {1000, Qt::Key_B, u"beta"},  // a new sequence
+      {1000, Qt::Key_A, u"alpha"},
+      {100, Qt::Key_D, u"ace"},  // no "AD": the partial match whose next letter is the largest below D
+      {1000, Qt::Key_A, u"azure"},
+      {300, Qt::Key_B, u"able"},  // "AB"
+      {300, Qt::Key_E, u"beta"},  // 600 ms after the first key: "E" alone, and B is the largest below it
+  };
+  tree_->SetCaretIndex(1);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << s.key << " after " << s.after);
+    pl::VirtualClock::AdvanceTime(s.after);
+    PressOn(tree_->m_hWnd, s.key);
+    EXPECT_EQ(tree_->GetCaretIndex(), view_->ItemNamed(s.selected));
+    EXPECT_TRUE(tree_->IsSelected(view_->ItemNamed(s.selected)));
+    EXPECT_EQ(tree_->GetSelectedCount(), 1);
+  }
+  // A sequence longer than the search holds keeps its first 255 keys.
+  pl::VirtualClock::AdvanceTime(1000);
+  for (int i = 0; i < 300; ++i) {
+    pl::VirtualClock::AdvanceTime(1);
+    PressOn(tree_->m_hWnd, Qt::Key_Z);
+  }
+  EXPECT_EQ(tree_->GetSelectedCount(), 1);
+}
+
+TEST_F(TreeListViewTest, ArrowsSelectOpenAndClose) {
+  view_->Fill(kSite);
+  tree_->Expand(0, TRUE);
+  tree_->SetFocus();
+  tree_->SetCaretIndex(3);  // img
+  tree_->SelectItem(3, TRUE);
+  struct Step {
+    int key;
+    int caret;
+    bool imgOpen;
+  } steps[] = {
+      {Qt::Key_Right, 3, true},                           // opens
+      {Qt::Key_Right, 4, true},                           // goes in
+      {Qt::Key_Down, 5, true},  {Qt::Key_Left, 3, true},  // to the parent
+      {Qt::Key_Left, 3, false},                           // closes
+      {Qt::Key_Down, 8, false},                           // over the hidden members
+      {Qt::Key_Up, 3, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    PressOn(tree_->m_hWnd, s.key);
+    EXPECT_EQ(tree_->GetCaretIndex(), s.caret);
+    EXPECT_TRUE(tree_->IsSelected(s.caret));
+    EXPECT_EQ(tree_->IsExpanded(3) != 0, s.imgOpen);
+  }
 }
 
 TEST(FileTypeNames, TheDesktopsNameOrTheExtensionItself) {
