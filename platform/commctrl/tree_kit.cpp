@@ -10,7 +10,9 @@
 #include "platform/commctrl/control_host.h"
 #include "platform/commctrl/tree_kit_model.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
 
 namespace pl {
@@ -20,7 +22,8 @@ constexpr int kRowHeight = 16;
 constexpr int kIndent = 16;
 constexpr int kBox = 9;  // the open/close box of an item with children
 constexpr int kDefaultColumnWidth = 120;
-constexpr UINT kVKeyToItem = 0x002E;  // WM_VKEYTOITEM
+constexpr UINT kVKeyToItem = 0x002E;   // WM_VKEYTOITEM
+constexpr UINT kContextMenu = 0x007B;  // WM_CONTEXTMENU
 
 class TreeKitControl : public CommonControl {
  public:
@@ -107,6 +110,19 @@ class TreeKitControl : public CommonControl {
         model_.firstVisible = item;
         return Changed(TRUE);
       case kTreeKitLastClickedColumn: return lastClickedColumn_;
+      case kTreeKitDragInfo: {
+        auto* info = reinterpret_cast<TreeKitDragInfo*>(lParam);
+        if (!info) return FALSE;
+        GetCursorPos(&info->point);
+        RECT window{};
+        GetWindowRect(Hwnd(), &window);
+        info->window = IsWindowVisible(Hwnd()) && PtInRect(&window, info->point) ? Hwnd() : nullptr;
+        return TRUE;
+      }
+      case kTreeKitDropHighlight:
+        if (item == -1 && lParam == -1) return dropHighlight_;
+        dropHighlight_ = lParam ? item : (item == dropHighlight_ ? -1 : dropHighlight_);
+        return Changed(dropHighlight_);
       case kTreeKitSortChildren:
         model_.SortChildren(item, column_, reinterpret_cast<TreeKitCompare>(lParam), Hwnd());
         return Changed(TRUE);
@@ -126,6 +142,12 @@ class TreeKitControl : public CommonControl {
         lastClickedColumn_ = ColumnAt(static_cast<short>(LOWORD(lParam)));
         Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
         return 0;
+      case WM_RBUTTONUP: {
+        POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(Hwnd(), &screen);
+        SendMessageW(GetParent(Hwnd()), kContextMenu, reinterpret_cast<WPARAM>(Hwnd()), MAKELPARAM(screen.x, screen.y));
+        return 0;
+      }
       case WM_KEYDOWN:
         // The parent has the key first; -2 means it was taken.
         if (SendMessageW(GetParent(Hwnd()), kVKeyToItem, MAKEWPARAM(LOWORD(wParam), model_.caret),
@@ -261,6 +283,7 @@ class TreeKitControl : public CommonControl {
       const int indent = 2 + item.level * kIndent;
       RECT row{indent + kBox + 4, y, client.right, y + kRowHeight};
       if (item.selected) FillRect(dc, &row, highlight);
+      if (i == dropHighlight_) FrameRect(dc, &row, frame);
       SetTextColor(dc, GetSysColor(item.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
       if (model_.FirstChild(i) >= 0) {
         // The box, with a bar across and, when closed, one down.
@@ -291,6 +314,7 @@ class TreeKitControl : public CommonControl {
   TreeKitModel model_;
   int column_ = 0;
   int lastClickedColumn_ = 0;
+  int dropHighlight_ = -1;
   std::vector<int> widths_{kDefaultColumnWidth};
 
  public:

@@ -10,6 +10,9 @@
 
 inline constexpr const char16_t* kTreeKitClass = u"SoftelTreeControl32";
 
+// A right click (button up) asks the parent for its context menu
+// (WM_CONTEXTMENU with the screen point); key downs go to the parent first
+// as WM_VKEYTOITEM (answer -2: taken).
 // Style bit: several items may be selected.
 inline constexpr DWORD kTreeKitMultipleSelection = 0x8;
 
@@ -47,11 +50,20 @@ enum TreeKitMessage : UINT {
   kTreeKitSetCurrentColumn = 0x458,   // column / - / column, -1 when there is none
   kTreeKitColumns = 0x445,            // 0: the number of columns; n: n columns / their widths (int*, may be null)
   kTreeKitSortChildren = 0x471,       // parent (-1: top level) / TreeKitCompare
+  kTreeKitDragInfo = 0x443,           // - / TreeKitDragInfo* / TRUE
   kTreeKitLastClickedColumn = 0x477,  // - / - / the column of the last click
   kTreeKitFindText = 0x486,           // start after item (-1: from the first) / text / item or -1
+  kTreeKitDropHighlight = 0x4A1,      // item (-1 with lParam -1: asks which) / 1 on, 0 off / the item
   kTreeKitMakeVisible = 0x4A6,        // item: scrolled into view
   kTreeKitItemAtPoint = 0x4BC,        // - / MAKELPARAM(x, y) client point / item or -1
   kTreeKitSetImage = 0x4C0,           // item / image id (-1: none)
+};
+
+// Where a dragged object is: the cursor (screen coordinates) and the tree
+// when the cursor is over it, else null.
+struct TreeKitDragInfo {
+  POINT point;
+  HWND window;
 };
 
 // Orders two items by the current column's texts and their records.

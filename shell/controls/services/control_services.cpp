@@ -34,3 +34,7 @@ HINSTANCE GetResourceLibraryHandle() {
 CView* FirstEditingViewOfFrame(CWnd* frame) {
   return frame && Installed().firstEditingView ? Installed().firstEditingView(frame) : nullptr;
 }
+
+HMENU GetConfiguredPopupMenu(const char16_t* name) {
+  return name && Installed().popupMenu ? Installed().popupMenu(name) : nullptr;
+}

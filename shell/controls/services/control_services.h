@@ -1,9 +1,9 @@
 // What the controls ask of the application shell, as one table the shell
 // fills when it starts: idle-time work (hover polling), the resource
-// library the controls' pictures come from, and the editing views of a
-// document frame. Until the shell installs its own, the answers are
-// neutral: no idle processing, the framework's current resource module, and
-// no frame with editing views.
+// library the controls' pictures come from, the editing views of a
+// document frame, and the configured popup menus. Until the shell installs
+// its own, the answers are neutral: no idle processing, the framework's
+// current resource module, no frame with editing views, no menus.
 #pragma once
 
 #include "foundation/support/idle_handler.h"
@@ -22,6 +22,8 @@ struct ControlServices {
   HINSTANCE (*resourceLibrary)() = nullptr;
   // The first of the frame's editing views when it is a document frame.
   CView* (*firstEditingView)(CWnd* frame) = nullptr;
+  // The popup menu of that name in the menu configuration; null for none.
+  HMENU (*popupMenu)(const char16_t* name) = nullptr;
 };
 
 // Entries left null keep their neutral answer.
@@ -32,3 +34,4 @@ HRESULT AddIdleHandler(IdleHandler* handler, int priority, IdleRegistration* out
 void RemoveIdleHandler(IdleRegistration registration);
 HINSTANCE GetResourceLibraryHandle();
 CView* FirstEditingViewOfFrame(CWnd* frame);
+HMENU GetConfiguredPopupMenu(const char16_t* name);

@@ -4,8 +4,9 @@
 #include <string>
 
 namespace {
-constexpr UINT kSetRedraw = 0x000B;   // WM_SETREDRAW
-constexpr UINT kVKeyToItem = 0x002E;  // WM_VKEYTOITEM
+constexpr UINT kSetRedraw = 0x000B;    // WM_SETREDRAW
+constexpr UINT kVKeyToItem = 0x002E;   // WM_VKEYTOITEM
+constexpr UINT kContextMenu = 0x007B;  // WM_CONTEXTMENU
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CTreeListView, CView)
@@ -15,6 +16,7 @@ ON_WM_CREATE()
 ON_WM_SIZE()
 ON_WM_DESTROY()
 ON_MESSAGE(kVKeyToItem, OnKeyToItemMessage)
+ON_MESSAGE(kContextMenu, OnContextMenuMessage)
 END_MESSAGE_MAP()
 
 CTreeListView::CTreeListView(int treeId) : treeId_(treeId), tree_(new CSftTree) {}

@@ -97,6 +97,16 @@ class CTreeListView : public CView {
   // handling.
   virtual int OnKeyToItem(UINT key);
   virtual void OnEditDelete() {}
+  // A right click: the item under it selected alone unless it is selected
+  // already, then the configured menu of the view's context menu name.
+  virtual void OnContextMenu(CWnd* window, CPoint screen);
+  // A drag from the caret item begins; folders held under it open.
+  virtual void OnBeginDrag();
+  // A folder held under the dragged object for more than 480 ms blinks and
+  // opens; those opened so close again when the drag moves off them or
+  // leaves the tree.
+  virtual void OnDragOver();
+  virtual int GetDropHighlight();
   virtual void OnEditCut();
   virtual void OnEditCopy();
   virtual void OnUpdateHasItems(CCmdUI* command);
@@ -130,6 +140,7 @@ class CTreeListView : public CView {
   void OnDestroy() override;
 
   LRESULT OnKeyToItemMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -158,6 +169,16 @@ class CTreeListView : public CView {
   std::vector<CString> savedSelectionKeys_;
   bool stateFrozen_ = false;
   int savedScroll_ = 0;
+  int contextResetItem_ = -1;
+  int lastContextItem_ = -1;
+  int dragItem_ = -1;
+  int hoverItem_ = -1;
+  DWORD hoverTime_ = static_cast<DWORD>(-1);
+  std::vector<int> autoExpanded_;
+
+ public:
+  int LastContextItem() const { return lastContextItem_; }
+  int ContextResetItem() const { return contextResetItem_; }
 };
 
 // Switches the view's redraw off while it lives.

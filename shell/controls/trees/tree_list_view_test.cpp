@@ -16,8 +16,10 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/controls/services/control_services.h"
 #include "shell/controls/trees/file_type_names.h"
 
 namespace {
@@ -361,6 +363,82 @@ TEST_F(TreeListViewTest, ArrowsSelectOpenAndClose) {
     EXPECT_TRUE(tree_->IsSelected(s.caret));
     EXPECT_EQ(tree_->IsExpanded(3) != 0, s.imgOpen);
   }
+}
+
+// A click of the right button on the tree's row, as the user makes it.
+void RightClick(HWND tree, int row) {
+  QWidget* widget = pl::WidgetOf(tree);
+  const QPointF at(40, row * 16 + 4);
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  PumpUntilIdle();
+}
+
+std::vector<std::u16string> menusAsked;
+
+TEST_F(TreeListViewTest, ARightClickSelectsAnUnselectedItemAlone) {
+  view_->Fill(kSite);
+  tree_->Expand(0, TRUE);
+  view_->contextMenuName = u"SiteFiles";
+  ControlServices services;
+  services.popupMenu = [](const char16_t* name) -> HMENU {
+    menusAsked.push_back(name);
+    return nullptr;
+  };
+  InstallControlServices(services);
+  tree_->SelectItem(1, TRUE);
+  tree_->SelectItem(3, TRUE);
+  RightClick(tree_->m_hWnd, 1);  // docs, selected: the selection stays
+  EXPECT_EQ(tree_->GetSelectedCount(), 2);
+  EXPECT_EQ(view_->LastContextItem(), 1);
+  RightClick(tree_->m_hWnd, 3);  // readme.txt (the fourth row), not selected: alone
+  std::vector<int> selected;
+  ASSERT_EQ(view_->GetSelectedItems(selected), 1);
+  EXPECT_EQ(selected[0], 8);
+  EXPECT_EQ(tree_->GetCaretIndex(), 8);
+  EXPECT_EQ(menusAsked, (std::vector<std::u16string>{u"SiteFiles", u"SiteFiles"}));
+  ResetControlServices();
+}
+
+TEST_F(TreeListViewTest, AFolderHeldUnderADragOpensAndClosesAgain) {
+  pl::VirtualClock clock;
+  view_->Fill(kSite);
+  tree_->Expand(0, TRUE);  // rows: Site, docs, img, readme.txt
+  auto overRow = [&](int row) {
+    POINT at{40, row * 16 + 4};
+    tree_->ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    view_->OnDragOver();
+  };
+  const int img = view_->ItemNamed(u"img");
+  tree_->SetCaretIndex(8);
+  POINT start{40, 3 * 16 + 4};
+  tree_->ClientToScreen(&start);
+  SetCursorPos(start.x, start.y);
+  view_->OnBeginDrag();
+  overRow(2);
+  EXPECT_EQ(view_->GetDropHighlight(), img);
+  pl::VirtualClock::AdvanceTime(400);
+  overRow(2);
+  EXPECT_FALSE(tree_->IsExpanded(img));  // not yet
+  pl::VirtualClock::AdvanceTime(200);
+  overRow(2);
+  EXPECT_TRUE(tree_->IsExpanded(img));  // held past 480 ms: open
+  overRow(3);                           // a.png, inside it: it stays open
+  EXPECT_TRUE(tree_->IsExpanded(img));
+  overRow(1);  // docs, outside it: closed again
+  EXPECT_FALSE(tree_->IsExpanded(img));
+  overRow(2);
+  pl::VirtualClock::AdvanceTime(600);
+  overRow(2);
+  EXPECT_TRUE(tree_->IsExpanded(img));
+  SetCursorPos(-500, -500);  // off the tree
+  view_->OnDragOver();
+  EXPECT_FALSE(tree_->IsExpanded(img));
 }
 
 TEST(FileTypeNames, TheDesktopsNameOrTheExtensionItself) {
