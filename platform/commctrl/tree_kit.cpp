@@ -93,17 +93,33 @@ class TreeKitControl : public CommonControl {
       case kTreeKitCountBelow: return model_.CountBelow(item, lParam != 0);
       case kTreeKitGetFirstChild: return model_.FirstChild(item);
       case kTreeKitSetCurrentColumn:
-        if (item < 0 || item >= static_cast<int>(widths_.size())) return -1;
+        if (item < 0 || item >= static_cast<int>(columns_.size())) return -1;
         column_ = item;
         return column_;
       case kTreeKitColumns: {
-        if (item <= 0) return static_cast<LRESULT>(widths_.size());
+        if (item <= 0) return static_cast<LRESULT>(columns_.size());
         const auto* widths = reinterpret_cast<const int*>(lParam);
-        widths_.assign(static_cast<size_t>(item), kDefaultColumnWidth);
-        if (widths) std::copy_n(widths, item, widths_.begin());
+        columns_.assign(static_cast<size_t>(item), TreeKitColumn{kDefaultColumnWidth, 0, 0, 0});
+        for (int i = 0; widths && i < item; ++i) columns_[static_cast<size_t>(i)].width = widths[i];
         column_ = std::min(column_, item - 1);
         return Changed(TRUE);
       }
+      case kTreeKitSetColumn:
+      case kTreeKitGetColumn: {
+        auto* definition = reinterpret_cast<TreeKitColumn*>(lParam);
+        if (!definition || item < 0 || item >= static_cast<int>(columns_.size())) return FALSE;
+        if (message == kTreeKitGetColumn)
+          *definition = columns_[static_cast<size_t>(item)];
+        else
+          columns_[static_cast<size_t>(item)] = *definition;
+        return Changed(TRUE);
+      }
+      case kTreeKitCellRect: {
+        auto* cell = reinterpret_cast<RECT*>(lParam);
+        return cell && CellRect(item, static_cast<int>(cell->left), cell);
+      }
+      case kTreeKitSetEditColumn: editColumn_ = item; return TRUE;
+      case kTreeKitSelectionLook: look_ = item; return Changed(TRUE);
       case kTreeKitGetScroll: return model_.firstVisible;
       case kTreeKitSetScroll:
         if (!model_.Valid(item)) return FALSE;
@@ -142,6 +158,13 @@ class TreeKitControl : public CommonControl {
         lastClickedColumn_ = ColumnAt(static_cast<short>(LOWORD(lParam)));
         Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
         return 0;
+      case WM_LBUTTONUP: Tell(kTreeKitButtonUp); return 0;
+      case WM_SETFOCUS:
+        // Set again while it has it is no arrival.
+        if (!hasFocus_) focusArrived_ = true;
+        hasFocus_ = true;
+        return CommonControl::Handle(message, wParam, lParam);
+      case WM_KILLFOCUS: hasFocus_ = false; return CommonControl::Handle(message, wParam, lParam);
       case WM_RBUTTONUP: {
         POINT screen{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(Hwnd(), &screen);
@@ -149,6 +172,7 @@ class TreeKitControl : public CommonControl {
         return 0;
       }
       case WM_KEYDOWN:
+        focusArrived_ = false;
         // The parent has the key first; -2 means it was taken.
         if (SendMessageW(GetParent(Hwnd()), kVKeyToItem, MAKEWPARAM(LOWORD(wParam), model_.caret),
                          reinterpret_cast<LPARAM>(Hwnd())) == -2)
@@ -201,12 +225,26 @@ class TreeKitControl : public CommonControl {
 
   int ColumnAt(int x) const {
     int right = 0;
-    for (size_t column = 0; column < widths_.size(); ++column) {
-      right += widths_[column];
+    for (size_t column = 0; column < columns_.size(); ++column) {
+      right += columns_[column].width;
       if (x < right) return static_cast<int>(column);
     }
-    return static_cast<int>(widths_.size()) - 1;
+    return static_cast<int>(columns_.size()) - 1;
   }
+
+  // The cell of a row on view: the first column starts after the item's
+  // indentation and box.
+  BOOL CellRect(int item, int column, RECT* out) const {
+    if (column < 0 || column >= static_cast<int>(columns_.size()) || !RowRect(item, out)) return FALSE;
+    int left = 0;
+    for (int c = 0; c < column; ++c) left += columns_[static_cast<size_t>(c)].width;
+    const int right = left + columns_[static_cast<size_t>(column)].width;
+    if (column == 0) left = TextLeft(item);
+    out->left = left;
+    out->right = std::max(left, right);
+    return TRUE;
+  }
+  int TextLeft(int item) const { return 2 + model_.At(item).level * kIndent + kBox + 6; }
 
   // Scrolls so that the item's row is on view (its parents stay as they are).
   BOOL MakeVisible(int item) {
@@ -226,15 +264,33 @@ class TreeKitControl : public CommonControl {
     MakeVisible(item);
   }
 
-  void Click(int item, WPARAM keys) {
-    SetFocus(Hwnd());
-    if (!model_.Valid(item)) return;
-    model_.caret = item;
-    if (model_.multipleSelection && (keys & MK_CONTROL))
-      model_.At(item).selected = !model_.At(item).selected;
+  void Tell(WORD code, bool post = false) const {
+    const WPARAM wParam = MAKEWPARAM(ControlId(), code);
+    if (post)
+      PostMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
     else
-      model_.SetSelection(item);
-    Changed(0);
+      SendMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
+  }
+
+  void Click(int item, WPARAM keys) {
+    // A click that brings the focus (also through activating the window,
+    // which gives the focus back before the click arrives).
+    const bool hadFocus = GetFocus() == Hwnd();
+    if (!hadFocus) SetFocus(Hwnd());
+    const bool focusClick = !hadFocus || focusArrived_;
+    focusArrived_ = false;
+    if (focusClick) Tell(kTreeKitFocusClick, true);
+    if (model_.Valid(item)) {
+      model_.caret = item;
+      if (model_.multipleSelection && (keys & MK_CONTROL))
+        model_.At(item).selected = !model_.At(item).selected;
+      else
+        model_.SetSelection(item);
+      Changed(0);
+      Tell(kTreeKitSelectionChanged);
+      Tell(kTreeKitSelectionDone);
+    }
+    Tell(kTreeKitButtonDown);
   }
 
   bool Key(int key) {
@@ -297,14 +353,12 @@ class TreeKitControl : public CommonControl {
           FillRect(dc, &down, frame);
         }
       }
-      int x = row.left + 2;
-      for (size_t column = 0; column < widths_.size(); ++column) {
+      for (size_t column = 0; column < columns_.size(); ++column) {
         const std::u16string& text = model_.Text(i, static_cast<int>(column));
-        const int right = column == 0 ? widths_[0] : x + widths_[column];
-        RECT cell{x, y, std::max(x, right), y + kRowHeight};
+        RECT cell{};
+        if (!CellRect(i, static_cast<int>(column), &cell)) continue;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &cell,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-        x = std::max(x, right) + 4;
       }
       y += kRowHeight;
     }
@@ -315,7 +369,11 @@ class TreeKitControl : public CommonControl {
   int column_ = 0;
   int lastClickedColumn_ = 0;
   int dropHighlight_ = -1;
-  std::vector<int> widths_{kDefaultColumnWidth};
+  bool hasFocus_ = false;
+  bool focusArrived_ = false;  // since the last click or key
+  std::vector<TreeKitColumn> columns_{TreeKitColumn{kDefaultColumnWidth, 0, 0, 0}};
+  int editColumn_ = -1;
+  int look_ = 1;
 
  public:
   void Created() override { model_.multipleSelection = (Style() & kTreeKitMultipleSelection) != 0; }

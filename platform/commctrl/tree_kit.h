@@ -51,13 +51,38 @@ enum TreeKitMessage : UINT {
   kTreeKitColumns = 0x445,            // 0: the number of columns; n: n columns / their widths (int*, may be null)
   kTreeKitSortChildren = 0x471,       // parent (-1: top level) / TreeKitCompare
   kTreeKitDragInfo = 0x443,           // - / TreeKitDragInfo* / TRUE
+  kTreeKitSetColumn = 0x475,          // column / const TreeKitColumn* / TRUE
+  kTreeKitGetColumn = 0x476,          // column / TreeKitColumn* / TRUE
   kTreeKitLastClickedColumn = 0x477,  // - / - / the column of the last click
   kTreeKitFindText = 0x486,           // start after item (-1: from the first) / text / item or -1
   kTreeKitDropHighlight = 0x4A1,      // item (-1 with lParam -1: asks which) / 1 on, 0 off / the item
-  kTreeKitMakeVisible = 0x4A6,        // item: scrolled into view
-  kTreeKitItemAtPoint = 0x4BC,        // - / MAKELPARAM(x, y) client point / item or -1
-  kTreeKitSetImage = 0x4C0,           // item / image id (-1: none)
+  kTreeKitMakeVisible = 0x4A6,
+  kTreeKitSetEditColumn = 0x4A7,  // column being edited in place
+  kTreeKitCellRect = 0x469,       // item / RECT* (in: left = column) / whether the cell is on view
+  kTreeKitSelectionLook = 0x482,  // 1 normal, 2 while an editor is open        // item: scrolled into view
+  kTreeKitItemAtPoint = 0x4BC,    // - / MAKELPARAM(x, y) client point / item or -1
+  kTreeKitSetImage = 0x4C0,       // item / image id (-1: none)
 };
+
+// A column: its width, the style bits added to an in-place editor's, and
+// flags (kTreeKitColumnEditable: its cells are edited in place).
+struct TreeKitColumn {
+  int width;
+  DWORD editorStyle;
+  DWORD flags;
+  DWORD reserved;
+};
+inline constexpr DWORD kTreeKitColumnEditable = 0x20;
+
+// Notification codes in WM_COMMAND to the parent, in the order a left click
+// sends them: kTreeKitFocusClick (posted, when the click gave the tree the
+// focus), kTreeKitSelectionChanged, kTreeKitSelectionDone, kTreeKitButtonDown,
+// then kTreeKitButtonUp when the button comes up.
+inline constexpr WORD kTreeKitButtonDown = 2;
+inline constexpr WORD kTreeKitButtonUp = 3;
+inline constexpr WORD kTreeKitSelectionChanged = 5;
+inline constexpr WORD kTreeKitSelectionDone = 0x27;
+inline constexpr WORD kTreeKitFocusClick = 0x2D;
 
 // Where a dragged object is: the cursor (screen coordinates) and the tree
 // when the cursor is over it, else null.

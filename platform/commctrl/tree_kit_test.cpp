@@ -173,4 +173,32 @@ TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
   }
 }
 
+TEST_F(TreeKitTest, AClickTellsTheParentInOrderAndCellsFollowTheColumns) {
+  Build();
+  const int widths[2] = {100, 60};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  TreeKitColumn editable{100, 0x1000, kTreeKitColumnEditable, 0};
+  Ask(kTreeKitSetColumn, 0, reinterpret_cast<LPARAM>(&editable));
+  TreeKitColumn read{};
+  ASSERT_TRUE(Ask(kTreeKitGetColumn, 0, reinterpret_cast<LPARAM>(&read)));
+  EXPECT_EQ(read.flags, kTreeKitColumnEditable);
+  EXPECT_EQ(read.editorStyle, 0x1000u);
+  RECT cell{1, 0, 0, 0};  // column 1 of item 4 ("bread", the second row)
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 4, reinterpret_cast<LPARAM>(&cell)));
+  EXPECT_EQ(cell.left, 100);
+  EXPECT_EQ(cell.right, 160);
+  EXPECT_EQ(cell.top, 16);
+  std::vector<WORD> codes;
+  control_test::Answer() = [&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_COMMAND) codes.push_back(HIWORD(wParam));
+    return 0;
+  };
+  control_test::ControlTest::Click(pl::WidgetOf(tree_), QPoint(130, 20));  // gives the tree the focus too
+  PumpUntilIdle();
+  EXPECT_EQ(codes, (std::vector<WORD>{kTreeKitSelectionChanged, kTreeKitSelectionDone, kTreeKitButtonDown,
+                                      kTreeKitButtonUp, kTreeKitFocusClick}));
+  EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 1);
+  EXPECT_EQ(Ask(kTreeKitGetSelection), 4);
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "platform/afx/view.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/win/input/window_input.h"
+#include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/controls/trees/sft_tree.h"
 #include "shell/controls/trees/tree_item_record.h"
 
@@ -97,6 +99,9 @@ class CTreeListView : public CView {
   // handling.
   virtual int OnKeyToItem(UINT key);
   virtual void OnEditDelete() {}
+  virtual void OnEditPaste();
+  virtual void OnEditUndo();
+  virtual void OnUpdateUndo(CCmdUI* command);
   // A right click: the item under it selected alone unless it is selected
   // already, then the configured menu of the view's context menu name.
   virtual void OnContextMenu(CWnd* window, CPoint screen);
@@ -107,6 +112,29 @@ class CTreeListView : public CView {
   // leaves the tree.
   virtual void OnDragOver();
   virtual int GetDropHighlight();
+
+  // Click-to-rename: the tree's button and selection notifications, bound
+  // by subclasses. A second plain click on a selected item opens the editor
+  // 250 ms later unless a focus click or a double click came first.
+  virtual void OnButtonDown();
+  virtual void OnButtonUp();
+  // Answers whether Control is down; a click without Shift and Control is
+  // a plain one.
+  virtual bool NotePlainClick();
+  virtual void OnSelectionDone();
+  virtual void OnFocusClick();
+  virtual void FocusTreeCommand() { FocusTree(); }
+  // The in-place editor over the caret's cell in the last clicked column,
+  // when that column is editable (never over a root item 0).
+  virtual void BeginEditAtCaret();
+  virtual void BeginInPlaceEdit(int item, int column);
+  virtual void EndInPlaceEdit();
+  virtual void CancelInPlaceEdit();
+  virtual void FocusInPlaceEdit();
+  virtual void StartRename();
+  virtual int GetSelectionLook() { return 1; }
+  BOOL PreTranslateMessage(MSG* msg) override;
+  CEditInlineTree* Editor() const { return editor_; }
   virtual void OnEditCut();
   virtual void OnEditCopy();
   virtual void OnUpdateHasItems(CCmdUI* command);
@@ -145,6 +173,7 @@ class CTreeListView : public CView {
   DECLARE_MESSAGE_MAP()
 
  private:
+  static bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
   int ItemAtBottomEdge();
   // Deselects everything, then selects the item (telling the view's owner).
   void SelectAlone(int item, bool notify);
@@ -175,6 +204,15 @@ class CTreeListView : public CView {
   int hoverItem_ = -1;
   DWORD hoverTime_ = static_cast<DWORD>(-1);
   std::vector<int> autoExpanded_;
+  CEditInlineTree* editor_ = nullptr;
+  int editItem_ = -1;
+  int editColumn_ = -1;
+  bool plainClickPending_ = false;
+  bool focusClickState_ = false;
+  bool buttonDown_ = false;
+  bool renameArmed_ = false;
+  bool editCommitGuard_ = false;
+  std::vector<int> statusSelection_;  // the selection read at the last status update
 
  public:
   int LastContextItem() const { return lastContextItem_; }

@@ -25,7 +25,8 @@ void CTreeListView::UpdateStatusText(int) {
   else
     FocusTree();
   SetRedraw(TRUE);
-  std::vector<int> selected;
+  renameArmed_ = false;
+  std::vector<int>& selected = statusSelection_;
   const int count = GetSelectedItems(selected);
   CString text = u" ";
   if (count == 0 || (count == 1 && selected[0] < 0)) {
@@ -112,12 +113,20 @@ void CTreeListView::UnmarkClipboardItems(bool restoreImages, bool forget) {
 }
 
 void CTreeListView::OnEditCut() {
+  if (editor_) {
+    editor_->Cut();
+    return;
+  }
   MarkClipboardItems(true);
   clipboardCut = true;
   clipboardCopy = false;
 }
 
 void CTreeListView::OnEditCopy() {
+  if (editor_) {
+    editor_->Copy();
+    return;
+  }
   MarkClipboardItems(false);
   clipboardCut = false;
   clipboardCopy = true;
@@ -132,9 +141,23 @@ void CTreeListView::OnUpdateHasSelection(CCmdUI* command) {
   command->Enable(count > 0 && selected[0] >= 0 && !onlyRoot);
 }
 
-void CTreeListView::OnUpdatePaste(CCmdUI* command) { command->Enable(!clipboardKeys.empty()); }
+void CTreeListView::OnEditPaste() {
+  if (editor_) editor_->Paste();
+}
+
+void CTreeListView::OnEditUndo() {
+  if (editor_) editor_->Undo();
+}
+
+void CTreeListView::OnUpdatePaste(CCmdUI* command) { command->Enable(editor_ || !clipboardKeys.empty()); }
+
+void CTreeListView::OnUpdateUndo(CCmdUI* command) { command->Enable(editor_ && editor_->CanUndo()); }
 
 void CTreeListView::OnUpdateCutCopy(CCmdUI* command) {
+  if (editor_) {
+    command->Enable(FALSE);
+    return;
+  }
   std::vector<int> selected;
   const int count = GetSelectedItems(selected);
   if (count < 1 || selected[0] < 0) {

@@ -22,15 +22,13 @@ TypeAhead& SharedTypeAhead() {
   return typeAhead;
 }
 
-bool Held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
-
 }  // namespace
 
 LRESULT CTreeListView::OnKeyToItemMessage(WPARAM wParam, LPARAM) { return OnKeyToItem(LOWORD(wParam)); }
 
 int CTreeListView::OnKeyToItem(UINT key) {
   if (!tree_->m_hWnd || tree_->GetCount() == 0) return -1;
-  const bool shift = Held(VK_SHIFT), control = Held(VK_CONTROL);
+  const bool shift = IsKeyDown(VK_SHIFT), control = IsKeyDown(VK_CONTROL);
   const int caret = tree_->GetCaretIndex();
   TreeItemRecord* record = RecordOf(caret);
   const bool folderLike = (caret >= 0 && tree_->GetDependentCount(caret, TRUE) > 0) || (record && record->folder);

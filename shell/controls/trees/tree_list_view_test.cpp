@@ -20,6 +20,7 @@
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/services/control_services.h"
+#include "shell/controls/testing/button_window.h"
 #include "shell/controls/trees/file_type_names.h"
 
 namespace {
@@ -209,6 +210,32 @@ TEST_F(TreeListViewTest, OpenFoldersAreRememberedByKey) {
   EXPECT_EQ(keys, (std::vector<CString>{u"img", u"img\\icons"}));  // shorter keys first
   view_->SetExpandedKeys({});
   for (int i = 0; i < tree_->GetCount(); ++i) EXPECT_FALSE(tree_->IsExpanded(i)) << i;
+}
+
+TEST_F(TreeListViewTest, WholeSubtreesOpenAndCloseSkippingFlaggedFolders) {
+  view_->Fill(kSite);
+  const int img = view_->ItemNamed(u"img"), icons = view_->ItemNamed(u"icons"), docs = view_->ItemNamed(u"docs");
+  auto open = [&] {
+    std::vector<int> items;
+    for (int i = 0; i < tree_->GetCount(); ++i)
+      if (tree_->IsExpanded(i)) items.push_back(i);
+    return items;
+  };
+  EXPECT_EQ(view_->ExpandAll(0), 0);
+  EXPECT_EQ(open(), (std::vector<int>{0, docs, img, icons}));
+  EXPECT_EQ(view_->CollapseAll(0), 0);
+  EXPECT_EQ(open(), std::vector<int>{});
+  view_->RecordOf(icons)->skip = true;
+  tree_->SelectItem(img, TRUE);
+  tree_->SelectItem(icons, TRUE);
+  EXPECT_EQ(view_->ExpandSubtree(img, 0, true), 0);
+  EXPECT_EQ(open(), (std::vector<int>{img}));  // the flagged folder is not entered
+  EXPECT_FALSE(tree_->IsSelected(icons));      // and everything below is deselected
+  view_->CollapseAll(img);
+  tree_->SelectItem(-1, FALSE);
+  tree_->SelectItem(0, TRUE);  // the root, which is no ordinary item here
+  EXPECT_EQ(view_->ExpandSelectedSubtrees(0, false), 0);
+  EXPECT_EQ(open(), (std::vector<int>{0, docs, img, icons}));
 }
 
 TEST_F(TreeListViewTest, FindingByPathIgnoresCaseAndOpensTheParents) {
@@ -439,6 +466,129 @@ TEST_F(TreeListViewTest, AFolderHeldUnderADragOpensAndClosesAgain) {
   SetCursorPos(-500, -500);  // off the tree
   view_->OnDragOver();
   EXPECT_FALSE(tree_->IsExpanded(img));
+}
+
+// A file view that binds the tree's click notifications as subclasses do.
+class RenamingView : public FileTreeView {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) != 100 || reinterpret_cast<HWND>(lParam) != Tree()->m_hWnd)
+      return FileTreeView::OnCommand(wParam, lParam);
+    switch (HIWORD(wParam)) {
+      case kTreeKitSelectionChanged: NotePlainClick(); break;
+      case kTreeKitSelectionDone: OnSelectionDone(); break;
+      case kTreeKitButtonDown: OnButtonDown(); break;
+      case kTreeKitButtonUp: OnButtonUp(); break;
+      case kTreeKitFocusClick: OnFocusClick(); break;
+    }
+    return TRUE;
+  }
+};
+
+class RenameTest : public TreeListViewTest {
+ protected:
+  void SetUp() override {
+    gdi::EnsureGuiApplication();
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+    view_ = new RenamingView;
+    ASSERT_TRUE(view_->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame_, 1));
+    tree_ = view_->Tree();
+    view_->Fill(kSite);
+    const TreeKitColumn name{120, 0, kTreeKitColumnEditable, 0};
+    tree_->SendMessage(kTreeKitSetColumn, 0, reinterpret_cast<LPARAM>(&name));
+    tree_->Expand(0, TRUE);  // rows: Site, docs, img, readme.txt
+  }
+  // A left click on a row in column 0 (or 1), with the modifiers held.
+  void Click(int row, int column = 0, Qt::KeyboardModifiers held = Qt::NoModifier) {
+    QWidget* widget = pl::WidgetOf(tree_->m_hWnd);
+    if (held & Qt::ShiftModifier) {
+      QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, held);
+      QApplication::sendEvent(widget, &shift);
+    }
+    const QPointF at(column == 0 ? 60 : 180, row * 16 + 4);
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, held);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, held);
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+    if (held & Qt::ShiftModifier) {
+      QKeyEvent shift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+      QApplication::sendEvent(widget, &shift);
+      PumpUntilIdle();
+    }
+  }
+  void Later() {
+    pl::VirtualClock::AdvanceTime(1000);
+    PumpUntilIdle();
+  }
+  pl::VirtualClock clock_;
+};
+
+TEST_F(RenameTest, ASlowSecondPlainClickOnASelectedItemRenamesIt) {
+  tree_->SetFocus();
+  PumpUntilIdle();
+  Click(3);  // readme.txt: selected
+  EXPECT_EQ(view_->Editor(), nullptr);
+  Later();
+  Click(3);  // again, slowly: renamed 250 ms later
+  ASSERT_NE(view_->Editor(), nullptr);
+  CString text;
+  view_->Editor()->GetWindowText(text);
+  EXPECT_EQ(text, CString(u"readme.txt"));
+  view_->EndInPlaceEdit();
+  EXPECT_EQ(view_->Editor(), nullptr);
+  EXPECT_EQ(::GetFocus(), tree_->m_hWnd);
+}
+
+TEST_F(RenameTest, NoRenameForDoubleClicksModifiersTheRootOtherColumnsOrAFocusClick) {
+  tree_->SetFocus();
+  PumpUntilIdle();
+  controls_test::ParentWindow elsewhere;  // another window to take the focus
+  struct Case {
+    const char* name;
+    int row, column;
+    Qt::KeyboardModifiers held;
+    bool later;  // the second click comes well after the first
+    bool unfocus;
+  } cases[] = {
+      {"double click", 2, 0, Qt::NoModifier, false, false},
+      {"Shift-click", 1, 0, Qt::ShiftModifier, true, false},
+      {"the root", 0, 0, Qt::NoModifier, true, false},
+      {"a column that is not editable", 3, 1, Qt::NoModifier, true, false},
+      {"a click that gives the tree the focus", 2, 0, Qt::NoModifier, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Later();
+    Click(c.row, c.column, c.held);
+    if (c.later) Later();
+    if (c.unfocus) {
+      ::SetFocus(elsewhere.m_hWnd);
+      PumpUntilIdle();
+      ASSERT_NE(::GetFocus(), tree_->m_hWnd);
+    }
+    Click(c.row, c.column, c.held);
+    EXPECT_EQ(view_->Editor(), nullptr);
+    view_->CancelInPlaceEdit();
+    tree_->SetFocus();
+    PumpUntilIdle();
+  }
+}
+
+TEST_F(RenameTest, F2RenamesAndCharactersNeverReachTheTree) {
+  tree_->SetFocus();
+  Click(3);
+  QWidget* widget = pl::WidgetOf(tree_->m_hWnd);
+  QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+  QApplication::sendEvent(widget, &f2);
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+    if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) ::DispatchMessageW(&msg);
+  ASSERT_NE(view_->Editor(), nullptr);
+  view_->CancelInPlaceEdit();
+  MSG typed{tree_->m_hWnd, WM_CHAR, u'r', 1, 0, {0, 0}};
+  EXPECT_TRUE(view_->PreTranslateMessage(&typed));
 }
 
 TEST(FileTypeNames, TheDesktopsNameOrTheExtensionItself) {
