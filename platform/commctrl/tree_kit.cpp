@@ -159,6 +159,7 @@ class TreeKitControl : public CommonControl {
         Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
         return 0;
       case WM_LBUTTONUP: Tell(kTreeKitButtonUp); return 0;
+      case WM_MOUSEMOVE: Tell(kTreeKitHover); return 0;
       case WM_SETFOCUS:
         // Set again while it has it is no arrival.
         if (!hasFocus_) focusArrived_ = true;

@@ -81,6 +81,7 @@ inline constexpr DWORD kTreeKitColumnEditable = 0x20;
 inline constexpr WORD kTreeKitButtonDown = 2;
 inline constexpr WORD kTreeKitButtonUp = 3;
 inline constexpr WORD kTreeKitSelectionChanged = 5;
+inline constexpr WORD kTreeKitHover = 0x11;  // the mouse moved over the tree
 inline constexpr WORD kTreeKitSelectionDone = 0x27;
 inline constexpr WORD kTreeKitFocusClick = 0x2D;
 

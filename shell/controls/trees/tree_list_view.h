@@ -113,6 +113,17 @@ class CTreeListView : public CView {
   virtual void OnDragOver();
   virtual int GetDropHighlight();
 
+  // The hover tip: a cell's whole text when the cell cuts it off or is not
+  // wholly on view (views that show tips answer ShowsTips).
+  virtual void OnHover();
+  virtual bool ShowsTips() { return false; }
+  virtual void ShowTip(int item, int column, const RECT& cell);
+  virtual void NoTip() {}
+  // Answers whether a tip was shown.
+  virtual bool HideTip();
+  bool TipShown() const { return tipShown_; }
+  const RECT& TipRect() const { return tipRect_; }
+
   // Click-to-rename: the tree's button and selection notifications, bound
   // by subclasses. A second plain click on a selected item opens the editor
   // 250 ms later unless a focus click or a double click came first.
@@ -166,6 +177,7 @@ class CTreeListView : public CView {
   int OnCreate(LPCREATESTRUCT create) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  void OnTimer(UINT_PTR id) override;
 
   LRESULT OnKeyToItemMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnContextMenuMessage(WPARAM wParam, LPARAM lParam);
@@ -213,6 +225,10 @@ class CTreeListView : public CView {
   bool renameArmed_ = false;
   bool editCommitGuard_ = false;
   std::vector<int> statusSelection_;  // the selection read at the last status update
+  int tipItem_ = -1;
+  int tipColumn_ = -1;
+  RECT tipRect_{};
+  bool tipShown_ = false;
 
  public:
   int LastContextItem() const { return lastContextItem_; }

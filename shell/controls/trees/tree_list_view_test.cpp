@@ -591,6 +591,42 @@ TEST_F(RenameTest, F2RenamesAndCharactersNeverReachTheTree) {
   EXPECT_TRUE(view_->PreTranslateMessage(&typed));
 }
 
+class TipView : public FileTreeView {
+ public:
+  bool ShowsTips() override { return true; }
+};
+
+TEST(TreeListViewTip, ShownOnlyForACellThatCutsItsTextOffAndGoneOnceTheCursorLeaves) {
+  pl::VirtualClock clock;
+  gdi::EnsureGuiApplication();
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+  auto* view = new TipView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame, 1));
+  view->Fill(kSite);
+  const int widths[2] = {60, 200};
+  view->Tree()->SendMessage(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  view->Tree()->Expand(0, TRUE);  // rows: Site, docs, img, readme.txt
+  auto hoverAt = [&](int x, int row) {
+    POINT at{x, row * 16 + 5};
+    view->Tree()->ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    view->OnHover();
+  };
+  hoverAt(100, 2);  // the path "img" has room
+  EXPECT_FALSE(view->TipShown());
+  hoverAt(40, 3);  // "readme.txt" in a 27-pixel cell
+  EXPECT_TRUE(view->TipShown());
+  EXPECT_GT(view->TipRect().right - view->TipRect().left, 27);
+  hoverAt(45, 3);  // the same cell: the tip stays
+  EXPECT_TRUE(view->TipShown());
+  SetCursorPos(-300, -300);  // off the tree: the watch takes the tip away
+  pl::VirtualClock::AdvanceTime(500);
+  PumpUntilIdle();
+  EXPECT_FALSE(view->TipShown());
+  frame->DestroyWindow();
+}
+
 TEST(FileTypeNames, TheDesktopsNameOrTheExtensionItself) {
   EXPECT_NE(GetFileTypeName(u"html").Find(u"HTML"), -1);
   EXPECT_EQ(GetFileTypeName(u"qqqzzz"), CString(u"qqqzzz"));
