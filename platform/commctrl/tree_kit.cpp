@@ -148,6 +148,7 @@ class TreeKitControl : public CommonControl {
       }
       case kTreeKitMakeVisible: return MakeVisible(item);
       case kTreeKitItemAtPoint: return ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      case kTreeKitGetImage: return model_.Valid(item) ? model_.At(item).image : -1;
       case kTreeKitSetImage:
         if (!model_.Valid(item)) return FALSE;
         model_.At(item).image = static_cast<int>(lParam);

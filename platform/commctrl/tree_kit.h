@@ -62,6 +62,7 @@ enum TreeKitMessage : UINT {
   kTreeKitSelectionLook = 0x482,  // 1 normal, 2 while an editor is open        // item: scrolled into view
   kTreeKitItemAtPoint = 0x4BC,    // - / MAKELPARAM(x, y) client point / item or -1
   kTreeKitSetImage = 0x4C0,       // item / image id (-1: none)
+  kTreeKitGetImage = 0x4C1,       // item / - / image id
 };
 
 // A column: its width, the style bits added to an in-place editor's, and

@@ -238,6 +238,64 @@ TEST_F(TreeListViewTest, WholeSubtreesOpenAndCloseSkippingFlaggedFolders) {
   EXPECT_EQ(open(), (std::vector<int>{0, docs, img, icons}));
 }
 
+// Files with pictures: folders open 20 and closed 21, files 30.
+class PictureView : public FileTreeView {
+ public:
+  int GetOpenFolderImage() override { return 20; }
+  int GetClosedFolderImage() override { return 21; }
+  int GetItemImage(int) override { return 30; }
+};
+
+TEST_F(TreeListViewTest, CutItemsShowTheCutPicturesUntilUnmarked) {
+  frame_->DestroyWindow();
+  frame_ = new CFrameWnd;
+  ASSERT_TRUE(frame_->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+  auto* view = new PictureView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame_, 1));
+  CSftTree* tree = view->Tree();
+  view->Fill(kSite);
+  for (int i = 0; i < tree->GetCount(); ++i) {
+    view->RecordOf(i)->imageId = view->RecordOf(i)->folder ? 21 : 30;
+    tree->SendMessage(kTreeKitSetImage, static_cast<WPARAM>(i), view->RecordOf(i)->imageId);
+  }
+  view->ToggleExpand(0, 0, 0);
+  const int docs = view->ItemNamed(u"docs"), img = view->ItemNamed(u"img"), readme = view->ItemNamed(u"readme.txt");
+  view->ToggleExpand(img, 0, 0);
+  EXPECT_EQ(tree->SendMessage(kTreeKitGetImage, static_cast<WPARAM>(img)), 20);  // opened: the open picture
+  for (int item : {docs, img, readme}) tree->SelectItem(item, TRUE);
+  view->OnEditCut();
+  EXPECT_TRUE(view->clipboardCut);
+  EXPECT_FALSE(view->clipboardCopy);
+  auto image = [&](int item) { return tree->SendMessage(kTreeKitGetImage, static_cast<WPARAM>(item)); };
+  EXPECT_EQ(image(docs), 6175);    // a closed folder
+  EXPECT_EQ(image(img), 6204);     // an open one
+  EXPECT_EQ(image(readme), 6183);  // a file
+  view->UnmarkClipboardItems(true, true);
+  EXPECT_EQ(image(docs), 21);
+  EXPECT_EQ(image(img), 20);
+  EXPECT_EQ(image(readme), 30);
+  EXPECT_TRUE(view->clipboardKeys.empty());
+  EXPECT_FALSE(view->clipboardCut);
+
+  // The keys of the selection: the root's even without a record, hidden items not.
+  tree->SelectItem(-1, FALSE);
+  for (int item : {0, view->ItemNamed(u"i.png"), readme}) tree->SelectItem(item, TRUE);
+  std::vector<CString> keys;
+  view->GetSelectedKeys(keys);
+  EXPECT_EQ(keys, (std::vector<CString>{u"", u"readme.txt"}));
+
+  // The scroll position around a refill, unless frozen.
+  tree->SendMessage(kTreeKitSetScroll, 3);
+  view->SaveScroll();
+  tree->SendMessage(kTreeKitSetScroll, 0);
+  view->RestoreScroll();
+  EXPECT_EQ(tree->SendMessage(kTreeKitGetScroll), 3);
+  view->SetStateFrozen(true);
+  tree->SendMessage(kTreeKitSetScroll, 0);
+  view->RestoreScroll();
+  EXPECT_EQ(tree->SendMessage(kTreeKitGetScroll), 0);
+}
+
 TEST_F(TreeListViewTest, FindingByPathIgnoresCaseAndOpensTheParents) {
   view_->Fill(kSite);
   EXPECT_EQ(view_->FindItemByPath(u"IMG\\ICONS\\I.PNG", 1, 0), 7);
