@@ -156,9 +156,18 @@ class TreeKitControl : public CommonControl {
       case WM_PAINT: Paint(); return 0;
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_LBUTTONDOWN:
-        lastClickedColumn_ = ColumnAt(static_cast<short>(LOWORD(lParam)));
-        Click(ItemAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))), wParam);
+      case WM_LBUTTONDBLCLK: {
+        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+        const int hit = ItemAt(x, y);
+        lastClickedColumn_ = ColumnAt(x);
+        Click(hit, wParam);
+        // The owner opens and closes items: a click on the box, or a double click.
+        if (model_.Valid(hit) && message == WM_LBUTTONDBLCLK)
+          Tell(kTreeKitDoubleClick);
+        else if (model_.Valid(hit) && OnBox(hit, x))
+          Tell(kTreeKitToggle);
         return 0;
+      }
       case WM_LBUTTONUP: Tell(kTreeKitButtonUp); return 0;
       case WM_MOUSEMOVE: Tell(kTreeKitHover); return 0;
       case WM_SETFOCUS:
@@ -245,6 +254,10 @@ class TreeKitControl : public CommonControl {
     out->left = left;
     out->right = std::max(left, right);
     return TRUE;
+  }
+  bool OnBox(int item, int x) const {
+    const int left = 2 + model_.At(item).level * kIndent;
+    return model_.FirstChild(item) >= 0 && x >= left && x < left + kBox;
   }
   int TextLeft(int item) const { return 2 + model_.At(item).level * kIndent + kBox + 6; }
 

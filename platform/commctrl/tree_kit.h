@@ -82,7 +82,9 @@ inline constexpr DWORD kTreeKitColumnEditable = 0x20;
 inline constexpr WORD kTreeKitButtonDown = 2;
 inline constexpr WORD kTreeKitButtonUp = 3;
 inline constexpr WORD kTreeKitSelectionChanged = 5;
-inline constexpr WORD kTreeKitHover = 0x11;  // the mouse moved over the tree
+inline constexpr WORD kTreeKitHover = 0x11;        // the mouse moved over the tree
+inline constexpr WORD kTreeKitToggle = 0x1F;       // an item's open/close box was clicked (the item is current)
+inline constexpr WORD kTreeKitDoubleClick = 0x21;  // an item was double-clicked (the item is current)
 inline constexpr WORD kTreeKitSelectionDone = 0x27;
 inline constexpr WORD kTreeKitFocusClick = 0x2D;
 

@@ -538,6 +538,8 @@ class RenamingView : public FileTreeView {
       case kTreeKitButtonDown: OnButtonDown(); break;
       case kTreeKitButtonUp: OnButtonUp(); break;
       case kTreeKitFocusClick: OnFocusClick(); break;
+      case kTreeKitToggle:
+      case kTreeKitDoubleClick: ToggleExpandCaret(); break;
     }
     return TRUE;
   }
@@ -632,6 +634,27 @@ TEST_F(RenameTest, NoRenameForDoubleClicksModifiersTheRootOtherColumnsOrAFocusCl
     tree_->SetFocus();
     PumpUntilIdle();
   }
+}
+
+TEST_F(RenameTest, ABoxClickOrADoubleClickOpensAndClosesTheItem) {
+  tree_->SetFocus();
+  const int docs = view_->ItemNamed(u"docs"), img = view_->ItemNamed(u"img");
+  QWidget* widget = pl::WidgetOf(tree_->m_hWnd);
+  const QPointF box(22, 16 + 8);  // docs' box
+  QMouseEvent press(QEvent::MouseButtonPress, box, widget->mapToGlobal(box), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(widget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, box, widget->mapToGlobal(box), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(widget, &release);
+  PumpUntilIdle();
+  EXPECT_TRUE(tree_->IsExpanded(docs));
+  EXPECT_EQ(tree_->GetCaretIndex(), docs);
+  Later();
+  Click(3);  // img is the fourth row now, below docs' placeholder
+  Click(3);  // a double click
+  EXPECT_TRUE(tree_->IsExpanded(img));
+  EXPECT_EQ(view_->Editor(), nullptr);
 }
 
 TEST_F(RenameTest, F2RenamesAndCharactersNeverReachTheTree) {
