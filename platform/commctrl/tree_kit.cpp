@@ -118,6 +118,16 @@ class TreeKitControl : public CommonControl {
         auto* cell = reinterpret_cast<RECT*>(lParam);
         return cell && CellRect(item, static_cast<int>(cell->left), cell);
       }
+      case kTreeKitGetColors:
+      case kTreeKitSetColors: {
+        auto* colors = reinterpret_cast<TreeKitColors*>(lParam);
+        if (!colors) return FALSE;
+        if (message == kTreeKitGetColors)
+          *colors = colors_;
+        else
+          colors_ = *colors;
+        return Changed(TRUE);
+      }
       case kTreeKitSetEditColumn: editColumn_ = item; return TRUE;
       case kTreeKitSelectionLook: look_ = item; return Changed(TRUE);
       case kTreeKitGetScroll: return model_.firstVisible;
@@ -343,9 +353,10 @@ class TreeKitControl : public CommonControl {
     if (!dc) return;
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+    const HBRUSH window = CreateSolidBrush(colors_.window);
+    const HBRUSH highlight = CreateSolidBrush(colors_.selection);
+    FillRect(dc, &client, window);
     SetBkMode(dc, TRANSPARENT);
-    const HBRUSH highlight = GetSysColorBrush(COLOR_HIGHLIGHT);
     const HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
     int y = 0;
     for (int i = model_.firstVisible; i >= 0 && i < model_.Count() && y < client.bottom; ++i) {
@@ -355,7 +366,7 @@ class TreeKitControl : public CommonControl {
       RECT row{indent + kBox + 4, y, client.right, y + kRowHeight};
       if (item.selected) FillRect(dc, &row, highlight);
       if (i == dropHighlight_) FrameRect(dc, &row, frame);
-      SetTextColor(dc, GetSysColor(item.selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      SetTextColor(dc, item.selected ? colors_.selectionText : colors_.text);
       if (model_.FirstChild(i) >= 0) {
         // The box, with a bar across and, when closed, one down.
         const int top = y + (kRowHeight - kBox) / 2;
@@ -377,6 +388,8 @@ class TreeKitControl : public CommonControl {
       }
       y += kRowHeight;
     }
+    DeleteObject(window);
+    DeleteObject(highlight);
     EndPaint(Hwnd(), &paint);
   }
 
@@ -389,6 +402,8 @@ class TreeKitControl : public CommonControl {
   std::vector<TreeKitColumn> columns_{TreeKitColumn{kDefaultColumnWidth, 0, 0, 0}};
   int editColumn_ = -1;
   int look_ = 1;
+  TreeKitColors colors_{GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HIGHLIGHT),
+                        GetSysColor(COLOR_HIGHLIGHTTEXT)};
 
  public:
   void Created() override { model_.multipleSelection = (Style() & kTreeKitMultipleSelection) != 0; }

@@ -59,6 +59,8 @@ enum TreeKitMessage : UINT {
   kTreeKitMakeVisible = 0x4A6,
   kTreeKitSetEditColumn = 0x4A7,  // column being edited in place
   kTreeKitCellRect = 0x469,       // item / RECT* (in: left = column) / whether the cell is on view
+  kTreeKitGetColors = 0x479,      // - / TreeKitColors* / TRUE
+  kTreeKitSetColors = 0x47A,      // - / const TreeKitColors* / TRUE
   kTreeKitSelectionLook = 0x482,  // 1 normal, 2 while an editor is open        // item: scrolled into view
   kTreeKitItemAtPoint = 0x4BC,    // - / MAKELPARAM(x, y) client point / item or -1
   kTreeKitSetImage = 0x4C0,       // item / image id (-1: none)
@@ -74,6 +76,14 @@ struct TreeKitColumn {
   DWORD reserved;
 };
 inline constexpr DWORD kTreeKitColumnEditable = 0x20;
+
+// The colours rows are drawn in (a new tree takes the system's).
+struct TreeKitColors {
+  COLORREF window;
+  COLORREF text;
+  COLORREF selection;
+  COLORREF selectionText;
+};
 
 // Notification codes in WM_COMMAND to the parent, in the order a left click
 // sends them: kTreeKitFocusClick (posted, when the click gave the tree the

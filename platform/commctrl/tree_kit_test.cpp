@@ -140,6 +140,15 @@ TEST_F(TreeKitTest, RowsArePaintedFromTheFirstVisibleItemAndFoundByPoint) {
   const COLORREF expected = GetSysColor(COLOR_HIGHLIGHT);
   EXPECT_EQ(qRed(highlight), GetRValue(expected));
   EXPECT_EQ(qBlue(highlight), GetBValue(expected));
+  // Colours of the owner's choosing.
+  TreeKitColors colors{};
+  ASSERT_TRUE(Ask(kTreeKitGetColors, 0, reinterpret_cast<LPARAM>(&colors)));
+  EXPECT_EQ(colors.window, GetSysColor(COLOR_WINDOW));
+  colors.selection = RGB(10, 200, 30);
+  Ask(kTreeKitSetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  PumpUntilIdle();
+  const QRgb chosen = pl::WidgetOf(tree_)->grab().toImage().pixel(row.right - 4, row.top + 2);
+  EXPECT_EQ(qGreen(chosen), 200);
   // Scrolled: the first visible item is the first row.
   Ask(kTreeKitSetFirstVisible, 2);
   EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 1)), 2);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/gdi/sys_colors.h"
+
 namespace {
 constexpr UINT kSetRedraw = 0x000B;    // WM_SETREDRAW
 constexpr UINT kVKeyToItem = 0x002E;   // WM_VKEYTOITEM
@@ -27,6 +29,13 @@ CTreeListView::~CTreeListView() { delete tree_; }
 int CTreeListView::OnCreate(LPCREATESTRUCT create) {
   if (CView::OnCreate(create) == -1) return -1;
   if (!tree_->Create(GetTreeStyle(), RECT{0, 0, 0, 0}, this, static_cast<UINT>(treeId_))) return -1;
+  // The window and its text in the system's colours.
+  TreeKitColors colors{};
+  tree_->SendMessage(kTreeKitGetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  colors.window = ::GetSysColor(COLOR_WINDOW);
+  colors.text = ::GetSysColor(COLOR_WINDOWTEXT);
+  tree_->SendMessage(kTreeKitSetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  tree_->SendMessage(kTreeKitSelectionLook, static_cast<WPARAM>(GetSelectionLook()));
   // The tree fills the view from the start, as it does after each resize.
   RECT client{};
   GetClientRect(&client);
