@@ -4,12 +4,17 @@ namespace {
 int Padded(int n) { return (n + 32) & ~31; }
 }  // namespace
 
-CBitmap* OffscreenBitmap::Ensure(SIZE size, int bitsPerPixel, int planes) {
+OffscreenBitmap::~OffscreenBitmap() {
+  Deselect();
+  if (dc_) ::DeleteDC(dc_);
+}
+
+bool OffscreenBitmap::Prepare(SIZE size, int bitsPerPixel, int planes) {
   if (bitsPerPixel == 0 || planes == 0) {
     bitsPerPixel = GetDeviceCaps(GetScreenDC(), BITSPIXEL);
     planes = GetDeviceCaps(GetScreenDC(), PLANES);
   }
-  if (inUse_) return nullptr;
+  if (inUse_) return false;
   int width = Padded(size.cx), height = Padded(size.cy);
   if (!m_hObject || width_ < width || height_ < height || bitsPerPixel_ != bitsPerPixel || planes_ != planes)
     oversizeCount_ = kReallocationLimit;
@@ -18,14 +23,37 @@ CBitmap* OffscreenBitmap::Ensure(SIZE size, int bitsPerPixel, int planes) {
   else
     oversizeCount_ = 0;
   if (oversizeCount_ >= kReallocationLimit) {
+    Deselect();
     DeleteObject();
     oversizeCount_ = 0;
     width_ = width, height_ = height, bitsPerPixel_ = bitsPerPixel, planes_ = planes;
-    if (!CreateBitmap(width, height, static_cast<UINT>(planes), static_cast<UINT>(bitsPerPixel), nullptr))
-      return nullptr;
+    if (!CreateBitmap(width, height, static_cast<UINT>(planes), static_cast<UINT>(bitsPerPixel), nullptr)) return false;
   }
   inUse_ = true;
+  return true;
+}
+
+CBitmap* OffscreenBitmap::Ensure(SIZE size, int bitsPerPixel, int planes) {
+  if (!Prepare(size, bitsPerPixel, planes)) return nullptr;
+  Deselect();
   return this;
+}
+
+HDC OffscreenBitmap::EnsureSelected(SIZE size, int bitsPerPixel, int planes) {
+  if (!Prepare(size, bitsPerPixel, planes)) return nullptr;
+  if (!dc_) dc_ = ::CreateCompatibleDC(nullptr);
+  if (dc_ && !dcOwnBitmap_) dcOwnBitmap_ = ::SelectObject(dc_, m_hObject);
+  if (!dcOwnBitmap_) {
+    Release();
+    return nullptr;
+  }
+  return dc_;
+}
+
+void OffscreenBitmap::Deselect() {
+  if (!dcOwnBitmap_) return;
+  ::SelectObject(dc_, dcOwnBitmap_);
+  dcOwnBitmap_ = nullptr;
 }
 
 OffscreenBitmap* GetSharedOffscreenBitmap() {
@@ -39,19 +67,17 @@ OffscreenBitmap* GetSecondOffscreenBitmap() {
 }
 
 CBufferDC::CBufferDC(SIZE size, CDC* target) {
-  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
   HDC attrib = target ? target->m_hAttribDC : GetScreenDC();
-  if (!shared->Ensure(size, ::GetDeviceCaps(attrib, BITSPIXEL), ::GetDeviceCaps(attrib, PLANES))) return;
-  if (!Attach(::CreateCompatibleDC(target ? target->m_hDC : nullptr))) {
+  const int bitsPerPixel = ::GetDeviceCaps(attrib, BITSPIXEL), planes = ::GetDeviceCaps(attrib, PLANES);
+  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+  const HDC dc = shared->EnsureSelected(size, bitsPerPixel, planes);
+  if (!dc) return;
+  savedLevel_ = ::SaveDC(dc);
+  if (!savedLevel_) {
     shared->Release();
     return;
   }
-  replaced_ = ::SelectObject(m_hDC, shared->m_hObject);
-  if (!replaced_) {
-    DeleteDC();
-    shared->Release();
-    return;
-  }
+  Attach(dc);
   bitmap_ = shared;
 }
 
@@ -69,9 +95,9 @@ CBufferDC::CBufferDC(CWnd* window, CDC* target) : CBufferDC(WindowSize(window), 
 
 CBufferDC::~CBufferDC() {
   if (!bitmap_) return;
-  ::SelectObject(m_hDC, replaced_);
+  ::RestoreDC(m_hDC, savedLevel_);
+  Detach();  // the DC stays with the bitmap
   bitmap_->Release();
-  DeleteDC();
 }
 
 BOOL CBufferDC::BlitTo(CDC* target, const RECT& r) {

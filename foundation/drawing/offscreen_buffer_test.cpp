@@ -71,6 +71,66 @@ TEST(CBufferDC, PaintsOffscreenAndBlitsToTheTarget) {
   DeleteObject(surface);
 }
 
+TEST(CBufferDC, EachBufferStartsAsANewMemoryDC) {
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HRGN corner = CreateRectRgn(0, 0, 5, 5);
+  HDC first = nullptr;
+  {
+    CBufferDC buffer({40, 40}, nullptr);
+    ASSERT_TRUE(buffer.IsValid());
+    first = buffer.m_hDC;
+    ::SaveDC(buffer.m_hDC);  // left unbalanced
+    ::SelectObject(buffer.m_hDC, red);
+    buffer.SetTextColor(RGB(1, 2, 3));
+    buffer.SetBkMode(TRANSPARENT);
+    ::SetViewportOrgEx(buffer.m_hDC, 7, 7, nullptr);
+    ::SelectClipRgn(buffer.m_hDC, corner);
+    ::SetMapMode(buffer.m_hDC, MM_LOMETRIC);
+  }
+  CBufferDC buffer({40, 40}, nullptr);
+  ASSERT_TRUE(buffer.IsValid());
+  EXPECT_EQ(buffer.m_hDC, first);  // kept, not made again
+  EXPECT_EQ(::GetCurrentObject(buffer.m_hDC, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+  EXPECT_EQ(buffer.GetTextColor(), RGB(0, 0, 0));
+  EXPECT_EQ(::GetBkMode(buffer.m_hDC), OPAQUE);
+  EXPECT_EQ(::GetMapMode(buffer.m_hDC), MM_TEXT);
+  POINT origin{-1, -1};
+  ::GetViewportOrgEx(buffer.m_hDC, &origin);
+  EXPECT_EQ(origin.x, 0);
+  RECT box{};
+  ::GetClipBox(buffer.m_hDC, &box);
+  EXPECT_GE(box.right, 40);
+  EXPECT_EQ(::GetCurrentObject(buffer.m_hDC, OBJ_BITMAP), GetSharedOffscreenBitmap()->m_hObject);
+  EXPECT_EQ(::SaveDC(buffer.m_hDC), 2);  // only the buffer's own level beneath
+  DeleteObject(red);
+  DeleteObject(corner);
+}
+
+TEST(CBufferDC, SharesTheBitmapWithPaintersThatSelectItThemselves) {
+  {
+    CBufferDC buffer({20, 20}, nullptr);
+    ASSERT_TRUE(buffer.IsValid());
+    buffer.FillSolidRect(0, 0, 20, 20, RGB(0, 0, 200));
+  }
+  // A view painting through the bitmap in a DC of its own.
+  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+  CBitmap* bitmap = shared->Ensure({20, 20}, 0, 0);
+  ASSERT_TRUE(bitmap);
+  HDC own = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(own, bitmap->m_hObject);
+  ASSERT_TRUE(old);
+  EXPECT_EQ(::GetPixel(own, 5, 5), RGB(0, 0, 200));
+  CDC ownDC;
+  ownDC.Attach(own);
+  ownDC.FillSolidRect(0, 0, 20, 20, RGB(0, 200, 0));
+  ::SelectObject(own, old);
+  ownDC.DeleteDC();
+  shared->Release();
+  CBufferDC buffer({20, 20}, nullptr);
+  ASSERT_TRUE(buffer.IsValid());
+  EXPECT_EQ(buffer.GetPixel(5, 5), RGB(0, 200, 0));
+}
+
 TEST(AppColors, SchemeByModeAndTheme) {
   EXPECT_EQ(SystemColorMode(), 1);
   SetAppColorMode(1);

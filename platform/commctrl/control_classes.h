@@ -10,6 +10,7 @@ void RegisterProgressClass();
 void RegisterTooltipClass();
 void RegisterToolbarClass();
 void RegisterStatusBarClass();
+void RegisterTreeKitClass();
 
 inline void RegisterCommonControlClasses() {
   RegisterListViewClasses();
@@ -19,6 +20,7 @@ inline void RegisterCommonControlClasses() {
   RegisterTooltipClass();
   RegisterToolbarClass();
   RegisterStatusBarClass();
+  RegisterTreeKitClass();
 }
 
 }  // namespace pl

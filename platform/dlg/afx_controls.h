@@ -86,6 +86,10 @@ class CEdit : public CWnd {
   BOOL CanUndo() const { return SendMessage(EM_CANUNDO) != 0; }
   BOOL Undo() { return SendMessage(EM_UNDO) != 0; }
   void EmptyUndoBuffer() { SendMessage(EM_EMPTYUNDOBUFFER); }
+  void Copy() { SendMessage(WM_COPY); }
+  void Cut() { SendMessage(WM_CUT); }
+  void Paste() { SendMessage(WM_PASTE); }
+  void Clear() { SendMessage(WM_CLEAR); }
 };
 
 class CListBox : public CWnd {

@@ -3,15 +3,21 @@
 // breaks; offsets (EM_GETSEL, EM_LINEINDEX, ...) count those two units as
 // the system does. EN_UPDATE and EN_CHANGE follow each edit the user makes,
 // and WM_SETTEXT of a single-line edit; a multi-line edit says nothing for
-// WM_SETTEXT, like the system's.
+// WM_SETTEXT, like the system's. The widget composes input-method text
+// itself; its window hears the composition begin, change and end, and the
+// clipboard messages copy, cut, paste and clear as the system's edit does
+// (a password edit never gives its text away).
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
+#include "platform/win/input/imm.h"
 
 namespace pl {
 namespace {
@@ -318,6 +324,13 @@ class EditControl : public Control {
           return true;
         }
         return false;
+      case WM_COPY:
+      case WM_CUT:
+      case WM_PASTE:
+      case WM_CLEAR:
+        ClipboardCommand(message);
+        result = 0;
+        return true;
       case WM_GETDLGCODE: {
         result = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
         const auto* msg = reinterpret_cast<const MSG*>(lParam);
@@ -339,6 +352,63 @@ class EditControl : public Control {
     }
   }
 
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::InputMethod && watched == Widget()) {
+      const QPointer<Control> alive(this);
+      TellComposition(*static_cast<QInputMethodEvent*>(event));
+      if (!alive) return true;
+    }
+    return Control::eventFilter(watched, event);
+  }
+
+  void TellComposition(const QInputMethodEvent& event) {
+    const QString preedit = event.preeditString(), commit = event.commitString();
+    if (!composing_ && preedit.isEmpty() && commit.isEmpty()) return;
+    const HWND hwnd = Handle();
+    if (!composing_) {
+      composing_ = true;
+      SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+    }
+    if (!commit.isEmpty()) SendMessageW(hwnd, WM_IME_COMPOSITION, commit.back().unicode(), GCS_RESULTSTR);
+    if (!preedit.isEmpty()) {
+      SendMessageW(hwnd, WM_IME_COMPOSITION, preedit.back().unicode(), GCS_COMPSTR);
+      return;
+    }
+    composing_ = false;
+    SendMessageW(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+
+  void ClipboardCommand(UINT message) {
+    const bool secret = Line() && Line()->echoMode() != QLineEdit::Normal;
+    if (message == WM_COPY) {
+      if (secret) return;
+      if (auto* line = Line()) {
+        line->copy();
+      } else {
+        Plain()->copy();
+      }
+      return;
+    }
+    if ((Style() & ES_READONLY) || (secret && message == WM_CUT)) return;
+    {
+      QuietScope quiet(*this);
+      if (auto* line = Line()) {
+        if (message == WM_CUT) line->cut();
+        if (message == WM_PASTE) line->paste();
+        if (message == WM_CLEAR) line->del();
+      } else {
+        if (message == WM_CUT) Plain()->cut();
+        if (message == WM_PASTE) Plain()->paste();
+        if (message == WM_CLEAR) Plain()->textCursor().removeSelectedText();
+      }
+    }
+    const std::u16string before = Text();
+    StoreText(ToWindow(WidgetText()));
+    if (Text() == before) return;
+    Notify(EN_UPDATE);
+    Notify(EN_CHANGE);
+  }
+
   bool AtLimit() const {
     int start = 0, end = 0;
     Selection(start, end);
@@ -354,6 +424,7 @@ class EditControl : public Control {
 
   int limit_ = kDefaultLimit;
   char16_t password_ = 0;
+  bool composing_ = false;
 };
 
 }  // namespace

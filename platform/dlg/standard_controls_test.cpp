@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/win/input/imm.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/windows/window_automation.h"
@@ -91,6 +95,74 @@ TEST(StandardControls, EditAnswersItsMessagesAndNotifiesOncePerUserEdit) {
   EXPECT_EQ(owner.Count(11, EN_CHANGE), 1);
   EXPECT_GE(owner.Count(11, EN_SETFOCUS), 1);
   EXPECT_GE(owner.Count(10, EN_KILLFOCUS), 1);
+}
+
+// The messages an edit's window heard, through a procedure put in front.
+std::vector<UINT>& HeardByEdit() {
+  static std::vector<UINT> heard;
+  return heard;
+}
+WNDPROC editProcedure = nullptr;
+LRESULT CALLBACK ListeningEditProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= WM_IME_STARTCOMPOSITION && message <= WM_IME_COMPOSITION) HeardByEdit().push_back(message);
+  return CallWindowProcW(editProcedure, hwnd, message, wParam, lParam);
+}
+
+TEST(StandardControls, EditCopiesCutsPastesAndTellsItsComposition) {
+  Owner owner;
+  const HWND plain = owner.Make(u"Edit", u"secret words", ES_AUTOHSCROLL, 20);
+  const HWND hidden = owner.Make(u"Edit", u"hunter2", ES_AUTOHSCROLL | ES_PASSWORD, 21);
+  const HWND fixed = owner.Make(u"Edit", u"fixed", ES_AUTOHSCROLL | ES_READONLY, 22);
+  ASSERT_TRUE(plain && hidden && fixed);
+  QClipboard* clipboard = QApplication::clipboard();
+
+  SendMessageW(plain, EM_SETSEL, 0, 6);
+  SendMessageW(plain, WM_COPY, 0, 0);
+  EXPECT_EQ(clipboard->text(), "secret");
+  owner.seen.clear();
+  SendMessageW(plain, WM_CUT, 0, 0);
+  EXPECT_EQ(dlgtest::TextOf(plain), u" words");
+  EXPECT_EQ(owner.Count(20, EN_CHANGE), 1);
+  SendMessageW(plain, EM_SETSEL, 6, 6);
+  SendMessageW(plain, WM_PASTE, 0, 0);
+  EXPECT_EQ(dlgtest::TextOf(plain), u" wordssecret");
+  SendMessageW(plain, EM_SETSEL, 0, 1);
+  SendMessageW(plain, WM_CLEAR, 0, 0);
+  EXPECT_EQ(dlgtest::TextOf(plain), u"wordssecret");
+
+  // A password edit gives nothing away; a read-only one takes nothing in.
+  clipboard->setText("before");
+  SendMessageW(hidden, EM_SETSEL, 0, -1);
+  SendMessageW(hidden, WM_COPY, 0, 0);
+  SendMessageW(hidden, WM_CUT, 0, 0);
+  EXPECT_EQ(clipboard->text(), "before");
+  EXPECT_EQ(dlgtest::TextOf(hidden), u"hunter2");
+  SendMessageW(fixed, EM_SETSEL, 0, -1);
+  SendMessageW(fixed, WM_PASTE, 0, 0);
+  SendMessageW(fixed, WM_CUT, 0, 0);
+  EXPECT_EQ(dlgtest::TextOf(fixed), u"fixed");
+
+  // An input method's composition: begun, changed, committed, ended.
+  editProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(plain, GWLP_WNDPROC));
+  SetWindowLongPtrW(plain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListeningEditProcedure));
+  HeardByEdit().clear();
+  SetFocus(plain);
+  SendMessageW(plain, EM_SETSEL, 0, 0);
+  QWidget* widget = dlgtest::KeyTarget(plain);
+  ASSERT_TRUE(qobject_cast<QLineEdit*>(widget));
+  {
+    QInputMethodEvent typing(u"k"_qs, {});
+    QApplication::sendEvent(widget, &typing);
+    QInputMethodEvent more(u"ka"_qs, {});
+    QApplication::sendEvent(widget, &more);
+    QInputMethodEvent done;
+    done.setCommitString(QString(QChar(0x304B)));
+    QApplication::sendEvent(widget, &done);
+  }
+  EXPECT_EQ(HeardByEdit(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION,
+                                              WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION}));
+  EXPECT_EQ(dlgtest::TextOf(plain), std::u16string(1, u'\u304B') + u"wordssecret");
+  SetWindowLongPtrW(plain, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProcedure));
 }
 
 TEST(StandardControls, ButtonsCheckAndNotifyAsTheirKindSays) {

@@ -25,6 +25,15 @@ QRect DeviceBox(Dc& dc, int x, int y, int w, int h) {
                QPoint(std::max(a.x(), b.x()) - 1, std::max(a.y(), b.y()) - 1));
 }
 
+// A copy, AND or OR between two surfaces of the same kind, unscaled and
+// from inside the source, goes straight from the source's pixels: no copy
+// of them is made, and the source's painter stays as it is.
+bool CopiesDirectly(Dc& dst, const QRect& dest, Dc& src, const QRect& from, DWORD rop) {
+  return DrawsThroughPainter(dst, rop) && &src.Surface() != &dst.Surface() &&
+         src.Surface().format() == QImage::Format_RGB32 && src.Monochrome() == dst.Monochrome() &&
+         from.size() == dest.size() && src.Surface().rect().contains(from);
+}
+
 BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, int hs, DWORD rop) {
   if (!dst) return FALSE;
   QRect dest = DeviceBox(*dst, x, y, w, h);
@@ -33,6 +42,10 @@ BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, 
   if (RopUsesSource(rop)) {
     if (!src) return FALSE;
     QRect from = DeviceBox(*src, xs, ys, ws, hs);
+    if ((w < 0) == (ws < 0) && (h < 0) == (hs < 0) && CopiesDirectly(*dst, dest, *src, from, rop)) {
+      DrawThroughPainter(*dst, dest, src->Surface(), from, rop);
+      return TRUE;
+    }
     bool mirrorX = (w < 0) != (ws < 0), mirrorY = (h < 0) != (hs < 0);
     source =
         FetchSource(*src, from, *dst, mirrorX ? -dest.width() : dest.width(), mirrorY ? -dest.height() : dest.height());
@@ -46,23 +59,26 @@ BOOL Blit(Dc* dst, int x, int y, int w, int h, Dc* src, int xs, int ys, int ws, 
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
   Dc* dc = AsDc(hdc);
-  Record(dc, "BitBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
-                 std::to_string(cy) + " from " + std::to_string(x1) + "," + std::to_string(y1) + " rop " + Hex(rop));
+  if (Recording(dc))
+    Record(dc, "BitBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
+                   std::to_string(cy) + " from " + std::to_string(x1) + "," + std::to_string(y1) + " rop " + Hex(rop));
   return Blit(dc, x, y, cx, cy, AsDc(hdcSrc), x1, y1, cx, cy, rop);
 }
 
 BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop) {
   Dc* dc = AsDc(hdcDest);
-  Record(dc, "StretchBlt " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) + "x" +
-                 std::to_string(hDest) + " rop " + Hex(rop));
+  if (Recording(dc))
+    Record(dc, "StretchBlt " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) + "x" +
+                   std::to_string(hDest) + " rop " + Hex(rop));
   return Blit(dc, xDest, yDest, wDest, hDest, AsDc(hdcSrc), xSrc, ySrc, wSrc, hSrc, rop);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) {
   Dc* dc = AsDc(hdc);
-  Record(dc, "PatBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
-                 std::to_string(h) + " rop " + Hex(rop));
+  if (Recording(dc))
+    Record(dc, "PatBlt " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + " rop " + Hex(rop));
   if (!dc || RopUsesSource(rop)) return FALSE;
   return Blit(dc, x, y, w, h, nullptr, 0, 0, 0, 0, rop);
 }
@@ -71,7 +87,7 @@ BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC
                     int hSrc, UINT crTransparent) {
   Dc* dst = AsDc(hdcDest);
   Dc* src = AsDc(hdcSrc);
-  Record(dst, "TransparentBlt " + std::to_string(xDest) + "," + std::to_string(yDest));
+  if (Recording(dst)) Record(dst, "TransparentBlt " + std::to_string(xDest) + "," + std::to_string(yDest));
   if (!dst || !src || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   QRect dest = DeviceBox(*dst, xDest, yDest, wDest, hDest);
   QRect from = DeviceBox(*src, xSrc, ySrc, wSrc, hSrc);
@@ -99,8 +115,9 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 int hSrc, BLENDFUNCTION ftn) {
   Dc* dst = AsDc(hdcDest);
   Dc* src = AsDc(hdcSrc);
-  Record(dst, "AlphaBlend " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) + "x" +
-                  std::to_string(hDest));
+  if (Recording(dst))
+    Record(dst, "AlphaBlend " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(wDest) +
+                    "x" + std::to_string(hDest));
   if (!dst || !src || ftn.BlendOp != AC_SRC_OVER || wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0) return FALSE;
   QRect dest = DeviceBox(*dst, xDest, yDest, wDest, hDest);
   QRect from = DeviceBox(*src, xSrc, ySrc, wSrc, hSrc);
@@ -124,14 +141,15 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
 
 BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh, ULONG nMesh, ULONG ulMode) {
   Dc* dc = AsDc(hdc);
-  Record(dc, "GradientFill " + std::to_string(nMesh));
+  if (Recording(dc)) Record(dc, "GradientFill " + std::to_string(nMesh));
   if (!dc || !v || !pMesh || (ulMode != GRADIENT_FILL_RECT_H && ulMode != GRADIENT_FILL_RECT_V)) return FALSE;
   const auto* rects = static_cast<const GRADIENT_RECT*>(pMesh);
-  dc->EndPainting();
-  QImage& surface = dc->Surface();
-  QRegion visible = dc->Visible();
-  for (ULONG m = 0; m < nMesh; ++m) {
+  for (ULONG m = 0; m < nMesh; ++m)
     if (rects[m].UpperLeft >= nVertex || rects[m].LowerRight >= nVertex) return FALSE;
+  QPainter& p = dc->Painter();
+  dc->ApplyClip(p);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (ULONG m = 0; m < nMesh; ++m) {
     TRIVERTEX a = v[rects[m].UpperLeft], b = v[rects[m].LowerRight];
     QPoint pa = dc->ToDevice(a.x, a.y), pb = dc->ToDevice(b.x, b.y);
     if (pa.x() > pb.x()) std::swap(pa.rx(), pb.rx()), std::swap(a, b);
@@ -139,15 +157,15 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh,
     QRect box(pa, QPoint(pb.x() - 1, pb.y() - 1));
     bool horizontal = ulMode == GRADIENT_FILL_RECT_H;
     int span = horizontal ? box.width() : box.height();
-    if (span <= 0) continue;
+    if (span <= 0 || !dc->Shows(box)) continue;
     auto mix = [&](COLOR16 c1, COLOR16 c2, int i) { return ((c1 >> 8) * (span - i) + (c2 >> 8) * i) / span; };
-    for (const QRect& r : visible.intersected(box))
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-          int i = horizontal ? x - box.left() : y - box.top();
-          surface.setPixel(x, y,
-                           dc->DrawColor(RGB(mix(a.Red, b.Red, i), mix(a.Green, b.Green, i), mix(a.Blue, b.Blue, i))));
-        }
+    // One line of the box per colour step.
+    for (int i = 0; i < span; ++i) {
+      const QRect line = horizontal ? QRect(box.left() + i, box.top(), 1, box.height())
+                                    : QRect(box.left(), box.top() + i, box.width(), 1);
+      p.fillRect(line, QColor::fromRgb(
+                           dc->DrawColor(RGB(mix(a.Red, b.Red, i), mix(a.Green, b.Green, i), mix(a.Blue, b.Blue, i)))));
+    }
   }
   return TRUE;
 }
@@ -155,23 +173,39 @@ BOOL GradientFill(HDC hdc, const TRIVERTEX* v, ULONG nVertex, const void* pMesh,
 int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, int xSrc, int ySrc, int SrcWidth,
                   int SrcHeight, const void* lpBits, const BITMAPINFO* lpbmi, UINT iUsage, DWORD rop) {
   Dc* dc = AsDc(hdc);
-  Record(dc, "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + " " + std::to_string(DestWidth) +
-                 "x" + std::to_string(DestHeight) + " rop " + Hex(rop));
+  if (Recording(dc))
+    Record(dc, "StretchDIBits " + std::to_string(xDest) + "," + std::to_string(yDest) + " " +
+                   std::to_string(DestWidth) + "x" + std::to_string(DestHeight) + " rop " + Hex(rop));
   if (!dc || !lpbmi || iUsage != DIB_RGB_COLORS) return static_cast<int>(GDI_ERROR);
-  QImage image = DibToImage(lpbmi, lpBits, 0, std::abs(lpbmi->bmiHeader.biHeight));
-  if (image.isNull()) return static_cast<int>(GDI_ERROR);
+  // Small pictures (toolbar and button art) decode into a kept image, so
+  // that drawing them again allocates nothing; a big one gets its own.
+  constexpr int kKeptPixels = 256 * 256;
+  static thread_local QImage kept;
+  QImage own;
+  const BITMAPINFOHEADER& header = lpbmi->bmiHeader;
+  const bool small = static_cast<long long>(std::abs(header.biWidth)) * std::abs(header.biHeight) <= kKeptPixels;
+  QImage& image = small ? kept : own;
+  const QRect decoded = DecodeDibInto(lpbmi, lpBits, image);
+  if (decoded.isEmpty()) return static_cast<int>(GDI_ERROR);
   // Source coordinates of a bottom-up DIB count from its bottom row.
-  int top = lpbmi->bmiHeader.biHeight > 0 ? image.height() - ySrc - SrcHeight : ySrc;
+  int top = header.biHeight > 0 ? decoded.height() - ySrc - SrcHeight : ySrc;
   QRect from(xSrc, top, std::abs(SrcWidth), std::abs(SrcHeight));
-  QImage part(from.size(), QImage::Format_RGB32);
-  part.fill(qRgb(0, 0, 0));
-  {
-    QPainter copier(&part);
-    copier.setCompositionMode(QPainter::CompositionMode_Source);
-    copier.drawImage(QPoint(0, 0), image, from);
-  }
   QRect dest = DeviceBox(*dc, xDest, yDest, DestWidth, DestHeight);
   if (dest.isEmpty()) return 0;
+  const bool mirrored = (DestWidth < 0) != (SrcWidth < 0) || (DestHeight < 0) != (SrcHeight < 0);
+  if (!mirrored && from.size() == dest.size() && decoded.contains(from) && image.format() == QImage::Format_RGB32 &&
+      !dc->Monochrome() && DrawsThroughPainter(*dc, rop)) {
+    DrawThroughPainter(*dc, dest, image, from, rop);
+    return dest.height();
+  }
+  QImage part(from.size(), QImage::Format_RGB32);
+  part.fill(qRgb(0, 0, 0));
+  const QRect inside = from.intersected(decoded);
+  if (!inside.isEmpty()) {
+    QPainter copier(&part);
+    copier.setCompositionMode(QPainter::CompositionMode_Source);
+    copier.drawImage(inside.topLeft() - from.topLeft(), image, inside);
+  }
   if (part.size() != dest.size())
     part = part.scaled(dest.size(), Qt::IgnoreAspectRatio,
                        dc->s.stretchMode == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation);

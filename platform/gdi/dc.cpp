@@ -108,6 +108,11 @@ QRegion Dc::Visible() {
   return s.hasClip ? bounds.intersected(s.clip) : bounds;
 }
 
+bool Dc::Shows(const QRect& r) {
+  const QRect inside = r.intersected(Surface().rect());
+  return !inside.isEmpty() && (!s.hasClip || s.clip.intersects(inside));
+}
+
 QPoint Dc::ToDevice(int x, int y) const {
   long long dx, dy;
   if (s.mapMode == MM_TEXT) {

@@ -60,6 +60,9 @@ struct Dc {
   void ApplyClip(QPainter& p);
   // The drawable device area: the surface bounds within the clip region.
   QRegion Visible();
+  // Whether any of a device rectangle is drawable (computed without making
+  // a region).
+  bool Shows(const QRect& r);
 
   // Logical to device, with GDI's clamp to -32767..32767.
   QPoint ToDevice(int x, int y) const;
@@ -84,7 +87,9 @@ Dc* AsDc(HDC h);
 int Clamp16(long long v);
 QPainter::CompositionMode Rop2Mode(int rop2);
 
-// Appends one line to a recording DC's log.
+// Appends one line to a recording DC's log; callers ask Recording first so
+// that a plain DC builds no line.
+inline bool Recording(const Dc* dc) { return dc && dc->log; }
 void Record(Dc* dc, const std::string& line);
 
 }  // namespace gdi

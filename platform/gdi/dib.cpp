@@ -55,12 +55,10 @@ int Channel(DWORD pixel, DWORD mask) {
   return static_cast<int>((v * 255 + max / 2) / max);
 }
 
-}  // namespace
-
-QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines) {
-  if (!bmi || !bits) return QImage();
+// Decodes lines [start, start + lines) into rows of an image at least the
+// DIB's size whose other rows are left as they are.
+void DecodeRows(const BITMAPINFO* bmi, const void* bits, int start, int lines, QImage& image) {
   const BITMAPINFOHEADER& h = bmi->bmiHeader;
-  if (!DibHeaderValid(h)) return QImage();
   int width = h.biWidth, height = std::abs(h.biHeight);
   bool topDown = h.biHeight < 0;
   int stride = DibStride(width, h.biBitCount);
@@ -73,10 +71,7 @@ QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines)
     masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   else if (h.biBitCount == 32)
     masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-  bool alpha = h.biBitCount == 32 && h.biCompression == BI_RGB;
-  QImage image(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  image.fill(alpha ? 0xFF000000u : qRgb(0, 0, 0));
+  bool alpha = DibHasAlpha(h);
   if (start < 0) start = 0;
   long long last = std::min<long long>(static_cast<long long>(start) + lines, height);
   auto entry = [&](int i) {
@@ -111,7 +106,38 @@ QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines)
       }
     }
   }
+}
+
+QImage::Format DibFormat(const BITMAPINFOHEADER& h) {
+  return DibHasAlpha(h) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+}  // namespace
+
+bool DibHasAlpha(const BITMAPINFOHEADER& h) { return h.biBitCount == 32 && h.biCompression == BI_RGB; }
+
+QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines) {
+  if (!bmi || !bits) return QImage();
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (!DibHeaderValid(h)) return QImage();
+  QImage image(h.biWidth, std::abs(h.biHeight), DibFormat(h));
+  if (image.isNull()) return image;
+  image.fill(DibHasAlpha(h) ? 0xFF000000u : qRgb(0, 0, 0));
+  DecodeRows(bmi, bits, start, lines, image);
   return image;
+}
+
+QRect DecodeDibInto(const BITMAPINFO* bmi, const void* bits, QImage& image) {
+  if (!bmi || !bits) return QRect();
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  if (!DibHeaderValid(h)) return QRect();
+  const QRect whole(0, 0, h.biWidth, std::abs(h.biHeight));
+  if (image.format() != DibFormat(h) || !image.rect().contains(whole) || !image.isDetached()) {
+    image = QImage(whole.size(), DibFormat(h));
+    if (image.isNull()) return QRect();
+  }
+  DecodeRows(bmi, bits, 0, whole.height(), image);
+  return whole;
 }
 
 }  // namespace gdi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include "platform/gdi/wingdi.h"
 
@@ -22,5 +23,12 @@ bool DibHeaderValid(const BITMAPINFOHEADER& h);
 // the DIB stores them) into a top-down RGB32 image of the full height; rows not
 // given stay black. 32-bit DIBs keep their alpha (premultiplied format).
 QImage DibToImage(const BITMAPINFO* bmi, const void* bits, int start, int lines);
+// Whether a DIB decodes to premultiplied alpha (a 32-bit DIB without masks).
+bool DibHasAlpha(const BITMAPINFOHEADER& h);
+// Decodes a whole DIB into the top-left corner of image, which is reused
+// when it is large enough, of the DIB's format and not shared (so that
+// drawing the same pictures again allocates nothing), else made anew at the
+// DIB's size. Answers the DIB's rectangle, empty when unreadable.
+QRect DecodeDibInto(const BITMAPINFO* bmi, const void* bits, QImage& image);
 
 }  // namespace gdi

@@ -110,14 +110,27 @@ bool RopUsesPattern(DWORD rop) {
   return ((code >> 4) & 0x0F) != (code & 0x0F);
 }
 
+bool DrawsThroughPainter(Dc& dc, DWORD rop) {
+  return rop == SRCCOPY || ((rop == SRCAND || rop == SRCPAINT) && dc.Surface().format() == QImage::Format_RGB32);
+}
+
+void DrawThroughPainter(Dc& dc, const QRect& dest, const QImage& source, const QRect& from, DWORD rop) {
+  if (!dc.Shows(dest)) return;
+  QPainter& p = dc.Painter();
+  dc.ApplyClip(p);
+  p.setCompositionMode(rop == SRCAND     ? QPainter::RasterOp_SourceAndDestination
+                       : rop == SRCPAINT ? QPainter::RasterOp_SourceOrDestination
+                                         : QPainter::CompositionMode_Source);
+  p.drawImage(dest.topLeft(), source, from);
+}
+
 void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* pattern, DWORD rop) {
   DWORD code = (rop >> 16) & 0xFF;
   if (code == 0xAA || dest.isEmpty()) return;
   bool usesSource = RopUsesSource(rop), usesPattern = RopUsesPattern(rop);
   if (usesSource && (!src || src->isNull())) return;
   if (usesPattern && (!pattern || pattern->IsNull())) return;
-  QRegion area = dc.Visible().intersected(dest);
-  if (area.isEmpty()) return;
+  if (!dc.Shows(dest)) return;
   // Fast paths on the painter: straight copies and solid fills.
   bool solidPattern = !usesPattern || pattern->IsSolid();
   if (code == 0xCC || ((code == 0xF0 || code == 0x00 || code == 0xFF) && solidPattern)) {
@@ -137,7 +150,7 @@ void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* patt
   bool direct = surface.format() == QImage::Format_RGB32 || surface.format() == QImage::Format_ARGB32_Premultiplied;
   QImage source32;
   if (usesSource) source32 = src->convertToFormat(QImage::Format_RGB32);
-  for (const QRect& r : area) {
+  for (const QRect& r : dc.Visible().intersected(dest)) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       QRgb* row = direct ? reinterpret_cast<QRgb*>(surface.scanLine(y)) : nullptr;
       const QRgb* srow =

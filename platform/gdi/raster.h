@@ -33,6 +33,12 @@ class Pattern {
 // uses a source, holds dest's size with its top-left at dest's top-left.
 void ApplyRop3(Dc& dc, const QRect& dest, const QImage* src, const Pattern* pattern, DWORD rop);
 bool RopUsesSource(DWORD rop);
+// Whether the painter does rop itself on dc (a copy anywhere; AND and OR on
+// an opaque surface), so that an opaque source needs no copy of its own.
+bool DrawsThroughPainter(Dc& dc, DWORD rop);
+// Applies such a rop from the rectangle from of an opaque source to dest
+// (same size), clipped.
+void DrawThroughPainter(Dc& dc, const QRect& dest, const QImage& source, const QRect& from, DWORD rop);
 bool RopUsesPattern(DWORD rop);
 
 // The pixels of a source DC's device rectangle, converted for the destination

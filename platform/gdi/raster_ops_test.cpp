@@ -351,6 +351,59 @@ TEST(Blits, GradientFillHorizontal) {
   EXPECT_EQ(GetRValue(c.At(4, 0)), 204);
 }
 
+TEST(Blits, GradientFillVerticalClippedAndAllOrNothing) {
+  Canvas c(2, 5);
+  HRGN left = CreateRectRgn(0, 0, 1, 5);
+  SelectClipRgn(c.dc, left);
+  TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {2, 5, 0, 0, 0xFF00, 0}};
+  GRADIENT_RECT r{0, 1};
+  EXPECT_TRUE(GradientFill(c.dc, v, 2, &r, 1, GRADIENT_FILL_RECT_V));
+  SelectClipRgn(c.dc, nullptr);
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(0, 4), RGB(0, 0, 204));
+  EXPECT_EQ(c.At(1, 4), RGB(255, 255, 255));  // outside the clip
+  // A rectangle naming a missing vertex fails the call before anything is drawn.
+  RECT all{0, 0, 2, 5};
+  FillRect(c.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  GRADIENT_RECT bad[2] = {{0, 1}, {0, 7}};
+  EXPECT_FALSE(GradientFill(c.dc, v, 2, bad, 2, GRADIENT_FILL_RECT_H));
+  EXPECT_EQ(c.At(0, 0), RGB(255, 255, 255));
+  DeleteObject(left);
+}
+
+TEST(Blits, CopiesReadTheSourceAsLastDrawnWithinTheClip) {
+  struct Case {
+    DWORD rop;
+    COLORREF before, source, inside;
+  } cases[] = {
+      {SRCCOPY, RGB(10, 20, 30), RGB(200, 100, 50), RGB(200, 100, 50)},
+      {SRCAND, RGB(0xF0, 0x0F, 0xFF), RGB(0x3C, 0xFF, 0x0F), RGB(0x30, 0x0F, 0x0F)},
+      {SRCPAINT, RGB(0xF0, 0x0F, 0x00), RGB(0x0C, 0x30, 0x0F), RGB(0xFC, 0x3F, 0x0F)},
+  };
+  Canvas src(4, 4), dst(4, 4);
+  HRGN leftHalf = CreateRectRgn(0, 0, 2, 4);
+  RECT all{0, 0, 4, 4};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << k.rop);
+    HBRUSH before = CreateSolidBrush(k.before), source = CreateSolidBrush(k.source);
+    SelectClipRgn(dst.dc, nullptr);
+    FillRect(dst.dc, &all, before);
+    FillRect(src.dc, &all, source);  // the source is still being painted on
+    SelectClipRgn(dst.dc, leftHalf);
+    EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, k.rop));
+    SelectClipRgn(dst.dc, nullptr);
+    EXPECT_EQ(dst.At(1, 2), k.inside);
+    EXPECT_EQ(dst.At(3, 2), k.before);
+    DeleteObject(before);
+    DeleteObject(source);
+  }
+  // Pixels from beyond the source's edge are black.
+  EXPECT_TRUE(BitBlt(dst.dc, 0, 0, 4, 4, src.dc, 2, 0, SRCCOPY));
+  EXPECT_EQ(dst.At(1, 1), RGB(0x0C, 0x30, 0x0F));
+  EXPECT_EQ(dst.At(2, 1), RGB(0, 0, 0));
+  DeleteObject(leftHalf);
+}
+
 TEST(Dibs, SectionBitsAreTheSurfaceBytes) {
   BITMAPINFO bmi{};
   bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -392,6 +445,45 @@ TEST(Dibs, StretchDibitsBottomUpOneBit) {
   EXPECT_EQ(c.At(1, 1), RGB(255, 0, 0));
   EXPECT_EQ(c.At(0, 0), RGB(255, 0, 0));
   EXPECT_EQ(c.At(1, 0), RGB(0, 0, 255));
+}
+
+TEST(Dibs, StretchDibitsShowsOnlyThePictureDrawn) {
+  // 24-bit pictures of one colour, bottom-up, rows padded to four bytes.
+  auto solid = [](int side, COLORREF c) {
+    std::vector<BYTE> bits(static_cast<size_t>(((side * 3 + 3) & ~3) * side));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        BYTE* p = &bits[static_cast<size_t>(y * ((side * 3 + 3) & ~3) + x * 3)];
+        p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+      }
+    return bits;
+  };
+  auto header = [](int side, int depth) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), side, side, 1, static_cast<WORD>(depth), BI_RGB, 0, 0, 0, 0, 0};
+    return info;
+  };
+  Canvas c(4, 4);
+  std::vector<BYTE> red = solid(4, RGB(255, 0, 0)), blue = solid(2, RGB(0, 0, 255));
+  BITMAPINFO big = header(4, 24), small = header(2, 24);
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 4, 4, red.data(), &big, DIB_RGB_COLORS, SRCCOPY), 4);
+  EXPECT_EQ(c.At(3, 3), RGB(255, 0, 0));
+  // A source rectangle reaching past the smaller picture reads black there,
+  // never the earlier picture's pixels.
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 3, 3, 0, 0, 3, 3, blue.data(), &small, DIB_RGB_COLORS, SRCCOPY), 3);
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(0, 1), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 2), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(2, 2), RGB(0, 0, 0));
+  EXPECT_EQ(c.At(3, 3), RGB(255, 0, 0));  // not drawn
+  // Scaled, and a 32-bit picture with its own alpha.
+  EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 4, 0, 0, 2, 2, blue.data(), &small, DIB_RGB_COLORS, SRCCOPY), 4);
+  EXPECT_EQ(c.At(3, 3), RGB(0, 0, 255));
+  const DWORD green = 0xFF00FF00;
+  BITMAPINFO one = header(1, 32);
+  EXPECT_EQ(StretchDIBits(c.dc, 1, 1, 1, 1, 0, 0, 1, 1, &green, &one, DIB_RGB_COLORS, SRCCOPY), 1);
+  EXPECT_EQ(c.At(1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(2, 2), RGB(0, 0, 255));
 }
 
 TEST(Objects, StaleHandlesAreRefused) {

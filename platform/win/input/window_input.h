@@ -71,7 +71,13 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+// The numeric keypad's operator keys.
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DIVIDE = 0x6F;
 constexpr int VK_F1 = 0x70;
+constexpr int VK_NUMLOCK = 0x90;
 
 // Visibility and place. MoveWindow is SetWindowPos (window_pos.h) without a
 // z-order change: WM_MOVE and WM_SIZE come for what changed.

@@ -93,6 +93,18 @@ int VirtualKey(int key) {
   }
 }
 
+// The operator keys of the numeric keypad, which are keys of their own.
+int KeypadKey(const QKeyEvent& event) {
+  if (!(event.modifiers() & Qt::KeypadModifier)) return 0;
+  switch (event.key()) {
+    case Qt::Key_Plus: return VK_ADD;
+    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Asterisk: return VK_MULTIPLY;
+    case Qt::Key_Slash: return VK_DIVIDE;
+    default: return 0;
+  }
+}
+
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   WPARAM keys = 0;
   if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
@@ -283,7 +295,8 @@ class WindowWidget : public QWidget {
 
 void PostKeyMessages(HWND hwnd, const QKeyEvent& event, bool down) {
   if (!IsWindowEnabled(hwnd)) return;
-  const int vk = VirtualKey(event.key());
+  const int keypad = KeypadKey(event);
+  const int vk = keypad ? keypad : VirtualKey(event.key());
   const bool alt = (event.modifiers() & Qt::AltModifier) != 0;
   if (vk != 0) {
     NoteKey(vk, down);

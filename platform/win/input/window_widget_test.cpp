@@ -180,6 +180,19 @@ TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {
   EXPECT_EQ(seen[8].wParam, WPARAM{3});  // Ctrl+C
 }
 
+TEST_F(WindowWidgetTest, TheKeypadsOperatorKeysAreKeysOfTheirOwn) {
+  SetFocus(child_);
+  seen.clear();
+  Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier, QStringLiteral("+"));
+  Key(child_, QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, QStringLiteral("-"));
+  Key(child_, QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));  // the main keyboard's: a character
+  PumpUntilIdle();
+  ASSERT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYDOWN, WM_CHAR, WM_CHAR}));
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_ADD));
+  EXPECT_EQ(seen[2].wParam, static_cast<WPARAM>(VK_SUBTRACT));
+  EXPECT_EQ(seen[4].wParam, static_cast<WPARAM>(u'+'));
+}
+
 TEST_F(WindowWidgetTest, FocusMovesWithKillFocusBeforeSetFocus) {
   EXPECT_EQ(SetFocus(top_), nullptr);
   seen.clear();

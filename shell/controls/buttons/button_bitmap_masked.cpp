@@ -500,7 +500,10 @@ void CButtonBitmapMasked::OnLButtonUp(UINT flags, CPoint point) {
       GetClientRect(&client);
       const bool inside = ::PtInRect(&client, point) != 0;
       if ((toggle || latch || IsMenuButton()) && inside) {
-        if (!(latch && checked && noUncheck)) SetCheck(!checked);
+        if (!(latch && checked && noUncheck))
+          SetCheck(!checked);
+        else if (IsMenuButton())
+          SetCheck(FALSE);  // a menu button never stays down once its menu is done
       }
     }
     Default();

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/drawing/app_colors.h"
 #include "platform/base/time/clock.h"
+#include "platform/fs/test_files.h"
 #include "shell/controls/testing/button_window.h"
 #include "shell/controls/testing/scratch_bitmaps.h"
 
@@ -226,6 +229,45 @@ TEST_F(MaskedButtonTest, SetCheckSendsTheCheckMessageOncePerChange) {
   EXPECT_EQ(button.checkMessages, 4);
 }
 
+// A drop-down menu button as derived classes make one.
+class MenuLikeButton : public CButtonBitmapMasked {
+ protected:
+  bool IsMenuButton() const override { return true; }
+};
+
+TEST_F(MaskedButtonTest, AClickFlipsTogglesLatchesAndMenuButtonsReleasedInside) {
+  struct Case {
+    const char* name;
+    bool toggle, latch, noUncheck, menu, checked;
+    QPoint release;
+    bool after;
+  } cases[] = {
+      {"toggle", true, false, false, false, false, {5, 5}, true},
+      {"toggle released outside", true, false, false, false, false, {50, 50}, false},
+      {"latch", false, true, false, false, true, {5, 5}, false},
+      {"latch that does not uncheck", false, true, true, false, true, {5, 5}, true},
+      {"menu latch that does not uncheck", false, true, true, true, true, {5, 5}, false},
+      {"menu button", false, false, false, true, false, {5, 5}, true},
+      {"plain button", false, false, false, false, false, {5, 5}, false},
+  };
+  controls_test::ParentWindow parent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CButtonBitmapMasked> button =
+        c.menu ? std::make_unique<MenuLikeButton>() : std::make_unique<CButtonBitmapMasked>();
+    ASSERT_TRUE(button->Create(u"", WS_CHILD | WS_VISIBLE, RECT{10, 10, 40, 40}, &parent, 2100));
+    button->SetButtonStyle(1);
+    button->SetImages(&picture_, nullptr, nullptr, nullptr);
+    button->SetToggle(c.toggle);
+    button->SetLatch(c.latch);
+    button->SetNoUncheck(c.noUncheck);
+    button->SetCheck(c.checked);
+    controls_test::SendMouse(button->m_hWnd, Mouse::kPress, QPoint(5, 5));
+    controls_test::SendMouse(button->m_hWnd, Mouse::kRelease, c.release);
+    EXPECT_EQ(button->GetCheck() != 0, c.after);
+  }
+}
+
 // Each frame style, plain, checked and hot, with and without the theme.
 QImage GrabRow() {
   controls_test::ParentWindow parent;
@@ -247,18 +289,25 @@ QImage GrabRow() {
   return controls_test::Grab(parent.m_hWnd);
 }
 
+// The row is kept as a picture in the source tree and must come out the
+// same on every run; QUILLORY_UPDATE_PAINT_REFERENCES writes it anew.
 TEST_F(MaskedButtonTest, ARowOfButtonsInEveryStyleLooksTheSameEachTime) {
+  const bool update = std::getenv("QUILLORY_UPDATE_PAINT_REFERENCES") != nullptr;
   for (bool themed : {false, true}) {
     SCOPED_TRACE(themed);
     SetTheme(themed);
     const QImage first = GrabRow();
     const QImage second = GrabRow();
     EXPECT_EQ(first, second);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("button-row-" + std::to_string(themed) + ".png")).string();
-    EXPECT_TRUE(first.save(QString::fromStdString(path)));
-    EXPECT_EQ(QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32), second);
-    std::filesystem::remove(path);
+    const std::string reference =
+        pl::SourceDir() + "/shell/controls/testdata/button-row" + (themed ? "-themed" : "") + ".png";
+    if (update) {
+      std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+      EXPECT_TRUE(first.save(QString::fromStdString(reference)));
+    }
+    const QImage expected = QImage(QString::fromStdString(reference)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << reference;
+    EXPECT_EQ(expected, first) << "the row differs from " << reference;
     // Styles draw differently: style 1's raised frame is not style 0's face.
     EXPECT_NE(controls_test::PixelOf(first, 4, 4), controls_test::PixelOf(first, 4 + 3 * 17, 4));
   }

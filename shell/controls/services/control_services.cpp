@@ -30,3 +30,11 @@ void RemoveIdleHandler(IdleRegistration registration) {
 HINSTANCE GetResourceLibraryHandle() {
   return Installed().resourceLibrary ? Installed().resourceLibrary() : AfxGetResourceHandle();
 }
+
+CView* FirstEditingViewOfFrame(CWnd* frame) {
+  return frame && Installed().firstEditingView ? Installed().firstEditingView(frame) : nullptr;
+}
+
+HMENU GetConfiguredPopupMenu(const char16_t* name) {
+  return name && Installed().popupMenu ? Installed().popupMenu(name) : nullptr;
+}

@@ -1,0 +1,163 @@
+#include "platform/commctrl/tree_kit_model.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/base/strings/chartype.h"
+
+namespace pl {
+
+int TreeKitModel::Insert(int position, std::u16string text) {
+  if (position < 0 || position > Count()) position = Count();
+  TreeKitItem item;
+  item.texts[0] = std::move(text);
+  items_.insert(items_.begin() + position, std::move(item));
+  if (caret >= position) ++caret;
+  if (firstVisible > position) ++firstVisible;
+  return position;
+}
+
+void TreeKitModel::Delete(int item) {
+  if (item == -1) {
+    items_.clear();
+    caret = -1;
+    firstVisible = 0;
+    return;
+  }
+  if (!Valid(item)) return;
+  const int end = SubtreeEnd(item), removed = end - item;
+  items_.erase(items_.begin() + item, items_.begin() + end);
+  auto follow = [&](int& index) {
+    if (index >= end)
+      index -= removed;
+    else if (index >= item)
+      index = std::min(item, Count() - 1);
+  };
+  follow(caret);
+  follow(firstVisible);
+  firstVisible = std::max(firstVisible, 0);
+}
+
+const std::u16string& TreeKitModel::Text(int item, int column) const {
+  static const std::u16string none;
+  const TreeKitItem& it = At(item);
+  return column >= 0 && column < static_cast<int>(it.texts.size()) ? it.texts[static_cast<size_t>(column)] : none;
+}
+
+void TreeKitModel::SetText(int item, int column, std::u16string text) {
+  TreeKitItem& it = At(item);
+  if (column >= static_cast<int>(it.texts.size())) it.texts.resize(static_cast<size_t>(column) + 1);
+  it.texts[static_cast<size_t>(column)] = std::move(text);
+}
+
+int TreeKitModel::Parent(int item) const {
+  if (!Valid(item)) return -1;
+  const int level = At(item).level;
+  for (int i = item - 1; i >= 0; --i)
+    if (At(i).level < level) return i;
+  return -1;
+}
+
+int TreeKitModel::SubtreeEnd(int item) const {
+  int end = item + 1;
+  while (end < Count() && At(end).level > At(item).level) ++end;
+  return end;
+}
+
+int TreeKitModel::CountBelow(int item, bool allLevels) const {
+  if (!Valid(item)) return 0;
+  const int end = SubtreeEnd(item);
+  if (allLevels) return end - item - 1;
+  int children = 0;
+  for (int i = item + 1; i < end; ++i) children += Parent(i) == item;
+  return children;
+}
+
+int TreeKitModel::FirstChild(int item) const { return Valid(item) && SubtreeEnd(item) > item + 1 ? item + 1 : -1; }
+
+bool TreeKitModel::IsShown(int item) const {
+  if (!Valid(item)) return false;
+  for (int p = Parent(item); p >= 0; p = Parent(p))
+    if (!At(p).expanded) return false;
+  return true;
+}
+
+int TreeKitModel::NextShown(int item) const {
+  for (int i = item + 1; i < Count(); ++i)
+    if (IsShown(i)) return i;
+  return -1;
+}
+
+int TreeKitModel::PreviousShown(int item) const {
+  for (int i = std::min(item, Count()) - 1; i >= 0; --i)
+    if (IsShown(i)) return i;
+  return -1;
+}
+
+int TreeKitModel::LastShown() const { return PreviousShown(Count()); }
+
+void TreeKitModel::SetSelection(int item) {
+  for (TreeKitItem& it : items_) it.selected = false;
+  if (Valid(item)) At(item).selected = true;
+}
+
+int TreeKitModel::Selection() const {
+  for (int i = 0; i < Count(); ++i)
+    if (At(i).selected) return i;
+  return -1;
+}
+
+void TreeKitModel::Select(int item, bool on) {
+  if (item == -1) {
+    for (TreeKitItem& it : items_) it.selected = on;
+  } else if (Valid(item)) {
+    if (on && !multipleSelection) SetSelection(-1);
+    At(item).selected = on;
+  }
+}
+
+std::vector<int> TreeKitModel::SelectedItems() const {
+  std::vector<int> out;
+  for (int i = 0; i < Count(); ++i)
+    if (At(i).selected) out.push_back(i);
+  return out;
+}
+
+void TreeKitModel::SortChildren(int parent, int column, TreeKitCompare compare, HWND tree) {
+  if (!compare || (parent != -1 && !Valid(parent))) return;
+  const int begin = parent == -1 ? 0 : parent + 1;
+  const int end = parent == -1 ? Count() : SubtreeEnd(parent);
+  // The children's subtrees as blocks [first, last).
+  std::vector<std::pair<int, int>> blocks;
+  for (int i = begin; i < end;) {
+    const int last = SubtreeEnd(i);
+    blocks.push_back({i, last});
+    i = last;
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+    return compare(tree, Text(a.first, column).c_str(), Text(b.first, column).c_str(), At(a.first).record,
+                   At(b.first).record) < 0;
+  });
+  std::vector<int> order;  // new position -> old index
+  for (int i = 0; i < begin; ++i) order.push_back(i);
+  for (const auto& [first, last] : blocks)
+    for (int i = first; i < last; ++i) order.push_back(i);
+  for (int i = end; i < Count(); ++i) order.push_back(i);
+  std::vector<TreeKitItem> sorted;
+  sorted.reserve(items_.size());
+  std::vector<int> moved(items_.size());  // old index -> new position
+  for (size_t position = 0; position < order.size(); ++position) {
+    sorted.push_back(std::move(items_[static_cast<size_t>(order[position])]));
+    moved[static_cast<size_t>(order[position])] = static_cast<int>(position);
+  }
+  items_ = std::move(sorted);
+  if (Valid(caret)) caret = moved[static_cast<size_t>(caret)];
+}
+
+int TreeKitModel::Find(int after, int column, const std::u16string& text) const {
+  for (int i = std::max(after + 1, 0); i < Count(); ++i)
+    if (CompareNoCase(std::u16string_view(Text(i, column)), std::u16string_view(text)) == 0) return i;
+  return -1;
+}
+
+}  // namespace pl

@@ -1,0 +1,74 @@
+// The items of a tree control kit window: one list in display order, each
+// item's children the deeper items that follow it. Internal to the controls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/commctrl/tree_kit.h"
+
+namespace pl {
+
+struct TreeKitItem {
+  std::vector<std::u16string> texts{std::u16string()};  // one per column that has been set
+  int level = 0;
+  LPARAM record = 0;
+  int image = -1;
+  bool expanded = false;
+  bool selected = false;
+};
+
+class TreeKitModel {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Valid(int item) const { return item >= 0 && item < Count(); }
+  const TreeKitItem& At(int item) const { return items_[static_cast<size_t>(item)]; }
+  TreeKitItem& At(int item) { return items_[static_cast<size_t>(item)]; }
+
+  // Inserts before position (at the end for -1 or past it); the caret,
+  // the first visible item and the selection keep their items.
+  int Insert(int position, std::u16string text);
+  // Removes the item and its descendants (-1: every item); the caret and
+  // the first visible item move to what stands in their place.
+  void Delete(int item);
+  const std::u16string& Text(int item, int column) const;
+  void SetText(int item, int column, std::u16string text);
+
+  // The nearest item above that is less deep; -1 at the top level.
+  int Parent(int item) const;
+  // Items below item: all its descendants, or only its children.
+  int CountBelow(int item, bool allLevels) const;
+  int FirstChild(int item) const;
+  // Every ancestor expanded.
+  bool IsShown(int item) const;
+  // The next or previous shown item; -1 when none.
+  int NextShown(int item) const;
+  int PreviousShown(int item) const;
+  int LastShown() const;
+
+  bool multipleSelection = false;
+  // Single selection: the item becomes the only selected one (-1: none).
+  void SetSelection(int item);
+  int Selection() const;
+  // item -1: all items.
+  void Select(int item, bool on);
+  std::vector<int> SelectedItems() const;
+
+  // Stable order of the children of parent (-1: the top level), each moved
+  // with its descendants.
+  void SortChildren(int parent, int column, TreeKitCompare compare, HWND tree);
+  // The first item after `after` whose text in the column equals text
+  // without regard to case; -1 when none.
+  int Find(int after, int column, const std::u16string& text) const;
+
+  int caret = -1;
+  int firstVisible = 0;
+
+ private:
+  // The end of item's subtree (the first item after it that is not deeper).
+  int SubtreeEnd(int item) const;
+
+  std::vector<TreeKitItem> items_;
+};
+
+}  // namespace pl

@@ -1,0 +1,213 @@
+#include "platform/commctrl/tree_kit.h"
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "platform/commctrl/control_test_window.h"
+#include "platform/gdi/sys_colors.h"
+
+using control_test::ControlTest;
+
+namespace {
+
+class TreeKitTest : public ControlTest {
+ protected:
+  LRESULT Ask(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageW(tree_, message, wParam, lParam);
+  }
+  int Insert(const char16_t* text, int level, int position = -1) {
+    const int item =
+        static_cast<int>(Ask(kTreeKitInsertItem, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text)));
+    Ask(kTreeKitSetLevel, static_cast<WPARAM>(item), level);
+    return item;
+  }
+  std::u16string Name(int item) {
+    return std::u16string(
+        1, static_cast<char16_t>(u'a' + static_cast<int>(Ask(kTreeKitGetRecord, static_cast<WPARAM>(item)))));
+  }
+  // 0 "fruit" (1 "pear", 2 "apple" (3 "green")), 4 "bread"; records 0.. in order.
+  void Build(DWORD style = 0) {
+    tree_ = Child(kTreeKitClass, style, 200, 160);
+    ASSERT_NE(tree_, nullptr);
+    const struct {
+      const char16_t* text;
+      int level;
+    } items[] = {{u"fruit", 0}, {u"pear", 1}, {u"apple", 1}, {u"green", 2}, {u"bread", 0}};
+    for (const auto& it : items) {
+      const int item = Insert(it.text, it.level);
+      Ask(kTreeKitSetRecord, static_cast<WPARAM>(item), item);
+    }
+  }
+  HWND tree_ = nullptr;
+};
+
+TEST_F(TreeKitTest, LevelsMakeParentsChildrenAndWhatIsShown) {
+  Build();
+  EXPECT_EQ(Ask(kTreeKitGetCount), 5);
+  struct Case {
+    int item, parent, below, children, firstChild;
+  } cases[] = {{0, -1, 3, 2, 1}, {1, 0, 0, 0, -1}, {2, 0, 1, 1, 3}, {3, 2, 0, 0, -1}, {4, -1, 0, 0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(Ask(kTreeKitGetParent, static_cast<WPARAM>(c.item)), c.parent);
+    EXPECT_EQ(Ask(kTreeKitCountBelow, static_cast<WPARAM>(c.item), 1), c.below);
+    EXPECT_EQ(Ask(kTreeKitCountBelow, static_cast<WPARAM>(c.item), 0), c.children);
+    EXPECT_EQ(Ask(kTreeKitGetFirstChild, static_cast<WPARAM>(c.item), 1), c.firstChild);
+  }
+  EXPECT_FALSE(Ask(kTreeKitIsShown, 1));
+  Ask(kTreeKitExpand, 0, 1);
+  EXPECT_TRUE(Ask(kTreeKitIsExpanded, 0));
+  EXPECT_TRUE(Ask(kTreeKitIsShown, 1));
+  EXPECT_FALSE(Ask(kTreeKitIsShown, 3));  // its own parent is closed
+  EXPECT_EQ(Ask(kTreeKitGetLevel, 3), 2);
+  EXPECT_EQ(Ask(kTreeKitGetLevel, 9), -1);
+  // Inserting before the caret keeps the caret on its item.
+  Ask(kTreeKitSetCaret, 4);
+  Insert(u"cheese", 0, 4);
+  EXPECT_EQ(Ask(kTreeKitGetCaret), 5);
+  // Deleting takes the subtree; the caret keeps its item.
+  Ask(kTreeKitDeleteItem, 2);
+  EXPECT_EQ(Ask(kTreeKitGetCount), 4);
+  EXPECT_EQ(Name(3), u"e");  // "bread" follows "pear" and "cheese"
+  EXPECT_EQ(Ask(kTreeKitGetCaret), 3);
+  Ask(kTreeKitDeleteItem, static_cast<WPARAM>(-1));
+  EXPECT_EQ(Ask(kTreeKitGetCount), 0);
+  EXPECT_EQ(Ask(kTreeKitGetCaret), -1);
+}
+
+TEST_F(TreeKitTest, SingleAndMultipleSelection) {
+  for (DWORD style : {DWORD{0}, kTreeKitMultipleSelection}) {
+    SCOPED_TRACE(style);
+    Build(style);
+    Ask(kTreeKitSetSelection, 2);
+    EXPECT_EQ(Ask(kTreeKitGetSelection), 2);
+    Ask(kTreeKitSelect, 4, 1);
+    int items[8] = {};
+    const int n = static_cast<int>(Ask(kTreeKitGetSelectedItems, 8, reinterpret_cast<LPARAM>(items)));
+    if (style) {
+      ASSERT_EQ(n, 2);
+      EXPECT_EQ(items[1], 4);
+    } else {
+      ASSERT_EQ(n, 1);  // a new selection replaces the old
+      EXPECT_EQ(items[0], 4);
+    }
+    EXPECT_EQ(Ask(kTreeKitGetSelectedItems, 1, reinterpret_cast<LPARAM>(items)), 1);  // held to the capacity
+    Ask(kTreeKitSelect, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(Ask(kTreeKitGetSelectedCount), 0);
+    DestroyWindow(tree_);
+  }
+}
+
+int ByText(HWND, const char16_t* a, const char16_t* b, LPARAM, LPARAM) { return std::u16string(a).compare(b); }
+
+TEST_F(TreeKitTest, SortingMovesWholeSubtreesAndFindIgnoresCase) {
+  Build();
+  Ask(kTreeKitSetCaret, 3);  // "green", under "apple"
+  Ask(kTreeKitSortChildren, 0, reinterpret_cast<LPARAM>(&ByText));
+  std::u16string order;
+  for (int i = 0; i < 5; ++i) order += Name(i);
+  EXPECT_EQ(order, u"acdbe");           // fruit, apple, green, pear, bread
+  EXPECT_EQ(Ask(kTreeKitGetCaret), 2);  // the caret went with its item
+  Ask(kTreeKitSortChildren, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&ByText));
+  order.clear();
+  for (int i = 0; i < 5; ++i) order += Name(i);
+  EXPECT_EQ(order, u"eacdb");  // bread before fruit and its subtree
+  EXPECT_EQ(Ask(kTreeKitFindText, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"PEAR")), 4);
+  EXPECT_EQ(Ask(kTreeKitFindText, 4, reinterpret_cast<LPARAM>(u"pear")), -1);  // only after the start
+  // A second column's texts, found once it is current.
+  const int widths[2] = {100, 60};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  EXPECT_EQ(Ask(kTreeKitColumns), 2);
+  EXPECT_EQ(Ask(kTreeKitSetCurrentColumn, 2), -1);
+  EXPECT_EQ(Ask(kTreeKitSetCurrentColumn, 1), 1);
+  Ask(kTreeKitSetText, 0, reinterpret_cast<LPARAM>(u"1 KB"));
+  EXPECT_EQ(Ask(kTreeKitFindText, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"1 kb")), 0);
+}
+
+TEST_F(TreeKitTest, RowsArePaintedFromTheFirstVisibleItemAndFoundByPoint) {
+  Build();
+  Ask(kTreeKitExpand, 0, 1);
+  Ask(kTreeKitSetSelection, 2);  // "apple", the third row
+  PumpUntilIdle();
+  RECT row{};
+  ASSERT_TRUE(Ask(kTreeKitGetRowRect, 2, reinterpret_cast<LPARAM>(&row)));
+  EXPECT_EQ(row.top, 2 * (row.bottom - row.top));
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, row.top + 1)), 2);
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 150)), -1);  // below the last row
+  const QImage shown = pl::WidgetOf(tree_)->grab().toImage();
+  const QRgb highlight = shown.pixel(row.right - 4, row.top + 2);
+  const COLORREF expected = GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_EQ(qRed(highlight), GetRValue(expected));
+  EXPECT_EQ(qBlue(highlight), GetBValue(expected));
+  // Colours of the owner's choosing.
+  TreeKitColors colors{};
+  ASSERT_TRUE(Ask(kTreeKitGetColors, 0, reinterpret_cast<LPARAM>(&colors)));
+  EXPECT_EQ(colors.window, GetSysColor(COLOR_WINDOW));
+  colors.selection = RGB(10, 200, 30);
+  Ask(kTreeKitSetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  PumpUntilIdle();
+  const QRgb chosen = pl::WidgetOf(tree_)->grab().toImage().pixel(row.right - 4, row.top + 2);
+  EXPECT_EQ(qGreen(chosen), 200);
+  // Scrolled: the first visible item is the first row.
+  Ask(kTreeKitSetFirstVisible, 2);
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 1)), 2);
+  Ask(kTreeKitMakeVisible, 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 0);
+  Ask(kTreeKitSetScroll, 1);
+  EXPECT_EQ(Ask(kTreeKitGetScroll), 1);
+}
+
+TEST_F(TreeKitTest, ClicksSelectAndArrowsMoveAmongShownItems) {
+  Build();
+  SetFocus(tree_);
+  control_test::ControlTest::Click(pl::WidgetOf(tree_), QPoint(60, 16 + 4));  // the second row: "bread"
+  PumpUntilIdle();
+  EXPECT_EQ(Ask(kTreeKitGetSelection), 4);
+  EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 0);
+  struct Step {
+    int key;
+    int selection;
+    bool fruitOpen;
+  } steps[] = {
+      {VK_UP, 0, false},  {VK_RIGHT, 0, true}, {VK_RIGHT, 1, true}, {VK_DOWN, 2, true},
+      {VK_LEFT, 0, true}, {VK_LEFT, 0, false}, {VK_END, 4, false},  {VK_HOME, 0, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    SendMessageW(tree_, WM_KEYDOWN, static_cast<WPARAM>(s.key), 1);
+    EXPECT_EQ(Ask(kTreeKitGetSelection), s.selection);
+    EXPECT_EQ(Ask(kTreeKitGetCaret), s.selection);
+    EXPECT_EQ(Ask(kTreeKitIsExpanded, 0) != 0, s.fruitOpen);
+  }
+}
+
+TEST_F(TreeKitTest, AClickTellsTheParentInOrderAndCellsFollowTheColumns) {
+  Build();
+  const int widths[2] = {100, 60};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  TreeKitColumn editable{100, 0x1000, kTreeKitColumnEditable, 0};
+  Ask(kTreeKitSetColumn, 0, reinterpret_cast<LPARAM>(&editable));
+  TreeKitColumn read{};
+  ASSERT_TRUE(Ask(kTreeKitGetColumn, 0, reinterpret_cast<LPARAM>(&read)));
+  EXPECT_EQ(read.flags, kTreeKitColumnEditable);
+  EXPECT_EQ(read.editorStyle, 0x1000u);
+  RECT cell{1, 0, 0, 0};  // column 1 of item 4 ("bread", the second row)
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 4, reinterpret_cast<LPARAM>(&cell)));
+  EXPECT_EQ(cell.left, 100);
+  EXPECT_EQ(cell.right, 160);
+  EXPECT_EQ(cell.top, 16);
+  std::vector<WORD> codes;
+  control_test::Answer() = [&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_COMMAND) codes.push_back(HIWORD(wParam));
+    return 0;
+  };
+  control_test::ControlTest::Click(pl::WidgetOf(tree_), QPoint(130, 20));  // gives the tree the focus too
+  PumpUntilIdle();
+  EXPECT_EQ(codes, (std::vector<WORD>{kTreeKitSelectionChanged, kTreeKitSelectionDone, kTreeKitButtonDown,
+                                      kTreeKitButtonUp, kTreeKitFocusClick}));
+  EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 1);
+  EXPECT_EQ(Ask(kTreeKitGetSelection), 4);
+}
+
+}  // namespace
