@@ -16,8 +16,13 @@ int CDC32::NextSerial() { return ++serialCounter; }
 void CDC32::SetLinkAllText(int on) { linkAllText = on; }
 int CDC32::GetLinkAllText() { return linkAllText; }
 
-CDC32::CDC32() : textStyle_(std::make_unique<ViewTextStyle>()), serial_(NextSerial()) {}
+CDC32::CDC32() : serial_(NextSerial()) {}
 CDC32::~CDC32() = default;
+
+ViewTextStyle& CDC32::StyleSlot() const {
+  if (!textStyle_) textStyle_ = std::make_unique<ViewTextStyle>();
+  return *textStyle_;
+}
 
 int CDC32::Clamp(long long v) { return static_cast<int>(std::clamp<long long>(v, -32767, 32767)); }
 
@@ -191,7 +196,7 @@ bool CDC32::UsesFontLinking(LPCTSTR text, int count, int charset) const {
   if (!text) return false;
   // Characters are looked at up to the terminating zero.
   bool wide = HasWideCharacter(text, count);
-  bool needs = charset == DEFAULT_CHARSET || (charset != textStyle_->charset && wide);
+  bool needs = charset == DEFAULT_CHARSET || (charset != StyleSlot().charset && wide);
   return needs && (linkAllText || wide);
 }
 

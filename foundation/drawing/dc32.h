@@ -66,10 +66,10 @@ class CDC32 : public CDC {
   bool UsesFontLinking(LPCTSTR text, int count, int charset) const;
 
   // Text-style bookkeeping.
-  BOOL StyleEquals(const ViewTextStyle& style) const { return textStyle_->Equals(style); }
-  void RememberStyle(const ViewTextStyle& style) { textStyle_->CopyFrom(style); }
-  void ResetStyle() { textStyle_ = std::make_unique<ViewTextStyle>(); }
-  const ViewTextStyle& RememberedStyle() const { return *textStyle_; }
+  BOOL StyleEquals(const ViewTextStyle& style) const { return StyleSlot().Equals(style); }
+  void RememberStyle(const ViewTextStyle& style) { StyleSlot().CopyFrom(style); }
+  void ResetStyle() { textStyle_.reset(); }
+  const ViewTextStyle& RememberedStyle() const { return StyleSlot(); }
   int GetSerial() const { return serial_; }
 
   // The framework's slots, overridden.
@@ -102,7 +102,10 @@ class CDC32 : public CDC {
   static int NextSerial();
   POINT Device(int x, int y) const;
 
-  std::unique_ptr<ViewTextStyle> textStyle_;
+  // Made on first use: a DC borrowed to draw one picture never styles text,
+  // and button paints must not allocate.
+  ViewTextStyle& StyleSlot() const;
+  mutable std::unique_ptr<ViewTextStyle> textStyle_;
   POINT origin_{0, 0};
   RECT logicalClip_{0, 0, 0, 0};  // never set
   int serial_;

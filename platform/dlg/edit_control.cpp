@@ -298,14 +298,6 @@ class EditControl : public Control {
         if (auto* plain = Plain()) plain->document()->clearUndoRedoStacks();
         result = 0;
         return true;
-      case WM_COPY:
-        if (auto* line = Line()) {
-          line->copy();
-        } else {
-          Plain()->copy();
-        }
-        result = 0;
-        return true;
       case EM_SCROLLCARET:
         if (auto* plain = Plain()) plain->ensureCursorVisible();
         result = TRUE;
