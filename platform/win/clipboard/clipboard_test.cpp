@@ -176,8 +176,10 @@ TEST_F(ClipboardTest, XClipboardIsReadByASecondProcess) {
   testkit::XvfbSession server;
   ASSERT_TRUE(server.Started());
   const std::string self = testkit::SelfPath();
+  // Named per run: copies of this test in other checkouts may run at once.
+  const std::string tag = std::to_string(getpid());
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir());
-  const std::filesystem::path writerOut = dir / "clip-writer", readerOut = dir / "clip-reader";
+  const std::filesystem::path writerOut = dir / ("clip-writer-" + tag), readerOut = dir / ("clip-reader-" + tag);
   std::filesystem::remove(writerOut);
   std::filesystem::remove(readerOut);
   const std::vector<std::string> common = server.Environment();
