@@ -11,6 +11,7 @@
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
 #include "platform/net/verir/channel_test_support.h"
+#include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_channel.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
@@ -310,6 +311,37 @@ TEST(SiteChannel, AnSshKeyIsTrustedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(recorded.find(server.hostKeyHash()) != std::string::npos, step.trust);
   }
   SetHostKeyAsker(nullptr);
+}
+
+TEST(SiteChannel, ARejectedWebDavLoginTriesDigestOnceAndKeepsWhatWorked) {
+  QVVerIR::testing::DavTestServer server;
+  struct Case {
+    const char* password;
+    const char* stored;
+    bool connects;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {QVVerIR::testing::DavTestServer::kPassword, "", true, "Digest"},
+      {"wrong", "", false, "Basic"},
+      {QVVerIR::testing::DavTestServer::kPassword, "Digest", true, "Digest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.password) + " " + c.stored);
+    CRemoteAccess access;
+    access.m_AccessType = kAccessWebDAV;
+    URI address(server.address("/digest/", c.password));
+    access.m_User = CString(pl::FromUtf8(address.GetUser()));
+    access.m_Password = CString(pl::FromUtf8(address.GetPassword()));
+    address.SetUser("");
+    address.SetPassword("");
+    access.m_Host = CString(pl::FromUtf8(address.ToString()));
+    access.m_DAVAuthenticationType = CString(pl::FromUtf8(c.stored));
+    const VerIRException failure = QVVerIR::testing::Failure([&] { access.GetChannel(false); });
+    EXPECT_EQ(failure.code(), c.connects ? QVVerIR::kNetOk : QVVerIR::kNetLoginFailed);
+    EXPECT_EQ(access.HasChannel(), c.connects);
+    EXPECT_EQ(pl::ToUtf8(access.m_DAVAuthenticationType), c.kept);
+  }
 }
 
 }  // namespace
