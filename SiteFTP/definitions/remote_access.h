@@ -75,6 +75,10 @@ class CRemoteAccess {
   // Either may raise the library's failure.
   QVVerIR::NetChannel* GetLocalChannel(const CString& localRoot);
   QVVerIR::NetChannel* GetChannel(bool reconnect);
+  // The site's channel as it is, or a new one told the settings' options
+  // but not connected, for a caller that connects it itself; null without
+  // a kind.
+  QVVerIR::NetChannel* GetIdleChannel();
   // Closing the remote channel (when open; a dead server is given 3
   // seconds) forgets the start folder and takes the server for
   // case-sensitive again until probed.

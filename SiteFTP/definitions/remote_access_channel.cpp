@@ -188,6 +188,20 @@ NetChannel* CRemoteAccess::GetChannel(bool reconnect) {
   return m_pChannel.get();
 }
 
+NetChannel* CRemoteAccess::GetIdleChannel() {
+  if (m_pChannel) return m_pChannel.get();
+  std::string kind;
+  CString connectionURL, rootURL;
+  NetOptions options;
+  GetChannelParameters(kind, connectionURL, rootURL, &options);
+  if (kind.empty()) return nullptr;
+  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
+  if (!channel) return nullptr;
+  channel->setOptions(options);
+  m_pChannel = std::move(channel);
+  return m_pChannel.get();
+}
+
 void CRemoteAccess::Disconnect() {
   if (m_pChannel) {
     try {
