@@ -1,5 +1,7 @@
 #include "SiteFTP/definitions/host_key_question.h"
 
+#include "SiteFTP/definitions/ssh_key_change_dialog.h"
+
 namespace {
 
 HostKeyAsker hostKeyAsker = nullptr;
@@ -8,4 +10,6 @@ HostKeyAsker hostKeyAsker = nullptr;
 
 void SetHostKeyAsker(HostKeyAsker asker) { hostKeyAsker = asker; }
 
-bool AskToTrustHostKey(const HostKeyQuestion& question) { return hostKeyAsker && hostKeyAsker(question); }
+bool AskToTrustHostKey(const HostKeyQuestion& question) {
+  return hostKeyAsker ? hostKeyAsker(question) : SSHKeyChangeDialog::Ask(question);
+}

@@ -1,6 +1,6 @@
 // Whether the user trusts an SSH server's key: asked when a server shows a
 // key the program has not recorded for it, or one other than recorded. The
-// key dialog installs the question; without it no key is trusted.
+// program asks with the key dialog; tests answer in its place.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -15,6 +15,6 @@ struct HostKeyQuestion {
 };
 
 using HostKeyAsker = bool (*)(const HostKeyQuestion& question);
+// Null goes back to the key dialog.
 void SetHostKeyAsker(HostKeyAsker asker);
-// False without an installed question.
 bool AskToTrustHostKey(const HostKeyQuestion& question);

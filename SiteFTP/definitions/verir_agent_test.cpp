@@ -12,11 +12,14 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
+#include "SiteFTP/definitions/ssh_key_change_dialog.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
@@ -290,6 +293,71 @@ TEST_F(FtpAgent, ListingsSeparateLocksAndLinksAndChangingToTheSameFolderSendsNot
   ASSERT_EQ(agent.ReadListing(one, locks, &site, CString(u"/docs/page.LCK")), 0);
   EXPECT_TRUE(one.empty());
   ASSERT_EQ(locks.size(), 1u);
+}
+
+TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
+  gdi::EnsureGuiApplication();
+  pl::InstallStringResourceLoader();
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(pl::LoadResourceLibrary((pl::GetConfigurationFolderPath() + u"CZResources.dll").c_str()));
+  QVVerIR::testing::SshTestServer server;
+  pl::ScratchFolder keys("ql-agent-keys");
+  const std::string knownHosts = keys.path() + "/known_hosts";
+  CSiteInfo site;
+  site.m_SiteName = u"Shop";
+  CRemoteAccess& access = site.m_RemoteAccess;
+  access.m_AccessType = kAccessFTP;
+  access.m_UseSFTP = true;
+  access.m_ChannelOptions = {{"known_hosts_file", knownHosts}, {"ssh_private_key", server.clientKey()}};
+  const CString host = Wide("127.0.0.1:" + std::to_string(server.port()));
+  struct Shown {
+    int count = 0;
+    std::u16string host;
+    std::u16string hash;
+  };
+  static Shown shown;
+  static int button = IDOK;
+  pl::SetDialogAutomation([](HWND dialog) {
+    ++shown.count;
+    char16_t text[256];
+    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHostId, text, 256);
+    shown.host = text;
+    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHashId, text, 256);
+    shown.hash = text;
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+  });
+  CVerIRAgent agent;
+  const CString user = Wide(server.user());
+  struct Step {
+    bool swapKey;
+    int button;
+    int result;
+    int dialogs;
+  };
+  const Step steps[] = {
+      {false, IDOK, 0, 1},        // the first key: asked, trusted, kept
+      {false, IDCANCEL, 0, 0},    // known now: nothing asked
+      {true, IDCANCEL, 904, 1},   // a changed key refused
+      {false, IDOK, 0, 1},        // and trusted
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(&step - steps);
+    agent.Disconnect(&site);
+    site.DisconnectChannel();
+    if (step.swapKey) server.swapHostKey();
+    shown = Shown();
+    button = step.button;
+    EXPECT_EQ(agent.Connect(host, user, CString(), &site), step.result) << pl::ToUtf8(agent.GetLastErrorText());
+    EXPECT_EQ(shown.count, step.dialogs);
+    if (step.dialogs) {
+      EXPECT_EQ(shown.host, u"127.0.0.1");
+      EXPECT_EQ(pl::ToUtf8(CString(shown.hash.c_str())), server.hostKeyHash());
+    }
+  }
+  EXPECT_NE(pl::ScratchFolder::Read(knownHosts).find(server.hostKeyHash()), std::string::npos);
+  agent.Disconnect(&site);
+  pl::SetDialogAutomation(nullptr);
+  AfxSetResourceHandle(previous);
 }
 
 TEST(AgentHelpers, SortingIgnoresCase) {
