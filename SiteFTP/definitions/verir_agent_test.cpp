@@ -15,6 +15,7 @@
 #include "SiteFTP/definitions/ssh_key_change_dialog.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/ftp_test_server.h"
@@ -293,6 +294,32 @@ TEST_F(FtpAgent, ListingsSeparateLocksAndLinksAndChangingToTheSameFolderSendsNot
   ASSERT_EQ(agent.ReadListing(one, locks, &site, CString(u"/docs/page.LCK")), 0);
   EXPECT_TRUE(one.empty());
   ASSERT_EQ(locks.size(), 1u);
+}
+
+TEST(StalledServer, AnOperationWithoutAnswerForTheTimeOutFailsAsAGoneServer) {
+  QVVerIR::testing::FtpServerOptions options;
+  options.stall = "LIST";
+  FtpTestServer server(options);
+  CSiteInfo site;
+  site.m_SiteName = u"Shop";
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
+  const CString host = Wide("127.0.0.1:" + std::to_string(server.port()));
+  CVerIRAgent agent;
+  ASSERT_EQ(agent.Connect(host, Wide(FtpTestServer::kUser), Wide(FtpTestServer::kPassword), &site), 0);
+  static CSiteInfo* lost = nullptr;
+  SetConnectionLostHandler([](CSiteInfo* gone) { lost = gone; });
+  std::vector<ListingEntry> entries;
+  std::vector<LockEntry> locks;
+  {
+    // The minute of silence passes in virtual time.
+    pl::VirtualClock clock;
+    EXPECT_EQ(agent.ReadListing(entries, locks, &site), 421);
+  }
+  EXPECT_EQ(agent.GetLastErrorText(), CString(LookupLocalizedString(u"site/verir/errors/service unavailable")));
+  EXPECT_EQ(lost, &site);
+  EXPECT_FALSE(agent.m_Busy);
+  SetConnectionLostHandler(nullptr);
+  agent.Disconnect(&site);
 }
 
 TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
