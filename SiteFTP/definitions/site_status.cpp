@@ -23,6 +23,7 @@ NoStatusDialog noDialog;
 CSiteStatusDialog* statusDialog = &noDialog;
 CFTPLog* ftpLog = nullptr;
 ConnectionLostHandler connectionLost = nullptr;
+SiteWindowNotices windowNotices;
 
 }  // namespace
 
@@ -48,4 +49,14 @@ void SetConnectionLostHandler(ConnectionLostHandler handler) { connectionLost = 
 
 void OnConnectionLost(CSiteInfo* site) {
   if (connectionLost) connectionLost(site);
+}
+
+void SetSiteWindowNotices(const SiteWindowNotices& notices) { windowNotices = notices; }
+
+void MarkSiteOperation(CSiteInfo* site, bool on) {
+  if (windowNotices.setOperationInProgress) windowNotices.setOperationInProgress(site, on);
+}
+
+void UpdateSiteWindow(CSiteInfo* site) {
+  if (windowNotices.update) windowNotices.update(site);
 }

@@ -52,6 +52,15 @@ void AppendToFTPLog(const CString& text);
 // operations that start a transfer.
 extern int g_TransferCancelled;
 
+// The site window's mark of a running operation, and its refresh.
+struct SiteWindowNotices {
+  void (*setOperationInProgress)(CSiteInfo* site, bool on) = nullptr;
+  void (*update)(CSiteInfo* site) = nullptr;
+};
+void SetSiteWindowNotices(const SiteWindowNotices& notices);
+void MarkSiteOperation(CSiteInfo* site, bool on);
+void UpdateSiteWindow(CSiteInfo* site);
+
 // What the transfer code does once a site's server stopped answering.
 using ConnectionLostHandler = void (*)(CSiteInfo* site);
 void SetConnectionLostHandler(ConnectionLostHandler handler);

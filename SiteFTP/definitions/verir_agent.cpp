@@ -125,6 +125,8 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
   dialog.SetFileName(connecting);
   dialog.ShowIfDue();
   m_Busy = true;
+  MarkSiteOperation(site, true);
+  UpdateSiteWindow(site);
   Disconnect(site);
   m_Busy = true;
   CRemoteAccess& access = site->m_RemoteAccess;
@@ -155,6 +157,7 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
   }
   auto fail = [&](int number) {
     m_Busy = false;
+    MarkSiteOperation(site, false);
     dialog.EndOperation();
     return number;
   };
@@ -197,7 +200,9 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
       channel->setOptions({{"accept_hostkey_hash", failure.detail()}});
     }
   }
+  UpdateSiteWindow(site);
   m_Connected = true;
+  MarkSiteOperation(site, false);
   m_Busy = false;
   GetCurrentFolder(m_HomeFolder, site);
   dialog.EndOperation();

@@ -12,6 +12,7 @@
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/ftp_channel.h"

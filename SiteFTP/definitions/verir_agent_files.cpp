@@ -328,6 +328,7 @@ int CVerIRAgent::SetPermissions(const CString& path, int mode, CSiteInfo* site) 
 
 int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
                              const CString& name) {
+  UpdateSiteWindow(site);
   entries.clear();
   locks.clear();
   if (!name.IsEmpty() && EndsWithNoCase(name, u"LCK")) {
@@ -382,6 +383,7 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
 
 bool CVerIRAgent::ListFolder(const CString& folder, std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks,
                              CSiteInfo* site) {
+  UpdateSiteWindow(site);
   if (!IsConnectedTo(m_ConnectedHost, site) || ChangeFolder(folder, site) != 0) return false;
   return ReadListing(entries, locks, site) == 0;
 }

@@ -127,6 +127,17 @@ TEST_F(FtpAgent, ConnectsToTheHostTextsPortAndKnowsItsHome) {
   EXPECT_FALSE(agent.IsConnectedTo(Host(), &site)) << "another host text is another connection";
   EXPECT_FALSE(agent.m_Connected);
 
+  // The site window shows the connect running, and the server's names
+  // prove case-sensitive.
+  static std::vector<std::string> marks;
+  SetSiteWindowNotices({[](CSiteInfo*, bool on) { marks.push_back(on ? "on" : "off"); },
+                        [](CSiteInfo*) { marks.push_back("update"); }});
+  ASSERT_EQ(agent.ConnectAndTestCase(Host(), site.m_RemoteAccess.m_User, site.m_RemoteAccess.m_Password, &site), 0);
+  EXPECT_EQ(marks, (std::vector<std::string>{"on", "update", "update", "off"}));
+  EXPECT_TRUE(agent.m_CaseSensitiveServer);
+  EXPECT_FALSE(fs::exists(server.root() + "/QV_CASETEST4291"));
+  SetSiteWindowNotices({});
+
   CString address;
   agent.BuildSiteURI(address, true, CString(u"files.test"), CString(), CString(), 2121, &site);
   EXPECT_EQ(address, Wide("ftp://user@files.test:2121/"));
