@@ -398,6 +398,62 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
   AfxSetResourceHandle(previous);
 }
 
+TEST(SftpAgent, FilesAndListingsWorkOverSftpToo) {
+  QVVerIR::testing::SshTestServer server;
+  pl::ScratchFolder keys("ql-agent-keys");
+  pl::ScratchFolder local("ql-agent-local");
+  const std::string www = server.root() + "/www";
+  fs::create_directories(www + "/sub");
+  std::ofstream(www + "/page.htm") << "page";
+  std::ofstream(www + "/page.LCK") << "ann";
+  CSiteInfo site;
+  site.m_SiteName = u"Shop";
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
+  site.m_RemoteAccess.m_UseSFTP = true;
+  site.m_RemoteAccess.m_ChannelOptions = {{"known_hosts_file", keys.path() + "/known_hosts"},
+                                          {"ssh_private_key", server.clientKey()},
+                                          {"accept_hostkey_hash", server.hostKeyHash()}};
+  CVerIRAgent agent;
+  const CString host = Wide("127.0.0.1:" + std::to_string(server.port()));
+  ASSERT_EQ(agent.Connect(host, Wide(server.user()), CString(), &site), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  const CString folder = Wide(www);
+  std::vector<ListingEntry> entries;
+  std::vector<LockEntry> locks;
+  ASSERT_TRUE(agent.ListFolder(folder, entries, locks, &site));
+  EXPECT_EQ(entries.size(), 2u);
+  ASSERT_EQ(locks.size(), 1u);
+  EXPECT_EQ(locks[0].name, CString(u"page.LCK"));
+
+  const CString got(pl::FromNative(local.path() + "/page.htm"));
+  EXPECT_EQ(agent.GetFile(folder + u"/page.htm", got, 4, &site), 0);
+  EXPECT_EQ(pl::ScratchFolder::Read(local.path() + "/page.htm"), "page");
+  EXPECT_NE(agent.GetFile(folder + u"/gone.htm", got, 4, &site), 0);
+  EXPECT_EQ(pl::ScratchFolder::Read(local.path() + "/page.htm"), "page") << "a failed get keeps the old copy";
+  std::ofstream(local.path() + "/up.htm") << "up";
+  EXPECT_EQ(agent.PutFile(CString(pl::FromNative(local.path() + "/up.htm")), folder + u"/up.htm", 1, &site), 0);
+  EXPECT_EQ(pl::ScratchFolder::Read(www + "/up.htm"), "up");
+  EXPECT_EQ(agent.DeleteFile(folder + u"/up.htm", &site), 0);
+  EXPECT_FALSE(fs::exists(www + "/up.htm"));
+  int offset = 0;
+  EXPECT_FALSE(agent.GetServerTimeOffset(offset, &site));
+  agent.Disconnect(&site);
+}
+
+TEST(AgentHelpers, KeptListingsAreFoundByTheFolderResolvedFromHome) {
+  CVerIRAgent agent;
+  agent.m_HomeFolder = u"/home/ann";
+  ListingEntry page;
+  page.name = u"page.htm";
+  agent.KeepListing(CString(u"/home/ann/docs/"), {page});
+  EXPECT_TRUE(agent.SelectCachedListing(CString(u"docs")));
+  ASSERT_EQ(agent.SelectedListing().size(), 1u);
+  EXPECT_EQ(agent.SelectedListing()[0].name, CString(u"page.htm"));
+  EXPECT_FALSE(agent.SelectCachedListing(CString(u"/docs")));
+  agent.MarkFolderMissing(CString(u"~/gone"));
+  EXPECT_TRUE(agent.SelectCachedListing(CString(u"~/gone/")));
+  EXPECT_TRUE(agent.SelectedListing().empty());
+}
+
 TEST(AgentHelpers, SortingIgnoresCase) {
   struct Case {
     std::vector<CString> names;
