@@ -50,4 +50,3 @@ void RunChannelOperation(Start start) {
   start(callback);
   kind.wait(callback);
 }
-

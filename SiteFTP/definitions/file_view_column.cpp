@@ -24,8 +24,7 @@ bool IsNumberedText(const CString& text, int id) { return !text.IsEmpty() && tex
 
 }  // namespace
 
-FileViewColumn::FileViewColumn(const CString& columnName, const CString& columnKey)
-    : name(columnName), key(columnKey) {
+FileViewColumn::FileViewColumn(const CString& columnName, const CString& columnKey) : name(columnName), key(columnKey) {
   if (key.IsEmpty() && !name.IsEmpty()) {
     const CString language = NeighbourInterfaceLanguage();
     if (language != u"enu") name = FromStoredName(name, language);

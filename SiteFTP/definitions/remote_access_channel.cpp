@@ -10,8 +10,8 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
-#include "platform/net/verir/verir_utils.h"
 #include "platform/net/verir/net_channel_factory.h"
+#include "platform/net/verir/verir_utils.h"
 
 using QVVerIR::NetChannel;
 using QVVerIR::NetOptions;
@@ -151,8 +151,7 @@ NetChannel* CRemoteAccess::ConnectChannel(int attempt) {
       SetOption(channel, "OpTOut", timeOut);
     }
     std::vector<QVVerIR::NetDirEntry> entries;
-    RunChannelOperation(
-        [&](QVVerIR::NetCallback* callback) { channel->listFolder(URI("."), entries, 1, callback); });
+    RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->listFolder(URI("."), entries, 1, callback); });
     std::set<std::string> names;
     for (const QVVerIR::NetDirEntry& entry : entries) names.insert(entry.name);
     for (const QVVerIR::NetDirEntry& entry : entries) {
@@ -224,8 +223,7 @@ NetChannel* CRemoteAccess::GetLocalChannel(const CString& localRoot) {
   if (native.back() != '/') native += '/';
   ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
   if (!channel) return nullptr;
-  RunChannelOperation(
-      [&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
+  RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
   m_pLocalChannel = std::move(channel);
   return m_pLocalChannel.get();
 }

@@ -11,13 +11,13 @@
 #include "SiteFTP/definitions/probed_channel_test_support.h"
 #include "SiteFTP/definitions/remote_access.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/channel_test_support.h"
 #include "platform/net/verir/dav_test_server.h"
 #include "platform/net/verir/ftp_channel.h"
 #include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/net/verir/ssh_test_server.h"
-#include "platform/fs/scratch_folder.h"
 
 namespace {
 
@@ -53,7 +53,9 @@ TEST(SiteChannel, EachKindIsToldItsOwnOptions) {
     const char* connection;
   };
   const Case cases[] = {
-      {kAccessFTP, false, "NetIOFTP",
+      {kAccessFTP,
+       false,
+       "NetIOFTP",
        {{"IsPASV", "true"},
         {"FastFileExists", "yes"},
         {"RenameStyle", "style1"},

@@ -73,8 +73,7 @@ class RecordingStore : public MessageStore {
     return std::make_unique<QVMessagingIO>();
   }
   std::unique_ptr<QVMessageManagerFileBased> CreateManager(const CString& messagingFolder,
-                                                           const CString& metaDataFolder,
-                                                           const CString& messagingText,
+                                                           const CString& metaDataFolder, const CString& messagingText,
                                                            bool defaultPermissions) override {
     journal_.lines.push_back("manager " + Utf8(messagingFolder) + " " + Utf8(metaDataFolder) + " " +
                              Utf8(messagingText) + (defaultPermissions ? " default" : ""));
@@ -168,7 +167,8 @@ TEST_F(SiteMessaging, SitesWithoutSettingsOrUsersOrWhileOfflineGetNoMessageStore
   const Case cases[] = {
       {"no address", [](CSiteInfo& s, RecordingStore&, SettingsFiles&) { s.m_EmailAddress.Empty(); }, false, true},
       {"no role", [](CSiteInfo& s, RecordingStore&, SettingsFiles&) { s.m_GroupName.Empty(); }, false, true},
-      {"no local folder", [](CSiteInfo& s, RecordingStore&, SettingsFiles&) { s.m_LocalDirectory.Empty(); }, false, false},
+      {"no local folder", [](CSiteInfo& s, RecordingStore&, SettingsFiles&) { s.m_LocalDirectory.Empty(); }, false,
+       false},
       {"switched off", [](CSiteInfo& s, RecordingStore&, SettingsFiles&) { s.m_ConnectionState = 1; }, false, false},
       {"offline", [](CSiteInfo&, RecordingStore&, SettingsFiles&) { SetWorkingOnline(false); }, false, false},
       {"store fails", [](CSiteInfo&, RecordingStore& st, SettingsFiles&) { st.failIO = true; }, false, false},

@@ -227,7 +227,8 @@ TEST_F(OperationWait, SilenceUntilTheTimeOutAndCancellingEndAsTheirOwnFailures) 
     EXPECT_TRUE(cancel.text.IsEmpty());
   }
   EXPECT_EQ(g_TransferCancelled, 1);
-  EXPECT_EQ(dialog.shown.back(), Text(u"site/status/cancelling title") + " | " + Text(u"site/status/cancelling message"));
+  EXPECT_EQ(dialog.shown.back(),
+            Text(u"site/status/cancelling title") + " | " + Text(u"site/status/cancelling message"));
   EXPECT_EQ(dialog.messages, 0);
 }
 

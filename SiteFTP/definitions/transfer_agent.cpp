@@ -21,4 +21,6 @@ void CTransferAgent::KeepListing(const CString& folder, const std::vector<Listin
 
 void SetListedFileLookup(ListedFileLookup lookup) { listedFileLookup = lookup; }
 
-int LookUpListedFile(const CString& path, CSiteInfo* site) { return listedFileLookup ? listedFileLookup(path, site) : 0; }
+int LookUpListedFile(const CString& path, CSiteInfo* site) {
+  return listedFileLookup ? listedFileLookup(path, site) : 0;
+}

@@ -94,8 +94,8 @@ int CVerIRAgent::Run(CSiteInfo* site, bool reportLost, const Operation& start) {
   return 0;
 }
 
-URI CVerIRAgent::SiteAddress(bool withCredentials, const CString& host, const CString& user,
-                             const CString& password, int port, const CSiteInfo* site) const {
+URI CVerIRAgent::SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,
+                             int port, const CSiteInfo* site) const {
   const CRemoteAccess& access = site->m_RemoteAccess;
   const std::string authority = URI::Escape(pl::ToUtf8(host.IsEmpty() ? access.m_Host : host), "");
   URI address(std::string(access.m_UseSFTP ? "sftp" : "ftp") + "://" + authority +
@@ -191,8 +191,9 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
       AppendToFTPLog(callback.GetTranscript());
       break;
     } catch (const VerIRException& failure) {
-      const bool keyProblem = access.m_UseSFTP && failure.code() == QVVerIR::kNetLoginFailed &&
-                              (failure.message() == "SSH hostkey mismatch" || failure.message() == "SSH hostkey unknown");
+      const bool keyProblem =
+          access.m_UseSFTP && failure.code() == QVVerIR::kNetLoginFailed &&
+          (failure.message() == "SSH hostkey mismatch" || failure.message() == "SSH hostkey unknown");
       const HostKeyQuestion question{site->m_SiteName, host, CString(pl::FromUtf8(failure.detail())),
                                      failure.message() == "SSH hostkey mismatch"};
       if (attempt + 1 == kConnectAttempts || !keyProblem || !AskToTrustHostKey(question))

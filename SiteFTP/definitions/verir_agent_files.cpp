@@ -43,7 +43,8 @@ bool EndsWithNoCase(const CString& text, const char16_t* tail) {
 
 // A name no listing may hand on to a local path.
 bool IsUnsafeListedName(const std::string& name) {
-  return name.empty() || name == "." || name == ".." || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos;
+  return name.empty() || name == "." || name == ".." ||
+         name.find_first_of(std::string("/\\\0", 3)) != std::string::npos;
 }
 
 void SetTimeParts(ListingEntry& entry, int64_t modified, bool localTime) {
@@ -138,8 +139,8 @@ void CVerIRAgent::MarkFolderMissing(const CString& folder) {
   CTransferAgent::MarkFolderMissing(absolute);
 }
 
-int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size,
-                          int transferType, CSiteInfo* site) {
+int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
+                          CSiteInfo* site) {
   TransferProgressInfo info;
   info.size = size;
   info.format = LookupNumberedString(get ? kGettingText : kPuttingText);
@@ -157,7 +158,8 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
   // A get writes beside the local file and replaces it only when whole, so
   // a failed one keeps the old copy.
   const std::string written = get ? native + ".ql-part" : native;
-  std::fstream stream(written, get ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::in | std::ios::binary);
+  std::fstream stream(written,
+                      get ? std::ios::out | std::ios::binary | std::ios::trunc : std::ios::in | std::ios::binary);
   if (!stream) return kAgentLocalFileFailed;
   auto discard = [&] {
     if (!get) return;
@@ -209,8 +211,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
   return result;
 }
 
-int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize,
-                         CSiteInfo* site) {
+int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site) {
   g_TransferCancelled = 0;
   return Transfer(true, remotePath, localPath, expectedSize < 1 ? 1 : expectedSize, 1, site);
 }
@@ -305,17 +306,15 @@ bool CVerIRAgent::ExistsQuiet(const CString& path, CSiteInfo* site) {
 int CVerIRAgent::MakeFolder(const CString& path, CSiteInfo* site) {
   g_TransferCancelled = 0;
   if (const int home = ChangeFolder(CString(), site); home != 0) return home;
-  return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
-    channel->makeFolder(PathAddress(path), callback);
-  });
+  return Run(site, true,
+             [&](NetChannel* channel, TLNetCallback* callback) { channel->makeFolder(PathAddress(path), callback); });
 }
 
 int CVerIRAgent::RemoveFolder(const CString& path, CSiteInfo* site) {
   g_TransferCancelled = 0;
   if (const int home = ChangeFolder(CString(), site); home != 0) return home;
-  return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
-    channel->removeFolder(PathAddress(path), callback);
-  });
+  return Run(site, true,
+             [&](NetChannel* channel, TLNetCallback* callback) { channel->removeFolder(PathAddress(path), callback); });
 }
 
 int CVerIRAgent::SetPermissions(const CString& path, int mode, CSiteInfo* site) {

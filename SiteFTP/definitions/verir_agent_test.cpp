@@ -16,11 +16,11 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
-#include "platform/net/verir/ftp_test_server.h"
-#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "platform/net/verir/ssh_test_server.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
@@ -130,8 +130,8 @@ TEST_F(FtpAgent, ConnectsToTheHostTextsPortAndKnowsItsHome) {
   // The site window shows the connect running, and the server's names
   // prove case-sensitive.
   static std::vector<std::string> marks;
-  SetSiteWindowNotices({[](CSiteInfo*, bool on) { marks.push_back(on ? "on" : "off"); },
-                        [](CSiteInfo*) { marks.push_back("update"); }});
+  SetSiteWindowNotices(
+      {[](CSiteInfo*, bool on) { marks.push_back(on ? "on" : "off"); }, [](CSiteInfo*) { marks.push_back("update"); }});
   ASSERT_EQ(agent.ConnectAndTestCase(Host(), site.m_RemoteAccess.m_User, site.m_RemoteAccess.m_Password, &site), 0);
   EXPECT_EQ(marks, (std::vector<std::string>{"on", "update", "update", "off"}));
   EXPECT_TRUE(agent.m_CaseSensitiveServer);
@@ -373,10 +373,10 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
     int dialogs;
   };
   const Step steps[] = {
-      {false, IDOK, 0, 1},        // the first key: asked, trusted, kept
-      {false, IDCANCEL, 0, 0},    // known now: nothing asked
-      {true, IDCANCEL, 904, 1},   // a changed key refused
-      {false, IDOK, 0, 1},        // and trusted
+      {false, IDOK, 0, 1},       // the first key: asked, trusted, kept
+      {false, IDCANCEL, 0, 0},   // known now: nothing asked
+      {true, IDCANCEL, 904, 1},  // a changed key refused
+      {false, IDOK, 0, 1},       // and trusted
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(&step - steps);
@@ -463,10 +463,10 @@ TEST(AgentHelpers, SortingIgnoresCase) {
       {{}, {}},
       {{u"b"}, {u"b"}},
       {{u"b", u"A"}, {u"A", u"b"}},
-      {{u"delta", u"Alpha", u"charlie", u"Bravo", u"echo", u"foxtrot", u"Golf", u"hotel", u"India", u"juliet",
-        u"Kilo", u"lima", u"Mike", u"november", u"Oscar"},
-       {u"Alpha", u"Bravo", u"charlie", u"delta", u"echo", u"foxtrot", u"Golf", u"hotel", u"India", u"juliet",
-        u"Kilo", u"lima", u"Mike", u"november", u"Oscar"}},
+      {{u"delta", u"Alpha", u"charlie", u"Bravo", u"echo", u"foxtrot", u"Golf", u"hotel", u"India", u"juliet", u"Kilo",
+        u"lima", u"Mike", u"november", u"Oscar"},
+       {u"Alpha", u"Bravo", u"charlie", u"delta", u"echo", u"foxtrot", u"Golf", u"hotel", u"India", u"juliet", u"Kilo",
+        u"lima", u"Mike", u"november", u"Oscar"}},
   };
   for (Case c : cases) {
     SortStringsNoCase(c.names);

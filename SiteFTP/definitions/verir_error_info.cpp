@@ -49,9 +49,10 @@ VerIRErrorInfo::VerIRErrorInfo(const QVVerIR::VerIRException& failure, const CSi
       if (host.IsEmpty()) {
         GetLocalizedString(text, u"site/verir/errors/connect error");
       } else {
-        FormatLocalizedString(
-            text, code == QVVerIR::kNetUnknownHost ? u"site/verir/errors/unknown host error" : u"site/verir/errors/bad host error",
-            host.GetString());
+        FormatLocalizedString(text,
+                              code == QVVerIR::kNetUnknownHost ? u"site/verir/errors/unknown host error"
+                                                               : u"site/verir/errors/bad host error",
+                              host.GetString());
       }
     }
   } else {
