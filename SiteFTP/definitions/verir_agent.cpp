@@ -270,7 +270,7 @@ int CVerIRAgent::SetTransferType(int type, CSiteInfo* site) {
 }
 
 int CVerIRAgent::GetChannelOption(const std::string& name, std::string& value, CSiteInfo* site) {
-  NetChannel* channel = site ? site->m_RemoteAccess.GetIdleChannel() : nullptr;
+  NetChannel* channel = site && site->m_RemoteAccess.HasChannel() ? site->m_RemoteAccess.GetIdleChannel() : nullptr;
   if (!channel) return 0;
   try {
     for (const auto& [key, held] : channel->getOptions()) {
@@ -285,7 +285,7 @@ int CVerIRAgent::GetChannelOption(const std::string& name, std::string& value, C
 }
 
 int CVerIRAgent::SetChannelOption(const std::string& name, const std::string& value, CSiteInfo* site) {
-  NetChannel* channel = site ? site->m_RemoteAccess.GetIdleChannel() : nullptr;
+  NetChannel* channel = site && site->m_RemoteAccess.HasChannel() ? site->m_RemoteAccess.GetIdleChannel() : nullptr;
   if (!channel) return 0;
   try {
     NetOptions options = channel->getOptions();
