@@ -29,6 +29,8 @@ class ProbedChannel final : public NetChannel {
     // What connects were given, and how often options were set.
     std::vector<URI> connects;
     int optionWrites = 0;
+    // The login folder the server reports, when not empty.
+    std::string workingFolder;
     // Options the channel reports in place of its own, or besides them.
     NetOptions reported;
   };
@@ -70,7 +72,11 @@ class ProbedChannel final : public NetChannel {
   }
   void rename(const URI& a, const URI& b, QVVerIR::NetCallback* c) override { real_->rename(a, b, c); }
   void copy(const URI& a, const URI& b, QVVerIR::NetCallback* c) override { real_->copy(a, b, c); }
-  URI getWorkingFolder() override { return real_->getWorkingFolder(); }
+  URI getWorkingFolder() override {
+    URI folder = real_->getWorkingFolder();
+    if (!script_.workingFolder.empty()) folder.SetPath(script_.workingFolder);
+    return folder;
+  }
   void changeFolder(const URI& a, QVVerIR::NetCallback* c) override { real_->changeFolder(a, c); }
   void makeFolder(const URI& a, QVVerIR::NetCallback* c) override { real_->makeFolder(a, c); }
   void deleteFile(const URI& a, QVVerIR::NetCallback* c) override { real_->deleteFile(a, c); }

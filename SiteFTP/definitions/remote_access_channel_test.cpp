@@ -138,6 +138,30 @@ TEST(SiteChannel, AFailingDataConnectionSwitchesPassiveModeAndKeepsTheWorkingOne
   EXPECT_EQ(AsMap(channel->getOptions()).at("IsPASV"), "true");
 }
 
+TEST(SiteChannel, ProbingSettingsTriesTheFirstTwoModesBrieflyAndTheLoginFolderEndsInASlash) {
+  FtpTestServer server;
+  ProbedFtpChannels probed;
+  probed.script.workingFolder = "/home/ann";
+  CRemoteAccess access;
+  ServeFrom(access, server);
+  access.m_ProbeSettings = true;
+  struct Case {
+    int failures;
+    const char* timeOut;
+  };
+  for (const Case& c : {Case{0, "5"}, Case{1, "5"}, Case{2, "90"}}) {
+    SCOPED_TRACE(c.failures);
+    access.Disconnect();
+    probed.script.listingFailures = c.failures;
+    NetChannel* channel = access.GetChannel(false);
+    ASSERT_NE(channel, nullptr);
+    const std::map<std::string, std::string> told = AsMap(channel->getOptions());
+    EXPECT_EQ(told.at("CnTOut"), c.timeOut);
+    EXPECT_EQ(told.at("OpTOut"), c.timeOut);
+    EXPECT_EQ(access.m_StartURI.GetPath(), "/home/ann/");
+  }
+}
+
 TEST(SiteChannel, FourFailedListingsEndTheConnectAsADataChannelFailure) {
   FtpTestServer server;
   ProbedFtpChannels probed;
