@@ -1,6 +1,5 @@
 #include "SiteManager/net_callback.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "SiteFTP/definitions/channel_broker.h"
@@ -17,9 +16,8 @@ using QVVerIR::NetChannel;
 
 namespace {
 
-constexpr DWORD kCancelPollMs = 50;
-constexpr DWORD kStartPollMs = 10;
-constexpr DWORD kLongestPassMs = 50;
+// Between two passes of a wait; the end of the operation cuts it short.
+constexpr unsigned kPassMs = 15;
 
 ULONGLONG Now() { return pl::Clock::TickMilliseconds(); }
 
@@ -46,8 +44,8 @@ void CZNetCallback::Reset(NetChannel* newOperation) {
   total = 0;
   lastActivity = 0;
   startTime = 0;
-  started = false;
-  done = false;
+  started.Clear();
+  done.Clear();
   operation = newOperation;
   if (!newOperation) {
     message.Empty();
@@ -68,13 +66,13 @@ void CZNetCallback::OnEvent(NetChannel* channel, int kind) {
       operationName = channel->getOperationName();
       firstAddress = channel->getOperationAddress();
       lastActivity = Now();
-      started.store(true, std::memory_order_release);
+      started.Mark();
       break;
     case QVVerIR::kNetEventEnded:
     case QVVerIR::kNetEventEndedFailed:
       stopwatch.Stop();
       lastActivity = Now();
-      done.store(true, std::memory_order_release);
+      done.Mark();
       break;
     case QVVerIR::kNetEventProgress: {
       int64_t current = 0, whole = 0;
@@ -91,7 +89,8 @@ void CZNetCallback::OnEvent(NetChannel* channel, int kind) {
 }
 
 void CZNetCallback::Wait() {
-  while (!started.load(std::memory_order_acquire)) Sleep(kStartPollMs);
+  while (!started.WaitFor(kPassMs)) {
+  }
   try {
     WaitLoop();
   } catch (const QVVerIR::VerIRException& failure) {
@@ -116,8 +115,7 @@ void CZNetCallback::WaitLoop() {
   bool cancelNoted = false;
   bool timedOut = false;
   bool cancelled = false;
-  DWORD interval = 0;
-  while (!done.load(std::memory_order_acquire)) {
+  while (!done.IsMarked()) {
     if (cancelNoted || entry->IsCancelled()) {
       CancelAndWait(channel);
       cancelled = true;
@@ -132,8 +130,7 @@ void CZNetCallback::WaitLoop() {
     channel->getProgress(current, whole);
     entry->SetProgress(current, whole);
     host.Pump();
-    if (interval) Sleep(interval);
-    interval = std::min<DWORD>(interval + 10, kLongestPassMs);
+    done.WaitFor(kPassMs);
   }
   if (timedOut) throw NetStatusError(NetOperationStatus(QVVerIR::kNetTimedOut));
   if (cancelled) throw NetStatusError(NetOperationStatus(QVVerIR::kNetCancelled));
@@ -147,7 +144,7 @@ CZNetCallback::NotResponding CZNetCallback::WaitWhileNotResponding() {
   std::unique_ptr<NetProgressEntry> entry = host.Open(text, text, true);
   const bool formerShow = host.SetShowFlag(true);
   NotResponding outcome = NotResponding::kResumed;
-  while (!done.load(std::memory_order_acquire)) {
+  while (!done.IsMarked()) {
     const ULONGLONG silent = Now() - lastActivity.load();
     if (silent < kNotRespondingMs) break;
     if (silent >= kGiveUpMs || entry->IsCancelled()) {
@@ -156,7 +153,7 @@ CZNetCallback::NotResponding CZNetCallback::WaitWhileNotResponding() {
     }
     entry->SetProgress(static_cast<long long>(silent / 1000), kGiveUpMs / 1000);
     host.Pump();
-    Sleep(kCancelPollMs);
+    done.WaitFor(kPassMs);
   }
   host.SetShowFlag(formerShow);
   return outcome;
@@ -169,9 +166,9 @@ void CZNetCallback::CancelAndWait(NetChannel* channel) {
   GetLocalizedString(cancellingTitle, u"sitemanager/status/cancelling title");
   GetLocalizedString(cancellingText, u"sitemanager/status/cancelling message");
   std::unique_ptr<NetProgressEntry> entry = host.Open(cancellingTitle, cancellingText, false);
-  while (!done.load(std::memory_order_acquire)) {
+  while (!done.IsMarked()) {
     host.Pump();
-    Sleep(kCancelPollMs);
+    done.WaitFor(kPassMs);
   }
 }
 
@@ -196,39 +193,13 @@ void CZNetCallback::LogResult(int error, int perr, int rerr) {
                      root, LogPath(firstAddress, secondAddress));
 }
 
-TimedNetCallback::TimedNetCallback(int timeoutSeconds, unsigned char result)
-    : result(result), timeout(timeoutSeconds) {}
-
-void TimedNetCallback::OnEvent(NetChannel* channel, int kind) {
-  if (kind == QVVerIR::kNetEventStarted) {
-    startTime = pl::Clock::TickMilliseconds();
-    operation.store(channel, std::memory_order_release);
-  } else if (kind == QVVerIR::kNetEventEnded || kind == QVVerIR::kNetEventEndedFailed) {
-    done.store(true, std::memory_order_release);
-  }
-}
-
-int TimedNetCallback::Wait() {
-  bool cancelAsked = false;
-  while (!done.load(std::memory_order_acquire)) {
-    NetChannel* channel = operation.load(std::memory_order_acquire);
-    if (channel && !cancelAsked &&
-        pl::Clock::TickMilliseconds() - startTime.load() > static_cast<ULONGLONG>(timeout) * 1000) {
-      channel->abortOperation();
-      cancelAsked = true;
-    }
-    Sleep(kCancelPollMs);
-  }
-  if (result) return result;
-  if (NetChannel* channel = operation.load(std::memory_order_acquire)) channel->finishOperation();
-  return 0;
-}
-
 namespace {
 
 // The callbacks the site definitions hand out are this kind.
 QVVerIR::NetCallback* MakeSiteCallback() { return new CZNetCallback; }
 void ReleaseSiteCallback(QVVerIR::NetCallback* callback) { delete static_cast<CZNetCallback*>(callback); }
-const bool kSiteCallbackKindSet = (SetNetCallbackKind({&MakeSiteCallback, &ReleaseSiteCallback}), true);
+void WaitSiteCallback(QVVerIR::NetCallback* callback) { static_cast<CZNetCallback*>(callback)->Wait(); }
+const bool kSiteCallbackKindSet =
+    (SetNetCallbackKind({&MakeSiteCallback, &ReleaseSiteCallback, &WaitSiteCallback}), true);
 
 }  // namespace

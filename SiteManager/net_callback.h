@@ -3,13 +3,14 @@
 // the caller then waits in it. CZNetCallback shows progress, offers cancel,
 // warns when the server stops answering for 3 seconds, gives up after 90,
 // and logs one row per operation in the network performance log.
-// TimedNetCallback only cancels an operation that outlives its time limit.
 #pragma once
 
 #include <atomic>
 #include <ctime>
 #include <string>
 
+#include "SiteFTP/definitions/operation_end_signal.h"
+#include "SiteFTP/definitions/timed_net_callback.h"
 #include "foundation/support/ustopwatch.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
@@ -47,11 +48,11 @@ class CZNetCallback : public QVVerIR::NetCallback {
 
   // Written on the library's threads and polled by the wait.
   std::atomic<QVVerIR::NetChannel*> operation{nullptr};
-  std::atomic<bool> done{false};
+  OperationEndSignal done;
   std::atomic<double> progress{0};
   std::atomic<double> total{0};
   std::atomic<ULONGLONG> lastActivity{0};  // tick milliseconds; 0 before a start
-  std::atomic<bool> started{false};
+  OperationEndSignal started;
 
   CString message;
   CString title;
@@ -66,24 +67,4 @@ class CZNetCallback : public QVVerIR::NetCallback {
   enum class NotResponding { kResumed, kGaveUp };
   NotResponding WaitWhileNotResponding();
   void CancelAndWait(QVVerIR::NetChannel* channel);
-};
-
-class TimedNetCallback : public QVVerIR::NetCallback {
- public:
-  // result non-zero: the answer of Wait instead of the operation's outcome.
-  TimedNetCallback(int timeoutSeconds, unsigned char result = 0);
-  ~TimedNetCallback() override = default;
-
-  void notify(QVVerIR::NetChannel* operation, int kind) final { OnEvent(operation, kind); }
-  virtual void OnEvent(QVVerIR::NetChannel* operation, int kind);
-  // Until the end, cancelling once after the time limit; then result, or
-  // the operation's outcome (0, or its failure raised).
-  virtual int Wait();
-
- protected:
-  std::atomic<QVVerIR::NetChannel*> operation{nullptr};
-  std::atomic<bool> done{false};
-  unsigned char result;
-  std::atomic<ULONGLONG> startTime{0};
-  int timeout;
 };

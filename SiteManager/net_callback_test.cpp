@@ -117,7 +117,8 @@ TEST_F(NetCallbackWait, CancelGivesCancelledOnceTheOperationAcknowledges) {
   const RecordingHost::Shown* cancelling = host.Find(Text(u"sitemanager/status/cancelling title"));
   ASSERT_NE(cancelling, nullptr);
   EXPECT_EQ(cancelling->text, Text(u"sitemanager/status/cancelling message"));
-  EXPECT_GE(Since(cancelling->closedAt), 1000u + 2 * 50);
+  // Open until the operation acknowledged, two passes of 15 ms later.
+  EXPECT_GE(Since(cancelling->closedAt), 1000u + 2 * 15);
   EXPECT_EQ(LastRow().at(5), "CANCELLED");
 }
 

@@ -27,6 +27,26 @@ class QVVerIRChannelBroker {
 struct NetCallbackKind {
   QVVerIR::NetCallback* (*make)() = nullptr;
   void (*release)(QVVerIR::NetCallback* callback) = nullptr;
+  // Waits for the operation started with the callback; raises its failure.
+  void (*wait)(QVVerIR::NetCallback* callback) = nullptr;
 };
+
 void SetNetCallbackKind(const NetCallbackKind& kind);
 const NetCallbackKind& GetNetCallbackKind();
+
+// Runs one channel operation: started with a callback of the site
+// manager's kind and waited for there, or, while no kind is set, to its end
+// at once. Raises the operation's failure.
+template <typename Start>
+void RunChannelOperation(Start start) {
+  const NetCallbackKind& kind = GetNetCallbackKind();
+  QVVerIR::NetCallback* callback = kind.make && kind.wait ? kind.make() : nullptr;
+  if (!callback) return start(nullptr);
+  struct Release {
+    const NetCallbackKind& kind;
+    QVVerIR::NetCallback* callback;
+    ~Release() { kind.release(callback); }
+  } release{kind, callback};
+  start(callback);
+  kind.wait(callback);
+}

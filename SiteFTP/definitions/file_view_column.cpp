@@ -1,5 +1,6 @@
 #include "SiteFTP/definitions/file_view_column.h"
 
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 
 namespace {
@@ -22,6 +23,16 @@ constexpr char16_t kKoreanModifiedName[] = u"\uC218\uC815";
 bool IsNumberedText(const CString& text, int id) { return !text.IsEmpty() && text == LookupNumberedString(id); }
 
 }  // namespace
+
+FileViewColumn::FileViewColumn(const CString& columnName, const CString& columnKey) : name(columnName), key(columnKey) {
+  if (key.IsEmpty() && !name.IsEmpty()) {
+    const CString language = NeighbourInterfaceLanguage();
+    if (language != u"enu") name = FromStoredName(name, language);
+    key = ToStoredName(name);
+  }
+  ChooseTextFunction();
+  imageFunction = IsNumberedText(name, kColumnNotesText) ? &ItemImage : nullptr;
+}
 
 void FileViewColumn::SetNote(const CString& noteKey) {
   if (noteKey == note) return;

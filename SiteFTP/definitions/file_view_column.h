@@ -33,6 +33,12 @@ constexpr int kColumnNotesText = 7265;
 constexpr int kColumnStatePicture = 752;
 
 struct FileViewColumn {
+  FileViewColumn() = default;
+  // A column read by its name and key: without a key, the key is the
+  // stored name of the name (which outside the English interface may be a
+  // stored name itself). Only the notes column shows a picture.
+  FileViewColumn(const CString& columnName, const CString& columnKey);
+
   int localWidth = 50;
   int remoteWidth = 50;
   // How many columns the list held when this one was appended.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/res/resource_library.h"
@@ -90,6 +91,50 @@ TEST_F(FileViewColumnNames, TheNoteOrTheBuiltInNameChoosesWhatAColumnShows) {
   EXPECT_EQ(FileViewColumn::ItemImage(notes, file), 0);
   file.checkedOut = true;
   EXPECT_EQ(FileViewColumn::ItemImage(notes, file), 752);
+}
+
+TEST_F(FileViewColumnNames, AColumnReadByNameTakesItsKeyTextAndPictureFromTheName) {
+  OneFile file;
+  file.checkedOut = true;
+  struct Case {
+    const char* language;
+    CString name;
+    CString key;
+    CString expectedName;
+    CString expectedKey;
+    bool showsText;
+    bool showsPicture;
+  };
+  const Case cases[] = {
+      // Only the notes column has a picture; only the modified one a text.
+      {"enu", Numbered(7265), CString(), Numbered(7265), Numbered(7322), false, true},
+      {"enu", Numbered(7177), CString(), Numbered(7177), Numbered(7325), true, false},
+      // A given key stays; a stored name is taken as it is in English.
+      {"enu", Numbered(7181), CString(u"own"), Numbered(7181), CString(u"own"), false, false},
+      {"enu", Numbered(7322), CString(), Numbered(7322), CString(), false, false},
+      // Elsewhere a stored name becomes the shown one first.
+      {"kor", Numbered(7322), CString(), Numbered(7265), Numbered(7322), false, true},
+      {"kor", CString(u"\uC218\uC815"), CString(), Numbered(7177), Numbered(7325), true, false},
+      {"jpn", CString(u"Author"), CString(), CString(u"Author"), CString(), false, false},
+  };
+  static const char* language = nullptr;
+  GetAppNeighbours().interfaceLanguage = [] { return CString(pl::FromUtf8(language)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << " " << pl::ToUtf8(c.name));
+    language = c.language;
+    const FileViewColumn column(c.name, c.key);
+    EXPECT_EQ(column.name, c.expectedName);
+    EXPECT_EQ(column.key, c.expectedKey);
+    EXPECT_TRUE(column.note.IsEmpty());
+    EXPECT_EQ(column.textFunction != nullptr, c.showsText);
+    if (c.showsPicture) {
+      ASSERT_TRUE(column.imageFunction);
+      EXPECT_EQ(column.imageFunction(column, file), 752);
+    } else {
+      EXPECT_EQ(column.imageFunction, nullptr);
+    }
+  }
+  GetAppNeighbours().interfaceLanguage = nullptr;
 }
 
 }  // namespace

@@ -194,11 +194,11 @@ URI CRemoteAccess::BuildURI(bool forConnection) const {
   const bool overTheWire = m_AccessType == kAccessFTP || m_AccessType == kAccessSFTP;
   if (overTheWire && !forConnection) {
     url.SetPath(pl::ToUtf8(m_RemoteDirectory));
-  } else if (m_AccessType == kAccessFTP && m_UseFirewall) {
+  } else if (m_AccessType == kAccessFTP && m_UseFirewall && !m_UseSFTP) {
     const CSites& sites = CSites::Get();
     url = ServerURI("ftp", pl::ToUtf8(sites.firewallHost), std::to_string(sites.firewallPort));
   } else if (overTheWire && SplitHost(m_Host, authority, port)) {
-    url = ServerURI(m_AccessType == kAccessFTP ? "ftp" : "sftp", authority, port);
+    url = ServerURI(SpeaksSFTP() ? "sftp" : "ftp", authority, port);
   } else if (m_AccessType == kAccessLocalFolder) {
     CString folder = m_RemoteDirectory;
     folder.Replace(u'/', u'\\');
@@ -220,18 +220,6 @@ void CRemoteAccess::BuildURL(CString& url, bool forConnection) const {
   url = AsText(BuildURI(forConnection).ToString());
 }
 
-QVVerIR::NetChannel* CRemoteAccess::GetLocalChannel(const CString& localRoot) {
-  if (m_pLocalChannel) return m_pLocalChannel.get();
-  std::string native;
-  if (localRoot.IsEmpty() || pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
-  if (native.back() != '/') native += '/';
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
-  if (!channel) return nullptr;
-  channel->connect(URI::LocalPathToURI(native), nullptr);
-  m_pLocalChannel = std::move(channel);
-  return m_pLocalChannel.get();
-}
-
 URI CRemoteAccess::RemoteRootURI() const {
   URI root = BuildURI(true);
   if (root.IsEmpty() || m_AccessType == kAccessLocalFolder || m_AccessType == kAccessWebDAV) {
@@ -248,38 +236,13 @@ URI CRemoteAccess::RemoteRootURI() const {
 
 const char* CRemoteAccess::ChannelKindName() const {
   switch (m_AccessType) {
-    case kAccessFTP: return "NetIOFTP";
+    case kAccessFTP: return m_UseSFTP ? "NetIOSFTP" : "NetIOFTP";
     case kAccessLocalFolder: return "NetIOLAN";
     case kAccessSFTP: return "NetIOSFTP";
     case kAccessWebDAV: return "NetIODAV";
     default: return "";
   }
 }
-
-QVVerIR::NetChannel* CRemoteAccess::GetChannel(bool reconnect) {
-  if (reconnect) Disconnect();
-  if (m_pChannel) return m_pChannel.get();
-  const std::string kind = ChannelKindName();
-  const URI address = BuildURI(true);
-  if (kind.empty() || address.IsEmpty()) return nullptr;
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel(kind));
-  if (!channel) return nullptr;
-  channel->setOptions(m_ChannelOptions);
-  m_CaseSensitive = true;
-  channel->connect(address, nullptr);
-  m_StartURI = channel->getWorkingFolder();
-  if (!m_StartURI.IsEmpty() && !m_StartURI.IsDirectory()) m_StartURI.SetPath(m_StartURI.GetPath() + "/");
-  m_pChannel = std::move(channel);
-  return m_pChannel.get();
-}
-
-void CRemoteAccess::Disconnect() {
-  m_pChannel.reset();
-  m_StartURI = URI();
-  m_CaseSensitive = true;
-}
-
-void CRemoteAccess::CloseLocalChannel() { m_pLocalChannel.reset(); }
 
 CString SiteProfileSection(const CString& folder, int siteIndex) {
   CString section;

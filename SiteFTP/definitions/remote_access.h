@@ -50,16 +50,38 @@ class CRemoteAccess {
   // login folder once that is known. Empty without remote access.
   QVVerIR::URI RemoteRootURI() const;
   // "NetIOFTP", "NetIOLAN", "NetIOSFTP" or "NetIODAV"; empty for no access.
+  // An FTP site with the SFTP flag speaks SFTP.
   const char* ChannelKindName() const;
+  bool SpeaksSFTP() const { return m_AccessType == kAccessSFTP || (m_AccessType == kAccessFTP && m_UseSFTP); }
 
-  // The channel of the local folder, and of the server at the connection
-  // address these settings make (BuildURI); made on first use and kept.
-  // reconnect drops the remote one first. Either may raise the library's
-  // failure.
+  // The channel kind, the connection address, the remote root and (when
+  // options is given) what the channel is told before connecting; false
+  // without a kind or either address.
+  bool GetChannelParameters(std::string& kind, CString& connectionURL, CString& rootURL,
+                            QVVerIR::NetOptions* options) const;
+  // A new connected channel, owned by the caller; null without a kind or a
+  // connection address. An SSH host key the user has not accepted is asked
+  // about; a rejected WebDAV authentication is tried once with "Digest".
+  // Raises the library's failure, the half-open channel closed.
+  QVVerIR::NetChannel* OpenChannel();
+  // OpenChannel, then a listing of the start folder as the data-connection
+  // test (FTP switches passive mode and tries again, four times in all,
+  // the last failure reading "DATA_CHANNEL_FAILED") and the probe whether
+  // the server's names are case-sensitive.
+  QVVerIR::NetChannel* ConnectChannel(int attempt);
+
+  // The channel of the local folder, and of the server (ConnectChannel);
+  // made on first use and kept. reconnect drops the remote one first.
+  // Either may raise the library's failure.
   QVVerIR::NetChannel* GetLocalChannel(const CString& localRoot);
   QVVerIR::NetChannel* GetChannel(bool reconnect);
-  // Closing the remote channel forgets the start folder and takes the
-  // server for case-sensitive again until probed.
+  // The site's channel as it is, or a new one told the settings' options
+  // but not connected, for a caller that connects it itself; null without
+  // a kind.
+  QVVerIR::NetChannel* GetIdleChannel();
+  // Closing the remote channel (when open; a dead server is given 3
+  // seconds) forgets the start folder and takes the server for
+  // case-sensitive again until probed.
   void Disconnect();
   void CloseLocalChannel();
   bool HasChannel() const { return m_pChannel != nullptr; }
@@ -91,8 +113,8 @@ class CRemoteAccess {
   bool m_UseSFTP = false;
   CString m_PathCharacterSet{kDefaultPathCharacterSet};
   CString m_SiteName;
-  // What the library is told besides the address when the channel opens
-  // (host-key trust, key files, time-outs).
+  // What the library is told besides the settings' own options when the
+  // channel opens (key files).
   QVVerIR::NetOptions m_ChannelOptions;
 
  private:

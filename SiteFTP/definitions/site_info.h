@@ -180,15 +180,6 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
 
   // All code reaches the remote-access settings through here.
   CRemoteAccess* const m_pRemoteAccess = &m_RemoteAccess;
-  // Earlier spellings of seven fields, which the page workflow and the
-  // application still use.
-  CString& name = m_SiteName;
-  CString& rootURL = m_RootURL;
-  CString& localRoot = m_LocalDirectory;
-  CString& userAlias = m_UserAlias;
-  CString& emailAddress = m_EmailAddress;
-  bool& isAutoSite = m_IsTemporary;
-  CRemoteAccess& remoteAccess = m_RemoteAccess;
 
   // Every setting of other but its channels and the services the site
   // owns; what is the copy's own (temporary flag, fonts, reviewers, proxy
@@ -232,6 +223,20 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // Sets m_ServerModelObject from m_ServerModel; an unknown model is
   // forgotten and the default document type taken when the site names none.
   void ResolveServerModel();
+  // The shared settings, loaded from the root address on first use; null
+  // when there are none.
+  CZAdminSettings* GetAdminSettings();
+  // Replaces the shared settings (null is ignored) and tells the message
+  // store of the new ones.
+  void SetAdminSettings(std::unique_ptr<CZAdminSettings> settings);
+  // The settings' second flag; false without settings.
+  bool GetAdminSettingsFlag();
+  // How the message store reaches the site's files; null for no site, a
+  // switched-off site, while working offline, or on any failure.
+  static std::unique_ptr<QVMessagingIO> CreateMessagingIO(CSiteInfo* site, bool passThrough);
+  // The site's message store, made on first use (anew with recreate);
+  // null without a local folder, settings, user id or role.
+  QVMessageManagerFileBased* GetMessageManager(bool recreate);
   // "ftp://" and the name for an FTP server configuration, else the name.
   void GetServerDisplayName(CString& name) const;
   // True when the local folder holds nothing, or cannot be listed.

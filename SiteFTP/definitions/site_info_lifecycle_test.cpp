@@ -27,6 +27,9 @@ class TellingSettings : public CZAdminSettings {
  public:
   TellingSettings(Goings& goings, const CRemoteAccess& access) : goings_(goings), access_(access) {}
   ~TellingSettings() override { goings_.order.push_back(access_.HasChannel() ? "settings, channel open" : "settings"); }
+  bool GetSecondFlag() const override { return false; }
+  CString GetMessagingText() const override { return CString(); }
+  CString GetAdministratorEmail() const override { return CString(); }
 
  private:
   Goings& goings_;
@@ -37,6 +40,11 @@ class TellingMessages : public QVMessageManagerFileBased {
  public:
   explicit TellingMessages(Goings& goings) : goings_(goings) {}
   ~TellingMessages() override { goings_.order.push_back("messages"); }
+  void OnSettingsChanged(const CString&) override {}
+  void DetectMailboxNaming(QVMessagingIO&) override {}
+  CString GetFixedMailbox() const override { return CString(); }
+  CString GetUserMailbox(const CString&) const override { return CString(); }
+  void RegisterMailbox(const CString&) override {}
 
  private:
   Goings& goings_;
@@ -80,12 +88,9 @@ TEST(SiteDefinition, AMovedSiteReachesItsOwnRemoteAccess) {
   site.m_RemoteAccess.m_Host = u"ftp.example.test";
   site.m_SiteUsers.emplace(CString(u"ann@example.test"),
                            SiteUserRecord(CString(u"ann@example.test"), CString(u"Ann"), CString(u"Editor"), 3));
-  site.localRoot = u"C:\\shop\\";
+  site.m_LocalDirectory = u"C:\\shop\\";
   CSiteInfo moved(std::move(site));
   EXPECT_EQ(moved.m_pRemoteAccess, &moved.m_RemoteAccess);
-  // The earlier spellings name the moved site's own fields.
-  EXPECT_EQ(&moved.localRoot, &moved.m_LocalDirectory);
-  EXPECT_EQ(&moved.remoteAccess, &moved.m_RemoteAccess);
   EXPECT_EQ(moved.m_LocalDirectory, CString(u"C:\\shop\\"));
   EXPECT_EQ(moved.m_pRemoteAccess->m_Host, CString(u"ftp.example.test"));
   const SiteUserRecord& user = moved.m_SiteUsers.at(CString(u"ann@example.test"));

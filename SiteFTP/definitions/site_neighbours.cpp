@@ -4,6 +4,9 @@ namespace {
 
 AdminServerManager* adminServers = nullptr;
 SiteCacheManager* siteCache = nullptr;
+AdminSettingsLoader* adminSettingsLoader = nullptr;
+MessageStore* messageStore = nullptr;
+bool administrationLaunch = false;
 
 }  // namespace
 
@@ -14,3 +17,15 @@ void SetAdminServerManager(AdminServerManager* manager) { adminServers = manager
 SiteCacheManager* GetSiteCacheManager() { return siteCache; }
 
 void SetSiteCacheManager(SiteCacheManager* manager) { siteCache = manager; }
+
+AdminSettingsLoader* GetAdminSettingsLoader() { return adminSettingsLoader; }
+
+void SetAdminSettingsLoader(AdminSettingsLoader* loader) { adminSettingsLoader = loader; }
+
+MessageStore* GetMessageStore() { return messageStore; }
+
+void SetMessageStore(MessageStore* store) { messageStore = store; }
+
+bool IsAdministrationLaunch() { return administrationLaunch; }
+
+void SetAdministrationLaunch(bool on) { administrationLaunch = on; }

@@ -4,6 +4,9 @@
 // until then a site finds none of these.
 #pragma once
 
+#include <memory>
+
+#include "SiteFTP/definitions/channel_broker.h"
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
@@ -37,13 +40,65 @@ void SetAdminServerManager(AdminServerManager* manager);
 class CZAdminSettings {
  public:
   virtual ~CZAdminSettings() = default;
+  // The second flag byte of the settings.
+  virtual bool GetSecondFlag() const = 0;
+  // What the site's message store is told of the settings.
+  virtual CString GetMessagingText() const = 0;
+  virtual CString GetAdministratorEmail() const = 0;
+};
+
+class AdminSettingsLoader {
+ public:
+  virtual ~AdminSettingsLoader() = default;
+  // The shared settings of the site with that root address; null when
+  // they cannot be read.
+  virtual std::unique_ptr<CZAdminSettings> Load(const CString& rootURL) = 0;
+};
+
+AdminSettingsLoader* GetAdminSettingsLoader();
+void SetAdminSettingsLoader(AdminSettingsLoader* loader);
+
+// How the message store reads and writes a site's files; made for one use.
+class QVMessagingIO {
+ public:
+  virtual ~QVMessagingIO() = default;
 };
 
 // The site's file-based message store; owned by the site.
 class QVMessageManagerFileBased {
  public:
   virtual ~QVMessageManagerFileBased() = default;
+  // The site's shared settings changed; text is their messaging text.
+  virtual void OnSettingsChanged(const CString& messagingText) = 0;
+  // Finds out how the site's mailboxes are named.
+  virtual void DetectMailboxNaming(QVMessagingIO& io) = 0;
+  virtual CString GetFixedMailbox() const = 0;
+  virtual CString GetUserMailbox(const CString& userId) const = 0;
+  virtual void RegisterMailbox(const CString& mailbox) = 0;
 };
+
+class MessageStore {
+ public:
+  virtual ~MessageStore() = default;
+  // Null when no input/output can be made.
+  virtual std::unique_ptr<QVMessagingIO> CreateMessagingIO(QVVerIRChannelBroker& broker, const CString& remoteRoot,
+                                                           const CString& empty, const CString& localRoot,
+                                                           bool passThrough) = 0;
+  // A manager over the two folders (relative to the site root); null when
+  // none can be made.
+  virtual std::unique_ptr<QVMessageManagerFileBased> CreateManager(const CString& messagingFolder,
+                                                                   const CString& metaDataFolder,
+                                                                   const CString& messagingText,
+                                                                   bool defaultPermissions) = 0;
+};
+
+MessageStore* GetMessageStore();
+void SetMessageStore(MessageStore* store);
+
+// Whether the program was started to administer sites; the message store
+// then stands in the administrator for a user without an address.
+bool IsAdministrationLaunch();
+void SetAdministrationLaunch(bool on);
 
 // A site's entry in the site cache, held from Acquire to Release.
 class SiteCacheEntry {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_state_manager_slots.h"
@@ -12,7 +13,6 @@
 #include "SiteManager/states/page_conditions.h"
 #include "SiteManager/states/page_state_tables.h"
 #include "SiteManager/workflow/workflow_paths.h"
-#include "SiteManager/working_online.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/win_app.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/working_online.h"
 #include "SiteManager/states/state_machine_test_fixture.h"
-#include "SiteManager/working_online.h"
 #include "platform/afx/mdi.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(PageCheckResults, OutdatedAndOrphanedResultsAreDropped) {
 
 TEST_F(PageCheckResults, ADraftLockedBySomeoneElseIsLost) {
   const CString draft = Page("d.htm", kStateDraft);
-  SiteAt(0)->emailAddress = CString(u"ann@example.test");
+  SiteAt(0)->m_EmailAddress = CString(u"ann@example.test");
   FileStateManager manager(&frame_);
   manager.SetURL(draft);
   struct Case {

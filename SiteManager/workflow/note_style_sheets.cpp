@@ -52,7 +52,7 @@ void CZSiteManager::CopyNoteStyleSheets(const CString& target, int sourceLocatio
   CString query, fragment;
   draft = StripQueryAndFragment(draft, query, fragment);
   const URI baseFolder(Utf8(draft.Left(draft.ReverseFind(u'/') + 1)));
-  std::string rootPath = NativePath(site->localRoot);
+  std::string rootPath = NativePath(site->m_LocalDirectory);
   if (!rootPath.empty() && rootPath.back() != '/') rootPath += '/';
   const URI siteRoot = URI::LocalPathToURI(rootPath);
   for (const char16_t* key : {u"QV_css_include", u"QV_css_exclude"}) {

@@ -15,7 +15,7 @@ int CZSiteManager::LockItem(const CString& address, int location, CString& name,
   CSiteInfo* site = GetSiteForURL(address);
   auto where = CZLocationBase::MakeLocation(site, location);
   if (!where) return 0;
-  if (site->isAutoSite && location == kLocationLive) return 1;
+  if (site->m_IsTemporary && location == kLocationLive) return 1;
   return where->Lock(address, name, email);
 }
 
@@ -23,7 +23,7 @@ int CZSiteManager::UnlockItem(const CString& address, int location, const CStrin
   CSiteInfo* site = GetSiteForURL(address);
   auto where = CZLocationBase::MakeLocation(site, location);
   if (!where) return 0;
-  if (name.IsEmpty() && !force && !site->isAutoSite) return 0;
+  if (name.IsEmpty() && !force && !site->m_IsTemporary) return 0;
   return where->Unlock(address, name, force);
 }
 

@@ -14,13 +14,13 @@ void ShowFailure(const CZSiteManagerException& failure) {
 int CZSiteManager::DoRevertDialog(const CString& address) {
   CSiteInfo* site = GetSiteWithEditRights(address);
   if (!site) return 0;
-  CString name = site->userAlias;
-  CString email = site->emailAddress;
+  CString name = site->m_UserAlias;
+  CString email = site->m_EmailAddress;
   const CString owner = name;
   try {
     ReturnRollbackPreviews(address, kLocationLive);
     CSiteInfo* serving = GetSiteForURL(address);
-    if (!serving || !serving->isAutoSite) {
+    if (!serving || !serving->m_IsTemporary) {
       auto live = CZLocationBase::MakeLocation(serving, kLocationLive);
       if (!live || !live->Lock(address, name, email)) {
         LocalizedMessageBoxFormat(u"sitemanager/revert dialog/warn lock", MB_OK, name, email);

@@ -69,7 +69,7 @@ bool IsFolderEntry(const NetDirEntry& entry) {
 
 int CZSiteManager::GetRollbackCount(const CString& address) {
   CSiteInfo* site = GetSiteForURL(address);
-  if (!site || site->isAutoSite || !site->hasSharedSettings) return 0;
+  if (!site || site->m_IsTemporary || !site->hasSharedSettings) return 0;
   return std::clamp(GetSiteWorkflowSettings().RollbackCount(*site), 0, kMostRollbackCopies);
 }
 
@@ -176,7 +176,7 @@ int CZSiteManager::KeepRollbackCopy(const CString& address, int location) {
   const CString folder = Beside(address, CString(kCopiesFolder));
   try {
     const bool hadFolder = ItemExists(folder, location) != 0;
-    if (site->remoteAccess.m_AccessType == kAccessWebDAV) UnlockItem(address, kLocationLive, site->userAlias, true);
+    if (site->m_RemoteAccess.m_AccessType == kAccessWebDAV) UnlockItem(address, kLocationLive, site->m_UserAlias, true);
     const int moved = MoveOrCopyItem(address, copy, location, location);
     if (!hadFolder) EnsureGuardPages(folder);
     return moved;

@@ -163,7 +163,7 @@ TEST_F(WorkflowTest, TheRollbackCountComesFromSharedSettingsCappedAt99) {
     EXPECT_EQ(manager_.GetRollbackCount(page), c.count) << c.stored;
   }
   SiteAt(0)->hasSharedSettings = true;
-  SiteAt(0)->isAutoSite = true;
+  SiteAt(0)->m_IsTemporary = true;
   EXPECT_EQ(manager_.GetRollbackCount(page), 0);
   EXPECT_EQ(manager_.GetRollbackCount(CString(u"http://nowhere.test/p.htm")), 0);
 }

@@ -122,7 +122,7 @@ int CZSiteManager::SynchronizeFolder(const CString& folderAddress, bool deleteOr
     if (!Allowed(allowed, name)) continue;
     if (auto here = sameName(localEntries, entry.name); here != localEntries.end()) {
       if (NearestSecond(here->modified) == NearestSecond(entry.modified)) continue;
-      if (site->remoteAccess.m_AccessType == kAccessFTP) noDateCheck = false;
+      if (site->m_RemoteAccess.m_AccessType == kAccessFTP) noDateCheck = false;
     }
     const CString address = Text(Utf8(folderAddress) + URI::Escape(entry.name));
     try {

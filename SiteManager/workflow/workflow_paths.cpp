@@ -108,10 +108,10 @@ int NormalizeSiteURL(const CString& address, CString& normalized) {
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
-    const URI server(Utf8(site->rootURL));
+    const URI server(Utf8(site->m_RootURL));
     std::vector<std::pair<URI, int>> bases;
-    if (!site->localRoot.IsEmpty()) {
-      std::string native = NativePath(site->localRoot);
+    if (!site->m_LocalDirectory.IsEmpty()) {
+      std::string native = NativePath(site->m_LocalDirectory);
       if (!native.empty() && native.back() != '/') native += '/';
       if (!native.empty()) bases.emplace_back(URI::LocalPathToURI(native), 2);
     }
@@ -136,18 +136,18 @@ bool IsLocalSiteAddress(const CString& address) {
 
 CString GetSiteUserName(const CString& address) {
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
-  return site ? site->userAlias : CString();
+  return site ? site->m_UserAlias : CString();
 }
 
 CString GetSiteUserEmail(const CString& address) {
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
-  return site ? site->emailAddress : CString();
+  return site ? site->m_EmailAddress : CString();
 }
 
 CString GetSiteAssetsTempFolder(const CString& address) {
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
-  if (!site || site->localRoot.IsEmpty()) return CString();
-  CString folder = WithoutTrailingBackslashes(site->localRoot);
+  if (!site || site->m_LocalDirectory.IsEmpty()) return CString();
+  CString folder = WithoutTrailingBackslashes(site->m_LocalDirectory);
   folder += kAssetsTemp;
   folder += u"\\";
   if (!CreateFolderChain(folder)) return CString();
@@ -181,7 +181,7 @@ CSiteInfo* FindSiteByAssetsTempFolder(const CString& folder) {
   root = WithoutTrailingBackslashes(root) + u"\\";
   CSites& sites = CSites::Get();
   for (int i = sites.GetCount() - 1; i >= 0; --i) {
-    if (sites.GetAt(i)->localRoot == root) return sites.GetAt(i);
+    if (sites.GetAt(i)->m_LocalDirectory == root) return sites.GetAt(i);
   }
   return nullptr;
 }

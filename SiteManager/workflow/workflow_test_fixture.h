@@ -32,8 +32,8 @@ class WorkflowTest : public SiteTextsTest {
     servers_.push_back(std::make_unique<site_testing::SiteOnServer>(kind, root));
     site_testing::SiteOnServer& server = *servers_.back();
     server.site.hasSharedSettings = true;
-    server.site.isAutoSite = automatic;
-    server.site.userAlias = CString(u"Ann");
+    server.site.m_IsTemporary = automatic;
+    server.site.m_UserAlias = CString(u"Ann");
     server.site.editableFolders = {CString(u"/")};
     sites_.push_back(CSites::Get().Add(std::move(server.site)));
     return server;

@@ -109,8 +109,8 @@ TEST_F(WorkflowPaths, AddressesOfDraftsAndSites) {
   site_testing::SiteOnServer& one = AddSite("folder");
   servers_.push_back(std::make_unique<site_testing::SiteOnServer>("folder", "http://two.test/"));
   site_testing::SiteOnServer& two = *servers_.back();
-  two.site.userAlias = u"Bea";
-  two.site.emailAddress = u"bea@two.test";
+  two.site.m_UserAlias = u"Bea";
+  two.site.m_EmailAddress = u"bea@two.test";
   sites_.push_back(CSites::Get().Add(std::move(two.site)));
 
   CString draft(u"untouched");
@@ -142,7 +142,7 @@ TEST_F(WorkflowPaths, AddressesOfDraftsAndSites) {
   EXPECT_EQ(FindSiteByAssetsTempFolder(assets), SiteAt(1));
   EXPECT_EQ(FindSiteByAssetsTempFolder(CString()), nullptr);
   // A site folder whose name ends in letters of "AssetsTemp" keeps them.
-  SiteAt(0)->localRoot = u"C:\\pages\\site\\";
+  SiteAt(0)->m_LocalDirectory = u"C:\\pages\\site\\";
   EXPECT_EQ(FindSiteByAssetsTempFolder(CString(u"C:\\pages\\siteAssetsTemp\\")), SiteAt(0));
 }
 

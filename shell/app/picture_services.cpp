@@ -28,8 +28,8 @@ CSiteInfo* SiteHoldingPath(const CString& path) {
   CSites& sites = CSites::Get();
   for (int i = 0; i < sites.GetCount(); ++i) {
     CSiteInfo* site = sites.GetAt(i);
-    const int length = site ? site->localRoot.GetLength() : 0;
-    if (length && path.Left(length).CompareNoCase(site->localRoot) == 0) return site;
+    const int length = site ? site->m_LocalDirectory.GetLength() : 0;
+    if (length && path.Left(length).CompareNoCase(site->m_LocalDirectory) == 0) return site;
   }
   return nullptr;
 }
@@ -66,11 +66,11 @@ class ProgramStoreHost : public URLObjectStoreHost {
   bool FindSiteByLocalPath(const CString& path, StoreSite& out) override {
     CSiteInfo* site = SiteHoldingPath(path);
     if (!site) return false;
-    out.url = site->rootURL;
-    out.localRoot = site->localRoot;
+    out.url = site->m_RootURL;
+    out.localRoot = site->m_LocalDirectory;
     // The sites made for files outside every defined site edit their files
     // in place.
-    out.directEdit = site->isAutoSite;
+    out.directEdit = site->m_IsTemporary;
     SaveSiteSettings settings;
     const DocumentSaveServices& saving = GetDocumentSaveServices();
     out.transfer = saving.findSiteByLocalPath && saving.findSiteByLocalPath(path, settings) && settings.transferOnSave;

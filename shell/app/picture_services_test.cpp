@@ -121,10 +121,10 @@ TEST_F(PictureServicesTest, TheStoresHostIsTheApplicationAndTheSites) {
   EXPECT_FALSE(std::filesystem::exists(temp));
 
   CSiteInfo info;
-  info.name = u"bakery";
-  info.rootURL = u"http://bakery.test/";
-  info.localRoot = WindowsPath(site) + u"\\";
-  info.isAutoSite = true;
+  info.m_SiteName = u"bakery";
+  info.m_RootURL = u"http://bakery.test/";
+  info.m_LocalDirectory = WindowsPath(site) + u"\\";
+  info.m_IsTemporary = true;
   CSites::Get().Add(std::move(info));
   CString normalized;
   CString local;
@@ -150,9 +150,9 @@ TEST_F(PictureServicesTest, PicturesChangedOutsideAreReadAgainAndSentToTheirSite
   const std::filesystem::path site = scratch_ / "site";
   WritePicture(site / "images/a.png", 3);
   CSiteInfo info;
-  info.name = u"bakery";
-  info.rootURL = u"http://bakery.test/";
-  info.localRoot = WindowsPath(site) + u"\\";
+  info.m_SiteName = u"bakery";
+  info.m_RootURL = u"http://bakery.test/";
+  info.m_LocalDirectory = WindowsPath(site) + u"\\";
   CSites::Get().Add(std::move(info));
   static std::vector<CString> transferred;
   transferred.clear();

@@ -382,11 +382,11 @@ TEST_F(AppServicesTest, MenuBarsGoToEveryDocumentFrameOrTheMainWindowAndToTheSit
 
 TEST_F(AppServicesTest, TheSiteOfAPathIsTheOneWhoseLocalRootHoldsIt) {
   CSiteInfo one;
-  one.name = u"one";
-  one.localRoot = u"C:\\sites\\one\\";
+  one.m_SiteName = u"one";
+  one.m_LocalDirectory = u"C:\\sites\\one\\";
   CSiteInfo longer;
-  longer.name = u"one more";
-  longer.localRoot = u"C:\\sites\\one more\\";
+  longer.m_SiteName = u"one more";
+  longer.m_LocalDirectory = u"C:\\sites\\one more\\";
   CSites::Get().Add(std::move(one));
   CSites::Get().Add(std::move(longer));
   struct Case {
@@ -403,7 +403,7 @@ TEST_F(AppServicesTest, TheSiteOfAPathIsTheOneWhoseLocalRootHoldsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (&c - cases));
     const CSiteInfo* site = app_.FindSiteForLocalPath(c.path);
-    EXPECT_EQ(site ? site->name : CString(u"none"), c.site ? CString(c.site) : CString(u"none"));
+    EXPECT_EQ(site ? site->m_SiteName : CString(u"none"), c.site ? CString(c.site) : CString(u"none"));
   }
   EXPECT_EQ(FindSiteRootForURL(u"file:///C|/sites/one/page.htm"), u"C:\\sites\\one\\");
   EXPECT_EQ(NeighbourFindSiteRootForURL(u"file:///C|/elsewhere/page.htm"), u"");

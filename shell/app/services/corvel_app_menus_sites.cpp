@@ -33,7 +33,7 @@ CSiteInfo* CorvelApp::FindSiteForLocalPath(const CString& path) const {
   const CSites& sites = CSites::Get();
   for (int index = 0; index < sites.GetCount(); ++index) {
     CSiteInfo* site = sites.GetAt(index);
-    const CString& root = site->localRoot;
+    const CString& root = site->m_LocalDirectory;
     if (root.IsEmpty() || root.GetLength() > path.GetLength()) continue;
     if (path.Left(root.GetLength()).CompareNoCase(root) == 0) return site;
   }
@@ -46,5 +46,5 @@ CString FindSiteRootForURL(const CString& url) {
   CString path;
   URLToPath(url, path);
   const CSiteInfo* site = app->FindSiteForLocalPath(path);
-  return site != nullptr ? site->localRoot : CString();
+  return site != nullptr ? site->m_LocalDirectory : CString();
 }

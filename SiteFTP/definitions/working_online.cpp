@@ -1,4 +1,4 @@
-#include "SiteManager/working_online.h"
+#include "SiteFTP/definitions/working_online.h"
 
 namespace {
 bool online = true;

@@ -1,0 +1,127 @@
+// The transfer agent of FTP sites (with or without the SFTP flag): each
+// request of the transfer code is one operation of the site's channel,
+// waited for with the site status dialog, its protocol lines logged, its
+// failure turned into a number and a text. One agent serves the program,
+// one connected site at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/tl_net_callback.h"
+#include "SiteFTP/definitions/transfer_agent.h"
+#include "platform/base/strings/cstring.h"
+#include "platform/net/verir/net_channel.h"
+#include "platform/net/verir/uri.h"
+
+class CSiteInfo;
+
+// Failure numbers of the agent itself.
+constexpr int kAgentBusy = 2000;
+constexpr int kAgentNoChannel = 902;
+constexpr int kAgentNotApplicable = 556;
+constexpr int kAgentLocalFileFailed = 551;
+constexpr int kAgentNotListed = 550;
+constexpr int kAgentServerGone = 421;
+
+// What get and put show while they run.
+struct TransferProgressInfo {
+  CString format;
+  int64_t size = 1;
+  CString displayName;
+  bool showProgress = true;
+};
+void FormatTransferProgress(CString& text, int64_t done, int64_t total, void* info);
+
+// Orders names without regard to case (names differing only in case in
+// either order).
+void SortStringsNoCase(std::vector<CString>& names);
+
+class CVerIRAgent : public CTransferAgent {
+ public:
+  CVerIRAgent() = default;
+  ~CVerIRAgent() override = default;
+
+  // Connects the site's channel to host (a name, or a name and a port
+  // after ":" or a blank) as user; no user and password log in
+  // anonymously. 0, kAgentBusy, kAgentNoChannel or a failure number.
+  int Connect(const CString& host, const CString& user, const CString& password, CSiteInfo* site);
+  // Connect, then whether the server's names are case-sensitive.
+  int ConnectAndTestCase(const CString& host, const CString& user, const CString& password, CSiteInfo* site);
+  // Closes the site's channel when it is open; always 0.
+  int Disconnect(CSiteInfo* site);
+  bool IsConnectedTo(const CString& host, CSiteInfo* site);
+
+  int GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site);
+  int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site);
+  // A small UTF-8 text file; with a rest, the text is cut at a "||" after
+  // its first character and rest gets what follows.
+  int ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site);
+  int DeleteFile(const CString& path, CSiteInfo* site);
+  int Rename(const CString& from, const CString& to, CSiteInfo* site);
+  bool Exists(const CString& path, int& number, CSiteInfo* site);
+  bool ExistsQuiet(const CString& path, CSiteInfo* site);
+  int MakeFolder(const CString& path, CSiteInfo* site);
+  int RemoveFolder(const CString& path, CSiteInfo* site);
+  int SetPermissions(const CString& path, int mode, CSiteInfo* site);
+  // The entries and lock files of the working folder (empty name), or of
+  // one file.
+  int ReadListing(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
+                  const CString& name = CString());
+  bool ListFolder(const CString& folder, std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks,
+                  CSiteInfo* site);
+  int GetCurrentFolder(CString& folder, CSiteInfo* site);
+  // Empty: the home folder; "/..." and "~..." as given; else under home.
+  // Nothing is sent when the channel is there already.
+  int ChangeFolder(const CString& path, CSiteInfo* site);
+  int ChangeToParentFolder(const CString& path, CString& fileName, CSiteInfo* site);
+  void ForgetCurrentFolder() { currentFolder_.Empty(); }
+  bool SelectCachedListing(const CString& folder) override;
+  void MarkFolderMissing(const CString& folder) override;
+  CString GetDisplayName() const;
+  CString GetLastErrorText() const { return m_LastErrorText; }
+
+  // The site's channel, opened when it has none; null without a site.
+  QVVerIR::NetChannel* GetChannel(CSiteInfo* site);
+  // The connection address; its text form never holds the password.
+  void BuildSiteURI(CString& out, bool withCredentials, const CString& host, const CString& user,
+                    const CString& password, int port, const CSiteInfo* site) const;
+  int ApplyPassiveMode(CSiteInfo* site);
+  int SetTransferType(int type, CSiteInfo* site);
+  int GetChannelOption(const std::string& name, std::string& value, CSiteInfo* site);
+  int SetChannelOption(const std::string& name, const std::string& value, CSiteInfo* site);
+  // The server's clock against UTC; false for SFTP or when it is not known.
+  bool GetServerTimeOffset(int& seconds, CSiteInfo* site);
+
+  bool m_Connected = false;
+  bool m_CaseSensitiveServer = false;
+  bool m_Busy = false;
+  CString m_LastErrorText;
+  CString m_HomeFolder;
+  CString m_ConnectedHost;
+  CString m_ConnectedSiteName;
+  // -1 unknown, 0 ASCII, 1 binary.
+  int m_TransferType = -1;
+
+ private:
+  // One channel operation in the common course: busy mark, wait, log,
+  // failure number and text (421 reported as a lost connection when asked).
+  using Operation = std::function<void(QVVerIR::NetChannel* channel, TLNetCallback* callback)>;
+  int Run(CSiteInfo* site, bool reportLost, const Operation& start);
+  int Fail(const QVVerIR::VerIRException& failure, CSiteInfo* site, bool reportLost);
+  QVVerIR::URI SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,
+                           int port, const CSiteInfo* site) const;
+  CString ResolvePath(const CString& path) const;
+  int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
+               CSiteInfo* site);
+
+  CString currentFolder_;
+  int temporaryNames_ = 0;
+};
+
+// The program's one agent.
+CVerIRAgent& GetVerIRAgent();
+// The agent of a site's access type: this one for FTP sites, else none.
+CTransferAgent* GetTransferAgentForSite(const CSiteInfo* site);
