@@ -1,5 +1,6 @@
 #include "platform/net/verir/channel_base.h"
 
+#include <cctype>
 #include <new>
 
 #include "platform/net/verir/verir_exception.h"
@@ -201,6 +202,14 @@ std::string ChannelBase::option(const std::string& name, const std::string& fall
   std::lock_guard lock(stateMutex_);
   for (const auto& [key, value] : options_)
     if (key == name) return value;
+  return fallback;
+}
+
+bool ChannelBase::optionFlag(const std::string& name, bool fallback) const {
+  std::string text = option(name);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
+  if (text == "0" || text == "false" || text == "no" || text == "off") return false;
   return fallback;
 }
 

@@ -53,6 +53,9 @@ class ChannelBase : public NetChannel {
 
   std::string option(const std::string& name, const std::string& fallback = {}) const;
   int optionInt(const std::string& name, int fallback) const;
+  // Sites write switches as "true"/"false" or "yes"/"no", older callers as
+  // "1"/"0"; any other text keeps the fallback.
+  bool optionFlag(const std::string& name, bool fallback) const;
   // An address against the working folder; its path always absolute.
   URI resolve(const URI& address) const;
   void setWorkingFolder(const URI& folder);

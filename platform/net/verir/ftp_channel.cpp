@@ -53,14 +53,13 @@ void FtpChannel::prepare(const std::string& url) {
   // The data connection goes to the host of the control connection,
   // whatever address a passive reply names.
   curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-  if (option("IsPASV", "1") == "0") {
+  if (!optionFlag("IsPASV", true)) {
     curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPRT, 0L);
   } else {
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
   }
-  const std::string type = option("XfrTyp", "I");
-  curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, (type == "A" || type == "a") ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_TRANSFERTEXT, textTransfers() ? 1L : 0L);
   const long silence = applyCommonOptions(easy);
   if (silence > 0) {
     curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, silence);
@@ -71,6 +70,12 @@ void FtpChannel::prepare(const std::string& url) {
   storSent_ = false;
   sentCommand_.clear();
   exchanges_.clear();
+}
+
+bool FtpChannel::textTransfers() const {
+  std::string type = option("XfrTyp", "I");
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return type == "A" || type == "ASCII";
 }
 
 int FtpChannel::codeOfReply(int reply) const {
@@ -163,7 +168,7 @@ bool FtpChannel::folderExists(const std::string& path) {
 
 FtpChannel::Probe FtpChannel::probe(const std::string& path) {
   if (path == "/") return Probe::kFolder;
-  if (option("FastFileExists", "1") == "0") {
+  if (!optionFlag("FastFileExists", true)) {
     std::vector<NetDirEntry> entries;
     try {
       listPath(ParentOf(path), entries);
@@ -270,7 +275,7 @@ void FtpChannel::rename(const URI& from, const URI& to, NetCallback* callback) {
     const std::string source = remotePath(from);
     const std::string target = remotePath(to);
     if (probe(target) != Probe::kMissing) throw VerIRException(kNetResourceExists, "the target exists", target);
-    if (option("RenameStyle", "0") == "1")
+    if (const std::string style = option("RenameStyle", "0"); style == "1" || style == "style2")
       commandsOrFail(
           {"CWD " + wirePath(ParentOf(source)), "RNFR " + wirePath(NameOf(source)), "RNTO " + wirePath(target)},
           source);
@@ -297,12 +302,12 @@ int64_t FtpChannel::listedTime(const FtpListLine& line) const {
   if (!line.hasTime) return 0;
   std::tm time = line.time;
   int64_t seconds = timegm(&time);
-  if (option("DirListUTC", "0") != "1") seconds -= serverTimeDiff_;
+  if (!optionFlag("DirListUTC", false)) seconds -= serverTimeDiff_;
   return FileTimeOfUnix(seconds);
 }
 
 void FtpChannel::measureServerTimeDiff(const std::string& folder, const std::vector<FtpListLine>& lines) {
-  if (serverTimeDiffKnown_ || option("DirListUTC", "0") == "1") return;
+  if (serverTimeDiffKnown_ || optionFlag("DirListUTC", false)) return;
   for (const FtpListLine& line : lines) {
     if (line.kind != kNetItemFile || !line.hasClock) continue;
     std::optional<std::string> name = Transcoder::toUTF8(line.name, charset_);
@@ -351,6 +356,10 @@ void FtpChannel::listPath(const std::string& path, std::vector<NetDirEntry>& ent
 NetOptions FtpChannel::getOptions() {
   NetOptions options = ChannelBase::getOptions();
   options.emplace_back("SrvTimeDiff", std::to_string(serverTimeDiff_.load()));
+  // Listed even when unset, so a caller that sets only listed options can
+  // change the transfer type.
+  const bool typeSet = std::any_of(options.begin(), options.end(), [](const auto& o) { return o.first == "XfrTyp"; });
+  if (!typeSet) options.emplace_back("XfrTyp", "BINARY");
   return options;
 }
 
@@ -359,8 +368,9 @@ void FtpChannel::transferLine(bool outgoing, std::string_view text) {
   if (outgoing) {
     if (line.starts_with("STOR ")) storSent_ = true;
     sentCommand_ = line;
-    // The password never leaves the channel.
+    // Neither password leaves the channel.
     if (line.starts_with("PASS")) line = "PASS";
+    if (line.starts_with("ACCT")) line = "ACCT";
     reportLine(" > " + line);
     return;
   }

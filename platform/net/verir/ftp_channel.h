@@ -5,16 +5,17 @@
 // transfer primitives lack (rename, delete, folders, permissions) are sent
 // as quoted commands on the same connection.
 //
-// Options (set before connect): "IsPASV" 1 passive (default) or 0 active
-// (PORT only); "XfrTyp" "I" binary (default) or "A" text; "CnTOut" seconds
-// to connect and log in (30); "TimeOut" seconds the server may stay silent
+// Options (set before connect; switches read "true"/"yes"/"1" or
+// "false"/"no"/"0"): "IsPASV" passive (default) or active (PORT only);
+// "XfrTyp" "I"/"BINARY" (default) or "A"/"ASCII" text; "CnTOut" seconds to
+// connect and log in (30); "TimeOut" seconds the server may stay silent
 // (60); "OpTOut" seconds an operation may take in all (0: no limit);
-// "FastFileExists" 1 probes an item with SIZE and CWD (default), 0 lists
-// its folder; "DirListUTC" 1 when listing times are UTC, else the channel
+// "FastFileExists" probes an item with SIZE and CWD (default), else lists
+// its folder; "DirListUTC" when listing times are UTC, else the channel
 // measures the server's offset once and reports it as "SrvTimeDiff"
-// (seconds); "RenameStyle" 0 full paths, 1 the source folder is entered
-// first and RNFR gets the bare name; "ProxyInfo" host:port[;no-proxy hosts] of an HTTP proxy
-// to tunnel through.
+// (seconds); "RenameStyle" "0"/"style1" full paths, "1"/"style2" the
+// source folder is entered first and RNFR gets the bare name; "ProxyInfo"
+// host:port[;no-proxy hosts] of an HTTP proxy to tunnel through.
 #pragma once
 
 #include <atomic>
@@ -51,6 +52,7 @@ class FtpChannel final : public RemotePathChannel {
   [[noreturn]] void fail(CURLcode result, const std::string& path) override;
   std::optional<int> protocolCode(CURLcode result) const override;
   int codeOfReply(int reply) const;
+  bool textTransfers() const;
 
   // Runs commands in order; the first negative reply stops them. Answers
   // the final reply's code.

@@ -105,8 +105,10 @@ TEST(FtpChannel, ConnectsAtTheEntryPathAndOneLoginServesEveryOperation) {
 
 TEST(FtpChannel, TransfersEverySizeInPassiveAndActiveMode) {
   FtpTestServer server;
-  for (const char* passive : {"1", "0"}) {
-    ChannelPtr channel = MakeFtp({{"IsPASV", passive}});
+  // Both spellings of the switch: sites write "true"/"false".
+  for (const char* passive : {"1", "0", "true", "false"}) {
+    const bool isPassive = *passive == '1' || *passive == 't';
+    ChannelPtr channel = MakeFtp({{"IsPASV", passive}, {"XfrTyp", isPassive ? "I" : "BINARY"}});
     RecordingCallback cb;
     ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
     for (size_t size : {size_t{0}, size_t{1}, size_t{20} << 20}) {
@@ -119,7 +121,7 @@ TEST(FtpChannel, TransfersEverySizeInPassiveAndActiveMode) {
       ASSERT_FALSE(cb.progress.empty());
       EXPECT_EQ(cb.progress.back(), std::make_pair(int64_t(size), int64_t(size)));
       const std::string transcript = cb.transcript();
-      EXPECT_NE(transcript.find(*passive == '1' ? " > EPSV" : " > PORT "), std::string::npos) << transcript;
+      EXPECT_NE(transcript.find(isPassive ? " > EPSV" : " > PORT "), std::string::npos) << transcript;
 
       std::ostringstream out;
       ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->getFile(URI(name), out, c); }), 0);
@@ -133,6 +135,19 @@ TEST(FtpChannel, TransfersEverySizeInPassiveAndActiveMode) {
       for (int event : {kNetEventStarted, kNetEventProgress, kNetEventLineReady, kNetEventEnded})
         EXPECT_NE(std::find(cb.events.begin(), cb.events.end(), event), cb.events.end()) << event;
     }
+  }
+}
+
+TEST(FtpChannel, TextTransfersFollowEitherSpellingOfTheType) {
+  FtpTestServer server;
+  for (const char* type : {"A", "ASCII", "ascii"}) {
+    SCOPED_TRACE(type);
+    ChannelPtr channel = MakeFtp({{"XfrTyp", type}});
+    RecordingCallback cb;
+    ASSERT_EQ(Connect(*channel, cb, server.address()), 0);
+    std::istringstream in("line\n");
+    ASSERT_EQ(cb.run(*channel, [&](NetCallback* c) { channel->putFile(in, URI("t.txt"), 0, c); }), 0);
+    EXPECT_NE(cb.transcript().find(" > TYPE A"), std::string::npos) << cb.transcript();
   }
 }
 
