@@ -40,7 +40,6 @@ class CFloaterTab : public CButton {
 
  protected:
   int OnCreate(LPCREATESTRUCT cs) override;
-  void OnPaint() override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnLButtonDown(UINT flags, CPoint point) override;
   void OnLButtonUp(UINT flags, CPoint point) override;
