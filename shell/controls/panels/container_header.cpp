@@ -179,6 +179,17 @@ void CFloaterContainer::CreateTabWindows() {
     if (!tab->m_hWnd) tab->CreateTab(this, RECT{0, 0, 1, 1}, true);
   }
   tabWindowsMade_ = true;
+  SelectActiveTab();
+}
+
+// A tab can show its selection only once it has a window; the active
+// panel's tab takes it when the windows are made.
+void CFloaterContainer::SelectActiveTab() {
+  if (!activePanel_) return;
+  CFloaterTab* tab = nullptr;
+  if (activePanel_->GetPanelId() == 1 && !rememberedTabLabel_.IsEmpty()) tab = FindTab(1, rememberedTabLabel_);
+  if (!tab) tab = FindTab(activePanel_->GetPanelId(), CString());
+  if (tab && tab->m_hWnd) tab->SetSelected(true);
 }
 
 void CFloaterContainer::DrawFocusFrame(CDC* dc) {
@@ -265,6 +276,7 @@ void CFloaterContainer::ShowTabs(bool show) {
   }
   if (made) {
     tabWindowsMade_ = true;
+    SelectActiveTab();
     LayoutTabs();
   }
   if (m_hWnd) {

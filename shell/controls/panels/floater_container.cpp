@@ -229,10 +229,7 @@ void CFloaterContainer::SetActivePanel(CFloaterFrame* panel, const CString& tabL
   activePanel_ = panel;
   pendingPanel_ = nullptr;
   currentPanelId_ = -1;
-  CFloaterTab* tab = nullptr;
-  if (panel->GetPanelId() == 1 && !rememberedTabLabel_.IsEmpty()) tab = FindTab(1, rememberedTabLabel_);
-  if (!tab) tab = FindTab(panel->GetPanelId(), CString());
-  if (tab) tab->SetSelected(true);
+  SelectActiveTab();
   LayoutTabs();
   FitPanel();
   if (expanded_) {

@@ -114,6 +114,7 @@ class CFloaterContainer : public CWnd {
   CHeaderButton* GetMenuButton() const { return menuButton_.get(); }
   PanelDockSite* GetDock() const { return dock_; }
   const RECT& GetArrowRect() const { return arrowRect_; }
+  int GetTitleWidth() const { return titleWidth_; }
   int GetHotPart() const { return hotPart_; }
   int GetBlinkToggle() const { return blinkToggle_; }
   bool IsEnabledTitleShown() const { return enabledTitleShown_; }
@@ -150,6 +151,7 @@ class CFloaterContainer : public CWnd {
   CFloaterFrame* CurrentOrPendingPanel() const;
   void ToggleFromTitle();
   void CreateTabWindows();
+  void SelectActiveTab();
   void RepaintHeaderPart(int code);
 
   int width_ = 0;

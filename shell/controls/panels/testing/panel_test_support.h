@@ -237,3 +237,34 @@ inline void SendMouse(HWND hwnd, Mouse kind, QPoint at) {
 }
 
 }  // namespace panel_test
+
+namespace panel_test {
+
+// A container holding panels of the given ids in a host window, the first
+// panel made the container's own, the others attached as further tabs.
+struct Group {
+  explicit Group(std::vector<int> ids, int width = 240, int height = 300, bool header = true) : host(width + 20, 600) {
+    dock.stack.push_back(&container);
+    for (int id : ids) panels.push_back(std::make_unique<TestPanel>(id));
+    panels.front()->showGroupHeader = header;
+    container.CreateInDock(panels.front().get(), &host, &dock, SIZE{width, height});
+    container.MoveWindow(0, 0, width, height);
+    container.ShowWindow(SW_SHOW);
+    for (size_t i = 1; i < panels.size(); ++i) {
+      panels[i]->CreateInContainer(&container, nullptr);
+      container.AttachPanel(panels[i].get());
+    }
+    PumpUntilIdle();
+  }
+  ~Group() {
+    for (auto& panel : panels) {
+      if (panel->m_hWnd) panel->DestroyWindow();
+    }
+  }
+  HostWindow host;
+  DockDouble dock;
+  std::vector<std::unique_ptr<TestPanel>> panels;
+  CFloaterContainer container;
+};
+
+}  // namespace panel_test

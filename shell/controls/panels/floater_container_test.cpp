@@ -1,0 +1,171 @@
+#include "shell/controls/panels/floater_container.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/afx/window_dc.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "platform/fs/file_ops.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/activation.h"
+#include "shell/controls/panels/floater_tab.h"
+#include "shell/controls/panels/header_rename_dialog.h"
+#include "shell/controls/panels/panel_fonts.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
+
+namespace {
+
+using panel_test::Group;
+
+TEST(FloaterContainer, APanelWithoutGroupHeaderShowsNoHeaderWhileAlone) {
+  Group group({5}, 240, 300, /*header=*/false);
+  CFloaterContainer& c = group.container;
+  EXPECT_FALSE(c.HasHeader());
+  EXPECT_FALSE(c.IsTabStripShown());
+  EXPECT_EQ(c.HitTest(POINT{20, 10}), kHeaderNone);
+  RECT hot;
+  EXPECT_FALSE(c.GetHotRect(kHeaderTitleExpanded, &hot));
+  c.SetExpanded(false, false);
+  EXPECT_TRUE(c.IsExpanded()) << "nothing to collapse to";
+  EXPECT_TRUE(group.dock.layouts.empty());
+  const RECT panel = c.GetPanelRect();
+  EXPECT_EQ(panel.top, 0) << "the panel starts at the top";
+}
+
+TEST(FloaterContainer, TheTabStripShowsForTwoTabsOnlyWhileExpanded) {
+  Group group({5});
+  CFloaterContainer& c = group.container;
+  EXPECT_TRUE(c.HasHeader());
+  EXPECT_FALSE(c.IsTabStripShown());
+  EXPECT_EQ(c.GetTabCount(), 1);
+
+  auto second = std::make_unique<panel_test::TestPanel>(6);
+  second->CreateInContainer(&c, nullptr);
+  c.AttachPanel(second.get());
+  EXPECT_EQ(c.GetTabCount(), 2);
+  EXPECT_TRUE(c.IsTabStripShown());
+  ASSERT_NE(c.GetTab(1)->m_hWnd, nullptr);
+  EXPECT_TRUE(c.GetTab(1)->IsWindowVisible());
+  EXPECT_EQ(c.GetActivePanel(), group.panels[0].get()) << "the new panel waits behind its tab";
+
+  c.SetExpanded(false, false);
+  EXPECT_FALSE(c.IsTabStripShown());
+  EXPECT_FALSE(c.GetTab(1)->IsWindowVisible());
+  EXPECT_EQ(c.GetHeight(), kHeaderHeight);
+  EXPECT_FALSE(group.panels[0]->IsWindowVisible());
+  c.SetExpanded(true, false);
+  EXPECT_TRUE(c.IsTabStripShown());
+  EXPECT_EQ(c.GetHeight(), 300) << "the remembered height comes back";
+  EXPECT_EQ(group.dock.layouts, (std::vector<int>{kDockLayoutCollapse, kDockLayoutExpand}));
+
+  c.RemovePanel(group.panels[0].get());
+  EXPECT_EQ(c.GetTabCount(), 1);
+  EXPECT_FALSE(c.IsTabStripShown());
+  EXPECT_EQ(c.GetTitle(), c.GetTab(0)->GetShownText());
+  EXPECT_EQ(c.GetActivePanel(), second.get());
+  second->DestroyWindow();
+}
+
+TEST(FloaterContainer, TabsFindAndRemoveByIdOrLabel) {
+  Group group({5, 6});
+  CFloaterContainer& c = group.container;
+  EXPECT_EQ(c.FindTab(6, CString()), c.GetTab(1));
+  EXPECT_EQ(c.FindTab(0, c.GetTab(0)->GetLabel()), c.GetTab(0));
+  EXPECT_TRUE(c.IsCurrentPanel(5));
+  EXPECT_EQ(c.GetCurrentPanelId(), 5);
+  std::vector<int> ids;
+  EXPECT_EQ(c.GetTabPanelIds(ids), 2);
+  EXPECT_EQ(ids, (std::vector<int>{5, 6}));
+  EXPECT_TRUE(c.RemoveTab(5));
+  EXPECT_EQ(c.GetActivePanel(), nullptr) << "the active panel's tab went";
+  EXPECT_EQ(c.GetCurrentPanelId(), -1);
+  EXPECT_FALSE(c.RemoveTab(5));
+}
+
+TEST(FloaterContainer, DockingAndSavingAskTheCurrentPanel) {
+  Group group({5});
+  EXPECT_EQ(group.container.GetDockingSides(), 0x5000u);
+  EXPECT_TRUE(group.container.IsCurrentPanelDockable());
+  EXPECT_TRUE(group.container.IsCurrentPanelSaved());
+  EXPECT_FALSE(group.container.IsFloating());
+  group.container.RemoveAllTabs();
+  EXPECT_EQ(group.container.GetDockingSides(), 0u);
+  EXPECT_FALSE(group.container.IsCurrentPanelSaved());
+}
+
+class RenameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    gdi::EnsureGuiApplication();
+    previous_ = AfxGetResourceHandle();
+    TCHAR path[MAX_PATH];
+    const DWORD length = GetModuleFileName(nullptr, path, MAX_PATH);
+    std::u16string libraryPath(path, length);
+    libraryPath = libraryPath.substr(0, libraryPath.rfind(u'\\') + 1) + u"Configuration\\CZResources.dll";
+    const HINSTANCE library = pl::LoadResourceLibrary(libraryPath.c_str());
+    ASSERT_NE(library, nullptr);
+    AfxSetResourceHandle(library);
+  }
+  void TearDown() override {
+    pl::SetDialogAutomation(nullptr);
+    AfxSetResourceHandle(previous_);
+  }
+  // Renames through the dialog, typing text and pressing the button.
+  static void Rename(CFloaterContainer& c, const char16_t* text, int button) {
+    pl::SetDialogAutomation([text, button](HWND dialog) {
+      SetDlgItemTextW(dialog, HeaderRenameDialog::kNameEditId, text);
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+    c.SendMessage(WM_COMMAND, kContainerRename);
+  }
+  HINSTANCE previous_ = nullptr;
+};
+
+TEST_F(RenameTest, AmpersandsAreStoredDoubledAndBlanksKeepTheTitle) {
+  Group group({5});
+  CFloaterContainer& c = group.container;
+  const CString original = c.GetTitle();
+  Rename(c, u"  A & B ", IDOK);
+  EXPECT_EQ(c.GetTitle(), u"A && B");
+  c.UpdateWindow();
+  PumpUntilIdle();
+  CClientDC dc(&c);
+  dc.SelectObject(PanelFont(kPanelHeaderFont, 0));
+  const SIZE shown = dc.GetTextExtent(u"A & B", 5);
+  EXPECT_NEAR(c.GetTitleWidth(), shown.cx, 1) << "drawn with one ampersand";
+  Rename(c, u"   ", IDOK);
+  EXPECT_EQ(c.GetTitle(), u"A && B");
+  Rename(c, u"Other", IDCANCEL);
+  EXPECT_EQ(c.GetTitle(), u"A && B");
+  (void)original;
+}
+
+TEST_F(RenameTest, TheDialogBelongsToTheActiveWindowAndBlocksTheOthers) {
+  panel_test::HostWindow active;
+  panel_test::HostWindow other;
+  SetActiveWindow(active.m_hWnd);
+  HWND parent = nullptr;
+  bool otherEnabled = true;
+  bool activeEnabled = true;
+  CString shown;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    parent = GetParent(dialog);
+    if (!parent) parent = reinterpret_cast<HWND>(GetWindowLongPtrW(dialog, GWLP_HWNDPARENT));
+    otherEnabled = IsWindowEnabled(other.m_hWnd);
+    activeEnabled = IsWindowEnabled(active.m_hWnd);
+    shown = dlgtest::TextOf(GetDlgItem(dialog, HeaderRenameDialog::kNameEditId)).c_str();
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  HeaderRenameDialog dialog(nullptr, u"Files");
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(parent, active.m_hWnd);
+  EXPECT_FALSE(otherEnabled);
+  EXPECT_FALSE(activeEnabled);
+  EXPECT_EQ(shown, u"Files");
+  EXPECT_EQ(dialog.name, u"Files") << "Cancel keeps the name";
+  EXPECT_TRUE(IsWindowEnabled(other.m_hWnd));
+  EXPECT_TRUE(IsWindowEnabled(active.m_hWnd));
+}
+
+}  // namespace
