@@ -331,6 +331,9 @@ void AttachWidget(HWND hwnd) {
   static const bool pumpInstalled = (InstallToolkitPump(), true);
   (void)pumpInstalled;
   auto* widget = new WindowWidget(hwnd, parentWidget);
+  // A child stays hidden until ShowWindow shows it, also when its parent is
+  // shown later (the toolkit would show it with the parent).
+  if (parentWidget) widget->hide();
   auto lock = LockWindows();
   if (WindowObject* window = LookupWindow(hwnd)) {
     window->widget = widget;

@@ -36,7 +36,9 @@ void CHeaderButton::OnKillFocus(CWnd* next) {
 }
 
 BOOL CHeaderButton::PreTranslateMessage(MSG* msg) {
-  if (msg->message != WM_KEYDOWN) return CButton::PreTranslateMessage(msg);
+  // Ctrl+Alt+key may come as a system key; it is an ordinary key-down here.
+  const bool keyDown = msg->message == WM_KEYDOWN || (msg->message == WM_SYSKEYDOWN && GetKeyState(VK_CONTROL) < 0);
+  if (!keyDown) return CButton::PreTranslateMessage(msg);
   auto* container = DYNAMIC_DOWNCAST(CFloaterContainer, GetParent());
   const UINT key = static_cast<UINT>(msg->wParam);
   switch (key) {

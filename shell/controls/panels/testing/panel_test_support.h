@@ -193,19 +193,24 @@ inline QWidget* KeyWidget(HWND hwnd) {
 inline void PressKey(HWND hwnd, int vk, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
   QWidget* target = KeyWidget(hwnd);
   if (!target) return;
-  const bool control = modifiers & Qt::ControlModifier;
-  if (control) {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Control, modifiers);
+  // The modifier keys go down first, so that the key states show them.
+  const std::pair<Qt::KeyboardModifier, int> held[] = {
+      {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}, {Qt::ShiftModifier, Qt::Key_Shift}};
+  for (const auto& [modifier, key] : held) {
+    if (!(modifiers & modifier)) continue;
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &down);
   }
   QKeyEvent press(QEvent::KeyPress, ToolkitKey(vk), modifiers, text);
   QApplication::sendEvent(target, &press);
   PumpRouted();
+  QWidget* focused = KeyWidget(GetFocus() ? GetFocus() : hwnd);
   QKeyEvent release(QEvent::KeyRelease, ToolkitKey(vk), modifiers, text);
-  QApplication::sendEvent(target, &release);
-  if (control) {
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-    QApplication::sendEvent(target, &up);
+  QApplication::sendEvent(focused ? focused : target, &release);
+  for (const auto& [modifier, key] : held) {
+    if (!(modifiers & modifier)) continue;
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(focused ? focused : target, &up);
   }
   PumpRouted();
 }
