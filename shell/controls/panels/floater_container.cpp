@@ -37,6 +37,11 @@ ON_COMMAND(kContainerClose, OnCloseCommand)
 ON_COMMAND(kContainerMaximize, OnMaximize)
 ON_COMMAND(kContainerHelp, OnHelpCommand)
 ON_COMMAND(57670, OnHelpCommand)
+ON_COMMAND(kContainerInsertOptions, OnInsertPanelOptions)
+ON_COMMAND_RANGE(23500, 23599, OnInsertPanelCategory)
+ON_COMMAND_RANGE(kContainerGroupWithFirst, kContainerGroupWithLast, OnGroupWith)
+ON_COMMAND_RANGE(27000, 29499, OnScriptMenuCommand)
+ON_UPDATE_COMMAND_UI_RANGE(27000, 29499, OnUpdateScriptMenuCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -46,6 +51,9 @@ PanelManagerSite* g_manager = nullptr;
 bool g_fitting = false;
 
 constexpr int kDisabledSuffixText = 4268;
+constexpr int kInsertPanelId = 1;
+// The insert panel's own options command.
+constexpr UINT kInsertPanelOptionsCommand = 32052;
 
 bool IsLive(CWnd* window) { return window && window->m_hWnd && ::IsWindow(window->m_hWnd); }
 
@@ -509,4 +517,50 @@ bool CFloaterContainer::ClearDeferredActivation() {
   if (activePanel_->restoreConsumed) activePanel_->pendingRestore = false;
   activePanel_->restoreConsumed = true;
   return pending;
+}
+
+void CFloaterContainer::OnInsertPanelOptions() {
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (IsLive(panel) && panel->GetPanelId() == kInsertPanelId)
+    panel->SendMessage(WM_COMMAND, kInsertPanelOptionsCommand);
+}
+
+void CFloaterContainer::OnInsertPanelCategory(UINT id) {
+  if (IsLive(activePanel_) && activePanel_->GetPanelId() == kInsertPanelId) activePanel_->SendMessage(WM_COMMAND, id);
+}
+
+void CFloaterContainer::OnGroupWith(UINT id) {
+  if (!g_manager) return;
+  std::vector<CString> names;
+  g_manager->BuildGroupNameList(names);
+  const size_t index = id - kContainerGroupWithFirst;
+  if (index >= names.size()) return;
+  CFloaterContainer* target = g_manager->FindContainerByName(names[index]);
+  if (!target) return;
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (!panel) return;
+  const int panelId = panel->GetPanelId();
+  if (target == this) {
+    // Regrouping with its own group moves the panel's tab to the end.
+    auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](auto& tab) { return tab->GetPanelId() == panelId; });
+    if (it != tabs_.end()) std::rotate(it, it + 1, tabs_.end());
+    LayoutTabs();
+    FitPanel();
+    return;
+  }
+  RemovePanel(panel);
+  if (CFloaterFrame* made = g_manager->CreateFloater(panelId, target)) {
+    target->SetActivePanel(made, CString());
+    g_manager->ShowFloater(panelId, 1, CString());
+  }
+}
+
+void CFloaterContainer::OnScriptMenuCommand(UINT id) {
+  const PanelServices& services = GetPanelServices();
+  if (services.scriptMenuCommand) services.scriptMenuCommand(id);
+}
+
+void CFloaterContainer::OnUpdateScriptMenuCommand(CCmdUI* ui) {
+  const PanelServices& services = GetPanelServices();
+  if (services.scriptMenuUpdate) services.scriptMenuUpdate(ui);
 }

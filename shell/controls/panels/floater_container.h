@@ -39,6 +39,9 @@ constexpr UINT kContainerClose = 35001;
 constexpr UINT kContainerMaximize = 35002;
 constexpr UINT kContainerHelp = 35003;
 constexpr UINT kContainerInsertOptions = 35004;
+// Group with the n-th group of the manager's sorted list.
+constexpr UINT kContainerGroupWithFirst = 35200;
+constexpr UINT kContainerGroupWithLast = 35250;
 
 class CFloaterContainer : public CWnd {
   DECLARE_DYNAMIC(CFloaterContainer)
@@ -145,6 +148,11 @@ class CFloaterContainer : public CWnd {
   void OnCloseCommand();
   void OnMaximize();
   void OnHelpCommand();
+  void OnInsertPanelOptions();
+  void OnInsertPanelCategory(UINT id);
+  void OnGroupWith(UINT id);
+  void OnScriptMenuCommand(UINT id);
+  void OnUpdateScriptMenuCommand(CCmdUI* ui);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -12,6 +12,8 @@
 #include "shell/controls/panels/floater_tab.h"
 #include "shell/controls/panels/header_rename_dialog.h"
 #include "shell/controls/panels/panel_fonts.h"
+#include "shell/controls/panels/panel_services.h"
+#include "shell/controls/panels/panel_sites.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -166,6 +168,86 @@ TEST_F(RenameTest, TheDialogBelongsToTheActiveWindowAndBlocksTheOthers) {
   EXPECT_EQ(dialog.name, u"Files") << "Cancel keeps the name";
   EXPECT_TRUE(IsWindowEnabled(other.m_hWnd));
   EXPECT_TRUE(IsWindowEnabled(active.m_hWnd));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<UINT> g_scriptCommands;
+
+class ContainerCommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_scriptCommands.clear();
+    PanelServices services;
+    services.scriptMenuCommand = [](UINT id) {
+      g_scriptCommands.push_back(id);
+      return true;
+    };
+    InstallPanelServices(services);
+    SetPanelManagerSite(&manager_);
+  }
+  void TearDown() override {
+    SetPanelManagerSite(nullptr);
+    ResetPanelServices();
+  }
+  panel_test::ManagerDouble manager_;
+};
+
+TEST_F(ContainerCommandsTest, GroupingWithAnotherGroupMovesThePanelThere) {
+  Group left({5, 6});
+  Group right({7});
+  left.container.SetTitle(u"Left");
+  right.container.SetTitle(u"Right");
+  manager_.containers = {&left.container, &right.container};
+  left.container.SetActivePanel(left.panels[1].get(), CString());
+  left.container.SendMessage(WM_COMMAND, kContainerGroupWithFirst + 1);  // "Right"
+  EXPECT_EQ(left.container.GetTabCount(), 1);
+  EXPECT_EQ(left.container.FindTab(6, CString()), nullptr);
+  EXPECT_EQ(left.panels[1]->m_hWnd, nullptr) << "the old panel is destroyed";
+  ASSERT_NE(right.container.FindTab(6, CString()), nullptr);
+  EXPECT_EQ(right.container.GetActivePanel()->GetPanelId(), 6);
+  EXPECT_TRUE(right.container.IsTabStripShown());
+  manager_.containers.clear();
+}
+
+TEST_F(ContainerCommandsTest, GroupingWithItsOwnGroupMovesTheTabToTheEnd) {
+  Group group({5, 6, 7});
+  group.container.SetTitle(u"Only");
+  manager_.containers = {&group.container};
+  group.container.SendMessage(WM_COMMAND, kContainerGroupWithFirst);
+  std::vector<int> ids;
+  group.container.GetTabPanelIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{6, 7, 5}));
+  EXPECT_EQ(group.container.GetActivePanel(), group.panels[0].get());
+  manager_.containers.clear();
+}
+
+TEST_F(ContainerCommandsTest, MenuAndInsertPanelCommandsGoWhereTheyBelong) {
+  Group insert({1});
+  insert.container.SendMessage(WM_COMMAND, kContainerInsertOptions);
+  insert.container.SendMessage(WM_COMMAND, 23510);
+  EXPECT_EQ(insert.panels[0]->commands, (std::vector<WORD>{32052, 23510}));
+  insert.container.SendMessage(WM_COMMAND, 27005);
+  insert.panels[0]->SendMessage(WM_COMMAND, 29400);
+  EXPECT_EQ(g_scriptCommands, (std::vector<UINT>{27005, 29400}));
+
+  Group other({5});
+  other.container.SendMessage(WM_COMMAND, 23510);
+  EXPECT_TRUE(other.panels[0]->commands.empty()) << "category commands only for the insert panel";
+  manager_.containers.clear();
+}
+
+TEST_F(ContainerCommandsTest, ClosingHidesAndCollapsesTheContainer) {
+  Group group({5});
+  group.container.SendMessage(WM_COMMAND, kContainerClose);
+  EXPECT_FALSE(group.container.IsWindowVisible());
+  EXPECT_FALSE(group.container.IsExpanded());
+  EXPECT_EQ(group.dock.layouts, (std::vector<int>{kDockLayoutCollapse, kDockLayoutHide}));
+  group.container.SendMessage(WM_COMMAND, kContainerMaximize);
+  EXPECT_TRUE(group.container.IsExpanded());
+  EXPECT_EQ(group.dock.layouts.back(), kDockLayoutMaximize);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_services.h"
+#include "shell/controls/panels/panel_sites.h"
 
 IMPLEMENT_DYNCREATE(CFloaterFrame, CWnd)
 
@@ -24,6 +25,8 @@ ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
 ON_MESSAGE(WM_ACTIVATE, OnActivate)
 ON_MESSAGE(WM_ENTERMENULOOP, OnEnterMenuLoop)
 ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
+ON_COMMAND_RANGE(27000, 29499, OnScriptMenuCommand)
+ON_UPDATE_COMMAND_UI_RANGE(27000, 29499, OnUpdateScriptMenuCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -176,6 +179,16 @@ LRESULT CFloaterFrame::OnExitMenuLoop(WPARAM, LPARAM) {
 
 bool IsAppInMenuLoop() { return g_inMenuLoop; }
 
+void CFloaterFrame::OnScriptMenuCommand(UINT id) {
+  const PanelServices& services = GetPanelServices();
+  if (services.scriptMenuCommand) services.scriptMenuCommand(id);
+}
+
+void CFloaterFrame::OnUpdateScriptMenuCommand(CCmdUI* ui) {
+  const PanelServices& services = GetPanelServices();
+  if (services.scriptMenuUpdate) services.scriptMenuUpdate(ui);
+}
+
 int CFloaterFrame::GetTargetKind() {
   if (activatedFromInsertContainer_) return 3;
   bool secondMode = false;
@@ -326,7 +339,8 @@ MINMAXINFO* CFloaterFrame::GetMinTrackSize(MINMAXINFO* info) {
 void CFloaterFrame::SaveState(CFloaterFrameStateInfo* info) {
   info->panelId = GetPanelId();
   info->title = GetPanelTitle();
-  info->visible = IsWindowVisible() ? 1 : 0;
+  PanelManagerSite* manager = GetPanelManagerSite();
+  info->visible = (IsWindowVisible() || (manager && manager->IsInHiddenFloatingFrame(this))) ? 1 : 0;
   if (CFrameWnd* frame = GetParentFrame()) {
     RECT r;
     frame->GetWindowRect(&r);

@@ -121,6 +121,8 @@ class CFloaterFrame : public CWnd, public ICorvelSelectionListener {
   LRESULT OnActivate(WPARAM state, LPARAM other);
   LRESULT OnEnterMenuLoop(WPARAM, LPARAM);
   LRESULT OnExitMenuLoop(WPARAM, LPARAM);
+  void OnScriptMenuCommand(UINT id);
+  void OnUpdateScriptMenuCommand(CCmdUI* ui);
   DECLARE_MESSAGE_MAP()
 
   void StartListening();

@@ -3,6 +3,7 @@
 #include "platform/gdi/sys_colors.h"
 
 IMPLEMENT_DYNCREATE(CFloaterView, CView)
+IMPLEMENT_DYNCREATE(CFloaterFormViewWithSplitter, CView)
 
 BEGIN_MESSAGE_MAP(CFloaterView, CView)
 ON_WM_ERASEBKGND()

@@ -14,3 +14,9 @@ class CFloaterView : public CView {
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   DECLARE_MESSAGE_MAP()
 };
+
+// The form view with a splitter that some panels put their parts in; its
+// runtime class is shared so that those panels make it by class.
+class CFloaterFormViewWithSplitter : public CView {
+  DECLARE_DYNCREATE(CFloaterFormViewWithSplitter)
+};

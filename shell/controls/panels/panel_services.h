@@ -8,6 +8,7 @@
 #include "platform/afx/wnd.h"
 #include "platform/base/strings/cstring.h"
 
+class CCmdUI;
 class CorvelDoc;
 class ICorvelSelectionManager;
 
@@ -33,6 +34,9 @@ struct PanelServices {
   bool (*extensionSize)(int panelId, SIZE& size) = nullptr;
   // The insert panel's preferred size.
   bool (*insertPanelSize)(SIZE& size) = nullptr;
+  // The script-defined menus' commands (27000-29499) and their updates.
+  bool (*scriptMenuCommand)(UINT id) = nullptr;
+  void (*scriptMenuUpdate)(CCmdUI* ui) = nullptr;
   // The application's help for a context.
   void (*showHelp)(DWORD context, UINT command) = nullptr;
   // The optional message that the user may suppress; the id names it.

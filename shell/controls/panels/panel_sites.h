@@ -3,6 +3,8 @@
 // installed the container works alone (no layout passes, no manager).
 #pragma once
 
+#include <vector>
+
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
@@ -41,6 +43,13 @@ class PanelManagerSite {
   virtual bool IsPanelOnTop(int panelId) = 0;
   // Moves the keyboard focus to the next (or previous) dock.
   virtual void FocusDock(bool next) = 0;
+  // The panel sits in a floating frame the manager hid.
+  virtual bool IsInHiddenFloatingFrame(CFloaterFrame* panel) = 0;
+  // The groups by name, sorted; the container of a group name.
+  virtual void BuildGroupNameList(std::vector<CString>& names) = 0;
+  virtual CFloaterContainer* FindContainerByName(const CString& name) = 0;
+  // Makes the panel of the id anew in the container; null on failure.
+  virtual CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) = 0;
 
  protected:
   virtual ~PanelManagerSite() = default;

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "platform/afx/frame_wnd.h"
@@ -86,6 +87,12 @@ class TestPanel : public CFloaterFrame {
     return true;
   }
 
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.push_back(LOWORD(wParam));
+    return CFloaterFrame::OnCommand(wParam, lParam);
+  }
+
+  std::vector<WORD> commands;
   bool listensWhileVisibleOnly = true;
   bool showGroupHeader = true;
   bool needsDesignView = true;
@@ -128,7 +135,11 @@ class DockDouble : public PanelDockSite {
 class ManagerDouble : public PanelManagerSite {
  public:
   bool HasContainerFor(int) override { return false; }
-  void RemoveFloater(CFloaterFrame* panel) override { removed.push_back(panel); }
+  // The manager destroys the panels it forgets.
+  void RemoveFloater(CFloaterFrame* panel) override {
+    removed.push_back(panel);
+    if (panel->m_hWnd) panel->DestroyWindow();
+  }
   void ShowFloater(int panelId, int, const CString& label) override {
     for (CFloaterContainer* c : containers) {
       for (int i = 0; i < c->GetTabCount(); ++i) {
@@ -142,11 +153,30 @@ class ManagerDouble : public PanelManagerSite {
   void RemoveContainer(CFloaterContainer* c) override { removedContainers.push_back(c); }
   bool IsPanelOnTop(int) override { return false; }
   void FocusDock(bool next) override { dockMoves.push_back(next ? 1 : -1); }
+  bool IsInHiddenFloatingFrame(CFloaterFrame*) override { return false; }
+  void BuildGroupNameList(std::vector<CString>& names) override {
+    for (CFloaterContainer* c : containers) names.push_back(c->GetTitle());
+  }
+  CFloaterContainer* FindContainerByName(const CString& name) override {
+    for (CFloaterContainer* c : containers) {
+      if (c->GetTitle() == name) return c;
+    }
+    return nullptr;
+  }
+  // Makes a test panel of the id in the container, owned by the double.
+  CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) override {
+    made.push_back(std::make_unique<TestPanel>(panelId));
+    TestPanel* panel = made.back().get();
+    if (!panel->CreateInContainer(container, nullptr)) return nullptr;
+    container->AttachPanel(panel);
+    return panel;
+  }
 
   std::vector<CFloaterContainer*> containers;
   std::vector<CFloaterFrame*> removed;
   std::vector<CFloaterContainer*> removedContainers;
   std::vector<int> dockMoves;
+  std::vector<std::unique_ptr<TestPanel>> made;
 };
 
 // Drains the toolkit's events and the queue, offering each message to the
