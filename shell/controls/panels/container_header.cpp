@@ -374,7 +374,7 @@ void CFloaterContainer::OnMouseMove(UINT flags, CPoint point) {
   }
 }
 
-BOOL CFloaterContainer::OnSetCursor(CWnd* window, UINT hit, UINT message) {
+BOOL CFloaterContainer::OnSetCursor(CWnd*, UINT, UINT) {
   POINT p;
   ::GetCursorPos(&p);
   ScreenToClient(&p);
@@ -383,7 +383,6 @@ BOOL CFloaterContainer::OnSetCursor(CWnd* window, UINT hit, UINT message) {
   } else {
     ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   }
-  (void)window, (void)hit, (void)message;
   return TRUE;
 }
 

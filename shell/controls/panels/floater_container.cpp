@@ -65,8 +65,13 @@ PanelManagerSite* GetPanelManagerSite() { return g_manager; }
 CFloaterContainer::CFloaterContainer() = default;
 
 CFloaterContainer::~CFloaterContainer() {
+  CFloaterFrame* removed = nullptr;
   for (auto& tab : tabs_) {
-    if (g_manager && tab->GetPanel()) g_manager->RemoveFloater(tab->GetPanel());
+    // Named tabs all show one panel; it goes once.
+    if (g_manager && tab->GetPanel() && tab->GetPanel() != removed) {
+      removed = tab->GetPanel();
+      g_manager->RemoveFloater(removed);
+    }
     if (tab->m_hWnd) tab->DestroyWindow();
   }
   tabs_.clear();
@@ -351,7 +356,8 @@ void CFloaterContainer::FitPanel() {
   SIZE proposal{client.right - 13, client.bottom - 7};
   const int header = hasHeader_ ? kHeaderHeight : 0;
   const int strip = tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0;
-  if (IsFloating() && expanded_ && dock_ && dock_->ContainerCount() == 1) {
+  const bool snapping = IsFloating() && expanded_ && dock_ && dock_->ContainerCount() == 1;
+  if (snapping) {
     // Snap to the panel's size steps, never below its minimum.
     SIZE inner{proposal.cx, proposal.cy - header - strip};
     SIZE adjusted;
@@ -370,11 +376,13 @@ void CFloaterContainer::FitPanel() {
   }
   const int top = header + strip;
   panel->MoveWindow(5, top, proposal.cx + 6, std::max(0, static_cast<int>(proposal.cy - top)));
-  const SIZE clientSize{client.right, client.bottom};
-  if ((proposal.cx != clientSize.cx || proposal.cy != clientSize.cy) && !g_fitting && IsFloating()) {
+  // A snapped panel sizes its container: the proposal and the borders
+  // around it become the container's size.
+  const SIZE fitted{proposal.cx + 13, proposal.cy + 7};
+  if (snapping && (fitted.cx != client.right || fitted.cy != client.bottom) && !g_fitting) {
     g_fitting = true;
-    width_ = proposal.cx;
-    height_ = proposal.cy;
+    width_ = fitted.cx;
+    height_ = fitted.cy;
     if (dock_) dock_->RecalcLayout(kDockLayoutResize);
     g_fitting = false;
   }

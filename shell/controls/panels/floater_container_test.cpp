@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/afx/mini_frame.h"
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_ops.h"
@@ -248,6 +249,53 @@ TEST_F(ContainerCommandsTest, ClosingHidesAndCollapsesTheContainer) {
   group.container.SendMessage(WM_COMMAND, kContainerMaximize);
   EXPECT_TRUE(group.container.IsExpanded());
   EXPECT_EQ(group.dock.layouts.back(), kDockLayoutMaximize);
+}
+
+}  // namespace
+
+namespace {
+
+// A floating group: a container in a floating frame.
+class FloatingTest : public RenameTest {
+ protected:
+  void SetUp() override {
+    RenameTest::SetUp();
+    pl::InstallStringResourceLoader();
+    frame_.Create(nullptr, u"Files", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{40, 40, 300, 400});
+    panel_.needsDesignView = true;
+    dock_.stack.push_back(&container_);
+    container_.CreateInDock(&panel_, &frame_, &dock_, SIZE{240, 300});
+    container_.ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    container_.DestroyWindow();
+    panel_.DestroyWindow();
+    frame_.DestroyWindow();
+    RenameTest::TearDown();
+  }
+  class Frame : public CMiniFrameWnd {
+    void PostNcDestroy() override {}
+  };
+  Frame frame_;
+  panel_test::TestPanel panel_{5};
+  panel_test::DockDouble dock_;
+  CFloaterContainer container_;
+};
+
+TEST_F(FloatingTest, TheFrameTitleSaysWhileThePanelIsDisabled) {
+  ASSERT_TRUE(container_.IsFloating());
+  panel_.SetDisabledState(1, 0, 0, 0, 0);
+  CString title;
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, u"Files (Disabled)");
+  EXPECT_FALSE(container_.IsEnabledTitleShown());
+  panel_.SetDisabledState(1, 0, 0, 0, 0);
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, u"Files (Disabled)") << "said once";
+  panel_.SetDisabledState(0, 0, 0, 0, 0);
+  frame_.GetWindowText(title);
+  EXPECT_EQ(title, u"Files");
+  EXPECT_TRUE(container_.IsEnabledTitleShown());
 }
 
 }  // namespace

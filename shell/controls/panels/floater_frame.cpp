@@ -67,11 +67,12 @@ bool IsEditOrComboChild(HWND focus) {
 CFloaterFrame::CFloaterFrame() : selectionManager_(PanelSelectionManager()) {}
 
 CFloaterFrame::~CFloaterFrame() {
-  StopListening();
-  if (overlay_) overlay_->DestroyWindow();
+  if (overlay_ && overlay_->m_hWnd) overlay_->DestroyWindow();
   overlay_.reset();
-  if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
   if (m_hWnd) DestroyWindow();
+  // Without a window the modal state no longer keeps the registration.
+  StopListening();
+  if (shortcuts_) DestroyAcceleratorTable(shortcuts_);
 }
 
 LPCTSTR CFloaterFrame::GetWindowClassName() {
