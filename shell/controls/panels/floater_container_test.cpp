@@ -299,3 +299,77 @@ TEST_F(FloatingTest, TheFrameTitleSaysWhileThePanelIsDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContainerSizes, MinimumSizesCountHeaderStripBordersAndTheLastPlace) {
+  Group group({31}, 240, 300);
+  CFloaterContainer& c = group.container;
+  c.UpdateWindow();
+  PumpUntilIdle();
+  const int titleArea = c.GetTitleWidth() + c.GetArrowRect().right;
+  SIZE min = c.GetMinSize(true);
+  EXPECT_EQ(min.cx, titleArea + 30);
+  EXPECT_EQ(min.cy, kHeaderHeight);
+  c.SetLastInDock(true);
+  EXPECT_EQ(c.GetMinSize(true).cy, kHeaderHeight + 1) << "the last of a dock keeps a line below";
+  c.SetLastInDock(false);
+  min = c.GetMinSize(false);
+  EXPECT_EQ(min.cx, 150 + 7) << "the panel's minimum width and the borders";
+  EXPECT_EQ(min.cy, 0 + 7 + kHeaderHeight) << "the sidebar may be as short as its header";
+
+  auto second = std::make_unique<panel_test::TestPanel>(5);
+  second->CreateInContainer(&c, nullptr);
+  c.AttachPanel(second.get());
+  ASSERT_TRUE(c.IsTabStripShown());
+  const SIZE withStrip = c.GetMinSize(false);
+  EXPECT_EQ(withStrip.cy, min.cy + c.GetTab(0)->GetPreferredSize(false).cy + 2);
+
+  c.ResetToMinimum();
+  EXPECT_EQ(c.GetWidth(), withStrip.cx);
+  EXPECT_EQ(c.GetHeight(), withStrip.cy);
+  EXPECT_EQ(group.dock.layouts.back(), kDockLayoutResize);
+  second->DestroyWindow();
+}
+
+CWnd* g_lastFrame = nullptr;
+CWnd* g_currentFrame = nullptr;
+
+TEST(ContainerActivation, ATabClickGivesActivationBackToTheDocumentFrame) {
+  panel_test::EditorFrame editor;
+  g_lastFrame = &editor;
+  PanelServices services;
+  services.lastActiveFrame = [] { return g_lastFrame; };
+  InstallPanelServices(services);
+  {
+    Group group({5, 6});
+    CFloaterTab* second = group.container.GetTab(1);
+    panel_test::SendMouse(second->m_hWnd, panel_test::Mouse::kPress, QPoint(4, 4));
+    panel_test::SendMouse(second->m_hWnd, panel_test::Mouse::kRelease, QPoint(4, 4));
+    EXPECT_EQ(GetFocus(), editor.m_hWnd);
+    EXPECT_TRUE(group.panels[1]->pendingRestore);
+    EXPECT_TRUE(group.container.ClearDeferredActivation()) << "pending, not yet consumed";
+    EXPECT_TRUE(group.panels[1]->pendingRestore);
+    EXPECT_TRUE(group.container.ClearDeferredActivation());
+    EXPECT_FALSE(group.panels[1]->pendingRestore) << "consumed once, cleared the next time";
+    EXPECT_FALSE(group.container.ClearDeferredActivation());
+  }
+  ResetPanelServices();
+}
+
+TEST(ContainerActivation, APanelActivatedRecordsItsFrameAsCurrent) {
+  PanelServices services;
+  services.setCurrentFrame = [](CWnd* frame) { g_currentFrame = frame; };
+  InstallPanelServices(services);
+  Group insert({6});
+  Group other({5});
+  g_currentFrame = &other.host;
+  other.panels[0]->OnPanelActivate(WA_ACTIVE, insert.panels[0].get(), FALSE);
+  EXPECT_EQ(g_currentFrame, nullptr) << "a panel in a dock's window has no frame of its own";
+  EXPECT_EQ(other.panels[0]->GetTargetKind(), 3) << "activated from the insert panel's group";
+  other.panels[0]->OnPanelActivate(WA_INACTIVE, nullptr, FALSE);
+  EXPECT_EQ(other.panels[0]->GetTargetKind(), 0);
+  ResetPanelServices();
+}
+
+}  // namespace
