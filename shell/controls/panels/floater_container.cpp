@@ -12,11 +12,19 @@
 #include "shell/controls/panels/floater_tab.h"
 #include "shell/controls/panels/header_button.h"
 #include "shell/controls/panels/header_rename_dialog.h"
+#include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/panel_sites.h"
 
 IMPLEMENT_DYNAMIC(CFloaterContainer, CWnd)
+
+namespace {
+
+// Registered when the first container is made, not at static start-up.
+UINT g_linkButtonGetUrl = 0;
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CFloaterContainer, CWnd)
 ON_MESSAGE(WM_SHOWWINDOW, OnShowWindow)
@@ -42,6 +50,7 @@ ON_COMMAND_RANGE(23500, 23599, OnInsertPanelCategory)
 ON_COMMAND_RANGE(kContainerGroupWithFirst, kContainerGroupWithLast, OnGroupWith)
 ON_COMMAND_RANGE(27000, 29499, OnScriptMenuCommand)
 ON_UPDATE_COMMAND_UI_RANGE(27000, 29499, OnUpdateScriptMenuCommand)
+ON_REGISTERED_MESSAGE(g_linkButtonGetUrl, OnLinkButtonGetUrl)
 END_MESSAGE_MAP()
 
 namespace {
@@ -52,6 +61,7 @@ bool g_fitting = false;
 
 constexpr int kDisabledSuffixText = 4268;
 constexpr int kInsertPanelId = 1;
+constexpr int kSitePanelId = 32;
 // The insert panel's own options command.
 constexpr UINT kInsertPanelOptionsCommand = 32052;
 
@@ -62,7 +72,7 @@ bool IsLive(CWnd* window) { return window && window->m_hWnd && ::IsWindow(window
 void SetPanelManagerSite(PanelManagerSite* manager) { g_manager = manager; }
 PanelManagerSite* GetPanelManagerSite() { return g_manager; }
 
-CFloaterContainer::CFloaterContainer() = default;
+CFloaterContainer::CFloaterContainer() { g_linkButtonGetUrl = LinkButtonGetUrlMessage(); }
 
 CFloaterContainer::~CFloaterContainer() {
   CFloaterFrame* removed = nullptr;
@@ -571,4 +581,21 @@ void CFloaterContainer::OnScriptMenuCommand(UINT id) {
 void CFloaterContainer::OnUpdateScriptMenuCommand(CCmdUI* ui) {
   const PanelServices& services = GetPanelServices();
   if (services.scriptMenuUpdate) services.scriptMenuUpdate(ui);
+}
+
+LRESULT CFloaterContainer::OnLinkButtonGetUrl(WPARAM, LPARAM record) {
+  if (IsCurrentPanel(kSitePanelId) && !expanded_) {
+    if (g_manager) g_manager->ShowFloater(kSitePanelId, 1, CString());
+    // Room for the site panel: the dock's other open groups fold up.
+    if (dock_) {
+      for (CFloaterContainer* c = dock_->PrevVisibleContainer(this); c; c = dock_->PrevVisibleContainer(c)) {
+        if (c->HasHeader() && c->IsExpanded()) c->SetExpanded(false, false);
+      }
+      for (CFloaterContainer* c = dock_->NextVisibleContainer(this); c; c = dock_->NextVisibleContainer(c)) {
+        if (c->HasHeader() && c->IsExpanded()) c->SetExpanded(false, false);
+      }
+    }
+  }
+  const auto* request = reinterpret_cast<const LinkButtonHitTest*>(record);
+  return request && !request->url.IsEmpty() ? 1 : 2;
 }

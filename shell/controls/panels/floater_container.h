@@ -153,6 +153,8 @@ class CFloaterContainer : public CWnd {
   void OnGroupWith(UINT id);
   void OnScriptMenuCommand(UINT id);
   void OnUpdateScriptMenuCommand(CCmdUI* ui);
+  // A link button points into the container: the site panel's group opens.
+  LRESULT OnLinkButtonGetUrl(WPARAM, LPARAM record);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -6,6 +6,7 @@
 
 #include "platform/base/time/clock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
@@ -126,6 +127,27 @@ TEST_F(HeaderKeysTest, SpaceOnTheTitleTogglesLikeAClick) {
 TEST_F(HeaderKeysTest, FocusHeaderPicksTheTitleButtonOrThePanel) {
   containers_[1].FocusHeader();
   EXPECT_EQ(GetFocus(), containers_[1].GetTitleButton()->m_hWnd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeaderKeysTest, ALinkButtonPointingAtTheCollapsedSiteGroupOpensIt) {
+  // The lower group shows the site panel, collapsed; the upper one is open.
+  auto site = std::make_unique<TestPanel>(32);
+  site->CreateInContainer(&containers_[1], nullptr);
+  containers_[1].AttachPanel(site.get());
+  containers_[1].SetActivePanel(site.get(), CString());
+  containers_[1].SetExpanded(false, false);
+  ASSERT_TRUE(containers_[0].IsExpanded());
+  LinkButtonHitTest request;
+  request.url = u"images/logo.gif";
+  EXPECT_EQ(containers_[1].SendMessage(LinkButtonGetUrlMessage(), 0, reinterpret_cast<LPARAM>(&request)), 1);
+  EXPECT_FALSE(containers_[0].IsExpanded()) << "the other open group folds up";
+  request.url.Empty();
+  EXPECT_EQ(containers_[0].SendMessage(LinkButtonGetUrlMessage(), 0, reinterpret_cast<LPARAM>(&request)), 2);
+  site->DestroyWindow();
 }
 
 }  // namespace
