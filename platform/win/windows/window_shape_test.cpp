@@ -12,6 +12,8 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/print_window.h"
+#include "platform/win/paint/window_paint.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_class.h"
@@ -134,6 +136,49 @@ TEST_F(WindowShapeTest, ClassNamesAndTheDragSetting) {
   SystemParametersInfoW(SPI_GETDRAGFULLWINDOWS, 0, &dragFull, 0);
   EXPECT_FALSE(dragFull);
   SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, 1, nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+LRESULT CALLBACK RedPainter(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &r, red);
+    DeleteObject(red);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowShapeTest, PrintWindowDrawsTheWindowWithItsChildren) {
+  static const bool registered = [] {
+    WNDCLASSW red{};
+    red.lpfnWndProc = &RedPainter;
+    red.lpszClassName = u"ShapeTestRed";
+    return RegisterClassW(&red) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  const HWND window = Make(u"ShapeTestPlain", WS_POPUP | WS_VISIBLE, 0, 0, 0, 60, 40, nullptr);
+  Make(u"ShapeTestRed", WS_CHILD | WS_VISIBLE, 0, 10, 10, 20, 20, window);
+  PumpUntilIdle();
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(60, 40, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  EXPECT_TRUE(PrintWindow(window, dc, 0));
+  EXPECT_EQ(GetPixel(dc, 15, 15), RGB(255, 0, 0)) << "the child's picture";
+  EXPECT_NE(GetPixel(dc, 45, 5), RGB(255, 0, 0));
+  EXPECT_FALSE(PrintWindow(nullptr, dc, 0));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(window);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/paint/print_window.h"
 #include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_class.h"
 #include "platform/win/windows/window_shape.h"
@@ -119,17 +120,16 @@ void CDragPhantom::OnPaint() {
   if (translucent_) {
     RECT client;
     GetClientRect(&client);
-    constexpr LPARAM kWhole = PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN;
+    // The lower window's picture ends at the phantom's bottom edge; the
+    // source's starts at its top.
     if (lower_ && lower_->m_hWnd) {
       RECT lower;
       lower_->GetWindowRect(&lower);
       dc->SetViewportOrg(0, client.bottom - (lower.bottom - lower.top));
-      lower_->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc->m_hDC), kWhole);
+      PrintWindow(lower_->m_hWnd, dc->m_hDC, 0);
       dc->SetViewportOrg(0, 0);
     }
-    if (source_ && source_->m_hWnd) {
-      source_->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc->m_hDC), kWhole);
-    }
+    if (source_ && source_->m_hWnd) PrintWindow(source_->m_hWnd, dc->m_hDC, 0);
   }
   ::EndPaint(m_hWnd, &ps);
 }

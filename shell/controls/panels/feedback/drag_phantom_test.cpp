@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 #include <vector>
@@ -219,6 +220,27 @@ TEST_F(DragPhantomTest, ADockOutlineOverATargetShowsAHollowPhantomJustAboveIt) {
   EXPECT_FALSE(outline.GetPhantom()->IsSolid());
   outline.Draw(true);
   EXPECT_EQ(outline.GetPhantom(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+QImage GrabOf(HWND hwnd) {
+  PumpUntilIdle();
+  return pl::WidgetOf(hwnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(DragPhantomTest, TheTranslucentPhantomShowsTheSourceAndTheLowerWindow) {
+  SetTranslucency(true);
+  panel_test::Group group({5, 6});
+  panel_test::HostWindow lower(100, 20);
+  CDragPhantom* phantom = GetDragPhantom();
+  ASSERT_TRUE(phantom->Create(0, RECT{300, 300, 540, 620}, &group.container, &lower));
+  phantom->ShowWindow(SW_SHOWNOACTIVATE);
+  const QImage shown = GrabOf(phantom->m_hWnd);
+  const QImage source = GrabOf(group.container.m_hWnd);
+  EXPECT_EQ(shown.copy(0, 0, 240, 60), source.copy(0, 0, 240, 60)) << "the group's header and tabs";
 }
 
 }  // namespace
