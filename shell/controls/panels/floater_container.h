@@ -129,6 +129,13 @@ class CFloaterContainer : public CWnd {
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   void SetSize(int width, int height) { width_ = width, height_ = height; }
+  int GetExpandedWidth() const { return expandedWidth_; }
+  int GetExpandedHeight() const { return expandedHeight_; }
+  // Kept by the dock's layout passes.
+  bool IsHiddenByDockCollapse() const { return hiddenByDockCollapse_; }
+  void SetHiddenByDockCollapse(bool hidden) { hiddenByDockCollapse_ = hidden; }
+  bool WasExpanded() const { return wasExpanded_; }
+  void SetWasExpanded(bool expanded) { wasExpanded_ = expanded; }
 
  protected:
   LRESULT OnShowWindow(WPARAM shown, LPARAM);

@@ -139,8 +139,6 @@ class CFloaterFrame : public CWnd, public ICorvelSelectionListener {
   ICorvelSelectionManager* selectionManager_ = nullptr;
   SelectionListenerNode* listenerNode_ = nullptr;
   CString title_;
-  int reserved_ = 0;
-  int reservedFlag_ = 1;
   bool enabled_ = true;
   HACCEL shortcuts_ = nullptr;
   bool shortcutsLooked_ = false;

@@ -63,7 +63,6 @@ class CFloaterTab : public CButton {
   CString windowLabel_;
   int panelId_;
   CString label_;
-  int reserved_ = 0;
   bool draggable_ = true;
   CFloaterFrame* panel_ = nullptr;
 };
