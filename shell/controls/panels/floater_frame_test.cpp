@@ -309,3 +309,80 @@ TEST_F(FloaterFrameTest, TargetKindFollowsTheEditorFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+bool g_browsing = false;
+
+struct DisableCase {
+  const char* name;
+  bool browsing;
+  bool needsDesignView, needsDesignViewFor, needsEditorFocus;
+  int document;  // 0 none, 1 page, 2 style sheet
+  bool startDisabled;
+  int disable, byDocument, forced, byBrowser;
+  bool disabledAfter;
+};
+
+TEST_F(FloaterFrameTest, DisabledStateDecisions) {
+  const DisableCase cases[] = {
+      {"browsing disables unless forced", true, true, true, true, 1, false, 0, 0, 0, 0, true},
+      {"forced while browsing follows the ask", true, true, true, true, 1, false, 0, 0, 1, 0, false},
+      {"not needing the design view for the document enables", false, false, false, true, 2, true, 1, 1, 0, 0, false},
+      {"a page does not enable a panel that was not disabled", false, false, true, true, 1, false, 0, 1, 0, 0, false},
+      {"a page enables a disabled panel when asked", false, false, true, true, 1, true, 0, 1, 0, 0, false},
+      {"a page keeps a disabled panel when disabling", false, false, true, true, 1, true, 1, 1, 0, 0, true},
+      {"the browser's focus does nothing without a document", false, true, true, false, 0, true, 0, 0, 0, 1, true},
+      {"the browser's focus does nothing for a style sheet", false, true, true, false, 2, false, 1, 0, 0, 1, false},
+      {"the browser's focus leaving enables on a page", false, true, true, false, 1, true, 0, 0, 0, 1, false},
+      {"the browser's focus coming keeps a page's panel", false, true, true, false, 1, false, 1, 0, 0, 1, false},
+      {"otherwise the ask decides", false, true, true, true, 1, false, 1, 0, 0, 0, true},
+  };
+  PanelServices services = GetPanelServices();
+  services.activeFrameBrowses = [] { return g_browsing; };
+  InstallPanelServices(services);
+  for (const DisableCase& c : cases) {
+    HostWindow host;
+    auto panel = MakePanel(host, 5);
+    panel->needsDesignView = c.needsDesignView;
+    panel->needsDesignViewFor = c.needsDesignViewFor;
+    panel->needsEditorFocus = c.needsEditorFocus;
+    g_browsing = false;
+    if (c.startDisabled) panel->SetDisabledState(1, 0, 0, 0, 0);
+    g_browsing = c.browsing;
+    Shell::Get().active = c.document == 0 ? nullptr : c.document == 1 ? &page_ : &styleSheet_;
+    panel->SetDisabledState(c.disable, 0, c.byDocument, c.forced, c.byBrowser);
+    EXPECT_EQ(!panel->IsPanelEnabled(), c.disabledAfter) << c.name;
+    EXPECT_EQ(panel->GetOverlay() != nullptr, c.disabledAfter) << c.name;
+  }
+  g_browsing = false;
+}
+
+HACCEL PanelShortcuts(const CString& menuName) {
+  if (menuName != u"CSSPanel") return nullptr;
+  const ACCEL keys[] = {{FVIRTKEY, 'K', 40001}};
+  return CreateAcceleratorTable(keys, 1);
+}
+
+TEST_F(FloaterFrameTest, ThePanelsOwnShortcutsComeFirst) {
+  HostWindow host;
+  EditorFrame editor;
+  Shell::Get().main = &editor;
+  PanelServices services = GetPanelServices();
+  services.menuAccelerators = &PanelShortcuts;
+  InstallPanelServices(services);
+  auto panel = std::make_unique<TestPanel>(3);
+  panel->withEdit = true;
+  panel->menuName = u"CSSPanel";
+  panel->CreateEx(0, panel->GetWindowClassName(), u"panel", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, host.m_hWnd,
+                  nullptr);
+  SetFocus(panel->edit);
+  panel_test::PumpRouted();
+  panel_test::PressKey(panel->edit, 'K', Qt::NoModifier, QStringLiteral("k"));
+  EXPECT_EQ(panel->commands, (std::vector<WORD>{40001}));
+  EXPECT_TRUE(editor.commands.empty());
+  panel_test::PressKey(panel->edit, 'Q', Qt::NoModifier, QStringLiteral("q"));
+  EXPECT_EQ(editor.commands, (std::vector<WORD>{EditorFrame::kLetterCommand}));
+}
+
+}  // namespace

@@ -78,6 +78,9 @@ class TestPanel : public CFloaterFrame {
   bool ListensWhileVisibleOnly() override { return listensWhileVisibleOnly; }
   bool ShowGroupHeader() override { return showGroupHeader; }
   bool NeedsDesignView(CorvelDoc*) override { return needsDesignView; }
+  bool NeedsDesignViewFor(CorvelDoc*) override { return needsDesignViewFor; }
+  bool NeedsEditorFocus(CorvelDoc*) override { return needsEditorFocus; }
+  CString GetMenuName() override { return menuName; }
   void SelectionChanged(DWORD changes, ICorvelSelection*) override { heard.push_back(changes); }
   bool IsHorizontal() override { return false; }
   bool OnCreateContent(CREATESTRUCTW*, CCreateContext*) override {
@@ -87,8 +90,9 @@ class TestPanel : public CFloaterFrame {
     return true;
   }
 
+  // Records commands; control notifications come with their control.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-    commands.push_back(LOWORD(wParam));
+    if (!lParam) commands.push_back(LOWORD(wParam));
     return CFloaterFrame::OnCommand(wParam, lParam);
   }
 
@@ -96,6 +100,9 @@ class TestPanel : public CFloaterFrame {
   bool listensWhileVisibleOnly = true;
   bool showGroupHeader = true;
   bool needsDesignView = true;
+  bool needsDesignViewFor = true;
+  bool needsEditorFocus = true;
+  CString menuName;
   bool withEdit = false;
   HWND edit = nullptr;
   std::vector<DWORD> heard;
