@@ -8,6 +8,7 @@
 #include "platform/afx/window_dc.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/file_ops.h"
+#include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
 #include "shell/controls/panels/floater_tab.h"
@@ -370,6 +371,29 @@ TEST(ContainerActivation, APanelActivatedRecordsItsFrameAsCurrent) {
   other.panels[0]->OnPanelActivate(WA_INACTIVE, nullptr, FALSE);
   EXPECT_EQ(other.panels[0]->GetTargetKind(), 0);
   ResetPanelServices();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContainerNamedTabs, TheInsertPanelsCategoriesAreTabsOfOnePanel) {
+  panel_test::ScratchRegistry registry;
+  Group group({1});
+  CFloaterContainer& c = group.container;
+  panel_test::TestPanel* insert = group.panels[0].get();
+  c.SetNamedTabs(1, insert, {u"Common", u"Layout", u"Forms"});
+  ASSERT_EQ(c.GetTabCount(), 3);
+  c.ShowTabs(true);
+  c.SetActivePanel(insert, u"Layout");
+  EXPECT_TRUE(c.FindTab(0, u"Layout")->IsSelected());
+  EXPECT_FALSE(c.FindTab(0, u"Common")->IsSelected());
+
+  CFloaterTab* forms = c.FindTab(0, u"Forms");
+  panel_test::SendMouse(forms->m_hWnd, panel_test::Mouse::kPress, QPoint(3, 3));
+  panel_test::SendMouse(forms->m_hWnd, panel_test::Mouse::kRelease, QPoint(3, 3));
+  EXPECT_TRUE(forms->IsSelected());
+  EXPECT_EQ(pl::AppProfile().GetProfileString(u"Insert Panel Defaults", u"Active Tab"), u"Forms");
 }
 
 }  // namespace

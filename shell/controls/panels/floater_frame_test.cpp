@@ -268,7 +268,7 @@ TEST_F(FloaterFrameTest, RescalingScalesPositionsByTheFontRatio) {
 }
 
 TEST_F(FloaterFrameTest, TheStateRecordRoundTripsThroughTheProfile) {
-  pl::AppProfile().SetRegistryKey(u"Quillory Tests", u"Panels");
+  panel_test::ScratchRegistry registry;
   CFloaterFrameStateInfo saved;
   saved.title = u"Assets";
   saved.visible = 0;

@@ -157,6 +157,8 @@ void CDragPhantom::TrackMove(int x, int y) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
     }
+    // Windows repaint without leaving traces of the outline in their picture.
+    if (msg.message == WM_PAINT || msg.message == WM_NCPAINT) RemoveOutline();
     DispatchMessageW(&msg);
   }
 }

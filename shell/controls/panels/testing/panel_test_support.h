@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/afx/frame_wnd.h"
@@ -17,6 +20,7 @@
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/accelerators.h"
+#include "platform/reg/profile.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
@@ -307,6 +311,33 @@ struct Group {
   DockDouble dock;
   std::vector<std::unique_ptr<TestPanel>> panels;
   CFloaterContainer container;
+};
+
+}  // namespace panel_test
+
+namespace panel_test {
+
+// Settings written inside the scope go to a scratch registry, never to the
+// user's own.
+class ScratchRegistry {
+ public:
+  ScratchRegistry() {
+    char pattern[] = "/tmp/quillory-panels-registry-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) folder_ = made;
+    setenv("QUILLORY_REGISTRY_DIR", folder_.c_str(), 1);
+    pl::AppProfile().SetRegistryKey(u"Quillory Tests", u"Panels");
+  }
+  ~ScratchRegistry() {
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  ScratchRegistry(const ScratchRegistry&) = delete;
+  ScratchRegistry& operator=(const ScratchRegistry&) = delete;
+
+ private:
+  std::string folder_;
 };
 
 }  // namespace panel_test
