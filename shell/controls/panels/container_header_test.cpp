@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/base/time/clock.h"
 #include "platform/win/input/window_widget_qt.h"
@@ -171,8 +173,11 @@ TEST(ContainerHeader, AThreeTabContainerPaintsTheSameEveryRun) {
   EXPECT_EQ(images[0][0], images[1][0]);
   EXPECT_EQ(images[0][1], images[1][1]);
   EXPECT_NE(images[0][0], images[0][1]);
-  QImage reloaded(QString::fromStdString(::testing::TempDir() + "/panel-group-expanded.png"));
+  const std::string folder = ::testing::TempDir();
+  QImage reloaded(QString::fromStdString(folder + "/panel-group-expanded.png"));
   EXPECT_EQ(reloaded.convertToFormat(QImage::Format_RGB32), images[1][0]) << "the PNG holds what was shown";
+  std::remove((folder + "/panel-group-expanded.png").c_str());
+  std::remove((folder + "/panel-group-collapsed.png").c_str());
 }
 
 TEST(ContainerHeader, TheTitleButtonTakesTheTitleAndItsFocusFrame) {
