@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/controls/panels/disabled_window.h"
@@ -383,6 +386,29 @@ TEST_F(FloaterFrameTest, ThePanelsOwnShortcutsComeFirst) {
   EXPECT_TRUE(editor.commands.empty());
   panel_test::PressKey(panel->edit, 'Q', Qt::NoModifier, QStringLiteral("q"));
   EXPECT_EQ(editor.commands, (std::vector<WORD>{EditorFrame::kLetterCommand}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FloaterFrameTest, TheOverlayLetsThePanelShowThrough) {
+  HostWindow host;
+  auto panel = std::make_unique<TestPanel>(5);
+  panel->withEdit = true;
+  panel->CreateEx(0, panel->GetWindowClassName(), u"panel", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, host.m_hWnd,
+                  nullptr);
+  PumpUntilIdle();
+  const QImage before = pl::WidgetOf(panel->m_hWnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  panel->SetDisabledState(1, 0, 0, 0, 0);
+  PumpUntilIdle();
+  const QImage after = pl::WidgetOf(panel->m_hWnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int same = 0;
+  for (int y = 0; y < before.height(); ++y) {
+    for (int x = 0; x < before.width(); ++x) same += before.pixel(x, y) == after.pixel(x, y);
+  }
+  // The edit greys out as disabled; the rest of the panel shows unchanged.
+  EXPECT_GT(same, before.width() * before.height() * 3 / 4);
 }
 
 }  // namespace
