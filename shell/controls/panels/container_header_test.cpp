@@ -12,6 +12,8 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_tab.h"
 #include "shell/controls/panels/header_button.h"
+#include "shell/controls/panels/panel_services.h"
+#include "shell/controls/panels/panel_theme.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -194,6 +196,40 @@ TEST(ContainerHeader, TheTitleButtonTakesTheTitleAndItsFocusFrame) {
   EXPECT_EQ(focus.top, c.GetArrowRect().top - 1);
   EXPECT_FALSE(c.GetTitleButton()->IsWindowVisible());
   EXPECT_TRUE(IsRectEmpty(&c.GetMenuButton()->focusRect));
+}
+
+}  // namespace
+
+namespace {
+
+CWnd* g_mainWindow = nullptr;
+
+COLORREF PixelAt(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+TEST(ContainerHeader, UnderTheMainWindowTheGroupSitsOnThePanelBackground) {
+  Group group({5, 6});
+  g_mainWindow = &group.host;
+  PanelServices services;
+  services.mainFrame = [] { return g_mainWindow; };
+  InstallPanelServices(services);
+  CFloaterContainer& c = group.container;
+  c.Invalidate();
+  const QImage image = Grab(c.m_hWnd);
+  const PanelThemeColors& colors = GetPanelThemeColors();
+  EXPECT_EQ(PixelAt(image, 2, 150), colors.background) << "outside the group frame";
+  EXPECT_EQ(PixelAt(image, 2, 2), colors.background);
+  const RECT& arrow = c.GetArrowRect();
+  const int cx = (arrow.left + arrow.right) / 2;
+  const int cy = (arrow.top + arrow.bottom) / 2;
+  EXPECT_EQ(PixelAt(image, cx, cy), colors.arrow) << "the expanded arrow";
+  c.SetExpanded(false, false);
+  const QImage collapsed = Grab(c.m_hWnd);
+  EXPECT_EQ(PixelAt(collapsed, 2, 150), PixelAt(image, 2, 150));
+  ResetPanelServices();
+  g_mainWindow = nullptr;
 }
 
 }  // namespace
