@@ -1,5 +1,6 @@
 // GDI object handles: the live-object registry, stock objects, creation,
 // deletion and GetObject.
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -7,6 +8,7 @@
 #include "platform/base/system/last_error.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
+#include "platform/gdi/gdi_counters.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/gui_runtime.h"
 
@@ -95,10 +97,15 @@ Object* MakeStock(int i) {
 
 }  // namespace
 
+static std::atomic<std::uint64_t> g_objectsMade{0};
+
 void Register(Object* o) {
   std::lock_guard lock(RegistryMutex());
   Live().insert(o);
+  ++g_objectsMade;
 }
+
+std::uint64_t ObjectsMade() { return g_objectsMade; }
 void Unregister(Object* o) {
   std::lock_guard lock(RegistryMutex());
   Live().erase(o);

@@ -23,6 +23,7 @@
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_table.h"
 
@@ -256,6 +257,15 @@ class WindowWidget : public QWidget {
     if (message == WM_MOUSEMOVE || press) {
       SendMessageW(hwnd_, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd_), MAKELPARAM(static_cast<WORD>(hit), message));
     }
+    if (hit == HTTRANSPARENT) {
+      // The window beneath takes the mouse, as if this one were not there.
+      if (WindowWidget* below = WidgetBelow(global)) {
+        RECT belowPlace = {};
+        GetWindowRect(below->hwnd_, &belowPlace);
+        below->PostMouse(message, keys, global - QPoint(belowPlace.left, belowPlace.top));
+      }
+      return;
+    }
     if (press && !ActivateOnClick(hwnd_, hit, message)) return;
     if (hit == HTCLIENT) {
       const RECT inset = InsetOf(hwnd_);
@@ -265,6 +275,35 @@ class WindowWidget : public QWidget {
     if (const UINT nonClient = NonClientMessage(message)) {
       PostMessageW(hwnd_, nonClient, static_cast<WPARAM>(hit), screen);
     }
+  }
+
+  // The deepest visible window under a screen point, leaving out this
+  // window's own top-level window; the last made of overlapping ones.
+  WindowWidget* WidgetBelow(QPoint global) const {
+    const POINT point{global.x(), global.y()};
+    auto contains = [&point](HWND hwnd) {
+      RECT r = {};
+      GetWindowRect(hwnd, &r);
+      return IsWindowVisible(hwnd) && point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+    };
+    HWND own = hwnd_;
+    while (HWND parent = GetParent(own)) own = parent;
+    HWND found = nullptr;
+    for (HWND top : TopLevelWindows()) {
+      if (top != own && contains(top)) found = top;
+    }
+    if (!found) return nullptr;
+    for (bool deeper = true; deeper;) {
+      deeper = false;
+      for (HWND child = GetWindow(found, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (contains(child)) {
+          found = child;
+          deeper = true;
+          break;
+        }
+      }
+    }
+    return dynamic_cast<WindowWidget*>(WidgetOf(found));
   }
 
   static UINT NonClientMessage(UINT message) {
@@ -344,6 +383,9 @@ void AttachWidget(HWND hwnd) {
   static const bool pumpInstalled = (InstallToolkitPump(), true);
   (void)pumpInstalled;
   auto* widget = new WindowWidget(hwnd, parentWidget);
+  // A child stays hidden until ShowWindow shows it, also when its parent is
+  // shown later (the toolkit would show it with the parent).
+  if (parentWidget) widget->hide();
   auto lock = LockWindows();
   if (WindowObject* window = LookupWindow(hwnd)) {
     window->widget = widget;

@@ -9,6 +9,8 @@
 
 namespace {
 std::atomic<UINT> wheelLines{3};
+// Compositing desktops show windows whole while they move.
+std::atomic<bool> dragFullWindows{true};
 }  // namespace
 
 DWORD GetVersion() { return 0x0A280105; }
@@ -24,6 +26,11 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT) {
       if (!pvParam) break;
       *static_cast<RECT*>(pvParam) = WorkAreaRect();
       return TRUE;
+    case SPI_GETDRAGFULLWINDOWS:
+      if (!pvParam) break;
+      *static_cast<BOOL*>(pvParam) = dragFullWindows.load() ? TRUE : FALSE;
+      return TRUE;
+    case SPI_SETDRAGFULLWINDOWS: dragFullWindows = uiParam != 0; return TRUE;
     default: break;
   }
   SetLastError(ERROR_INVALID_PARAMETER);

@@ -8,6 +8,9 @@
 // the program sees the system version it was written for (5.1).
 DWORD GetVersion();
 
+// Show a window's contents while it is dragged (BOOL*); set with uiParam.
+constexpr UINT SPI_SETDRAGFULLWINDOWS = 0x0025;
+constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
