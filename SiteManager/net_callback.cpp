@@ -10,7 +10,7 @@
 #include "platform/base/threads/msgqueue.h"
 #include "platform/base/time/clock.h"
 #include "platform/base/time/wintime.h"
-#include "platform/win/windows/window.h"
+#include "platform/win/windows/dispatch_waiting.h"
 
 using QVVerIR::NetChannel;
 
@@ -172,18 +172,7 @@ void CZNetCallback::CancelAndWait(NetChannel* channel) {
   }
 }
 
-bool CZNetCallback::PumpMessages() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // Left for the program's own loop, which ends on it.
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return false;
-    }
-    DispatchMessageW(&msg);
-  }
-  return true;
-}
+bool CZNetCallback::PumpMessages() { return DispatchWaitingMessages(); }
 
 void CZNetCallback::LogResult(int error, int perr, int rerr) {
   NetChannel* channel = operation.load();

@@ -8,6 +8,7 @@
 #include "platform/base/threads/msgqueue.h"
 #include "platform/base/time/clock.h"
 #include "platform/reg/profile.h"
+#include "platform/win/windows/dispatch_waiting.h"
 #include "platform/win/windows/window.h"
 
 using QVVerIR::NetChannel;
@@ -120,17 +121,7 @@ CString TLNetCallback::GetTranscript() const {
   return CString(pl::FromUtf8(transcript_));
 }
 
-bool TLNetCallback::PumpMessages() {
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      return false;
-    }
-    DispatchMessageW(&msg);
-  }
-  return true;
-}
+bool TLNetCallback::PumpMessages() { return DispatchWaitingMessages(); }
 
 void TLNetCallback::Wait() {
   CSiteStatusDialog& dialog = GetSiteStatusDialog();

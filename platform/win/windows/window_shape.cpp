@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_objects.h"
+#include "platform/win/windows/window.h"
 #include "platform/win/windows/window_table.h"
 
 namespace {
