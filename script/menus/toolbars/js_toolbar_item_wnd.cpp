@@ -6,6 +6,7 @@
 #include "platform/win/input/window_input.h"
 #include "script/menus/toolbars/item_texts.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "shell/controls/buttons/button_bitmap_masked.h"
 
 namespace {
 constexpr DWORD kItemTransparentExStyle = 0x00000020;  // WS_EX_TRANSPARENT
@@ -80,4 +81,20 @@ bool JSToolbarItemWnd::MainImageSize(SIZE& size) const {
   if (!image) return false;
   size = image->GetSize();
   return true;
+}
+
+BOOL JSToolbarItemWnd::CreatePictureButton(CButtonBitmapMasked& button, CWnd* parent, int style, bool& picture) {
+  SIZE size = kNoPictureSize;
+  picture = MainImageSize(size);
+  if (!picture) size = kNoPictureSize;
+  const RECT rect{0, 0, size.cx, size.cy};
+  if (!button.Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, ControlId())) return FALSE;
+  button.SetTransparent(Transparent());
+  JSToolbarItem& item = Item();
+  if (picture) button.SetImages(item.GetImage(), nullptr, item.GetDisabledImage(), item.GetOverImage());
+  button.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ItemFont()), FALSE);
+  button.SetCaption(ShowLabel() ? item.label.GetString() : u"", 0);
+  button.SetButtonStyle(style);
+  button.SetStateValue(kButtonFaceBackground);
+  return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "platform/base/system/windef.h"
 #include "script/menus/toolbars/js_toolbar_item.h"
 
+class CButtonBitmapMasked;
 class CWnd;
 class CorvelDoc;
 class JSToolbarWnd;
@@ -82,6 +83,10 @@ class JSToolbarItemWnd {
   HFONT ItemFont() const;
   // The size of the item's main picture; false when it has none.
   bool MainImageSize(SIZE& size) const;
+  // Makes `button` the item's owner-drawn button at its picture's size
+  // (kNoPictureSize without one), with its pictures, font, caption, style
+  // and face; `picture` tells whether the item has a picture.
+  BOOL CreatePictureButton(CButtonBitmapMasked& button, CWnd* parent, int style, bool& picture);
 
  private:
   JSToolbarWnd* toolbar_;

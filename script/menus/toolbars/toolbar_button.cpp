@@ -21,18 +21,9 @@ int RoundedSidesOf(int position) {
 int JSToolbarButton::UngroupedStyle() const { return Item().beveled ? kBeveledButtonStyle : kFlatButtonStyle; }
 
 BOOL JSToolbarButton::CreateWnd(CWnd* parent) {
-  SIZE size = kNoPictureSize;
-  const bool picture = MainImageSize(size);
-  if (!picture) size = kNoPictureSize;
-  const RECT rect{0, 0, size.cx, size.cy};
-  if (!Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, ControlId())) return FALSE;
-  SetTransparent(Transparent());
-  JSToolbarItem& item = Item();
-  if (picture) SetImages(item.GetImage(), nullptr, item.GetDisabledImage(), item.GetOverImage());
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ItemFont()), FALSE);
-  SetCaption(ShowLabel() ? item.label.GetString() : u"", 0);
-  SetButtonStyle(UngroupedStyle());
-  SetStateValue(kButtonFaceBackground);
+  bool picture = false;
+  if (!CreatePictureButton(*this, parent, UngroupedStyle(), picture)) return FALSE;
+  const JSToolbarItem& item = Item();
   if (item.kind == kToolbarCheckButton) SetToggle(TRUE);
   if (item.kind == kToolbarRadioButton) {
     SetToggle(TRUE);

@@ -4,18 +4,8 @@
 #include "script/menus/toolbars/js_toolbar_wnd.h"
 
 BOOL JSToolbarMenu::CreateWnd(CWnd* parent) {
-  SIZE size = kNoPictureSize;
-  const bool picture = MainImageSize(size);
-  if (!picture) size = kNoPictureSize;
-  const RECT rect{0, 0, size.cx, size.cy};
-  if (!Create(u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, rect, parent, ControlId())) return FALSE;
-  SetTransparent(Transparent());
-  JSToolbarItem& item = Item();
-  if (picture) SetImages(item.GetImage(), nullptr, item.GetDisabledImage(), item.GetOverImage());
-  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(ItemFont()), FALSE);
-  SetCaption(ShowLabel() ? item.label.GetString() : u"", 0);
-  SetButtonStyle(kFlatButtonStyle);
-  SetStateValue(kButtonFaceBackground);
+  bool picture = false;
+  if (!CreatePictureButton(*this, parent, kFlatButtonStyle, picture)) return FALSE;
   // The drop arrow stands in for a missing picture only.
   Setup(nullptr, 0, 0, !picture);
   AutoSize();
