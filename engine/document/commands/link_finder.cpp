@@ -44,8 +44,8 @@ constexpr LinkAttribute kLinkAttributes[] = {
 
 }  // namespace
 
-bool LinkFinder::Reports(const char16_t* link) const {
-  if (!relativeOnly_) return true;
+bool LinkFinder::Reports(const char16_t* link, int kind) const {
+  if (!relativeOnly_ || kind == kLinkKindEmbedded) return true;
   const CString text(link);
   if (ClassifyURL(text) != kLinkDocumentRelative) return false;
   int end = text.GetLength();
@@ -67,7 +67,7 @@ bool LinkFinder::FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* d
       for (const LinkAttribute& entry : kLinkAttributes) {
         if (entry.tag != run->tag || !(entry.kind & kindMask)) continue;
         const char16_t* value = AttrList::GetStringValue(&run->attrs, entry.attr, nullptr);
-        if (!value || !Reports(value)) continue;
+        if (!value || !Reports(value, entry.kind)) continue;
         CString replacement;
         const int answer = observer.OnLink(CString(value), replacement, entry.navigation, entry.dependent);
         if (answer & kLinkReplace) {

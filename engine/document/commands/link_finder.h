@@ -31,7 +31,8 @@ constexpr int kLinkKindEmbedded = 1 << 3;  // images, style sheets, scripts, fra
 class LinkFinder {
  public:
   // Only relative links whose path does not begin with "/" and whose file
-  // name has an extension of one to six characters are reported.
+  // name has an extension of one to six characters are reported; embedded
+  // files are reported whatever their form, since a page needs them all.
   void SetRelativeOnly(bool relativeOnly) { relativeOnly_ = relativeOnly; }
 
   // Walks the runs under root, reporting the links of the kinds in mask.
@@ -41,7 +42,7 @@ class LinkFinder {
   bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document, int kindMask = -1);
 
  private:
-  bool Reports(const char16_t* link) const;
+  bool Reports(const char16_t* link, int kind) const;
 
   bool relativeOnly_ = false;
 };

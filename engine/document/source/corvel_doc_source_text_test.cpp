@@ -183,7 +183,8 @@ TEST_F(CorvelDocSourceText, TheLinkFinderFiltersByKindAndRelativeFileLinks) {
       "links.html",
       "<html><body><a href=\"a.htm\">a</a><a href=\"/root.htm\">r</a><a href=\"http://x.test/b.htm\">b</a>"
       "<a href=\"#top\">t</a><a href=\"dir/\">d</a><a href=\"long.abcdefg\">l</a><a href=\"q.php?x=1\">q</a>"
-      "<form action=\"send.cgi\"></form><q cite=\"c.htm\">c</q><img src=\"images/i.gif\"></body></html>")));
+      "<form action=\"send.cgi\"></form><q cite=\"c.htm\">c</q><img src=\"images/i.gif\">"
+      "<img src=\"file:///tmp/AssetsTemp/p.jpg\"></body></html>")));
   struct Case {
     const char* name;
     bool relativeOnly;
@@ -194,10 +195,16 @@ TEST_F(CorvelDocSourceText, TheLinkFinderFiltersByKindAndRelativeFileLinks) {
        false,
        -1,
        {"a.htm", "/root.htm", "http://x.test/b.htm", "#top", "dir/", "long.abcdefg", "q.php?x=1", "send.cgi", "c.htm",
-        "images/i.gif"}},
-      {"relative files", true, -1, {"a.htm", "q.php?x=1", "send.cgi", "c.htm", "images/i.gif"}},
-      {"pages and embedded", true, kLinkKindNavigation | kLinkKindEmbedded, {"a.htm", "q.php?x=1", "images/i.gif"}},
-      {"embedded", false, kLinkKindEmbedded, {"images/i.gif"}},
+        "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"relative files",
+       true,
+       -1,
+       {"a.htm", "q.php?x=1", "send.cgi", "c.htm", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"pages and embedded",
+       true,
+       kLinkKindNavigation | kLinkKindEmbedded,
+       {"a.htm", "q.php?x=1", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"embedded", false, kLinkKindEmbedded, {"images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
