@@ -108,11 +108,11 @@ int ClassifyLinkTarget(const CString& address, bool includeDrafts) {
 }
 
 bool IsSharedConfigurationImage(const CString& address) {
-  CString folderAddress;
-  if (!LocalPathToFileAddress(GetAppConfigurationFolder(), folderAddress)) return false;
+  std::string native;
+  if (pl::ToNative(GetAppConfigurationFolder().View(), pl::PathLookup::kLexical, native) != 0) return false;
   const URI target(Utf8(address));
   for (const char* shared : {"Translators/Images/", "Shared/Google/FreeSearch/Images/", "Shared/PayPal/Images/"}) {
-    URI folder(Utf8(folderAddress));
+    URI folder = URI::LocalPathToURI(native);
     if (!folder.IsDirectory()) folder.SetPath(folder.GetPath() + "/");
     folder.SetPath(folder.GetPath() + shared);
     if (target.GetRelation(folder, true) == 1) return true;
