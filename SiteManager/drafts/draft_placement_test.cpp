@@ -90,7 +90,8 @@ TEST_F(DraftPlacement, PlacingANewPageMovesDraftNoteAndMarkerAndReleasesTheOldLo
   EXPECT_FALSE(server_->LocalHas("new/page.htm"));
   EXPECT_FALSE(server_->LocalHas("new/page.htm.LCK"));
   EXPECT_TRUE(server_->LocalHas("news/story.htm.LCK"));
-  EXPECT_TRUE(server_->ReadLocal("news/story.htm").find("<img") != std::string::npos);
+  EXPECT_TRUE(server_->ReadLocal("news/story.htm").find("../new/pic.gif") != std::string::npos)
+      << server_->ReadLocal("news/story.htm");
   NotesCacheClear();
   EXPECT_EQ(Note(moved, note_keys::kCurrentState), CString(u"new"));
   EXPECT_EQ(Note(moved, note_keys::kHoldingLockFileURL), moved);

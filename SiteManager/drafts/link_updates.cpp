@@ -82,6 +82,17 @@ bool IsLocalFile(const CString& path) {
 
 }  // namespace
 
+void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CString& toPath) {
+  CString from, to;
+  if (!LocalPathToFileAddress(fromPath, from) || !LocalPathToFileAddress(toPath, to)) return;
+  from = from.Left(from.ReverseFind(u'/') + 1);
+  to = to.Left(to.ReverseFind(u'/') + 1);
+  if (from == to) return;
+  CorvelLinkValidator validator(to, from, CString(), CString());
+  DocEditScope scope(&document, CString(), true, false);
+  LinkFinder().FindLinks(document.GetRootRun(), validator, &document);
+}
+
 int MakeRelativeLinkPath(const CString& documentFolder, const CString& root, const CString& target, CString& link,
                          int mode) {
   if (GetAppNeighbours().makeRelativeLinkPath) {

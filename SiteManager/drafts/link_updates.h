@@ -53,6 +53,10 @@ void RunLinkUpdatesForAllDrafts();
 bool UpdatePageLinks(const CString& page, const LinkMoveMap& moves, const MovedPageMap& pages,
                      LinkUpdateExtraPass* extraPass);
 
+// Rewrites the document-relative links of a page about to be saved from
+// one local path to another, so that they still reach the same files.
+void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CString& toPath);
+
 // The relative link from a document folder to an absolute target: mode 0
 // root-relative ("/..."), mode 1 document-relative. 0 when link holds the
 // answer; non-zero when none can be made (target outside the root).
