@@ -7,7 +7,9 @@
 #include "SiteManager/drafts/draft_files.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/drafts/site_file_naming.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/win/system/message_box.h"
 
 namespace {
 
@@ -161,6 +163,23 @@ TEST_F(NewPages, DiscardingRunsTheEventsOrDeletesOnlyInsideTheFolder) {
   EXPECT_FALSE(fs::exists(base + "/a.gif"));
   EXPECT_TRUE(fs::exists(files_.path() + "/AssetsTempX/b.gif"));
   EXPECT_TRUE(fs::exists(files_.path() + "/c.gif"));
+}
+
+TEST_F(NewPages, NamesTakenOnTheServerAreDuplicates) {
+  SiteFileNaming naming;
+  pl::ScriptedMessageBoxes boxes;
+  server_->WriteServer("taken.htm", "t");
+  CString name = server_->Web("taken.htm");
+  EXPECT_FALSE(CheckNewPageName(name, CString(), true, false, CString()));
+  name = server_->Web("free.htm");
+  EXPECT_TRUE(CheckNewPageName(name, CString(), true, false, CString()));
+  name = server_->Web("report.txt");
+  EXPECT_FALSE(CheckNewPageName(name, CString(), true, false, CString()));
+  EXPECT_EQ(name, server_->Web("report.txt.htm"));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(CString(boxes.Shown()[0].text), Text(u"file naming/duplicate file name"));
+  // No window: a high-Latin name cannot be judged, so it is refused.
+  EXPECT_FALSE(ValidateNewFileName(CString(u"C:\\site\\café.htm")));
 }
 
 }  // namespace
