@@ -6,7 +6,9 @@
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/local_files.h"
+#include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/uri.h"
 
 namespace {
 
@@ -153,6 +155,23 @@ TEST_F(DraftPlacement, SmallQuestionsAboutDrafts) {
     EXPECT_TRUE(IsTextOnlySettingSuppressed());
   }
   EXPECT_FALSE(IsTextOnlySettingSuppressed());
+}
+
+TEST_F(DraftPlacement, StarterPagesAndTheLocalFoldersOfADraft) {
+  std::string native;
+  ASSERT_EQ(pl::ToNative((configFolder_ + u"Content\\StarterPages\\blue.htm").View(), pl::PathLookup::kLexical, native),
+            0u);
+  EXPECT_TRUE(IsStarterPage(CString(pl::FromUtf8(QVVerIR::URI::LocalPathToURI(native).ToString()))));
+  EXPECT_FALSE(IsStarterPage(server_->Web("blue.htm")));
+
+  const CString page = Draft("news/p.htm", Page("<p>p</p>"));
+  FileStateManager manager(page);
+  CString folder, root, expectedRoot;
+  GetLocalDraftFolders(manager, folder, root);
+  ASSERT_TRUE(LocalPathToFileAddress(SiteAt(0)->localRoot, expectedRoot));
+  EXPECT_EQ(root, expectedRoot);
+  EXPECT_EQ(folder.Left(root.GetLength()), root);
+  EXPECT_EQ(folder.Right(6), CString(u"/news/"));
 }
 
 }  // namespace

@@ -182,4 +182,22 @@ TEST_F(NewPages, NamesTakenOnTheServerAreDuplicates) {
   EXPECT_FALSE(ValidateNewFileName(CString(u"C:\\site\\café.htm")));
 }
 
+TEST_F(NewPages, ALocalFileIsPlacedIntoTheSiteUnderAFreeReservedName) {
+  const CString photo = CString(pl::FromNative(files_.Write("holiday photo.jpg", "jpeg")));
+  server_->WriteServer("holidayphoto.jpg", "taken");
+  CString placed;
+  int taken = 0;
+  PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
+  EXPECT_EQ(placed, server_->Web("holidayphoto_000.jpg"));
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(server_->ReadLocal("holidayphoto_000.jpg"), "jpeg");
+  EXPECT_EQ(LiveOwner(placed), CString(u"Ann"));
+  EXPECT_EQ(Note(placed, note_keys::kHoldingLockFileURL), placed);
+  EXPECT_EQ(Note(placed, note_keys::kCurrentState), CString(u"new"));
+
+  SiteAt(0)->hasSharedSettings = false;
+  PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
+  EXPECT_EQ(placed, CString(u"http://www.example.test/site/"));
+}
+
 }  // namespace

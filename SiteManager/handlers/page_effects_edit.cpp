@@ -100,22 +100,25 @@ int EffectEditWIP(FileStateManager& manager) {
     CString name = manager.GetUserName(), email = manager.GetUserEmail();
     if (!Sites().LockItem(manager.GetURL(false, false), kLocationLocal, name, email))
       throw FSMException(kFSMStepFailed, manager.GetURL(false, false), CString(), u"fsmexception/local lock failed");
-    CStringArray pages;
-    pages.Add(target);
-    BeginLinkUpdateBatch();
-    SetLinkUpdatePages(&pages);
-    RecordLinkMove(target, source, target, kLinkMovePage);
-    EndLinkUpdateBatch();
   } catch (const CZSiteManagerException&) {
     return 2;
   }
-  QVNotesCache scope(NotesCacheKeepOpen);
-  if (args->backToDraft) {
-    SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"draft"));
-  } else {
-    SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"unmodified"));
-    SetFileDesignNote(target, CString(note_keys::kIsDependency), CString(u"isDependency"));
+  {
+    // The notes first: only a draft or a dependency has its links updated.
+    QVNotesCache scope(NotesCacheKeepOpen);
+    if (args->backToDraft) {
+      SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"draft"));
+    } else {
+      SetFileDesignNote(target, CString(note_keys::kCurrentState), CString(u"unmodified"));
+      SetFileDesignNote(target, CString(note_keys::kIsDependency), CString(u"isDependency"));
+    }
   }
+  CStringArray pages;
+  pages.Add(target);
+  BeginLinkUpdateBatch();
+  SetLinkUpdatePages(&pages);
+  RecordLinkMove(target, source, target, kLinkMovePage);
+  EndLinkUpdateBatch();
   StampSubmitter(manager);
   return 0;
 }

@@ -252,4 +252,61 @@ TEST_F(HandlersTest, ChecksRefuseWhatCannotBeEdited) {
   EXPECT_FALSE(server.ServerHas("missing.htm.LCK"));
 }
 
+TEST_F(HandlersTest, APageHeldForReviewIsPublishedUnderTheReviewOwner) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("p.htm", "<p>live</p>");
+  const CString page = server.Web("p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+  CString reviewer = Text(u"czWorkflow/workflow lock name"), none;
+  ASSERT_EQ(manager_.UnlockItem(page, kLocationLive, CString(), true), 1);
+  ASSERT_EQ(manager_.LockItem(page, kLocationLive, reviewer, none), 1);
+  services_.heldForReview.insert(pl::ToUtf8(page));
+  server.WriteLocal("p.htm", "<p>reviewed</p>");
+  ASSERT_EQ(Run(kEventPublish, page), 0);
+  EXPECT_EQ(server.ReadServer("p.htm"), "<p>reviewed</p>");
+  EXPECT_TRUE(LiveOwner(page).IsEmpty());
+}
+
+TEST_F(HandlersTest, ReviewSettingsDecideWhoPublishesAndSends) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("p.htm", "<p>live</p>");
+  const CString page = server.Web("p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+  struct Case {
+    bool review;
+    bool mayPublish;
+    int publish;
+    int send;
+  } cases[] = {{false, false, 0, 2}, {true, false, 2, 0}, {true, true, 0, 0}};
+  for (const Case& c : cases) {
+    services_.reviewWorkflow = c.review;
+    services_.mayPublish = c.mayPublish;
+    FileStateManager manager(page);
+    EXPECT_EQ(PublishCheck(manager), c.publish);
+    EXPECT_EQ(SendCheck(manager), c.send);
+  }
+  FileStateManager elsewhere(CString(u"http://nosite.test/p.htm"));
+  EXPECT_THROW(SendCheck(elsewhere), FSMException);
+  EXPECT_THROW(PublishCheck(elsewhere), FSMException);
+}
+
+TEST_F(HandlersTest, APageHandedOverIsTakenAsTheReviewersCopy) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("wip/p.htm", "<html><body><img src=\"pic.gif\"></body></html>");
+  const CString source = server.Web("wip/p.htm");
+  const CString target = server.Web("news/p.htm");
+  SendOpArgs args;
+  args.source = source;
+  args.target = target;
+  EXPECT_EQ(Run(kEventEditWIP, target, nullptr, &args), 0);
+  EXPECT_TRUE(server.ReadLocal("news/p.htm").find("../wip/pic.gif") != std::string::npos)
+      << server.ReadLocal("news/p.htm");
+  EXPECT_TRUE(server.LocalHas("news/p.htm.LCK"));
+  EXPECT_EQ(Note(target, note_keys::kCurrentState), CString(u"unmodified"));
+  EXPECT_EQ(Note(target, note_keys::kIsDependency), CString(u"isDependency"));
+  EXPECT_EQ(Note(target, note_keys::kLastSubmitter), CString(u"Ann"));
+  FileStateManager withoutArgs(target);
+  EXPECT_EQ(EffectEditWIP(withoutArgs), 2);
+}
+
 }  // namespace
