@@ -171,6 +171,8 @@ void ScanLinksOfFile(const LinkScanRequest& request, int kind, bool isTop) {
 
 std::unique_ptr<DependentFileList> FindDependents(const CString& address, bool recurse, bool useDraft,
                                                   bool collectAll) {
+  // Each file's notes are read once for the whole search.
+  QVNotesCache notes(NotesCacheKeepCurrent);
   auto list = std::make_unique<DependentFileList>();
   ScanLinksOfFile({address, list.get(), address, useDraft, collectAll}, kTargetPlacedNewPage, true);
   if (!recurse) return list;
@@ -185,6 +187,7 @@ std::unique_ptr<DependentFileList> FindDependents(const CString& address, bool r
 
 std::unique_ptr<DependentFileList> FindDependentsOfPages(const CStringArray& pages, bool recurse, bool useDraft,
                                                          bool collectAll) {
+  QVNotesCache notes(NotesCacheKeepCurrent);
   auto list = std::make_unique<DependentFileList>();
   for (INT_PTR i = 0; i < pages.GetSize(); ++i) {
     if (FindEntry(*list, pages[i])) continue;
@@ -218,6 +221,7 @@ bool DependentsWithinSize(const CString& address, int limit, unsigned long long&
 }
 
 void DraftsLinkingTo(const CString& address, CStringArray& out) {
+  QVNotesCache notes(NotesCacheKeepCurrent);
   std::unique_ptr<CStringArray> drafts = QuerySiteDraftPages(address, false);
   for (INT_PTR i = 0; i < drafts->GetSize(); ++i) {
     std::unique_ptr<DependentFileList> dependents = FindDependents(drafts->GetAt(i), true, true, false);
@@ -242,6 +246,7 @@ void ReleaseDraftFiles(const CString& address) {
   std::unique_ptr<DependentFileList> usedByTemplates = FindDependentsOfPages(templates, true, true, true);
 
   std::set<CString> candidates;
+  std::set<CString> inUse;
   for (INT_PTR i = 0; i < other.GetSize(); ++i) candidates.insert(other[i]);
   candidates.insert(address);
   std::unique_ptr<DependentFileList> ownFiles = FindDependents(address, false, true, true);
@@ -255,7 +260,6 @@ void ReleaseDraftFiles(const CString& address) {
     for (INT_PTR i = 0; i < assets.GetSize(); ++i) candidates.insert(assets[i]);
   }
 
-  std::set<CString> inUse;
   for (INT_PTR i = 0; i < drafts->GetSize(); ++i) inUse.insert(drafts->GetAt(i));
   PageWorkflowServices& services = GetPageWorkflowServices();
   for (const DependentFile& entry : *usedByDrafts) {
