@@ -20,7 +20,10 @@ class TestNewPageServices : public NewPageServices {
   TestNewPageServices() : former_(SetNewPageServices(this)) {}
   ~TestNewPageServices() override { SetNewPageServices(former_); }
   bool RoleMayReplaceFiles(const CSiteInfo&) override { return true; }
-  bool AskReplace(const CString&) override { return false; }
+  bool AskReplace(const CString& name) override {
+    asked.push_back(pl::ToUtf8(name));
+    return replace;
+  }
   bool RuleForExtension(const CSiteInfo&, const CString&, DependentFileRule&) override { return false; }
   CString ExtensionForKind(int, const CString& given) override { return given.IsEmpty() ? CString(u".htm") : given; }
   int BuildTemplateInstance(const CString&, const CString&, const CString&, CString& text) override {
@@ -35,6 +38,8 @@ class TestNewPageServices : public NewPageServices {
   bool WorkspaceEditing() override { return false; }
 
   int templateAnswer = 3;
+  bool replace = false;
+  std::vector<std::string> asked;
   CString blank;
   std::vector<bool> adapted;
 
@@ -198,6 +203,32 @@ TEST_F(NewPages, ALocalFileIsPlacedIntoTheSiteUnderAFreeReservedName) {
   SiteAt(0)->hasSharedSettings = false;
   PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
   EXPECT_EQ(placed, CString(u"http://www.example.test/site/"));
+}
+
+class RefuseFirst : public URLPredicate {
+ public:
+  bool Accepts(const CString& candidate) override { return refused++ > 0 || candidate.IsEmpty(); }
+  int refused = 0;
+};
+
+TEST_F(NewPages, AServerFileMayBeReplacedOrVetoedNamesSkipped) {
+  server_->WriteServer("page.htm", "old");
+  services_.replace = true;
+  CString out;
+  int replaced = 0;
+  CreateFileName(out, server_->Web("index.htm"), CString(u"page"), 0, CString(), CString(u".htm"), true, true, nullptr,
+                 nullptr, true, &replaced);
+  EXPECT_EQ(out, server_->Web("page.htm"));
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(services_.asked, std::vector<std::string>{"page.htm"});
+  EXPECT_EQ(LiveOwner(out), CString(u"Ann"));
+
+  RefuseFirst veto;
+  CreateFileName(out, server_->Web("index.htm"), CString(u"fresh"), 0, CString(), CString(u".htm"), true, true, &veto,
+                 nullptr, false, nullptr);
+  EXPECT_EQ(out, server_->Web("fresh_000.htm"));
+  // The vetoed name's lock was given back.
+  EXPECT_TRUE(LiveOwner(server_->Web("fresh.htm")).IsEmpty());
 }
 
 }  // namespace
