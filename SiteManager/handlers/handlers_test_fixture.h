@@ -18,6 +18,7 @@
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/test_workflow_settings.h"
 #include "SiteManager/workflow/workflow_test_fixture.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/notes/notes_entry_points.h"
 
 class TestWorkflowServices : public PageWorkflowServices {
@@ -45,14 +46,17 @@ class TestWorkflowServices : public PageWorkflowServices {
   PageWorkflowServices* former_;
 };
 
-// Calls back with each step an effect reports.
+// Calls back with each step the publish effect reports (the transfers'
+// own entries report bytes, and are not followed).
 class SteppingProgress : public NetProgressHost {
  public:
   SteppingProgress() : former_(SetNetProgressHost(this)) {}
   ~SteppingProgress() override { SetNetProgressHost(former_); }
   std::unique_ptr<NetProgressEntry> Open(const CString& title, const CString&, bool) override {
     titles.push_back(pl::ToUtf8(title));
-    return std::make_unique<Entry>(*this);
+    CString watched;
+    GetLocalizedString(watched, u"FileStateHandlers/publishing page title");
+    return std::make_unique<Entry>(*this, title == watched);
   }
   bool SetShowFlag(bool) override { return false; }
   void Pump() override {}
@@ -63,14 +67,15 @@ class SteppingProgress : public NetProgressHost {
  private:
   class Entry : public NetProgressEntry {
    public:
-    explicit Entry(SteppingProgress& host) : host_(host) {}
+    Entry(SteppingProgress& host, bool watched) : host_(host), watched_(watched) {}
     void SetProgress(long long position, long long) override {
-      if (host_.onStep) host_.onStep(position);
+      if (watched_ && host_.onStep) host_.onStep(position);
     }
     bool IsCancelled() override { return false; }
 
    private:
     SteppingProgress& host_;
+    bool watched_;
   };
   NetProgressHost* former_;
 };
