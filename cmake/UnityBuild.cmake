@@ -16,6 +16,7 @@ set(QUILLORY_UNITY_SKIP
   SiteManager/locations/location_local_test.cpp          # fs
   SiteManager/locations/location_locks_test.cpp          # location_testing
   SiteManager/net_callback_test.cpp                      # netwait_testing
+  SiteManager/net_perf_log.cpp                           # Run (the page model's, in a neighbour)
   SiteManager/site_manager.cpp                           # FolderURI
   SiteManager/site_manager_test.cpp                      # fs
   SiteManager/states/file_state_manager_slots.cpp        # Run (a neighbour's using-directive)

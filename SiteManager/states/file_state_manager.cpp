@@ -273,6 +273,13 @@ int FileStateManager::ProcessEvent(Event event) {
   return result;
 }
 
+std::vector<FileStateManager*> FileStateManager::ManagersShowing(const CString& url) {
+  std::vector<FileStateManager*> showing;
+  for (const auto& [window, manager] : Windows())
+    if (manager->GetURL(false, true) == url) showing.push_back(manager);
+  return showing;
+}
+
 int FileStateManager::ProcessEventForURL(Event event, const CString& url, OpArgs* args) {
   FileStateManager* shown = nullptr;
   for (const auto& [window, manager] : Windows()) {

@@ -9,6 +9,8 @@
 // notes on each question. User-interface thread only.
 #pragma once
 
+#include <vector>
+
 #include "SiteManager/states/fsm_exception.h"
 #include "SiteManager/states/page_checks.h"
 #include "foundation/support/listener.h"
@@ -84,6 +86,8 @@ class FileStateManager {
   // The event on the window showing the address, else on a temporary
   // manager.
   static int ProcessEventForURL(Event event, const CString& url, OpArgs* args);
+  // The window managers whose page (without query and fragment) is url.
+  static std::vector<FileStateManager*> ManagersShowing(const CString& url);
 
   // Deferred while an event runs.
   void SetURL(const CString& url);

@@ -14,6 +14,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 #include "platform/net/verir/uri.h"
 
 using QVVerIR::URI;
@@ -71,6 +72,15 @@ bool FileURLToLocalPath(const CString& text, CString& path) {
 
 bool LocalPathToFileAddress(const CString& path, CString& address) {
   URI parsed;
+  // A path with a drive or share names the file through its native form,
+  // as FileURLToLocalPath reads it back.
+  std::string native;
+  const bool windowsPath = path.GetLength() > 2 && (path[1] == u':' || (path[0] == u'\\' && path[1] == u'\\'));
+  if (windowsPath && pl::ToNative(path.View(), pl::PathLookup::kLexical, native) == 0) {
+    parsed = URI::LocalPathToURI(native);
+    address = Text(parsed.ToString());
+    return true;
+  }
   if (!URI::UnknownToURI(Utf8(path), parsed, "file")) {
     address = path;
     return false;

@@ -13,33 +13,61 @@ struct LinkAttribute {
   int attr;
   bool navigation;
   bool dependent;
+  int kind;
 };
 
 constexpr LinkAttribute kLinkAttributes[] = {
-    {TAG_A, ATTR_HREF, true, false},          {TAG_AREA, ATTR_HREF, true, false},
-    {TAG_FORM, ATTR_ACTION, true, false},     {TAG_BLOCKQUOTE, ATTR_CITE, true, false},
-    {TAG_Q, ATTR_CITE, true, false},          {TAG_INS, ATTR_CITE, true, false},
-    {TAG_DEL, ATTR_CITE, true, false},        {TAG_IMG, ATTR_LONGDESC, true, false},
-    {TAG_FRAME, ATTR_SRC, true, true},        {TAG_IFRAME, ATTR_SRC, true, true},
-    {TAG_IMG, ATTR_SRC, false, true},         {TAG_IMG, ATTR_LOWSRC, false, true},
-    {TAG_INPUT, ATTR_SRC, false, true},       {TAG_LINK, ATTR_HREF, false, true},
-    {TAG_SCRIPT, ATTR_SRC, false, true},      {TAG_EMBED, ATTR_SRC, false, true},
-    {TAG_BGSOUND, ATTR_SRC, false, true},     {TAG_OBJECT, ATTR_DATA, false, true},
-    {TAG_BODY, ATTR_BACKGROUND, false, true}, {TAG_TABLE, ATTR_BACKGROUND, false, true},
-    {TAG_TR, ATTR_BACKGROUND, false, true},   {TAG_TD, ATTR_BACKGROUND, false, true},
-    {TAG_TH, ATTR_BACKGROUND, false, true},
+    {TAG_A, ATTR_HREF, true, false, kLinkKindNavigation},
+    {TAG_AREA, ATTR_HREF, true, false, kLinkKindNavigation},
+    {TAG_FORM, ATTR_ACTION, true, false, kLinkKindFormAction},
+    {TAG_BLOCKQUOTE, ATTR_CITE, true, false, kLinkKindCitation},
+    {TAG_Q, ATTR_CITE, true, false, kLinkKindCitation},
+    {TAG_INS, ATTR_CITE, true, false, kLinkKindCitation},
+    {TAG_DEL, ATTR_CITE, true, false, kLinkKindCitation},
+    {TAG_IMG, ATTR_LONGDESC, true, false, kLinkKindCitation},
+    {TAG_FRAME, ATTR_SRC, true, true, kLinkKindEmbedded},
+    {TAG_IFRAME, ATTR_SRC, true, true, kLinkKindEmbedded},
+    {TAG_IMG, ATTR_SRC, false, true, kLinkKindEmbedded},
+    {TAG_IMG, ATTR_LOWSRC, false, true, kLinkKindEmbedded},
+    {TAG_INPUT, ATTR_SRC, false, true, kLinkKindEmbedded},
+    {TAG_LINK, ATTR_HREF, false, true, kLinkKindEmbedded},
+    {TAG_SCRIPT, ATTR_SRC, false, true, kLinkKindEmbedded},
+    {TAG_EMBED, ATTR_SRC, false, true, kLinkKindEmbedded},
+    {TAG_BGSOUND, ATTR_SRC, false, true, kLinkKindEmbedded},
+    {TAG_OBJECT, ATTR_DATA, false, true, kLinkKindEmbedded},
+    {TAG_BODY, ATTR_BACKGROUND, false, true, kLinkKindEmbedded},
+    {TAG_TABLE, ATTR_BACKGROUND, false, true, kLinkKindEmbedded},
+    {TAG_TR, ATTR_BACKGROUND, false, true, kLinkKindEmbedded},
+    {TAG_TD, ATTR_BACKGROUND, false, true, kLinkKindEmbedded},
+    {TAG_TH, ATTR_BACKGROUND, false, true, kLinkKindEmbedded},
 };
 
 }  // namespace
 
-bool LinkFinder::FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document) {
+bool LinkFinder::Reports(const char16_t* link, int kind) const {
+  if (!relativeOnly_ || kind == kLinkKindEmbedded) return true;
+  const CString text(link);
+  if (ClassifyURL(text) != kLinkDocumentRelative) return false;
+  int end = text.GetLength();
+  for (const char16_t stop : {u'#', u'?'}) {
+    const int at = text.Find(stop);
+    if (at >= 0 && at < end) end = at;
+  }
+  const CString path = text.Left(end);
+  const int slash = path.ReverseFind(u'/');
+  const int dot = path.ReverseFind(u'.');
+  const int extension = path.GetLength() - dot - 1;
+  return dot > slash && extension >= 1 && extension <= 6;
+}
+
+bool LinkFinder::FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document, int kindMask) {
   Run* run = root ? root->FirstChildRaw() : nullptr;
   while (run) {
     if (run->IsTagged()) {
       for (const LinkAttribute& entry : kLinkAttributes) {
-        if (entry.tag != run->tag) continue;
+        if (entry.tag != run->tag || !(entry.kind & kindMask)) continue;
         const char16_t* value = AttrList::GetStringValue(&run->attrs, entry.attr, nullptr);
-        if (!value) continue;
+        if (!value || !Reports(value, entry.kind)) continue;
         CString replacement;
         const int answer = observer.OnLink(CString(value), replacement, entry.navigation, entry.dependent);
         if (answer & kLinkReplace) {

@@ -22,12 +22,29 @@ class LinkFinderObserver {
   virtual int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) = 0;
 };
 
+// Kinds of link, as bits of the mask FindLinks reports.
+constexpr int kLinkKindNavigation = 1 << 0;  // anchors and image-map areas
+constexpr int kLinkKindFormAction = 1 << 1;
+constexpr int kLinkKindCitation = 1 << 2;  // cite and longdesc texts
+constexpr int kLinkKindEmbedded = 1 << 3;  // images, style sheets, scripts, frames, objects, backgrounds
+
 class LinkFinder {
  public:
-  // Walks the runs under root. With a document a replacement is made as a
-  // range edit of that document (which the caller brackets), else in place.
-  // False when the observer stopped the walk.
-  bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document);
+  // Only relative links whose path does not begin with "/" and whose file
+  // name has an extension of one to six characters are reported; embedded
+  // files are reported whatever their form, since a page needs them all.
+  void SetRelativeOnly(bool relativeOnly) { relativeOnly_ = relativeOnly; }
+
+  // Walks the runs under root, reporting the links of the kinds in mask.
+  // With a document a replacement is made as a range edit of that document
+  // (which the caller brackets), else in place. False when the observer
+  // stopped the walk.
+  bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document, int kindMask = -1);
+
+ private:
+  bool Reports(const char16_t* link, int kind) const;
+
+  bool relativeOnly_ = false;
 };
 
 // Rewrites every document-relative link (and every file URL inside the

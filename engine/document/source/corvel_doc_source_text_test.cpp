@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/link_finder.h"
@@ -166,6 +167,53 @@ TEST(CorvelLinkValidatorTest, RewritesOnlyLinksThatMoveWithThePage) {
   CString replacement;
   EXPECT_EQ(otherSite.OnLink(u"/root.html", replacement, true, false), kLinkReplace);
   EXPECT_EQ(replacement, CString(u"file:///s/root.html"));
+}
+
+class CollectedLinks : public LinkFinderObserver {
+ public:
+  int OnLink(const CString& link, CString&, bool, bool) override {
+    links.push_back(pl::ToUtf8(link));
+    return kLinkKeep;
+  }
+  std::vector<std::string> links;
+};
+
+TEST_F(CorvelDocSourceText, TheLinkFinderFiltersByKindAndRelativeFileLinks) {
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write(
+      "links.html",
+      "<html><body><a href=\"a.htm\">a</a><a href=\"/root.htm\">r</a><a href=\"http://x.test/b.htm\">b</a>"
+      "<a href=\"#top\">t</a><a href=\"dir/\">d</a><a href=\"long.abcdefg\">l</a><a href=\"q.php?x=1\">q</a>"
+      "<form action=\"send.cgi\"></form><q cite=\"c.htm\">c</q><img src=\"images/i.gif\">"
+      "<img src=\"file:///tmp/AssetsTemp/p.jpg\"></body></html>")));
+  struct Case {
+    const char* name;
+    bool relativeOnly;
+    int mask;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"all",
+       false,
+       -1,
+       {"a.htm", "/root.htm", "http://x.test/b.htm", "#top", "dir/", "long.abcdefg", "q.php?x=1", "send.cgi", "c.htm",
+        "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"relative files",
+       true,
+       -1,
+       {"a.htm", "q.php?x=1", "send.cgi", "c.htm", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"pages and embedded",
+       true,
+       kLinkKindNavigation | kLinkKindEmbedded,
+       {"a.htm", "q.php?x=1", "images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+      {"embedded", false, kLinkKindEmbedded, {"images/i.gif", "file:///tmp/AssetsTemp/p.jpg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkFinder finder;
+    finder.SetRelativeOnly(c.relativeOnly);
+    CollectedLinks found;
+    EXPECT_TRUE(finder.FindLinks(doc_.GetRootRun(), found, nullptr, c.mask));
+    EXPECT_EQ(found.links, c.expected);
+  }
 }
 
 }  // namespace

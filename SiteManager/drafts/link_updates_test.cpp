@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SiteManager/drafts/drafts_test_fixture.h"
+#include "SiteManager/drafts/link_updates.h"
+
+namespace {
+
+using LinkUpdates = DraftsTest;
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(LinkUpdates, LinksToAMovedFileFollowIt) {
+  const std::string page = Page(
+      "<img src=\"images/a.gif\"><a href=\"#top\">t</a><a href=\"a.htm#x#y\">x</a>"
+      "<a href=\"<%=link%>\">s</a><a href=\"images/a.gif?v=2#f\">q</a>");
+  struct Case {
+    const char* name;
+    int flags;
+    const char* expected;
+  } cases[] = {
+      {"news/relative.htm", 0, "src=\"img/a.gif\""},
+      {"news/absolute.htm", kLinkMoveKeepAbsolute, "src=\"http://www.example.test/site/news/img/a.gif\""},
+      {"news/rooted.htm", kLinkMoveRootRelative, "src=\"/site/news/img/a.gif\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString address = Draft(c.name, page);
+    CStringArray pages;
+    pages.Add(address);
+    BeginLinkUpdateBatch();
+    SetLinkUpdatePages(&pages);
+    RecordLinkMove(address, server_->Web("news/images/a.gif"), server_->Web("news/img/a.gif"), c.flags);
+    EndLinkUpdateBatch();
+    const std::string saved = server_->ReadLocal(c.name);
+    EXPECT_TRUE(Holds(saved, c.expected)) << saved;
+    EXPECT_TRUE(Holds(saved, "href=\"#top\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "href=\"a.htm#x#y\"")) << saved;
+    EXPECT_TRUE(Holds(saved, "<%=link%>")) << saved;
+    EXPECT_FALSE(Holds(saved, "images/a.gif")) << saved;
+  }
+  EXPECT_TRUE(Holds(server_->ReadLocal("news/relative.htm"), "href=\"img/a.gif?v=2#f\""));
+}
+
+TEST_F(LinkUpdates, AMovedDraftStillReachesItsTargets) {
+  const CString moved = Draft("archive/news/p.htm", Page("<a href=\"../index.htm\">home</a><img src=\"pic.gif\">"));
+  RecordLinkMove(moved, server_->Web("news/p.htm"), moved, kLinkMovePage);
+  const std::string saved = server_->ReadLocal("archive/news/p.htm");
+  EXPECT_TRUE(Holds(saved, "href=\"../../index.htm\"")) << saved;
+  EXPECT_TRUE(Holds(saved, "src=\"../../news/pic.gif\"")) << saved;
+}
+
+TEST_F(LinkUpdates, NestedBatchesWaitForTheOutermostAndOnlyDraftsChange) {
+  const std::string page = Page("<img src=\"a.gif\">");
+  Draft("draft.htm", page);
+  Draft("new.htm", page, u"new");
+  server_->WriteLocal("plain.htm", page);
+
+  BeginLinkUpdateBatch();
+  BeginLinkUpdateBatch();
+  RecordLinkMove(CString(), server_->Web("a.gif"), server_->Web("b.gif"), 0);
+  EndLinkUpdateBatch();
+  EXPECT_EQ(LinkUpdateBatchDepth(), 1);
+  EXPECT_EQ(server_->ReadLocal("draft.htm"), page);
+  EndLinkUpdateBatch();
+  EXPECT_EQ(LinkUpdateBatchDepth(), 0);
+  EXPECT_TRUE(Holds(server_->ReadLocal("draft.htm"), "src=\"b.gif\""));
+  EXPECT_TRUE(Holds(server_->ReadLocal("new.htm"), "src=\"b.gif\""));
+  EXPECT_EQ(server_->ReadLocal("plain.htm"), page);
+}
+
+TEST(RelativeLinkPaths, AreMadeUnderTheRootOnly) {
+  struct Case {
+    const char16_t* folder;
+    const char16_t* target;
+    int mode;
+    int answer;
+    const char16_t* link;
+  } cases[] = {
+      {u"http://h.test/a/b/", u"http://h.test/a/c/x.htm", 1, 0, u"../c/x.htm"},
+      {u"http://h.test/a/b/", u"http://h.test/a/c/x.htm", 0, 0, u"/a/c/x.htm"},
+      {u"http://h.test/a/b/", u"http://other.test/x.htm", 1, 1, u""},
+      {u"", u"http://h.test/x.htm", 1, 1, u""},
+  };
+  for (const Case& c : cases) {
+    CString link;
+    EXPECT_EQ(MakeRelativeLinkPath(CString(c.folder), CString(u"http://h.test/"), CString(c.target), link, c.mode),
+              c.answer);
+    if (c.answer == 0) {
+      EXPECT_EQ(link, CString(c.link));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// New pages of a site: a free file name on the server and the draft area,
+// a new page written into the draft area and marked new (blank, from a
+// starter page, a copy of another page, or from a template), a local file
+// placed into the site, a page's title, and a document that does not
+// redraw while it is written. User-interface thread only.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class CorvelDoc;
+class CSiteInfo;
+
+// Where a role puts files of one kind (images, style sheets...).
+struct DependentFileRule {
+  CString folder;
+  int kind = 0;             // 0 and 2: inside the target folder; others: at the server root
+  bool serverCase = false;  // kind 0: spell the folder as the server does
+  int second = 0;
+};
+
+// A caller's veto over candidate addresses.
+class URLPredicate {
+ public:
+  virtual ~URLPredicate() = default;
+  virtual bool Accepts(const CString&) { return true; }
+};
+
+// What new pages need of the workspace, the user's role, the templates and
+// the image editor, which install their own; until then no role forbids
+// replacing, no file is replaced, templates build nothing and new
+// documents are taken as they are.
+class NewPageServices {
+ public:
+  virtual ~NewPageServices() = default;
+  virtual bool RoleMayReplaceFiles(const CSiteInfo& site) = 0;
+  // The replace-file dialog: true when the user chose to replace.
+  virtual bool AskReplace(const CString& fileName) = 0;
+  virtual bool RuleForExtension(const CSiteInfo& site, const CString& extension, DependentFileRule& rule) = 0;
+  // The extension, dot included, of a document kind (the given one wins).
+  virtual CString ExtensionForKind(int documentKind, const CString& given) = 0;
+  // The instance of a template for a folder; 3 when text holds it.
+  virtual int BuildTemplateInstance(const CString& folder, const CString& serverRoot, const CString& templatePath,
+                                    CString& text) = 0;
+  virtual void AdaptNewDocument(CorvelDoc& document, bool starterPage) = 0;
+  // The blank page of the default document type.
+  virtual CString BlankPagePath() = 0;
+  virtual bool ImageEditorHandles(const CString& extension) = 0;
+  // Whether the active window has a workspace, and whether it is editing.
+  virtual bool HasWorkspace() = 0;
+  virtual bool WorkspaceAccepts(const CString& address) = 0;
+  virtual bool WorkspaceEditing() = 0;
+};
+NewPageServices& GetNewPageServices();
+NewPageServices* SetNewPageServices(NewPageServices* services);
+
+// Throws FSMException code 1 (no site for the reference address), 5 (a
+// role without editable folders) or 4 (no free name among 1001).
+void CreateFileName(CString& out, const CString& base, const CString& wanted, int documentKind,
+                    const CString& reference, const CString& extension, bool reserveOnServer, bool nameGiven,
+                    URLPredicate* predicate, const DependentFileRule* rule, bool askReplace, int* replaced);
+// Empty when no site gives edit rights on the new address.
+void NewFile(CString& out, const CString& address, const CString& templateAddress, const CString& sourceAddress,
+             int unused, const CString& starterPage, bool unplaced, bool updateLinks, int* templateResult);
+void NewFileFromSource(CString& out, const CString& address, const CString& templateAddress,
+                       const CString& sourceAddress, int unused, bool unplaced, int* templateResult);
+void PlaceLocalFileInSite(CString& out, const CString& localFile, const CString& siteAddress, int* takenFromServer);
+void ReadPageTitle(CString& title, const CString& address, bool noWorkspaceCheck);
+// The draft's title set and saved; false for no file address or no file.
+bool SetDraftPageTitle(const CString& fileAddress, const CString& title);
+// name_001... or name_000.
+bool HasNumberSuffix(const CString& name);
+
+class DocumentUpdateGuard {
+ public:
+  explicit DocumentUpdateGuard(CorvelDoc* document);
+  ~DocumentUpdateGuard();
+  DocumentUpdateGuard(const DocumentUpdateGuard&) = delete;
+  DocumentUpdateGuard& operator=(const DocumentUpdateGuard&) = delete;
+
+ private:
+  CorvelDoc* document_;
+};

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "SiteManager/drafts/draft_files.h"
+#include "SiteManager/drafts/drafts_test_fixture.h"
+#include "SiteManager/drafts/new_pages.h"
+#include "SiteManager/drafts/site_file_naming.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/win/system/message_box.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TestNewPageServices : public NewPageServices {
+ public:
+  TestNewPageServices() : former_(SetNewPageServices(this)) {}
+  ~TestNewPageServices() override { SetNewPageServices(former_); }
+  bool RoleMayReplaceFiles(const CSiteInfo&) override { return true; }
+  bool AskReplace(const CString& name) override {
+    asked.push_back(pl::ToUtf8(name));
+    return replace;
+  }
+  bool RuleForExtension(const CSiteInfo&, const CString&, DependentFileRule&) override { return false; }
+  CString ExtensionForKind(int, const CString& given) override { return given.IsEmpty() ? CString(u".htm") : given; }
+  int BuildTemplateInstance(const CString&, const CString&, const CString&, CString& text) override {
+    text = u"<html><body><p>from template</p></body></html>";
+    return templateAnswer;
+  }
+  void AdaptNewDocument(CorvelDoc&, bool starter) override { adapted.push_back(starter); }
+  CString BlankPagePath() override { return blank; }
+  bool ImageEditorHandles(const CString&) override { return false; }
+  bool HasWorkspace() override { return true; }
+  bool WorkspaceAccepts(const CString&) override { return true; }
+  bool WorkspaceEditing() override { return false; }
+
+  int templateAnswer = 3;
+  bool replace = false;
+  std::vector<std::string> asked;
+  CString blank;
+  std::vector<bool> adapted;
+
+ private:
+  NewPageServices* former_;
+};
+
+class NewPages : public DraftsTest {
+ protected:
+  CString Name(const std::string& wanted, bool reserve = true, bool given = true) {
+    CString out;
+    CreateFileName(out, server_->Web("index.htm"), CString(pl::FromUtf8(wanted)), 0, CString(), CString(u".htm"),
+                   reserve, given, nullptr, nullptr, false, nullptr);
+    return out;
+  }
+  TestNewPageServices services_;
+  pl::ScratchFolder files_{"ql-new-pages"};
+};
+
+TEST_F(NewPages, FreeNamesAreNumberedPastTakenOnes) {
+  server_->WriteServer("about.htm", "a");
+  server_->WriteServer("about_000.htm", "a");
+  EXPECT_EQ(Name("about"), server_->Web("about_001.htm"));
+  EXPECT_EQ(LiveOwner(server_->Web("about_001.htm")), CString(u"Ann"));
+  server_->WriteLocal("news_004.htm", "n");
+  EXPECT_EQ(Name("news_004"), server_->Web("news_000.htm"));
+  const CString cut = Name(std::string(120, 'x'));
+  EXPECT_EQ(cut, server_->Web(std::string(92, 'x') + ".htm"));
+  EXPECT_EQ(Name("my page", false, false), server_->Web("mypage%28New%29.htm"));
+  EXPECT_EQ(Name("", false, false), server_->Web("untitled%28New%29.htm"));
+
+  CString out;
+  try {
+    CreateFileName(out, CString(u"http://nosite.test/a.htm"), CString(u"a"), 0, CString(), CString(), false, true,
+                   nullptr, nullptr, false, nullptr);
+    ADD_FAILURE();
+  } catch (const FSMException& failure) {
+    EXPECT_EQ(failure.code, kFSMNoEditRight);
+  }
+  SiteAt(0)->editableFolders.clear();
+  try {
+    CreateFileName(out, server_->Web("_QVtmp/a.htm"), CString(u"a"), 0, server_->Web("a.htm"), CString(), false, true,
+                   nullptr, nullptr, false, nullptr);
+    ADD_FAILURE();
+  } catch (const FSMException& failure) {
+    EXPECT_EQ(failure.code, kFSMNoEditPerms);
+  }
+}
+
+TEST_F(NewPages, NumberSuffixes) {
+  struct Case {
+    const char16_t* name;
+    bool suffix;
+  } cases[] = {{u"news_004", true}, {u"news_000", true}, {u"_001", false}, {u"news_0a1", false}, {u"news-004", false}};
+  for (const Case& c : cases) EXPECT_EQ(HasNumberSuffix(CString(c.name)), c.suffix) << pl::ToUtf8(c.name);
+}
+
+TEST_F(NewPages, NewPagesAreWrittenLockedAndMarkedNew) {
+  services_.blank = CString(pl::FromNative(files_.Write("blank.htm", "<html><body></body></html>")));
+  CString made;
+  const CString blank = server_->Web("sub/blank.htm");
+  NewFile(made, blank, CString(), CString(), 0, CString(), true, false, nullptr);
+  EXPECT_EQ(made, blank);
+  EXPECT_TRUE(server_->LocalHas("sub/blank.htm.LCK"));
+  EXPECT_EQ(Note(blank, note_keys::kCurrentState), CString(u"new"));
+  EXPECT_EQ(Note(blank, note_keys::kUnplaced), CString(u"yes"));
+  EXPECT_EQ(GetFileState(blank, true), kStateNew);
+  EXPECT_EQ(services_.adapted, std::vector<bool>{false});
+
+  const CString fromTemplate = server_->Web("t.htm");
+  int result = 0;
+  NewFile(made, fromTemplate, server_->Web("Templates/a.dwt"), CString(), 0, CString(), false, false, &result);
+  EXPECT_EQ(result, 3);
+  EXPECT_TRUE(server_->ReadLocal("t.htm").find("from template") != std::string::npos);
+  services_.templateAnswer = 1;
+  NewFile(made, server_->Web("t2.htm"), server_->Web("Templates/a.dwt"), CString(), 0, CString(), false, false,
+          &result);
+  EXPECT_TRUE(made.IsEmpty());
+  EXPECT_FALSE(server_->LocalHas("t2.htm"));
+
+  server_->WriteServer("news/source.htm", Page("<img src=\"pic.gif\"><p>source</p>"));
+  NewFileFromSource(made, server_->Web("copy.htm"), CString(), server_->Web("news/source.htm"), 0, false, nullptr);
+  EXPECT_EQ(made, server_->Web("copy.htm"));
+  EXPECT_TRUE(server_->ReadLocal("copy.htm").find("source") != std::string::npos);
+  EXPECT_TRUE(server_->ReadLocal("copy.htm").find("news/pic.gif") != std::string::npos)
+      << server_->ReadLocal("copy.htm");
+
+  NewFile(made, CString(u"http://nosite.test/x.htm"), CString(), CString(), 0, CString(), false, false, nullptr);
+  EXPECT_TRUE(made.IsEmpty());
+}
+
+TEST_F(NewPages, TitlesComeFromTheDraftOrTheFileName) {
+  const CString titled = Draft("titled.htm", "<html><head><title> Our news </title></head><body></body></html>");
+  const CString untitled = Draft("untitled.htm", Page("<p>x</p>"));
+  CString title;
+  ReadPageTitle(title, titled, false);
+  EXPECT_EQ(title, CString(u"Our news"));
+  ReadPageTitle(title, untitled, false);
+  EXPECT_EQ(title, CString(u"untitled.htm"));
+
+  CString draft;
+  GetDraftFileURL(titled, kStateDraft, draft);
+  EXPECT_TRUE(SetDraftPageTitle(draft, CString(u"Old news")));
+  ReadPageTitle(title, titled, false);
+  EXPECT_EQ(title, CString(u"Old news"));
+  EXPECT_FALSE(SetDraftPageTitle(titled, CString(u"x")));
+}
+
+TEST_F(NewPages, DiscardingRunsTheEventsOrDeletesOnlyInsideTheFolder) {
+  const CString fresh = Draft("fresh.htm", Page("<p>n</p>"), u"new");
+  DiscardDraftFile(CString(), fresh);
+  EXPECT_FALSE(server_->LocalHas("fresh.htm.LCK"));
+  EXPECT_EQ(GetFileState(fresh, true), kStateUnmodified);
+
+  const std::string base = files_.path() + "/AssetsTemp";
+  const CString inside = CString(pl::FromNative(files_.Write("AssetsTemp/a.gif", "a")));
+  const CString beside = CString(pl::FromNative(files_.Write("AssetsTempX/b.gif", "b")));
+  const CString climbing = CString(pl::FromNative(files_.path())) + u"\\AssetsTemp\\..\\c.gif";
+  files_.Write("c.gif", "c");
+  const CString folder = CString(pl::FromNative(base));
+  for (const CString& path : {inside, beside, climbing}) {
+    CString address;
+    ASSERT_TRUE(LocalPathToFileAddress(path, address));
+    DiscardDraftFile(folder, address);
+  }
+  EXPECT_FALSE(fs::exists(base + "/a.gif"));
+  EXPECT_TRUE(fs::exists(files_.path() + "/AssetsTempX/b.gif"));
+  EXPECT_TRUE(fs::exists(files_.path() + "/c.gif"));
+}
+
+TEST_F(NewPages, NamesTakenOnTheServerAreDuplicates) {
+  SiteFileNaming naming;
+  pl::ScriptedMessageBoxes boxes;
+  server_->WriteServer("taken.htm", "t");
+  CString name = server_->Web("taken.htm");
+  EXPECT_FALSE(CheckNewPageName(name, CString(), true, false, CString()));
+  name = server_->Web("free.htm");
+  EXPECT_TRUE(CheckNewPageName(name, CString(), true, false, CString()));
+  name = server_->Web("report.txt");
+  EXPECT_FALSE(CheckNewPageName(name, CString(), true, false, CString()));
+  EXPECT_EQ(name, server_->Web("report.txt.htm"));
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  EXPECT_EQ(CString(boxes.Shown()[0].text), Text(u"file naming/duplicate file name"));
+  // No window: a high-Latin name cannot be judged, so it is refused.
+  EXPECT_FALSE(ValidateNewFileName(CString(u"C:\\site\\café.htm")));
+}
+
+TEST_F(NewPages, ALocalFileIsPlacedIntoTheSiteUnderAFreeReservedName) {
+  const CString photo = CString(pl::FromNative(files_.Write("holiday photo.jpg", "jpeg")));
+  server_->WriteServer("holidayphoto.jpg", "taken");
+  CString placed;
+  int taken = 0;
+  PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
+  EXPECT_EQ(placed, server_->Web("holidayphoto_000.jpg"));
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(server_->ReadLocal("holidayphoto_000.jpg"), "jpeg");
+  EXPECT_EQ(LiveOwner(placed), CString(u"Ann"));
+  EXPECT_EQ(Note(placed, note_keys::kHoldingLockFileURL), placed);
+  EXPECT_EQ(Note(placed, note_keys::kCurrentState), CString(u"new"));
+
+  SiteAt(0)->hasSharedSettings = false;
+  PlaceLocalFileInSite(placed, photo, server_->Web("index.htm"), &taken);
+  EXPECT_EQ(placed, CString(u"http://www.example.test/site/"));
+}
+
+class RefuseFirst : public URLPredicate {
+ public:
+  bool Accepts(const CString& candidate) override { return refused++ > 0 || candidate.IsEmpty(); }
+  int refused = 0;
+};
+
+TEST_F(NewPages, AServerFileMayBeReplacedOrVetoedNamesSkipped) {
+  server_->WriteServer("page.htm", "old");
+  services_.replace = true;
+  CString out;
+  int replaced = 0;
+  CreateFileName(out, server_->Web("index.htm"), CString(u"page"), 0, CString(), CString(u".htm"), true, true, nullptr,
+                 nullptr, true, &replaced);
+  EXPECT_EQ(out, server_->Web("page.htm"));
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(services_.asked, std::vector<std::string>{"page.htm"});
+  EXPECT_EQ(LiveOwner(out), CString(u"Ann"));
+
+  RefuseFirst veto;
+  CreateFileName(out, server_->Web("index.htm"), CString(u"fresh"), 0, CString(), CString(u".htm"), true, true, &veto,
+                 nullptr, false, nullptr);
+  EXPECT_EQ(out, server_->Web("fresh_000.htm"));
+  // The vetoed name's lock was given back.
+  EXPECT_TRUE(LiveOwner(server_->Web("fresh.htm")).IsEmpty());
+}
+
+}  // namespace

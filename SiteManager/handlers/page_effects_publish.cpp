@@ -1,0 +1,195 @@
+#include "SiteFTP/transfer/notes_cache.h"
+#include "SiteManager/drafts/draft_dependents.h"
+#include "SiteManager/handlers/draft_notes.h"
+#include "SiteManager/handlers/page_checks_effects_common.h"
+#include "SiteManager/handlers/page_handlers.h"
+#include "SiteManager/handlers/page_workflow_services.h"
+#include "SiteManager/states/file_state_manager.h"
+#include "SiteManager/states/op_args.h"
+#include "SiteManager/workflow/page_notes.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "platform/fs/file_ops.h"
+
+using namespace page_effects;
+
+// Uploads skip the date test: a draft saved in the same second as its
+// download has the server copy's time and would otherwise never go up.
+
+namespace {
+
+// The live page kept as rollback copy goes back in place when the new one
+// could not be renamed over it, so that the site never lacks the page.
+void RestoreKeptCopy(const CString& address, int number) {
+  CZFolderList copies;
+  if (!Succeeds([&] { return Sites().ListRollbackCopies(address, copies, true, nullptr, nullptr); })) return;
+  for (const CZSubmittedFile& copy : copies) {
+    if (copy.number != number) continue;
+    Tidy([&] { return Sites().MoveOrCopyItem(copy.url, address, kLocationLive, kLocationLive); });
+    return;
+  }
+}
+
+// Moving a page on a WebDAV server drops its lock: the user's lock is
+// taken again so that a failed publish leaves the page held as before.
+void RestoreKeptCopy(const CString& address, int number, const CString& ownerName, const CString& ownerEmail) {
+  RestoreKeptCopy(address, number);
+  CString name = ownerName, email = ownerEmail;
+  Tidy([&] { return Sites().LockItem(address, kLocationLive, name, email); });
+}
+
+bool RollbackFolderExists(const CString& address) {
+  const CString folder = address.Left(address.ReverseFind(u'/') + 1) + u"_baks/";
+  return Succeeds([&] { return Sites().ItemExists(folder, kLocationLive); });
+}
+
+void UploadThroughNewFile(const CString& address, const CString& ownerName, const CString& ownerEmail,
+                          StepProgress& progress) {
+  const CString temporary = address + u".new";
+  Require([&] { return Sites().CopyItem(address, temporary, kLocationLocal, kLocationLive, true, true, false); },
+          kFSMStepFailed, address, u"fsmexception/publish failed");
+  progress.Step(3);
+  const bool hadLivePage = Succeeds([&] { return Sites().ItemExists(address, kLocationLive); });
+  int number = 0;
+  Succeeds([&] { return number = Sites().NextRollbackNumber(address); });
+  // No copies listed yet: the kept copy is the first.
+  if (number < 1) number = 1;
+  if (!Succeeds([&] { return Sites().KeepRollbackCopy(address, kLocationLive); })) {
+    Tidy([&] { return Sites().DeleteItem(temporary, kLocationLive, true); });
+    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+  }
+  progress.Step(4);
+  if (!Succeeds([&] { return Sites().MoveOrCopyItem(temporary, address, kLocationLive, kLocationLive); })) {
+    if (hadLivePage) RestoreKeptCopy(address, number, ownerName, ownerEmail);
+    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+  }
+}
+
+}  // namespace
+
+int EffectPublish(FileStateManager& manager) {
+  const CString address = manager.GetURL(false, false);
+  CString handedOver;
+  const bool heldForReview = GetPageWorkflowServices().FindWorkInProgressAddress(address, handedOver);
+  StepProgress progress(u"FileStateHandlers/publishing page title", u"FileStateHandlers/publishing page info", 7);
+  const CString ownerName = heldForReview ? WorkflowOwnerName() : manager.GetUserName();
+  const CString ownerEmail = heldForReview ? CString() : manager.GetUserEmail();
+  {
+    CString lockName = ownerName, lockEmail = ownerEmail;
+    if (!Succeeds([&] { return Sites().LockItem(address, kLocationLive, lockName, lockEmail); }))
+      throw FSMException(kFSMLockPreempted, address, CString(), u"fsmexception/lock preempted", nullptr, ownerName,
+                         ownerEmail);
+  }
+  DesignNoteRestorePoint restorePoint(address);
+  RemoveDraftNotes(address);
+  progress.Step(1);
+  StampSubmitter(manager);
+  RemoveReviewCopies(address);
+  const int count = Sites().GetRollbackCount(address);
+  progress.Step(2);
+  if (count > 0) {
+    UploadThroughNewFile(address, ownerName, ownerEmail, progress);
+  } else {
+    Require([&] { return Sites().CopyItem(address, address, kLocationLocal, kLocationLive, true, true, false); },
+            kFSMStepFailed, address, u"fsmexception/publish failed");
+  }
+  progress.Step(5);
+  // Without a copies folder there is nothing to trim.
+  if (!Succeeds([&] { return Sites().TrimRollbackCopies(address, count); }) && RollbackFolderExists(address))
+    throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/publish failed");
+  progress.Step(6);
+  Require([&] { return Sites().UnlockItem(address, kLocationLive, ownerName, false); }, kFSMStepFailed, address,
+          u"fsmexception/unlock failed");
+  Tidy([&] { return Sites().UnlockItem(address, kLocationLocal, manager.GetUserName(), false); });
+  ReleaseDraftFiles(address);
+  progress.Step(7);
+  GetPageWorkflowServices().ForgetCachedAddress(address);
+  restorePoint.Commit();
+  return 0;
+}
+
+int EffectSend(FileStateManager& manager) {
+  const CString address = manager.GetURL(false, false);
+  manager.GetState(true);
+  DesignNoteRestorePoint restorePoint(address);
+  RemoveDraftNotes(address);
+  RemoveReviewCopies(address);
+  const CString name = manager.GetUserName();
+  const CString reviewOwner = WorkflowOwnerName();
+  // Only the user's own lock is dropped: someone else who took the page
+  // meanwhile keeps it, and the send stops.
+  if (!Succeeds([&] { return Sites().UnlockItem(address, kLocationLive, name, false); })) {
+    CString owner, ownerEmail;
+    if (Succeeds([&] { return Sites().GetLockOwner(address, kLocationLive, owner, ownerEmail); }) && owner != name &&
+        owner != reviewOwner) {
+      throw FSMException(kFSMLockPreempted, address, CString(), u"fsmexception/lock preempted", nullptr, owner,
+                         ownerEmail);
+    }
+  }
+  CString lockName = reviewOwner, lockEmail;
+  if (!Succeeds([&] { return Sites().LockItem(address, kLocationLive, lockName, lockEmail); }))
+    throw FSMException(kFSMLockRefused, address, CString(), u"fsmexception/lock failed", nullptr, reviewOwner);
+  Tidy([&] { return Sites().UnlockItem(address, kLocationLocal, name, false); });
+  ReleaseDraftFiles(address);
+  GetPageWorkflowServices().ForgetCachedAddress(address);
+  restorePoint.Commit();
+  return 0;
+}
+
+int EffectRevert(FileStateManager& manager) {
+  const CString address = manager.GetURL(false, false);
+  bool unlockLive = true;
+  bool force = false;
+  if (auto* cancel = dynamic_cast<CancelWIPOpArgs*>(manager.Args())) {
+    unlockLive = cancel->forceLiveUnlock;
+    force = true;
+  }
+  StepProgress progress(u"FileStateHandlers/cancelling page title", u"FileStateHandlers/cancelling page info", 5);
+  progress.Step(0);
+  RemoveReviewCopies(address);
+  progress.Step(1);
+  const CString name = manager.GetUserName();
+  if (unlockLive) Tidy([&] { return Sites().UnlockItem(address, kLocationLive, name, force); });
+  Tidy([&] { return Sites().UnlockItem(address, kLocationLocal, name, false); });
+  progress.Step(2);
+  RemoveDraftNotes(address);
+  progress.Step(3);
+  ReleaseDraftFiles(address);
+  progress.Step(4);
+  if (Succeeds([&] { return Sites().ItemExists(address, kLocationLocal); }))
+    Tidy([&] { return Sites().CopyItem(address, address, kLocationLive, kLocationLocal, true, false, false); });
+  progress.Step(5);
+  return 0;
+}
+
+int EffectDelete(FileStateManager& manager) {
+  const CString address = manager.GetURL(false, false);
+  auto progress = GetNetProgressHost().Open(CString(), CString(), false);
+  RemoveReviewCopies(address);
+  const CString name = manager.GetUserName();
+  {
+    QVNotesCache scope(NotesCacheKeepOpen);
+    CString holding;
+    if (GetFileDesignNote(address, CString(note_keys::kHoldingLockFileURL), holding) && !holding.IsEmpty()) {
+      CSiteInfo* site = Sites().GetSiteForURL(address);
+      if (site && !Succeeds([&] { return Sites().ItemExists(site->rootURL, kLocationLive); }))
+        throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/unlock failed");
+      Tidy([&] { return Sites().UnlockItem(address, kLocationLive, name, false); });
+    }
+    Tidy([&] { return Sites().UnlockItem(address, kLocationLocal, name, false); });
+    RemoveDraftNotes(address);
+  }
+  ReleaseDraftFiles(address);
+  return 0;
+}
+
+int EffectClose(FileStateManager& manager) {
+  const CString address = manager.GetURL(false, false);
+  RemoveReviewCopies(address);
+  Tidy([&] { return Sites().UnlockItem(address, kLocationLocal, manager.GetUserName(), false); });
+  RemoveDraftNotes(address);
+  ReleaseDraftFiles(address);
+  CString draft, path;
+  GetDraftFileURL(address, 5, draft);
+  if (FileURLToLocalPath(draft, path)) DeleteFileW(path);
+  return 0;
+}

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SiteManager/handlers/handlers_test_fixture.h"
+#include "SiteManager/states/op_args.h"
+#include "platform/fs/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PageEffects : public HandlersTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    HandlersTest::SetUp();
+    server_ = &AddSite(GetParam());
+  }
+  // WebDAV's server locks keep no lock file.
+  bool HasLockFiles() const { return std::string(GetParam()) != "dav"; }
+  CString Edited(const std::string& name, const std::string& live = "<p>live</p>") {
+    server_->WriteServer(name, live);
+    const CString page = server_->Web(name);
+    EXPECT_EQ(Run(kEventEdit, page), 0);
+    return page;
+  }
+
+  site_testing::SiteOnServer* server_ = nullptr;
+};
+
+TEST_P(PageEffects, EditLocksBothSidesAndCopiesPageAndNoteWithTheServerTime) {
+  server_->WriteServer("news/p.htm", "<p>live</p>");
+  SetServerNote(*server_, "news/p.htm", u"author", u"Zed");
+  const CString page = server_->Web("news/p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+
+  EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
+  if (HasLockFiles()) {
+    EXPECT_EQ(server_->ReadServer("news/p.htm.LCK"), "Ann");
+  }
+  EXPECT_TRUE(server_->LocalHas("news/p.htm.LCK"));
+  EXPECT_EQ(server_->ReadLocal("news/p.htm"), "<p>live</p>");
+  EXPECT_EQ(Note(page, u"author"), CString(u"Zed"));
+  EXPECT_EQ(Note(page, note_keys::kCurrentState), CString(u"draft"));
+  EXPECT_EQ(Note(page, note_keys::kLastSubmitter), CString(u"Ann"));
+  int64_t seconds = 0;
+  ASSERT_TRUE(manager_.GetModificationTime(page, kLocationLive, seconds));
+  EXPECT_EQ(Note(page, note_keys::kEditTimeStamp), CString(pl::FromUtf8(std::to_string(seconds))));
+  EXPECT_EQ(GetFileState(page, true), kStateDraft);
+}
+
+TEST_P(PageEffects, APageSomeoneElseLockedIsRefusedWithTheirNameAndNoLocalLock) {
+  server_->WriteServer("p.htm", "<p>live</p>");
+  const CString page = server_->Web("p.htm");
+  CString zed(u"Zed"), zedEmail(u"zed@example.test");
+  ASSERT_EQ(manager_.LockItem(page, kLocationLive, zed, zedEmail), 1);
+
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventEdit, page, &failure), kFSMLockRefused);
+  EXPECT_EQ(failure.ownerName, CString(u"Zed"));
+  EXPECT_EQ(failure.ownerEmail, CString(u"zed@example.test"));
+  EXPECT_EQ(failure.message, Text(u"fsmexception/lock failed"));
+  EXPECT_FALSE(server_->LocalHas("p.htm.LCK"));
+  EXPECT_FALSE(server_->LocalHas("p.htm"));
+  EXPECT_EQ(LiveOwner(page), CString(u"Zed"));
+}
+
+TEST_P(PageEffects, OfTwoUsersEditingOnePageTheSecondIsToldWhoWon) {
+  const CString page = Edited("p.htm");
+  // The second user: another name and draft folder on the same server.
+  pl::ScratchFolder otherDrafts("ql-site-other");
+  CSiteInfo* site = SiteAt(0);
+  const CString firstDrafts = site->localRoot;
+  site->userAlias = u"Bob";
+  site->localRoot = CString(pl::FromNative(otherDrafts.path())) + u"\\";
+
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventEdit, page, &failure), kFSMLockRefused);
+  EXPECT_EQ(failure.ownerName, CString(u"Ann"));
+  EXPECT_TRUE(fs::is_empty(otherDrafts.path()));
+  site->userAlias = u"Ann";
+  site->localRoot = firstDrafts;
+  EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>live</p>");
+  EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
+}
+
+TEST_P(PageEffects, PublishWithRollbackCopiesGoesThroughANewFileAndTrims) {
+  for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak", "p.htm.0003.cccc.bak"})
+    server_->WriteServer(std::string("_baks/") + old, old);
+  const CString page = Edited("p.htm", "<p>v3</p>");
+  server_->WriteLocal("p.htm", "<p>v4</p>");
+  settings_.rollbackCount = 3;
+  std::vector<std::string> seenAtRename;
+  SteppingProgress progress;
+  progress.onStep = [&](long long step) {
+    if (step == 3) seenAtRename.push_back(server_->ServerHas("p.htm.new") ? "new uploaded" : "no new file");
+  };
+
+  ASSERT_EQ(Run(kEventPublish, page), 0);
+  EXPECT_EQ(seenAtRename, std::vector<std::string>{"new uploaded"});
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>v4</p>");
+  EXPECT_FALSE(server_->ServerHas("p.htm.new"));
+  EXPECT_FALSE(server_->ServerHas("_baks/p.htm.0001.aaaa.bak"));
+  EXPECT_TRUE(server_->ServerHas("_baks/p.htm.0002.bbbb.bak"));
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(server_->serverFolder() + "/_baks")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("p.htm.0004.", 0) == 0) {
+      ++kept;
+      EXPECT_EQ(server_->ReadServer("_baks/" + name), "<p>v3</p>");
+    }
+  }
+  EXPECT_EQ(kept, 1);
+  EXPECT_TRUE(LiveOwner(page).IsEmpty());
+  EXPECT_EQ(ServerNote(*server_, "p.htm", note_keys::kLastSubmitter), CString(u"Ann"));
+  EXPECT_TRUE(ServerNote(*server_, "p.htm", note_keys::kCurrentState).IsEmpty());
+  EXPECT_FALSE(server_->LocalHas("p.htm"));
+  EXPECT_FALSE(server_->LocalHas("p.htm.LCK"));
+  EXPECT_EQ(GetFileState(page, true), kStateUnmodified);
+}
+
+TEST_P(PageEffects, PublishWithoutCopiesReplacesTheLivePage) {
+  const CString page = Edited("p.htm");
+  server_->WriteLocal("p.htm", "<p>mine</p>");
+  ASSERT_EQ(Run(kEventPublish, page), 0);
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>mine</p>");
+  EXPECT_FALSE(server_->ServerHas("_baks"));
+  EXPECT_TRUE(LiveOwner(page).IsEmpty());
+}
+
+TEST_P(PageEffects, APublishWhoseRenameFailsPutsTheLivePageBack) {
+  const CString page = Edited("p.htm", "<p>v1</p>");
+  server_->WriteLocal("p.htm", "<p>v2</p>");
+  settings_.rollbackCount = 2;
+  SteppingProgress progress;
+  progress.onStep = [&](long long step) {
+    if (step == 4) fs::remove(server_->serverFolder() + "/p.htm.new");
+  };
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventPublish, page, &failure), kFSMStepFailed);
+  EXPECT_EQ(failure.message, Text(u"fsmexception/publish failed"));
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>v1</p>");
+  EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>v2</p>");
+  NotesCacheClear();
+  EXPECT_EQ(Note(page, note_keys::kCurrentState), CString(u"draft"));
+  EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
+}
+
+TEST_P(PageEffects, RevertKeepsTheLiveLockOnlyWhenACancelSaysSo) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    bool force;
+    bool liveLockStays;
+  } cases[] = {{"plain.htm", false, false, false}, {"keep.htm", true, false, true}, {"force.htm", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString page = Edited(c.name);
+    CancelWIPOpArgs cancel;
+    cancel.forceLiveUnlock = c.force;
+    EXPECT_EQ(Run(kEventRevert, page, nullptr, c.cancel ? &cancel : nullptr), 0);
+    EXPECT_EQ(LiveOwner(page).IsEmpty(), !c.liveLockStays);
+    EXPECT_FALSE(server_->LocalHas(std::string(c.name) + ".LCK"));
+    EXPECT_EQ(GetFileState(page, true), kStateUnmodified);
+  }
+}
+
+TEST_P(PageEffects, SendHandsThePageToTheReviewOwnerUnlessSomeoneElseTookIt) {
+  services_.reviewWorkflow = true;
+  const CString sent = Edited("sent.htm");
+  ASSERT_EQ(Run(kEventSend, sent), 0);
+  EXPECT_EQ(LiveOwner(sent), Text(u"czWorkflow/workflow lock name"));
+  EXPECT_FALSE(server_->LocalHas("sent.htm.LCK"));
+
+  const CString taken = Edited("taken.htm");
+  ASSERT_EQ(manager_.UnlockItem(taken, kLocationLive, CString(), true), 1);
+  CString zed(u"Zed"), zedEmail;
+  ASSERT_EQ(manager_.LockItem(taken, kLocationLive, zed, zedEmail), 1);
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventSend, taken, &failure), kFSMLockPreempted);
+  EXPECT_EQ(failure.ownerName, CString(u"Zed"));
+  EXPECT_EQ(LiveOwner(taken), CString(u"Zed"));
+  NotesCacheClear();
+  EXPECT_EQ(Note(taken, note_keys::kCurrentState), CString(u"draft"));
+  EXPECT_TRUE(server_->LocalHas("taken.htm"));
+}
+
+TEST_P(PageEffects, CloseAndDeleteDropTheDraft) {
+  const CString closed = Edited("closed.htm");
+  EXPECT_EQ(Run(kEventClose, closed), 0);
+  EXPECT_FALSE(server_->LocalHas("closed.htm"));
+  EXPECT_EQ(LiveOwner(closed), CString(u"Ann"));
+
+  const CString deleted = Edited("deleted.htm");
+  ASSERT_TRUE(SetFileDesignNote(deleted, CString(note_keys::kHoldingLockFileURL), deleted));
+  EXPECT_EQ(Run(kEventDelete, deleted), 0);
+  EXPECT_TRUE(LiveOwner(deleted).IsEmpty());
+  EXPECT_FALSE(server_->LocalHas("deleted.htm.LCK"));
+  EXPECT_EQ(GetFileState(deleted, true), kStateUnmodified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PageEffects, ::testing::Values("folder", "ftp", "sftp", "dav"));
+
+TEST_F(HandlersTest, AnFtpServerLostMidPublishLeavesEverythingWhole) {
+  site_testing::SiteOnServer& server = AddSite("ftp");
+  for (const char* old : {"p.htm.0001.aaaa.bak", "p.htm.0002.bbbb.bak"})
+    server.WriteServer(std::string("_baks/") + old, old);
+  server.WriteServer("p.htm", "<p>v2</p>");
+  const CString page = server.Web("p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+  server.WriteLocal("p.htm", "<p>v3</p>");
+  const std::string draftNote = server.ReadLocal("_notes/p.htm.qno");
+  settings_.rollbackCount = 2;
+  SteppingProgress progress;
+  progress.onStep = [&](long long step) {
+    if (step == 3) server.StopFtp();
+  };
+
+  EXPECT_EQ(Run(kEventPublish, page), kFSMStepFailed);
+  progress.onStep = nullptr;
+  EXPECT_EQ(server.ReadServer("p.htm"), "<p>v2</p>");
+  EXPECT_EQ(server.ReadServer("_baks/p.htm.0001.aaaa.bak"), "p.htm.0001.aaaa.bak");
+  EXPECT_EQ(server.ReadServer("_baks/p.htm.0002.bbbb.bak"), "p.htm.0002.bbbb.bak");
+  EXPECT_EQ(server.ReadLocal("p.htm"), "<p>v3</p>");
+  EXPECT_EQ(server.ReadLocal("_notes/p.htm.qno"), draftNote);
+  server.RestartFtp();
+}
+
+TEST_F(HandlersTest, ChecksRefuseWhatCannotBeEdited) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  struct Case {
+    std::string path;
+    bool editable;
+  } cases[] = {
+      {"a.htm", true},
+      {"_qvServerScripts/a.htm", false},
+      {"x/_qvServerScripts", false},
+      {"_qvServerScriptsX/a.htm", true},
+      {"_QVtmp/a.htm", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CanEditPage(server.Web(c.path)), c.editable) << c.path;
+  EXPECT_FALSE(CanEditPage(CString(u"http://elsewhere.test/a.htm")));
+
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventEdit, server.Web("folder/"), &failure), kFSMNoFile);
+  EXPECT_EQ(failure.message, Text(u"workspace/error/file not found"));
+  EXPECT_EQ(Run(kEventEdit, server.Web("_qvServerScripts/a.htm"), &failure), kFSMNoEditPerms);
+  // A page missing on the server leaves no lock on either side.
+  EXPECT_EQ(Run(kEventEdit, server.Web("missing.htm"), &failure), kFSMStepFailed);
+  EXPECT_FALSE(server.LocalHas("missing.htm.LCK"));
+  EXPECT_FALSE(server.ServerHas("missing.htm.LCK"));
+}
+
+TEST_F(HandlersTest, APageHeldForReviewIsPublishedUnderTheReviewOwner) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("p.htm", "<p>live</p>");
+  const CString page = server.Web("p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+  CString reviewer = Text(u"czWorkflow/workflow lock name"), none;
+  ASSERT_EQ(manager_.UnlockItem(page, kLocationLive, CString(), true), 1);
+  ASSERT_EQ(manager_.LockItem(page, kLocationLive, reviewer, none), 1);
+  services_.heldForReview.insert(pl::ToUtf8(page));
+  server.WriteLocal("p.htm", "<p>reviewed</p>");
+  ASSERT_EQ(Run(kEventPublish, page), 0);
+  EXPECT_EQ(server.ReadServer("p.htm"), "<p>reviewed</p>");
+  EXPECT_TRUE(LiveOwner(page).IsEmpty());
+}
+
+TEST_F(HandlersTest, ReviewSettingsDecideWhoPublishesAndSends) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("p.htm", "<p>live</p>");
+  const CString page = server.Web("p.htm");
+  ASSERT_EQ(Run(kEventEdit, page), 0);
+  struct Case {
+    bool review;
+    bool mayPublish;
+    int publish;
+    int send;
+  } cases[] = {{false, false, 0, 2}, {true, false, 2, 0}, {true, true, 0, 0}};
+  for (const Case& c : cases) {
+    services_.reviewWorkflow = c.review;
+    services_.mayPublish = c.mayPublish;
+    FileStateManager manager(page);
+    EXPECT_EQ(PublishCheck(manager), c.publish);
+    EXPECT_EQ(SendCheck(manager), c.send);
+  }
+  FileStateManager elsewhere(CString(u"http://nosite.test/p.htm"));
+  EXPECT_THROW(SendCheck(elsewhere), FSMException);
+  EXPECT_THROW(PublishCheck(elsewhere), FSMException);
+}
+
+TEST_F(HandlersTest, APageHandedOverIsTakenAsTheReviewersCopy) {
+  site_testing::SiteOnServer& server = AddSite("folder");
+  server.WriteServer("wip/p.htm", "<html><body><img src=\"pic.gif\"></body></html>");
+  const CString source = server.Web("wip/p.htm");
+  const CString target = server.Web("news/p.htm");
+  SendOpArgs args;
+  args.source = source;
+  args.target = target;
+  EXPECT_EQ(Run(kEventEditWIP, target, nullptr, &args), 0);
+  EXPECT_TRUE(server.ReadLocal("news/p.htm").find("../wip/pic.gif") != std::string::npos)
+      << server.ReadLocal("news/p.htm");
+  EXPECT_TRUE(server.LocalHas("news/p.htm.LCK"));
+  EXPECT_EQ(Note(target, note_keys::kCurrentState), CString(u"unmodified"));
+  EXPECT_EQ(Note(target, note_keys::kIsDependency), CString(u"isDependency"));
+  EXPECT_EQ(Note(target, note_keys::kLastSubmitter), CString(u"Ann"));
+  FileStateManager withoutArgs(target);
+  EXPECT_EQ(EffectEditWIP(withoutArgs), 2);
+}
+
+}  // namespace
