@@ -71,12 +71,12 @@ void AddAll(const DependentFileList& list, std::set<CString>& into) {
 // the site's templates folder.
 void ListTemplates(CSiteInfo& site, CStringArray& templates) {
   CString draftRoot, localRoot;
-  GetDraftFileURL(site.rootURL, kStateNew, draftRoot);
-  if (!FileURLToLocalPath(draftRoot, localRoot)) localRoot = site.localRoot;
+  GetDraftFileURL(site.m_RootURL, kStateNew, draftRoot);
+  if (!FileURLToLocalPath(draftRoot, localRoot)) localRoot = site.m_LocalDirectory;
   const fs::path folder = Native(localRoot) / pl::ToUtf8(kTemplatesFolder);
   std::error_code error;
   if (!fs::is_directory(folder, error)) return;
-  URI base(Utf8(site.rootURL));
+  URI base(Utf8(site.m_RootURL));
   if (!base.IsDirectory()) base.SetPath(base.GetPath() + "/");
   base.SetPath(base.GetPath() + pl::ToUtf8(kTemplatesFolder) + "/");
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {

@@ -141,7 +141,7 @@ CString CopyIntoAssetsTemp(const CString& sourcePath, const CString& pageAddress
 
 CString MakeFileReference(const CString& sourcePath, const CString& pageAddress, bool reserveOnly) {
   CSiteInfo* site = SiteList().GetSiteForURL(pageAddress);
-  if (site && site->isAutoSite) {
+  if (site && site->m_IsTemporary) {
     CString address;
     if (LocalPathToFileAddress(sourcePath, address)) return MakeRelativeURI(address, pageAddress);
     return address;
@@ -153,7 +153,7 @@ void GetLocalDraftFolders(FileStateManager& manager, CString& draftFolder, CStri
   const CString address = manager.GetURL(true, false);
   CSiteInfo* site = SiteList().GetSiteForURL(address);
   if (!site) return;
-  LocalPathToFileAddress(site->localRoot, siteRoot);
+  LocalPathToFileAddress(site->m_LocalDirectory, siteRoot);
   CString draft;
   GetDraftFileURL(address, kStateNew, draft);
   CString query, fragment;

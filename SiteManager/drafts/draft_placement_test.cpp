@@ -168,7 +168,7 @@ TEST_F(DraftPlacement, StarterPagesAndTheLocalFoldersOfADraft) {
   FileStateManager manager(page);
   CString folder, root, expectedRoot;
   GetLocalDraftFolders(manager, folder, root);
-  ASSERT_TRUE(LocalPathToFileAddress(SiteAt(0)->localRoot, expectedRoot));
+  ASSERT_TRUE(LocalPathToFileAddress(SiteAt(0)->m_LocalDirectory, expectedRoot));
   EXPECT_EQ(root, expectedRoot);
   EXPECT_EQ(folder.Left(root.GetLength()), root);
   EXPECT_EQ(folder.Right(6), CString(u"/news/"));

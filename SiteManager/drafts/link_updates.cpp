@@ -57,7 +57,7 @@ CString FolderOnSite(const CString& page, const CString& siteRoot) {
 
 CString SiteRootOf(const CString& address) {
   CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(address);
-  return site ? Escaped(site->rootURL) : CString();
+  return site ? Escaped(site->m_RootURL) : CString();
 }
 
 bool IsServerCode(const CString& link) {

@@ -61,7 +61,7 @@ int EffectEdit(FileStateManager& manager) {
   const CString name = manager.GetUserName();
   const CString email = manager.GetUserEmail();
   CSiteInfo* site = Sites().GetSiteForURL(address);
-  if (site && !site->isAutoSite) LockLiveForEdit(address, name, email);
+  if (site && !site->m_IsTemporary) LockLiveForEdit(address, name, email);
 
   bool localLocked = false;
   try {

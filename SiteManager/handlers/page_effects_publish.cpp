@@ -171,7 +171,7 @@ int EffectDelete(FileStateManager& manager) {
     CString holding;
     if (GetFileDesignNote(address, CString(note_keys::kHoldingLockFileURL), holding) && !holding.IsEmpty()) {
       CSiteInfo* site = Sites().GetSiteForURL(address);
-      if (site && !Succeeds([&] { return Sites().ItemExists(site->rootURL, kLocationLive); }))
+      if (site && !Succeeds([&] { return Sites().ItemExists(site->m_RootURL, kLocationLive); }))
         throw FSMException(kFSMStepFailed, address, CString(), u"fsmexception/unlock failed");
       Tidy([&] { return Sites().UnlockItem(address, kLocationLive, name, false); });
     }

@@ -71,16 +71,16 @@ TEST_P(PageEffects, OfTwoUsersEditingOnePageTheSecondIsToldWhoWon) {
   // The second user: another name and draft folder on the same server.
   pl::ScratchFolder otherDrafts("ql-site-other");
   CSiteInfo* site = SiteAt(0);
-  const CString firstDrafts = site->localRoot;
-  site->userAlias = u"Bob";
-  site->localRoot = CString(pl::FromNative(otherDrafts.path())) + u"\\";
+  const CString firstDrafts = site->m_LocalDirectory;
+  site->m_UserAlias = u"Bob";
+  site->m_LocalDirectory = CString(pl::FromNative(otherDrafts.path())) + u"\\";
 
   FSMException failure(0, CString());
   EXPECT_EQ(Run(kEventEdit, page, &failure), kFSMLockRefused);
   EXPECT_EQ(failure.ownerName, CString(u"Ann"));
   EXPECT_TRUE(fs::is_empty(otherDrafts.path()));
-  site->userAlias = u"Ann";
-  site->localRoot = firstDrafts;
+  site->m_UserAlias = u"Ann";
+  site->m_LocalDirectory = firstDrafts;
   EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>live</p>");
   EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
 }
