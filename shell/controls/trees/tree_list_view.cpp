@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/drawing/app_colors.h"
 #include "platform/gdi/sys_colors.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 
 namespace {
 constexpr UINT kSetRedraw = 0x000B;    // WM_SETREDRAW
@@ -27,20 +29,45 @@ CTreeListView::CTreeListView(int treeId) : treeId_(treeId), tree_(new CSftTree) 
 CTreeListView::~CTreeListView() { delete tree_; }
 
 int CTreeListView::OnCreate(LPCREATESTRUCT create) {
+  TreeWaitCursor wait;
   if (CView::OnCreate(create) == -1) return -1;
   if (!tree_->Create(GetTreeStyle(), RECT{0, 0, 0, 0}, this, static_cast<UINT>(treeId_))) return -1;
+  CPalette* palette = GetAppPalette();
+  const HGDIOBJ treePalette = palette ? palette->m_hObject : ::GetStockObject(DEFAULT_PALETTE);
+  tree_->SendMessage(kTreeKitSetPalette, 0, reinterpret_cast<LPARAM>(treePalette));
   // The window and its text in the system's colours.
   TreeKitColors colors{};
   tree_->SendMessage(kTreeKitGetColors, 0, reinterpret_cast<LPARAM>(&colors));
   colors.window = ::GetSysColor(COLOR_WINDOW);
   colors.text = ::GetSysColor(COLOR_WINDOWTEXT);
   tree_->SendMessage(kTreeKitSetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  tree_->SendMessage(kTreeKitOptionA, 1);
+  tree_->SendMessage(kTreeKitOptionC, 1);
   tree_->SendMessage(kTreeKitSelectionLook, static_cast<WPARAM>(GetSelectionLook()));
+  tree_->SendMessage(kTreeKitOptionB, 1);
+  tree_->SendMessage(kTreeKitOptionD, 1);
+  tree_->SendMessage(kTreeKitOptionE, 5);
+  tree_->SendMessage(kTreeKitOptionF, 0, 1);
+  tree_->SendMessage(kTreeKitSetCallback, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ItemCallback));
   // The tree fills the view from the start, as it does after each resize.
   RECT client{};
   GetClientRect(&client);
   tree_->MoveWindow(0, 0, client.right, client.bottom, FALSE);
   return 0;
+}
+
+void CTreeListView::ItemCallback(LPARAM view, int code, int item) {
+  reinterpret_cast<CTreeListView*>(view)->OnItemCallback(code, item);
+}
+
+void CTreeListView::SetColumnValue(int column, const TreeKitColumn& definition, int value) {
+  TreeKitColumn current = definition;
+  if (!tree_->m_hWnd ||
+      !tree_->SendMessage(kTreeKitGetColumn, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&current)))
+    return;
+  if (current.width == value) return;
+  current.width = value;
+  tree_->SendMessage(kTreeKitSetColumn, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&current));
 }
 
 void CTreeListView::OnSize(UINT type, int cx, int cy) {
@@ -49,9 +76,14 @@ void CTreeListView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CTreeListView::OnDestroy() {
+  HideTip();
+  if (tipWindow_) ::DestroyWindow(tipWindow_);
+  tipWindow_ = nullptr;
+  if (tree_->m_hWnd) tree_->SendMessage(kTreeKitSetCallback, 0, 0);
   DeleteAllItemData();
   clipboardKeys.clear();
   savedSelectionKeys_.clear();
+  statusSelection_.clear();
   CView::OnDestroy();
 }
 
@@ -193,12 +225,15 @@ void CTreeListView::ToggleExpandCaret() {
   if (caret < 0) return;
   SetRedraw(FALSE);
   const bool control = (::GetKeyState(0x11) & 0x8000) != 0;  // VK_CONTROL
-  if (control && tree_->IsExpanded(caret))
+  if (control && tree_->IsExpanded(caret)) {
     CollapseAll(caret);
-  else if (control)
-    ExpandAll(caret);
-  else
-    ToggleExpand(caret, 0, 1);
+  } else {
+    TreeWaitCursor wait;
+    if (control)
+      ExpandAll(caret);
+    else
+      ToggleExpand(caret, 0, 1);
+  }
   SetRedraw(TRUE);
 }
 

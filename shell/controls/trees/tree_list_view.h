@@ -11,6 +11,7 @@
 
 #include "platform/afx/view.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/commctrl/tooltip.h"
 #include "platform/win/input/window_input.h"
 #include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/controls/trees/sft_tree.h"
@@ -32,6 +33,22 @@ class CTreeListView : public CView {
   // Ordering of two items in a column: the texts without regard to case.
   virtual int CompareItems(const CString& a, const CString& b, TreeItemRecord* recordA, TreeItemRecord* recordB,
                            int column);
+  // Hears every notification of the tree (code, caret item) before the
+  // view's message map does.
+  virtual void OnItemCallback(int, int) {}
+  // Hooks left for subclasses; the base does nothing and answers 0.
+  virtual void SpareHookA() {}
+  virtual void SpareHookB() {}
+  virtual void SpareHookC() {}
+  virtual void SpareHookD() {}
+  virtual void SpareHookE() {}
+  virtual int SpareQuery(int) { return 0; }
+  virtual int SpareStringHookA(const std::vector<CString>&) { return 0; }
+  virtual int SpareStringHookB(const std::vector<CString>&) { return 0; }
+  virtual int SpareStringHookC(const std::vector<CString>&) { return 0; }
+  // Writes the column's width back only when it differs from value; the
+  // definition's other fields are read from the tree.
+  virtual void SetColumnValue(int column, const TreeKitColumn& definition, int value);
   virtual void SetRedraw(BOOL on);
   virtual void SetStatusText(const CString&) {}
   // Subclasses normalise keys (upper-cased already) before paths are compared.
@@ -152,6 +169,9 @@ class CTreeListView : public CView {
   virtual void OnUpdateSelectAll(CCmdUI* command);
   virtual void OnUpdateAlwaysText(CCmdUI* command);
   virtual void OnUpdateHasSelection(CCmdUI* command);
+  // The same states again, for the commands bound to the second slots.
+  virtual void OnUpdateHasItemsAlt(CCmdUI* command) { OnUpdateHasItems(command); }
+  virtual void OnUpdateHasSelectionAlt(CCmdUI* command) { OnUpdateHasSelection(command); }
   virtual void OnUpdatePaste(CCmdUI* command);
   virtual void OnUpdateCutCopy(CCmdUI* command);
 
@@ -196,6 +216,9 @@ class CTreeListView : public CView {
   CString TextOf(int item, int column);
   CString UpperKey(CString text);
   void SetImage(int item, int image);
+  static void ItemCallback(LPARAM view, int code, int item);
+  bool ShowTipWindow(const CString& text, POINT screen);
+  TTTOOLINFOW TipTool(const char16_t* text);
   static int CALLBACK CompareForSort(HWND tree, const char16_t* a, const char16_t* b, LPARAM recordA, LPARAM recordB);
   void SortChildrenOf(int parent);
 
@@ -229,6 +252,7 @@ class CTreeListView : public CView {
   int tipColumn_ = -1;
   RECT tipRect_{};
   bool tipShown_ = false;
+  HWND tipWindow_ = nullptr;  // the tool-tip window showing the tip, made on first use
 
  public:
   int LastContextItem() const { return lastContextItem_; }
