@@ -179,6 +179,7 @@ class TreeKitControl : public CommonControl {
         callbackData_ = static_cast<LPARAM>(wParam);
         return TRUE;
       case kTreeKitSetPalette: palette_ = reinterpret_cast<HPALETTE>(lParam); return Changed(TRUE);
+      case kTreeKitGetPalette: return reinterpret_cast<LRESULT>(palette_);
       case kTreeKitOptionA:
       case kTreeKitOptionB:
       case kTreeKitOptionC:

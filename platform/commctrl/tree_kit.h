@@ -71,6 +71,7 @@ enum TreeKitMessage : UINT {
   kTreeKitSetColumnTitle = 0x446, // column / text: the header shows once a column has a title / TRUE
   kTreeKitSetCallback = 0x470,    // data / TreeKitCallback (null: none) / TRUE
   kTreeKitSetPalette = 0x4C7,     // - / HPALETTE realised when painting (null: none) / TRUE
+  kTreeKitGetPalette = 0x4C8,     // - / - / the HPALETTE
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,

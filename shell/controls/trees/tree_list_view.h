@@ -207,6 +207,8 @@ class CTreeListView : public CView {
  private:
   static bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
   int ItemAtBottomEdge();
+  // The whole rows below the first visible one's top.
+  int RowsPerPage();
   // Deselects everything, then selects the item (telling the view's owner).
   void SelectAlone(int item, bool notify);
   // Adds the key to the shared search and selects the best match among the
