@@ -49,6 +49,8 @@ int CTreeListView::OnCreate(LPCREATESTRUCT create) {
   tree_->SendMessage(kTreeKitOptionE, 5);
   tree_->SendMessage(kTreeKitOptionF, 0, 1);
   tree_->SendMessage(kTreeKitSetCallback, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ItemCallback));
+  if (const TreeKitImages* pictures = pictures_.Get())
+    tree_->SendMessage(kTreeKitSetImages, 0, reinterpret_cast<LPARAM>(pictures));
   // The tree fills the view from the start, as it does after each resize.
   RECT client{};
   GetClientRect(&client);

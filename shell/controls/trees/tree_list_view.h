@@ -16,6 +16,7 @@
 #include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/controls/trees/sft_tree.h"
 #include "shell/controls/trees/tree_item_record.h"
+#include "shell/controls/trees/tree_pictures.h"
 
 class CCmdUI;
 
@@ -254,6 +255,7 @@ class CTreeListView : public CView {
   int tipColumn_ = -1;
   RECT tipRect_{};
   bool tipShown_ = false;
+  TreePictures pictures_;
   HWND tipWindow_ = nullptr;  // the tool-tip window showing the tip, made on first use
 
  public:

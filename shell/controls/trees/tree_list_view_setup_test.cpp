@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <utility>
@@ -15,7 +16,9 @@
 #include "platform/win/input/input_state.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/controls/bitmaps/shared_bitmaps.h"
 #include "shell/controls/services/control_services.h"
+#include "shell/controls/testing/scratch_bitmaps.h"
 #include "shell/controls/trees/tree_list_view.h"
 
 namespace {
@@ -254,6 +257,36 @@ TEST_F(SetupTest, KeypadMultiplyOpensAndClosesAWholeFolderWhileNumLockIsDown) {
   tree_->SetCaretIndex(0);
   EXPECT_EQ(view_->OnKeyToItem(42), -2);
   EXPECT_FALSE(tree_->IsExpanded(0));
+}
+
+TEST(TreeListViewSetup, ItemsShowTheSharedPictureOfTheirImageId) {
+  gdi::EnsureGuiApplication();
+  FreeSharedBitmaps();
+  controls_test::ScratchLibrary library;
+  library.Add(6183, controls_test::PaletteBmp(16, 16, [](int, int) { return 1; }));  // red all over
+  library.Load();
+  ASSERT_TRUE(LoadSharedBitmaps());
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+  auto* view = new PlainTreeView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame, 1));
+  view->Add(u"a.txt", 0, false);
+  view->Add(u"b.txt", 0, false);
+  view->RecordOf(0)->imageId = 30;  // no shared picture: marked, but nothing drawn
+  view->RecordOf(1)->imageId = 30;
+  RECT before{0, 0, 0, 0};
+  ASSERT_TRUE(view->Tree()->SendMessage(kTreeKitCellRect, 1, reinterpret_cast<LPARAM>(&before)));
+  view->Tree()->SelectItem(1, TRUE);
+  view->OnEditCut();  // b.txt gets the cut picture 6183
+  PumpUntilIdle();
+  RECT text{0, 0, 0, 0};
+  ASSERT_TRUE(view->Tree()->SendMessage(kTreeKitCellRect, 1, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_GT(text.left, before.left + 15);
+  const QImage shot = pl::WidgetOf(view->Tree()->m_hWnd)->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(text.left - 8, text.top + 8)), QColor(255, 0, 0));
+  EXPECT_NE(QColor(shot.pixel(text.left - 8, 8)), QColor(255, 0, 0));
+  frame->DestroyWindow();
+  FreeSharedBitmaps();
 }
 
 }  // namespace
