@@ -166,6 +166,36 @@ int CTreeListView::FindItemByKey(int start, const CString& key) {
   return item;
 }
 
+void CTreeListView::GetNextExpanded(CString& out, int& position) const {
+  if (position < 0 || position >= static_cast<int>(expandedKeys_.size())) {
+    position = -1;
+    return;
+  }
+  out = expandedKeys_[static_cast<size_t>(position)];
+  position = position + 1 < static_cast<int>(expandedKeys_.size()) ? position + 1 : -1;
+}
+
+void CTreeListView::RemoveExpandedAt(int position) {
+  if (position >= 0 && position < static_cast<int>(expandedKeys_.size()))
+    expandedKeys_.erase(expandedKeys_.begin() + position);
+}
+
+int CTreeListView::FindExpanded(const CString& key, int start) const {
+  for (size_t i = static_cast<size_t>(std::max(start, 0)); i < expandedKeys_.size(); ++i)
+    if (expandedKeys_[i] == key) return static_cast<int>(i);
+  return -1;
+}
+
+void CTreeListView::InsertExpandedBefore(int position, const CString& key) {
+  const size_t at = position < 0 ? 0 : std::min(static_cast<size_t>(position), expandedKeys_.size());
+  expandedKeys_.insert(expandedKeys_.begin() + static_cast<std::ptrdiff_t>(at), key);
+}
+
+void CTreeListView::ReplaceExpandedKey(int position, const CString& key) {
+  RemoveExpandedAt(position);
+  AddExpandedKey(key);
+}
+
 void CTreeListView::AddExpandedKey(const CString& key) {
   if (std::find(expandedKeys_.begin(), expandedKeys_.end(), key) != expandedKeys_.end()) return;
   const auto longer = std::find_if(expandedKeys_.begin(), expandedKeys_.end(),

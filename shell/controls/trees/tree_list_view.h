@@ -75,6 +75,19 @@ class CTreeListView : public CView {
   virtual void MarkClipboardItems(bool cut);
   virtual void UnmarkClipboardItems(bool restoreImages, bool forget);
 
+  // The expanded keys by position (an index; -1 is none): the head, the
+  // key at a position (moving it on), removal, exact search from a position
+  // (-1: the head), insertion before a position (-1: at the head), appending
+  // and emptying. These keep no order; AddExpandedKey does.
+  virtual int GetExpandedHead() const { return expandedKeys_.empty() ? -1 : 0; }
+  virtual void GetNextExpanded(CString& out, int& position) const;
+  virtual void RemoveExpandedAt(int position);
+  virtual int FindExpanded(const CString& key, int start) const;
+  virtual void InsertExpandedBefore(int position, const CString& key);
+  virtual void AppendExpanded(const CString& key) { expandedKeys_.push_back(key); }
+  virtual void ClearExpanded() { expandedKeys_.clear(); }
+  // Removes the key at the position, then adds the key in its ordered place.
+  virtual void ReplaceExpandedKey(int position, const CString& key);
   virtual void AddExpandedKey(const CString& key);
   virtual void ExpandRemembered();
   virtual int ToggleExpand(int item, int keepRedrawOffA, int keepRedrawOffB);
@@ -110,6 +123,10 @@ class CTreeListView : public CView {
   // The count and summed size of the selected files as the status text.
   virtual void UpdateStatusText(int flag);
   virtual void FocusTree();
+  virtual void FocusTreeAndHideTip() {
+    FocusTree();
+    HideTip();
+  }
   virtual void SelectAll();
   // Selects item 0 when the tree has items but none is selected.
   virtual void EnsureSelection();

@@ -289,4 +289,34 @@ TEST(TreeListViewSetup, ItemsShowTheSharedPictureOfTheirImageId) {
   FreeSharedBitmaps();
 }
 
+TEST_F(SetupTest, ExpandedKeysAreWalkedAndEditedByPosition) {
+  EXPECT_EQ(view_->GetExpandedHead(), -1);
+  view_->AddExpandedKey(u"img\\icons");
+  view_->AddExpandedKey(u"img");
+  view_->AddExpandedKey(u"doc");  // as long as "img": after it
+  view_->AddExpandedKey(u"img");  // held already
+  std::vector<CString> walked;
+  for (int position = view_->GetExpandedHead(); position != -1;) {
+    CString key;
+    view_->GetNextExpanded(key, position);
+    walked.push_back(key);
+  }
+  EXPECT_EQ(walked, (std::vector<CString>{u"img", u"doc", u"img\\icons"}));
+  EXPECT_EQ(view_->FindExpanded(u"doc", -1), 1);
+  EXPECT_EQ(view_->FindExpanded(u"doc", 2), -1);
+  EXPECT_EQ(view_->FindExpanded(u"DOC", -1), -1);  // exact comparison
+  view_->ReplaceExpandedKey(0, u"a\\b\\c\\d\\e");  // ordered in again: the longest
+  view_->InsertExpandedBefore(0, u"zz");
+  view_->AppendExpanded(u"y");
+  std::vector<CString> keys;
+  view_->GetExpandedKeys(keys);
+  EXPECT_EQ(keys, (std::vector<CString>{u"zz", u"doc", u"img\\icons", u"a\\b\\c\\d\\e", u"y"}));
+  view_->RemoveExpandedAt(1);
+  view_->RemoveExpandedAt(9);  // no such position
+  view_->GetExpandedKeys(keys);
+  EXPECT_EQ(keys.size(), 4u);
+  view_->ClearExpanded();
+  EXPECT_EQ(view_->GetExpandedHead(), -1);
+}
+
 }  // namespace
