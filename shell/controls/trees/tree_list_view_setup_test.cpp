@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -317,6 +318,69 @@ TEST_F(SetupTest, ExpandedKeysAreWalkedAndEditedByPosition) {
   EXPECT_EQ(keys.size(), 4u);
   view_->ClearExpanded();
   EXPECT_EQ(view_->GetExpandedHead(), -1);
+}
+
+// Binds the header's clicks to sorting, as the file views do.
+class SortingView : public PlainTreeView {
+ public:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == 100 && HIWORD(wParam) == kTreeKitColumnClick) {
+      OnColumnClick();
+      return TRUE;
+    }
+    return PlainTreeView::OnCommand(wParam, lParam);
+  }
+};
+
+TEST(TreeListViewSetup, ClickingAColumnHeadSortsByItAndAgainReverses) {
+  gdi::EnsureGuiApplication();
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"files", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+  auto* view = new SortingView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, frame, 1));
+  CSftTree* tree = view->Tree();
+  const int widths[2] = {100, 100};
+  tree->SendMessage(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  tree->SendMessage(kTreeKitSetColumnTitle, 0, reinterpret_cast<LPARAM>(u"Name"));
+  tree->SendMessage(kTreeKitSetColumnTitle, 1, reinterpret_cast<LPARAM>(u"Kind"));
+  const struct {
+    const char16_t* name;
+    const char16_t* kind;
+  } files[] = {{u"b", u"2"}, {u"c", u"1"}, {u"a", u"3"}};
+  for (const auto& f : files) {
+    auto* record = new TreeItemRecord;
+    record->name = f.name;
+    view->InsertItem(record, 0, -1, {CString(f.kind)}, false, false);
+  }
+  PumpUntilIdle();
+  auto* header = pl::WidgetOf(tree->m_hWnd)->findChild<QHeaderView*>();
+  ASSERT_NE(header, nullptr);
+  auto names = [&] {
+    std::u16string order;
+    for (int i = 0; i < tree->GetCount(); ++i) order += view->RecordOf(i)->name.GetString();
+    return order;
+  };
+  auto clickHead = [&](int x) {
+    const QPointF at(x, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &release);
+    PumpUntilIdle();
+  };
+  clickHead(150);  // "Kind", ascending
+  EXPECT_EQ(names(), u"cba");
+  EXPECT_EQ(view->GetSortColumn(), 1);
+  clickHead(150);  // again: reversed
+  EXPECT_EQ(names(), u"abc");
+  EXPECT_TRUE(view->IsSortDescending());
+  clickHead(50);  // "Name", ascending
+  EXPECT_EQ(names(), u"abc");
+  EXPECT_EQ(view->GetSortColumn(), 0);
+  EXPECT_FALSE(view->IsSortDescending());
+  frame->DestroyWindow();
 }
 
 }  // namespace
