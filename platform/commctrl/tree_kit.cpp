@@ -15,8 +15,8 @@
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
-#include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/rect.h"
+#include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
 
 namespace pl {
@@ -469,7 +469,8 @@ class TreeKitControl : public CommonControl {
         Tell(kTreeKitColumnClick);
       });
       QObject::connect(header_, &QHeaderView::sectionResized, header_, [this](int section, int, int width) {
-        if (section >= static_cast<int>(columns_.size()) || columns_[static_cast<size_t>(section)].width == width) return;
+        if (section >= static_cast<int>(columns_.size()) || columns_[static_cast<size_t>(section)].width == width)
+          return;
         columns_[static_cast<size_t>(section)].width = width;
         Changed(0);
       });
@@ -503,13 +504,22 @@ class TreeKitControl : public CommonControl {
     SyncHeader();
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    SCROLLINFO rows{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0,
-                    std::max(0, model_.ShownBefore(model_.Count()) - 1), static_cast<UINT>(VisibleRows()),
-                    model_.ShownBefore(model_.firstVisible), 0};
+    SCROLLINFO rows{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, model_.ShownBefore(model_.Count()) - 1),
+                    static_cast<UINT>(VisibleRows()),
+                    model_.ShownBefore(model_.firstVisible),
+                    0};
     if (Style() & WS_VSCROLL) SetScrollInfo(Hwnd(), SB_VERT, &rows, TRUE);
     xOffset_ = std::clamp(xOffset_, 0, std::max(0, ColumnsWidth() - static_cast<int>(client.right)));
-    SCROLLINFO columns{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, ColumnsWidth() - 1),
-                       static_cast<UINT>(std::max(0, static_cast<int>(client.right))), xOffset_, 0};
+    SCROLLINFO columns{sizeof(SCROLLINFO),
+                       SIF_RANGE | SIF_PAGE | SIF_POS,
+                       0,
+                       std::max(0, ColumnsWidth() - 1),
+                       static_cast<UINT>(std::max(0, static_cast<int>(client.right))),
+                       xOffset_,
+                       0};
     if (Style() & WS_HSCROLL) SetScrollInfo(Hwnd(), SB_HORZ, &columns, TRUE);
     if (header_) header_->setOffset(xOffset_);
   }
@@ -584,7 +594,7 @@ class TreeKitControl : public CommonControl {
   std::vector<TreeKitColumn> columns_{TreeKitColumn{kDefaultColumnWidth, 0, 0, 0}};
   int editColumn_ = -1;
   int look_ = 1;
-  int xOffset_ = 0;  // pixels the columns are scrolled to the left
+  int xOffset_ = 0;               // pixels the columns are scrolled to the left
   QPointer<QHeaderView> header_;  // owned by the window's widget, with its model
   QStandardItemModel* headerModel_ = nullptr;
   HIMAGELIST images_ = nullptr;

@@ -59,19 +59,19 @@ enum TreeKitMessage : UINT {
   kTreeKitFindText = 0x486,           // start after item (-1: from the first) / text / item or -1
   kTreeKitDropHighlight = 0x4A1,      // item (-1 with lParam -1: asks which) / 1 on, 0 off / the item
   kTreeKitMakeVisible = 0x4A6,
-  kTreeKitSetEditColumn = 0x4A7,  // column being edited in place
-  kTreeKitCellRect = 0x469,       // item / RECT* (in: left = column) / whether the cell is on view
-  kTreeKitGetColors = 0x479,      // - / TreeKitColors* / TRUE
-  kTreeKitSetColors = 0x47A,      // - / const TreeKitColors* / TRUE
-  kTreeKitSelectionLook = 0x482,  // 1 normal, 2 while an editor is open        // item: scrolled into view
-  kTreeKitItemAtPoint = 0x4BC,    // - / MAKELPARAM(x, y) client point / item or -1
-  kTreeKitSetImage = 0x4C0,       // item / image id (-1: none)
-  kTreeKitGetImage = 0x4C1,       // item / - / image id
-  kTreeKitSetImages = 0x4C2,      // - / const TreeKitImages* (null: no pictures) / TRUE
-  kTreeKitSetColumnTitle = 0x446, // column / text: the header shows once a column has a title / TRUE
-  kTreeKitSetCallback = 0x470,    // data / TreeKitCallback (null: none) / TRUE
-  kTreeKitSetPalette = 0x4C7,     // - / HPALETTE realised when painting (null: none) / TRUE
-  kTreeKitGetPalette = 0x4C8,     // - / - / the HPALETTE
+  kTreeKitSetEditColumn = 0x4A7,   // column being edited in place
+  kTreeKitCellRect = 0x469,        // item / RECT* (in: left = column) / whether the cell is on view
+  kTreeKitGetColors = 0x479,       // - / TreeKitColors* / TRUE
+  kTreeKitSetColors = 0x47A,       // - / const TreeKitColors* / TRUE
+  kTreeKitSelectionLook = 0x482,   // 1 normal, 2 while an editor is open        // item: scrolled into view
+  kTreeKitItemAtPoint = 0x4BC,     // - / MAKELPARAM(x, y) client point / item or -1
+  kTreeKitSetImage = 0x4C0,        // item / image id (-1: none)
+  kTreeKitGetImage = 0x4C1,        // item / - / image id
+  kTreeKitSetImages = 0x4C2,       // - / const TreeKitImages* (null: no pictures) / TRUE
+  kTreeKitSetColumnTitle = 0x446,  // column / text: the header shows once a column has a title / TRUE
+  kTreeKitSetCallback = 0x470,     // data / TreeKitCallback (null: none) / TRUE
+  kTreeKitSetPalette = 0x4C7,      // - / HPALETTE realised when painting (null: none) / TRUE
+  kTreeKitGetPalette = 0x4C8,      // - / - / the HPALETTE
   // Options, each wParam / lParam stored as given and answered by
   // kTreeKitGetOption (wParam: the option's message).
   kTreeKitOptionA = 0x45B,

@@ -345,14 +345,16 @@ TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
   Click(pl::WidgetOf(tree_), QPoint(60, 16 + 4));  // "bread"
   PumpUntilIdle();
   // The focus click is heard as it is posted, before the click moves the caret.
-  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{
-                       {kTreeKitFocusClick, -1}, {kTreeKitSelectionChanged, 4}, {kTreeKitSelectionDone, 4}, {kTreeKitButtonDown, 4},
-                       {kTreeKitButtonUp, 4}}));
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{kTreeKitFocusClick, -1},
+                                                     {kTreeKitSelectionChanged, 4},
+                                                     {kTreeKitSelectionDone, 4},
+                                                     {kTreeKitButtonDown, 4},
+                                                     {kTreeKitButtonUp, 4}}));
   Ask(kTreeKitSetCallback, 0, 0);
   Click(pl::WidgetOf(tree_), QPoint(60, 4));
   EXPECT_EQ(heard.size(), 5u);
-  for (const UINT option : {kTreeKitOptionA, kTreeKitOptionB, kTreeKitOptionC, kTreeKitOptionD, kTreeKitOptionE,
-                            kTreeKitOptionF}) {
+  for (const UINT option :
+       {kTreeKitOptionA, kTreeKitOptionB, kTreeKitOptionC, kTreeKitOptionD, kTreeKitOptionE, kTreeKitOptionF}) {
     SCOPED_TRACE(option);
     EXPECT_EQ(Ask(kTreeKitGetOption, option), 0);
     Ask(option, 5, 1);

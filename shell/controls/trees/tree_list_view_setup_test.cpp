@@ -53,7 +53,9 @@ class SetupTest : public testing::Test {
     tree_ = view_->Tree();
   }
   void TearDown() override { frame_->DestroyWindow(); }
-  LRESULT Ask(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return tree_->SendMessage(message, wParam, lParam); }
+  LRESULT Ask(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return tree_->SendMessage(message, wParam, lParam);
+  }
   void Press(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* widget = pl::WidgetOf(tree_->m_hWnd);
     QKeyEvent press(QEvent::KeyPress, qtKey, modifiers);
@@ -221,8 +223,8 @@ TEST_F(SetupTest, PageKeysMoveTheFirstVisibleItemByTheRowsOnView) {
       {Qt::Key_PageDown, bottomRow},
       {Qt::Key_PageDown, 2 * bottomRow},
       {Qt::Key_PageDown, 3 * bottomRow},
-      {Qt::Key_PageDown, 3 * bottomRow},         // nothing at the bottom edge: stays
-      {Qt::Key_PageUp, 3 * bottomRow - page},    // a page of whole rows back
+      {Qt::Key_PageDown, 3 * bottomRow},       // nothing at the bottom edge: stays
+      {Qt::Key_PageUp, 3 * bottomRow - page},  // a page of whole rows back
       {Qt::Key_PageUp, 3 * bottomRow - page - bottomRow},
   };
   for (const Step& s : steps) {
@@ -362,8 +364,8 @@ TEST(TreeListViewSetup, ClickingAColumnHeadSortsByItAndAgainReverses) {
   };
   auto clickHead = [&](int x) {
     const QPointF at(x, header->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, header->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(header->viewport(), &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);

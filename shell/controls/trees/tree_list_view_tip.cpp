@@ -11,9 +11,9 @@
 
 namespace {
 constexpr UINT_PTR kTipTimer = 2001;
-constexpr UINT kTipWatch = 500;             // ms
-constexpr int kTipEdgeRoom = 16;            // at the tree's right and bottom
-constexpr int kTipMargin = 4;               // from the window's edges
+constexpr UINT kTipWatch = 500;   // ms
+constexpr int kTipEdgeRoom = 16;  // at the tree's right and bottom
+constexpr int kTipMargin = 4;     // from the window's edges
 }  // namespace
 
 void CTreeListView::OnHover() {
