@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -191,6 +192,12 @@ class TreeKitControl : public CommonControl {
         return found == options_.end() ? 0 : static_cast<LRESULT>(found->second);
       }
       case WM_VSCROLL: ScrollRows(LOWORD(wParam)); return 0;
+      case WM_MOUSEWHEEL: {
+        // Three rows a notch, as the desktop scrolls lists.
+        const int notches = static_cast<short>(HIWORD(wParam)) / 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i) ScrollRows(notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+      }
       case WM_HSCROLL: ScrollColumns(LOWORD(wParam)); return 0;
       case WM_SIZE:
         PlaceHeader();
@@ -521,7 +528,7 @@ class TreeKitControl : public CommonControl {
                        xOffset_,
                        0};
     if (Style() & WS_HSCROLL) SetScrollInfo(Hwnd(), SB_HORZ, &columns, TRUE);
-    if (header_) header_->setOffset(xOffset_);
+    PlaceHeader();  // a bar that came or went changed the client width
   }
 
   // Where a step of the bar leads from `position`, within [0, last].

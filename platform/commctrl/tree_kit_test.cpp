@@ -295,6 +295,11 @@ TEST_F(TreeKitTest, ScrollBarsFollowTheShownRowsAndTheColumnsWidth) {
   EXPECT_EQ(rows.nMax, 19);
   SendMessageW(tree_, WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 1);
+  // The wheel: three rows a notch.
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 4);
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 0);
 }
 
 TEST_F(TreeKitTest, ItemPicturesComeFromTheImageListByImageId) {
