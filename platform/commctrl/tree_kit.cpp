@@ -3,7 +3,11 @@
 // by level, with a box for items that have children), and its own mouse and
 // keys: a click selects, the arrows move the caret among the shown items and
 // open and close them.
+#include <QHeaderView>
+#include <QStandardItemModel>
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "platform/commctrl/control_classes.h"
@@ -13,6 +17,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/paint/rect.h"
+#include "platform/win/paint/scroll_bar.h"
 #include "platform/win/paint/window_paint.h"
 
 namespace pl {
@@ -24,6 +29,8 @@ constexpr int kBox = 9;  // the open/close box of an item with children
 constexpr int kDefaultColumnWidth = 120;
 constexpr UINT kVKeyToItem = 0x002E;   // WM_VKEYTOITEM
 constexpr UINT kContextMenu = 0x007B;  // WM_CONTEXTMENU
+constexpr int kImageGap = 2;           // between an item's picture and its text
+constexpr int kHorizontalLine = 8;     // pixels moved by one step of the horizontal bar
 
 class TreeKitControl : public CommonControl {
  public:
@@ -163,6 +170,39 @@ class TreeKitControl : public CommonControl {
         if (!model_.Valid(item)) return FALSE;
         model_.At(item).image = static_cast<int>(lParam);
         return Changed(TRUE);
+      case kTreeKitSetImages: SetImages(reinterpret_cast<const TreeKitImages*>(lParam)); return Changed(TRUE);
+      case kTreeKitSetColumnTitle:
+        if (item < 0 || item >= static_cast<int>(columns_.size())) return FALSE;
+        SetColumnTitle(item, QString::fromStdU16String(TextOf(reinterpret_cast<LPCWSTR>(lParam))));
+        return Changed(TRUE);
+      case kTreeKitSetCallback:
+        callback_ = reinterpret_cast<TreeKitCallback>(lParam);
+        callbackData_ = static_cast<LPARAM>(wParam);
+        return TRUE;
+      case kTreeKitSetPalette: palette_ = reinterpret_cast<HPALETTE>(lParam); return Changed(TRUE);
+      case kTreeKitGetPalette: return reinterpret_cast<LRESULT>(palette_);
+      case kTreeKitOptionA:
+      case kTreeKitOptionB:
+      case kTreeKitOptionC:
+      case kTreeKitOptionD:
+      case kTreeKitOptionE:
+      case kTreeKitOptionF: options_[message] = wParam; return TRUE;
+      case kTreeKitGetOption: {
+        const auto found = options_.find(static_cast<UINT>(wParam));
+        return found == options_.end() ? 0 : static_cast<LRESULT>(found->second);
+      }
+      case WM_VSCROLL: ScrollRows(LOWORD(wParam)); return 0;
+      case WM_MOUSEWHEEL: {
+        // Three rows a notch, as the desktop scrolls lists.
+        const int notches = static_cast<short>(HIWORD(wParam)) / 120;
+        for (int i = 0; i < std::abs(notches) * 3; ++i) ScrollRows(notches > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
+      }
+      case WM_HSCROLL: ScrollColumns(LOWORD(wParam)); return 0;
+      case WM_SIZE:
+        PlaceHeader();
+        UpdateScrollBars();
+        return CommonControl::Handle(message, wParam, lParam);
       case WM_PAINT: Paint(); return 0;
       case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
       case WM_LBUTTONDOWN:
@@ -222,7 +262,7 @@ class TreeKitControl : public CommonControl {
   int VisibleRows() const {
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    return std::max(1, (client.bottom - client.top) / kRowHeight);
+    return std::max(1, (client.bottom - client.top - HeaderHeight()) / kRowHeight);
   }
 
   BOOL RowRect(int item, RECT* out) const {
@@ -230,11 +270,13 @@ class TreeKitControl : public CommonControl {
     if (!out || row < 0 || row >= VisibleRows()) return FALSE;
     RECT client{};
     GetClientRect(Hwnd(), &client);
-    *out = RECT{0, row * kRowHeight, client.right, (row + 1) * kRowHeight};
+    const int top = HeaderHeight() + row * kRowHeight;
+    *out = RECT{0, top, client.right, top + kRowHeight};
     return TRUE;
   }
 
   int ItemAt(int x, int y) const {
+    y -= HeaderHeight();
     if (x < 0 || y < 0) return -1;
     int row = y / kRowHeight;
     for (int i = model_.firstVisible; i < model_.Count(); ++i) {
@@ -245,7 +287,7 @@ class TreeKitControl : public CommonControl {
   }
 
   int ColumnAt(int x) const {
-    int right = 0;
+    int right = -xOffset_;
     for (size_t column = 0; column < columns_.size(); ++column) {
       right += columns_[column].width;
       if (x < right) return static_cast<int>(column);
@@ -257,7 +299,7 @@ class TreeKitControl : public CommonControl {
   // indentation and box.
   BOOL CellRect(int item, int column, RECT* out) const {
     if (column < 0 || column >= static_cast<int>(columns_.size()) || !RowRect(item, out)) return FALSE;
-    int left = 0;
+    int left = -xOffset_;
     for (int c = 0; c < column; ++c) left += columns_[static_cast<size_t>(c)].width;
     const int right = left + columns_[static_cast<size_t>(column)].width;
     if (column == 0) left = TextLeft(item);
@@ -266,10 +308,14 @@ class TreeKitControl : public CommonControl {
     return TRUE;
   }
   bool OnBox(int item, int x) const {
-    const int left = 2 + model_.At(item).level * kIndent;
+    const int left = Indent(item);
     return model_.FirstChild(item) >= 0 && x >= left && x < left + kBox;
   }
-  int TextLeft(int item) const { return 2 + model_.At(item).level * kIndent + kBox + 6; }
+  int Indent(int item) const { return 2 + model_.At(item).level * kIndent - xOffset_; }
+  int TextLeft(int item) const {
+    const int left = Indent(item) + kBox + 6;
+    return PictureIndex(model_.At(item).image) >= 0 ? left + imageSize_.cx + kImageGap : left;
+  }
 
   // Scrolls so that the item's row is on view (its parents stay as they are).
   BOOL MakeVisible(int item) {
@@ -290,6 +336,7 @@ class TreeKitControl : public CommonControl {
   }
 
   void Tell(WORD code, bool post = false) const {
+    if (callback_) callback_(callbackData_, code, model_.caret);
     const WPARAM wParam = MAKEWPARAM(ControlId(), code);
     if (post)
       PostMessageW(GetParent(Hwnd()), WM_COMMAND, wParam, reinterpret_cast<LPARAM>(Hwnd()));
@@ -348,9 +395,12 @@ class TreeKitControl : public CommonControl {
   }
 
   void Paint() {
+    UpdateScrollBars();
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(Hwnd(), &paint);
     if (!dc) return;
+    const HPALETTE oldPalette = palette_ ? SelectPalette(dc, palette_, FALSE) : nullptr;
+    if (palette_) RealizePalette(dc);
     RECT client{};
     GetClientRect(Hwnd(), &client);
     const HBRUSH window = CreateSolidBrush(colors_.window);
@@ -358,11 +408,11 @@ class TreeKitControl : public CommonControl {
     FillRect(dc, &client, window);
     SetBkMode(dc, TRANSPARENT);
     const HBRUSH frame = GetSysColorBrush(COLOR_WINDOWTEXT);
-    int y = 0;
+    int y = HeaderHeight();
     for (int i = model_.firstVisible; i >= 0 && i < model_.Count() && y < client.bottom; ++i) {
       if (!model_.IsShown(i)) continue;
       const TreeKitItem& item = model_.At(i);
-      const int indent = 2 + item.level * kIndent;
+      const int indent = Indent(i);
       RECT row{indent + kBox + 4, y, client.right, y + kRowHeight};
       if (item.selected) FillRect(dc, &row, highlight);
       if (i == dropHighlight_) FrameRect(dc, &row, frame);
@@ -379,6 +429,9 @@ class TreeKitControl : public CommonControl {
           FillRect(dc, &down, frame);
         }
       }
+      const int picture = PictureIndex(item.image);
+      if (picture >= 0)
+        ImageList_Draw(images_, picture, dc, indent + kBox + 4, y + (kRowHeight - imageSize_.cy) / 2, ILD_TRANSPARENT);
       for (size_t column = 0; column < columns_.size(); ++column) {
         const std::u16string& text = model_.Text(i, static_cast<int>(column));
         RECT cell{};
@@ -390,7 +443,153 @@ class TreeKitControl : public CommonControl {
     }
     DeleteObject(window);
     DeleteObject(highlight);
+    if (oldPalette) SelectPalette(dc, oldPalette, FALSE);
     EndPaint(Hwnd(), &paint);
+  }
+
+  int HeaderHeight() const { return header_ && !header_->isHidden() ? header_->sizeHint().height() : 0; }
+
+  // The header lies over the top of the client area, scrolled with the
+  // columns.
+  void PlaceHeader() {
+    if (!header_) return;
+    RECT client{}, window{};
+    GetClientRect(Hwnd(), &client);
+    GetWindowRect(Hwnd(), &window);
+    POINT origin{0, 0};
+    ClientToScreen(Hwnd(), &origin);
+    header_->setGeometry(origin.x - window.left, origin.y - window.top, client.right, header_->sizeHint().height());
+    header_->setOffset(xOffset_);
+  }
+
+  void SetColumnTitle(int column, const QString& title) {
+    if (!header_) {
+      QWidget* host = Host();
+      if (!host) return;
+      header_ = new QHeaderView(Qt::Horizontal, host);
+      headerModel_ = new QStandardItemModel(0, static_cast<int>(columns_.size()), header_);
+      header_->setModel(headerModel_);
+      header_->setSectionsClickable(true);
+      header_->setStretchLastSection(false);
+      QObject::connect(header_, &QHeaderView::sectionClicked, header_, [this](int section) {
+        lastClickedColumn_ = section;
+        Tell(kTreeKitColumnClick);
+      });
+      QObject::connect(header_, &QHeaderView::sectionResized, header_, [this](int section, int, int width) {
+        if (section >= static_cast<int>(columns_.size()) || columns_[static_cast<size_t>(section)].width == width)
+          return;
+        columns_[static_cast<size_t>(section)].width = width;
+        Changed(0);
+      });
+    }
+    SyncHeader();
+    headerModel_->setHeaderData(column, Qt::Horizontal, title);
+    header_->show();
+    PlaceHeader();
+  }
+
+  // The header's sections follow the columns' count and widths.
+  void SyncHeader() {
+    if (!header_) return;
+    const int count = static_cast<int>(columns_.size());
+    if (headerModel_->columnCount() != count) headerModel_->setColumnCount(count);
+    for (int c = 0; c < count; ++c)
+      if (header_->sectionSize(c) != columns_[static_cast<size_t>(c)].width)
+        header_->resizeSection(c, columns_[static_cast<size_t>(c)].width);
+  }
+
+  int ColumnsWidth() const {
+    int width = 0;
+    for (const TreeKitColumn& column : columns_) width += column.width;
+    return width;
+  }
+
+  // Rows scroll by shown item, columns by pixel; a bar shows while its
+  // range scrolls.
+  void UpdateScrollBars() {
+    if (!(Style() & (WS_VSCROLL | WS_HSCROLL))) return;
+    SyncHeader();
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    SCROLLINFO rows{sizeof(SCROLLINFO),
+                    SIF_RANGE | SIF_PAGE | SIF_POS,
+                    0,
+                    std::max(0, model_.ShownBefore(model_.Count()) - 1),
+                    static_cast<UINT>(VisibleRows()),
+                    model_.ShownBefore(model_.firstVisible),
+                    0};
+    if (Style() & WS_VSCROLL) SetScrollInfo(Hwnd(), SB_VERT, &rows, TRUE);
+    xOffset_ = std::clamp(xOffset_, 0, std::max(0, ColumnsWidth() - static_cast<int>(client.right)));
+    SCROLLINFO columns{sizeof(SCROLLINFO),
+                       SIF_RANGE | SIF_PAGE | SIF_POS,
+                       0,
+                       std::max(0, ColumnsWidth() - 1),
+                       static_cast<UINT>(std::max(0, static_cast<int>(client.right))),
+                       xOffset_,
+                       0};
+    if (Style() & WS_HSCROLL) SetScrollInfo(Hwnd(), SB_HORZ, &columns, TRUE);
+    PlaceHeader();  // a bar that came or went changed the client width
+  }
+
+  // Where a step of the bar leads from `position`, within [0, last].
+  static int ScrollTarget(UINT request, int position, int line, int page, int track, int last) {
+    switch (request) {
+      case SB_LINEUP: position -= line; break;
+      case SB_LINEDOWN: position += line; break;
+      case SB_PAGEUP: position -= page; break;
+      case SB_PAGEDOWN: position += page; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: position = track; break;
+      case SB_TOP: position = 0; break;
+      case SB_BOTTOM: position = last; break;
+      default: break;
+    }
+    return std::clamp(position, 0, std::max(0, last));
+  }
+
+  int TrackPosition(int bar) const {
+    SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(Hwnd(), bar, &info);
+    return info.nTrackPos;
+  }
+
+  void ScrollRows(UINT request) {
+    const int shown = model_.ShownBefore(model_.Count());
+    const int last = shown - VisibleRows();
+    const int row = ScrollTarget(request, model_.ShownBefore(model_.firstVisible), 1, std::max(1, VisibleRows() - 1),
+                                 TrackPosition(SB_VERT), last);
+    const int first = model_.NthShown(row);
+    if (first < 0 || first == model_.firstVisible) return;
+    model_.firstVisible = first;
+    Changed(0);
+  }
+
+  void ScrollColumns(UINT request) {
+    RECT client{};
+    GetClientRect(Hwnd(), &client);
+    const int x = ScrollTarget(request, xOffset_, kHorizontalLine, std::max(1, static_cast<int>(client.right)),
+                               TrackPosition(SB_HORZ), ColumnsWidth() - client.right);
+    if (x == xOffset_) return;
+    xOffset_ = x;
+    if (header_) header_->setOffset(xOffset_);
+    Changed(0);
+  }
+
+  void SetImages(const TreeKitImages* images) {
+    images_ = images ? images->list : nullptr;
+    pictureOf_.clear();
+    imageSize_ = SIZE{0, 0};
+    if (!images_) return;
+    int cx = 0, cy = 0;
+    ImageList_GetIconSize(images_, &cx, &cy);
+    imageSize_ = SIZE{cx, cy};
+    const int count = images->ids ? images->count : ImageList_GetImageCount(images_);
+    for (int i = 0; i < count; ++i) pictureOf_.emplace(images->ids ? images->ids[i] : i, i);
+  }
+  int PictureIndex(int image) const {
+    if (!images_ || image < 0) return -1;
+    const auto found = pictureOf_.find(image);
+    return found == pictureOf_.end() ? -1 : found->second;
   }
 
   TreeKitModel model_;
@@ -402,6 +601,16 @@ class TreeKitControl : public CommonControl {
   std::vector<TreeKitColumn> columns_{TreeKitColumn{kDefaultColumnWidth, 0, 0, 0}};
   int editColumn_ = -1;
   int look_ = 1;
+  int xOffset_ = 0;               // pixels the columns are scrolled to the left
+  QPointer<QHeaderView> header_;  // owned by the window's widget, with its model
+  QStandardItemModel* headerModel_ = nullptr;
+  HIMAGELIST images_ = nullptr;
+  std::map<int, int> pictureOf_;  // image id -> picture of the list
+  SIZE imageSize_{0, 0};
+  HPALETTE palette_ = nullptr;
+  TreeKitCallback callback_ = nullptr;
+  LPARAM callbackData_ = 0;
+  std::map<UINT, WPARAM> options_;
   TreeKitColors colors_{GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_HIGHLIGHT),
                         GetSysColor(COLOR_HIGHLIGHTTEXT)};
 

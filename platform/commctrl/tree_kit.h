@@ -7,6 +7,8 @@
 #pragma once
 
 #include "platform/base/system/windef.h"
+#include "platform/gdi/wingdi.h"
+#include "platform/image/image_list.h"
 
 inline constexpr const char16_t* kTreeKitClass = u"SoftelTreeControl32";
 
@@ -57,14 +59,28 @@ enum TreeKitMessage : UINT {
   kTreeKitFindText = 0x486,           // start after item (-1: from the first) / text / item or -1
   kTreeKitDropHighlight = 0x4A1,      // item (-1 with lParam -1: asks which) / 1 on, 0 off / the item
   kTreeKitMakeVisible = 0x4A6,
-  kTreeKitSetEditColumn = 0x4A7,  // column being edited in place
-  kTreeKitCellRect = 0x469,       // item / RECT* (in: left = column) / whether the cell is on view
-  kTreeKitGetColors = 0x479,      // - / TreeKitColors* / TRUE
-  kTreeKitSetColors = 0x47A,      // - / const TreeKitColors* / TRUE
-  kTreeKitSelectionLook = 0x482,  // 1 normal, 2 while an editor is open        // item: scrolled into view
-  kTreeKitItemAtPoint = 0x4BC,    // - / MAKELPARAM(x, y) client point / item or -1
-  kTreeKitSetImage = 0x4C0,       // item / image id (-1: none)
-  kTreeKitGetImage = 0x4C1,       // item / - / image id
+  kTreeKitSetEditColumn = 0x4A7,   // column being edited in place
+  kTreeKitCellRect = 0x469,        // item / RECT* (in: left = column) / whether the cell is on view
+  kTreeKitGetColors = 0x479,       // - / TreeKitColors* / TRUE
+  kTreeKitSetColors = 0x47A,       // - / const TreeKitColors* / TRUE
+  kTreeKitSelectionLook = 0x482,   // 1 normal, 2 while an editor is open        // item: scrolled into view
+  kTreeKitItemAtPoint = 0x4BC,     // - / MAKELPARAM(x, y) client point / item or -1
+  kTreeKitSetImage = 0x4C0,        // item / image id (-1: none)
+  kTreeKitGetImage = 0x4C1,        // item / - / image id
+  kTreeKitSetImages = 0x4C2,       // - / const TreeKitImages* (null: no pictures) / TRUE
+  kTreeKitSetColumnTitle = 0x446,  // column / text: the header shows once a column has a title / TRUE
+  kTreeKitSetCallback = 0x470,     // data / TreeKitCallback (null: none) / TRUE
+  kTreeKitSetPalette = 0x4C7,      // - / HPALETTE realised when painting (null: none) / TRUE
+  kTreeKitGetPalette = 0x4C8,      // - / - / the HPALETTE
+  // Options, each wParam / lParam stored as given and answered by
+  // kTreeKitGetOption (wParam: the option's message).
+  kTreeKitOptionA = 0x45B,
+  kTreeKitOptionB = 0x463,
+  kTreeKitOptionC = 0x473,
+  kTreeKitOptionD = 0x47C,
+  kTreeKitOptionE = 0x47E,
+  kTreeKitOptionF = 0x4A3,
+  kTreeKitGetOption = 0x4A4,  // option message / - / its last wParam (0 when never set)
 };
 
 // A column: its width, the style bits added to an in-place editor's, and
@@ -85,6 +101,18 @@ struct TreeKitColors {
   COLORREF selectionText;
 };
 
+// The pictures drawn before the first column's text: picture i of the list
+// stands for image id ids[i] (with null ids, for image id i).
+struct TreeKitImages {
+  HIMAGELIST list;
+  const int* ids;
+  int count;
+};
+
+// Called with the data given when it was set, the notification code and the
+// caret item, before each notification goes to the parent.
+using TreeKitCallback = void (*)(LPARAM data, int code, int item);
+
 // Notification codes in WM_COMMAND to the parent, in the order a left click
 // sends them: kTreeKitFocusClick (posted, when the click gave the tree the
 // focus), kTreeKitSelectionChanged, kTreeKitSelectionDone, kTreeKitButtonDown,
@@ -97,6 +125,7 @@ inline constexpr WORD kTreeKitToggle = 0x1F;       // an item's open/close box w
 inline constexpr WORD kTreeKitDoubleClick = 0x21;  // an item was double-clicked (the item is current)
 inline constexpr WORD kTreeKitSelectionDone = 0x27;
 inline constexpr WORD kTreeKitFocusClick = 0x2D;
+inline constexpr WORD kTreeKitColumnClick = 0x30;  // a column head was clicked (the last clicked column)
 
 // Where a dragged object is: the cursor (screen coordinates) and the tree
 // when the cursor is over it, else null.

@@ -82,6 +82,31 @@ bool TreeKitModel::IsShown(int item) const {
   return true;
 }
 
+// Items deeper than `hiddenBelow` lie inside a closed item: one walk
+// decides every item's visibility without looking up its parents.
+int TreeKitModel::ShownBefore(int item) const {
+  int shown = 0;
+  int hiddenBelow = -1;
+  for (int i = 0; i < item && i < Count(); ++i) {
+    const TreeKitItem& it = At(i);
+    if (hiddenBelow >= 0 && it.level > hiddenBelow) continue;
+    hiddenBelow = it.expanded ? -1 : it.level;
+    ++shown;
+  }
+  return shown;
+}
+
+int TreeKitModel::NthShown(int n) const {
+  int hiddenBelow = -1;
+  for (int i = 0; i < Count(); ++i) {
+    const TreeKitItem& it = At(i);
+    if (hiddenBelow >= 0 && it.level > hiddenBelow) continue;
+    hiddenBelow = it.expanded ? -1 : it.level;
+    if (n-- == 0) return i;
+  }
+  return -1;
+}
+
 int TreeKitModel::NextShown(int item) const {
   for (int i = item + 1; i < Count(); ++i)
     if (IsShown(i)) return i;

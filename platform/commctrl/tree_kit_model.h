@@ -45,6 +45,11 @@ class TreeKitModel {
   int NextShown(int item) const;
   int PreviousShown(int item) const;
   int LastShown() const;
+  // In one pass over the items: the number of shown items before item (all
+  // of them for Count()), and the shown item with n shown ones before it
+  // (-1 when there are not so many).
+  int ShownBefore(int item) const;
+  int NthShown(int n) const;
 
   bool multipleSelection = false;
   // Single selection: the item becomes the only selected one (-1: none).

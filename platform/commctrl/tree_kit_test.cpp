@@ -1,11 +1,15 @@
 #include "platform/commctrl/tree_kit.h"
 
+#include <QHeaderView>
 #include <QImage>
+#include <QStandardItemModel>
 #include <string>
 #include <vector>
 
 #include "platform/commctrl/control_test_window.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/paint/scroll_bar.h"
+#include "platform/win/paint/window_styles.h"
 
 using control_test::ControlTest;
 
@@ -208,6 +212,159 @@ TEST_F(TreeKitTest, AClickTellsTheParentInOrderAndCellsFollowTheColumns) {
                                       kTreeKitButtonUp, kTreeKitFocusClick}));
   EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 1);
   EXPECT_EQ(Ask(kTreeKitGetSelection), 4);
+}
+
+TEST_F(TreeKitTest, ColumnTitlesShowAHeaderWhoseClicksPickTheColumn) {
+  Build();
+  const int widths[2] = {100, 60};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  RECT before{};
+  ASSERT_TRUE(Ask(kTreeKitGetRowRect, 0, reinterpret_cast<LPARAM>(&before)));
+  EXPECT_EQ(before.top, 0);
+  ASSERT_TRUE(Ask(kTreeKitSetColumnTitle, 0, reinterpret_cast<LPARAM>(u"Name")));
+  ASSERT_TRUE(Ask(kTreeKitSetColumnTitle, 1, reinterpret_cast<LPARAM>(u"Size")));
+  EXPECT_FALSE(Ask(kTreeKitSetColumnTitle, 2, reinterpret_cast<LPARAM>(u"None")));
+  PumpUntilIdle();
+  auto* header = Find<QHeaderView>(tree_);
+  ASSERT_NE(header, nullptr);
+  EXPECT_TRUE(header->isVisible());
+  EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), QString("Size"));
+  EXPECT_EQ(header->sectionSize(1), 60);
+  // Rows start below the header, and points are found there.
+  RECT row{};
+  ASSERT_TRUE(Ask(kTreeKitGetRowRect, 0, reinterpret_cast<LPARAM>(&row)));
+  EXPECT_EQ(row.top, header->height());
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, row.top + 1)), 0);
+  EXPECT_EQ(Ask(kTreeKitItemAtPoint, 0, MAKELPARAM(50, 1)), -1);
+  std::vector<WORD> codes;
+  control_test::Answer() = [&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    if (message == WM_COMMAND) codes.push_back(HIWORD(wParam));
+    return 0;
+  };
+  Click(header->viewport(), QPoint(130, header->height() / 2));
+  EXPECT_EQ(codes, (std::vector<WORD>{kTreeKitColumnClick}));
+  EXPECT_EQ(Ask(kTreeKitLastClickedColumn), 1);
+  // Widening a head widens the column's cells.
+  header->resizeSection(0, 140);
+  RECT cell{1, 0, 0, 0};
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 0, reinterpret_cast<LPARAM>(&cell)));
+  EXPECT_EQ(cell.left, 140);
+}
+
+TEST_F(TreeKitTest, ScrollBarsFollowTheShownRowsAndTheColumnsWidth) {
+  tree_ = Child(kTreeKitClass, WS_VSCROLL | WS_HSCROLL, 200, 100);
+  ASSERT_NE(tree_, nullptr);
+  for (int i = 0; i < 20; ++i) Insert(u"row", i % 2);  // ten closed parents, one child each
+  const int widths[2] = {150, 150};
+  Ask(kTreeKitColumns, 2, reinterpret_cast<LPARAM>(widths));
+  PumpUntilIdle();
+  SCROLLINFO rows{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &rows));
+  EXPECT_EQ(rows.nMax, 9);  // ten shown rows
+  RECT client{};
+  GetClientRect(tree_, &client);
+  EXPECT_EQ(static_cast<int>(rows.nPage), client.bottom / 16);
+  SCROLLINFO columns{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_HORZ, &columns));
+  EXPECT_EQ(columns.nMax, 299);
+  EXPECT_EQ(static_cast<int>(columns.nPage), client.right);
+  struct Step {
+    UINT bar, request;
+    int firstVisible, cellLeft;
+  } steps[] = {
+      {WM_VSCROLL, SB_LINEDOWN, 2, 150},  // past the closed first parent and its child
+      {WM_VSCROLL, SB_LINEUP, 0, 150},
+      {WM_VSCROLL, SB_BOTTOM, 2 * (10 - static_cast<int>(rows.nPage)), 150},
+      {WM_VSCROLL, SB_TOP, 0, 150},
+      {WM_HSCROLL, SB_LINEDOWN, 0, 142},
+      {WM_HSCROLL, SB_BOTTOM, 0, 150 - (300 - static_cast<int>(client.right))},
+      {WM_HSCROLL, SB_TOP, 0, 150},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.request);
+    SendMessageW(tree_, s.bar, s.request, 0);
+    EXPECT_EQ(Ask(kTreeKitGetFirstVisible), s.firstVisible);
+    RECT cell{1, 0, 0, 0};
+    ASSERT_TRUE(Ask(kTreeKitCellRect, static_cast<WPARAM>(s.firstVisible), reinterpret_cast<LPARAM>(&cell)));
+    EXPECT_EQ(cell.left, s.cellLeft);
+  }
+  // Opening every parent doubles the rows to scroll through.
+  for (int i = 0; i < 20; i += 2) Ask(kTreeKitExpand, static_cast<WPARAM>(i), 1);
+  PumpUntilIdle();
+  ASSERT_TRUE(GetScrollInfo(tree_, SB_VERT, &rows));
+  EXPECT_EQ(rows.nMax, 19);
+  SendMessageW(tree_, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 1);
+  // The wheel: three rows a notch.
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 4);
+  SendMessageW(tree_, WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 0);
+  EXPECT_EQ(Ask(kTreeKitGetFirstVisible), 0);
+}
+
+TEST_F(TreeKitTest, ItemPicturesComeFromTheImageListByImageId) {
+  Build();
+  HDC screen = GetScreenDC();
+  HBITMAP picture = CreateCompatibleBitmap(screen, 8, 8);
+  HDC memory = CreateCompatibleDC(screen);
+  const HGDIOBJ old = SelectObject(memory, picture);
+  const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT all{0, 0, 8, 8};
+  FillRect(memory, &all, red);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(red);
+  HIMAGELIST list = ImageList_Create(8, 8, ILC_COLOR24, 1, 1);
+  ASSERT_EQ(ImageList_Add(list, picture, nullptr), 0);
+  const int ids[1] = {6183};
+  TreeKitImages images{list, ids, 1};
+  RECT textBefore{0, 0, 0, 0};
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 4, reinterpret_cast<LPARAM>(&textBefore)));
+  Ask(kTreeKitSetImages, 0, reinterpret_cast<LPARAM>(&images));
+  Ask(kTreeKitSetImage, 4, 6183);  // "bread", the second row
+  Ask(kTreeKitSetImage, 0, 7);     // an id the list does not hold: no picture
+  PumpUntilIdle();
+  RECT text{0, 0, 0, 0};
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 4, reinterpret_cast<LPARAM>(&text)));
+  EXPECT_EQ(text.left, textBefore.left + 8 + 2);
+  RECT plain{0, 0, 0, 0};
+  ASSERT_TRUE(Ask(kTreeKitCellRect, 0, reinterpret_cast<LPARAM>(&plain)));
+  EXPECT_EQ(plain.left, textBefore.left);
+  const QImage shot = pl::WidgetOf(tree_)->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(text.left - 2 - 4, 16 + 8)), QColor(255, 0, 0));
+  EXPECT_NE(QColor(shot.pixel(text.left - 2 - 4, 8)), QColor(255, 0, 0));
+  Ask(kTreeKitSetImages, 0, 0);
+  ImageList_Destroy(list);
+  DeleteObject(picture);
+}
+
+TEST_F(TreeKitTest, TheCallbackHearsEachNotificationAndOptionsAreKept) {
+  Build();
+  static std::vector<std::pair<int, int>> heard;
+  heard.clear();
+  const TreeKitCallback callback = [](LPARAM data, int code, int item) {
+    if (data == 77) heard.emplace_back(code, item);
+  };
+  ASSERT_TRUE(Ask(kTreeKitSetCallback, 77, reinterpret_cast<LPARAM>(callback)));
+  SetFocus(tree_);
+  Click(pl::WidgetOf(tree_), QPoint(60, 16 + 4));  // "bread"
+  PumpUntilIdle();
+  // The focus click is heard as it is posted, before the click moves the caret.
+  EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{kTreeKitFocusClick, -1},
+                                                     {kTreeKitSelectionChanged, 4},
+                                                     {kTreeKitSelectionDone, 4},
+                                                     {kTreeKitButtonDown, 4},
+                                                     {kTreeKitButtonUp, 4}}));
+  Ask(kTreeKitSetCallback, 0, 0);
+  Click(pl::WidgetOf(tree_), QPoint(60, 4));
+  EXPECT_EQ(heard.size(), 5u);
+  for (const UINT option :
+       {kTreeKitOptionA, kTreeKitOptionB, kTreeKitOptionC, kTreeKitOptionD, kTreeKitOptionE, kTreeKitOptionF}) {
+    SCOPED_TRACE(option);
+    EXPECT_EQ(Ask(kTreeKitGetOption, option), 0);
+    Ask(option, 5, 1);
+    EXPECT_EQ(Ask(kTreeKitGetOption, option), 5);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/drawing/app_colors.h"
 #include "platform/gdi/sys_colors.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 
 namespace {
 constexpr UINT kSetRedraw = 0x000B;    // WM_SETREDRAW
@@ -27,20 +29,47 @@ CTreeListView::CTreeListView(int treeId) : treeId_(treeId), tree_(new CSftTree) 
 CTreeListView::~CTreeListView() { delete tree_; }
 
 int CTreeListView::OnCreate(LPCREATESTRUCT create) {
+  TreeWaitCursor wait;
   if (CView::OnCreate(create) == -1) return -1;
   if (!tree_->Create(GetTreeStyle(), RECT{0, 0, 0, 0}, this, static_cast<UINT>(treeId_))) return -1;
+  CPalette* palette = GetAppPalette();
+  const HGDIOBJ treePalette = palette ? palette->m_hObject : ::GetStockObject(DEFAULT_PALETTE);
+  tree_->SendMessage(kTreeKitSetPalette, 0, reinterpret_cast<LPARAM>(treePalette));
   // The window and its text in the system's colours.
   TreeKitColors colors{};
   tree_->SendMessage(kTreeKitGetColors, 0, reinterpret_cast<LPARAM>(&colors));
   colors.window = ::GetSysColor(COLOR_WINDOW);
   colors.text = ::GetSysColor(COLOR_WINDOWTEXT);
   tree_->SendMessage(kTreeKitSetColors, 0, reinterpret_cast<LPARAM>(&colors));
+  tree_->SendMessage(kTreeKitOptionA, 1);
+  tree_->SendMessage(kTreeKitOptionC, 1);
   tree_->SendMessage(kTreeKitSelectionLook, static_cast<WPARAM>(GetSelectionLook()));
+  tree_->SendMessage(kTreeKitOptionB, 1);
+  tree_->SendMessage(kTreeKitOptionD, 1);
+  tree_->SendMessage(kTreeKitOptionE, 5);
+  tree_->SendMessage(kTreeKitOptionF, 0, 1);
+  tree_->SendMessage(kTreeKitSetCallback, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&ItemCallback));
+  if (const TreeKitImages* pictures = pictures_.Get())
+    tree_->SendMessage(kTreeKitSetImages, 0, reinterpret_cast<LPARAM>(pictures));
   // The tree fills the view from the start, as it does after each resize.
   RECT client{};
   GetClientRect(&client);
   tree_->MoveWindow(0, 0, client.right, client.bottom, FALSE);
   return 0;
+}
+
+void CTreeListView::ItemCallback(LPARAM view, int code, int item) {
+  reinterpret_cast<CTreeListView*>(view)->OnItemCallback(code, item);
+}
+
+void CTreeListView::SetColumnValue(int column, const TreeKitColumn& definition, int value) {
+  TreeKitColumn current = definition;
+  if (!tree_->m_hWnd ||
+      !tree_->SendMessage(kTreeKitGetColumn, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&current)))
+    return;
+  if (current.width == value) return;
+  current.width = value;
+  tree_->SendMessage(kTreeKitSetColumn, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&current));
 }
 
 void CTreeListView::OnSize(UINT type, int cx, int cy) {
@@ -49,9 +78,14 @@ void CTreeListView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CTreeListView::OnDestroy() {
+  HideTip();
+  if (tipWindow_) ::DestroyWindow(tipWindow_);
+  tipWindow_ = nullptr;
+  if (tree_->m_hWnd) tree_->SendMessage(kTreeKitSetCallback, 0, 0);
   DeleteAllItemData();
   clipboardKeys.clear();
   savedSelectionKeys_.clear();
+  statusSelection_.clear();
   CView::OnDestroy();
 }
 
@@ -132,6 +166,36 @@ int CTreeListView::FindItemByKey(int start, const CString& key) {
   return item;
 }
 
+void CTreeListView::GetNextExpanded(CString& out, int& position) const {
+  if (position < 0 || position >= static_cast<int>(expandedKeys_.size())) {
+    position = -1;
+    return;
+  }
+  out = expandedKeys_[static_cast<size_t>(position)];
+  position = position + 1 < static_cast<int>(expandedKeys_.size()) ? position + 1 : -1;
+}
+
+void CTreeListView::RemoveExpandedAt(int position) {
+  if (position >= 0 && position < static_cast<int>(expandedKeys_.size()))
+    expandedKeys_.erase(expandedKeys_.begin() + position);
+}
+
+int CTreeListView::FindExpanded(const CString& key, int start) const {
+  for (size_t i = static_cast<size_t>(std::max(start, 0)); i < expandedKeys_.size(); ++i)
+    if (expandedKeys_[i] == key) return static_cast<int>(i);
+  return -1;
+}
+
+void CTreeListView::InsertExpandedBefore(int position, const CString& key) {
+  const size_t at = position < 0 ? 0 : std::min(static_cast<size_t>(position), expandedKeys_.size());
+  expandedKeys_.insert(expandedKeys_.begin() + static_cast<std::ptrdiff_t>(at), key);
+}
+
+void CTreeListView::ReplaceExpandedKey(int position, const CString& key) {
+  RemoveExpandedAt(position);
+  AddExpandedKey(key);
+}
+
 void CTreeListView::AddExpandedKey(const CString& key) {
   if (std::find(expandedKeys_.begin(), expandedKeys_.end(), key) != expandedKeys_.end()) return;
   const auto longer = std::find_if(expandedKeys_.begin(), expandedKeys_.end(),
@@ -193,12 +257,15 @@ void CTreeListView::ToggleExpandCaret() {
   if (caret < 0) return;
   SetRedraw(FALSE);
   const bool control = (::GetKeyState(0x11) & 0x8000) != 0;  // VK_CONTROL
-  if (control && tree_->IsExpanded(caret))
+  if (control && tree_->IsExpanded(caret)) {
     CollapseAll(caret);
-  else if (control)
-    ExpandAll(caret);
-  else
-    ToggleExpand(caret, 0, 1);
+  } else {
+    TreeWaitCursor wait;
+    if (control)
+      ExpandAll(caret);
+    else
+      ToggleExpand(caret, 0, 1);
+  }
   SetRedraw(TRUE);
 }
 

@@ -11,10 +11,12 @@
 
 #include "platform/afx/view.h"
 #include "platform/base/strings/cstring.h"
+#include "platform/commctrl/tooltip.h"
 #include "platform/win/input/window_input.h"
 #include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/controls/trees/sft_tree.h"
 #include "shell/controls/trees/tree_item_record.h"
+#include "shell/controls/trees/tree_pictures.h"
 
 class CCmdUI;
 
@@ -32,6 +34,22 @@ class CTreeListView : public CView {
   // Ordering of two items in a column: the texts without regard to case.
   virtual int CompareItems(const CString& a, const CString& b, TreeItemRecord* recordA, TreeItemRecord* recordB,
                            int column);
+  // Hears every notification of the tree (code, caret item) before the
+  // view's message map does.
+  virtual void OnItemCallback(int, int) {}
+  // Hooks left for subclasses; the base does nothing and answers 0.
+  virtual void SpareHookA() {}
+  virtual void SpareHookB() {}
+  virtual void SpareHookC() {}
+  virtual void SpareHookD() {}
+  virtual void SpareHookE() {}
+  virtual int SpareQuery(int) { return 0; }
+  virtual int SpareStringHookA(const std::vector<CString>&) { return 0; }
+  virtual int SpareStringHookB(const std::vector<CString>&) { return 0; }
+  virtual int SpareStringHookC(const std::vector<CString>&) { return 0; }
+  // Writes the column's width back only when it differs from value; the
+  // definition's other fields are read from the tree.
+  virtual void SetColumnValue(int column, const TreeKitColumn& definition, int value);
   virtual void SetRedraw(BOOL on);
   virtual void SetStatusText(const CString&) {}
   // Subclasses normalise keys (upper-cased already) before paths are compared.
@@ -57,6 +75,19 @@ class CTreeListView : public CView {
   virtual void MarkClipboardItems(bool cut);
   virtual void UnmarkClipboardItems(bool restoreImages, bool forget);
 
+  // The expanded keys by position (an index; -1 is none): the head, the
+  // key at a position (moving it on), removal, exact search from a position
+  // (-1: the head), insertion before a position (-1: at the head), appending
+  // and emptying. These keep no order; AddExpandedKey does.
+  virtual int GetExpandedHead() const { return expandedKeys_.empty() ? -1 : 0; }
+  virtual void GetNextExpanded(CString& out, int& position) const;
+  virtual void RemoveExpandedAt(int position);
+  virtual int FindExpanded(const CString& key, int start) const;
+  virtual void InsertExpandedBefore(int position, const CString& key);
+  virtual void AppendExpanded(const CString& key) { expandedKeys_.push_back(key); }
+  virtual void ClearExpanded() { expandedKeys_.clear(); }
+  // Removes the key at the position, then adds the key in its ordered place.
+  virtual void ReplaceExpandedKey(int position, const CString& key);
   virtual void AddExpandedKey(const CString& key);
   virtual void ExpandRemembered();
   virtual int ToggleExpand(int item, int keepRedrawOffA, int keepRedrawOffB);
@@ -92,6 +123,10 @@ class CTreeListView : public CView {
   // The count and summed size of the selected files as the status text.
   virtual void UpdateStatusText(int flag);
   virtual void FocusTree();
+  virtual void FocusTreeAndHideTip() {
+    FocusTree();
+    HideTip();
+  }
   virtual void SelectAll();
   // Selects item 0 when the tree has items but none is selected.
   virtual void EnsureSelection();
@@ -152,6 +187,9 @@ class CTreeListView : public CView {
   virtual void OnUpdateSelectAll(CCmdUI* command);
   virtual void OnUpdateAlwaysText(CCmdUI* command);
   virtual void OnUpdateHasSelection(CCmdUI* command);
+  // The same states again, for the commands bound to the second slots.
+  virtual void OnUpdateHasItemsAlt(CCmdUI* command) { OnUpdateHasItems(command); }
+  virtual void OnUpdateHasSelectionAlt(CCmdUI* command) { OnUpdateHasSelection(command); }
   virtual void OnUpdatePaste(CCmdUI* command);
   virtual void OnUpdateCutCopy(CCmdUI* command);
 
@@ -187,6 +225,8 @@ class CTreeListView : public CView {
  private:
   static bool IsKeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
   int ItemAtBottomEdge();
+  // The whole rows below the first visible one's top.
+  int RowsPerPage();
   // Deselects everything, then selects the item (telling the view's owner).
   void SelectAlone(int item, bool notify);
   // Adds the key to the shared search and selects the best match among the
@@ -196,6 +236,9 @@ class CTreeListView : public CView {
   CString TextOf(int item, int column);
   CString UpperKey(CString text);
   void SetImage(int item, int image);
+  static void ItemCallback(LPARAM view, int code, int item);
+  bool ShowTipWindow(const CString& text, POINT screen);
+  TTTOOLINFOW TipTool(const char16_t* text);
   static int CALLBACK CompareForSort(HWND tree, const char16_t* a, const char16_t* b, LPARAM recordA, LPARAM recordB);
   void SortChildrenOf(int parent);
 
@@ -229,6 +272,8 @@ class CTreeListView : public CView {
   int tipColumn_ = -1;
   RECT tipRect_{};
   bool tipShown_ = false;
+  TreePictures pictures_;
+  HWND tipWindow_ = nullptr;  // the tool-tip window showing the tip, made on first use
 
  public:
   int LastContextItem() const { return lastContextItem_; }

@@ -4,6 +4,7 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/cmd_target.h"
 #include "shell/controls/trees/tree_list_view.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 
 namespace {
 constexpr int kCutFileImage = 6183;
@@ -76,6 +77,7 @@ void CTreeListView::OnUpdateAlwaysText(CCmdUI* command) {
 void CTreeListView::MarkClipboardItems(bool cut) {
   if (!tree_->m_hWnd) return;
   {
+    TreeWaitCursor wait;
     StTreeListViewDisableUpdates quiet(this);
     std::vector<int> selected;
     GetSelectedItems(selected);
@@ -117,6 +119,7 @@ void CTreeListView::OnEditCut() {
     editor_->Cut();
     return;
   }
+  TreeWaitCursor wait;
   MarkClipboardItems(true);
   clipboardCut = true;
   clipboardCopy = false;
@@ -127,6 +130,7 @@ void CTreeListView::OnEditCopy() {
     editor_->Copy();
     return;
   }
+  TreeWaitCursor wait;
   MarkClipboardItems(false);
   clipboardCut = false;
   clipboardCopy = true;

@@ -39,7 +39,11 @@ int CTreeListView::OnKeyToItem(UINT key) {
     case VK_PRIOR: {
       const int first = static_cast<int>(tree_->SendMessage(kTreeKitGetFirstVisible));
       if (first != 0) {
-        int top = std::max(0, 2 * first - ItemAtBottomEdge());
+        // Near the end no item reaches the bottom edge: a page is then the
+        // rows that fit, not a jump past the last item.
+        int bottom = ItemAtBottomEdge();
+        if (bottom < 0) bottom = first + RowsPerPage();
+        int top = std::max(0, 2 * first - bottom);
         while (top > 0 && !tree_->IsShown(top)) --top;
         tree_->SendMessage(kTreeKitSetFirstVisible, static_cast<WPARAM>(top));
       }
@@ -107,6 +111,16 @@ int CTreeListView::OnKeyToItem(UINT key) {
   if (key < 33 || key > 90) return -1;
   TypeAheadKey(static_cast<char16_t>(key));
   return -2;
+}
+
+int CTreeListView::RowsPerPage() {
+  RECT client{}, row{};
+  tree_->GetClientRect(&client);
+  const int first = static_cast<int>(tree_->SendMessage(kTreeKitGetFirstVisible));
+  if (!tree_->SendMessage(kTreeKitGetRowRect, static_cast<WPARAM>(first), reinterpret_cast<LPARAM>(&row)) ||
+      row.bottom <= row.top)
+    return 1;
+  return std::max(1, static_cast<int>(client.bottom - row.top) / static_cast<int>(row.bottom - row.top));
 }
 
 int CTreeListView::ItemAtBottomEdge() {

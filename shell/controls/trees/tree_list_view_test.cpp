@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -699,12 +700,20 @@ TEST(TreeListViewTip, ShownOnlyForACellThatCutsItsTextOffAndGoneOnceTheCursorLea
   hoverAt(40, 3);  // "readme.txt" in a 27-pixel cell
   EXPECT_TRUE(view->TipShown());
   EXPECT_GT(view->TipRect().right - view->TipRect().left, 27);
+  // A tool-tip window of its own, so no child window can cover it.
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("readme.txt"));
+  QWidget* tipWidget = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->inherits("QTipLabel") && widget->isVisible()) tipWidget = widget;
+  ASSERT_NE(tipWidget, nullptr);
+  EXPECT_TRUE(tipWidget->isWindow());
   hoverAt(45, 3);  // the same cell: the tip stays
   EXPECT_TRUE(view->TipShown());
   SetCursorPos(-300, -300);  // off the tree: the watch takes the tip away
   pl::VirtualClock::AdvanceTime(500);
   PumpUntilIdle();
   EXPECT_FALSE(view->TipShown());
+  EXPECT_TRUE(QToolTip::text().isEmpty());
   frame->DestroyWindow();
 }
 

@@ -1,10 +1,9 @@
-// The hover tip of tree-list views: a cell's whole text drawn over the
-// window when the cell cuts it off, watched every 500 ms until the cursor
-// leaves the tree.
+// The hover tip of tree-list views: a cell's whole text in a tool-tip window
+// over the cell when the cell cuts it off, watched every 500 ms until the
+// cursor leaves the tree.
 #include <algorithm>
 
 #include "platform/afx/window_dc.h"
-#include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/paint/window_paint.h"
@@ -12,10 +11,9 @@
 
 namespace {
 constexpr UINT_PTR kTipTimer = 2001;
-constexpr UINT kTipWatch = 500;             // ms
-constexpr int kTipEdgeRoom = 16;            // at the tree's right and bottom
-constexpr int kTipMargin = 4;               // from the window's edges
-constexpr COLORREF kTipFrame = 0x02000000;  // palette-relative black
+constexpr UINT kTipWatch = 500;   // ms
+constexpr int kTipEdgeRoom = 16;  // at the tree's right and bottom
+constexpr int kTipMargin = 4;     // from the window's edges
 }  // namespace
 
 void CTreeListView::OnHover() {
@@ -59,11 +57,12 @@ void CTreeListView::ShowTip(int item, int column, const RECT& cell) {
     tipItem_ = tipColumn_ = -1;
     return;
   }
-  CClientDC dc(top);
+  CClientDC dc(tree_);
   const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(tree_->SendMessage(WM_GETFONT));
   const HGDIOBJ oldFont = font ? dc.SelectObject(font) : nullptr;
   RECT measure{0, 0, 0, 0};
   dc.DrawText(text, text.GetLength(), &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  if (oldFont) dc.SelectObject(oldFont);
   const int width = measure.right - measure.left, height = measure.bottom - measure.top;
   // Wholly readable in place: no tip.
   RECT room{};
@@ -74,55 +73,67 @@ void CTreeListView::ShowTip(int item, int column, const RECT& cell) {
   RECT inside{};
   ::IntersectRect(&inside, &inTree, &room);
   if (cell.right - cell.left >= width && ::EqualRect(&inside, &inTree)) {
-    if (oldFont) dc.SelectObject(oldFont);
     tipItem_ = tipColumn_ = -1;
     return;
   }
+  // Over the cell, kept inside the outermost window.
   POINT corner{inTree.left, inTree.top};
   tree_->ClientToScreen(&corner);
   top->ScreenToClient(&corner);
-  RECT textRect{corner.x, corner.y, corner.x + width + 1, corner.y + height + 1};
-  RECT frame = textRect;
+  RECT frame{corner.x, corner.y, corner.x + width + 1, corner.y + height + 1};
   ::InflateRect(&frame, 2, 2);
   ::OffsetRect(&frame, 1, 1);
   RECT client{};
   top->GetClientRect(&client);
-  auto shift = [&](int dx, int dy) {
-    ::OffsetRect(&frame, dx, dy);
-    ::OffsetRect(&textRect, dx, dy);
-  };
-  if (frame.left < client.left) shift(client.left + kTipMargin - frame.left, 0);
-  if (frame.right > client.right) shift(client.right - kTipMargin - frame.right, 0);
-  if (frame.top < client.top) shift(0, client.top + kTipMargin - frame.top);
-  if (frame.bottom > client.bottom) shift(0, client.bottom - kTipMargin - frame.bottom);
+  if (frame.left < client.left) ::OffsetRect(&frame, client.left + kTipMargin - frame.left, 0);
+  if (frame.right > client.right) ::OffsetRect(&frame, client.right - kTipMargin - frame.right, 0);
+  if (frame.top < client.top) ::OffsetRect(&frame, 0, client.top + kTipMargin - frame.top);
+  if (frame.bottom > client.bottom) ::OffsetRect(&frame, 0, client.bottom - kTipMargin - frame.bottom);
   tipRect_ = frame;
+  POINT at{frame.left, frame.top};
+  top->ClientToScreen(&at);
+  if (!ShowTipWindow(text, at)) {
+    tipItem_ = tipColumn_ = -1;
+    return;
+  }
   tipShown_ = true;
   SetTimer(kTipTimer, kTipWatch, nullptr);
-  const bool selected = tree_->IsSelected(item) != 0;
-  const COLORREF ink = selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : dc.GetTextColor();
-  const COLORREF paper = selected ? GetSysColor(COLOR_HIGHLIGHT) : dc.GetBkColor();
-  const COLORREF oldInk = dc.SetTextColor(ink), oldPaper = dc.SetBkColor(paper);
-  const int oldMode = dc.SetBkMode(OPAQUE);
-  dc.FillSolidRect(&frame, paper);
-  CBrush border(kTipFrame);
-  dc.FrameRect(&frame, &border);
-  ::OffsetRect(&textRect, 2, 1);
-  dc.DrawText(text, text.GetLength(), &textRect, DT_SINGLELINE | DT_NOPREFIX);
-  dc.SetTextColor(oldInk);
-  dc.SetBkColor(oldPaper);
-  dc.SetBkMode(oldMode);
-  if (oldFont) dc.SelectObject(oldFont);
+}
+
+// The tip is a tool-tip window of its own, above every window of the
+// program, with one tracking tool placed where the text is to show.
+bool CTreeListView::ShowTipWindow(const CString& text, POINT screen) {
+  if (!tipWindow_) {
+    tipWindow_ = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
+                                   nullptr, nullptr, nullptr);
+    if (!tipWindow_) return false;
+    TTTOOLINFOW tool = TipTool(u"");
+    ::SendMessageW(tipWindow_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  TTTOOLINFOW tool = TipTool(text.GetString());
+  ::SendMessageW(tipWindow_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(tipWindow_, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y));
+  ::SendMessageW(tipWindow_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  return true;
+}
+
+TTTOOLINFOW CTreeListView::TipTool(const char16_t* text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = m_hWnd;
+  tool.uId = 1;
+  tool.lpszText = const_cast<LPWSTR>(text);
+  return tool;
 }
 
 bool CTreeListView::HideTip() {
   const bool shown = tipShown_;
   tipShown_ = false;
   KillTimer(kTipTimer);
-  CWnd* top = GetTopLevelParent();
-  if (!top) top = this;
-  if (shown && top->m_hWnd) {
-    top->InvalidateRect(&tipRect_, TRUE);
-    top->UpdateWindow();
+  if (shown && tipWindow_) {
+    TTTOOLINFOW tool = TipTool(u"");
+    ::SendMessageW(tipWindow_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   }
   tipItem_ = -1;
   return shown;
