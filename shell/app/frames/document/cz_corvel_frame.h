@@ -1,0 +1,59 @@
+// The document frame of an editor window inside the main window: its
+// toolbar row on top, the editing view, and the status bar below. The
+// first frame of a run opens maximised, and Alt+Left, which the system
+// would take for a menu key, reaches the editing view as keypad 4.
+#pragma once
+
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/status_bar.h"
+#include "platform/afx/tool_bar.h"
+
+inline constexpr UINT kFileNewCommand = 0xE100;
+inline constexpr UINT kFileOpenCommand = 0xE101;
+inline constexpr UINT kFileSaveCommand = 0xE103;
+inline constexpr int kKeypad4 = 0x64;
+
+class CZCorvelFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(CZCorvelFrame)
+
+ public:
+  CZCorvelFrame() = default;
+
+  void ActivateFrame(int nCmdShow = -1) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void SetStatusHint(const CString& text) override;
+
+  LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnQueryEndSession() override;
+
+  // Maximised, the frame fills the main window's client area without a
+  // caption, and follows its size.
+  void Maximise();
+  bool IsMaximised() const { return maximised_; }
+  void FitToClientArea();
+
+  CToolBar& ToolbarRow() { return toolbar_; }
+  CStatusBar& StatusBar() { return statusBar_; }
+  // In the edit state keys go to the editing view; in browse state (a
+  // frame for reading only) they keep their meaning.
+  bool IsEditState() const { return !IsNoEditing(); }
+  // Rewrites Alt+Left into keypad 4 for the edit state; true when it did.
+  bool MapAltLeft(MSG& msg) const;
+
+  // The first activation of a run's first frame has been made; tests start
+  // a run afresh.
+  static void ResetFirstActivation();
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpcs) override;
+  void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
+  void OnFileSave();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CToolBar toolbar_;
+  CStatusBar statusBar_;
+  bool maximised_ = false;
+};
