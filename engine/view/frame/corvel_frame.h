@@ -76,6 +76,10 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
+  // The user dragged the design pane of the head splitter shut.
+  bool IsDesignPaneDraggedShut() const { return designDraggedShut_; }
+  virtual void SetDesignPaneDraggedShut(bool shut) { designDraggedShut_ = shut; }
+
   CString statusHint;
 
  protected:
@@ -85,4 +89,5 @@ class CorvelFrame : public CMDIChildWnd {
  private:
   Broadcaster<CorvelFrame*, VisibleViews> visibleViews_;
   std::vector<CorvelFrame**> nullingPointers_;
+  bool designDraggedShut_ = false;
 };
