@@ -35,6 +35,16 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
+void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
+  CorvelFrame::RecalcLayout(bNotify);
+  // The busy animation stands at the end of the toolbar row.
+  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !::IsWindow(toolbar_.m_hWnd)) return;
+  RECT row;
+  toolbar_.GetClientRect(&row);
+  const SIZE size = throbber_->ImageSize();
+  throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
+}
+
 void CZCorvelFrame::ActivateFrame(int nCmdShow) {
   // A run's first page fills the main window, whatever was asked; a page
   // opened while the active frame is maximised is maximised too.

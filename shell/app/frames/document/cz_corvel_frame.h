@@ -4,9 +4,12 @@
 // would take for a menu key, reaches the editing view as keypad 4.
 #pragma once
 
+#include <memory>
+
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/status_bar.h"
 #include "platform/afx/tool_bar.h"
+#include "shell/app/frames/document/throbber.h"
 
 inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
@@ -33,7 +36,11 @@ class CZCorvelFrame : public CorvelFrame {
   bool IsMaximised() const { return maximised_; }
   void FitToClientArea();
 
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
   CToolBar& ToolbarRow() { return toolbar_; }
+  // Null until the frame's browser exists.
+  Throbber* BusyAnimation() { return throbber_.get(); }
   CStatusBar& StatusBar() { return statusBar_; }
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
@@ -55,5 +62,8 @@ class CZCorvelFrame : public CorvelFrame {
  private:
   CToolBar toolbar_;
   CStatusBar statusBar_;
+  std::unique_ptr<Throbber> throbber_;
+  // The frame's embedded browser; this system makes none yet.
+  FrameBrowser* browser_ = nullptr;
   bool maximised_ = false;
 };
