@@ -12,7 +12,6 @@ namespace {
 bool g_firstActivationDone = false;
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
-constexpr UINT kStatusPanes[] = {ID_SEPARATOR};
 
 }  // namespace
 
@@ -29,8 +28,9 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
   if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
     return -1;
-  if (!statusBar_.Create(this) || !statusBar_.SetIndicators(kStatusPanes, static_cast<int>(std::size(kStatusPanes))))
-    return -1;
+  if (!statusBar_.CreateBar()) return -1;
+  throbber_ = std::make_unique<Throbber>(browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+  if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
   RecalcLayout();
   return 0;
 }
@@ -77,6 +77,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
   if (!bActivate) return;
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
+  statusBar_.AttachToWorkspace();
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
@@ -93,7 +94,7 @@ BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
 
 void CZCorvelFrame::SetStatusHint(const CString& text) {
   CorvelFrame::SetStatusHint(text);
-  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetPaneText(0, text);
+  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetMessageText(text);
 }
 
 void CZCorvelFrame::OnFileSave() {

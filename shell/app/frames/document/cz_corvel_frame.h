@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "engine/view/frame/corvel_frame.h"
-#include "platform/afx/status_bar.h"
 #include "platform/afx/tool_bar.h"
 #include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/status/cz_status_bar.h"
 
 inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
@@ -41,7 +41,7 @@ class CZCorvelFrame : public CorvelFrame {
   CToolBar& ToolbarRow() { return toolbar_; }
   // Null until the frame's browser exists.
   Throbber* BusyAnimation() { return throbber_.get(); }
-  CStatusBar& StatusBar() { return statusBar_; }
+  CZStatusBar& StatusBar() { return statusBar_; }
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
   bool IsEditState() const { return !IsNoEditing(); }
@@ -61,7 +61,7 @@ class CZCorvelFrame : public CorvelFrame {
 
  private:
   CToolBar toolbar_;
-  CStatusBar statusBar_;
+  CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
   // The frame's embedded browser; this system makes none yet.
   FrameBrowser* browser_ = nullptr;

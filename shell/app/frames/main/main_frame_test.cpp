@@ -263,6 +263,9 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
   EXPECT_LE(toolbar.bottom, viewRect.top) << "toolbar row above the view";
   EXPECT_LE(viewRect.bottom, status.top) << "status bar below the view";
   EXPECT_GT(viewRect.bottom - viewRect.top, 100);
+  ASSERT_NE(frame->BusyAnimation(), nullptr);
+  EXPECT_EQ(::GetParent(frame->BusyAnimation()->m_hWnd), frame->ToolbarRow().m_hWnd) << "at the toolbar row's end";
+  EXPECT_EQ(frame->StatusBar().paneState, kPaneMinimized) << "the one-line pane once the frame is active";
 
   // Typing goes into the page, and saving writes it.
   view->SetFocus();
