@@ -7,9 +7,10 @@
 
 int HeadingLevelOf(const CString& entryText) {
   if (entryText.IsEmpty()) return 0;
+  static const char16_t* const kHeadingKeys[] = {u"heading/h1", u"heading/h2", u"heading/h3",
+                                                 u"heading/h4", u"heading/h5", u"heading/h6"};
   for (int level = 1; level <= 6; ++level) {
-    const std::u16string key = u"heading/h" + std::u16string(1, static_cast<char16_t>(u'0' + level));
-    const char16_t* text = LookupLocalizedString(key.c_str());
+    const char16_t* text = LookupLocalizedString(kHeadingKeys[level - 1]);
     if (text && *text && entryText == text) return level;
   }
   return 0;

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/tool_bar.h"
+#include "platform/dlg/afx_controls.h"
+#include "platform/dlg/control_styles.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/status/cz_status_bar.h"
 
@@ -15,6 +18,10 @@ inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
 inline constexpr UINT kFileSaveCommand = 0xE103;
 inline constexpr int kKeypad4 = 0x64;
+inline constexpr UINT kMessageStaticId = 59651;
+// The message shown instead of the views is at least this wide.
+inline constexpr int kMessageMinWidth = 300;
+inline constexpr int kMessageHeight = 100;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -37,6 +44,17 @@ class CZCorvelFrame : public CorvelFrame {
   void FitToClientArea();
 
   void RecalcLayout(BOOL bNotify = TRUE) override;
+
+  // A centred message instead of the views, until HideMessage.
+  void ShowMessage(const CString& text);
+  void HideMessage();
+  bool InMessageMode() const { return messageMode != 0; }
+  CStatic& MessageStatic() { return messageStatic_; }
+  // Fades the toolbar row in or out (browsing and editing switch rows).
+  void FadeToolbars(bool fadeIn);
+  // The alphas and ticks of the last fade's steps.
+  const std::vector<int>& LastFadeAlphas() const { return lastFadeAlphas_; }
+  const std::vector<ULONGLONG>& LastFadeTicks() const { return lastFadeTicks_; }
 
   CToolBar& ToolbarRow() { return toolbar_; }
   // Null until the frame's browser exists.
@@ -66,4 +84,10 @@ class CZCorvelFrame : public CorvelFrame {
   // The frame's embedded browser; this system makes none yet.
   FrameBrowser* browser_ = nullptr;
   bool maximised_ = false;
+  CStatic messageStatic_;
+  int messageMode = 0;
+  std::vector<int> lastFadeAlphas_;
+  std::vector<ULONGLONG> lastFadeTicks_;
+
+  void PlaceMessage();
 };

@@ -14,6 +14,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
@@ -308,6 +309,61 @@ TEST_F(MainFrameTest, ALaterPageOpensInASecondFrameAndTheCurrentFrameForgetsAClo
   for (CZCorvelFrame* frame : DocumentFrames(main)) frame->SendMessage(WM_CLOSE);
   PumpUntilIdle();
   EXPECT_EQ(main->CurrentDocumentFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  CWnd* view = frame->GetActiveView();
+  ASSERT_NE(view, nullptr);
+
+  // A narrow view area still gets a message 300 pixels wide.
+  main->ShowMainWindow(SW_SHOWNORMAL);
+  main->MoveWindow(0, 0, 300, 400);
+  PumpUntilIdle();
+  frame->ShowMessage(u"The page is being sent.");
+  RECT message;
+  frame->MessageStatic().GetWindowRect(&message);
+  EXPECT_EQ(message.right - message.left, kMessageMinWidth);
+  EXPECT_EQ(message.bottom - message.top, kMessageHeight);
+  EXPECT_TRUE(frame->InMessageMode());
+  EXPECT_EQ(view->GetStyle() & WS_VISIBLE, 0u) << "the views give way";
+  frame->HideMessage();
+  EXPECT_NE(view->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(frame->MessageStatic().GetStyle() & WS_VISIBLE, 0u);
+
+  // Hiding the toolbar row gives its height to the view.
+  RECT before;
+  view->GetWindowRect(&before);
+  frame->ToolbarRow().ShowWindow(SW_HIDE);
+  frame->RecalcLayout();
+  RECT after;
+  view->GetWindowRect(&after);
+  EXPECT_LT(after.top, before.top);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
+TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  pl::VirtualClock clock;
+  struct Case {
+    bool fadeIn;
+    int firstAlpha;
+    bool shownAfter;
+  };
+  for (const Case& c : {Case{false, 255, false}, Case{true, 0, true}}) {
+    frame->FadeToolbars(c.fadeIn);
+    const std::vector<int>& alphas = frame->LastFadeAlphas();
+    const std::vector<ULONGLONG>& ticks = frame->LastFadeTicks();
+    ASSERT_EQ(alphas.size(), 17u);
+    EXPECT_EQ(alphas.front(), c.firstAlpha);
+    EXPECT_EQ(alphas.back(), 255 - c.firstAlpha);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 21u) << i;
+    EXPECT_EQ((frame->ToolbarRow().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+  }
 }
 
 TEST_F(MainFrameTest, AltLeftBecomesKeypadFourOnlyInTheEditState) {
