@@ -153,10 +153,15 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
 }
 
 bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
-  if (msg.message != WM_SYSKEYDOWN && msg.message != WM_SYSKEYUP) return false;
-  if (msg.wParam != static_cast<WPARAM>(VK_LEFT) || !IsEditState()) return false;
-  msg.wParam = kKeypad4;
-  return true;
+  // The browser's back, forward and home shortcuts must not fire while
+  // editing.
+  if (msg.message != WM_SYSKEYDOWN || !IsEditState()) return false;
+  switch (msg.wParam) {
+    case VK_LEFT: msg.wParam = kKeypad4; return true;
+    case VK_RIGHT: msg.wParam = kKeypad6; return true;
+    case VK_HOME: msg.wParam = kKeypad7; return true;
+    default: return false;
+  }
 }
 
 BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {

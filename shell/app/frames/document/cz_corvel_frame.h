@@ -1,7 +1,7 @@
 // The document frame of an editor window inside the main window: its
 // toolbar row on top, the editing view, and the status bar below. The
-// first frame of a run opens maximised, and Alt+Left, which the system
-// would take for a menu key, reaches the editing view as keypad 4.
+// first frame of a run opens maximised, and Alt+Left, Alt+Right and
+// Alt+Home reach the editing view as keypad keys in the edit state.
 #pragma once
 
 #include <memory>
@@ -18,6 +18,8 @@ inline constexpr UINT kFileNewCommand = 0xE100;
 inline constexpr UINT kFileOpenCommand = 0xE101;
 inline constexpr UINT kFileSaveCommand = 0xE103;
 inline constexpr int kKeypad4 = 0x64;
+inline constexpr int kKeypad6 = 0x66;
+inline constexpr int kKeypad7 = 0x67;
 inline constexpr UINT kMessageStaticId = 59651;
 // The message shown instead of the views is at least this wide.
 inline constexpr int kMessageMinWidth = 300;
@@ -63,7 +65,8 @@ class CZCorvelFrame : public CorvelFrame {
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
   bool IsEditState() const { return !IsNoEditing(); }
-  // Rewrites Alt+Left into keypad 4 for the edit state; true when it did.
+  // Rewrites Alt+Left, Alt+Right and Alt+Home into keypad 4, 6 and 7 in
+  // the edit state; true when it did.
   bool MapAltLeft(MSG& msg) const;
 
   // The first activation of a run's first frame has been made; tests start

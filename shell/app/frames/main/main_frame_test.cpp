@@ -366,7 +366,7 @@ TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
   }
 }
 
-TEST_F(MainFrameTest, AltLeftBecomesKeypadFourOnlyInTheEditState) {
+TEST_F(MainFrameTest, AltLeftRightAndHomeBecomeKeypadKeysInTheEditState) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
   CZCorvelFrame* frame = DocumentFrames(main).at(0);
@@ -377,9 +377,11 @@ TEST_F(MainFrameTest, AltLeftBecomesKeypadFourOnlyInTheEditState) {
   };
   const Case cases[] = {
       {WM_SYSKEYDOWN, VK_LEFT, static_cast<WPARAM>(kKeypad4)},
-      {WM_SYSKEYUP, VK_LEFT, static_cast<WPARAM>(kKeypad4)},
+      {WM_SYSKEYDOWN, VK_RIGHT, static_cast<WPARAM>(kKeypad6)},
+      {WM_SYSKEYDOWN, VK_HOME, static_cast<WPARAM>(kKeypad7)},
+      {WM_SYSKEYUP, VK_LEFT, VK_LEFT},
       {WM_KEYDOWN, VK_LEFT, VK_LEFT},
-      {WM_SYSKEYDOWN, VK_RIGHT, VK_RIGHT},
+      {WM_SYSKEYDOWN, VK_UP, VK_UP},
   };
   for (const Case& c : cases) {
     MSG msg{frame->m_hWnd, c.message, c.key, 0, 0, {0, 0}};
