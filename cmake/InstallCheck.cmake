@@ -27,7 +27,7 @@ endforeach()
 
 # Neither the source tree nor the build tree may be named to it.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUILLORY_SOURCE_DIR --unset=QUILLORY_PROGRAM_DIR --unset=XDG_CONFIG_HOME
-    "HOME=${prefix}/home" "${prefix}/bin/quillory"
+    "HOME=${prefix}/home" "${prefix}/bin/quillory" --site-check
   WORKING_DIRECTORY "${temp}" RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE_RECURSE "${prefix}")
 if(NOT status EQUAL 0 OR NOT out MATCHES "pages of ${prefix}/lib/quillory/samples/site opened and saved, [0-9]+ runs, 0 failed")

@@ -1,23 +1,37 @@
 #include "shell/app/command_line_options.h"
 
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args) {
+  using Action = CommandLineOptions::Action;
   CommandLineOptions options;
   bool optionsEnded = false;
-  int folders = 0;
+  bool siteCheck = false;
+  std::vector<std::string> operands;
+  Action asked = Action::kRun;
   for (const std::string& arg : args) {
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      if (options.action == CommandLineOptions::Action::kRun) options.action = CommandLineOptions::Action::kHelp;
+      if (asked == Action::kRun) asked = Action::kHelp;
     } else if (!optionsEnded && arg == "--version") {
-      if (options.action == CommandLineOptions::Action::kRun) options.action = CommandLineOptions::Action::kVersion;
+      if (asked == Action::kRun) asked = Action::kVersion;
+    } else if (!optionsEnded && arg == "--site-check") {
+      siteCheck = true;
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return {CommandLineOptions::Action::kRefuse, {}, "unknown option " + arg};
-    } else if (++folders > 1) {
-      return {CommandLineOptions::Action::kRefuse, {}, "more than one site folder"};
+      return {Action::kRefuse, {}, {}, "unknown option " + arg};
     } else {
-      options.site = arg;
+      operands.push_back(arg);
     }
+  }
+  if (siteCheck && operands.size() > 1) return {Action::kRefuse, {}, {}, "more than one site folder"};
+  if (asked != Action::kRun) {
+    options.action = asked;
+  } else if (siteCheck) {
+    options.action = Action::kSiteCheck;
+  }
+  if (siteCheck) {
+    if (!operands.empty()) options.site = operands.front();
+  } else {
+    options.pages = std::move(operands);
   }
   return options;
 }

@@ -1,6 +1,6 @@
 // What the command line asks of the program. Anything it does not know is
 // refused rather than guessed at: a mistyped option must not be taken for a
-// site folder.
+// page or a site folder.
 #pragma once
 
 #include <optional>
@@ -8,14 +8,17 @@
 #include <vector>
 
 struct CommandLineOptions {
-  enum class Action { kRun, kHelp, kVersion, kRefuse };
+  // kRun opens the main window (with the pages given); kSiteCheck runs the
+  // headless site check over a folder.
+  enum class Action { kRun, kSiteCheck, kHelp, kVersion, kRefuse };
   Action action = Action::kRun;
-  std::optional<std::string> site;  // none: the sample site
+  std::vector<std::string> pages;   // kRun: the pages to open
+  std::optional<std::string> site;  // kSiteCheck; none: the sample site
   std::string error;                // why a refused command line was refused
 };
 
-inline constexpr const char* kUsageLine = "Usage: quillory [--help] [--version] [SITE-FOLDER]";
+inline constexpr const char* kUsageLine = "Usage: quillory [--help] [--version] [PAGE...] | --site-check [SITE-FOLDER]";
 
-// args without the program name. "--" ends the options, so a folder named
-// like one can still be given.
+// args without the program name. "--" ends the options, so a page or folder
+// named like one can still be given.
 CommandLineOptions ParseCommandLine(const std::vector<std::string>& args);

@@ -108,8 +108,12 @@ class CorvelApp : public CWinApp {
   BOOL InitInstance() override;
   // The first half of start-up; FALSE ends it (see the .cpp for the order).
   virtual BOOL InitEnvironment();
-  // The second half (main frame, documents); built by the frame code.
+  // The second half (main window, documents); the product's application
+  // builds it.
   virtual BOOL InitMain() { return TRUE; }
+  // Set while the program closes down, so activation no longer reaches the
+  // document frames.
+  BOOL IsShuttingDown() const { return shuttingDown; }
   // Stops listening for later copies and stores the layout constraint the
   // run started with.
   int ExitInstance() override;
@@ -270,6 +274,9 @@ class CorvelApp : public CWinApp {
   CString m_pszRegistryKey;
   UINT m_nNumPreviewPages = 0;
 
+  // How the main window is first shown (SW_SHOWNORMAL or SW_SHOWMAXIMIZED).
+  int m_nCmdShow = 1;
+  BOOL shuttingDown = FALSE;
   BOOL launchAndAdminister = FALSE;
   BOOL showSplash = TRUE;
   SplashWindow* splash = nullptr;

@@ -8,4 +8,9 @@ class CZCorvelApp : public CorvelApp {
 
  public:
   CZCorvelApp();
+
+  // The main window, the template of page documents in document frames
+  // with the editing view, and the pages the command line names, each in a
+  // frame of its own.
+  BOOL InitMain() override;
 };

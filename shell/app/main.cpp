@@ -1,7 +1,8 @@
-// Start-up driver. Until the application shell exists it runs the program's
-// main road headless over a site folder: every page is opened as a document
-// (code page detected, parsed into a run tree, structure cached) and saved
-// again, and a page the user did not change must come back byte for byte.
+// Start-up driver. The program runs as its main window; "--site-check" runs
+// its main road headless over a site folder instead: every page is opened
+// as a document (code page detected, parsed into a run tree, structure
+// cached) and saved again, and a page the user did not change must come
+// back byte for byte.
 #include <signal.h>
 #include <stdlib.h>
 
@@ -24,6 +25,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/program_folder.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
 #include "resources/program/resource.h"
@@ -168,14 +170,17 @@ bool LoadProgramResourceLibrary() {
   return true;
 }
 
+bool LoadResourcesOrSay() {
+  if (LoadProgramResourceLibrary()) return true;
+  CString message;
+  message.LoadString(IDS_RESOURCE_LIBRARY_FAILED);
+  std::fprintf(stderr, "Quillory: %s\n",
+               message.IsEmpty() ? "the resource library could not be loaded" : pl::ToUtf8(message).c_str());
+  return false;
+}
+
 int RunSiteJob(const std::filesystem::path& site) {
-  if (!LoadProgramResourceLibrary()) {
-    CString message;
-    message.LoadString(IDS_RESOURCE_LIBRARY_FAILED);
-    std::fprintf(stderr, "Quillory: %s\n",
-                 message.IsEmpty() ? "the resource library could not be loaded" : pl::ToUtf8(message).c_str());
-    return 1;
-  }
+  if (!LoadResourcesOrSay()) return 1;
   // The application object runs the idle work between pages, and holds
   // the slot through which it asks the picture store to purge.
   CZCorvelApp app;
@@ -233,6 +238,37 @@ int RunSiteJob(const std::filesystem::path& site) {
   return failures == 0 ? 0 : 2;
 }
 
+// The pages as the application's command line: absolute, each quoted.
+CString PagesCommandLine(const std::vector<std::string>& pages) {
+  std::u16string line;
+  for (const std::string& page : pages) {
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(page, ignored);
+    if (!line.empty()) line += u' ';
+    line += u'"' + pl::FromUtf8(full.string()) + u'"';
+  }
+  return CString(line);
+}
+
+// The program as its main window: the application's start-up, then its
+// message loop until the main window closes. A start that handed its pages
+// to a copy already running ends here too, successfully.
+int RunMainWindow(const std::vector<std::string>& pages) {
+  gdi::EnsureGuiApplication();
+  if (!LoadResourcesOrSay()) return 1;
+  CZCorvelApp app;
+  ConfigProblemLog problems;
+  StartProgramServices(problems);
+  InstallScriptApi();
+  for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
+  app.SetCommandLine(PagesCommandLine(pages));
+  int status = 0;
+  if (app.InitInstance()) status = app.Run();
+  RemoveScriptApi();
+  StopProgramServices();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,15 +280,23 @@ int main(int argc, char** argv) {
     case CommandLineOptions::Action::kHelp:
       std::printf(
           "%s\n"
-          "Opens every page of SITE-FOLDER (by default the sample site it ships) as the editor\n"
-          "does, saves it again in a scratch copy of the site and checks that an unchanged page\n"
-          "comes back byte for byte. The site folder itself is never written.\n"
-          "  --help     show this text\n"
-          "  --version  show the program's version\n",
+          "Opens the main window, with each PAGE in a document window; a page given while the\n"
+          "program already runs opens in the running copy.\n"
+          "  --site-check  open every page of SITE-FOLDER (by default the sample site it ships)\n"
+          "                as the editor does, without a window, save it again in a scratch copy\n"
+          "                of the site and check that an unchanged page comes back byte for byte;\n"
+          "                the site folder itself is never written\n"
+          "  --help        show this text\n"
+          "  --version     show the program's version\n",
           kUsageLine);
       return 0;
     case CommandLineOptions::Action::kVersion: std::printf("Quillory %s\n", QUILLORY_VERSION); return 0;
-    case CommandLineOptions::Action::kRun: break;
+    case CommandLineOptions::Action::kRun: try { return RunMainWindow(options.pages);
+      } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Quillory: %s\n", failure.what());
+        return 1;
+      }
+    case CommandLineOptions::Action::kSiteCheck: break;
   }
   const std::filesystem::path site = options.site ? *options.site : pl::GetProgramLocation().sampleSite;
   std::error_code error;

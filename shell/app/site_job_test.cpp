@@ -23,31 +23,38 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using Action = CommandLineOptions::Action;
 
-TEST(CommandLine, OptionsAndTheSiteFolder) {
+TEST(CommandLine, PagesOptionsAndTheSiteCheck) {
   struct Case {
     std::vector<std::string> args;
     Action action;
+    std::vector<std::string> pages;
     const char* site;  // null: none given
     const char* error;
   };
   const Case cases[] = {
-      {{}, Action::kRun, nullptr, ""},
-      {{"/srv/site"}, Action::kRun, "/srv/site", ""},
-      {{"--help"}, Action::kHelp, nullptr, ""},
-      {{"-h"}, Action::kHelp, nullptr, ""},
-      {{"--version"}, Action::kVersion, nullptr, ""},
-      {{"--version", "--help"}, Action::kVersion, nullptr, ""},
-      {{"site", "--help"}, Action::kHelp, "site", ""},
-      {{"--", "--help"}, Action::kRun, "--help", ""},
-      {{"-"}, Action::kRun, "-", ""},
-      {{"--frobnicate"}, Action::kRefuse, nullptr, "unknown option --frobnicate"},
-      {{"--help", "-x"}, Action::kRefuse, nullptr, "unknown option -x"},
-      {{"one", "two"}, Action::kRefuse, nullptr, "more than one site folder"},
+      {{}, Action::kRun, {}, nullptr, ""},
+      {{"a.html"}, Action::kRun, {"a.html"}, nullptr, ""},
+      {{"one.html", "two.html"}, Action::kRun, {"one.html", "two.html"}, nullptr, ""},
+      {{"--site-check"}, Action::kSiteCheck, {}, nullptr, ""},
+      {{"--site-check", "/srv/site"}, Action::kSiteCheck, {}, "/srv/site", ""},
+      {{"/srv/site", "--site-check"}, Action::kSiteCheck, {}, "/srv/site", ""},
+      {{"--help"}, Action::kHelp, {}, nullptr, ""},
+      {{"-h"}, Action::kHelp, {}, nullptr, ""},
+      {{"--version"}, Action::kVersion, {}, nullptr, ""},
+      {{"--version", "--help"}, Action::kVersion, {}, nullptr, ""},
+      {{"--site-check", "site", "--help"}, Action::kHelp, {}, "site", ""},
+      {{"--", "--help"}, Action::kRun, {"--help"}, nullptr, ""},
+      {{"--site-check", "--", "--help"}, Action::kSiteCheck, {}, "--help", ""},
+      {{"-"}, Action::kRun, {"-"}, nullptr, ""},
+      {{"--frobnicate"}, Action::kRefuse, {}, nullptr, "unknown option --frobnicate"},
+      {{"--help", "-x"}, Action::kRefuse, {}, nullptr, "unknown option -x"},
+      {{"--site-check", "one", "two"}, Action::kRefuse, {}, nullptr, "more than one site folder"},
   };
   for (const Case& c : cases) {
     const CommandLineOptions options = ParseCommandLine(c.args);
     const std::string shown = ::testing::PrintToString(c.args);
     EXPECT_EQ(options.action, c.action) << shown;
+    EXPECT_EQ(options.pages, c.pages) << shown;
     EXPECT_EQ(options.site.has_value(), c.site != nullptr) << shown;
     if (c.site && options.site) {
       EXPECT_EQ(*options.site, c.site) << shown;
@@ -190,7 +197,7 @@ bool EmptyFolder(const std::string& folder) { return std::filesystem::is_empty(f
 TEST(SiteJob, OddEntriesAreReportedAndTheRestSaved) {
   OddSite site;
   pl::ScratchFolder scratch("site-job");
-  const ProgramRun run = RunProgram(scratch, {site.path()}, {}, true);
+  const ProgramRun run = RunProgram(scratch, {"--site-check", site.path()}, {}, true);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_THAT(run.out, HasSubstr("skip stale.html"));
   EXPECT_THAT(run.out, HasSubstr("broken link"));
@@ -207,7 +214,7 @@ TEST(SiteJob, OddEntriesAreReportedAndTheRestSaved) {
 
 TEST(SiteJob, AFailedStartStillRemovesTheScratchCopy) {
   pl::ScratchFolder scratch("site-job");
-  const ProgramRun run = RunProgram(scratch, {scratch / "no-such-site"});
+  const ProgramRun run = RunProgram(scratch, {"--site-check", scratch / "no-such-site"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, HasSubstr("no site folder"));
   EXPECT_TRUE(EmptyFolder(scratch / "tmp"));
@@ -222,9 +229,13 @@ TEST(SiteJob, HelpVersionAndUnknownOptions) {
     const char* err;
   };
   const Case cases[] = {
-      {{"--help"}, 0, "Usage: quillory [--help] [--version] [SITE-FOLDER]\n", ""},
+      {{"--help"}, 0, "Usage: quillory [--help] [--version] [PAGE...] | --site-check [SITE-FOLDER]\n", ""},
       {{"--version"}, 0, "Quillory " QUILLORY_VERSION "\n", ""},
-      {{"--bogus"}, 64, "", "quillory: unknown option --bogus\nUsage: quillory [--help] [--version] [SITE-FOLDER]\n"},
+      {{"--bogus"},
+       64,
+       "",
+       "quillory: unknown option --bogus\nUsage: quillory [--help] [--version] [PAGE...] | --site-check "
+       "[SITE-FOLDER]\n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = RunProgram(scratch, c.args);
@@ -245,7 +256,7 @@ TEST(SiteJob, ConfigurationProblemsAreToldByTheirText) {
   std::filesystem::copy(source / "resources", program / "resources", std::filesystem::copy_options::recursive);
   std::filesystem::copy_file(source / "platform/gdi/fonts.conf", program / "fonts.conf");
   const std::string bad = scratch.Write("program/Configuration/ThirdPartyTags/broken.xml", "<tagspec\n<<<\n");
-  const ProgramRun run = RunProgram(scratch, {(source / "samples/site").string()}, program.string());
+  const ProgramRun run = RunProgram(scratch, {"--site-check", (source / "samples/site").string()}, program.string());
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_THAT(run.err, HasSubstr("The third-party tag file " + bad + " was skipped"));
   EXPECT_THAT(run.err, Not(HasSubstr(":\\")));

@@ -1,5 +1,7 @@
 #include "engine/view/frame/corvel_frame.h"
 
+#include <algorithm>
+
 #include "platform/afx/win_app.h"
 
 IMPLEMENT_DYNCREATE(CorvelFrame, CMDIChildWnd)
@@ -10,4 +12,15 @@ BOOL CorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParen
     return CMDIChildWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
   }
   return CFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+CorvelFrame::~CorvelFrame() {
+  for (CorvelFrame** pointer : nullingPointers_) *pointer = nullptr;
+}
+
+void CorvelFrame::RegisterNullingPointer(CorvelFrame** pointer) { nullingPointers_.push_back(pointer); }
+
+void CorvelFrame::UnregisterNullingPointer(CorvelFrame** pointer) {
+  nullingPointers_.erase(std::remove(nullingPointers_.begin(), nullingPointers_.end(), pointer),
+                         nullingPointers_.end());
 }

@@ -5,6 +5,8 @@
 // frame from it, and tests derive their own.
 #pragma once
 
+#include <vector>
+
 #include "foundation/support/listener.h"
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
@@ -28,6 +30,10 @@ class CorvelFrame : public CMDIChildWnd {
 
  public:
   CorvelFrame() = default;
+  // Pointers registered with the frame read null once it is gone.
+  ~CorvelFrame() override;
+  void RegisterNullingPointer(CorvelFrame** pointer);
+  void UnregisterNullingPointer(CorvelFrame** pointer);
 
   // Inside the main window's MDI client; without an MDI main window (a page
   // opened for a script, or headless) the frame stands on its own.
@@ -60,6 +66,20 @@ class CorvelFrame : public CMDIChildWnd {
   // The hint shown in the frame's status area (empty clears it).
   virtual void SetStatusHint(const CString& text) { statusHint = text; }
 
+  // What the main window hands on to its current document frame: the
+  // launch messages of a later copy (wParam, lParam as sent), the log-off
+  // query, and its own activation.
+  virtual LRESULT OnLaunchDocumentMessage(WPARAM, LPARAM) { return 0; }
+  virtual LRESULT OnLaunchDocumentListMessage(WPARAM, LPARAM) { return 0; }
+  virtual LRESULT OnResponseFileMessage(WPARAM, LPARAM) { return 0; }
+  virtual BOOL OnQueryEndSession() { return TRUE; }
+  virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
+  virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
+
+  // The user dragged the design pane of the head splitter shut.
+  bool IsDesignPaneDraggedShut() const { return designDraggedShut_; }
+  virtual void SetDesignPaneDraggedShut(bool shut) { designDraggedShut_ = shut; }
+
   CString statusHint;
 
  protected:
@@ -68,4 +88,6 @@ class CorvelFrame : public CMDIChildWnd {
 
  private:
   Broadcaster<CorvelFrame*, VisibleViews> visibleViews_;
+  std::vector<CorvelFrame**> nullingPointers_;
+  bool designDraggedShut_ = false;
 };

@@ -49,3 +49,7 @@ void ViewEncodingFonts(int codePage, EncodingFonts* fonts) {
 void ViewCheckLowMemory() {
   if (auto fn = GetViewServices().checkLowMemory) fn();
 }
+
+void ViewWaitCursor(int code) {
+  if (auto fn = GetViewServices().waitCursor) fn(code);
+}

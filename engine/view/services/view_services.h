@@ -34,6 +34,8 @@ struct ViewServices {
   void (*encodingFonts)(int codePage, EncodingFonts* fonts) = nullptr;
   // Idle layout of a view found nothing left to do (nothing).
   void (*checkLowMemory)() = nullptr;
+  // The wait cursor: 1 begins, -1 ends (nothing).
+  void (*waitCursor)(int code) = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -48,3 +50,4 @@ int ViewProfileInt(LPCTSTR group, LPCTSTR key, int defaultValue);
 CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
 void ViewCheckLowMemory();
+void ViewWaitCursor(int code);

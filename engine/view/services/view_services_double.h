@@ -63,6 +63,7 @@ class ViewServicesDouble {
       fonts->proportionalSize = fonts->fixedSize = 12;
     };
     s.checkLowMemory = [] { ++current_->lowMemoryChecks; };
+    s.waitCursor = [](int code) { current_->waitCursorCodes.push_back(code); };
   }
   ~ViewServicesDouble() {
     GetViewServices() = saved_;
@@ -104,6 +105,7 @@ class ViewServicesDouble {
   bool withSelectionManager = true;
   std::vector<DWORD> typingDelays;
   int lowMemoryChecks = 0;
+  std::vector<int> waitCursorCodes;
   std::map<std::u16string, int> ints;
   std::map<std::u16string, std::u16string> strings;
 

@@ -1,5 +1,7 @@
 #include "platform/win/paint/non_client.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <atomic>
 
@@ -38,14 +40,24 @@ RECT FrameInsets(DWORD style, DWORD exStyle, bool drawnFrame) {
   return RECT{edge, edge + top, edge, edge};
 }
 
+// The size of the display the windows show on; the offscreen platform keeps
+// a fixed 1920 x 1080, so that what is laid out there does not depend on
+// the machine.
+QSize DisplaySize() {
+  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (!app || QGuiApplication::platformName() == QLatin1String("offscreen")) return QSize(1920, 1080);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(1920, 1080);
+}
+
 }  // namespace
 
 int GetSystemMetrics(int nIndex) {
   switch (nIndex) {
     case SM_CXSCREEN:
-    case SM_CXVIRTUALSCREEN: return 1920;
+    case SM_CXVIRTUALSCREEN: return DisplaySize().width();
     case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return 1080;
+    case SM_CYVIRTUALSCREEN: return DisplaySize().height();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:

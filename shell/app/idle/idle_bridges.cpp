@@ -95,6 +95,9 @@ void InstallViewServices() {
     CorvelApp* app = GetCorvelApp();
     return app ? app->GetProfileString(group, key, defaultValue) : CString(defaultValue ? defaultValue : u"");
   };
+  view.waitCursor = [](int code) {
+    if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(code);
+  };
 }
 
 }  // namespace

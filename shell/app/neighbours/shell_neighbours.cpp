@@ -11,11 +11,12 @@
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   static bool initialised = false;
   if (initialised) return false;
-  HDC screen = ::GetDC(nullptr);
+  // The screen's own device context: a context made for no window is a
+  // memory context here, one bit deep until a bitmap is selected.
+  HDC screen = ::GetScreenDC();
   if (!screen) return false;
   bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL);
   planes = ::GetDeviceCaps(screen, PLANES);
-  ::ReleaseDC(nullptr, screen);
   initialised = true;
   return true;
 }

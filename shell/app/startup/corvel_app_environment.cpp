@@ -142,8 +142,7 @@ BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
 LRESULT CorvelApp::OnLaunchDocumentMessage(const CString& commandLine) {
   if (IsCheckDocOpenCommand(commandLine)) return IsDocumentOpenAndModified(CheckDocOpenPath(commandLine)) ? 1 : 0;
   for (const CString& argument : CommandLineArguments(commandLine)) {
-    if (argument.IsEmpty() || argument[0] == u'-' || argument[0] == u'/') continue;
-    OpenDocumentFile(argument);
+    if (IsDocumentArgument(argument)) OpenDocumentFile(argument);
   }
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "shell/app/startup/launch_command.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/base/strings/utf.h"
 #include "platform/sys/command_line.h"
 
 namespace {
@@ -45,4 +48,11 @@ std::vector<CString> CommandLineArguments(const CString& commandLine) {
 bool IsLaunchAndAdministerCommand(const CString& commandLine) {
   const std::vector<CString> arguments = CommandLineArguments(commandLine);
   return HasSwitchWithValue(arguments, u"-qvconnectionkey=") && HasSwitchWithValue(arguments, u"-qvconnectionpw=");
+}
+
+bool IsDocumentArgument(const CString& argument) {
+  if (argument.IsEmpty() || argument[0] == u'-') return false;
+  if (argument[0] != u'/') return true;
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(pl::ToUtf8(std::u16string(argument.View())), ignored);
 }

@@ -15,6 +15,10 @@ bool IsCheckDocOpenCommand(const CString& commandLine);
 CString CheckDocOpenPath(const CString& commandLine);
 // The arguments of a command line that holds no program name.
 std::vector<CString> CommandLineArguments(const CString& commandLine);
+// An argument that names a document rather than a switch: not empty, not
+// starting with "-", and, starting with "/", a file that exists (on this
+// system an absolute path starts so too).
+bool IsDocumentArgument(const CString& argument);
 // Launch-and-administer mode: both "-qvconnectionkey=" and
 // "-qvconnectionpw=" are given.
 bool IsLaunchAndAdministerCommand(const CString& commandLine);

@@ -5,6 +5,7 @@
 
 #include "engine/document/core/cz_corvel_doc.h"
 #include "platform/base/time/clock.h"
+#include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 
 namespace {

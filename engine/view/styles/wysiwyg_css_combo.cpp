@@ -1,0 +1,80 @@
+#include "engine/view/styles/wysiwyg_css_combo.h"
+
+#include <stdexcept>
+
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/window_dc.h"
+#include "platform/gdi/wingdi.h"
+
+namespace {
+
+constexpr int kIdlePriority = 0;
+constexpr char16_t kDefaultSeparator[] = u"---------------------";
+
+}  // namespace
+
+WYSIWYG_CSS_Combo::~WYSIWYG_CSS_Combo() { StopIdle(); }
+
+void WYSIWYG_CSS_Combo::StopIdle() {
+  if (!idleHandle) return;
+  ViewRemoveIdleHandler(idleHandle);
+  idleHandle = nullptr;
+}
+
+void WYSIWYG_CSS_Combo::StartFilling() {
+  if (!idleHandle && !listComplete) ViewAddIdleHandler(this, kIdlePriority, &idleHandle);
+}
+
+BOOL WYSIWYG_CSS_Combo::OnIdle(LONG) {
+  if (listComplete) return FALSE;
+  const std::vector<CString>& names = names_.ClassNames();
+  const int count = GetCount();
+  const int classes = static_cast<int>(names.size());
+  if (count - 1 < classes) {
+    if (count < 1) throw std::invalid_argument("the first entry of the style list is missing");
+    AddString(names[static_cast<size_t>(count - 1)]);
+    if (classes == count) {
+      CompleteList();
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+CString WYSIWYG_CSS_Combo::SeparatorText() const {
+  if (!::IsWindow(m_hWnd)) return CString(kDefaultSeparator);
+  const CString probe(LookupLocalizedString(u"pi/textCSSAttachStylesheet"));
+  HDC dc = ::GetDC(m_hWnd);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT));
+  HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+  SIZE wanted{};
+  ::GetTextExtentPoint32W(dc, probe.GetString(), probe.GetLength(), &wanted);
+  CString dashes(u"-");
+  for (SIZE size{}; dashes.GetLength() < 1000; dashes += u"-") {
+    ::GetTextExtentPoint32W(dc, dashes.GetString(), dashes.GetLength(), &size);
+    if (size.cx >= wanted.cx) break;
+  }
+  if (old) ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  return dashes;
+}
+
+void WYSIWYG_CSS_Combo::CompleteList() {
+  const std::vector<CString>& names = names_.ClassNames();
+  const int listed = std::max(0, GetCount() - 1);
+  const int missing = static_cast<int>(names.size()) - listed;
+  const bool wait = missing > kMissingNamesForWaitCursor;
+  if (wait) ViewWaitCursor(1);
+  for (size_t i = static_cast<size_t>(listed); i < names.size(); ++i) AddString(names[i]);
+  if (wait) ViewWaitCursor(-1);
+  CString current;
+  GetWindowText(current);
+  if (GetCount() > 0) DeleteString(0);
+  InsertString(0, LookupLocalizedString(u"pi/textCSSNoStyle"));
+  AddString(SeparatorText());
+  AddString(LookupLocalizedString(u"pi/textCSSRenameStyle"));
+  AddString(LookupLocalizedString(u"pi/textCSSManageStyles"));
+  StopIdle();
+  SetCurSel(FindStringExact(-1, current));
+  listComplete = 1;
+}

@@ -1,0 +1,43 @@
+// The style drop-down's list: "no style", the class names of the current
+// page's style sheets (one more per idle pass, or the rest at once), a
+// separator, and the rename and manage entries.
+#pragma once
+
+#include <vector>
+
+#include "engine/view/services/view_services.h"
+#include "foundation/support/idle_handler.h"
+#include "platform/dlg/afx_controls.h"
+
+// The style panel's list of class names; until the panel is built the
+// program has none, tests hand in a double.
+class StyleClassNames {
+ public:
+  virtual ~StyleClassNames() = default;
+  virtual const std::vector<CString>& ClassNames() const = 0;
+};
+
+inline constexpr int kMissingNamesForWaitCursor = 50;
+
+class WYSIWYG_CSS_Combo : public CComboBox, public IdleHandler {
+ public:
+  explicit WYSIWYG_CSS_Combo(const StyleClassNames& names) : names_(names) {}
+  ~WYSIWYG_CSS_Combo() override;
+
+  // Registers the idle step; the first entry must be in the list already.
+  void StartFilling();
+  BOOL OnIdle(LONG count) override;
+  void CompleteList();
+  // The shortest run of dashes at least as wide as the text of
+  // "pi/textCSSAttachStylesheet" in the combo's font.
+  CString SeparatorText() const;
+
+  BYTE selectionHeightSet = 0;
+  BYTE listComplete = 0;
+  ViewIdleNode idleHandle = nullptr;
+
+ private:
+  void StopIdle();
+
+  const StyleClassNames& names_;
+};

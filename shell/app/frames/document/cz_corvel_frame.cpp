@@ -1,0 +1,196 @@
+#include "shell/app/frames/document/cz_corvel_frame.h"
+
+#include <algorithm>
+
+#include "engine/document/core/corvel_doc.h"
+#include "platform/afx/msg_map.h"
+#include "platform/afx/view.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/show_window.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/fader_wnd.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+
+namespace {
+
+bool g_firstActivationDone = false;
+
+constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
+
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CZCorvelFrame, CorvelFrame)
+
+BEGIN_MESSAGE_MAP(CZCorvelFrame, CorvelFrame)
+ON_WM_CREATE()
+ON_COMMAND(kFileSaveCommand, OnFileSave)
+END_MESSAGE_MAP()
+
+void CZCorvelFrame::ResetFirstActivation() { g_firstActivationDone = false; }
+
+int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
+  if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
+    return -1;
+  if (!statusBar_.CreateBar()) return -1;
+  throbber_ = std::make_unique<Throbber>(browser_, kThrobberFirstImage, kThrobberLastImage, kThrobberLoopStart);
+  if (!throbber_->CreateThrobber(&toolbar_, kThrobberCommand)) return -1;
+  if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
+                             kMessageStaticId))
+    return -1;
+  RecalcLayout();
+  return 0;
+}
+
+void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
+  CorvelFrame::RecalcLayout(bNotify);
+  PlaceMessage();
+  // The busy animation stands at the end of the toolbar row.
+  if (!throbber_ || !::IsWindow(throbber_->m_hWnd) || !::IsWindow(toolbar_.m_hWnd)) return;
+  RECT row;
+  toolbar_.GetClientRect(&row);
+  const SIZE size = throbber_->ImageSize();
+  throbber_->MoveWindow(row.right - size.cx, (row.bottom - size.cy) / 2, size.cx, size.cy);
+}
+
+void CZCorvelFrame::PlaceMessage() {
+  if (!::IsWindow(messageStatic_.m_hWnd)) return;
+  // The view area between the bars; the message is centred in it, never
+  // narrower than its minimum.
+  RECT client;
+  GetClientRect(&client);
+  int top = client.top;
+  int bottom = client.bottom;
+  if (::IsWindow(toolbar_.m_hWnd) && (toolbar_.GetStyle() & WS_VISIBLE)) {
+    RECT bar;
+    toolbar_.GetWindowRect(&bar);
+    top += bar.bottom - bar.top;
+  }
+  if (::IsWindow(statusBar_.m_hWnd) && (statusBar_.GetStyle() & WS_VISIBLE)) {
+    RECT bar;
+    statusBar_.GetWindowRect(&bar);
+    bottom -= bar.bottom - bar.top;
+  }
+  const int width = std::max<int>((client.right - client.left) - 20, kMessageMinWidth);
+  const int x = (client.right - client.left - width) / 2;
+  const int y = top + (bottom - top - kMessageHeight) / 2;
+  messageStatic_.MoveWindow(x, y, width, kMessageHeight);
+  CWnd* view = GetActiveView();
+  if (messageMode) {
+    if (view) view->ShowWindow(SW_HIDE);
+    messageStatic_.ShowWindow(SW_SHOWNA);
+    messageStatic_.SetFocus();
+  } else {
+    messageStatic_.ShowWindow(SW_HIDE);
+    if (view && !(view->GetStyle() & WS_VISIBLE)) view->ShowWindow(SW_SHOWNA);
+  }
+}
+
+void CZCorvelFrame::ShowMessage(const CString& text) {
+  if (messageMode) return;
+  messageMode = 1;
+  messageStatic_.SetWindowText(text);
+  RecalcLayout();
+}
+
+void CZCorvelFrame::HideMessage() {
+  if (!messageMode) return;
+  messageMode = 0;
+  messageStatic_.SetWindowText(u"");
+  RecalcLayout();
+}
+
+void CZCorvelFrame::FadeToolbars(bool fadeIn) {
+  if (!::IsWindow(toolbar_.m_hWnd) || !throbber_) return;
+  RECT row;
+  toolbar_.GetClientRect(&row);
+  if (fadeIn) toolbar_.ShowWindow(SW_HIDE);  // the row shows once the fade has run
+  FaderWnd fader;
+  if (fader.Start(this, &toolbar_, fadeIn, row.bottom)) {
+    fader.Run();
+    lastFadeAlphas_ = fader.DrawnAlphas();
+    lastFadeTicks_ = fader.StepTicks();
+    fader.DestroyWindow();
+  } else {
+    toolbar_.ShowWindow(fadeIn ? SW_SHOWNA : SW_HIDE);
+  }
+  RecalcLayout();
+}
+
+void CZCorvelFrame::ActivateFrame(int nCmdShow) {
+  // A run's first page fills the main window, whatever was asked; a page
+  // opened while the active frame is maximised is maximised too.
+  auto* active = GetMDIFrame() ? dynamic_cast<CZCorvelFrame*>(GetMDIFrame()->MDIGetActive()) : nullptr;
+  if (!g_firstActivationDone || (active && active != this && active->IsMaximised())) nCmdShow = SW_SHOWMAXIMIZED;
+  g_firstActivationDone = true;
+  if (nCmdShow == SW_SHOWMAXIMIZED) {
+    Maximise();
+    nCmdShow = SW_SHOW;
+  }
+  CorvelFrame::ActivateFrame(nCmdShow);
+}
+
+void CZCorvelFrame::Maximise() {
+  maximised_ = true;
+  ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+  FitToClientArea();
+}
+
+void CZCorvelFrame::FitToClientArea() {
+  CMDIFrameWnd* main = GetMDIFrame();
+  if (!maximised_ || !main || !main->m_hWndMDIClient) return;
+  RECT client;
+  ::GetClientRect(main->m_hWndMDIClient, &client);
+  MoveWindow(0, 0, client.right, client.bottom);
+}
+
+void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
+  CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  if (!bActivate) return;
+  if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
+  if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
+  statusBar_.AttachToWorkspace();
+}
+
+bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
+  // The browser's back, forward and home shortcuts must not fire while
+  // editing.
+  if (msg.message != WM_SYSKEYDOWN || !IsEditState()) return false;
+  switch (msg.wParam) {
+    case VK_LEFT: msg.wParam = kKeypad4; return true;
+    case VK_RIGHT: msg.wParam = kKeypad6; return true;
+    case VK_HOME: msg.wParam = kKeypad7; return true;
+    default: return false;
+  }
+}
+
+BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg) MapAltLeft(*pMsg);
+  return CorvelFrame::PreTranslateMessage(pMsg);
+}
+
+void CZCorvelFrame::SetStatusHint(const CString& text) {
+  CorvelFrame::SetStatusHint(text);
+  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetMessageText(text);
+}
+
+void CZCorvelFrame::OnFileSave() {
+  if (auto* doc = dynamic_cast<CorvelDoc*>(GetActiveDocument())) doc->DoFileSave();
+}
+
+// The command line of a later copy, as the application's hand-off passes it
+// (lParam a CString).
+LRESULT CZCorvelFrame::OnLaunchDocumentMessage(WPARAM, LPARAM lParam) {
+  CorvelApp* app = GetCorvelApp();
+  const auto* commandLine = reinterpret_cast<const CString*>(lParam);
+  return app && commandLine ? app->OnLaunchDocumentMessage(*commandLine) : 0;
+}
+
+LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) {
+  return OnLaunchDocumentMessage(wParam, lParam);
+}
+
+BOOL CZCorvelFrame::OnQueryEndSession() {
+  CDocument* doc = GetActiveDocument();
+  return !doc || doc->SaveModified();
+}

@@ -1,0 +1,96 @@
+// The document frame of an editor window inside the main window: its
+// toolbar row on top, the editing view, and the status bar below. The
+// first frame of a run opens maximised, and Alt+Left, Alt+Right and
+// Alt+Home reach the editing view as keypad keys in the edit state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/tool_bar.h"
+#include "platform/dlg/afx_controls.h"
+#include "platform/dlg/control_styles.h"
+#include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/status/cz_status_bar.h"
+
+inline constexpr UINT kFileNewCommand = 0xE100;
+inline constexpr UINT kFileOpenCommand = 0xE101;
+inline constexpr UINT kFileSaveCommand = 0xE103;
+inline constexpr int kKeypad4 = 0x64;
+inline constexpr int kKeypad6 = 0x66;
+inline constexpr int kKeypad7 = 0x67;
+inline constexpr UINT kMessageStaticId = 59651;
+// The message shown instead of the views is at least this wide.
+inline constexpr int kMessageMinWidth = 300;
+inline constexpr int kMessageHeight = 100;
+
+class CZCorvelFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(CZCorvelFrame)
+
+ public:
+  CZCorvelFrame() = default;
+
+  void ActivateFrame(int nCmdShow = -1) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void SetStatusHint(const CString& text) override;
+
+  LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnQueryEndSession() override;
+
+  // Maximised, the frame fills the main window's client area without a
+  // caption, and follows its size.
+  void Maximise();
+  bool IsMaximised() const { return maximised_; }
+  void FitToClientArea();
+
+  void RecalcLayout(BOOL bNotify = TRUE) override;
+
+  // A centred message instead of the views, until HideMessage.
+  void ShowMessage(const CString& text);
+  void HideMessage();
+  bool InMessageMode() const { return messageMode != 0; }
+  CStatic& MessageStatic() { return messageStatic_; }
+  // Fades the toolbar row in or out (browsing and editing switch rows).
+  void FadeToolbars(bool fadeIn);
+  // The alphas and ticks of the last fade's steps.
+  const std::vector<int>& LastFadeAlphas() const { return lastFadeAlphas_; }
+  const std::vector<ULONGLONG>& LastFadeTicks() const { return lastFadeTicks_; }
+
+  CToolBar& ToolbarRow() { return toolbar_; }
+  // Null until the frame's browser exists.
+  Throbber* BusyAnimation() { return throbber_.get(); }
+  CZStatusBar& StatusBar() { return statusBar_; }
+  // In the edit state keys go to the editing view; in browse state (a
+  // frame for reading only) they keep their meaning.
+  bool IsEditState() const { return !IsNoEditing(); }
+  // Rewrites Alt+Left, Alt+Right and Alt+Home into keypad 4, 6 and 7 in
+  // the edit state; true when it did.
+  bool MapAltLeft(MSG& msg) const;
+
+  // The first activation of a run's first frame has been made; tests start
+  // a run afresh.
+  static void ResetFirstActivation();
+
+ protected:
+  int OnCreate(LPCREATESTRUCT lpcs) override;
+  void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
+  void OnFileSave();
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CToolBar toolbar_;
+  CZStatusBar statusBar_{this};
+  std::unique_ptr<Throbber> throbber_;
+  // The frame's embedded browser; this system makes none yet.
+  FrameBrowser* browser_ = nullptr;
+  bool maximised_ = false;
+  CStatic messageStatic_;
+  int messageMode = 0;
+  std::vector<int> lastFadeAlphas_;
+  std::vector<ULONGLONG> lastFadeTicks_;
+
+  void PlaceMessage();
+};

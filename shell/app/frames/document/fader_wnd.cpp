@@ -1,0 +1,94 @@
+#include "shell/app/frames/document/fader_wnd.h"
+
+#include "platform/base/time/clock.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/gdi/wingdi.h"
+#include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/show_window.h"
+#include "platform/win/windows/window_pos.h"
+
+namespace {
+
+constexpr int kAlphaStep = 16;
+constexpr int kOpaque = 255;
+
+}  // namespace
+
+std::vector<int> FadeAlphaSteps() {
+  std::vector<int> steps;
+  for (int alpha = 0; alpha < kOpaque; alpha += kAlphaStep) steps.push_back(alpha);
+  steps.push_back(kOpaque);
+  return steps;
+}
+
+BOOL FaderWnd::Start(CWnd* frame, CWnd* target, bool fadeIn, int bandHeight) {
+  if (!frame || !target) return FALSE;
+  target_ = target;
+  fadeIn_ = fadeIn;
+  bandHeight_ = bandHeight;
+  RECT place;
+  target->GetWindowRect(&place);
+  POINT topLeft{place.left, place.top};
+  frame->ScreenToClient(&topLeft);
+  if (!Create(nullptr, u"", WS_CHILD | WS_VISIBLE,
+              RECT{topLeft.x, topLeft.y, topLeft.x + place.right - place.left, topLeft.y + place.bottom - place.top},
+              frame, 0))
+    return FALSE;
+  ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  return TRUE;
+}
+
+void FaderWnd::DrawBackground(HDC dc, const RECT& area) const {
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  const COLORREF light = ::GetSysColor(COLOR_3DLIGHT);
+  const int band = std::min<int>(bandHeight_, area.bottom);
+  for (int y = 0; y < band; ++y) {
+    const int mix = band > 1 ? y * 255 / (band - 1) : 255;
+    const COLORREF color = RGB((GetRValue(light) * (255 - mix) + GetRValue(face) * mix) / 255,
+                               (GetGValue(light) * (255 - mix) + GetGValue(face) * mix) / 255,
+                               (GetBValue(light) * (255 - mix) + GetBValue(face) * mix) / 255);
+    HBRUSH brush = ::CreateSolidBrush(color);
+    RECT line{area.left, y, area.right, y + 1};
+    ::FillRect(dc, &line, brush);
+    ::DeleteObject(brush);
+  }
+  HBRUSH brush = ::CreateSolidBrush(face);
+  RECT rest{area.left, band, area.right, area.bottom};
+  ::FillRect(dc, &rest, brush);
+  ::DeleteObject(brush);
+}
+
+void FaderWnd::Run() {
+  RECT area;
+  GetClientRect(&area);
+  HDC screen = ::GetDC(m_hWnd);
+  HDC snapshot = ::CreateCompatibleDC(screen);
+  HBITMAP snapshotBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
+  HGDIOBJ oldSnapshot = ::SelectObject(snapshot, snapshotBits);
+  DrawBackground(snapshot, area);
+  if (HDC targetDc = ::GetDC(target_->m_hWnd)) {
+    ::BitBlt(snapshot, 0, 0, area.right, area.bottom, targetDc, 0, 0, SRCCOPY);
+    ::ReleaseDC(target_->m_hWnd, targetDc);
+  }
+  HDC frame = ::CreateCompatibleDC(screen);
+  HBITMAP frameBits = ::CreateCompatibleBitmap(screen, area.right, area.bottom);
+  HGDIOBJ oldFrame = ::SelectObject(frame, frameBits);
+  for (int alpha : FadeAlphaSteps()) {
+    const int shown = fadeIn_ ? alpha : kOpaque - alpha;
+    DrawBackground(frame, area);
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(shown), 0};
+    ::AlphaBlend(frame, 0, 0, area.right, area.bottom, snapshot, 0, 0, area.right, area.bottom, blend);
+    ::BitBlt(screen, 0, 0, area.right, area.bottom, frame, 0, 0, SRCCOPY);
+    drawnAlphas_.push_back(shown);
+    stepTicks_.push_back(pl::Clock::TickMilliseconds());
+    pl::Clock::Sleep(kFadeStepDelayMs);
+  }
+  ::SelectObject(frame, oldFrame);
+  ::DeleteObject(frameBits);
+  ::DeleteDC(frame);
+  ::SelectObject(snapshot, oldSnapshot);
+  ::DeleteObject(snapshotBits);
+  ::DeleteDC(snapshot);
+  ::ReleaseDC(m_hWnd, screen);
+  target_->ShowWindow(fadeIn_ ? SW_SHOWNA : SW_HIDE);
+}

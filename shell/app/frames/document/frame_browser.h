@@ -1,0 +1,21 @@
+// The embedded browser of a document frame, as far as the frame's bars
+// need it: whether it is loading, and its notifications (code 1: the busy
+// state changed). The browser itself is made by the workspace; tests hand
+// in a double.
+#pragma once
+
+#include "foundation/support/listener.h"
+
+inline constexpr long kBrowserBusyChanged = 1;
+
+class FrameBrowser {
+ public:
+  virtual ~FrameBrowser() = default;
+  virtual bool IsBusy() const = 0;
+  // Takes the workspace back to the welcome page, in browse state.
+  virtual void GoToWelcomePage() = 0;
+  Broadcaster<FrameBrowser*, long>& Notifications() { return notifications_; }
+
+ private:
+  Broadcaster<FrameBrowser*, long> notifications_;
+};

@@ -1,0 +1,60 @@
+#include "shell/app/frames/document/throbber.h"
+
+#include <vector>
+
+#include "images/store/stored_url_object.h"
+#include "images/store/url_object_store.h"
+#include "platform/win/windows/window_pos.h"
+
+namespace {
+
+constexpr COLORREF kKeyColour = 255;
+
+}  // namespace
+
+Throbber::Throbber(FrameBrowser* browser, int first, int last, int loop)
+    : frameBrowser(browser), firstImage(first), lastImage(last), loopStart(loop) {}
+
+Throbber::~Throbber() {
+  StopListeningToAll();
+  if (::IsWindow(button.m_hWnd)) button.DestroyWindow();
+}
+
+BOOL Throbber::CreateThrobber(CWnd* parent, UINT id) {
+  if (!CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 0, 0}, parent, id)) return FALSE;
+  std::vector<CorvelURLObject*> frames;
+  if (CorvelURLObjectStore* store = GetURLObjectStore()) {
+    for (int number = firstImage; number <= lastImage; ++number) {
+      if (StoredURLObject* image = store->GetResourceImage(number, kKeyColour)) frames.push_back(image);
+    }
+  }
+  if (!frames.empty()) frames.front()->GetSize(&size);
+  if (!button.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, size.cx, size.cy}, this, kThrobberCommand))
+    return FALSE;
+  button.SetFrames(frames, loopStart);
+  // The button holds its own references now.
+  for (CorvelURLObject* frame : frames) frame->Release();
+  SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_SHOWWINDOW);
+  if (frameBrowser) ListenTo(&frameBrowser->Notifications());
+  return TRUE;
+}
+
+CSize Throbber::CalcFixedLayout(BOOL, BOOL) { return CSize(size.cx, size.cy); }
+
+int Throbber::ListenToMessage(FrameBrowser* sender, long code) {
+  if (code != kBrowserBusyChanged || !sender) return 0;
+  if (sender->IsBusy() && !animating) {
+    animating = 1;
+    button.StartAnimation();
+  } else if (!sender->IsBusy() && animating) {
+    animating = 0;
+    button.StopAnimation();
+  }
+  return 0;
+}
+
+BOOL Throbber::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) != kThrobberCommand) return CControlBar::OnCommand(wParam, lParam);
+  if (frameBrowser) frameBrowser->GoToWelcomePage();
+  return TRUE;
+}

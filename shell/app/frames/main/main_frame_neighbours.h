@@ -1,0 +1,25 @@
+// What the main window takes from the site window and the floating panels,
+// which other subsystems make. The base answers are those of a program
+// without them; their owners derive from it, tests hand in a double.
+#pragma once
+
+class CWnd;
+
+class MainFrameNeighbours {
+ public:
+  virtual ~MainFrameNeighbours() = default;
+
+  // The site window shows its expanded view in a panel container maximised
+  // in its dock (not floating).
+  virtual bool SiteWindowExpandedAndDocked() { return false; }
+  // The site bar's expand/collapse command.
+  virtual void CollapseSiteWindow() {}
+  // The site container's current panel window; null without one.
+  virtual CWnd* SitePanelWindow() { return nullptr; }
+  // The floating panel whose options menu is open; null when none is.
+  virtual CWnd* PanelWithOpenOptionsMenu() { return nullptr; }
+};
+
+MainFrameNeighbours& GetMainFrameNeighbours();
+// Null restores the neutral answers.
+void SetMainFrameNeighbours(MainFrameNeighbours* neighbours);

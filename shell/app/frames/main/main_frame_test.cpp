@@ -1,0 +1,393 @@
+// The program as its main window, in one process on the offscreen
+// platform: the real application object through its start-up, the main
+// window with its own class and placement, document frames with the
+// editing view inside it, and what the main window hands on or refuses.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/win_app.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/paint/move_size.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_class.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/main/main_frame_neighbours.h"
+#include "shell/app/frames/main/main_frame_placement.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/placement_text.h"
+#include "shell/app/frames/screen_areas.h"
+#include "shell/app/program_test_fixture.h"
+#include "shell/app/startup/startup_test_support.h"
+
+namespace {
+
+constexpr UINT kQueryEndSession = 0x0011;
+
+// The site window as docked and expanded, or not; counts collapses.
+class SiteWindowDouble : public MainFrameNeighbours {
+ public:
+  bool SiteWindowExpandedAndDocked() override { return expanded; }
+  void CollapseSiteWindow() override {
+    ++collapses;
+    expanded = false;
+  }
+  bool expanded = false;
+  int collapses = 0;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MainFrameTest : public ProgramServicesTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseResourceLibrary();
+    std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
+                          std::filesystem::copy_options::recursive);
+    CZCorvelFrame::ResetFirstActivation();
+    SetMainFrameNeighbours(&site_);
+  }
+  void TearDown() override {
+    if (app_) Close();
+    // Closing the main window ended the run: its quit message must not end
+    // the next test's message loop.
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    SetMainFrameNeighbours(nullptr);
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ProgramServicesTest::TearDown();
+  }
+
+  std::string Page(const std::string& name) const { return (std::filesystem::path(scratch_ / "site") / name).string(); }
+
+  // The application started as the program starts it, with the pages as
+  // its command line.
+  MDIMainFrame* Start(const std::u16string& commandLine = u"") {
+    app_ = std::make_unique<CZCorvelApp>();
+    app_->SetNeighbours(&neighbours_);
+    app_->showSplash = FALSE;
+    app_->SetCommandLine(CString(commandLine));
+    if (!app_->InitInstance()) return nullptr;
+    PumpUntilIdle();
+    return dynamic_cast<MDIMainFrame*>(app_->m_pMainWnd);
+  }
+  // Closes the main window as the user does and ends the run.
+  void Close() {
+    if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    app_->ExitInstance();
+    app_.reset();
+    CWnd::DeleteTempMap();
+  }
+  std::vector<CZCorvelFrame*> DocumentFrames(MDIMainFrame* main) const {
+    std::vector<CZCorvelFrame*> frames;
+    for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child))) frames.push_back(frame);
+    return frames;
+  }
+
+  RecordingNeighbours neighbours_;
+  SiteWindowDouble site_;
+  std::unique_ptr<CZCorvelApp> app_;
+};
+
+TEST(MainFramePlacement, FirstRunStoredPlacementsAndLostMonitors) {
+  const ScreenGeometry screen{RECT{0, 0, 1280, 1000}, RECT{0, 0, 1280, 1024}, 18};
+  WINDOWPLACEMENT maximised{};
+  maximised.showCmd = 3;
+  maximised.rcNormalPosition = RECT{100, 50, 900, 650};
+  WINDOWPLACEMENT lost{};
+  lost.showCmd = 1;
+  lost.rcNormalPosition = RECT{3000, 200, 3800, 800};
+  WINDOWPLACEMENT captionAbove{};
+  captionAbove.showCmd = 2;
+  captionAbove.rcNormalPosition = RECT{40, -30, 840, 570};
+  struct Case {
+    const char* name;
+    const WINDOWPLACEMENT* stored;
+    SIZE openSize;
+    RECT rect;
+    int show;
+  };
+  const Case cases[] = {
+      {"first run, centred", nullptr, SIZE{1024, 768}, RECT{128, 116, 1152, 884}, 1},
+      {"first run, larger than the work area", nullptr, SIZE{4000, 3000}, RECT{0, 0, 1280, 1000}, 1},
+      // A window without width has no caption strip on any monitor.
+      {"first run, no texts", nullptr, SIZE{0, 0}, RECT{0, 0, 0, 0}, 1},
+      {"stored maximised", &maximised, SIZE{1024, 768}, RECT{100, 50, 900, 650}, 3},
+      {"stored on a lost monitor", &lost, SIZE{1024, 768}, RECT{0, 0, 800, 600}, 1},
+      {"caption strip above every monitor", &captionAbove, SIZE{1024, 768}, RECT{0, 0, 800, 600}, 1},
+  };
+  for (const Case& c : cases) {
+    const MainFramePlacement placement = ComputeMainFramePlacement(c.stored, c.openSize, screen);
+    EXPECT_EQ(placement.rect.left, c.rect.left) << c.name;
+    EXPECT_EQ(placement.rect.top, c.rect.top) << c.name;
+    EXPECT_EQ(placement.rect.right, c.rect.right) << c.name;
+    EXPECT_EQ(placement.rect.bottom, c.rect.bottom) << c.name;
+    EXPECT_EQ(placement.showCommand, c.show) << c.name;
+  }
+}
+
+TEST_F(MainFrameTest, AFirstRunOpensCentredInTheWorkAreaWithItsOwnClass) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(dynamic_cast<CZMDIMainFrame*>(main), nullptr);
+  EXPECT_EQ(::FindWindowW(kMainFrameClassName, nullptr), main->m_hWnd);
+  EXPECT_TRUE(main->IsWindowVisible());
+  EXPECT_FALSE(main->IsMaximised());
+  EXPECT_EQ(app_->m_nCmdShow, 1);
+  RECT work;
+  GetWorkArea(work);
+  RECT window;
+  main->GetWindowRect(&window);
+  EXPECT_GE(window.left, work.left);
+  EXPECT_GE(window.top, work.top);
+  EXPECT_LE(window.right, work.right);
+  EXPECT_LE(window.bottom, work.bottom);
+  EXPECT_LE(std::abs((window.left - work.left) - (work.right - window.right)), 1) << "centred across";
+  EXPECT_LE(std::abs((window.top - work.top) - (work.bottom - window.bottom)), 1) << "centred down";
+  // The MDI client has lost its sunken edge.
+  EXPECT_EQ(::GetWindowLongPtrW(main->m_hWndMDIClient, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+}
+
+TEST_F(MainFrameTest, AStoredMaximisedPlacementOpensMaximisedAndClosingStoresThePlacement) {
+  app_ = std::make_unique<CZCorvelApp>();  // the settings key of the program
+  app_->SetNeighbours(&neighbours_);
+  ASSERT_TRUE(app_->InitEnvironment());
+  pl::AppProfile().WriteProfileString(u"Settings", u"MDIWindowPlacement", u"0,3,-1,-1,-1,-1,60,40,860,640");
+  app_.reset();
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(app_->m_nCmdShow, 3);
+  EXPECT_TRUE(main->IsMaximised());
+  RECT work;
+  GetWorkArea(work);
+  RECT window;
+  main->GetWindowRect(&window);
+  EXPECT_EQ(window.left, work.left);
+  EXPECT_EQ(window.right, work.right);
+  Close();
+  WINDOWPLACEMENT stored{};
+  ASSERT_TRUE(ParsePlacementText(pl::AppProfile().GetProfileString(u"Settings", u"MDIWindowPlacement"), stored));
+  EXPECT_EQ(stored.showCmd, 3u);
+  EXPECT_EQ(stored.rcNormalPosition.left, 60);
+  EXPECT_EQ(stored.rcNormalPosition.bottom, 640);
+}
+
+TEST_F(MainFrameTest, WithoutADocumentFrameLaunchMessagesAnswerZeroAndLogOffIsAllowed) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  CString commandLine(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  for (UINT message :
+       {MDIMainFrame::InternalLaunchMessage(), MDIMainFrame::LaunchMessage(), MDIMainFrame::ResponseFileMessage()}) {
+    EXPECT_EQ(main->SendMessage(message, 0, reinterpret_cast<LPARAM>(&commandLine)), 0) << message;
+  }
+  EXPECT_TRUE(DocumentFrames(main).empty()) << "nothing was opened";
+  EXPECT_EQ(main->SendMessage(kQueryEndSession), TRUE);
+  EXPECT_FALSE(main->GetToolbarVisible(59500));
+}
+
+TEST_F(MainFrameTest, WhileTheSiteWindowIsExpandedItKeepsAMinimumAndCloseOnlyCollapsesIt) {
+  MDIMainFrame* main = Start();
+  ASSERT_NE(main, nullptr);
+  site_.expanded = true;
+  MINMAXINFO limits{};
+  main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_EQ(limits.ptMinTrackSize.x, 485);
+  EXPECT_EQ(limits.ptMinTrackSize.y, 200);
+
+  main->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_EQ(site_.collapses, 1);
+  ASSERT_TRUE(::IsWindow(main->m_hWnd)) << "the program still runs";
+
+  MINMAXINFO collapsed{};
+  main->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&collapsed));
+  EXPECT_LT(collapsed.ptMinTrackSize.x, 485);
+  const HWND window = main->m_hWnd;
+  main->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_EQ(site_.collapses, 1);
+  EXPECT_FALSE(::IsWindow(window)) << "a second close closes the program";
+}
+
+TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatusBar) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  const std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
+  ASSERT_EQ(frames.size(), 1u);
+  CZCorvelFrame* frame = frames[0];
+  EXPECT_EQ(::GetParent(frame->m_hWnd), main->m_hWndMDIClient);
+  EXPECT_TRUE(frame->IsMaximised());
+  EXPECT_EQ(main->CurrentDocumentFrame(), frame);
+  RECT client;
+  ::GetClientRect(main->m_hWndMDIClient, &client);
+  RECT placed;
+  frame->GetWindowRect(&placed);
+  EXPECT_EQ(placed.right - placed.left, client.right);
+  EXPECT_EQ(placed.bottom - placed.top, client.bottom);
+
+  auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  RECT toolbar, viewRect, status;
+  frame->ToolbarRow().GetWindowRect(&toolbar);
+  view->GetWindowRect(&viewRect);
+  frame->StatusBar().GetWindowRect(&status);
+  EXPECT_TRUE(frame->ToolbarRow().IsWindowVisible());
+  EXPECT_TRUE(frame->StatusBar().IsWindowVisible());
+  EXPECT_LE(toolbar.bottom, viewRect.top) << "toolbar row above the view";
+  EXPECT_LE(viewRect.bottom, status.top) << "status bar below the view";
+  EXPECT_GT(viewRect.bottom - viewRect.top, 100);
+  ASSERT_NE(frame->BusyAnimation(), nullptr);
+  EXPECT_EQ(::GetParent(frame->BusyAnimation()->m_hWnd), frame->ToolbarRow().m_hWnd) << "at the toolbar row's end";
+  EXPECT_EQ(frame->StatusBar().paneState, kPaneMinimized) << "the one-line pane once the frame is active";
+
+  // Typing goes into the page, and saving writes it.
+  view->SetFocus();
+  for (char c : std::string("Hello")) {
+    view->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
+  }
+  PumpUntilIdle();
+  main->SendMessage(WM_COMMAND, kFileSaveCommand, 0);
+  EXPECT_NE(ReadFile(Page("about.html")).find("Hello"), std::string::npos);
+  EXPECT_FALSE(view->GetCorvelDocument()->IsModified());
+}
+
+TEST_F(MainFrameTest, ALaterPageOpensInASecondFrameAndTheCurrentFrameForgetsAClosedOne) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  // As the hand-off from a later copy passes it on.
+  EXPECT_EQ(app_->OnLaunchDocumentMessage(CString(pl::FromUtf8("\"" + Page("index.html") + "\""))), 0);
+  PumpUntilIdle();
+  const std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
+  ASSERT_EQ(frames.size(), 2u);
+  CZCorvelFrame* second = dynamic_cast<CZCorvelFrame*>(main->MDIGetActive());
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(main->CurrentDocumentFrame(), second);
+  EXPECT_TRUE(second->IsMaximised()) << "opened over a maximised frame";
+
+  // A launch message now reaches the current frame.
+  CString third(pl::FromUtf8("\"" + Page("contact.html") + "\""));
+  if (std::filesystem::exists(Page("contact.html"))) {
+    main->SendMessage(MDIMainFrame::InternalLaunchMessage(), 0, reinterpret_cast<LPARAM>(&third));
+    PumpUntilIdle();
+    EXPECT_EQ(DocumentFrames(main).size(), 3u);
+  }
+
+  // The current frame's pointer empties itself when that frame goes.
+  CZCorvelFrame* current = dynamic_cast<CZCorvelFrame*>(main->CurrentDocumentFrame());
+  ASSERT_NE(current, nullptr);
+  current->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_NE(main->CurrentDocumentFrame(), current);
+  for (CZCorvelFrame* frame : DocumentFrames(main)) frame->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_EQ(main->CurrentDocumentFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  CWnd* view = frame->GetActiveView();
+  ASSERT_NE(view, nullptr);
+
+  // A narrow view area still gets a message 300 pixels wide.
+  main->ShowMainWindow(SW_SHOWNORMAL);
+  main->MoveWindow(0, 0, 300, 400);
+  PumpUntilIdle();
+  frame->ShowMessage(u"The page is being sent.");
+  RECT message;
+  frame->MessageStatic().GetWindowRect(&message);
+  EXPECT_EQ(message.right - message.left, kMessageMinWidth);
+  EXPECT_EQ(message.bottom - message.top, kMessageHeight);
+  EXPECT_TRUE(frame->InMessageMode());
+  EXPECT_EQ(view->GetStyle() & WS_VISIBLE, 0u) << "the views give way";
+  frame->HideMessage();
+  EXPECT_NE(view->GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(frame->MessageStatic().GetStyle() & WS_VISIBLE, 0u);
+
+  // Hiding the toolbar row gives its height to the view.
+  RECT before;
+  view->GetWindowRect(&before);
+  frame->ToolbarRow().ShowWindow(SW_HIDE);
+  frame->RecalcLayout();
+  RECT after;
+  view->GetWindowRect(&after);
+  EXPECT_LT(after.top, before.top);
+  EXPECT_EQ(after.bottom, before.bottom);
+}
+
+TEST_F(MainFrameTest, TheToolbarRowFadesInSeventeenStepsAndEndsShownOrHidden) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  pl::VirtualClock clock;
+  struct Case {
+    bool fadeIn;
+    int firstAlpha;
+    bool shownAfter;
+  };
+  for (const Case& c : {Case{false, 255, false}, Case{true, 0, true}}) {
+    frame->FadeToolbars(c.fadeIn);
+    const std::vector<int>& alphas = frame->LastFadeAlphas();
+    const std::vector<ULONGLONG>& ticks = frame->LastFadeTicks();
+    ASSERT_EQ(alphas.size(), 17u);
+    EXPECT_EQ(alphas.front(), c.firstAlpha);
+    EXPECT_EQ(alphas.back(), 255 - c.firstAlpha);
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], 21u) << i;
+    EXPECT_EQ((frame->ToolbarRow().GetStyle() & WS_VISIBLE) != 0, c.shownAfter);
+  }
+}
+
+TEST_F(MainFrameTest, AltLeftRightAndHomeBecomeKeypadKeysInTheEditState) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  struct Case {
+    UINT message;
+    WPARAM key;
+    WPARAM expected;
+  };
+  const Case cases[] = {
+      {WM_SYSKEYDOWN, VK_LEFT, static_cast<WPARAM>(kKeypad4)},
+      {WM_SYSKEYDOWN, VK_RIGHT, static_cast<WPARAM>(kKeypad6)},
+      {WM_SYSKEYDOWN, VK_HOME, static_cast<WPARAM>(kKeypad7)},
+      {WM_SYSKEYUP, VK_LEFT, VK_LEFT},
+      {WM_KEYDOWN, VK_LEFT, VK_LEFT},
+      {WM_SYSKEYDOWN, VK_UP, VK_UP},
+  };
+  for (const Case& c : cases) {
+    MSG msg{frame->m_hWnd, c.message, c.key, 0, 0, {0, 0}};
+    frame->MapAltLeft(msg);
+    EXPECT_EQ(msg.wParam, c.expected) << c.message << " " << c.key;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "shell/app/frames/status/cz_status_bar.h"
+
+#include "platform/win/windows/show_window.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/status/draft_metadata.h"
+#include "shell/app/frames/status/status_texts.h"
+
+CZStatusBar::CZStatusBar(CFrameWnd* frame) : frame_(frame) {}
+
+CZStatusBar::~CZStatusBar() { StopListeningToAll(); }
+
+BOOL CZStatusBar::CreateBar() {
+  if (!Create(frame_)) return FALSE;
+  paneMinimized = std::make_unique<CZStatusPaneMinimized>(this);
+  paneDraft = std::make_unique<CZStatusPaneDraft>(this);
+  paneTracking = std::make_unique<CZStatusPaneTracking>(this);
+  for (CZStatusPaneBase* pane :
+       {static_cast<CZStatusPaneBase*>(paneMinimized.get()), static_cast<CZStatusPaneBase*>(paneDraft.get()),
+        static_cast<CZStatusPaneBase*>(paneTracking.get())}) {
+    if (!pane->CreatePane(this)) return FALSE;
+  }
+  // Attached before the panes existed: the one-line pane shows now.
+  if (stateOnePending_) {
+    stateOnePending_ = false;
+    SetPaneState(kPaneMinimized);
+  }
+  return TRUE;
+}
+
+bool CZStatusBar::PanesExist() const {
+  return paneMinimized && paneDraft && paneTracking && paneMinimized->initialised;
+}
+
+void CZStatusBar::AttachToWorkspace() {
+  CorvelApp* app = GetCorvelApp();
+  CFrameWnd* active = app ? app->GetActiveFrame() : nullptr;
+  if (attached || !active) return;
+  attached = 1;
+  if (WorkspaceManager* manager = FindWorkspaceManager(active->m_hWnd)) ListenTo(&manager->StateChanges());
+  if (paneState == kPaneMinimized) return;
+  if (PanesExist()) {
+    SetPaneState(kPaneMinimized);
+  } else {
+    stateOnePending_ = true;
+  }
+}
+
+int CZStatusBar::ListenToMessage(WorkspaceManager*, const StateChangeMsg* message) {
+  if (!message) return 0;
+  workspaceState = message->state;
+  currentURL = message->pageAddress;
+  const bool hasDraft =
+      GetDraftMetadataSource().FindForFile(currentURL) != nullptr && workspaceState != kWorkspaceBrowse;
+  int state = kPaneMinimized;
+  if (hasDraft) {
+    const bool mine = message->draftSentToMe || workspaceState == kWorkspaceEdit;
+    if (expanded) {
+      state = mine ? kPaneDraft : kPaneTracking;
+    } else {
+      state = mine ? kPaneDraftCollapsed : kPaneTrackingCollapsed;
+    }
+  }
+  SetPaneState(state);
+  if (currentPane) currentPane->UpdateFromDraft(currentURL);
+  return 0;
+}
+
+void CZStatusBar::ShowOnly(CZStatusPaneBase* pane) {
+  currentPane = pane;
+  for (CZStatusPaneBase* each :
+       {static_cast<CZStatusPaneBase*>(paneMinimized.get()), static_cast<CZStatusPaneBase*>(paneDraft.get()),
+        static_cast<CZStatusPaneBase*>(paneTracking.get())}) {
+    if (each && ::IsWindow(each->m_hWnd)) each->ShowWindow(each == pane ? SW_SHOWNA : SW_HIDE);
+  }
+  RECT client;
+  GetClientRect(&client);
+  if (pane && ::IsWindow(pane->m_hWnd)) pane->MoveWindow(0, 0, client.right, pane->GetPaneHeight());
+}
+
+void CZStatusBar::UpdateHeight() {
+  if (frame_ && ::IsWindow(frame_->m_hWnd)) frame_->RecalcLayout();
+  if (currentPane) {
+    RECT client;
+    GetClientRect(&client);
+    currentPane->MoveWindow(0, 0, client.right, client.bottom);
+  }
+}
+
+void CZStatusBar::SetPaneState(int state) {
+  if (state == paneState || !PanesExist()) return;
+  if (state == kPaneDraft || state == kPaneTracking) {
+    ShowOnly(state == kPaneDraft ? static_cast<CZStatusPaneBase*>(paneDraft.get()) : paneTracking.get());
+    expanded = 1;
+  } else {
+    ShowOnly(paneMinimized.get());
+    if (state == kPaneMinimized) {
+      paneMinimized->ShowRestore(false);
+    } else {
+      expanded = 0;
+      paneMinimized->ShowRestore(true);
+    }
+  }
+  paneState = state;
+  UpdateHeight();
+}
+
+void CZStatusBar::Restore() {
+  if (paneState != kPaneDraftCollapsed && paneState != kPaneTrackingCollapsed) return;
+  const bool draft = paneState == kPaneDraftCollapsed;
+  ShowOnly(draft ? static_cast<CZStatusPaneBase*>(paneDraft.get()) : paneTracking.get());
+  paneState = draft ? kPaneDraft : kPaneTracking;
+  expanded = 1;
+  UpdateHeight();
+}
+
+void CZStatusBar::Collapse(int fromState) {
+  const int collapsed = fromState == kPaneDraft ? kPaneDraftCollapsed : kPaneTrackingCollapsed;
+  if (paneState == collapsed) return;
+  ShowOnly(paneMinimized.get());
+  expanded = 0;
+  paneMinimized->ShowRestore(true);
+  paneState = collapsed;
+  UpdateHeight();
+}
+
+void CZStatusBar::OnBrowserStatusText(const CString& text) {
+  if (!frame_ || !::IsWindow(m_hWnd)) return;
+  const CString shown = StatusLinkText(text, GetDraftMetadataSource().AllMessages());
+  if (currentPane) currentPane->SetLinkText(shown);
+}
+
+void CZStatusBar::SetMessageText(const CString& text) {
+  if (currentPane) currentPane->SetLinkText(text);
+}
+
+CSize CZStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+  CSize size = CStatusBar::CalcFixedLayout(bStretch, bHorz);
+  // The bar is as tall as the pane it shows, and 5 more.
+  if (currentPane) size.cy = currentPane->GetPaneHeight() + 5;
+  return size;
+}
+
+void CZStatusBar::OnSize(UINT type, int cx, int cy) {
+  CStatusBar::OnSize(type, cx, cy);
+  if (currentPane && ::IsWindow(currentPane->m_hWnd)) currentPane->MoveWindow(0, 0, cx, cy);
+}

@@ -1,0 +1,49 @@
+// What the status panes read of a page's draft: the draft-metadata message
+// of the page (its versions, each with sender, recipients, time, comment
+// and files) and the site's display names of users. The messages are kept
+// by the draft workflow; until it is built, the program has none, and
+// tests hand in a double.
+#pragma once
+
+#include <ctime>
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+
+inline constexpr int kDraftStateEdit = 1;
+
+struct DraftFile {
+  CString draftAddress;     // filename_wip
+  CString deployedAddress;  // file_url_deployed
+  CString title;
+  bool primary = false;  // file_is_primary
+};
+
+struct DraftVersion {
+  CString senderId;
+  std::vector<CString> recipientIds;
+  std::time_t sent = 0;
+  CString comment;
+  std::vector<DraftFile> files;
+};
+
+struct DraftMetadata {
+  int state = 0;
+  CString recipientId;  // the message header's recipient
+  std::vector<DraftVersion> versions;
+};
+
+class DraftMetadataSource {
+ public:
+  virtual ~DraftMetadataSource() = default;
+  // The message of the page; null when it has none.
+  virtual const DraftMetadata* FindForFile(const CString& /*pageAddress*/) { return nullptr; }
+  // Every message known, for links to draft files.
+  virtual std::vector<const DraftMetadata*> AllMessages() { return {}; }
+  // The display name of a user of the page's site; empty when unknown.
+  virtual CString UserDisplayName(const CString& /*pageAddress*/, const CString& /*userId*/) { return CString(); }
+};
+
+DraftMetadataSource& GetDraftMetadataSource();
+// Null restores the source of a program without drafts.
+void SetDraftMetadataSource(DraftMetadataSource* source);

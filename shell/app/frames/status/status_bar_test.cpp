@@ -1,0 +1,197 @@
+// The status bar of a document frame in a real frame on the offscreen
+// platform, with a workspace manager and draft metadata as doubles: the
+// pane each workspace state picks, collapsing and restoring, the draft's
+// details and the link texts.
+#include <gtest/gtest.h>
+
+#include "foundation/strings/string_tables.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/win/windows/window_automation.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/status/cz_status_bar.h"
+#include "shell/app/frames/status/status_texts.h"
+#include "shell/app/program_test_fixture.h"
+
+namespace {
+
+class DraftsDouble : public DraftMetadataSource {
+ public:
+  const DraftMetadata* FindForFile(const CString& page) override {
+    auto found = messages.find(std::u16string(page.View()));
+    return found == messages.end() ? nullptr : &found->second;
+  }
+  std::vector<const DraftMetadata*> AllMessages() override {
+    std::vector<const DraftMetadata*> all;
+    for (const auto& [page, message] : messages) all.push_back(&message);
+    return all;
+  }
+  CString UserDisplayName(const CString&, const CString& id) override {
+    if (id == u"u1") return CString(u"Ann Baker");
+    if (id == u"u2") return CString(u"Bo Carter");
+    return CString();
+  }
+  std::map<std::u16string, DraftMetadata> messages;
+};
+
+DraftMetadata DraftWith(std::vector<CString> recipients, const CString& comment) {
+  DraftMetadata message;
+  DraftVersion version;
+  version.senderId = u"u2";
+  version.recipientIds = std::move(recipients);
+  version.comment = comment;
+  version.sent = 1700000000;
+  version.files.push_back(
+      DraftFile{u"http://drafts.example/wip/page.html", u"http://www.example/page.html", u"The page", true});
+  message.versions.push_back(version);
+  return message;
+}
+
+class StatusBarTest : public ProgramServicesTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    SetDraftMetadataSource(&drafts_);
+    frame_ = new CFrameWnd;
+    frame_->Create(nullptr, u"page", WS_OVERLAPPEDWINDOW, RECT{0, 0, 600, 400});
+    app_.SetActiveFrame(frame_);
+    RegisterWorkspaceManager(frame_->m_hWnd, &workspace_);
+  }
+  void TearDown() override {
+    bar_.reset();
+    UnregisterWorkspaceManager(frame_->m_hWnd);
+    app_.ForgetFrame(frame_);
+    frame_->DestroyWindow();
+    PumpUntilIdle();
+    SetDraftMetadataSource(nullptr);
+    ProgramServicesTest::TearDown();
+  }
+  CZStatusBar& Bar() {
+    if (!bar_) {
+      bar_ = std::make_unique<CZStatusBar>(frame_);
+      EXPECT_TRUE(bar_->CreateBar());
+      bar_->AttachToWorkspace();
+    }
+    return *bar_;
+  }
+  void Announce(int state, const char16_t* page, bool sentToMe = false) {
+    workspace_.AnnounceState(StateChangeMsg{state, CString(page), sentToMe});
+  }
+
+  CorvelApp app_;
+  DraftsDouble drafts_;
+  WorkspaceManager workspace_;
+  CFrameWnd* frame_ = nullptr;
+  std::unique_ptr<CZStatusBar> bar_;
+};
+
+TEST_F(StatusBarTest, AttachedBeforeItsPanesExistItShowsTheOneLinePaneOnceTheyDo) {
+  bar_ = std::make_unique<CZStatusBar>(frame_);
+  bar_->AttachToWorkspace();  // no panes yet: nothing to show, nothing dereferenced
+  EXPECT_EQ(bar_->paneState, kNoPaneState);
+  ASSERT_TRUE(bar_->CreateBar());
+  EXPECT_EQ(bar_->paneState, kPaneMinimized);
+  EXPECT_EQ(bar_->CurrentPane(), &bar_->MinimizedPane());
+  EXPECT_FALSE(bar_->MinimizedPane().restoreVisible);
+}
+
+TEST_F(StatusBarTest, EachStatePicksItsPaneAndACollapsedDraftStaysCollapsed) {
+  drafts_.messages[u"http://drafts.example/wip/page.html"] = DraftWith({u"u1"}, u"Please check");
+  CZStatusBar& bar = Bar();
+  struct Case {
+    int state;
+    bool sentToMe;
+    int pane;
+  };
+  const Case cases[] = {
+      {kWorkspaceEdit, false, kPaneDraft},       // editing one's own draft
+      {kWorkspaceInBox, true, kPaneDraft},       // a draft sent to this user
+      {kWorkspaceInBox, false, kPaneTracking},   // a draft this user sent
+      {kWorkspaceBrowse, false, kPaneMinimized}  // browsing shows no details
+  };
+  for (const Case& c : cases) {
+    Announce(c.state, u"http://drafts.example/wip/page.html", c.sentToMe);
+    EXPECT_EQ(bar.paneState, c.pane) << c.state << " " << c.sentToMe;
+  }
+  EXPECT_EQ(bar.CurrentPane(), &bar.MinimizedPane()) << "browse state shows no details";
+  EXPECT_EQ(bar.DraftPane().GetStyle() & WS_VISIBLE, 0u);
+  EXPECT_EQ(bar.TrackingPane().GetStyle() & WS_VISIBLE, 0u);
+
+  Announce(kWorkspaceEdit, u"http://drafts.example/wip/page.html");
+  ASSERT_EQ(bar.paneState, kPaneDraft);
+  EXPECT_TRUE(bar.DraftPane().IsToggleButtonShown());
+  bar.DraftPane().SendMessage(WM_COMMAND, kPaneToggleButton, 0);  // collapse
+  EXPECT_EQ(bar.paneState, kPaneDraftCollapsed);
+  EXPECT_TRUE(bar.MinimizedPane().restoreVisible);
+  // A new state for a page with a draft keeps the details collapsed.
+  Announce(kWorkspaceInBox, u"http://drafts.example/wip/page.html", false);
+  EXPECT_EQ(bar.paneState, kPaneTrackingCollapsed);
+  Announce(kWorkspaceEdit, u"http://drafts.example/wip/page.html");
+  EXPECT_EQ(bar.paneState, kPaneDraftCollapsed);
+  bar.MinimizedPane().SendMessage(WM_COMMAND, kPaneToggleButton, 0);  // restore
+  EXPECT_EQ(bar.paneState, kPaneDraft);
+  EXPECT_EQ(bar.expanded, 1);
+  // A page without a draft: one line, no restore button.
+  Announce(kWorkspaceEdit, u"http://www.example/other.html");
+  EXPECT_EQ(bar.paneState, kPaneMinimized);
+  EXPECT_FALSE(bar.MinimizedPane().restoreVisible);
+}
+
+TEST_F(StatusBarTest, TheDraftPaneShowsRecipientsSenderAndTheCommentOnOneLine) {
+  const char16_t* page = u"http://drafts.example/wip/page.html";
+  struct Case {
+    std::vector<CString> recipients;
+    CString comment;
+    CString recipientText;
+    CString commentText;
+  };
+  CString twoBlanks, oneBlank, empty;
+  FormatLocalizedString(twoBlanks, u"status/draft comment", CString(u"one  two"));
+  FormatLocalizedString(oneBlank, u"status/draft comment", CString(u"one two"));
+  const Case cases[] = {
+      {{u"u1"}, u"one\r\ntwo", u"Ann Baker", twoBlanks},
+      {{u"u1", u"u2"}, u"one\n\rtwo", LookupLocalizedString(u"status/multiple recipients"), oneBlank},
+      {{}, u"", LookupLocalizedString(u"status/no recipients"), LookupLocalizedString(u"status/draft empty comment")},
+  };
+  CZStatusBar& bar = Bar();
+  for (const Case& c : cases) {
+    drafts_.messages[page] = DraftWith(c.recipients, c.comment);
+    Announce(kWorkspaceBrowse, u"about:blank");
+    Announce(kWorkspaceEdit, page);
+    EXPECT_EQ(bar.DraftPane().ControlText(kDraftRecipient), c.recipientText);
+    EXPECT_EQ(bar.DraftPane().ControlText(kDraftSender), u"Bo Carter");
+    EXPECT_EQ(bar.DraftPane().ControlText(kDraftComment), c.commentText);
+    EXPECT_FALSE(bar.DraftPane().ControlText(kDraftDateSent).IsEmpty());
+  }
+  EXPECT_EQ(CString(LookupLocalizedString(u"status/multiple recipients")).IsEmpty(), false);
+}
+
+TEST_F(StatusBarTest, LinkTextsHideInternalAddressesAndShowADraftsDeployedAddress) {
+  drafts_.messages[u"http://drafts.example/wip/page.html"] = DraftWith({u"u1"}, u"");
+  struct Case {
+    const char16_t* link;
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {u"qvjs:", u"qvjs:"},
+      {u"qvjs:x", u""},
+      {u"qv:go", u""},
+      {u"qv:", u"qv:"},
+      {u"qvbrowse:home", u""},
+      {u"http://drafts.example/wip/page.html", u"http://www.example/page.html"},
+      {u"http://www.example/news.html", u"http://www.example/news.html"},
+      {u"mailto:someone@example", u"mailto:someone@example"},
+  };
+  CZStatusBar& bar = Bar();
+  for (const Case& c : cases) {
+    bar.OnBrowserStatusText(CString(c.link));
+    CString shown;
+    bar.CurrentPane()->GetDlgItem(kPaneLinkText)->GetWindowText(shown);
+    EXPECT_EQ(shown, c.shown) << pl::ToUtf8(c.link);
+  }
+  bar.SetMessageText(u"Opens a page");
+  EXPECT_EQ(bar.CurrentPane()->ControlText(kPaneLinkText), u"Opens a page");
+  EXPECT_GT(bar.CalcFixedLayout(TRUE, TRUE).cy, bar.CurrentPane()->GetPaneHeight());
+}
+
+}  // namespace
