@@ -11,6 +11,7 @@
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
+#include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
@@ -28,6 +29,12 @@ std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
 void InstallScriptApi() {
   ScriptApiServices& s = GetScriptApiServices();
   auto at = [&s](JSBuiltInClass cls) -> JSClassInitializer& { return s.classInitializers[static_cast<int>(cls)]; };
+  at(JSBuiltInClass::kNode) = InitNodeJSClass;
+  at(JSBuiltInClass::kElement) = InitElementJSClass;
+  at(JSBuiltInClass::kText) = InitTextJSClass;
+  at(JSBuiltInClass::kNodeList) = InitNodeListJSClass;
+  at(JSBuiltInClass::kEvent) = InitEventJSClass;
+  at(JSBuiltInClass::kNavigator) = InitNavigatorJSClass;
   at(JSBuiltInClass::kDocument) = InitDocumentJSClass;
   at(JSBuiltInClass::kTessaline) = InitTessalineJSClass;
   at(JSBuiltInClass::kComment) = InitCommentJSClass;
@@ -37,6 +44,8 @@ void InstallScriptApi() {
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
+  SetGlobalObjectCreator(GlobalObject::kNavigator, NewNavigatorJSObject);
+  SetGlobalObjectCreator(GlobalObject::kEvent, NewEventJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
