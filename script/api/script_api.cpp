@@ -8,6 +8,7 @@
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
 #include "script/api/document/selection_natives.h"
+#include "script/api/editing/editing_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
@@ -49,6 +50,7 @@ void InstallScriptApi() {
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
+  AddDocumentFunctions(EditingDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
@@ -62,5 +64,6 @@ void RemoveScriptApi() {
   ClearWindowFunctionNatives();
   ResetDocumentFunctions();
   ResetApplicationFunctions();
+  GetEditingNeighbours() = EditingNeighbours{};
   GetScriptApiServices() = ScriptApiServices{};
 }
