@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "script/api/application/application_class.h"
+#include "script/api/application/application_page_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -54,10 +55,12 @@ void InstallScriptApi() {
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
+  AddApplicationFunctions(ApplicationPageFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
 void RemoveScriptApi() {
+  ReleaseScriptMadeDocuments();
   g_objWindowInit.reset();
   // What the other owners bound into this layer's tables goes too.
   ResetGlobalObjectCreators();
