@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/commands/command_natives.h"
@@ -56,6 +57,7 @@ void InstallScriptApi() {
   AddDocumentFunctions(ViewCommandDocumentFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
   AddApplicationFunctions(ApplicationPageFunctions());
+  AddApplicationFunctions(ApplicationBehaviorFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -68,5 +70,7 @@ void RemoveScriptApi() {
   ResetDocumentFunctions();
   ResetApplicationFunctions();
   GetEditingNeighbours() = EditingNeighbours{};
+  GetBehaviorNeighbours() = BehaviorNeighbours{};
+  SetBehaviorContext(nullptr);
   GetScriptApiServices() = ScriptApiServices{};
 }
