@@ -4,6 +4,7 @@
 
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_class.h"
+#include "script/api/application/application_commands.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -58,6 +59,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(WorkflowApplicationFunctions());
   AddApplicationFunctions(ApplicationPageFunctions());
   AddApplicationFunctions(ApplicationBehaviorFunctions());
+  AddApplicationFunctions(ApplicationCommandFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
