@@ -5,6 +5,7 @@
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_commands.h"
+#include "script/api/application/browser_preview.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -73,6 +74,7 @@ void RemoveScriptApi() {
   ResetApplicationFunctions();
   GetEditingNeighbours() = EditingNeighbours{};
   GetBehaviorNeighbours() = BehaviorNeighbours{};
+  GetBrowserNeighbours() = BrowserNeighbours{};
   SetBehaviorContext(nullptr);
   GetScriptApiServices() = ScriptApiServices{};
 }

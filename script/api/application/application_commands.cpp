@@ -11,6 +11,7 @@
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_placement.h"
 #include "script/api/application/application_documents.h"
+#include "script/api/application/browser_preview.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/command_probe.h"
 #include "script/nodes/js_document_reference.h"
@@ -193,6 +194,7 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
     JS_GUARDED_FN("goToNextDocument", GoToDocument<true>, 0, 0),
     JS_GUARDED_FN("goToPrevDocument", GoToDocument<false>, 0, 0),
+    JS_GUARDED_FN("browseDocument", BrowseDocument, 2, 0),
 };
 
 }  // namespace

@@ -29,24 +29,24 @@ class SelectingView final : public CView, public ICorvelSelectionProvider {
   RunRange selection;
 };
 
-SelectingView* g_view = nullptr;
+SelectingView* g_selectingView = nullptr;
 
 class EditingNativesTest : public ScriptApiTest {
  protected:
   void SetUp() override {
     ScriptApiTest::SetUp();
-    g_view = &view_;
+    g_selectingView = &view_;
     ScriptViewServices& views = GetScriptViewServices();
-    views.documentViews = [](CorvelDoc*) { return std::vector<CView*>{g_view}; };
+    views.documentViews = [](CorvelDoc*) { return std::vector<CView*>{g_selectingView}; };
     views.isCorvelView = [](CView*) { return true; };
     // What a script selects, the view shows.
-    GetScriptApiNeighbours().showViewSelection = [](CView*, const RunRange& range, bool) { g_view->selection = range; };
+    GetScriptApiNeighbours().showViewSelection = [](CView*, const RunRange& range, bool) { g_selectingView->selection = range; };
   }
 
   void TearDown() override {
     GetScriptViewServices() = ScriptViewServices{};
     GetScriptApiNeighbours().showViewSelection = nullptr;
-    g_view = nullptr;
+    g_selectingView = nullptr;
     ScriptApiTest::TearDown();
   }
 
