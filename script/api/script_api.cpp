@@ -6,6 +6,7 @@
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/application/open_with.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -75,6 +76,7 @@ void RemoveScriptApi() {
   GetEditingNeighbours() = EditingNeighbours{};
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
+  GetOpenWithNeighbours() = OpenWithNeighbours{};
   SetBehaviorContext(nullptr);
   GetScriptApiServices() = ScriptApiServices{};
 }

@@ -12,6 +12,7 @@
 #include "platform/win/windows/window_placement.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/application/open_with.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/command_probe.h"
 #include "script/nodes/js_document_reference.h"
@@ -195,6 +196,7 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("goToNextDocument", GoToDocument<true>, 0, 0),
     JS_GUARDED_FN("goToPrevDocument", GoToDocument<false>, 0, 0),
     JS_GUARDED_FN("browseDocument", BrowseDocument, 2, 0),
+    JS_GUARDED_FN("openWithBrowseDialog", OpenWithBrowseDialog, 1, 0),
 };
 
 }  // namespace

@@ -45,7 +45,7 @@ bool ReadSelection(CorvelDoc* page, RunRange& range) { return page && GetScriptS
 
 RunRange CaretAtEnd(const RunRange& range) { return RunRange(range.end, range.end, range.type ? range.type : 2); }
 
-bool InsertHTML(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = PageOf(args);
@@ -70,7 +70,7 @@ bool InsertHTML(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool InsertText(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool InsertTextAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = PageOf(args);
@@ -97,7 +97,7 @@ bool InsertText(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // Only a whole element, selected as setSelectedNode selects it, takes the
 // attribute.
-bool SetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool SetSelectedElementAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   CorvelDoc* page = PageOf(args);
@@ -249,9 +249,9 @@ bool SetGridSpacing(JSContext* cx, unsigned argc, JS::Value* vp) {
 }
 
 constexpr JSFunctionSpec kEditingFunctions[] = {
-    JS_GUARDED_FN("insertHTML", InsertHTML, 2, 0),
-    JS_GUARDED_FN("insertText", InsertText, 2, 0),
-    JS_GUARDED_FN("setAttribute", SetAttribute, 2, 0),
+    JS_GUARDED_FN("insertHTML", InsertMarkupAtSelection, 2, 0),
+    JS_GUARDED_FN("insertText", InsertTextAtSelection, 2, 0),
+    JS_GUARDED_FN("setAttribute", SetSelectedElementAttribute, 2, 0),
     JS_GUARDED_FN("newBlock", NewBlock, 0, 0),
     JS_GUARDED_FN("exitBlock", ExitBlock, 0, 0),
     JS_GUARDED_FN("formatSelection", FormatSelection, 0, 0),

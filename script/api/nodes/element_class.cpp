@@ -170,7 +170,7 @@ bool GetLinkedLockOuterHTML(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 // ---- functions ----
 
-bool GetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool ElementGetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   if (!ExactArguments(cx, args, 1, u"getAttribute")) return false;
   JS::RootedObject self(cx);
@@ -192,7 +192,7 @@ bool GetTranslatedAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetString(cx, CString(value), GetJSObjectDocument(self), args.rval());
 }
 
-bool SetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool ElementSetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   if (!ExactArguments(cx, args, 2, u"setAttribute")) return false;
@@ -201,7 +201,7 @@ bool SetAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetAttributeForScript(cx, self, args[0], args[1]) != 0;
 }
 
-bool RemoveAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool ElementRemoveAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   if (!ExactArguments(cx, args, 1, u"removeAttribute")) return false;
@@ -248,10 +248,10 @@ constexpr JSPropertySpec kElementProperties[] = {
 };
 
 constexpr JSFunctionSpec kElementFunctions[] = {
-    JS_GUARDED_FN("getAttribute", GetAttribute, 1, 0),
+    JS_GUARDED_FN("getAttribute", ElementGetAttribute, 1, 0),
     JS_GUARDED_FN("getTranslatedAttribute", GetTranslatedAttribute, 1, 0),
-    JS_GUARDED_FN("setAttribute", SetAttribute, 2, 0),
-    JS_GUARDED_FN("removeAttribute", RemoveAttribute, 1, 0),
+    JS_GUARDED_FN("setAttribute", ElementSetAttribute, 2, 0),
+    JS_GUARDED_FN("removeAttribute", ElementRemoveAttribute, 1, 0),
     JS_GUARDED_FN("getElementsByTagName", JSGetElementsByTagName, 1, 0),
     JS_GUARDED_FN("getElementsByAttributeName", JSGetElementsByAttributeName, 1, 0),
     JS_GUARDED_FN("hasTranslatedAttributes", HasTranslatedAttributes, 0, 0),
