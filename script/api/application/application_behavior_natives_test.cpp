@@ -54,8 +54,7 @@ TEST_F(ApplicationBehaviorNativesTest, ActionsRunOnlyInsideTheBehaviorPanelsCont
             "A,onClick,null");
   EXPECT_EQ(Evaluate(page_, u"typeof tl.isReapplyingBehaviors()"), "undefined");
   const std::string noFile = Evaluate(page_, u"tl.popupAction()", false);
-  EXPECT_NE(noFile.find(api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentCount, "popupAction"))),
-            std::string::npos);
+  EXPECT_NE(noFile.find(api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentCount, "popupAction"))), std::string::npos);
   EXPECT_EQ(calls_, std::vector<std::string>{"action Popup open()"});
 }
 

@@ -180,16 +180,15 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("selectAll", (RunCommand<RunEditCommand, kIdSelectAll, kSelectAll, false>), 0, 0),
     JS_GUARDED_FN("print", (RunCommand<RunEditCommand, kIdPrint, kPrint, false>), 0, 0),
     JS_GUARDED_FN("deleteSelection", DeleteSelection, 0, 0),
-    JS_GUARDED_FN("editBrowserList", (RunCommand<RunFrameCommand, kIdEditBrowserList, kEditBrowserList, false>), 0,
-                  0),
+    JS_GUARDED_FN("editBrowserList", (RunCommand<RunFrameCommand, kIdEditBrowserList, kEditBrowserList, false>), 0, 0),
     JS_GUARDED_FN("editFontList", (RunCommand<RunFrameCommand, kIdEditFontList, kEditFontList, false>), 0, 0),
-    JS_GUARDED_FN("showGridSettingsDialog",
-                  (RunCommand<RunFrameCommand, kIdGridSettings, kShowGridSettings, false>), 0, 0),
+    JS_GUARDED_FN("showGridSettingsDialog", (RunCommand<RunFrameCommand, kIdGridSettings, kShowGridSettings, false>), 0,
+                  0),
     JS_GUARDED_FN("showAboutBox", (RunCommand<RunMainWindowCommand, kIdAbout, kShowAbout, false>), 0, 0),
     JS_GUARDED_FN("saveAll", (RunCommand<RunMainWindowCommand, kIdSaveAll, kSaveAll, false>), 0, 0),
     JS_GUARDED_FN("closeAll", (RunCommand<RunMainWindowCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
-    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunMainWindowCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>),
-                  0, 0),
+    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunMainWindowCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>), 0,
+                  0),
     JS_GUARDED_FN("saveDocument", SaveDocument, 2, 0),
     JS_GUARDED_FN("saveDocumentAs", (RunOnDocument<kIdSaveAs, kSaveDocumentAs>), 1, 0),
     JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
@@ -219,9 +218,7 @@ CWnd* EditTarget() { return MainWindowTarget(); }
 
 bool IsFrameCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(ActiveFrameTarget(), commandId) != 0; }
 bool IsEditCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(EditTarget(), commandId) != 0; }
-bool IsMainWindowCommandEnabled(UINT commandId) {
-  return IsWindowCommandEnabled(MainWindowTarget(), commandId) != 0;
-}
+bool IsMainWindowCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(MainWindowTarget(), commandId) != 0; }
 
 bool RunFrameCommand(JSContext* cx, const char* nativeName, UINT commandId) {
   return RunOn(cx, ActiveFrameTarget(), nativeName, commandId);

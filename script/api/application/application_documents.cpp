@@ -68,7 +68,6 @@ bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
   return CurrentDocumentValue(cx, args.rval());
 }
 
-
 bool GetDocumentList(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const std::vector<CorvelFrame*> frames = DocumentFrames();

@@ -28,17 +28,18 @@ class ApplicationPageNativesTest : public ScriptApiTest {
 
 TEST_F(ApplicationPageNativesTest, ScriptMadePagesAreIndependentUntilReleased) {
   CorvelDoc* page = OpenPage("open.htm", "<html><body><p>open</p></body></html>");
-  EXPECT_EQ(Evaluate(page,
-                     u"var a = tl.getNewDocumentDOM(), b = tl.getNewDocumentDOM();"
-                     u"a.body.innerHTML = '<p>first</p>';"
-                     u"[a === b, a.body.innerHTML.indexOf('<p>first</p>') >= 0, b.body.innerHTML.indexOf('first')].join()"),
-            "false,true,-1");
+  EXPECT_EQ(
+      Evaluate(page,
+               u"var a = tl.getNewDocumentDOM(), b = tl.getNewDocumentDOM();"
+               u"a.body.innerHTML = '<p>first</p>';"
+               u"[a === b, a.body.innerHTML.indexOf('<p>first</p>') >= 0, b.body.innerHTML.indexOf('first')].join()"),
+      "false,true,-1");
   // An open page's document is not the script's to close.
   Evaluate(page, u"tl.releaseDocument(document); tl.releaseDocument(a)");
   EXPECT_EQ(Evaluate(page, u"document.body.innerHTML"), "<p>open</p>");
   EXPECT_EQ(Evaluate(page, u"b.body.nodeType"), "1");
-  EXPECT_NE(Error(page, u"tl.releaseDocument()").find(api_test::Utf8(
-                FormatScriptMessage(kMsgWrongArgumentCount, "releaseDocument"))),
+  EXPECT_NE(Error(page, u"tl.releaseDocument()")
+                .find(api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentCount, "releaseDocument"))),
             std::string::npos);
   EXPECT_NE(Error(page, u"tl.releaseDocument(5)")
                 .find(api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentType, "releaseDocument", 1))),

@@ -18,7 +18,6 @@ bool NamesTable(const char* nativeName) {
   return upper.find("TABLE") != std::string::npos;
 }
 
-
 }  // namespace
 
 void ReportUnavailable(JSContext* cx, const char* nativeName) {

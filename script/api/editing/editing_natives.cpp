@@ -1,7 +1,10 @@
 #include "script/api/editing/editing_natives.h"
 
+#include <memory>
 #include <vector>
 
+#include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/doc_edit_scope.h"
 #include "engine/edit/contexts/doc_removal.h"
@@ -12,6 +15,7 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "foundation/strings/text_utils.h"
+#include "script/api/editing/stylesheet_selectors.h"
 #include "script/api/routines/grid_spacing.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/routines/script_reformat.h"
@@ -202,7 +206,8 @@ bool GetLinkAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   CorvelDoc* page = PageOf(args);
   CString value;
   for (Run* run = page ? GetSelectedNodeRun(page, true) : nullptr; run; run = run->parent) {
-    const char16_t* text = run->IsTagged() && run->tag == TAG_A ? run->GetAttribute(Attribute, nullptr, false) : nullptr;
+    const char16_t* text =
+        run->IsTagged() && run->tag == TAG_A ? run->GetAttribute(Attribute, nullptr, false) : nullptr;
     if (text && *text) {
       value = text;
       break;
@@ -211,6 +216,33 @@ bool GetLinkAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   JSString* string = JSNewStringFromCString(cx, value);
   if (!string) return false;
   args.rval().setString(string);
+  return true;
+}
+
+bool GetSelectorsDefinedInStylesheet(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CorvelDoc* page = PageOf(args);
+  CString kind;
+  if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "getSelectorsDefinedInStylesheet", u"%S", &kind)) {
+    return false;
+  }
+  if (!page) return false;
+  std::shared_ptr<StyleFolder> root;
+  try {
+    root = page->GetStyleLookupTable().GetStyleFolder(false);
+  } catch (const StyleFolder::Exception&) {
+    return false;
+  }
+  std::vector<CString> names;
+  if (!root || !CollectSelectorNames(*root, kind, names)) return false;
+  JS::RootedValueVector values(cx);
+  for (const CString& name : names) {
+    JSString* string = JSNewStringFromCString(cx, name);
+    if (!string || !values.append(JS::StringValue(string))) return false;
+  }
+  JSObject* array = JS::NewArrayObject(cx, values);
+  if (!array) return false;
+  args.rval().setObject(*array);
   return true;
 }
 
@@ -259,6 +291,7 @@ constexpr JSFunctionSpec kEditingFunctions[] = {
     JS_GUARDED_FN("reapplyBehaviors", ReapplyBehaviors, 1, 0),
     JS_GUARDED_FN("getLinkHref", GetLinkAttribute<ATTR_HREF>, 0, 0),
     JS_GUARDED_FN("getLinkTarget", GetLinkAttribute<ATTR_TARGET>, 0, 0),
+    JS_GUARDED_FN("getSelectorsDefinedInStylesheet", GetSelectorsDefinedInStylesheet, 1, 0),
     JS_GUARDED_FN("canSetCZLink", CanSetCZLink, 1, 0),
     JS_GUARDED_FN("getGridSpacing", GetGridSpacing, 0, 0),
     JS_GUARDED_FN("setGridSpacing", SetGridSpacing, 1, 0),

@@ -40,7 +40,9 @@ class EditingNativesTest : public ScriptApiTest {
     views.documentViews = [](CorvelDoc*) { return std::vector<CView*>{g_selectingView}; };
     views.isCorvelView = [](CView*) { return true; };
     // What a script selects, the view shows.
-    GetScriptApiNeighbours().showViewSelection = [](CView*, const RunRange& range, bool) { g_selectingView->selection = range; };
+    GetScriptApiNeighbours().showViewSelection = [](CView*, const RunRange& range, bool) {
+      g_selectingView->selection = range;
+    };
   }
 
   void TearDown() override {
@@ -119,6 +121,16 @@ TEST_F(EditingNativesTest, LinksAndLinkKinds) {
   EXPECT_EQ(Evaluate(page, u"'[' + document.getLinkHref() + ']'"), "[]");
   Evaluate(page, u"document.canSetCZLink('')", false);
   EXPECT_EQ(Evaluate(page, u"document.canSetCZLink('2') + ',' + document.canSetCZLink('0')"), "true,true");
+}
+
+TEST_F(EditingNativesTest, TheClassAndIdNamesOfThePagesStyles) {
+  CorvelDoc* page = OpenPage("styles.htm",
+                             "<html><head><style>p.lead, .note { color: red } #top a { color: blue }"
+                             "@media print { #foot .note { color: black } }</style></head>"
+                             "<body><p>x</p></body></html>");
+  EXPECT_EQ(Evaluate(page, u"document.getSelectorsDefinedInStylesheet('class').join()"), "lead,note");
+  EXPECT_EQ(Evaluate(page, u"document.getSelectorsDefinedInStylesheet('ID').join()"), "foot,top");
+  Evaluate(page, u"document.getSelectorsDefinedInStylesheet('tag')", false);
 }
 
 }  // namespace

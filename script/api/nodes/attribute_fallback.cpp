@@ -61,8 +61,8 @@ class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
   // An object of one of the element-like classes, whose run must still be
   // in its page; the event object has none and so refuses such names.
   static bool IsNodeObject(JS::HandleObject element) {
-    static constexpr const char* kElementClasses[] = {"Element", "CSS",    "Form",   "FormElt", "FormBut",
-                                                      "Image",   "Layer",  "Option", "Plugin",  "Select",
+    static constexpr const char* kElementClasses[] = {"Element", "CSS",         "Form",   "FormElt", "FormBut",
+                                                      "Image",   "Layer",       "Option", "Plugin",  "Select",
                                                       "TxtArea", "TreeControl", "event"};
     const char* name = JS::GetClass(element)->name;
     for (const char* cls : kElementClasses) {

@@ -87,8 +87,7 @@ JSObject* InitEventJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObj
 }
 
 JSObject* InitNavigatorJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject) {
-  return JS_InitClass(cx, window, nullptr, &kNavigatorClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr,
-                      nullptr);
+  return JS_InitClass(cx, window, nullptr, &kNavigatorClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 JSObject* NewEventJSObject(JSContext* cx, JS::HandleObject window) {

@@ -250,9 +250,10 @@ JSObject* InitNodeJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObje
     const char* name;
     int value;
   } constants[] = {
-      {"DOCUMENT", kDocumentNode}, {"ELEMENT", kElementNode},           {"COMMENT", kCommentNode},
-      {"TEXT", kTextNode},         {"DOCUMENT_NODE", kDocumentNode},    {"ELEMENT_NODE", kElementNode},
-      {"COMMENT_NODE", kCommentNode}, {"TEXT_NODE", kTextNode},
+      {"DOCUMENT", kDocumentNode},      {"ELEMENT", kElementNode},
+      {"COMMENT", kCommentNode},        {"TEXT", kTextNode},
+      {"DOCUMENT_NODE", kDocumentNode}, {"ELEMENT_NODE", kElementNode},
+      {"COMMENT_NODE", kCommentNode},   {"TEXT_NODE", kTextNode},
   };
   // Every node answers them too.
   for (JS::HandleObject holder : {JS::HandleObject(constructor), JS::HandleObject(proto)}) {
@@ -266,8 +267,7 @@ JSObject* InitNodeJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObje
 }
 
 JSObject* InitTextJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {
-  return JS_InitClass(cx, window, parentProto, &kTextClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr,
-                      nullptr);
+  return JS_InitClass(cx, window, parentProto, &kTextClass, JSNativeReturnTrue, 0, nullptr, nullptr, nullptr, nullptr);
 }
 
 JSObject* InitNodeListJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto) {

@@ -103,8 +103,9 @@ TEST_F(NodeClassesTest, ReplacedMarkupHandsNodeObjectsToSameShapedRuns) {
   CorvelDoc* page = OpenPage("cells.htm",
                              "<html><body><table><tr><td><b>old</b> text</td></tr></table>"
                              "<div><i>i</i></div></body></html>");
-  Evaluate(page, u"var td = document.getElementsByTagName('td')[0]; var b = td.childNodes[0];"
-                 u"var div = document.getElementsByTagName('div')[0]; var i = div.childNodes[0];");
+  Evaluate(page,
+           u"var td = document.getElementsByTagName('td')[0]; var b = td.childNodes[0];"
+           u"var div = document.getElementsByTagName('div')[0]; var i = div.childNodes[0];");
   Evaluate(page, u"td.innerHTML = '<b>new</b> words'");
   EXPECT_EQ(Evaluate(page, u"b.innerHTML + ',' + (b.parentNode === td)"), "new,true");
   Evaluate(page, u"div.innerHTML = '<u>u</u>'");
@@ -113,8 +114,9 @@ TEST_F(NodeClassesTest, ReplacedMarkupHandsNodeObjectsToSameShapedRuns) {
 
 TEST_F(NodeClassesTest, NodeListsAndChildren) {
   CorvelDoc* page = OpenPage("lists.htm", "<html><body><p>ab<b>c</b>d</p><ul><li>1<li>2<li>3</ul></body></html>");
-  Evaluate(page, u"var items = document.getElementsByTagName('ul')[0].childNodes;"
-                 u"function text(n) { return n === undefined ? 'undefined' : n.innerHTML; }");
+  Evaluate(page,
+           u"var items = document.getElementsByTagName('ul')[0].childNodes;"
+           u"function text(n) { return n === undefined ? 'undefined' : n.innerHTML; }");
   EXPECT_EQ(Evaluate(page, u"items.length + ',' + items.size"), "3,3");
   EXPECT_EQ(Evaluate(page,
                      u"[text(items.toFirstNode()), text(items.toNextNode()), text(items.toNextNode()),"
@@ -136,8 +138,9 @@ TEST_F(NodeClassesTest, TheEventObjectReadsTheLastKeyEvent) {
   record.keyCode = 13;
   record.shift = true;
   SetCurrentScriptEvent(record);
-  EXPECT_EQ(Evaluate(page, u"[event.type, event.keyCode, event.srcElement.tagName, event.shiftKey, event.altKey]"
-                           u".join()"),
+  EXPECT_EQ(Evaluate(page,
+                     u"[event.type, event.keyCode, event.srcElement.tagName, event.shiftKey, event.altKey]"
+                     u".join()"),
             "keydown,13,P,true,false");
   ExpectError(page, u"event.undeclared", api_test::Utf8(FormatScriptMessage(kMsgNodeNotInDocument)));
   SetCurrentScriptEvent(ScriptEventRecord{});
