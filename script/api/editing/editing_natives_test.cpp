@@ -1,5 +1,7 @@
 // The editing rows of the Document object on real pages, the editing view
 // stood in for by a view that answers its selection.
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,31 @@ TEST_F(EditingNativesTest, TheClassAndIdNamesOfThePagesStyles) {
   EXPECT_EQ(Evaluate(page, u"document.getSelectorsDefinedInStylesheet('class').join()"), "lead,note");
   EXPECT_EQ(Evaluate(page, u"document.getSelectorsDefinedInStylesheet('ID').join()"), "foot,top");
   Evaluate(page, u"document.getSelectorsDefinedInStylesheet('tag')", false);
+}
+
+// A sample page edited by a script and saved: the file gains exactly the
+// inserted text, and after undo a second save gives back the original bytes.
+TEST_F(EditingNativesTest, AnEditedSamplePageSavesItsBytesBack) {
+  std::ifstream in(pl::SourceDir() + "/samples/site/about.html", std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string original = read.str();
+  CorvelDoc* page = OpenPage("about.html", original);
+  const std::string path = pl::ToUtf8(page->GetPathName().View());
+  const auto bytes = [&path] {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream all;
+    all << file.rdbuf();
+    return all.str();
+  };
+  Select(page, "The bakery was opened", "The bakery was opened");
+  Evaluate(page, u"document.insertText('Fresh: '); tl.saveDocument(document, 'about.html')");
+  std::string expected = original;
+  expected.insert(original.find("The bakery was opened"), "Fresh: ");
+  EXPECT_EQ(bytes(), expected);
+  while (page->CanUndo(0)) ASSERT_EQ(page->Undo(RunRange(), 1), S_OK);
+  Evaluate(page, u"tl.saveDocument(document, 'about.html')");
+  EXPECT_EQ(bytes(), original);
 }
 
 }  // namespace
