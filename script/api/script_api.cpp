@@ -77,6 +77,6 @@ void RemoveScriptApi() {
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
-  SetBehaviorContext(nullptr);
+  SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }

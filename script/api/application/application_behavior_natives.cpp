@@ -4,6 +4,7 @@
 #include "foundation/urls/url_escape.h"
 #include "images/store/url_object_store.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-BehaviorContext* g_context = nullptr;
+bool g_actionDialogAllowed = false;
 
 // Masks of the pages to update.
 constexpr int kLibraryItemUsers = 8;
@@ -26,19 +27,19 @@ bool SetText(JSContext* cx, const CString& text, JS::MutableHandleValue out) {
   return true;
 }
 
-bool GetBehaviorTag(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool BehaviorTagNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  return SetText(cx, g_context ? g_context->tag : CString(), args.rval());
+  return SetText(cx, ::GetBehaviorTag(), args.rval());
 }
 
-bool GetBehaviorEvent(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool BehaviorEventNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  return SetText(cx, g_context ? g_context->event : CString(), args.rval());
+  return SetText(cx, ::GetBehaviorEvent(), args.rval());
 }
 
-bool GetBehaviorElement(JSContext* cx, unsigned argc, JS::Value* vp) {
+bool BehaviorElementNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  JSObject* element = g_context ? g_context->element.get() : nullptr;
+  JSObject* element = ::GetBehaviorElement();
   if (!element) {
     args.rval().setNull();
     return true;
@@ -66,7 +67,7 @@ CString ActionName(const CString& file) {
 
 bool PopupAction(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  if (!g_context) {
+  if (!g_actionDialogAllowed) {
     JSReportErrorFormat(cx, kMsgScriptNotPermitted);
     return false;
   }
@@ -136,9 +137,9 @@ bool QuitApplication(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 constexpr JSFunctionSpec kBehaviorFunctions[] = {
-    JS_GUARDED_FN("getBehaviorTag", GetBehaviorTag, 0, 0),
-    JS_GUARDED_FN("getBehaviorEvent", GetBehaviorEvent, 0, 0),
-    JS_GUARDED_FN("getBehaviorElement", GetBehaviorElement, 0, 0),
+    JS_GUARDED_FN("getBehaviorTag", BehaviorTagNative, 0, 0),
+    JS_GUARDED_FN("getBehaviorEvent", BehaviorEventNative, 0, 0),
+    JS_GUARDED_FN("getBehaviorElement", BehaviorElementNative, 0, 0),
     JS_GUARDED_FN("isReapplyingBehaviors", IsReapplyingBehaviors, 0, 0),
     JS_GUARDED_FN("popupAction", PopupAction, 2, 0),
     JS_GUARDED_FN("updatePages", UpdatePages, 1, 0),
@@ -150,7 +151,7 @@ constexpr JSFunctionSpec kBehaviorFunctions[] = {
 
 std::span<const JSFunctionSpec> ApplicationBehaviorFunctions() { return kBehaviorFunctions; }
 
-void SetBehaviorContext(BehaviorContext* context) { g_context = context; }
+void SetActionDialogAllowed(bool allowed) { g_actionDialogAllowed = allowed; }
 
 BehaviorNeighbours& GetBehaviorNeighbours() {
   static BehaviorNeighbours neighbours;

@@ -11,15 +11,10 @@
 
 std::span<const JSFunctionSpec> ApplicationBehaviorFunctions();
 
-// What the behavior panel sets while it runs an action's script.
-struct BehaviorContext {
-  CString tag;
-  CString event;
-  JS::Heap<JSObject*> element;  // null for none
-  bool actionDialogAllowed = false;
-};
-// Null outside an action's script.
-void SetBehaviorContext(BehaviorContext* context);
+// Set by the behavior panel while an action's script may open the action's
+// dialog (its tag, event and element are the script runtime's behavior
+// context).
+void SetActionDialogAllowed(bool allowed);
 
 // What the behavior panel and the templates do not offer yet; until
 // installed, no panel exists, no action dialog runs (its call text comes

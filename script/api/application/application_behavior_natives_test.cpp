@@ -5,6 +5,7 @@
 
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_behavior_natives.h"
+#include "script/runtime/js_document_scope.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 
@@ -33,7 +34,8 @@ class ApplicationBehaviorNativesTest : public ScriptApiTest {
 
   void TearDown() override {
     GetScriptHostServices().sendMainWindowCommand = nullptr;
-    SetBehaviorContext(nullptr);
+    SetActionDialogAllowed(false);
+    SetBehaviorContext(CString(), CString(), nullptr);
     g_calls = nullptr;
     ScriptApiTest::TearDown();
   }
@@ -45,10 +47,8 @@ class ApplicationBehaviorNativesTest : public ScriptApiTest {
 TEST_F(ApplicationBehaviorNativesTest, ActionsRunOnlyInsideTheBehaviorPanelsContext) {
   const std::string outside = Evaluate(page_, u"tl.popupAction('x/Popup.htm')", false);
   EXPECT_NE(outside.find(api_test::Utf8(FormatScriptMessage(kMsgScriptNotPermitted))), std::string::npos);
-  BehaviorContext context;
-  context.tag = u"A";
-  context.event = u"onClick";
-  SetBehaviorContext(&context);
+  SetBehaviorContext(u"A", u"onClick", nullptr);
+  SetActionDialogAllowed(true);
   EXPECT_EQ(Evaluate(page_, u"tl.popupAction('actions/Popup.htm', 'open()')"), "done()");
   EXPECT_EQ(Evaluate(page_, u"tl.getBehaviorTag() + ',' + tl.getBehaviorEvent() + ',' + tl.getBehaviorElement()"),
             "A,onClick,null");
