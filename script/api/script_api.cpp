@@ -5,6 +5,7 @@
 #include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_commands.h"
+#include "script/api/application/application_document_state.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/open_with.h"
@@ -62,6 +63,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationPageFunctions());
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
+  AddApplicationFunctions(ApplicationDocumentStateFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -77,6 +79,7 @@ void RemoveScriptApi() {
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
+  GetDocumentStateNeighbours() = DocumentStateNeighbours{};
   SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }
