@@ -2,15 +2,23 @@
 
 #include <memory>
 
+#include "script/api/application/application_behavior_natives.h"
 #include "script/api/application/application_class.h"
+#include "script/api/application/application_commands.h"
+#include "script/api/application/application_document_state.h"
+#include "script/api/application/application_page_natives.h"
+#include "script/api/application/browser_preview.h"
+#include "script/api/application/open_with.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
 #include "script/api/document/selection_natives.h"
+#include "script/api/editing/editing_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
+#include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
@@ -28,6 +36,12 @@ std::unique_ptr<ObjWindowJSInit> g_objWindowInit;
 void InstallScriptApi() {
   ScriptApiServices& s = GetScriptApiServices();
   auto at = [&s](JSBuiltInClass cls) -> JSClassInitializer& { return s.classInitializers[static_cast<int>(cls)]; };
+  at(JSBuiltInClass::kNode) = InitNodeJSClass;
+  at(JSBuiltInClass::kElement) = InitElementJSClass;
+  at(JSBuiltInClass::kText) = InitTextJSClass;
+  at(JSBuiltInClass::kNodeList) = InitNodeListJSClass;
+  at(JSBuiltInClass::kEvent) = InitEventJSClass;
+  at(JSBuiltInClass::kNavigator) = InitNavigatorJSClass;
   at(JSBuiltInClass::kDocument) = InitDocumentJSClass;
   at(JSBuiltInClass::kTessaline) = InitTessalineJSClass;
   at(JSBuiltInClass::kComment) = InitCommentJSClass;
@@ -37,21 +51,35 @@ void InstallScriptApi() {
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
+  SetGlobalObjectCreator(GlobalObject::kNavigator, NewNavigatorJSObject);
+  SetGlobalObjectCreator(GlobalObject::kEvent, NewEventJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
+  AddDocumentFunctions(EditingDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
+  AddApplicationFunctions(ApplicationPageFunctions());
+  AddApplicationFunctions(ApplicationBehaviorFunctions());
+  AddApplicationFunctions(ApplicationCommandFunctions());
+  AddApplicationFunctions(ApplicationDocumentStateFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
 void RemoveScriptApi() {
+  ReleaseScriptMadeDocuments();
   g_objWindowInit.reset();
   // What the other owners bound into this layer's tables goes too.
   ResetGlobalObjectCreators();
   ClearWindowFunctionNatives();
   ResetDocumentFunctions();
   ResetApplicationFunctions();
+  GetEditingNeighbours() = EditingNeighbours{};
+  GetBehaviorNeighbours() = BehaviorNeighbours{};
+  GetBrowserNeighbours() = BrowserNeighbours{};
+  GetOpenWithNeighbours() = OpenWithNeighbours{};
+  GetDocumentStateNeighbours() = DocumentStateNeighbours{};
+  SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }

@@ -40,6 +40,9 @@ class ViewSelectionController : public ViewSelection {
   // ---- state ----
   bool IsValid() const { return startSet && endSet; }
   bool IsCaret() const { return IsValid() && !isRange; }
+  // Both ends are placed in the layout and the run range they stand for is
+  // set: what scripts and the key handlers need before acting on it.
+  bool IsComplete() const { return IsValid() && range.type != 0; }
   bool IsMarginSelection() const { return IsValid() && marginSelection; }
   ViewBlockList* GetBlockList() const;
 

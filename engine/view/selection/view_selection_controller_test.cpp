@@ -47,13 +47,16 @@ TEST_F(ViewWindowTest, AfterResettingTheViewSideTheRangeStaysAndTheNextLayoutMap
   ViewSelectionController* selection = view->GetViewSelection();
   ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
   ASSERT_TRUE(view->PlaceCaret(RunPos{text, 4}));
+  EXPECT_TRUE(selection->IsComplete());
   const RunRange range = selection->range;
   const RECT caret = selection->startCaret;
   selection->ResetViewSide();
   EXPECT_FALSE(selection->IsValid());
+  EXPECT_FALSE(selection->IsComplete());
   EXPECT_EQ(selection->range, range);
   view->OnUpdate(nullptr, 0, nullptr);
   ASSERT_TRUE(selection->IsValid());
+  EXPECT_TRUE(selection->IsComplete());
   EXPECT_EQ(selection->startCaret.left, caret.left);
   EXPECT_EQ(selection->startCaret.top, caret.top);
   // The paragraph stands in the content column, a float with a list of its
@@ -65,6 +68,22 @@ TEST_F(ViewWindowTest, AfterResettingTheViewSideTheRangeStaysAndTheNextLayoutMap
   item->GetAbsoluteRect(&itemRect);
   EXPECT_GT(caret.left, itemRect.left + 4 * 4);
   EXPECT_LT(caret.left, itemRect.left + 4 * 16);
+}
+
+TEST_F(ViewWindowTest, ASelectionIsCompleteOnlyWithBothEndsPlacedAndItsRangeSet) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ViewSelectionController* selection = view->GetViewSelection();
+  ASSERT_TRUE(view->PlaceCaret(RunPos{FindText(doc_->GetBodyRun(), u"The bakery was opened"), 4}));
+  ASSERT_TRUE(selection->IsComplete());
+  const RunRange placed = selection->range;
+  selection->range = RunRange();
+  EXPECT_FALSE(selection->IsComplete()) << "no range";
+  selection->range = placed;
+  selection->endSet = 0;
+  EXPECT_FALSE(selection->IsComplete()) << "one end unplaced";
+  selection->Reset();
+  EXPECT_FALSE(selection->IsComplete()) << "reset";
 }
 
 TEST_F(ViewWindowTest, ACaretBetweenTwoTextItemsMapsToTheLater) {

@@ -68,12 +68,6 @@ bool GetDocumentDOM(JSContext* cx, unsigned argc, JS::Value* vp) {
   return CurrentDocumentValue(cx, args.rval());
 }
 
-std::vector<CorvelFrame*> DocumentFrames() {
-  if (auto frames = GetScriptApiNeighbours().documentFrames) return frames();
-  CorvelApp* app = GetCorvelApp();
-  return app ? app->Services().DocumentFrames() : std::vector<CorvelFrame*>{};
-}
-
 bool GetDocumentList(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const std::vector<CorvelFrame*> frames = DocumentFrames();
@@ -148,6 +142,12 @@ constexpr JSFunctionSpec kRows[] = {
 };
 
 }  // namespace
+
+std::vector<CorvelFrame*> DocumentFrames() {
+  if (auto frames = GetScriptApiNeighbours().documentFrames) return frames();
+  CorvelApp* app = GetCorvelApp();
+  return app ? app->Services().DocumentFrames() : std::vector<CorvelFrame*>{};
+}
 
 std::span<const JSFunctionSpec> ApplicationDocumentFunctions() { return kRows; }
 

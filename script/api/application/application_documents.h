@@ -4,11 +4,13 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
 
 class CorvelDoc;
+class CorvelFrame;
 
 std::span<const JSFunctionSpec> ApplicationDocumentFunctions();
 
@@ -30,3 +32,6 @@ bool CurrentDocumentValue(JSContext* cx, JS::MutableHandleValue rval);
 
 // Whether the application's Clear command may delete the selection now.
 bool IsDeleteSelectionAllowed();
+
+// The frame manager's document frames, the active one first.
+std::vector<CorvelFrame*> DocumentFrames();

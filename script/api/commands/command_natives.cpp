@@ -8,6 +8,7 @@
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/command_probe.h"
 #include "script/api/routines/page_windows.h"
+#include "script/api/routines/script_selection.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
@@ -40,10 +41,7 @@ bool RunOnViewSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   CView* view = CommandEditingView(args);
   if (!view) return false;
   ReportPendingSelectionChanges();
-  const auto complete = GetCommandNeighbours().selectionComplete;
-  if (complete && !complete(view)) {
-    if (CorvelView* editing = CorvelView::CastToCorvelView(view)) editing->FlushPendingLayout();
-  }
+  CompleteViewSelection(view);
   return SendCommand(cx, args, Command);
 }
 

@@ -18,8 +18,6 @@ struct CommandNeighbours {
   bool (*gridShown)(CorvelFrame* frame) = nullptr;
   bool (*rulersShown)(CorvelFrame* frame) = nullptr;
   bool (*snapToGrid)(CorvelFrame* frame) = nullptr;
-  // The view's selection has both ends and its place in the layout (true).
-  bool (*selectionComplete)(CView* view) = nullptr;
   // The view's edit request taking the alignment off its selection (false).
   bool (*removeAlignment)(CView* view) = nullptr;
   // The frame is an editor frame whose active view is the head view

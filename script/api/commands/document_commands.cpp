@@ -18,6 +18,8 @@ bool NamesTable(const char* nativeName) {
   return upper.find("TABLE") != std::string::npos;
 }
 
+}  // namespace
+
 void ReportUnavailable(JSContext* cx, const char* nativeName) {
   const CString name(nativeName ? nativeName : "");
   if (NamesTable(nativeName)) {
@@ -27,8 +29,6 @@ void ReportUnavailable(JSContext* cx, const char* nativeName) {
     JSReportErrorFormat(cx, kMsgCommandNotCarriedOut, name);
   }
 }
-
-}  // namespace
 
 bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName, UINT commandId) {
   if (!IsDocumentCommandEnabled(commandId, object)) {

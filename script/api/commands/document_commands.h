@@ -12,6 +12,8 @@
 // error for natives whose name holds "table", else numbered text 3054,
 // naming the native.
 bool RunDocumentCommand(JSContext* cx, JSObject* object, const char* nativeName, UINT commandId);
+// That report for a command that is not enabled.
+void ReportUnavailable(JSContext* cx, const char* nativeName);
 
 // The character markup command of the tag name ("b", "em", ...; any case);
 // an unknown name fails without a message.

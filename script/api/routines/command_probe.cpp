@@ -37,18 +37,22 @@ void DummyUI::SetRadio(BOOL on) { radio = on; }
 
 void DummyUI::SetText(LPCTSTR newText) { text = newText ? CString(newText) : CString(); }
 
-int IsDocumentCommandEnabled(UINT commandId, JSObject* object) {
+int IsWindowCommandEnabled(CWnd* window, UINT commandId) {
   BusyScope busy(IsModalStateActive());
-  CFrameWnd* frame = GetDocumentParentFrame(object);
-  if (!frame) return 0;
+  if (!window) return 0;
   ReportPendingSelectionChanges();
   DummyUI probe(commandId);
-  frame->OnCmdMsg(commandId, CN_UPDATE_COMMAND_UI, &probe, nullptr);
-  if (!probe.enableChanged && frame->m_bAutoMenuEnable) {
+  window->OnCmdMsg(commandId, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  auto* frame = dynamic_cast<CFrameWnd*>(window);
+  if (!probe.enableChanged && frame && frame->m_bAutoMenuEnable) {
     AFX_CMDHANDLERINFO info = {nullptr, nullptr};
     probe.enabled = frame->OnCmdMsg(commandId, CN_COMMAND, &probe, &info) ? 1 : 0;
   }
   return probe.enabled;
+}
+
+int IsDocumentCommandEnabled(UINT commandId, JSObject* object) {
+  return IsWindowCommandEnabled(GetDocumentParentFrame(object), commandId);
 }
 
 int IsDocumentCommandChecked(UINT commandId, JSObject* object) {

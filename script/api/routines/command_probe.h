@@ -5,6 +5,8 @@
 #include "platform/afx/cmd_target.h"
 #include "script/runtime/js_api.h"
 
+class CWnd;
+
 // Keeps what the command's update handlers set; nothing is drawn.
 class DummyUI : public CCmdUI {
  public:
@@ -21,6 +23,11 @@ class DummyUI : public CCmdUI {
   int radio = 0;
   CString text;
 };
+
+// 1 when the command is enabled for the window: as its handlers say, or,
+// when none of them says and it is a frame that enables menus that way,
+// whether it handles the command at all. 0 without a window.
+int IsWindowCommandEnabled(CWnd* window, UINT commandId);
 
 // 1 when the command is enabled for the window of the object's page: as
 // its handlers say, or, when none of them says, whether the window handles

@@ -11,7 +11,6 @@
 #include "engine/model/runs/run.h"
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/view/corvel_view.h"
-#include "script/api/commands/command_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/page_windows.h"
 #include "script/api/routines/run_places.h"
@@ -124,14 +123,16 @@ void SetScriptSelection(CorvelDoc* page, RunRange range, bool scroll, bool widen
   }
 }
 
+void CompleteViewSelection(CView* view) {
+  CorvelView* editing = CorvelView::CastToCorvelView(view);
+  if (editing && !editing->GetViewSelection()->IsComplete()) editing->FlushPendingLayout();
+}
+
 int GetSelectedTableExtent(CorvelDoc* page, int& first, int& second) {
   CView* view = page ? FindFirstDocOfKind(page, false) : nullptr;
   if (!view) return 0;
   ReportPendingSelectionChanges();
-  const auto complete = GetCommandNeighbours().selectionComplete;
-  if (complete && !complete(view)) {
-    if (CorvelView* editing = CorvelView::CastToCorvelView(view)) editing->FlushPendingLayout();
-  }
+  CompleteViewSelection(view);
   first = second = -1;
   RunRange script, own;
   if (!GetScriptSelectionRange(page, script) || !QueryView(view, own) || !(script == own)) return 0;

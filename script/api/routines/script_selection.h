@@ -4,9 +4,14 @@
 // page's history, and the node a range selects.
 #pragma once
 
+class CView;
 class CorvelDoc;
 struct Run;
 struct RunRange;
+
+// An editing view whose selection is not yet placed in its layout lays out
+// what is pending, so that commands act on the selection the user sees.
+void CompleteViewSelection(CView* view);
 
 // 1 with the range when one of the sources answers, else 0.
 int GetScriptSelectionRange(CorvelDoc* page, RunRange& range);

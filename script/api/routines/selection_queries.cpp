@@ -1,6 +1,7 @@
 #include "script/api/routines/selection_queries.h"
 
 #include <array>
+#include <map>
 #include <optional>
 
 #include "engine/document/core/corvel_doc.h"
@@ -181,10 +182,29 @@ Run* GetSelectedNodeRun(CorvelDoc* page, bool widen) {
   return node;
 }
 
+namespace {
+
+std::map<const CorvelDoc*, int>& NoClipHolds() {
+  static std::map<const CorvelDoc*, int> holds;
+  return holds;
+}
+
+}  // namespace
+
+DocumentNoClipState::DocumentNoClipState(CorvelDoc* page) : page_(page) { ++NoClipHolds()[page_]; }
+
+DocumentNoClipState::~DocumentNoClipState() {
+  auto held = NoClipHolds().find(page_);
+  if (--held->second == 0) NoClipHolds().erase(held);
+}
+
+bool DocumentNoClipState::Holds(const CorvelDoc* page) { return NoClipHolds().count(page) != 0; }
+
 bool SelectSourceOffsets(CorvelDoc* page, int start, int end, bool flag, bool clip) {
   RunRange range;
   if (!SourceOffsetsToRange(page, start, end, flag, range)) return false;
-  if (LockedRegionSet* regions = clip ? page->GetLockedRegionSet() : nullptr) {
+  const bool clipping = clip && !DocumentNoClipState::Holds(page);
+  if (LockedRegionSet* regions = clipping ? page->GetLockedRegionSet() : nullptr) {
     if (regions->ClipRangeToEditable(&range, 1, 0, 0, 0) != 1) regions->ClipRangeToEditable(&range, 2, 0, 0, 0);
   }
   RecordScriptSelection(*page, range, range);

@@ -26,8 +26,24 @@ Run* SourceOffsetsToNode(CorvelDoc* page, int start, int end, bool flag);
 Run* LookupNodeAtOffsets(CorvelDoc* page, int start, int end, bool flag);
 // The node of the selection's first range.
 Run* GetSelectedNodeRun(CorvelDoc* page, bool widen);
+// While one is held for a page, selections made there by offsets are not
+// kept to its editable regions. Holds nest.
+class DocumentNoClipState {
+ public:
+  explicit DocumentNoClipState(CorvelDoc* page);
+  ~DocumentNoClipState();
+  DocumentNoClipState(const DocumentNoClipState&) = delete;
+  DocumentNoClipState& operator=(const DocumentNoClipState&) = delete;
+
+  static bool Holds(const CorvelDoc* page);
+
+ private:
+  CorvelDoc* page_;
+};
+
 // The offsets become the selection as an undoable selection step; with
-// clip, kept to the page's editable regions.
+// clip, kept to the page's editable regions unless the page's no-clip
+// state holds.
 bool SelectSourceOffsets(CorvelDoc* page, int start, int end, bool flag, bool clip);
 
 // Forgets every answer kept (the application calls it when its toolbar

@@ -1,0 +1,231 @@
+#include "script/api/application/application_commands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/urls/url_escape.h"
+#include "platform/afx/win_app.h"
+#include "platform/win/windows/show_window.h"
+#include "platform/win/windows/window_placement.h"
+#include "script/api/application/application_documents.h"
+#include "script/api/application/browser_preview.h"
+#include "script/api/application/open_with.h"
+#include "script/api/commands/document_commands.h"
+#include "script/api/routines/command_probe.h"
+#include "script/nodes/js_document_reference.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_native_guard.h"
+#include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_report.h"
+#include "script/runtime/js_strings.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+enum : UINT {
+  kIdSave = 57603,
+  kIdSaveAs = 57604,
+  kIdPrint = 57607,
+  kIdClear = 57632,
+  kIdCopy = 57634,
+  kIdCut = 57635,
+  kIdUndo = 57643,
+  kIdRedo = 57644,
+  kIdAbout = 57664,
+  kIdSelectAll = 30009,
+  kIdEditBrowserList = 30192,
+  kIdCloseOtherFiles = 30243,
+  kIdCloseAll = 30244,
+  kIdSaveToRemoteServer = 30246,
+  kIdSaveAll = 30249,
+  kIdEditFontList = 30283,
+  kIdGridSettings = 30284,
+  kIdExportEditableRegions = 32062,
+  kIdPaste = 57637,
+  kSysCommandNextWindow = 61504,
+  kSysCommandPrevWindow = 61520,
+};
+
+bool Report(JSContext* cx, const char* nativeName) {
+  if (cx) ReportUnavailable(cx, nativeName);
+  return false;
+}
+
+bool RunOn(JSContext* cx, CWnd* target, const char* nativeName, UINT commandId) {
+  if (!target || !IsWindowCommandEnabled(target, commandId)) return Report(cx, nativeName);
+  target->SendMessage(WM_COMMAND, commandId, 0);
+  return true;
+}
+
+template <bool (*Enabled)(UINT), UINT Command>
+bool CanRun(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(Enabled(Command));
+  return true;
+}
+
+template <bool (*Run)(JSContext*, const char*, UINT), UINT Command, const char* Name, bool ChangesPage>
+bool RunCommand(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  if (!ChangesPage) return Run(cx, Name, Command);
+  JSDocChangeScope change;
+  return Run(cx, Name, Command);
+}
+
+bool DeleteSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  if (!IsDeleteSelectionAllowed()) return Report(cx, "deleteSelection");
+  return RunEditCommand(cx, "deleteSelection", kIdClear);
+}
+
+CorvelDoc* DocumentArgument(JSContext* cx, const JS::CallArgs& args, const char* name) {
+  JSObject* object = args.get(0).isObject() ? &args.get(0).toObject() : nullptr;
+  CorvelDoc* page = object ? GetJSObjectDocument(object) : nullptr;
+  if (!page) JSReportErrorFormat(cx, kMsgWrongArgumentType, name, 1);
+  return page;
+}
+
+bool SaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  JSDocChangeScope change;
+  JS::RootedObject object(cx);
+  CString url;
+  if (!ParseJSArgs(cx, argc, args.array(), "saveDocument", u"%O %*S", &object, &url)) return false;
+  CorvelDoc* page = DocumentArgument(cx, args, "saveDocument");
+  if (!page) return false;
+  if (url.IsEmpty()) {
+    RunDocumentCommand(cx, object, "saveDocument", kIdSave);
+    JS_ClearPendingException(cx);
+    return true;
+  }
+  CString unescaped, pageURL, path;
+  int position = 0;
+  UnescapeURL(url, unescaped, &position, 65001);
+  PathToFileURL(page->GetPathName().GetString(), pageURL);
+  FileURLToPath(ResolveScriptURL(pageURL, unescaped).GetString(), path);
+  args.rval().setBoolean(!path.IsEmpty() && page->OnSaveDocument(path.GetString()));
+  return true;
+}
+
+template <UINT Command, const char* Name>
+bool RunOnDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  JSDocChangeScope change;
+  JS::RootedObject object(cx);
+  if (!ParseJSArgs(cx, argc, args.array(), Name, u"%O", &object)) return false;
+  return RunDocumentCommand(cx, object, Name, Command);
+}
+
+bool IsMaximized(CWnd* frame) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  return GetWindowPlacement(frame->m_hWnd, &placement) && placement.showCmd == SW_MAXIMIZE;
+}
+
+// Minimised and restored frames step through the framework's window list;
+// with a maximised one the frame manager's order decides.
+template <bool Forward>
+bool GoToDocument(JSContext*, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  const std::vector<CorvelFrame*> frames = DocumentFrames();
+  CorvelFrame* active = frames.empty() ? nullptr : frames.front();
+  if (!active || !active->m_hWnd) return true;
+  if (!IsMaximized(active)) {
+    active->SendMessage(WM_SYSCOMMAND, Forward ? kSysCommandNextWindow : kSysCommandPrevWindow, 0);
+    return true;
+  }
+  const auto at = std::find(frames.begin(), frames.end(), active);
+  const size_t count = frames.size();
+  const size_t index = static_cast<size_t>(at - frames.begin());
+  CorvelFrame* next = frames[Forward ? (index + 1) % count : (index + count - 1) % count];
+  if (next != active) next->ActivateFrame();
+  return true;
+}
+
+constexpr char kUndo[] = "undo";
+constexpr char kRedo[] = "redo";
+constexpr char kClipCopy[] = "clipCopy";
+constexpr char kClipCut[] = "clipCut";
+constexpr char kSelectAll[] = "selectAll";
+constexpr char kPrint[] = "print";
+constexpr char kEditBrowserList[] = "editBrowserList";
+constexpr char kEditFontList[] = "editFontList";
+constexpr char kShowGridSettings[] = "showGridSettingsDialog";
+constexpr char kShowAbout[] = "showAboutBox";
+constexpr char kSaveAll[] = "saveAll";
+constexpr char kCloseAll[] = "closeAll";
+constexpr char kCloseOtherFiles[] = "closeOtherFiles";
+constexpr char kSaveDocumentAs[] = "saveDocumentAs";
+constexpr char kSaveToRemote[] = "saveDocumentToRemoteServer";
+
+constexpr JSFunctionSpec kCommandFunctions[] = {
+    JS_GUARDED_FN("canUndo", (CanRun<IsEditCommandEnabled, kIdUndo>), 0, 0),
+    JS_GUARDED_FN("canRedo", (CanRun<IsEditCommandEnabled, kIdRedo>), 0, 0),
+    JS_GUARDED_FN("canSelectAll", (CanRun<IsEditCommandEnabled, kIdSelectAll>), 0, 0),
+    JS_GUARDED_FN("canPrint", (CanRun<IsEditCommandEnabled, kIdPrint>), 0, 0),
+    JS_GUARDED_FN("canClipCopy", (CanRun<IsEditCommandEnabled, kIdCopy>), 0, 0),
+    JS_GUARDED_FN("canClipCut", (CanRun<IsEditCommandEnabled, kIdCut>), 0, 0),
+    JS_GUARDED_FN("canClipPaste", (CanRun<IsEditCommandEnabled, kIdPaste>), 0, 0),
+    JS_GUARDED_FN("canExportEditableRegionsAsXML", (CanRun<IsFrameCommandEnabled, kIdExportEditableRegions>), 0, 0),
+    JS_GUARDED_FN("canExportTemplateDataAsXML", (CanRun<IsFrameCommandEnabled, kIdExportEditableRegions>), 0, 0),
+    JS_GUARDED_FN("undo", (RunCommand<RunEditCommand, kIdUndo, kUndo, true>), 0, 0),
+    JS_GUARDED_FN("redo", (RunCommand<RunEditCommand, kIdRedo, kRedo, true>), 0, 0),
+    JS_GUARDED_FN("clipCopy", (RunCommand<RunEditCommand, kIdCopy, kClipCopy, false>), 0, 0),
+    JS_GUARDED_FN("clipCut", (RunCommand<RunEditCommand, kIdCut, kClipCut, false>), 0, 0),
+    JS_GUARDED_FN("selectAll", (RunCommand<RunEditCommand, kIdSelectAll, kSelectAll, false>), 0, 0),
+    JS_GUARDED_FN("print", (RunCommand<RunEditCommand, kIdPrint, kPrint, false>), 0, 0),
+    JS_GUARDED_FN("deleteSelection", DeleteSelection, 0, 0),
+    JS_GUARDED_FN("editBrowserList", (RunCommand<RunFrameCommand, kIdEditBrowserList, kEditBrowserList, false>), 0, 0),
+    JS_GUARDED_FN("editFontList", (RunCommand<RunFrameCommand, kIdEditFontList, kEditFontList, false>), 0, 0),
+    JS_GUARDED_FN("showGridSettingsDialog", (RunCommand<RunFrameCommand, kIdGridSettings, kShowGridSettings, false>), 0,
+                  0),
+    JS_GUARDED_FN("showAboutBox", (RunCommand<RunMainWindowCommand, kIdAbout, kShowAbout, false>), 0, 0),
+    JS_GUARDED_FN("saveAll", (RunCommand<RunMainWindowCommand, kIdSaveAll, kSaveAll, false>), 0, 0),
+    JS_GUARDED_FN("closeAll", (RunCommand<RunMainWindowCommand, kIdCloseAll, kCloseAll, false>), 0, 0),
+    JS_GUARDED_FN("closeOtherFiles", (RunCommand<RunMainWindowCommand, kIdCloseOtherFiles, kCloseOtherFiles, false>), 0,
+                  0),
+    JS_GUARDED_FN("saveDocument", SaveDocument, 2, 0),
+    JS_GUARDED_FN("saveDocumentAs", (RunOnDocument<kIdSaveAs, kSaveDocumentAs>), 1, 0),
+    JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
+    JS_GUARDED_FN("goToNextDocument", GoToDocument<true>, 0, 0),
+    JS_GUARDED_FN("goToPrevDocument", GoToDocument<false>, 0, 0),
+    JS_GUARDED_FN("browseDocument", BrowseDocument, 2, 0),
+    JS_GUARDED_FN("openWithBrowseDialog", OpenWithBrowseDialog, 1, 0),
+};
+
+}  // namespace
+
+std::span<const JSFunctionSpec> ApplicationCommandFunctions() { return kCommandFunctions; }
+
+CWnd* ActiveFrameTarget() {
+  const std::vector<CorvelFrame*> frames = DocumentFrames();
+  return frames.empty() ? nullptr : frames.front();
+}
+
+CWnd* MainWindowTarget() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main : ActiveFrameTarget();
+}
+
+// The site files panel takes edit commands once it exists; until then the
+// main window does.
+CWnd* EditTarget() { return MainWindowTarget(); }
+
+bool IsFrameCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(ActiveFrameTarget(), commandId) != 0; }
+bool IsEditCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(EditTarget(), commandId) != 0; }
+bool IsMainWindowCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(MainWindowTarget(), commandId) != 0; }
+
+bool RunFrameCommand(JSContext* cx, const char* nativeName, UINT commandId) {
+  return RunOn(cx, ActiveFrameTarget(), nativeName, commandId);
+}
+bool RunEditCommand(JSContext* cx, const char* nativeName, UINT commandId) {
+  return RunOn(cx, EditTarget(), nativeName, commandId);
+}
+bool RunMainWindowCommand(JSContext* cx, const char* nativeName, UINT commandId) {
+  return RunOn(cx, MainWindowTarget(), nativeName, commandId);
+}

@@ -1,0 +1,135 @@
+#include "script/api/application/application_document_state.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_history.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
+#include "script/api/commands/document_commands.h"
+#include "script/api/frame/api_neighbours.h"
+#include "script/api/routines/page_windows.h"
+#include "script/nodes/js_array_proxy.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_native_guard.h"
+#include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_strings.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+constexpr UINT kIdCloseFrame = 30280;
+constexpr UINT kMsgUndoText = 2043;
+constexpr UINT kMsgRedoText = 2039;
+
+CorvelDoc* ObjectPage(JSContext* cx, unsigned argc, const JS::CallArgs& args, const char* name,
+                      JS::MutableHandleObject object, bool& parsed) {
+  JS::RootedObject given(cx);
+  parsed = ParseJSArgs(cx, argc, args.array(), name, u"%O", &given);
+  object.set(given);
+  return parsed && given ? GetJSObjectDocument(given) : nullptr;
+}
+
+bool CanFinishDocLater(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject object(cx);
+  bool parsed = false;
+  CorvelDoc* page = ObjectPage(cx, argc, args, "canFinishDocLater", &object, parsed);
+  if (!parsed) return false;
+  args.rval().setBoolean(page != nullptr);
+  return true;
+}
+
+bool CanShowDesignView(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  JS::RootedObject object(cx);
+  bool parsed = false;
+  CorvelDoc* page = ObjectPage(cx, argc, args, "canShowDesignView", &object, parsed);
+  if (!parsed) return false;
+  bool design = page && !page->IsSourceOnlyDocument();
+  if (design) {
+    CString extension;
+    page->GetDefaultExtension(extension);
+    const auto opensAsCode = GetDocumentStateNeighbours().opensAsCode;
+    design = !(opensAsCode && opensAsCode(extension));
+  }
+  args.rval().setBoolean(design);
+  return true;
+}
+
+bool CloseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  JS::RootedObject object(cx);
+  bool parsed = false;
+  CorvelDoc* page = ObjectPage(cx, argc, args, "closeDocument", &object, parsed);
+  if (!parsed) return false;
+  CFrameWnd* frame = object ? GetDocumentParentFrame(object) : nullptr;
+  const auto owner = GetDocumentStateNeighbours().runningDialogOwner;
+  // The dialog's own frame closes once the dialog's script has ended.
+  if (frame && owner && owner() == frame) {
+    RequestFrameCloseAfterScripts(frame);
+    return true;
+  }
+  if (page) ReleaseDocumentJSObjects(page);
+  const bool closed = RunDocumentCommand(cx, object, "closeDocument", kIdCloseFrame);
+  ReportPendingSelectionChanges();
+  return closed;
+}
+
+template <bool (*DocumentStateNeighbours::*List)(CStringArray&)>
+bool GetList(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  const auto read = GetDocumentStateNeighbours().*List;
+  CStringArray items;
+  if (!read || !read(items)) return true;
+  JSArrayProxy array(cx, items);
+  if (!array.Array()) return false;
+  args.rval().setObject(*array.Array());
+  return true;
+}
+
+// "Undo" or "Redo", followed by the label of the running page's next step
+// when the command would go to a document frame or the main window.
+template <bool Undo>
+bool GetStepText(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString text = FormatScriptMessage(Undo ? kMsgUndoText : kMsgRedoText);
+  const auto targetOf = GetScriptApiNeighbours().applicationCommandTarget;
+  CWnd* main = AfxGetMainWnd();
+  CWnd* target = targetOf ? targetOf() : main;
+  const bool labelled = target && (dynamic_cast<CorvelFrame*>(target) || target == main);
+  CorvelDoc* page = GetJSCurrentDocument();
+  EditDescriptor step;
+  if (labelled && page) {
+    const EditHistory& history = page->GetHistory();
+    const int found = Undo ? history.GetUndoDescriptor(&step) : history.GetRedoDescriptor(&step);
+    if (found && !step.GetLabel().IsEmpty()) text += u" " + step.GetLabel();
+  }
+  JSString* string = JSNewStringFromCString(cx, text);
+  if (!string) return false;
+  args.rval().setString(string);
+  return true;
+}
+
+constexpr JSFunctionSpec kDocumentStateFunctions[] = {
+    JS_GUARDED_FN("canFinishDocLater", CanFinishDocLater, 1, 0),
+    JS_GUARDED_FN("canShowDesignView", CanShowDesignView, 1, 0),
+    JS_GUARDED_FN("closeDocument", CloseDocument, 1, 0),
+    JS_GUARDED_FN("getTranslatorList", GetList<&DocumentStateNeighbours::translatorNames>, 0, 0),
+    JS_GUARDED_FN("getRecentFileList", GetList<&DocumentStateNeighbours::recentFileURLs>, 0, 0),
+    JS_GUARDED_FN("getUndoText", GetStepText<true>, 0, 0),
+    JS_GUARDED_FN("getRedoText", GetStepText<false>, 0, 0),
+};
+
+}  // namespace
+
+std::span<const JSFunctionSpec> ApplicationDocumentStateFunctions() { return kDocumentStateFunctions; }
+
+DocumentStateNeighbours& GetDocumentStateNeighbours() {
+  static DocumentStateNeighbours neighbours;
+  return neighbours;
+}

@@ -1,0 +1,87 @@
+#include "script/api/nodes/attribute_fallback.h"
+
+#include <js/Proxy.h>
+#include <js/Wrapper.h>
+
+#include <cstring>
+
+#include "engine/document/core/corvel_doc.h"
+#include "script/nodes/element_queries.h"
+#include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/js_report.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+const char kAttributeFamily = 0;
+
+class AttributeFallbackHandler final : public js::ForwardingProxyHandler {
+ public:
+  AttributeFallbackHandler() : js::ForwardingProxyHandler(&kAttributeFamily) {}
+
+  bool get(JSContext* cx, JS::HandleObject proxy, JS::HandleValue receiver, JS::HandleId id,
+           JS::MutableHandleValue vp) const override {
+    if (!id.isString() || Passes(cx, proxy, id) || !receiver.isObject()) {
+      return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
+    }
+    JS::RootedObject element(cx, &receiver.toObject());
+    if (!IsNodeObject(element)) return js::ForwardingProxyHandler::get(cx, proxy, receiver, id, vp);
+    vp.setUndefined();
+    if (!GetNativeFromJSObject(element, true)) return false;
+    JS::RootedValue name(cx, JS::StringValue(id.toString()));
+    return GetAttributeForScript(cx, element, name, vp) != 0;
+  }
+
+  bool set(JSContext* cx, JS::HandleObject proxy, JS::HandleId id, JS::HandleValue v, JS::HandleValue receiver,
+           JS::ObjectOpResult& result) const override {
+    if (!id.isString() || Passes(cx, proxy, id) || !receiver.isObject() || v.isObject()) {
+      return js::ForwardingProxyHandler::set(cx, proxy, id, v, receiver, result);
+    }
+    JS::RootedObject element(cx, &receiver.toObject());
+    if (!IsNodeObject(element)) return js::ForwardingProxyHandler::set(cx, proxy, id, v, receiver, result);
+    Run* run = GetNativeFromJSObject(element, true);
+    if (!run) return false;
+    CorvelDoc* page = GetJSObjectDocument(element);
+    if (page == GetJSCurrentDocument() && !JSMayEditCurrentDocument()) {
+      JSReportErrorFormat(cx, kMsgScriptNotPermitted);
+      return false;
+    }
+    JS::RootedValue name(cx, JS::StringValue(id.toString()));
+    if (!SetAttributeForScript(cx, element, name, v)) return false;
+    return result.succeed();
+  }
+
+ private:
+  static bool Passes(JSContext* cx, JS::HandleObject proxy, JS::HandleId id) {
+    JS::RootedObject target(cx, js::GetProxyTargetObject(proxy));
+    bool found = false;
+    return JS_HasPropertyById(cx, target, id, &found) && found;
+  }
+  // An object of one of the element-like classes, whose run must still be
+  // in its page; the event object has none and so refuses such names.
+  static bool IsNodeObject(JS::HandleObject element) {
+    static constexpr const char* kElementClasses[] = {"Element", "CSS",         "Form",   "FormElt", "FormBut",
+                                                      "Image",   "Layer",       "Option", "Plugin",  "Select",
+                                                      "TxtArea", "TreeControl", "event"};
+    const char* name = JS::GetClass(element)->name;
+    for (const char* cls : kElementClasses) {
+      if (std::strcmp(name, cls) == 0) return true;
+    }
+    return false;
+  }
+};
+
+const AttributeFallbackHandler& Handler() {
+  static const auto* handler = new AttributeFallbackHandler;
+  return *handler;
+}
+
+}  // namespace
+
+JSObject* NewAttributeFallbackPrototype(JSContext* cx, JS::HandleObject passing) {
+  JS::RootedValue target(cx, JS::ObjectValue(*passing));
+  js::ProxyOptions options;
+  options.setLazyProto(true);
+  return js::NewProxyObject(cx, &Handler(), target, nullptr, options);
+}

@@ -1,0 +1,149 @@
+// The node classes on real pages: elements, their markup and attributes,
+// children, node lists, and the window's event and navigator objects.
+#include <string>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "script/api/api_test_fixture.h"
+#include "script/api/nodes/node_classes.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+using api_test::ScriptApiTest;
+
+class NodeClassesTest : public ScriptApiTest {
+ protected:
+  static std::string Message(ScriptMessageId id, const char* name) {
+    return api_test::Utf8(FormatScriptMessage(id, name));
+  }
+  // The error of a failing script holds the message.
+  void ExpectError(CorvelDoc* page, const char16_t* script, const std::string& message) {
+    const std::string error = Evaluate(page, script, false);
+    EXPECT_NE(error.find(message), std::string::npos) << error << " / " << message;
+  }
+};
+
+TEST_F(NodeClassesTest, MarkupTagNamesAndAttributesOfElements) {
+  CorvelDoc* page = OpenPage("elements.htm",
+                             "<html><body><p></p><span></span><p id=\"x\" title=\"t\">a<b>b</b></p>"
+                             "<br class=\"c\"></body></html>");
+  Evaluate(page, u"var all = document.body.childNodes; var p = all[0], span = all[1], q = all[2], br = all[3];");
+  const struct {
+    const char16_t* script;
+    const char* answer;
+  } cases[] = {
+      {u"p.innerHTML", "&nbsp;"},
+      {u"span.innerHTML", ""},
+      {u"br.innerHTML", ""},
+      {u"q.innerHTML", "a<b>b</b>"},
+      {u"q.outerHTML", "<p id=\"x\" title=\"t\">a<b>b</b></p>"},
+      {u"q.tagName + ',' + br.tagName", "P,BR"},
+      {u"q.getAttribute('title') + ',' + q.title + ',' + br['class']", "t,t,c"},
+      {u"typeof q.getAttribute('lang') + ',' + typeof q.lang", "undefined,undefined"},
+      {u"typeof q.getAttribute", "function"},
+      {u"q.attributes.length + ',' + q.attributes[0].name", "2,id"},
+      {u"q.nodeType + ',' + q.firstChildIsText", "1,undefined"},
+      {u"document.nodeType + ',' + q.childNodes[0].nodeType", "9,3"},
+      {u"q.parentNode.tagName + ',' + (document.body.parentNode.parentNode === document)", "BODY,true"},
+      {u"q.hasChildNodes() + ',' + span.hasChildNodes() + ',' + document.hasChildNodes()", "true,false,true"},
+      {u"q.hasTranslatedAttributes()", "false"},
+      {u"Node.ELEMENT_NODE + ',' + Node.TEXT + ',' + q.COMMENT_NODE", "1,3,8"},
+      {u"navigator.appName + ',' + navigator.platform", "Netscape,Win32"},
+      {u"event.type + ',' + event.keyCode + ',' + event.srcElement", "nullevent,0,null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Evaluate(page, c.script), c.answer) << api_test::Utf8(c.script);
+  ExpectError(page, u"Node.NOT_DECLARED", Message(kMsgUndeclaredNodeProperty, "NOT_DECLARED"));
+  ExpectError(page, u"q.getAttribute()", Message(kMsgWrongArgumentCount, "getAttribute"));
+  ExpectError(page, u"q.hasTranslatedAttributes(1)", Message(kMsgWrongArgumentCount, "hasTranslatedAttributes"));
+}
+
+TEST_F(NodeClassesTest, APseudoLayerTagReadsAsTheTagItStandsFor) {
+  CorvelDoc* page = OpenPage("layer.htm", "<html><body><p>x</p></body></html>");
+  ::Run* paragraph = page->GetBodyRun()->GetFirstChild();
+  paragraph->tag = TAG_PSEUDO_XLAYERSPAN;
+  EXPECT_EQ(Evaluate(page, u"document.body.childNodes[0].tagName"), "SPAN");
+}
+
+TEST_F(NodeClassesTest, WritesChangeThePageAsOneUndoableEditEach) {
+  const std::string markup = "<html><body><p id=\"x\">one</p><br class=\"c\"></body></html>";
+  CorvelDoc* page = OpenPage("writes.htm", markup);
+  CString before;
+  ASSERT_TRUE(page->WriteSource(before));
+  Evaluate(page, u"var p = document.body.childNodes[0], br = document.body.childNodes[1];");
+  const struct {
+    const char16_t* script;
+    const char16_t* check;
+    const char* answer;
+  } cases[] = {
+      {u"p.title = 'new'", u"p.getAttribute('title')", "new"},
+      {u"p.setAttribute('lang', 'en')", u"p.lang", "en"},
+      {u"p.removeAttribute('id')", u"typeof p.id", "undefined"},
+      {u"p.innerHTML = 'two <i>2</i>'", u"p.innerHTML", "two <i>2</i>"},
+      {u"br.outerHTML = '<hr>'", u"document.body.childNodes[1].tagName", "HR"},
+  };
+  for (const auto& c : cases) {
+    Evaluate(page, c.script);
+    EXPECT_EQ(Evaluate(page, c.check), c.answer) << api_test::Utf8(c.script);
+    ASSERT_TRUE(page->CanUndo(0)) << api_test::Utf8(c.script);
+    ASSERT_EQ(page->Undo(RunRange(), 0), S_OK) << api_test::Utf8(c.script);
+    CString after;
+    ASSERT_TRUE(page->WriteSource(after));
+    EXPECT_EQ(api_test::Utf8(after), api_test::Utf8(before)) << api_test::Utf8(c.script);
+    Evaluate(page, u"p = document.body.childNodes[0]; br = document.body.childNodes[1];");
+  }
+  // An object is kept as an ordinary property, an empty tag takes no content.
+  EXPECT_EQ(Evaluate(page, u"p.extra = {a: 1}; p.extra.a + ',' + typeof p.getAttribute('extra')"), "1,undefined");
+  EXPECT_EQ(Evaluate(page, u"br.innerHTML = '<b>x</b>'; br.outerHTML"), "<br class=\"c\">");
+}
+
+TEST_F(NodeClassesTest, ReplacedMarkupHandsNodeObjectsToSameShapedRuns) {
+  CorvelDoc* page = OpenPage("cells.htm",
+                             "<html><body><table><tr><td><b>old</b> text</td></tr></table>"
+                             "<div><i>i</i></div></body></html>");
+  Evaluate(page,
+           u"var td = document.getElementsByTagName('td')[0]; var b = td.childNodes[0];"
+           u"var div = document.getElementsByTagName('div')[0]; var i = div.childNodes[0];");
+  Evaluate(page, u"td.innerHTML = '<b>new</b> words'");
+  EXPECT_EQ(Evaluate(page, u"b.innerHTML + ',' + (b.parentNode === td)"), "new,true");
+  Evaluate(page, u"div.innerHTML = '<u>u</u>'");
+  ExpectError(page, u"i.tagName", api_test::Utf8(FormatScriptMessage(kMsgNodeNotInDocument)));
+}
+
+TEST_F(NodeClassesTest, NodeListsAndChildren) {
+  CorvelDoc* page = OpenPage("lists.htm", "<html><body><p>ab<b>c</b>d</p><ul><li>1<li>2<li>3</ul></body></html>");
+  Evaluate(page,
+           u"var items = document.getElementsByTagName('ul')[0].childNodes;"
+           u"function text(n) { return n === undefined ? 'undefined' : n.innerHTML; }");
+  EXPECT_EQ(Evaluate(page, u"items.length + ',' + items.size"), "3,3");
+  EXPECT_EQ(Evaluate(page,
+                     u"[text(items.toFirstNode()), text(items.toNextNode()), text(items.toNextNode()),"
+                     u" text(items.toNextNode()), text(items.toNextNode())].join()"),
+            "1,1,2,3,undefined");
+  EXPECT_EQ(Evaluate(page, u"text(items.item(2)) + ',' + items.item(5)"), "3,undefined");
+  ExpectError(page, u"items.item('x')", api_test::Utf8(FormatScriptMessage(kMsgWrongArgumentType, "item", 1)));
+  ExpectError(page, u"items.item()", Message(kMsgWrongArgumentCount, "item"));
+  ::Run* paragraph = page->GetBodyRun()->GetFirstChild();
+  ASSERT_TRUE(page->GetRunFactory().SplitText(paragraph->GetFirstChild(), 1));
+  EXPECT_EQ(Evaluate(page, u"document.body.childNodes[0].childNodes.length"), "3");
+}
+
+TEST_F(NodeClassesTest, TheEventObjectReadsTheLastKeyEvent) {
+  CorvelDoc* page = OpenPage("event.htm", "<html><body><p>x</p></body></html>");
+  ScriptEventRecord record;
+  record.type = u"keydown";
+  record.source = page->GetBodyRun()->GetFirstChild();
+  record.keyCode = 13;
+  record.shift = true;
+  SetCurrentScriptEvent(record);
+  EXPECT_EQ(Evaluate(page,
+                     u"[event.type, event.keyCode, event.srcElement.tagName, event.shiftKey, event.altKey]"
+                     u".join()"),
+            "keydown,13,P,true,false");
+  ExpectError(page, u"event.undeclared", api_test::Utf8(FormatScriptMessage(kMsgNodeNotInDocument)));
+  SetCurrentScriptEvent(ScriptEventRecord{});
+}
+
+}  // namespace
