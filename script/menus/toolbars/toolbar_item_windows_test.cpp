@@ -467,6 +467,7 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
   EXPECT_EQ(colour->color.unset, 0);
   Recorded().clear();
   controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
   dlgtest::Pump();
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"#0000FF"})) << "the picked colour, quoted";
 
@@ -512,6 +513,43 @@ TEST_F(ToolbarItemWindowsTest, StyleListLinesAreMeasuredInTheirStyle) {
   const int share = (15 * 3 + extra) / 3 + 2;
   EXPECT_EQ(styles->LineHeights().front(), share);
   EXPECT_EQ(styles->ListHeight(), share + 30 + extra);
+}
+
+TEST_F(ToolbarItemWindowsTest, ColourButtonHighlightsUnderTheMouseAndHandsOnItsColours) {
+  static const COLORREF palette[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+  static COLORREF custom[16] = {};
+  static CColorButton* picked = nullptr;
+  picked = nullptr;
+  JSToolbarColorPicker::SetSharedColors(palette, 3, custom);
+  CColorButton::SetPicker([](CColorButton* button, HTMLColor&) {
+    picked = button;
+    return false;
+  });
+  TestEntries() = {"#ff0000"};
+  Make("<COLORPICKER id=\"colour\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
+  JSToolbarColorPicker* colour = Window<JSToolbarColorPicker>(u"colour");
+  ASSERT_TRUE(colour);
+  JSToolbarColorPicker::SetSharedColors(nullptr, 0, nullptr);
+  EXPECT_EQ(colour->hover, 1);
+
+  // The mouse over the button highlights it; leaving it restores the face.
+  const QImage plain = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
+  colour->OnHover(10, 9);
+  EXPECT_TRUE(colour->hovering);
+  const QImage highlighted = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
+  EXPECT_NE(plain, highlighted);
+  colour->OnHover(-5, -5);
+  EXPECT_FALSE(colour->hovering);
+  EXPECT_EQ(pl::WidgetOf(colour->m_hWnd)->grab().toImage(), plain);
+
+  // The picker gets the program's palette and the custom colours.
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
+  dlgtest::Pump();
+  ASSERT_EQ(picked, colour);
+  EXPECT_EQ(picked->palette, palette);
+  EXPECT_EQ(picked->paletteCount, 3);
+  EXPECT_EQ(picked->customColors, custom);
 }
 
 // The editing view's style entries stand as a colour per style, so that
