@@ -88,15 +88,17 @@ CString ExtractObjectPackage(PodInfo& info, const CString& packagePath, const CS
   CString userFolder;
   if (GetUserConfigurationPath(folder, userFolder, true)) target = userFolder;
   ExtractZipArchive(source, target);
-  const CString object = folder + u"\\" + LastComponent(WithoutExtension(packagePath)) + u".htm";
+  const CString objectName = LastComponent(WithoutExtension(packagePath)) + u".htm";
+  const CString object = folder + u"\\" + objectName;
   if (!ConfigurationFileExists(object)) {
     info.file.Empty();
     return CString();
   }
   info.file = object.Left(objectsFolder.GetLength() + 1).CompareNoCase(objectsFolder + u"\\") == 0
                   ? object.Mid(objectsFolder.GetLength() + 1)
-                  : LastComponent(object);
-  return object;
+                  : objectName;
+  // The document opens the copy that was written.
+  return target + u"\\" + objectName;
 }
 
 void RemoveObjectPackageFolder(const CString& packagePath) {

@@ -7,6 +7,7 @@
 #include "platform/win/system/message_box.h"
 #include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
+#include "script/menus/insert_bar/object_packages.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/runtime/js_call.h"
 #include "script/runtime/script_host.h"
@@ -53,6 +54,8 @@ CPod::CPod(const CString& objectPath, std::unique_ptr<PodInfo> description)
 
 CPod::~CPod() {
   if (objectDoc) host::CloseDocument(objectDoc);
+  // Only this package's own files go; other live packages keep theirs.
+  if (info && info->isPackage) RemoveObjectPackageFolder(info->packagePath);
 }
 
 CString CPod::FileName() const { return LastComponent(path); }
