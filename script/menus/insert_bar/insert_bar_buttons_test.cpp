@@ -189,4 +189,35 @@ TEST_F(InsertBarButtonsTest, RestoredMenuItemEnablesTheButtonOnlyWhereItShows) {
   EXPECT_EQ(menu->GetButtonTooltip(), u"Menu : Design");
 }
 
+TEST_F(InsertBarButtonsTest, CommandTableServicesReachTheButtons) {
+  WriteObject("Common/Rec.htm",
+              "<html><head><script>function objectTagMarquee() { record('run'); return ''; }</script></head>"
+              "<body></body></html>");
+  auto doc = Load("<button id=\"rec\" file=\"Common/Rec.htm\"/>");
+  ASSERT_EQ(doc->Commands().size(), 1u);
+  const UINT id = doc->Commands().front().commandId;
+  menus_test::Recorded().clear();
+  EXPECT_TRUE(doc->RunCommandId(id));
+  EXPECT_FALSE(doc->RunCommandId(id + 1));
+  EXPECT_TRUE(doc->InsertObjectByName(u"rec")) << "found without extension, in any case";
+  EXPECT_FALSE(doc->InsertObjectByName(u"Rec.htm"));
+  EXPECT_EQ(menus_test::Recorded(), (std::vector<std::string>{"run", "run"}));
+  EXPECT_TRUE(doc->HasObjectNamed(u"REC.HTM"));
+  EXPECT_FALSE(doc->HasObjectNamed(u"Rec"));
+
+  // Only entries with a key text add a shortcut.
+  EXPECT_EQ(doc->MergeInsertBarAccelerators(nullptr), nullptr);
+  doc->SetCommandKeyText(id, u"r");
+  HACCEL table = doc->MergeInsertBarAccelerators(nullptr);
+  ASSERT_NE(table, nullptr);
+  ACCEL keys[2] = {};
+  ASSERT_EQ(CopyAcceleratorTableW(table, keys, 2), 1);
+  EXPECT_EQ(keys[0].key, 'R');
+  EXPECT_EQ(keys[0].cmd, id);
+  EXPECT_EQ(keys[0].fVirt, FVIRTKEY | FCONTROL | FALT);
+  HACCEL again = doc->MergeInsertBarAccelerators(table);
+  EXPECT_EQ(CopyAcceleratorTableW(again, nullptr, 0), 2) << "the old table's keys stay";
+  DestroyAcceleratorTable(again);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/collections/afxcoll.h"
+#include "platform/menu/accelerators.h"
 #include "script/menus/insert_bar/pod_list.h"
 
 class CachedCorvelDoc;
@@ -60,6 +61,20 @@ class CPodDoc {
   // button made on demand; null when none.
   CPod* ButtonOfFileName(const CString& fileName);
   CPod* ButtonOfCommand(UINT commandId) const;
+
+  // Activates the button of the command; false when there is none.
+  bool RunCommandId(UINT commandId);
+  // The first object whose file name without extension is the name (any
+  // case), activated; false when none ran.
+  bool InsertObjectByName(const CString& objectName);
+  // An entry of the file name (any case) whose button exists or can be made.
+  bool HasObjectNamed(const CString& fileName);
+  // A new table adding Ctrl+Alt+(first key character) for the entries with
+  // a button and a key text; the old one is destroyed. Unchanged when
+  // nothing is added.
+  HACCEL MergeInsertBarAccelerators(HACCEL table) const;
+  // For the owners of the entries' keys (the bar itself fills none).
+  void SetCommandKeyText(UINT commandId, const CString& keyText);
 
  private:
   bool CreateNextButton(CPodList& category);
