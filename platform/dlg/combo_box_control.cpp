@@ -157,9 +157,9 @@ class ComboBoxControl : public Control {
 
   void Measured(int index) {
     if (index < 0 || !(Style() & CBS_OWNERDRAWVARIABLE)) return;
-    items_->SetHeight(index, static_cast<int>(MeasureThroughOwner(Handle(), ODT_COMBOBOX, static_cast<UINT>(index),
-                                                                  items_->Data(index),
-                                                                  static_cast<UINT>(lineHeight_))));
+    items_->SetHeight(index,
+                      static_cast<int>(MeasureThroughOwner(Handle(), ODT_COMBOBOX, static_cast<UINT>(index),
+                                                           items_->Data(index), static_cast<UINT>(lineHeight_))));
   }
 
   void Created() override { Place(0); }
@@ -358,7 +358,8 @@ class ComboBoxControl : public Control {
         return true;
       case CB_SETITEMHEIGHT: {
         const int height = static_cast<int>(lParam);
-        if (height <= 0 || height > 255 || (index != -1 && (Style() & CBS_OWNERDRAWVARIABLE) && !items_->Valid(index))) {
+        if (height <= 0 || height > 255 ||
+            (index != -1 && (Style() & CBS_OWNERDRAWVARIABLE) && !items_->Valid(index))) {
           result = CB_ERR;
           return true;
         }

@@ -87,8 +87,7 @@ class Owner {
       case WM_COMMAND: self->seen.emplace_back(LOWORD(wParam), HIWORD(wParam)); return 0;
       case WM_HSCROLL:
       case WM_VSCROLL: self->scrolls.push_back(wParam); return 0;
-      case WM_MEASUREITEM:
-      {
+      case WM_MEASUREITEM: {
         ++self->measured;
         auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
         self->measures.push_back(*measure);

@@ -41,8 +41,8 @@ class InsertBarButtonsTest : public MenusTest {
 
   // A bar of the category's items, every button made.
   std::unique_ptr<CPodDoc> Load(const std::string& items) {
-    WriteObject("insertbar.xml", "<insertbar><category folder=\"Common\" name=\"Common\">" + items +
-                                     "</category></insertbar>");
+    WriteObject("insertbar.xml",
+                "<insertbar><category folder=\"Common\" name=\"Common\">" + items + "</category></insertbar>");
     auto doc = std::make_unique<CPodDoc>();
     doc->LoadInsertBarFile(GetObjectsFolder());
     while (doc->CreateSomeButtons()) {

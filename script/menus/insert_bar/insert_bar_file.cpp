@@ -114,9 +114,10 @@ void CPodDoc::ReadCategoryElement(Run* element) {
 
 std::unique_ptr<PodInfo> CPodDoc::ReadItemElement(Run* element) const {
   if (!element->IsTagged()) return nullptr;
-  static const std::pair<const char16_t*, int> kKinds[] = {
-      {u"button", kPodButton}, {u"checkbutton", kPodCheckButton}, {u"radiobutton", kPodRadioButton},
-      {u"menubutton", kPodMenuButton}};
+  static const std::pair<const char16_t*, int> kKinds[] = {{u"button", kPodButton},
+                                                           {u"checkbutton", kPodCheckButton},
+                                                           {u"radiobutton", kPodRadioButton},
+                                                           {u"menubutton", kPodMenuButton}};
   for (const auto& [name, kind] : kKinds) {
     if (!NameIs(element, name)) continue;
     auto item = std::make_unique<PodInfo>();

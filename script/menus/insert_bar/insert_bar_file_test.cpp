@@ -52,7 +52,9 @@ class InsertBarFileTest : public MenusTest {
     return nullptr;
   }
 
-  static std::string PathOf(const CPodList& category, int index) { return api_test::Utf8(category.pendingPaths[index]); }
+  static std::string PathOf(const CPodList& category, int index) {
+    return api_test::Utf8(category.pendingPaths[index]);
+  }
 
   std::optional<std::string> outerRegistry_;
 };
@@ -139,14 +141,15 @@ TEST_F(InsertBarFileTest, CategoriesItemsAndUnlistedObjects) {
   EXPECT_TRUE(Item(common, u"bare")->canDrag);
 
   const std::map<std::u16string, int> radio = {{u"r1", kRadioFirst}, {u"r2", kRadioMiddle}, {u"r3", kRadioLast},
-                                                {u"s1", kRadioFirst}, {u"s2", kRadioLast},   {u"lone", kRadioFirst}};
+                                               {u"s1", kRadioFirst}, {u"s2", kRadioLast},   {u"lone", kRadioFirst}};
   for (const auto& [id, position] : radio) EXPECT_EQ(Item(common, id.c_str())->radioPosition, position);
 
   // The menu button keeps buttons and separators, adds its folder's other
   // files after a separator, and shows the remembered item.
   const PodInfo* media = Item(common, u"media");
   std::vector<std::string> items;
-  for (const auto& child : media->children) items.push_back(child->kind == kPodSeparator ? "-" : api_test::Utf8(child->id));
+  for (const auto& child : media->children)
+    items.push_back(child->kind == kPodSeparator ? "-" : api_test::Utf8(child->id));
   EXPECT_EQ(items, (std::vector<std::string>{"a", "-", "b", "-", "Scanned"}));
   EXPECT_EQ(media->children[4]->file, u"Media\\Scanned.htm");
   EXPECT_EQ(media->children[4]->image, objects + u"\\Media\\Scanned.gif");

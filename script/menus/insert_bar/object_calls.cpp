@@ -7,8 +7,7 @@
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/script_host.h"
 
-ObjectCall CallObjectFunction(CorvelDoc* object, const char16_t* name, const CStringArray& arguments,
-                              CString& answer) {
+ObjectCall CallObjectFunction(CorvelDoc* object, const char16_t* name, const CStringArray& arguments, CString& answer) {
   answer.Empty();
   if (!object) return ObjectCall::kUnavailable;
   std::vector<const char16_t*> texts;

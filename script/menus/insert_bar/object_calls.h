@@ -13,7 +13,6 @@ enum class ObjectCall { kDone, kFailed, kUnavailable };
 
 // Calls the function with the arguments; on a failure its message is shown
 // with the error icon unless quiet.
-ObjectCall CallObjectFunction(CorvelDoc* object, const char16_t* name, const CStringArray& arguments,
-                              CString& answer);
+ObjectCall CallObjectFunction(CorvelDoc* object, const char16_t* name, const CStringArray& arguments, CString& answer);
 ObjectCall CallObjectFunction(CorvelDoc* object, const char16_t* name, CString& answer);
 bool ObjectDefines(CorvelDoc* object, const char16_t* name);

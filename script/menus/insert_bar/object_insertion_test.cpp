@@ -76,12 +76,13 @@ class ObjectInsertionTest : public MenusTest {
 
   // A button of an object file defining the script.
   CPod* ObjectButton(const std::string& name, const std::string& script) {
-    WriteConfig("Objects/Test/" + name + ".htm", "<html><head><title>" + name + "</title><script>" + script +
-                                                     "</script></head><body></body></html>");
+    WriteConfig("Objects/Test/" + name + ".htm",
+                "<html><head><title>" + name + "</title><script>" + script + "</script></head><body></body></html>");
     auto info = std::make_unique<PodInfo>();
     info->kind = kPodButton;
     info->name = CString(pl::FromUtf8(name).c_str());
-    buttons_.push_back(std::make_unique<CPod>(GetObjectsFolder() + u"\\Test\\" + info->name + u".htm", std::move(info)));
+    buttons_.push_back(
+        std::make_unique<CPod>(GetObjectsFolder() + u"\\Test\\" + info->name + u".htm", std::move(info)));
     return buttons_.back().get();
   }
 
@@ -211,8 +212,9 @@ TEST_F(ObjectInsertionTest, DrawingToolsAndTheMarquee) {
     SCOPED_TRACE(c.name);
     Seen().mode = kTrackNone;
     Seen().handler = nullptr;
-    std::string script = "function objectTagMarquee(l, t, w, h) { record([l, t, w, h].join(',')); "
-                         "return '<div>drawn</div>'; }";
+    std::string script =
+        "function objectTagMarquee(l, t, w, h) { record([l, t, w, h].join(',')); "
+        "return '<div>drawn</div>'; }";
     if (c.toolMode) script += std::string(" function objectToolMode() { return '") + c.toolMode + "'; }";
     CPod* button = ObjectButton(c.name, script);
     ActivateButton(button, nullptr);
@@ -242,8 +244,9 @@ TEST_F(ObjectInsertionTest, FormsUnderCssParagraphsLoseTheirMargins) {
   Seen().cssParagraphs = true;
   ActivateButton(ObjectButton("Form", "function objectTag() { return '<form action=\"a\"><input></form>'; }"), nullptr);
   EXPECT_NE(Page().find("<form action=\"a\" style=\"margin-bottom: 0; margin-top: 0\">"), std::string::npos) << Page();
-  ActivateButton(ObjectButton("Styled", "function objectTag() { return '<form action=\"b\" "
-                                        "style=\"margin-top: 4px\"></form>'; }"),
+  ActivateButton(ObjectButton("Styled",
+                              "function objectTag() { return '<form action=\"b\" "
+                              "style=\"margin-top: 4px\"></form>'; }"),
                  nullptr);
   EXPECT_NE(Page().find("<form action=\"b\" style=\"margin-top: 4px\">"), std::string::npos) << Page();
   Seen().cssParagraphs = false;

@@ -35,7 +35,8 @@ void AppendViewRestrictionNote(CString& text, const CString& condition) {
   const CString area = FocusAreaName();
   const char16_t* note = nullptr;
   if (has(u"_VIEW_LAYOUT")) {
-    note = NegatedIn(upper, u"_VIEW_LAYOUT") ? u"objects/onlyAvalailableInStandard" : u"objects/onlyAvalailableInLayout";
+    note =
+        NegatedIn(upper, u"_VIEW_LAYOUT") ? u"objects/onlyAvalailableInStandard" : u"objects/onlyAvalailableInLayout";
   } else if ((area == u"textView" || area == u"html") &&
              ((has(u"_VIEW_CODE") && !NegatedIn(upper, u"_VIEW_CODE")) ||
               (has(u"_VIEW_DESIGN") && NegatedIn(upper, u"_VIEW_DESIGN")))) {
