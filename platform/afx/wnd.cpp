@@ -204,6 +204,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
              ReflectLastMsg(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem, &result)) {
     // An owner-drawn control draws itself when its object knows how.
     handled = TRUE;
+  } else if (message == WM_MEASUREITEM && lParam && wParam != 0 && MeasureChild(static_cast<int>(wParam), &result)) {
+    handled = TRUE;
   } else if (const AFX_MSGMAP_ENTRY* entry = FindMessageEntry(GetMessageMap(), message, 0, 0)) {
     AfxMsgCall call;
     call.message = message;
@@ -316,6 +318,12 @@ CWnd* CWnd::GetTopLevelParent() const {
     top = parent;
   }
   return FromHandle(top);
+}
+
+BOOL CWnd::MeasureChild(int id, LRESULT* pResult) {
+  // The measure names no window: the control is the child with its id.
+  const CWnd* child = GetDlgItem(id);
+  return child && ReflectLastMsg(child->m_hWnd, pResult);
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const {

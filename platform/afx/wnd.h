@@ -203,6 +203,7 @@ class CWnd : public CCmdTarget {
 
  private:
   friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+  BOOL MeasureChild(int id, LRESULT* pResult);
 };
 
 // A scroll bar control; its messages arrive at its parent as WM_HSCROLL and

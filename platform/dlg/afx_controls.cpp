@@ -52,3 +52,15 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
   pl::RegisterStandardControls();
   return CWnd::Create(u"ComboBox", nullptr, dwStyle, rect, pParentWnd, nID);
 }
+
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_DRAWITEM) {
+    DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+  } else if (message == WM_MEASUREITEM) {
+    MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
+  } else {
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
+  if (pResult) *pResult = TRUE;
+  return TRUE;
+}

@@ -205,4 +205,19 @@ class CComboBox : public CWnd {
   BOOL SetEditSel(int nStartChar, int nEndChar) {
     return SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(static_cast<WORD>(nStartChar), static_cast<WORD>(nEndChar))) != 0;
   }
+  // nIndex -1 is the selection field.
+  int GetItemHeight(int nIndex) const {
+    return static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(nIndex)));
+  }
+  int SetItemHeight(int nIndex, UINT cyItemHeight) {
+    return static_cast<int>(SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(nIndex), cyItemHeight));
+  }
+  // An owner-drawn combo box measures and draws its lines here when its
+  // owner reflects WM_MEASUREITEM and WM_DRAWITEM to it (the framework's
+  // windows do).
+  virtual void DrawItem(LPDRAWITEMSTRUCT) {}
+  virtual void MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+ protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };

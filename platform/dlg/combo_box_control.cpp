@@ -3,16 +3,24 @@
 // what the combo box shows. A choice the user makes sends CBN_SELCHANGE
 // and CBN_SELENDOK; opening and closing the list CBN_DROPDOWN and
 // CBN_CLOSEUP; typing CBN_EDITUPDATE and CBN_EDITCHANGE. The program's own
-// changes send nothing.
+// changes send nothing. Owner-drawn combo boxes (CBS_OWNERDRAWFIXED,
+// CBS_OWNERDRAWVARIABLE) ask their owner for the heights of the selection
+// field (item -1) and the lines (WM_MEASUREITEM) and have it draw the lines
+// of the list and, for drop-down lists, the selection field (WM_DRAWITEM).
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <functional>
 
 #include "platform/dlg/control_host.h"
 #include "platform/dlg/control_kinds.h"
 #include "platform/dlg/item_list.h"
+#include "platform/dlg/owner_draw.h"
 #include "platform/win/windows/window_pos.h"
 
 namespace pl {
@@ -23,6 +31,8 @@ class ComboWidget : public QComboBox {
   explicit ComboWidget(QWidget* parent) : QComboBox(parent) {}
   bool Dropped() const { return dropped_; }
   std::function<void(bool)> onDrop;
+  // Set for an owner-drawn drop-down list: draws the selection field.
+  std::function<void(QPainter&, const QRect&)> drawField;
 
   void showPopup() override {
     if (onDrop) onDrop(true);
@@ -37,26 +47,74 @@ class ComboWidget : public QComboBox {
     }
   }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!drawField) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    // The toolkit draws the frame and the arrow; the owner the field.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    drawField(painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
+
  private:
   bool dropped_ = false;
+};
+
+class ComboBoxControl;
+
+class ComboLineDelegate : public QStyledItemDelegate {
+ public:
+  ComboLineDelegate(ComboBoxControl& control, QObject* parent) : QStyledItemDelegate(parent), control_(control) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  ComboBoxControl& control_;
 };
 
 class ComboBoxControl : public Control {
  public:
   using Control::Control;
 
- protected:
-  bool HasStrings() const {
-    return !(Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) || (Style() & CBS_HASSTRINGS);
+  bool OwnerDraw() const { return (Style() & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0; }
+  int LineHeight(int index) const {
+    if ((Style() & CBS_OWNERDRAWVARIABLE) && items_->Height(index) > 0) return items_->Height(index);
+    return lineHeight_;
   }
+  // Item -1 is the selection field.
+  void DrawLine(QPainter& painter, const QRect& rect, int index, UINT state) {
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_COMBOBOX;
+    item.CtlID = static_cast<UINT>(Id());
+    item.itemID = static_cast<UINT>(index);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = state;
+    if (!IsWindowEnabled(Handle())) item.itemState |= ODS_DISABLED;
+    item.rcItem = RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+    item.itemData = items_->Valid(index) ? items_->Data(index) : 0;
+    DrawThroughOwner(painter, Handle(), Font(), item);
+  }
+
+ protected:
+  bool HasStrings() const { return !OwnerDraw() || (Style() & CBS_HASSTRINGS); }
   bool Editable() const { return (Style() & 0x3) != CBS_DROPDOWNLIST; }
 
   QWidget* MakeWidget(QWidget* parent, const CREATESTRUCTW& create) override {
+    const auto style = static_cast<DWORD>(create.style);
     auto* combo = new ComboWidget(parent);
-    combo->setEditable((create.style & 0x3) != CBS_DROPDOWNLIST);
+    combo->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setFocusPolicy(Qt::StrongFocus);
     items_ = std::make_unique<ItemList>(qobject_cast<QStandardItemModel*>(combo->model()));
+    lineHeight_ = fieldHeight_ = QFontMetrics(combo->font()).height();
+    if (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) MakeOwnerDrawn(combo, style);
     // The list part of the dialog template's height is the drop-down list;
     // the control itself is as high as the combo box the toolkit draws.
     droppedWidth_ = create.cx;
@@ -81,13 +139,48 @@ class ComboBoxControl : public Control {
     return combo;
   }
 
+  void MakeOwnerDrawn(ComboWidget* combo, DWORD style) {
+    combo->setItemDelegate(new ComboLineDelegate(*this, combo));
+    fieldHeight_ = static_cast<int>(
+        MeasureThroughOwner(Handle(), ODT_COMBOBOX, static_cast<UINT>(-1), 0, static_cast<UINT>(fieldHeight_)));
+    if (style & CBS_OWNERDRAWFIXED) {
+      lineHeight_ = static_cast<int>(MeasureThroughOwner(Handle(), ODT_COMBOBOX, 0, 0, static_cast<UINT>(lineHeight_)));
+    }
+    if ((style & 0x3) == CBS_DROPDOWNLIST) {
+      combo->drawField = [this](QPainter& painter, const QRect& field) {
+        UINT state = ODS_COMBOBOXEDIT;
+        if (Widget()->hasFocus() && !Combo()->Dropped()) state |= ODS_SELECTED | ODS_FOCUS;
+        DrawLine(painter, field, Combo()->currentIndex(), state);
+      };
+    }
+  }
+
+  void Measured(int index) {
+    if (index < 0 || !(Style() & CBS_OWNERDRAWVARIABLE)) return;
+    items_->SetHeight(index,
+                      static_cast<int>(MeasureThroughOwner(Handle(), ODT_COMBOBOX, static_cast<UINT>(index),
+                                                           items_->Data(index), static_cast<UINT>(lineHeight_))));
+  }
+
   void Created() override { Place(0); }
+
+  // An owner-drawn combo box keeps the heights its owner gave.
+  void FontSet() override {
+    if (!OwnerDraw()) lineHeight_ = fieldHeight_ = QFontMetrics(Widget()->font()).height();
+  }
+
+  // The closed combo box as high as the toolkit draws it around a field of
+  // the selection field's height.
+  int ClosedHeight() const {
+    const int height = Widget()->sizeHint().height();
+    return OwnerDraw() ? height - QFontMetrics(Widget()->font()).height() + fieldHeight_ : height;
+  }
 
   void Place(int cy) {
     // The closed combo box is one line high, whatever the template says.
     RECT r{};
     GetWindowRect(Handle(), &r);
-    const int height = Widget()->sizeHint().height();
+    const int height = ClosedHeight();
     if (r.bottom - r.top != height && cy != height) {
       SetWindowPos(Handle(), nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -138,12 +231,18 @@ class ComboBoxControl : public Control {
                            ? items_->Add(TextArgument(lParam), 0, (Style() & CBS_SORT) && HasStrings())
                            : items_->Insert(index, TextArgument(lParam), 0);
         if (at >= 0 && !HasStrings()) items_->SetData(at, static_cast<ULONG_PTR>(lParam));
+        Measured(at);
         if (before < 0) Combo()->setCurrentIndex(-1);
         result = at >= 0 ? at : CB_ERR;
         return true;
       }
       case CB_DELETESTRING: {
         QuietScope quiet(*this);
+        if (OwnerDraw() && items_->Valid(index) && Owner()) {
+          DELETEITEMSTRUCT gone{ODT_COMBOBOX, static_cast<UINT>(Id()), static_cast<UINT>(index), Handle(),
+                                items_->Data(index)};
+          SendMessageW(Owner(), WM_DELETEITEM, static_cast<WPARAM>(Id()), reinterpret_cast<LPARAM>(&gone));
+        }
         result = items_->Delete(index);
         return true;
       }
@@ -250,8 +349,33 @@ class ComboBoxControl : public Control {
         result = TRUE;
         return true;
       }
-      case CB_GETITEMHEIGHT: result = QFontMetrics(Combo()->font()).height(); return true;
-      case CB_SETITEMHEIGHT: result = 0; return true;
+      case CB_GETITEMHEIGHT:
+        if (index != -1 && (Style() & CBS_OWNERDRAWVARIABLE) && !items_->Valid(index)) {
+          result = CB_ERR;
+        } else {
+          result = index == -1 ? fieldHeight_ : LineHeight(index);
+        }
+        return true;
+      case CB_SETITEMHEIGHT: {
+        const int height = static_cast<int>(lParam);
+        if (height <= 0 || height > 255 ||
+            (index != -1 && (Style() & CBS_OWNERDRAWVARIABLE) && !items_->Valid(index))) {
+          result = CB_ERR;
+          return true;
+        }
+        if (index == -1) {
+          fieldHeight_ = height;
+          Place(0);
+        } else if (Style() & CBS_OWNERDRAWVARIABLE) {
+          items_->SetHeight(index, height);
+        } else {
+          lineHeight_ = height;
+        }
+        Combo()->view()->doItemsLayout();
+        Widget()->update();
+        result = CB_OKAY;
+        return true;
+      }
       case WM_GETDLGCODE: {
         result = DLGC_WANTCHARS | DLGC_WANTARROWS;
         // While the list is open Enter and Escape close it rather than the dialog.
@@ -272,7 +396,20 @@ class ComboBoxControl : public Control {
  private:
   std::unique_ptr<ItemList> items_;
   int droppedWidth_ = 0;
+  int fieldHeight_ = 16;
+  int lineHeight_ = 16;
 };
+
+void ComboLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  UINT state = 0;
+  if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+  if (option.state & QStyle::State_HasFocus) state |= ODS_FOCUS;
+  control_.DrawLine(*painter, option.rect, index.row(), state);
+}
+
+QSize ComboLineDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  return QSize(option.rect.width(), control_.LineHeight(index.row()));
+}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -378,6 +380,92 @@ TEST(StandardControls, ComboBoxSelectsAndSendsTheUsersChoice) {
   EXPECT_EQ(SendMessageW(dropDown, CB_GETDROPPEDSTATE, 0, 0), TRUE);
   SendMessageW(dropDown, CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(SendMessageW(dropDown, CB_GETDROPPEDSTATE, 0, 0), FALSE);
+}
+
+TEST(StandardControls, OwnerDrawnComboBoxMeasuresAndDrawsThroughItsOwner) {
+  Owner owner;
+  owner.itemHeights = {{static_cast<UINT>(-1), 20}, {0, 14}, {1, 22}};
+  const HWND combo = owner.Make(u"ComboBox", u"", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE, 60, 120, 100);
+  ASSERT_NE(combo, nullptr);
+  // Without CBS_HASSTRINGS the "string" is the item's data.
+  SendMessageW(combo, CB_ADDSTRING, 0, static_cast<LPARAM>(RGB(255, 0, 0)));
+  SendMessageW(combo, CB_ADDSTRING, 0, static_cast<LPARAM>(RGB(0, 0, 255)));
+  ASSERT_EQ(owner.measures.size(), 3u);
+  struct Measured {
+    UINT itemID;
+    ULONG_PTR itemData;
+  };
+  const Measured measured[] = {{static_cast<UINT>(-1), 0}, {0, RGB(255, 0, 0)}, {1, RGB(0, 0, 255)}};
+  for (size_t i = 0; i < std::size(measured); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(owner.measures[i].CtlType, ODT_COMBOBOX);
+    EXPECT_EQ(owner.measures[i].CtlID, 60u);
+    EXPECT_EQ(owner.measures[i].itemID, measured[i].itemID);
+    EXPECT_EQ(owner.measures[i].itemData, measured[i].itemData);
+  }
+  struct Case {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT expected;
+  };
+  const Case cases[] = {
+      {CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0, 20},
+      {CB_GETITEMHEIGHT, 0, 0, 14},
+      {CB_GETITEMHEIGHT, 1, 0, 22},
+      {CB_GETITEMHEIGHT, 2, 0, CB_ERR},
+      {CB_SETITEMHEIGHT, 0, 18, CB_OKAY},
+      {CB_GETITEMHEIGHT, 0, 0, 18},
+      {CB_SETITEMHEIGHT, 1, 256, CB_ERR},
+      {CB_GETITEMHEIGHT, 1, 0, 22},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "message 0x" << std::hex << c.message << " wParam " << std::dec << c.wParam);
+    EXPECT_EQ(SendMessageW(combo, c.message, c.wParam, c.lParam), c.expected);
+  }
+
+  // The closed drop-down list shows the selected item as its owner draws it.
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  owner.drawn.clear();
+  PumpUntilIdle();
+  auto* widget = pl::WidgetOf(combo)->findChild<QComboBox*>();
+  if (!widget) widget = qobject_cast<QComboBox*>(pl::WidgetOf(combo));
+  ASSERT_NE(widget, nullptr);
+  const QImage face = widget->grab().toImage();
+  EXPECT_EQ(QColor(face.pixel(face.width() / 3, face.height() / 2)), QColor(0, 0, 255));
+  bool sawField = false;
+  for (const DRAWITEMSTRUCT& item : owner.drawn) {
+    EXPECT_EQ(item.hwndItem, combo);
+    if (item.itemID == 1 && (item.itemState & ODS_COMBOBOXEDIT)) sawField = true;
+  }
+  EXPECT_TRUE(sawField);
+
+  // The dropped list has each line drawn by the owner at its own height.
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  PumpUntilIdle();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  QAbstractItemView* view = widget->view();
+  const QRect first = view->visualRect(view->model()->index(0, 0));
+  const QRect second = view->visualRect(view->model()->index(1, 0));
+  EXPECT_EQ(first.height(), 18);
+  EXPECT_EQ(second.height(), 22);
+  const QImage list = view->viewport()->grab().toImage();
+  EXPECT_EQ(QColor(list.pixel(first.center())), QColor(255, 0, 0));
+  EXPECT_EQ(QColor(list.pixel(second.center())), QColor(0, 0, 255));
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+
+  // Deleting a line tells the owner; a fixed-height list asks once for all lines.
+  SendMessageW(combo, CB_DELETESTRING, 0, 0);
+  ASSERT_EQ(owner.deleted.size(), 1u);
+  EXPECT_EQ(owner.deleted[0].itemData, static_cast<ULONG_PTR>(RGB(255, 0, 0)));
+  EXPECT_EQ(owner.deleted[0].hwndItem, combo);
+  owner.measures.clear();
+  const HWND fixed = owner.Make(u"ComboBox", u"", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 61, 120, 100);
+  SendMessageW(fixed, CB_ADDSTRING, 0, static_cast<LPARAM>(RGB(0, 255, 0)));
+  ASSERT_EQ(owner.measures.size(), 2u);
+  EXPECT_EQ(owner.measures[0].itemID, static_cast<UINT>(-1));
+  EXPECT_EQ(owner.measures[1].itemID, 0u);
+  EXPECT_EQ(SendMessageW(fixed, CB_GETITEMHEIGHT, 5, 0), 14);
 }
 
 TEST(StandardControls, StaticAndScrollBarControls) {

@@ -505,6 +505,7 @@ class CorvelDoc : public CDocument {
   bool WasRolledBack() const { return rolledBack_; }
   EditHistory& GetHistory() { return history_; }
   const EditDescriptor* GetRecordingDescriptor() const { return history_.GetOpenStepDescriptor(); }
+  EditDescriptor* GetRecordingDescriptor() { return history_.GetOpenStepDescriptor(); }
   // The templates code installs the guard of an instance page.
   void SetRegionGuard(std::unique_ptr<DocRegionGuard> guard);
   // The serial number of the latest outermost edit of the program.

@@ -86,6 +86,9 @@ class EditHistory {
   int GetRedoDescriptor(EditDescriptor* out) const;
   const EditDescriptor* GetNewestStepDescriptor() const;
   const EditDescriptor* GetOpenStepDescriptor() const;
+  // The open step's descriptor, for what is known only once the edit ran
+  // (its replay script).
+  EditDescriptor* GetOpenStepDescriptor() { return openStep_ ? &openStep_->descriptor : nullptr; }
   const EditDescriptor* GetActiveStepDescriptor() const;
   bool NewestUndoIsMarkerOnly() const;
   bool NewestRedoIsMarkerOnly() const;

@@ -65,7 +65,11 @@ class Owner {
   std::vector<DRAWITEMSTRUCT> drawn;
   std::vector<WPARAM> scrolls;
   UINT itemHeight = 0;
+  // Heights answered per item id (-1 the selection field), else itemHeight.
+  std::unordered_map<UINT, UINT> itemHeights;
   int measured = 0;
+  std::vector<MEASUREITEMSTRUCT> measures;
+  std::vector<DELETEITEMSTRUCT> deleted;
   COLORREF staticColor = CLR_INVALID;
   int colorRequests = 0;
 
@@ -83,10 +87,19 @@ class Owner {
       case WM_COMMAND: self->seen.emplace_back(LOWORD(wParam), HIWORD(wParam)); return 0;
       case WM_HSCROLL:
       case WM_VSCROLL: self->scrolls.push_back(wParam); return 0;
-      case WM_MEASUREITEM:
+      case WM_MEASUREITEM: {
         ++self->measured;
-        if (self->itemHeight) reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = self->itemHeight;
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        self->measures.push_back(*measure);
+        const auto height = self->itemHeights.find(measure->itemID);
+        if (height != self->itemHeights.end()) {
+          measure->itemHeight = height->second;
+        } else if (self->itemHeight) {
+          measure->itemHeight = self->itemHeight;
+        }
         return TRUE;
+      }
+      case WM_DELETEITEM: self->deleted.push_back(*reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)); return TRUE;
       case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         self->drawn.push_back(*item);

@@ -53,6 +53,9 @@ void JSToolbarManager::ParseToolbarFile(const CString& name, const CString& path
     // The parse document keeps only the last file read.
     document->DeleteContents();
   }
+  // A read only to look into the markup, as configuration files are read:
+  // the runs and attributes stand as the file has them.
+  document->SetLookupLoadWords(1, 2);
   if (document->ReadConfigurationFile(path) >= 0) {
     const bool outerMode = includeMode_;
     includeMode_ = include;

@@ -85,6 +85,9 @@ TEST_F(ToolbarFilesTest, DuplicateAndEmptyIdsAndAttributes) {
   // The order numbers follow the reading order across files.
   for (int i = 0; i < ids.GetSize(); ++i) EXPECT_EQ(manager.FindToolbar(ids[i])->order, i);
   EXPECT_EQ(manager.GetToolbarLabel(u"missing"), u"");
+  // Every file is read as a look into its markup.
+  EXPECT_EQ(manager.ParseDocument()->GetLookupLoadWord(0), 1);
+  EXPECT_EQ(manager.ParseDocument()->GetLookupLoadWord(1), 2);
 }
 
 TEST_F(ToolbarFilesTest, ReferencesIncludesPlatformsAndComboButtons) {

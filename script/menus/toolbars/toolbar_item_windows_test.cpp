@@ -1,5 +1,7 @@
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <algorithm>
 
@@ -465,6 +467,7 @@ TEST_F(ToolbarItemWindowsTest, ColourButtonsAndMenuButtons) {
   EXPECT_EQ(colour->color.unset, 0);
   Recorded().clear();
   controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
   dlgtest::Pump();
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"#0000FF"})) << "the picked colour, quoted";
 
@@ -510,6 +513,100 @@ TEST_F(ToolbarItemWindowsTest, StyleListLinesAreMeasuredInTheirStyle) {
   const int share = (15 * 3 + extra) / 3 + 2;
   EXPECT_EQ(styles->LineHeights().front(), share);
   EXPECT_EQ(styles->ListHeight(), share + 30 + extra);
+}
+
+TEST_F(ToolbarItemWindowsTest, ColourButtonHighlightsUnderTheMouseAndHandsOnItsColours) {
+  static const COLORREF palette[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
+  static COLORREF custom[16] = {};
+  static CColorButton* picked = nullptr;
+  picked = nullptr;
+  JSToolbarColorPicker::SetSharedColors(palette, 3, custom);
+  CColorButton::SetPicker([](CColorButton* button, HTMLColor&) {
+    picked = button;
+    return false;
+  });
+  TestEntries() = {"#ff0000"};
+  Make("<COLORPICKER id=\"colour\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
+  JSToolbarColorPicker* colour = Window<JSToolbarColorPicker>(u"colour");
+  ASSERT_TRUE(colour);
+  JSToolbarColorPicker::SetSharedColors(nullptr, 0, nullptr);
+  EXPECT_EQ(colour->hover, 1);
+
+  // The mouse over the button highlights it; leaving it restores the face.
+  const QImage plain = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
+  colour->OnHover(10, 9);
+  EXPECT_TRUE(colour->hovering);
+  const QImage highlighted = pl::WidgetOf(colour->m_hWnd)->grab().toImage();
+  EXPECT_NE(plain, highlighted);
+  colour->OnHover(-5, -5);
+  EXPECT_FALSE(colour->hovering);
+  EXPECT_EQ(pl::WidgetOf(colour->m_hWnd)->grab().toImage(), plain);
+
+  // The picker gets the program's palette and the custom colours.
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kPress, QPoint(3, 3));
+  controls_test::SendMouse(colour->m_hWnd, controls_test::Mouse::kRelease, QPoint(3, 3));
+  dlgtest::Pump();
+  ASSERT_EQ(picked, colour);
+  EXPECT_EQ(picked->palette, palette);
+  EXPECT_EQ(picked->paletteCount, 3);
+  EXPECT_EQ(picked->customColors, custom);
+}
+
+// The editing view's style entries stand as a colour per style, so that
+// where each line was drawn shows in the pixels.
+COLORREF StyleColour(const CString& style) {
+  if (style == u"h1") return RGB(255, 0, 0);
+  if (style == u"p") return RGB(0, 0, 255);
+  return RGB(0, 160, 0);
+}
+
+std::vector<std::string>& SelectedStyles() {
+  static std::vector<std::string> styles;
+  return styles;
+}
+
+TEST_F(ToolbarItemWindowsTest, StyleListLinesAreDrawnInTheirStyle) {
+  TestEntries() = {"'p'", "h1", "paragraph", "p"};
+  SelectedStyles().clear();
+  GetToolbarWindowServices().drawStyleEntry = [](CDC* dc, const CString& style, const RECT& rect, bool selected,
+                                                 bool measure) {
+    if (!measure) {
+      dc->FillSolidRect(&rect, StyleColour(style));
+      if (selected) SelectedStyles().push_back(QString::fromStdU16String(style.GetString()).toStdString());
+    }
+    return SIZE{40, style == u"h1" ? 30 : 16};
+  };
+  Make("<DROPDOWN_WYSIWYG id=\"styles\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
+  auto* styles = Window<JSToolbarDropdown_WYSIWYG_CSS>(u"styles");
+  ASSERT_TRUE(styles);
+  auto* combo = pl::WidgetOf(styles->m_hWnd)->findChild<QComboBox*>();
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(styles->GetCurSel(), 2);
+
+  // The closed list shows the current style drawn in it.
+  const QImage face = combo->grab().toImage();
+  EXPECT_EQ(QColor(face.pixel(face.width() / 3, face.height() / 2)), QColor(0, 0, 255));
+
+  // Dropped, each line is as high as its style and drawn in it.
+  Focus(styles->m_hWnd);
+  dlgtest::SendKey(dlgtest::KeyTarget(styles->m_hWnd), QEvent::KeyPress, Qt::Key_F4);
+  dlgtest::Pump();
+  ASSERT_TRUE(styles->GetDroppedState());
+  QAbstractItemView* view = combo->view();
+  const QImage list = view->viewport()->grab().toImage();
+  const COLORREF expected[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
+  for (int line = 0; line < 3; ++line) {
+    SCOPED_TRACE(line);
+    const QRect rect = view->visualRect(view->model()->index(line, 0));
+    EXPECT_EQ(rect.height(), styles->GetItemHeight(line));
+    EXPECT_EQ(QColor(list.pixel(rect.center())),
+              QColor(GetRValue(expected[line]), GetGValue(expected[line]), GetBValue(expected[line])));
+  }
+  EXPECT_EQ(view->visualRect(view->model()->index(1, 0)).height(), 16);
+  EXPECT_NE(std::find(SelectedStyles().begin(), SelectedStyles().end(), "p"), SelectedStyles().end())
+      << "the current line is drawn selected";
+  styles->ShowDropDown(FALSE);
+  dlgtest::Pump();
 }
 
 }  // namespace

@@ -41,9 +41,21 @@ void JSToolbarDropdown_WYSIWYG_CSS::DrawLine(CDC* dc, int line, const RECT& rect
   dc->SelectObject(old);
 }
 
+void JSToolbarDropdown_WYSIWYG_CSS::MeasureItem(LPMEASUREITEMSTRUCT item) {
+  item->itemHeight = static_cast<UINT>(std::max<LONG>(MeasureLine(static_cast<int>(item->itemID)).cy, 1));
+}
+
+void JSToolbarDropdown_WYSIWYG_CSS::DrawItem(LPDRAWITEMSTRUCT item) {
+  // An empty selection field stays as the control filled it.
+  const int line = static_cast<int>(item->itemID);
+  if (line < 0 || line >= GetCount()) return;
+  DrawLine(CDC::FromHandle(item->hDC), line, item->rcItem, (item->itemState & ODS_SELECTED) != 0);
+}
+
 void JSToolbarDropdown_WYSIWYG_CSS::LinesChanged() {
+  // Each line was measured as it was added.
   lineHeights_.clear();
-  for (int line = 0; line < GetCount(); ++line) lineHeights_.push_back(MeasureLine(line).cy);
+  for (int line = 0; line < GetCount(); ++line) lineHeights_.push_back(GetItemHeight(line));
 }
 
 int JSToolbarDropdown_WYSIWYG_CSS::ListHeight() const {
@@ -69,6 +81,7 @@ void JSToolbarDropdown_WYSIWYG_CSS::OnDropDown() {
       lineHeights_.front() = share;
       height = ListHeight();
     }
+    SetItemHeight(0, static_cast<UINT>(lineHeights_.front()));
   }
   RECT rect{};
   ::GetWindowRect(m_hWnd, &rect);

@@ -20,6 +20,11 @@ class JSToolbarDropdown_WYSIWYG_CSS : public JSToolbarDropdown {
   int ListHeight() const;
   const std::vector<int>& LineHeights() const { return lineHeights_; }
 
+  // The combo box asks for each line's height as it is added and has the
+  // lines and the selection field drawn.
+  void MeasureItem(LPMEASUREITEMSTRUCT item) override;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+
  protected:
   DWORD ListStyle() const override;
   void LinesChanged() override;

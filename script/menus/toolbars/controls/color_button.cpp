@@ -27,6 +27,12 @@ CColorButton::CColorButton() { noAutoSize = TRUE; }
 
 void CColorButton::SetPicker(Picker picker) { InstalledPicker() = picker; }
 
+void CColorButton::SetHover(int on) {
+  hover = on;
+  // The flat toolbar face is the image button's style that follows the mouse.
+  SetButtonStyle(on ? 6 : 1);
+}
+
 void CColorButton::SetPalette(const COLORREF* colours, int count) {
   palette = colours;
   paletteCount = count;

@@ -11,7 +11,8 @@ class CColorButton : public CButtonBitmapMasked {
  public:
   CColorButton();
 
-  void SetHover(int on) { hover = on; }
+  // 1: flat, drawn highlighted with a frame while the mouse is over it.
+  void SetHover(int on);
   // The program's shared palette and the application's custom colours.
   void SetPalette(const COLORREF* colours, int count);
   void SetCustomColors(COLORREF* colours) { customColors = colours; }

@@ -1,0 +1,38 @@
+// Object packages (".vyc"): archives that hold an object file with its
+// icon and helpers, unpacked into a folder of their own in the user's
+// configuration before their button is made.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/base/strings/cstring.h"
+
+struct PodInfo;
+
+// One entry of an archive as its reader gives it.
+struct PackageEntry {
+  std::u16string name;  // '/'-separated, as stored
+  bool isLink = false;
+  bool isFolder = false;
+  std::string data;
+};
+
+// Reads every entry of an archive in order; false when the archive cannot
+// be read. Installed by the archive helpers; none means no package opens.
+using PackageReader = bool (*)(const CString& archive, const std::function<void(const PackageEntry&)>& entry);
+void SetPackageReader(PackageReader reader);
+
+// The folder a package is unpacked into: its own, beside it, named after
+// it.
+CString GetPackageExtractFolder(const CString& packagePath);
+
+// Writes the archive's entries below the folder. Entries naming a link,
+// an absolute path, a drive or a ".." step are refused and written nowhere.
+bool ExtractZipArchive(const CString& archive, const CString& folder);
+
+// Unpacks the package of the description and points its file at the
+// unpacked ".htm" (empty when there is none); the object file's path.
+CString ExtractObjectPackage(PodInfo& info, const CString& packagePath, const CString& objectsFolder);
+// Removes the folder the package was unpacked into, and nothing else.
+void RemoveObjectPackageFolder(const CString& packagePath);
