@@ -21,7 +21,7 @@
 namespace {
 
 constexpr char16_t kPersonalColumnFile[] = u"tlSiteColumnsMe.xml";
-constexpr char16_t kSharedColumnFile[] = u"tlSiteColumnsAll.xml";
+constexpr char16_t kSharedColumnFileName[] = u"tlSiteColumnsAll.xml";
 constexpr int kColumnNameStoredText = 7321;
 constexpr int kColumnFileUnwritableText = 7278;
 constexpr int kSharedColumnsNotFetchedText = 7280;
@@ -144,7 +144,7 @@ void CSiteInfo::GetSharedColumnFileParts(CString* localFolder, CString* remoteFo
   }
   if (localName) *localName = u"_notes\\";
   if (remoteName) *remoteName = u"_notes/";
-  if (fileName) *fileName = kSharedColumnFile;
+  if (fileName) *fileName = kSharedColumnFileName;
 }
 
 void CSiteInfo::LoadColumnLists() {

@@ -40,7 +40,7 @@ bool SameNameAsOtherSite(const CSiteInfo& site) {
   return false;
 }
 
-bool MakeFolder(const CString& path) {
+bool CreateLocalFolder(const CString& path) {
   if (services.createFolder) return services.createFolder(path);
   std::string native;
   if (pl::ToNative(path.View(), pl::PathLookup::kCreate, native) != 0) return false;
@@ -55,7 +55,7 @@ bool PathExists(const CString& path) {
   return pl::ToNative(path.View(), pl::PathLookup::kExisting, native) == 0 && std::filesystem::exists(native, error);
 }
 
-CString WithBackslash(CString folder) {
+CString EndedByBackslash(CString folder) {
   if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
   return folder;
 }
@@ -120,14 +120,14 @@ int CSiteInfo::MakeDefaultLocalDirectory() {
   if (!m_LocalDirectory.IsEmpty()) return 1;
   CString base;
   if (NeighbourGetUserDataFolder(base)) {
-    base = WithBackslash(base);
+    base = EndedByBackslash(base);
     const int slash = base.Left(base.GetLength() - 1).ReverseFind(u'\\');
     base = slash >= 0 ? base.Left(slash + 1) : base;
   } else {
     char16_t folder[MAX_PATH] = {};
     if (SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder) != S_OK)
       SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder);
-    base = WithBackslash(CString(folder)) + u"Orvanel\\Quillory 3\\";
+    base = EndedByBackslash(CString(folder)) + u"Orvanel\\Quillory 3\\";
   }
   const CString stem = base + u"Sites\\" + (m_IsTemporary ? u"Local" : u"Site");
   CString folder;
@@ -136,7 +136,7 @@ int CSiteInfo::MakeDefaultLocalDirectory() {
     if (!PathExists(folder)) break;
   }
   m_LocalDirectory = folder + u"\\";
-  MakeFolder(m_LocalDirectory);
+  CreateLocalFolder(m_LocalDirectory);
   return 1;
 }
 

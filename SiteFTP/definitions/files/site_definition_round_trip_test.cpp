@@ -158,10 +158,9 @@ std::vector<std::string> ConnectionCarries(int accessType, bool encrypted) {
                              "firewall", "fwhost", "charset"});
     if (accessType == kAccessFTP) keys.push_back("pasv");
     if (accessType != kAccessWebDAV) keys.push_back("ftpoptions");
-    if (encrypted) keys.insert(keys.end(), {"password", "grouppassword"});
+    if (encrypted) keys.push_back("password");
   }
-  if (encrypted && accessType == kAccessLocalFolder) keys.push_back("grouppassword");
-  if (encrypted && accessType == kAccessNone) keys.push_back("grouppassword");
+  if (encrypted) keys.push_back("grouppassword");
   return keys;
 }
 
@@ -331,6 +330,45 @@ TEST(SiteDefinitionFiles, OlderScrambledPasswordsAreStillRead) {
   EXPECT_TRUE(site.m_RemoteAccess.m_SavePassword);
   EXPECT_EQ(site.m_GroupPassword, CString(u"grp"));
   EXPECT_EQ(site.m_GroupName, CString(u"G"));
+}
+
+int exportForm = 0;
+int exportDialogs = 0;
+
+TEST(SiteDefinitionFiles, AnFTPSiteAsksWhichFormToExport) {
+  pl::ScratchFolder folder("ql-site-export-form");
+  SiteDefinitionServices services;
+  services.askExportForm = [](const CSiteInfo&) { return exportForm; };
+  services.chooseExportFile = [](const CString& title, const CString& name, const CString& filter, CString& path) {
+    ++exportDialogs;
+    return ChooseExportPath(title, name, filter, path);
+  };
+  SetSiteDefinitionServices(services);
+  const struct {
+    int access;
+    int form;
+    int dialogs;
+    bool personal;
+  } cases[] = {{kAccessFTP, kExportCancelled, 0, false},
+               {kAccessFTP, kExportWithoutPersonal, 1, false},
+               {kAccessFTP, 0, 1, true},
+               {kAccessSFTP, kExportWithoutPersonal, 1, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    CSiteInfo site;
+    MakeSite(site, c.access);
+    exportForm = c.form;
+    exportDialogs = 0;
+    const std::string native = folder.path() + "/" + std::to_string(n++) + ".ste";
+    chosenExportPath = CString(pl::FromNative(native));
+    site.ExportSiteDefinitionFile();
+    EXPECT_EQ(exportDialogs, c.dialogs) << n;
+    EXPECT_EQ(std::filesystem::exists(native), c.dialogs == 1) << n;
+    if (c.dialogs == 1) {
+      EXPECT_EQ(Read(native).find(" localroot=") != std::string::npos, c.personal) << n;
+    }
+  }
+  SetSiteDefinitionServices(SiteDefinitionServices());
 }
 
 }  // namespace
