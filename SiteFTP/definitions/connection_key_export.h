@@ -7,13 +7,8 @@
 
 class CSiteInfo;
 
-// The writer of a site's connection definition (text out, encrypt, name
-// escaping); installed by the site definition file code.
-using ConnectionDefinitionWriter = void (*)(CSiteInfo& site, CString& text, bool encrypt, int nameEscaping);
-void SetConnectionDefinitionWriter(ConnectionDefinitionWriter writer);
-
 // Sets the site's export key from the password, writes the definition
 // encrypted and without escaped names, and saves it to path as UTF-8. An
 // existing file is replaced only once the whole key is written; false (and
-// nothing written) without a writer or when the file cannot be written.
+// nothing written) when the file cannot be written.
 bool ExportConnectionKey(CSiteInfo& site, const CString& password, const CString& path);

@@ -291,6 +291,44 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // The address relative to the root ("./" for the root), when it lies at
   // or under the root.
   bool GetRelativePath(const CString& url, CString& relative) const;
+  // The site definition file text (no XML declaration); omitPersonal
+  // leaves out the local folders, the home page and the user's values.
+  // Passwords are never written.
+  void WriteSiteDefinition(CString& text, bool omitPersonal) const;
+  // The connection definition text. The server password and the role's
+  // password are written only inside an encrypted one (AES under
+  // m_ExportKey); a plain one, or one whose encryption fails, has none.
+  void WriteConnectionDefinition(CString& text, bool encrypt, int nameEscaping) const;
+  // Reads a definition text (nothing happens without "</site>"). A text
+  // from a peer (a connection definition) never sets the local folders.
+  void ReadSiteDefinition(const CString& text, bool fromPeer = false);
+  // Reads a ".ste" file (asked for when path is empty) into this site and
+  // names it uniquely among the listed sites; false when it named no site.
+  bool ImportSiteDefinitionFile(const CString& path);
+  // Asks for the form and the file, then writes the site definition file.
+  void ExportSiteDefinitionFile();
+  // A new local folder under the user's data folder for a site without
+  // one; 1.
+  int MakeDefaultLocalDirectory();
+  // Reads the connection definition the publishing server gave for the
+  // site; the user's alias is kept or made from the full name. 1.
+  int ApplyServerConnection(const CString& serverId, const CString& siteId, const CString& definition);
+
+  // The file-view columns from the personal and the shared column files.
+  void LoadColumnLists();
+  // Writes the personal column file; false when it could not be written.
+  bool SaveColumnLists() const;
+  // Fetches the server's shared column file and loads the lists again.
+  void RefreshSharedColumns();
+  // The column entries, personal and shared (wrap adds the "columnlist"
+  // wrapper of the column files).
+  void BuildColumnLists(CString& personal, CString& shared, bool& hasShared, bool wrap) const;
+  // The pieces of the shared column file's two paths; each may be null.
+  void GetSharedColumnFileParts(CString* localFolder, CString* remoteFolder, CString* localName, CString* remoteName,
+                                CString* fileName) const;
+  // Cloaks a folder in place of any cloaked folder below it; 0.
+  int AddCloakedFolder(const CString& path);
+
   // Decrypts m_EncryptionCheck under the MD5 key of password: the length of
   // the plain text, which goes into out, or a negative result leaving out
   // as it was.

@@ -118,9 +118,12 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   }
 
   CopyFileViewColumns(other);
-  // The shared marks pointed into the columns just replaced; the column
-  // loader sets them again.
+  // The shared marks name the columns just replaced: made anew over the
+  // copies, which stand in the same order.
   m_VisibleColumns.clear();
+  for (size_t index : other.m_VisibleColumns) {
+    if (index < m_FileViewColumns.size()) m_VisibleColumns.push_back(index);
+  }
   m_RemoteAccess.CopyFrom(other.m_RemoteAccess);
 
   m_GroupName = other.m_GroupName;

@@ -18,6 +18,9 @@ class CSites {
   CSiteInfo* Add(CSiteInfo site);
   void RemoveAll();
   int GetChangeCount() const { return changeCount_; }
+  // Runs the export of the site of that name (any case); false for an
+  // empty or unknown name. Says nothing of whether a file was written.
+  bool ExportSiteDefinitionByName(const CString& name);
 
   // The firewall FTP sites may connect through ("Firewall Host", "Firewall
   // Port" of the site preferences).
