@@ -9,6 +9,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
+struct LinkRewriteContext;
 struct Run;
 
 // Answer bits of LinkFinderObserver::OnLink.
@@ -28,6 +29,12 @@ class LinkFinder {
   // range edit of that document (which the caller brackets), else in place.
   // False when the observer stopped the walk.
   bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document);
+  // Rewrites the links of the runs from first through last (and last's
+  // children) for markup that moved, each change one recorded step inside
+  // one outer step. True when the document changed.
+  static bool FixLinks(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context);
+  // The same over the whole document; false without one.
+  static bool FixAllLinks(CorvelDoc* document, const LinkRewriteContext& context);
 };
 
 // Rewrites every document-relative link (and every file URL inside the
