@@ -4,8 +4,8 @@
 #include "engine/document/commands/link_finder.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/model/names/attr_ids.h"
 #include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
@@ -72,8 +72,7 @@ const char16_t* Attribute(Run* run, int attr) { return AttrList::GetStringValue(
 bool ValueIsAddress(Run* run) {
   switch (run->tag) {
     case TAG_QVTEMPLATE_PARAM:
-    case TAG_QVTINSTANCE_PARAM:
-      return EqualsNoCase(Attribute(run, ATTR_TYPE), u"URL");
+    case TAG_QVTINSTANCE_PARAM: return EqualsNoCase(Attribute(run, ATTR_TYPE), u"URL");
     case TAG_PARAM:
       return EqualsNoCase(Attribute(run, ATTR_NAME), u"src") || EqualsNoCase(Attribute(run, ATTR_NAME), u"movie");
     case TAG_OPTION:
@@ -83,8 +82,7 @@ bool ValueIsAddress(Run* run) {
         return onChange && std::u16string_view(onChange).find(u"QV_jumpMenu") != std::u16string_view::npos;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -119,7 +117,8 @@ class LinkFixPass {
     const int at = lower.Find(u"url=");
     if (at < 0) return;
     CString moved;
-    if (RewriteLink(context_, content.Mid(at + 4), moved, true)) Replace(run, ATTR_CONTENT, content.Left(at + 4) + moved);
+    if (RewriteLink(context_, content.Mid(at + 4), moved, true))
+      Replace(run, ATTR_CONTENT, content.Left(at + 4) + moved);
   }
 
   void FixInclude(Run* run) {

@@ -49,9 +49,8 @@ bool RewriteLink(const LinkRewriteContext& context, const CString& link, CString
   newLink = link;
   if (link.IsEmpty() || link[0] == u'#') return false;
   const bool leavesOldSite =
-      checkRootRelative &&
-      context.newDocument.View().substr(0, static_cast<size_t>(context.oldSiteRoot.GetLength())) !=
-          context.oldSiteRoot.View();
+      checkRootRelative && context.newDocument.View().substr(0, static_cast<size_t>(context.oldSiteRoot.GetLength())) !=
+                               context.oldSiteRoot.View();
   if (link[0] == u'/' && !context.rootRelative && !leavesOldSite) return false;
 
   CString unescaped;

@@ -27,8 +27,9 @@ void ReportCopyFailure(DWORD error) {
   const int explanation =
       error <= kLastExplainedError ? kFirstErrorExplanation + static_cast<int>(error) : kOtherErrorExplanation;
   CString message;
-  message.Format(u"%s\n\n%s %d: %s\n\n%s", LookupNumberedString(kCopyFailedText), LookupNumberedString(kSystemErrorText),
-                 static_cast<int>(error), LookupNumberedString(explanation), LookupNumberedString(kCopyAdviceText));
+  message.Format(u"%s\n\n%s %d: %s\n\n%s", LookupNumberedString(kCopyFailedText),
+                 LookupNumberedString(kSystemErrorText), static_cast<int>(error), LookupNumberedString(explanation),
+                 LookupNumberedString(kCopyAdviceText));
   AfxMessageBox(message, MB_OK, 0);
 }
 

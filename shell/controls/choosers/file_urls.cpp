@@ -54,7 +54,8 @@ void LocalPathToFileURL(const CString& path, CString& url) {
 }
 
 void PathOrURLToURL(const CString& text, CString& url) {
-  const bool localPath = text.GetLength() < 3 || text.View().substr(0, 2) == u"\\\\" || text.View().substr(1, 2) == u":\\";
+  const bool localPath =
+      text.GetLength() < 3 || text.View().substr(0, 2) == u"\\\\" || text.View().substr(1, 2) == u":\\";
   if (!text.IsEmpty() && localPath) {
     LocalPathToFileURL(text, url);
   } else {

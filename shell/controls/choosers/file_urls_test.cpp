@@ -210,7 +210,8 @@ TEST_F(CopyWithNotesTest, NameWithoutExtensionTakesTheSourcesAndTheNoteGoesAlong
   EXPECT_EQ(destination, u"C:\\site\\b.gif");
   EXPECT_EQ(pl::ScratchFolder::Read(scratch_ / "site/b.gif"), "GIF89a");
   EXPECT_EQ(pl::ScratchFolder::Read(scratch_ / "site/_notes/b.gif.qno"), "<note/>");
-  EXPECT_EQ(DesignNotePath(u"C:\\d\\abcdefghijklmnopqrstuvwxyz0123.gif"), u"C:\\d\\_notes\\abcdefghijklmnopqrstuvwxyz0.qno");
+  EXPECT_EQ(DesignNotePath(u"C:\\d\\abcdefghijklmnopqrstuvwxyz0123.gif"),
+            u"C:\\d\\_notes\\abcdefghijklmnopqrstuvwxyz0.qno");
 }
 
 TEST_F(CopyWithNotesTest, AnExistingFileOfTheNewNameIsReplacedOnlyOnYes) {

@@ -45,8 +45,8 @@ void FileFilterList::AddAllFiles(int textId) {
   text += u"|";
 }
 
-CPXFileDialog::CPXFileDialog(BOOL openDialog, const char16_t* defaultExtension, const char16_t* fileName,
-                             DWORD flags, const char16_t* filter, CWnd* parent)
+CPXFileDialog::CPXFileDialog(BOOL openDialog, const char16_t* defaultExtension, const char16_t* fileName, DWORD flags,
+                             const char16_t* filter, CWnd* parent)
     : CFileDialog(openDialog, defaultExtension, fileName, flags, nullptr, parent),
       defaultExtension_(defaultExtension ? defaultExtension : u"") {
   if (!filter) return;

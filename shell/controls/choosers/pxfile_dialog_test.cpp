@@ -103,12 +103,9 @@ TEST_F(PXFileDialogTest, ConfirmedNamesGetTheRightExtension) {
     const char16_t* returned;
     const char16_t* chosen;
   } const cases[] = {
-      {u"page..htm", u"page..htm", u"page.htm"},
-      {u"page.asp", u"page.asp.htm", u"page.asp"},
-      {u"page", u"page.htm", u"page.htm"},
-      {u"page", u"page.", u"page.htm"},
-      {u"page", u"page.html", u"page.htm"},
-      {u"page", u"page.txt", u"page.txt"},
+      {u"page..htm", u"page..htm", u"page.htm"}, {u"page.asp", u"page.asp.htm", u"page.asp"},
+      {u"page", u"page.htm", u"page.htm"},       {u"page", u"page.", u"page.htm"},
+      {u"page", u"page.html", u"page.htm"},      {u"page", u"page.txt", u"page.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pl::ToUtf8(c.returned));

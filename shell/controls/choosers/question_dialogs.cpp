@@ -18,7 +18,10 @@ CWnd* DefaultOwnerIfNone(CWnd* parent) {
 }  // namespace
 
 CYNDlg::CYNDlg(const CString& message, BOOL allowCancel, BOOL useDialog, CWnd* parent)
-    : CDialog(kTemplate, DefaultOwnerIfNone(parent)), message(message), allowCancel(allowCancel), useDialog(useDialog) {}
+    : CDialog(kTemplate, DefaultOwnerIfNone(parent)),
+      message(message),
+      allowCancel(allowCancel),
+      useDialog(useDialog) {}
 
 INT_PTR CYNDlg::DoModal() {
   if (useDialog) return CDialog::DoModal();

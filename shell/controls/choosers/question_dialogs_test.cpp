@@ -102,8 +102,7 @@ TEST_F(QuestionDialogTest, AnOptionalMessageRemembersTheTickedBox) {
   });
   ShowOptionalWarning(u"Root Relative Warning", u"Links need a site.");
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(pl::AppProfile().GetProfileString(u"Optional Dialog Windows", u"Root Relative Warning", u"none"),
-            u"none");
+  EXPECT_EQ(pl::AppProfile().GetProfileString(u"Optional Dialog Windows", u"Root Relative Warning", u"none"), u"none");
 
   tick = true;
   ShowOptionalWarning(u"Root Relative Warning", u"Links need a site.");

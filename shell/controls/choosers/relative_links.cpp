@@ -27,8 +27,8 @@ void SetLinkRelativeModeHook(LinkRelativeModeHook hook) { linkRelativeModeHook =
 
 int GetLinkRelativeMode() { return linkRelativeModeHook ? linkRelativeModeHook() : kRelativeToDocument; }
 
-int MakeRelativeLinkPath(const CString& docFolderURL, const CString& siteRootURL, const CString& target,
-                         CString& link, int mode, BOOL cutQuery) {
+int MakeRelativeLinkPath(const CString& docFolderURL, const CString& siteRootURL, const CString& target, CString& link,
+                         int mode, BOOL cutQuery) {
   CString base = target;
   CString query;
   if (cutQuery) {
@@ -73,8 +73,7 @@ int MakeRelativeLinkPath(const CString& docFolderURL, const CString& siteRootURL
   return code;
 }
 
-int MakeDocRelativePath(const CString& docFolderURL, const CString& siteRootURL, const CString& target,
-                        CString& link) {
+int MakeDocRelativePath(const CString& docFolderURL, const CString& siteRootURL, const CString& target, CString& link) {
   const CString root = LocalFolder(siteRootURL, true);
   const CString folder = LocalFolder(docFolderURL, true);
   CString path;

@@ -29,12 +29,11 @@ int GetLinkRelativeMode();
 // alone mean none). Folders are compared as stored, so a link never relies
 // on a case-insensitive server. With cutQuery the target's query is kept
 // aside and appended to the link.
-int MakeRelativeLinkPath(const CString& docFolderURL, const CString& siteRootURL, const CString& target,
-                         CString& link, int mode, BOOL cutQuery);
+int MakeRelativeLinkPath(const CString& docFolderURL, const CString& siteRootURL, const CString& target, CString& link,
+                         int mode, BOOL cutQuery);
 // Climbs with "../" from the document's folder to the folder it shares with
 // the target.
-int MakeDocRelativePath(const CString& docFolderURL, const CString& siteRootURL, const CString& target,
-                        CString& link);
+int MakeDocRelativePath(const CString& docFolderURL, const CString& siteRootURL, const CString& target, CString& link);
 
 // Puts MakeRelativeLinkPath into the foundation's slot, whose callers read
 // non-zero as made: a made link answers 1, one outside the root 2, any other

@@ -36,8 +36,8 @@ void MoveControlToPlaceOf(CWnd& dialog, int id, const RECT& place) {
   if (CWnd* control = dialog.GetDlgItem(id)) control->MoveWindow(place);
 }
 
-CYesToAllDlg::CYesToAllDlg(const CString& message, BOOL allowCancel, BOOL notSingle, CWnd* parent,
-                           BOOL showCheckBox, BOOL single)
+CYesToAllDlg::CYesToAllDlg(const CString& message, BOOL allowCancel, BOOL notSingle, CWnd* parent, BOOL showCheckBox,
+                           BOOL single)
     : CDialog(kTemplate, ActiveWindowIfNone(parent)),
       message(message),
       notSingle(notSingle),

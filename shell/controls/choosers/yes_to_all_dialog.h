@@ -27,8 +27,7 @@ class CYesToAllDlg : public CDialog {
   static constexpr int kMessageId = 10469;
   static constexpr int kCheckId = 10308;
 
-  CYesToAllDlg(const CString& message, BOOL allowCancel, BOOL notSingle, CWnd* parent, BOOL showCheckBox,
-               BOOL single);
+  CYesToAllDlg(const CString& message, BOOL allowCancel, BOOL notSingle, CWnd* parent, BOOL showCheckBox, BOOL single);
 
   CString message;
   BOOL notSingle;
