@@ -1,9 +1,9 @@
 #include "engine/document/commands/link_finder.h"
 
+#include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
-#include "foundation/urls/relative_uri.h"
 #include "foundation/urls/url_links.h"
 
 namespace {
@@ -95,16 +95,13 @@ CorvelLinkValidator::CorvelLinkValidator(const CString& newBase, const CString& 
     : newBase_(newBase), oldBase_(oldBase), siteRoot_(siteRoot), newSiteRoot_(newSiteRoot) {}
 
 int CorvelLinkValidator::OnLink(const CString& link, CString& replacement, bool, bool) {
-  const int kind = ClassifyURL(link);
+  LinkRewriteContext context;
+  context.newDocument = newBase_;
+  context.oldDocument = oldBase_;
+  context.oldSiteRoot = siteRoot_;
+  context.newSiteRoot = newSiteRoot_;
   // A root-relative link reaches the same file from anywhere in its site.
-  const bool sameSite = newSiteRoot_.IsEmpty() || newSiteRoot_.CompareNoCase(siteRoot_) == 0;
-  if (kind == kLinkDocumentRelative ? oldBase_.IsEmpty() : kind != kLinkRootRelative || sameSite) return kLinkKeep;
-  CString target;
-  if (MakeAbsoluteURL(oldBase_, siteRoot_, link, target) != kResolved) return kLinkKeep;
-  if (link[link.GetLength() - 1] == u'/') target += u"/";
-  CString moved = MakeRelativeURI(target, newBase_);
-  if (moved.IsEmpty() || moved == link) return kLinkKeep;
-  replacement = moved;
+  if (!RewriteLink(context, link, replacement, !newSiteRoot_.IsEmpty())) return kLinkKeep;
   ++rewritten_;
   return kLinkReplace;
 }

@@ -9,6 +9,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
+struct LinkRewriteContext;
 struct Run;
 
 // Answer bits of LinkFinderObserver::OnLink.
@@ -40,6 +41,13 @@ class LinkFinder {
   // (which the caller brackets), else in place. False when the observer
   // stopped the walk.
   bool FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* document, int kindMask = -1);
+
+  // Rewrites the links of the runs from first through last (and last's
+  // children) for markup that moved, each change one recorded step inside
+  // one outer step. True when the document changed.
+  static bool FixLinks(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context);
+  // The same over the whole document; false without one.
+  static bool FixAllLinks(CorvelDoc* document, const LinkRewriteContext& context);
 
  private:
   bool Reports(const char16_t* link, int kind) const;

@@ -2,6 +2,7 @@
 
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
+#include "shell/controls/choosers/relative_links.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 void InstallAppServiceSlots() {
@@ -15,6 +16,7 @@ void InstallAppServiceSlots() {
     return true;
   };
   neighbours.findSiteRootForURL = FindSiteRootForURL;
+  InstallRelativeLinkPathNeighbour();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
 }
 
@@ -23,5 +25,6 @@ void RemoveAppServiceSlots() {
   neighbours.getUserDataFolder = nullptr;
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;
+  neighbours.makeRelativeLinkPath = nullptr;
   SetDialogHelpHandler(nullptr);
 }

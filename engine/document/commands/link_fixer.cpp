@@ -1,0 +1,198 @@
+// The rewriting pass over a document's links when its markup moves.
+#include <string_view>
+
+#include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_rewrite.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/model/runs/run.h"
+#include "platform/base/strings/chartype.h"
+
+namespace {
+
+constexpr int kFixLinksOpcode = 3;
+constexpr int kDirectiveIncludeOpcode = 20;
+
+struct RewrittenAttribute {
+  int tag;
+  int attr;
+};
+
+constexpr RewrittenAttribute kRewrittenAttributes[] = {
+    {TAG_A, ATTR_HREF},
+    {TAG_BASE, ATTR_HREF},
+    {TAG_AREA, ATTR_HREF},
+    {TAG_LINK, ATTR_HREF},
+    {TAG_APPLET, ATTR_CODEBASE},
+    {TAG_BGSOUND, ATTR_SRC},
+    {TAG_EMBED, ATTR_SRC},
+    {TAG_FRAME, ATTR_SRC},
+    {TAG_SCRIPT, ATTR_SRC},
+    {TAG_PSEUDO_LIBITEM, ATTR_SRC},
+    {TAG_FORM, ATTR_ACTION},
+    {TAG_FORM, ATTR_SRC},
+    {TAG_BLOCKQUOTE, ATTR_CITE},
+    {TAG_DEL, ATTR_CITE},
+    {TAG_INS, ATTR_CITE},
+    {TAG_Q, ATTR_CITE},
+    {TAG_BODY, ATTR_BACKGROUND},
+    {TAG_BODY, ATTR_TRACINGSRC},
+    {TAG_HEAD, ATTR_PROFILE},
+    {TAG_ILAYER, ATTR_SRC},
+    {TAG_ILAYER, ATTR_BACKGROUND},
+    {TAG_LAYER, ATTR_SRC},
+    {TAG_LAYER, ATTR_BACKGROUND},
+    {TAG_IMG, ATTR_SRC},
+    {TAG_IMG, ATTR_LOWSRC},
+    {TAG_IMG, ATTR_USEMAP},
+    {TAG_INPUT, ATTR_SRC},
+    {TAG_INPUT, ATTR_USEMAP},
+    {TAG_OBJECT, ATTR_CLASSID},
+    {TAG_OBJECT, ATTR_CODEBASE},
+    {TAG_OBJECT, ATTR_DATA},
+    {TAG_OBJECT, ATTR_USEMAP},
+    {TAG_TABLE, ATTR_BACKGROUND},
+    {TAG_TD, ATTR_BACKGROUND},
+    {TAG_TH, ATTR_BACKGROUND},
+    {TAG_TR, ATTR_BACKGROUND},
+    {TAG_QV_TEMPLATE, ATTR_SRC},
+    {TAG_QVTINSTANCE_FILEINSTANCE, ATTR_TEMPLATE},
+};
+
+bool EqualsNoCase(const char16_t* value, std::u16string_view text) {
+  return value && pl::CompareNoCase(std::u16string_view(value), text) == 0;
+}
+
+const char16_t* Attribute(Run* run, int attr) { return AttrList::GetStringValue(&run->attrs, attr, nullptr); }
+
+// VALUE holds an address only for some parameters and jump-menu options.
+bool ValueIsAddress(Run* run) {
+  switch (run->tag) {
+    case TAG_QVTEMPLATE_PARAM:
+    case TAG_QVTINSTANCE_PARAM: return EqualsNoCase(Attribute(run, ATTR_TYPE), u"URL");
+    case TAG_PARAM:
+      return EqualsNoCase(Attribute(run, ATTR_NAME), u"src") || EqualsNoCase(Attribute(run, ATTR_NAME), u"movie");
+    case TAG_OPTION:
+      for (Run* up = run->parent; up; up = up->parent) {
+        if (up->tag != TAG_SELECT || !up->IsTagged()) continue;
+        const char16_t* onChange = Attribute(up, ATTR_ONCHANGE);
+        return onChange && std::u16string_view(onChange).find(u"QV_jumpMenu") != std::u16string_view::npos;
+      }
+      return false;
+    default: return false;
+  }
+}
+
+class LinkFixPass {
+ public:
+  LinkFixPass(CorvelDoc* document, const LinkRewriteContext& context) : document_(document), context_(context) {}
+
+  void Visit(Run* run) {
+    if (run->kind == RUN_DIRECTIVE) return FixInclude(run);
+    if (!run->IsTagged()) return;
+    for (const RewrittenAttribute& entry : kRewrittenAttributes) {
+      if (entry.tag == run->tag) FixAttribute(run, entry.attr);
+    }
+    if (ValueIsAddress(run)) FixAttribute(run, ATTR_VALUE);
+    if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
+  }
+
+  bool Changed() const { return changed_; }
+
+ private:
+  void FixAttribute(Run* run, int attr) {
+    const char16_t* value = Attribute(run, attr);
+    CString moved;
+    if (value && RewriteLink(context_, CString(value), moved, true)) Replace(run, attr, moved);
+  }
+
+  // "5; url=page.htm": only the address after "url=" moves.
+  void FixRefresh(Run* run) {
+    const CString content(Attribute(run, ATTR_CONTENT));
+    CString lower = content;
+    lower.MakeLower();
+    const int at = lower.Find(u"url=");
+    if (at < 0) return;
+    CString moved;
+    if (RewriteLink(context_, content.Mid(at + 4), moved, true))
+      Replace(run, ATTR_CONTENT, content.Left(at + 4) + moved);
+  }
+
+  void FixInclude(Run* run) {
+    DirectiveRun* directive = run->AsDirective();
+    CString text;
+    if (!RewriteSSIIncludeComment(context_, directive->markup, text)) return;
+    RunRange range;
+    range.SetRunSpan(run, run);
+    BeginStep(range, kDirectiveIncludeOpcode);
+    directive->DeleteMarkupText(0, directive->markup.GetLength());
+    directive->InsertMarkupText(0, text);
+    EndStep(range);
+  }
+
+  void Replace(Run* run, int attr, const CString& value) {
+    RunRange range;
+    range.SetRunSpan(run, run);
+    BeginStep(range, 0);
+    run->attrs.SetStringValue(attr, value);
+    EndStep(range);
+  }
+
+  // Each change is one recorded step of its own inside the pass.
+  void BeginStep(const RunRange& range, int opcode) {
+    if (!document_) return;
+    if (opcode) document_->BeginEdit(range, EditDescriptor(opcode));
+    nestedOpcode_ = opcode;
+    document_->BeginRangeEdit(range);
+  }
+  void EndStep(const RunRange& range) {
+    changed_ = true;
+    if (!document_) return;
+    document_->CommitRangeEdit(range, 1, 0);
+    if (nestedOpcode_) document_->EndEdit();
+  }
+
+  CorvelDoc* document_;
+  const LinkRewriteContext& context_;
+  int nestedOpcode_ = 0;
+  bool changed_ = false;
+};
+
+// Document order: children first, then the next sibling of the nearest
+// run that has one.
+Run* NextInOrder(Run* run, bool enterChildren) {
+  if (enterChildren) {
+    if (Run* child = run->FirstChildRaw()) return child;
+  }
+  while (run && !run->NextRaw()) run = run->parent;
+  return run ? run->NextRaw() : nullptr;
+}
+
+}  // namespace
+
+bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context) {
+  if (!document || !first) return false;
+  LinkFixPass pass(document, context);
+  RunRange selection;
+  document->GetSelection(&selection);
+  if (!selection.start.run) selection.SetRunSpan(first, last ? last : first);
+  document->BeginEdit(selection, EditDescriptor(kFixLinksOpcode));
+  // The range ends after the last run's own subtree.
+  Run* const end = NextInOrder(last ? last : first, false);
+  for (Run* run = first; run && run != end; run = NextInOrder(run, true)) pass.Visit(run);
+  document->EndEdit();
+  return pass.Changed();
+}
+
+bool LinkFinder::FixAllLinks(CorvelDoc* document, const LinkRewriteContext& context) {
+  if (!document || !document->GetRootRun()) return false;
+  Run* root = document->GetRootRun();
+  Run* first = root->FirstChildRaw();
+  if (!first) return false;
+  Run* last = first;
+  while (last->NextRaw()) last = last->NextRaw();
+  return FixLinks(document, first, last, context);
+}

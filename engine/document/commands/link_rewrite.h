@@ -1,0 +1,34 @@
+// One link of markup that moves to another place: made absolute against
+// where it was and relative again from where it goes, so it still reaches
+// the same file. Server markup in a link's path, fragments and calls in
+// "javascript:" links are never touched.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+struct LinkRewriteContext {
+  CString newDocument;  // folder URLs, ending in "/"
+  CString oldDocument;
+  CString oldSiteRoot;
+  CString newSiteRoot;
+  bool rootRelative = false;  // links beginning with "/" move too
+  int relativeMode = 1;       // 1 document-relative, 0 site-root-relative
+};
+
+// True when the link changed; newLink is the link to write (escaped UTF-8).
+// checkRootRelative lets a root-relative link move when the new document
+// leaves the old site.
+bool RewriteLink(const LinkRewriteContext& context, const CString& link, CString& newLink, bool checkRootRelative);
+// A server include's path; always document-relative.
+bool RewriteIncludePath(const LinkRewriteContext& context, const CString& path, CString& newPath);
+
+// A server-side include comment ("#include file=..." or "virtual=...").
+struct SSIInclude {
+  bool isVirtual = false;
+  int pathStart = 0;  // the path's span in the comment text
+  int pathLength = 0;
+};
+bool ParseSSIIncludeComment(const CString& text, SSIInclude& include);
+// A "file" include gets its rewritten path; a "virtual" one names a server
+// address and stays. True when the text changed.
+bool RewriteSSIIncludeComment(const LinkRewriteContext& context, const CString& text, CString& newText);

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_rewrite.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "foundation/urls/relative_uri.h"
+
+namespace {
+
+// The shell's relative-link maker, as far as these links need it: below the
+// root in root-relative mode, else relative to the new document's folder.
+int RelativeLinkDouble(const CString& document, const CString& root, const CString& target, CString& link, int mode,
+                       int) {
+  link = target;
+  if (mode == 0) {
+    if (target.Left(root.GetLength()) != root) return 2;
+    link = u"/" + target.Mid(root.GetLength());
+    return 1;
+  }
+  link = MakeRelativeURI(target, document);
+  return link.IsEmpty() ? 0 : 1;
+}
+
+class LinkRewriteTest : public ::testing::Test {
+ protected:
+  LinkRewriteTest() {
+    context_.oldDocument = u"file:///C|/site/a/";
+    context_.newDocument = u"file:///C|/site/c/";
+    context_.oldSiteRoot = u"file:///C|/site/";
+    context_.newSiteRoot = u"file:///C|/site/";
+    GetAppNeighbours().makeRelativeLinkPath = RelativeLinkDouble;
+  }
+  ~LinkRewriteTest() override { GetAppNeighbours().makeRelativeLinkPath = nullptr; }
+
+  LinkRewriteContext context_;
+};
+
+TEST_F(LinkRewriteTest, OneLinkAtATime) {
+  struct Case {
+    const char16_t* link;
+    bool rootRelative;
+    const char16_t* expected;  // null: unchanged
+  } const cases[] = {
+      {u"", true, nullptr},
+      {u"#name", true, nullptr},
+      {u"/x.htm", false, nullptr},
+      {u"/x.htm", true, u"../x.htm"},
+      {u"b.htm", false, u"../a/b.htm"},
+      {u"../up.htm#t", false, nullptr},  // already reaches the file
+      {u"d/p.htm#t", false, u"../a/d/p.htm#t"},
+      {u"sub/", false, u"../a/sub/"},
+      {u"a%20b.htm", false, u"../a/a%20b.htm"},
+      {u"b.htm?id=<%= id %>", false, u"../a/b.htm?id=<%= id %>"},
+      {u"<%= folder %>/b.htm", false, nullptr},
+      {u"javascript:window.location='b.htm'", false, u"javascript:window.location='../a/b.htm'"},
+      {u"javascript:go('b.htm')", false, nullptr},
+      {u"javascript:x='b.htm' + y", false, u"javascript:x='../a/b.htm' + y"},
+      {u"javascript:x=y + 'b.htm'", false, nullptr},
+      {u"javascript:x='b.htm", false, nullptr},
+      {u"http://example.org/b.htm", false, nullptr},
+      {u"mailto:me@example.org", false, nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    context_.rootRelative = c.rootRelative;
+    CString moved;
+    EXPECT_EQ(RewriteLink(context_, c.link, moved, false), c.expected != nullptr);
+    EXPECT_EQ(moved, c.expected ? CString(c.expected) : CString(c.link));
+  }
+}
+
+TEST_F(LinkRewriteTest, RootRelativeLinksMoveOnlyOutOfTheirSite) {
+  CString moved;
+  EXPECT_FALSE(RewriteLink(context_, u"/x.htm", moved, true));
+  context_.newDocument = u"file:///C|/other/";
+  context_.newSiteRoot = u"file:///C|/other/";
+  context_.relativeMode = 0;
+  EXPECT_TRUE(RewriteLink(context_, u"/x.htm", moved, true));
+  EXPECT_EQ(moved, u"file:///C|/site/x.htm");
+}
+
+TEST_F(LinkRewriteTest, IncludeComments) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // null: unchanged
+  } const cases[] = {
+      {u"--#include virtual=\"inc/x.htm\" --", nullptr},
+      {u"--#include file=\"inc/x.htm\" --", u"--#include file=\"../a/inc/x.htm\" --"},
+      {u"--#include FILE='inc/x.htm' --", u"--#include FILE='../a/inc/x.htm' --"},
+      {u"--#include file=\"/inc/x.htm\" --", nullptr},
+      {u"-- plain comment --", nullptr},
+      {u"--#include file=\"<%= f %>\" --", nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    CString text;
+    EXPECT_EQ(RewriteSSIIncludeComment(context_, c.text, text), c.expected != nullptr);
+    EXPECT_EQ(text, c.expected ? CString(c.expected) : CString(c.text));
+  }
+}
+
+class FixAllLinksTest : public LinkRewriteTest {
+ protected:
+  DocumentTestServices services_;
+  ScratchFolder files_{"fix_links"};
+  CorvelDoc doc_;
+};
+
+TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
+  const std::string page =
+      "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\"></head><body>"
+      "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
+      "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
+      "<param name=\"other\" value=\"o.txt\">"
+      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", page)));
+  const std::string before = SourceOf(doc_);
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  EXPECT_EQ(SourceOf(doc_),
+            "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\"></head><body>"
+            "<img src=\"../a/i.gif\" lowsrc=\"../a/lo.gif\" usemap=\"../a/m.htm#map\"><a href=\"#top\">t</a>"
+            "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
+            "<param name=\"other\" value=\"o.txt\">"
+            "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" --></body></html>");
+  ASSERT_TRUE(doc_.CanUndo(0));
+  RunRange all;
+  doc_.GetSelection(&all);
+  ASSERT_EQ(doc_.Undo(all, 1), S_OK);
+  EXPECT_EQ(SourceOf(doc_), before);
+  EXPECT_FALSE(LinkFinder::FixAllLinks(nullptr, context_));
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// A yes/no question about one file of a batch whose answer may apply to
+// the rest of the batch. For a single file the to-all buttons go and the
+// remaining buttons close up. The result is the id of the button pressed.
+#pragma once
+
+#include "platform/dlg/afx_dialog.h"
+
+// Answers beyond the framework's IDOK (yes) and IDCANCEL (stop the batch).
+constexpr int kAnswerYesToAll = 20001;
+constexpr int kAnswerNo = 20010;
+constexpr int kAnswerNoToAll = 20011;
+
+// What the transfer code and the site file views say about the batch under
+// way; unset answers mean no batch and no selection.
+struct BatchFileState {
+  int (*batchCount)() = nullptr;
+  bool (*singleFileTransfer)() = nullptr;
+  // The focused site file view has exactly one item selected, and it is a
+  // file.
+  bool (*focusedViewHasOneFile)() = nullptr;
+};
+BatchFileState& GetBatchFileState();
+
+class CYesToAllDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 343;
+  static constexpr int kMessageId = 10469;
+  static constexpr int kCheckId = 10308;
+
+  CYesToAllDlg(const CString& message, BOOL allowCancel, BOOL notSingle, CWnd* parent, BOOL showCheckBox, BOOL single);
+
+  CString message;
+  BOOL notSingle;
+  BOOL allowCancel;
+  BOOL joinLines = TRUE;
+  BOOL checkValue = TRUE;
+  BOOL showCheckBox;
+  CString checkBoxText;
+  BOOL single;
+
+  bool IsSingleFile() const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+// Moves a child control into the place another one holds (both by id).
+void MoveControlToPlaceOf(CWnd& dialog, int id, const RECT& place);
+RECT ControlPlace(CWnd& dialog, int id);
