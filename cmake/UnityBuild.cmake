@@ -144,7 +144,6 @@ set(QUILLORY_UNITY_SKIP
   script/translators/translation_scope.cpp               # State
   script/translators/translation_scope_test.cpp          # Text
   script/translators/translators_test.cpp                # Text
-  shell/controls/edits/special_edits_test.cpp            # PumpThroughTranslation
 )
 
 # quillory_unity(<target>): batches the target's sources, but for those listed

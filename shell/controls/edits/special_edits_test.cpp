@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/drawing/app_colors.h"
+#include "platform/afx/routed_pump.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/window_input.h"
@@ -38,21 +39,6 @@ class Holder : public CWnd {
   std::vector<std::pair<WPARAM, LPARAM>> commands;
 };
 
-// The queue drained as the application's loop does: each message offered
-// to PreTranslateMessage of its window and the parents first.
-void PumpThroughTranslation() {
-  for (int round = 0; round < 100; ++round) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    MSG msg;
-    bool any = false;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      any = true;
-      if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) DispatchMessageW(&msg);
-    }
-    if (!any) break;
-  }
-}
-
 // A key pressed and let go with the modifiers held, as the toolkit gives it.
 void Chord(HWND edit, int vk, Qt::KeyboardModifiers held, const QString& text = {}) {
   QWidget* target = dlgtest::KeyTarget(edit);
@@ -63,24 +49,24 @@ void Chord(HWND edit, int vk, Qt::KeyboardModifiers held, const QString& text = 
     QKeyEvent down(QEvent::KeyPress, key, held);
     QApplication::sendEvent(target, &down);
   }
-  PumpThroughTranslation();
+  PumpRoutedUntilIdle();
   QKeyEvent press(QEvent::KeyPress, vk, held, text);
   QApplication::sendEvent(target, &press);
-  PumpThroughTranslation();
+  PumpRoutedUntilIdle();
   QKeyEvent release(QEvent::KeyRelease, vk, held, text);
   QApplication::sendEvent(target, &release);
   for (int key : modifierKeys) {
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(target, &up);
   }
-  PumpThroughTranslation();
+  PumpRoutedUntilIdle();
 }
 
 void Compose(HWND edit, const QString& preedit, const QString& commit = {}) {
   QInputMethodEvent event(preedit, {});
   if (!commit.isEmpty()) event.setCommitString(commit);
   QApplication::sendEvent(dlgtest::KeyTarget(edit), &event);
-  PumpThroughTranslation();
+  PumpRoutedUntilIdle();
 }
 
 CString TextOf(CWnd& window) {
@@ -152,7 +138,7 @@ TEST_F(SpecialEditsTest, CompletionSelectsTheCompletedTailButNeverOnBackspace) {
       dlgtest::PressKey(edit.m_hWnd, VK_BACK);
     else
       dlgtest::Type(edit.m_hWnd, std::u16string(1, static_cast<char16_t>(s.key)));
-    PumpThroughTranslation();
+    PumpRoutedUntilIdle();
     EXPECT_EQ(TextOf(edit), CString(s.text));
     int start = -1, end = -1;
     edit.GetSel(start, end);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/routed_pump.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "shell/controls/testing/button_window.h"
@@ -34,20 +35,6 @@ class GroupDialog : public CWnd {
   std::vector<WORD> told;
 };
 
-// The application's loop: each message offered to PreTranslateMessage first.
-void PumpThroughTranslation() {
-  for (int round = 0; round < 100; ++round) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    MSG msg;
-    bool any = false;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      any = true;
-      if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) DispatchMessageW(&msg);
-    }
-    if (!any) break;
-  }
-}
-
 void Press(HWND tree, int qtKey, Qt::KeyboardModifiers held = Qt::NoModifier) {
   QWidget* widget = pl::WidgetOf(tree);
   if (held & Qt::ShiftModifier) {
@@ -56,14 +43,14 @@ void Press(HWND tree, int qtKey, Qt::KeyboardModifiers held = Qt::NoModifier) {
   }
   QKeyEvent press(QEvent::KeyPress, qtKey, held);
   QApplication::sendEvent(widget, &press);
-  PumpThroughTranslation();  // while the modifiers are still held
+  PumpRoutedUntilIdle();  // while the modifiers are still held
   QKeyEvent release(QEvent::KeyRelease, qtKey, held);
   QApplication::sendEvent(widget, &release);
   if (held & Qt::ShiftModifier) {
     QKeyEvent shift(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
     QApplication::sendEvent(widget, &shift);
   }
-  PumpThroughTranslation();
+  PumpRoutedUntilIdle();
 }
 
 // Groups and members: 0 Fruit (1 apple, 2 pear), 3 Nuts (4 walnut),
@@ -115,7 +102,7 @@ TEST(HierarchicalTreeControl, KeysMoveBetweenGroupsAndMembersAsTheDialogsExpect)
     tree.SetSelection(c.current);
     tree.SetCaretIndex(c.current);
     tree.SetFocus();
-    PumpThroughTranslation();
+    PumpRoutedUntilIdle();
     dialog.told.clear();
     const int qtKey = c.key;
     const bool keypad = qtKey == Qt::Key_Plus || qtKey == Qt::Key_Minus;

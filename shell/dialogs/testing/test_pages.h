@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <vector>
 
+#include "platform/afx/routed_pump.h"
 #include "platform/dlg/ddx.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "shell/dialogs/sheets/list_page.h"
@@ -51,21 +52,6 @@ class TestPage : public CListPage {
   }
 };
 
-// Drains the queue as the program's message loop does: each message is
-// offered to its window and the window's parents before it is dispatched.
-inline void PumpThroughForms() {
-  for (int round = 0; round < 100; ++round) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    MSG msg;
-    bool any = false;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      any = true;
-      if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) DispatchMessageW(&msg);
-    }
-    if (!any) break;
-  }
-}
-
 // A key pressed on the window's widget (with Ctrl held when asked), the
 // queue drained through the forms.
 inline void PressKeyOn(HWND window, int qtKey, bool ctrl = false, const QString& text = {}) {
@@ -77,14 +63,14 @@ inline void PressKeyOn(HWND window, int qtKey, bool ctrl = false, const QString&
   }
   QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
   QApplication::sendEvent(target, &press);
-  PumpThroughForms();
+  PumpRoutedUntilIdle();
   QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
   QApplication::sendEvent(KeyTarget(::GetFocus() ? ::GetFocus() : window), &release);
   if (ctrl) {
     QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     QApplication::sendEvent(KeyTarget(::GetFocus() ? ::GetFocus() : window), &up);
   }
-  PumpThroughForms();
+  PumpRoutedUntilIdle();
 }
 
 }  // namespace dlgtest
