@@ -74,6 +74,8 @@ class CFloaterContainer : public CWnd {
   bool IsFloating();
   void SetExpanded(bool expand, bool maximize);
   SIZE GetMinSize(bool collapsed);
+  // The minimum it would have expanded, whatever it is now.
+  SIZE GetExpandedMinSize();
   SIZE GetPanelMinSize(CFloaterFrame* panel);
   void FitPanel();
   void GrowToMinimum();
