@@ -366,6 +366,26 @@ SIZE CFloaterContainer::GetExpandedMinSize() {
   return size;
 }
 
+void CFloaterContainer::SnapToPanelSize(SIZE& size) {
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (!panel) return;
+  const int around = (hasHeader_ ? kHeaderHeight : 0) + (tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0);
+  SIZE inner{size.cx - 13, size.cy - 7 - around};
+  SIZE adjusted;
+  panel->AdjustSize(adjusted, inner);
+  MINMAXINFO info{};
+  panel->GetMinTrackSize(&info);
+  while (adjusted.cx < info.ptMinTrackSize.x) {
+    inner.cx += 2;
+    panel->AdjustSize(adjusted, inner);
+  }
+  while (adjusted.cy < info.ptMinTrackSize.y) {
+    inner.cy += 2;
+    panel->AdjustSize(adjusted, inner);
+  }
+  size = SIZE{adjusted.cx + 13, adjusted.cy + 7 + around};
+}
+
 void CFloaterContainer::FitPanel() {
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!m_hWnd || !IsLive(panel)) return;

@@ -78,6 +78,9 @@ class CFloaterContainer : public CWnd {
   SIZE GetExpandedMinSize();
   SIZE GetPanelMinSize(CFloaterFrame* panel);
   void FitPanel();
+  // Steps a proposed container size to its panel's size steps, never below
+  // the panel's minimum.
+  void SnapToPanelSize(SIZE& size);
   void GrowToMinimum();
   void ResetToMinimum();
   void SetTitle(const CString& title);
