@@ -14,6 +14,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/paint/move_size.h"
 
+class CFloaterContainerStateInfo;
 class CFloaterFrame;
 class CFloaterTab;
 class CHeaderButton;
@@ -55,6 +56,14 @@ class CFloaterContainer : public CWnd {
   // buttons. On failure the panel's window is destroyed and false answered.
   bool CreateInDock(CFloaterFrame* panel, CWnd* dockWindow, PanelDockSite* dock, SIZE size,
                     CCreateContext* context = nullptr);
+
+  // Makes a container for the panel, with a dock and a floating frame when
+  // needed, through the manager; null on failure.
+  static CFloaterContainer* CreateForPanel(CFloaterFrame* panel);
+  // The saved record of the container, and a record applied to it: before
+  // the window exists its tabs, title and size, afterwards its place.
+  void FillStateInfo(CFloaterContainerStateInfo& info);
+  void ApplyStateInfo(const CFloaterContainerStateInfo& info);
 
   CFloaterTab* AddTab(int panelId, const CString& label);
   CFloaterTab* FindTab(int panelId, const CString& label);

@@ -25,7 +25,7 @@ int ClientHeightOf(CWnd* window) {
 
 void CFloaterDock::RecalcLayout(CFloaterContainer* obj, int mode) {
   if (containers_.empty() || !m_hWnd || !expanded_ || IsPanelLayoutSuspended() || inLayout_) return;
-  if (obj && obj->m_hWnd && !obj->IsWindowVisible() && mode != kDockPassHidden) return;
+  if (obj && obj->m_hWnd && !HasVisibleStyle(obj) && mode != kDockPassHidden) return;
   inLayout_ = true;
   LayoutPass(obj, mode);
   inLayout_ = false;
@@ -90,7 +90,7 @@ void CFloaterDock::LayoutPass(CFloaterContainer* obj, int mode) {
     }
     return;
   }
-  if (!IsWindowVisible()) {
+  if (!HasVisibleStyle(this)) {
     ShowWindow(SW_SHOWNA);
     if (floating) {
       parent->ShowWindow(SW_SHOWNA);

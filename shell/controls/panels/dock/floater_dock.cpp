@@ -46,6 +46,8 @@ RECT MonitorWorkArea(HWND window) {
 
 }  // namespace
 
+bool HasVisibleStyle(CWnd* window) { return WindowExists(window) && (window->GetStyle() & WS_VISIBLE) != 0; }
+
 std::vector<CFloaterDock*>& FloaterDocks() {
   static std::vector<CFloaterDock*> docks;
   return docks;
@@ -146,7 +148,7 @@ void CFloaterDock::AddContainer(CFloaterContainer* container, int index) {
     if (index < 0 || index > ContainerCount()) index = ContainerCount();
     containers_.insert(containers_.begin() + index, container);
   }
-  if (WindowExists(container) && container->IsWindowVisible()) RecalcLayout(container, kDockPassResized);
+  if (HasVisibleStyle(container)) RecalcLayout(container, kDockPassResized);
 }
 
 int CFloaterDock::MoveContainer(CFloaterContainer* container, int index) {
@@ -156,14 +158,14 @@ int CFloaterDock::MoveContainer(CFloaterContainer* container, int index) {
   containers_.erase(containers_.begin() + old);
   index = std::clamp(index, 0, ContainerCount());
   containers_.insert(containers_.begin() + index, container);
-  if (WindowExists(container) && container->IsWindowVisible()) RecalcLayout(container, kDockPassResized);
+  if (HasVisibleStyle(container)) RecalcLayout(container, kDockPassResized);
   return index;
 }
 
 int CFloaterDock::RemoveContainer(CFloaterContainer* container) {
   const int index = IndexOf(container);
   if (index < 0) return -1;
-  if (WindowExists(container) && container->IsWindowVisible()) {
+  if (HasVisibleStyle(container)) {
     container->ShowWindow(SW_HIDE);
     if (ContainerCount() > 1) RecalcLayout(container, kDockPassHidden);
   }
@@ -199,7 +201,7 @@ CFloaterContainer* CFloaterDock::PrevVisibleContainer(CFloaterContainer* contain
   int i = container ? IndexOf(container) : ContainerCount();
   if (i < 0) return nullptr;
   while (--i >= 0) {
-    if (WindowExists(containers_[i]) && containers_[i]->IsWindowVisible()) return containers_[i];
+    if (HasVisibleStyle(containers_[i])) return containers_[i];
   }
   return nullptr;
 }
@@ -208,7 +210,7 @@ CFloaterContainer* CFloaterDock::NextVisibleContainer(CFloaterContainer* contain
   int i = container ? IndexOf(container) : -1;
   if (container && i < 0) return nullptr;
   while (++i < ContainerCount()) {
-    if (WindowExists(containers_[i]) && containers_[i]->IsWindowVisible()) return containers_[i];
+    if (HasVisibleStyle(containers_[i])) return containers_[i];
   }
   return nullptr;
 }
@@ -216,14 +218,14 @@ CFloaterContainer* CFloaterDock::NextVisibleContainer(CFloaterContainer* contain
 std::vector<CFloaterContainer*> CFloaterDock::VisibleContainers() const {
   std::vector<CFloaterContainer*> visible;
   for (CFloaterContainer* c : containers_) {
-    if (WindowExists(c) && c->IsWindowVisible()) visible.push_back(c);
+    if (HasVisibleStyle(c)) visible.push_back(c);
   }
   return visible;
 }
 
 void CFloaterDock::NotifyFrameActive(bool active, UINT other, BOOL minimized) {
   for (CFloaterContainer* c : containers_) {
-    if (WindowExists(c) && (c->IsWindowVisible() || !active)) c->SetFrameActive(active, other, minimized);
+    if (WindowExists(c) && (HasVisibleStyle(c) || !active)) c->SetFrameActive(active, other, minimized);
   }
 }
 
@@ -244,7 +246,7 @@ CFloaterContainer* CFloaterDock::FindSplitTarget(CFloaterContainer* container) {
   const int at = IndexOf(container);
   if (ContainerCount() < 2 || at < 0) return nullptr;
   auto usable = [](CFloaterContainer* c) {
-    return WindowExists(c) && c->IsWindowVisible() && c->IsExpanded() && IsResizablePanel(c);
+    return HasVisibleStyle(c) && c->IsExpanded() && IsResizablePanel(c);
   };
   bool below = false;
   for (int i = at; i < ContainerCount() && !below; ++i) below = usable(containers_[i]);
@@ -385,7 +387,7 @@ void CFloaterDock::NcCalcClient(RECT* rect, UINT side) {
   rect->right -= 2;
   stretchable_ = false;
   for (CFloaterContainer* c : containers_) {
-    const bool shown = WindowExists(c) && (c->IsWindowVisible() || c->IsHiddenByDockCollapse());
+    const bool shown = WindowExists(c) && (HasVisibleStyle(c) || c->IsHiddenByDockCollapse());
     if (shown && c->IsExpanded() && IsResizablePanel(c)) stretchable_ = true;
   }
   DWORD edge = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/afx/sizing_control_bar.h"
+#include "platform/win/paint/move_size.h"
 #include "shell/controls/panels/panel_sites.h"
 
 class CFloaterContainer;
@@ -133,6 +134,10 @@ class CFloaterDock : public CSizingControlBar, public PanelDockSite {
   bool clickPending_ = false;
   std::unique_ptr<CollapseButton> collapseButton_;
 };
+
+// The window's own visible flag, whatever its parents show: a container
+// counts as shown in a dock that is hidden for now.
+bool HasVisibleStyle(CWnd* window);
 
 // Every dock there is, in the order made.
 std::vector<CFloaterDock*>& FloaterDocks();
