@@ -224,6 +224,6 @@ void CFloaterMiniFrame::PlaceCorner(int corner, const RECT& reference, int refer
   const POINT target = cornerOf(reference, referenceCorner);
   const LONG x = target.x + offset.x - ((corner == 1 || corner == 2) ? width : 0);
   const LONG y = target.y + offset.y - ((corner == 2 || corner == 3) ? height : 0);
-  const RECT placed = ClampedInto(RECT{x, y, x + width, y + height}, WorkAreaRect());
+  const RECT placed = ClampedInto(RECT{x, y, x + width, y + height}, PanelMonitorWorkArea(nullptr));
   SetWindowPos(nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

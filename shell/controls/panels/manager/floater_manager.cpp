@@ -146,6 +146,7 @@ CFloaterContainer* CFloaterManager::GetContainerOf(int panelId) {
 }
 
 void CFloaterManager::ShowFloater(int panelId, int mode, const CString& label) {
+  ForgetHiddenFrames();
   CFloaterFrame* panel = FindFloaterByID(panelId, true);
   CFloaterContainer* container = panel ? GetContainerOf(panelId) : nullptr;
   auto* dock = container ? dynamic_cast<CFloaterDock*>(container->GetDock()) : nullptr;
@@ -184,6 +185,7 @@ void CFloaterManager::ShowFloater(int panelId, int mode, const CString& label) {
   }
   if (dock->IsFloating()) {
     ::SetWindowPos(dock->GetParent()->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    lastRaised_ = dock->GetParent();
   }
 }
 
@@ -194,10 +196,14 @@ bool CFloaterManager::IsFloaterVisible(int panelId) {
 
 CWnd* CFloaterManager::TopmostFloatingFrame() const {
   // The frames are told apart by z-order: the first visible one from the top.
-  for (HWND walk = ::GetTopWindow(nullptr); walk; walk = ::GetWindow(walk, GW_HWNDNEXT)) {
+  HWND any = mainFrame_ ? mainFrame_->m_hWnd : nullptr;
+  if (!any && !frames_.empty()) any = frames_.front()->m_hWnd;
+  if (!any) return nullptr;
+  for (HWND walk = ::GetWindow(any, GW_HWNDFIRST); walk; walk = ::GetWindow(walk, GW_HWNDNEXT)) {
     if (!::IsWindowVisible(walk)) continue;
     if (auto* frame = DYNAMIC_DOWNCAST(CMiniFrameWnd, CWnd::FromHandlePermanent(walk))) return frame;
   }
+  if (WindowAlive(lastRaised_) && lastRaised_->IsWindowVisible()) return lastRaised_;
   return nullptr;
 }
 
@@ -240,6 +246,7 @@ void CFloaterManager::RemoveContainer(CFloaterContainer* container) { Forget(con
 void CFloaterManager::RemoveMiniFrame(CWnd* frame) {
   auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame);
   if (mini) Forget(frames_, mini);
+  if (lastRaised_ == frame) lastRaised_ = nullptr;
   if (WindowAlive(frame)) frame->DestroyWindow();
 }
 

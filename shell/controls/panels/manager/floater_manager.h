@@ -70,6 +70,22 @@ class CFloaterManager : public PanelManagerSite {
   bool HidesWhenInactive() const { return hideWhenInactive_; }
   void SetHideWhenInactive(bool hide) { hideWhenInactive_ = hide; }
 
+  // Groups, hiding and arranging.
+  void ToggleHideAll();
+  // Hides (show false) or re-shows the visible floating frames; true when
+  // any changed. Frames come back in the reverse order they went.
+  bool HideShowFloatingFrames(bool show);
+  bool IsAllHidden() const { return allHidden_; }
+  // Showing a panel ends the hidden state without showing the others.
+  void ForgetHiddenFrames();
+  bool AnyPanelWindowVisible() const;
+  bool OnAppActivate(bool active, CWnd* frame);
+  void OnFrameActivate(UINT state, CWnd* other, BOOL minimized, CWnd* frame);
+  // The part of the rectangle (the work area when empty) beside the
+  // visible floating frames.
+  RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
+  void ArrangeFloaters();
+
   // PanelManagerSite
   bool HasContainerFor(int panelId) override { return GetContainerOf(panelId) != nullptr; }
   bool IsPanelOnTop(int panelId) override;
@@ -95,7 +111,20 @@ class CFloaterManager : public PanelManagerSite {
   bool hideWhenInactive_ = true;
   unsigned onTopMask_ = 0xFFFFFFFFu;
   int lock_ = 0;
+  bool allHidden_ = false;
+  // The floating frame last brought to the top by showing a panel: the
+  // topmost one where the window layer keeps no order among top-levels.
+  CWnd* lastRaised_ = nullptr;
 };
+
+// What the manager needs of the document frames (the frame manager).
+struct DocumentFrameSource {
+  // The document frame windows.
+  std::vector<HWND> (*frames)() = nullptr;
+  // Every document frame (and the site window) is minimized.
+  bool (*allMinimized)() = nullptr;
+};
+void SetDocumentFrameSource(const DocumentFrameSource& source);
 
 // The program's manager; null before start-up and after teardown.
 CFloaterManager* GetFloaterManager();
