@@ -58,8 +58,7 @@ bool CSizingControlBar::GetEdgeRect(const RECT& window, UINT hit, RECT* edge) {
       if (!(m_dwEdgeStyle & kSizingEdgeBottom)) return false;
       edge->top = edge->bottom - m_cxEdge;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

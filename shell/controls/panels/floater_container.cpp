@@ -309,7 +309,8 @@ void CFloaterContainer::SetExpanded(bool expand, bool maximize) {
     }
   }
   ShowTabs(expand && tabs_.size() > 1);
-  if (dock_) dock_->RecalcLayout(this, maximize ? kDockLayoutMaximize : expand ? kDockLayoutExpand : kDockLayoutCollapse);
+  if (dock_)
+    dock_->RecalcLayout(this, maximize ? kDockLayoutMaximize : expand ? kDockLayoutExpand : kDockLayoutCollapse);
   if (expanded_) {
     if (!activePanel_ && pendingPanel_) SetActivePanel(pendingPanel_, CString());
     if (activePanel_ && (activePanel_->GetPanelId() == 1 || activePanel_->GetPanelId() == 151)) {
@@ -369,7 +370,8 @@ SIZE CFloaterContainer::GetExpandedMinSize() {
 void CFloaterContainer::SnapToPanelSize(SIZE& size) {
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!panel) return;
-  const int around = (hasHeader_ ? kHeaderHeight : 0) + (tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0);
+  const int around =
+      (hasHeader_ ? kHeaderHeight : 0) + (tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0);
   SIZE inner{size.cx - 13, size.cy - 7 - around};
   SIZE adjusted;
   panel->AdjustSize(adjusted, inner);

@@ -37,8 +37,7 @@ void CFloaterDock::RecalcLayout(CFloaterContainer* obj, int mode) {
 
 // A floating dock resizes its frame; a top or bottom dock its bar (and the
 // pass ends, to come back as the frame's resize). False ends the pass.
-bool CFloaterDock::ResizeForHeight(CFloaterContainer* obj, int mode, int& clientHeight, int sum,
-                                   bool anyStretchable) {
+bool CFloaterDock::ResizeForHeight(CFloaterContainer* obj, int mode, int& clientHeight, int sum, bool anyStretchable) {
   if (IsFloating()) {
     CWnd* frame = GetParent();
     RECT rect;

@@ -53,9 +53,7 @@ std::vector<CFloaterDock*>& FloaterDocks() {
   return docks;
 }
 
-RECT PanelMonitorWorkArea(HWND window) {
-  return g_workAreaSource ? g_workAreaSource(window) : MonitorWorkArea(window);
-}
+RECT PanelMonitorWorkArea(HWND window) { return g_workAreaSource ? g_workAreaSource(window) : MonitorWorkArea(window); }
 
 void SetPanelWorkAreaSource(WorkAreaSource source) { g_workAreaSource = source; }
 
@@ -117,9 +115,7 @@ CFloaterDock::~CFloaterDock() {
   if (m_hWnd) DestroyWindow();
 }
 
-bool CFloaterDock::IsFloating() {
-  return m_hWnd && DYNAMIC_DOWNCAST(CMiniFrameWnd, GetParent()) != nullptr;
-}
+bool CFloaterDock::IsFloating() { return m_hWnd && DYNAMIC_DOWNCAST(CMiniFrameWnd, GetParent()) != nullptr; }
 
 bool CFloaterDock::IsHorzDocked() const {
   return m_nDockBarID == AFX_IDW_DOCKBAR_TOP || m_nDockBarID == AFX_IDW_DOCKBAR_BOTTOM ||
@@ -245,9 +241,7 @@ BOOL CFloaterDock::PreTranslateMessage(MSG* msg) {
 CFloaterContainer* CFloaterDock::FindSplitTarget(CFloaterContainer* container) {
   const int at = IndexOf(container);
   if (ContainerCount() < 2 || at < 0) return nullptr;
-  auto usable = [](CFloaterContainer* c) {
-    return HasVisibleStyle(c) && c->IsExpanded() && IsResizablePanel(c);
-  };
+  auto usable = [](CFloaterContainer* c) { return HasVisibleStyle(c) && c->IsExpanded() && IsResizablePanel(c); };
   bool below = false;
   for (int i = at; i < ContainerCount() && !below; ++i) below = usable(containers_[i]);
   if (!below) return nullptr;
@@ -376,8 +370,7 @@ bool CFloaterDock::GetEdgeRect(const RECT& window, UINT hit, RECT* edge) {
       edge->bottom -= 2;
       edge->top = edge->bottom - m_cxEdge;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -494,8 +487,8 @@ void CFloaterDock::PositionCollapseButton() {
   if (!parent) return;
   if (!collapseButton_) {
     collapseButton_ = std::make_unique<CollapseButton>(this);
-    collapseButton_->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top,
-                              r.right - r.left, r.bottom - r.top, parent->m_hWnd,
+    collapseButton_->CreateEx(0, nullptr, u"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top, parent->m_hWnd,
                               reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kCollapseButtonId)));
   }
   RECT window;
@@ -503,7 +496,7 @@ void CFloaterDock::PositionCollapseButton() {
   ::OffsetRect(&r, window.left, window.top);
   ::MapWindowPoints(nullptr, parent->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
   ::SetWindowPos(collapseButton_->m_hWnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void CFloaterDock::OnCollapseButtonPressed(POINT screen) {

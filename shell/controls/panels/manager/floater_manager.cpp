@@ -82,6 +82,7 @@ CFloaterManager::~CFloaterManager() {
     if (WindowAlive(frame)) frame->DestroyWindow();
   }
   frames_.clear();
+  ForgetHiddenFrames();
   SaveExtensionPanelRegistry();
   if (g_manager == this) g_manager = nullptr;
 }

@@ -73,7 +73,8 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
       frame = new CFloaterMiniFrameWin(dock);
       made = frame->CreateFrame(mainFrame_, RECT{0, 0, 50, 50}) && dock->Create(u"", frame, kDockControlId, style);
     } else {
-      dock->m_szVert = CSize(state->dockRect.right - state->dockRect.left, state->dockRect.bottom - state->dockRect.top);
+      dock->m_szVert =
+          CSize(state->dockRect.right - state->dockRect.left, state->dockRect.bottom - state->dockRect.top);
       dock->m_szHorz = dock->m_szVert;
       made = dock->Create(u"", mainFrame_, kDockControlId, style | CBRS_LEFT);
       if (made) {

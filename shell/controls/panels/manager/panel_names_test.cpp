@@ -11,8 +11,8 @@ TEST(PanelNamesTest, NamesAndIdsMapBothWays) {
     const char16_t* name;
     int id;
   } cases[] = {
-      {u"objects", 1},        {u"templates", 2},   {u"library", 2},       {u"assets", 2},
-      {u"tag inspector", 151}, {u"behaviors", 151}, {u"TASKS", 83},        {u"Site Map", 32},
+      {u"objects", 1},         {u"templates", 2},   {u"library", 2},      {u"assets", 2},
+      {u"tag inspector", 151}, {u"behaviors", 151}, {u"TASKS", 83},       {u"Site Map", 32},
       {u"server scripts", 12}, {u"css styles", 3},  {u"html styles", 11},
   };
   for (const auto& c : cases) EXPECT_EQ(GetPanelIdFromName(c.name), c.id) << c.id;
