@@ -136,6 +136,25 @@ TEST_F(FloaterManagerTest, TheLayoutSavedAtTeardownComesBackInANewManager) {
   EXPECT_EQ(DockOf(11)->IndexOf(manager_->GetContainerOf(11)), index11);
 }
 
+TEST_F(FloaterManagerTest, ACollapsedDockSavesTheWidthItOpensTo) {
+  Restart();
+  CFloaterDock* dock = DockOf(31);
+  RECT open;
+  dock->GetWindowRect(&open);
+  dock->SetExpanded(false);
+  panel_test::PumpRouted();
+  RECT shut;
+  dock->GetWindowRect(&shut);
+  ASSERT_EQ(shut.right - shut.left, kDockCollapsedExtent);
+  CFloaterContainerState saved;
+  manager_->CollectContainerStates(saved);
+  ASSERT_GT(saved.Count(), 0);
+  const CFloaterContainerStateInfo* first = saved.Get(0);
+  EXPECT_EQ(first->dockCollapsed, 1);
+  EXPECT_EQ(first->visible, 1) << "hidden only by the dock's collapse";
+  EXPECT_EQ(first->dockRect.right - first->dockRect.left, open.right - open.left);
+}
+
 TEST_F(FloaterManagerTest, AnOlderLayoutKeepsOnlyTheFloatingPanelSettings) {
   const pl::Profile& profile = pl::AppProfile();
   profile.WriteProfileInt(kLayoutGroup, u"PrefsRev", 16);
