@@ -309,7 +309,8 @@ void CFloaterContainer::SetExpanded(bool expand, bool maximize) {
     }
   }
   ShowTabs(expand && tabs_.size() > 1);
-  if (dock_) dock_->RecalcLayout(maximize ? kDockLayoutMaximize : expand ? kDockLayoutExpand : kDockLayoutCollapse);
+  if (dock_)
+    dock_->RecalcLayout(this, maximize ? kDockLayoutMaximize : expand ? kDockLayoutExpand : kDockLayoutCollapse);
   if (expanded_) {
     if (!activePanel_ && pendingPanel_) SetActivePanel(pendingPanel_, CString());
     if (activePanel_ && (activePanel_->GetPanelId() == 1 || activePanel_->GetPanelId() == 151)) {
@@ -358,6 +359,35 @@ SIZE CFloaterContainer::GetMinSize(bool collapsed) {
   return size;
 }
 
+SIZE CFloaterContainer::GetExpandedMinSize() {
+  const bool was = expanded_;
+  expanded_ = true;
+  const SIZE size = GetMinSize(false);
+  expanded_ = was;
+  return size;
+}
+
+void CFloaterContainer::SnapToPanelSize(SIZE& size) {
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (!panel) return;
+  const int around =
+      (hasHeader_ ? kHeaderHeight : 0) + (tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0);
+  SIZE inner{size.cx - 13, size.cy - 7 - around};
+  SIZE adjusted;
+  panel->AdjustSize(adjusted, inner);
+  MINMAXINFO info{};
+  panel->GetMinTrackSize(&info);
+  while (adjusted.cx < info.ptMinTrackSize.x) {
+    inner.cx += 2;
+    panel->AdjustSize(adjusted, inner);
+  }
+  while (adjusted.cy < info.ptMinTrackSize.y) {
+    inner.cy += 2;
+    panel->AdjustSize(adjusted, inner);
+  }
+  size = SIZE{adjusted.cx + 13, adjusted.cy + 7 + around};
+}
+
 void CFloaterContainer::FitPanel() {
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!m_hWnd || !IsLive(panel)) return;
@@ -393,7 +423,7 @@ void CFloaterContainer::FitPanel() {
     g_fitting = true;
     width_ = fitted.cx;
     height_ = fitted.cy;
-    if (dock_) dock_->RecalcLayout(kDockLayoutResize);
+    if (dock_) dock_->RecalcLayout(this, kDockLayoutResize);
     g_fitting = false;
   }
 }
@@ -406,7 +436,7 @@ void CFloaterContainer::GrowToMinimum() {
   if (r.right - r.left < minimum.cx || r.bottom - r.top < minimum.cy) {
     width_ = std::max(static_cast<int>(r.right - r.left), static_cast<int>(minimum.cx));
     height_ = std::max(static_cast<int>(r.bottom - r.top), static_cast<int>(minimum.cy));
-    if (dock_) dock_->RecalcLayout(kDockLayoutResize);
+    if (dock_) dock_->RecalcLayout(this, kDockLayoutResize);
   }
 }
 
@@ -414,7 +444,7 @@ void CFloaterContainer::ResetToMinimum() {
   const SIZE minimum = GetMinSize(false);
   width_ = minimum.cx;
   height_ = minimum.cy;
-  if (dock_) dock_->RecalcLayout(kDockLayoutResize);
+  if (dock_) dock_->RecalcLayout(this, kDockLayoutResize);
 }
 
 void CFloaterContainer::SetTitle(const CString& title) {
@@ -520,7 +550,7 @@ void CFloaterContainer::OnRename() {
 void CFloaterContainer::OnCloseCommand() {
   ShowWindow(SW_HIDE);
   if (hasHeader_ && expanded_) SetExpanded(false, false);
-  if (dock_) dock_->RecalcLayout(kDockLayoutHide);
+  if (dock_) dock_->RecalcLayout(this, kDockLayoutHide);
 }
 
 void CFloaterContainer::OnMaximize() { SetExpanded(true, true); }

@@ -14,6 +14,7 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/paint/move_size.h"
 
+class CFloaterContainerStateInfo;
 class CFloaterFrame;
 class CFloaterTab;
 class CHeaderButton;
@@ -56,6 +57,14 @@ class CFloaterContainer : public CWnd {
   bool CreateInDock(CFloaterFrame* panel, CWnd* dockWindow, PanelDockSite* dock, SIZE size,
                     CCreateContext* context = nullptr);
 
+  // Makes a container for the panel, with a dock and a floating frame when
+  // needed, through the manager; null on failure.
+  static CFloaterContainer* CreateForPanel(CFloaterFrame* panel);
+  // The saved record of the container, and a record applied to it: before
+  // the window exists its tabs, title and size, afterwards its place.
+  void FillStateInfo(CFloaterContainerStateInfo& info);
+  void ApplyStateInfo(const CFloaterContainerStateInfo& info);
+
   CFloaterTab* AddTab(int panelId, const CString& label);
   CFloaterTab* FindTab(int panelId, const CString& label);
   bool RemoveTab(int panelId);
@@ -74,8 +83,13 @@ class CFloaterContainer : public CWnd {
   bool IsFloating();
   void SetExpanded(bool expand, bool maximize);
   SIZE GetMinSize(bool collapsed);
+  // The minimum it would have expanded, whatever it is now.
+  SIZE GetExpandedMinSize();
   SIZE GetPanelMinSize(CFloaterFrame* panel);
   void FitPanel();
+  // Steps a proposed container size to its panel's size steps, never below
+  // the panel's minimum.
+  void SnapToPanelSize(SIZE& size);
   void GrowToMinimum();
   void ResetToMinimum();
   void SetTitle(const CString& title);

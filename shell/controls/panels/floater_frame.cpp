@@ -3,6 +3,7 @@
 #include "foundation/desktop/modal_state.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/dlg/afx_controls.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/menu/accelerators.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"

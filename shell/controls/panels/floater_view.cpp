@@ -1,5 +1,6 @@
 #include "shell/controls/panels/floater_view.h"
 
+#include "platform/gdi/afxgdi.h"
 #include "platform/gdi/sys_colors.h"
 
 IMPLEMENT_DYNCREATE(CFloaterView, CView)

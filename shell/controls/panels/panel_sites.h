@@ -10,6 +10,7 @@
 
 class CFloaterContainer;
 class CFloaterFrame;
+class CWnd;
 
 // Layout modes a container asks its dock for.
 enum DockLayoutMode {
@@ -22,7 +23,8 @@ enum DockLayoutMode {
 
 class PanelDockSite {
  public:
-  virtual void RecalcLayout(int mode) = 0;
+  // The pass is about the container (may be null).
+  virtual void RecalcLayout(CFloaterContainer* container, int mode) = 0;
   virtual int ContainerCount() = 0;
   virtual CFloaterContainer* PrevVisibleContainer(CFloaterContainer* container) = 0;
   virtual CFloaterContainer* NextVisibleContainer(CFloaterContainer* container) = 0;
@@ -50,6 +52,8 @@ class PanelManagerSite {
   virtual CFloaterContainer* FindContainerByName(const CString& name) = 0;
   // Makes the panel of the id anew in the container; null on failure.
   virtual CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) = 0;
+  // Destroys a floating frame whose dock emptied (the dock with it).
+  virtual void RemoveMiniFrame(CWnd* frame) = 0;
 
  protected:
   virtual ~PanelManagerSite() = default;

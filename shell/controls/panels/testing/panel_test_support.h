@@ -118,7 +118,7 @@ class TestPanel : public CFloaterFrame {
 // The dock double: a stack of containers and the layout passes asked for.
 class DockDouble : public PanelDockSite {
  public:
-  void RecalcLayout(int mode) override { layouts.push_back(mode); }
+  void RecalcLayout(CFloaterContainer*, int mode) override { layouts.push_back(mode); }
   int ContainerCount() override { return static_cast<int>(stack.size()); }
   CFloaterContainer* PrevVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, -1); }
   CFloaterContainer* NextVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, +1); }
@@ -182,8 +182,13 @@ class ManagerDouble : public PanelManagerSite {
     container->AttachPanel(panel);
     return panel;
   }
+  void RemoveMiniFrame(CWnd* frame) override {
+    removedFrames.push_back(frame);
+    if (frame->m_hWnd) frame->DestroyWindow();
+  }
 
   std::vector<CFloaterContainer*> containers;
+  std::vector<CWnd*> removedFrames;
   std::vector<CFloaterFrame*> removed;
   std::vector<CFloaterContainer*> removedContainers;
   std::vector<int> dockMoves;

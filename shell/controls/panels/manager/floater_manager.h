@@ -1,0 +1,133 @@
+// CFloaterManager: the one owner of every panel, container, dock and
+// floating frame. It makes panels on demand through the panel factory,
+// shows, hides and toggles them by id, passes the disabled state to all,
+// and keeps the arrangement in the profile between runs.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+#include "shell/controls/panels/layout/container_state.h"
+#include "shell/controls/panels/panel_sites.h"
+
+class CDocument;
+class CFloaterDock;
+class CFloaterFrame;
+class CFloaterMiniFrame;
+class CFrameWnd;
+
+// Makes the panel object of an id (no window); null for ids without a class.
+using PanelFactory = CFloaterFrame* (*)(int panelId);
+void SetPanelFactory(PanelFactory factory);
+CFloaterFrame* CreateFloaterObject(int panelId);
+
+class CFloaterManager : public PanelManagerSite {
+ public:
+  // mainFrame may be null: the program runs without one and every panel
+  // floats.
+  explicit CFloaterManager(CFrameWnd* mainFrame);
+  virtual ~CFloaterManager();
+
+  void Start();
+  CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) override;
+  CFloaterContainer* GetContainerOf(int panelId);
+  CFloaterFrame* FindPanel(int panelId) const;
+  void ShowFloater(int panelId, int mode, const CString& label) override;
+  void ToggleFloater(int panelId);
+  bool IsFloaterVisible(int panelId);
+  bool IsFloaterActive(int panelId);
+  void SetFloatersDisabled(int byDocument, int byBrowser);
+  void RemoveFloater(CFloaterFrame* panel) override;
+  void RemoveContainer(CFloaterContainer* container) override;
+  void RemoveMiniFrame(CWnd* frame) override;
+  void BroadcastDocumentSaved(const CString& title, const CString& path);
+  void BroadcastDocumentSavedAs(const CString& title, const CString& path, const CString& oldPath);
+  void BroadcastDocumentClosing(CDocument* document);
+  void IncLock() { ++lock_; }
+  void DecLock() { lock_ = lock_ > 0 ? lock_ - 1 : 0; }
+  bool IsDestroying() const { return destroying_; }
+
+  void SaveLayout();
+  bool RestoreLayout();
+  void CollectContainerStates(CFloaterContainerState& list);
+  // Takes the stored record listing the panel and applies it to a new
+  // container; false without one.
+  bool ApplyStoredContainerState(CFloaterContainer* container, int panelId);
+  void ForgetContainerState(int panelId);
+  // The record CreateForPanel applies once the windows exist.
+  std::unique_ptr<CFloaterContainerStateInfo> TakePendingState() { return std::move(pendingState_); }
+
+  // Makes a container, and a dock and a floating frame when needed, for the
+  // panel and its window; null when any of it fails.
+  CFloaterContainer* CreateContainerFor(CFloaterFrame* panel);
+
+  CFrameWnd* GetMainFrame() const { return mainFrame_; }
+  const std::vector<CFloaterFrame*>& Panels() const { return panels_; }
+  const std::vector<CFloaterContainer*>& Containers() const { return containers_; }
+  const std::vector<CFloaterMiniFrame*>& FloatingFrames() const { return frames_; }
+  unsigned GetOnTopMask() const { return onTopMask_; }
+  bool HidesWhenInactive() const { return hideWhenInactive_; }
+  void SetHideWhenInactive(bool hide) { hideWhenInactive_ = hide; }
+
+  // Groups, hiding and arranging.
+  void ToggleHideAll();
+  // Hides (show false) or re-shows the visible floating frames; true when
+  // any changed. Frames come back in the reverse order they went.
+  bool HideShowFloatingFrames(bool show);
+  bool IsAllHidden() const { return allHidden_; }
+  // Showing a panel ends the hidden state without showing the others.
+  void ForgetHiddenFrames();
+  bool AnyPanelWindowVisible() const;
+  bool OnAppActivate(bool active, CWnd* frame);
+  void OnFrameActivate(UINT state, CWnd* other, BOOL minimized, CWnd* frame);
+  // The part of the rectangle (the work area when empty) beside the
+  // visible floating frames.
+  RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
+  void ArrangeFloaters();
+
+  // PanelManagerSite
+  bool HasContainerFor(int panelId) override { return GetContainerOf(panelId) != nullptr; }
+  bool IsPanelOnTop(int panelId) override;
+  void FocusDock(bool next) override;
+  bool IsInHiddenFloatingFrame(CFloaterFrame* panel) override;
+  void BuildGroupNameList(std::vector<CString>& names) override;
+  CFloaterContainer* FindContainerByName(const CString& name) override;
+
+ private:
+  CFloaterDock* FindDockById(int dockId) const;
+  CFloaterDock* DefaultDock() const;
+  CWnd* TopmostFloatingFrame() const;
+
+  CFrameWnd* mainFrame_;
+  std::vector<CFloaterFrame*> panels_;
+  std::vector<CFloaterContainer*> containers_;
+  std::vector<CFloaterMiniFrame*> frames_;
+  std::unique_ptr<CFloaterContainerState> stored_;
+  std::unique_ptr<CFloaterContainerStateInfo> pendingState_;
+  int byDocument_ = 0;
+  int byBrowser_ = 0;
+  bool destroying_ = false;
+  bool hideWhenInactive_ = true;
+  unsigned onTopMask_ = 0xFFFFFFFFu;
+  int lock_ = 0;
+  bool allHidden_ = false;
+  // The floating frame last brought to the top by showing a panel: the
+  // topmost one where the window layer keeps no order among top-levels.
+  CWnd* lastRaised_ = nullptr;
+};
+
+// What the manager needs of the document frames (the frame manager).
+struct DocumentFrameSource {
+  // The document frame windows.
+  std::vector<HWND> (*frames)() = nullptr;
+  // Every document frame (and the site window) is minimized.
+  bool (*allMinimized)() = nullptr;
+};
+void SetDocumentFrameSource(const DocumentFrameSource& source);
+
+// The program's manager; null before start-up and after teardown.
+CFloaterManager* GetFloaterManager();
+// Null without a manager or while it tears down; with create, a missing
+// panel is made.
+CFloaterFrame* FindFloaterByID(int panelId, bool create);

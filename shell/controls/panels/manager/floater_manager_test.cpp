@@ -1,0 +1,184 @@
+#include "shell/controls/panels/manager/floater_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
+#include "platform/reg/profile.h"
+#include "shell/controls/panels/disabled_window.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
+
+namespace {
+
+// The panels with a class here: insert, CSS styles, HTML styles, sidebar,
+// start page and tasks.
+CFloaterFrame* MakePanel(int id) {
+  for (int known : {1, 3, 11, 31, 33, 83}) {
+    if (id == known) return new panel_test::TestPanel(id);
+  }
+  return nullptr;
+}
+
+const CString kLayoutGroup = kFloaterStatesGroup;
+
+class FloaterManagerTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    SetPanelFactory(MakePanel);
+    frame_ = new CFrameWnd;
+    ASSERT_TRUE(frame_->Create(nullptr, u"Editor", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 700}));
+    frame_->EnableDocking(CBRS_ALIGN_ANY);
+  }
+
+  void TearDown() override {
+    manager_.reset();
+    if (frame_->m_hWnd) frame_->DestroyWindow();
+    SetPanelFactory(nullptr);
+    PumpUntilIdle();
+  }
+
+  void Restart() {
+    manager_.reset();
+    manager_ = std::make_unique<CFloaterManager>(frame_);
+    manager_->Start();
+    panel_test::PumpRouted();
+  }
+
+  CFloaterDock* DockOf(int id) {
+    CFloaterContainer* c = manager_->GetContainerOf(id);
+    return c ? dynamic_cast<CFloaterDock*>(c->GetDock()) : nullptr;
+  }
+
+  bool Shown(int id) {
+    CFloaterContainer* c = manager_->GetContainerOf(id);
+    return c && HasVisibleStyle(c);
+  }
+
+  void StoreContainer(int index, int topPanelId, int visible, int side, int floating, int collapsed) {
+    const pl::Profile& profile = pl::AppProfile();
+    profile.WriteProfileInt(ContainersGroup(kLayoutGroup), u"NumFloaters", index + 1);
+    const CString group = ContainerGroup(ContainersGroup(kLayoutGroup), index);
+    CString ids;
+    ids.Format(u"%d ", topPanelId);
+    profile.WriteProfileString(group, u"FloaterIDs", ids);
+    profile.WriteProfileInt(group, u"TopFloaterID", topPanelId);
+    profile.WriteProfileInt(group, u"Visible", visible);
+    profile.WriteProfileInt(group, u"DockSideID", side);
+    profile.WriteProfileInt(group, u"Floating", floating);
+    profile.WriteProfileInt(group, u"Colapsed", collapsed);
+  }
+
+  panel_test::ScratchRegistry registry_;
+  CWinApp app_;
+  CFrameWnd* frame_ = nullptr;
+  std::unique_ptr<CFloaterManager> manager_;
+};
+
+TEST_F(FloaterManagerTest, TheFirstStartShowsTheSidebarAboveTasksInOneLeftDock) {
+  Restart();
+  ASSERT_TRUE(Shown(31));
+  ASSERT_TRUE(Shown(83));
+  CFloaterDock* dock = DockOf(31);
+  ASSERT_EQ(dock, DockOf(83));
+  EXPECT_EQ(dock->m_nDockBarID, AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_FALSE(dock->IsFloating());
+  EXPECT_LT(dock->IndexOf(manager_->GetContainerOf(31)), dock->IndexOf(manager_->GetContainerOf(83)));
+  RECT top, below;
+  manager_->GetContainerOf(31)->GetWindowRect(&top);
+  manager_->GetContainerOf(83)->GetWindowRect(&below);
+  EXPECT_LE(top.bottom, below.top);
+  for (int id : {1, 3}) {
+    ASSERT_NE(FindFloaterByID(id, false), nullptr) << id;
+    EXPECT_FALSE(Shown(id)) << id;
+  }
+  EXPECT_EQ(FindFloaterByID(4, true), nullptr) << "no class, no panel";
+  EXPECT_FALSE(manager_->IsFloaterVisible(1));
+  manager_->ToggleFloater(1);
+  EXPECT_TRUE(manager_->IsFloaterVisible(1));
+}
+
+TEST_F(FloaterManagerTest, APanelMadeWhileDisabledStartsDisabled) {
+  Restart();
+  manager_->SetFloatersDisabled(1, 0);
+  CFloaterFrame* later = FindFloaterByID(11, true);
+  ASSERT_NE(later, nullptr);
+  ASSERT_NE(later->GetOverlay(), nullptr);
+  EXPECT_TRUE(later->GetOverlay()->m_hWnd && ::IsWindow(later->GetOverlay()->m_hWnd));
+  manager_->IncLock();
+  manager_->SetFloatersDisabled(0, 0);
+  manager_->DecLock();
+  EXPECT_TRUE(later->GetOverlay()->m_hWnd) << "ignored while locked";
+}
+
+TEST_F(FloaterManagerTest, TheLayoutSavedAtTeardownComesBackInANewManager) {
+  Restart();
+  manager_->ShowFloater(11, 2, CString());
+  manager_->ShowFloater(83, 0, CString());
+  panel_test::PumpRouted();
+  const bool collapsedStyles = !manager_->GetContainerOf(11)->IsExpanded();
+  const int index31 = DockOf(31)->IndexOf(manager_->GetContainerOf(31));
+  const int index11 = DockOf(11)->IndexOf(manager_->GetContainerOf(11));
+  const bool tasksShown = Shown(83) && manager_->GetContainerOf(83)->IsExpanded();
+  Restart();
+  EXPECT_EQ(pl::AppProfile().GetProfileInt(kLayoutGroup, u"PrefsRev", 0), 17u);
+  ASSERT_TRUE(Shown(31));
+  ASSERT_TRUE(Shown(11));
+  EXPECT_EQ(!manager_->GetContainerOf(11)->IsExpanded(), collapsedStyles);
+  EXPECT_EQ(Shown(83) && manager_->GetContainerOf(83)->IsExpanded(), tasksShown);
+  EXPECT_EQ(DockOf(31), DockOf(11));
+  EXPECT_EQ(DockOf(31)->IndexOf(manager_->GetContainerOf(31)), index31);
+  EXPECT_EQ(DockOf(11)->IndexOf(manager_->GetContainerOf(11)), index11);
+}
+
+TEST_F(FloaterManagerTest, ACollapsedDockSavesTheWidthItOpensTo) {
+  Restart();
+  CFloaterDock* dock = DockOf(31);
+  RECT open;
+  dock->GetWindowRect(&open);
+  dock->SetExpanded(false);
+  panel_test::PumpRouted();
+  RECT shut;
+  dock->GetWindowRect(&shut);
+  ASSERT_EQ(shut.right - shut.left, kDockCollapsedExtent);
+  CFloaterContainerState saved;
+  manager_->CollectContainerStates(saved);
+  ASSERT_GT(saved.Count(), 0);
+  const CFloaterContainerStateInfo* first = saved.Get(0);
+  EXPECT_EQ(first->dockCollapsed, 1);
+  EXPECT_EQ(first->visible, 1) << "hidden only by the dock's collapse";
+  EXPECT_EQ(first->dockRect.right - first->dockRect.left, open.right - open.left);
+}
+
+TEST_F(FloaterManagerTest, AnOlderLayoutKeepsOnlyTheFloatingPanelSettings) {
+  const pl::Profile& profile = pl::AppProfile();
+  profile.WriteProfileInt(kLayoutGroup, u"PrefsRev", 16);
+  profile.WriteProfileInt(kLayoutGroup, u"FloatersOnTop", 5);
+  profile.WriteProfileInt(kLayoutGroup, u"FloatersHide", 0);
+  StoreContainer(0, 11, 1, kDockSideLeft, 0, 0);
+  Restart();
+  EXPECT_EQ(manager_->GetOnTopMask(), 5u);
+  EXPECT_FALSE(manager_->HidesWhenInactive());
+  EXPECT_EQ(FindFloaterByID(11, false), nullptr);
+  EXPECT_TRUE(Shown(31)) << "the default panels instead";
+}
+
+TEST_F(FloaterManagerTest, StoredRecordsFloatOnAnUnknownSideAndTheStartPageStaysHidden) {
+  pl::AppProfile().WriteProfileInt(kLayoutGroup, u"PrefsRev", 17);
+  StoreContainer(0, 33, 1, kDockSideLeft, 0, 0);
+  StoreContainer(1, 11, 1, 123, 0, 1);
+  Restart();
+  EXPECT_EQ(FindFloaterByID(33, false), nullptr) << "never shown at start";
+  ASSERT_TRUE(Shown(11));
+  CFloaterContainer* styles = manager_->GetContainerOf(11);
+  EXPECT_TRUE(styles->IsFloating());
+  EXPECT_TRUE(styles->IsExpanded());
+  EXPECT_FALSE(Shown(31)) << "a stored layout replaces the default";
+}
+
+}  // namespace
