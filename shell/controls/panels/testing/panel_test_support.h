@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/routed_pump.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/dlg/dialog_manager.h"
@@ -195,21 +196,6 @@ class ManagerDouble : public PanelManagerSite {
   std::vector<std::unique_ptr<TestPanel>> made;
 };
 
-// Drains the toolkit's events and the queue, offering each message to the
-// windows from its target up before dispatching it.
-inline void PumpRouted(HWND stop = nullptr) {
-  for (int round = 0; round < 100; ++round) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    MSG msg;
-    bool any = false;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      any = true;
-      if (!CWnd::WalkPreTranslateTree(stop, &msg)) DispatchMessageW(&msg);
-    }
-    if (!any) break;
-  }
-}
-
 inline int ToolkitKey(int vk) {
   switch (vk) {
     case VK_TAB: return Qt::Key_Tab;
@@ -249,7 +235,7 @@ inline void PressKey(HWND hwnd, int vk, Qt::KeyboardModifiers modifiers = Qt::No
   }
   QKeyEvent press(QEvent::KeyPress, ToolkitKey(vk), modifiers, text);
   QApplication::sendEvent(target, &press);
-  PumpRouted();
+  PumpRoutedUntilIdle();
   QWidget* focused = KeyWidget(GetFocus() ? GetFocus() : hwnd);
   QKeyEvent release(QEvent::KeyRelease, ToolkitKey(vk), modifiers, text);
   QApplication::sendEvent(focused ? focused : target, &release);
@@ -258,7 +244,7 @@ inline void PressKey(HWND hwnd, int vk, Qt::KeyboardModifiers modifiers = Qt::No
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
     QApplication::sendEvent(focused ? focused : target, &up);
   }
-  PumpRouted();
+  PumpRoutedUntilIdle();
 }
 
 enum class Mouse { kPress, kRelease, kMove, kMoveHeld, kDoubleClick, kRightPress };
@@ -284,7 +270,7 @@ inline void PostMouse(HWND hwnd, Mouse kind, QPoint at) {
 
 inline void SendMouse(HWND hwnd, Mouse kind, QPoint at) {
   PostMouse(hwnd, kind, at);
-  PumpRouted();
+  PumpRoutedUntilIdle();
 }
 
 }  // namespace panel_test
