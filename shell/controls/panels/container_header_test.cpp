@@ -115,7 +115,7 @@ TEST(ContainerHeader, ADoubleClickOnTheTitleTogglesOnce) {
   panel_test::PostMouse(hwnd, Mouse::kRelease, QPoint(20, 14));
   panel_test::PostMouse(hwnd, Mouse::kDoubleClick, QPoint(20, 14));
   panel_test::PostMouse(hwnd, Mouse::kRelease, QPoint(20, 14));
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   EXPECT_FALSE(c.IsExpanded());
   EXPECT_EQ(group.dock.layouts, (std::vector<int>{kDockLayoutCollapse}));
 }

@@ -175,7 +175,7 @@ TEST_F(FloaterFrameTest, PanelKeysStayInThePanelAndOthersReachTheEditor) {
   panel->CreateEx(0, panel->GetWindowClassName(), u"panel", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, host.m_hWnd,
                   nullptr);
   SetFocus(panel->edit);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
 
   const int panelKeys[] = {VK_TAB, VK_RETURN, VK_ESCAPE, VK_DELETE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
   for (int key : panelKeys) {
@@ -200,7 +200,7 @@ TEST_F(FloaterFrameTest, CtrlCInAPanelEditCopiesTheEditsText) {
                   nullptr);
   SetFocus(panel->edit);
   QApplication::clipboard()->setText(QStringLiteral("before"));
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   SendMessageW(panel->edit, EM_SETSEL, 0, -1);
   panel_test::PressKey(panel->edit, 'C', Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copied text"));
@@ -380,7 +380,7 @@ TEST_F(FloaterFrameTest, ThePanelsOwnShortcutsComeFirst) {
   panel->CreateEx(0, panel->GetWindowClassName(), u"panel", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, host.m_hWnd,
                   nullptr);
   SetFocus(panel->edit);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   panel_test::PressKey(panel->edit, 'K', Qt::NoModifier, QStringLiteral("k"));
   EXPECT_EQ(panel->commands, (std::vector<WORD>{40001}));
   EXPECT_TRUE(editor.commands.empty());

@@ -64,7 +64,7 @@ class FloaterDockTest : public testing::Test {
     dock_->EnableDocking(CBRS_ALIGN_ANY);
     frame_->DockControlBar(dock_.get(), AFX_IDW_DOCKBAR_LEFT);
     frame_->RecalcLayout();
-    panel_test::PumpRoutedUntilIdle();
+    PumpRoutedUntilIdle();
   }
 
   // A dock alone in a floating frame.
@@ -88,7 +88,7 @@ class FloaterDockTest : public testing::Test {
     dock_->AddContainer(made, -1);
     made->ShowWindow(SW_SHOW);
     dock_->RecalcLayout(made, kDockPassResized);
-    panel_test::PumpRoutedUntilIdle();
+    PumpRoutedUntilIdle();
     return made;
   }
 
@@ -122,7 +122,7 @@ TEST_F(FloaterDockTest, ACollapsedLeftDockSnapsBackOrExpandsByItsEdgeAndAClickTo
   CFloaterContainer* only = AddContainer();
   EXPECT_EQ(DockWidth(), 200);
   dock_->SetExpanded(false);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   EXPECT_EQ(DockWidth(), kDockCollapsedExtent);
   EXPECT_FALSE(only->IsWindowVisible());
   EXPECT_TRUE(only->IsHiddenByDockCollapse());
@@ -141,7 +141,7 @@ TEST_F(FloaterDockTest, ACollapsedLeftDockSnapsBackOrExpandsByItsEdgeAndAClickTo
     const POINT to{press.x + (c.dragTo - kDockCollapsedExtent), press.y};
     MouseAt(dock_->m_hWnd, Mouse::kMoveHeld, to);
     MouseAt(dock_->m_hWnd, Mouse::kRelease, to);
-    panel_test::PumpRoutedUntilIdle();
+    PumpRoutedUntilIdle();
     EXPECT_EQ(DockWidth(), c.width) << "dragged to " << c.dragTo;
     EXPECT_EQ(dock_->IsExpanded(), c.expanded) << "dragged to " << c.dragTo;
   }
@@ -154,7 +154,7 @@ TEST_F(FloaterDockTest, ACollapsedLeftDockSnapsBackOrExpandsByItsEdgeAndAClickTo
     MouseAt(button->m_hWnd, Mouse::kPress, press);
     MouseAt(dock_->m_hWnd, Mouse::kMoveHeld, POINT{press.x, press.y + 4});
     MouseAt(dock_->m_hWnd, Mouse::kRelease, POINT{press.x, press.y + 4});
-    panel_test::PumpRoutedUntilIdle();
+    PumpRoutedUntilIdle();
     EXPECT_EQ(dock_->IsExpanded(), expanded);
   }
   EXPECT_EQ(DockWidth(), 60) << "expanding gives back the width it had";
@@ -175,7 +175,7 @@ TEST_F(FloaterDockTest, AShorterDockTakesAThirdFromEachContainer) {
   EXPECT_EQ(std::accumulate(before.begin(), before.end(), 0), ClientHeight());
   RECT frame = WindowRect(frame_);
   frame_->MoveWindow(0, 0, frame.right - frame.left, frame.bottom - frame.top - 10);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   const std::vector<int> after = Heights();
   EXPECT_EQ(std::accumulate(after.begin(), after.end(), 0), ClientHeight());
   for (size_t i = 0; i < 3; ++i) {
@@ -213,13 +213,13 @@ TEST_F(FloaterDockTest, ACollapsedContainerGivesItsHeightBelowOrAboveWhenLast) {
   CFloaterContainer* last = AddContainer();
   const std::vector<int> before = Heights();
   middle->SetExpanded(false, false);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   std::vector<int> after = Heights();
   EXPECT_EQ(after[0], before[0]);
   EXPECT_EQ(after[1], kHeaderHeight);
   EXPECT_EQ(after[2], before[2] + before[1] - kHeaderHeight);
   last->SetExpanded(false, false);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   after = Heights();
   EXPECT_EQ(after[0], ClientHeight() - after[1] - after[2]);
   EXPECT_TRUE(top->IsExpanded());
@@ -233,7 +233,7 @@ TEST_F(FloaterDockTest, MaximizingInAFloatingDockStretchesItsFrameToTheWorkArea)
   CFloaterContainer* first = AddContainer(120);
   AddContainer(120);
   first->SetExpanded(true, true);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   const RECT frame = WindowRect(floating_);
   EXPECT_EQ(frame.top, 0);
   EXPECT_EQ(frame.bottom, 700);

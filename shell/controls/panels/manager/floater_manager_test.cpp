@@ -47,7 +47,7 @@ class FloaterManagerTest : public testing::Test {
     manager_.reset();
     manager_ = std::make_unique<CFloaterManager>(frame_);
     manager_->Start();
-    panel_test::PumpRoutedUntilIdle();
+    PumpRoutedUntilIdle();
   }
 
   CFloaterDock* DockOf(int id) {
@@ -120,7 +120,7 @@ TEST_F(FloaterManagerTest, TheLayoutSavedAtTeardownComesBackInANewManager) {
   Restart();
   manager_->ShowFloater(11, 2, CString());
   manager_->ShowFloater(83, 0, CString());
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   const bool collapsedStyles = !manager_->GetContainerOf(11)->IsExpanded();
   const int index31 = DockOf(31)->IndexOf(manager_->GetContainerOf(31));
   const int index11 = DockOf(11)->IndexOf(manager_->GetContainerOf(11));
@@ -142,7 +142,7 @@ TEST_F(FloaterManagerTest, ACollapsedDockSavesTheWidthItOpensTo) {
   RECT open;
   dock->GetWindowRect(&open);
   dock->SetExpanded(false);
-  panel_test::PumpRoutedUntilIdle();
+  PumpRoutedUntilIdle();
   RECT shut;
   dock->GetWindowRect(&shut);
   ASSERT_EQ(shut.right - shut.left, kDockCollapsedExtent);
