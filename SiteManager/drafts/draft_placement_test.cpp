@@ -75,6 +75,21 @@ TEST_F(DraftPlacement, InsertedFilesLandInAssetsTempUnderFreeNames) {
   EXPECT_EQ(MakeFileReference(photo, page, false).Right(13), CString(u"photo_002.jpg"));
 }
 
+// A site made for files outside every defined site edits its files in
+// place: an inserted file is referred to where it lies, never copied.
+TEST_F(DraftPlacement, AnAutomaticSitesPagesReferToInsertedFilesWhereTheyLie) {
+  CSiteInfo* site = SiteAt(0);
+  CString root;
+  ASSERT_TRUE(LocalPathToFileAddress(site->m_LocalDirectory, root));
+  site->m_IsTemporary = true;
+  site->m_RootURL = root;
+  server_->WriteLocal("news/images/a.gif", "GIF89a");
+  const CString picture = Windows(server_->localFolder() + "news/images/a.gif");
+  EXPECT_EQ(MakeFileReference(picture, root + u"news/p.htm", false), CString(u"images/a.gif"));
+  EXPECT_EQ(MakeFileReference(picture, root + u"about/p.htm", false), CString(u"../news/images/a.gif"));
+  EXPECT_FALSE(fs::exists(server_->localFolder() + "AssetsTemp"));
+}
+
 TEST_F(DraftPlacement, PlacingANewPageInItsOwnPlaceOnlyLocksIt) {
   const CString page = Draft("about.htm", Page("<p>a</p>"), u"new");
   ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kUnplaced), CString(u"yes")));

@@ -131,6 +131,25 @@ TEST_F(NewPages, NewPagesAreWrittenLockedAndMarkedNew) {
   EXPECT_TRUE(made.IsEmpty());
 }
 
+// A starter page is copied in, adapted as a starter, and its relative links
+// still reach the starter's own files from the new page's folder.
+TEST_F(NewPages, ANewPageFromAStarterPageKeepsReachingTheStartersFiles) {
+  const std::string starterText = "<html><body><img src=\"images/b.gif\"><p>starter</p></body></html>";
+  const CString starter = CString(pl::FromNative(files_.Write("StarterPages/blue.htm", starterText)));
+  files_.Write("StarterPages/images/b.gif", "GIF89a");
+  CString made;
+  const CString page = server_->Web("news/blue.htm");
+  NewFile(made, page, CString(), CString(), 0, starter, false, true, nullptr);
+  ASSERT_EQ(made, page);
+  EXPECT_EQ(services_.adapted, std::vector<bool>{true});
+  EXPECT_EQ(GetFileState(page, true), kStateNew);
+  const std::string written = server_->ReadLocal("news/blue.htm");
+  EXPECT_NE(written.find("starter"), std::string::npos);
+  EXPECT_EQ(written.find("\"images/b.gif\""), std::string::npos) << written;
+  EXPECT_NE(written.find("StarterPages/images/b.gif"), std::string::npos) << written;
+  EXPECT_EQ(pl::ScratchFolder::Read(files_.path() + "/StarterPages/blue.htm"), starterText);
+}
+
 TEST_F(NewPages, TitlesComeFromTheDraftOrTheFileName) {
   const CString titled = Draft("titled.htm", "<html><head><title> Our news </title></head><body></body></html>");
   const CString untitled = Draft("untitled.htm", Page("<p>x</p>"));
@@ -153,6 +172,19 @@ TEST_F(NewPages, DiscardingRunsTheEventsOrDeletesOnlyInsideTheFolder) {
   DiscardDraftFile(CString(), fresh);
   EXPECT_FALSE(server_->LocalHas("fresh.htm.LCK"));
   EXPECT_EQ(GetFileState(fresh, true), kStateUnmodified);
+
+  // A draft is thrown away as a revert would: the live page and its lock
+  // are left as they were before the edit.
+  server_->WriteServer("edited.htm", Page("<p>live</p>"));
+  const CString edited = server_->Web("edited.htm");
+  ASSERT_EQ(Run(kEventEdit, edited), 0);
+  server_->WriteLocal("edited.htm", Page("<p>mine</p>"));
+  DiscardDraftFile(CString(), edited);
+  EXPECT_FALSE(server_->LocalHas("edited.htm"));
+  EXPECT_FALSE(server_->LocalHas("edited.htm.LCK"));
+  EXPECT_TRUE(LiveOwner(edited).IsEmpty());
+  EXPECT_EQ(server_->ReadServer("edited.htm"), Page("<p>live</p>"));
+  EXPECT_EQ(GetFileState(edited, true), kStateUnmodified);
 
   const std::string base = files_.path() + "/AssetsTemp";
   const CString inside = CString(pl::FromNative(files_.Write("AssetsTemp/a.gif", "a")));
