@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SiteManager/drafts/draft_files.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/drafts/site_file_naming.h"
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/temp_corvel_doc.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/system/message_box.h"
 
@@ -165,6 +169,58 @@ TEST_F(NewPages, TitlesComeFromTheDraftOrTheFileName) {
   ReadPageTitle(title, titled, false);
   EXPECT_EQ(title, CString(u"Old news"));
   EXPECT_FALSE(SetDraftPageTitle(titled, CString(u"x")));
+}
+
+CorvelDoc* g_openDocument = nullptr;
+
+// The file is read for its title alone: in the code page the page declares,
+// references decoded, a "<title>" inside a script ignored.
+TEST_F(NewPages, TitlesAreReadFromTheFileInItsOwnEncoding) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* title;
+  } cases[] = {
+      {"entities.htm", "<html><head><title>Caf&eacute; &amp; news</title></head></html>", u"Caf\u00E9 & news"},
+      {"latin1.htm",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+       "<title>R\xE9sum\xE9</title></head></html>",
+       u"R\u00E9sum\u00E9"},
+      {"utf8.htm", "\xEF\xBB\xBF<html><head><title>\xC3\xA9t\xC3\xA9</title></head></html>", u"\u00E9t\u00E9"},
+      {"scripted.htm",
+       "<html><head><script>var t = \"<title>Not this</title>\";</script><title>This</title></head></html>",
+       u"This"},
+      {"second.htm", "<html><head><title>First</title><title>Second</title></head></html>", u"First"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString page = Draft(c.name, c.text);
+    CString title;
+    ReadPageTitle(title, page, false);
+    EXPECT_EQ(pl::ToUtf8(title), pl::ToUtf8(CString(c.title)));
+  }
+  // An open page's title is the one being edited, not the saved one.
+  const CString open = Draft("open.htm", "<html><head><title>Saved</title></head></html>");
+  CString draft, path;
+  GetDraftFileURL(open, kStateDraft, draft);
+  ASSERT_TRUE(FileURLToLocalPath(draft, path));
+  DocumentForPath document(path, false);
+  ASSERT_NE(document.GetDocument(), nullptr);
+  ::Run* text = document.GetDocument()->GetTitleRun()->FirstChildRaw();
+  text->DeleteText(0, text->TextLengthFrom(0));
+  text->InsertText(0, CString(u"Editing"), 7);
+  g_openDocument = document.GetDocument();
+  DocumentCommandServices& services = GetDocumentCommandServices();
+  auto* const former = services.openDocuments;
+  services.openDocuments = [] { return std::vector<CorvelDoc*>{g_openDocument}; };
+  CString title;
+  ReadPageTitle(title, open, false);
+  services.openDocuments = former;
+  EXPECT_EQ(title, CString(u"Editing"));
+
+  const CString missing = server_->Web("gone/missing.htm");
+  ReadPageTitle(title, missing, true);
+  EXPECT_EQ(title, CString(u"missing.htm"));
 }
 
 TEST_F(NewPages, DiscardingRunsTheEventsOrDeletesOnlyInsideTheFolder) {
