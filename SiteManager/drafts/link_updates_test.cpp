@@ -72,6 +72,27 @@ TEST_F(LinkUpdates, NestedBatchesWaitForTheOutermostAndOnlyDraftsChange) {
   EXPECT_EQ(server_->ReadLocal("plain.htm"), page);
 }
 
+bool EverySiteHidden(const CSiteInfo&) { return true; }
+
+// A page moved out of a site the site list hides keeps its root-relative
+// links as they are; elsewhere they follow the page like its other links.
+TEST_F(LinkUpdates, AMovedPageOfAHiddenSiteKeepsItsRootRelativeLinks) {
+  const LinkMoveMap moves;
+  const CString rooted(u"/site/news/pic.gif");
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "listed");
+    const HiddenSiteTest former = SetHiddenSiteTest(hidden ? &EverySiteHidden : nullptr);
+    CZLinkReplacer replacer(server_->Web("archive/news/"), server_->Web(""), server_->Web("news/"), moves);
+    CString replacement;
+    EXPECT_EQ(replacer.OnLink(rooted, replacement, false, true), hidden ? kLinkKeep : kLinkReplace);
+    EXPECT_EQ(replacer.Changed(), !hidden);
+    // Document-relative links follow the page either way.
+    EXPECT_EQ(replacer.OnLink(CString(u"pic.gif"), replacement, false, true), kLinkReplace);
+    EXPECT_EQ(replacement, CString(u"../../news/pic.gif"));
+    SetHiddenSiteTest(former);
+  }
+}
+
 // Retitles every page it is run on.
 class RetitlingPass : public LinkUpdateExtraPass {
  public:
