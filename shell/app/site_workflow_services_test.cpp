@@ -19,9 +19,9 @@ using SiteWorkflowServicesTest = ProgramServicesTest;
 TEST_F(SiteWorkflowServicesTest, TheRunningProgramActsThroughTheWorkflowAndItsNamingRules) {
   EXPECT_NE(dynamic_cast<PageWorkflowHandlers*>(&GetPageStateHandlers()), nullptr);
   EXPECT_NE(dynamic_cast<SiteFileNaming*>(&GetFileNamingSite()), nullptr);
-  // Pages are what the site manager edits, not every document type.
+  // Pages are what the site manager edits; no window shows one yet.
   EXPECT_TRUE(GetFileNamingSite().IsPageTypeName(u"about.htm"));
-  EXPECT_FALSE(GetFileNamingSite().ActivePageState() >= 0);
+  EXPECT_EQ(GetFileNamingSite().ActivePageState(), -1);
 
   StopProgramServices();
   EXPECT_EQ(dynamic_cast<PageWorkflowHandlers*>(&GetPageStateHandlers()), nullptr);
