@@ -188,8 +188,7 @@ TEST_F(NewPages, TitlesAreReadFromTheFileInItsOwnEncoding) {
        u"R\u00E9sum\u00E9"},
       {"utf8.htm", "\xEF\xBB\xBF<html><head><title>\xC3\xA9t\xC3\xA9</title></head></html>", u"\u00E9t\u00E9"},
       {"scripted.htm",
-       "<html><head><script>var t = \"<title>Not this</title>\";</script><title>This</title></head></html>",
-       u"This"},
+       "<html><head><script>var t = \"<title>Not this</title>\";</script><title>This</title></head></html>", u"This"},
       {"second.htm", "<html><head><title>First</title><title>Second</title></head></html>", u"First"},
   };
   for (const Case& c : cases) {
