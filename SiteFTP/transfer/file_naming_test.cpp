@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,12 @@ TEST_F(FileNaming, TheEmptyTemplateCopyIsMadeBesideTheTemplateAndDeleted) {
   EXPECT_EQ(copy.Right(20), CString(u"~TLEmptyTemplate.htm"));
   EXPECT_EQ(pl::ScratchFolder::Read(folder.path() + "/t/~TLEmptyTemplate.htm"), "<p>t</p>");
   EXPECT_TRUE(DeleteEmptyTemplateCopy());
+  EXPECT_FALSE(DeleteEmptyTemplateCopy());
+
+  // A template that cannot be read leaves no copy behind to delete later.
+  const CString missing = CString(pl::FromNative(folder.path() + "/gone/page.dwt"));
+  EXPECT_FALSE(MakeEmptyTemplateCopy(missing, copy));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "/gone"));
   EXPECT_FALSE(DeleteEmptyTemplateCopy());
 }
 

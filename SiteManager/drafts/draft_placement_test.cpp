@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/local_files.h"
+#include "engine/document/commands/doc_command_services.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/net/verir/uri.h"
@@ -75,6 +77,22 @@ TEST_F(DraftPlacement, InsertedFilesLandInAssetsTempUnderFreeNames) {
   EXPECT_EQ(MakeFileReference(photo, page, false).Right(13), CString(u"photo_002.jpg"));
 }
 
+// A site made for files outside every defined site edits its files in
+// place: an inserted file is referred to where it lies, never copied.
+TEST_F(DraftPlacement, AnAutomaticSitesPagesReferToInsertedFilesWhereTheyLie) {
+  CSiteInfo* site = SiteAt(0);
+  CString root;
+  ASSERT_TRUE(LocalPathToFileAddress(site->m_LocalDirectory, root));
+  if (root.Right(1) != u"/") root += u"/";
+  site->m_IsTemporary = true;
+  site->m_RootURL = root;
+  server_->WriteLocal("news/images/a.gif", "GIF89a");
+  const CString picture = Windows(server_->localFolder() + "/news/images/a.gif");
+  EXPECT_EQ(pl::ToUtf8(MakeFileReference(picture, root + u"news/p.htm", false)), "images/a.gif");
+  EXPECT_EQ(pl::ToUtf8(MakeFileReference(picture, root + u"about/p.htm", false)), "../news/images/a.gif");
+  EXPECT_FALSE(fs::exists(server_->localFolder() + "/AssetsTemp"));
+}
+
 TEST_F(DraftPlacement, PlacingANewPageInItsOwnPlaceOnlyLocksIt) {
   const CString page = Draft("about.htm", Page("<p>a</p>"), u"new");
   ASSERT_TRUE(SetFileDesignNote(page, CString(note_keys::kUnplaced), CString(u"yes")));
@@ -99,6 +117,40 @@ TEST_F(DraftPlacement, PlacingANewPageMovesDraftNoteAndMarkerAndReleasesTheOldLo
   EXPECT_EQ(Note(moved, note_keys::kHoldingLockFileURL), moved);
   EXPECT_TRUE(LiveOwner(first).IsEmpty());
   EXPECT_EQ(LiveOwner(moved), CString(u"Ann"));
+}
+
+// What the translators saw of a page being placed: whether they put their
+// output in or took it out, whether the page's scripts were told to keep
+// all markup, and whether the page had been written under its new name.
+struct TranslatorCall {
+  bool apply;
+  bool markupKept;
+  bool written;
+  bool operator==(const TranslatorCall&) const = default;
+};
+std::vector<TranslatorCall> g_translatorCalls;
+std::string g_placedPath;
+
+bool RecordTranslators(CorvelDoc*, bool apply, bool, bool) {
+  g_translatorCalls.push_back({apply, IsTextOnlySettingSuppressed(), fs::exists(g_placedPath)});
+  return true;
+}
+
+TEST_F(DraftPlacement, APlacedPageIsSavedUntranslatedAndTranslatedAgainAfterwards) {
+  const CString page = Draft("new/page.htm", Page("<p>p</p>"), u"new");
+  g_translatorCalls.clear();
+  g_placedPath = server_->localFolder() + "/news/story.htm";
+  DocumentCommandServices& services = GetDocumentCommandServices();
+  auto* const former = services.runTranslators;
+  services.runTranslators = &RecordTranslators;
+  const CString placed = PlaceNewPage(page, server_->Web("news/story.htm"), false);
+  services.runTranslators = former;
+  EXPECT_EQ(placed, server_->Web("news/story.htm"));
+  // Saving may translate again on its own; what matters is the order.
+  ASSERT_GE(g_translatorCalls.size(), 2u);
+  EXPECT_EQ(g_translatorCalls.front(), (TranslatorCall{false, true, false}));
+  EXPECT_EQ(g_translatorCalls.back(), (TranslatorCall{true, true, true}));
+  EXPECT_FALSE(IsTextOnlySettingSuppressed());
 }
 
 TEST_F(DraftPlacement, ANameTakenOnTheServerIsRefusedBeforeAnythingMoves) {

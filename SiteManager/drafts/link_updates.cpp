@@ -19,6 +19,8 @@
 
 namespace {
 
+HiddenSiteTest g_hiddenSiteTest = nullptr;
+
 using location_call::Text;
 using location_call::Utf8;
 using QVVerIR::URI;
@@ -114,13 +116,25 @@ int MakeRelativeLinkPath(const CString& documentFolder, const CString& root, con
   return link.IsEmpty() ? 1 : 0;
 }
 
+HiddenSiteTest SetHiddenSiteTest(HiddenSiteTest test) {
+  const HiddenSiteTest former = g_hiddenSiteTest;
+  g_hiddenSiteTest = test;
+  return former;
+}
+
 CZLinkReplacer::CZLinkReplacer(const CString& pageFolder, const CString& siteRoot, const CString& oldPageFolder,
                                const LinkMoveMap& moves)
-    : moves_(moves), pageFolder_(pageFolder), siteRoot_(siteRoot), oldPageFolder_(oldPageFolder) {}
+    : moves_(moves), pageFolder_(pageFolder), siteRoot_(siteRoot), oldPageFolder_(oldPageFolder) {
+  if (g_hiddenSiteTest && !oldPageFolder.IsEmpty()) {
+    const CSiteInfo* site = CZSiteManager::GetInstance().GetSiteForURL(oldPageFolder);
+    oldFolderOnHiddenSite_ = site && g_hiddenSiteTest(*site);
+  }
+}
 
 int CZLinkReplacer::OnLink(const CString& link, CString& replacement, bool, bool) {
   if (link.IsEmpty() || link[0] == u'#' || IsServerCode(link) || HasTwoFragments(link)) return kLinkKeep;
   const bool rootRelative = link[0] == u'/';
+  if (rootRelative && oldFolderOnHiddenSite_) return kLinkKeep;
   URI target(Utf8(link));
   const bool wasRelative = target.IsRelative();
   if (wasRelative) {

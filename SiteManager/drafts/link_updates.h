@@ -13,6 +13,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelDoc;
+class CSiteInfo;
 
 enum LinkMoveFlags : int {
   kLinkMoveKeepAbsolute = 1,  // links to the moved item stay absolute
@@ -63,6 +64,12 @@ void RebaseDocumentLinks(CorvelDoc& document, const CString& fromPath, const CSt
 int MakeRelativeLinkPath(const CString& documentFolder, const CString& root, const CString& target, CString& link,
                          int mode);
 
+// Whether the site list marks a site hidden: a moved page of a hidden site
+// keeps its root-relative links. The site list installs its answer; until
+// then no site is hidden. Answers the former test.
+using HiddenSiteTest = bool (*)(const CSiteInfo& site);
+HiddenSiteTest SetHiddenSiteTest(HiddenSiteTest test);
+
 // The link finder's replacer for one page: links to moved items follow
 // them, and relative links of a moved page still reach their targets.
 class CZLinkReplacer : public LinkFinderObserver {
@@ -77,5 +84,6 @@ class CZLinkReplacer : public LinkFinderObserver {
   CString pageFolder_;
   CString siteRoot_;
   CString oldPageFolder_;
+  bool oldFolderOnHiddenSite_ = false;
   bool changed_ = false;
 };

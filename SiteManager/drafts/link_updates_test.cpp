@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/link_updates.h"
+#include "engine/document/core/corvel_doc.h"
 
 namespace {
 
@@ -68,6 +70,73 @@ TEST_F(LinkUpdates, NestedBatchesWaitForTheOutermostAndOnlyDraftsChange) {
   EXPECT_TRUE(Holds(server_->ReadLocal("draft.htm"), "src=\"b.gif\""));
   EXPECT_TRUE(Holds(server_->ReadLocal("new.htm"), "src=\"b.gif\""));
   EXPECT_EQ(server_->ReadLocal("plain.htm"), page);
+}
+
+bool EverySiteHidden(const CSiteInfo&) { return true; }
+
+// A page moved out of a site the site list hides keeps its root-relative
+// links as they are; elsewhere they follow the page like its other links.
+TEST_F(LinkUpdates, AMovedPageOfAHiddenSiteKeepsItsRootRelativeLinks) {
+  const LinkMoveMap moves;
+  const CString rooted(u"/site/news/pic.gif");
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "listed");
+    const HiddenSiteTest former = SetHiddenSiteTest(hidden ? &EverySiteHidden : nullptr);
+    CZLinkReplacer replacer(server_->Web("archive/news/"), server_->Web(""), server_->Web("news/"), moves);
+    CString replacement;
+    EXPECT_EQ(replacer.OnLink(rooted, replacement, false, true), hidden ? kLinkKeep : kLinkReplace);
+    EXPECT_EQ(replacer.Changed(), !hidden);
+    // Document-relative links follow the page either way.
+    EXPECT_EQ(replacer.OnLink(CString(u"pic.gif"), replacement, false, true), kLinkReplace);
+    EXPECT_EQ(replacement, CString(u"../../news/pic.gif"));
+    SetHiddenSiteTest(former);
+  }
+}
+
+// Retitles every page it is run on.
+class RetitlingPass : public LinkUpdateExtraPass {
+ public:
+  bool Run(CorvelDoc& document) override {
+    ::Run* title = document.GetTitleRun();
+    ::Run* text = title ? title->FirstChildRaw() : nullptr;
+    while (text && text->IsTagged()) text = text->NextRaw();
+    if (!text) return false;
+    text->DeleteText(0, text->TextLengthFrom(0));
+    text->InsertText(0, CString(u"Renamed"), 7);
+    ++runs;
+    return true;
+  }
+  int runs = 0;
+};
+
+// The caller's pass runs on each page of the batch before its links, a
+// page it changed is saved though no link moved, and the pass ends with the
+// batch.
+TEST_F(LinkUpdates, TheBatchsExtraPassRunsOnEachPageAndEndsWithTheBatch) {
+  const std::string titled = "<html><head><title>Old</title></head><body><img src=\"a.gif\"></body></html>";
+  const CString moving = Draft("moving.htm", titled);
+  const CString still = Draft("still.htm", "<html><head><title>Old</title></head><body><p>s</p></body></html>");
+  CStringArray pages;
+  pages.Add(moving);
+  pages.Add(still);
+  RetitlingPass pass;
+  BeginLinkUpdateBatch();
+  SetLinkUpdatePages(&pages);
+  SetLinkUpdateExtraPass(&pass);
+  RecordLinkMove(CString(), server_->Web("a.gif"), server_->Web("b.gif"), 0);
+  EndLinkUpdateBatch();
+  EXPECT_EQ(pass.runs, 2);
+  const std::string moved = server_->ReadLocal("moving.htm");
+  EXPECT_TRUE(Holds(moved, "<title>Renamed</title>")) << moved;
+  EXPECT_TRUE(Holds(moved, "src=\"b.gif\"")) << moved;
+  EXPECT_TRUE(Holds(server_->ReadLocal("still.htm"), "<title>Renamed</title>")) << server_->ReadLocal("still.htm");
+
+  BeginLinkUpdateBatch();
+  SetLinkUpdatePages(&pages);
+  RecordLinkMove(CString(), server_->Web("b.gif"), server_->Web("c.gif"), 0);
+  EndLinkUpdateBatch();
+  EXPECT_EQ(pass.runs, 2);
+  EXPECT_TRUE(Holds(server_->ReadLocal("moving.htm"), "src=\"c.gif\""));
 }
 
 TEST(RelativeLinkPaths, AreMadeUnderTheRootOnly) {

@@ -11,6 +11,7 @@
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/drafts/link_updates.h"
 #include "SiteManager/drafts/local_files.h"
+#include "SiteManager/drafts/page_title_reader.h"
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
@@ -95,6 +96,17 @@ bool Accepts(const CString& candidate, bool reserve, URLPredicate* predicate) {
   if (reserve)
     Succeeds([&] { return Pages().UnlockItem(candidate, kLocationLive, GetSiteUserName(candidate), false); });
   return false;
+}
+
+// The document already open for the path; null when none is.
+CorvelDoc* OpenDocumentOfPath(const CString& path) {
+  if (path.IsEmpty()) return nullptr;
+  OpenDocumentIterator iterator;
+  CorvelDoc* document = nullptr;
+  while (GetNextDocument(iterator, &document)) {
+    if (document && document->GetPathName().CompareNoCase(path) == 0) return document;
+  }
+  return nullptr;
 }
 
 CString ReadTitle(CorvelDoc& document) {
@@ -370,9 +382,10 @@ void ReadPageTitle(CString& title, const CString& address, bool noWorkspaceCheck
     GetDraftFileURL(address, GetFileState(address, false), draft);
     const CString bare = CZSiteManager::StripQueryAndFragment(draft, query, fragment);
     if (!FileURLToLocalPath(bare, path)) path = LocalPathOf(bare);
-    if (!path.IsEmpty() && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) {
-      DocumentForPath open(path, false);
-      if (CorvelDoc* document = open.GetDocument()) title = ReadTitle(*document);
+    if (CorvelDoc* document = OpenDocumentOfPath(path)) {
+      title = ReadTitle(*document);
+    } else if (!path.IsEmpty()) {
+      title = ReadTitleOfPageFile(path);
     }
   }
   if (title.IsEmpty()) {

@@ -3,11 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "SiteManager/drafts/draft_files.h"
 #include "SiteManager/drafts/drafts_test_fixture.h"
 #include "SiteManager/drafts/new_pages.h"
 #include "SiteManager/drafts/site_file_naming.h"
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/temp_corvel_doc.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/win/system/message_box.h"
 
@@ -131,6 +135,25 @@ TEST_F(NewPages, NewPagesAreWrittenLockedAndMarkedNew) {
   EXPECT_TRUE(made.IsEmpty());
 }
 
+// A starter page is copied in, adapted as a starter, and its relative links
+// still reach the starter's own files from the new page's folder.
+TEST_F(NewPages, ANewPageFromAStarterPageKeepsReachingTheStartersFiles) {
+  const std::string starterText = "<html><body><img src=\"images/b.gif\"><p>starter</p></body></html>";
+  const CString starter = CString(pl::FromNative(files_.Write("StarterPages/blue.htm", starterText)));
+  files_.Write("StarterPages/images/b.gif", "GIF89a");
+  CString made;
+  const CString page = server_->Web("news/blue.htm");
+  NewFile(made, page, CString(), CString(), 0, starter, false, true, nullptr);
+  ASSERT_EQ(made, page);
+  EXPECT_EQ(services_.adapted, std::vector<bool>{true});
+  EXPECT_EQ(GetFileState(page, true), kStateNew);
+  const std::string written = server_->ReadLocal("news/blue.htm");
+  EXPECT_NE(written.find("starter"), std::string::npos);
+  EXPECT_EQ(written.find("\"images/b.gif\""), std::string::npos) << written;
+  EXPECT_NE(written.find("StarterPages/images/b.gif"), std::string::npos) << written;
+  EXPECT_EQ(pl::ScratchFolder::Read(files_.path() + "/StarterPages/blue.htm"), starterText);
+}
+
 TEST_F(NewPages, TitlesComeFromTheDraftOrTheFileName) {
   const CString titled = Draft("titled.htm", "<html><head><title> Our news </title></head><body></body></html>");
   const CString untitled = Draft("untitled.htm", Page("<p>x</p>"));
@@ -148,11 +171,75 @@ TEST_F(NewPages, TitlesComeFromTheDraftOrTheFileName) {
   EXPECT_FALSE(SetDraftPageTitle(titled, CString(u"x")));
 }
 
+CorvelDoc* g_openDocument = nullptr;
+
+// The file is read for its title alone: in the code page the page declares,
+// references decoded, a "<title>" inside a script ignored.
+TEST_F(NewPages, TitlesAreReadFromTheFileInItsOwnEncoding) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char16_t* title;
+  } cases[] = {
+      {"entities.htm", "<html><head><title>Caf&eacute; &amp; news</title></head></html>", u"Caf\u00E9 & news"},
+      {"latin1.htm",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+       "<title>R\xE9sum\xE9</title></head></html>",
+       u"R\u00E9sum\u00E9"},
+      {"utf8.htm", "\xEF\xBB\xBF<html><head><title>\xC3\xA9t\xC3\xA9</title></head></html>", u"\u00E9t\u00E9"},
+      {"scripted.htm",
+       "<html><head><script>var t = \"<title>Not this</title>\";</script><title>This</title></head></html>", u"This"},
+      {"second.htm", "<html><head><title>First</title><title>Second</title></head></html>", u"First"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString page = Draft(c.name, c.text);
+    CString title;
+    ReadPageTitle(title, page, false);
+    EXPECT_EQ(pl::ToUtf8(title), pl::ToUtf8(CString(c.title)));
+  }
+  // An open page's title is the one being edited, not the saved one.
+  const CString open = Draft("open.htm", "<html><head><title>Saved</title></head></html>");
+  CString draft, path;
+  GetDraftFileURL(open, kStateDraft, draft);
+  ASSERT_TRUE(FileURLToLocalPath(draft, path));
+  DocumentForPath document(path, false);
+  ASSERT_NE(document.GetDocument(), nullptr);
+  ::Run* text = document.GetDocument()->GetTitleRun()->FirstChildRaw();
+  text->DeleteText(0, text->TextLengthFrom(0));
+  text->InsertText(0, CString(u"Editing"), 7);
+  g_openDocument = document.GetDocument();
+  DocumentCommandServices& services = GetDocumentCommandServices();
+  auto* const former = services.openDocuments;
+  services.openDocuments = [] { return std::vector<CorvelDoc*>{g_openDocument}; };
+  CString title;
+  ReadPageTitle(title, open, false);
+  services.openDocuments = former;
+  EXPECT_EQ(title, CString(u"Editing"));
+
+  const CString missing = server_->Web("gone/missing.htm");
+  ReadPageTitle(title, missing, true);
+  EXPECT_EQ(title, CString(u"missing.htm"));
+}
+
 TEST_F(NewPages, DiscardingRunsTheEventsOrDeletesOnlyInsideTheFolder) {
   const CString fresh = Draft("fresh.htm", Page("<p>n</p>"), u"new");
   DiscardDraftFile(CString(), fresh);
   EXPECT_FALSE(server_->LocalHas("fresh.htm.LCK"));
   EXPECT_EQ(GetFileState(fresh, true), kStateUnmodified);
+
+  // A draft is thrown away as a revert would: the live page and its lock
+  // are left as they were before the edit.
+  server_->WriteServer("edited.htm", Page("<p>live</p>"));
+  const CString edited = server_->Web("edited.htm");
+  ASSERT_EQ(Run(kEventEdit, edited), 0);
+  server_->WriteLocal("edited.htm", Page("<p>mine</p>"));
+  DiscardDraftFile(CString(), edited);
+  EXPECT_FALSE(server_->LocalHas("edited.htm"));
+  EXPECT_FALSE(server_->LocalHas("edited.htm.LCK"));
+  EXPECT_TRUE(LiveOwner(edited).IsEmpty());
+  EXPECT_EQ(server_->ReadServer("edited.htm"), Page("<p>live</p>"));
+  EXPECT_EQ(GetFileState(edited, true), kStateUnmodified);
 
   const std::string base = files_.path() + "/AssetsTemp";
   const CString inside = CString(pl::FromNative(files_.Write("AssetsTemp/a.gif", "a")));

@@ -147,6 +147,40 @@ TEST_P(PageEffects, APublishWhoseRenameFailsPutsTheLivePageBack) {
   EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
 }
 
+TEST_P(PageEffects, APublishAfterSomeoneElseTookTheLockLeavesTheirPageAndOurDraft) {
+  const CString page = Edited("p.htm", "<p>live</p>");
+  server_->WriteLocal("p.htm", "<p>mine</p>");
+  ASSERT_EQ(manager_.UnlockItem(page, kLocationLive, CString(), true), 1);
+  CString zed(u"Zed"), zedEmail(u"zed@example.test");
+  ASSERT_EQ(manager_.LockItem(page, kLocationLive, zed, zedEmail), 1);
+
+  FSMException failure(0, CString());
+  EXPECT_EQ(Run(kEventPublish, page, &failure), kFSMLockPreempted);
+  EXPECT_EQ(failure.message, Text(u"fsmexception/lock preempted"));
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>live</p>");
+  EXPECT_FALSE(server_->ServerHas("p.htm.new"));
+  EXPECT_EQ(LiveOwner(page), CString(u"Zed"));
+  EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>mine</p>");
+  NotesCacheClear();
+  EXPECT_EQ(Note(page, note_keys::kCurrentState), CString(u"draft"));
+  EXPECT_EQ(GetFileState(page, true), kStateDraft);
+}
+
+TEST_P(PageEffects, SaveAndPublishPutsTheDraftLiveAndKeepsEditing) {
+  const CString page = Edited("p.htm", "<p>v1</p>");
+  server_->WriteLocal("p.htm", "<p>v2</p>");
+  ASSERT_EQ(Run(kEventSaveAndPublish, page), 0);
+
+  EXPECT_EQ(server_->ReadServer("p.htm"), "<p>v2</p>");
+  EXPECT_EQ(server_->ReadLocal("p.htm"), "<p>v2</p>");
+  EXPECT_EQ(LiveOwner(page), CString(u"Ann"));
+  EXPECT_TRUE(server_->LocalHas("p.htm.LCK"));
+  int64_t seconds = 0;
+  ASSERT_TRUE(manager_.GetModificationTime(page, kLocationLive, seconds));
+  NotesCacheClear();
+  EXPECT_EQ(Note(page, note_keys::kEditTimeStamp), CString(pl::FromUtf8(std::to_string(seconds))));
+}
+
 TEST_P(PageEffects, RevertKeepsTheLiveLockOnlyWhenACancelSaysSo) {
   struct Case {
     const char* name;

@@ -19,6 +19,7 @@
 #include "shell/app/document_script_services.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
+#include "shell/app/site_workflow_services.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
   InitCharSets();
@@ -39,12 +40,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   BindBuiltInNotesLibrary();
   NetPerfLogStart();
   StartPictureServices();
+  StartSiteWorkflowServices();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  StopSiteWorkflowServices();
   StopPictureServices();
   SetDragLoop(nullptr);
   GetDocumentCommandServices().openDocuments = nullptr;

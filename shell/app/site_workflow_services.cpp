@@ -1,0 +1,24 @@
+#include "shell/app/site_workflow_services.h"
+
+#include <memory>
+
+#include "SiteManager/drafts/site_file_naming.h"
+#include "SiteManager/handlers/page_handlers.h"
+
+namespace {
+
+// Each installs itself for as long as it lives.
+struct SiteWorkflowServices {
+  PageWorkflowHandlers handlers;
+  SiteFileNaming naming;
+};
+
+std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;
+
+}  // namespace
+
+void StartSiteWorkflowServices() {
+  if (!g_siteWorkflow) g_siteWorkflow = std::make_unique<SiteWorkflowServices>();
+}
+
+void StopSiteWorkflowServices() { g_siteWorkflow.reset(); }
