@@ -108,6 +108,17 @@ BOOL CZStatusPaneMinimized::OnCommand(WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+const DraftVersion* CZStatusPaneBase::VersionToShow(const CString& pageAddress, const DraftMetadata** message) {
+  const DraftVersion* version = ShownVersion(pageAddress, bar_->workspaceState, message);
+  bar_->detailsShown = version ? 1 : 0;
+  if (version) ShowToggleButton(true);
+  if (!version || version->files.empty()) {
+    ClearDetails();
+    return nullptr;
+  }
+  return version;
+}
+
 void CZStatusPaneDraft::CreateDetails() {
   CreateLine(recipient_, kDraftRecipient, 0);
   CreateLine(sender_, kDraftSender, 1);
@@ -117,18 +128,8 @@ void CZStatusPaneDraft::CreateDetails() {
 
 void CZStatusPaneDraft::UpdateFromDraft(const CString& pageAddress) {
   const DraftMetadata* message = nullptr;
-  const DraftVersion* version = ShownVersion(pageAddress, bar_->workspaceState, &message);
-  if (!version) {
-    bar_->detailsShown = 0;
-    ClearDetails();
-    return;
-  }
-  bar_->detailsShown = 1;
-  ShowToggleButton(true);
-  if (version->files.empty()) {
-    ClearDetails();
-    return;
-  }
+  const DraftVersion* version = VersionToShow(pageAddress, &message);
+  if (!version) return;
   SetControlText(kDraftRecipient, RecipientsText(pageAddress, version->recipientIds));
   SetControlText(kDraftSender, GetDraftMetadataSource().UserDisplayName(pageAddress, version->senderId));
   SetControlText(kDraftDateSent, ShortDateTime(version->sent));
@@ -153,18 +154,8 @@ void CZStatusPaneTracking::CreateDetails() {
 
 void CZStatusPaneTracking::UpdateFromDraft(const CString& pageAddress) {
   const DraftMetadata* message = nullptr;
-  const DraftVersion* version = ShownVersion(pageAddress, bar_->workspaceState, &message);
-  if (!version) {
-    bar_->detailsShown = 0;
-    ClearDetails();
-    return;
-  }
-  bar_->detailsShown = 1;
-  ShowToggleButton(true);
-  if (version->files.empty()) {
-    ClearDetails();
-    return;
-  }
+  const DraftVersion* version = VersionToShow(pageAddress, &message);
+  if (!version) return;
   DraftMetadataSource& source = GetDraftMetadataSource();
   const CString sender = source.UserDisplayName(pageAddress, version->senderId);
   const CString date = ShortDateTime(version->sent);

@@ -8,6 +8,8 @@
 #include "platform/dlg/afx_controls.h"
 
 class CZStatusBar;
+struct DraftMetadata;
+struct DraftVersion;
 
 inline constexpr UINT kPaneLinkText = 11146;
 inline constexpr UINT kPaneToggleButton = 10574;  // restore, or collapse
@@ -42,6 +44,10 @@ class CZStatusPaneBase : public CWnd {
   void CreateLine(CStatic& control, UINT id, int line);
   void SetControlText(UINT id, const CString& text);
   void ShowToggleButton(bool show);
+  // The draft version whose details the pane shows, with the toggle button
+  // and the bar's details flag set for it; null, the details cleared, when
+  // there is none or it holds no files.
+  const DraftVersion* VersionToShow(const CString& pageAddress, const DraftMetadata** message);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
 
