@@ -77,3 +77,12 @@ CString FileViewColumn::FromStoredName(const CString& name, const CString& langu
   }
   return name;
 }
+
+void AddBuiltInFileViewColumns(std::vector<FileViewColumn>& columns) {
+  for (const StoredColumnName& builtIn : kStoredColumnNames) {
+    FileViewColumn column(LookupNumberedString(builtIn.shown), CString());
+    column.builtIn = true;
+    column.index = static_cast<int>(columns.size());
+    columns.push_back(std::move(column));
+  }
+}

@@ -1,6 +1,8 @@
 // One column of a site's file views, and what it shows for a file.
 #pragma once
 
+#include <vector>
+
 #include "platform/base/strings/cstring.h"
 
 struct FileViewColumn;
@@ -73,3 +75,7 @@ struct FileViewColumn {
   // but for the Korean names of the type and modified columns ("kor").
   static CString FromStoredName(const CString& name, const CString& languageCode);
 };
+
+// Appends the file views' own columns, the name column first, each marked
+// built in and at the default width.
+void AddBuiltInFileViewColumns(std::vector<FileViewColumn>& columns);

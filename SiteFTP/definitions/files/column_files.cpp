@@ -159,7 +159,11 @@ void CSiteInfo::LoadColumnLists() {
     // Whatever a refused file added before its first column goes too.
     m_FileViewColumns.clear();
     m_VisibleColumns.clear();
-    if (auto add = GetSiteDefinitionServices().addBuiltInColumns) add(*this);
+    if (auto add = GetSiteDefinitionServices().addBuiltInColumns) {
+      add(*this);
+    } else {
+      AddBuiltInFileViewColumns(m_FileViewColumns);
+    }
   }
 
   CString sharedPath;

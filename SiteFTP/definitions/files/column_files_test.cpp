@@ -106,6 +106,20 @@ TEST_F(ColumnFiles, AFileNotStartingWithTheNameColumnGivesTheBuiltInColumns) {
   EXPECT_EQ(Names(), "Name,Size,Owner*,");
 }
 
+TEST_F(ColumnFiles, WithoutFileViewsTheProgramsOwnColumnsStandNameFirst) {
+  SetSiteDefinitionServices(SiteDefinitionServices());
+  site_.LoadColumnLists();
+  ASSERT_EQ(site_.m_FileViewColumns.size(), 6u);
+  EXPECT_EQ(Names(), "Name,Notes,Size,Type,Modified,Checked Out By,");
+  for (size_t i = 0; i < site_.m_FileViewColumns.size(); ++i) {
+    const FileViewColumn& column = site_.m_FileViewColumns[i];
+    EXPECT_TRUE(column.builtIn) << i;
+    EXPECT_EQ(column.index, static_cast<int>(i));
+  }
+  // Only the notes column shows a picture.
+  EXPECT_NE(site_.m_FileViewColumns[1].imageFunction, nullptr);
+}
+
 TEST_F(ColumnFiles, SharedColumnsAreConfirmedDroppedOrAppendedByTheSharedFile) {
   WritePersonal(NameColumn() +
                 "<column name=\"Kept\" note=\"kept\" share=\"true\" />\n\r"

@@ -30,7 +30,8 @@ struct SiteDefinitionServices {
   // file, gets it into the local folder.
   SharedColumnFetch (*fetchSharedColumnFile)(CSiteInfo& site, const CString& remotePath,
                                              const CString& localFolder) = nullptr;
-  // Appends the file views' own columns.
+  // Appends the file views' own columns (AddBuiltInFileViewColumns when
+  // unset).
   void (*addBuiltInColumns)(CSiteInfo& site) = nullptr;
 };
 
