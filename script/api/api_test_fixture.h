@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/model/history/edit_descriptor.h"
+#include "engine/model/history/edit_listener.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
@@ -20,6 +22,26 @@
 #include "shell/app/program_test_fixture.h"
 
 namespace api_test {
+
+// The opcodes of the edits a page records and the selections it commits.
+class EditRecorder final : public EditListener {
+ public:
+  int OnEditBegin(const RunRange&, const EditDescriptor* descriptor) override {
+    opcodes.push_back(descriptor ? descriptor->GetOpcode() : 0);
+    return 0;
+  }
+  int OnRangeChanged(const RunRange&, int) override { return 0; }
+  int OnRangeWillChange(const RunRange&, int) override { return 0; }
+  int OnSelectionCommitted(const RunRange& range) override {
+    committed.push_back(range);
+    return 0;
+  }
+  int OnEditEnd() override { return 0; }
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int, int) override { return 0; }
+  std::vector<int> opcodes;
+  std::vector<RunRange> committed;
+};
 
 inline std::string Utf8(const CString& text) { return pl::ToUtf8(text.View()); }
 

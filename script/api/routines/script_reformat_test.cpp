@@ -12,25 +12,6 @@ namespace {
 
 using api_test::ScriptApiTest;
 
-class Recorder final : public EditListener {
- public:
-  int OnEditBegin(const RunRange&, const EditDescriptor* descriptor) override {
-    opcodes.push_back(descriptor ? descriptor->GetOpcode() : 0);
-    return 0;
-  }
-  int OnRangeChanged(const RunRange&, int) override { return 0; }
-  int OnRangeWillChange(const RunRange&, int) override { return 0; }
-  int OnSelectionCommitted(const RunRange& range) override {
-    committed.push_back(range);
-    return 0;
-  }
-  int OnEditEnd() override { return 0; }
-  int OnDeferredRefresh() override { return 0; }
-  int OnRefresh(int, int) override { return 0; }
-  std::vector<int> opcodes;
-  std::vector<RunRange> committed;
-};
-
 TEST_F(ScriptApiTest, ReformattingASelectionIsOneStepEndingOnTheSelection) {
   CorvelDoc* page = OpenPage("format.htm", "<html><body><p>one</p><p>two</p></body></html>");
   ::Run* first = page->GetBodyRun()->GetFirstChild();
@@ -39,7 +20,7 @@ TEST_F(ScriptApiTest, ReformattingASelectionIsOneStepEndingOnTheSelection) {
   formatted.SetRunSpan(first, second);
   RunRange selection;
   selection.Set(first->GetFirstChild(), 1, first->GetFirstChild(), 2, 1);
-  Recorder edits;
+  api_test::EditRecorder edits;
   EditListenerNode* node = nullptr;
   ASSERT_EQ(page->AddListener(&edits, 0, &node), S_OK);
   page->SetDeferredUpdateCount(3);

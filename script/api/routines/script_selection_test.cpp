@@ -48,26 +48,6 @@ struct Views {
 };
 Views* g_views = nullptr;
 
-// The opcodes of the edits a page records.
-class EditOpcodes final : public EditListener {
- public:
-  int OnEditBegin(const RunRange&, const EditDescriptor* descriptor) override {
-    opcodes.push_back(descriptor ? descriptor->GetOpcode() : 0);
-    return 0;
-  }
-  int OnRangeChanged(const RunRange&, int) override { return 0; }
-  int OnRangeWillChange(const RunRange&, int) override { return 0; }
-  int OnSelectionCommitted(const RunRange& range) override {
-    committed.push_back(range);
-    return 0;
-  }
-  int OnEditEnd() override { return 0; }
-  int OnDeferredRefresh() override { return 0; }
-  int OnRefresh(int, int) override { return 0; }
-  std::vector<int> opcodes;
-  std::vector<RunRange> committed;
-};
-
 class ScriptSelectionTest : public ScriptApiTest {
  protected:
   void SetUp() override {
@@ -201,7 +181,7 @@ TEST_F(ScriptSelectionTest, OnlyAWholeTableOrTheHeadIsRecordedAsASelectionStep) 
   };
   for (const auto& c : cases) {
     views_.shown.clear();
-    EditOpcodes edits;
+    api_test::EditRecorder edits;
     EditListenerNode* node = nullptr;
     ASSERT_EQ(page->AddListener(&edits, 0, &node), S_OK);
     SetScriptSelection(page, c.range, c.scroll, true);

@@ -44,21 +44,6 @@ class RegionGuard final : public DocRegionGuard {
   OneEditableParagraph* regions_;
 };
 
-class CommittedSelections final : public EditListener {
- public:
-  int OnEditBegin(const RunRange&, const EditDescriptor*) override { return 0; }
-  int OnRangeChanged(const RunRange&, int) override { return 0; }
-  int OnRangeWillChange(const RunRange&, int) override { return 0; }
-  int OnSelectionCommitted(const RunRange& range) override {
-    committed.push_back(range);
-    return 0;
-  }
-  int OnEditEnd() override { return 0; }
-  int OnDeferredRefresh() override { return 0; }
-  int OnRefresh(int, int) override { return 0; }
-  std::vector<RunRange> committed;
-};
-
 TEST(DocumentNoClipStateTest, HoldsNestAndBelongToOnePage) {
   CorvelDoc* const first = reinterpret_cast<CorvelDoc*>(0x10);
   CorvelDoc* const second = reinterpret_cast<CorvelDoc*>(0x20);
@@ -103,7 +88,7 @@ TEST_F(SelectionQueriesTest, OffsetsAreKeptToEditableRegionsUnlessTheNoClipState
   };
   for (const auto& c : cases) {
     regions.modes.clear();
-    CommittedSelections selections;
+    api_test::EditRecorder selections;
     EditListenerNode* node = nullptr;
     ASSERT_EQ(page->AddListener(&selections, 0, &node), S_OK);
     {
