@@ -3,32 +3,19 @@
 // pop-up of 100 items of one command file before it opens.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "foundation/config/app_folders.h"
-#include "foundation/markup_lexing/config_problem_report.h"
 #include "platform/afx/menu.h"
-#include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
-#include "platform/win/system/message_box.h"
-#include "script/api/script_api.h"
+#include "script/menus/bench_program.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/runtime/js_evaluate.h"
-#include "script/runtime/js_interp.h"
-#include "script/runtime/script_host.h"
-#include "shell/app/program_services.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using menus_bench::BenchProgram;
+using menus_bench::WriteText;
 
 std::string MenuFile() {
   std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<MENUS>\n<SHORTCUTLIST id=\"Panel\">\n";
@@ -60,38 +47,20 @@ std::string MenuFile() {
 // the menu file and the command file.
 class Program {
  public:
-  Program() {
-    folder_ = fs::temp_directory_path() / "quillory-menu-bench";
-    fs::remove_all(folder_);
-    fs::copy(QUILLORY_SOURCE_CONFIG, folder_, fs::copy_options::recursive);
-    WriteText(folder_ / "Menus" / "czmenus.xml", MenuFile());
-    WriteText(folder_ / "Menus" / "Bench" / "command.htm",
-              "<html><head><script>function canAcceptCommand(n) { return n % 3 != 0; }"
-              "function isCommandChecked(n) { return n % 5 == 0; }"
-              "function receiveArguments(n) {}</script></head><body></body></html>");
-    std::u16string mountPoint(GetAppConfigurationFolder().View());
-    mountPoint.pop_back();
-    pl::MountFolder(mountPoint, folder_.string());
-    StartProgramServices(problems_);
-    InstallScriptApi();
-    GetScriptHostServices().messageBox = [](const CString& text, UINT) {
-      std::fprintf(stderr, "%s\n", pl::ToUtf8(text.View()).c_str());
-      return IDOK;
-    };
-    page_ = host::NewPageDocument();
-    SetJSCurrentDocument(page_);
-  }
-  ~Program() {
-    host::CloseDocument(page_);
-    RemoveScriptApi();
-    StopProgramServices();
-    fs::remove_all(folder_);
-  }
+  Program()
+      : program_(
+            "quillory-menu-bench",
+            [](const fs::path& folder) {
+              WriteText(folder / "Menus" / "czmenus.xml", MenuFile());
+              WriteText(folder / "Menus" / "Bench" / "command.htm",
+                        "<html><head><script>function canAcceptCommand(n) { return n % 3 != 0; }"
+                        "function isCommandChecked(n) { return n % 5 == 0; }"
+                        "function receiveArguments(n) {}</script></head><body></body></html>");
+            },
+            true) {}
 
  private:
-  fs::path folder_;
-  ConfigProblemLog problems_;
-  CorvelDoc* page_ = nullptr;
+  BenchProgram program_;
 };
 
 Program& TheProgram() {

@@ -2,33 +2,19 @@
 // object files in 10 categories, and making their buttons one per idle step.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "foundation/config/app_folders.h"
-#include "foundation/markup_lexing/config_problem_report.h"
-#include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
-#include "platform/gdi/gui_runtime.h"
-#include "platform/win/system/message_box.h"
-#include "script/api/script_api.h"
+#include "script/menus/bench_program.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"
-#include "script/runtime/js_interp.h"
-#include "script/runtime/script_host.h"
-#include "shell/app/program_services.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using menus_bench::BenchProgram;
+using menus_bench::WriteText;
 
 // Ten categories of 30 objects: 20 listed (some inside menu buttons), the
 // rest found by the folder scan.
@@ -56,38 +42,23 @@ std::string InsertBarFile() {
 
 class Program {
  public:
-  Program() {
-    gdi::EnsureGuiApplication();
-    folder_ = fs::temp_directory_path() / "quillory-insert-bar-bench";
-    fs::remove_all(folder_);
-    fs::copy(QUILLORY_SOURCE_CONFIG, folder_, fs::copy_options::recursive);
-    WriteText(folder_ / "Objects" / "insertbar.xml", InsertBarFile());
-    for (int c = 0; c < 10; ++c) {
-      for (int i = 0; i < 30; ++i) {
-        WriteText(folder_ / "Objects" / ("Cat" + std::to_string(c)) / ("Object" + std::to_string(i) + ".htm"),
-                  "<!-- menu-location: Insert -->\n<html><head><title>Object</title><script>"
-                  "function objectTag() { return '<b>x</b>'; }</script></head><body></body></html>");
-      }
-    }
-    std::u16string mountPoint(GetAppConfigurationFolder().View());
-    mountPoint.pop_back();
-    pl::MountFolder(mountPoint, folder_.string());
-    StartProgramServices(problems_);
-    InstallScriptApi();
-    GetScriptHostServices().messageBox = [](const CString& text, UINT) {
-      std::fprintf(stderr, "%s\n", pl::ToUtf8(text.View()).c_str());
-      return IDOK;
-    };
-  }
-  ~Program() {
-    RemoveScriptApi();
-    StopProgramServices();
-    fs::remove_all(folder_);
-  }
+  Program()
+      : program_(
+            "quillory-insert-bar-bench",
+            [](const fs::path& folder) {
+              WriteText(folder / "Objects" / "insertbar.xml", InsertBarFile());
+              for (int c = 0; c < 10; ++c) {
+                for (int i = 0; i < 30; ++i) {
+                  WriteText(folder / "Objects" / ("Cat" + std::to_string(c)) / ("Object" + std::to_string(i) + ".htm"),
+                            "<!-- menu-location: Insert -->\n<html><head><title>Object</title><script>"
+                            "function objectTag() { return '<b>x</b>'; }</script></head><body></body></html>");
+                }
+              }
+            },
+            false) {}
 
  private:
-  fs::path folder_;
-  ConfigProblemLog problems_;
+  BenchProgram program_;
 };
 
 Program& TheProgram() {

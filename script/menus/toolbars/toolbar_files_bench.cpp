@@ -5,33 +5,19 @@
 
 #include <QColor>
 #include <QImage>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "foundation/config/app_folders.h"
-#include "foundation/markup_lexing/config_problem_report.h"
 #include "images/store/url_object_store.h"
-#include "platform/base/strings/utf.h"
-#include "platform/fs/native_path.h"
-#include "platform/gdi/gui_runtime.h"
-#include "platform/win/system/message_box.h"
-#include "script/api/script_api.h"
+#include "script/menus/bench_program.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/js_toolbar_wnd.h"
-#include "script/runtime/js_interp.h"
-#include "script/runtime/script_host.h"
-#include "shell/app/program_services.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path) << text;
-}
+using menus_bench::BenchProgram;
+using menus_bench::WriteText;
 
 // Thirty items of every kind but the menu button, most of one command file.
 std::string ToolbarFile(int file) {
@@ -57,49 +43,31 @@ std::string ToolbarFile(int file) {
 
 class Program {
  public:
-  Program() {
-    gdi::EnsureGuiApplication();
-    folder_ = fs::temp_directory_path() / "quillory-toolbar-bench";
-    fs::remove_all(folder_);
-    fs::copy(QUILLORY_SOURCE_CONFIG, folder_, fs::copy_options::recursive);
-    for (int file = 0; file < 20; ++file) {
-      WriteText(folder_ / "Toolbars" / ("bench" + std::to_string(file) + ".xml"), ToolbarFile(file));
-    }
-    WriteText(folder_ / "Toolbars" / "Bench" / "command.htm",
-              "<html><head><script>function canAcceptCommand(n) { return n % 3 != 0; }"
-              "function isCommandChecked(n) { return n % 5 == 0; }"
-              "function getCurrentValue(n) { return '#00ff' + (10 + n); }"
-              "function getDynamicContent() { return ['Arial;id=arial', 'Times', 'Courier'];}"
-              "function receiveArguments(n) {}</script></head><body></body></html>");
-    QImage picture(20, 20, QImage::Format_RGB32);
-    picture.fill(QColor(Qt::red));
-    picture.save(QString::fromStdString((folder_ / "Toolbars" / "Bench" / "pic.png").string()), "PNG");
-    std::u16string mountPoint(GetAppConfigurationFolder().View());
-    mountPoint.pop_back();
-    pl::MountFolder(mountPoint, folder_.string());
-    StartProgramServices(problems_);
-    InstallScriptApi();
+  Program()
+      : program_(
+            "quillory-toolbar-bench",
+            [](const fs::path& folder) {
+              for (int file = 0; file < 20; ++file) {
+                WriteText(folder / "Toolbars" / ("bench" + std::to_string(file) + ".xml"), ToolbarFile(file));
+              }
+              WriteText(folder / "Toolbars" / "Bench" / "command.htm",
+                        "<html><head><script>function canAcceptCommand(n) { return n % 3 != 0; }"
+                        "function isCommandChecked(n) { return n % 5 == 0; }"
+                        "function getCurrentValue(n) { return '#00ff' + (10 + n); }"
+                        "function getDynamicContent() { return ['Arial;id=arial', 'Times', 'Courier'];}"
+                        "function receiveArguments(n) {}</script></head><body></body></html>");
+              QImage picture(20, 20, QImage::Format_RGB32);
+              picture.fill(QColor(Qt::red));
+              picture.save(QString::fromStdString((folder / "Toolbars" / "Bench" / "pic.png").string()), "PNG");
+            },
+            true) {
     SetURLObjectStore(&store_);
-    GetScriptHostServices().messageBox = [](const CString& text, UINT) {
-      std::fprintf(stderr, "%s\n", pl::ToUtf8(text.View()).c_str());
-      return IDOK;
-    };
-    page_ = host::NewPageDocument();
-    SetJSCurrentDocument(page_);
   }
-  ~Program() {
-    host::CloseDocument(page_);
-    SetURLObjectStore(nullptr);
-    RemoveScriptApi();
-    StopProgramServices();
-    fs::remove_all(folder_);
-  }
+  ~Program() { SetURLObjectStore(nullptr); }
 
  private:
-  fs::path folder_;
-  ConfigProblemLog problems_;
+  BenchProgram program_;
   CorvelURLObjectStore store_;
-  CorvelDoc* page_ = nullptr;
 };
 
 Program& TheProgram() {
