@@ -99,6 +99,7 @@ void JSToolbarDropdown::ShowCurrentValue(const CString& value) {
     InsertString(0, value);
     extraEntry_ = true;
     extraText_ = value;
+    LinesChanged();
   }
   SetCurSel(0);
 }
@@ -116,6 +117,7 @@ void JSToolbarDropdown::DropExtraEntry() {
   DeleteString(0);
   extraEntry_ = false;
   extraText_.Empty();
+  LinesChanged();
 }
 
 void JSToolbarDropdown::Execute() {

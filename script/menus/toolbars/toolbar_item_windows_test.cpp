@@ -515,6 +515,18 @@ TEST_F(ToolbarItemWindowsTest, StyleListLinesAreMeasuredInTheirStyle) {
   EXPECT_EQ(styles->ListHeight(), share + 30 + extra);
 }
 
+TEST_F(ToolbarItemWindowsTest, StyleListMeasuresTheExtraLineToo) {
+  TestEntries() = {"'note'", "h1", "p"};
+  GetToolbarWindowServices().drawStyleEntry = [](CDC*, const CString& style, const RECT&, bool, bool) {
+    return SIZE{style.GetLength() * 10, style == u"h1" ? 30 : 15};
+  };
+  Make("<DROPDOWN_WYSIWYG id=\"styles\" toolTip=\"t\" file=\"Menus/Test/cmd.htm\"/>");
+  auto* styles = Window<JSToolbarDropdown_WYSIWYG_CSS>(u"styles");
+  ASSERT_TRUE(styles);
+  ASSERT_TRUE(styles->HasExtraEntry());
+  EXPECT_EQ(static_cast<int>(styles->LineHeights().size()), styles->GetCount());
+}
+
 TEST_F(ToolbarItemWindowsTest, ColourButtonHighlightsUnderTheMouseAndHandsOnItsColours) {
   static const COLORREF palette[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
   static COLORREF custom[16] = {};
