@@ -155,7 +155,9 @@ class CorvelApp : public CWinApp {
   virtual int ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT helpId);
   // The framework's boxes (AfxMessageBox) come here, without an owner.
   virtual int DoMessageBox(LPCTSTR text, UINT type, UINT helpId);
-  // Counted: every FALSE needs its TRUE.
+  // The program's modeless windows (floating panels, find dialog, site
+  // window, FTP log) are disabled by the first FALSE and enabled again by
+  // its last TRUE; every FALSE needs its TRUE.
   void EnableModeless(BOOL enable);
   BOOL IsModelessEnabled() const { return modelessDisabled_ == 0; }
   // Runs the HTML command files of "Configuration\<subfolder>" under the
@@ -361,6 +363,7 @@ class CorvelApp : public CWinApp {
   int waitCursorDepth_ = 0;
   BOOL inMenuLoop_ = FALSE;
   int modelessDisabled_ = 0;
+  std::vector<HWND> modelessWindows_;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;
