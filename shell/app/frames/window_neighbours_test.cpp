@@ -233,9 +233,12 @@ TEST_F(WindowNeighboursTest, OutsideSiteAndPanelsTheFocusAreaFollowsTheDocumentF
     const char16_t* name;
   };
   const Case cases[] = {
-      {FrameViewKind::Editing, FALSE, u"document"},     {FrameViewKind::Frameset, FALSE, u"document"},
-      {FrameViewKind::OtherDocument, FALSE, u"document"}, {FrameViewKind::Browser, FALSE, u"browser"},
-      {FrameViewKind::None, FALSE, u"none"},            {FrameViewKind::Browser, TRUE, u"none"},
+      {FrameViewKind::Editing, FALSE, u"document"},
+      {FrameViewKind::Frameset, FALSE, u"document"},
+      {FrameViewKind::OtherDocument, FALSE, u"document"},
+      {FrameViewKind::Browser, FALSE, u"browser"},
+      {FrameViewKind::None, FALSE, u"none"},
+      {FrameViewKind::Browser, TRUE, u"none"},
   };
   CString name;
   for (const Case& c : cases) {

@@ -326,7 +326,8 @@ TEST_F(PrefsModelTest, SpacerImagesAndLayerDefaults) {
 class SiteListRegistryDouble : public SiteListRegistry {
  public:
   void LoadConverted(bool firstVersion) override {
-    events += "load under " + pl::ToUtf8(pl::AppProfile().ProfileName().View()) + (firstVersion ? " (first)" : "") + ";";
+    events +=
+        "load under " + pl::ToUtf8(pl::AppProfile().ProfileName().View()) + (firstVersion ? " (first)" : "") + ";";
     CSiteInfo site;
     site.m_SiteName = u"carried over";
     site.m_LocalDirectory = u"C:\\sites\\old\\";

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/files/tl_file.h"
-#include "engine/css/sheets/style_document.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/messages/app_message_box.h"
