@@ -39,7 +39,11 @@ bool ProgramFrameNeighbours::ShowsPanel(CWnd* frame) {
   if (!dock) return false;
   for (int i = 0; i < dock->ContainerCount(); ++i) {
     CFloaterContainer* container = dock->GetContainer(i);
-    if (HasWindow(container) && ::IsWindowVisible(container->m_hWnd) && container->GetActivePanel()) return true;
+    // A container may name its current panel before it has made it active:
+    // it shows that panel all the same.
+    if (HasWindow(container) && ::IsWindowVisible(container->m_hWnd) && container->GetCurrentPanelId() >= 0) {
+      return true;
+    }
   }
   return false;
 }
