@@ -178,7 +178,7 @@ const char* DumpPath(long number) {
 
 // Makes the folder and any missing folder above it, one level at a time.
 void MakeFolders() {
-  char path[sizeof folder];
+  static char path[sizeof folder];
   std::memcpy(path, folder, sizeof folder);
   for (char* at = path + 1; *at; ++at) {
     if (*at != '/') continue;
