@@ -171,7 +171,8 @@ class CorvelApp : public CWinApp {
   // the active page's template data; 0 without an active page, else 1.
   int ImportXMLIntoTemplate(const CString& path);
   // The active page's style sheets exported (nothing is written in this
-  // system); a folder that cannot be made is reported.
+  // system); a failure is reported with the path of the document that
+  // holds the sheets.
   void ExportCSS();
 
   // ---- frames and documents ----
