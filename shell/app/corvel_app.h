@@ -155,7 +155,9 @@ class CorvelApp : public CWinApp {
   virtual int ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT helpId);
   // The framework's boxes (AfxMessageBox) come here, without an owner.
   virtual int DoMessageBox(LPCTSTR text, UINT type, UINT helpId);
-  // Counted: every FALSE needs its TRUE.
+  // The program's modeless windows (floating panels, find dialog, site
+  // window, FTP log) are disabled by the first FALSE and enabled again by
+  // its last TRUE; every FALSE needs its TRUE.
   void EnableModeless(BOOL enable);
   BOOL IsModelessEnabled() const { return modelessDisabled_ == 0; }
   // Runs the HTML command files of "Configuration\<subfolder>" under the
@@ -169,7 +171,8 @@ class CorvelApp : public CWinApp {
   // the active page's template data; 0 without an active page, else 1.
   int ImportXMLIntoTemplate(const CString& path);
   // The active page's style sheets exported (nothing is written in this
-  // system); a folder that cannot be made is reported.
+  // system); a failure is reported with the path of the document that
+  // holds the sheets.
   void ExportCSS();
 
   // ---- frames and documents ----
@@ -361,6 +364,7 @@ class CorvelApp : public CWinApp {
   int waitCursorDepth_ = 0;
   BOOL inMenuLoop_ = FALSE;
   int modelessDisabled_ = 0;
+  std::vector<HWND> modelessWindows_;
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;

@@ -23,6 +23,7 @@ enum class FrameViewKind : int {
   Editing = 1,        // a CorvelView
   Frameset = 2,       // the frameset view
   OtherDocument = 3,  // the frame's other document view kind (source, preview)
+  Browser = 4,        // the embedded browser
 };
 
 class CorvelFrame : public CMDIChildWnd {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -32,10 +33,20 @@ constexpr char kNameSuffix[] = ").mdmp";
 // Both once-only switches start on; whoever exchanges one first goes on.
 std::atomic<bool> filterArmed{true};
 std::atomic<bool> writerArmed{true};
+// The thread that got through the filter, so that a fault of its own while
+// it writes is told apart from another thread's.
+std::atomic<long> handlingThread{0};
+// How long another faulting thread waits for the first one to end the
+// process before it ends it itself.
+constexpr int kWaitSteps = 100;
+constexpr long kWaitStepNanoseconds = 100'000'000;
 
 // Worked out before any fault: a handler may not allocate.
 char folder[4096];
 bool folderReady = false;
+// The main thread's alternate stack. Threads without one run the handler on
+// their own stack, which is why it keeps its buffers here: only the one
+// thread the switches let through ever uses them.
 char altStack[64 * 1024];
 struct sigaction previousActions[sizeof kHandledSignals / sizeof kHandledSignals[0]];
 bool installed = false;
@@ -71,6 +82,10 @@ class Text {
     out[18] = 0;
     return *this << out;
   }
+  void Clear() {
+    length_ = 0;
+    buffer_[0] = 0;
+  }
   const char* c_str() const { return buffer_; }
   size_t size() const { return length_; }
 
@@ -78,6 +93,12 @@ class Text {
   char buffer_[4200] = {};
   size_t length_ = 0;
 };
+
+Text pathText;
+Text headText;
+Text tailText;
+alignas(8) char directoryBuffer[8192];
+void* frames[kMaxFrames];
 
 const char* SignalName(int signalNumber) {
   switch (signalNumber) {
@@ -130,12 +151,11 @@ DumpNumbers ScanDumps() {
   DumpNumbers found;
   const int dir = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return found;
-  alignas(8) char buffer[8192];
   for (;;) {
-    const long bytes = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+    const long bytes = ::syscall(SYS_getdents64, dir, directoryBuffer, sizeof directoryBuffer);
     if (bytes <= 0) break;
     for (long at = 0; at < bytes;) {
-      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      const auto* entry = reinterpret_cast<const struct dirent64*>(directoryBuffer + at);
       const long number = DumpNumber(entry->d_name);
       if (number >= 1) {
         if (found.count == 0 || number < found.lowest) found.lowest = number;
@@ -149,16 +169,16 @@ DumpNumbers ScanDumps() {
   return found;
 }
 
-Text DumpPath(long number) {
-  Text path;
-  path << folder << "/" << kNamePrefix;
-  path.Number(number) << kNameSuffix;
-  return path;
+const char* DumpPath(long number) {
+  pathText.Clear();
+  pathText << folder << "/" << kNamePrefix;
+  pathText.Number(number) << kNameSuffix;
+  return pathText.c_str();
 }
 
 // Makes the folder and any missing folder above it, one level at a time.
 void MakeFolders() {
-  char path[sizeof folder];
+  static char path[sizeof folder];
   std::memcpy(path, folder, sizeof folder);
   for (char* at = path + 1; *at; ++at) {
     if (*at != '/') continue;
@@ -169,12 +189,27 @@ void MakeFolders() {
   ::mkdir(path, 0700);
 }
 
-void SleepForever() {
-  for (;;) {
-    struct timespec second {
-      1, 0
+// The fault takes its course with the system's handling, at once.
+void EndWith(int signalNumber) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(signalNumber, &fallback, nullptr);
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  ::raise(signalNumber);
+}
+
+// Another thread writes the dump and then ends the process; should it never
+// get there, this one ends it.
+void WaitForTheFirstFault() {
+  for (int step = 0; step < kWaitSteps; ++step) {
+    struct timespec pause {
+      0, kWaitStepNanoseconds
     };
-    ::nanosleep(&second, nullptr);
+    ::nanosleep(&pause, nullptr);
   }
 }
 
@@ -222,50 +257,52 @@ void RefreshCrashLogFolder() {
 int WriteCrashDump(const siginfo_t* info, void*) {
   if (!writerArmed.exchange(false)) return 0;
   if (!folderReady) return 0;
+  // Everything read from the fault before the file exists: should reading
+  // it fault, no half-written dump is left behind.
+  headText.Clear();
+  headText << "Quillory crash dump\n";
+  if (info) {
+    headText << "signal ";
+    headText.Number(info->si_signo) << " (" << SignalName(info->si_signo) << "), code ";
+    headText.Number(info->si_code) << "\naddress ";
+    headText.Hex(reinterpret_cast<unsigned long long>(info->si_addr)) << "\n";
+  } else {
+    headText << "requested without a fault\n";
+  }
+  headText << "backtrace:\n";
+  const int depth = ::backtrace(frames, kMaxFrames);
+  tailText.Clear();
+  tailText << "version " << CrashDumpVersion() << "\n";
   MakeFolders();
   const DumpNumbers numbers = ScanDumps();
-  if (numbers.count >= kKeptDumps) ::unlink(DumpPath(numbers.lowest).c_str());
-  const Text path = DumpPath(numbers.count ? numbers.highest + 1 : 1);
+  if (numbers.count >= kKeptDumps) ::unlink(DumpPath(numbers.lowest));
+  const char* path = DumpPath(numbers.count ? numbers.highest + 1 : 1);
   // Created anew and readable by the user alone: a dump holds memory.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return 0;
-  Text head;
-  head << "Quillory crash dump\n";
-  if (info) {
-    head << "signal ";
-    head.Number(info->si_signo) << " (" << SignalName(info->si_signo) << "), code ";
-    head.Number(info->si_code) << "\naddress ";
-    head.Hex(reinterpret_cast<unsigned long long>(info->si_addr)) << "\n";
-  } else {
-    head << "requested without a fault\n";
-  }
-  head << "backtrace:\n";
-  void* frames[kMaxFrames];
-  const int depth = ::backtrace(frames, kMaxFrames);
-  Text tail;
-  tail << "version " << CrashDumpVersion() << "\n";
-  bool ok = WriteAll(fd, head.c_str(), head.size());
+  bool ok = WriteAll(fd, headText.c_str(), headText.size());
   if (ok) ::backtrace_symbols_fd(frames, depth, fd);
-  ok = ok && WriteAll(fd, tail.c_str(), tail.size());
+  ok = ok && WriteAll(fd, tailText.c_str(), tailText.size());
   ::close(fd);
   if (!ok) {
-    ::unlink(path.c_str());
+    ::unlink(path);
     return 0;
   }
   return 1;
 }
 
 void CrashExceptionFilter(int signalNumber, siginfo_t* info, void*) {
-  // A second thread that faults meanwhile waits: the first one ends the
-  // process once its dump is written.
-  if (!filterArmed.exchange(false)) SleepForever();
+  const long self = ::syscall(SYS_gettid);
+  if (!filterArmed.exchange(false)) {
+    // A fault of the thread that is writing the dump ends the process at
+    // once; another thread leaves the dump to the first.
+    if (handlingThread.load() != self) WaitForTheFirstFault();
+    EndWith(signalNumber);
+    return;
+  }
+  handlingThread.store(self);
   WriteCrashDump(info, nullptr);
-  // The fault takes its course with the system's handling.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(signalNumber, &fallback, nullptr);
-  ::raise(signalNumber);
+  EndWith(signalNumber);
 }
 
 void InstallCrashHandler() {
@@ -277,7 +314,10 @@ void InstallCrashHandler() {
   struct sigaction action {};
   action.sa_sigaction = &CrashExceptionFilter;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  // Another fault of the thread in the handler is not handled again: the
+  // system ends the process.
   sigemptyset(&action.sa_mask);
+  for (int handled : kHandledSignals) sigaddset(&action.sa_mask, handled);
   for (size_t i = 0; i < sizeof kHandledSignals / sizeof kHandledSignals[0]; ++i) {
     ::sigaction(kHandledSignals[i], &action, installed ? nullptr : &previousActions[i]);
   }

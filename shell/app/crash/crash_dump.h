@@ -9,15 +9,19 @@
 
 #include "platform/base/strings/cstring.h"
 
-// Installs the handlers on an alternate signal stack, so that a stack
-// overflow can still be reported. The folder and the program's version are
-// worked out here: a crashing program can no longer do so safely.
+// Installs the handlers on an alternate signal stack of the calling thread,
+// so that its stack overflowing can still be reported; other threads run the
+// handler on their own stacks, which is why it keeps its buffers off the
+// stack. The folder and the program's version are worked out here: a
+// crashing program can no longer do so safely.
 void InstallCrashHandler();
 // Removes them again (the system's own handling returns).
 void RemoveCrashHandler();
 
 // The handler of the faults; writes a dump the first time and then lets the
-// fault end the process.
+// fault end the process. A fault of the thread writing the dump ends the
+// process at once; another thread faulting meanwhile waits for the first to
+// end it.
 void CrashExceptionFilter(int signalNumber, siginfo_t* info, void* context);
 
 // Writes the dump: the signal and faulting address (none without info), the

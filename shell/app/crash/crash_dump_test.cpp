@@ -59,6 +59,9 @@ constexpr const char* kChildFolder = "QUILLORY_CRASH_FOLDER";
     first.join();
     second.join();
   }
+  // The handler faults while it reads the fault's record: the process ends
+  // there and then.
+  if (mode == "nested") CrashExceptionFilter(SIGSEGV, reinterpret_cast<siginfo_t*>(std::uintptr_t{16}), nullptr);
   // abort() itself is redirected by the script engine's library into a
   // fault of its own.
   if (mode == "abort") ::raise(SIGABRT);
@@ -158,6 +161,11 @@ TEST_F(CrashDumpTest, OnlyOneDumpIsWrittenPerProcess) {
     ASSERT_EQ(DumpNames(), std::vector<std::string>{Name(1)});
     EXPECT_NE(pl::ScratchFolder::Read(Dumps() / Name(1)).find(c.firstLine), std::string::npos);
   }
+}
+
+TEST_F(CrashDumpTest, AFaultInsideTheHandlerEndsTheProcessWithoutADump) {
+  EXPECT_EQ(RunFaultingChild("nested"), SIGSEGV);
+  EXPECT_TRUE(DumpNames().empty());
 }
 
 TEST(CrashLogNames, TheProductNameAndTheNumber) {

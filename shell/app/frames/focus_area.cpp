@@ -45,6 +45,7 @@ void GetFocusAreaName(CString& out, bool withPanels) {
       case FrameViewKind::Editing:
       case FrameViewKind::Frameset:
       case FrameViewKind::OtherDocument: out = u"document"; break;
+      case FrameViewKind::Browser: out = u"browser"; break;
       default: break;
     }
     return;

@@ -1,5 +1,7 @@
 #include "shell/app/frames/frame_neighbours.h"
 
+#include "shell/app/frames/program_frame_neighbours.h"
+
 namespace {
 
 FrameNeighbours* current = nullptr;
@@ -7,8 +9,8 @@ FrameNeighbours* current = nullptr;
 }  // namespace
 
 FrameNeighbours& GetFrameNeighbours() {
-  static FrameNeighbours neutral;
-  return current ? *current : neutral;
+  static ProgramFrameNeighbours program;
+  return current ? *current : program;
 }
 
 void SetFrameNeighbours(FrameNeighbours* neighbours) { current = neighbours; }

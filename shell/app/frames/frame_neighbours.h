@@ -1,8 +1,9 @@
 // What the window routines take from windows that other subsystems make:
 // the floating panels and their containers, the site window and its
 // container, the FTP log window and the find dialog. The answers of this
-// base class are those of a program that has none of them; their owners
-// derive from it, and tests hand the routines a double.
+// base class are those of a program that has none of them; the running
+// program's come from their owners (ProgramFrameNeighbours), and tests hand
+// the routines a double.
 #pragma once
 
 #include <vector>
@@ -32,5 +33,5 @@ class FrameNeighbours {
 };
 
 FrameNeighbours& GetFrameNeighbours();
-// Null restores the neutral answers.
+// Null restores the running program's answers.
 void SetFrameNeighbours(FrameNeighbours* neighbours);

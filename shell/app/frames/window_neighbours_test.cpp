@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/activation.h"
@@ -17,6 +18,7 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_class.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/focus_area.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/tool_window_stacking.h"
@@ -90,6 +92,15 @@ class WindowNeighboursTest : public ::testing::Test {
 
   PanelsDouble panels_;
   std::vector<HWND> windows_;
+};
+
+// A document frame showing one kind of view.
+class ViewFrame : public CorvelFrame {
+ public:
+  BOOL IsHidden() const override { return hidden; }
+  FrameViewKind ActiveViewKind() const override { return kind; }
+  FrameViewKind kind = FrameViewKind::None;
+  BOOL hidden = FALSE;
 };
 
 bool SameSnapRect(const RECT& a, const RECT& b) {
@@ -208,6 +219,36 @@ TEST_F(WindowNeighboursTest, TheFocusAreaIsTheSiteAPanelOrNone) {
     GetFocusAreaName(name, c.withPanels);
     EXPECT_EQ(name, c.name);
   }
+  SetFocus(nullptr);
+}
+
+TEST_F(WindowNeighboursTest, OutsideSiteAndPanelsTheFocusAreaFollowsTheDocumentFramesView) {
+  CorvelApp app;
+  ViewFrame frame;
+  app.activeFrame = &frame;
+  const HWND other = Make(RECT{400, 0, 500, 100});
+  struct Case {
+    FrameViewKind kind;
+    BOOL hidden;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {FrameViewKind::Editing, FALSE, u"document"},
+      {FrameViewKind::Frameset, FALSE, u"document"},
+      {FrameViewKind::OtherDocument, FALSE, u"document"},
+      {FrameViewKind::Browser, FALSE, u"browser"},
+      {FrameViewKind::None, FALSE, u"none"},
+      {FrameViewKind::Browser, TRUE, u"none"},
+  };
+  CString name;
+  for (const Case& c : cases) {
+    frame.kind = c.kind;
+    frame.hidden = c.hidden;
+    SetFocus(other);
+    GetFocusAreaName(name, true);
+    EXPECT_EQ(name, c.name) << static_cast<int>(c.kind);
+  }
+  app.activeFrame = nullptr;
   SetFocus(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ struct Snap {
   int to = 0;
 };
 
+void SnapPanelWindow(HWND window, RECT* rect, int side, bool sizing) {
+  if (rect) SnapWindowRect(*rect, side, CWnd::FromHandle(window), sizing);
+}
+
 void Consider(Snap& snap, int edge, bool first, int target, bool allowed) {
   const int distance = std::abs(edge - target);
   if (!allowed || distance > kSnapDistance || distance >= snap.distance) return;
@@ -144,3 +149,7 @@ int SnapWindowRect(RECT& rect, int sizingEdge, CWnd* window, bool sizing) {
   }
   return edges;
 }
+
+void InstallPanelWindowSnapping() { SetPanelWindowSnapper(&SnapPanelWindow); }
+
+void RemovePanelWindowSnapping() { SetPanelWindowSnapper(nullptr); }

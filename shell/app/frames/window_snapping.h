@@ -19,3 +19,8 @@ constexpr int kSnappedBottom = 8;
 // WM_SIZING edge and only the edges it moves may snap (and only they move).
 // Answers the edges that snapped.
 int SnapWindowRect(RECT& rect, int sizingEdge, CWnd* window, bool sizing);
+
+// The floating panels' frames snap this way while they are moved or sized;
+// removing hands them back to moving freely.
+void InstallPanelWindowSnapping();
+void RemovePanelWindowSnapping();

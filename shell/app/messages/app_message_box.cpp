@@ -4,6 +4,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/modeless_windows.h"
 #include "shell/app/frames/tool_window_stacking.h"
 #include "shell/app/messages/test_output.h"
 
@@ -48,7 +49,18 @@ CString TestLogLine(const CString& text) {
 void CorvelApp::InstallMessageBoxHandler() { pl::SetAfxMessageBoxHandler(&FrameworkMessageBox); }
 void CorvelApp::RemoveMessageBoxHandler() { pl::SetAfxMessageBoxHandler(nullptr); }
 
-void CorvelApp::EnableModeless(BOOL enable) { modelessDisabled_ += enable ? -1 : 1; }
+void CorvelApp::EnableModeless(BOOL enable) {
+  if (!enable) {
+    if (modelessDisabled_++ == 0) modelessWindows_ = DisableModelessWindows();
+    return;
+  }
+  // A TRUE without its FALSE must not enable what another step disabled.
+  if (modelessDisabled_ == 0) return;
+  if (--modelessDisabled_ == 0) {
+    EnableModelessWindows(modelessWindows_);
+    modelessWindows_.clear();
+  }
+}
 
 int CorvelApp::ShowMessageBox(CWnd* owner, const CString& text, UINT type, UINT helpId) {
   if (automatedTest) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/frame_wnd.h"
@@ -13,6 +14,7 @@
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/tool_window_stacking.h"
 #include "shell/app/messages/app_message_box.h"
 #include "shell/app/messages/test_output.h"
@@ -123,6 +125,53 @@ TEST_F(MessageBoxTest, ABoxShowsItsIconDisablesTheOtherWindowsAndStopsRestacking
     EXPECT_TRUE(app_.IsModelessEnabled());
   }
   DestroyWindow(other);
+}
+
+// The program's modeless windows: a floating panel frame and the find
+// dialog.
+class ModelessDouble : public FrameNeighbours {
+ public:
+  std::vector<CWnd*> FloatingPanelFrames() override { return {CWnd::FromHandle(panel)}; }
+  CWnd* FindDialog() override { return CWnd::FromHandle(find); }
+  HWND panel = nullptr;
+  HWND find = nullptr;
+};
+
+TEST_F(MessageBoxTest, ModelessWindowsTakeNoInputUntilTheLastStepThatStoppedThemEnds) {
+  ModelessDouble modeless;
+  modeless.panel = MakeTopLevelWindow();
+  modeless.find = MakeTopLevelWindow();
+  SetFrameNeighbours(&modeless);
+  // Disabled by its owner: it stays so.
+  EnableWindow(modeless.find, FALSE);
+  app_.EnableModeless(FALSE);
+  EXPECT_FALSE(IsWindowEnabled(modeless.panel));
+  app_.EnableModeless(FALSE);
+  app_.EnableModeless(TRUE);
+  EXPECT_FALSE(IsWindowEnabled(modeless.panel)) << "an outer step still runs";
+  EXPECT_FALSE(app_.IsModelessEnabled());
+  app_.EnableModeless(TRUE);
+  EXPECT_TRUE(IsWindowEnabled(modeless.panel));
+  EXPECT_FALSE(IsWindowEnabled(modeless.find));
+  app_.EnableModeless(TRUE);
+  EXPECT_TRUE(app_.IsModelessEnabled()) << "an unmatched TRUE is ignored";
+
+  // A box stops them while it is up.
+  EnableWindow(modeless.find, TRUE);
+  bool panelEnabled = true, findEnabled = true;
+  pl::SetDialogAutomation([&](HWND box) {
+    panelEnabled = IsWindowEnabled(modeless.panel);
+    findEnabled = IsWindowEnabled(modeless.find);
+    SendMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(app_.ShowMessageBox(CWnd::FromHandle(modeless.find), u"Not found.", MB_OK, 0), IDOK);
+  EXPECT_FALSE(panelEnabled);
+  EXPECT_FALSE(findEnabled);
+  EXPECT_TRUE(IsWindowEnabled(modeless.panel));
+  EXPECT_TRUE(IsWindowEnabled(modeless.find));
+  SetFrameNeighbours(nullptr);
+  DestroyWindow(modeless.panel);
+  DestroyWindow(modeless.find);
 }
 
 TEST_F(MessageBoxTest, TheHelpIdIsThePromptContextWhileTheBoxIsUp) {

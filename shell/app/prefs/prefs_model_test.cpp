@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_list.h"
 #include "foundation/config/config_test_fixture.h"
 #include "foundation/desktop/desktop_services.h"
 #include "foundation/strings/string_tables.h"
@@ -15,6 +17,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/prefs/prefs_neighbours.h"
+#include "shell/app/prefs/site_list_prefs_neighbours.h"
 #include "shell/app/program_test_fixture.h"
 
 namespace {
@@ -316,6 +319,76 @@ TEST_F(PrefsModelTest, SpacerImagesAndLayerDefaults) {
   EXPECT_EQ(layer.tag, u"DIV");
   EXPECT_TRUE(layer.alwaysNest);
   EXPECT_TRUE(layer.resizeFix);
+}
+
+// The stored site list as the site definitions will keep it: the migration
+// reads an older list into the site list and writes it under the current key.
+class SiteListRegistryDouble : public SiteListRegistry {
+ public:
+  void LoadConverted(bool firstVersion) override {
+    events +=
+        "load under " + pl::ToUtf8(pl::AppProfile().ProfileName().View()) + (firstVersion ? " (first)" : "") + ";";
+    CSiteInfo site;
+    site.m_SiteName = u"carried over";
+    site.m_LocalDirectory = u"C:\\sites\\old\\";
+    CSites::Get().Add(std::move(site));
+  }
+  void Save() override { events += "save under " + pl::ToUtf8(pl::AppProfile().ProfileName().View()) + ";"; }
+  std::string events;
+};
+
+TEST_F(PrefsModelTest, TheProgramsSitesKeepTheirSpacerPicturesOnceThereAreAny) {
+  PrefsModel model;
+  model.SetSpacerImage(0, u"images\\spacer.gif");
+  EXPECT_EQ(model.GetSpacerImage(u"C:\\sites\\one\\a.htm"), u"images\\spacer.gif") << "no sites yet";
+
+  CSiteInfo one, longer;
+  one.m_LocalDirectory = u"C:\\sites\\one\\";
+  one.m_SpacerFilePath = u"one.gif";
+  longer.m_LocalDirectory = u"C:\\sites\\one more\\";
+  CSites::Get().Add(std::move(one));
+  CSites::Get().Add(std::move(longer));
+  model.SetSpacerImage(1, u"more.gif");
+  model.SetSpacerImage(5, u"nowhere.gif");
+  EXPECT_EQ(CSites::Get().GetAt(1)->m_SpacerFilePath, u"more.gif");
+  EXPECT_TRUE(CSites::Get().GetAt(1)->m_Modified);
+  EXPECT_FALSE(CSites::Get().GetAt(0)->m_Modified);
+  struct Case {
+    const char16_t* path;
+    const char16_t* spacer;
+  };
+  const Case cases[] = {
+      {u"C:\\sites\\one\\a.htm", u"one.gif"},
+      {u"c:\\SITES\\one more\\b\\c.htm", u"more.gif"},
+      {u"C:\\elsewhere\\a.htm", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(model.GetSpacerImage(c.path), c.spacer) << pl::ToUtf8(c.path);
+  EXPECT_EQ(model.layoutMode.spacerImage, u"images\\spacer.gif") << "the model's own is kept";
+  CSites::Get().RemoveAll();
+}
+
+TEST_F(PrefsModelTest, TheMigrationCarriesTheStoredSitesAndTheOfficePageOver) {
+  struct Case {
+    const char16_t* stored;
+    const char16_t* written;
+  };
+  const Case cases[] = {{u"link", u"link"}, {u"skellion", u"skellion"}, {u"Content", u"prompt"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pl::ToUtf8(c.stored));
+    WriteUnder(u"Quillory 2", u"General Preferences", u"Drop Office Action", c.stored);
+    Write(u"General Preferences", u"Migrated Prefs", u"FALSE");
+    SiteListRegistryDouble stored;
+    SetSiteListRegistry(&stored);
+    pl::ScriptedMessageBoxes boxes;
+    PrefsModel model;
+    model.LoadAll();
+    EXPECT_EQ(stored.events, "load under Quillory 2;save under Quillory 3;");
+    EXPECT_EQ(Stored(u"General Preferences", u"Drop Office Action"), c.written);
+    ASSERT_EQ(CSites::Get().GetCount(), 1);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "the carried-over sites are announced";
+    SetSiteListRegistry(nullptr);
+    CSites::Get().RemoveAll();
+  }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // is a site list, the spacer picture kept per site, and the site list of an
 // older version carried over by the one-time migration; and from the
 // preference pages, the Office page carried over with it. The answers of
-// this base class are those of a program without a site list; the site
-// definitions derive from it.
+// this base class are those of a program without a site list; the running
+// program's come from the site list (SiteListPrefsNeighbours), and tests
+// hand the model a double.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
@@ -29,4 +30,5 @@ class PrefsNeighbours {
   virtual void ApplyOfficePage() {}
 };
 
+// The running program's.
 PrefsNeighbours& DefaultPrefsNeighbours();

@@ -2,6 +2,7 @@
 
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/window_snapping.h"
 #include "shell/controls/choosers/relative_links.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -18,6 +19,7 @@ void InstallAppServiceSlots() {
   neighbours.findSiteRootForURL = FindSiteRootForURL;
   InstallRelativeLinkPathNeighbour();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
+  InstallPanelWindowSnapping();
 }
 
 void RemoveAppServiceSlots() {
@@ -27,4 +29,5 @@ void RemoveAppServiceSlots() {
   neighbours.findSiteRootForURL = nullptr;
   neighbours.makeRelativeLinkPath = nullptr;
   SetDialogHelpHandler(nullptr);
+  RemovePanelWindowSnapping();
 }

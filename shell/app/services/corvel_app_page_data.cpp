@@ -3,14 +3,16 @@
 #include <memory>
 
 #include "engine/css/matching/style_lookup_table.h"
+#include "engine/css/sheets/style_document.h"
 #include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "foundation/files/tl_file.h"
-#include "platform/dlg/file_dialog.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/app/services/style_sheet_export.h"
 #include "shell/app/services/template_data.h"
+#include "shell/controls/choosers/pxfile_dialog.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ constexpr UINT kLockedStyleSheet = 11263;
 
 TemplateDataServices* current = nullptr;
 
+// The style sheet subsystem's export writes nothing here.
+void ExportNothing(StyleFolder&, int) {}
+StyleSheetExport exportSheets = &ExportNothing;
+
 CString Text(UINT id) {
   CString text;
   text.LoadString(id);
@@ -32,11 +38,18 @@ CString Text(UINT id) {
 
 // The file the user picks; empty when the dialog is cancelled.
 CString ChooseXmlFile() {
-  const CString filter = Text(kXmlFilter) + u"|*.xml|" + Text(kAllFilesFilter) + u"|*.*||";
-  CFileDialog dialog(TRUE, u"xml", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter);
+  const CString filter = Text(kXmlFilter) + u"|*.xml|TEXT|" + Text(kAllFilesFilter) + u"|*.*|****||";
+  CPXFileDialog dialog(TRUE, u"xml", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter, nullptr);
   const CString title = Text(kImportTitle);
   dialog.m_ofn.lpstrTitle = title.GetString();
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : CString();
+}
+
+// The path of the document that holds the folder's sheet; empty when there
+// is none.
+CString SheetDocumentPath(const StyleFolder* folder) {
+  IStyleDocument* document = folder ? folder->GetDocument() : nullptr;
+  return document ? document->GetDocumentPath() : CString();
 }
 
 }  // namespace
@@ -75,16 +88,17 @@ int CorvelApp::ImportXMLIntoTemplate(const CString& givenPath) {
   return 1;
 }
 
-// The export itself writes nothing in this system; what remains is the
-// report of a style folder that cannot be made.
+void SetStyleSheetExport(StyleSheetExport exporter) { exportSheets = exporter ? exporter : &ExportNothing; }
+
 void CorvelApp::ExportCSS() {
   CZCorvelDoc* page = GetActiveDocument(FALSE);
   if (page == nullptr) return;
+  std::shared_ptr<StyleFolder> folder;
   try {
-    page->GetStyleLookupTable().GetStyleFolder(true);
+    folder = page->GetStyleLookupTable().GetStyleFolder(true);
+    if (folder) exportSheets(*folder, 1);
   } catch (const StyleFolder::Exception& error) {
-    // No folder was made, so there is no sheet document to name.
-    const CString sheetPath;
+    const CString sheetPath = SheetDocumentPath(folder.get());
     if (error.GetCode() == StyleFolder::Exception::kLockedRegion) {
       CString message;
       message.Format(Text(kLockedStyleSheet), sheetPath.GetString());

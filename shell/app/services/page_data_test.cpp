@@ -3,9 +3,12 @@
 // template subsystem standing in through a double.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <string>
 #include <vector>
 
+#include "engine/css/sheets/style_folder.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/base/strings/utf.h"
@@ -17,6 +20,7 @@
 #include "platform/win/windows/window_text.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/program_test_fixture.h"
+#include "shell/app/services/style_sheet_export.h"
 #include "shell/app/services/template_data.h"
 
 namespace {
@@ -65,6 +69,7 @@ class PageDataTest : public ProgramServicesTest {
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
     SetTemplateDataServices(nullptr);
+    SetStyleSheetExport(nullptr);
     app_.activeFrame = nullptr;
     page_->OnCloseDocument();
     delete page_;
@@ -142,17 +147,26 @@ TEST_F(PageDataTest, WithoutAPathTheUserChoosesTheFileOrCancels) {
   PageFrame frame(page_);
   app_.activeFrame = &frame;
   std::u16string title;
+  std::vector<std::u16string> filters;
   pl::SetDialogAutomation([&](HWND dialog) {
     char16_t buffer[64] = {};
     GetWindowTextW(dialog, buffer, 64);
     title = buffer;
+    if (auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      for (const QString& filter : shown->nameFilters()) filters.push_back(filter.toStdU16String());
+    }
     SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   EXPECT_EQ(app_.ImportXMLIntoTemplate(CString()), 1);
   EXPECT_TRUE(templates_.parsed.empty());
-  CString expected;
+  CString expected, xmlFiles, allFiles;
   expected.LoadString(2087);
   EXPECT_EQ(title, expected.View());
+  // The type codes of the program's filter texts are not shown.
+  xmlFiles.LoadString(14062);
+  allFiles.LoadString(13490);
+  EXPECT_EQ(filters, (std::vector<std::u16string>{std::u16string(xmlFiles.View()) + u" (*.xml)",
+                                                  std::u16string(allFiles.View()) + u" (*.*)"}));
 
   const CString chosen = Shared(u"data\\people.xml");
   pl::SetDialogAutomation([&](HWND dialog) {
@@ -163,12 +177,40 @@ TEST_F(PageDataTest, WithoutAPathTheUserChoosesTheFileOrCancels) {
   EXPECT_EQ(templates_.applied, std::vector<std::string>{"<people/>"});
 }
 
-TEST_F(PageDataTest, ExportingTheStyleSheetsOfAPageShowsNothing) {
+TEST_F(PageDataTest, ExportingTheStyleSheetsShowsNothingUnlessTheExportFailsThenNamesTheSheetsDocument) {
   app_.ExportCSS();
   PageFrame frame(page_);
   app_.activeFrame = &frame;
   app_.ExportCSS();
   EXPECT_TRUE(boxes_.Shown().empty());
+
+  page_->SetPathName(Shared(u"site\\page.htm"), FALSE);
+  const CString pagePath = page_->GetPathName();
+  ASSERT_FALSE(pagePath.IsEmpty());
+  static int failure = 0;
+  static int exportedMode = 0;
+  SetStyleSheetExport([](StyleFolder&, int mode) {
+    exportedMode = mode;
+    throw StyleFolder::Exception(failure);
+  });
+  struct Case {
+    int code;
+    std::string box;
+  };
+  const Case cases[] = {
+      {StyleFolder::Exception::kLockedRegion, Format(11263, pagePath)},
+      {StyleFolder::Exception::kCannotWrite, pl::ToUtf8(FormatStyleFolderError(4, pagePath).View())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    failure = c.code;
+    const size_t shown = boxes_.Shown().size();
+    app_.ExportCSS();
+    EXPECT_EQ(exportedMode, 1);
+    ASSERT_EQ(boxes_.Shown().size(), shown + 1);
+    EXPECT_EQ(Texts().back(), c.box);
+    EXPECT_EQ(boxes_.Shown().back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  }
 }
 
 }  // namespace

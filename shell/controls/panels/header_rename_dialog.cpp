@@ -26,7 +26,7 @@ void HeaderRenameDialog::DoDataExchange(CDataExchange* dx) {
 
 BOOL HeaderRenameDialog::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
-  if (UseCustomDialogFont())
+  if (UsePanelCustomDialogFont())
     SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(GetPanelDialogFont(0)->m_hObject), TRUE);
   EnableOtherTopLevelWindows(false);
   return result;

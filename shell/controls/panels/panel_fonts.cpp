@@ -18,7 +18,7 @@ CFont* PanelFont(int set, int styleFlags) {
 
 CFont* GetPanelDialogFont(int styleFlags) { return PanelFont(kPanelDialogFont, styleFlags); }
 
-bool UseCustomDialogFont() {
+bool UsePanelCustomDialogFont() {
   const UIFontEnvironment env = UIFontEnvironment::Current();
   if (env.languageCode.CompareNoCase(u"kor") == 0 && env.koreanUIOnWindows52) return true;
   if (env.windows9x && env.uiCharSet == 128 && env.languageCode.CompareNoCase(u"enu") == 0) return true;
