@@ -89,10 +89,12 @@ void BM_IdleUpdateOf30ItemToolbar(benchmark::State& state) {
   TheProgram();
   JSToolbarManager manager;
   manager.LoadToolbarFiles();
-  JSToolbarWnd toolbar(manager, *manager.FindToolbar(u"bar0"), nullptr);
-  toolbar.CreateEx(0, nullptr, u"bench", WS_POPUP, 0, 0, 1200, 40, nullptr, nullptr);
-  toolbar.CreateItemWindows(true);
-  for (auto _ : state) toolbar.UpdateAllItems();
+  CWnd host;
+  host.CreateEx(0, nullptr, u"bench", WS_POPUP, 0, 0, 1200, 40, nullptr, nullptr);
+  JSToolbarWnd toolbar(*manager.FindToolbar(u"bar0"), true, false, CBRS_BORDER_BOTTOM, true);
+  const RECT place{0, 0, 1200, 40};
+  toolbar.Create(&host, 1, &place, false);
+  for (auto _ : state) toolbar.UpdateItems(true, false);
 }
 BENCHMARK(BM_IdleUpdateOf30ItemToolbar)->Unit(benchmark::kMicrosecond);
 
