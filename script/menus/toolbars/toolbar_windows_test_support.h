@@ -13,6 +13,8 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
+#include "images/store/store_test_support.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/control_bar.h"
 #include "platform/afx/view.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -56,12 +58,13 @@ struct IdleQueue {
 class ViewProvider : public ICorvelSelectionProvider {
  public:
   HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override {
-    *kind = 1;
+    *kind = selectionKind;
     *range = RunRange();
     *window = view;
     return S_OK;
   }
   HWND view = nullptr;
+  DWORD selectionKind = 1;
 };
 
 // A view of a document, in a frame.
@@ -72,6 +75,9 @@ class ToolbarWindowsTest : public menus_test::MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     gdi::EnsureGuiApplication();
+    store_ = std::make_unique<CorvelURLObjectStore>();
+    SetURLObjectStore(store_.get());
+    WritePng(scratch_, "program/Toolbars/pic.png", 20, 14, Qt::red);
     IdleQueue::Get().handlers.clear();
     ViewServices& view = GetViewServices();
     savedViewServices_ = view;
@@ -105,6 +111,8 @@ class ToolbarWindowsTest : public menus_test::MenusTest {
     GetToolbarHostServices() = ToolbarHostServices();
     GetToolbarWindowServices() = ToolbarWindowServices();
     IdleQueue::Get().handlers.clear();
+    SetURLObjectStore(nullptr);
+    store_.reset();
     MenusTest::TearDown();
   }
 
@@ -154,6 +162,13 @@ class ToolbarWindowsTest : public menus_test::MenusTest {
     selection_.Update();
   }
 
+  // The selection changes within the same view.
+  void Reselect() {
+    ++provider_.selectionKind;
+    selection_.MarkDirty();
+    selection_.Update();
+  }
+
   static RECT ScreenRect(CWnd* window) {
     RECT rect{};
     window->GetWindowRect(&rect);
@@ -166,6 +181,7 @@ class ToolbarWindowsTest : public menus_test::MenusTest {
     return rect;
   }
 
+  std::unique_ptr<CorvelURLObjectStore> store_;
   std::unique_ptr<JSToolbarManager> manager_;
   std::vector<std::unique_ptr<JSToolbarWndList>> lists_;
   std::vector<HWND> frames_;
