@@ -33,12 +33,13 @@ class FrameLayoutRequests : public IdleHandler {
       layingOut_ = outer;
       pending_.erase(std::remove(pending_.begin(), pending_.end(), window), pending_.end());
     }
+    // Nothing left: off the idle queue until the next request.
+    if (node_) ViewRemoveIdleHandler(node_);
+    node_ = nullptr;
   }
 
   BOOL OnIdle(LONG) override {
     RunAll();
-    if (node_) ViewRemoveIdleHandler(node_);
-    node_ = nullptr;
     return FALSE;
   }
 

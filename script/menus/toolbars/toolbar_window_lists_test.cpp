@@ -15,7 +15,8 @@ using toolbar_windows_test::ToolbarWindowsTest;
 
 std::string Toolbar(const std::string& id, const std::string& attributes, const std::string& items = "") {
   return "<TOOLBAR id=\"" + id + "\" label=\"" + id + "\" container=\"document\" " + attributes + ">" +
-         (items.empty() ? "<BUTTON id=\"" + id + "-b\" toolTip=\"t\" image=\"Toolbars/pic.png\" command=\"1\"/>" : items) +
+         (items.empty() ? "<BUTTON id=\"" + id + "-b\" toolTip=\"t\" image=\"Toolbars/pic.png\" command=\"1\"/>"
+                        : items) +
          "</TOOLBAR>";
 }
 
@@ -54,7 +55,8 @@ class ToolbarWindowListsTest : public ToolbarWindowsTest {
     const CString group = ToolbarLayoutGroup(container);
     std::vector<std::string> values;
     auto number = [&](const CString& name) {
-      values.push_back(api_test::Utf8(name) + "=" + std::to_string(static_cast<int>(profile.GetProfileInt(group, name, -99))));
+      values.push_back(api_test::Utf8(name) + "=" +
+                       std::to_string(static_cast<int>(profile.GetProfileInt(group, name, -99))));
     };
     const int count = static_cast<int>(profile.GetProfileInt(group, u"Num Toolbars", 0));
     number(u"Num Toolbars");
@@ -68,7 +70,8 @@ class ToolbarWindowListsTest : public ToolbarWindowsTest {
                                        group, IndexedValueName(u"Toolbar Hidden Items", i), u"(none)")));
     }
     number(u"Toolbar Rect Left Parent 59419");
-    values.push_back("labels=" + api_test::Utf8(profile.GetProfileString(kToolbarSettingsGroup, u"Show Icon Labels", u"")));
+    values.push_back("labels=" +
+                     api_test::Utf8(profile.GetProfileString(kToolbarSettingsGroup, u"Show Icon Labels", u"")));
     return values;
   }
 
