@@ -6,6 +6,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
 #include "platform/afx/view.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "script/menus/toolbars/js_toolbar_item_wnd.h"

@@ -13,6 +13,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CFrameWnd;
+class CWnd;
 class JSToolbarManager;
 class JSToolbarWnd;
 
