@@ -111,14 +111,10 @@ class JSToolbarWnd : public CControlBar,
   TLBrowser* Browser() const { return scriptBrowser_; }
   CorvelDoc* Document() const;
   bool ShowErrors() const;
-  bool IsDocumentBound() const { return documentBound_; }
-  bool IsDockable() const { return dockable_; }
   bool ShownOnce() const { return shownOnce_; }
   void SetShownOnce() { shownOnce_ = true; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  DWORD PendingEvents() const { return pendingEvents_; }
-  DWORD UpdateUnion() const { return updateUnion_; }
   bool InOtherFrame() const { return otherFrame_; }
   CorvelDoc* TrackedDocument() const { return trackedDocument_; }
 

@@ -35,14 +35,6 @@ bool JSToolbarWndList::IsToolbarVisible(const CString& id) const {
   return toolbar && toolbar->m_hWnd && HasVisibleStyle(*toolbar);
 }
 
-void JSToolbarWndList::ShowBar(JSToolbarWnd& toolbar, bool show) {
-  if (dockable_) {
-    frame_->ShowControlBar(&toolbar, show, TRUE);
-  } else if (HasVisibleStyle(toolbar) != show) {
-    toolbar.ShowWindow(show ? SW_SHOWNA : SW_HIDE);
-  }
-}
-
 void JSToolbarWndList::ShowParentIfHidden(JSToolbarWnd& toolbar) {
   CWnd* parent = toolbar.GetParent();
   if (parent && !HasVisibleStyle(*parent)) parent->ShowWindow(SW_SHOWNA);

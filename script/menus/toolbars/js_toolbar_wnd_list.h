@@ -62,8 +62,6 @@ class JSToolbarWndList {
   void SaveLayout(int container);
   void DestroyAll();
 
-  CFrameWnd* Frame() const { return frame_; }
-  bool IsDockable() const { return dockable_; }
   const std::vector<JSToolbarWnd*>& CreationOrder() const { return creationOrder_; }
 
  private:
@@ -72,9 +70,6 @@ class JSToolbarWndList {
   std::vector<JSToolbarWnd*> DockingSequence(const std::vector<JSToolbarWnd*>& sorted) const;
   void DockInOrder(const std::vector<JSToolbarWnd*>& sequence, bool onlyNotYetShown);
   void FloatToolbar(JSToolbarWnd& toolbar, CWnd*& previous);
-  // Shows or hides through the frame's bar handling (dockable) or the
-  // window alone.
-  void ShowBar(JSToolbarWnd& toolbar, bool show);
   void ShowParentIfHidden(JSToolbarWnd& toolbar);
 
   CFrameWnd* frame_;

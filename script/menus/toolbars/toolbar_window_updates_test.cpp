@@ -123,6 +123,31 @@ TEST_F(ToolbarWindowUpdatesTest, ABatchAnswersRepeatedScriptsOnce) {
   EXPECT_EQ(Count("asked"), 2) << "outside a batch each item asks";
 }
 
+TEST_F(ToolbarWindowUpdatesTest, EditsOfTheTrackedDocumentRefreshTheEditItems) {
+  LoadToolbars("<TOOLBAR id=\"t\" label=\"T\" container=\"document\">" + Counted("edit", "onEdit") +
+               Counted("sel", "onSelChange") + "</TOOLBAR>");
+  CorvelDoc* page = OpenPage("edited.htm", "<html><body><p>one</p></body></html>");
+  CorvelDoc other;
+  DocumentFrame(*page, 40);
+  JSToolbarWnd* toolbar = lists_.back()->FindToolbar(u"t");
+  Select(views_[0]);
+  IdleQueue::Get().Run();
+  ASSERT_EQ(toolbar->TrackedDocument(), page);
+  Recorded().clear();
+
+  Evaluate(page, u"document.body.childNodes[0].title = 'new'");
+  IdleQueue::Get().Run();
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"edit"}));
+
+  // Attached to another document, the first one's edits are not heard.
+  toolbar->AttachToFrame(nullptr, &other);
+  IdleQueue::Get().Run();
+  Recorded().clear();
+  Evaluate(page, u"document.body.childNodes[0].title = 'again'");
+  IdleQueue::Get().Run();
+  EXPECT_TRUE(Recorded().empty());
+}
+
 TEST_F(ToolbarWindowUpdatesTest, BrowserAndWorkspaceNotificationsBecomeTheirEvents) {
   LoadToolbars("<TOOLBAR id=\"t\" label=\"T\" container=\"document\">" + Counted("busy", "onBrowserPageBusyChange") +
                Counted("nav", "onBrowserNavChange") + Counted("view", "onViewChange") +
