@@ -104,6 +104,45 @@ TEST_F(ToolbarWindowUpdatesTest, AnInactiveFramesToolbarIsDisabledUntilTheSelect
   EXPECT_FALSE(enabled(one));
 }
 
+TEST_F(ToolbarWindowUpdatesTest, AMainWindowToolbarInOneWindowFollowsTheActiveDocumentFrame) {
+  LoadToolbars("<TOOLBAR id=\"main\" label=\"M\">" + Counted("sel", "onSelChange") + "</TOOLBAR>");
+  static CFrameWnd* active = nullptr;
+  static bool oneWindow = true;
+  GetToolbarHostServices().singleWindowMode = [] { return oneWindow; };
+  GetToolbarHostServices().activeDocumentFrame = [] { return active; };
+  CFrameWnd* main = NewFrame(0, 0, 900, 300);
+  JSToolbarWndList& list = MakeFrameToolbars(main, kToolbarInMainWindow);
+  list.ApplyInitialLayout();
+  JSToolbarWnd* toolbar = list.FindToolbar(u"main");
+  CorvelDoc first, second;
+  CorvelFrame* firstFrame = NewFrame<CorvelFrame>(0, 300, 400, 200);
+  views_.push_back(NewView(firstFrame, first));
+  CorvelFrame* secondFrame = NewFrame<CorvelFrame>(400, 300, 400, 200);
+  views_.push_back(NewView(secondFrame, second));
+
+  active = firstFrame;
+  Select(views_[0]);
+  EXPECT_FALSE(toolbar->InOtherFrame()) << "the main window's toolbar serves every document frame";
+  EXPECT_EQ(toolbar->TrackedDocument(), &first);
+  active = secondFrame;
+  Select(views_[1]);
+  EXPECT_EQ(toolbar->TrackedDocument(), &second);
+  IdleQueue::Get().Run();
+  EXPECT_TRUE(toolbar->FindItemWnd(u"sel")->GetWnd()->IsWindowEnabled());
+
+  // The selection's kind changing, as its provider announces it, lets the
+  // document go.
+  selection_.NotifyChanged(providerEntry_, kSelectionKindChanged);
+  EXPECT_EQ(toolbar->TrackedDocument(), nullptr);
+
+  // In separate windows the same toolbar belongs to its own frame only.
+  oneWindow = false;
+  Select(views_[0]);
+  EXPECT_TRUE(toolbar->InOtherFrame());
+  oneWindow = true;
+  active = nullptr;
+}
+
 TEST_F(ToolbarWindowUpdatesTest, ABatchAnswersRepeatedScriptsOnce) {
   const std::string shared = "enabled=\"record('asked'), true\"/>";
   LoadToolbars(
