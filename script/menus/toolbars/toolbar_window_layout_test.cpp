@@ -146,4 +146,53 @@ TEST_F(ToolbarWindowLayoutTest, HiddenItemsAreListedAndHiddenAgainByTheirIds) {
   EXPECT_TRUE(toolbar.FindItemWnd(u"a")->Shown()) << "the mark lasts until the next update";
 }
 
+TEST_F(ToolbarWindowLayoutTest, TheContextMenuIsTheScriptToolbarMenuOwnedByTheMainWindow) {
+  JSToolbarWnd& toolbar = MakeInHost(Button("a", ""), 300);
+  static HMENU menu = nullptr;
+  static CWnd* main = nullptr;
+  menu = ::CreatePopupMenu();
+  ::AppendMenuW(menu, MF_STRING, 27001, u"Labels");
+  main = host_.get();
+  std::vector<pl::PopupMenuRequest> shown;
+  pl::SetPopupMenuHook([&](const pl::PopupMenuRequest& request) -> UINT {
+    shown.push_back(request);
+    return 0;
+  });
+  toolbar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(toolbar.m_hWnd), MAKELPARAM(120, 80));
+  EXPECT_TRUE(shown.empty()) << "without the menu nothing shows";
+
+  GetToolbarHostServices().findMenu = [](const CString& id) { return id == u"TLContext_Toolbar" ? menu : nullptr; };
+  GetToolbarHostServices().mainWindow = [] { return main; };
+  toolbar.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(toolbar.m_hWnd), MAKELPARAM(120, 80));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].menu, menu);
+  EXPECT_EQ(shown[0].at.x, 120);
+  EXPECT_EQ(shown[0].at.y, 80);
+  EXPECT_EQ(shown[0].owner, host_->m_hWnd);
+  EXPECT_TRUE(shown[0].flags & TPM_RIGHTBUTTON);
+  pl::SetPopupMenuHook(nullptr);
+  ::DestroyMenu(menu);
+}
+
+TEST_F(ToolbarWindowLayoutTest, EnterGivesTheFocusBackOnlyForDocumentToolbars) {
+  static int focusCalls = 0;
+  focusCalls = 0;
+  GetToolbarWindowServices().focusDocument = [](CWnd*) { ++focusCalls; };
+  LoadToolbars("<TOOLBAR id=\"t\" label=\"T\">" + Button("a", "") + "</TOOLBAR>");
+  host_ = std::make_unique<CWnd>();
+  host_->CreateEx(0, nullptr, u"host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 60, nullptr, nullptr);
+  auto make = [&](bool documentBound, UINT id) {
+    return std::unique_ptr<JSToolbarWnd>(
+        manager_->CreateToolbarWindow(u"t", host_.get(), nullptr, documentBound, false, id, CBRS_BORDER_BOTTOM, true));
+  };
+  std::unique_ptr<JSToolbarWnd> free = make(false, 1);
+  std::unique_ptr<JSToolbarWnd> bound = make(true, 2);
+  ASSERT_TRUE(free && bound);
+  EXPECT_TRUE(free->SendMessage(WM_COMMAND, kToolbarFieldEnter, 0)) << "handled in any case";
+  EXPECT_EQ(focusCalls, 0) << "a toolbar that follows no document keeps the focus where it is";
+  EXPECT_TRUE(bound->SendMessage(WM_COMMAND, kToolbarFieldEnter, 0));
+  EXPECT_EQ(focusCalls, 1);
+  EXPECT_EQ(manager_->CreateToolbarWindow(u"none", host_.get(), nullptr, true, false, 3, 0, true), nullptr);
+}
+
 }  // namespace
