@@ -133,6 +133,26 @@ TEST_F(ToolbarWindowListsTest, FloatingToolbarsCascadeAndFollowTheFramesActivity
   EXPECT_TRUE(list.IsToolbarVisible(u"float1"));
   EXPECT_TRUE(one->m_pDockBar->GetParentFrame()->IsWindowVisible());
   EXPECT_FALSE(list.IsToolbarVisible(u"float2")) << "only what was visible comes back";
+
+  const HWND floatingFrame = one->m_pDockBar->GetParentFrame()->m_hWnd;
+  list.DestroyAll();
+  EXPECT_FALSE(::IsWindow(floatingFrame)) << "a floating toolbar's small frame goes with it";
+  EXPECT_EQ(list.FindToolbar(u"float1"), nullptr);
+}
+
+TEST_F(ToolbarWindowListsTest, ArrangingAgainCanLeaveShownToolbarsWhereTheUserPutThem) {
+  LoadToolbars(Toolbar("first", "") + Toolbar("second", "") + Toolbar("late", "initiallyVisible=\"false\""));
+  CFrameWnd* frame = NewFrame();
+  JSToolbarWndList& list = MakeFrameToolbars(frame, kToolbarInDocumentFrames);
+  list.ApplyInitialLayout();
+  JSToolbarWnd* first = list.FindToolbar(u"first");
+  frame->DockControlBar(first, AFX_IDW_DOCKBAR_BOTTOM);
+  list.ArrangeToolbars(true);
+  EXPECT_EQ(first->m_pDockBar->GetDlgCtrlID(), static_cast<int>(AFX_IDW_DOCKBAR_BOTTOM)) << "shown before: kept";
+  EXPECT_EQ(DockPlace(frame, list.FindToolbar(u"late")), std::make_pair(0, 1)) << "after the kept one";
+  list.ArrangeToolbars(false);
+  EXPECT_EQ(DockPlace(frame, first), std::make_pair(0, 0)) << "all arranged: back in its declared place";
+  EXPECT_EQ(DockPlace(frame, list.FindToolbar(u"second")), std::make_pair(0, 1));
 }
 
 TEST_F(ToolbarWindowListsTest, ScriptsSetTooltipsAndPicturesButNoOtherAttribute) {
