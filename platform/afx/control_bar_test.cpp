@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/afx/dock_state.h"
 #include "platform/afx/status_bar.h"
 #include "platform/afx/tool_bar.h"
 #include "platform/afx/view.h"
@@ -171,6 +172,47 @@ TEST_F(ControlBarTest, ADockedToolbarFloatsAndDocksAgainAtTheSamePlace) {
     second.GetWindowRect(&r);
     return r.right;
   }());
+}
+
+TEST_F(ControlBarTest, AnotherFrameTakesOverTheDockingStateByBarId) {
+  const UINT ids[] = {kBarHandled, kBarUnhandled};
+  auto arrange = [&](CFrameWnd* frame, CToolBar(&bars)[3]) {
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    for (int i = 0; i < 3; ++i) MakeToolBar(bars[i], frame, ids, 2, AFX_IDW_TOOLBAR + 10 + static_cast<UINT>(i));
+  };
+  CToolBar shown[3];
+  arrange(frame_, shown);
+  // Two in one row, in reverse order, the third floating and hidden.
+  frame_->DockControlBar(&shown[1], AFX_IDW_DOCKBAR_TOP);
+  shown[0].m_nMRUDockID = AFX_IDW_DOCKBAR_TOP;
+  shown[0].m_nMRURow = 0;
+  shown[0].m_nMRUIndex = 1;
+  frame_->DockControlBar(&shown[0], AFX_IDW_DOCKBAR_TOP);
+  frame_->FloatControlBar(&shown[2], POINT{250, 150});
+  frame_->ShowControlBar(&shown[2], FALSE, FALSE);
+  CDockState state;
+  frame_->GetDockState(state);
+  ASSERT_EQ(state.m_arrBarInfo.size(), 3u) << "dock bars are not part of it";
+
+  auto* other = new BarFrame;
+  ASSERT_TRUE(other->Create(nullptr, u"Other", WS_POPUP | WS_VISIBLE, RECT{20, 20, 620, 420}));
+  CToolBar copied[3];
+  arrange(other, copied);
+  other->SetDockState(state);
+  auto* top = dynamic_cast<CDockBar*>(other->GetControlBar(AFX_IDW_DOCKBAR_TOP));
+  int row = -1, index = -1;
+  ASSERT_TRUE(top->Find(&copied[1], row, index));
+  EXPECT_EQ(std::make_pair(row, index), std::make_pair(0, 0));
+  ASSERT_TRUE(top->Find(&copied[0], row, index));
+  EXPECT_EQ(std::make_pair(row, index), std::make_pair(0, 1));
+  EXPECT_TRUE(copied[2].IsFloating());
+  EXPECT_FALSE(copied[2].IsVisible());
+  RECT floating{};
+  copied[2].m_pDockBar->GetParentFrame()->GetWindowRect(&floating);
+  EXPECT_EQ(floating.left, 250);
+  EXPECT_EQ(floating.top, 150);
+  for (auto& bar : copied) bar.DestroyWindow();
+  other->DestroyWindow();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/win/paint/window_styles.h"
 
 class CControlBar;
+class CDockState;
 class CDocTemplate;
 class CDocument;
 class CMenu;
@@ -101,6 +102,10 @@ class CFrameWnd : public CWnd {
   void FloatControlBar(CControlBar* pBar, POINT point, DWORD dwStyle = 0x2000);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
+  // The docking state of the bars docked or floating from this frame, and
+  // its application to the bars of the same ids here (dock_state.h).
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
   std::vector<CControlBar*> m_listControlBars;
 
  protected:

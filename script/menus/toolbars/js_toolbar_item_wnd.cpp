@@ -61,7 +61,7 @@ bool JSToolbarItemWnd::RunCommand(const CString* argument) {
 }
 
 void JSToolbarItemWnd::FocusDocumentUnlessMouseDown() {
-  if (!PrimaryMouseButtonDown()) toolbar_->FocusDocument();
+  if (!PrimaryMouseButtonDown()) toolbar_->ReturnFocusToDocument();
 }
 
 void JSToolbarItemWnd::ApplyTransparent() {

@@ -2,8 +2,12 @@
 
 #include "foundation/config/app_folders.h"
 #include "foundation/files/file_walker.h"
+#include "platform/afx/control_bar.h"
 #include "platform/reg/profile.h"
 #include "script/menus/cached_corvel_doc.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/menus/toolbars/js_toolbar_wnd_list.h"
+#include "script/menus/toolbars/toolbar_saved_layout.h"
 
 namespace {
 
@@ -20,7 +24,7 @@ ToolbarFrameServices& GetToolbarFrameServices() {
 }
 
 JSToolbarManager::JSToolbarManager() : parseDocument_(std::make_unique<CachedCorvelDoc>()) {
-  ignorePositions_ = pl::AppProfile().GetProfileBool(u"FloaterStates\\Toolbars2\\Settings", u"Ignore Positions", false);
+  ignorePositions_ = pl::AppProfile().GetProfileBool(kToolbarSettingsGroup, u"Ignore Positions", false);
 }
 
 JSToolbarManager::~JSToolbarManager() {
@@ -74,3 +78,38 @@ SmartPointer<JSToolbarItem> JSToolbarManager::FindItem(const CString& id) const 
 }
 
 void JSToolbarManager::AddItem(JSToolbarItem* item) { items_[Key(item->id)] = SmartPointer<JSToolbarItem>(item); }
+
+void JSToolbarManager::ResetIgnorePositions() {
+  ignorePositions_ = false;
+  pl::AppProfile().WriteProfileBool(kToolbarSettingsGroup, u"Ignore Positions", false);
+}
+
+std::unique_ptr<JSToolbarWndList> JSToolbarManager::CreateToolbarWindows(CFrameWnd* frame, CWnd* parent,
+                                                                         int containerMask, UINT& controlIds,
+                                                                         bool documentBound, bool dockable) {
+  auto list = std::make_unique<JSToolbarWndList>(frame, dockable, this);
+  for (const CString& id : order_) {
+    const JSToolbar* definition = FindToolbar(id);
+    if (!definition || !(definition->container & containerMask)) continue;
+    auto toolbar = std::make_unique<JSToolbarWnd>(*definition, documentBound, dockable, CBRS_BORDER_BOTTOM, true);
+    const UINT controlId = controlIds++;
+    if (toolbar->Create(parent, controlId, nullptr, true)) list->Add(toolbar.release());
+  }
+  return list;
+}
+
+std::unique_ptr<JSToolbarWndList> JSToolbarManager::CreateFrameToolbars(CFrameWnd* frame, int containerMask,
+                                                                        UINT& controlIds) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return CreateToolbarWindows(frame, frame, containerMask, controlIds, true, true);
+}
+
+JSToolbarWnd* JSToolbarManager::CreateToolbarWindow(const CString& id, CWnd* parent, const RECT* rect,
+                                                    bool documentBound, bool dockable, UINT controlId, DWORD barStyle,
+                                                    bool showLabels) {
+  const JSToolbar* definition = FindToolbar(id);
+  if (!definition) return nullptr;
+  auto toolbar = std::make_unique<JSToolbarWnd>(*definition, documentBound, dockable, barStyle, showLabels);
+  if (!toolbar->Create(parent, controlId, rect, false)) return nullptr;
+  return toolbar.release();
+}

@@ -14,9 +14,13 @@
 #include "platform/base/strings/cstring.h"
 #include "script/menus/toolbars/js_toolbar_item.h"
 
+class CFrameWnd;
+class CWnd;
 class CachedCorvelDoc;
 class CorvelDoc;
 class JSToolbarManager;
+class JSToolbarWnd;
+class JSToolbarWndList;
 struct Run;
 
 // Where a toolbar's windows are made (bits).
@@ -87,6 +91,22 @@ class JSToolbarManager {
   CorvelDoc* ParseDocument() const;
   bool ShowErrors() const { return showErrors_ != 0; }
   bool IgnorePositions() const { return ignorePositions_; }
+  // The flag off, and "Ignore Positions" written as false.
+  void ResetIgnorePositions();
+
+  // The toolbar windows of a frame: one for every definition, in toolbar
+  // order, whose container has a bit in the mask, made in the parent with
+  // control ids from the counter and with their saved hidden items.
+  std::unique_ptr<JSToolbarWndList> CreateToolbarWindows(CFrameWnd* frame, CWnd* parent, int containerMask,
+                                                         UINT& controlIds, bool documentBound, bool dockable);
+  // The frame docks at the top and bottom, and its docked, document-bound
+  // toolbars are made in it.
+  std::unique_ptr<JSToolbarWndList> CreateFrameToolbars(CFrameWnd* frame, int containerMask, UINT& controlIds);
+  // The window of that toolbar whatever its container, in no list (the
+  // caller owns it); null when the id names no toolbar or the window
+  // cannot be made.
+  JSToolbarWnd* CreateToolbarWindow(const CString& id, CWnd* parent, const RECT* rect, bool documentBound,
+                                    bool dockable, UINT controlId, DWORD barStyle, bool showLabels);
 
  private:
   void ParseToolbarFile(const CString& name, const CString& path, bool include);

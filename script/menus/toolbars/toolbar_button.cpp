@@ -53,7 +53,7 @@ void JSToolbarButton::Execute() {
   } else if (JSToolbarItemWnd* other = Toolbar()->FindItemWnd(item.executeItem); other && other != this) {
     other->Execute();
   }
-  Toolbar()->FocusDocument();
+  Toolbar()->ReturnFocusToDocument();
 }
 
 void JSToolbarButton::Activate(bool click) {

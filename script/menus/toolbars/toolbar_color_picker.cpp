@@ -62,7 +62,7 @@ void JSToolbarColorPicker::Execute() {
   FormatHTMLColor(color, text);
   const CString argument = QuoteScriptString(text);
   RunCommand(&argument);
-  Toolbar()->FocusDocument();
+  Toolbar()->ReturnFocusToDocument();
 }
 
 void JSToolbarColorPicker::Activate(bool click) {

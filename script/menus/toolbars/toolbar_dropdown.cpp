@@ -126,7 +126,7 @@ void JSToolbarDropdown::Execute() {
   if (line >= 0 && extraEntry_) {
     // The extra line is the value already in force.
     if (line == 0) {
-      Toolbar()->FocusDocument();
+      Toolbar()->ReturnFocusToDocument();
       return;
     }
     --line;

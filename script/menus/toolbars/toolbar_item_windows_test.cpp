@@ -89,6 +89,7 @@ class ToolbarItemWindowsTest : public MenusTest {
 
   void TearDown() override {
     toolbar_.reset();
+    host_.reset();
     manager_.reset();
     GetToolbarWindowServices() = ToolbarWindowServices();
     CColorButton::SetPicker(nullptr);
@@ -110,10 +111,13 @@ class ToolbarItemWindowsTest : public MenusTest {
     manager_->LoadToolbarFiles();
     const JSToolbar* definition = manager_->FindToolbar(u"t");
     EXPECT_TRUE(definition);
-    toolbar_ = std::make_unique<RecordingToolbar>(*manager_, *definition, nullptr);
-    toolbar_->CreateEx(0, nullptr, u"toolbar", WS_POPUP | WS_VISIBLE, 0, 0, 600, 60, nullptr, nullptr);
-    toolbar_->CreateItemWindows(true);
-    toolbar_->UpdateAllItems();
+    host_ = std::make_unique<CWnd>();
+    host_->CreateEx(0, nullptr, u"host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 60, nullptr, nullptr);
+    toolbar_ = std::make_unique<RecordingToolbar>(*definition, true, false, CBRS_BORDER_BOTTOM, true);
+    const RECT place{0, 0, 600, 60};
+    toolbar_->Create(host_.get(), 1, &place, false);
+    toolbar_->ShowWindow(SW_SHOW);
+    toolbar_->UpdateItems(true, false);
     PumpUntilIdle();
     return *toolbar_;
   }
@@ -164,6 +168,7 @@ class ToolbarItemWindowsTest : public MenusTest {
 
   std::unique_ptr<CorvelURLObjectStore> store_;
   std::unique_ptr<JSToolbarManager> manager_;
+  std::unique_ptr<CWnd> host_;
   std::unique_ptr<RecordingToolbar> toolbar_;
   ViewDouble view_;
 };
@@ -236,14 +241,14 @@ TEST_F(ToolbarItemWindowsTest, EditFieldRunsItsQuotedTextOnEnterAndIsNotRefreshe
   ::SetWindowTextW(edit->m_hWnd, u"");
   dlgtest::Type(edit->m_hWnd, u"O'Neil");
   TestEntries() = {"changed"};
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_EQ(Text(edit->m_hWnd), u"O'Neil") << "a focused field is left alone";
   Recorded().clear();
   Press(edit->m_hWnd, VK_RETURN);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"O'Neil"})) << "the command gets 'O\\'Neil'";
   EXPECT_EQ(toolbar_->commands, (std::vector<UINT>{kToolbarFieldEnter}));
   EXPECT_EQ(::GetFocus(), view_.hwnd);
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_EQ(Text(edit->m_hWnd), u"changed") << "without the focus the field follows the value";
 
   // A typed backslash-quote stays inside the one string it is passed as.
@@ -326,7 +331,7 @@ TEST_F(ToolbarItemWindowsTest, DropdownLinesValuesAndTheExtraLine) {
   EXPECT_EQ(::GetFocus(), view_.hwnd);
 
   TestEntries()[0] = "Times";
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_EQ(Lines(list), (std::vector<std::u16string>{u"Arial", u"Times", u"O'Neil"})) << "a matching value drops it";
   EXPECT_FALSE(list->HasExtraEntry());
   EXPECT_EQ(list->GetCurSel(), 1);
@@ -356,7 +361,7 @@ TEST_F(ToolbarItemWindowsTest, DropdownWithoutValueSelectsTheCheckedLine) {
   JSToolbarDropdown* list = Window<JSToolbarDropdown>(u"list");
   EXPECT_EQ(list->GetCurSel(), 1) << "the line whose value is checked";
   TestEntries()[0] = "none";
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_EQ(list->GetCurSel(), 1) << "none checked: the selection stays";
 }
 
@@ -382,7 +387,7 @@ TEST_F(ToolbarItemWindowsTest, ComboBoxPassesTypedTextWithApostrophesAsDoubleQuo
     EXPECT_EQ(Recorded().front(), c.received);
   }
   TestEntries()[0] = "'Two'";
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_EQ(Text(combo->m_hWnd), u"Two") << "a combo box shows its value as text";
 
   JSToolbarDropdown* quiet = Window<JSToolbarDropdown>(u"quiet");
@@ -438,7 +443,7 @@ TEST_F(ToolbarItemWindowsTest, ButtonsRunTheirCommandOrTheNamedItems) {
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"radio"}));
 
   TestEntries() = {"no"};
-  toolbar_->UpdateAllItems();
+  toolbar_->UpdateItems(true, false);
   EXPECT_FALSE(Window<JSToolbarButton>(u"own")->IsWindowEnabled());
   EXPECT_FALSE(Window<JSToolbarButton>(u"check")->GetCheck());
   EXPECT_TRUE(toolbar_->FindItemWnd(u"text")->Shown());
