@@ -6,12 +6,14 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/strings/number_text.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/sys/data_protection.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -174,4 +176,31 @@ bool UnscramblePassword(CString& text) {
   }
   text = plain;
   return true;
+}
+
+namespace {
+
+constexpr char16_t kSealedPrefix[] = u"dp1$";
+
+}  // namespace
+
+CString SealForUser(const CString& plain, const char16_t* name) {
+  if (plain.IsEmpty()) return plain;
+  const std::optional<std::string> sealed = pl::ProtectData(pl::ToUtf8(plain), pl::ToUtf8(CString(name)));
+  if (!sealed) return CString();
+  CString hex;
+  BytesToHex(static_cast<int>(sealed->size()), reinterpret_cast<const BYTE*>(sealed->data()), hex);
+  return CString(kSealedPrefix) + hex;
+}
+
+bool IsSealedForUser(const CString& text) { return text.Left(4) == kSealedPrefix; }
+
+CString OpenSealed(const CString& stored, const char16_t* name) {
+  const CString hex = stored.Mid(4);
+  if (hex.GetLength() % 2 != 0) return CString();
+  std::vector<BYTE> bytes(hex.GetLength() / 2 + 1);
+  if (HexToBytes(hex.GetLength(), hex.GetString(), bytes.data()) != hex.GetLength() / 2) return CString();
+  const std::optional<std::string> plain =
+      pl::UnprotectData(std::string(bytes.begin(), bytes.end() - 1), pl::ToUtf8(CString(name)));
+  return plain ? CString(pl::FromUtf8(*plain)) : CString();
 }

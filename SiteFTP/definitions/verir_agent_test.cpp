@@ -155,8 +155,8 @@ TEST_F(FtpAgent, AnonymousFirewallBusyAndMissingChannelConnects) {
   EXPECT_FALSE(agent.GetLastErrorText().IsEmpty());
   // Through the firewall the server's name goes with the user.
   CSites& sites = CSites::Get();
-  sites.firewallHost = u"127.0.0.1";
-  sites.firewallPort = server.port();
+  sites.m_FirewallHost = u"127.0.0.1";
+  sites.m_FirewallPort = server.port();
   site.m_RemoteAccess.m_UseFirewall = true;
   site.DisconnectChannel();
   probed.script.connects.clear();
@@ -164,7 +164,7 @@ TEST_F(FtpAgent, AnonymousFirewallBusyAndMissingChannelConnects) {
   ASSERT_EQ(probed.script.connects.size(), 1u);
   EXPECT_EQ(probed.script.connects[0].GetUser(), "@inner.test");
   EXPECT_EQ(probed.script.connects[0].GetPort(), server.port());
-  sites.firewallHost.Empty();
+  sites.m_FirewallHost.Empty();
   site.m_RemoteAccess.m_UseFirewall = false;
 
   // Letters after the colon are no port.
