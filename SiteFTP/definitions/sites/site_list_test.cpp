@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "SiteFTP/definitions/site_neighbours.h"
 #include "SiteFTP/definitions/sites/scratch_registry_test_support.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/afx/wnd.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
@@ -297,6 +301,154 @@ TEST_F(SiteList, ReadersDuringAnUpdateNeverShareAStamp) {
   EXPECT_EQ(sites.GetChangeCount(), after);
   AddNamed(u"Shop");
   EXPECT_NE(sites.GetChangeCount(), after);
+}
+
+TEST_F(SiteList, OlderProgramWideCheckInSettingsMoveToEverySite) {
+  struct Case {
+    const char16_t* enable;
+    const char16_t* onOpen;
+    bool forced;
+  };
+  const Case cases[] = {
+      {u"TRUE", u"FALSE", true},
+      {u"false", u"FALSE", true},
+      {u"FALSE", u"TRUE", false},
+  };
+  CSites& sites = CSites::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    Reset();
+    StoreSummary(1, -1, -1);
+    const CString section = SiteProfileSection(CString(u"Sites"), 0);
+    pl::AppProfile().WriteProfileInt(section, u"Enable Check In/Check Out", 0);
+    pl::AppProfile().WriteProfileInt(section, u"Check Out When Opening Files", 1);
+    pl::AppProfile().WriteProfileString(kSitePreferencesSection, u"Enable Check In/Check Out", c.enable);
+    pl::AppProfile().WriteProfileString(kSitePreferencesSection, u"Check Out When Opening Files", c.onOpen);
+    ASSERT_TRUE(sites.LoadFromRegistry());
+    const CRemoteAccess& access = sites.GetAt(0)->m_RemoteAccess;
+    EXPECT_EQ(access.m_EnableCheckInOut, c.forced && CString(c.enable) == u"TRUE");
+    EXPECT_EQ(access.m_CheckOutOnOpen, c.forced ? CString(c.onOpen) == u"TRUE" : true);
+    EXPECT_EQ(pl::AppProfile().GetProfileString(kSitePreferencesSection, u"Enable Check In/Check Out", u"<none>"),
+              CString(u"<none>"));
+  }
+}
+
+TEST_F(SiteList, TheSiteWindowAndTheNeighboursAreToldWhatTheyNeed) {
+  gdi::EnsureGuiApplication();
+  CSites& sites = CSites::Get();
+  static std::vector<std::string> told;
+  told.clear();
+  static bool busy = false;
+  static bool refuses = false;
+  SiteListServices& services = GetSiteListServices();
+  services.siteWindowBusy = [] { return busy; };
+  services.closeSiteWindowWhenIdle = [] { told.push_back("close when idle"); };
+  services.setSiteWindowOperation = [](bool on) {
+    told.push_back(on ? "begin" : "end");
+    return !(on && refuses);
+  };
+  services.closeSiteWindowLater = [] { told.push_back("close later"); };
+  services.refreshDocuments = [] { told.push_back("documents"); };
+  services.refreshTemplateLists = [] { told.push_back("templates"); };
+  services.resetSiteMapView = [] { told.push_back("site map"); };
+  services.refreshSitePanel = [](bool none) { told.push_back(none ? "panel without current" : "panel"); };
+
+  // Without a site window the program may close at once.
+  EXPECT_TRUE(sites.CloseSiteWindowForExit());
+  EXPECT_TRUE(sites.m_SiteWindowClosed);
+  EXPECT_TRUE(sites.IsSiteWindowHidden());
+
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"SiteListTestWindow";
+  RegisterClassW(&windowClass);
+  CWnd frame;
+  frame.Attach(::CreateWindowExW(0, u"SiteListTestWindow", u"sites", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr));
+  sites.m_pSiteFrame = &frame;
+  sites.m_SiteWindowClosed = false;
+  EXPECT_TRUE(sites.IsSiteWindowShown());
+  EXPECT_FALSE(sites.IsSiteWindowHidden());
+  sites.OnSitesChanged(true);
+  EXPECT_EQ(told, (std::vector<std::string>{"documents", "templates", "site map", "panel without current"}));
+
+  struct Case {
+    bool busy;
+    bool refuses;
+    bool answer;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {true, false, false, {"close when idle"}},
+      {false, true, false, {"begin", "close later"}},
+      {false, false, true, {"begin", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    told.clear();
+    busy = c.busy;
+    refuses = c.refuses;
+    sites.m_SiteWindowClosed = false;
+    EXPECT_EQ(sites.CloseSiteWindowForExit(), c.answer);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(sites.m_SiteWindowClosed, !c.busy);
+  }
+  // A closed window counts as hidden, and the panel is left alone.
+  EXPECT_TRUE(sites.IsSiteWindowHidden());
+  EXPECT_FALSE(sites.IsSiteWindowShown());
+  told.clear();
+  sites.OnSitesChanged(false);
+  EXPECT_EQ(told, (std::vector<std::string>{"documents", "templates"}));
+  sites.m_pSiteFrame = nullptr;
+  sites.m_SiteWindowClosed = false;
+  ::DestroyWindow(frame.Detach());
+}
+
+TEST_F(SiteList, StartUpHousekeepingMovesOlderSitesAndDropsOldTemporaryFolders) {
+  CSites& sites = CSites::Get();
+  CSiteInfo* tutorial = AddNamed(u"Tutorial", u"Z:\\Quillory 2\\tutorial\\");
+  tutorial->m_RemoteAccess.m_RemoteDirectory = u"/x/Configuration/Content/Tutorial/site/";
+  CSiteInfo* kept = AddNamed(u"Shop", u"Z:\\Docs\\Quillory 2\\Shop\\");
+  kept->m_UserAlias = u"ann";
+  sites.m_RecentSites = {u"Tutorial", u"Shop"};
+  sites.MigrateFromPreviousVersion(false);
+  ASSERT_EQ(sites.GetCount(), 1);
+  EXPECT_EQ(sites.GetAt(0)->m_LocalDirectory, CString(u"Z:\\Docs\\Quillory 3\\Shop\\"));
+  EXPECT_EQ(sites.GetAt(0)->m_FullName, CString(u"ann"));
+  EXPECT_EQ(sites.m_RecentSites, std::vector<CString>{u"Shop"});
+
+  const std::filesystem::path data = std::filesystem::path(ScratchPath()) / "data" / "Quillory";
+  const std::filesystem::path siteFolders = data.parent_path() / "Sites";
+  for (const char* name : {"Local1", "Local22", "Site1"}) std::filesystem::create_directories(siteFolders / name / "x");
+  static CString dataFolder;
+  dataFolder = CString(pl::FromNative(data.string())) + u"\\";
+  GetAppNeighbours().getUserDataFolder = [](CString& folder) {
+    folder = dataFolder;
+    return true;
+  };
+  EXPECT_TRUE(sites.DeleteOldLocalCaches());
+  GetAppNeighbours().getUserDataFolder = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(siteFolders / "Local1"));
+  EXPECT_FALSE(std::filesystem::exists(siteFolders / "Local22"));
+  EXPECT_TRUE(std::filesystem::exists(siteFolders / "Site1"));
+}
+
+TEST_F(SiteList, AnImportThatReadsNoSiteLeavesTheListAsItWas) {
+  CSites& sites = CSites::Get();
+  static int shown = -1;
+  GetSiteListServices().showSite = [](int index) { shown = index; };
+  const std::string file = ScratchPath() + "/broken.ste";
+  std::ofstream(file) << "<site></nothing>";
+  const int before = sites.GetCount();
+  EXPECT_FALSE(sites.ImportSiteDefinition(CString(pl::FromNative(file))));
+  EXPECT_EQ(sites.GetCount(), before);
+  EXPECT_EQ(shown, -1);
+
+  AddNamed(u"Shop")->m_RootURL = u"http://shop.example.test/";
+  EXPECT_EQ(sites.GetSiteHomePage(0), CString(u"http://shop.example.test/"));
+  GetSiteListServices().roleHomePage = [](CSiteInfo&) { return CString(u"http://shop.example.test/editors.htm"); };
+  EXPECT_EQ(sites.GetSiteHomePage(0), CString(u"http://shop.example.test/editors.htm"));
+  EXPECT_TRUE(sites.GetSiteHomePage(5).IsEmpty());
 }
 
 }  // namespace
