@@ -6,6 +6,7 @@
 #include "SiteFTP/definitions/startup_password.h"
 #include "engine/model/documents/document_types.h"
 #include "platform/base/strings/utf.h"
+#include "platform/reg/hive.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ QVVerIR::URI ParsedAddress(const CString& text) {
 
 void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
   if (IsAdministrationLaunch()) return;
+  pl::UserSettingsBatch batch;
   const RecordSection site(SiteProfileSection(folder, siteIndex));
   m_SiteName = site.Text(u"Site Name");
   m_LocalDirectory = site.Text(u"Local Directory");
@@ -216,6 +218,8 @@ void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
 
 void CSiteInfo::SaveToRegistry(int siteIndex, const CString& folder) const {
   if (m_IsTemporary) return;
+  // The record replaces the old one in one write of the settings file.
+  pl::UserSettingsBatch batch;
   const RecordSection site(SiteProfileSection(folder, siteIndex));
   site.Delete();
   site.Write(u"Site Name", m_SiteName);

@@ -67,3 +67,5 @@ void BM_LoadSiteList(benchmark::State& state) {
 BENCHMARK(BM_LoadSiteList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

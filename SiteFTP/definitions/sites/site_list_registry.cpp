@@ -1,6 +1,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "platform/base/strings/utf.h"
+#include "platform/reg/hive.h"
 #include "platform/reg/profile.h"
 
 namespace {
@@ -57,6 +58,9 @@ void CSites::SavePreferences() const {
 
 bool CSites::LoadFromRegistry() {
   if (IsAdministrationLaunch()) return false;
+  // One look at the settings file for the whole list, and one write for
+  // the settings that move.
+  pl::UserSettingsBatch batch;
   const int count = GetSiteProfileInt(kSummary, u"Number of Sites", 0);
   m_CurrentSite = GetSiteProfileInt(kSummary, u"Current Site", -1);
   m_CurrentServerConfiguration = GetSiteProfileInt(kSummary, u"Current Server Configuration", -1);
@@ -103,6 +107,8 @@ bool CSites::LoadFromRegistry() {
 
 void CSites::SaveToRegistry(int mode, bool onlyModified) {
   if (IsAdministrationLaunch() || !loaded_) return;
+  // The settings file is written once, with the whole list.
+  pl::UserSettingsBatch batch;
   // Mode 0 starts the records afresh, so every site is written whatever
   // onlyModified says; mode 1 writes the whole list the same way, as its
   // callers expect their edits kept.
