@@ -61,7 +61,8 @@ NetChannel* ConnectFolderChannel(const std::string& native) {
   NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN");
   if (!channel) return nullptr;
   try {
-    RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
+    RunChannelOperation(
+        [&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
   } catch (const VerIRException&) {
     CloseQuietly(channel);
     throw;

@@ -374,8 +374,8 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
   RegisterClassW(&windowClass);
   static HWND editor = nullptr;
   static HWND other = nullptr;
-  editor = ::CreateWindowExW(0, u"KeyDialogTestWindow", u"editor", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
-                             nullptr, nullptr);
+  editor = ::CreateWindowExW(0, u"KeyDialogTestWindow", u"editor", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
   other = ::CreateWindowExW(0, u"KeyDialogTestWindow", u"other", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                             nullptr);
   ::SetActiveWindow(other);

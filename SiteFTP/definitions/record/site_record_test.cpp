@@ -261,8 +261,8 @@ TEST_F(SiteRecord, NotificationAndRolePasswordsAreNeverKeptReadable) {
   site.m_GroupPassword = u"Gr0upS3cret";
   site.SaveToRegistry(0, CString(u"Sites"));
   const std::string files = RegistryFiles();
-  for (const CString& secret : {CString(u"notifier-ann"), CString(u"N0tifyS3cret"), CString(u"notify-path"),
-                                CString(u"Gr0upS3cret")}) {
+  for (const CString& secret :
+       {CString(u"notifier-ann"), CString(u"N0tifyS3cret"), CString(u"notify-path"), CString(u"Gr0upS3cret")}) {
     SCOPED_TRACE(pl::ToUtf8(secret));
     CString scrambled = secret;
     ScramblePassword(scrambled);

@@ -44,8 +44,7 @@ CString CSites::MakeUniqueSiteName(const CString& name) const {
   }
   for (int number = 1;; ++number) {
     const CString candidate = base + pl::Format(u" %d", number);
-    if (std::none_of(sites_.begin(), sites_.end(),
-                     [&](const auto& site) { return site->m_SiteName == candidate; }))
+    if (std::none_of(sites_.begin(), sites_.end(), [&](const auto& site) { return site->m_SiteName == candidate; }))
       return candidate;
   }
 }

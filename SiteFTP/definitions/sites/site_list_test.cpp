@@ -71,7 +71,9 @@ class SiteList : public site_registry_testing::ScratchRegistry {
   }
   HINSTANCE previousResources_ = nullptr;
 
-  static int StoredCount() { return static_cast<int>(pl::AppProfile().GetProfileInt(kSummary, u"Number of Sites", -1)); }
+  static int StoredCount() {
+    return static_cast<int>(pl::AppProfile().GetProfileInt(kSummary, u"Number of Sites", -1));
+  }
 };
 
 TEST_F(SiteList, LoadingStartsWithoutACurrentSite) {
@@ -143,6 +145,10 @@ TEST_F(SiteList, SavingWritesEverySiteButTemporaryOnesInOrder) {
   EXPECT_EQ(StoredName(0), CString(u"Kept"));
   EXPECT_EQ(StoredName(1), CString(u"Third"));
 
+  // Sealed credentials too come out the same when saved again.
+  sites.GetAt(0)->m_RemoteAccess.m_Host = u"ftp.example.test";
+  sites.GetAt(0)->m_RemoteAccess.m_Password = u"Pa55word";
+  sites.GetAt(0)->m_NotificationPassword = u"N0tify";
   sites.SaveToRegistry(0, false);
   const std::string once = RegistryFiles();
   sites.SaveToRegistry(0, false);
@@ -160,6 +166,13 @@ TEST_F(SiteList, SavingWritesEverySiteButTemporaryOnesInOrder) {
   EXPECT_EQ(sites.m_RecentSites, (std::vector<CString>{u"Third", u"First"}));
   EXPECT_EQ(sites.m_FirewallHost, CString(u"gate.example.test"));
   EXPECT_EQ(sites.m_SiteBarMode, 3);
+  EXPECT_EQ(sites.GetAt(0)->m_RemoteAccess.m_Password, CString(u"Pa55word"));
+  EXPECT_EQ(sites.GetAt(0)->m_NotificationPassword, CString(u"N0tify"));
+  sites.SaveToRegistry(0, false);
+  const std::string saved = RegistryFiles();
+  EXPECT_NE(saved.find("dp1$"), std::string::npos);
+  sites.SaveToRegistry(0, false);
+  EXPECT_EQ(RegistryFiles(), saved);
 }
 
 TEST_F(SiteList, NamesAndFoldersOfNewSites) {

@@ -34,10 +34,10 @@ bool CSites::AskDependentFiles(bool forGet) {
   if (answer == 2) return false;
   bool& transfer = forGet ? m_GetDependents : m_PutDependents;
   transfer = answer == 1;
-  WriteSiteProfileString(kSitePreferencesSection,
-                         forGet ? u"Show Dependent File Dialog On Get/Check Out"
-                                : u"Show Dependent File Dialog On Put/Check In",
-                         CString(hide ? u"FALSE" : u"TRUE"));
+  WriteSiteProfileString(
+      kSitePreferencesSection,
+      forGet ? u"Show Dependent File Dialog On Get/Check Out" : u"Show Dependent File Dialog On Put/Check In",
+      CString(hide ? u"FALSE" : u"TRUE"));
   WriteSiteProfileInt(kSitePreferencesSection, forGet ? u"Get Dependents" : u"Put Dependents", transfer);
   return true;
 }
