@@ -7,46 +7,18 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_passwords.h"
 #include "SiteFTP/definitions/startup_password.h"
-#include "foundation/strings/number_text.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/net_channel_factory.h"
 #include "platform/reg/profile.h"
-#include "platform/sys/data_protection.h"
 
 using QVVerIR::URI;
 
 namespace {
 
-// Leads a credential sealed for the user by the platform's data protection.
-constexpr char16_t kSealedPrefix[] = u"dp1$";
-
 CString AsText(const std::string& utf8) { return CString(pl::FromUtf8(utf8)); }
 
 bool IsStartUpForm(const CString& text) { return text.Left(4) == u"1.1$" || text.Left(4) == u"1.0$"; }
-bool IsSealed(const CString& text) { return text.Left(4) == kSealedPrefix; }
-
-// The value sealed for the user under the value's name; empty when there
-// is no working protection, so nothing readable is ever kept.
-CString Sealed(const CString& plain, const char16_t* name) {
-  if (plain.IsEmpty()) return plain;
-  const std::optional<std::string> sealed = pl::ProtectData(pl::ToUtf8(plain), pl::ToUtf8(CString(name)));
-  if (!sealed) return CString();
-  CString hex;
-  BytesToHex(static_cast<int>(sealed->size()), reinterpret_cast<const BYTE*>(sealed->data()), hex);
-  return CString(kSealedPrefix) + hex;
-}
-
-// Empty when the seal does not open: the site then asks at connect.
-CString Opened(const CString& stored, const char16_t* name) {
-  const CString hex = stored.Mid(4);
-  if (hex.GetLength() % 2 != 0) return CString();
-  std::vector<BYTE> bytes(hex.GetLength() / 2 + 1);
-  if (HexToBytes(hex.GetLength(), hex.GetString(), bytes.data()) != hex.GetLength() / 2) return CString();
-  const std::optional<std::string> plain =
-      pl::UnprotectData(std::string(bytes.begin(), bytes.end() - 1), pl::ToUtf8(CString(name)));
-  return plain ? AsText(*plain) : CString();
-}
 
 // The stored form of one credential. Under a start-up password the site
 // asks for, the password accepted in this run encrypts what was opened with
@@ -62,7 +34,7 @@ CString Protected(const CString& value, const char16_t* name, bool underStartUpP
     }
     if (IsStartUpForm(value)) return value;
   }
-  return Sealed(value, name);
+  return SealForUser(value, name);
 }
 
 // A host text cut at its first ":" into authority and port; false when it
@@ -176,8 +148,8 @@ void CRemoteAccess::LoadFromRegistry(int siteIndex, const CString& folder) {
   // and protected by the next write.
   bool lockedAway = false;
   for (auto [value, name] : {std::pair{&m_Host, u"Host"}, {&m_User, u"User"}, {&m_Password, u"User PW"}}) {
-    if (IsSealed(*value)) {
-      *value = Opened(*value, name);
+    if (IsSealedForUser(*value)) {
+      *value = OpenSealed(*value, name);
     } else if (IsStartUpForm(*value)) {
       const CString* password = AcceptedStartUpPassword();
       lockedAway = lockedAway || !password || !DecryptWithPassword(*value, *password);
@@ -196,7 +168,7 @@ URI CRemoteAccess::BuildURI(bool forConnection) const {
     url.SetPath(pl::ToUtf8(m_RemoteDirectory));
   } else if (m_AccessType == kAccessFTP && m_UseFirewall && !m_UseSFTP) {
     const CSites& sites = CSites::Get();
-    url = ServerURI("ftp", pl::ToUtf8(sites.firewallHost), std::to_string(sites.firewallPort));
+    url = ServerURI("ftp", pl::ToUtf8(sites.m_FirewallHost), std::to_string(sites.m_FirewallPort));
   } else if (overTheWire && SplitHost(m_Host, authority, port)) {
     url = ServerURI(SpeaksSFTP() ? "sftp" : "ftp", authority, port);
   } else if (m_AccessType == kAccessLocalFolder) {

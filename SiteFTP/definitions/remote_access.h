@@ -70,8 +70,9 @@ class CRemoteAccess {
   // the server's names are case-sensitive.
   QVVerIR::NetChannel* ConnectChannel(int attempt);
 
-  // The channel of the local folder, and of the server (ConnectChannel);
-  // made on first use and kept. reconnect drops the remote one first.
+  // The channel of the local folder (the current folder when the site has
+  // none), and of the server (ConnectChannel); made on first use and kept.
+  // reconnect drops the remote one first.
   // Either may raise the library's failure.
   QVVerIR::NetChannel* GetLocalChannel(const CString& localRoot);
   QVVerIR::NetChannel* GetChannel(bool reconnect);
@@ -125,6 +126,13 @@ class CRemoteAccess {
   ChannelPtr m_pChannel;
   ChannelPtr m_pLocalChannel;
 };
+
+// A folder channel started in the process's current folder (at most 260
+// characters long); null when there is none. Raises the library's failure.
+QVVerIR::NetChannel* CreateLocalFolderChannel();
+// Tells the channel one option; false without a channel or when the
+// library refuses it.
+bool SetChannelOption(QVVerIR::NetChannel* channel, const CString& name, const CString& value);
 
 // The section of site siteIndex's record under folder ("Sites" when empty).
 CString SiteProfileSection(const CString& folder, int siteIndex);

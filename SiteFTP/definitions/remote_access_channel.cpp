@@ -1,6 +1,8 @@
 #include <cctype>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "SiteFTP/definitions/channel_broker.h"
@@ -21,9 +23,10 @@ using QVVerIR::VerIRException;
 namespace {
 
 constexpr char kTimeOut[] = "90";
-constexpr char kProbeTimeOut[] = "5";
 constexpr int kClosingSeconds = 3;
 constexpr int kLastDataChannelAttempt = 3;
+// The longest current folder a folder channel is started in.
+constexpr size_t kMaxCurrentFolderLength = 260;
 
 // The per-user data folder, native, ending with "/"; false when unknown.
 bool UserDataFolder(std::string& native) {
@@ -52,7 +55,40 @@ void SetOption(NetChannel* channel, const std::string& name, const std::string& 
   channel->setOptions({{name, value}});
 }
 
+// A folder channel connected to the native folder (ending with "/"); null
+// when the library has no folder channels.
+NetChannel* ConnectFolderChannel(const std::string& native) {
+  NetChannel* channel = QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN");
+  if (!channel) return nullptr;
+  try {
+    RunChannelOperation(
+        [&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
+  } catch (const VerIRException&) {
+    CloseQuietly(channel);
+    throw;
+  }
+  return channel;
+}
+
 }  // namespace
+
+NetChannel* CreateLocalFolderChannel() {
+  std::error_code failed;
+  std::string native = std::filesystem::current_path(failed).string();
+  if (failed || native.empty() || native.size() > kMaxCurrentFolderLength) return nullptr;
+  if (native.back() != '/') native += '/';
+  return ConnectFolderChannel(native);
+}
+
+bool SetChannelOption(NetChannel* channel, const CString& name, const CString& value) {
+  if (!channel) return false;
+  try {
+    channel->setOptions({{pl::ToUtf8(name), pl::ToUtf8(value)}});
+  } catch (const VerIRException&) {
+    return false;
+  }
+  return true;
+}
 
 bool CRemoteAccess::GetChannelParameters(std::string& kind, CString& connectionURL, CString& rootURL,
                                          NetOptions* options) const {
@@ -129,6 +165,8 @@ NetChannel* CRemoteAccess::OpenChannel() {
     CloseQuietly(channel);
     throw;
   }
+  // Only a login places the connection in a folder of its own.
+  if (m_AccessType != kAccessFTP && m_AccessType != kAccessSFTP) return channel;
   try {
     m_StartURI = channel->getWorkingFolder();
     if (!m_StartURI.IsEmpty() && !m_StartURI.IsDirectory()) m_StartURI.SetPath(m_StartURI.GetPath() + "/");
@@ -146,9 +184,9 @@ NetChannel* CRemoteAccess::ConnectChannel(int attempt) {
   const bool ftp = std::string(ChannelKindName()) == "NetIOFTP";
   try {
     if (m_ProbeSettings && ftp) {
-      const char* timeOut = attempt < 2 ? kProbeTimeOut : kTimeOut;
-      SetOption(channel, "CnTOut", timeOut);
-      SetOption(channel, "OpTOut", timeOut);
+      const CString timeOut(attempt < 2 ? u"5" : u"90");
+      SetChannelOption(channel, u"CnTOut", timeOut);
+      SetChannelOption(channel, u"OpTOut", timeOut);
     }
     std::vector<QVVerIR::NetDirEntry> entries;
     RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->listFolder(URI("."), entries, 1, callback); });
@@ -218,13 +256,14 @@ void CRemoteAccess::Disconnect() {
 
 NetChannel* CRemoteAccess::GetLocalChannel(const CString& localRoot) {
   if (m_pLocalChannel) return m_pLocalChannel.get();
+  if (localRoot.IsEmpty()) {
+    m_pLocalChannel.reset(CreateLocalFolderChannel());
+    return m_pLocalChannel.get();
+  }
   std::string native;
-  if (localRoot.IsEmpty() || pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
+  if (pl::ToNative(localRoot.View(), pl::PathLookup::kExisting, native) != 0) return nullptr;
   if (native.back() != '/') native += '/';
-  ChannelPtr channel(QVVerIR::NetChannelFactory::createNetChannel("NetIOLAN"));
-  if (!channel) return nullptr;
-  RunChannelOperation([&](QVVerIR::NetCallback* callback) { channel->connect(URI::LocalPathToURI(native), callback); });
-  m_pLocalChannel = std::move(channel);
+  m_pLocalChannel.reset(ConnectFolderChannel(native));
   return m_pLocalChannel.get();
 }
 

@@ -124,6 +124,33 @@ TEST(SiteChannel, AnFtpChannelOpensWithTheSiteOptionsAndAStartFolderEndingInASla
   EXPECT_TRUE(access.m_CaseSensitive);
 }
 
+TEST(SiteChannel, TheLocalChannelStartsInTheCurrentFolderAndOptionsAreSetOneByOne) {
+  pl::ScratchFolder folder("ql-current-folder");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  NetChannel* channel = CreateLocalFolderChannel();
+  std::filesystem::current_path(previous);
+  ASSERT_NE(channel, nullptr);
+  const std::string current = std::filesystem::canonical(folder.path()).string() + "/";
+  EXPECT_EQ(URI::Unescape(channel->getWorkingFolder().GetPath()), current);
+
+  EXPECT_TRUE(SetChannelOption(channel, u"TimeOut", u"\u00e9t\u00e9"));
+  EXPECT_EQ(AsMap(channel->getOptions())["TimeOut"], "\xc3\xa9t\xc3\xa9");
+  EXPECT_FALSE(SetChannelOption(nullptr, u"TimeOut", u"90"));
+  channel->disconnect(nullptr);
+  channel->destroy();
+
+  // A site without a local folder works in the current one.
+  CRemoteAccess access;
+  std::filesystem::current_path(folder.path());
+  NetChannel* local = access.GetLocalChannel(CString());
+  std::filesystem::current_path(previous);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(URI::Unescape(local->getWorkingFolder().GetPath()), current);
+  access.CloseLocalChannel();
+  EXPECT_FALSE(access.HasLocalChannel());
+}
+
 TEST(SiteChannel, AFailingDataConnectionSwitchesPassiveModeAndKeepsTheWorkingOne) {
   FtpTestServer server;
   ProbedFtpChannels probed;

@@ -44,8 +44,8 @@ class RemoteAccessRecord : public ::testing::Test {
     Restore("QUILLORY_REGISTRY_DIR", registryEnv_);
     Restore("XDG_CONFIG_HOME", configEnv_);
     SetStartUpPassword(false, nullptr);
-    CSites::Get().firewallHost.Empty();
-    CSites::Get().firewallPort = 21;
+    CSites::Get().m_FirewallHost.Empty();
+    CSites::Get().m_FirewallPort = 21;
   }
   static void Remember(const char* name, std::optional<std::string>& old) {
     if (const char* value = std::getenv(name)) old = value;
@@ -309,8 +309,8 @@ TEST(RemoteAccessChannel, TheChannelOpensFromTheSettingsAlone) {
 
 TEST_F(RemoteAccessRecord, ServerAddressesByAccessType) {
   pl::ScratchFolder folder("ql-remote-folder");
-  CSites::Get().firewallHost = u"fw.example.test";
-  CSites::Get().firewallPort = 2121;
+  CSites::Get().m_FirewallHost = u"fw.example.test";
+  CSites::Get().m_FirewallPort = 2121;
   const CString folderText = CString(pl::FromNative(folder.path())) + u"\\";
   const struct {
     int type;

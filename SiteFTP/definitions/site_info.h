@@ -148,6 +148,9 @@ struct CSiteInfoFields {
   CString m_NotificationUser;
   CString m_NotificationPassword;
   QVVerIR::URI m_NotificationURI;
+  // The address's protected form while the start-up password that opens it
+  // was not given; written back as read.
+  CString m_LockedNotificationAddress;
   std::unique_ptr<CZAdminSettings> m_pAdminSettings;
   // The user's role in the site.
   CString m_GroupName;
@@ -185,6 +188,16 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // owns; what is the copy's own (temporary flag, fonts, reviewers, proxy
   // and notification credentials, users) stays.
   void CopyFrom(const CSiteInfo& other);
+
+  // The site's record: section "%s\-Site%d" of folder ("Sites" when empty)
+  // and index, with its node, column and list subsections. Nothing is read
+  // in administration-launch mode, and a temporary site writes nothing.
+  // Writing replaces the whole section. The notification credentials and
+  // the role's password are kept protected: under the start-up password
+  // when the site asks for it, else sealed for the user; older scrambled or
+  // plain values are read once and sealed by the next write.
+  void LoadFromRegistry(int siteIndex, const CString& folder);
+  void SaveToRegistry(int siteIndex, const CString& folder) const;
 
   // The connection part of the site's record (site siteIndex under folder,
   // "Sites" when empty): the remote-access values and the connection state.

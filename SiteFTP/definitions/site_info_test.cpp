@@ -232,11 +232,13 @@ TEST(SiteInfo, SwitchingASiteOffClosesBothChannelsAndEnablingKeepsThem) {
   EXPECT_FALSE(inSub(site.GetLocalChannel()));
   EXPECT_FALSE(inSub(site.GetChannel(false)));
 
-  // The start folder is where the new connection began.
+  // Only a login places a connection in a start folder; a folder site has
+  // none, though asking connects it.
   site.DisconnectChannel();
-  CString start;
+  CString start(u"untouched");
   site.GetStartFolderPath(start);
-  EXPECT_EQ(start, CString(pl::FromUtf8(remote.path() + "/")));
+  EXPECT_TRUE(site.m_RemoteAccess.HasChannel());
+  EXPECT_TRUE(start.IsEmpty());
 }
 
 TEST(SiteInfo, CheckOutNamesAndAliases) {

@@ -5,13 +5,16 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/strings/number_text.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
+#include "platform/sys/data_protection.h"
 #include "platform/win/system/message_box.h"
 
 namespace {
@@ -174,4 +177,66 @@ bool UnscramblePassword(CString& text) {
   }
   text = plain;
   return true;
+}
+
+namespace {
+
+constexpr char16_t kSealedPrefix[] = u"dp1$";
+constexpr size_t kMostRememberedSeals = 1024;
+
+// Seals are made with a fresh nonce each time; remembering the last seal of
+// each value (by a digest of its name and text, never the text itself)
+// lets an unchanged value be saved again byte for byte.
+std::map<std::string, CString>& RememberedSeals() {
+  static std::map<std::string, CString> seals;
+  return seals;
+}
+
+std::string SealKey(const CString& plain, const char16_t* name) {
+  const std::string text = pl::ToUtf8(CString(name)) + '\0' + pl::ToUtf8(plain);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+void RememberSeal(const CString& plain, const char16_t* name, const CString& sealed) {
+  auto& seals = RememberedSeals();
+  if (seals.size() >= kMostRememberedSeals) seals.clear();
+  seals[SealKey(plain, name)] = sealed;
+}
+
+}  // namespace
+
+CString SealForUser(const CString& plain, const char16_t* name) {
+  if (plain.IsEmpty()) return plain;
+  // Only a seal that still opens to the value is used again (the user's
+  // key may have changed meanwhile).
+  const auto remembered = RememberedSeals().find(SealKey(plain, name));
+  if (remembered != RememberedSeals().end()) {
+    const CString candidate = remembered->second;
+    if (OpenSealed(candidate, name) == plain) return candidate;
+  }
+  const std::optional<std::string> sealed = pl::ProtectData(pl::ToUtf8(plain), pl::ToUtf8(CString(name)));
+  if (!sealed) return CString();
+  CString hex;
+  BytesToHex(static_cast<int>(sealed->size()), reinterpret_cast<const BYTE*>(sealed->data()), hex);
+  const CString stored = CString(kSealedPrefix) + hex;
+  RememberSeal(plain, name, stored);
+  return stored;
+}
+
+bool IsSealedForUser(const CString& text) { return text.Left(4) == kSealedPrefix; }
+
+CString OpenSealed(const CString& stored, const char16_t* name) {
+  const CString hex = stored.Mid(4);
+  if (hex.GetLength() % 2 != 0) return CString();
+  std::vector<BYTE> bytes(hex.GetLength() / 2 + 1);
+  if (HexToBytes(hex.GetLength(), hex.GetString(), bytes.data()) != hex.GetLength() / 2) return CString();
+  const std::optional<std::string> plain =
+      pl::UnprotectData(std::string(bytes.begin(), bytes.end() - 1), pl::ToUtf8(CString(name)));
+  if (!plain) return CString();
+  const CString opened(pl::FromUtf8(*plain));
+  RememberSeal(opened, name, stored);
+  return opened;
 }

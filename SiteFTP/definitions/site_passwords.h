@@ -20,3 +20,12 @@ bool DecryptWithPassword(CString& text, const CString& password);
 int ScramblePassword(CString& text);
 // The reverse; false, text unchanged, for text that is no scrambled form.
 bool UnscramblePassword(CString& text);
+
+// The value sealed for the user by the platform's data protection under
+// the value's name ("dp1$" and hexadecimal digits); empty for an empty
+// value or when there is no working protection, so nothing readable is
+// ever kept.
+CString SealForUser(const CString& plain, const char16_t* name);
+bool IsSealedForUser(const CString& text);
+// The plain value; empty when the seal does not open.
+CString OpenSealed(const CString& stored, const char16_t* name);

@@ -139,7 +139,7 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
   access.m_Host = hostText;
   ForgetCurrentFolder();
   const CSites& sites = CSites::Get();
-  int port = access.m_UseFirewall ? sites.firewallPort : access.m_UseSFTP ? kSftpPort : kFtpPort;
+  int port = access.m_UseFirewall ? sites.m_FirewallPort : access.m_UseSFTP ? kSftpPort : kFtpPort;
   m_ConnectedHost = hostText;
   m_ConnectedSiteName = site->m_SiteName;
   CString host = hostText, user = givenUser, password = givenPassword;
@@ -147,9 +147,9 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
     CString note(LookupNumberedString(kPortNoteText));
     AppendToFTPLog(note + hostText.Mid(host.GetLength() + 1));
   }
-  if (!sites.firewallHost.IsEmpty() && access.m_UseFirewall) {
+  if (!sites.m_FirewallHost.IsEmpty() && access.m_UseFirewall) {
     user = user + u"@" + host;
-    host = sites.firewallHost;
+    host = sites.m_FirewallHost;
   }
   if (access.m_AccessType == kAccessFTP && user.IsEmpty() && password.IsEmpty()) {
     user = kAnonymousUser;

@@ -110,10 +110,18 @@ int CVerIRAgent::ChangeFolder(const CString& path, CSiteInfo* site) {
 
 int CVerIRAgent::GetCurrentFolder(CString& folder, CSiteInfo* site) {
   m_Busy = true;
-  NetChannel* channel = GetChannel(site);
+  NetChannel* channel = nullptr;
+  URI working;
+  try {
+    channel = GetChannel(site);
+    if (channel) working = channel->getWorkingFolder();
+  } catch (const QVVerIR::VerIRException& failure) {
+    m_Busy = false;
+    return Fail(failure, site, false);
+  }
   m_Busy = false;
   if (!channel) return kAgentNoChannel;
-  const CString path(pl::FromUtf8(channel->getWorkingFolder().GetPath()));
+  const CString path(pl::FromUtf8(working.GetPath()));
   currentFolder_ = WithoutTrailingSlash(path);
   folder = path;
   return 0;

@@ -13,6 +13,7 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/definitions/ssh_key_change_dialog.h"
+#include "foundation/neighbours/app_neighbours.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
@@ -24,6 +25,7 @@
 #include "platform/net/verir/ssh_test_server.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
+#include "platform/win/input/activation.h"
 
 namespace {
 
@@ -153,8 +155,8 @@ TEST_F(FtpAgent, AnonymousFirewallBusyAndMissingChannelConnects) {
   EXPECT_FALSE(agent.GetLastErrorText().IsEmpty());
   // Through the firewall the server's name goes with the user.
   CSites& sites = CSites::Get();
-  sites.firewallHost = u"127.0.0.1";
-  sites.firewallPort = server.port();
+  sites.m_FirewallHost = u"127.0.0.1";
+  sites.m_FirewallPort = server.port();
   site.m_RemoteAccess.m_UseFirewall = true;
   site.DisconnectChannel();
   probed.script.connects.clear();
@@ -162,7 +164,7 @@ TEST_F(FtpAgent, AnonymousFirewallBusyAndMissingChannelConnects) {
   ASSERT_EQ(probed.script.connects.size(), 1u);
   EXPECT_EQ(probed.script.connects[0].GetUser(), "@inner.test");
   EXPECT_EQ(probed.script.connects[0].GetPort(), server.port());
-  sites.firewallHost.Empty();
+  sites.m_FirewallHost.Empty();
   site.m_RemoteAccess.m_UseFirewall = false;
 
   // Letters after the colon are no port.
@@ -180,6 +182,22 @@ TEST_F(FtpAgent, AnonymousFirewallBusyAndMissingChannelConnects) {
   CSiteInfo none;
   EXPECT_EQ(agent.Connect(Host(), CString(), CString(), &none), kAgentNoChannel);
   EXPECT_FALSE(agent.m_Busy);
+}
+
+TEST_F(FtpAgent, AFolderAskedOfAServerThatRefusesTheLoginFailsWithoutStayingBusy) {
+  site.m_RemoteAccess.m_Password = u"wrong";
+  CString folder(u"untouched");
+  const int result = agent.GetCurrentFolder(folder, &site);
+  EXPECT_NE(result, 0);
+  EXPECT_NE(result, kAgentNoChannel);
+  EXPECT_FALSE(agent.m_Busy);
+  EXPECT_FALSE(agent.GetLastErrorText().IsEmpty());
+  EXPECT_EQ(folder, CString(u"untouched"));
+  EXPECT_FALSE(site.m_RemoteAccess.HasChannel());
+  // The agent answers the next request.
+  site.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
+  EXPECT_EQ(agent.GetCurrentFolder(folder, &site), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  EXPECT_EQ(folder, CString(u"/"));
 }
 
 TEST_F(FtpAgent, TransferTypeAndServerClockAskOnlyWhatTheyNeed) {
@@ -348,22 +366,47 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
   access.m_UseSFTP = true;
   access.m_ChannelOptions = {{"known_hosts_file", knownHosts}, {"ssh_private_key", server.clientKey()}};
   const CString host = Wide("127.0.0.1:" + std::to_string(server.port()));
+  // The dialog belongs to the editor window; another window of the program
+  // may not be used while it asks.
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = &DefWindowProcW;
+  windowClass.lpszClassName = u"KeyDialogTestWindow";
+  RegisterClassW(&windowClass);
+  static HWND editor = nullptr;
+  static HWND other = nullptr;
+  editor = ::CreateWindowExW(0, u"KeyDialogTestWindow", u"editor", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+  other = ::CreateWindowExW(0, u"KeyDialogTestWindow", u"other", WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                            nullptr);
+  ::SetActiveWindow(other);
+  GetAppNeighbours().activeEditorWindow = [] { return editor; };
   struct Shown {
     int count = 0;
+    std::u16string explanation;
     std::u16string host;
     std::u16string hash;
+    HWND owner = nullptr;
+    bool otherEnabled = true;
   };
   static Shown shown;
   static int button = IDOK;
   pl::SetDialogAutomation([](HWND dialog) {
     ++shown.count;
-    char16_t text[256];
-    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHostId, text, 256);
+    char16_t text[512];
+    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kExplanationId, text, 512);
+    shown.explanation = text;
+    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHostId, text, 512);
     shown.host = text;
-    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHashId, text, 256);
+    GetDlgItemTextW(dialog, SSHKeyChangeDialog::kHashId, text, 512);
     shown.hash = text;
+    shown.owner = ::GetWindow(dialog, GW_OWNER);
+    shown.otherEnabled = ::IsWindowEnabled(other);
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
   });
+  CString newKeyText, changedKeyText;
+  ASSERT_TRUE(newKeyText.LoadString(SSHKeyChangeDialog::kNewKeyText));
+  ASSERT_TRUE(changedKeyText.LoadString(SSHKeyChangeDialog::kChangedKeyText));
+  ASSERT_NE(newKeyText, changedKeyText);
   CVerIRAgent agent;
   const CString user = Wide(server.user());
   struct Step {
@@ -371,12 +414,13 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
     int button;
     int result;
     int dialogs;
+    bool changedKey;
   };
   const Step steps[] = {
-      {false, IDOK, 0, 1},       // the first key: asked, trusted, kept
-      {false, IDCANCEL, 0, 0},   // known now: nothing asked
-      {true, IDCANCEL, 904, 1},  // a changed key refused
-      {false, IDOK, 0, 1},       // and trusted
+      {false, IDOK, 0, 1, false},      // the first key: asked, trusted, kept
+      {false, IDCANCEL, 0, 0, false},  // known now: nothing asked
+      {true, IDCANCEL, 904, 1, true},  // a changed key refused
+      {false, IDOK, 0, 1, true},       // and trusted
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(&step - steps);
@@ -388,13 +432,20 @@ TEST(SftpAgent, TheKeyDialogAsksForANewOrChangedKeyAndOnlyOKTrustsIt) {
     EXPECT_EQ(agent.Connect(host, user, CString(), &site), step.result) << pl::ToUtf8(agent.GetLastErrorText());
     EXPECT_EQ(shown.count, step.dialogs);
     if (step.dialogs) {
+      EXPECT_EQ(shown.explanation, std::u16string((step.changedKey ? changedKeyText : newKeyText).GetString()));
       EXPECT_EQ(shown.host, u"127.0.0.1");
       EXPECT_EQ(pl::ToUtf8(CString(shown.hash.c_str())), server.hostKeyHash());
+      EXPECT_EQ(shown.owner, editor);
+      EXPECT_FALSE(shown.otherEnabled);
+      EXPECT_TRUE(::IsWindowEnabled(other));
     }
   }
   EXPECT_NE(pl::ScratchFolder::Read(knownHosts).find(server.hostKeyHash()), std::string::npos);
   agent.Disconnect(&site);
   pl::SetDialogAutomation(nullptr);
+  GetAppNeighbours().activeEditorWindow = nullptr;
+  ::DestroyWindow(other);
+  ::DestroyWindow(editor);
   AfxSetResourceHandle(previous);
 }
 

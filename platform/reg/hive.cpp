@@ -231,6 +231,26 @@ DWORD Hive::WriteFile() {
   return ERROR_SUCCESS;
 }
 
+void Hive::BeginBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_++ > 0) return;
+  int lockFd = -1;
+  if (BeginChange(lockFd) == ERROR_SUCCESS) batchLockFd_ = lockFd;
+  batchChanged_ = false;
+}
+
+DWORD Hive::EndBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0 || batchLockFd_ < 0) return ERROR_SUCCESS;
+  const int lockFd = batchLockFd_;
+  batchLockFd_ = -1;
+  return EndChange(lockFd, batchChanged_);
+}
+
+UserSettingsBatch::UserSettingsBatch() : hive_(UserHive()) { hive_.BeginBatch(); }
+
+UserSettingsBatch::~UserSettingsBatch() { hive_.EndBatch(); }
+
 FILETIME Hive::LastWriteTime() {
   std::lock_guard lock(mutex_);
   return identity_.size < 0 ? FILETIME{} : FileTimeFromTimespec(identity_.modified);

@@ -48,7 +48,8 @@ class Hive {
   template <typename F>
   DWORD Read(F&& read) {
     std::lock_guard lock(mutex_);
-    Refresh(-1);
+    // Within a batch the file lock is held: no one else can have changed it.
+    if (batchLockFd_ < 0) Refresh(-1);
     return read(static_cast<const RegKeyNode&>(*root_));
   }
 
@@ -59,6 +60,12 @@ class Hive {
   template <typename F>
   DWORD Change(F&& change) {
     std::lock_guard lock(mutex_);
+    if (batchLockFd_ >= 0) {
+      bool changed = false;
+      const DWORD result = change(*root_, changed);
+      batchChanged_ = batchChanged_ || changed;
+      return result;
+    }
     int lockFd = -1;
     if (DWORD error = BeginChange(lockFd)) return error;
     bool changed = false;
@@ -69,6 +76,14 @@ class Hive {
 
   // The time of the file's last change (zero before the first).
   FILETIME LastWriteTime();
+
+  // Gathers the changes made until the matching EndBatch into one write of
+  // the file, under its lock held all the while, so that a run of many
+  // values costs one write. Batches nest; the outermost EndBatch writes and
+  // answers the write's error, and a failed write undoes the whole batch.
+  // A batch that cannot take the lock leaves every change to write itself.
+  void BeginBatch();
+  DWORD EndBatch();
 
  private:
   struct Identity {
@@ -96,6 +111,21 @@ class Hive {
   Identity identity_;
   bool blocked_ = false;  // a bad file could not be moved aside
   Identity blockedIdentity_;
+  int batchDepth_ = 0;
+  int batchLockFd_ = -1;
+  bool batchChanged_ = false;
+};
+
+// A batch of the user's settings for the object's lifetime.
+class UserSettingsBatch {
+ public:
+  UserSettingsBatch();
+  ~UserSettingsBatch();
+  UserSettingsBatch(const UserSettingsBatch&) = delete;
+  UserSettingsBatch& operator=(const UserSettingsBatch&) = delete;
+
+ private:
+  Hive& hive_;
 };
 
 // The hives at the places the environment names now (see registry.h).

@@ -234,6 +234,49 @@ TEST_F(Registry, AFailedWriteLeavesThePreviousFile) {
   RegCloseKey(key);
 }
 
+TEST_F(Registry, ABatchWritesItsChangesOnceOrNotAtAll) {
+  static int renames = 0;
+  static bool failing = false;
+  SetSettingsRenameHookForTesting([](const char* from, const char* to) {
+    ++renames;
+    if (!failing) return ::rename(from, to);
+    errno = EIO;
+    return -1;
+  });
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Batch");
+  SetText(key, u"Before", u"kept");
+  const std::string before = ScratchFolder::Read(UserFile());
+  struct Case {
+    bool failing;
+    int renames;
+    LONG result;
+    bool kept;
+  };
+  for (const Case& c : {Case{false, 1, ERROR_SUCCESS, true}, Case{true, 1, ERROR_CANTWRITE, false}}) {
+    SCOPED_TRACE(c.failing ? "failing" : "written");
+    renames = 0;
+    failing = c.failing;
+    const std::u16string name = c.failing ? u"Lost" : u"Value";
+    UserHive().BeginBatch();
+    {
+      UserSettingsBatch inner;  // nested: the outer one writes
+      for (int i = 0; i < 100; ++i) SetText(key, (name + FromUtf8(std::to_string(i))).c_str(), u"v");
+    }
+    EXPECT_EQ(renames, 0);
+    EXPECT_EQ(GetText(key, (name + u"99").c_str()), u"v");
+    EXPECT_EQ(UserHive().EndBatch(), static_cast<DWORD>(c.result));
+    EXPECT_EQ(renames, c.renames);
+    LONG result = 0;
+    GetText(key, (name + u"42").c_str(), &result);
+    EXPECT_EQ(result == ERROR_SUCCESS, c.kept);
+    EXPECT_EQ(GetText(key, u"Before"), u"kept");
+  }
+  failing = false;
+  EXPECT_EQ(ScratchFolder::Read(UserFile()).find("Lost"), std::string::npos);
+  EXPECT_NE(ScratchFolder::Read(UserFile()), before);
+  RegCloseKey(key);
+}
+
 TEST_F(Registry, AMalformedFileIsReportedAndKeptAside) {
   scratch_.Write("registry/user.reg", "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"x\"=dword:zz\n");
   SetLastError(0);

@@ -1,0 +1,50 @@
+// What the site list asks of the rest of the program: the dependent-files
+// question, the site window and its panel, the publishing-server list, the
+// open documents and the template lists, the site map, the document
+// transfer and the folders a new site may start in. Each owner installs its
+// slot; until then the neutral answer stated beside it applies.
+#pragma once
+
+#include "platform/base/strings/cstring.h"
+
+class CSiteInfo;
+
+struct SiteListServices {
+  // Shows the dependent-files question; hide is its check box, in and
+  // out. 1 yes, 0 no, 2 cancel (nothing shown: the stored setting holds).
+  int (*askDependentFiles)(bool forGet, bool& hide) = nullptr;
+  // Reads the publishing-server list (nothing).
+  void (*loadPublishingServers)() = nullptr;
+  // The open editing documents refresh what they know of their sites
+  // (nothing).
+  void (*refreshDocuments)() = nullptr;
+  // The template lists refresh (nothing).
+  void (*refreshTemplateLists)() = nullptr;
+  // The site map view starts anew (nothing).
+  void (*resetSiteMapView)() = nullptr;
+  // The site panel refreshes, the way chosen by whether there is no
+  // current site, unless it is up to date (nothing).
+  void (*refreshSitePanel)(bool noCurrentSite) = nullptr;
+  // Transfers the active document (nothing).
+  void (*transferDocument)(int argument) = nullptr;
+  // The site window shows the site at that index (nothing).
+  void (*showSite)(int index) = nullptr;
+  // The site window's bar runs an operation (false); it is asked to close
+  // the window when that ends (nothing).
+  bool (*siteWindowBusy)() = nullptr;
+  void (*closeSiteWindowWhenIdle)() = nullptr;
+  // The site window begins (on) or ends an operation; false when it
+  // refuses (true). A refusing window is marked to close later (nothing).
+  bool (*setSiteWindowOperation)(bool on) = nullptr;
+  void (*closeSiteWindowLater)() = nullptr;
+  // The application's site-panel flag (false).
+  bool (*sitePanelFlag)() = nullptr;
+  // The local root of the application's current site (none).
+  CString (*currentSiteRoot)() = nullptr;
+  // The private connection folder for a folder-safe name (none).
+  CString (*serverConnectionsFolder)(const CString& safeName) = nullptr;
+  // The home page of the user's role in the site's shared settings (none).
+  CString (*roleHomePage)(CSiteInfo& site) = nullptr;
+};
+
+SiteListServices& GetSiteListServices();
