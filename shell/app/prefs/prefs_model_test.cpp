@@ -391,4 +391,31 @@ TEST_F(PrefsModelTest, TheMigrationCarriesTheStoredSitesAndTheOfficePageOver) {
   }
 }
 
+TEST_F(PrefsModelTest, TheMigrationMovesAnOlderStoredSiteListUnderTheCurrentKey) {
+  // An earlier version's list, stored under its own key.
+  pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 2");
+  CSites& sites = CSites::Get();
+  sites.LoadFromRegistry();
+  CSiteInfo shop;
+  shop.m_SiteName = u"Shop";
+  shop.m_LocalDirectory = u"C:\\Docs\\Quillory 2\\Shop\\";
+  sites.Add(std::move(shop));
+  sites.SaveToRegistry(0, false);
+  sites.RemoveAll();
+  pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory 3");
+  Write(u"General Preferences", u"Migrated Prefs", u"FALSE");
+
+  pl::ScriptedMessageBoxes boxes;
+  PrefsModel model;
+  model.LoadAll();
+  ASSERT_EQ(sites.GetCount(), 1);
+  EXPECT_EQ(sites.GetAt(0)->m_LocalDirectory, u"C:\\Docs\\Quillory 3\\Shop\\") << "folders move to this version's";
+  sites.RemoveAll();
+  EXPECT_TRUE(sites.LoadFromRegistry()) << "written under the current key";
+  ASSERT_EQ(sites.GetCount(), 1);
+  EXPECT_EQ(sites.GetAt(0)->m_SiteName, u"Shop");
+  EXPECT_EQ(boxes.Shown().size(), 1u);
+  sites.RemoveAll();
+}
+
 }  // namespace

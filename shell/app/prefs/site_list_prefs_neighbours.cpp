@@ -23,6 +23,14 @@ CSiteInfo* SiteHoldingLocalPath(const CString& path) {
 
 }  // namespace
 
+void SiteListRegistry::LoadConverted(bool firstVersion) {
+  CSites& sites = CSites::Get();
+  if (sites.LoadFromRegistry()) sites.MigrateFromPreviousVersion(firstVersion);
+}
+
+// Mode 0 rewrites every record, so nothing read from the older key is lost.
+void SiteListRegistry::Save() { CSites::Get().SaveToRegistry(0, false); }
+
 void SetSiteListRegistry(SiteListRegistry* registry) { currentRegistry = registry; }
 
 SiteListRegistry& GetSiteListRegistry() {

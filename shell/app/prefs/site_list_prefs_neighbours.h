@@ -5,20 +5,19 @@
 
 #include "shell/app/prefs/prefs_neighbours.h"
 
-// The site list as stored in the registry. Its form belongs to the site
-// definitions; until they store their list, there is nothing to convert or
-// write, and tests hand in a double.
+// The site list as stored in the registry; the program's own goes through
+// the site definitions' records, tests hand in a double.
 class SiteListRegistry {
  public:
   virtual ~SiteListRegistry() = default;
   // Reads the list under the selected (older) product key into the site
   // list, converting the older records (firstVersion: the unnumbered key).
-  virtual void LoadConverted(bool /*firstVersion*/) {}
-  // Writes the site list under the selected product key.
-  virtual void Save() {}
+  virtual void LoadConverted(bool firstVersion);
+  // Writes the whole site list under the selected product key.
+  virtual void Save();
 };
 
-// Null restores the program's own (nothing is stored yet).
+// Null restores the program's own.
 void SetSiteListRegistry(SiteListRegistry* registry);
 SiteListRegistry& GetSiteListRegistry();
 
