@@ -75,6 +75,11 @@ bool IsPseudoLayerTag(int tag) { return tag >= TAG_PSEUDO_XLAYERDIVREL && tag <=
 
 }  // namespace
 
+Run* LibraryItemAround(const Run* run) {
+  if (Run* object = run->FindAncestorObjectTag(TAG_PSEUDO_LIBITEM)) return object;
+  return run->FindAncestorWithTag(TAG_QV_LIBITEM);
+}
+
 CVLMLayerNode::CVLMLayerNode(Run* layerRun) : run(layerRun) {}
 
 CVLMLayerNode::~CVLMLayerNode() { ReleaseBackground(&background); }

@@ -43,6 +43,10 @@ struct LayerContainer {
   int height = 0;
 };
 
+// The nearest library item around the run: the {#LIBITEM} object or the
+// QV:LIBITEM element the page's markup makes of one; null outside.
+Run* LibraryItemAround(const Run* run);
+
 class CVLMLayerNode {
  public:
   explicit CVLMLayerNode(Run* layerRun);

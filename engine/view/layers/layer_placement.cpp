@@ -208,13 +208,11 @@ void CorvelViewLayerManager::UpdateAnchoredLayers() {
 }
 
 bool CorvelViewLayerManager::GetLibraryItemAnchor(Run** run, LayerAnchor* anchor, POINT* centre) {
-  Run* library = (*run)->FindAncestorObjectTag(TAG_PSEUDO_LIBITEM);
+  Run* library = LibraryItemAround(*run);
   CVLMLayerNode* node = FindNode(*run);
   if (!library || !node) return false;
   // The outermost library item around the run.
-  for (Run* outer = library->FindAncestorObjectTag(TAG_PSEUDO_LIBITEM); outer;
-       outer = outer->FindAncestorObjectTag(TAG_PSEUDO_LIBITEM))
-    library = outer;
+  for (Run* outer = LibraryItemAround(library); outer; outer = LibraryItemAround(outer)) library = outer;
   auto inside = [library](const CVLMLayerNode* n) {
     for (Run* up = n->run->parent; up; up = up->parent)
       if (up == library) return true;

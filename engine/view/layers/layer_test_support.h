@@ -2,6 +2,7 @@
 // the runs and nodes found by their id.
 #pragma once
 
+#include <QColor>
 #include <string>
 
 #include "engine/model/names/attr_ids.h"
@@ -50,5 +51,15 @@ class LayerViewTest : public ViewWindowTest {
     return names;
   }
 
+  // The view as drawn now, and a pixel of it at a view point.
+  QImage Repaint() {
+    view_->InvalidateAll();
+    PumpUntilIdle();
+    shot_ = Grab(view_, "layers");
+    return shot_;
+  }
+  QColor At(int x, int y) const { return QColor(shot_.pixel(ClientArea(view_).topLeft() + QPoint(x, y))); }
+
   CorvelView* view_ = nullptr;
+  QImage shot_;
 };

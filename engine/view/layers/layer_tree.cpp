@@ -235,7 +235,7 @@ CVLMLayerNode* CorvelViewLayerManager::MakeNode(Run* run, int kind) {
 }
 
 bool CorvelViewLayerManager::IsLocked(Run* run) const {
-  if (run->FindAncestorObjectTag(TAG_PSEUDO_LIBITEM)) return true;
+  if (LibraryItemAround(run)) return true;
   CorvelDoc* doc = view_->GetCorvelDocument();
   if (!doc) return false;
   RunRange head, tail;
