@@ -13,6 +13,7 @@
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
@@ -79,7 +80,8 @@ CorvelView::CorvelView()
       dropSelection_(std::make_unique<ViewSelectionController>()),
       layouter_(std::make_unique<LineLayouter>()),
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
-      layers_(std::make_unique<CorvelViewLayerManager>(this)) {
+      layers_(std::make_unique<CorvelViewLayerManager>(this)),
+      tracingImage_(std::make_unique<TracingImage>(this)) {
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   blockList_->blocks.reserve(50);

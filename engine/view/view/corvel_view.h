@@ -25,6 +25,7 @@
 
 class CorvelDoc;
 class CorvelViewLayerManager;
+class TracingImage;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
@@ -92,6 +93,8 @@ class CorvelView : public CScrollView32,
 
   // ---- layers ----
   CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
+  // The picture drawn behind the page, when the page names one.
+  TracingImage* GetTracingImage() const { return tracingImage_.get(); }
   // The style resolver of the page's layout (made when missing).
   ViewStyleResolver* GetStyleResolver();
   bool IsLayingOutAll() const { return layoutAll_ != 0; }
@@ -290,6 +293,7 @@ class CorvelView : public CScrollView32,
   static CorvelView* liveViews_;
   // Last, so that it goes first: the layers' lists call back into the view.
   std::unique_ptr<CorvelViewLayerManager> layers_;
+  std::unique_ptr<TracingImage> tracingImage_;
 };
 
 // The view class of the product's page windows.

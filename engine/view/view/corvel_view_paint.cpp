@@ -8,6 +8,7 @@
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -182,6 +183,7 @@ void CorvelView::Draw(CDC32* dc) {
     RECT area = updateRect_;
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
+    tracingImage_->Draw(dc);
     layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
     layers_->DrawLayersAbove(dc, nullptr);
