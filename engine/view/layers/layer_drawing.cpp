@@ -110,7 +110,8 @@ void CorvelViewLayerManager::DrawOutline(CDC32* dc, CVLMLayerNode* node, const R
     if (!later->visible || !later->box) continue;
     RECT over = later->GetRect();
     over = RECT{over.left - 1, over.top - 1, over.right + 1, over.bottom + 1};
-    if (Meets(over, update)) dc->ExcludeClipRectLogical(over);
+    // Only layers over the outline's own lines change what it draws.
+    if (Meets(over, update) && Meets(over, r)) dc->ExcludeClipRectLogical(over);
   }
   const COLORREF topLeft = raised ? light : dark;
   const COLORREF bottomRight = raised ? dark : light;
