@@ -191,4 +191,93 @@ TEST_F(LayerViewTest, NestedLayersAndEditsKeepTheTreeInStep) {
   EXPECT_EQ(NodeOf(u"inner")->parent, NodeOf(u"outer"));
 }
 
+TEST_F(LayerViewTest, InlineLayersFollowTheirMarkersInTheFlow) {
+  ASSERT_TRUE(
+      OpenBody("<p>Some leading text <ilayer id=\"inl\" left=\"5\" top=\"3\" width=\"40\" height=\"20\">x</ilayer> "
+               "and the rest</p>"));
+  CVLMLayerNode* node = NodeOf(u"inl");
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->FollowsFlow());
+  const RECT marker = Layers()->GetAnchorRect(node->run);
+  EXPECT_GT(marker.left, 0);
+  EXPECT_EQ(node->x, marker.left + 5);
+  EXPECT_EQ(node->y, marker.top + 3);
+  EXPECT_EQ(Layers()->FindLayerBlock(node->run), node->box->List());
+  EXPECT_TRUE(RectIsEmpty(Layers()->GetAnchorRect(nullptr)));
+}
+
+TEST_F(LayerViewTest, EditsDropCoveredLayersAndLayOutChangedContentAgain) {
+  ASSERT_TRUE(
+      OpenBody("<layer id=\"outer\" left=\"10\" top=\"10\" width=\"200\" height=\"100\">Outer text"
+               "<layer id=\"inner\" left=\"5\" top=\"40\" width=\"20\" height=\"20\">i</layer></layer>"
+               "<layer id=\"side\" left=\"300\" top=\"10\" width=\"50\" height=\"50\">s</layer>"));
+  ::Run* side = RunOf(u"side");
+  RunRange whole;
+  whole.Set(side, kOffsetBefore, side, kOffsetAfter, 2);
+  // The layout-mode geometry operations keep their layers.
+  for (int opcode : {54, 55, 60}) {
+    Layers()->OnDocumentChanged(whole, 0, opcode);
+    ASSERT_NE(NodeOf(u"side"), nullptr);
+    EXPECT_NE(NodeOf(u"side")->box, nullptr) << opcode;
+  }
+  // Another edit over the layer drops it; the rebuild makes it again, to be
+  // placed by the next layout.
+  Layers()->OnDocumentChanged(whole, 0, 1);
+  ASSERT_NE(NodeOf(u"side"), nullptr);
+  EXPECT_EQ(NodeOf(u"side")->box, nullptr);
+  // A change inside a layer lays its box out again and keeps its node.
+  CVLMLayerNode* outer = NodeOf(u"outer");
+  ::Run* text = FindText(outer->run, u"Outer");
+  ASSERT_NE(text, nullptr);
+  RunRange inside;
+  inside.Set(text, 1, text, 3, 2);
+  Layers()->OnDocumentChanged(inside, 0, 122);
+  EXPECT_EQ(NodeOf(u"outer"), outer);
+  EXPECT_EQ(outer->box, nullptr);
+  EXPECT_NE(NodeOf(u"inner")->box, nullptr);
+  Layers()->DetachViewItems(RunOf(u"side"));
+  Layers()->DetachViewItems(outer->run);
+  EXPECT_EQ(NodeOf(u"inner")->box, nullptr);
+  // The next layout places them all again.
+  view_->ForceRebuild();
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_NE(NodeOf(u"inner"), nullptr);
+  EXPECT_NE(NodeOf(u"inner")->box, nullptr);
+  EXPECT_EQ(NodeOf(u"inner")->GetRect().top, 50);
+}
+
+TEST_F(LayerViewTest, LayersInsideLibraryItemsAreLockedAndAnchoredByTheirOutermostLayer) {
+  ASSERT_TRUE(
+      OpenBody("<layer id=\"host\" left=\"10\" top=\"10\" width=\"300\" height=\"200\">"
+               "<!-- #BeginLibraryItem \"/Library/l.lbi\" -->"
+               "<layer id=\"libOuter\" left=\"10\" top=\"10\" width=\"100\" height=\"100\">"
+               "<layer id=\"libInner\" left=\"5\" top=\"5\" width=\"20\" height=\"20\">i</layer></layer>"
+               "<!-- #EndLibraryItem --></layer>"
+               "<!-- #BeginLibraryItem \"/Library/m.lbi\" -->"
+               "<layer id=\"alone\" left=\"400\" top=\"10\" width=\"20\" height=\"20\">a</layer>"
+               "<!-- #EndLibraryItem -->"));
+  EXPECT_FALSE(NodeOf(u"host")->locked);
+  EXPECT_TRUE(NodeOf(u"libOuter")->locked);
+  EXPECT_TRUE(NodeOf(u"libInner")->locked);
+  ::Run* run = RunOf(u"libInner");
+  LayerAnchor anchor;
+  POINT centre{0, 0};
+  ASSERT_TRUE(Layers()->GetLibraryItemAnchor(&run, &anchor, &centre));
+  EXPECT_EQ(run, RunOf(u"libOuter"));
+  EXPECT_NE(anchor.list, nullptr);
+  const RECT marker = Layers()->GetAnchorRect(run);
+  EXPECT_EQ(centre.x, (marker.left + marker.right) / 2);
+  // A library item that no layer encloses anchors nothing.
+  run = RunOf(u"alone");
+  ASSERT_TRUE(Layers()->GetLibraryItemAnchor(&run, &anchor, &centre));
+  EXPECT_EQ(run, nullptr);
+  EXPECT_EQ(anchor.list, nullptr);
+  run = RunOf(u"host");
+  EXPECT_FALSE(Layers()->GetLibraryItemAnchor(&run, &anchor, &centre));
+  NodeOf(u"libInner")->locked = false;
+  Layers()->RefreshLockedFlags();
+  EXPECT_TRUE(NodeOf(u"libInner")->locked);
+}
+
 }  // namespace

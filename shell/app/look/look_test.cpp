@@ -7,11 +7,14 @@
 #include <utility>
 
 #include "foundation/drawing/ui_look.h"
+#include "platform/afx/wnd.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/system/system_info.h"
+#include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/look/color_math.h"
 #include "shell/app/look/frame_drawing.h"
 #include "shell/app/look/installed_look.h"
@@ -498,6 +501,83 @@ TEST(InstalledLook, TheLayersBelowSeeTheShellsSetsAndDrawing) {
   DrawBand(direct.dc, RECT{0, 0, 8, 8}, 1, true);
   look->DrawBand(through.dc, RECT{0, 0, 8, 8}, 1, true);
   for (int y = 0; y < 8; ++y) EXPECT_EQ(through.At(2, y), direct.At(2, y)) << y;
+}
+
+HWND MakeLookWindow(HWND parent, const char16_t* text, RECT r) {
+  gdi::EnsureGuiApplication();
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = u"LookTestWindow";
+    return RegisterClassW(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  return CreateWindowExW(0, u"LookTestWindow", text, parent ? WS_CHILD | WS_VISIBLE : WS_OVERLAPPED, r.left, r.top,
+                         r.right - r.left, r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+}
+
+TEST(InterfaceFonts, AStaticShrinksToItsTextAndStaysCentred) {
+  const HWND parent = MakeLookWindow(nullptr, u"parent", RECT{0, 0, 400, 300});
+  const HWND shortText = MakeLookWindow(parent, u"One line", RECT{10, 20, 210, 120});
+  std::u16string longText;
+  for (int i = 0; i < 200; ++i) longText += u"word ";
+  const HWND tall = MakeLookWindow(parent, longText.c_str(), RECT{10, 150, 110, 170});
+  FitControlToText(CWnd::FromHandle(parent), CWnd::FromHandle(shortText));
+  FitControlToText(CWnd::FromHandle(parent), CWnd::FromHandle(tall));
+  auto placeIn = [parent](HWND w) {
+    RECT r;
+    ::GetWindowRect(w, &r);
+    POINT a{r.left, r.top}, b{r.right, r.bottom};
+    ::ScreenToClient(parent, &a);
+    ::ScreenToClient(parent, &b);
+    return RECT{a.x, a.y, b.x, b.y};
+  };
+  const RECT fitted = placeIn(shortText);
+  const int height = fitted.bottom - fitted.top;
+  EXPECT_GT(height, 0);
+  EXPECT_LT(height, 100);
+  EXPECT_EQ(fitted.left, 10);
+  EXPECT_EQ(fitted.right, 210);
+  EXPECT_EQ(fitted.top, 20 + (100 - height) / 2);
+  const RECT kept = placeIn(tall);  // a text taller than the control leaves it alone
+  EXPECT_EQ(kept.top, 150);
+  EXPECT_EQ(kept.bottom, 170);
+  ::DestroyWindow(parent);
+  CWnd::DeleteTempMap();
+}
+
+TEST(InterfaceFonts, BoldCaptionsDrawInsideTheirRectangle) {
+  Surface s(120, 30);
+  DrawBoldCaption(s.dc, nullptr, RECT{0, 0, 120, 30});
+  Expected().Check(s);
+  DrawBoldCaption(s.dc, u"Caption", RECT{10, 5, 110, 25});
+  int inked = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) {
+      const bool inside = x >= 10 && x < 109 && y >= 5 && y < 25;
+      if (s.At(x, y) != kPaper) {
+        ++inked;
+        EXPECT_TRUE(inside) << x << "," << y;
+      }
+    }
+  EXPECT_GT(inked, 20);
+}
+
+TEST(FrameDrawing, VisualStylesDrawTheirButtonStatesWithTheClassicFaces) {
+  const ThemeColorSet& t = GetThemeColorSet();
+  struct Case {
+    int state;
+    COLORREF fill;
+  };
+  // Hot (3 and above 6) raised, checked (4) white, the rest pressed.
+  const Case cases[] = {{3, t.face}, {7, t.face}, {4, RGB(255, 255, 255)}, {5, BlendColors(t.face, 0.5, kPaper)}};
+  SetVisualStyleColors({true, RGB(0, 84, 229)});
+  for (const Case& k : cases) {
+    Surface s(12, 10);
+    DrawButtonFace(s.dc, RECT{0, 0, 12, 10}, k.state);
+    EXPECT_EQ(s.At(5, 5), k.fill) << k.state;
+  }
+  SetVisualStyleColors({});
 }
 
 }  // namespace
