@@ -17,6 +17,7 @@
 #include "platform/win/clipboard/data_object.h"
 #include "platform/win/clipboard/drag_drop.h"
 #include "shell/app/document_script_services.h"
+#include "shell/app/look/installed_look.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/site_workflow_services.h"
@@ -41,6 +42,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   NetPerfLogStart();
   StartPictureServices();
   StartSiteWorkflowServices();
+  InstallUILook();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);

@@ -106,6 +106,7 @@ void ViewItemLayer::Layout(BlockLayoutContext* ctx) {
   SetRect(r);
   anchorRect = rect;
   ComputeItemBoxMetrics(this, ctx);
+  if (!InFlow() && layers) layers->PlaceLayer(run, ctx, AbsolutePos(), ctx->itemIndex);
   if (InFlow() && layers) {
     const POINT abs = AbsolutePos();
     RECT layer{0, 0, 0, 0};

@@ -24,6 +24,9 @@ class LayerViewHost {
   // Lays an in-flow layer out at the absolute point; false when the view
   // keeps no node for the layer.
   virtual bool LayoutLayer(Run* run, BlockLayoutContext* ctx, POINT at, RECT* layerRect) = 0;
+  // The layout reached the marker of a layer placed out of the flow, at
+  // the absolute point; itemIndex is the marker's index in ctx's block.
+  virtual void PlaceLayer(Run* /*run*/, BlockLayoutContext* /*ctx*/, POINT /*at*/, int /*itemIndex*/) {}
   virtual bool FindLayerNode(Run* run, LayerNodeInfo* out) = 0;
   virtual bool PreventsOverlaps() = 0;
   virtual bool SnapsToGrid() = 0;

@@ -12,6 +12,8 @@
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
 #include "platform/win/input/caret.h"
@@ -77,7 +79,9 @@ CorvelView::CorvelView()
     : selection_(std::make_unique<ViewSelectionController>()),
       dropSelection_(std::make_unique<ViewSelectionController>()),
       layouter_(std::make_unique<LineLayouter>()),
-      blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})) {
+      blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
+      layers_(std::make_unique<CorvelViewLayerManager>(this)),
+      tracingImage_(std::make_unique<TracingImage>(this)) {
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   blockList_->blocks.reserve(50);
@@ -219,6 +223,7 @@ void CorvelView::InvalidateLogicalRect(const RECT& r) {
 
 void CorvelView::ForgetList(ViewBlockList* list) {
   RemoveDirtyBlockList(list);
+  if (layers_) layers_->ForgetList(list);
   if (selection_ && selection_->start.list == list) selection_->ResetViewSide();
   if (dropSelection_ && dropSelection_->start.list == list) dropSelection_->ResetViewSide();
 }

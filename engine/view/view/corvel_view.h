@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/layout/lines/layout_view_host.h"
+#include "engine/layout/objects/view_item_layer.h"
 #include "engine/layout/paint/view_paint_host.h"
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
@@ -23,6 +24,8 @@
 #include "foundation/support/listener.h"
 
 class CorvelDoc;
+class CorvelViewLayerManager;
+class TracingImage;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
@@ -40,6 +43,7 @@ class CorvelView : public CScrollView32,
                    public LayoutViewHost,
                    public ViewPaintHost,
                    public ICorvelSelectionProvider,
+                   public LayerViewHost,
                    public Listener<CorvelFrame*, VisibleViews> {
   DECLARE_DYNCREATE(CorvelView)
 
@@ -85,6 +89,33 @@ class CorvelView : public CScrollView32,
   void SetShowInvisibleElements(bool on);
   void SetShowTableBorders(bool on);
   void SetShowLayerBorders(bool on);
+  bool ShowsLayerBorders() const { return showLayerBorders_ != 0; }
+
+  // ---- layers ----
+  CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
+  // The picture drawn behind the page, when the page names one.
+  TracingImage* GetTracingImage() const { return tracingImage_.get(); }
+  // The style resolver of the page's layout (made when missing).
+  ViewStyleResolver* GetStyleResolver();
+  bool IsLayingOutAll() const { return layoutAll_ != 0; }
+  // A layer's block list goes: selections and pending layout drop it.
+  void ForgetLayerList(ViewBlockList* list);
+  bool LayoutLayer(Run* run, BlockLayoutContext* ctx, POINT at, RECT* layerRect) override;
+  void PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) override;
+  bool FindLayerNode(Run* run, LayerNodeInfo* out) override;
+  int SelectedLayerCount() override;
+  // Snapping, overlap checks and moving or resizing by the mouse belong to
+  // the layer drag commands, which the view does not offer yet: a drag
+  // moves nothing.
+  bool PreventsOverlaps() override { return false; }
+  bool SnapsToGrid() override { return false; }
+  POINT SnapToGrid(POINT p) override { return p; }
+  void BeginOverlapCheck(Run*) override {}
+  POINT ConstrainMove(Run*, POINT, POINT point) override { return point; }
+  void ConstrainResize(Run*, RECT*) override {}
+  bool Overlaps(Run*, const RECT&) override { return false; }
+  void MoveLayer(Run*, POINT, POINT, POINT, bool) override {}
+  void ResizeLayer(Run*, const RECT&) override {}
 
   // ---- layout scheduling ----
   ViewBlockList* RebuildView(bool resetSelection);
@@ -260,6 +291,9 @@ class CorvelView : public CScrollView32,
   CorvelView* nextView_ = nullptr;
   CorvelView* prevView_ = nullptr;
   static CorvelView* liveViews_;
+  // Last, so that it goes first: the layers' lists call back into the view.
+  std::unique_ptr<CorvelViewLayerManager> layers_;
+  std::unique_ptr<TracingImage> tracingImage_;
 };
 
 // The view class of the product's page windows.

@@ -14,6 +14,7 @@
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/strings/utf.h"
@@ -127,6 +128,8 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   resolver_.reset();
   ResetLayout();
   LayOutBody();
+  layers_->Clear();
+  layers_->Rebuild();
   InvalidateAll();
   ++rebuilding_;
   CScrollView32::OnInitialUpdate();
@@ -419,7 +422,9 @@ int CorvelView::MeasureSourceLayout(SIZE* out) {
 }
 
 void CorvelView::TakeExtent() {
-  const SIZE listExtent{std::max(blockList_->width, blockList_->overflowWidth), blockList_->height};
+  layers_->UpdateAnchoredLayers();
+  const SIZE listExtent =
+      layers_->GetExtent(std::max(blockList_->width, blockList_->overflowWidth), blockList_->height);
   if (NeedsLayoutForVisibleArea() || !blockList_->complete) {
     docExtent_.cx = std::max(docExtent_.cx, listExtent.cx);
     docExtent_.cy = std::max(docExtent_.cy, listExtent.cy);
@@ -483,6 +488,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   const bool inBody = IsInBody(range);
   if (!inBody) return 1;
   NotifyEdit(range, opcode);
+  layers_->OnDocumentChanged(range, 1, opcode);
   InvalidateRange(range);
   MarkRangeDirty(range);
   updatePending_ = 1;

@@ -7,6 +7,8 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/background_style.h"
 #include "engine/layout/styles/page_style_resolver.h"
+#include "engine/view/layers/layer_manager.h"
+#include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
@@ -79,6 +81,9 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     docExtent_.cx = cx;
     LayOutBody();
     ResetLayout();
+    // Layers without a width of their own take the new one.
+    layers_->Clear();
+    layers_->Rebuild();
     OnUpdate(this, 0, nullptr);
   } else {
     SetScrollSizes(MM_TEXT, docExtent_, pageSize_, lineSize_, false);
@@ -178,7 +183,11 @@ void CorvelView::Draw(CDC32* dc) {
     RECT area = updateRect_;
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
+    tracingImage_->Draw(dc);
+    layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
+    layers_->DrawLayersAbove(dc, nullptr);
+    layers_->DrawPrimarySelectedLayer(dc);
   } catch (const FatalPaginationError&) {
     ForceRebuild();
     FillButtonFace(dc);

@@ -1,0 +1,132 @@
+// CorvelViewLayerManager: the editing view's tree of the page's layers, kept
+// beside the run tree. It is rebuilt from the runs after edits (reusing the
+// nodes of runs that still exist, so their boxes and selection survive),
+// reads each layer's geometry from its attributes or computed style, lays
+// the layer's content out when the layout reaches its marker, and answers
+// the view's painting, hit tests and selection (layer_hit_testing.cpp,
+// layer_selection.cpp, layer_drawing.cpp).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/model/positions/run_pos.h"
+#include "engine/view/layers/layer_node.h"
+
+class CDC32;
+struct BlockLayoutContext;
+
+using CVLMLayerList = std::vector<CVLMLayerNode*>;
+
+class CorvelViewLayerManager {
+ public:
+  struct SelectedLayerInfo {
+    Run* run = nullptr;
+    int flag = 0;       // selection array: shows handles; per-layer: explicitly selected
+    int reResolve = 0;  // the run was dropped by an edit
+  };
+
+  explicit CorvelViewLayerManager(CorvelView* view);
+  ~CorvelViewLayerManager();
+  CorvelViewLayerManager(const CorvelViewLayerManager&) = delete;
+  CorvelViewLayerManager& operator=(const CorvelViewLayerManager&) = delete;
+
+  // ---- the tree (layer_tree.cpp) ----
+  void Rebuild();
+  CVLMLayerNode* FindNode(Run* run) const;
+  // The run's node, rebuilding once when it is missing.
+  CVLMLayerNode* FindNodeOrRebuild(Run* run);
+  int IndexOfRun(Run* run) const;
+  const CVLMLayerList& Nodes() const { return nodes_; }
+  CVLMLayerNode* FirstTopLevel() const { return firstTop_; }
+  int NextZIndex(CVLMLayerNode* parent) const;
+  void RefreshLockedFlags();
+  void Clear();
+  bool IsDirty() const { return dirty_ != 0; }
+
+  // ---- geometry and placement (layer_placement.cpp) ----
+  // The larger of the size and the right and bottom edges of all layers.
+  SIZE GetExtent(int minWidth, int minHeight) const;
+  // The layout reached the layer's marker at the page point.
+  void PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex);
+  ViewBlockList* FindLayerBlock(Run* run) const;
+  void DetachViewItems(Run* run);
+  // Layers follow their markers after the layout moved them.
+  void UpdateAnchoredLayers();
+  RECT GetAnchorRect(Run* run) const;
+  // The list dies: anchors in it are forgotten.
+  void ForgetList(ViewBlockList* list);
+  bool GetLibraryItemAnchor(Run** run, LayerAnchor* anchor, POINT* centre);
+  void InvalidateNode(CVLMLayerNode* node);
+  void InvalidateRun(Run* run);
+
+  // ---- edits (layer_changes.cpp) ----
+  void OnDocumentChanged(const RunRange& changed, int argument, int opcode);
+  void SetBatch(bool on) { batch_ = on ? 1 : 0; }
+
+  // ---- hit testing (layer_hit_testing.cpp) ----
+  ViewBlockList* LayerAt(int x, int y, Run** run);
+  CVLMLayerNode* TopmostLayerAt(int x, int y, int margin, bool excludeInner) const;
+  bool IsOverLayer(int x, int y) const;
+  bool IsOverLayerOrBorder(int x, int y) const;
+  bool GetDrawnRect(CVLMLayerNode* node, RECT* out);
+  RECT GetOutlineRect(const CVLMLayerNode* node) const;
+
+  // ---- selection (layer_selection.cpp) ----
+  void SelectLayer(Run* run, int flag, bool updateMarkers);
+  int AddLayerToSelection(Run* run);
+  int RemoveLayerFromSelection(Run* run);
+  int SetLayerState(Run* run, bool shown, int explicitly, int markerFlag);
+  void MarkDescendantsSelected(Run* run, int flag);
+  bool HasMultipleSelection() const { return selection_.size() > 1; }
+  Run* GetPrimarySelection(int* flag) const;
+  Run* GetPrimarySelectedRun() const { return selection_.front().run; }
+  CVLMLayerNode* FindPrimaryNode() const;
+  bool IsRunSelected(Run* run, int* flag, int* selected) const;
+  int SelectionCount() const { return static_cast<int>(selection_.size()); }
+  void OnTextSelectionChanged(const RECT& newStart, const RECT& newEnd, const RECT& oldStart, const RECT& oldEnd);
+  int GetLayerSelectedFlag(int index) const;
+  Run* GetLayerRun(int index);
+
+  // ---- drawing (layer_drawing.cpp) ----
+  void DrawLayersBelow(CDC32* dc, CVLMLayerNode* parent);
+  void DrawLayersAbove(CDC32* dc, CVLMLayerNode* parent);
+  void DrawLayer(CDC32* dc, CVLMLayerNode* node);
+  void DrawPrimarySelectedLayer(CDC32* dc);
+
+ private:
+  friend class LayerTreeBuilder;
+
+  CVLMLayerNode* MakeNode(Run* run, int kind);
+  void DropNode(size_t index);
+  void FreeNode(CVLMLayerNode* node);
+  bool IsLocked(Run* run) const;
+  void ResetSelection();
+  void Relink(CVLMLayerNode* node, CVLMLayerNode* parent);
+  void Insert(CVLMLayerNode* node, Run* run, bool markup);
+  void Flatten();
+  // Placement steps.
+  LayerContainer ContainerOf(const CVLMLayerNode* node, BlockLayoutContext* ctx) const;
+  void MoveNodeBox(CVLMLayerNode* node, int dx, int dy);
+  void ApplyVerticalAlignment(CVLMLayerNode* node);
+  void LayOutBox(CVLMLayerNode* node, BlockLayoutContext* ctx);
+  bool AnchorResolves(const CVLMLayerNode* node, RECT* marker) const;
+  // Drawing steps.
+  void DrawChain(CDC32* dc, CVLMLayerNode* first, bool below);
+  void DrawOutline(CDC32* dc, CVLMLayerNode* node, const RECT& rect);
+  void DrawSelectionDecorations(CDC32* dc, const RECT& rect, CVLMLayerNode* node);
+  COLORREF BackgroundOf(const CVLMLayerNode* node) const;
+  CVLMLayerNode* NodeAtIndex(int index) const;
+
+  CorvelView* view_;
+  CVLMLayerList nodes_;
+  CVLMLayerNode* firstTop_ = nullptr;
+  CVLMLayerNode* currentParent_ = nullptr;
+  int drawnLast_ = 0;
+  int dirty_ = 1;
+  std::vector<SelectedLayerInfo> selection_;  // most recently added first; never empty
+  std::vector<SelectedLayerInfo> perLayer_;   // one per layer in document order
+  RunRange insertion_;
+  CVLMLayerNode* drawingParent_ = nullptr;
+  int batch_ = 0;
+};
