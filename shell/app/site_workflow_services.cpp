@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SiteManager/checks/background_page_checks.h"
 #include "SiteManager/drafts/site_file_naming.h"
 #include "SiteManager/handlers/page_handlers.h"
 
@@ -11,6 +12,7 @@ namespace {
 struct SiteWorkflowServices {
   PageWorkflowHandlers handlers;
   SiteFileNaming naming;
+  BackgroundPageChecks checks;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;
