@@ -226,6 +226,14 @@ int CVerIRAgent::PutFile(const CString& localPath, const CString& remotePath, in
   return Transfer(false, remotePath, localPath, static_cast<int64_t>(size), transferType, site);
 }
 
+int CVerIRAgent::GetFile(const CString& serverPath, const CString& localPath, int64_t size, int, CSiteInfo* site) {
+  return GetFile(serverPath, localPath, size, site);
+}
+
+int CVerIRAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t, int mode, CSiteInfo* site) {
+  return PutFile(localPath, serverPath, mode, site);
+}
+
 int CVerIRAgent::ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site) {
   g_TransferCancelled = 0;
   text.Empty();
@@ -377,6 +385,15 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
     entry.attributes = item.linkTargetKind;
     entries.push_back(entry);
   }
+  return 0;
+}
+
+int CVerIRAgent::ListCurrentFolder(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
+                                   const CString& filter) {
+  const int result = ReadListing(entries, locks, site);
+  if (result != 0 || filter.IsEmpty()) return result;
+  std::erase_if(entries, [&](const ListingEntry& entry) { return !MatchNamePattern(filter, entry.name); });
+  std::erase_if(locks, [&](const LockEntry& lock) { return !MatchNamePattern(filter, lock.name); });
   return 0;
 }
 
