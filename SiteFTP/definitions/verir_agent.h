@@ -127,6 +127,9 @@ class CVerIRAgent : public CTransferAgent {
   QVVerIR::URI SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,
                            int port, const CSiteInfo* site) const;
   CString ResolvePath(const CString& path) const;
+  // A put's twin renamed over the file, or deleted after a failure.
+  int ReplaceWithPart(const CString& fileName, CSiteInfo* site);
+  int DropPart(const CString& fileName, int failure, CSiteInfo* site);
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
                CSiteInfo* site);
 

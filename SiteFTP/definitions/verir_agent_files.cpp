@@ -21,6 +21,9 @@ namespace {
 constexpr int kGettingText = 7238;
 constexpr int kPuttingText = 7244;
 constexpr int kTransferDelaySeconds = 1;
+// A put writes the server file's twin and renames it over the file once
+// whole, so that a cancelled or broken put leaves the old file.
+constexpr char16_t kServerPartSuffix[] = u".new";
 // 100-ns units from 1601 to 1970.
 constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
@@ -192,7 +195,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
       if (get) {
         channel->getFile(PathAddress(fileName), stream, callback);
       } else {
-        channel->putFile(stream, PathAddress(fileName), 0, callback);
+        channel->putFile(stream, PathAddress(fileName + kServerPartSuffix), 0, callback);
       }
     });
   } catch (...) {
@@ -201,7 +204,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
     throw;
   }
   dialog.EndOperation();
-  if (!get) return result;
+  if (!get) return result == 0 ? ReplaceWithPart(fileName, site) : DropPart(fileName, result, site);
   stream.close();
   if (result == 0 && !stream) result = kAgentLocalFileFailed;
   std::error_code error;
@@ -209,6 +212,27 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
   if (error) result = kAgentLocalFileFailed;
   if (result != 0) discard();
   return result;
+}
+
+int CVerIRAgent::ReplaceWithPart(const CString& fileName, CSiteInfo* site) {
+  // The server refuses to rename onto an existing name; a failure after
+  // the delete still leaves the whole new copy under the twin's name.
+  Run(site, false,
+      [&](NetChannel* channel, TLNetCallback* callback) { channel->deleteFile(PathAddress(fileName), callback); });
+  return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
+    channel->rename(PathAddress(fileName + kServerPartSuffix), PathAddress(fileName), callback);
+  });
+}
+
+int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site) {
+  const CString error = m_LastErrorText;
+  if (failure != kAgentServerGone) {
+    Run(site, false, [&](NetChannel* channel, TLNetCallback* callback) {
+      channel->deleteFile(PathAddress(fileName + kServerPartSuffix), callback);
+    });
+  }
+  m_LastErrorText = error;
+  return failure;
 }
 
 int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site) {
