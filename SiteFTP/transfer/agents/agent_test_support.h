@@ -54,6 +54,8 @@ class Counting : public Agent {
   int listings = 0;
 };
 
+inline CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
+
 inline std::vector<std::string> Names(const std::vector<ListingEntry>& entries) {
   std::vector<std::string> names;
   for (const ListingEntry& entry : entries) names.push_back(pl::ToUtf8(entry.name));

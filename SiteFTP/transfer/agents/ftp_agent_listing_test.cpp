@@ -26,8 +26,6 @@ using agent_testing::Names;
 using agent_testing::RecordingStatusDialog;
 using QVVerIR::testing::FtpTestServer;
 
-CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
-
 class FtpAgentListing : public ::testing::Test {
  protected:
   FtpAgentListing() : local_("ql-ftp-agent-local") {
@@ -38,11 +36,11 @@ class FtpAgentListing : public ::testing::Test {
       servers_.push_back(std::make_unique<FtpTestServer>());
       sites_.push_back(std::make_unique<CSiteInfo>());
       CSiteInfo& site = *sites_.back();
-      site.m_SiteName = Wide(name);
+      site.m_SiteName = agent_testing::Wide(name);
       site.m_RemoteAccess.m_AccessType = kAccessFTP;
-      site.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(servers_.back()->port()));
-      site.m_RemoteAccess.m_User = Wide(FtpTestServer::kUser);
-      site.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
+      site.m_RemoteAccess.m_Host = agent_testing::Wide("127.0.0.1:" + std::to_string(servers_.back()->port()));
+      site.m_RemoteAccess.m_User = agent_testing::Wide(FtpTestServer::kUser);
+      site.m_RemoteAccess.m_Password = agent_testing::Wide(FtpTestServer::kPassword);
     }
   }
   ~FtpAgentListing() override {
