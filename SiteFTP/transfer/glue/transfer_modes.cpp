@@ -10,16 +10,6 @@ namespace {
 constexpr char16_t kMapFileName[] = u"FTPExtensionMap.txt";
 constexpr char16_t kAsciiMode[] = u"ASCII";
 
-struct ModeMap {
-  std::vector<CString> extensions;
-  std::vector<CString> modes;
-};
-
-ModeMap& TheMap() {
-  static ModeMap map;
-  return map;
-}
-
 bool IsBlank(char16_t c) { return c == u'\t' || c == u' '; }
 
 }  // namespace
@@ -42,31 +32,34 @@ void ParseTransferModeLines(const CString& text, std::vector<CString>& extension
   }
 }
 
-void ReadTransferModeMap(std::vector<CString>& extensions, std::vector<CString>& modes) {
-  const CString path = GetAppConfigurationFolder() + kMapFileName;
+void ReadTransferModeMap(const CString& path, std::vector<CString>& extensions, std::vector<CString>& modes) {
   CString text;
   // Lines are taken as they stand: a mode with a blank after it is no mode.
   if (ConfigurationFileExists(path) && ReadConfigurationFileText(path, text))
     ParseTransferModeLines(text, extensions, modes);
 }
 
-void GetTransferMode(const CString& fileName, CString& creatorOut, CString& typeOut, bool& binaryOut) {
+void TransferModeMap::GetTransferMode(const CString& fileName, CString& creatorOut, CString& typeOut, bool& binaryOut) {
   binaryOut = true;
-  ModeMap& map = TheMap();
-  if (map.extensions.empty()) ReadTransferModeMap(map.extensions, map.modes);
+  if (extensions_.empty()) ReadTransferModeMap(path_, extensions_, modes_);
   const int dot = fileName.ReverseFind(u'.');
-  if (!map.extensions.empty() && dot >= 0) {
+  if (!extensions_.empty() && dot >= 0) {
     CString extension = fileName.Mid(dot + 1);
     extension.MakeUpper();
-    for (size_t i = 0; i < map.extensions.size(); ++i) {
-      CString listed = map.extensions[i];
+    for (size_t i = 0; i < extensions_.size(); ++i) {
+      CString listed = extensions_[i];
       if (listed.MakeUpper() != extension) continue;
-      binaryOut = map.modes[i] != kAsciiMode;
+      binaryOut = modes_[i] != kAsciiMode;
       return;
     }
   }
   creatorOut = kDefaultFileCreator;
   typeOut = kDefaultFileType;
+}
+
+void GetTransferMode(const CString& fileName, CString& creatorOut, CString& typeOut, bool& binaryOut) {
+  static TransferModeMap shipped(GetAppConfigurationFolder() + kMapFileName);
+  shipped.GetTransferMode(fileName, creatorOut, typeOut, binaryOut);
 }
 
 int TransferModeOf(const CString& fileName) {

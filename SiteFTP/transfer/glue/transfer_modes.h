@@ -16,11 +16,25 @@ constexpr char16_t kDefaultFileType[] = u"TEXT";
 
 // Appends each usable line's extension and mode.
 void ParseTransferModeLines(const CString& text, std::vector<CString>& extensions, std::vector<CString>& modes);
-// The shipped map's lines; a missing file adds nothing.
-void ReadTransferModeMap(std::vector<CString>& extensions, std::vector<CString>& modes);
-// binaryOut is false only for a listed ASCII extension; a file without a
-// listed extension also gets the default creator and type codes, a listed
-// one leaves them as they were.
+// The lines of a map file; a missing file adds nothing.
+void ReadTransferModeMap(const CString& path, std::vector<CString>& extensions, std::vector<CString>& modes);
+
+// One map file, read on first use.
+class TransferModeMap {
+ public:
+  explicit TransferModeMap(const CString& path) : path_(path) {}
+  // binaryOut is false only for a listed ASCII extension; a file without a
+  // listed extension also gets the default creator and type codes, a
+  // listed one leaves them as they were.
+  void GetTransferMode(const CString& fileName, CString& creatorOut, CString& typeOut, bool& binaryOut);
+
+ private:
+  CString path_;
+  std::vector<CString> extensions_;
+  std::vector<CString> modes_;
+};
+
+// Through the shipped map, kept for the run.
 void GetTransferMode(const CString& fileName, CString& creatorOut, CString& typeOut, bool& binaryOut);
 // The agents' transfer mode of a file.
 int TransferModeOf(const CString& fileName);

@@ -11,10 +11,11 @@ namespace {
 
 using TransferModes = ConfigurationTest;
 
-TEST_F(TransferModes, TheShippedMapDecidesPerExtension) {
+TEST_F(TransferModes, AMapFileDecidesPerExtension) {
+  TransferModeMap map(Shared(u"FTPExtensionMap.txt"));
   CString creator(u"keep"), type(u"kept");
   bool binary = false;
-  GetTransferMode(CString(u"page.htm"), creator, type, binary);
+  map.GetTransferMode(CString(u"page.htm"), creator, type, binary);
   EXPECT_TRUE(binary) << "no map yet";
   EXPECT_EQ(creator, CString(kDefaultFileCreator));
   EXPECT_EQ(type, CString(kDefaultFileType));
@@ -34,16 +35,22 @@ TEST_F(TransferModes, TheShippedMapDecidesPerExtension) {
     SCOPED_TRACE(pl::ToUtf8(CString(c.name)));
     creator = u"keep";
     type = u"kept";
-    GetTransferMode(CString(c.name), creator, type, binary);
+    map.GetTransferMode(CString(c.name), creator, type, binary);
     EXPECT_EQ(binary, c.binary);
     EXPECT_EQ(creator, CString(c.defaults ? kDefaultFileCreator : u"keep"));
     EXPECT_EQ(type, CString(c.defaults ? kDefaultFileType : u"kept"));
   }
-  EXPECT_EQ(TransferModeOf(CString(u"a.htm")), kTransferASCII);
 
   WriteShared("FTPExtensionMap.txt", "zip\tASCII\n");
-  EXPECT_EQ(TransferModeOf(CString(u"a.zip")), kTransferBinary) << "read once for the run";
-  EXPECT_EQ(TransferModeOf(CString(u"a.htm")), kTransferASCII);
+  map.GetTransferMode(CString(u"a.zip"), creator, type, binary);
+  EXPECT_TRUE(binary) << "read once";
+}
+
+TEST(ShippedTransferModes, PagesAreTextAndPicturesBinary) {
+  EXPECT_EQ(TransferModeOf(CString(u"index.HTML")), kTransferASCII);
+  EXPECT_EQ(TransferModeOf(CString(u"site.css")), kTransferASCII);
+  EXPECT_EQ(TransferModeOf(CString(u"logo.png")), kTransferBinary);
+  EXPECT_EQ(TransferModeOf(CString(u"README")), kTransferBinary);
 }
 
 TEST(TransferModeLines, BlanksSeparateAndOnlyLeadingOnesGo) {
