@@ -10,6 +10,7 @@
 #include "SiteFTP/transfer/agents/agent_test_support.h"
 #include "SiteFTP/transfer/agents/filesystem_agent.h"
 #include "SiteFTP/transfer/glue/new_page_files.h"
+#include "SiteFTP/transfer/glue/site_error_dialog.h"
 #include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "SiteFTP/transfer/glue/transfer_dialogs.h"
 #include "SiteFTP/transfer/notices/file_ops_events.h"
@@ -265,6 +266,29 @@ TEST(TransferDialogs, ToAllButtonsBelongToOpenScopes) {
   SetSaving(false);
   SetSaveAnswer(0);
   EXPECT_TRUE(MayShowMessages());
+}
+
+class RecordingErrorDialog : public CSiteErrorDialog {
+ public:
+  int Show(const SiteErrorRequest& request) override {
+    shown.push_back(pl::ToUtf8(request.text) + " " + std::to_string(request.count));
+    return kErrorAnswerMiddle;
+  }
+  std::vector<std::string> shown;
+};
+
+TEST(TransferDialogs, SiteErrorsGoToTheInstalledDialogElseToTheDefaultButton) {
+  SiteErrorRequest request;
+  request.text = u"Cannot put";
+  EXPECT_EQ(ShowSiteError(request), kErrorAnswerLast);
+  request.options = kErrorFirstButtonGiven | kErrorMiddleButton;
+  EXPECT_EQ(ShowSiteError(request), kErrorAnswerFirst);
+  RecordingErrorDialog dialog;
+  CSiteErrorDialog* former = SetSiteErrorDialog(&dialog);
+  request.count = 3;
+  EXPECT_EQ(ShowSiteError(request), kErrorAnswerMiddle);
+  EXPECT_EQ(dialog.shown, (std::vector<std::string>{"Cannot put 3"}));
+  SetSiteErrorDialog(former);
 }
 
 }  // namespace
