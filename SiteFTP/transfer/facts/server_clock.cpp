@@ -61,12 +61,12 @@ bool ListingEntryToFileTime(const ListingEntry& entry, FILETIME* fileTimeOut, bo
   return SystemTimeToFileTime(&parts, &local) && LocalFileTimeToFileTime(&local, fileTimeOut);
 }
 
-int64_t FileTimeToSeconds(const FILETIME& time) {
+int64_t FileTimeAsSeconds(const FILETIME& time) {
   const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
   return (ticks - kUnixEpochTicks) / kTicksPerSecond;
 }
 
-FILETIME SecondsToFileTime(int64_t seconds) {
+FILETIME SecondsAsFileTime(int64_t seconds) {
   const uint64_t ticks = static_cast<uint64_t>(seconds * kTicksPerSecond + kUnixEpochTicks);
   return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
 }
@@ -96,7 +96,7 @@ bool MeasureServerClockOffset(CSiteInfo* site) {
   const int found = GetRemoteFileInfo(root, CString(kProbeName), &size, &listed, nullptr, true, site);
   if (agent->RemoveFolder(probe, site) != 0) agent->RemoveFolder(lowerProbe, site);
   if (found != 0 || (listed.dwLowDateTime == 0xFFFFFFFF && listed.dwHighDateTime == 0xFFFFFFFF)) return false;
-  int64_t serverTime = FileTimeToSeconds(listed);
+  int64_t serverTime = FileTimeAsSeconds(listed);
   if (minutes) serverTime = TruncateToMinute(serverTime);
   const int64_t offset = serverTime - now;
   access.m_ClockOffset = offset >= 0 ? offset + kOffsetMargin : offset - kOffsetMargin;

@@ -26,8 +26,8 @@ int64_t TruncateToMinute(int64_t time);
 // The entry's local fields as a universal file time; false when they do
 // not convert.
 bool ListingEntryToFileTime(const ListingEntry& entry, FILETIME* fileTimeOut, bool ignoreSeconds);
-int64_t FileTimeToSeconds(const FILETIME& time);
-FILETIME SecondsToFileTime(int64_t seconds);
+int64_t FileTimeAsSeconds(const FILETIME& time);
+FILETIME SecondsAsFileTime(int64_t seconds);
 
 // Server time minus local time, two minutes wider, into the site's
 // settings; true when measured. A probe folder is made and listed in the

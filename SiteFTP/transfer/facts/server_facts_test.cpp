@@ -70,7 +70,7 @@ TEST_F(FolderSiteFacts, LookupsListAFolderOnceUntilRefreshed) {
   struct stat status {};
   ASSERT_EQ(::stat(ServerFile("docs/a.htm").c_str(), &status), 0);
   const int64_t written = static_cast<int64_t>(status.st_mtime);
-  EXPECT_LE(std::llabs(FileTimeToSeconds(time) - written), 1) << "universal time, whole seconds";
+  EXPECT_LE(std::llabs(FileTimeAsSeconds(time) - written), 1) << "universal time, whole seconds";
 
   Write(ServerFile("docs/b.htm"), "b");
   EXPECT_EQ(GetRemoteFileInfo(docs, CString(u"b.htm"), &size, &time, nullptr, false, &site_), kFileNotListed)
@@ -239,11 +239,11 @@ TEST(ServerFacts, ComparisonsAllowForMinuteListingsAndTheClockOffset) {
   entry.second = 42;
   FILETIME time{};
   ASSERT_TRUE(ListingEntryToFileTime(entry, &time, false));
-  EXPECT_EQ(FileTimeToSeconds(time), local);
+  EXPECT_EQ(FileTimeAsSeconds(time), local);
   ASSERT_TRUE(ListingEntryToFileTime(entry, &time, true));
-  EXPECT_EQ(FileTimeToSeconds(time), local - 42);
+  EXPECT_EQ(FileTimeAsSeconds(time), local - 42);
   EXPECT_FALSE(ListingEntryToFileTime(entry, nullptr, false));
-  EXPECT_EQ(FileTimeToSeconds(SecondsToFileTime(local)), local);
+  EXPECT_EQ(FileTimeAsSeconds(SecondsAsFileTime(local)), local);
 }
 
 // An FTP site whose lock is written by another client after a listing.
