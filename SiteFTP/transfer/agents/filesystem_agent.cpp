@@ -15,6 +15,7 @@
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_find.h"
 #include "platform/fs/file_ops.h"
+#include "platform/win/input/window_input.h"
 
 namespace {
 
@@ -173,6 +174,9 @@ int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString&
     if (get) {
       CString text;
       dialog->SetFileName(FormatNumberedString(text, kGettingText, FileNameOf(source).GetString()));
+    } else {
+      // No window reacts to keys while the status dialog pumps messages.
+      SetFocus(nullptr);
     }
     dialog->ShowIfDue();
     dialog->SetProgress(0, static_cast<int64_t>(total));
