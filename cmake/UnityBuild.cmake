@@ -12,6 +12,7 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 # name but one are listed: batches shift as files come and go, and a differing
 # overload of the name could silently call the neighbour's).
 set(QUILLORY_UNITY_SKIP
+  SiteManager/drafts/new_pages.cpp                       # Succeeds
   SiteManager/locations/location_live_test.cpp           # fs
   SiteManager/locations/location_local_test.cpp          # fs
   SiteManager/locations/location_locks_test.cpp          # location_testing

@@ -3,6 +3,7 @@
 // site's registry record, and the site's two channels.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,10 @@ class CRemoteAccess {
   // What the library is told besides the settings' own options when the
   // channel opens (key files).
   QVVerIR::NetOptions m_ChannelOptions;
+  // The server's clock minus ours in seconds, widened by two minutes, as
+  // last measured after connecting; not a setting, so never copied or saved.
+  int64_t m_ClockOffset = 0;
+  bool m_ClockOffsetMeasured = false;
 
  private:
   struct ChannelCloser {

@@ -55,10 +55,6 @@ CVerIRAgent& GetVerIRAgent() {
   return agent;
 }
 
-CTransferAgent* GetTransferAgentForSite(const CSiteInfo* site) {
-  return site && site->m_RemoteAccess.m_AccessType == kAccessFTP ? &GetVerIRAgent() : nullptr;
-}
-
 NetChannel* CVerIRAgent::GetChannel(CSiteInfo* site) { return site ? site->GetChannel(false) : nullptr; }
 
 int CVerIRAgent::Fail(const VerIRException& failure, CSiteInfo* site, bool reportLost) {
@@ -203,11 +199,17 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
   }
   UpdateSiteWindow(site);
   m_Connected = true;
+  NoteConnection(site->m_SiteName + u"\n" + hostText);
   MarkSiteOperation(site, false);
   m_Busy = false;
   GetCurrentFolder(m_HomeFolder, site);
   dialog.EndOperation();
   return 0;
+}
+
+int CVerIRAgent::Connect(const CString& host, const CString& user, const CString& password, int, const CString&,
+                         CSiteInfo* site) {
+  return Connect(host, user, password, site);
 }
 
 int CVerIRAgent::ConnectAndTestCase(const CString& host, const CString& user, const CString& password,

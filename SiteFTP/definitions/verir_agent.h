@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/tl_net_callback.h"
-#include "SiteFTP/definitions/transfer_agent.h"
+#include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/net/verir/net_channel.h"
 #include "platform/net/verir/uri.h"
@@ -48,40 +48,53 @@ class CVerIRAgent : public CTransferAgent {
   // after ":" or a blank) as user; no user and password log in
   // anonymously. 0, kAgentBusy, kAgentNoChannel or a failure number.
   int Connect(const CString& host, const CString& user, const CString& password, CSiteInfo* site);
+  // The port and root of the transfer code's form are the site's own.
+  int Connect(const CString& host, const CString& user, const CString& password, int port, const CString& root,
+              CSiteInfo* site) override;
   // Connect, then whether the server's names are case-sensitive.
   int ConnectAndTestCase(const CString& host, const CString& user, const CString& password, CSiteInfo* site);
   // Closes the site's channel when it is open; always 0.
-  int Disconnect(CSiteInfo* site);
-  bool IsConnectedTo(const CString& host, CSiteInfo* site);
+  int Disconnect(CSiteInfo* site) override;
+  bool IsConnectedTo(const CString& host, CSiteInfo* site) override;
 
   int GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site);
   int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site);
+  // Gets are always binary.
+  int GetFile(const CString& serverPath, const CString& localPath, int64_t size, int mode, CSiteInfo* site) override;
+  int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, CSiteInfo* site) override;
   // A small UTF-8 text file; with a rest, the text is cut at a "||" after
   // its first character and rest gets what follows.
-  int ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site);
-  int DeleteFile(const CString& path, CSiteInfo* site);
+  int ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site) override;
+  int DeleteFile(const CString& path, CSiteInfo* site) override;
   int Rename(const CString& from, const CString& to, CSiteInfo* site);
+  int RenameItem(const CString& from, const CString& to, CSiteInfo* site) override { return Rename(from, to, site); }
   bool Exists(const CString& path, int& number, CSiteInfo* site);
+  bool ItemExistsEx(const CString& path, int& error, CSiteInfo* site) override { return Exists(path, error, site); }
   bool ExistsQuiet(const CString& path, CSiteInfo* site);
-  int MakeFolder(const CString& path, CSiteInfo* site);
-  int RemoveFolder(const CString& path, CSiteInfo* site);
-  int SetPermissions(const CString& path, int mode, CSiteInfo* site);
+  int MakeFolder(const CString& path, CSiteInfo* site) override;
+  int RemoveFolder(const CString& path, CSiteInfo* site) override;
+  int SetPermissions(const CString& path, int mode, CSiteInfo* site) override;
   // The entries and lock files of the working folder (empty name), or of
   // one file.
   int ReadListing(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
                   const CString& name = CString());
+  // The working folder's listing, the names the filter matches kept.
+  int ListCurrentFolder(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
+                        const CString& filter) override;
   bool ListFolder(const CString& folder, std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks,
-                  CSiteInfo* site);
-  int GetCurrentFolder(CString& folder, CSiteInfo* site);
+                  CSiteInfo* site) override;
+  int GetCurrentFolder(CString& folder, CSiteInfo* site) override;
   // Empty: the home folder; "/..." and "~..." as given; else under home.
   // Nothing is sent when the channel is there already.
-  int ChangeFolder(const CString& path, CSiteInfo* site);
+  int ChangeFolder(const CString& path, CSiteInfo* site) override;
   int ChangeToParentFolder(const CString& path, CString& fileName, CSiteInfo* site);
-  void ForgetCurrentFolder() { currentFolder_.Empty(); }
+  void ForgetCurrentFolder() override { currentFolder_.Empty(); }
   bool SelectCachedListing(const CString& folder) override;
   void MarkFolderMissing(const CString& folder) override;
   CString GetDisplayName() const;
-  CString GetLastErrorText() const { return m_LastErrorText; }
+  CString GetDescription() const override { return GetDisplayName(); }
+  CString GetLastErrorText() const override { return m_LastErrorText; }
+  bool IsCaseSensitive() const override { return m_CaseSensitiveServer; }
 
   // The site's channel, opened when it has none; null without a site.
   QVVerIR::NetChannel* GetChannel(CSiteInfo* site);
@@ -114,6 +127,9 @@ class CVerIRAgent : public CTransferAgent {
   QVVerIR::URI SiteAddress(bool withCredentials, const CString& host, const CString& user, const CString& password,
                            int port, const CSiteInfo* site) const;
   CString ResolvePath(const CString& path) const;
+  // A put's twin renamed over the file, or deleted after a failure.
+  int ReplaceWithPart(const CString& fileName, CSiteInfo* site);
+  int DropPart(const CString& fileName, int failure, CSiteInfo* site);
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
                CSiteInfo* site);
 
@@ -123,5 +139,3 @@ class CVerIRAgent : public CTransferAgent {
 
 // The program's one agent.
 CVerIRAgent& GetVerIRAgent();
-// The agent of a site's access type: this one for FTP sites, else none.
-CTransferAgent* GetTransferAgentForSite(const CSiteInfo* site);

@@ -21,6 +21,9 @@ namespace {
 constexpr int kGettingText = 7238;
 constexpr int kPuttingText = 7244;
 constexpr int kTransferDelaySeconds = 1;
+// A put writes the server file's twin and renames it over the file once
+// whole, so that a cancelled or broken put leaves the old file.
+constexpr char16_t kServerPartSuffix[] = u".new";
 // 100-ns units from 1601 to 1970.
 constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
@@ -200,7 +203,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
       if (get) {
         channel->getFile(PathAddress(fileName), stream, callback);
       } else {
-        channel->putFile(stream, PathAddress(fileName), 0, callback);
+        channel->putFile(stream, PathAddress(fileName + kServerPartSuffix), 0, callback);
       }
     });
   } catch (...) {
@@ -209,7 +212,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
     throw;
   }
   dialog.EndOperation();
-  if (!get) return result;
+  if (!get) return result == 0 ? ReplaceWithPart(fileName, site) : DropPart(fileName, result, site);
   stream.close();
   if (result == 0 && !stream) result = kAgentLocalFileFailed;
   std::error_code error;
@@ -217,6 +220,27 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
   if (error) result = kAgentLocalFileFailed;
   if (result != 0) discard();
   return result;
+}
+
+int CVerIRAgent::ReplaceWithPart(const CString& fileName, CSiteInfo* site) {
+  // The server refuses to rename onto an existing name; a failure after
+  // the delete still leaves the whole new copy under the twin's name.
+  Run(site, false,
+      [&](NetChannel* channel, TLNetCallback* callback) { channel->deleteFile(PathAddress(fileName), callback); });
+  return Run(site, true, [&](NetChannel* channel, TLNetCallback* callback) {
+    channel->rename(PathAddress(fileName + kServerPartSuffix), PathAddress(fileName), callback);
+  });
+}
+
+int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site) {
+  const CString error = m_LastErrorText;
+  if (failure != kAgentServerGone) {
+    Run(site, false, [&](NetChannel* channel, TLNetCallback* callback) {
+      channel->deleteFile(PathAddress(fileName + kServerPartSuffix), callback);
+    });
+  }
+  m_LastErrorText = error;
+  return failure;
 }
 
 int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site) {
@@ -232,6 +256,14 @@ int CVerIRAgent::PutFile(const CString& localPath, const CString& remotePath, in
   const uintmax_t size = std::filesystem::file_size(native, error);
   if (error) return kAgentLocalFileFailed;
   return Transfer(false, remotePath, localPath, static_cast<int64_t>(size), transferType, site);
+}
+
+int CVerIRAgent::GetFile(const CString& serverPath, const CString& localPath, int64_t size, int, CSiteInfo* site) {
+  return GetFile(serverPath, localPath, size, site);
+}
+
+int CVerIRAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t, int mode, CSiteInfo* site) {
+  return PutFile(localPath, serverPath, mode, site);
 }
 
 int CVerIRAgent::ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site) {
@@ -385,6 +417,15 @@ int CVerIRAgent::ReadListing(std::vector<ListingEntry>& entries, std::vector<Loc
     entry.attributes = item.linkTargetKind;
     entries.push_back(entry);
   }
+  return 0;
+}
+
+int CVerIRAgent::ListCurrentFolder(std::vector<ListingEntry>& entries, std::vector<LockEntry>& locks, CSiteInfo* site,
+                                   const CString& filter) {
+  const int result = ReadListing(entries, locks, site);
+  if (result != 0 || filter.IsEmpty()) return result;
+  std::erase_if(entries, [&](const ListingEntry& entry) { return !MatchNamePattern(filter, entry.name); });
+  std::erase_if(locks, [&](const LockEntry& lock) { return !MatchNamePattern(filter, lock.name); });
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "SiteManager/locations/location_call.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
+#include "SiteManager/states/fsm_exception.h"
 #include "SiteManager/workflow/page_notes.h"
 #include "SiteManager/workflow/site_workflow_settings.h"
 #include "SiteManager/workflow/workflow_paths.h"

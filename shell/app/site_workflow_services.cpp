@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "SiteFTP/transfer/site_transfers.h"
+#include "SiteManager/checks/background_page_checks.h"
 #include "SiteManager/drafts/site_file_naming.h"
 #include "SiteManager/handlers/page_handlers.h"
 
@@ -9,8 +11,10 @@ namespace {
 
 // Each installs itself for as long as it lives.
 struct SiteWorkflowServices {
+  SiteTransferServices transfers;
   PageWorkflowHandlers handlers;
   SiteFileNaming naming;
+  BackgroundPageChecks checks;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SiteFTP/transfer/file_naming.h"
+#include "SiteManager/checks/background_page_checks.h"
 #include "SiteManager/drafts/site_file_naming.h"
 #include "SiteManager/handlers/page_handlers.h"
 #include "SiteManager/states/page_state_handlers.h"
@@ -19,6 +20,7 @@ using SiteWorkflowServicesTest = ProgramServicesTest;
 TEST_F(SiteWorkflowServicesTest, TheRunningProgramActsThroughTheWorkflowAndItsNamingRules) {
   EXPECT_NE(dynamic_cast<PageWorkflowHandlers*>(&GetPageStateHandlers()), nullptr);
   EXPECT_NE(dynamic_cast<SiteFileNaming*>(&GetFileNamingSite()), nullptr);
+  EXPECT_NE(dynamic_cast<BackgroundPageChecks*>(&GetPageCheckStarter()), nullptr);
   // Pages are what the site manager edits; no window shows one yet.
   EXPECT_TRUE(GetFileNamingSite().IsPageTypeName(u"about.htm"));
   EXPECT_EQ(GetFileNamingSite().ActivePageState(), -1);
@@ -26,6 +28,7 @@ TEST_F(SiteWorkflowServicesTest, TheRunningProgramActsThroughTheWorkflowAndItsNa
   StopProgramServices();
   EXPECT_EQ(dynamic_cast<PageWorkflowHandlers*>(&GetPageStateHandlers()), nullptr);
   EXPECT_EQ(dynamic_cast<SiteFileNaming*>(&GetFileNamingSite()), nullptr);
+  EXPECT_EQ(dynamic_cast<BackgroundPageChecks*>(&GetPageCheckStarter()), nullptr);
   StartProgramServices(problems_);
   EXPECT_NE(dynamic_cast<PageWorkflowHandlers*>(&GetPageStateHandlers()), nullptr);
 }

@@ -1,0 +1,21 @@
+#include "SiteFTP/transfer/glue/site_error_dialog.h"
+
+namespace {
+
+CSiteErrorDialog* installedDialog = nullptr;
+
+}  // namespace
+
+int DefaultSiteErrorAnswer(int options) {
+  return (options & kErrorFirstButtonGiven) != 0 ? kErrorAnswerFirst : kErrorAnswerLast;
+}
+
+int ShowSiteError(const SiteErrorRequest& request) {
+  return installedDialog ? installedDialog->Show(request) : DefaultSiteErrorAnswer(request.options);
+}
+
+CSiteErrorDialog* SetSiteErrorDialog(CSiteErrorDialog* dialog) {
+  CSiteErrorDialog* former = installedDialog;
+  installedDialog = dialog;
+  return former;
+}

@@ -1,0 +1,11 @@
+// What the site transfers install while the program runs: the handling of
+// a lost FTP connection and the FTP agent's lookup of listed files.
+#pragma once
+
+class SiteTransferServices {
+ public:
+  SiteTransferServices();
+  ~SiteTransferServices();
+  SiteTransferServices(const SiteTransferServices&) = delete;
+  SiteTransferServices& operator=(const SiteTransferServices&) = delete;
+};
