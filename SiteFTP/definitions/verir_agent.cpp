@@ -26,7 +26,6 @@ constexpr int kSftpPort = 22;
 constexpr int kConnectingText = 7233;
 constexpr int kPortNoteText = 7256;
 constexpr int kDisplayNameText = 7083;
-constexpr int kStatusDelaySeconds = 1;
 constexpr int kConnectAttempts = 2;
 constexpr char16_t kAnonymousUser[] = u"anonymous";
 // The password an anonymous login gives; a site preference.

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kGettingText = 7238;
 constexpr int kPuttingText = 7244;
-constexpr int kTransferDelaySeconds = 1;
-// A put writes the server file's twin and renames it over the file once
-// whole, so that a cancelled or broken put leaves the old file.
-constexpr char16_t kServerPartSuffix[] = u".new";
 // 100-ns units from 1601 to 1970.
 constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
@@ -179,7 +175,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
     std::filesystem::remove(written, ignored);
   };
   CSiteStatusDialog& dialog = GetSiteStatusDialog();
-  dialog.BeginOperation(kTransferDelaySeconds);
+  dialog.BeginOperation(kStatusDelaySeconds);
   if (info.showProgress) {
     dialog.SetProgress(0, info.size);
     CString text;

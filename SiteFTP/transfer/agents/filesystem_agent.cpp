@@ -20,18 +20,16 @@
 namespace {
 
 constexpr int kDescriptionText = 7071;
-constexpr int kGettingText = 7239;
+constexpr int kCopyingText = 7239;
 constexpr int kCancelledText = 10479;
-constexpr int kStatusDelaySeconds = 1;
 constexpr DWORD kInvalidName = 123;
 constexpr DWORD kBadPathName = 161;
 constexpr DWORD kNetworkPathNotFound = 53;
 constexpr DWORD kDiskFull = 112;
 constexpr DWORD kNetworkUnreachable = 1231;
 constexpr DWORD kQuotaExceeded = 1816;
-// Beside the target while a copy runs: a server file's twin, and a local
-// file's.
-constexpr char16_t kServerPartSuffix[] = u".new";
+// Beside a local target while a copy runs (a server file's twin is the
+// agents' common one).
 constexpr char16_t kLocalPartSuffix[] = u".ql-part";
 
 CString Backslashed(const CString& path) {
@@ -173,7 +171,7 @@ int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString&
     partMade = true;
     if (get) {
       CString text;
-      dialog->SetFileName(FormatNumberedString(text, kGettingText, FileNameOf(source).GetString()));
+      dialog->SetFileName(FormatNumberedString(text, kCopyingText, FileNameOf(source).GetString()));
     } else {
       // No window reacts to keys while the status dialog pumps messages.
       SetFocus(nullptr);

@@ -15,6 +15,12 @@
 
 class CSiteInfo;
 
+// A put writes the server file's twin and renames it over the file once
+// whole, so that a cancelled or broken put leaves the old file.
+inline constexpr char16_t kServerPartSuffix[] = u".new";
+// Transfer status dialogs show only for operations that last longer.
+inline constexpr int kStatusDelaySeconds = 1;
+
 struct ListingEntry {
   CString name;
   int64_t size = 0;
