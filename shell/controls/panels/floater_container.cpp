@@ -483,6 +483,13 @@ void CFloaterContainer::ActivateMainFrame() {
   frame->SetFocus();
 }
 
+void CFloaterContainer::ActivateMainWindow() {
+  CWnd* main = PanelMainFrame();
+  if (!IsLive(main)) return;
+  ::SetForegroundWindow(main->m_hWnd);
+  main->SetFocus();
+}
+
 void CFloaterContainer::SetFrameActive(bool active, UINT other, BOOL minimized) {
   if (frameActive_ == active) return;
   if (active && (!IsLive(activePanel_) || !activePanel_->IsWindowVisible())) return;

@@ -97,6 +97,8 @@ class CFloaterContainer : public CWnd {
   void OnTabClicked(CFloaterTab* tab, POINT screen);
   void SetFrameActive(bool active, UINT other, BOOL minimized);
   void ActivateMainFrame();
+  // Brings the main window to the foreground and focuses it.
+  void ActivateMainWindow();
   void SetLastInDock(bool last) { lastInDock_ = last; }
   int GetTabPanelIds(std::vector<int>& ids);
   // Called by a panel when its disabled state changes.
@@ -184,6 +186,8 @@ class CFloaterContainer : public CWnd {
   void CreateTabWindows();
   void SelectActiveTab();
   void RepaintHeaderPart(int code);
+  // The arrow picture at the band's left; sets the arrow rectangle.
+  void DrawArrow(CDC* dc, const RECT& band);
 
   int width_ = 0;
   int height_ = 0;

@@ -219,7 +219,7 @@ bool CFloaterManager::IsFloaterActive(int panelId) {
 void CFloaterManager::ToggleFloater(int panelId) {
   if (IsFloaterVisible(panelId) && IsFloaterActive(panelId)) {
     ShowFloater(panelId, 0, CString());
-    if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainFrame();
+    if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainWindow();
   } else {
     ShowFloater(panelId, 1, CString());
   }

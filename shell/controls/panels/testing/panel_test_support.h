@@ -14,20 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "images/store/url_object_store.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/routed_pump.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/file_ops.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/accelerators.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/floater_tab.h"
+#include "shell/controls/panels/header_arrows.h"
 #include "shell/controls/panels/panel_sites.h"
 
 namespace panel_test {
@@ -329,6 +333,39 @@ class ScratchRegistry {
 
  private:
   std::string folder_;
+};
+
+}  // namespace panel_test
+
+namespace panel_test {
+
+// The program's resource library and picture store, as the program has them
+// while it runs: the headers' arrows come from there.
+class ProgramPictures {
+ public:
+  ProgramPictures() {
+    gdi::EnsureGuiApplication();
+    previous_ = AfxGetResourceHandle();
+    TCHAR path[MAX_PATH];
+    const DWORD length = GetModuleFileName(nullptr, path, MAX_PATH);
+    std::u16string library(path, length);
+    library = library.substr(0, library.rfind(u'\\') + 1) + u"Configuration\\CZResources.dll";
+    if (const HINSTANCE loaded = pl::LoadResourceLibrary(library.c_str())) AfxSetResourceHandle(loaded);
+    store_ = std::make_unique<CorvelURLObjectStore>();
+    SetURLObjectStore(store_.get());
+  }
+  ~ProgramPictures() {
+    ReleaseHeaderArrowPictures();
+    SetURLObjectStore(nullptr);
+    store_.reset();
+    AfxSetResourceHandle(previous_);
+  }
+  ProgramPictures(const ProgramPictures&) = delete;
+  ProgramPictures& operator=(const ProgramPictures&) = delete;
+
+ private:
+  HINSTANCE previous_ = nullptr;
+  std::unique_ptr<CorvelURLObjectStore> store_;
 };
 
 }  // namespace panel_test
