@@ -387,6 +387,12 @@ void CFloaterContainer::OnMouseMove(UINT flags, CPoint point) {
       POINT screen = point;
       ClientToScreen(&screen);
       dock_->BeginSplitDrag(this, screen);
+    } else if (CanBeDragged()) {
+      // With no splitter to move, the title drags the group itself.
+      hotPart_ = kHeaderDrag;
+      POINT screen = pressPoint_;
+      ClientToScreen(&screen);
+      DragToOtherGroup(screen);
     }
     return;
   }

@@ -594,15 +594,24 @@ void CFloaterContainer::OnGroupWith(UINT id) {
   if (!target) return;
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!panel) return;
-  const int panelId = panel->GetPanelId();
   if (target == this) {
     // Regrouping with its own group moves the panel's tab to the end.
+    const int panelId = panel->GetPanelId();
     auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](auto& tab) { return tab->GetPanelId() == panelId; });
     if (it != tabs_.end()) std::rotate(it, it + 1, tabs_.end());
     LayoutTabs();
     FitPanel();
     return;
   }
+  MoveCurrentPanelTo(target);
+}
+
+void CFloaterContainer::MoveCurrentPanelTo(CFloaterContainer* target) {
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (!g_manager || !panel || !target || target == this) return;
+  const int panelId = panel->GetPanelId();
+  // Removing the last panel may remove this container: nothing of it is
+  // touched afterwards.
   RemovePanel(panel);
   if (CFloaterFrame* made = g_manager->CreateFloater(panelId, target)) {
     target->SetActivePanel(made, CString());

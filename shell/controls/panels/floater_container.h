@@ -116,6 +116,14 @@ class CFloaterContainer : public CWnd {
   RECT GetPanelRect();
   int GetBodyTop();
 
+  // A drag of the title: the group's current panel joins the group whose
+  // header it is dropped on.
+  bool CanBeDragged();
+  void DragToOtherGroup(POINT screen);
+  // Removes the current panel and has the manager make it anew in the
+  // target group, shown there.
+  void MoveCurrentPanelTo(CFloaterContainer* target);
+
   // Keyboard navigation between headers and docks.
   bool Navigate(CHeaderButton* from, UINT key, bool shift, bool ctrlAlt);
   void FocusHeader();

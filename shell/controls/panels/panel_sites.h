@@ -54,6 +54,8 @@ class PanelManagerSite {
   virtual CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) = 0;
   // Destroys a floating frame whose dock emptied (the dock with it).
   virtual void RemoveMiniFrame(CWnd* frame) = 0;
+  // Every container, in the order they were made.
+  virtual void GetContainers(std::vector<CFloaterContainer*>& containers) = 0;
 
  protected:
   virtual ~PanelManagerSite() = default;

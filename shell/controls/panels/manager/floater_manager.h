@@ -93,6 +93,7 @@ class CFloaterManager : public PanelManagerSite {
   bool IsInHiddenFloatingFrame(CFloaterFrame* panel) override;
   void BuildGroupNameList(std::vector<CString>& names) override;
   CFloaterContainer* FindContainerByName(const CString& name) override;
+  void GetContainers(std::vector<CFloaterContainer*>& containers) override { containers = containers_; }
 
  private:
   CFloaterDock* FindDockById(int dockId) const;

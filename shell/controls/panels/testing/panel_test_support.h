@@ -127,12 +127,14 @@ class DockDouble : public PanelDockSite {
   int ContainerCount() override { return static_cast<int>(stack.size()); }
   CFloaterContainer* PrevVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, -1); }
   CFloaterContainer* NextVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, +1); }
-  bool HasSplitterAbove(CFloaterContainer*) override { return false; }
-  void BeginSplitDrag(CFloaterContainer*, POINT) override {}
+  bool HasSplitterAbove(CFloaterContainer*) override { return splitterAbove; }
+  void BeginSplitDrag(CFloaterContainer*, POINT) override { ++splitDrags; }
   bool IsFloating() override { return false; }
 
   std::vector<CFloaterContainer*> stack;
   std::vector<int> layouts;
+  bool splitterAbove = false;
+  int splitDrags = 0;
 
  private:
   CFloaterContainer* Neighbour(CFloaterContainer* c, int step) {
@@ -187,6 +189,7 @@ class ManagerDouble : public PanelManagerSite {
     container->AttachPanel(panel);
     return panel;
   }
+  void GetContainers(std::vector<CFloaterContainer*>& all) override { all = containers; }
   void RemoveMiniFrame(CWnd* frame) override {
     removedFrames.push_back(frame);
     if (frame->m_hWnd) frame->DestroyWindow();
@@ -270,6 +273,15 @@ inline void PostMouse(HWND hwnd, Mouse kind, QPoint at) {
     case Mouse::kDoubleClick: send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton); break;
     case Mouse::kRightPress: send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton); break;
   }
+}
+
+// Toolkit mouse input queued on a window, handled by the loop that runs
+// next (a move loop among them).
+inline void QueueMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QWidget* widget = pl::WidgetOf(hwnd);
+  const QPointF local(at);
+  QCoreApplication::postEvent(
+      widget, new QMouseEvent(type, local, widget->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier));
 }
 
 inline void SendMouse(HWND hwnd, Mouse kind, QPoint at) {
