@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/drawing/custom_dialog_font.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -9,6 +10,7 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/panel_names.h"
+#include "shell/controls/panels/panel_fonts.h"
 
 namespace {
 
@@ -44,6 +46,13 @@ CFloaterFrame* FindFloaterByID(int panelId, bool create) {
 CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
   g_manager = this;
   SetPanelManagerSite(this);
+  // Templates drawn in the older dialog face would not match an
+  // application whose dialog font is the newer one.
+  LOGFONTW face{};
+  if (CFont* font = GetPanelDialogFont(0); font && font->GetLogFont(&face) &&
+                                           CString(face.lfFaceName) == u"MS Shell Dlg 2") {
+    SetUseCustomDialogFont(true);
+  }
 }
 
 CFloaterManager::~CFloaterManager() {

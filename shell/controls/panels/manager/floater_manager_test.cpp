@@ -4,12 +4,16 @@
 
 #include <memory>
 
+#include "foundation/drawing/custom_dialog_font.h"
+#include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
+#include "platform/base/strings/utf.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/disabled_window.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -179,6 +183,32 @@ TEST_F(FloaterManagerTest, StoredRecordsFloatOnAnUnknownSideAndTheStartPageStays
   EXPECT_TRUE(styles->IsFloating());
   EXPECT_TRUE(styles->IsExpanded());
   EXPECT_FALSE(Shown(31)) << "a stored layout replaces the default";
+}
+
+}  // namespace
+
+namespace {
+
+// Templates take the application's dialog font when its face is the newer
+// shell dialog face; the manager finds that out when it is made.
+TEST(FloaterManagerFonts, TheNewerShellDialogFaceMakesTemplatesTakeTheApplicationsFont) {
+  gdi::EnsureGuiApplication();
+  for (const char16_t* face : {u"Tahoma", u"MS Shell Dlg 2"}) {
+    SetUseCustomDialogFont(false);
+    UIFontEnvironment env;
+    env.uiFace = face;
+    env.languageCode = u"enu";
+    UIFontTable::Instance().InitializeWith(env);
+    LOGFONTW shown{};
+    GetPanelDialogFont(0)->GetLogFont(&shown);
+    const bool newerFace = CString(shown.lfFaceName) == u"MS Shell Dlg 2";
+    EXPECT_EQ(newerFace, CString(face) == u"MS Shell Dlg 2") << "the dialog font takes the interface face";
+    { CFloaterManager manager(nullptr); }
+    EXPECT_EQ(UseCustomDialogFont(), newerFace) << pl::ToUtf8(face);
+    UIFontTable::Instance().Clear();
+  }
+  SetUseCustomDialogFont(false);
+  EXPECT_FALSE(UseCustomDialogFont()) << "an English interface keeps the templates' font";
 }
 
 }  // namespace
