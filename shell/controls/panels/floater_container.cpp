@@ -590,7 +590,7 @@ void CFloaterContainer::OnGroupWith(UINT id) {
   g_manager->BuildGroupNameList(names);
   const size_t index = id - kContainerGroupWithFirst;
   if (index >= names.size()) return;
-  CFloaterContainer* target = g_manager->FindContainerByName(names[index]);
+  CFloaterContainer* target = g_manager->FindContainerByName(names[index], true);
   if (!target) return;
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!panel) return;

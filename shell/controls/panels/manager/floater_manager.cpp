@@ -300,19 +300,6 @@ bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {
   return dock && dock->IsFloating() && !HasVisibleStyle(dock->GetParent());
 }
 
-void CFloaterManager::BuildGroupNameList(std::vector<CString>& names) {
-  names.clear();
-  for (CFloaterContainer* c : containers_) names.push_back(c->GetTitle());
-  std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-}
-
-CFloaterContainer* CFloaterManager::FindContainerByName(const CString& name) {
-  for (CFloaterContainer* c : containers_) {
-    if (c->GetTitle() == name) return c;
-  }
-  return nullptr;
-}
-
 CFloaterDock* CFloaterManager::FindDockById(int dockId) const {
   for (CFloaterDock* dock : FloaterDocks()) {
     if (dock->GetDockId() == dockId) return dock;

@@ -92,7 +92,7 @@ class CFloaterManager : public PanelManagerSite {
   void FocusDock(bool next) override;
   bool IsInHiddenFloatingFrame(CFloaterFrame* panel) override;
   void BuildGroupNameList(std::vector<CString>& names) override;
-  CFloaterContainer* FindContainerByName(const CString& name) override;
+  CFloaterContainer* FindContainerByName(const CString& name, bool create) override;
   void GetContainers(std::vector<CFloaterContainer*>& containers) override { containers = containers_; }
 
  private:

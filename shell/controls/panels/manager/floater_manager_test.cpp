@@ -13,6 +13,8 @@
 #include "shell/controls/panels/disabled_window.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/manager/panel_group_table.h"
+#include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
@@ -209,6 +211,64 @@ TEST(FloaterManagerFonts, TheNewerShellDialogFaceMakesTemplatesTakeTheApplicatio
   }
   SetUseCustomDialogFont(false);
   EXPECT_FALSE(UseCustomDialogFont()) << "an English interface keeps the templates' font";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelGroupTable, WhichPanelsMayShareAGroup) {
+  struct Case {
+    int id;
+    bool withMainFrame;
+    bool groupable;
+  };
+  const Case cases[] = {{1, true, false},   {4, true, false},   {5, true, true},    {17, true, true},
+                        {18, true, false},  {21, true, false},  {22, true, true},   {23, true, false},
+                        {30, true, false},  {31, true, true},   {32, true, true},   {32, false, false},
+                        {33, true, false},  {83, true, false},  {120, true, false}, {121, true, true},
+                        {151, true, false}, {153, false, true}};
+  for (const Case& c : cases) EXPECT_EQ(IsGroupablePanel(c.id, c.withMainFrame), c.groupable) << c.id;
+  EXPECT_EQ(FindDefaultGroupOfPanel(31), 0);
+  EXPECT_EQ(FindDefaultGroupOfPanel(83), 1);
+  EXPECT_EQ(FindDefaultGroupOfPanel(3), -1);
+  const DefaultGroup tasks = ReadDefaultGroup(1);
+  EXPECT_EQ(tasks.dockId, 9);
+  EXPECT_EQ(tasks.dockSideId, 59420);
+  EXPECT_EQ(tasks.panelIds, std::vector<int>{83});
+}
+
+TEST(PanelGroupTable, GroupNamesKeepCaseInsensitiveOrderWithoutExactRepeats) {
+  std::vector<CString> names;
+  for (const char16_t* name : {u"Files", u"assets", u"files", u"Files", u"Code", u"assets"})
+    InsertGroupName(names, name);
+  EXPECT_EQ(names, (std::vector<CString>{u"assets", u"Code", u"Files", u"files"})) << "spellings in the order they came";
+}
+
+TEST_F(FloaterManagerTest, GroupNamesListOpenGroupsAndTheDefaultGroupsNotYetMade) {
+  manager_ = std::make_unique<CFloaterManager>(frame_);
+  CString sidebar;
+  LookupPanelTitle(31, sidebar);
+  ASSERT_FALSE(sidebar.IsEmpty());
+  std::vector<CString> names;
+  manager_->BuildGroupNameList(names);
+  EXPECT_EQ(names, std::vector<CString>{sidebar}) << "the sidebar's default group; tasks never group";
+  EXPECT_EQ(manager_->FindContainerByName(sidebar, false), nullptr) << "not made without being asked";
+  CString otherCase = sidebar;
+  otherCase.MakeUpper();
+  CFloaterContainer* made = manager_->FindContainerByName(otherCase, true);
+  ASSERT_NE(made, nullptr) << "made with its panel";
+  EXPECT_TRUE(made->FindTab(31, CString()));
+  EXPECT_EQ(manager_->FindContainerByName(sidebar, false), made);
+
+  ASSERT_NE(FindFloaterByID(11, true), nullptr);
+  ASSERT_NE(FindFloaterByID(3, true), nullptr);
+  manager_->GetContainerOf(11)->SetTitle(u"styles");
+  manager_->GetContainerOf(3)->SetTitle(u"Styles");
+  made->SetTitle(u"Styles");
+  manager_->BuildGroupNameList(names);
+  EXPECT_EQ(names, (std::vector<CString>{u"Styles", u"styles"})) << "one of each spelling, the sidebar's placed";
+  EXPECT_EQ(manager_->FindContainerByName(u"STYLES", false), made) << "the first open group of the name";
 }
 
 }  // namespace

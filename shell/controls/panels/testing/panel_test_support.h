@@ -175,7 +175,7 @@ class ManagerDouble : public PanelManagerSite {
   void BuildGroupNameList(std::vector<CString>& names) override {
     for (CFloaterContainer* c : containers) names.push_back(c->GetTitle());
   }
-  CFloaterContainer* FindContainerByName(const CString& name) override {
+  CFloaterContainer* FindContainerByName(const CString& name, bool) override {
     for (CFloaterContainer* c : containers) {
       if (c->GetTitle() == name) return c;
     }
