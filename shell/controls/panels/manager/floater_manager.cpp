@@ -251,12 +251,16 @@ void CFloaterManager::RemoveFloater(CFloaterFrame* panel) {
   delete panel;
 }
 
-void CFloaterManager::RemoveContainer(CFloaterContainer* container) { Forget(containers_, container); }
+void CFloaterManager::RemoveContainer(CFloaterContainer* container) {
+  Forget(containers_, container);
+  if (highlighted_ == container) highlighted_ = nullptr;
+}
 
 void CFloaterManager::RemoveMiniFrame(CWnd* frame) {
   auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame);
   if (mini) Forget(frames_, mini);
   if (lastRaised_ == frame) lastRaised_ = nullptr;
+  if (highlighted_ == frame) highlighted_ = nullptr;
   if (WindowAlive(frame)) frame->DestroyWindow();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/controls/panels/layout/container_state.h"
 #include "shell/controls/panels/panel_sites.h"
 
+class CCmdUI;
 class CDocument;
 class CFloaterDock;
 class CFloaterFrame;
@@ -37,6 +38,18 @@ class CFloaterManager : public PanelManagerSite {
   void ToggleFloater(int panelId);
   bool IsFloaterVisible(int panelId);
   bool IsFloaterActive(int panelId);
+  // For the script layer: checked while the panel's group shows it; a
+  // panel without a group lets the update route on.
+  CCmdUI* GetFloaterVisibility(CCmdUI* ui, int panelId);
+  // Shows a hidden panel and raises its floating frame or group.
+  void ActivateFloater(int panelId);
+  // Shows the panel and blinks its group's body to draw the eye.
+  void BringAttentionToFloater(int panelId, const CString& label);
+  // A drag rectangle 4 pixels wide inside the window's client area; one
+  // window at a time carries it.
+  void HighlightWindow(CWnd* window, bool on);
+  void ClearHighlight();
+  CWnd* GetHighlightedWindow() const { return highlighted_; }
   void SetFloatersDisabled(int byDocument, int byBrowser);
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
@@ -116,6 +129,7 @@ class CFloaterManager : public PanelManagerSite {
   // The floating frame last brought to the top by showing a panel: the
   // topmost one where the window layer keeps no order among top-levels.
   CWnd* lastRaised_ = nullptr;
+  CWnd* highlighted_ = nullptr;
 };
 
 // What the manager needs of the document frames (the frame manager).

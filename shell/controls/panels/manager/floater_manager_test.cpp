@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "foundation/drawing/custom_dialog_font.h"
 #include "foundation/drawing/ui_font_table.h"
+#include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "shell/controls/panels/disabled_window.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
@@ -269,6 +274,78 @@ TEST_F(FloaterManagerTest, GroupNamesListOpenGroupsAndTheDefaultGroupsNotYetMade
   manager_->BuildGroupNameList(names);
   EXPECT_EQ(names, (std::vector<CString>{u"Styles", u"styles"})) << "one of each spelling, the sidebar's placed";
   EXPECT_EQ(manager_->FindContainerByName(u"STYLES", false), made) << "the first open group of the name";
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item's update that keeps what it was told.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void SetCheck(int check) override { checked = check; }
+  int checked = -1;
+};
+
+TEST_F(FloaterManagerTest, ThePanelsCheckStateFollowsWhatItsGroupShows) {
+  Restart();
+  struct Case {
+    int id;
+    int checked;
+    bool routesOn;
+  };
+  const Case cases[] = {{31, 1, false}, {1, 0, false}, {11, -1, true}};
+  for (const Case& c : cases) {
+    RecordingCmdUI ui;
+    EXPECT_EQ(manager_->GetFloaterVisibility(&ui, c.id), &ui);
+    EXPECT_EQ(ui.checked, c.checked) << c.id;
+    EXPECT_EQ(ui.m_bContinueRouting != FALSE, c.routesOn) << c.id;
+  }
+}
+
+TEST_F(FloaterManagerTest, ActivatingShowsAHiddenPanelAndAttentionBlinksItsGroup) {
+  pl::VirtualClock clock;
+  Restart();
+  ASSERT_FALSE(manager_->IsFloaterVisible(1));
+  manager_->ActivateFloater(1);
+  EXPECT_TRUE(manager_->IsFloaterVisible(1));
+  manager_->ActivateFloater(1);
+  EXPECT_TRUE(manager_->IsFloaterVisible(1)) << "a shown panel stays shown";
+
+  ASSERT_FALSE(manager_->IsFloaterVisible(3));
+  manager_->BringAttentionToFloater(3, CString());
+  EXPECT_TRUE(manager_->IsFloaterVisible(3));
+  CFloaterContainer* c = manager_->GetContainerOf(3);
+  pl::VirtualClock::AdvanceTime(200);
+  PumpUntilIdle();
+  EXPECT_EQ(c->GetBlinkToggle(), 1) << "blinking";
+  pl::VirtualClock::AdvanceTime(200);
+  PumpUntilIdle();
+  EXPECT_EQ(c->GetBlinkToggle(), 0) << "over after 400 ms";
+}
+
+QImage Picture(CWnd* window) {
+  PumpUntilIdle();
+  return pl::WidgetOf(window->m_hWnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(FloaterManagerTest, OneWindowAtATimeCarriesTheDragHighlight) {
+  Restart();
+  CFloaterContainer* sidebar = manager_->GetContainerOf(31);
+  CFloaterContainer* tasks = manager_->GetContainerOf(83);
+  const QImage plain = Picture(sidebar);
+  manager_->HighlightWindow(sidebar, true);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), sidebar);
+  const QImage highlighted = Picture(sidebar);
+  EXPECT_NE(highlighted.pixel(1, 1), plain.pixel(1, 1)) << "drawn along the inside of the client area";
+  EXPECT_EQ(highlighted.pixel(40, 60), plain.pixel(40, 60)) << "the middle stays";
+  manager_->HighlightWindow(tasks, true);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), tasks);
+  EXPECT_EQ(Picture(sidebar), plain) << "taken off the first window";
+  manager_->ClearHighlight();
+  EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr);
+  manager_->HighlightWindow(tasks, false);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr) << "nothing to take off";
 }
 
 }  // namespace
