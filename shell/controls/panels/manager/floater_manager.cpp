@@ -282,20 +282,11 @@ bool CFloaterManager::IsPanelOnTop(int panelId) {
 }
 
 void CFloaterManager::FocusDock(bool next) {
-  auto& docks = FloaterDocks();
-  if (docks.empty()) return;
-  int at = 0;
-  for (size_t i = 0; i < docks.size(); ++i) {
-    if (docks[i]->m_hWnd && ::IsChild(docks[i]->m_hWnd, ::GetFocus())) at = static_cast<int>(i);
+  CFloaterDock* from = nullptr;
+  for (CFloaterDock* dock : FloaterDocks()) {
+    if (dock->m_hWnd && ::IsChild(dock->m_hWnd, ::GetFocus())) from = dock;
   }
-  const int n = static_cast<int>(docks.size());
-  for (int step = 1; step <= n; ++step) {
-    CFloaterDock* dock = docks[((at + (next ? step : -step)) % n + n) % n];
-    if (CFloaterContainer* c = dock->NextVisibleContainer(nullptr)) {
-      c->FocusHeader();
-      return;
-    }
-  }
+  CycleDocks(from, !next);
 }
 
 bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {

@@ -98,6 +98,10 @@ class CFloaterManager : public PanelManagerSite {
   // visible floating frames.
   RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
   void ArrangeFloaters();
+  // Moves the keyboard focus from the dock (null: from none) to the next or
+  // previous dock that shows panels; without a main frame the site window is
+  // one more stop.
+  void CycleDocks(CFloaterDock* from, bool backwards);
 
   // PanelManagerSite
   bool HasContainerFor(int panelId) override { return GetContainerOf(panelId) != nullptr; }
@@ -138,6 +142,8 @@ struct DocumentFrameSource {
   std::vector<HWND> (*frames)() = nullptr;
   // Every document frame (and the site window) is minimized.
   bool (*allMinimized)() = nullptr;
+  // The site window; null without one.
+  HWND (*siteWindow)() = nullptr;
 };
 void SetDocumentFrameSource(const DocumentFrameSource& source);
 
