@@ -107,7 +107,7 @@ bool CFloaterContainer::CreateInDock(CFloaterFrame* panel, CWnd* dockWindow, Pan
     if (m_hWnd) DestroyWindow();
     return false;
   }
-  title_ = panel->GetTitle();
+  if (title_.IsEmpty()) title_ = panel->GetTitle();
   titleButton_ = std::make_unique<CHeaderButton>();
   menuButton_ = std::make_unique<CHeaderButton>();
   CString menuCaption;

@@ -302,11 +302,3 @@ CFloaterDock* CFloaterManager::FindDockById(int dockId) const {
   return nullptr;
 }
 
-// New containers without a stored place share the first dock at the main
-// frame's left side.
-CFloaterDock* CFloaterManager::DefaultDock() const {
-  for (CFloaterDock* dock : FloaterDocks()) {
-    if (dock->m_hWnd && !dock->IsFloating() && dock->m_nDockBarID == AFX_IDW_DOCKBAR_LEFT) return dock;
-  }
-  return nullptr;
-}

@@ -74,6 +74,9 @@ class CFloaterManager : public PanelManagerSite {
   // Makes a container, and a dock and a floating frame when needed, for the
   // panel and its window; null when any of it fails.
   CFloaterContainer* CreateContainerFor(CFloaterFrame* panel);
+  // The default group, dock, title and size of a container that has no
+  // stored state: its record, for the container to be made with.
+  std::unique_ptr<CFloaterContainerStateInfo> SetUpNewContainer(CFloaterContainer* container, int panelId);
 
   CFrameWnd* GetMainFrame() const { return mainFrame_; }
   const std::vector<CFloaterFrame*>& Panels() const { return panels_; }
@@ -114,7 +117,6 @@ class CFloaterManager : public PanelManagerSite {
 
  private:
   CFloaterDock* FindDockById(int dockId) const;
-  CFloaterDock* DefaultDock() const;
   CWnd* TopmostFloatingFrame() const;
 
   CFrameWnd* mainFrame_;

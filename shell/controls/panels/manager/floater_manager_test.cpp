@@ -136,13 +136,18 @@ TEST_F(FloaterManagerTest, TheLayoutSavedAtTeardownComesBackInANewManager) {
   const int index31 = DockOf(31)->IndexOf(manager_->GetContainerOf(31));
   const int index11 = DockOf(11)->IndexOf(manager_->GetContainerOf(11));
   const bool tasksShown = Shown(83) && manager_->GetContainerOf(83)->IsExpanded();
+  // The styles panel has no default group: it floats on a dock of its own.
+  ASSERT_NE(DockOf(31), DockOf(11));
+  ASSERT_TRUE(DockOf(11)->IsFloating());
   Restart();
   EXPECT_EQ(pl::AppProfile().GetProfileInt(kLayoutGroup, u"PrefsRev", 0), 17u);
   ASSERT_TRUE(Shown(31));
   ASSERT_TRUE(Shown(11));
   EXPECT_EQ(!manager_->GetContainerOf(11)->IsExpanded(), collapsedStyles);
   EXPECT_EQ(Shown(83) && manager_->GetContainerOf(83)->IsExpanded(), tasksShown);
-  EXPECT_EQ(DockOf(31), DockOf(11));
+  EXPECT_NE(DockOf(31), DockOf(11));
+  EXPECT_TRUE(DockOf(11)->IsFloating());
+  EXPECT_EQ(DockOf(31), DockOf(83)) << "the default group's dock comes back whole";
   EXPECT_EQ(DockOf(31)->IndexOf(manager_->GetContainerOf(31)), index31);
   EXPECT_EQ(DockOf(11)->IndexOf(manager_->GetContainerOf(11)), index11);
 }
@@ -346,6 +351,33 @@ TEST_F(FloaterManagerTest, OneWindowAtATimeCarriesTheDragHighlight) {
   EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr);
   manager_->HighlightWindow(tasks, false);
   EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr) << "nothing to take off";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FloaterManagerTest, NewGroupsTakeTheirDefaultGroupDockTitleAndSize) {
+  Restart();
+  CFloaterContainer* sidebar = manager_->GetContainerOf(31);
+  CFloaterContainer* tasks = manager_->GetContainerOf(83);
+  CString title;
+  LookupPanelTitle(31, title);
+  EXPECT_EQ(sidebar->GetTitle(), title);
+  EXPECT_EQ(DockOf(31)->GetDockId(), 9) << "the default group's dock";
+  EXPECT_EQ(DockOf(31)->IndexOf(sidebar), 0);
+  EXPECT_EQ(DockOf(83)->IndexOf(tasks), 1) << "the second row of the same dock";
+
+  // A panel without a default group floats at its own default size.
+  ASSERT_NE(FindFloaterByID(3, true), nullptr);
+  manager_->ShowFloater(3, 1, CString());
+  CFloaterContainer* styles = manager_->GetContainerOf(3);
+  ASSERT_TRUE(DockOf(3)->IsFloating());
+  SIZE size;
+  LookupPanelDefaultSize(size, 3);
+  EXPECT_EQ(styles->GetExpandedWidth(), size.cx);
+  LookupPanelTitle(3, title);
+  EXPECT_EQ(styles->GetTitle(), title);
 }
 
 }  // namespace
