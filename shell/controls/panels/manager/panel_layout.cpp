@@ -108,7 +108,7 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
     bool made;
     if (floating) {
-      frame = new CFloaterMiniFrameWin(dock);
+      frame = new CFloaterMiniFrameWin(dock, panel);
       made = frame->CreateFrame(mainFrame_, RECT{0, 0, 50, 50}) && dock->Create(u"", frame, kDockControlId, style);
     } else {
       dock->m_szVert =
