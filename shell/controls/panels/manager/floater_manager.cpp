@@ -236,6 +236,9 @@ void CFloaterManager::ToggleFloater(int panelId) {
 
 void CFloaterManager::SetFloatersDisabled(int byDocument, int byBrowser) {
   if (lock_ > 0 || destroying_) return;
+  const DocumentFrameSource& documents = GetDocumentFrameSource();
+  if (BrowserBroadcaster* browser = documents.activeBrowser ? documents.activeBrowser() : nullptr)
+    browserFocus_.Follow(browser);
   byDocument_ = byDocument;
   byBrowser_ = byBrowser;
   for (CFloaterFrame* panel : panels_) {

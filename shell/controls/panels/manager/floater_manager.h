@@ -9,6 +9,7 @@
 
 #include "platform/base/strings/cstring.h"
 #include "shell/controls/panels/layout/container_state.h"
+#include "shell/controls/panels/manager/browser_focus.h"
 #include "shell/controls/panels/panel_sites.h"
 
 class CCmdUI;
@@ -50,7 +51,11 @@ class CFloaterManager : public PanelManagerSite {
   void HighlightWindow(CWnd* window, bool on);
   void ClearHighlight();
   CWnd* GetHighlightedWindow() const { return highlighted_; }
+  // The manager follows the active document frame's browser first, so
+  // that the browser taking the focus disables the panels that need the
+  // editor's.
   void SetFloatersDisabled(int byDocument, int byBrowser);
+  BrowserBroadcaster* GetFollowedBrowser() const { return browserFocus_.Followed(); }
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
   void RemoveMiniFrame(CWnd* frame) override;
@@ -136,6 +141,7 @@ class CFloaterManager : public PanelManagerSite {
   // topmost one where the window layer keeps no order among top-levels.
   CWnd* lastRaised_ = nullptr;
   CWnd* highlighted_ = nullptr;
+  BrowserFocusListener browserFocus_{*this};
 };
 
 // What the manager needs of the document frames (the frame manager).
@@ -146,7 +152,11 @@ struct DocumentFrameSource {
   bool (*allMinimized)() = nullptr;
   // The site window; null without one.
   HWND (*siteWindow)() = nullptr;
+  // The notifications of the active document frame's embedded browser;
+  // null without one.
+  BrowserBroadcaster* (*activeBrowser)() = nullptr;
 };
+const DocumentFrameSource& GetDocumentFrameSource();
 void SetDocumentFrameSource(const DocumentFrameSource& source);
 
 // The program's manager; null before start-up and after teardown.

@@ -381,3 +381,44 @@ TEST_F(FloaterManagerTest, NewGroupsTakeTheirDefaultGroupDockTitleAndSize) {
 }
 
 }  // namespace
+
+namespace {
+
+BrowserBroadcaster* g_browser = nullptr;
+BrowserBroadcaster* ActiveBrowser() { return g_browser; }
+
+TEST_F(FloaterManagerTest, TheActiveBrowserTakingTheFocusDisablesThePanels) {
+  BrowserBroadcaster first;
+  BrowserBroadcaster second;
+  DocumentFrameSource source;
+  source.activeBrowser = ActiveBrowser;
+  SetDocumentFrameSource(source);
+  Restart();
+  CFloaterFrame* sidebar = FindFloaterByID(31, false);
+  ASSERT_NE(sidebar, nullptr);
+  g_browser = &first;
+  manager_->SetFloatersDisabled(0, 0);
+  EXPECT_EQ(manager_->GetFollowedBrowser(), &first);
+  struct Case {
+    BrowserNotice notice;
+    bool disables;
+  };
+  const Case cases[] = {{{kBrowserFocusNotice, 0}, false}, {{3, 1}, false}, {{kBrowserFocusNotice, 1}, true}};
+  for (const Case& c : cases) {
+    first.Broadcast(nullptr, c.notice);
+    EXPECT_EQ(sidebar->GetOverlay() != nullptr, c.disables) << c.notice.kind << "," << c.notice.argument;
+  }
+  // Another document frame's browser is followed from the next change on.
+  manager_->SetFloatersDisabled(0, 0);
+  ASSERT_EQ(sidebar->GetOverlay(), nullptr);
+  g_browser = &second;
+  manager_->SetFloatersDisabled(0, 0);
+  first.Broadcast(nullptr, BrowserNotice{kBrowserFocusNotice, 1});
+  EXPECT_EQ(sidebar->GetOverlay(), nullptr) << "the first browser is no longer heard";
+  second.Broadcast(nullptr, BrowserNotice{kBrowserFocusNotice, 1});
+  EXPECT_NE(sidebar->GetOverlay(), nullptr);
+  g_browser = nullptr;
+  SetDocumentFrameSource(DocumentFrameSource{});
+}
+
+}  // namespace

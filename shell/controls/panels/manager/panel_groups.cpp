@@ -53,6 +53,7 @@ void TrimRectByWindow(RECT& w, const RECT& p, double left, double right) {
 }  // namespace
 
 void SetDocumentFrameSource(const DocumentFrameSource& source) { g_documents = source; }
+const DocumentFrameSource& GetDocumentFrameSource() { return g_documents; }
 
 bool CFloaterManager::HideShowFloatingFrames(bool show) {
   if (!show) {
