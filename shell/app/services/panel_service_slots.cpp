@@ -1,8 +1,8 @@
 #include "shell/app/services/panel_service_slots.h"
 
 #include "engine/document/core/cz_corvel_doc.h"
-#include "engine/view/frame/corvel_frame.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services.h"
 #include "shell/app/corvel_app.h"
 #include "shell/controls/panels/optional_notice.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/afx/win_app.h"
-#include "platform/win/input/cursor.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -150,7 +150,9 @@ namespace {
 // The document frame: records the system commands it is sent.
 class CommandRecordingFrame : public CFrameWnd {
  public:
-  CommandRecordingFrame() { CreateEx(0, nullptr, u"document", WS_POPUP | WS_VISIBLE, 400, 0, 200, 200, nullptr, nullptr); }
+  CommandRecordingFrame() {
+    CreateEx(0, nullptr, u"document", WS_POPUP | WS_VISIBLE, 400, 0, 200, 200, nullptr, nullptr);
+  }
   ~CommandRecordingFrame() override { DestroyWindow(); }
   void PostNcDestroy() override {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {

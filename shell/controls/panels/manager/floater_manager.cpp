@@ -49,8 +49,8 @@ CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
   // Templates drawn in the older dialog face would not match an
   // application whose dialog font is the newer one.
   LOGFONTW face{};
-  if (CFont* font = GetPanelDialogFont(0); font && font->GetLogFont(&face) &&
-                                           CString(face.lfFaceName) == u"MS Shell Dlg 2") {
+  if (CFont* font = GetPanelDialogFont(0);
+      font && font->GetLogFont(&face) && CString(face.lfFaceName) == u"MS Shell Dlg 2") {
     SetUseCustomDialogFont(true);
   }
 }
@@ -304,4 +304,3 @@ CFloaterDock* CFloaterManager::FindDockById(int dockId) const {
   }
   return nullptr;
 }
-

@@ -19,8 +19,8 @@
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/panel_group_table.h"
-#include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/panel_fonts.h"
+#include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -233,11 +233,10 @@ TEST(PanelGroupTable, WhichPanelsMayShareAGroup) {
     bool withMainFrame;
     bool groupable;
   };
-  const Case cases[] = {{1, true, false},   {4, true, false},   {5, true, true},    {17, true, true},
-                        {18, true, false},  {21, true, false},  {22, true, true},   {23, true, false},
-                        {30, true, false},  {31, true, true},   {32, true, true},   {32, false, false},
-                        {33, true, false},  {83, true, false},  {120, true, false}, {121, true, true},
-                        {151, true, false}, {153, false, true}};
+  const Case cases[] = {{1, true, false},  {4, true, false},   {5, true, true},   {17, true, true},  {18, true, false},
+                        {21, true, false}, {22, true, true},   {23, true, false}, {30, true, false}, {31, true, true},
+                        {32, true, true},  {32, false, false}, {33, true, false}, {83, true, false}, {120, true, false},
+                        {121, true, true}, {151, true, false}, {153, false, true}};
   for (const Case& c : cases) EXPECT_EQ(IsGroupablePanel(c.id, c.withMainFrame), c.groupable) << c.id;
   EXPECT_EQ(FindDefaultGroupOfPanel(31), 0);
   EXPECT_EQ(FindDefaultGroupOfPanel(83), 1);
@@ -252,7 +251,8 @@ TEST(PanelGroupTable, GroupNamesKeepCaseInsensitiveOrderWithoutExactRepeats) {
   std::vector<CString> names;
   for (const char16_t* name : {u"Files", u"assets", u"files", u"Files", u"Code", u"assets"})
     InsertGroupName(names, name);
-  EXPECT_EQ(names, (std::vector<CString>{u"assets", u"Code", u"Files", u"files"})) << "spellings in the order they came";
+  EXPECT_EQ(names, (std::vector<CString>{u"assets", u"Code", u"Files", u"files"}))
+      << "spellings in the order they came";
 }
 
 TEST_F(FloaterManagerTest, GroupNamesListOpenGroupsAndTheDefaultGroupsNotYetMade) {

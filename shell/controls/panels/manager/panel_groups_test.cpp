@@ -169,8 +169,10 @@ TEST_F(PanelGroupsTest, TheKeyboardCyclesThroughTheDocksAndTheSiteWindow) {
   for (const Case& c : cases) {
     ::SetFocus(nullptr);
     manager_->CycleDocks(c.from, c.backwards);
-    EXPECT_TRUE(FocusIsIn(c.to)) << (c.from == first ? "first" : c.from ? "second" : "none") << " "
-                                 << (c.backwards ? "back" : "on");
+    EXPECT_TRUE(FocusIsIn(c.to)) << (c.from == first ? "first"
+                                     : c.from        ? "second"
+                                                     : "none")
+                                 << " " << (c.backwards ? "back" : "on");
     EXPECT_EQ(::GetFocus(), manager_->GetContainerOf(c.to == first ? 20 : 21)->GetTitleButton()->m_hWnd);
   }
 

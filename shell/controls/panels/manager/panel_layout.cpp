@@ -40,7 +40,7 @@ void CFloaterManager::ForgetContainerState(int panelId) {
 }
 
 std::unique_ptr<CFloaterContainerStateInfo> CFloaterManager::SetUpNewContainer(CFloaterContainer* container,
-                                                                              int panelId) {
+                                                                               int panelId) {
   auto state = std::make_unique<CFloaterContainerStateInfo>();
   std::vector<int> tabs;
   CString title;
