@@ -4,6 +4,7 @@
 #include "shell/app/crash/crash_dump.h"
 #include "shell/app/idle/idle_bridges.h"
 #include "shell/app/services/app_service_slots.h"
+#include "shell/app/services/panel_service_slots.h"
 
 IMPLEMENT_DYNAMIC(CorvelApp, CWinApp)
 
@@ -16,6 +17,7 @@ CorvelApp::CorvelApp(LPCTSTR appName)
   if (AfxGetApp() == this) {
     InstallIdleBridges();
     InstallAppServiceSlots();
+    InstallPanelServiceSlots();
     InstallMessageBoxHandler();
   }
 }
@@ -27,6 +29,7 @@ CorvelApp::~CorvelApp() {
   if (AfxGetApp() == this) {
     RemoveCrashHandler();
     RemoveMessageBoxHandler();
+    RemovePanelServiceSlots();
     RemoveAppServiceSlots();
     RemoveIdleBridges();
   }

@@ -21,6 +21,7 @@
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/site_workflow_services.h"
+#include "shell/controls/panels/header_arrows.h"
 
 void StartProgramServices(IConfigProblemReport& problems) {
   InitCharSets();
@@ -50,6 +51,8 @@ void StartProgramServices(IConfigProblemReport& problems) {
 
 void StopProgramServices() {
   StopSiteWorkflowServices();
+  // The panels' header pictures belong to the picture store.
+  ReleaseHeaderArrowPictures();
   StopPictureServices();
   SetDragLoop(nullptr);
   GetDocumentCommandServices().openDocuments = nullptr;

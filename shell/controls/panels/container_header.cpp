@@ -2,7 +2,9 @@
 // the mouse and the attention blink.
 #include <algorithm>
 
+#include "foundation/drawing/dc32.h"
 #include "foundation/drawing/offscreen_buffer.h"
+#include "images/store/stored_url_object.h"
 #include "platform/afx/window_dc.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/gdi/sys_colors.h"
@@ -11,6 +13,7 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/floater_tab.h"
+#include "shell/controls/panels/header_arrows.h"
 #include "shell/controls/panels/header_button.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_services.h"
@@ -22,9 +25,22 @@ namespace {
 
 constexpr UINT_PTR kBlinkStopTimer = 1;
 constexpr UINT_PTR kBlinkPhaseTimer = 2;
-constexpr int kArrowSize = 12;
 // How long a title click waits for the second click of a double click.
 constexpr DWORD kDoubleClickWait = 200;
+
+}  // namespace
+
+namespace {
+
+// The erase handler keeps the band out of its own painting; the paint that
+// follows on the same device context draws the header there.
+void IncludeHeaderBand(CDC* dc, const RECT& band) {
+  // One region serves every paint, so that erasing makes no drawing object.
+  static CRgn region;
+  if (!region.m_hObject) region.CreateRectRgn(0, 0, 0, 0);
+  region.SetRectRgn(band.left, band.top, band.right, band.bottom);
+  ::ExtSelectClipRgn(dc->m_hDC, static_cast<HRGN>(region.m_hObject), RGN_OR);
+}
 
 }  // namespace
 
@@ -93,7 +109,11 @@ BOOL CFloaterContainer::OnEraseBkgnd(CDC* dc) {
   }
   if (expanded_ && hasHeader_) dc->ExcludeClipRect(&band);
   CWnd* main = PanelMainFrame();
-  if (!main) return static_cast<BOOL>(Default());
+  if (!main) {
+    const BOOL erased = static_cast<BOOL>(Default());
+    IncludeHeaderBand(dc, band);
+    return erased;
+  }
   CBufferDC buffer(SIZE{c.right, c.bottom}, dc);
   CDC* target = buffer.IsValid() ? static_cast<CDC*>(&buffer) : dc;
   POINT origin{0, 0};
@@ -104,6 +124,7 @@ BOOL CFloaterContainer::OnEraseBkgnd(CDC* dc) {
   if (!expanded_) frame = RECT{band.left, band.top, band.right, band.bottom - 7};
   ThemeDrawGroupFrame(target, frame, kHeaderHeight - 7, 0, !expanded_);
   if (buffer.IsValid()) buffer.BlitTo(dc, c);
+  IncludeHeaderBand(dc, band);
   return TRUE;
 }
 
@@ -128,10 +149,7 @@ void CFloaterContainer::PaintHeader(CDC* dc) {
     dc->FillSolidRect(band.left, band.bottom - 2, band.right - band.left, 1, colors.firstLine);
     dc->FillSolidRect(band.left, band.bottom - 1, band.right - band.left, 1, colors.secondLine);
   }
-  const int arrowTop = band.top + ((band.bottom - band.top - 2) - kArrowSize) / 2;
-  arrowRect_ = RECT{band.left, arrowTop, band.left + kArrowSize, arrowTop + kArrowSize};
-  const bool hot = hotPart_ == kHeaderTitleExpanded || hotPart_ == kHeaderTitleCollapsed;
-  ThemeDrawCollapseArrow(dc, this, arrowRect_, 0, !expanded_, hot, 1);
+  DrawArrow(dc, band);
 
   CFont* font = PanelFont(kPanelHeaderFont, 0);
   CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
@@ -153,6 +171,22 @@ void CFloaterContainer::PaintHeader(CDC* dc) {
     titleButton_->SetWindowText(title_);
   }
   optionsRect_ = RECT{0, 0, 0, 0};
+}
+
+void CFloaterContainer::DrawArrow(CDC* dc, const RECT& band) {
+  int arrow = expanded_ ? kArrowExpanded : kArrowCollapsed;
+  if (hotPart_ == kHeaderTitleExpanded) arrow = kArrowExpandedHot;
+  if (hotPart_ == kHeaderTitleCollapsed) arrow = kArrowCollapsedHot;
+  StoredURLObject* picture = GetHeaderArrowPicture(arrow);
+  SIZE size{0, 0};
+  if (picture) picture->GetSize(&size);
+  const int top = band.top + ((band.bottom - band.top - 2) - size.cy) / 2;
+  arrowRect_ = RECT{band.left, picture ? top : band.top, band.left + size.cx, picture ? top + size.cy : band.top};
+  if (!picture) return;
+  CDC32 pictureDC;
+  pictureDC.Attach(dc->m_hDC);
+  picture->Draw(&pictureDC, arrowRect_, RECT{0, 0, size.cx, size.cy}, FALSE);
+  pictureDC.Detach();
 }
 
 void CFloaterContainer::PaintTabStrip(CDC* dc) {
@@ -353,6 +387,12 @@ void CFloaterContainer::OnMouseMove(UINT flags, CPoint point) {
       POINT screen = point;
       ClientToScreen(&screen);
       dock_->BeginSplitDrag(this, screen);
+    } else if (CanBeDragged()) {
+      // With no splitter to move, the title drags the group itself.
+      hotPart_ = kHeaderDrag;
+      POINT screen = pressPoint_;
+      ClientToScreen(&screen);
+      DragToOtherGroup(screen);
     }
     return;
   }

@@ -162,6 +162,7 @@ TEST(ContainerHeader, StoppingTheBlinkInAnOddPhaseLeavesTheFrameUndrawn) {
 TEST(ContainerHeader, AThreeTabContainerPaintsTheSameEveryRun) {
   QImage images[2][2];
   for (int run = 0; run < 2; ++run) {
+    panel_test::ProgramPictures pictures;
     Group group({5, 6, 7});
     images[run][0] = Grab(group.container.m_hWnd);
     group.container.SetExpanded(false, false);
@@ -210,6 +211,7 @@ COLORREF PixelAt(const QImage& image, int x, int y) {
 }
 
 TEST(ContainerHeader, UnderTheMainWindowTheGroupSitsOnThePanelBackground) {
+  panel_test::ProgramPictures pictures;
   Group group({5, 6});
   g_mainWindow = &group.host;
   PanelServices services;
@@ -221,15 +223,50 @@ TEST(ContainerHeader, UnderTheMainWindowTheGroupSitsOnThePanelBackground) {
   const PanelThemeColors& colors = GetPanelThemeColors();
   EXPECT_EQ(PixelAt(image, 2, 150), colors.background) << "outside the group frame";
   EXPECT_EQ(PixelAt(image, 2, 2), colors.background);
-  const RECT& arrow = c.GetArrowRect();
-  const int cx = (arrow.left + arrow.right) / 2;
-  const int cy = (arrow.top + arrow.bottom) / 2;
-  EXPECT_EQ(PixelAt(image, cx, cy), colors.arrow) << "the expanded arrow";
   c.SetExpanded(false, false);
   const QImage collapsed = Grab(c.m_hWnd);
   EXPECT_EQ(PixelAt(collapsed, 2, 150), PixelAt(image, 2, 150));
   ResetPanelServices();
   g_mainWindow = nullptr;
+}
+
+// The arrow is the program's picture of the state, drawn through its red
+// key colour at the band's left and centred in the band less 2 pixels.
+TEST(ContainerHeader, TheArrowIsThePictureOfTheStateAndTheMouse) {
+  panel_test::ProgramPictures pictures;
+  Group group({5});
+  CFloaterContainer& c = group.container;
+  struct Case {
+    bool expanded;
+    bool hot;
+    COLORREF arrow;
+    const char* what;
+  };
+  const COLORREF normal = RGB(0x40, 0x40, 0x40);
+  const COLORREF hot = RGB(0x1f, 0x5f, 0xbf);
+  const Case cases[] = {{true, false, normal, "expanded"},
+                        {true, true, hot, "expanded under the mouse"},
+                        {false, false, normal, "collapsed"},
+                        {false, true, hot, "collapsed under the mouse"}};
+  for (const Case& row : cases) {
+    c.SetExpanded(row.expanded, false);
+    panel_test::SendMouse(c.m_hWnd, Mouse::kMove, row.hot ? QPoint(20, 12) : QPoint(200, 200));
+    c.Invalidate();
+    const QImage image = Grab(c.m_hWnd);
+    const RECT& arrow = c.GetArrowRect();
+    EXPECT_EQ(arrow.left, 8) << row.what;
+    EXPECT_EQ(arrow.right - arrow.left, 12) << row.what;
+    EXPECT_EQ(arrow.top, 6 + (18 - 12) / 2) << row.what;
+    EXPECT_EQ(PixelAt(image, arrow.left + 6, arrow.top + 6), row.arrow) << row.what;
+    EXPECT_NE(PixelAt(image, arrow.left, arrow.top), RGB(255, 0, 0)) << row.what << ": the key colour stays clear";
+  }
+  // The expanded arrow points down: its widest row is above the middle.
+  c.SetExpanded(true, false);
+  panel_test::SendMouse(c.m_hWnd, Mouse::kMove, QPoint(200, 200));
+  const QImage down = Grab(c.m_hWnd);
+  const RECT& arrow = c.GetArrowRect();
+  EXPECT_EQ(PixelAt(down, arrow.left + 2, arrow.top + 4), normal);
+  EXPECT_NE(PixelAt(down, arrow.left + 2, arrow.top + 8), normal);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ bool CFloaterContainer::CreateInDock(CFloaterFrame* panel, CWnd* dockWindow, Pan
     if (m_hWnd) DestroyWindow();
     return false;
   }
-  title_ = panel->GetTitle();
+  if (title_.IsEmpty()) title_ = panel->GetTitle();
   titleButton_ = std::make_unique<CHeaderButton>();
   menuButton_ = std::make_unique<CHeaderButton>();
   CString menuCaption;
@@ -483,6 +483,13 @@ void CFloaterContainer::ActivateMainFrame() {
   frame->SetFocus();
 }
 
+void CFloaterContainer::ActivateMainWindow() {
+  CWnd* main = PanelMainFrame();
+  if (!IsLive(main)) return;
+  ::SetForegroundWindow(main->m_hWnd);
+  main->SetFocus();
+}
+
 void CFloaterContainer::SetFrameActive(bool active, UINT other, BOOL minimized) {
   if (frameActive_ == active) return;
   if (active && (!IsLive(activePanel_) || !activePanel_->IsWindowVisible())) return;
@@ -583,19 +590,28 @@ void CFloaterContainer::OnGroupWith(UINT id) {
   g_manager->BuildGroupNameList(names);
   const size_t index = id - kContainerGroupWithFirst;
   if (index >= names.size()) return;
-  CFloaterContainer* target = g_manager->FindContainerByName(names[index]);
+  CFloaterContainer* target = g_manager->FindContainerByName(names[index], true);
   if (!target) return;
   CFloaterFrame* panel = CurrentOrPendingPanel();
   if (!panel) return;
-  const int panelId = panel->GetPanelId();
   if (target == this) {
     // Regrouping with its own group moves the panel's tab to the end.
+    const int panelId = panel->GetPanelId();
     auto it = std::find_if(tabs_.begin(), tabs_.end(), [&](auto& tab) { return tab->GetPanelId() == panelId; });
     if (it != tabs_.end()) std::rotate(it, it + 1, tabs_.end());
     LayoutTabs();
     FitPanel();
     return;
   }
+  MoveCurrentPanelTo(target);
+}
+
+void CFloaterContainer::MoveCurrentPanelTo(CFloaterContainer* target) {
+  CFloaterFrame* panel = CurrentOrPendingPanel();
+  if (!g_manager || !panel || !target || target == this) return;
+  const int panelId = panel->GetPanelId();
+  // Removing the last panel may remove this container: nothing of it is
+  // touched afterwards.
   RemovePanel(panel);
   if (CFloaterFrame* made = g_manager->CreateFloater(panelId, target)) {
     target->SetActivePanel(made, CString());

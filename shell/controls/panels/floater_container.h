@@ -97,6 +97,8 @@ class CFloaterContainer : public CWnd {
   void OnTabClicked(CFloaterTab* tab, POINT screen);
   void SetFrameActive(bool active, UINT other, BOOL minimized);
   void ActivateMainFrame();
+  // Brings the main window to the foreground and focuses it.
+  void ActivateMainWindow();
   void SetLastInDock(bool last) { lastInDock_ = last; }
   int GetTabPanelIds(std::vector<int>& ids);
   // Called by a panel when its disabled state changes.
@@ -113,6 +115,14 @@ class CFloaterContainer : public CWnd {
   void DrawBlinkFrame();
   RECT GetPanelRect();
   int GetBodyTop();
+
+  // A drag of the title: the group's current panel joins the group whose
+  // header it is dropped on.
+  bool CanBeDragged();
+  void DragToOtherGroup(POINT screen);
+  // Removes the current panel and has the manager make it anew in the
+  // target group, shown there.
+  void MoveCurrentPanelTo(CFloaterContainer* target);
 
   // Keyboard navigation between headers and docks.
   bool Navigate(CHeaderButton* from, UINT key, bool shift, bool ctrlAlt);
@@ -184,6 +194,8 @@ class CFloaterContainer : public CWnd {
   void CreateTabWindows();
   void SelectActiveTab();
   void RepaintHeaderPart(int code);
+  // The arrow picture at the band's left; sets the arrow rectangle.
+  void DrawArrow(CDC* dc, const RECT& band);
 
   int width_ = 0;
   int height_ = 0;

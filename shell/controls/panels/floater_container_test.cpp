@@ -11,6 +11,7 @@
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
 #include "platform/win/input/activation.h"
+#include "shell/controls/panels/feedback/drag_phantom.h"
 #include "shell/controls/panels/floater_tab.h"
 #include "shell/controls/panels/header_rename_dialog.h"
 #include "shell/controls/panels/panel_fonts.h"
@@ -211,6 +212,62 @@ TEST_F(ContainerCommandsTest, GroupingWithAnotherGroupMovesThePanelThere) {
   ASSERT_NE(right.container.FindTab(6, CString()), nullptr);
   EXPECT_EQ(right.container.GetActivePanel()->GetPanelId(), 6);
   EXPECT_TRUE(right.container.IsTabStripShown());
+  manager_.containers.clear();
+}
+
+// A title dragged by the mouse: pressed at (20, 12), moved 4 pixels, which
+// starts the drag, then to the drop point and released there (points of
+// the dragged container's window, which stands at the screen's origin).
+// The move that starts the drag comes as the window's own message, so that
+// the toolkit's input for the rest reaches the drag's move loop.
+void DragTitle(CFloaterContainer& c, QPoint drop) {
+  panel_test::SendMouse(c.m_hWnd, Mouse::kPress, QPoint(20, 12));
+  panel_test::QueueMouse(c.m_hWnd, QEvent::MouseMove, drop, Qt::LeftButton);
+  panel_test::QueueMouse(c.m_hWnd, QEvent::MouseButtonRelease, drop, Qt::NoButton);
+  c.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 16));
+  PumpRoutedUntilIdle();
+}
+
+TEST_F(ContainerCommandsTest, DraggingATitleOntoAnotherGroupsHeaderMovesThePanelThere) {
+  struct Case {
+    const char* what;
+    QPoint drop;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"on the other group's header", QPoint(440, 12), true},
+      {"on the other group's body", QPoint(440, 150), false},
+      {"where no group is", QPoint(300, 500), false},
+      {"where it began", QPoint(20, 12), false},
+  };
+  for (const Case& row : cases) {
+    Group left({5, 6});
+    Group right({7});
+    right.host.MoveWindow(400, 0, 280, 600);
+    manager_.containers = {&left.container, &right.container};
+    left.container.SetActivePanel(left.panels[1].get(), CString());
+    DragTitle(left.container, row.drop);
+    EXPECT_EQ(right.container.FindTab(6, CString()) != nullptr, row.moves) << row.what;
+    EXPECT_EQ(left.container.FindTab(6, CString()) == nullptr, row.moves) << row.what;
+    if (row.moves) {
+      EXPECT_EQ(right.container.GetActivePanel()->GetPanelId(), 6) << row.what;
+    }
+    EXPECT_FALSE(GetDragPhantom()->IsWindowVisible()) << row.what << ": the phantom goes when the drag ends";
+    EXPECT_EQ(left.container.GetTabCount() + right.container.GetTabCount(), 3) << row.what;
+    manager_.containers.clear();
+  }
+  DestroyDragPhantom();
+}
+
+TEST_F(ContainerCommandsTest, AGroupWithASplitterAboveMovesTheSplitterInstead) {
+  Group left({5, 6});
+  Group right({7});
+  right.host.MoveWindow(400, 0, 280, 600);
+  manager_.containers = {&left.container, &right.container};
+  left.dock.splitterAbove = true;
+  DragTitle(left.container, QPoint(440, 12));
+  EXPECT_EQ(left.dock.splitDrags, 1);
+  EXPECT_EQ(right.container.GetTabCount(), 1) << "nothing regrouped";
   manager_.containers.clear();
 }
 

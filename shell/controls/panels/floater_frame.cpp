@@ -32,8 +32,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-bool g_inMenuLoop = false;
-
 constexpr UINT kHiddenEventCode = kSelectionEverythingChanged;
 
 // Keys that keep their meaning inside a panel: Ctrl+C (3), Backspace, Tab,
@@ -170,16 +168,14 @@ void CFloaterFrame::OnPanelActivate(UINT state, CWnd* other, BOOL) {
 }
 
 LRESULT CFloaterFrame::OnEnterMenuLoop(WPARAM, LPARAM) {
-  g_inMenuLoop = true;
+  SetPanelsInMenuLoop(true);
   return Default();
 }
 
 LRESULT CFloaterFrame::OnExitMenuLoop(WPARAM, LPARAM) {
-  g_inMenuLoop = false;
+  SetPanelsInMenuLoop(false);
   return Default();
 }
-
-bool IsAppInMenuLoop() { return g_inMenuLoop; }
 
 void CFloaterFrame::OnScriptMenuCommand(UINT id) {
   const PanelServices& services = GetPanelServices();

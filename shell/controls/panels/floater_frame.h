@@ -151,5 +151,3 @@ class CFloaterFrame : public CWnd, public ICorvelSelectionListener {
 // The nearest ancestor that is a panel; null for none or a null window.
 CFloaterFrame* FindParentFloater(CWnd* window);
 int GetWindowStyleLowByte(CWnd* window);
-// Whether the application is inside a menu loop (a panel entered it).
-bool IsAppInMenuLoop();

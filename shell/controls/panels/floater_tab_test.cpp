@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "foundation/config/config_test_fixture.h"
+#include "foundation/strings/string_tables.h"
 #include "platform/afx/window_dc.h"
+#include "platform/dlg/testing/dialog_testing.h"
+#include "shell/controls/panels/optional_notice.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
@@ -159,6 +162,51 @@ TEST_F(FloaterTabTest, AClickShowsTheTabsPanel) {
   EXPECT_TRUE(second->IsSelected());
   EXPECT_TRUE(group.panels[1]->IsWindowVisible());
   EXPECT_FALSE(group.panels[0]->IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+int g_notices = 0;
+CString g_noticeTitle;
+CString g_noticeText;
+
+// The explanation as the program shows it: a notice with its own title
+// whose "don't show again" box keeps it away from later drags.
+TEST_F(FloaterTabTest, TheRegroupExplanationIsANoticeTheUserMaySwitchOff) {
+  panel_test::ScratchRegistry registry;
+  UseResourceLibrary();
+  PanelServices services;
+  services.showOptionalMessage = &ShowOptionalNotice;
+  InstallPanelServices(services);
+  g_notices = 0;
+  pl::SetDialogAutomation([](HWND dialog) {
+    ++g_notices;
+    char16_t text[256] = {};
+    ::GetWindowTextW(dialog, text, 256);
+    g_noticeTitle = text;
+    ::GetDlgItemTextW(dialog, 16032, text, 256);
+    g_noticeText = text;
+    ::CheckDlgButton(dialog, 16033, BST_CHECKED);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  for (int drag = 0; drag < 2; ++drag) {
+    Group group({5, 6});
+    CFloaterTab* tab = group.container.GetTab(1);
+    const QPoint press = pl::WidgetOf(tab->m_hWnd)->mapToGlobal(QPoint(5, 5));
+    panel_test::SendMouse(tab->m_hWnd, Mouse::kPress, QPoint(5, 5));
+    MoveHeldTo(tab->m_hWnd, press + QPoint(30, 0));
+    panel_test::SendMouse(tab->m_hWnd, Mouse::kRelease, QPoint(5, 5));
+    if (drag == 0) {
+      CString title;
+      GetLocalizedString(title, u"panelWorkspace/regroupDlgTitle");
+      EXPECT_EQ(g_noticeTitle, title);
+      EXPECT_GE(g_noticeText.Find(tab->GetWindowLabel()), 0) << "names the panel";
+    }
+  }
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(g_notices, 1) << "switched off after the first drag";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/controls/panels/header_rename_dialog.h"
 
+#include "foundation/drawing/custom_dialog_font.h"
 #include "platform/dlg/ddx.h"
 #include "platform/win/input/activation.h"
 #include "shell/controls/panels/panel_fonts.h"

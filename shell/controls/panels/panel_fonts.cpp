@@ -2,12 +2,6 @@
 
 #include "foundation/drawing/ui_font_table.h"
 
-namespace {
-
-bool g_shellDialogFace2 = false;
-
-}  // namespace
-
 CFont* PanelFont(int set, int styleFlags) {
   UIFontTable& table = UIFontTable::Instance();
   if (table.IsInitialized()) {
@@ -17,12 +11,3 @@ CFont* PanelFont(int set, int styleFlags) {
 }
 
 CFont* GetPanelDialogFont(int styleFlags) { return PanelFont(kPanelDialogFont, styleFlags); }
-
-bool UsePanelCustomDialogFont() {
-  const UIFontEnvironment env = UIFontEnvironment::Current();
-  if (env.languageCode.CompareNoCase(u"kor") == 0 && env.koreanUIOnWindows52) return true;
-  if (env.windows9x && env.uiCharSet == 128 && env.languageCode.CompareNoCase(u"enu") == 0) return true;
-  return g_shellDialogFace2;
-}
-
-void SetShellDialogFace2(bool isShellDialog2) { g_shellDialogFace2 = isShellDialog2; }

@@ -13,8 +13,3 @@ constexpr int kPanelSelectedTabFont = 7;
 CFont* PanelFont(int set, int styleFlags);
 // The application's dialog font in the style (1 bold, 2 italic, ...).
 CFont* GetPanelDialogFont(int styleFlags);
-// Whether panels built from templates take the application's dialog font.
-bool UsePanelCustomDialogFont();
-// Set by the panel manager: the default dialog font's face is the newer
-// shell dialog face.
-void SetShellDialogFace2(bool isShellDialog2);

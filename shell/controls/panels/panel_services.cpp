@@ -19,6 +19,12 @@ const PanelServices& GetPanelServices() { return Services(); }
 
 CWnd* PanelMainFrame() { return Services().mainFrame ? Services().mainFrame() : nullptr; }
 
+void SetPanelsInMenuLoop(bool inMenuLoop) {
+  if (Services().setInMenuLoop) Services().setInMenuLoop(inMenuLoop);
+}
+
+bool IsAppInMenuLoop() { return Services().inMenuLoop && Services().inMenuLoop(); }
+
 CWnd* PanelActiveEditorFrame(bool* secondMode) {
   bool mode = false;
   CWnd* frame = Services().activeEditorFrame ? Services().activeEditorFrame(&mode) : nullptr;

@@ -41,6 +41,10 @@ struct PanelServices {
   void (*showHelp)(DWORD context, UINT command) = nullptr;
   // The optional message that the user may suppress; the id names it.
   void (*showOptionalMessage)(const CString& id, const CString& title, const CString& text) = nullptr;
+  // The application's menu-loop flag, which panels set while one of their
+  // menus is tracked.
+  void (*setInMenuLoop)(bool inMenuLoop) = nullptr;
+  bool (*inMenuLoop)() = nullptr;
 };
 
 // Entries left null keep their neutral answer.
@@ -49,6 +53,9 @@ void ResetPanelServices();
 const PanelServices& GetPanelServices();
 
 CWnd* PanelMainFrame();
+// The application's menu-loop flag (false without an application).
+void SetPanelsInMenuLoop(bool inMenuLoop);
+bool IsAppInMenuLoop();
 CWnd* PanelActiveEditorFrame(bool* secondMode = nullptr);
 CorvelDoc* PanelActiveDocument();
 ICorvelSelectionManager* PanelSelectionManager();

@@ -47,13 +47,16 @@ class PanelManagerSite {
   virtual void FocusDock(bool next) = 0;
   // The panel sits in a floating frame the manager hid.
   virtual bool IsInHiddenFloatingFrame(CFloaterFrame* panel) = 0;
-  // The groups by name, sorted; the container of a group name.
+  // The groups by name, sorted; the container of a group name, made with
+  // its panel when create is set and the group has none yet.
   virtual void BuildGroupNameList(std::vector<CString>& names) = 0;
-  virtual CFloaterContainer* FindContainerByName(const CString& name) = 0;
+  virtual CFloaterContainer* FindContainerByName(const CString& name, bool create) = 0;
   // Makes the panel of the id anew in the container; null on failure.
   virtual CFloaterFrame* CreateFloater(int panelId, CFloaterContainer* container) = 0;
   // Destroys a floating frame whose dock emptied (the dock with it).
   virtual void RemoveMiniFrame(CWnd* frame) = 0;
+  // Every container, in the order they were made.
+  virtual void GetContainers(std::vector<CFloaterContainer*>& containers) = 0;
 
  protected:
   virtual ~PanelManagerSite() = default;

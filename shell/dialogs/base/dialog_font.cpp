@@ -4,18 +4,6 @@
 #include "platform/gdi/afxgdi.h"
 #include "platform/win/messages/control_messages.h"
 
-namespace {
-
-bool& CustomFont() {
-  static bool use = false;
-  return use;
-}
-
-}  // namespace
-
-bool UseCustomDialogFont() { return CustomFont(); }
-void SetUseCustomDialogFont(bool use) { CustomFont() = use; }
-
 void ApplyDialogFont(CWnd* window) {
   if (!window || !window->m_hWnd) return;
   CFont* font = UIFontTable::Instance().GetFont(0, 0);

@@ -3,10 +3,9 @@
 // other than English). The application says so when it starts.
 #pragma once
 
+#include "foundation/drawing/custom_dialog_font.h"
 #include "platform/afx/wnd.h"
 
-bool UseCustomDialogFont();
-void SetUseCustomDialogFont(bool use);
 // Sends the dialog font to the window and all its descendants, when the
 // application's font table has one.
 void ApplyDialogFont(CWnd* window);

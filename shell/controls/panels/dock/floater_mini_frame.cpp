@@ -13,11 +13,13 @@
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
+#include "shell/controls/panels/panel_services.h"
 
 namespace {
 
 constexpr UINT kDisplayChange = 0x007E;
 constexpr WPARAM kSysCommandMove = 0xF010;
+constexpr WPARAM kSysCommandKeyMenu = 0xF100;
 PanelWindowSnapper g_snapper = nullptr;
 
 CFloaterFrame* ShownPanel(CFloaterDock* dock) {
@@ -59,9 +61,9 @@ ON_MESSAGE(kDisplayChange, OnDisplayChangeFrame)
 ON_MESSAGE(WM_ACTIVATE, OnActivateFrame)
 END_MESSAGE_MAP()
 
-CFloaterMiniFrame::CFloaterMiniFrame(CFloaterDock* dock) : dock_(dock) {
-  CFloaterFrame* panel = ShownPanel(dock);
-  horizontal_ = panel && panel->IsHorizontal();
+CFloaterMiniFrame::CFloaterMiniFrame(CFloaterDock* dock, CFloaterFrame* panel)
+    : dock_(dock), panel_(panel ? panel : ShownPanel(dock)) {
+  horizontal_ = panel_ && panel_->IsHorizontal();
 }
 
 BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {
@@ -69,9 +71,7 @@ BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {
   if (!horizontal_) style |= WS_CAPTION;
   DWORD exStyle = WS_EX_TOOLWINDOW;
   CFloaterContainer* single = dock_ ? dock_->GetSingleContainer() : nullptr;
-  if (CFloaterFrame* panel = ShownPanel(dock_); panel && single->GetTabCount() <= 1) {
-    panel->AdjustFrameStyles(&style, &exStyle);
-  }
+  if (panel_ && (!single || single->GetTabCount() <= 1)) panel_->AdjustFrameStyles(&style, &exStyle);
   if (!CreateEx(exStyle, nullptr, u"", style, rect, owner)) return FALSE;
   m_bAutoMenuEnable = FALSE;
   return TRUE;
@@ -133,6 +133,14 @@ void CFloaterMiniFrame::BeginDrag(POINT cursor) {
 }
 
 LRESULT CFloaterMiniFrame::OnSysCommandFrame(WPARAM command, LPARAM point) {
+  // Alt and a letter open the menus of the document frame, not the frame's
+  // own system menu.
+  if ((command & 0xFFF0) == kSysCommandKeyMenu) {
+    const PanelServices& services = GetPanelServices();
+    CWnd* frame = services.lastActiveFrame ? services.lastActiveFrame() : nullptr;
+    if (frame && frame->m_hWnd && ::IsWindow(frame->m_hWnd) && frame != this)
+      return frame->SendMessage(WM_SYSCOMMAND, command, point);
+  }
   if ((command & 0xFFF0) == kSysCommandMove) BeginDrag(POINT{GET_X_LPARAM(point), GET_Y_LPARAM(point)});
   return Default();
 }

@@ -8,6 +8,7 @@
 #include "platform/afx/mini_frame.h"
 
 class CFloaterDock;
+class CFloaterFrame;
 
 // Snaps a moved or sized window rectangle to its neighbours; side is the
 // WMSZ_ edge being dragged, 0 when moving. The program installs its own.
@@ -18,7 +19,9 @@ class CFloaterMiniFrame : public CMiniFrameWnd {
   DECLARE_DYNAMIC(CFloaterMiniFrame)
 
  public:
-  explicit CFloaterMiniFrame(CFloaterDock* dock);
+  // The frame takes the look of the panel it is made for (else of the
+  // panel its dock shows).
+  explicit CFloaterMiniFrame(CFloaterDock* dock, CFloaterFrame* panel = nullptr);
 
   // A popup tool window with a thick frame, owned by the owner.
   BOOL CreateFrame(CWnd* owner, const RECT& rect);
@@ -54,15 +57,40 @@ class CFloaterMiniFrame : public CMiniFrameWnd {
   void ResetDrag();
 
   CFloaterDock* dock_;
+  CFloaterFrame* panel_;
   POINT dragOrigin_{INT_MAX, INT_MAX};
   RECT dragStart_{INT_MAX, INT_MAX, INT_MAX, INT_MAX};
   bool horizontal_ = false;
 };
 
-// The frame the containers make.
+// The frame the containers make. For a panel laid out as a single row it
+// has no caption bar: a caption strip down its left side carries a small
+// close box instead.
 class CFloaterMiniFrameWin : public CFloaterMiniFrame {
   DECLARE_DYNAMIC(CFloaterMiniFrameWin)
 
  public:
   using CFloaterMiniFrame::CFloaterMiniFrame;
+
+  // In window coordinates.
+  RECT GetCloseBoxRect() const;
+  const RECT& GetCaptionStripRect() const { return strip_; }
+
+ protected:
+  LRESULT OnNcCalcSizeStrip(WPARAM, LPARAM rects);
+  LRESULT OnNcHitTestStrip(WPARAM, LPARAM point);
+  LRESULT OnNcPaintStrip(WPARAM, LPARAM);
+  LRESULT OnNcLButtonDownStrip(WPARAM hit, LPARAM);
+  LRESULT OnNcLButtonUpStrip(WPARAM hit, LPARAM);
+  LRESULT OnNcMouseMoveStrip(WPARAM hit, LPARAM);
+  LRESULT OnNcActivateStrip(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  SIZE Borders() const;
+  void DrawCloseBox(CDC* dc, POINT at, int c);
+  void ReturnActivation();
+
+  RECT outline_{0, 0, 0, 0};
+  RECT strip_{0, 0, 0, 0};
 };

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
+
 #include <memory>
+#include <vector>
 
 #include "platform/afx/win_app.h"
+#include "platform/gdi/sys_colors.h"
 #include "platform/win/input/cursor.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -134,6 +141,96 @@ TEST_F(FloaterMiniFrameTest, ACaptionOffEveryMonitorMovesBackAVisibleOneStays) {
   const RECT back = Place();
   EXPECT_EQ(back.right, 1024);
   EXPECT_EQ(back.bottom, 700);
+}
+
+}  // namespace
+
+namespace {
+
+// The document frame: records the system commands it is sent.
+class CommandRecordingFrame : public CFrameWnd {
+ public:
+  CommandRecordingFrame() {
+    CreateEx(0, nullptr, u"document", WS_POPUP | WS_VISIBLE, 400, 0, 200, 200, nullptr, nullptr);
+  }
+  ~CommandRecordingFrame() override { DestroyWindow(); }
+  void PostNcDestroy() override {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SYSCOMMAND) commands.push_back(wParam);
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<WPARAM> commands;
+};
+
+CWnd* g_documentFrame = nullptr;
+
+TEST_F(FloaterMiniFrameTest, TheKeyboardMenuIsTheDocumentFramesOwn) {
+  CommandRecordingFrame document;
+  g_documentFrame = &document;
+  PanelServices services;
+  services.lastActiveFrame = [] { return g_documentFrame; };
+  InstallPanelServices(services);
+  constexpr WPARAM kKeyMenu = 0xF100;
+  frame_->SendMessage(WM_SYSCOMMAND, kKeyMenu, 'f');
+  EXPECT_EQ(document.commands, std::vector<WPARAM>{kKeyMenu}) << "sent on to the document frame";
+  g_documentFrame = frame_;
+  frame_->SendMessage(WM_SYSCOMMAND, kKeyMenu, 'f');
+  EXPECT_EQ(document.commands.size(), 1u) << "the frame's own handling when it is that frame";
+  ResetPanelServices();
+  g_documentFrame = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A panel laid out as a single row.
+class RowPanel : public panel_test::TestPanel {
+ public:
+  RowPanel() : TestPanel(1) {}
+  bool IsHorizontal() override { return true; }
+};
+
+TEST(FloaterMiniFrameStrip, ARowPanelsFrameHasACaptionStripWithACloseBox) {
+  gdi::EnsureGuiApplication();
+  CWinApp app;
+  RowPanel panel;
+  CFloaterDock dock;
+  auto* frame = new CFloaterMiniFrameWin(&dock, &panel);
+  ASSERT_TRUE(frame->IsHorizontal());
+  ASSERT_TRUE(frame->CreateFrame(nullptr, RECT{100, 100, 500, 160}));
+  EXPECT_FALSE(frame->GetStyle() & WS_CAPTION) << "no caption bar";
+  frame->ShowWindow(SW_SHOWNA);
+  const int fx = GetSystemMetrics(SM_CXFRAME);
+  const int fy = GetSystemMetrics(SM_CYFRAME);
+  const int c = GetSystemMetrics(SM_CYSMCAPTION);
+  RECT window, client;
+  frame->GetWindowRect(&window);
+  frame->GetClientRect(&client);
+  EXPECT_EQ(client.right, (window.right - window.left) - 2 * fx - c) << "the strip takes c on the left";
+  struct Case {
+    int x, y;
+    LRESULT hit;
+  };
+  const Case cases[] = {{fx + 2, fy + 2, HTCLOSE}, {fx + 2, fy + c, HTCAPTION}, {fx + c - 1, fy + 40, HTCAPTION}};
+  for (const Case& row : cases) {
+    const LPARAM at = MAKELPARAM(window.left + row.x, window.top + row.y);
+    EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, at), row.hit) << row.x << "," << row.y;
+  }
+  EXPECT_NE(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.left + fx + c + 20, window.top + 30)), HTCAPTION)
+      << "the client area is no caption";
+  // The strip shows in the active caption's colour below the close box.
+  PumpUntilIdle();
+  const QImage picture = pl::WidgetOf(frame->m_hWnd)->grab().toImage();
+  const QRgb strip = picture.pixel(fx + c / 2, fy + 40);
+  EXPECT_EQ(RGB(qRed(strip), qGreen(strip), qBlue(strip)), GetSysColor(COLOR_ACTIVECAPTION));
+  // The close box hides the frame on the button's release.
+  frame->SendMessage(WM_NCLBUTTONDOWN, HTCLOSE, MAKELPARAM(window.left + fx + 2, window.top + fy + 2));
+  EXPECT_TRUE(frame->IsWindowVisible()) << "not on the press";
+  frame->SendMessage(WM_NCLBUTTONUP, HTCLOSE, MAKELPARAM(window.left + fx + 2, window.top + fy + 2));
+  EXPECT_FALSE(frame->IsWindowVisible());
+  frame->DestroyWindow();
+  PumpUntilIdle();
 }
 
 }  // namespace

@@ -18,13 +18,7 @@
 
 namespace {
 
-// Queues toolkit mouse input for the phantom, handled inside its move loop.
-void QueueMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
-  QWidget* widget = pl::WidgetOf(hwnd);
-  const QPointF local(at);
-  QCoreApplication::postEvent(
-      widget, new QMouseEvent(type, local, widget->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier));
-}
+using panel_test::QueueMouse;
 
 void SetTranslucency(bool on) { SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, on ? 1 : 0, nullptr, 0); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/drawing/custom_dialog_font.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -9,6 +10,7 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/panel_names.h"
+#include "shell/controls/panels/panel_fonts.h"
 
 namespace {
 
@@ -44,6 +46,13 @@ CFloaterFrame* FindFloaterByID(int panelId, bool create) {
 CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
   g_manager = this;
   SetPanelManagerSite(this);
+  // Templates drawn in the older dialog face would not match an
+  // application whose dialog font is the newer one.
+  LOGFONTW face{};
+  if (CFont* font = GetPanelDialogFont(0);
+      font && font->GetLogFont(&face) && CString(face.lfFaceName) == u"MS Shell Dlg 2") {
+    SetUseCustomDialogFont(true);
+  }
 }
 
 CFloaterManager::~CFloaterManager() {
@@ -219,7 +228,7 @@ bool CFloaterManager::IsFloaterActive(int panelId) {
 void CFloaterManager::ToggleFloater(int panelId) {
   if (IsFloaterVisible(panelId) && IsFloaterActive(panelId)) {
     ShowFloater(panelId, 0, CString());
-    if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainFrame();
+    if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainWindow();
   } else {
     ShowFloater(panelId, 1, CString());
   }
@@ -227,6 +236,9 @@ void CFloaterManager::ToggleFloater(int panelId) {
 
 void CFloaterManager::SetFloatersDisabled(int byDocument, int byBrowser) {
   if (lock_ > 0 || destroying_) return;
+  const DocumentFrameSource& documents = GetDocumentFrameSource();
+  if (BrowserBroadcaster* browser = documents.activeBrowser ? documents.activeBrowser() : nullptr)
+    browserFocus_.Follow(browser);
   byDocument_ = byDocument;
   byBrowser_ = byBrowser;
   for (CFloaterFrame* panel : panels_) {
@@ -242,12 +254,16 @@ void CFloaterManager::RemoveFloater(CFloaterFrame* panel) {
   delete panel;
 }
 
-void CFloaterManager::RemoveContainer(CFloaterContainer* container) { Forget(containers_, container); }
+void CFloaterManager::RemoveContainer(CFloaterContainer* container) {
+  Forget(containers_, container);
+  if (highlighted_ == container) highlighted_ = nullptr;
+}
 
 void CFloaterManager::RemoveMiniFrame(CWnd* frame) {
   auto* mini = DYNAMIC_DOWNCAST(CFloaterMiniFrame, frame);
   if (mini) Forget(frames_, mini);
   if (lastRaised_ == frame) lastRaised_ = nullptr;
+  if (highlighted_ == frame) highlighted_ = nullptr;
   if (WindowAlive(frame)) frame->DestroyWindow();
 }
 
@@ -269,20 +285,11 @@ bool CFloaterManager::IsPanelOnTop(int panelId) {
 }
 
 void CFloaterManager::FocusDock(bool next) {
-  auto& docks = FloaterDocks();
-  if (docks.empty()) return;
-  int at = 0;
-  for (size_t i = 0; i < docks.size(); ++i) {
-    if (docks[i]->m_hWnd && ::IsChild(docks[i]->m_hWnd, ::GetFocus())) at = static_cast<int>(i);
+  CFloaterDock* from = nullptr;
+  for (CFloaterDock* dock : FloaterDocks()) {
+    if (dock->m_hWnd && ::IsChild(dock->m_hWnd, ::GetFocus())) from = dock;
   }
-  const int n = static_cast<int>(docks.size());
-  for (int step = 1; step <= n; ++step) {
-    CFloaterDock* dock = docks[((at + (next ? step : -step)) % n + n) % n];
-    if (CFloaterContainer* c = dock->NextVisibleContainer(nullptr)) {
-      c->FocusHeader();
-      return;
-    }
-  }
+  CycleDocks(from, !next);
 }
 
 bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {
@@ -291,31 +298,9 @@ bool CFloaterManager::IsInHiddenFloatingFrame(CFloaterFrame* panel) {
   return dock && dock->IsFloating() && !HasVisibleStyle(dock->GetParent());
 }
 
-void CFloaterManager::BuildGroupNameList(std::vector<CString>& names) {
-  names.clear();
-  for (CFloaterContainer* c : containers_) names.push_back(c->GetTitle());
-  std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-}
-
-CFloaterContainer* CFloaterManager::FindContainerByName(const CString& name) {
-  for (CFloaterContainer* c : containers_) {
-    if (c->GetTitle() == name) return c;
-  }
-  return nullptr;
-}
-
 CFloaterDock* CFloaterManager::FindDockById(int dockId) const {
   for (CFloaterDock* dock : FloaterDocks()) {
     if (dock->GetDockId() == dockId) return dock;
-  }
-  return nullptr;
-}
-
-// New containers without a stored place share the first dock at the main
-// frame's left side.
-CFloaterDock* CFloaterManager::DefaultDock() const {
-  for (CFloaterDock* dock : FloaterDocks()) {
-    if (dock->m_hWnd && !dock->IsFloating() && dock->m_nDockBarID == AFX_IDW_DOCKBAR_LEFT) return dock;
   }
   return nullptr;
 }

@@ -9,8 +9,10 @@
 
 #include "platform/base/strings/cstring.h"
 #include "shell/controls/panels/layout/container_state.h"
+#include "shell/controls/panels/manager/browser_focus.h"
 #include "shell/controls/panels/panel_sites.h"
 
+class CCmdUI;
 class CDocument;
 class CFloaterDock;
 class CFloaterFrame;
@@ -37,7 +39,23 @@ class CFloaterManager : public PanelManagerSite {
   void ToggleFloater(int panelId);
   bool IsFloaterVisible(int panelId);
   bool IsFloaterActive(int panelId);
+  // For the script layer: checked while the panel's group shows it; a
+  // panel without a group lets the update route on.
+  CCmdUI* GetFloaterVisibility(CCmdUI* ui, int panelId);
+  // Shows a hidden panel and raises its floating frame or group.
+  void ActivateFloater(int panelId);
+  // Shows the panel and blinks its group's body to draw the eye.
+  void BringAttentionToFloater(int panelId, const CString& label);
+  // A drag rectangle 4 pixels wide inside the window's client area; one
+  // window at a time carries it.
+  void HighlightWindow(CWnd* window, bool on);
+  void ClearHighlight();
+  CWnd* GetHighlightedWindow() const { return highlighted_; }
+  // The manager follows the active document frame's browser first, so
+  // that the browser taking the focus disables the panels that need the
+  // editor's.
   void SetFloatersDisabled(int byDocument, int byBrowser);
+  BrowserBroadcaster* GetFollowedBrowser() const { return browserFocus_.Followed(); }
   void RemoveFloater(CFloaterFrame* panel) override;
   void RemoveContainer(CFloaterContainer* container) override;
   void RemoveMiniFrame(CWnd* frame) override;
@@ -61,6 +79,9 @@ class CFloaterManager : public PanelManagerSite {
   // Makes a container, and a dock and a floating frame when needed, for the
   // panel and its window; null when any of it fails.
   CFloaterContainer* CreateContainerFor(CFloaterFrame* panel);
+  // The default group, dock, title and size of a container that has no
+  // stored state: its record, for the container to be made with.
+  std::unique_ptr<CFloaterContainerStateInfo> SetUpNewContainer(CFloaterContainer* container, int panelId);
 
   CFrameWnd* GetMainFrame() const { return mainFrame_; }
   const std::vector<CFloaterFrame*>& Panels() const { return panels_; }
@@ -85,6 +106,10 @@ class CFloaterManager : public PanelManagerSite {
   // visible floating frames.
   RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
   void ArrangeFloaters();
+  // Moves the keyboard focus from the dock (null: from none) to the next or
+  // previous dock that shows panels; without a main frame the site window is
+  // one more stop.
+  void CycleDocks(CFloaterDock* from, bool backwards);
 
   // PanelManagerSite
   bool HasContainerFor(int panelId) override { return GetContainerOf(panelId) != nullptr; }
@@ -92,11 +117,11 @@ class CFloaterManager : public PanelManagerSite {
   void FocusDock(bool next) override;
   bool IsInHiddenFloatingFrame(CFloaterFrame* panel) override;
   void BuildGroupNameList(std::vector<CString>& names) override;
-  CFloaterContainer* FindContainerByName(const CString& name) override;
+  CFloaterContainer* FindContainerByName(const CString& name, bool create) override;
+  void GetContainers(std::vector<CFloaterContainer*>& containers) override { containers = containers_; }
 
  private:
   CFloaterDock* FindDockById(int dockId) const;
-  CFloaterDock* DefaultDock() const;
   CWnd* TopmostFloatingFrame() const;
 
   CFrameWnd* mainFrame_;
@@ -115,6 +140,8 @@ class CFloaterManager : public PanelManagerSite {
   // The floating frame last brought to the top by showing a panel: the
   // topmost one where the window layer keeps no order among top-levels.
   CWnd* lastRaised_ = nullptr;
+  CWnd* highlighted_ = nullptr;
+  BrowserFocusListener browserFocus_{*this};
 };
 
 // What the manager needs of the document frames (the frame manager).
@@ -123,7 +150,13 @@ struct DocumentFrameSource {
   std::vector<HWND> (*frames)() = nullptr;
   // Every document frame (and the site window) is minimized.
   bool (*allMinimized)() = nullptr;
+  // The site window; null without one.
+  HWND (*siteWindow)() = nullptr;
+  // The notifications of the active document frame's embedded browser;
+  // null without one.
+  BrowserBroadcaster* (*activeBrowser)() = nullptr;
 };
+const DocumentFrameSource& GetDocumentFrameSource();
 void SetDocumentFrameSource(const DocumentFrameSource& source);
 
 // The program's manager; null before start-up and after teardown.

@@ -2,14 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QWidget>
 #include <memory>
 
+#include "foundation/drawing/custom_dialog_font.h"
+#include "foundation/drawing/ui_font_table.h"
+#include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
+#include "platform/base/strings/utf.h"
+#include "platform/base/time/clock.h"
 #include "platform/reg/profile.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "shell/controls/panels/disabled_window.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/manager/panel_group_table.h"
+#include "shell/controls/panels/panel_fonts.h"
+#include "shell/controls/panels/panel_info.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -125,13 +136,18 @@ TEST_F(FloaterManagerTest, TheLayoutSavedAtTeardownComesBackInANewManager) {
   const int index31 = DockOf(31)->IndexOf(manager_->GetContainerOf(31));
   const int index11 = DockOf(11)->IndexOf(manager_->GetContainerOf(11));
   const bool tasksShown = Shown(83) && manager_->GetContainerOf(83)->IsExpanded();
+  // The styles panel has no default group: it floats on a dock of its own.
+  ASSERT_NE(DockOf(31), DockOf(11));
+  ASSERT_TRUE(DockOf(11)->IsFloating());
   Restart();
   EXPECT_EQ(pl::AppProfile().GetProfileInt(kLayoutGroup, u"PrefsRev", 0), 17u);
   ASSERT_TRUE(Shown(31));
   ASSERT_TRUE(Shown(11));
   EXPECT_EQ(!manager_->GetContainerOf(11)->IsExpanded(), collapsedStyles);
   EXPECT_EQ(Shown(83) && manager_->GetContainerOf(83)->IsExpanded(), tasksShown);
-  EXPECT_EQ(DockOf(31), DockOf(11));
+  EXPECT_NE(DockOf(31), DockOf(11));
+  EXPECT_TRUE(DockOf(11)->IsFloating());
+  EXPECT_EQ(DockOf(31), DockOf(83)) << "the default group's dock comes back whole";
   EXPECT_EQ(DockOf(31)->IndexOf(manager_->GetContainerOf(31)), index31);
   EXPECT_EQ(DockOf(11)->IndexOf(manager_->GetContainerOf(11)), index11);
 }
@@ -179,6 +195,230 @@ TEST_F(FloaterManagerTest, StoredRecordsFloatOnAnUnknownSideAndTheStartPageStays
   EXPECT_TRUE(styles->IsFloating());
   EXPECT_TRUE(styles->IsExpanded());
   EXPECT_FALSE(Shown(31)) << "a stored layout replaces the default";
+}
+
+}  // namespace
+
+namespace {
+
+// Templates take the application's dialog font when its face is the newer
+// shell dialog face; the manager finds that out when it is made.
+TEST(FloaterManagerFonts, TheNewerShellDialogFaceMakesTemplatesTakeTheApplicationsFont) {
+  gdi::EnsureGuiApplication();
+  for (const char16_t* face : {u"Tahoma", u"MS Shell Dlg 2"}) {
+    SetUseCustomDialogFont(false);
+    UIFontEnvironment env;
+    env.uiFace = face;
+    env.languageCode = u"enu";
+    UIFontTable::Instance().InitializeWith(env);
+    LOGFONTW shown{};
+    GetPanelDialogFont(0)->GetLogFont(&shown);
+    const bool newerFace = CString(shown.lfFaceName) == u"MS Shell Dlg 2";
+    EXPECT_EQ(newerFace, CString(face) == u"MS Shell Dlg 2") << "the dialog font takes the interface face";
+    { CFloaterManager manager(nullptr); }
+    EXPECT_EQ(UseCustomDialogFont(), newerFace) << pl::ToUtf8(face);
+    UIFontTable::Instance().Clear();
+  }
+  SetUseCustomDialogFont(false);
+  EXPECT_FALSE(UseCustomDialogFont()) << "an English interface keeps the templates' font";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PanelGroupTable, WhichPanelsMayShareAGroup) {
+  struct Case {
+    int id;
+    bool withMainFrame;
+    bool groupable;
+  };
+  const Case cases[] = {{1, true, false},  {4, true, false},   {5, true, true},   {17, true, true},  {18, true, false},
+                        {21, true, false}, {22, true, true},   {23, true, false}, {30, true, false}, {31, true, true},
+                        {32, true, true},  {32, false, false}, {33, true, false}, {83, true, false}, {120, true, false},
+                        {121, true, true}, {151, true, false}, {153, false, true}};
+  for (const Case& c : cases) EXPECT_EQ(IsGroupablePanel(c.id, c.withMainFrame), c.groupable) << c.id;
+  EXPECT_EQ(FindDefaultGroupOfPanel(31), 0);
+  EXPECT_EQ(FindDefaultGroupOfPanel(83), 1);
+  EXPECT_EQ(FindDefaultGroupOfPanel(3), -1);
+  const DefaultGroup tasks = ReadDefaultGroup(1);
+  EXPECT_EQ(tasks.dockId, 9);
+  EXPECT_EQ(tasks.dockSideId, 59420);
+  EXPECT_EQ(tasks.panelIds, std::vector<int>{83});
+}
+
+TEST(PanelGroupTable, GroupNamesKeepCaseInsensitiveOrderWithoutExactRepeats) {
+  std::vector<CString> names;
+  for (const char16_t* name : {u"Files", u"assets", u"files", u"Files", u"Code", u"assets"})
+    InsertGroupName(names, name);
+  EXPECT_EQ(names, (std::vector<CString>{u"assets", u"Code", u"Files", u"files"}))
+      << "spellings in the order they came";
+}
+
+TEST_F(FloaterManagerTest, GroupNamesListOpenGroupsAndTheDefaultGroupsNotYetMade) {
+  manager_ = std::make_unique<CFloaterManager>(frame_);
+  CString sidebar;
+  LookupPanelTitle(31, sidebar);
+  ASSERT_FALSE(sidebar.IsEmpty());
+  std::vector<CString> names;
+  manager_->BuildGroupNameList(names);
+  EXPECT_EQ(names, std::vector<CString>{sidebar}) << "the sidebar's default group; tasks never group";
+  EXPECT_EQ(manager_->FindContainerByName(sidebar, false), nullptr) << "not made without being asked";
+  CString otherCase = sidebar;
+  otherCase.MakeUpper();
+  CFloaterContainer* made = manager_->FindContainerByName(otherCase, true);
+  ASSERT_NE(made, nullptr) << "made with its panel";
+  EXPECT_TRUE(made->FindTab(31, CString()));
+  EXPECT_EQ(manager_->FindContainerByName(sidebar, false), made);
+
+  ASSERT_NE(FindFloaterByID(11, true), nullptr);
+  ASSERT_NE(FindFloaterByID(3, true), nullptr);
+  manager_->GetContainerOf(11)->SetTitle(u"styles");
+  manager_->GetContainerOf(3)->SetTitle(u"Styles");
+  made->SetTitle(u"Styles");
+  manager_->BuildGroupNameList(names);
+  EXPECT_EQ(names, (std::vector<CString>{u"Styles", u"styles"})) << "one of each spelling, the sidebar's placed";
+  EXPECT_EQ(manager_->FindContainerByName(u"STYLES", false), made) << "the first open group of the name";
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item's update that keeps what it was told.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void SetCheck(int check) override { checked = check; }
+  int checked = -1;
+};
+
+TEST_F(FloaterManagerTest, ThePanelsCheckStateFollowsWhatItsGroupShows) {
+  Restart();
+  struct Case {
+    int id;
+    int checked;
+    bool routesOn;
+  };
+  const Case cases[] = {{31, 1, false}, {1, 0, false}, {11, -1, true}};
+  for (const Case& c : cases) {
+    RecordingCmdUI ui;
+    EXPECT_EQ(manager_->GetFloaterVisibility(&ui, c.id), &ui);
+    EXPECT_EQ(ui.checked, c.checked) << c.id;
+    EXPECT_EQ(ui.m_bContinueRouting != FALSE, c.routesOn) << c.id;
+  }
+}
+
+TEST_F(FloaterManagerTest, ActivatingShowsAHiddenPanelAndAttentionBlinksItsGroup) {
+  pl::VirtualClock clock;
+  Restart();
+  ASSERT_FALSE(manager_->IsFloaterVisible(1));
+  manager_->ActivateFloater(1);
+  EXPECT_TRUE(manager_->IsFloaterVisible(1));
+  manager_->ActivateFloater(1);
+  EXPECT_TRUE(manager_->IsFloaterVisible(1)) << "a shown panel stays shown";
+
+  ASSERT_FALSE(manager_->IsFloaterVisible(3));
+  manager_->BringAttentionToFloater(3, CString());
+  EXPECT_TRUE(manager_->IsFloaterVisible(3));
+  CFloaterContainer* c = manager_->GetContainerOf(3);
+  pl::VirtualClock::AdvanceTime(200);
+  PumpUntilIdle();
+  EXPECT_EQ(c->GetBlinkToggle(), 1) << "blinking";
+  pl::VirtualClock::AdvanceTime(200);
+  PumpUntilIdle();
+  EXPECT_EQ(c->GetBlinkToggle(), 0) << "over after 400 ms";
+}
+
+QImage Picture(CWnd* window) {
+  PumpUntilIdle();
+  return pl::WidgetOf(window->m_hWnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(FloaterManagerTest, OneWindowAtATimeCarriesTheDragHighlight) {
+  Restart();
+  CFloaterContainer* sidebar = manager_->GetContainerOf(31);
+  CFloaterContainer* tasks = manager_->GetContainerOf(83);
+  const QImage plain = Picture(sidebar);
+  manager_->HighlightWindow(sidebar, true);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), sidebar);
+  const QImage highlighted = Picture(sidebar);
+  EXPECT_NE(highlighted.pixel(1, 1), plain.pixel(1, 1)) << "drawn along the inside of the client area";
+  EXPECT_EQ(highlighted.pixel(40, 60), plain.pixel(40, 60)) << "the middle stays";
+  manager_->HighlightWindow(tasks, true);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), tasks);
+  EXPECT_EQ(Picture(sidebar), plain) << "taken off the first window";
+  manager_->ClearHighlight();
+  EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr);
+  manager_->HighlightWindow(tasks, false);
+  EXPECT_EQ(manager_->GetHighlightedWindow(), nullptr) << "nothing to take off";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FloaterManagerTest, NewGroupsTakeTheirDefaultGroupDockTitleAndSize) {
+  Restart();
+  CFloaterContainer* sidebar = manager_->GetContainerOf(31);
+  CFloaterContainer* tasks = manager_->GetContainerOf(83);
+  CString title;
+  LookupPanelTitle(31, title);
+  EXPECT_EQ(sidebar->GetTitle(), title);
+  EXPECT_EQ(DockOf(31)->GetDockId(), 9) << "the default group's dock";
+  EXPECT_EQ(DockOf(31)->IndexOf(sidebar), 0);
+  EXPECT_EQ(DockOf(83)->IndexOf(tasks), 1) << "the second row of the same dock";
+
+  // A panel without a default group floats at its own default size.
+  ASSERT_NE(FindFloaterByID(3, true), nullptr);
+  manager_->ShowFloater(3, 1, CString());
+  CFloaterContainer* styles = manager_->GetContainerOf(3);
+  ASSERT_TRUE(DockOf(3)->IsFloating());
+  SIZE size;
+  LookupPanelDefaultSize(size, 3);
+  EXPECT_EQ(styles->GetExpandedWidth(), size.cx);
+  LookupPanelTitle(3, title);
+  EXPECT_EQ(styles->GetTitle(), title);
+}
+
+}  // namespace
+
+namespace {
+
+BrowserBroadcaster* g_browser = nullptr;
+BrowserBroadcaster* ActiveBrowser() { return g_browser; }
+
+TEST_F(FloaterManagerTest, TheActiveBrowserTakingTheFocusDisablesThePanels) {
+  BrowserBroadcaster first;
+  BrowserBroadcaster second;
+  DocumentFrameSource source;
+  source.activeBrowser = ActiveBrowser;
+  SetDocumentFrameSource(source);
+  Restart();
+  CFloaterFrame* sidebar = FindFloaterByID(31, false);
+  ASSERT_NE(sidebar, nullptr);
+  g_browser = &first;
+  manager_->SetFloatersDisabled(0, 0);
+  EXPECT_EQ(manager_->GetFollowedBrowser(), &first);
+  struct Case {
+    BrowserNotice notice;
+    bool disables;
+  };
+  const Case cases[] = {{{kBrowserFocusNotice, 0}, false}, {{3, 1}, false}, {{kBrowserFocusNotice, 1}, true}};
+  for (const Case& c : cases) {
+    first.Broadcast(nullptr, c.notice);
+    EXPECT_EQ(sidebar->GetOverlay() != nullptr, c.disables) << c.notice.kind << "," << c.notice.argument;
+  }
+  // Another document frame's browser is followed from the next change on.
+  manager_->SetFloatersDisabled(0, 0);
+  ASSERT_EQ(sidebar->GetOverlay(), nullptr);
+  g_browser = &second;
+  manager_->SetFloatersDisabled(0, 0);
+  first.Broadcast(nullptr, BrowserNotice{kBrowserFocusNotice, 1});
+  EXPECT_EQ(sidebar->GetOverlay(), nullptr) << "the first browser is no longer heard";
+  second.Broadcast(nullptr, BrowserNotice{kBrowserFocusNotice, 1});
+  EXPECT_NE(sidebar->GetOverlay(), nullptr);
+  g_browser = nullptr;
+  SetDocumentFrameSource(DocumentFrameSource{});
 }
 
 }  // namespace

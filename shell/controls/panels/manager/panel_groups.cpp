@@ -7,6 +7,7 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/system/monitors.h"
+#include "platform/win/windows/window_placement.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
 #include "shell/controls/panels/floater_container.h"
@@ -52,6 +53,7 @@ void TrimRectByWindow(RECT& w, const RECT& p, double left, double right) {
 }  // namespace
 
 void SetDocumentFrameSource(const DocumentFrameSource& source) { g_documents = source; }
+const DocumentFrameSource& GetDocumentFrameSource() { return g_documents; }
 
 bool CFloaterManager::HideShowFloatingFrames(bool show) {
   if (!show) {
@@ -206,5 +208,46 @@ void CFloaterManager::ArrangeFloaters() {
     }
     columnLeft = std::min(columnLeft, WindowRectOf(frame->m_hWnd).left);
     previous = frame;
+  }
+}
+
+namespace {
+
+// A dock the keyboard stops at: shown, holding groups, and not the insert
+// panel's (that one sits in the main frame's toolbar row).
+bool TakesDockFocus(CFloaterDock* dock, CFloaterDock* insertDock) {
+  return dock->m_hWnd && dock->IsWindowVisible() && dock != insertDock && dock->ContainerCount() > 0;
+}
+
+}  // namespace
+
+void CFloaterManager::CycleDocks(CFloaterDock* from, bool backwards) {
+  CFloaterContainer* insert = GetContainerOf(kInsertId);
+  auto* insertDock = insert ? dynamic_cast<CFloaterDock*>(insert->GetDock()) : nullptr;
+  const std::vector<CFloaterDock*>& docks = FloaterDocks();
+  std::vector<CFloaterDock*> stops;
+  for (CFloaterDock* dock : docks) {
+    if (TakesDockFocus(dock, insertDock)) stops.push_back(dock);
+  }
+  if (stops.empty()) return;
+  // Without a main frame the site window is a stop past the last dock
+  // (before the first, going back).
+  const HWND site = g_documents.siteWindow ? g_documents.siteWindow() : nullptr;
+  if (!mainFrame_ && site && ::IsWindowVisible(site) && from == (backwards ? stops.front() : stops.back())) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (::GetWindowPlacement(site, &placement) && placement.showCmd == SW_SHOWMINIMIZED) ::ShowWindow(site, SW_RESTORE);
+    ::SetFocus(site);
+    return;
+  }
+  const int n = static_cast<int>(docks.size());
+  const auto found = std::find(docks.begin(), docks.end(), from);
+  const int at = found != docks.end() ? static_cast<int>(found - docks.begin()) : (backwards ? n : -1);
+  for (int step = 1; step <= n; ++step) {
+    CFloaterDock* dock = docks[static_cast<size_t>(((at + (backwards ? -step : step)) % n + n) % n)];
+    if (!TakesDockFocus(dock, insertDock)) continue;
+    CFloaterContainer* c = backwards ? dock->PrevVisibleContainer(nullptr) : dock->NextVisibleContainer(nullptr);
+    if (c) c->FocusHeader();
+    return;
   }
 }

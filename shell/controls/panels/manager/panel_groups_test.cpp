@@ -6,6 +6,7 @@
 #include "platform/afx/win_app.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/header_button.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
@@ -138,6 +139,55 @@ TEST_F(PanelGroupsTest, ToggleHidesTheTopmostFrameAndShowsOneBeneath) {
   manager_->ToggleFloater(20);
   EXPECT_FALSE(lower->IsWindowVisible());
   EXPECT_TRUE(upper->IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+HWND g_site = nullptr;
+HWND Site() { return g_site; }
+
+CFloaterDock* DockOf(CFloaterManager& manager, int id) {
+  return dynamic_cast<CFloaterDock*>(manager.GetContainerOf(id)->GetDock());
+}
+
+bool FocusIsIn(CFloaterDock* dock) { return ::IsChild(dock->m_hWnd, ::GetFocus()); }
+
+TEST_F(PanelGroupsTest, TheKeyboardCyclesThroughTheDocksAndTheSiteWindow) {
+  for (int id : {20, 21, 22}) FrameOf(id);
+  manager_->ShowFloater(22, 0, CString());  // a dock showing nothing is no stop
+  CFloaterDock* first = DockOf(*manager_, 20);
+  CFloaterDock* second = DockOf(*manager_, 21);
+  struct Case {
+    CFloaterDock* from;
+    bool backwards;
+    CFloaterDock* to;
+  };
+  const Case cases[] = {{nullptr, false, first}, {first, false, second}, {second, false, first},
+                        {first, true, second},   {second, true, first},  {nullptr, true, second}};
+  for (const Case& c : cases) {
+    ::SetFocus(nullptr);
+    manager_->CycleDocks(c.from, c.backwards);
+    EXPECT_TRUE(FocusIsIn(c.to)) << (c.from == first ? "first"
+                                     : c.from        ? "second"
+                                                     : "none")
+                                 << " " << (c.backwards ? "back" : "on");
+    EXPECT_EQ(::GetFocus(), manager_->GetContainerOf(c.to == first ? 20 : 21)->GetTitleButton()->m_hWnd);
+  }
+
+  // Without a main frame the site window is one more stop, past the last
+  // dock or before the first.
+  panel_test::HostWindow site;
+  g_site = site.m_hWnd;
+  SetDocumentFrameSource(DocumentFrameSource{Documents, AllMinimized, Site});
+  manager_->CycleDocks(second, false);
+  EXPECT_EQ(::GetFocus(), site.m_hWnd);
+  manager_->CycleDocks(first, true);
+  EXPECT_EQ(::GetFocus(), site.m_hWnd);
+  manager_->CycleDocks(first, false);
+  EXPECT_TRUE(FocusIsIn(second));
+  g_site = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/manager/panel_group_table.h"
+#include "shell/controls/panels/manager/panel_names.h"
+#include "shell/controls/panels/panel_info.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ constexpr UINT kDockControlId = 126;
 constexpr int kPropertiesPanelId = 4;
 constexpr int kTimelinesPanelId = 7;
 constexpr int kStartPagePanelId = 33;
-constexpr SIZE kNewContainerSize{220, 200};
+constexpr SIZE kExtensionContainerSize{200, 200};
 
 }  // namespace
 
@@ -36,18 +39,54 @@ void CFloaterManager::ForgetContainerState(int panelId) {
   if (stored_) stored_->TakeStateForPanel(panelId);
 }
 
+std::unique_ptr<CFloaterContainerStateInfo> CFloaterManager::SetUpNewContainer(CFloaterContainer* container,
+                                                                               int panelId) {
+  auto state = std::make_unique<CFloaterContainerStateInfo>();
+  std::vector<int> tabs;
+  CString title;
+  const int row = FindDefaultGroupOfPanel(panelId);
+  if (row >= 0) {
+    const DefaultGroup group = ReadDefaultGroup(row);
+    state->dockId = group.dockId;
+    state->dockSideId = group.dockSideId;
+    if (group.titleText) title.LoadString(static_cast<UINT>(group.titleText));
+    for (int id : group.panelIds) {
+      if (!GetContainerOf(id)) tabs.push_back(id);
+    }
+    // Groups of one dock stack in the order of their rows.
+    int index = 0;
+    for (int earlier = 0; earlier < row; ++earlier) {
+      if (ReadDefaultGroup(earlier).dockId == group.dockId) ++index;
+    }
+    state->dockIndex = index;
+  } else {
+    tabs.push_back(panelId);
+  }
+  container->AddTabs(tabs);
+  if (title.IsEmpty()) LookupPanelTitle(panelId, title);
+  container->SetTitle(title);
+  state->floating = mainFrame_ && state->dockSideId != 0 ? 0 : 1;
+  SIZE size = kExtensionContainerSize;
+  if (panelId < kFirstExtensionPanelId) LookupPanelDefaultSize(size, panelId);
+  state->width = size.cx;
+  state->height = size.cy;
+  state->dockRect = RECT{0, 0, size.cx, size.cy};
+  container->SetSize(size.cx, size.cy);
+  return state;
+}
+
 CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
   auto container = std::make_unique<CFloaterContainer>();
   const int id = panel->GetPanelId();
   const bool isNew = !ApplyStoredContainerState(container.get(), id);
   std::unique_ptr<CFloaterContainerStateInfo> state = TakePendingState();
   if (!state) {
-    state = std::make_unique<CFloaterContainerStateInfo>();
-    state->width = kNewContainerSize.cx;
-    state->height = kNewContainerSize.cy + (id == kPropertiesPanelId && mainFrame_ ? 26 : 0);
-    state->floating = mainFrame_ ? 0 : 1;
-    state->dockSideId = mainFrame_ ? kDockSideLeft : 0;
-    state->dockRect = RECT{0, 0, state->width, state->height};
+    state = SetUpNewContainer(container.get(), id);
+    if (id == kPropertiesPanelId && mainFrame_) {
+      state->height += 26;
+      container->SetSize(state->width, state->height);
+      state->dockRect.bottom = state->height;
+    }
   }
   CFloaterDock* dock = nullptr;
   if (state->dockId != -1) {
@@ -61,7 +100,6 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
       }
     }
   }
-  if (!dock && isNew && mainFrame_) dock = DefaultDock();
   const SIZE size{state->width, state->height};
   CFloaterMiniFrame* frame = nullptr;
   if (!dock) {
@@ -70,7 +108,7 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
     bool made;
     if (floating) {
-      frame = new CFloaterMiniFrameWin(dock);
+      frame = new CFloaterMiniFrameWin(dock, panel);
       made = frame->CreateFrame(mainFrame_, RECT{0, 0, 50, 50}) && dock->Create(u"", frame, kDockControlId, style);
     } else {
       dock->m_szVert =

@@ -14,20 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "images/store/url_object_store.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/routed_pump.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/fs/file_ops.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/menu/accelerators.h"
 #include "platform/reg/profile.h"
+#include "platform/res/resource_library.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/floater_tab.h"
+#include "shell/controls/panels/header_arrows.h"
 #include "shell/controls/panels/panel_sites.h"
 
 namespace panel_test {
@@ -123,12 +127,14 @@ class DockDouble : public PanelDockSite {
   int ContainerCount() override { return static_cast<int>(stack.size()); }
   CFloaterContainer* PrevVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, -1); }
   CFloaterContainer* NextVisibleContainer(CFloaterContainer* c) override { return Neighbour(c, +1); }
-  bool HasSplitterAbove(CFloaterContainer*) override { return false; }
-  void BeginSplitDrag(CFloaterContainer*, POINT) override {}
+  bool HasSplitterAbove(CFloaterContainer*) override { return splitterAbove; }
+  void BeginSplitDrag(CFloaterContainer*, POINT) override { ++splitDrags; }
   bool IsFloating() override { return false; }
 
   std::vector<CFloaterContainer*> stack;
   std::vector<int> layouts;
+  bool splitterAbove = false;
+  int splitDrags = 0;
 
  private:
   CFloaterContainer* Neighbour(CFloaterContainer* c, int step) {
@@ -169,7 +175,7 @@ class ManagerDouble : public PanelManagerSite {
   void BuildGroupNameList(std::vector<CString>& names) override {
     for (CFloaterContainer* c : containers) names.push_back(c->GetTitle());
   }
-  CFloaterContainer* FindContainerByName(const CString& name) override {
+  CFloaterContainer* FindContainerByName(const CString& name, bool) override {
     for (CFloaterContainer* c : containers) {
       if (c->GetTitle() == name) return c;
     }
@@ -183,6 +189,7 @@ class ManagerDouble : public PanelManagerSite {
     container->AttachPanel(panel);
     return panel;
   }
+  void GetContainers(std::vector<CFloaterContainer*>& all) override { all = containers; }
   void RemoveMiniFrame(CWnd* frame) override {
     removedFrames.push_back(frame);
     if (frame->m_hWnd) frame->DestroyWindow();
@@ -268,6 +275,15 @@ inline void PostMouse(HWND hwnd, Mouse kind, QPoint at) {
   }
 }
 
+// Toolkit mouse input queued on a window, handled by the loop that runs
+// next (a move loop among them).
+inline void QueueMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QWidget* widget = pl::WidgetOf(hwnd);
+  const QPointF local(at);
+  QCoreApplication::postEvent(
+      widget, new QMouseEvent(type, local, widget->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier));
+}
+
 inline void SendMouse(HWND hwnd, Mouse kind, QPoint at) {
   PostMouse(hwnd, kind, at);
   PumpRoutedUntilIdle();
@@ -329,6 +345,39 @@ class ScratchRegistry {
 
  private:
   std::string folder_;
+};
+
+}  // namespace panel_test
+
+namespace panel_test {
+
+// The program's resource library and picture store, as the program has them
+// while it runs: the headers' arrows come from there.
+class ProgramPictures {
+ public:
+  ProgramPictures() {
+    gdi::EnsureGuiApplication();
+    previous_ = AfxGetResourceHandle();
+    TCHAR path[MAX_PATH];
+    const DWORD length = GetModuleFileName(nullptr, path, MAX_PATH);
+    std::u16string library(path, length);
+    library = library.substr(0, library.rfind(u'\\') + 1) + u"Configuration\\CZResources.dll";
+    if (const HINSTANCE loaded = pl::LoadResourceLibrary(library.c_str())) AfxSetResourceHandle(loaded);
+    store_ = std::make_unique<CorvelURLObjectStore>();
+    SetURLObjectStore(store_.get());
+  }
+  ~ProgramPictures() {
+    ReleaseHeaderArrowPictures();
+    SetURLObjectStore(nullptr);
+    store_.reset();
+    AfxSetResourceHandle(previous_);
+  }
+  ProgramPictures(const ProgramPictures&) = delete;
+  ProgramPictures& operator=(const ProgramPictures&) = delete;
+
+ private:
+  HINSTANCE previous_ = nullptr;
+  std::unique_ptr<CorvelURLObjectStore> store_;
 };
 
 }  // namespace panel_test

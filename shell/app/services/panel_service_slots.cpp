@@ -1,0 +1,70 @@
+#include "shell/app/services/panel_service_slots.h"
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services.h"
+#include "shell/app/corvel_app.h"
+#include "shell/controls/panels/optional_notice.h"
+#include "shell/controls/panels/panel_services.h"
+
+namespace {
+
+CorvelFrame* ActiveDocumentFrame() {
+  CorvelApp* app = GetCorvelApp();
+  return app ? app->Services().GetActiveCorvelFrame() : nullptr;
+}
+
+}  // namespace
+
+void InstallPanelServiceSlots() {
+  PanelServices services;
+  services.mainFrame = []() -> CWnd* {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->Services().GetMainFrame() : nullptr;
+  };
+  services.activeEditorFrame = [](bool* secondMode) -> CWnd* {
+    CorvelFrame* frame = ActiveDocumentFrame();
+    *secondMode = frame && GetCorvelApp()->IsFrameInSpecialView();
+    return frame;
+  };
+  services.activeFrameBrowses = [] {
+    CorvelFrame* frame = ActiveDocumentFrame();
+    return frame && frame->IsNoEditing();
+  };
+  services.activeDocument = []() -> CorvelDoc* {
+    CorvelApp* app = GetCorvelApp();
+    if (!app) return nullptr;
+    if (CorvelDoc* document = app->GetActiveDocument(FALSE)) return document;
+    // Frames that do not tell their view's kind: the page of the frame's
+    // active view.
+    CorvelFrame* frame = ActiveDocumentFrame();
+    return frame && !frame->IsHidden() ? dynamic_cast<CorvelDoc*>(frame->GetActiveDocument()) : nullptr;
+  };
+  services.selectionManager = []() -> ICorvelSelectionManager* { return ViewSelectionManager(); };
+  services.lastActiveFrame = []() -> CWnd* {
+    CorvelApp* app = GetCorvelApp();
+    if (!app) return nullptr;
+    if (dynamic_cast<CorvelFrame*>(app->GetActiveFrame())) return app->GetActiveFrame();
+    if (app->GetLastEditorFrame()) return app->GetLastEditorFrame();
+    return app->Services().GetActiveCorvelFrame();
+  };
+  services.setCurrentFrame = [](CWnd* frame) {
+    CorvelApp* app = GetCorvelApp();
+    if (app && frame) app->SetActiveFrame(dynamic_cast<CFrameWnd*>(frame));
+  };
+  services.showHelp = [](DWORD context, UINT command) {
+    if (CorvelApp* app = GetCorvelApp()) app->ShowHelp(context, command);
+  };
+  services.showOptionalMessage = &ShowOptionalNotice;
+  services.setInMenuLoop = [](bool inMenuLoop) {
+    if (CorvelApp* app = GetCorvelApp()) app->SetInMenuLoop(inMenuLoop ? TRUE : FALSE);
+  };
+  services.inMenuLoop = [] {
+    CorvelApp* app = GetCorvelApp();
+    return app && app->IsInMenuLoop();
+  };
+  InstallPanelServices(services);
+}
+
+void RemovePanelServiceSlots() { ResetPanelServices(); }
