@@ -6,9 +6,14 @@
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_document_state.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/path_natives.h"
+#include "script/api/application/preference_natives.h"
+#include "script/api/application/system_natives.h"
+#include "script/api/application/text_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -64,6 +69,10 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
+  AddApplicationFunctions(ApplicationTextFunctions());
+  AddApplicationFunctions(ApplicationPathFunctions());
+  AddApplicationFunctions(ApplicationPreferenceFunctions());
+  AddApplicationFunctions(ApplicationSystemFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -80,6 +89,10 @@ void RemoveScriptApi() {
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
+  GetApplicationNeighbours() = ApplicationNeighbours{};
+  ResetStringBuffers();
+  ResetGarbageCollectionSuspension();
+  SetPasteSettings(CString());
   SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }
