@@ -10,10 +10,14 @@
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/menu_natives.h"
+#include "script/api/application/panel_natives.h"
 #include "script/api/application/path_natives.h"
 #include "script/api/application/preference_natives.h"
+#include "script/api/application/progress_natives.h"
 #include "script/api/application/system_natives.h"
 #include "script/api/application/text_natives.h"
+#include "script/api/application/window_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -73,6 +77,11 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationPathFunctions());
   AddApplicationFunctions(ApplicationPreferenceFunctions());
   AddApplicationFunctions(ApplicationSystemFunctions());
+  AddApplicationFunctions(ApplicationPanelFunctions());
+  AddApplicationFunctions(ApplicationWindowFunctions());
+  AddApplicationFunctions(ApplicationMenuFunctions());
+  AddApplicationFunctions(ApplicationProgressFunctions());
+  SetProgressDialogFunctions(ProgressDialogFunctions());
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

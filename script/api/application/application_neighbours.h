@@ -1,12 +1,17 @@
 // What the application natives take from subsystems that are not built
-// into the program yet: the HTML-form dialog of a running script, the site
-// list's current server configuration, the editing view's use-CSS setting,
-// the insert bar's dialog setting and the image manipulator. Each owner
+// into the program yet, or that sit above the script API: the HTML-form
+// dialog of a running script, the site list's current server
+// configuration, the editing view's settings and property dialogs, the
+// insert bar, the image manipulator, the site window, the preferences
+// dialog, the script menus, help and the site status dialog. Each owner
 // installs its slot; until then the neutral answer beside each applies.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
+
+class CSiteStatusDialog;
+class CView;
 
 struct ApplicationNeighbours {
   // The window of the HTML-form dialog a script runs now (null: none).
@@ -22,5 +27,51 @@ struct ApplicationNeighbours {
   bool (*showDialogsOnInsert)() = nullptr;
   // The image manipulator's debug text (empty).
   CString (*imageManipulatorDebugData)() = nullptr;
+
+  // The focus area's name (GetFocusAreaName of the application shell).
+  void (*focusAreaName)(CString& out, bool longForm) = nullptr;
+  // The panel manager: the id of a panel name (built-in names, then
+  // script-defined ones) or of a script-defined name (from 153 on, in the
+  // order of first use), whether the panel is visible, shown (mode 1) or
+  // hidden (0), toggled relative to the active frame, and shown with its
+  // container so that the user notices it (-1, false, nothing).
+  int (*panelIdOfName)(const CString& name, bool scriptDefinedOnly) = nullptr;
+  bool (*isPanelVisible)(int panelId) = nullptr;
+  void (*showPanel)(int panelId, int mode, const CString& name) = nullptr;
+  void (*togglePanel)(int panelId) = nullptr;
+  void (*bringAttentionToPanel)(int panelId, const CString& name) = nullptr;
+  // The site window: its FTP log shown or hidden, the window shown in a
+  // view (0 as it was, 1 files, 2 map) or hidden (nothing).
+  void (*showFTPLog)(bool show) = nullptr;
+  void (*showSiteWindow)(int view) = nullptr;
+  void (*hideSiteWindow)() = nullptr;
+  // Whether the window that had the focus before is the site panel, shown
+  // floating (false).
+  bool (*previousFocusInSitePanel)() = nullptr;
+  // The preferences dialog opened at the page (0: its own default page)
+  // (nothing).
+  void (*runPreferencesDialog)(int page) = nullptr;
+  // The views of every document frame drawn again after a preference
+  // change (nothing).
+  void (*refreshViews)() = nullptr;
+  // The editing view's property dialogs: the selected picture's (false: no
+  // picture selected), the cell's (told whether the selection is a set of
+  // cells) and the table's (nothing).
+  bool (*showPictureProperties)(CView* view) = nullptr;
+  void (*showCellProperties)(CView* view, bool cellSelection) = nullptr;
+  void (*showTableProperties)(CView* view) = nullptr;
+  // The script menus: the command of a menu item id (-1: none), whether it
+  // is enabled and running it (false), a menu's dynamic list of a kind
+  // changed, and whether a menu needs building again (false).
+  int (*menuCommandOf)(const CString& itemId) = nullptr;
+  bool (*isMenuCommandEnabled)(int command) = nullptr;
+  bool (*runMenuCommand)(int command) = nullptr;
+  void (*menuListChanged)(const CString& menuId, int listKind) = nullptr;
+  bool (*menuNeedsUpdating)(const CString& menuId) = nullptr;
+  // The help topic of a help URL or topic text shown (nothing).
+  void (*showHelpTopic)(const CString& topic) = nullptr;
+  // A new site status dialog for a script's progress; the caller deletes
+  // it (null: no progress dialog can be made).
+  CSiteStatusDialog* (*newSiteStatusDialog)() = nullptr;
 };
 ApplicationNeighbours& GetApplicationNeighbours();
