@@ -10,6 +10,8 @@
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/find_natives.h"
+#include "script/api/application/list_setting_natives.h"
 #include "script/api/application/menu_natives.h"
 #include "script/api/application/panel_natives.h"
 #include "script/api/application/path_natives.h"
@@ -17,6 +19,7 @@
 #include "script/api/application/progress_natives.h"
 #include "script/api/application/system_natives.h"
 #include "script/api/application/text_natives.h"
+#include "script/api/application/token_command_natives.h"
 #include "script/api/application/window_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -31,6 +34,7 @@
 #include "script/api/objects/page_objects.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
+#include "script/runtime/js_native_guard.h"
 
 namespace {
 
@@ -82,6 +86,10 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationMenuFunctions());
   AddApplicationFunctions(ApplicationProgressFunctions());
   SetProgressDialogFunctions(ProgressDialogFunctions());
+  AddApplicationFunctions(ApplicationTokenCommandFunctions());
+  AddApplicationFunctions(ApplicationFindFunctions());
+  AddApplicationFunctions(ApplicationListSettingFunctions());
+  SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 

@@ -7,11 +7,13 @@
 // installs its slot; until then the neutral answer beside each applies.
 #pragma once
 
+#include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
 class CSiteStatusDialog;
 class CView;
+class CWnd;
 
 struct ApplicationNeighbours {
   // The window of the HTML-form dialog a script runs now (null: none).
@@ -40,6 +42,20 @@ struct ApplicationNeighbours {
   void (*showPanel)(int panelId, int mode, const CString& name) = nullptr;
   void (*togglePanel)(int panelId) = nullptr;
   void (*bringAttentionToPanel)(int panelId, const CString& name) = nullptr;
+  // The edit-commands dialog run modally, and the command-list menus built
+  // again after it (nothing).
+  void (*runEditCommandsDialog)() = nullptr;
+  void (*rebuildCommandListMenus)() = nullptr;
+  // The font names the document frame manager holds (false: none).
+  bool (*frameFontNames)(CStringArray& names) = nullptr;
+  // The address the active editor frame's browser shows (false: the frame
+  // has no browser).
+  bool (*activeBrowserAddress)(CString& address) = nullptr;
+  // The favorites-delete dialog run modally, owned by the window
+  // (nothing).
+  void (*runFavoritesDeleteDialog)(CWnd* owner) = nullptr;
+  // The site panel when its container exists and is docked (null).
+  CWnd* (*dockedSitePanel)() = nullptr;
   // The site window: its FTP log shown or hidden, the window shown in a
   // view (0 as it was, 1 files, 2 map) or hidden (nothing).
   void (*showFTPLog)(bool show) = nullptr;

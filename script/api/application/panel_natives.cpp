@@ -8,17 +8,15 @@
 #include "platform/afx/view.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/editing_settings.h"
 #include "script/api/application/text_result.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
-#include "shell/app/prefs/prefs_model.h"
 
 namespace {
 
 constexpr int kSitePanelId = 32;
-// The show flag of the invisible-elements preferences.
-constexpr int kShowInvisibles = 1;
 constexpr int kGeneralPage = 611;
 
 struct NamedPage {
@@ -149,10 +147,7 @@ bool ShowPreferencesDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
 
 bool ShowInvisibles(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
-  PrefsModel& prefs = GetPrefsModel();
-  InvisiblesValues shown = prefs.invisibles;
-  shown.show |= kShowInvisibles;
-  prefs.AssignInvisibles(shown, true);
+  ShowInvisibleElements();
   if (Neighbours().refreshViews) Neighbours().refreshViews();
   return true;
 }

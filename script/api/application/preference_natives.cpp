@@ -4,6 +4,7 @@
 #include "platform/reg/profile.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/editing_settings.h"
 #include "script/api/application/text_result.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
@@ -12,7 +13,6 @@
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_messages.h"
 #include "shell/app/corvel_app.h"
-#include "shell/app/prefs/prefs_model.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ bool GetShowDialogsOnInsert(JSContext*, unsigned argc, JS::Value* vp) {
 }
 
 bool GetTranslateServerSideIncludes(JSContext*, unsigned argc, JS::Value* vp) {
-  JS::CallArgsFromVp(argc, vp).rval().setBoolean(GetPrefsModel().invisibles.translateSSIs);
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(TranslatesServerSideIncludes());
   return true;
 }
 
