@@ -13,6 +13,7 @@
 #include "script/api/application/find_natives.h"
 #include "script/api/application/list_setting_natives.h"
 #include "script/api/application/menu_natives.h"
+#include "script/api/application/outside_editor_natives.h"
 #include "script/api/application/panel_natives.h"
 #include "script/api/application/path_natives.h"
 #include "script/api/application/preference_natives.h"
@@ -89,6 +90,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationTokenCommandFunctions());
   AddApplicationFunctions(ApplicationFindFunctions());
   AddApplicationFunctions(ApplicationListSettingFunctions());
+  AddApplicationFunctions(ApplicationOutsideEditorFunctions());
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }

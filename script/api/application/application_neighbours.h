@@ -54,6 +54,18 @@ struct ApplicationNeighbours {
   // The favorites-delete dialog run modally, owned by the window
   // (nothing).
   void (*runFavoritesDeleteDialog)(CWnd* owner) = nullptr;
+  // The outside-editor preferences: whether the extension opens as code,
+  // the program file of its primary editor (false: none), and the movie
+  // validation setting (false).
+  bool (*opensAsCode)(const CString& extension) = nullptr;
+  bool (*primaryEditorOf)(const CString& extension, CString& programPath) = nullptr;
+  bool (*validatesMovies)() = nullptr;
+  // The product name of a program file's version information (empty:
+  // none).
+  CString (*productNameOf)(const CString& programPath) = nullptr;
+  // The image editing layer checks the file out for the outside image
+  // editor (nothing).
+  void (*checkOutForImageEditor)(const CString& pathOrURL) = nullptr;
   // The site panel when its container exists and is docked (null).
   CWnd* (*dockedSitePanel)() = nullptr;
   // The site window: its FTP log shown or hidden, the window shown in a
