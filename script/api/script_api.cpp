@@ -10,6 +10,8 @@
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/chooser_natives.h"
+#include "script/api/application/document_creation_natives.h"
 #include "script/api/application/find_natives.h"
 #include "script/api/application/list_setting_natives.h"
 #include "script/api/application/menu_natives.h"
@@ -91,6 +93,8 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationFindFunctions());
   AddApplicationFunctions(ApplicationListSettingFunctions());
   AddApplicationFunctions(ApplicationOutsideEditorFunctions());
+  AddApplicationFunctions(ApplicationDocumentCreationFunctions());
+  AddApplicationFunctions(ApplicationChooserFunctions());
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
@@ -112,6 +116,7 @@ void RemoveScriptApi() {
   ResetStringBuffers();
   ResetGarbageCollectionSuspension();
   SetPasteSettings(CString());
+  SetObjectDialogsEnabled(true);
   SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }

@@ -11,6 +11,7 @@
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
+class CDocument;
 class CSiteStatusDialog;
 class CView;
 class CWnd;
@@ -66,6 +67,21 @@ struct ApplicationNeighbours {
   // The image editing layer checks the file out for the outside image
   // editor (nothing).
   void (*checkOutForImageEditor)(const CString& pathOrURL) = nullptr;
+  // The frame manager opens a new, empty document of the type (false:
+  // none opened).
+  bool (*openNewDocument)(const CString& documentType) = nullptr;
+  // Every floating panel is told the document is being left (nothing).
+  void (*panelsLeaveDocument)(CDocument* document) = nullptr;
+  // The frame's head view gives way to its design side (nothing).
+  void (*leaveHeadView)(CWnd* frame) = nullptr;
+  // The new-document dialog with the flag; true when it made a document.
+  bool (*runNewDocumentDialog)(bool flag) = nullptr;
+  // The general file chooser: the address in and out, the parent, the
+  // chooser flags, the base path and address for relative addresses, the
+  // kind, the title and the three flags scripts pass (false: nothing
+  // chosen).
+  bool (*browseForFile)(CWnd* parent, int flags, const CString& basePath, const CString& baseURL, CString& address,
+                        int kind, const CString& title, bool flag3, bool flag4, bool flag7) = nullptr;
   // The site panel when its container exists and is docked (null).
   CWnd* (*dockedSitePanel)() = nullptr;
   // The site window: its FTP log shown or hidden, the window shown in a

@@ -31,3 +31,12 @@ void ShowInvisibleElements() {
   shown.show |= kShowInvisibles;
   prefs.AssignInvisibles(shown, true);
 }
+
+void SetLastChosenFolder(const CString& folderURL) {
+  PrefsModel& prefs = GetPrefsModel();
+  EditorPrefsValues changed = prefs.general;
+  changed.lastDirectory = folderURL;
+  prefs.AssignEditingPrefs(changed, true);
+}
+
+CString LastChosenFolder() { return GetPrefsModel().general.lastDirectory; }

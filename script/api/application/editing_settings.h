@@ -3,6 +3,8 @@
 // writer's in a shared translation unit.
 #pragma once
 
+#include "platform/base/strings/cstring.h"
+
 bool TranslatesServerSideIncludes();
 // Stored and written; the caller refreshes the views.
 void SetTranslateServerSideIncludes(bool translate);
@@ -10,3 +12,6 @@ void SetShowLastOpenDocuments(bool show);
 // Turns on the show flag of the invisible-elements preferences, stored and
 // written.
 void ShowInvisibleElements();
+// The folder the file choosers remember, as a file URL.
+void SetLastChosenFolder(const CString& folderURL);
+CString LastChosenFolder();

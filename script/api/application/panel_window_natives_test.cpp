@@ -1,6 +1,7 @@
 // The application's panel, window, menu, help and progress natives on real
 // windows of the offscreen platform, the subsystems not built yet stood in
 // for by recording slots.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ class PanelWindowNativesTest : public ScriptApiTest {
  protected:
   void SetUp() override {
     ScriptApiTest::SetUp();
+    // The application object keeps its settings in the test's folder.
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     g_panelCalls = &calls_;
     RecordingStatusDialog::cancelled = false;
     ApplicationNeighbours& n = GetApplicationNeighbours();
@@ -82,6 +85,7 @@ class PanelWindowNativesTest : public ScriptApiTest {
   }
 
   void TearDown() override {
+    unsetenv("QUILLORY_REGISTRY_DIR");
     g_panelCalls = nullptr;
     ScriptApiTest::TearDown();
   }
