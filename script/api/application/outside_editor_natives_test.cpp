@@ -102,6 +102,7 @@ TEST_F(OutsideEditorNativesTest, TheOutsideEditorsAreFoundByTheirApplicationPath
 TEST_F(OutsideEditorNativesTest, TheExtensionListIsTheApplicationsOnceLoaded) {
   EXPECT_EQ(Evaluate(page_, u"typeof tl.getExtensionsList()"), "undefined");
   CorvelApp app;
+  app.userDataFolder = CString(pl::FromNative(scratch_ / "user")) + u"\\";
   EXPECT_EQ(Evaluate(page_, u"typeof tl.getExtensionsList()"), "undefined");
   WriteShared("Extensions.Txt", "HTM,HTML:Web Pages\r\nPHP\r\n");
   app.LoadDocumentExtensions();

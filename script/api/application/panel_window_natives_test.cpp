@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_status.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/view.h"
 #include "platform/base/strings/starts_with_no_case.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/testing/dialog_testing.h"
@@ -13,6 +16,8 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/menu_natives.h"
 #include "script/api/application/panel_natives.h"
+#include "script/api/frame/api_neighbours.h"
+#include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 #include "shell/app/corvel_app.h"
 
@@ -216,6 +221,7 @@ TEST_F(PanelWindowNativesTest, PanelsOfTheSiteWindowAndTheFTPLogGoToTheSiteWindo
 
 TEST_F(PanelWindowNativesTest, HelpOpensOnceAtATimeAndFocusNamesTheArea) {
   HelpApp app;
+  app.userDataFolder = CString(pl::FromNative(scratch_ / "user")) + u"\\";
   const std::string error = Evaluate(page_, u"tl.openHelpURL()", false);
   EXPECT_NE(error.find(Utf8(FormatScriptMessage(kMsgWrongArgumentCount, "openHelpURL"))), std::string::npos);
   EXPECT_EQ(Evaluate(page_,
@@ -229,6 +235,97 @@ TEST_F(PanelWindowNativesTest, HelpOpensOnceAtATimeAndFocusNamesTheArea) {
   };
   EXPECT_EQ(Evaluate(page_, u"tl.getFocus() + ',' + tl.getFocus(true)"), "textView,html");
   EXPECT_EQ(Evaluate(page_, u"typeof tl.getActiveWindow()"), "undefined");
+}
+
+// A document frame showing the page the test gives it, counting how often
+// it is brought forward.
+class ShowingFrame final : public CorvelFrame {
+ public:
+  CZCorvelDoc* DocumentViewDocument() const override { return page; }
+  void ActivateFrame(int nCmdShow) override {
+    ++activated;
+    CorvelFrame::ActivateFrame(nCmdShow);
+  }
+  CZCorvelDoc* page = nullptr;
+  int activated = 0;
+};
+
+std::vector<CorvelFrame*> g_frames;
+
+TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward) {
+  gdi::EnsureGuiApplication();
+  auto* active = new ShowingFrame;
+  auto* other = new ShowingFrame;
+  ASSERT_TRUE(active->Create(nullptr, u"active", WS_POPUP, RECT{0, 0, 300, 200}));
+  ASSERT_TRUE(other->Create(nullptr, u"other", WS_POPUP, RECT{0, 0, 300, 200}));
+  CorvelDoc* second = OpenPage("second.htm", "<html><body><p>2</p></body></html>");
+  other->page = dynamic_cast<CZCorvelDoc*>(second);
+  ASSERT_NE(other->page, nullptr);
+  g_frames = {active, other};
+  GetScriptApiNeighbours().documentFrames = [] { return g_frames; };
+  // The active frame shows no document yet.
+  EXPECT_EQ(Evaluate(page_, u"tl.getActiveWindow()"), "null");
+  active->page = dynamic_cast<CZCorvelDoc*>(page_);
+  EXPECT_EQ(Evaluate(page_, u"tl.getActiveWindow() === document"), "true");
+  const std::u16string bringForward =
+      u"tl.setActiveWindow(tl.getDocumentDOM('" + std::u16string(host::Location(second).View()) + u"'))";
+  Evaluate(page_, bringForward.c_str());
+  EXPECT_EQ(other->activated, 1);
+  EXPECT_EQ(active->activated, 0);
+  // The active one is only raised.
+  Evaluate(page_, u"tl.setActiveWindow(document, true)");
+  EXPECT_EQ(active->activated, 0);
+  GetScriptApiNeighbours().documentFrames = nullptr;
+  g_frames.clear();
+  EXPECT_EQ(Evaluate(page_, u"typeof tl.getActiveWindow()"), "undefined");
+  active->DestroyWindow();
+  other->DestroyWindow();
+  CWnd::DeleteTempMap();
+}
+
+TEST_F(PanelWindowNativesTest, PropertyDialogsOfTheActiveView) {
+  gdi::EnsureGuiApplication();
+  auto* frame = new ShowingFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}));
+  frame->page = dynamic_cast<CZCorvelDoc*>(page_);
+  auto* view = new CView;
+  ASSERT_TRUE(view->Create(nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, frame, AFX_IDW_PANE_FIRST));
+  page_->AddView(view);
+  frame->SetActiveView(view);
+  g_frames = {frame};
+  GetScriptApiNeighbours().documentFrames = [] { return g_frames; };
+  ApplicationNeighbours& n = GetApplicationNeighbours();
+  n.showPictureProperties = [](CView*) {
+    Note("picture");
+    return true;
+  };
+  n.showCellProperties = [](CView*, bool cells) { Note(cells ? "cells of a table" : "cell"); };
+  n.showTableProperties = [](CView*) { Note("table"); };
+  n.refreshViews = [] { Note("refreshed"); };
+  Evaluate(page_,
+           u"tl.showProperties('image'); tl.showProperties('table cells'); tl.showProperties('table'); "
+           u"tl.showProperties('Table'); tl.showInvisibles()");
+  EXPECT_EQ(Take(), (std::vector<std::string>{"picture", "cell", "table", "refreshed"}));
+
+  page_->RemoveView(view);
+  GetScriptApiNeighbours().documentFrames = nullptr;
+  g_frames.clear();
+  frame->DestroyWindow();
+  CWnd::DeleteTempMap();
+}
+
+TEST_F(PanelWindowNativesTest, AFormDialogsInputIsSwitchedByItsScript) {
+  dlgtest::Owner dialog;
+  static HWND form = nullptr;
+  form = dialog.hwnd;
+  GetApplicationNeighbours().formDialogWindow = [] { return form; };
+  Evaluate(page_, u"tl.enableDialogInput(false)");
+  EXPECT_FALSE(IsWindowEnabled(dialog.hwnd));
+  Evaluate(page_, u"tl.enableDialogInput(1)");
+  EXPECT_TRUE(IsWindowEnabled(dialog.hwnd));
+  const std::string error = Evaluate(page_, u"tl.enableDialogInput()", false);
+  EXPECT_NE(error.find(Utf8(FormatScriptMessage(kMsgWrongArgumentCount, "enableDialogInput"))), std::string::npos);
+  form = nullptr;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "script/api/application/path_natives.h"
 
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/config/app_folders.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/starts_with_no_case.h"
+#include "platform/base/time/clock.h"
 #include "platform/dlg/file_dialog.h"
 #include "platform/fs/file_ops.h"
 #include "script/api/application/application_neighbours.h"
@@ -96,3 +98,18 @@ constexpr JSFunctionSpec kPathFunctions[] = {
 }  // namespace
 
 std::span<const JSFunctionSpec> ApplicationPathFunctions() { return kPathFunctions; }
+
+bool MakeTempHTMLPath(CString& path, CString& folderURL) {
+  const CString folder = GetOfficeTempFolder();
+  if (folder.IsEmpty() || !CreateFolderChain(folder)) return false;
+  for (UINT number = ::GetTickCount() & 0xFFFF, tries = 0; tries < 0x10000; ++tries, number = (number + 1) & 0xFFFF) {
+    CString candidate;
+    candidate.Format(u"%sTMP%04X.htm", folder.GetString(), number);
+    if (GetFileAttributes(candidate) != INVALID_FILE_ATTRIBUTES) continue;
+    path = candidate;
+    folderURL = FileURL(folder);
+    if (CorvelApp* app = GetCorvelApp()) app->AddTempFile(path);
+    return true;
+  }
+  return false;
+}

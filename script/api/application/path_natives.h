@@ -5,6 +5,13 @@
 
 #include <span>
 
+#include "platform/base/strings/cstring.h"
 #include "script/runtime/js_api.h"
 
 std::span<const JSFunctionSpec> ApplicationPathFunctions();
+
+// A new page path in the per-user "OfficeTemp" folder, named as the
+// program's temporary files are ("TMP") and kept in the application's list
+// of them, and that folder's file URL; false
+// when the folder cannot be had or made.
+bool MakeTempHTMLPath(CString& path, CString& folderURL);

@@ -1,5 +1,6 @@
 #include "script/api/application/program_lists.h"
 
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/document.h"
@@ -13,8 +14,7 @@
 void GetOpenDocumentTitles(CStringArray& titles) {
   titles.RemoveAll();
   for (CorvelFrame* frame : DocumentFrames()) {
-    CDocument* document = frame->GetActiveDocument();
-    if (document) titles.Add(document->GetTitle());
+    if (const CDocument* document = frame->DocumentViewDocument()) titles.Add(document->GetTitle());
   }
 }
 

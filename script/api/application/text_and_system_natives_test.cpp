@@ -31,6 +31,7 @@ class TextAndSystemNativesTest : public ScriptApiTest {
   void SetUp() override {
     ScriptApiTest::SetUp();
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    app_.userDataFolder = CString(pl::FromNative(scratch_ / "user")) + u"\\";
     app_.m_pszProfileName = u"Quillory";
     app_.SetRegistryKey(u"Orvanel");
     page_ = OpenPage("texts.htm", "<html><body><p>x</p></body></html>");

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
@@ -53,7 +53,7 @@ bool GetActiveWindowNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   args.rval().setUndefined();
   CorvelFrame* frame = ActiveDocumentFrame();
   if (!frame) return true;
-  auto* page = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  CorvelDoc* page = frame->DocumentViewDocument();
   if (!page) {
     args.rval().setNull();
     return true;
@@ -67,15 +67,18 @@ bool IsMinimized(HWND window) {
   return ::GetWindowPlacement(window, &placement) && placement.showCmd == SW_SHOWMINIMIZED;
 }
 
+// The frame of the page's first view that sits in a document frame, else
+// the frame whose document view shows the page.
 CorvelFrame* FrameShowing(CorvelDoc* page, CView*& view) {
   view = nullptr;
-  for (CorvelFrame* frame : DocumentFrames()) {
-    CView* shown = frame->GetActiveView();
-    if (shown && shown->GetDocument() == page) {
+  for (CView* shown : page->GetViews()) {
+    if (auto* frame = dynamic_cast<CorvelFrame*>(shown->GetParentFrame())) {
       view = shown;
       return frame;
     }
-    if (frame->GetActiveDocument() == page) return frame;
+  }
+  for (CorvelFrame* frame : DocumentFrames()) {
+    if (frame->DocumentViewDocument() == page) return frame;
   }
   return nullptr;
 }
