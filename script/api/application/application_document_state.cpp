@@ -6,7 +6,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
-#include "script/api/application/command_target.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/page_windows.h"
 #include "script/nodes/js_array_proxy.h"

@@ -9,7 +9,7 @@
 #include "platform/afx/view.h"
 #include "platform/base/strings/starts_with_no_case.h"
 #include "script/api/application/browser_objects.h"
-#include "script/api/application/command_target.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/api/commands/command_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/script_selection.h"

@@ -1,10 +1,10 @@
-#include "script/api/application/preference_natives.h"
+#include "script/api/application/environment/preference_natives.h"
 
 #include "platform/afx/control_bar.h"
 #include "platform/reg/profile.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/editing_settings.h"
+#include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/text_result.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"

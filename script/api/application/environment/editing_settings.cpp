@@ -1,4 +1,4 @@
-#include "script/api/application/editing_settings.h"
+#include "script/api/application/environment/editing_settings.h"
 
 #include "shell/app/prefs/prefs_model.h"
 

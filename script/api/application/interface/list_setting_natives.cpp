@@ -1,4 +1,4 @@
-#include "script/api/application/list_setting_natives.h"
+#include "script/api/application/interface/list_setting_natives.h"
 
 #include <vector>
 
@@ -10,12 +10,12 @@
 #include "platform/fs/file_find.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/win/windows/show_window.h"
-#include "platform/win/windows/window_placement.h"
 #include "platform/win/windows/window_state.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/editing_settings.h"
-#include "script/api/application/text_natives.h"
+#include "script/api/application/environment/editing_settings.h"
+#include "script/api/application/environment/text_natives.h"
+#include "script/api/application/interface/window_natives.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "shell/app/corvel_app.h"
@@ -94,12 +94,6 @@ bool SetShowLastOpenDocsNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
-bool IsMinimized(HWND window) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof(placement);
-  return ::GetWindowPlacement(window, &placement) && placement.showCmd == SW_SHOWMINIMIZED;
-}
-
 bool MinimizeRestoreAll(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -111,7 +105,7 @@ bool MinimizeRestoreAll(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   FrameNeighbours& neighbours = GetFrameNeighbours();
   CWnd* site = neighbours.SiteWindow();
-  if (site && site->m_hWnd && (minimize ? ::IsWindowVisible(site->m_hWnd) : IsMinimized(site->m_hWnd))) {
+  if (site && site->m_hWnd && (minimize ? ::IsWindowVisible(site->m_hWnd) : IsWindowMinimized(site->m_hWnd))) {
     ::ShowWindow(site->m_hWnd, command);
   }
   CWnd* find = neighbours.FindDialog();

@@ -6,6 +6,9 @@
 
 #include <span>
 
+#include "platform/base/system/windef.h"
 #include "script/runtime/js_api.h"
 
 std::span<const JSFunctionSpec> ApplicationWindowFunctions();
+
+bool IsWindowMinimized(HWND window);

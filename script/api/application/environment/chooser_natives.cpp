@@ -1,4 +1,4 @@
-#include "script/api/application/chooser_natives.h"
+#include "script/api/application/environment/chooser_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/config/app_folders.h"
@@ -12,7 +12,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/editing_settings.h"
+#include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/text_result.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_interp.h"
@@ -45,12 +45,6 @@ CString& RememberedBrowseFolder() {
   return *folder;
 }
 
-CString FileURL(const CString& path) {
-  CString url;
-  if (!path.IsEmpty()) PathToFileURL(path.GetString(), url);
-  return url;
-}
-
 CString PathOf(const CString& url) {
   CString path;
   if (!url.IsEmpty()) URLToPath(url.GetString(), path);
@@ -80,11 +74,11 @@ bool IsExistingFile(const CString& path) {
 }
 
 // Converted when present; a missing argument leaves the value.
-bool ReadText(JSContext* cx, const JS::CallArgs& args, unsigned index, CString& out) {
+bool ReadArgumentText(JSContext* cx, const JS::CallArgs& args, unsigned index, CString& out) {
   return index >= args.length() || JSValueToCString(cx, args[index], out);
 }
 
-bool ReadFlag(const JS::CallArgs& args, unsigned index, bool& out) {
+bool ReadArgumentFlag(const JS::CallArgs& args, unsigned index, bool& out) {
   if (index < args.length()) out = JS::ToBoolean(args[index]);
   return true;
 }
@@ -108,9 +102,10 @@ bool BrowseForFileURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString operation = u"select", title, address;
   bool flag3 = false, flag4 = false, flag7 = true;
   CStringArray filters;
-  if (!ReadText(cx, args, 0, operation) || !ReadText(cx, args, 1, title) || !ReadFlag(args, 2, flag3) ||
-      !ReadFlag(args, 3, flag4) || (!flag3 && !ReadFilters(cx, args, 4, filters)) || !ReadText(cx, args, 5, address) ||
-      !ReadFlag(args, 6, flag7)) {
+  if (!ReadArgumentText(cx, args, 0, operation) || !ReadArgumentText(cx, args, 1, title) ||
+      !ReadArgumentFlag(args, 2, flag3) || !ReadArgumentFlag(args, 3, flag4) ||
+      (!flag3 && !ReadFilters(cx, args, 4, filters)) || !ReadArgumentText(cx, args, 5, address) ||
+      !ReadArgumentFlag(args, 6, flag7)) {
     return false;
   }
   if (args.length() > 7) {
@@ -128,7 +123,7 @@ bool BrowseForFileURL(JSContext* cx, unsigned argc, JS::Value* vp) {
     CString path = PathOf(address);
     if (RunFileDialog(path, title.IsEmpty() ? NumberedText(kOpenTitle) : title, kOpenFlags, true, parent, filters,
                       RememberedBrowseFolder())) {
-      chosen = FileURL(path);
+      chosen = FileURLOfPath(path);
     }
   } else if (operation.CompareNoCase(u"save") == 0) {
     CString path = PathOf(address);
@@ -137,7 +132,7 @@ bool BrowseForFileURL(JSContext* cx, unsigned argc, JS::Value* vp) {
     do {
       confirmed = RunFileDialog(path, shown, kSaveFlags, false, parent, filters, RememberedBrowseFolder());
     } while (!confirmed && !path.IsEmpty());
-    if (confirmed) chosen = FileURL(path);
+    if (confirmed) chosen = FileURLOfPath(path);
   } else {
     const auto browse = GetApplicationNeighbours().browseForFile;
     const int flags = flag3 ? 0 : kSelectChooserFlags;
@@ -158,7 +153,7 @@ int InitialFolderCallback(HWND dialog, UINT message, LPARAM, LPARAM folder) {
 bool BrowseForFolderURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString title, initial;
-  if (!ReadText(cx, args, 0, title) || !ReadText(cx, args, 1, initial)) return false;
+  if (!ReadArgumentText(cx, args, 0, title) || !ReadArgumentText(cx, args, 1, initial)) return false;
   CWnd* parent = nullptr;
   if (!ChooserParent(args, parent)) return SetTextResult(cx, CString(), args.rval());
   if (initial.IsEmpty()) {
@@ -179,7 +174,7 @@ bool BrowseForFolderURL(JSContext* cx, unsigned argc, JS::Value* vp) {
     if (SHGetPathFromIDListW(chosen, path)) folder = path;
     ILFree(chosen);
   }
-  return SetTextResult(cx, FileURL(folder), args.rval());
+  return SetTextResult(cx, FileURLOfPath(folder), args.rval());
 }
 
 bool RelativeToAbsoluteURL(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -209,7 +204,8 @@ bool GetUserConfigurationPath(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString folder;
   CorvelApp* app = GetCorvelApp();
   const bool found = app ? app->GetUserDataFolder(folder) : false;
-  return SetTextResult(cx, found ? FileURL(folder) : GetConfigurationFolderURL(), JS::CallArgsFromVp(argc, vp).rval());
+  return SetTextResult(cx, found ? FileURLOfPath(folder) : GetConfigurationFolderURL(),
+                       JS::CallArgsFromVp(argc, vp).rval());
 }
 
 bool GetTempFolderPath(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -219,7 +215,7 @@ bool GetTempFolderPath(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (folder.Right(1) != u"\\") folder += u"\\";
   folder += u"Temp";
   if (GetFileAttributes(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectoryW(folder, nullptr);
-  return SetTextResult(cx, FileURL(folder), JS::CallArgsFromVp(argc, vp).rval());
+  return SetTextResult(cx, FileURLOfPath(folder), JS::CallArgsFromVp(argc, vp).rval());
 }
 
 template <const char16_t* Suffix>
@@ -271,7 +267,7 @@ bool RunFileDialog(CString& path, const CString& title, DWORD flags, bool open, 
     return false;
   }
   const CString chosenFolder = path.Left(path.ReverseFind(u'\\') + 1);
-  CString folderURL = FileURL(chosenFolder);
+  CString folderURL = FileURLOfPath(chosenFolder);
   if (!folderURL.IsEmpty() && folderURL.Right(1) != u"/") folderURL += u"/";
   SetLastChosenFolder(folderURL);
   folder = folderURL;
@@ -294,7 +290,7 @@ const CString& GetConfigurationFolderURL() {
     char16_t module[MAX_PATH] = {};
     const DWORD length = GetModuleFileName(nullptr, module, MAX_PATH);
     const CString program(module, static_cast<int>(length));
-    return FileURL(program.Left(program.ReverseFind(u'\\') + 1) + NumberedText(kConfigurationFolderName));
+    return FileURLOfPath(program.Left(program.ReverseFind(u'\\') + 1) + NumberedText(kConfigurationFolderName));
   }();
   return url;
 }

@@ -1,4 +1,4 @@
-#include "script/api/application/window_natives.h"
+#include "script/api/application/interface/window_natives.h"
 
 #include <unistd.h>
 
@@ -61,12 +61,6 @@ bool GetActiveWindowNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return ReadJSDocumentObject(cx, page, args.rval());
 }
 
-bool IsMinimized(HWND window) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof(placement);
-  return ::GetWindowPlacement(window, &placement) && placement.showCmd == SW_SHOWMINIMIZED;
-}
-
 // The frame of the page's first view that sits in a document frame, else
 // the frame whose document view shows the page.
 CorvelFrame* FrameShowing(CorvelDoc* page, CView*& view) {
@@ -96,7 +90,7 @@ bool SetActiveWindowNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JSDocChangeScope change;
   if (frame != ActiveDocumentFrame()) {
     frame->ActivateFrame();
-  } else if (IsMinimized(frame->m_hWnd)) {
+  } else if (IsWindowMinimized(frame->m_hWnd)) {
     frame->ShowWindow(SW_RESTORE);
   } else {
     ::SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -233,3 +227,9 @@ constexpr JSFunctionSpec kWindowFunctions[] = {
 }  // namespace
 
 std::span<const JSFunctionSpec> ApplicationWindowFunctions() { return kWindowFunctions; }
+
+bool IsWindowMinimized(HWND window) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  return ::GetWindowPlacement(window, &placement) && placement.showCmd == SW_SHOWMINIMIZED;
+}

@@ -14,9 +14,9 @@
 #include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/command_target.h"
-#include "script/api/application/path_natives.h"
-#include "script/api/application/program_lists.h"
+#include "script/api/application/environment/path_natives.h"
+#include "script/api/application/interface/command_target.h"
+#include "script/api/application/interface/program_lists.h"
 #include "script/api/frame/api_neighbours.h"
 #include "shell/app/corvel_app.h"
 

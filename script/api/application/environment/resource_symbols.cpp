@@ -1,4 +1,4 @@
-#include "script/api/application/resource_symbols.h"
+#include "script/api/application/environment/resource_symbols.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "script/api/application/document_creation_natives.h"
+#include "script/api/application/environment/document_creation_natives.h"
 
 #include <algorithm>
 

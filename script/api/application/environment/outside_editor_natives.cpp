@@ -1,4 +1,4 @@
-#include "script/api/application/outside_editor_natives.h"
+#include "script/api/application/environment/outside_editor_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/files/file_url_paths.h"

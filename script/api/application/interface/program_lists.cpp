@@ -1,4 +1,4 @@
-#include "script/api/application/program_lists.h"
+#include "script/api/application/interface/program_lists.h"
 
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"

@@ -1,9 +1,8 @@
-#include "script/api/application/path_natives.h"
+#include "script/api/application/environment/path_natives.h"
 
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/config/app_folders.h"
-#include "foundation/files/file_url_paths.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/starts_with_no_case.h"
 #include "platform/base/time/clock.h"
@@ -23,12 +22,6 @@
 
 namespace {
 
-CString FileURL(const CString& path) {
-  CString url;
-  if (!path.IsEmpty()) PathToFileURL(path.GetString(), url);
-  return url;
-}
-
 bool GetRootDirectory(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   char16_t module[MAX_PATH] = {};
@@ -40,7 +33,7 @@ bool GetRootDirectory(JSContext* cx, unsigned argc, JS::Value* vp) {
 bool GetSiteConfigurationPath(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   const auto folder = GetApplicationNeighbours().siteConfigurationFolder;
-  return SetTextResult(cx, FileURL(folder ? folder() : CString()), args.rval());
+  return SetTextResult(cx, FileURLOfPath(folder ? folder() : CString()), args.rval());
 }
 
 bool GetDocumentPath(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -62,7 +55,7 @@ bool GetDocumentPath(JSContext* cx, unsigned argc, JS::Value* vp) {
     JSReportErrorFormat(cx, kMsgWrongArgumentType, u"getDocumentPath", 1);
     return false;
   }
-  return SetTextResult(cx, page ? FileURL(page->GetPathName()) : CString(), args.rval());
+  return SetTextResult(cx, page ? FileURLOfPath(page->GetPathName()) : CString(), args.rval());
 }
 
 bool GetSiteRoot(JSContext* cx, unsigned argc, JS::Value* vp) {
@@ -107,7 +100,7 @@ bool MakeTempHTMLPath(CString& path, CString& folderURL) {
     candidate.Format(u"%sTMP%04X.htm", folder.GetString(), number);
     if (GetFileAttributes(candidate) != INVALID_FILE_ATTRIBUTES) continue;
     path = candidate;
-    folderURL = FileURL(folder);
+    folderURL = FileURLOfPath(folder);
     if (CorvelApp* app = GetCorvelApp()) app->AddTempFile(path);
     return true;
   }

@@ -1,4 +1,4 @@
-#include "script/api/application/menu_natives.h"
+#include "script/api/application/interface/menu_natives.h"
 
 #include "script/api/application/application_neighbours.h"
 #include "script/runtime/js_interp.h"

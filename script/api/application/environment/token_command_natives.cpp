@@ -1,8 +1,8 @@
-#include "script/api/application/token_command_natives.h"
+#include "script/api/application/environment/token_command_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/text_natives.h"
+#include "script/api/application/environment/text_natives.h"
 #include "script/commands/run_js_command.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"

@@ -8,7 +8,7 @@
 #include "platform/reg/registry.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/outside_editor_natives.h"
+#include "script/api/application/environment/outside_editor_natives.h"
 #include "script/runtime/script_messages.h"
 #include "shell/app/corvel_app.h"
 

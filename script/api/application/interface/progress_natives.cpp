@@ -1,4 +1,4 @@
-#include "script/api/application/progress_natives.h"
+#include "script/api/application/interface/progress_natives.h"
 
 #include "SiteFTP/definitions/site_status.h"
 #include "script/api/application/application_class.h"

@@ -1,4 +1,4 @@
-#include "script/api/application/system_natives.h"
+#include "script/api/application/environment/system_natives.h"
 
 #include "foundation/desktop/html_color.h"
 #include "foundation/drawing/app_colors.h"

@@ -1,4 +1,4 @@
-#include "script/api/application/panel_natives.h"
+#include "script/api/application/interface/panel_natives.h"
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/names/tag_ids.h"
@@ -8,7 +8,7 @@
 #include "platform/afx/view.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/editing_settings.h"
+#include "script/api/application/environment/editing_settings.h"
 #include "script/api/application/text_result.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"

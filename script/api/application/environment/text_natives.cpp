@@ -1,4 +1,4 @@
-#include "script/api/application/text_natives.h"
+#include "script/api/application/environment/text_natives.h"
 
 #include <algorithm>
 #include <vector>

@@ -14,8 +14,8 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/menu_natives.h"
-#include "script/api/application/panel_natives.h"
+#include "script/api/application/interface/menu_natives.h"
+#include "script/api/application/interface/panel_natives.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
@@ -239,7 +239,7 @@ TEST_F(PanelWindowNativesTest, HelpOpensOnceAtATimeAndFocusNamesTheArea) {
 
 // A document frame showing the page the test gives it, counting how often
 // it is brought forward.
-class ShowingFrame final : public CorvelFrame {
+class CountingFrame final : public CorvelFrame {
  public:
   CZCorvelDoc* DocumentViewDocument() const override { return page; }
   void ActivateFrame(int nCmdShow) override {
@@ -254,8 +254,8 @@ std::vector<CorvelFrame*> g_frames;
 
 TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward) {
   gdi::EnsureGuiApplication();
-  auto* active = new ShowingFrame;
-  auto* other = new ShowingFrame;
+  auto* active = new CountingFrame;
+  auto* other = new CountingFrame;
   ASSERT_TRUE(active->Create(nullptr, u"active", WS_POPUP, RECT{0, 0, 300, 200}));
   ASSERT_TRUE(other->Create(nullptr, u"other", WS_POPUP, RECT{0, 0, 300, 200}));
   CorvelDoc* second = OpenPage("second.htm", "<html><body><p>2</p></body></html>");
@@ -285,7 +285,7 @@ TEST_F(PanelWindowNativesTest, TheActiveFramesDocumentAndBringingAnotherForward)
 
 TEST_F(PanelWindowNativesTest, PropertyDialogsOfTheActiveView) {
   gdi::EnsureGuiApplication();
-  auto* frame = new ShowingFrame;
+  auto* frame = new CountingFrame;
   ASSERT_TRUE(frame->Create(nullptr, u"frame", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}));
   frame->page = dynamic_cast<CZCorvelDoc*>(page_);
   auto* view = new CView;

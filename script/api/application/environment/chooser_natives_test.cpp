@@ -10,7 +10,7 @@
 #include "platform/win/system/message_box.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/chooser_natives.h"
+#include "script/api/application/environment/chooser_natives.h"
 #include "script/runtime/script_messages.h"
 #include "shell/app/corvel_app.h"
 

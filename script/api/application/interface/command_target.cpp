@@ -1,4 +1,4 @@
-#include "script/api/application/command_target.h"
+#include "script/api/application/interface/command_target.h"
 
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/frame_wnd.h"

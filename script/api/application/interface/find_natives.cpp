@@ -1,9 +1,9 @@
-#include "script/api/application/find_natives.h"
+#include "script/api/application/interface/find_natives.h"
 
 #include "engine/document/search/search_context.h"
 #include "engine/document/search/search_query.h"
 #include "script/api/application/application_neighbours.h"
-#include "script/api/application/command_target.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
