@@ -129,6 +129,7 @@ set(QUILLORY_UNITY_SKIP
   platform/win/windows/window_state.cpp                  # IsAtomName
   platform/win/windows/window_table.cpp                  # Table
   platform/win/windows/window_test.cpp                   # Recorder
+  script/api/application/environment/editing_settings.cpp # SourceFormatValues (the markup writer's, in a neighbour)
   script/commands/js_focus_restorer.cpp                  # S
   script/documents/document_scripts_test.cpp             # Text
   script/documents/script_files.cpp                      # FileTimeOf

@@ -6,8 +6,23 @@
 #include "script/api/application/application_class.h"
 #include "script/api/application/application_commands.h"
 #include "script/api/application/application_document_state.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/application/environment/chooser_natives.h"
+#include "script/api/application/environment/document_creation_natives.h"
+#include "script/api/application/environment/outside_editor_natives.h"
+#include "script/api/application/environment/path_natives.h"
+#include "script/api/application/environment/preference_natives.h"
+#include "script/api/application/environment/system_natives.h"
+#include "script/api/application/environment/text_natives.h"
+#include "script/api/application/environment/token_command_natives.h"
+#include "script/api/application/interface/find_natives.h"
+#include "script/api/application/interface/list_setting_natives.h"
+#include "script/api/application/interface/menu_natives.h"
+#include "script/api/application/interface/panel_natives.h"
+#include "script/api/application/interface/progress_natives.h"
+#include "script/api/application/interface/window_natives.h"
 #include "script/api/application/open_with.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -22,6 +37,7 @@
 #include "script/api/objects/page_objects.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
+#include "script/runtime/js_native_guard.h"
 
 namespace {
 
@@ -64,6 +80,22 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
+  AddApplicationFunctions(ApplicationTextFunctions());
+  AddApplicationFunctions(ApplicationPathFunctions());
+  AddApplicationFunctions(ApplicationPreferenceFunctions());
+  AddApplicationFunctions(ApplicationSystemFunctions());
+  AddApplicationFunctions(ApplicationPanelFunctions());
+  AddApplicationFunctions(ApplicationWindowFunctions());
+  AddApplicationFunctions(ApplicationMenuFunctions());
+  AddApplicationFunctions(ApplicationProgressFunctions());
+  SetProgressDialogFunctions(ProgressDialogFunctions());
+  AddApplicationFunctions(ApplicationTokenCommandFunctions());
+  AddApplicationFunctions(ApplicationFindFunctions());
+  AddApplicationFunctions(ApplicationListSettingFunctions());
+  AddApplicationFunctions(ApplicationOutsideEditorFunctions());
+  AddApplicationFunctions(ApplicationDocumentCreationFunctions());
+  AddApplicationFunctions(ApplicationChooserFunctions());
+  SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -80,6 +112,11 @@ void RemoveScriptApi() {
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
+  GetApplicationNeighbours() = ApplicationNeighbours{};
+  ResetStringBuffers();
+  ResetGarbageCollectionSuspension();
+  SetPasteSettings(CString());
+  SetObjectDialogsEnabled(true);
   SetActionDialogAllowed(false);
   GetScriptApiServices() = ScriptApiServices{};
 }

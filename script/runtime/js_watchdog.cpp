@@ -20,6 +20,7 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(50);
 std::uint32_t g_branchCount = 0;
 std::int64_t g_budgetStart = 0;
 bool g_asking = false;
+ScriptCollectionGate g_collectionGate = nullptr;
 
 struct Watchdog {
   std::mutex mutex;
@@ -73,7 +74,7 @@ bool AskWhetherToGoOn(JSContext* cx) {
 bool ScriptBranchCallback(JSContext* cx) {
   try {
     const std::uint32_t taken = g_branchCount++;
-    if ((taken & 0xFFF) == 0xFFF) JS_MaybeGC(cx);
+    if ((taken & 0xFFF) == 0xFFF && (!g_collectionGate || g_collectionGate())) JS_MaybeGC(cx);
     if (g_asking || static_cast<std::int64_t>(pl::Clock::TickMilliseconds()) - g_budgetStart < kScriptRunawayBudgetMs)
       return true;
     if (!AskWhetherToGoOn(cx)) return false;
@@ -88,6 +89,8 @@ bool ScriptBranchCallback(JSContext* cx) {
 void ResetScriptLoopCounter() { g_budgetStart = static_cast<std::int64_t>(pl::Clock::TickMilliseconds()); }
 
 std::uint32_t GetScriptBranchCount() { return g_branchCount; }
+
+void SetScriptCollectionGate(ScriptCollectionGate gate) { g_collectionGate = gate; }
 
 void StartScriptWatchdog(JSContext* cx) {
   Watchdog& w = TheWatchdog();

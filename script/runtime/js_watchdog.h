@@ -20,6 +20,11 @@ void ResetScriptLoopCounter();
 // The number of interrupt callbacks since the program started.
 std::uint32_t GetScriptBranchCount();
 
+// Asked at each collection chance of the interrupt callback while
+// installed; false skips the collection (a script suspended collecting).
+using ScriptCollectionGate = bool (*)();
+void SetScriptCollectionGate(ScriptCollectionGate gate);
+
 void StartScriptWatchdog(JSContext* cx);
 void StopScriptWatchdog();
 // Bracket every run of scripts; the watchdog sleeps while none runs.

@@ -107,3 +107,15 @@ JSObject* NewProgressDialogJSObject(JSContext* cx, JS::HandleObject window, void
   JS::SetReservedSlot(made, kDialogEndSlot, JS::PrivateValue(reinterpret_cast<void*>(end)));
   return made;
 }
+
+void* GetProgressDialogOf(JSObject* object) {
+  if (!object || JS::GetClass(object) != &kProgressDialogClass) return nullptr;
+  const JS::Value& dialog = JS::GetReservedSlot(object, kDialogSlot);
+  return dialog.isUndefined() ? nullptr : dialog.toPrivate();
+}
+
+void* TakeProgressDialogOf(JSObject* object) {
+  void* dialog = GetProgressDialogOf(object);
+  if (dialog) JS::SetReservedSlot(object, kDialogSlot, JS::UndefinedValue());
+  return dialog;
+}

@@ -20,3 +20,7 @@ void SetProgressDialogFunctions(std::span<const JSFunctionSpec> rows);
 // when it is collected (the dialog's owner gives its ending).
 using ProgressDialogEnd = void (*)(void* dialog);
 JSObject* NewProgressDialogJSObject(JSContext* cx, JS::HandleObject window, void* dialog, ProgressDialogEnd end);
+// The dialog a progress dialog object holds (null: none, or not such an
+// object); taking it detaches it, so the collection ends nothing.
+void* GetProgressDialogOf(JSObject* object);
+void* TakeProgressDialogOf(JSObject* object);

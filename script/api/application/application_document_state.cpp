@@ -6,8 +6,8 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/win_app.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/api/commands/document_commands.h"
-#include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/page_windows.h"
 #include "script/nodes/js_array_proxy.h"
 #include "script/nodes/js_node_objects.h"
@@ -98,9 +98,8 @@ template <bool Undo>
 bool GetStepText(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString text = FormatScriptMessage(Undo ? kMsgUndoText : kMsgRedoText);
-  const auto targetOf = GetScriptApiNeighbours().applicationCommandTarget;
   CWnd* main = AfxGetMainWnd();
-  CWnd* target = targetOf ? targetOf() : main;
+  CWnd* target = ApplicationCommandTarget();
   const bool labelled = target && (dynamic_cast<CorvelFrame*>(target) || target == main);
   CorvelDoc* page = GetJSCurrentDocument();
   EditDescriptor step;

@@ -9,6 +9,7 @@
 #include "platform/afx/view.h"
 #include "platform/base/strings/starts_with_no_case.h"
 #include "script/api/application/browser_objects.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/api/commands/command_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/script_selection.h"
@@ -193,10 +194,8 @@ bool ReadJSDocumentObject(JSContext* cx, CorvelDoc* page, JS::MutableHandleValue
 }
 
 bool IsDeleteSelectionAllowed() {
-  const ScriptApiNeighbours& n = GetScriptApiNeighbours();
-  if (!n.applicationCommandEnabled || !n.applicationCommandEnabled(kClearCommand)) return false;
-  CWnd* target = n.applicationCommandTarget ? n.applicationCommandTarget() : nullptr;
-  auto* frame = dynamic_cast<CorvelFrame*>(target);
+  if (!IsApplicationCommandEnabled(kClearCommand, nullptr)) return false;
+  auto* frame = dynamic_cast<CorvelFrame*>(ApplicationCommandTarget());
   if (!frame) return true;
   const auto head = GetCommandNeighbours().showsHeadView;
   if (frame->ActiveViewKind() != FrameViewKind::Editing && !(head && head(frame))) return false;

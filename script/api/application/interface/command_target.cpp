@@ -1,0 +1,49 @@
+#include "script/api/application/interface/command_target.h"
+
+#include "platform/afx/cmd_target.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/windows/window.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/api/frame/api_neighbours.h"
+#include "script/api/routines/command_probe.h"
+#include "shell/app/frames/frame_neighbours.h"
+
+namespace {
+
+constexpr UINT kUserMessage = 0x0400;
+
+bool HoldsFocus(CWnd* window) {
+  const HWND focus = ::GetFocus();
+  return window && window->m_hWnd && focus && (focus == window->m_hWnd || ::IsChild(window->m_hWnd, focus));
+}
+
+}  // namespace
+
+CWnd* ApplicationCommandTarget() {
+  if (const auto target = GetScriptApiNeighbours().applicationCommandTarget) return target();
+  CWnd* site = GetFrameNeighbours().SiteWindow();
+  if (HoldsFocus(site)) {
+    CWnd* frame = site->GetParentFrame();
+    return frame ? frame : site;
+  }
+  return AfxGetMainWnd();
+}
+
+bool IsApplicationCommandEnabled(UINT commandId, JSObject*) {
+  if (const auto enabled = GetScriptApiNeighbours().applicationCommandEnabled) return enabled(commandId);
+  return IsWindowCommandEnabled(ApplicationCommandTarget(), commandId) != 0;
+}
+
+CWnd* GetSiteCommandTarget(void*, UINT commandId) {
+  const auto docked = GetApplicationNeighbours().dockedSitePanel;
+  CWnd* panel = docked ? docked() : nullptr;
+  if (panel) {
+    AFX_CMDHANDLERINFO info = {nullptr, nullptr};
+    if (commandId == 0 || panel->OnCmdMsg(commandId, CN_COMMAND, nullptr, &info)) return panel;
+  }
+  return AfxGetMainWnd();
+}
+
+LRESULT QueryControlValue(HWND control) { return ::SendMessageW(control, kUserMessage, 0, 0); }
