@@ -18,8 +18,6 @@ class LayerViewTest : public ViewWindowTest {
               "<html><head><title>Layers</title>" + head + "</head><body>\r\n" + body + "\r\n</body></html>\r\n");
     view_ = Open("layers.html");
     if (!view_) return nullptr;
-    // Positioned DIVs and SPANs become layers by their style.
-    doc_->RefreshLayerTags(0, 0);
     double_.RunIdleUntilDone();
     PumpUntilIdle();
     return view_;
