@@ -23,12 +23,12 @@ namespace {
 constexpr int kReEvaluateLayersOpcode = 173;
 
 TEST_F(LayerViewTest, PositionedElementsAreLayersWhenThePageOpensWithoutAnEdit) {
-  ASSERT_TRUE(OpenBody(
-      "<div id=\"abs\" style=\"position:absolute; left:10px; top:10px; width:40px; height:20px\">a</div>"
-      "<p>text <span id=\"rel\" style=\"position:relative; left:5px\">r</span> and "
-      "<span class=\"moved\" id=\"bysheet\">s</span></p>"
-      "<div id=\"plain\">p</div>",
-      "<style>.moved { position:absolute; left:100px; top:50px; width:30px; height:30px }</style>"));
+  ASSERT_TRUE(
+      OpenBody("<div id=\"abs\" style=\"position:absolute; left:10px; top:10px; width:40px; height:20px\">a</div>"
+               "<p>text <span id=\"rel\" style=\"position:relative; left:5px\">r</span> and "
+               "<span class=\"moved\" id=\"bysheet\">s</span></p>"
+               "<div id=\"plain\">p</div>",
+               "<style>.moved { position:absolute; left:100px; top:50px; width:30px; height:30px }</style>"));
   struct Case {
     const char16_t* id;
     int tag;
