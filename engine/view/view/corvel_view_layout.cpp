@@ -127,7 +127,7 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   if (!ready_) SetScrollSizes(0, SIZE{0, pageSize_.cy + 100}, SIZE{0, 0}, SIZE{0, 0}, true);
   // The style resolver starts again from the page's styles.
   resolver_.reset();
-  RefreshLayerTags();
+  if (!ready_) RefreshLayerTags();
   ResetLayout();
   LayOutBody();
   layers_->Clear();
@@ -145,8 +145,8 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
 
 void CorvelView::RefreshLayerTags() {
   // A page read into an empty document went through no edit that would
-  // have turned its positioned DIVs and SPANs into layers; an unstyled page
-  // positions nothing.
+  // have turned its positioned DIVs and SPANs into layers (every edit and
+  // reload does after that); an unstyled page positions nothing.
   if (!document_->GetStyleLookupTable().HasStyles()) return;
   Run* root = document_->GetRootRun();
   RunRange all;
