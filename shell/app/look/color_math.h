@@ -8,6 +8,9 @@
 
 namespace uilook {
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 struct HSVColor {
   double h = -1;  // degrees 0..360; -1 for a grey
   double s = 0;

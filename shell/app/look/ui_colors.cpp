@@ -11,8 +11,6 @@ namespace {
 
 using namespace uilook;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kMidGrey = RGB(127, 127, 127);
 
 VisualStyleColors visualStyles;
