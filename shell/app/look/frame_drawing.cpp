@@ -9,7 +9,6 @@ namespace {
 
 using namespace uilook;
 
-
 int SystemDeviceDepth(HDC dc) { return GetDeviceCaps(dc, PLANES) * GetDeviceCaps(dc, BITSPIXEL); }
 
 GradientFillFunction gradientFill = &GradientFill;
