@@ -26,7 +26,7 @@ class JSMfcDoc : public CZCorvelDoc {
   // Titles longer than this are cut.
   static constexpr int kMaxTitleLength = 127;
 
-  JSMfcDoc() = default;
+  JSMfcDoc() { scriptUIDocument_ = true; }
   ~JSMfcDoc() override = default;
 
   // Reads the file and prepares its scripts; false, with GetOpenErrorText

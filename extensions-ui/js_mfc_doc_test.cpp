@@ -64,8 +64,12 @@ TEST_F(JSMfcDocTest, SummaryOfTheFile) {
     EXPECT_EQ(Utf8(doc.GetName()), c.name);
     EXPECT_EQ(doc.GetFileName(), scratch_.Path(c.file));
     EXPECT_TRUE(doc.IsConfigurationDocument());
+    EXPECT_EQ(doc.IsScriptUIDocument(), 1);
     EXPECT_TRUE(doc.GetOpenErrorText().IsEmpty());
   }
+  // A page document is no script-defined dialog or panel.
+  CZCorvelDoc page;
+  EXPECT_EQ(page.IsScriptUIDocument(), 0);
 }
 
 TEST_F(JSMfcDocTest, UserInterfaceFileIsReadOnce) {

@@ -254,6 +254,12 @@ class CorvelDoc : public CDocument {
   void ClearPathAndType();
   // 0 page, 1 library item, 2 template.
   int GetDocumentKind() const { return documentKind_; }
+  // 1 for the document of a script-defined dialog or panel, 0 for pages.
+  virtual int IsScriptUIDocument() const { return scriptUIDocument_ ? 1 : 0; }
+  // The editing mode word; in mode 2 views keep the layers an edit drops
+  // until they free them.
+  int GetEditMode() const { return editMode_; }
+  void SetEditMode(int mode) { editMode_ = mode; }
   // Set once the page was validated; every save clears it.
   int SetValidationWord(int word) {
     validationWord_ = word;
@@ -518,6 +524,9 @@ class CorvelDoc : public CDocument {
   void RestoreParkedContent();
   void DiscardParkedContent();
 
+  // Set by the constructor of a script-defined dialog or panel document.
+  bool scriptUIDocument_ = false;
+
  private:
   friend class DocEditScope;
   friend class TempCorvelDoc;
@@ -702,6 +711,7 @@ class CorvelDoc : public CDocument {
   // 1 for a library item, 2 for a template, else 0.
   static int DocumentKindOfPath(const CString& path);
   int documentKind_ = 0;
+  int editMode_ = 0;
   int validationWord_ = 0;
   int normalizationForm_ = 1;
 

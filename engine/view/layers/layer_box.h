@@ -24,7 +24,7 @@ class LayerBox : public CorvelLayerPos {
   // Lays the run's content out at the width; an error of the content's own
   // layout leaves what was laid out.
   void LayOut(CDC32* dc, Run* run, int width, const RECT& edges, ViewStyleResolver* resolver, LayoutViewHost* view,
-              BlockLayouter* layouter);
+              BlockLayouter* layouter, int renderFlags);
   void MoveTo(POINT at) { SetOffset(at.x, at.y); }
   POINT Origin() const { return POINT{x, y}; }
   int ContentWidth() const;
@@ -34,6 +34,8 @@ class LayerBox : public CorvelLayerPos {
   int Height() const { return ContentHeight() + edges_.top + edges_.bottom; }
   // Moves the content down inside the box (vertical alignment).
   void SetContentShift(int dy);
+  // The content with the outlines of the template regions in it, drawn at
+  // once so that the layers above cover them.
   void Draw(CDC32* dc);
   ViewBlockList* List() const { return list_.get(); }
   // Hidden layers draw nothing of their content.
@@ -42,4 +44,5 @@ class LayerBox : public CorvelLayerPos {
  private:
   std::unique_ptr<ViewBlockList> list_;
   RECT edges_{0, 0, 0, 0};
+  int renderFlags_ = 0;  // the view's, when the content was laid out
 };

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint32_t kKeepLayers = 0x4000;
+// The document's edit mode in which dropped layers wait to be freed.
+constexpr int kEditModeRetainingLayers = 2;
 
 // The layout-mode move, resize, align, arrange and size operations keep
 // their layers.
@@ -32,8 +34,20 @@ void CorvelViewLayerManager::DropNode(size_t index) {
   }
   if (node->box) view_->ForgetLayerList(node->box->List());
   nodes_.erase(nodes_.begin() + static_cast<std::ptrdiff_t>(index));
-  delete node;
+  // Its links lead into the tree it left.
+  node->parent = node->firstChild = node->nextSibling = nullptr;
+  CorvelDoc* doc = view_->GetCorvelDocument();
+  if (doc && doc->GetEditMode() == kEditModeRetainingLayers)
+    retained_.push_back(node);
+  else
+    delete node;
   dirty_ = 1;
+}
+
+void CorvelViewLayerManager::FreeRetainedNodes() {
+  CVLMLayerList doomed;
+  doomed.swap(retained_);
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
 void CorvelViewLayerManager::OnDocumentChanged(const RunRange& changed, int argument, int opcode) {

@@ -70,6 +70,8 @@ void CorvelViewLayerManager::DrawLayer(CDC32* dc, CVLMLayerNode* node) {
   if (node->kind == 1 && node->widthSpecified && node->width == 0) return;
   const RECT rect = node->GetRect();
   const bool drawn = node->IsDrawn();
+  // A hidden layer's content shows while it is selected.
+  node->box->shown = drawn;
   RECT update;
   dc->GetClipBox(&update);
   if (drawn && !Meets(node->GetTreeRect(), update)) return;

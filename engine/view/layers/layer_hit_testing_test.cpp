@@ -97,10 +97,14 @@ TEST_F(LayerViewTest, AHiddenLayerIsDrawnOnlyWhileSelected) {
   EXPECT_FALSE(node->IsDrawn());
   Repaint();
   EXPECT_EQ(At(330, 230), kWhitePixel);
+  // Its box is told whether its content shows.
+  ASSERT_NE(node->box, nullptr);
+  EXPECT_FALSE(node->box->shown);
   Layers()->SelectLayer(node->run, 1, true);
   EXPECT_TRUE(node->IsDrawn());
   Repaint();
   EXPECT_EQ(At(330, 230), QColor(255, 0, 0));
+  EXPECT_TRUE(node->box->shown);
   // The hit test still passes it by.
   ::Run* hit = nullptr;
   Layers()->LayerAt(330, 230, &hit);
@@ -108,6 +112,7 @@ TEST_F(LayerViewTest, AHiddenLayerIsDrawnOnlyWhileSelected) {
   Layers()->SelectLayer(nullptr, 0, true);
   Repaint();
   EXPECT_EQ(At(330, 230), kWhitePixel);
+  EXPECT_FALSE(node->box->shown);
   EXPECT_EQ(Layers()->LayerAt(330, 230, &hit), nullptr);
 }
 

@@ -63,6 +63,9 @@ class CorvelViewLayerManager {
   // ---- edits (layer_changes.cpp) ----
   void OnDocumentChanged(const RunRange& changed, int argument, int opcode);
   void SetBatch(bool on) { batch_ = on ? 1 : 0; }
+  // The nodes edits dropped while the document's edit mode keeps them.
+  const CVLMLayerList& RetainedNodes() const { return retained_; }
+  void FreeRetainedNodes();
 
   // ---- hit testing (layer_hit_testing.cpp) ----
   ViewBlockList* LayerAt(int x, int y, Run** run);
@@ -110,6 +113,7 @@ class CorvelViewLayerManager {
   void MoveNodeBox(CVLMLayerNode* node, int dx, int dy);
   void ApplyVerticalAlignment(CVLMLayerNode* node);
   void LayOutBox(CVLMLayerNode* node, BlockLayoutContext* ctx);
+  bool IsHiddenDialogPanel(const CVLMLayerNode* node) const;
   bool AnchorResolves(const CVLMLayerNode* node, RECT* marker) const;
   // Drawing steps.
   void DrawChain(CDC32* dc, CVLMLayerNode* first, bool below);
@@ -120,6 +124,7 @@ class CorvelViewLayerManager {
 
   CorvelView* view_;
   CVLMLayerList nodes_;
+  CVLMLayerList retained_;
   CVLMLayerNode* firstTop_ = nullptr;
   CVLMLayerNode* currentParent_ = nullptr;
   int drawnLast_ = 0;

@@ -80,7 +80,13 @@ void CorvelViewLayerManager::LayOutBox(CVLMLayerNode* node, BlockLayoutContext* 
   const int width = node->availableWidth - edges.left - edges.right;
   node->box->LayOut(ctx ? ctx->dc : nullptr, node->run, node->kind == 1 ? width : node->availableWidth,
                     node->kind == 1 ? edges : RECT{0, 0, 0, 0}, ctx ? ctx->resolver : view_->GetStyleResolver(), view_,
-                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr);
+                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr, ctx ? ctx->renderFlags : 0);
+}
+
+bool CorvelViewLayerManager::IsHiddenDialogPanel(const CVLMLayerNode* node) const {
+  CorvelDoc* doc = view_->GetCorvelDocument();
+  return doc && doc->IsScriptUIDocument() && node->visibilityMode == kVisibilityHide && !node->HasChildren() &&
+         !node->FollowsFlow() && node->widthSpecified && node->heightSpecified;
 }
 
 void CorvelViewLayerManager::PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) {
@@ -104,6 +110,12 @@ void CorvelViewLayerManager::PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT
     node->ReadStyleGeometry(view_, container.width);
   moved = moved || before.x != node->x || before.y != node->y;
 
+  // A hidden panel of a script-defined dialog, sized and alone, is shown
+  // only by its script: it is not laid out until then.
+  if (IsHiddenDialogPanel(node)) {
+    if (node->box) node->box->shown = false;
+    return;
+  }
   if (node->box) {
     const POINT origin = node->box->Origin();
     if (moved || origin.x != node->x || origin.y != node->y) {

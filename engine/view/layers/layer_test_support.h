@@ -13,13 +13,12 @@
 class LayerViewTest : public ViewWindowTest {
  protected:
   // The page with the body's markup, opened and laid out to its end.
-  CorvelView* OpenBody(const std::string& body, const std::string& head = "") {
+  CorvelView* OpenBody(const std::string& body, const std::string& head = "",
+                       CRuntimeClass* docClass = RUNTIME_CLASS(CZCorvelDoc)) {
     WritePage("layers.html",
               "<html><head><title>Layers</title>" + head + "</head><body>\r\n" + body + "\r\n</body></html>\r\n");
-    view_ = Open("layers.html");
+    view_ = Open("layers.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView), true, docClass);
     if (!view_) return nullptr;
-    // Positioned DIVs and SPANs become layers by their style.
-    doc_->RefreshLayerTags(0, 0);
     double_.RunIdleUntilDone();
     PumpUntilIdle();
     return view_;

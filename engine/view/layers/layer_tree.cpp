@@ -216,6 +216,7 @@ CorvelViewLayerManager::~CorvelViewLayerManager() {
   CVLMLayerList doomed;
   doomed.swap(nodes_);
   for (CVLMLayerNode* node : doomed) delete node;
+  FreeRetainedNodes();
 }
 
 CVLMLayerNode* CorvelViewLayerManager::MakeNode(Run* run, int kind) {

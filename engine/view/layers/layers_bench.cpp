@@ -52,7 +52,6 @@ struct Bench {
     auto* doc = dynamic_cast<CorvelDoc*>(
         pages->OpenDocumentFile(CString(pl::FromUtf8((site / "layers.html").string())).GetString()));
     if (!doc || doc->GetViews().empty()) return;
-    doc->RefreshLayerTags(0, 0);
     view = dynamic_cast<CorvelView*>(doc->GetViews().front());
     view->GetParentFrame()->MoveWindow(0, 0, 1024, 768);
     view->GetParentFrame()->ShowWindow(SW_SHOW);

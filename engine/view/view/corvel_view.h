@@ -232,6 +232,8 @@ class CorvelView : public CScrollView32,
   bool IsInBody(const RunRange& range) const;
   void MapSelection();
   void EnsureResolver();
+  // Positioned DIVs and SPANs take their layer tags before the first layout.
+  void RefreshLayerTags();
   void CaretAtFirstLine();
   static UINT DeferUpdatesMessageId();
 

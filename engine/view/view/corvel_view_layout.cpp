@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/css/matching/style_lookup_table.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -126,6 +127,7 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   if (!ready_) SetScrollSizes(0, SIZE{0, pageSize_.cy + 100}, SIZE{0, 0}, SIZE{0, 0}, true);
   // The style resolver starts again from the page's styles.
   resolver_.reset();
+  if (!ready_) RefreshLayerTags();
   ResetLayout();
   LayOutBody();
   layers_->Clear();
@@ -139,6 +141,17 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   SetScrollSizes(0, docExtent_, pageSize_, lineSize_, true);
   if (resetSelection && !selection_->IsValid()) CaretAtFirstLine();
   return blockList_.get();
+}
+
+void CorvelView::RefreshLayerTags() {
+  // A page read into an empty document went through no edit that would
+  // have turned its positioned DIVs and SPANs into layers (every edit and
+  // reload does after that); an unstyled page positions nothing.
+  if (!document_->GetStyleLookupTable().HasStyles()) return;
+  Run* root = document_->GetRootRun();
+  RunRange all;
+  all.Set(root, kOffsetInsideStart, root, kOffsetInsideEnd, 2);
+  document_->ReEvaluateLayerTags(all, false);
 }
 
 void CorvelView::CaretAtFirstLine() {

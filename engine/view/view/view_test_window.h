@@ -91,8 +91,9 @@ class ViewWindowTest : public ::testing::Test {
   // The page opened in a new frame and view of the classes; the view shown
   // at the size, with the focus. Null when it did not open.
   CorvelView* Open(const std::string& name, CRuntimeClass* frameClass = RUNTIME_CLASS(CorvelFrame),
-                   CRuntimeClass* viewClass = RUNTIME_CLASS(CZCorvelView), bool build = true) {
-    auto* pages = new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), frameClass, viewClass);
+                   CRuntimeClass* viewClass = RUNTIME_CLASS(CZCorvelView), bool build = true,
+                   CRuntimeClass* docClass = RUNTIME_CLASS(CZCorvelDoc)) {
+    auto* pages = new CMultiDocTemplate(1, docClass, frameClass, viewClass);
     app_.AddDocTemplate(pages);
     templates_.push_back(pages);
     if (build) {
