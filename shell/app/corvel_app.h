@@ -24,6 +24,8 @@
 #include "shell/app/startup/instance_channel.h"
 #include "shell/app/utilities/callback_list.h"
 #include "shell/app/utilities/memory_status.h"
+#include "shell/dialogs/base/automated_test.h"
+#include "shell/dialogs/base/product_name.h"
 
 class CFrameWnd;
 class CSiteInfo;
@@ -255,7 +257,10 @@ class CorvelApp : public CWinApp {
   BOOL GetUserDataFolder(CString& out);
   BOOL GetAllUsersDataFolder(CString& out);
   BOOL IsOnline();
-  void SetAutomatedTest(BOOL flag) { automatedTest = flag; }
+  void SetAutomatedTest(BOOL flag) {
+    automatedTest = flag;
+    SetAutomatedTestRun(flag != FALSE);
+  }
   void WriteTestFinishedMarker();
   // The "ThirdPartyTags" folder of "Configuration" under the program folder;
   // a folder that cannot be read is reported and start-up goes on.
@@ -376,5 +381,3 @@ int LowMemoryPoolCallback();
 // The local root of the site that holds the URL's path; empty when none
 // does.
 CString FindSiteRootForURL(const CString& url);
-// "Quillory".
-void GetProductName(CString& out);
