@@ -24,8 +24,8 @@
 #include "shell/app/startup/instance_channel.h"
 #include "shell/app/utilities/callback_list.h"
 #include "shell/app/utilities/memory_status.h"
-#include "shell/dialogs/base/automated_test.h"
 #include "shell/dialogs/base/product_name.h"
+#include "shell/dialogs/base/run_modes.h"
 
 class CFrameWnd;
 class CSiteInfo;

@@ -31,6 +31,7 @@ BOOL CorvelApp::InitInstance() {
   InstallCrashHandler();
   if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
     launchAndAdminister = TRUE;
+    SetLaunchAndAdministerRun(true);
     showSplash = FALSE;
   }
   if (!channel_.LockStartup()) return FALSE;

@@ -8,7 +8,7 @@
 #include "platform/gdi/icons.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
-#include "shell/dialogs/base/automated_test.h"
+#include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/base/window_text_safe.h"
 #include "shell/dialogs/optional/resource_icon.h"
 
