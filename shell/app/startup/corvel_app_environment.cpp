@@ -140,14 +140,6 @@ BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
   return TRUE;
 }
 
-LRESULT CorvelApp::OnLaunchDocumentMessage(const CString& commandLine) {
-  if (IsCheckDocOpenCommand(commandLine)) return IsDocumentOpenAndModified(CheckDocOpenPath(commandLine)) ? 1 : 0;
-  for (const CString& argument : CommandLineArguments(commandLine)) {
-    if (IsDocumentArgument(argument)) OpenDocumentFile(argument);
-  }
-  return 0;
-}
-
 BOOL CorvelApp::IsDocumentOpenAndModified(const CString& path) {
   if (path.IsEmpty()) return FALSE;
   for (CDocTemplate* docTemplate : GetDocTemplates()) {

@@ -1,0 +1,136 @@
+// Files opened for direct editing from outside, in the real program on the
+// offscreen platform: what is refused with which message, what warns and
+// still opens, and a connection key that is imported instead of opened.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/strings/utf.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/main/main_frame_neighbours.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/program_test_fixture.h"
+#include "shell/app/startup/startup_test_support.h"
+
+namespace {
+
+// The program with the site wizard's key import noted.
+class KeyNotingApp : public CZCorvelApp {
+ public:
+  int ImportConnectionKey(const CString& path, const CString&) override {
+    imported.push_back(path);
+    return 0;
+  }
+  std::vector<CString> imported;
+};
+
+class DirectEditTest : public ProgramServicesTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    ProgramServicesTest::SetUp();
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseResourceLibrary();
+    std::filesystem::create_directories(scratch_ / "pages");
+    CZCorvelFrame::ResetFirstActivation();
+    app_ = std::make_unique<KeyNotingApp>();
+    app_->SetNeighbours(&neighbours_);
+    app_->showSplash = FALSE;
+    ASSERT_TRUE(app_->InitInstance());
+    PumpUntilIdle();
+  }
+  void TearDown() override {
+    if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    app_->ExitInstance();
+    app_.reset();
+    CWnd::DeleteTempMap();
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ProgramServicesTest::TearDown();
+  }
+
+  std::string Write(const std::string& name, const std::string& text = "<html><body>page</body></html>") {
+    const std::string path = std::string(scratch_ / "pages") + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+  }
+  size_t FrameCount() const {
+    auto* main = dynamic_cast<MDIMainFrame*>(app_->m_pMainWnd);
+    size_t count = 0;
+    for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child))) ++count;
+    }
+    return count;
+  }
+
+  RecordingNeighbours neighbours_;
+  std::unique_ptr<KeyNotingApp> app_;
+};
+
+TEST_F(DirectEditTest, RefusalsWarningsAndKeys) {
+  const std::string readOnly = Write("read-only.html");
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string locked = Write("locked.html");
+  Write("locked.html.LCK", "Ann Other||ann@example.com");
+  const std::string key = Write("site.stc", "key");
+  const std::string unknown = Write("notes.xyz", "text");
+  const std::string missing = std::string(scratch_ / "pages") + "/missing.html";
+  const std::string plain = Write("plain.html");
+
+  const struct {
+    std::string path;
+    bool opens;
+    UINT icon;       // 0: no box
+    const char* in;  // what the box names
+    bool nullResult;
+  } cases[] = {
+      {plain, true, 0, nullptr, false},
+      {readOnly, true, MB_ICONEXCLAMATION, "read-only.html", false},
+      {locked, false, MB_ICONSTOP, "Ann Other", false},
+      {missing, false, MB_ICONSTOP, "missing.html", false},
+      {unknown, false, MB_ICONSTOP, nullptr, true},
+      {key, false, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    pl::ScriptedMessageBoxes boxes;
+    const size_t before = FrameCount();
+    CFrameWnd* activeBefore = app_->GetActiveFrame();
+    CFrameWnd* result = app_->OpenFileForDirectEdit(CString(pl::FromUtf8(c.path)));
+    PumpUntilIdle();
+    EXPECT_EQ(result, c.nullResult ? nullptr : activeBefore);
+    EXPECT_EQ(FrameCount(), before + (c.opens ? 1 : 0));
+    if (c.icon == 0) {
+      EXPECT_TRUE(boxes.Shown().empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & 0xF0, c.icon);
+    const std::string text = pl::ToUtf8(boxes.Shown()[0].text);
+    if (c.in) {
+      EXPECT_NE(text.find(c.in), std::string::npos) << text;
+    }
+  }
+  ASSERT_EQ(app_->imported.size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(app_->imported[0].View()), key);
+}
+
+}  // namespace
