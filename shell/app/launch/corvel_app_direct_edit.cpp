@@ -11,6 +11,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/launch/outside_changes.h"
 
 namespace {
 
@@ -87,6 +88,9 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
       return frame;
     }
   }
+  // The file's own site serves it from now on: the outside-change watch
+  // asks about it and warns when it goes away.
+  if (!inCache) AddDirectEditFile(path);
   OpenDocumentFile(path);
   return frame;
 }

@@ -10,14 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/core/cz_corvel_doc.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
+#include "script/runtime/js_engine.h"
+#include "script/translators/translators.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/launch/outside_changes.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 
@@ -56,6 +61,11 @@ class DirectEditTest : public ProgramServicesTest {
     if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
     PumpUntilIdle();
     app_->ExitInstance();
+    // The pages' scopes went with the run and the translators' go now: the
+    // engine stops with them.
+    UnloadTranslators();
+    RunPendingScriptEngineStop();
+    EXPECT_FALSE(IsScriptEngineStarted());
     app_.reset();
     CWnd::DeleteTempMap();
     MSG quit;
@@ -131,6 +141,92 @@ TEST_F(DirectEditTest, RefusalsWarningsAndKeys) {
   }
   ASSERT_EQ(app_->imported.size(), 1u);
   EXPECT_EQ(pl::ToUtf8(app_->imported[0].View()), key);
+}
+
+TEST_F(DirectEditTest, PagesChangedOnDiskFollowTheSynchronisationPreference) {
+  const std::string path = Write("watched.html", "<html><body>first</body></html>");
+  const CString widePath(pl::FromUtf8(path));
+  app_->OpenFileForDirectEdit(widePath);
+  PumpUntilIdle();
+  CZCorvelDoc* page = app_->FindOpenDocument(widePath);
+  ASSERT_NE(page, nullptr);
+  const auto source = [&] {
+    CString text;
+    page->WriteSource(text);
+    return pl::ToUtf8(text.View());
+  };
+  int round = 0;
+  // Each rewrite is longer than the last, so the change shows in the size
+  // whatever the clock's resolution.
+  const auto rewrite = [&] {
+    ++round;
+    Write("watched.html", "<html><body>round " + std::string(static_cast<size_t>(round) * 3, 'x') + "</body></html>");
+    return "round " + std::string(static_cast<size_t>(round) * 3, 'x');
+  };
+  auto& synch = GetPrefsModel().externalSync.synchType;
+
+  synch = 0;
+  std::string text = rewrite();
+  {
+    pl::ScriptedMessageBoxes boxes;
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    EXPECT_EQ(source().find(text), std::string::npos) << "not watched";
+    CheckOpenDocumentsForOutsideChanges(true, 0);
+    EXPECT_NE(source().find(text), std::string::npos) << "forced";
+    EXPECT_TRUE(boxes.Shown().empty());
+  }
+  synch = 1;
+  text = rewrite();
+  {
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(AnyDocumentChangedOnDisk()) << "only the asking setting reports";
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    EXPECT_NE(source().find(text), std::string::npos) << "reloaded silently";
+    EXPECT_TRUE(boxes.Shown().empty());
+  }
+  synch = 2;
+  text = rewrite();
+  {
+    pl::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(AnyDocumentChangedOnDisk());
+    boxes.Answer(IDNO);
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & 0xF0, MB_ICONQUESTION);
+    EXPECT_EQ(source().find(text), std::string::npos) << "kept";
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    EXPECT_EQ(boxes.Shown().size(), 1u) << "a refused change is not offered again";
+    text = rewrite();
+    boxes.Answer(IDYES);
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(source().find(text), std::string::npos);
+  }
+  {
+    SuspendOutsideChangeWatch();
+    text = rewrite();
+    pl::ScriptedMessageBoxes boxes;
+    CheckOpenDocumentsForOutsideChanges(true, 0);
+    EXPECT_TRUE(boxes.Shown().empty()) << "suspended";
+    ResumeOutsideChangeWatch();
+    page->RefreshFileStamp();
+  }
+  // Deleted: marked modified, warned about, and still open.
+  const size_t frames = FrameCount();
+  std::filesystem::remove(path);
+  {
+    pl::ScriptedMessageBoxes boxes;
+    CheckOpenDocumentsForOutsideChanges(false, 0);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(pl::ToUtf8(boxes.Shown()[0].text).find("watched.html"), std::string::npos);
+  }
+  EXPECT_TRUE(page->IsModified());
+  PumpUntilIdle();
+  EXPECT_EQ(FrameCount(), frames);
+  EXPECT_EQ(app_->FindOpenDocument(widePath), page);
+  // Closes without asking at the end of the test.
+  page->SetModifiedFlag(FALSE);
+  ForgetDirectEditFiles();
 }
 
 }  // namespace
