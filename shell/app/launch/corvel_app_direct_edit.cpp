@@ -27,7 +27,8 @@ bool MapSiteCacheFile(CorvelApp& app, CString& path) {
   const int parentEnd = std::max(sitesFolder.ReverseFind(u'\\'), sitesFolder.ReverseFind(u'/'));
   if (parentEnd < 0) return false;
   sitesFolder = sitesFolder.Left(parentEnd + 1) + u"Sites";
-  if (path.GetLength() <= sitesFolder.GetLength() || path.Left(sitesFolder.GetLength()).CompareNoCase(sitesFolder) != 0) {
+  if (path.GetLength() <= sitesFolder.GetLength() ||
+      path.Left(sitesFolder.GetLength()).CompareNoCase(sitesFolder) != 0) {
     return false;
   }
   const char16_t next = path[sitesFolder.GetLength()];
@@ -83,8 +84,7 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
       lockText.Trim();
       CString owner, email;
       CZSiteManager::SplitLockOwner(lockText, owner, email);
-      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName,
-                                owner);
+      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName, owner);
       return frame;
     }
   }

@@ -2,14 +2,12 @@
 // later copy of the program or an outside editor.
 #include <vector>
 
-#include "platform/afx/doc_template.h"
-#include "platform/afx/document.h"
 #include "platform/afx/frame_wnd.h"
-#include "platform/afx/view.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_placement.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/open_documents.h"
 #include "shell/app/startup/launch_command.h"
 
 namespace {
@@ -22,17 +20,6 @@ void BringUp(CWnd* mainWindow) {
     mainWindow->ShowWindow(SW_RESTORE);
   }
   ::SetForegroundWindow(mainWindow->m_hWnd);
-}
-
-// The frame showing the open document of that path, when there is one.
-CFrameWnd* FrameShowing(CWinApp& app, const CString& path) {
-  for (CDocTemplate* docTemplate : app.GetDocTemplates()) {
-    for (CDocument* document : docTemplate->GetDocuments()) {
-      if (document->GetPathName().CompareNoCase(path) != 0 || document->GetViews().empty()) continue;
-      return document->GetViews().front()->GetParentFrame();
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -56,7 +43,9 @@ LRESULT CorvelApp::OnLaunchDocumentListMessage(const CString& commandLine) {
   std::vector<CString> paths;
   SplitFileList(commandLine, paths, false);
   for (const CString& path : paths) {
-    if (CFrameWnd* frame = FrameShowing(*this, path)) {
+    CDocument* document = nullptr;
+    CFrameWnd* frame = nullptr;
+    if (FindOpenDocumentAndFrame(path, document, frame) && frame) {
       frame->ActivateFrame();
     } else {
       OpenDocumentFile(path);

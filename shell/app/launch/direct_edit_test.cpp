@@ -152,4 +152,24 @@ TEST_F(DirectEditTest, PagesChangedOnDiskFollowTheSynchronisationPreference) {
   ForgetDirectEditFiles();
 }
 
+TEST_F(DirectEditTest, AListBringsUpOpenPagesAndOpensTheOthers) {
+  const std::string a = Write("a.html");
+  const std::string b = Write("b.html");
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(a)));
+  PumpUntilIdle();
+  ASSERT_EQ(FrameCount(), 1u);
+  pl::ScriptedMessageBoxes boxes;
+  EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(a + " " + b))), 0);
+  PumpUntilIdle();
+  EXPECT_EQ(FrameCount(), 2u) << "a was open: only b opens";
+  EXPECT_NE(app_->FindOpenDocument(CString(pl::FromUtf8(b))), nullptr);
+  EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(b + " /checkForDocOpenAndModified"))), 0);
+  app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(TRUE);
+  EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(b + " /checkForDocOpenAndModified"))), 1);
+  app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(FALSE);
+  EXPECT_EQ(FrameCount(), 2u);
+  EXPECT_TRUE(boxes.Shown().empty());
+  ForgetDirectEditFiles();
+}
+
 }  // namespace

@@ -8,9 +8,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/strings/string_tables.h"
-#include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
-#include "platform/base/strings/utf.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/win/system/message_box.h"
@@ -18,6 +16,7 @@
 #include "platform/win/windows/window_placement.h"
 #include "script/translators/translation_scope.h"
 #include "shell/app/messages/app_message_box.h"
+#include "shell/app/open_documents.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {
@@ -56,16 +55,11 @@ bool CanReadFile(const CString& path) {
   return true;
 }
 
-template <typename Visit>
-bool ForEachPage(Visit visit) {
-  CWinApp* app = AfxGetApp();
-  if (!app) return false;
-  for (CDocTemplate* docTemplate : app->GetDocTemplates()) {
-    for (CDocument* document : docTemplate->GetDocuments()) {
-      if (auto* page = dynamic_cast<CorvelDoc*>(document)) {
-        if (visit(page)) return true;
-      }
-    }
+// Whether the check answered 1 for some page; stops at that page.
+template <typename Check>
+bool AnyPage(Check check) {
+  for (CorvelDoc* page : OpenPageDocuments()) {
+    if (check(page)) return true;
   }
   return false;
 }
@@ -137,12 +131,12 @@ void CheckOpenDocumentsForOutsideChanges(bool force, int argument) {
   if (Watch().suspended > 0 || (!force && SynchType() == 0)) return;
   CorvelDoc* updateTemplate = FindUpdateTemplateDocument();
   // A reload can open or close documents: the walk starts over after one.
-  while (ForEachPage([&](CorvelDoc* page) { return CheckDocumentForOutsideChange(page, updateTemplate, argument) == 1; })) {
+  while (AnyPage([&](CorvelDoc* page) { return CheckDocumentForOutsideChange(page, updateTemplate, argument) == 1; })) {
   }
 }
 
 bool AnyDocumentChangedOnDisk() {
   if (SynchType() != 2) return false;
   if (CorvelDoc* update = FindUpdateTemplateDocument(); update && update->HasFileChangedOnDisk()) return true;
-  return ForEachPage([](CorvelDoc* page) { return page->HasFileChangedOnDisk(); });
+  return AnyPage([](CorvelDoc* page) { return page->HasFileChangedOnDisk(); });
 }

@@ -89,4 +89,3 @@ class ProgramRunTest : public ProgramServicesTest {
   RecordingNeighbours neighbours_;
   std::unique_ptr<KeyNotingApp> app_;
 };
-

@@ -138,9 +138,9 @@ TEST(LodgelineEditorTest, OnlyVersionThreeAndLaterCount) {
     const char16_t* path;
     bool counts;
   } cases[] = {
-      {u"C:\\Tools\\Lodgeline5.exe", true},  {u"C:\\Tools\\lodgeline+.EXE", true},
-      {u"C:\\Tools\\Lodgeline9.exe", true},  {u"C:\\Tools\\Lodgeline2.exe", false},
-      {u"C:\\Tools\\Lodgeline.exe", false},  {u"C:\\Tools\\LodgelineX.exe", false},
+      {u"C:\\Tools\\Lodgeline5.exe", true},   {u"C:\\Tools\\lodgeline+.EXE", true},
+      {u"C:\\Tools\\Lodgeline9.exe", true},   {u"C:\\Tools\\Lodgeline2.exe", false},
+      {u"C:\\Tools\\Lodgeline.exe", false},   {u"C:\\Tools\\LodgelineX.exe", false},
       {u"C:\\Lodgeline5\\editor.exe", false}, {u"C:\\Tools\\Lodgeline5.com", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsLodgelineVersion3OrLater(CString(c.path)), c.counts) << pl::ToUtf8(c.path);

@@ -1,12 +1,12 @@
 #include "shell/app/startup/launch_command.h"
 
 #include <cstring>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
-#include "platform/base/strings/utf.h"
 #include "foundation/files/file_url_paths.h"
+#include "platform/base/strings/utf.h"
 #include "platform/sys/command_line.h"
 
 namespace {

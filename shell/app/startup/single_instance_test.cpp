@@ -196,7 +196,8 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsCommandLineOverIntactAndEndsWitho
     listed.push_back(page(std::to_string(i) + std::string(150, 'p') + ".htm"));
     longList += (i ? " " : "") + listed.back();
   }
-  const std::string a = page("a.htm"), b = page("b.htm"), spaced = page("my page.htm"), accented = page("caf\xC3\xA9.htm");
+  const std::string a = page("a.htm"), b = page("b.htm"), spaced = page("my page.htm"),
+                    accented = page("caf\xC3\xA9.htm");
   struct Case {
     std::string commandLine;
     std::vector<std::string> opened;

@@ -3,10 +3,10 @@
 // name, OK commits an open composition before the data exchange, a whole
 // long control text is read, and a script's pending callback runs once in
 // the first dialog that waits for input.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -65,8 +65,8 @@ TEST_F(DialogBaseTest, NestedDialogsReenableOnlyWhatTheyDisabled) {
       otherEnabledAfterInner = ::IsWindowEnabled(other.m_hWnd) != FALSE;
       seen.push_back({::IsWindowEnabled(other.m_hWnd) != FALSE, true, GetDefaultModalOwner()});
     } else {
-      seen.push_back({::IsWindowEnabled(other.m_hWnd) != FALSE, ::IsWindowEnabled(outerWindow) != FALSE,
-                      GetDefaultModalOwner()});
+      seen.push_back(
+          {::IsWindowEnabled(other.m_hWnd) != FALSE, ::IsWindowEnabled(outerWindow) != FALSE, GetDefaultModalOwner()});
     }
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   });
@@ -193,9 +193,7 @@ TEST_F(DialogCallbackTest, RunsOnceInTheFirstDialogToWaitAndTheChainUnwinds) {
     nested.DoModal();
     EXPECT_EQ(g_callbacks, 2);
     EXPECT_EQ(GetCurrentDialog(), &nested);
-    {
-      CorvelDialog bystander(3101, nullptr);
-    }
+    { CorvelDialog bystander(3101, nullptr); }
     EXPECT_EQ(GetCurrentDialog(), &nested) << "a dialog that is not current leaves the chain alone";
   }
   EXPECT_EQ(GetCurrentDialog(), &outer);

@@ -45,8 +45,8 @@ CorvelOptionalDialog::CorvelOptionalDialog(const CString& valueName, const CStri
 CorvelOptionalDialog::CorvelOptionalDialog(const CString& valueName, const CString& message, UINT okTextId,
                                            UINT cancelTextId, UINT templateId, CWnd* parent, BOOL rememberAnswer,
                                            BOOL registryEnabled, int iconId, int pictureId)
-    : CorvelOptionalDialog(valueName, message, NumberedText(okTextId), NumberedText(cancelTextId), templateId,
-                           parent, rememberAnswer, registryEnabled, iconId, pictureId) {}
+    : CorvelOptionalDialog(valueName, message, NumberedText(okTextId), NumberedText(cancelTextId), templateId, parent,
+                           rememberAnswer, registryEnabled, iconId, pictureId) {}
 
 CorvelOptionalDialog::~CorvelOptionalDialog() {
   if (pictureObject_) pictureObject_->Release();

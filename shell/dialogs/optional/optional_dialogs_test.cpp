@@ -243,8 +243,8 @@ TEST_F(OptionalDialogTest, HelpOpensTheDialogsTopic) {
     Press(dialog, IDHELP);
     Press(dialog, IDOK);
   });
-  CorvelWarningHelpDialog dialog(u"Help Notice", u"See help.", CString(), CString(), kNotice, nullptr, FALSE, FALSE,
-                                 -1, -1, 77);
+  CorvelWarningHelpDialog dialog(u"Help Notice", u"See help.", CString(), CString(), kNotice, nullptr, FALSE, FALSE, -1,
+                                 -1, 77);
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(topics, (std::vector<DWORD>{77 + CorvelWarningHelpDialog::kHelpTopicBase}));
 }

@@ -36,8 +36,8 @@ void ShrinkWindow(HWND window, int dx, int dy) {
 }  // namespace
 
 CorvelWarningDialog::CorvelWarningDialog(const CString& valueName, const CString& message, const CString& okText,
-                                         const CString& cancelText, UINT templateId, CWnd* parent,
-                                         BOOL fitTheMessage, BOOL rememberAnswer, int iconId, int pictureId)
+                                         const CString& cancelText, UINT templateId, CWnd* parent, BOOL fitTheMessage,
+                                         BOOL rememberAnswer, int iconId, int pictureId)
     : CorvelOptionalDialog(valueName, message, okText, cancelText, templateId, parent, rememberAnswer, TRUE, iconId,
                            pictureId),
       fitTheMessage_(fitTheMessage) {}
@@ -45,8 +45,8 @@ CorvelWarningDialog::CorvelWarningDialog(const CString& valueName, const CString
 CorvelWarningDialog::CorvelWarningDialog(const CString& valueName, const CString& message, UINT okTextId,
                                          UINT cancelTextId, UINT templateId, CWnd* parent, BOOL fitTheMessage,
                                          BOOL rememberAnswer, int iconId, int pictureId)
-    : CorvelOptionalDialog(valueName, message, okTextId, cancelTextId, templateId, parent, rememberAnswer, TRUE,
-                           iconId, pictureId),
+    : CorvelOptionalDialog(valueName, message, okTextId, cancelTextId, templateId, parent, rememberAnswer, TRUE, iconId,
+                           pictureId),
       fitTheMessage_(fitTheMessage) {}
 
 BOOL CorvelWarningDialog::OnInitDialog() {
@@ -156,7 +156,9 @@ CorvelWarningHelpDialog::CorvelWarningHelpDialog(const CString& valueName, const
   }
 }
 
-void CorvelWarningHelpDialog::OnHelp() { ShowDialogHelp(static_cast<DWORD>(helpTopic_) + kHelpTopicBase, kHelpContextCommand); }
+void CorvelWarningHelpDialog::OnHelp() {
+  ShowDialogHelp(static_cast<DWORD>(helpTopic_) + kHelpTopicBase, kHelpContextCommand);
+}
 
 LRESULT CorvelWarningHelpDialog::OnCommandHelp(WPARAM, LPARAM) {
   OnHelp();

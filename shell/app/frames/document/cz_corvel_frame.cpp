@@ -186,8 +186,10 @@ LRESULT CZCorvelFrame::OnLaunchDocumentMessage(WPARAM, LPARAM lParam) {
   return app && commandLine ? app->OnLaunchDocumentMessage(*commandLine) : 0;
 }
 
-LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) {
-  return OnLaunchDocumentMessage(wParam, lParam);
+LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM, LPARAM lParam) {
+  CorvelApp* app = GetCorvelApp();
+  const auto* commandLine = reinterpret_cast<const CString*>(lParam);
+  return app && commandLine ? app->OnLaunchDocumentListMessage(*commandLine) : 0;
 }
 
 BOOL CZCorvelFrame::OnQueryEndSession() {
