@@ -8,7 +8,9 @@
 #include <string>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
@@ -169,6 +171,49 @@ TEST_F(DirectEditTest, AListBringsUpOpenPagesAndOpensTheOthers) {
   app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(FALSE);
   EXPECT_EQ(FrameCount(), 2u);
   EXPECT_TRUE(boxes.Shown().empty());
+  ForgetDirectEditFiles();
+}
+
+TEST_F(DirectEditTest, ComingBackToTheProgramComparesThePagesWithTheirFiles) {
+  const std::string path = Write("returning.html", "<html><body>before</body></html>");
+  const CString widePath(pl::FromUtf8(path));
+  app_->OpenFileForDirectEdit(widePath);
+  PumpUntilIdle();
+  CZCorvelDoc* page = app_->FindOpenDocument(widePath);
+  ASSERT_NE(page, nullptr);
+  const auto source = [&] {
+    CString text;
+    page->WriteSource(text);
+    return pl::ToUtf8(text.View());
+  };
+  GetPrefsModel().externalSync.synchType = 1;
+  Write("returning.html", "<html><body>after the outside edit</body></html>");
+  CWnd* main = app_->m_pMainWnd;
+  // An activation without leaving the program first compares nothing.
+  main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(source().find("after the outside edit"), std::string::npos);
+  // Away and back: the first activation afterwards does.
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_FALSE(CZCorvelFrame::ApplicationActive());
+  main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+  EXPECT_TRUE(CZCorvelFrame::PendingFirstActivation());
+  main->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_FALSE(CZCorvelFrame::PendingFirstActivation());
+  PumpUntilIdle();
+  EXPECT_NE(source().find("after the outside edit"), std::string::npos);
+
+  // A click that brings the program back while a page's file changed is
+  // only an activation when the user is to be asked.
+  GetPrefsModel().externalSync.synchType = 2;
+  Write("returning.html", "<html><body>changed again, and longer</body></html>");
+  auto* frame = dynamic_cast<CZCorvelFrame*>(page->GetViews().front()->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+  EXPECT_EQ(frame->SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATEANDEAT);
+  EXPECT_TRUE(CZCorvelFrame::ApplicationActive());
+  EXPECT_NE(frame->SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATEANDEAT) << "marked active already";
+  page->RefreshFileStamp();
   ForgetDirectEditFiles();
 }
 

@@ -5,15 +5,21 @@
 #include "engine/document/core/corvel_doc.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/launch/outside_changes.h"
 
 namespace {
 
 bool g_firstActivationDone = false;
+bool g_applicationActive = true;
+bool g_pendingFirstActivation = false;
+const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
@@ -24,9 +30,46 @@ IMPLEMENT_DYNCREATE(CZCorvelFrame, CorvelFrame)
 BEGIN_MESSAGE_MAP(CZCorvelFrame, CorvelFrame)
 ON_WM_CREATE()
 ON_COMMAND(kFileSaveCommand, OnFileSave)
+ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
+ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
 END_MESSAGE_MAP()
 
-void CZCorvelFrame::ResetFirstActivation() { g_firstActivationDone = false; }
+void CZCorvelFrame::ResetFirstActivation() {
+  g_firstActivationDone = false;
+  g_applicationActive = true;
+  g_pendingFirstActivation = false;
+}
+
+bool CZCorvelFrame::ApplicationActive() { return g_applicationActive; }
+bool CZCorvelFrame::PendingFirstActivation() { return g_pendingFirstActivation; }
+
+UINT CZCorvelFrame::SyncFileMessage() { return g_syncFileMessage; }
+
+void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
+  if ((g_applicationActive ? TRUE : FALSE) == (active ? TRUE : FALSE)) return;
+  g_applicationActive = active != FALSE;
+  if (active) g_pendingFirstActivation = true;
+}
+
+void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd*, BOOL minimised) {
+  if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
+  g_pendingFirstActivation = false;
+  PostMessage(SyncFileMessage());
+}
+
+LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
+  if (!g_applicationActive) {
+    g_applicationActive = true;
+    g_pendingFirstActivation = true;
+    if (AnyDocumentChangedOnDisk()) return MA_ACTIVATEANDEAT;
+  }
+  return Default();
+}
+
+LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
+  CheckOpenDocumentsForOutsideChanges(false, 0);
+  return 0;
+}
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;

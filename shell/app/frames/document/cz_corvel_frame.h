@@ -38,6 +38,17 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
   BOOL OnQueryEndSession() override;
+  // The user's return to the program: the first activation afterwards asks
+  // the frame (by the frame-sync message) to compare the open pages with
+  // their files.
+  void OnMainFrameActivateApp(BOOL active, DWORD thread) override;
+  void OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) override;
+  // A click that brings the program back: when a page's file changed
+  // meanwhile (and the user is to be asked), the click only activates.
+  LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
+  // The frame-sync message: the outside-change watch over the open pages.
+  LRESULT OnSyncFileMessage(WPARAM wParam, LPARAM lParam);
+  static UINT SyncFileMessage();
 
   // Maximised, the frame fills the main window's client area without a
   // caption, and follows its size.
@@ -72,6 +83,10 @@ class CZCorvelFrame : public CorvelFrame {
   // The first activation of a run's first frame has been made; tests start
   // a run afresh.
   static void ResetFirstActivation();
+  // Whether the program is marked active (it starts so), and whether the
+  // next activation is the first since the user came back.
+  static bool ApplicationActive();
+  static bool PendingFirstActivation();
 
  protected:
   int OnCreate(LPCREATESTRUCT lpcs) override;
