@@ -15,6 +15,7 @@
 
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
+#include "platform/win/windows/window_automation.h"
 #include "script/runtime/js_engine.h"
 #include "script/translators/translators.h"
 #include "shell/app/cz_corvel_app.h"

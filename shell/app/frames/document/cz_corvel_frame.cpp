@@ -13,6 +13,7 @@
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/launch/outside_changes.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
@@ -32,6 +33,27 @@ ON_WM_CREATE()
 ON_COMMAND(kFileSaveCommand, OnFileSave)
 ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
+ON_COMMAND_RANGE(kWindowListFirst, kWindowListLast, OnWindowListCommand)
+// Retired commands that menus may still name.
+ON_COMMAND(32040, OnCommandWithoutEffect)
+ON_COMMAND(30239, OnCommandWithoutEffect)
+ON_UPDATE_COMMAND_UI(kAlwaysDisabledEditCommand, OnUpdateAlwaysDisabled)
+ON_UPDATE_COMMAND_UI(kAlwaysDisabledMenuItem, OnUpdateAlwaysDisabled)
+ON_UPDATE_COMMAND_UI(57636, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30010, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(57641, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32027, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(40026, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32369, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(40054, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(20009, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30241, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32003, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30192, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32389, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 void CZCorvelFrame::ResetFirstActivation() {

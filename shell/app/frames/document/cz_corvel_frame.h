@@ -24,6 +24,12 @@ inline constexpr UINT kMessageStaticId = 59651;
 // The message shown instead of the views is at least this wide.
 inline constexpr int kMessageMinWidth = 300;
 inline constexpr int kMessageHeight = 100;
+// The window list: a command per document frame, by position.
+inline constexpr UINT kWindowListFirst = 30300;
+inline constexpr UINT kWindowListLast = 30399;
+// Two commands the frame always greys.
+inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
+inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -92,6 +98,14 @@ class CZCorvelFrame : public CorvelFrame {
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnFileSave();
+  // The frame's own commands and window messages.
+  LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommandHelpQuery(WPARAM wParam, LPARAM lParam);
+  void OnWindowListCommand(UINT id);
+  void OnCommandWithoutEffect();
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void OnUpdateAlwaysDisabled(CCmdUI* ui);
 
   DECLARE_MESSAGE_MAP()
 
