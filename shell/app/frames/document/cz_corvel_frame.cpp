@@ -21,6 +21,8 @@ bool g_firstActivationDone = false;
 bool g_applicationActive = true;
 bool g_pendingFirstActivation = false;
 const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
+const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
+const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
@@ -33,6 +35,8 @@ ON_WM_CREATE()
 ON_COMMAND(kFileSaveCommand, OnFileSave)
 ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+ON_REGISTERED_MESSAGE(g_autoCheckResultsMessage, OnIgnoredMessage)
+ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
@@ -66,6 +70,7 @@ bool CZCorvelFrame::ApplicationActive() { return g_applicationActive; }
 bool CZCorvelFrame::PendingFirstActivation() { return g_pendingFirstActivation; }
 
 UINT CZCorvelFrame::SyncFileMessage() { return g_syncFileMessage; }
+UINT CZCorvelFrame::AutoCheckResultsMessage() { return g_autoCheckResultsMessage; }
 
 void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
   if ((g_applicationActive ? TRUE : FALSE) == (active ? TRUE : FALSE)) return;

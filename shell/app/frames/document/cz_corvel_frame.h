@@ -55,6 +55,8 @@ class CZCorvelFrame : public CorvelFrame {
   // The frame-sync message: the outside-change watch over the open pages.
   LRESULT OnSyncFileMessage(WPARAM wParam, LPARAM lParam);
   static UINT SyncFileMessage();
+  // The automatic link-check results message, which frames ignore.
+  static UINT AutoCheckResultsMessage();
 
   // Maximised, the frame fills the main window's client area without a
   // caption, and follows its size.
@@ -106,6 +108,10 @@ class CZCorvelFrame : public CorvelFrame {
   void OnCommandWithoutEffect();
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnUpdateAlwaysDisabled(CCmdUI* ui);
+  // A link button pointing across the frame: drawn afresh at once; 2 when
+  // the point names no link, else 1.
+  LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

@@ -7,10 +7,18 @@
 #include "platform/win/paint/move_size.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/controls/panels/link_target.h"
 
 namespace {
 
 constexpr int kMinimumTrackSize = 100;
+
+// The window and everything inside it drawn afresh before this returns.
+void RedrawAtOnce(HWND window) {
+  ::InvalidateRect(window, nullptr, FALSE);
+  ::UpdateWindow(window);
+  for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) RedrawAtOnce(child);
+}
 
 }  // namespace
 
@@ -35,6 +43,14 @@ void CZCorvelFrame::OnWindowListCommand(UINT id) {
 }
 
 void CZCorvelFrame::OnCommandWithoutEffect() {}
+
+LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
+  RedrawAtOnce(m_hWnd);
+  const auto* request = reinterpret_cast<const LinkButtonHitTest*>(lParam);
+  return request && !request->url.IsEmpty() ? 1 : 2;
+}
+
+LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
 
 void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 

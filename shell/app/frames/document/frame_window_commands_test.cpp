@@ -12,6 +12,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/panels/link_target.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -62,6 +63,15 @@ TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
     EXPECT_TRUE(frame->OnCmdMsg(id, 0, nullptr, nullptr)) << id;
     EXPECT_EQ(app_->Services().DocumentFrames().size(), before);
   }
+
+  // A link button pointing across the frame, and the link-check results
+  // message that frames leave alone.
+  const UINT linkButton = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
+  LinkButtonHitTest request;
+  EXPECT_EQ(frame->SendMessage(linkButton, 0, reinterpret_cast<LPARAM>(&request)), 2);
+  request.url = u"file:///site/a.html";
+  EXPECT_EQ(frame->SendMessage(linkButton, 0, reinterpret_cast<LPARAM>(&request)), 1);
+  EXPECT_EQ(frame->SendMessage(CZCorvelFrame::AutoCheckResultsMessage(), 1, 1), 0);
   ForgetDirectEditFiles();
 }
 
