@@ -7,6 +7,9 @@
 // itself; its window hears the composition begin, change and end, and the
 // clipboard messages copy, cut, paste and clear as the system's edit does
 // (a password edit never gives its text away).
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -340,6 +343,10 @@ class EditControl : public Control {
         Notify(EN_KILLFOCUS);
         result = 0;
         return true;
+      case WM_IME_CONTROL:
+        if (wParam != IMC_FINISHCOMPOSITION) return false;
+        result = FinishComposition(lParam == CPS_COMPLETE);
+        return true;
       default: return false;
     }
   }
@@ -361,6 +368,7 @@ class EditControl : public Control {
       composing_ = true;
       SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
     }
+    preedit_ = preedit;
     if (!commit.isEmpty()) SendMessageW(hwnd, WM_IME_COMPOSITION, commit.back().unicode(), GCS_RESULTSTR);
     if (!preedit.isEmpty()) {
       SendMessageW(hwnd, WM_IME_COMPOSITION, preedit.back().unicode(), GCS_COMPSTR);
@@ -368,6 +376,17 @@ class EditControl : public Control {
     }
     composing_ = false;
     SendMessageW(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+  }
+
+  // The widget ends the composition as the input method would, with the
+  // open text committed or dropped; the input method then forgets it.
+  BOOL FinishComposition(bool commit) {
+    if (!composing_) return TRUE;
+    QInputMethodEvent event;
+    if (commit) event.setCommitString(preedit_);
+    QApplication::sendEvent(Widget(), &event);
+    if (QGuiApplication::inputMethod()) QGuiApplication::inputMethod()->reset();
+    return TRUE;
   }
 
   void ClipboardCommand(UINT message) {
@@ -417,6 +436,7 @@ class EditControl : public Control {
   int limit_ = kDefaultLimit;
   char16_t password_ = 0;
   bool composing_ = false;
+  QString preedit_;
 };
 
 }  // namespace

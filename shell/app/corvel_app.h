@@ -24,6 +24,8 @@
 #include "shell/app/startup/instance_channel.h"
 #include "shell/app/utilities/callback_list.h"
 #include "shell/app/utilities/memory_status.h"
+#include "shell/dialogs/base/product_name.h"
+#include "shell/dialogs/base/run_modes.h"
 
 class CFrameWnd;
 class CSiteInfo;
@@ -120,10 +122,25 @@ class CorvelApp : public CWinApp {
   static void OnSplashClosed();
   // The command line without the program name, as the framework gives it.
   void SetCommandLine(const CString& commandLine) { m_lpCmdLine = commandLine; }
-  // What a later copy handed over: a document query ("/checkForDocOpenAndModified"
-  // and a path) answers 1 when that document is open here and modified,
-  // else 0; any other line opens the documents it names.
+  // What a later copy or an outside editor handed over: a document query
+  // (a path and "/checkForDocOpenAndModified") answers 1 when that document
+  // is open here and modified, else 0, opening nothing; a line holding
+  // "-qvjs" runs its script; any other line brings the main window up and
+  // opens each file it names for direct editing. Answers 0 but for a query.
   virtual LRESULT OnLaunchDocumentMessage(const CString& commandLine);
+  // The file list form: each named file's frame is brought up, or the file
+  // opened when no frame shows it.
+  LRESULT OnLaunchDocumentListMessage(const CString& commandLine);
+  // A file named from outside, opened for editing: a connection key
+  // (".stc") is imported instead; a file of a type the editor does not
+  // edit, a missing file and a file another user checked out (its lock file
+  // names the owner) are refused with a message, a read-only one opened
+  // after a warning. Null for a key or an unknown type, else the frame
+  // that was active.
+  virtual CFrameWnd* OpenFileForDirectEdit(const CString& path);
+  // Imports a site's connection key file with its password; the new site's
+  // index, or negative. The site wizard's import; none yet.
+  virtual int ImportConnectionKey(const CString& path, const CString& password);
   virtual BOOL IsDocumentOpenAndModified(const CString& path);
   // Ends the process at once (a document query answered).
   [[noreturn]] virtual void EndProcess(int exitCode);
@@ -258,7 +275,10 @@ class CorvelApp : public CWinApp {
   BOOL GetUserDataFolder(CString& out);
   BOOL GetAllUsersDataFolder(CString& out);
   BOOL IsOnline();
-  void SetAutomatedTest(BOOL flag) { automatedTest = flag; }
+  void SetAutomatedTest(BOOL flag) {
+    automatedTest = flag;
+    SetAutomatedTestRun(flag != FALSE);
+  }
   void WriteTestFinishedMarker();
   // The "ThirdPartyTags" folder of "Configuration" under the program folder;
   // a folder that cannot be read is reported and start-up goes on.
@@ -380,5 +400,3 @@ int LowMemoryPoolCallback();
 // The local root of the site that holds the URL's path; empty when none
 // does.
 CString FindSiteRootForURL(const CString& url);
-// "Quillory".
-void GetProductName(CString& out);

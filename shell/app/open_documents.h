@@ -4,6 +4,13 @@
 
 #include <vector>
 
+#include "platform/base/strings/cstring.h"
+
+class CDocument;
+class CFrameWnd;
 class CorvelDoc;
 
 std::vector<CorvelDoc*> OpenPageDocuments();
+// False when no open document has the path (in any case); else the
+// document and the frame that shows it (null when none does).
+bool FindOpenDocumentAndFrame(const CString& path, CDocument*& document, CFrameWnd*& frame);

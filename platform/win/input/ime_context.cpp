@@ -35,9 +35,16 @@ class WidgetInputContext : public InputContext {
   }
   void SetCompositionFont(const LOGFONTW& font) override { font_ = font; }
 
-  BOOL Notify(DWORD action, DWORD, DWORD value) override {
+  BOOL Notify(DWORD action, DWORD index, DWORD value) override {
+    // The system names the composition action in the index; an action in
+    // the value is taken too.
+    if (index != 0) value = index;
     if (action != NI_COMPOSITIONSTR || (value != CPS_COMPLETE && value != CPS_CANCEL)) return FALSE;
-    if (!composing_) return TRUE;
+    // A control whose widget composes itself finishes its own composition.
+    if (!composing_) {
+      SendMessageW(hwnd_, WM_IME_CONTROL, IMC_FINISHCOMPOSITION, value);
+      return TRUE;
+    }
     // The composition is finished here rather than by the input method, so
     // the messages come before this returns; the input method then forgets it.
     QInputMethodEvent event;

@@ -20,6 +20,10 @@ using HIMC = HIMC__*;
 #define WM_IME_COMPOSITION 0x010F
 #define WM_IME_NOTIFY 0x0282
 #define WM_IME_CHAR 0x0286
+#define WM_IME_CONTROL 0x0283
+// The windows layer's own WM_IME_CONTROL request to a control that composes
+// in its widget: finish the composition (lParam CPS_COMPLETE or CPS_CANCEL).
+#define IMC_FINISHCOMPOSITION 0x5100
 
 #define GCS_COMPREADSTR 0x0001
 #define GCS_COMPSTR 0x0008

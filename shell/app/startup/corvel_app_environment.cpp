@@ -31,6 +31,7 @@ BOOL CorvelApp::InitInstance() {
   InstallCrashHandler();
   if (IsLaunchAndAdministerCommand(m_lpCmdLine)) {
     launchAndAdminister = TRUE;
+    SetLaunchAndAdministerRun(true);
     showSplash = FALSE;
   }
   if (!channel_.LockStartup()) return FALSE;
@@ -137,14 +138,6 @@ BOOL CorvelApp::ProcessThreadMessage(MSG* msg) {
   const LRESULT answer = OnLaunchDocumentMessage(CString(std::move(commandLine)));
   channel_.Answer(msg->wParam, HandoffStatus::Accepted, static_cast<int>(answer));
   return TRUE;
-}
-
-LRESULT CorvelApp::OnLaunchDocumentMessage(const CString& commandLine) {
-  if (IsCheckDocOpenCommand(commandLine)) return IsDocumentOpenAndModified(CheckDocOpenPath(commandLine)) ? 1 : 0;
-  for (const CString& argument : CommandLineArguments(commandLine)) {
-    if (IsDocumentArgument(argument)) OpenDocumentFile(argument);
-  }
-  return 0;
 }
 
 BOOL CorvelApp::IsDocumentOpenAndModified(const CString& path) {

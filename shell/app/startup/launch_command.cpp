@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "foundation/files/file_url_paths.h"
 #include "platform/base/strings/utf.h"
 #include "platform/sys/command_line.h"
 
@@ -21,20 +23,70 @@ bool HasSwitchWithValue(const std::vector<CString>& arguments, const char16_t* p
 
 bool IsCheckDocOpenCommand(const CString& commandLine) {
   CString trimmed = commandLine;
-  trimmed.Trim();
+  trimmed.TrimRight();
   const int length = static_cast<int>(std::char_traits<char16_t>::length(kCheckDocOpenSwitch));
-  return trimmed.Left(length) == kCheckDocOpenSwitch;
+  return trimmed.GetLength() >= length && trimmed.Right(length).CompareNoCase(kCheckDocOpenSwitch) == 0;
 }
 
 CString CheckDocOpenPath(const CString& commandLine) {
   CString path = commandLine;
-  path.Trim();
-  path = path.Mid(static_cast<int>(std::char_traits<char16_t>::length(kCheckDocOpenSwitch)));
+  path.TrimRight();
+  path = path.Left(path.GetLength() - static_cast<int>(std::char_traits<char16_t>::length(kCheckDocOpenSwitch)));
   path.Trim();
   if (path.GetLength() >= 2 && path[0] == u'"' && path[path.GetLength() - 1] == u'"') {
     path = path.Mid(1, path.GetLength() - 2);
   }
   return path;
+}
+
+void SplitFileList(const CString& commandLine, std::vector<CString>& names, bool makeAddresses) {
+  const std::u16string_view text = commandLine.View();
+  const auto add = [&](std::u16string_view name) {
+    if (name.empty()) return;
+    const CString path{std::u16string(name)};
+    if (!makeAddresses) {
+      names.push_back(path);
+      return;
+    }
+    CString address;
+    PathToFileURL(path, address);
+    names.push_back(address);
+  };
+  // Unquoted text: cut before each absolute path that follows a space.
+  const auto addUnquoted = [&](std::u16string_view run) {
+    size_t start = 0;
+    for (size_t space = run.find(u' '); space != std::u16string_view::npos; space = run.find(u' ', space + 1)) {
+      const std::u16string_view after = run.substr(space + 1);
+      const bool drive = after.size() >= 3 && after[1] == u':' && after[2] == u'\\';
+      const bool unc = after.size() >= 2 && after[0] == u'\\' && after[1] == u'\\';
+      const bool rooted = !after.empty() && after[0] == u'/';
+      if (!drive && !unc && !rooted) continue;
+      add(run.substr(start, space - start));
+      start = space + 1;
+    }
+    add(run.substr(start));
+  };
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t open = text.find(u'"', at);
+    if (open == std::u16string_view::npos) {
+      addUnquoted(text.substr(at));
+      break;
+    }
+    // The text before a quote is names too, not dropped.
+    std::u16string_view before = text.substr(at, open - at);
+    while (!before.empty() && before.back() == u' ') before.remove_suffix(1);
+    while (!before.empty() && before.front() == u' ') before.remove_prefix(1);
+    addUnquoted(before);
+    const size_t close = text.find(u'"', open + 1);
+    if (close == std::u16string_view::npos) {
+      add(text.substr(open));
+      break;
+    }
+    add(text.substr(open + 1, close - open - 1));
+    at = close + 1;
+    while (at < text.size() && text[at] == u' ') ++at;
+  }
 }
 
 std::vector<CString> CommandLineArguments(const CString& commandLine) {

@@ -5,14 +5,22 @@
 
 #include "platform/base/strings/cstring.h"
 
-// The switch that asks a running copy whether a document is open there and
-// modified; the rest of the line is the document's path.
+// The switch with which an outside editor asks a running copy whether a
+// document is open there and modified; the document's path comes before it.
 constexpr const char16_t* kCheckDocOpenSwitch = u"/checkForDocOpenAndModified";
 
-// True when the trimmed command line begins with the document query switch.
+// True when the command line, trailing white space removed, ends with the
+// document query switch (in any case).
 bool IsCheckDocOpenCommand(const CString& commandLine);
-// The document path of a query, trimmed (and without enclosing quotes).
+// The document path of a query: the text before the switch, trimmed (and
+// without enclosing quotes).
 CString CheckDocOpenPath(const CString& commandLine);
+// The file names of a command line, in order: a quoted name is one name;
+// unquoted text is cut at a space that a new absolute path follows (a
+// drive "X:\", a UNC "\\" or, on this system, "/"), so names with spaces
+// stay whole; an opening quote without its closing one takes the rest,
+// quote included. With makeAddresses every name becomes a file address.
+void SplitFileList(const CString& commandLine, std::vector<CString>& names, bool makeAddresses);
 // The arguments of a command line that holds no program name.
 std::vector<CString> CommandLineArguments(const CString& commandLine);
 // An argument that names a document rather than a switch: not empty, not

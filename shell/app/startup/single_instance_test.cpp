@@ -181,28 +181,50 @@ class SingleInstanceTest : public ::testing::Test {
 
 TEST_F(SingleInstanceTest, ASecondStartHandsItsCommandLineOverIntactAndEndsWithoutAWindow) {
   StartFirstCopy();
-  const std::string longPath = "C:\\site\\" + std::string(9980, 'a') + "\\page.htm";
+  const std::string folder = scratch_ / "pages";
+  std::filesystem::create_directories(folder);
+  const auto page = [&](const std::string& name) {
+    const std::string path = folder + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file) std::fclose(file);
+    return path;
+  };
+  // A list of many pages, longer than any fixed buffer would take.
+  std::string longList;
+  std::vector<std::string> listed;
+  for (int i = 0; longList.size() < 10000; ++i) {
+    listed.push_back(page(std::to_string(i) + std::string(150, 'p') + ".htm"));
+    longList += (i ? " " : "") + listed.back();
+  }
+  const std::string a = page("a.htm"), b = page("b.htm"), spaced = page("my page.htm"),
+                    accented = page("caf\xC3\xA9.htm");
   struct Case {
     std::string commandLine;
-    std::string opened;
+    std::vector<std::string> opened;
   } const cases[] = {
-      {"\"C:\\site\\page one.htm\"", "C:\\site\\page one.htm"},
-      {"C:\\site\\caf\xC3\xA9.htm", "C:\\site\\caf\xC3\xA9.htm"},
-      {"\"" + longPath + "\"", longPath},
+      {a + " " + b, {a, b}},
+      {spaced, {spaced}},
+      {"\"" + spaced + "\"", {spaced}},
+      {a + " \"" + b + "\"", {a, b}},
+      {accented, {accented}},
+      {longList, listed},
+      {"-qvjs=file:///" + folder + "/not-a-command-file.txt", {}},
   };
+  size_t received = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(RunSecondCopy(c.commandLine, first_.get()), 0) << c.commandLine.size();
-    ASSERT_FALSE(first_->received.empty());
+    first_->documents->opened.clear();
+    EXPECT_EQ(RunSecondCopy(c.commandLine, first_.get()), 0);
+    ASSERT_EQ(first_->received.size(), ++received);
     EXPECT_EQ(pl::ToUtf8(first_->received.back()), c.commandLine);
-    ASSERT_FALSE(first_->documents->opened.empty());
-    EXPECT_EQ(pl::ToUtf8(first_->documents->opened.back()), c.opened);
+    std::vector<std::string> opened;
+    for (const CString& path : first_->documents->opened) opened.push_back(pl::ToUtf8(path.View()));
+    EXPECT_EQ(opened, c.opened) << c.commandLine.substr(0, 80);
   }
-  EXPECT_EQ(longPath.size(), 9997u);
-  EXPECT_EQ(first_->received.size(), 3u);
+  EXPECT_GE(longList.size(), 10000u);
 }
 
 TEST_F(SingleInstanceTest, ADocumentQueryEndsWithTheRunningCopysAnswerOrZeroWithoutOne) {
-  EXPECT_EQ(RunSecondCopy("/checkForDocOpenAndModified C:\\docs\\a.htm", nullptr), 0);
+  EXPECT_EQ(RunSecondCopy("C:\\docs\\a.htm /checkForDocOpenAndModified", nullptr), 0);
   // Without a running copy a plain start goes on in full.
   EXPECT_EQ(RunSecondCopy("C:\\docs\\a.htm", nullptr), kStartedInFull | kLoadedPreferences | kShowedSplash);
 
@@ -213,10 +235,10 @@ TEST_F(SingleInstanceTest, ADocumentQueryEndsWithTheRunningCopysAnswerOrZeroWith
     const char* commandLine;
     int exitCode;
   } const cases[] = {
-      {"/checkForDocOpenAndModified C:\\docs\\a.htm", 1},
-      {"  /checkForDocOpenAndModified   \"c:\\DOCS\\A.htm\"  ", 1},
-      {"/checkForDocOpenAndModified C:\\docs\\b.htm", 0},
-      {"/checkForDocOpenAndModified C:\\docs\\c.htm", 0},
+      {"C:\\docs\\a.htm /checkForDocOpenAndModified", 1},
+      {"  \"c:\\DOCS\\A.htm\"   /CheckForDocOpenAndModified  ", 1},
+      {"C:\\docs\\b.htm /checkForDocOpenAndModified", 0},
+      {"C:\\docs\\c.htm /checkForDocOpenAndModified", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(RunSecondCopy(c.commandLine, first_.get()), c.exitCode) << c.commandLine;
   EXPECT_EQ(first_->received.size(), 4u);
@@ -229,7 +251,7 @@ TEST_F(SingleInstanceTest, ACopyWithAHiddenMainWindowGetsNothingAndTheNewCopyGoe
   EXPECT_EQ(RunSecondCopy("C:\\site\\index.htm", first_.get()), kStartedInFull | kLoadedPreferences | kShowedSplash);
   // A query never starts the editor.
   OpenDocument(u"C:\\site\\index.htm", TRUE);
-  EXPECT_EQ(RunSecondCopy("/checkForDocOpenAndModified C:\\site\\index.htm", first_.get()), 0);
+  EXPECT_EQ(RunSecondCopy("C:\\site\\index.htm /checkForDocOpenAndModified", first_.get()), 0);
   EXPECT_TRUE(first_->received.empty());
 }
 

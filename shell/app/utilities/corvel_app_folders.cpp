@@ -121,5 +121,3 @@ void CorvelApp::LoadThirdPartyTags(const CString& programFolder) {
   // The files that could be read still count.
   thirdPartyTagsLoaded = result == TagSpecificationReader::kFilesSkipped;
 }
-
-void GetProductName(CString& out) { out = u"Quillory"; }

@@ -1,19 +1,23 @@
-// The base of the program's dialogs over the framework's CDialog: the
-// application's dialog font where the user needs it, and, for a dialog
-// that asks for it, every other enabled top-level window of the thread
-// disabled while it runs modally. Sheets tell their dialog how they grew
-// through FitToSheet.
+// The base of the program's dialogs over the framework's CDialog: while it
+// runs modally every other enabled top-level window of the thread waits
+// and message boxes belong to it; the application's dialog font where the
+// user needs it; a template titled with a bare product word shows the
+// product name; an open input-method composition is committed before OK
+// reads the controls; and the first dialog to wait for input runs the
+// script callback a script asked for. Sheets tell their dialog how they
+// grew through FitToSheet.
 #pragma once
 
 #include "platform/dlg/afx_dialog.h"
 
 class CorvelDialog : public CDialog {
+  DECLARE_DYNAMIC(CorvelDialog)
+
  public:
   CorvelDialog(UINT templateId, CWnd* parent);
+  ~CorvelDialog() override;
 
   INT_PTR DoModal() override;
-  // The framework's initialisation, then the application's dialog font
-  // when it uses its own.
   BOOL OnInitDialog() override;
   void OnOK() override;
 
@@ -22,10 +26,16 @@ class CorvelDialog : public CDialog {
   // A hosted sheet grew by dx, dy from sheetRect; the base does nothing.
   virtual void FitToSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY);
 
+  // Only the site setup wizard lets the other windows work while it runs.
   void SetDisablesOtherWindows(bool disable) { disablesOtherWindows_ = disable; }
 
+ protected:
+  LRESULT OnKickIdle(WPARAM wParam, LPARAM lParam);
+
+  DECLARE_MESSAGE_MAP()
+
  private:
-  bool disablesOtherWindows_ = false;
+  bool disablesOtherWindows_ = true;
 };
 
 // The window a dialog without a parent belongs to: the active window.

@@ -9,6 +9,6 @@ void ApplyDialogFont(CWnd* window) {
   CFont* font = UIFontTable::Instance().GetFont(0, 0);
   if (!font) return;
   const WPARAM handle = reinterpret_cast<WPARAM>(font->m_hObject);
-  window->SendMessage(WM_SETFONT, handle, FALSE);
+  window->SendMessage(WM_SETFONT, handle, TRUE);
   window->SendMessageToDescendants(WM_SETFONT, handle, FALSE);
 }

@@ -1,5 +1,6 @@
 #include "shell/dialogs/base/window_text_safe.h"
 
+#include "platform/dlg/ddx.h"
 #include "platform/win/windows/window_text.h"
 
 void GetWindowTextSafe(HWND window, CString& text) {
@@ -14,4 +15,13 @@ void GetWindowTextSafe(HWND window, CString& text) {
 
 void GetWindowTextSafe(const CWnd* window, CString& text) {
   GetWindowTextSafe(window ? window->m_hWnd : nullptr, text);
+}
+
+void DDX_TextUnicode(CDataExchange* exchange, int controlId, CString& text) {
+  const HWND control = exchange->PrepareEditCtrl(controlId);
+  if (exchange->m_bSaveAndValidate) {
+    GetWindowTextSafe(control, text);
+  } else {
+    ::SetWindowTextW(control, text);
+  }
 }

@@ -1,5 +1,6 @@
 #include "shell/dialogs/sheets/list_sheet_dialog.h"
 
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/rect.h"
 #include "platform/win/windows/window_pos.h"

@@ -5,15 +5,24 @@
 #include "engine/document/core/corvel_doc.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/show_window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/launch/outside_changes.h"
+#include "shell/dialogs/base/dialog_help.h"
 
 namespace {
 
 bool g_firstActivationDone = false;
+bool g_applicationActive = true;
+bool g_pendingFirstActivation = false;
+const UINT g_syncFileMessage = ::RegisterWindowMessageW(u"_corvel_frame_sync_file_");
+const UINT g_autoCheckResultsMessage = ::RegisterWindowMessageW(u"_Show_Auto_BTC_Results_Update_Msg_");
+const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_get_url_from_point");
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
@@ -24,9 +33,70 @@ IMPLEMENT_DYNCREATE(CZCorvelFrame, CorvelFrame)
 BEGIN_MESSAGE_MAP(CZCorvelFrame, CorvelFrame)
 ON_WM_CREATE()
 ON_COMMAND(kFileSaveCommand, OnFileSave)
+ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
+ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+ON_REGISTERED_MESSAGE(g_autoCheckResultsMessage, OnIgnoredMessage)
+ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
+ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
+ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
+ON_COMMAND_RANGE(kWindowListFirst, kWindowListLast, OnWindowListCommand)
+// Retired commands that menus may still name.
+ON_COMMAND(32040, OnCommandWithoutEffect)
+ON_COMMAND(30239, OnCommandWithoutEffect)
+ON_UPDATE_COMMAND_UI(kAlwaysDisabledEditCommand, OnUpdateAlwaysDisabled)
+ON_UPDATE_COMMAND_UI(kAlwaysDisabledMenuItem, OnUpdateAlwaysDisabled)
+ON_UPDATE_COMMAND_UI(57636, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30010, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(57641, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32027, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(40026, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32369, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(40054, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(20009, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30241, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32003, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(30192, OnUpdateAlwaysEnabled)
+ON_UPDATE_COMMAND_UI(32389, OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
-void CZCorvelFrame::ResetFirstActivation() { g_firstActivationDone = false; }
+void CZCorvelFrame::ResetFirstActivation() {
+  g_firstActivationDone = false;
+  g_applicationActive = true;
+  g_pendingFirstActivation = false;
+}
+
+bool CZCorvelFrame::ApplicationActive() { return g_applicationActive; }
+bool CZCorvelFrame::PendingFirstActivation() { return g_pendingFirstActivation; }
+
+UINT CZCorvelFrame::SyncFileMessage() { return g_syncFileMessage; }
+UINT CZCorvelFrame::AutoCheckResultsMessage() { return g_autoCheckResultsMessage; }
+
+void CZCorvelFrame::OnMainFrameActivateApp(BOOL active, DWORD) {
+  if ((g_applicationActive ? TRUE : FALSE) == (active ? TRUE : FALSE)) return;
+  g_applicationActive = active != FALSE;
+  if (active) g_pendingFirstActivation = true;
+}
+
+void CZCorvelFrame::OnMainFrameActivate(UINT state, CWnd*, BOOL minimised) {
+  if (state == WA_INACTIVE || minimised || !g_pendingFirstActivation) return;
+  g_pendingFirstActivation = false;
+  PostMessage(SyncFileMessage());
+}
+
+LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
+  if (!g_applicationActive) {
+    g_applicationActive = true;
+    g_pendingFirstActivation = true;
+    if (AnyDocumentChangedOnDisk()) return MA_ACTIVATEANDEAT;
+  }
+  return Default();
+}
+
+LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
+  CheckOpenDocumentsForOutsideChanges(false, 0);
+  return 0;
+}
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
@@ -186,8 +256,10 @@ LRESULT CZCorvelFrame::OnLaunchDocumentMessage(WPARAM, LPARAM lParam) {
   return app && commandLine ? app->OnLaunchDocumentMessage(*commandLine) : 0;
 }
 
-LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) {
-  return OnLaunchDocumentMessage(wParam, lParam);
+LRESULT CZCorvelFrame::OnLaunchDocumentListMessage(WPARAM, LPARAM lParam) {
+  CorvelApp* app = GetCorvelApp();
+  const auto* commandLine = reinterpret_cast<const CString*>(lParam);
+  return app && commandLine ? app->OnLaunchDocumentListMessage(*commandLine) : 0;
 }
 
 BOOL CZCorvelFrame::OnQueryEndSession() {

@@ -24,6 +24,12 @@ inline constexpr UINT kMessageStaticId = 59651;
 // The message shown instead of the views is at least this wide.
 inline constexpr int kMessageMinWidth = 300;
 inline constexpr int kMessageHeight = 100;
+// The window list: a command per document frame, by position.
+inline constexpr UINT kWindowListFirst = 30300;
+inline constexpr UINT kWindowListLast = 30399;
+// Two commands the frame always greys.
+inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
+inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -38,6 +44,19 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
   BOOL OnQueryEndSession() override;
+  // The user's return to the program: the first activation afterwards asks
+  // the frame (by the frame-sync message) to compare the open pages with
+  // their files.
+  void OnMainFrameActivateApp(BOOL active, DWORD thread) override;
+  void OnMainFrameActivate(UINT state, CWnd* other, BOOL minimised) override;
+  // A click that brings the program back: when a page's file changed
+  // meanwhile (and the user is to be asked), the click only activates.
+  LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);
+  // The frame-sync message: the outside-change watch over the open pages.
+  LRESULT OnSyncFileMessage(WPARAM wParam, LPARAM lParam);
+  static UINT SyncFileMessage();
+  // The automatic link-check results message, which frames ignore.
+  static UINT AutoCheckResultsMessage();
 
   // Maximised, the frame fills the main window's client area without a
   // caption, and follows its size.
@@ -72,11 +91,27 @@ class CZCorvelFrame : public CorvelFrame {
   // The first activation of a run's first frame has been made; tests start
   // a run afresh.
   static void ResetFirstActivation();
+  // Whether the program is marked active (it starts so), and whether the
+  // next activation is the first since the user came back.
+  static bool ApplicationActive();
+  static bool PendingFirstActivation();
 
  protected:
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnFileSave();
+  // The frame's own commands and window messages.
+  LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
+  LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommandHelpQuery(WPARAM wParam, LPARAM lParam);
+  void OnWindowListCommand(UINT id);
+  void OnCommandWithoutEffect();
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void OnUpdateAlwaysDisabled(CCmdUI* ui);
+  // A link button pointing across the frame: drawn afresh at once; 2 when
+  // the point names no link, else 1.
+  LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
+  LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

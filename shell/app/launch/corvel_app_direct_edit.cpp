@@ -1,0 +1,96 @@
+// Opening a file named from outside for direct editing.
+#include <algorithm>
+
+#include "SiteManager/site_manager.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/files/file_names.h"
+#include "foundation/files/file_url_paths.h"
+#include "foundation/files/tl_file.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/fs/file_info.h"
+#include "platform/fs/file_ops.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/launch/outside_changes.h"
+
+namespace {
+
+// Files of the per-user copy of the sites ("../Sites/" beside the user's
+// data folder) stand for their site's pages: they are mapped back to the
+// page's own place and need none of the checks of a user's file.
+bool MapSiteCacheFile(CorvelApp& app, CString& path) {
+  CString dataFolder;
+  app.GetUserDataFolder(dataFolder);
+  if (dataFolder.IsEmpty()) return false;
+  CString sitesFolder = dataFolder;
+  sitesFolder.TrimRight(u"\\/");
+  const int parentEnd = std::max(sitesFolder.ReverseFind(u'\\'), sitesFolder.ReverseFind(u'/'));
+  if (parentEnd < 0) return false;
+  sitesFolder = sitesFolder.Left(parentEnd + 1) + u"Sites";
+  if (path.GetLength() <= sitesFolder.GetLength() ||
+      path.Left(sitesFolder.GetLength()).CompareNoCase(sitesFolder) != 0) {
+    return false;
+  }
+  const char16_t next = path[sitesFolder.GetLength()];
+  if (next != u'\\' && next != u'/') return false;
+  CString address;
+  PathToFileURL(path, address);
+  CString mapped;
+  if (NormalizeSiteURL(address, mapped) && !mapped.IsEmpty()) URLToPath(mapped, path);
+  return true;
+}
+
+}  // namespace
+
+int CorvelApp::ImportConnectionKey(const CString&, const CString&) { return -1; }
+
+CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
+  const CString extension = GetExtensionIfShort(requested, false);
+  if (extension.CompareNoCase(u"stc") == 0) {
+    ImportConnectionKey(requested, CString());
+    return nullptr;
+  }
+  if (!IsEditableExtension(extension)) {
+    LocalizedMessageBox(u"workspace/direct edit/error/file is unknown type", MB_ICONSTOP);
+    return nullptr;
+  }
+  CFrameWnd* frame = GetActiveFrame();
+  CString path = requested;
+  const bool inCache = MapSiteCacheFile(*this, path);
+  CString address;
+  PathToFileURL(path, address);
+  CString lockAddress;
+  CZSiteManager::GetLockFilePath(address, lockAddress);
+  CString lockPath;
+  URLToPath(lockAddress, lockPath);
+
+  if (!inCache) {
+    const CString fileName = path.Mid(std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')) + 1);
+    const DWORD attributes = ::GetFileAttributes(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file not found", MB_ICONSTOP, path);
+      return frame;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      LocalizedMessageBoxFormat(u"workspace/direct edit/warning/file is locked", MB_ICONEXCLAMATION, fileName);
+    } else if (::GetFileAttributes(lockPath) != INVALID_FILE_ATTRIBUTES) {
+      CString lockText;
+      if (!ReadTextFile(lockPath, lockText)) {
+        CString reason;
+        GetLocalizedString(reason, u"workspace/direct edit/error/lock file unreadable");
+        AfxMessageBox(fileName + u"\n" + reason, MB_ICONEXCLAMATION, 0);
+        return frame;
+      }
+      lockText.Trim();
+      CString owner, email;
+      CZSiteManager::SplitLockOwner(lockText, owner, email);
+      LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName, owner);
+      return frame;
+    }
+  }
+  // The file's own site serves it from now on: the outside-change watch
+  // asks about it and warns when it goes away.
+  if (!inCache) AddDirectEditFile(path);
+  OpenDocumentFile(path);
+  return frame;
+}

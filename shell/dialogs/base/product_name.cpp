@@ -1,0 +1,3 @@
+#include "shell/dialogs/base/product_name.h"
+
+void GetProductName(CString& out) { out = u"Quillory"; }
