@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_status.h"
+#include "platform/afx/control_bar.h"
 #include "platform/afx/frame_wnd.h"
 #include "platform/afx/routed_pump.h"
 #include "platform/win/messages/window_messages.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/core/corvel_doc.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/services/view_services.h"
 #include "platform/afx/win_app.h"
