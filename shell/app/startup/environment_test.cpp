@@ -9,6 +9,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 #include "shell/app/startup/theme_library.h"
 
@@ -18,10 +19,7 @@ class EnvironmentTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     ConfigurationTest::SetUp();
-    std::filesystem::create_directories(scratch_ / "run");
-    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseScratchUserFolders(scratch_.path());
     UseResourceLibrary();
   }
   void TearDown() override {

@@ -31,6 +31,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
 
 extern char** environ;
@@ -144,10 +145,7 @@ class SingleInstanceTest : public ::testing::Test {
   }
   void SetUp() override {
     PumpUntilIdle();
-    std::filesystem::create_directories(scratch_ / "run");
-    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseScratchUserFolders(scratch_.path());
   }
   void TearDown() override {
     pl::AppProfile().SetRegistryKey(u"", u"");

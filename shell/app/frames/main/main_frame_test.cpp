@@ -60,10 +60,7 @@ class MainFrameTest : public ProgramServicesTest {
 
   void SetUp() override {
     ProgramServicesTest::SetUp();
-    std::filesystem::create_directories(scratch_ / "run");
-    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
-    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseScratchUserFolders(scratch_.path());
     UseResourceLibrary();
     std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
                           std::filesystem::copy_options::recursive);
