@@ -24,6 +24,7 @@
 #include "script/api/application/interface/progress_natives.h"
 #include "script/api/application/interface/window_natives.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/program_neighbour_slots.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -95,6 +96,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationOutsideEditorFunctions());
   AddApplicationFunctions(ApplicationDocumentCreationFunctions());
   AddApplicationFunctions(ApplicationChooserFunctions());
+  InstallApplicationNeighbourSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }

@@ -91,6 +91,8 @@ class ISearchDialog {
                             int sourceEnd, bool record) = 0;
   virtual CString GetResultItemText(int row) = 0;
   virtual void Repaint() = 0;
+  // A script set the dialog's query up; kept for the dialog's life.
+  virtual void MarkSetUpByScript() = 0;
 
  protected:
   ~ISearchDialog() = default;

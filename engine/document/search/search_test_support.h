@@ -106,7 +106,10 @@ class TestDialog final : public ISearchDialog {
   void SetStatusText(const CString& text) override { status = text; }
   void SetScopeLabel(const CString& text) override { scopeLabel = text; }
   void EnableButtons(int findNext, int, int) override { findNextEnabled = findNext; }
-  void BeginBusy() override { busy = true; }
+  void BeginBusy() override {
+    busy = true;
+    ++busyPhases;
+  }
   void EndBusy() override { busy = false; }
   int AddResultItem(const CString&, const CString& context, int start, int end, int, int, bool) override {
     rows.push_back(context.Mid(start, end - start));
@@ -114,6 +117,7 @@ class TestDialog final : public ISearchDialog {
   }
   CString GetResultItemText(int row) override { return rows.at(static_cast<size_t>(row)); }
   void Repaint() override {}
+  void MarkSetUpByScript() override { setUpByScript = true; }
 
   SearchOptions options;
   std::vector<CString> rows;
@@ -121,7 +125,9 @@ class TestDialog final : public ISearchDialog {
   CString scopeLabel;
   int findNextEnabled = -1;
   int destroyed = 0;
+  int busyPhases = 0;
   bool busy = false;
+  bool setUpByScript = false;
 };
 
 // Locked regions run from a QV:BEGINLOCK to its QV:ENDLOCK.

@@ -95,6 +95,21 @@ void SearchDialog::NotifySearchContext(int code, void* context) {
   static_cast<SearchContext*>(context)->DoCommand(code, false);
 }
 
+void SearchDialog::RecordedSearchCallback(int code, void* context) {
+  static_cast<SearchContext*>(context)->DoCommand(code, true);
+}
+
+bool SearchDialog::PickUpSelection(SearchContext& context, ISearchView* view, CString* text) {
+  text->Empty();
+  if (!view || !view->GetSearchedDocument()) return false;
+  CorvelDocSearcher searcher(context);
+  searcher.AttachView(view);
+  searcher.TakeViewSelection();
+  *text = searcher.GetMatchText(false);
+  pickedRange_ = searcher.Current();
+  return !text->IsEmpty();
+}
+
 BOOL SearchDialog::Create(SearchNotifyFn notify, void* context, bool findOnly, bool restrictFirst, int word1,
                           bool restrictSecond, int word2, const CString& folder, RunFactory* factory, Run* queryRoot,
                           ReplaceRecord* replace, bool show) {

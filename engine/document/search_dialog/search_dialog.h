@@ -110,6 +110,19 @@ class SearchDialog : public CDialog, public ISearchDialog {
   int AddResultItem(const CString&, const CString&, int, int, int, int, bool) override { return -1; }
   CString GetResultItemText(int) override { return CString(); }
   void Repaint() override { Invalidate(); }
+  void MarkSetUpByScript() override { setUpByScript_ = true; }
+
+  // ---- scripts ----
+  bool IsSetUpByScript() const { return setUpByScript_; }
+  // The selection pick-up: a searcher of the context reads the active
+  // editing view's selected text into text, and the dialog keeps the
+  // searcher's range. False without a view or when the text is empty.
+  bool PickUpSelection(SearchContext& context, ISearchView* view, CString* text);
+  // Where the last pick-up found the selection (no range before one).
+  const RunRange& PickedRange() const { return pickedRange_; }
+  // The search callback: a notification function whose commands the
+  // context runs recorded, as a script's are.
+  static void RecordedSearchCallback(int code, void* context);
 
   // ---- state the tests read ----
   const std::vector<QueryRow>& Rows() const { return rows_; }
@@ -247,6 +260,8 @@ class SearchDialog : public CDialog, public ISearchDialog {
   CWnd* rememberedKindList_ = nullptr;
 
   bool busy_ = false;
+  bool setUpByScript_ = false;
+  RunRange pickedRange_;
   bool closing_ = false;
   bool firstChange_ = true;
   bool overrideSet_ = false;

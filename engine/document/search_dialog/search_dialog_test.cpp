@@ -296,6 +296,54 @@ TEST_F(DialogHost, FindOnlyPutsCloseAndHelpWhereTheReplaceButtonsWere) {
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(after[i].left, before[i].left + 60) << i;
 }
 
+TEST_F(DialogHost, ThePickUpReadsTheViewsSelectedTextAndTheDialogKeepsItsRange) {
+  const HWND dialog = OpenWithDialog("<html><body><p>one cat, two cats</p></body></html>");
+  ASSERT_NE(dialog, nullptr);
+  SearchDialog* made = dialogHost_.made;
+  EXPECT_FALSE(made->IsSetUpByScript());
+  CString text = u"left over";
+  // No view, and a view without a selection: nothing to pick up.
+  EXPECT_FALSE(made->PickUpSelection(*context_, nullptr, &text));
+  EXPECT_TRUE(text.IsEmpty());
+  EXPECT_FALSE(made->PickUpSelection(*context_, view_.get(), &text));
+  EXPECT_TRUE(text.IsEmpty());
+  // Find Next selects the first "cat" in the view.
+  dlgtest::Type(FindBox(), u"cat", dialog);
+  SetFocus(GetDlgItem(dialog, kFindNext));
+  dlgtest::PressKey(GetFocus(), VK_SPACE, dialog);
+  ASSERT_EQ(view_->shown, 1);
+  EXPECT_TRUE(made->PickUpSelection(*context_, view_.get(), &text));
+  EXPECT_EQ(text, CString(u"cat"));
+  EXPECT_EQ(made->PickedRange().start.run, view_->selection.start.run);
+  EXPECT_EQ(made->PickedRange().start.offset, 4);
+  EXPECT_EQ(made->PickedRange().end.offset, 7);
+  made->MarkSetUpByScript();
+  EXPECT_TRUE(made->IsSetUpByScript());
+}
+
+// The search callback runs the context's commands recorded: a replace-all
+// is a busy phase of the dialog, which the plain notification's is not.
+class SearchCallbacks : public search_test::SearchPage {
+ protected:
+  void ReplaceAllThrough(SearchNotifyFn notify, const char16_t* find, const char16_t* replacement) {
+    SetText(find);
+    context_->Query().replace = ReplaceRecord{kReplaceText, replacement, u""};
+    context_->DoCommand(kSearchQueryChanged, false);
+    notify(kSearchReplaceAll, context_.get());
+  }
+};
+
+TEST_F(SearchCallbacks, TheRecordedCallbackMakesReplaceAllABusyPhase) {
+  Open("<html><body><p>a cat, a cat</p></body></html>");
+  ReplaceAllThrough(&SearchDialog::NotifySearchContext, u"cat", u"dog");
+  EXPECT_NE(Source().find("a dog, a dog"), std::string::npos) << Source();
+  EXPECT_EQ(host_.dialog.busyPhases, 0);
+  ReplaceAllThrough(&SearchDialog::RecordedSearchCallback, u"dog", u"cow");
+  EXPECT_NE(Source().find("a cow, a cow"), std::string::npos) << Source();
+  EXPECT_EQ(host_.dialog.busyPhases, 1);
+  EXPECT_FALSE(host_.dialog.busy);
+}
+
 // ---- the dialog alone, with a recording notification ----
 
 class SearchDialogAlone : public DialogHost {

@@ -5,6 +5,7 @@
 // insert bar, the image manipulator, the site window, the preferences
 // dialog, the script menus, help and the site status dialog. Each owner
 // installs its slot; until then the neutral answer beside each applies.
+// The panel manager's slots are the program's own (program_neighbour_slots).
 #pragma once
 
 #include "platform/base/collections/afxcoll.h"

@@ -88,6 +88,10 @@ bool SetUpFind(JSContext* cx, unsigned argc, JS::Value* vp) {
       BuildSimpleQueryXML(read.searchText, FindOnly ? nullptr : &read.replaceText, read.searchSource, read.matchCase,
                           read.ignoreWhitespace, read.regularExpressions, read.wholeWord);
   GetFindOperations().setUp(GetFindTarget(), FindOnly, query, read.searchWhat);
+  if (FindOnly) {
+    SearchContext* context = GetSearchContext();
+    if (ISearchDialog* dialog = context ? context->Dialog() : nullptr) dialog->MarkSetUpByScript();
+  }
   return true;
 }
 

@@ -1,0 +1,69 @@
+#include "script/api/application/program_neighbour_slots.h"
+
+#include "platform/afx/cmd_target.h"
+#include "script/api/application/application_neighbours.h"
+#include "shell/controls/panels/floater_container.h"
+#include "shell/controls/panels/floater_frame.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/manager/panel_names.h"
+
+namespace {
+
+constexpr int kSitePanelId = 32;
+
+// The manager while it runs: none before start-up or while it tears down.
+CFloaterManager* LiveManager() {
+  CFloaterManager* manager = GetFloaterManager();
+  return manager && !manager->IsDestroying() ? manager : nullptr;
+}
+
+// Keeps the check state a command-state query sets; -1 when none was set.
+class CheckStateAnswer final : public CCmdUI {
+ public:
+  void SetCheck(int check) override { checked = check; }
+  int checked = -1;
+};
+
+int PanelIdOfName(const CString& name, bool scriptDefinedOnly) {
+  return scriptDefinedOnly ? ExtensionPanelIdOfName(name) : GetPanelIdFromName(name);
+}
+
+bool IsPanelVisible(int panelId) {
+  CFloaterManager* manager = LiveManager();
+  if (!manager || panelId < 0) return false;
+  CheckStateAnswer answer;
+  manager->GetFloaterVisibility(&answer, panelId);
+  return answer.checked > 0;
+}
+
+void ShowPanel(int panelId, int mode, const CString& name) {
+  if (CFloaterManager* manager = LiveManager(); manager && panelId >= 0) manager->ShowFloater(panelId, mode, name);
+}
+
+void TogglePanel(int panelId) {
+  if (CFloaterManager* manager = LiveManager(); manager && panelId >= 0) manager->ToggleFloater(panelId);
+}
+
+void BringAttentionToPanel(int panelId, const CString& name) {
+  if (CFloaterManager* manager = LiveManager(); manager && panelId >= 0)
+    manager->BringAttentionToFloater(panelId, name);
+}
+
+CWnd* DockedSitePanel() {
+  CFloaterManager* manager = LiveManager();
+  CFloaterContainer* container = manager ? manager->GetContainerOf(kSitePanelId) : nullptr;
+  if (!container || container->IsFloating()) return nullptr;
+  return FindFloaterByID(kSitePanelId, false);
+}
+
+}  // namespace
+
+void InstallApplicationNeighbourSlots() {
+  ApplicationNeighbours& n = GetApplicationNeighbours();
+  n.panelIdOfName = PanelIdOfName;
+  n.isPanelVisible = IsPanelVisible;
+  n.showPanel = ShowPanel;
+  n.togglePanel = TogglePanel;
+  n.bringAttentionToPanel = BringAttentionToPanel;
+  n.dockedSitePanel = DockedSitePanel;
+}
