@@ -4,6 +4,7 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
+#include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
@@ -17,6 +18,7 @@ namespace {
 struct ProgramManagers {
   std::unique_ptr<JSMenuManager> menus;
   std::unique_ptr<JSToolbarManager> toolbars;
+  std::unique_ptr<FavoritesWatch> favoritesWatch;
 };
 
 ProgramManagers& Managers() {
@@ -93,6 +95,7 @@ void StartProgramMenus() {
   ProgramManagers& managers = Managers();
   managers.menus = std::make_unique<JSMenuManager>();
   managers.menus->Load();
+  managers.favoritesWatch = std::make_unique<FavoritesWatch>(*managers.menus);
   managers.toolbars = std::make_unique<JSToolbarManager>();
   managers.toolbars->LoadToolbarFiles();
   InstallHooks();
@@ -107,6 +110,7 @@ void StopProgramMenus() {
   script.reloadToolbars = nullptr;
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
+  managers.favoritesWatch.reset();
   managers.menus.reset();
 }
 

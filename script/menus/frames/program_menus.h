@@ -7,8 +7,8 @@
 class JSMenuManager;
 class JSToolbarManager;
 
-// Reads the menu and toolbar files and installs the hooks; frames made
-// afterwards get their toolbars.
+// Reads the menu and toolbar files, watches the Favorites folder and
+// installs the hooks; frames made afterwards get their toolbars.
 void StartProgramMenus();
 // Takes the hooks back and frees the managers; the frames' toolbars must be
 // gone.
