@@ -26,7 +26,7 @@ constexpr char kFavoritesMenuFile[] =
     "<MENUITEM name=\"Add\" id=\"add\" command=\"\"/><MENUITEM name=\"Organize\" id=\"organize\" command=\"\"/>"
     "<SEPARATOR/></MENU></MENUBAR></MENUS>";
 
-std::string Text(HMENU menu, int position) {
+std::string FavoritesText(HMENU menu, int position) {
   char16_t text[256] = {};
   ::GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
   return pl::ToUtf8(text);
@@ -82,30 +82,30 @@ TEST_F(FavoritesMenuTest, OwnBookmarksComeFirstAndOtherBookmarksStopAtTheirLimit
   HMENU menu = LoadFavorites();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(::GetMenuItemCount(menu), 8);
-  EXPECT_EQ(Text(menu, 3), "a");
+  EXPECT_EQ(FavoritesText(menu, 3), "a");
   EXPECT_EQ(::GetMenuItemID(menu, 3), JSMenuManager::kFirstOwnFavoriteId);
-  EXPECT_EQ(Text(menu, 4), "Docs");
+  EXPECT_EQ(FavoritesText(menu, 4), "Docs");
   EXPECT_EQ(::GetMenuItemID(::GetSubMenu(menu, 4), 0), JSMenuManager::kFirstOwnFavoriteId + 1);
   HMENU empty = ::GetSubMenu(menu, 5);
   ASSERT_EQ(::GetMenuItemCount(empty), 1) << "the own folder's empty folder shows a placeholder";
   EXPECT_EQ(::GetMenuItemID(empty, 0), JSMenuManager::kEmptyFavoritesId);
-  EXPECT_EQ(Text(empty, 0), "(Empty)");
+  EXPECT_EQ(FavoritesText(empty, 0), "(Empty)");
   EXPECT_TRUE(::GetMenuState(empty, 0, MF_BYPOSITION) & MF_GRAYED);
   EXPECT_EQ(::GetMenuState(menu, 6, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(Text(menu, 7), "Other Bookmarks");
+  EXPECT_EQ(FavoritesText(menu, 7), "Other Bookmarks");
 
   HMENU others = ::GetSubMenu(menu, 7);
   ASSERT_EQ(::GetMenuItemCount(others), 5) << "the own folder is left out, the text file too";
-  EXPECT_EQ(Text(others, 0), "A Many");
+  EXPECT_EQ(FavoritesText(others, 0), "A Many");
   EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(others, 0)), 1999);
   EXPECT_EQ(::GetMenuItemID(::GetSubMenu(others, 0), 0), JSMenuManager::kFirstOtherFavoriteId);
   HMENU started = ::GetSubMenu(others, 1);
   ASSERT_EQ(::GetMenuItemCount(started), 3) << "started at 42999, so filled whole";
   EXPECT_EQ(::GetMenuItemID(started, 2), JSMenuManager::kLastFavoriteId + 2);
-  EXPECT_EQ(Text(others, 2), "C Late");
+  EXPECT_EQ(FavoritesText(others, 2), "C Late");
   EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(others, 2)), 0) << "started past the limit";
   EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(others, 3)), 0) << "no placeholder among the other bookmarks";
-  EXPECT_EQ(Text(others, 4), "top");
+  EXPECT_EQ(FavoritesText(others, 4), "top");
 
   CString url;
   EXPECT_EQ(GetInternetShortcutURL(manager_->GetFavoritePath(JSMenuManager::kFirstOwnFavoriteId), url), S_OK);
@@ -135,7 +135,7 @@ TEST_F(FavoritesMenuTest, TheSeparatorComesOnlyAfterOwnBookmarks) {
     HMENU menu = LoadFavorites();
     ASSERT_NE(menu, nullptr) << c.name;
     ASSERT_EQ(::GetMenuItemCount(menu), c.items) << c.name;
-    EXPECT_EQ(Text(menu, c.items - 1), "Other Bookmarks") << c.name;
+    EXPECT_EQ(FavoritesText(menu, c.items - 1), "Other Bookmarks") << c.name;
     const bool separator = ::GetMenuState(menu, static_cast<UINT>(c.items - 2), MF_BYPOSITION) & MF_SEPARATOR;
     EXPECT_EQ(separator && c.items - 2 > 2, c.ownFolder) << c.name;
     EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(menu, c.items - 1)), c.missingFavorites ? 0 : 1) << c.name;
@@ -163,7 +163,7 @@ TEST_F(FavoritesMenuTest, AShortcutAddedToTheFolderRefreshesTheMenu) {
   EXPECT_EQ(::GetMenuItemCount(::GetSubMenu(menu, 3)), 2) << "the new shortcut in the own subfolder";
   HMENU others = ::GetSubMenu(menu, 5);
   ASSERT_EQ(::GetMenuItemCount(others), 2);
-  EXPECT_EQ(Text(others, 1), "later");
+  EXPECT_EQ(FavoritesText(others, 1), "later");
 }
 
 TEST_F(FavoritesMenuTest, TheAddressOfAShortcutFile) {
