@@ -358,7 +358,7 @@ void JSMenuManager::Reload() {
   Free();
   Load();
   // Every menu is evaluated again; the menus are installed next anyway.
-  showIf_->MarkForEvaluation(1, false);
+  showIf_->MarkForEvaluation(255, false);
   menu_host::InstallMenus();
 }
 

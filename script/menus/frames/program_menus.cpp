@@ -7,6 +7,7 @@
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct ProgramManagers {
   std::unique_ptr<JSMenuManager> menus;
+  std::unique_ptr<JSMenusShowIfManager> showIf;
   std::unique_ptr<JSToolbarManager> toolbars;
   std::unique_ptr<FavoritesWatch> favoritesWatch;
 };
@@ -94,7 +96,10 @@ void InstallHooks() {
 void StartProgramMenus() {
   ProgramManagers& managers = Managers();
   managers.menus = std::make_unique<JSMenuManager>();
+  managers.showIf = std::make_unique<JSMenusShowIfManager>(*managers.menus);
+  managers.menus->SetShowIfRegistry(managers.showIf.get());
   managers.menus->Load();
+  managers.menus->StartShowIfTracking();
   managers.favoritesWatch = std::make_unique<FavoritesWatch>(*managers.menus);
   managers.toolbars = std::make_unique<JSToolbarManager>();
   managers.toolbars->LoadToolbarFiles();
@@ -111,6 +116,8 @@ void StopProgramMenus() {
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
   managers.favoritesWatch.reset();
+  managers.menus->SetShowIfRegistry(nullptr);
+  managers.showIf.reset();
   managers.menus.reset();
 }
 
