@@ -21,7 +21,6 @@ struct ShowIfAnswer {
 };
 
 // A script that fails (its error shown by the evaluation) leaves the entry
-// shown;
-// only the exact result "true" shows it.
+// shown; otherwise only the exact result "true" shows it.
 ShowIfAnswer EvaluateShowIfCondition(const CString& condition, CorvelDoc* document, const CString& serverModel,
                                      bool oldStyleServerModel);
