@@ -133,6 +133,7 @@ TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestro
   ASSERT_NE(main, nullptr);
   EXPECT_NE(main->Toolbars(), nullptr) << "the main window holds the main-window toolbars";
   EXPECT_FALSE(main->Toolbars()->IsToolbarVisible(kEditToolbar)) << "document toolbars stay in document frames";
+  EXPECT_NE(main->GetControlBar(AFX_IDW_DOCKBAR_LEFT), nullptr) << "panels still dock on the sides";
   std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
   ASSERT_EQ(frames.size(), 1u);
   JSToolbarWnd* first = EditToolbarOf(frames[0]);

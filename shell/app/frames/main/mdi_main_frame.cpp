@@ -322,15 +322,15 @@ END_MESSAGE_MAP()
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  // The main window holds the main-window toolbars only while the documents
+  // open inside it; they dock at the top and bottom, the panels anywhere.
+  const CorvelApp* app = GetCorvelApp();
+  if (auto make = GetFrameToolbarHooks().mainFrameToolbars; make && app && app->singleWindowMode)
+    toolbars_ = make(this, nextBarId);
   EnableDocking(CBRS_ALIGN_ANY);
   if (m_hWndMDIClient) {
     const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE);
     ::SetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE, exStyle & ~static_cast<LONG_PTR>(WS_EX_CLIENTEDGE));
   }
-  // The main window holds the main-window toolbars only while the documents
-  // open inside it.
-  const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().mainFrameToolbars; make && app && app->singleWindowMode)
-    toolbars_ = make(this, nextBarId);
   return 0;
 }
