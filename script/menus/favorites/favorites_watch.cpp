@@ -12,7 +12,8 @@
 
 FavoritesWatch::FavoritesWatch(JSMenuManager& manager)
     : manager_(manager), watcher_(std::make_unique<QFileSystemWatcher>()) {
-  QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, [this](const QString&) { OnFolderChanged(); });
+  QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged,
+                   [this](const QString&) { OnFolderChanged(); });
   WatchFolders();
 }
 

@@ -34,8 +34,8 @@ void JSMenusShowIfManager::Register(HMENU parent, std::unique_ptr<ShowIfInfo> in
   conditions_[parent].push_back(std::move(info));
 }
 
-void JSMenusShowIfManager::AddItemCondition(HMENU parent, CorvelDoc* document, const CString& itemKey,
-                                            UINT commandId, const CString& label, const CString& condition) {
+void JSMenusShowIfManager::AddItemCondition(HMENU parent, CorvelDoc* document, const CString& itemKey, UINT commandId,
+                                            const CString& label, const CString& condition) {
   auto info = std::make_unique<ShowIfInfo>();
   info->condition = condition;
   info->document = document;
@@ -115,7 +115,8 @@ void JSMenusShowIfManager::PutBack(HMENU popup, const ShowIfInfo& info) const {
   if (at < 0) {
     position = ::GetMenuItemCount(popup);
   } else if (std::find(info.neighbours.begin(), info.neighbours.begin() + static_cast<std::ptrdiff_t>(neighbourIndex),
-                       CString(kSeparatorKey)) != info.neighbours.begin() + static_cast<std::ptrdiff_t>(neighbourIndex)) {
+                       CString(kSeparatorKey)) !=
+             info.neighbours.begin() + static_cast<std::ptrdiff_t>(neighbourIndex)) {
     ::InsertMenuW(popup, static_cast<UINT>(position++), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   }
   if (info.submenu) {
@@ -154,9 +155,8 @@ bool JSMenusShowIfManager::EvaluatePopup(HMENU popup) {
     if (!info.active) continue;
     const int position = PositionOf(popup, info);
     if (position >= 0 && !info.neighboursRecorded) RecordNeighbours(popup, position, info);
-    const ShowIfAnswer answer =
-        EvaluateShowIfCondition(info.condition, info.document ? info.document : menus_.MenusDocument(), serverModel_,
-                                oldStyleServerModel_);
+    const ShowIfAnswer answer = EvaluateShowIfCondition(
+        info.condition, info.document ? info.document : menus_.MenusDocument(), serverModel_, oldStyleServerModel_);
     dynamic = dynamic || answer.dynamic;
     // A fixed answer stands until the entry is marked again.
     if (!answer.dynamic) info.active = false;
@@ -168,7 +168,8 @@ bool JSMenusShowIfManager::EvaluatePopup(HMENU popup) {
     }
   }
   std::sort(removals.begin(), removals.end());
-  for (auto it = removals.rbegin(); it != removals.rend(); ++it) ::RemoveMenu(popup, static_cast<UINT>(*it), MF_BYPOSITION);
+  for (auto it = removals.rbegin(); it != removals.rend(); ++it)
+    ::RemoveMenu(popup, static_cast<UINT>(*it), MF_BYPOSITION);
   for (const ShowIfInfo* info : insertions) PutBack(popup, *info);
   const bool changed = !removals.empty() || !insertions.empty();
   if (changed) TidySeparators(popup);

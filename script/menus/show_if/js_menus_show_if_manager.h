@@ -39,10 +39,10 @@ class JSMenusShowIfManager : public ShowIfRegistry, public ICorvelSelectionListe
   JSMenusShowIfManager(const JSMenusShowIfManager&) = delete;
   JSMenusShowIfManager& operator=(const JSMenusShowIfManager&) = delete;
 
-  void AddItemCondition(HMENU parent, CorvelDoc* document, const CString& itemKey, UINT commandId,
-                        const CString& label, const CString& condition) override;
-  void AddMenuCondition(HMENU parent, CorvelDoc* document, const CString& menuKey, HMENU submenu,
-                        const CString& label, const CString& condition) override;
+  void AddItemCondition(HMENU parent, CorvelDoc* document, const CString& itemKey, UINT commandId, const CString& label,
+                        const CString& condition) override;
+  void AddMenuCondition(HMENU parent, CorvelDoc* document, const CString& menuKey, HMENU submenu, const CString& label,
+                        const CString& condition) override;
   void AddMenuKey(HMENU menu, const CString& key) override;
   void AddTopLevelMenu(HMENU menu) override;
   bool EvaluatePopup(HMENU popup) override;

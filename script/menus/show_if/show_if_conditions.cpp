@@ -45,7 +45,8 @@ bool ServerModelConditionHolds(const CString& condition, const CString& serverMo
 
 ShowIfAnswer EvaluateShowIfCondition(const CString& condition, CorvelDoc* document, const CString& serverModel,
                                      bool oldStyleServerModel) {
-  if (IsServerModelCondition(condition)) return {ServerModelConditionHolds(condition, serverModel, oldStyleServerModel)};
+  if (IsServerModelCondition(condition))
+    return {ServerModelConditionHolds(condition, serverModel, oldStyleServerModel)};
   if (condition.CompareNoCase(u"false") == 0) return {false};
   if (condition.IsEmpty() || condition.CompareNoCase(u"true") == 0) return {true};
   CString result;

@@ -40,7 +40,8 @@ TEST_F(SnippetFilesTest, TheFileTableOfCases) {
     bool previewAsCode;
   };
   const Case cases[] = {
-      {"no insertText", SnippetFile("name=\"n\" type=\"wrap\" preview=\"code\"", ""), false, u"n", u"", u"", true, true},
+      {"no insertText", SnippetFile("name=\"n\" type=\"wrap\" preview=\"code\"", ""), false, u"n", u"", u"", true,
+       true},
       {"text outside the section",
        SnippetFile("name=\"n\"", "<insertText location=\"beforeSelection\">loose<![CDATA[<b>]]></insertText>"), false,
        u"n", u"<b>", u"", false, false},
@@ -58,8 +59,8 @@ TEST_F(SnippetFilesTest, TheFileTableOfCases) {
                    "<insertText location=\"beforeSelection\"><![CDATA[first]]></insertText>"
                    "<insertText location=\"beforeSelection\"><![CDATA[second]]></insertText>"),
        false, u"n", u"second", u"", false, false},
-      {"type Wrap and preview Code", SnippetFile("name=\"n\" type=\"Wrap\" preview=\"Code\"", ""), false, u"n", u"", u"",
-       false, false},
+      {"type Wrap and preview Code", SnippetFile("name=\"n\" type=\"Wrap\" preview=\"Code\"", ""), false, u"n", u"",
+       u"", false, false},
   };
   for (const Case& c : cases) {
     WriteConfig("Snippets/case.csn", c.text);

@@ -106,8 +106,8 @@ class SnippetInsertionTest : public menus_test::MenusTest {
   }
   // Offsets in the page's source, which is kPage until it changes.
   void SelectOffsets(size_t start, size_t end) {
-    Evaluate(page_, pl::FromUtf8("document.setSelection(" + std::to_string(start) + ", " + std::to_string(end) + ")")
-                        .c_str());
+    Evaluate(page_,
+             pl::FromUtf8("document.setSelection(" + std::to_string(start) + ", " + std::to_string(end) + ")").c_str());
   }
   bool InsertFile(const std::string& relative, bool activeContentCheck = false) {
     return InsertSnippetAtPath(CString(pl::FromUtf8(relative).c_str()), activeContentCheck);

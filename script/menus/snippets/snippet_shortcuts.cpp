@@ -41,8 +41,8 @@ bool WrittenAsEmptyTag(const Run* run) {
   std::u16string_view trailer = run->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, nullptr)
                                     ? run->internalAttrs.GetValue(ATTR_START_TAG_TRAILER, nullptr)
                                     : u"";
-  while (!trailer.empty() && (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\r' ||
-                              trailer.back() == u'\n')) {
+  while (!trailer.empty() &&
+         (trailer.back() == u' ' || trailer.back() == u'\t' || trailer.back() == u'\r' || trailer.back() == u'\n')) {
     trailer.remove_suffix(1);
   }
   return !trailer.empty() && trailer.back() == u'/';
@@ -134,8 +134,8 @@ ShortcutSpan FindShortcutSpan(const std::string& text, const std::string& id) {
   for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
     if (!StartsWithNoCase(text, at + 1, "shortcut")) continue;
     const size_t after = at + 9;
-    if (after >= text.size() || !(std::isspace(static_cast<unsigned char>(text[after])) || text[after] == '/' ||
-                                  text[after] == '>')) {
+    if (after >= text.size() ||
+        !(std::isspace(static_cast<unsigned char>(text[after])) || text[after] == '/' || text[after] == '>')) {
       continue;
     }
     const size_t end = TagEnd(text, at);

@@ -91,7 +91,8 @@ bool SnippetsPanel::DeleteSnippetFile(const CString& name, const CString& path, 
   const int flags = GetFileAttributeFlags(path);
   const bool readOnly = flags >= 0 && (flags & kReadOnlyFlag);
   const bool folder = flags >= 0 && (flags & kFolderFlag);
-  const CString question = FormatScriptMessage(readOnly ? kAskDeleteReadOnlySnippet : kAskDeleteSnippet, name.GetString());
+  const CString question =
+      FormatScriptMessage(readOnly ? kAskDeleteReadOnlySnippet : kAskDeleteSnippet, name.GetString());
   if (!deleteWithoutAsking && ask && !AskYes(question)) return false;
   if (readOnly) SetConfigurationFileAttributes(path, flags & ~kReadOnlyFlag & ~kFolderFlag);
   bool deleted = DeleteConfigurationFile(path);
