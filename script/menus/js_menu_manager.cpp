@@ -114,9 +114,30 @@ int JSMenuManager::BuildMenus(Run* root, bool fullBuild) {
       HMENU first = bar ? ::GetSubMenu(bar, 0) : nullptr;
       if (first) ::AppendMenuW(first, MF_STRING, kExitCommand, exitLabel.GetString());
     }
+    AddCommandFolderItems(FindMenu(u"TLMenu_Format"));
+    if (HMENU insert = FindMenu(u"TLMenu_Insert")) AddInsertMenuObjects(insert);
+    if (HMENU favorites = FindMenu(u"TLMenu_Favorites")) BuildFavoritesMenu(favorites);
     referencedFiles_.clear();
   }
   return 1;
+}
+
+JSMenuItem* JSMenuManager::NewMenuItem() {
+  if (nextCommandId_ > kLastCommandId) {
+    // Ids past the range would be taken for dynamic entries.
+    if (!itemLimitReported_) {
+      itemLimitReported_ = true;
+      const int count = kLastCommandId - kFirstCommandId + 1;
+      host::MessageBox(FormatScriptMessage(kMsgTooManyMenuItems, count), MB_ICONEXCLAMATION);
+    }
+    return nullptr;
+  }
+  auto item = std::make_unique<JSMenuItem>();
+  item->commandId = nextCommandId_++;
+  JSMenuItem* raw = item.get();
+  contextDocuments_[raw->commandId] = MenusDocument();
+  items_[raw->commandId] = std::move(item);
+  return raw;
 }
 
 void JSMenuManager::BuildFallbackMenu() {
@@ -337,7 +358,7 @@ void JSMenuManager::Reload() {
   Free();
   Load();
   // Every menu is evaluated again; the menus are installed next anyway.
-  showIf_->MarkForEvaluation(1, false);
+  showIf_->MarkForEvaluation(255, false);
   menu_host::InstallMenus();
 }
 

@@ -76,6 +76,31 @@ class JSMenuManager {
   int GetFormatCommandNames(CStringArray& names) const;
   CString GetInsertObjectName(const CString& fileName) const;
 
+  // Entries the menu file does not list (the full build adds them): the
+  // user's favorites in "TLMenu_Favorites", the objects folder's files in
+  // "TLMenu_Insert" and the command folder's files in "TLMenu_Format".
+  static constexpr UINT kFirstOwnFavoriteId = 40000;
+  static constexpr UINT kFirstOtherFavoriteId = 41000;
+  static constexpr UINT kLastFavoriteId = 42999;
+  static constexpr UINT kEmptyFavoritesId = 43000;
+  void BuildFavoritesMenu(HMENU menu);
+  // Called when the watched Favorites folder changed.
+  void RefreshFavoritesMenu();
+  // Empty for an id of no favorite.
+  CString GetFavoritePath(UINT commandId) const;
+  void ClearFavoritePaths();
+  // The tick count of the last refresh; 0 before one.
+  ULONGLONG LastFavoritesRefresh() const { return lastFavoritesRefresh_; }
+  void AddObjectsFolderItems(const CString& folder, HMENU menu);
+  void AddInsertMenuObjects(HMENU menu);
+  // Registers every command file; a null menu gets no items.
+  void AddCommandFolderItems(HMENU menu);
+  // After the command list was edited: the Format items made again, with
+  // the same ids when nothing else took ids since.
+  void RefreshCommandFolderItems();
+  // The file attributes of the menus document's menu items, lower-cased.
+  void CollectReferencedFiles();
+
   CorvelDoc* MenusDocument() const;
   const JSMenuItem* FindItem(UINT commandId) const;
   int DynamicEntryCount() const { return static_cast<int>(dynamicEntries_.size()); }
@@ -88,6 +113,11 @@ class JSMenuManager {
   void ExpandDynamicItem(JSMenuItem& item, HMENU menu, UINT position, const CStringArray& entries);
   void RemoveDynamicEntries(JSMenuItem& item, HMENU menu, UINT position);
   UINT NextDynamicId();
+  // A new item with the next command id; null once the ids are used up.
+  JSMenuItem* NewMenuItem();
+  // Whether the menu file names the file (lower-cased, either separator).
+  bool IsReferencedFile(const CString& lowerKey) const;
+  void AddFavorites(HMENU menu);
   void BuildFallbackMenu();
   void Free();
 
@@ -109,6 +139,8 @@ class JSMenuManager {
   std::map<std::u16string, HACCEL> acceleratorTables_;
   std::map<std::u16string, CString> referencedFiles_;
   std::vector<UINT> formatCommandIds_;
+  std::map<UINT, CString> favoritePaths_;
+  ULONGLONG lastFavoritesRefresh_ = 0;
   std::vector<std::pair<CString, CString>> insertObjectNames_;
   ShowIfRegistry* showIf_;
 };

@@ -479,7 +479,7 @@ TEST_F(MenuManagerTest, EntriesWithAConditionAndEveryMenuReachTheShowIfCondition
   manager_->Reload();
   ASSERT_GE(showIf.log.size(), 2u);
   EXPECT_EQ(showIf.log.front(), "clear") << "the conditions of the old menus go first";
-  EXPECT_EQ(showIf.log.back(), "mark 1") << "every menu of the new file is evaluated";
+  EXPECT_EQ(showIf.log.back(), "mark 255") << "every menu of the new file is evaluated";
   manager_->SetShowIfRegistry(nullptr);
   EXPECT_FALSE(manager_->OnInitMenuPopup(manager_->FindMenu(u"Tools"), 0, FALSE)) << "the neutral registry";
 }

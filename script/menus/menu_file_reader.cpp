@@ -219,20 +219,4 @@ void MenuFileReader::ReadMenuItem(Run* element, HMENU popup) {
   }
 }
 
-JSMenuItem* MenuFileReader::NewItem() {
-  if (m_.nextCommandId_ > JSMenuManager::kLastCommandId) {
-    // Ids past the range would be taken for dynamic entries.
-    if (!m_.itemLimitReported_) {
-      m_.itemLimitReported_ = true;
-      const int count = JSMenuManager::kLastCommandId - JSMenuManager::kFirstCommandId + 1;
-      host::MessageBox(FormatScriptMessage(kMsgTooManyMenuItems, count), MB_ICONEXCLAMATION);
-    }
-    return nullptr;
-  }
-  auto item = std::make_unique<JSMenuItem>();
-  item->commandId = m_.nextCommandId_++;
-  JSMenuItem* raw = item.get();
-  m_.contextDocuments_[raw->commandId] = m_.MenusDocument();
-  m_.items_[raw->commandId] = std::move(item);
-  return raw;
-}
+JSMenuItem* MenuFileReader::NewItem() { return m_.NewMenuItem(); }

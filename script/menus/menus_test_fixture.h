@@ -3,6 +3,7 @@
 // instead of shown, and the windows above the menus stood in for.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "platform/base/strings/utf.h"
@@ -87,6 +88,8 @@ class MenusTest : public api_test::ScriptApiTest {
  protected:
   void SetUp() override {
     ScriptApiTest::SetUp();
+    // The tests write the toolbar files they read; the shipped ones stay out.
+    std::filesystem::remove_all(std::filesystem::path(scratch_ / "program") / "Toolbars");
     Host() = &host_;
     MenuHostServices& s = GetMenuHostServices();
     s.hasActiveEditorFrame = [] { return Host()->editorFrame; };

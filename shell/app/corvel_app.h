@@ -301,6 +301,9 @@ class CorvelApp : public CWinApp {
   int m_nCmdShow = 1;
   BOOL shuttingDown = FALSE;
   BOOL launchAndAdminister = FALSE;
+  // Set by the main initialisation before the main window is made: the
+  // documents open inside one main window.
+  BOOL singleWindowMode = FALSE;
   BOOL showSplash = TRUE;
   SplashWindow* splash = nullptr;
   BOOL comInitialized = FALSE;

@@ -14,6 +14,7 @@ CZCorvelApp::CZCorvelApp() : CorvelApp(u"Quillory") {}
 BOOL CZCorvelApp::InitMain() {
   AddDocTemplate(
       new CMultiDocTemplate(0, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(CZCorvelFrame), RUNTIME_CLASS(CZCorvelView)));
+  singleWindowMode = TRUE;
   auto* mainFrame = new CZMDIMainFrame;
   // A frame whose creation failed has deleted itself.
   if (!mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;

@@ -30,6 +30,7 @@
 #include "platform/shell/shell_folders.h"
 #include "resources/program/resource.h"
 #include "script/api/script_api.h"
+#include "script/menus/frames/program_menus.h"
 #include "shell/app/command_line_options.h"
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/picture_services.h"
@@ -261,9 +262,12 @@ int RunMainWindow(const std::vector<std::string>& pages) {
   StartProgramServices(problems);
   InstallScriptApi();
   for (const ConfigProblem& problem : problems.Problems()) ReportConfigProblem(problem);
+  // The frames the start-up makes take their toolbars from the managers.
+  StartProgramMenus();
   app.SetCommandLine(PagesCommandLine(pages));
   int status = 0;
   if (app.InitInstance()) status = app.Run();
+  StopProgramMenus();
   RemoveScriptApi();
   StopProgramServices();
   return status;

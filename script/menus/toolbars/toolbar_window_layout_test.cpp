@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/menu/menu.h"
 #include "script/menus/toolbars/toolbar_button.h"
 #include "script/menus/toolbars/toolbar_windows_test_support.h"
 

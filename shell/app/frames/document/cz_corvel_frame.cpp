@@ -108,8 +108,17 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!messageStatic_.Create(u"", WS_CHILD | SS_CENTER, RECT{0, 0, kMessageMinWidth, kMessageHeight}, this,
                              kMessageStaticId))
     return -1;
+  // A run that only administers a site shows no toolbars.
+  const CorvelApp* app = GetCorvelApp();
+  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister))
+    scriptToolbars_ = make(this, nextToolbarId_);
   RecalcLayout();
   return 0;
+}
+
+void CZCorvelFrame::OnDestroy() {
+  scriptToolbars_.reset();
+  CorvelFrame::OnDestroy();
 }
 
 void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
@@ -216,6 +225,7 @@ void CZCorvelFrame::FitToClientArea() {
 
 void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) {
   CorvelFrame::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+  if (scriptToolbars_) scriptToolbars_->ShowFloatingToolbars(bActivate != FALSE);
   if (!bActivate) return;
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);

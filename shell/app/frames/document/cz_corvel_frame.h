@@ -12,6 +12,7 @@
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
 #include "shell/app/frames/document/throbber.h"
+#include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
 
 inline constexpr UINT kFileNewCommand = 0xE100;
@@ -30,6 +31,8 @@ inline constexpr UINT kWindowListLast = 30399;
 // Two commands the frame always greys.
 inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
 inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
+// The first child-window id of a script toolbar of a document frame.
+inline constexpr UINT kFirstScriptToolbarId = 1000;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -81,6 +84,8 @@ class CZCorvelFrame : public CorvelFrame {
   // Null until the frame's browser exists.
   Throbber* BusyAnimation() { return throbber_.get(); }
   CZStatusBar& StatusBar() { return statusBar_; }
+  // The frame's script toolbars; null when it has none.
+  FrameToolbars* ScriptToolbars() const { return scriptToolbars_.get(); }
   // In the edit state keys go to the editing view; in browse state (a
   // frame for reading only) they keep their meaning.
   bool IsEditState() const { return !IsNoEditing(); }
@@ -99,6 +104,7 @@ class CZCorvelFrame : public CorvelFrame {
  protected:
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
+  void OnDestroy() override;
   void OnFileSave();
   // The frame's own commands and window messages.
   LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
@@ -119,6 +125,8 @@ class CZCorvelFrame : public CorvelFrame {
   CToolBar toolbar_;
   CZStatusBar statusBar_{this};
   std::unique_ptr<Throbber> throbber_;
+  std::unique_ptr<FrameToolbars> scriptToolbars_;
+  UINT nextToolbarId_ = kFirstScriptToolbarId;
   // The frame's embedded browser; this system makes none yet.
   FrameBrowser* browser_ = nullptr;
   bool maximised_ = false;

@@ -16,6 +16,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/focus_area.h"
+#include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
 #include "shell/app/frames/placement_text.h"
@@ -95,6 +96,7 @@ BOOL MDIMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL MDIMainFrame::DestroyWindow() {
   SavePlacement();
+  if (toolbars_) toolbars_->SaveLayout(1);
   return CMDIFrameWnd::DestroyWindow();
 }
 
@@ -187,6 +189,12 @@ void MDIMainFrame::OnClose() {
     return;
   }
   CMDIFrameWnd::OnClose();
+}
+
+void MDIMainFrame::OnDestroy() {
+  // The toolbars go while the dock bars holding them are still windows.
+  toolbars_.reset();
+  CMDIFrameWnd::OnDestroy();
 }
 
 void MDIMainFrame::OnSize(UINT nType, int cx, int cy) {
@@ -314,6 +322,11 @@ END_MESSAGE_MAP()
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  // The main window holds the main-window toolbars only while the documents
+  // open inside it; they dock at the top and bottom, the panels anywhere.
+  const CorvelApp* app = GetCorvelApp();
+  if (auto make = GetFrameToolbarHooks().mainFrameToolbars; make && app && app->singleWindowMode)
+    toolbars_ = make(this, nextBarId);
   EnableDocking(CBRS_ALIGN_ANY);
   if (m_hWndMDIClient) {
     const LONG_PTR exStyle = ::GetWindowLongPtrW(m_hWndMDIClient, GWL_EXSTYLE);

@@ -4,9 +4,12 @@
 // messages of the whole program handed on to the current document frame.
 #pragma once
 
+#include <memory>
+
 #include "platform/afx/mdi.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/app/frames/frame_toolbars.h"
 
 class CorvelFrame;
 
@@ -57,10 +60,13 @@ class MDIMainFrame : public CMDIFrameWnd {
   RECT moveStartRect{kNoMoveInProgress, kNoMoveInProgress, kNoMoveInProgress, kNoMoveInProgress};
   BYTE panelsHidden = 0;
   UINT nextBarId = kFirstMainToolbarId;
+  // Null while the window has no script toolbars.
+  FrameToolbars* Toolbars() const { return toolbars_.get(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnClose() override;
+  void OnDestroy() override;
   void OnSize(UINT nType, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
   // Forwards to the current document frame when it is still a window.
@@ -77,6 +83,9 @@ class MDIMainFrame : public CMDIFrameWnd {
 
   bool maximised_ = false;
   RECT normalRect_{};
+
+ protected:
+  std::unique_ptr<FrameToolbars> toolbars_;
 };
 
 class CZMDIMainFrame : public MDIMainFrame {

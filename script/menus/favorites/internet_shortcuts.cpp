@@ -1,0 +1,85 @@
+#include "script/menus/favorites/internet_shortcuts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/base/strings/utf.h"
+#include "platform/fs/file_find.h"
+#include "platform/fs/native_path.h"
+#include "platform/shell/shell_folders.h"
+
+namespace {
+
+constexpr const char16_t* kShortcutExtension = u".url";
+
+bool HasShortcutExtension(const CString& name) {
+  const int length = name.GetLength();
+  return length > 4 && name.Right(4).CompareNoCase(kShortcutExtension) == 0;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool EqualNoCase(const std::string& a, const char* b) {
+  const std::string other(b);
+  return a.size() == other.size() && std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+CString GetFavoritesFolder() {
+  char16_t data[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, data))) return CString();
+  return CString(data) + u"\\Quillory\\Favorites";
+}
+
+HRESULT GetInternetShortcutURL(const CString& path, CString& url) {
+  url.Empty();
+  std::string native;
+  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != 0) return E_FAIL;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return E_FAIL;
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    line = Trimmed(line);
+    if (!line.empty() && line.front() == '[') {
+      inSection = EqualNoCase(line, "[InternetShortcut]");
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (!inSection || equals == std::string::npos || !EqualNoCase(Trimmed(line.substr(0, equals)), "URL")) continue;
+    const std::string value = Trimmed(line.substr(equals + 1));
+    if (value.empty()) return E_FAIL;
+    url = CString(pl::FromUtf8(value).c_str());
+    return S_OK;
+  }
+  return E_FAIL;
+}
+
+bool ListFavoritesFolder(const CString& folder, std::vector<FavoritesEntry>& entries) {
+  entries.clear();
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((folder + u"\\*").GetString(), &found);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  do {
+    const CString name(found.cFileName);
+    // Dot names are the folder itself, its parent and hidden files.
+    if (name.IsEmpty() || name[0] == u'.') continue;
+    const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!isFolder && !HasShortcutExtension(name)) continue;
+    entries.push_back({isFolder ? name : name.Left(name.GetLength() - 4), folder + u"\\" + name, isFolder});
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  std::stable_sort(entries.begin(), entries.end(), [](const FavoritesEntry& a, const FavoritesEntry& b) {
+    return a.displayName.CompareNoCase(b.displayName) < 0;
+  });
+  return true;
+}

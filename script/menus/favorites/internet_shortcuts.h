@@ -1,0 +1,29 @@
+// The user's Internet favorites. On this system they are a folder of
+// Internet shortcut files (".url": INI text whose "URL=" line in the
+// "[InternetShortcut]" section holds the address) in the user's data
+// folder, each subfolder a group of favorites.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+#include "platform/base/system/winerror.h"
+
+// The user's Favorites folder (Windows form, no trailing backslash); empty
+// when the user has no data folder. The folder itself may be missing.
+CString GetFavoritesFolder();
+
+// S_OK with the URL of the shortcut file; E_FAIL when the file cannot be
+// read or names no URL. The output is emptied first.
+HRESULT GetInternetShortcutURL(const CString& path, CString& url);
+
+struct FavoritesEntry {
+  CString displayName;
+  CString path;
+  bool folder = false;
+};
+// The folders and shortcut files of a folder, in display-name order
+// (without regard to case); a shortcut shows its name without ".url".
+// False when the folder cannot be listed.
+bool ListFavoritesFolder(const CString& folder, std::vector<FavoritesEntry>& entries);

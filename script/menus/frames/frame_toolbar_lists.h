@@ -1,0 +1,51 @@
+// The script toolbars of one of the program's frames: the list the toolbar
+// manager makes for it, remade when the toolbars are reloaded. Every live
+// one is known, so that a document frame can take the layout of a visible
+// neighbour and a reload reaches every frame.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "script/menus/toolbars/js_toolbar_wnd_list.h"
+#include "shell/app/frames/frame_toolbars.h"
+
+class JSToolbarManager;
+
+class ScriptFrameToolbars : public FrameToolbars {
+ public:
+  // Makes the frame's toolbars of the containers (bits of ToolbarContainer),
+  // with control ids from the counter, which the frame keeps.
+  ScriptFrameToolbars(JSToolbarManager& manager, CFrameWnd* frame, int containerMask, UINT& controlIds,
+                      bool documentFrame);
+  ~ScriptFrameToolbars() override;
+  ScriptFrameToolbars(const ScriptFrameToolbars&) = delete;
+  ScriptFrameToolbars& operator=(const ScriptFrameToolbars&) = delete;
+
+  bool IsToolbarVisible(const CString& id) const override;
+  void ShowToolbar(const CString& id, bool show) override;
+  void ShowFloatingToolbars(bool show) override;
+  void SaveLayout(int container) override;
+
+  // The first layout: a document frame's that of a visible neighbour
+  // document frame when there is one, else the declared one.
+  void ApplyFirstLayout();
+  // Around a reload of the toolbar files: the windows go before the
+  // definitions, and are made and arranged again from the new ones.
+  void DestroyWindows();
+  void RemakeWindows();
+
+  JSToolbarWndList& List() const { return *list_; }
+  CFrameWnd* Frame() const { return frame_; }
+  bool IsDocumentFrame() const { return documentFrame_; }
+
+  static const std::vector<ScriptFrameToolbars*>& Live();
+
+ private:
+  JSToolbarManager& manager_;
+  CFrameWnd* frame_;
+  int containerMask_;
+  UINT& controlIds_;
+  bool documentFrame_;
+  std::unique_ptr<JSToolbarWndList> list_;
+};

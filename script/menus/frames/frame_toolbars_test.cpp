@@ -1,0 +1,185 @@
+// The program's frames with their script toolbars: the real application
+// started as the program starts it, over the shipped configuration, with
+// the menu and toolbar managers made first, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/control_bar.h"
+#include "platform/base/strings/utf.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/window.h"
+#include "platform/win/windows/window_automation.h"
+#include "script/api/api_test_fixture.h"
+#include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/js_menu_manager.h"
+#include "script/menus/toolbars/js_toolbar_item_wnd.h"
+#include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/js_toolbar_wnd.h"
+#include "script/runtime/script_host.h"
+#include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/startup/startup_test_support.h"
+
+namespace {
+
+constexpr const char16_t* kEditToolbar = u"TLToolbar_Edit";
+
+class FrameToolbarsTest : public api_test::ScriptApiTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    UseResourceLibrary();
+    std::filesystem::copy(pl::SourceDir() + "/samples/site", scratch_ / "site",
+                          std::filesystem::copy_options::recursive);
+    CZCorvelFrame::ResetFirstActivation();
+    StartProgramMenus();
+  }
+
+  void TearDown() override {
+    if (app_) Close();
+    MSG quit;
+    while (::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    StopProgramMenus();
+    pl::AppProfile().SetRegistryKey(u"", u"");
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    ScriptApiTest::TearDown();
+  }
+
+  std::u16string PageArgument(const std::string& name) const {
+    return pl::FromUtf8("\"" + (std::filesystem::path(scratch_ / "site") / name).string() + "\"");
+  }
+
+  MDIMainFrame* Start(const std::u16string& commandLine) {
+    app_ = std::make_unique<CZCorvelApp>();
+    app_->SetNeighbours(&neighbours_);
+    app_->showSplash = FALSE;
+    app_->SetCommandLine(CString(commandLine));
+    if (!app_->InitInstance()) return nullptr;
+    PumpUntilIdle();
+    return dynamic_cast<MDIMainFrame*>(app_->m_pMainWnd);
+  }
+
+  void Close() {
+    if (app_->m_pMainWnd && ::IsWindow(app_->m_pMainWnd->m_hWnd)) app_->m_pMainWnd->SendMessage(WM_CLOSE);
+    PumpUntilIdle();
+    app_->ExitInstance();
+    app_.reset();
+    CWnd::DeleteTempMap();
+  }
+
+  static std::vector<CZCorvelFrame*> DocumentFrames(MDIMainFrame* main) {
+    std::vector<CZCorvelFrame*> frames;
+    for (HWND child = ::GetWindow(main->m_hWndMDIClient, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(child))) frames.push_back(frame);
+    return frames;
+  }
+
+  static JSToolbarWnd* EditToolbarOf(CZCorvelFrame* frame) {
+    auto* toolbars = dynamic_cast<ScriptFrameToolbars*>(frame->ScriptToolbars());
+    return toolbars ? toolbars->List().FindToolbar(kEditToolbar) : nullptr;
+  }
+
+  // The toolbar sits on its frame's top dock bar, shown, with its items.
+  static void ExpectDockedWithItems(CZCorvelFrame* frame, JSToolbarWnd* toolbar) {
+    ASSERT_NE(toolbar, nullptr);
+    auto* dock = dynamic_cast<CDockBar*>(toolbar->GetParent());
+    ASSERT_NE(dock, nullptr) << "docked";
+    EXPECT_EQ(static_cast<UINT>(dock->GetDlgCtrlID()), kTopDockBarId);
+    EXPECT_EQ(dock->GetParentFrame(), frame);
+    EXPECT_TRUE(toolbar->IsWindowVisible());
+    EXPECT_TRUE(frame->ScriptToolbars()->IsToolbarVisible(kEditToolbar));
+    ASSERT_NE(toolbar->FindItemWnd(u"TLToolbar_Edit_Undo"), nullptr);
+    ASSERT_NE(toolbar->FindItemWnd(u"TLToolbar_Edit_Redo"), nullptr);
+    RECT undo{}, redo{};
+    toolbar->FindItemWnd(u"TLToolbar_Edit_Undo")->GetWindowRect(&undo);
+    toolbar->FindItemWnd(u"TLToolbar_Edit_Redo")->GetWindowRect(&redo);
+    EXPECT_LT(undo.left, redo.left) << "in the file's order";
+    EXPECT_GT(undo.right - undo.left, 0);
+  }
+
+  RecordingNeighbours neighbours_;
+  std::unique_ptr<CZCorvelApp> app_;
+};
+
+TEST_F(FrameToolbarsTest, StartUpReadsTheShippedMenuAndToolbarFiles) {
+  ASSERT_NE(ProgramMenuManager(), nullptr);
+  ASSERT_NE(ProgramToolbarManager(), nullptr);
+  EXPECT_NE(ProgramMenuManager()->FindMenu(u"TLMenu_File"), nullptr);
+  const JSToolbar* edit = ProgramToolbarManager()->FindToolbar(kEditToolbar);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->container, kToolbarInDocumentFrames);
+  EXPECT_EQ(edit->items.size(), 2u);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+}
+
+TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestroysThem) {
+  MDIMainFrame* main = Start(PageArgument("about.html"));
+  ASSERT_NE(main, nullptr);
+  EXPECT_NE(main->Toolbars(), nullptr) << "the main window holds the main-window toolbars";
+  EXPECT_FALSE(main->Toolbars()->IsToolbarVisible(kEditToolbar)) << "document toolbars stay in document frames";
+  EXPECT_NE(main->GetControlBar(AFX_IDW_DOCKBAR_LEFT), nullptr) << "panels still dock on the sides";
+  std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
+  ASSERT_EQ(frames.size(), 1u);
+  JSToolbarWnd* first = EditToolbarOf(frames[0]);
+  ExpectDockedWithItems(frames[0], first);
+  EXPECT_EQ(ScriptFrameToolbars::Live().size(), 2u);
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+
+  // A second page gets toolbars of its own.
+  EXPECT_EQ(app_->OnLaunchDocumentMessage(CString(PageArgument("index.html"))), 0);
+  PumpUntilIdle();
+  frames = DocumentFrames(main);
+  ASSERT_EQ(frames.size(), 2u);
+  CZCorvelFrame* second = frames[0] == dynamic_cast<CZCorvelFrame*>(first->GetParentFrame()) ? frames[1] : frames[0];
+  JSToolbarWnd* secondToolbar = EditToolbarOf(second);
+  ExpectDockedWithItems(second, secondToolbar);
+  EXPECT_NE(secondToolbar, first);
+
+  const HWND secondWindow = secondToolbar->m_hWnd;
+  second->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(secondWindow));
+  EXPECT_EQ(ScriptFrameToolbars::Live().size(), 2u);
+}
+
+TEST_F(FrameToolbarsTest, ReloadingRemakesEveryFramesToolbarsFromTheFiles) {
+  MDIMainFrame* main = Start(PageArgument("about.html"));
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  const HWND before = EditToolbarOf(frame)->m_hWnd;
+  frame->ScriptToolbars()->ShowToolbar(kEditToolbar, false);
+  PumpUntilIdle();
+  EXPECT_FALSE(frame->ScriptToolbars()->IsToolbarVisible(kEditToolbar));
+
+  host::ReloadToolbars();
+  PumpUntilIdle();
+  EXPECT_FALSE(::IsWindow(before));
+  ExpectDockedWithItems(frame, EditToolbarOf(frame));
+}
+
+TEST_F(FrameToolbarsTest, ClosingTheMainWindowSavesItsToolbarLayoutAndEndsEveryList) {
+  MDIMainFrame* main = Start(PageArgument("about.html"));
+  ASSERT_NE(main, nullptr);
+  pl::AppProfile().WriteProfileInt(u"FloaterStates\\Toolbars2\\Settings1", u"Num Toolbars", 7);
+  Close();
+  EXPECT_EQ(pl::AppProfile().GetProfileInt(u"FloaterStates\\Toolbars2\\Settings1", u"Num Toolbars", -1), 0);
+  EXPECT_TRUE(ScriptFrameToolbars::Live().empty());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "script/menus/frames/program_menus.h"
+
+#include <memory>
+
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/win_app.h"
+#include "script/menus/favorites/favorites_watch.h"
+#include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/js_menu_manager.h"
+#include "script/menus/show_if/js_menus_show_if_manager.h"
+#include "script/menus/toolbars/js_toolbar_manager.h"
+#include "script/menus/toolbars/toolbar_host_services.h"
+#include "script/runtime/script_host.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/frame_toolbars.h"
+
+namespace {
+
+struct ProgramManagers {
+  std::unique_ptr<JSMenuManager> menus;
+  std::unique_ptr<JSMenusShowIfManager> showIf;
+  std::unique_ptr<JSToolbarManager> toolbars;
+  std::unique_ptr<FavoritesWatch> favoritesWatch;
+};
+
+ProgramManagers& Managers() {
+  static ProgramManagers managers;
+  return managers;
+}
+
+std::unique_ptr<FrameToolbars> MakeFrameToolbars(CFrameWnd* frame, UINT& controlIds, int containerMask,
+                                                 bool documentFrame) {
+  JSToolbarManager* manager = ProgramToolbarManager();
+  if (!manager) return nullptr;
+  auto toolbars = std::make_unique<ScriptFrameToolbars>(*manager, frame, containerMask, controlIds, documentFrame);
+  toolbars->ApplyFirstLayout();
+  return toolbars;
+}
+
+bool SingleWindowMode() {
+  const CorvelApp* app = GetCorvelApp();
+  return app && app->singleWindowMode;
+}
+
+std::unique_ptr<FrameToolbars> MainFrameToolbars(CFrameWnd* frame, UINT& controlIds) {
+  return MakeFrameToolbars(frame, controlIds, kToolbarInMainWindow, false);
+}
+
+// Without a main window holding them, the document frames hold the
+// main-window toolbars too.
+std::unique_ptr<FrameToolbars> DocumentFrameToolbars(CFrameWnd* frame, UINT& controlIds) {
+  const int mask = kToolbarInDocumentFrames | (SingleWindowMode() ? 0 : kToolbarInMainWindow);
+  return MakeFrameToolbars(frame, controlIds, mask, true);
+}
+
+CFrameWnd* ActiveDocumentFrame() {
+  const CorvelApp* app = GetCorvelApp();
+  if (!app) return nullptr;
+  if (dynamic_cast<CorvelFrame*>(app->GetActiveFrame())) return app->GetActiveFrame();
+  return app->GetLastEditorFrame();
+}
+
+void InstallHooks() {
+  FrameToolbarHooks& frames = GetFrameToolbarHooks();
+  frames.mainFrameToolbars = MainFrameToolbars;
+  frames.documentFrameToolbars = DocumentFrameToolbars;
+
+  ToolbarFrameServices& reload = GetToolbarFrameServices();
+  reload.destroyToolbarWindows = [] {
+    for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live()) toolbars->DestroyWindows();
+  };
+  reload.createToolbarWindows = [] {
+    for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live()) toolbars->RemakeWindows();
+  };
+
+  ToolbarHostServices& host = GetToolbarHostServices();
+  host.singleWindowMode = SingleWindowMode;
+  host.activeDocumentFrame = ActiveDocumentFrame;
+  host.mainWindow = [] { return AfxGetMainWnd(); };
+  host.findMenu = [](const CString& id) -> HMENU {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus ? menus->FindMenu(id) : nullptr;
+  };
+
+  ScriptHostServices& script = GetScriptHostServices();
+  script.reloadMenus = [] {
+    if (JSMenuManager* menus = ProgramMenuManager()) menus->Reload();
+  };
+  script.reloadToolbars = [] {
+    if (JSToolbarManager* toolbars = ProgramToolbarManager()) toolbars->ReloadToolbars();
+  };
+}
+
+}  // namespace
+
+void StartProgramMenus() {
+  ProgramManagers& managers = Managers();
+  managers.menus = std::make_unique<JSMenuManager>();
+  managers.showIf = std::make_unique<JSMenusShowIfManager>(*managers.menus);
+  managers.menus->SetShowIfRegistry(managers.showIf.get());
+  managers.menus->Load();
+  managers.menus->StartShowIfTracking();
+  managers.favoritesWatch = std::make_unique<FavoritesWatch>(*managers.menus);
+  managers.toolbars = std::make_unique<JSToolbarManager>();
+  managers.toolbars->LoadToolbarFiles();
+  InstallHooks();
+}
+
+void StopProgramMenus() {
+  GetFrameToolbarHooks() = FrameToolbarHooks();
+  GetToolbarFrameServices() = ToolbarFrameServices();
+  GetToolbarHostServices() = ToolbarHostServices();
+  ScriptHostServices& script = GetScriptHostServices();
+  script.reloadMenus = nullptr;
+  script.reloadToolbars = nullptr;
+  ProgramManagers& managers = Managers();
+  managers.toolbars.reset();
+  managers.favoritesWatch.reset();
+  managers.menus->SetShowIfRegistry(nullptr);
+  managers.showIf.reset();
+  managers.menus.reset();
+}
+
+JSMenuManager* ProgramMenuManager() { return Managers().menus.get(); }
+
+JSToolbarManager* ProgramToolbarManager() { return Managers().toolbars.get(); }

@@ -1,0 +1,19 @@
+// The program's script menus and toolbars: the managers made once the
+// script engine runs, and what they are given of the program's windows
+// (the frames' toolbar lists, the window mode, the active document frame,
+// the main window, the menus by id and reloads).
+#pragma once
+
+class JSMenuManager;
+class JSToolbarManager;
+
+// Reads the menu and toolbar files, watches the Favorites folder and
+// installs the hooks; frames made afterwards get their toolbars.
+void StartProgramMenus();
+// Takes the hooks back and frees the managers; the frames' toolbars must be
+// gone.
+void StopProgramMenus();
+
+// Null outside StartProgramMenus ... StopProgramMenus.
+JSMenuManager* ProgramMenuManager();
+JSToolbarManager* ProgramToolbarManager();

@@ -1,0 +1,200 @@
+#include "script/menus/snippets/snippets_panel.h"
+
+#include <vector>
+
+#include "foundation/config/config_file_ops.h"
+#include "platform/base/system/last_error.h"
+#include "platform/win/system/message_box.h"
+#include "script/menus/snippets/snippet_insertion.h"
+#include "script/menus/snippets/snippet_shortcuts.h"
+#include "script/menus/snippets/snippet_tree.h"
+#include "script/runtime/script_host.h"
+#include "script/runtime/script_messages.h"
+
+namespace {
+
+constexpr int kReadOnlyFlag = 0x01;
+constexpr int kFolderFlag = 0x10;
+constexpr int kLastMappedErrorCode = 15;
+
+bool AskYes(const CString& question) { return host::MessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES; }
+
+CString SnippetIdOf(const CString& path) {
+  CString id;
+  SnippetIdFromPath(id, path);
+  return id;
+}
+
+// The shortcut's key of the snippet, in display form; empty without one.
+CString ShortcutKeyOf(const CString& id) {
+  for (int i = 0; i < SnippetShortcutIds().GetSize(); ++i) {
+    if (SnippetShortcutIds()[i].CompareNoCase(id) == 0) return SnippetShortcutKeys()[i];
+  }
+  return CString();
+}
+
+}  // namespace
+
+void SnippetTreeView::AddNode(SnippetNode& node, int level, bool readAll, bool readFirst, bool first) {
+  auto* record = new SnippetItemRecord;
+  SnippetRecord& snippet = record->snippet;
+  snippet.key = node.key;
+  snippet.path = node.path;
+  SnippetIdFromPath(snippet.id, node.path);
+  if (node.isFolder) {
+    snippet.name = node.name;
+    snippet.isFolder = true;
+  } else if (readAll || (level == 0 && (!first || readFirst))) {
+    LoadSnippet(node, snippet, true);
+    snippet.path = node.path;
+  } else {
+    snippet.name = node.name;
+    snippet.description = node.description;
+  }
+  record->name = snippet.name;
+  record->folder = snippet.isFolder;
+  const int item = InsertItem(record, level, -1, {snippet.description, ShortcutKeyOf(snippet.id)}, false, false);
+  if (!node.isFolder) return;
+  for (SnippetNode* child = node.firstChild.get(); child; child = child->nextSibling.get()) {
+    AddNode(*child, level + 1, readAll, readFirst, false);
+  }
+  Tree()->Expand(item, node.expanded ? TRUE : FALSE);
+}
+
+void SnippetTreeView::Reload(SnippetNode* root, bool readAll, bool readFirst, bool fromFile) {
+  EndInPlaceEdit();
+  std::vector<int> selected;
+  GetSelectedItems(selected);
+  const int remembered = selected.empty() ? 0 : selected.front();
+  LoadSnippetShortcuts(fromFile);
+  SetRedraw(FALSE);
+  DeleteAllItemData();
+  Tree()->DeleteItem(-1);
+  bool first = true;
+  for (SnippetNode* node = root ? root->firstChild.get() : nullptr; node; node = node->nextSibling.get()) {
+    AddNode(*node, 0, readAll, readFirst, first);
+    first = false;
+  }
+  SetRedraw(TRUE);
+  if (remembered < Tree()->GetCount()) SelectItem(remembered, TRUE);
+  ClearSnippetShortcuts();
+}
+
+void SnippetsPanel::LoadSnippets() {
+  CString folder;
+  GetSnippetsFolder(folder);
+  root_ = BuildSnippetTree(folder);
+  view_.Reload(root_.get(), false, true, false);
+}
+
+bool SnippetsPanel::DeleteSnippetFile(const CString& name, const CString& path, bool ask) {
+  const int flags = GetFileAttributeFlags(path);
+  const bool readOnly = flags >= 0 && (flags & kReadOnlyFlag);
+  const bool folder = flags >= 0 && (flags & kFolderFlag);
+  const CString question =
+      FormatScriptMessage(readOnly ? kAskDeleteReadOnlySnippet : kAskDeleteSnippet, name.GetString());
+  if (!deleteWithoutAsking && ask && !AskYes(question)) return false;
+  if (readOnly) SetConfigurationFileAttributes(path, flags & ~kReadOnlyFlag & ~kFolderFlag);
+  bool deleted = DeleteConfigurationFile(path);
+  if (folder) deleted = RemoveUserConfigurationCopy(path, true) || deleted;
+  if (deleted) return true;
+  const DWORD code = ::GetLastError();
+  CString errorText;
+  if (code > kLastMappedErrorCode || !errorText.LoadString(kFirstSystemErrorText + code)) {
+    errorText.LoadString(kUnknownErrorText);
+  }
+  CString kind;
+  kind.LoadString(folder ? kDeleteFailedFolder : kDeleteFailedFile);
+  host::MessageBox(FormatScriptMessage(kDeleteFailed, errorText.GetString(), kind.GetString()), MB_ICONEXCLAMATION);
+  return false;
+}
+
+bool SnippetsPanel::RemoveSelected() {
+  view_.EndInPlaceEdit();
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  if (selected.empty()) return false;
+  if (selected.size() > 1 && !AskYes(FormatScriptMessage(kAskRemoveSnippets))) return false;
+  bool changed = false;
+  for (int item : selected) {
+    const SnippetItemRecord* record = view_.SnippetOf(item);
+    SnippetNode* node = record ? FindSnippetNodeByKey(root_.get(), record->snippet.key) : nullptr;
+    if (!node || node == root_.get()) continue;
+    if (!node->path.IsEmpty()) {
+      if (!DeleteSnippetFile(record->snippet.name, node->path, selected.size() == 1)) continue;
+      std::unique_ptr<SnippetNode> removed = DetachSnippetNode(root_.get(), node);
+      ForEachSnippet(*removed, [](const SnippetNode& snippet) { RemoveSnippetShortcut(SnippetIdOf(snippet.path)); });
+    } else {
+      DetachSnippetNode(root_.get(), node);
+    }
+    changed = true;
+  }
+  if (changed) {
+    view_.Reload(root_.get(), false, true, false);
+    view_.SelectItem(-1, FALSE);
+  }
+  return changed;
+}
+
+int SnippetsPanel::FindItemByPath(const CString& folders, const CString& name) {
+  const int count = view_.Tree()->GetCount();
+  if (folders.IsEmpty() || count == 0) return -1;
+  int folder = 0;
+  int result = 0;
+  for (int start = 0; start <= folders.GetLength();) {
+    int end = folders.Find(u'/', start);
+    if (end < 0) end = folders.GetLength();
+    const CString component = folders.Mid(start, end - start);
+    start = end + 1;
+    result = -1;
+    for (int i = folder; i < count; ++i) {
+      const SnippetItemRecord* record = view_.SnippetOf(i);
+      if (record && record->snippet.isFolder && record->snippet.name == component) {
+        result = i;
+        break;
+      }
+    }
+    if (result < 0) break;
+    if (result != 0) view_.Tree()->Expand(result, TRUE);
+    folder = result;
+  }
+  if (result <= 0) return result;
+  for (int i = folder; i < count; ++i) {
+    const SnippetItemRecord* record = view_.SnippetOf(i);
+    if (record && record->snippet.name == name) return i;
+  }
+  return folder;
+}
+
+bool SnippetsPanel::SetSelectedSnippet(const CString& folders, const CString& name) {
+  const int item = FindItemByPath(folders, name);
+  if (item < 0 || item >= view_.Tree()->GetCount()) return false;
+  view_.SelectItem(-1, FALSE);
+  view_.SelectItem(item, TRUE);
+  return true;
+}
+
+bool SnippetsPanel::CanAddKeyboardShortcut() const {
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  if (selected.size() != 1) return false;
+  const SnippetItemRecord* record = view_.SnippetOf(selected.front());
+  return record && !record->snippet.isFolder;
+}
+
+bool SnippetsPanel::InsertSelected(bool activeContentCheck) {
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  const SnippetItemRecord* record = selected.empty() ? nullptr : view_.SnippetOf(selected.front());
+  if (!record || record->snippet.isFolder) return false;
+  SnippetNode node;
+  node.path = record->snippet.path;
+  node.name = record->snippet.name;
+  SnippetRecord snippet;
+  LoadSnippet(node, snippet, false);
+  snippet.path = node.path;
+  CorvelDoc* document = nullptr;
+  RunRange range;
+  if (!GetActiveEditTarget(&document, &range)) return false;
+  return InsertSnippetRecord(document, range, activeContentCheck, snippet);
+}

@@ -1,0 +1,6 @@
+#include "shell/app/frames/frame_toolbars.h"
+
+FrameToolbarHooks& GetFrameToolbarHooks() {
+  static FrameToolbarHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,35 @@
+// The script toolbars of the program's frames. The script layer, above the
+// shell, installs the hooks at start-up; a frame made without them has no
+// script toolbars.
+#pragma once
+
+#include <memory>
+
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+
+class CFrameWnd;
+
+// One frame's toolbar windows; deleting it destroys them.
+class FrameToolbars {
+ public:
+  virtual ~FrameToolbars() = default;
+
+  virtual bool IsToolbarVisible(const CString& id) const = 0;
+  virtual void ShowToolbar(const CString& id, bool show) = 0;
+  // A document frame losing (false) or regaining (true) activity.
+  virtual void ShowFloatingToolbars(bool show) = 0;
+  // Saves the layout under the container number (1: the main window).
+  virtual void SaveLayout(int container) = 0;
+};
+
+struct FrameToolbarHooks {
+  // The main window's toolbars, docked in it; control ids are taken from the
+  // counter. Null: none.
+  std::unique_ptr<FrameToolbars> (*mainFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
+  // A document frame's toolbars, docked in it, laid out like those of a
+  // visible neighbour frame when there is one.
+  std::unique_ptr<FrameToolbars> (*documentFrameToolbars)(CFrameWnd* frame, UINT& controlIds) = nullptr;
+};
+
+FrameToolbarHooks& GetFrameToolbarHooks();
