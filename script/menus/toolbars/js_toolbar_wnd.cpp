@@ -166,7 +166,7 @@ CSize JSToolbarWnd::CalcFixedLayout(BOOL, BOOL) {
 }
 
 BOOL JSToolbarWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kToolbarFieldEnter && lParam == 0) {
+  if (LOWORD(wParam) == kToolbarFieldEnter) {
     ReturnFocusToDocument();
     return TRUE;
   }

@@ -193,6 +193,10 @@ TEST_F(ToolbarWindowLayoutTest, EnterGivesTheFocusBackOnlyForDocumentToolbars) {
   EXPECT_EQ(focusCalls, 0) << "a toolbar that follows no document keeps the focus where it is";
   EXPECT_TRUE(bound->SendMessage(WM_COMMAND, kToolbarFieldEnter, 0));
   EXPECT_EQ(focusCalls, 1);
+  // A field's own control sends it with its window.
+  EXPECT_TRUE(bound->SendMessage(WM_COMMAND, MAKEWPARAM(kToolbarFieldEnter, EN_CHANGE),
+                                 reinterpret_cast<LPARAM>(host_->m_hWnd)));
+  EXPECT_EQ(focusCalls, 2);
   EXPECT_EQ(manager_->CreateToolbarWindow(u"none", host_.get(), nullptr, true, false, 3, 0, true), nullptr);
 }
 

@@ -206,6 +206,8 @@ void JSToolbarWnd::RecalcLayout(bool redraw, bool measure) {
         rect.left += spare;
         rect.right += spare;
         item.MoveWindow(rect);
+        // A windowless item's tip covers a rectangle: the moved one.
+        if (!item.Item().tooltip.IsEmpty()) SetItemTooltip(item, item.Item().tooltip);
       }
       item.SetPendingRect(RECT{0, 0, 0, 0});
     }
