@@ -27,7 +27,7 @@ void HeaderRenameDialog::DoDataExchange(CDataExchange* dx) {
 
 BOOL HeaderRenameDialog::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
-  if (UsePanelCustomDialogFont())
+  if (UseCustomDialogFont())
     SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(GetPanelDialogFont(0)->m_hObject), TRUE);
   EnableOtherTopLevelWindows(false);
   return result;
