@@ -31,6 +31,9 @@ class ProbedChannel final : public NetChannel {
     int optionWrites = 0;
     // The login folder the server reports, when not empty.
     std::string workingFolder;
+    // The library's failure code asking for the working folder raises, when
+    // not 0.
+    int workingFolderFailure = 0;
     // Options the channel reports in place of its own, or besides them.
     NetOptions reported;
   };
@@ -73,6 +76,7 @@ class ProbedChannel final : public NetChannel {
   void rename(const URI& a, const URI& b, QVVerIR::NetCallback* c) override { real_->rename(a, b, c); }
   void copy(const URI& a, const URI& b, QVVerIR::NetCallback* c) override { real_->copy(a, b, c); }
   URI getWorkingFolder() override {
+    if (script_.workingFolderFailure != 0) throw VerIRException(script_.workingFolderFailure, "no answer");
     URI folder = real_->getWorkingFolder();
     if (!script_.workingFolder.empty()) folder.SetPath(script_.workingFolder);
     return folder;

@@ -18,25 +18,6 @@ namespace {
 
 CString AsText(const std::string& utf8) { return CString(pl::FromUtf8(utf8)); }
 
-bool IsStartUpForm(const CString& text) { return text.Left(4) == u"1.1$" || text.Left(4) == u"1.0$"; }
-
-// The stored form of one credential. Under a start-up password the site
-// asks for, the password accepted in this run encrypts what was opened with
-// it, and a value not opened stays in the form it was read in; anything
-// else is sealed for the user.
-CString Protected(const CString& value, const char16_t* name, bool underStartUpPassword, bool unlocked) {
-  if (value.IsEmpty()) return value;
-  if (underStartUpPassword) {
-    const CString* password = AcceptedStartUpPassword();
-    if (password && unlocked) {
-      CString encrypted = value;
-      return EncryptWithPassword(encrypted, *password) ? encrypted : CString();
-    }
-    if (IsStartUpForm(value)) return value;
-  }
-  return SealForUser(value, name);
-}
-
 // A host text cut at its first ":" into authority and port; false when it
 // holds what would change the address's shape.
 bool SplitHost(const CString& host, std::string& authority, std::string& port) {
@@ -94,9 +75,9 @@ void CRemoteAccess::CopyFrom(const CRemoteAccess& other) {
 
 void CRemoteAccess::SaveToRegistry(int siteIndex, const CString& folder) const {
   const CString section = SiteProfileSection(folder, siteIndex);
-  CString password = Protected(m_Password, u"User PW", m_RequirePassword, m_CredentialsUnlocked);
-  CString host = Protected(m_Host, u"Host", m_RequirePassword, m_CredentialsUnlocked);
-  CString user = Protected(m_User, u"User", m_RequirePassword, m_CredentialsUnlocked);
+  CString password = ProtectedCredential(m_Password, u"User PW", m_RequirePassword, m_CredentialsUnlocked);
+  CString host = ProtectedCredential(m_Host, u"Host", m_RequirePassword, m_CredentialsUnlocked);
+  CString user = ProtectedCredential(m_User, u"User", m_RequirePassword, m_CredentialsUnlocked);
   if (m_NoStoredCredentials) password = host = user = CString();
   WriteSiteProfileInt(section, u"Access Type", m_AccessType);
   WriteSiteProfileString(section, u"Source Control System Type", m_SourceControlSystem);
@@ -150,7 +131,7 @@ void CRemoteAccess::LoadFromRegistry(int siteIndex, const CString& folder) {
   for (auto [value, name] : {std::pair{&m_Host, u"Host"}, {&m_User, u"User"}, {&m_Password, u"User PW"}}) {
     if (IsSealedForUser(*value)) {
       *value = OpenSealed(*value, name);
-    } else if (IsStartUpForm(*value)) {
+    } else if (IsStartUpPasswordForm(*value)) {
       const CString* password = AcceptedStartUpPassword();
       lockedAway = lockedAway || !password || !DecryptWithPassword(*value, *password);
     } else if (value == &m_Password && !m_RequirePassword) {

@@ -46,6 +46,8 @@ std::unique_ptr<CSiteInfo> CSites::RemoveSite(const CSiteInfo* site) {
 }
 
 void CSites::RemoveAll() {
+  // As RemoveAt does one by one, the names of the removed sites go too.
+  m_RecentSites.clear();
   sites_.clear();
   loaded_ = false;
   Changed();

@@ -34,7 +34,7 @@ class CSites : public CObject {
   std::unique_ptr<CSiteInfo> RemoveAt(int index);
   // The first entry that is this site; null when it is not listed.
   std::unique_ptr<CSiteInfo> RemoveSite(const CSiteInfo* site);
-  // Empties the list and forgets that it was loaded.
+  // Empties the list and the recent names, and forgets that it was loaded.
   void RemoveAll();
 
   // The list never has a current site: every caller takes the path for

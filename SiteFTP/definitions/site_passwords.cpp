@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/startup_password.h"
 #include "foundation/strings/number_text.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/utf.h"
@@ -239,4 +240,19 @@ CString OpenSealed(const CString& stored, const char16_t* name) {
   const CString opened(pl::FromUtf8(*plain));
   RememberSeal(opened, name, stored);
   return opened;
+}
+
+bool IsStartUpPasswordForm(const CString& text) { return text.Left(4) == u"1.1$" || text.Left(4) == u"1.0$"; }
+
+CString ProtectedCredential(const CString& value, const char16_t* name, bool underStartUpPassword, bool unlocked) {
+  if (value.IsEmpty()) return value;
+  if (underStartUpPassword) {
+    const CString* password = AcceptedStartUpPassword();
+    if (password && unlocked) {
+      CString encrypted = value;
+      return EncryptWithPassword(encrypted, *password) ? encrypted : CString();
+    }
+    if (IsStartUpPasswordForm(value)) return value;
+  }
+  return SealForUser(value, name);
 }

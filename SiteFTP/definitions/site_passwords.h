@@ -29,3 +29,12 @@ CString SealForUser(const CString& plain, const char16_t* name);
 bool IsSealedForUser(const CString& text);
 // The plain value; empty when the seal does not open.
 CString OpenSealed(const CString& stored, const char16_t* name);
+
+// Whether the text is in the start-up password's encrypted form ("1.1$" or
+// "1.0$" first).
+bool IsStartUpPasswordForm(const CString& text);
+// The stored form of a site credential, never readable. Under the start-up
+// password a site asks for, the password accepted in this run encrypts
+// what was opened with it (unlocked), and a value not opened stays in the
+// form it was read in; anything else is sealed for the user.
+CString ProtectedCredential(const CString& value, const char16_t* name, bool underStartUpPassword, bool unlocked);

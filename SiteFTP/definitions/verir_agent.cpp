@@ -151,6 +151,9 @@ int CVerIRAgent::Connect(const CString& hostText, const CString& givenUser, cons
     password = AnonymousPassword();
   }
   auto fail = [&](int number) {
+    // The channel made for this connect is not connected: left with the
+    // site, it would be taken for a working one.
+    access.Disconnect();
     m_Busy = false;
     MarkSiteOperation(site, false);
     dialog.EndOperation();
@@ -259,6 +262,7 @@ bool CVerIRAgent::IsConnectedTo(const CString& host, CSiteInfo* site) {
 int CVerIRAgent::ApplyPassiveMode(CSiteInfo* site) {
   if (!site) return kAgentNoChannel;
   if (site->m_RemoteAccess.m_UseSFTP) return kAgentNotApplicable;
+  if (!site->m_RemoteAccess.HasChannel()) return kAgentNoChannel;
   return SetChannelOption("IsPASV", site->m_RemoteAccess.m_PassiveFTP ? "true" : "false", site);
 }
 

@@ -116,7 +116,7 @@ int CVerIRAgent::GetCurrentFolder(CString& folder, CSiteInfo* site) {
     if (channel) working = channel->getWorkingFolder();
   } catch (const QVVerIR::VerIRException& failure) {
     m_Busy = false;
-    return Fail(failure, site, false);
+    return Fail(failure, site, true);
   }
   m_Busy = false;
   if (!channel) return kAgentNoChannel;

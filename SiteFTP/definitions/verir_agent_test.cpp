@@ -200,6 +200,48 @@ TEST_F(FtpAgent, AFolderAskedOfAServerThatRefusesTheLoginFailsWithoutStayingBusy
   EXPECT_EQ(folder, CString(u"/"));
 }
 
+TEST_F(FtpAgent, PassiveModeNeedsAChannelAndAFailedConnectLeavesNone) {
+  EXPECT_EQ(agent.ApplyPassiveMode(nullptr), kAgentNoChannel);
+  EXPECT_EQ(agent.ApplyPassiveMode(&site), kAgentNoChannel) << "the site has no channel yet";
+  EXPECT_FALSE(site.m_RemoteAccess.HasChannel());
+  site.m_RemoteAccess.m_UseSFTP = true;
+  EXPECT_EQ(agent.ApplyPassiveMode(&site), kAgentNotApplicable);
+  site.m_RemoteAccess.m_UseSFTP = false;
+
+  // A refused login: the channel made for it goes, and the site's next
+  // request connects afresh with its own credentials.
+  EXPECT_EQ(agent.Connect(Host(), site.m_RemoteAccess.m_User, CString(u"wrong"), &site), 904);
+  EXPECT_FALSE(agent.m_Connected);
+  EXPECT_FALSE(site.m_RemoteAccess.HasChannel());
+  QVVerIR::NetChannel* channel = site.GetChannel(false);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_FALSE(site.m_RemoteAccess.m_StartURI.IsEmpty()) << "a logged-in channel knows its start folder";
+  std::vector<QVVerIR::NetDirEntry> entries;
+  EXPECT_NO_THROW(channel->listFolder(QVVerIR::URI("."), entries, 1, nullptr));
+
+  ASSERT_EQ(Connect(), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  site.m_RemoteAccess.m_PassiveFTP = false;
+  std::string passive;
+  EXPECT_EQ(agent.ApplyPassiveMode(&site), 0);
+  EXPECT_EQ(agent.GetChannelOption("IsPASV", passive, &site), 0);
+  EXPECT_EQ(passive, "false");
+}
+
+TEST_F(FtpAgent, AGoneServerAskedForTheWorkingFolderIsReportedLost) {
+  ProbedFtpChannels probed;
+  ASSERT_EQ(Connect(), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  static CSiteInfo* lost = nullptr;
+  SetConnectionLostHandler([](CSiteInfo* gone) { lost = gone; });
+  probed.script.workingFolderFailure = QVVerIR::kNetTimedOut;
+  CString folder(u"untouched");
+  EXPECT_EQ(agent.GetCurrentFolder(folder, &site), kAgentServerGone);
+  EXPECT_EQ(lost, &site);
+  EXPECT_EQ(folder, CString(u"untouched"));
+  EXPECT_FALSE(agent.m_Busy);
+  SetConnectionLostHandler(nullptr);
+  probed.script.workingFolderFailure = 0;
+}
+
 TEST_F(FtpAgent, TransferTypeAndServerClockAskOnlyWhatTheyNeed) {
   ProbedFtpChannels probed;
   // A channel that lists the transfer type.

@@ -1,5 +1,6 @@
 #include "SiteManager/checks/page_check_callback.h"
 
+#include <string>
 #include <utility>
 
 #include "SiteManager/site_manager.h"
@@ -80,6 +81,7 @@ void FSMAsyncCallback::Ask(State next, Request request) {
     return;
   }
   state_ = next;
+  answer_ = false;
   try {
     request();
   } catch (...) {
@@ -89,10 +91,11 @@ void FSMAsyncCallback::Ask(State next, Request request) {
 
 void FSMAsyncCallback::Advance(NetChannel* channel, int outcome) {
   switch (state_) {
-    case kConnecting: Ask(kAskingFolder, [&] { channel->isFolder(serverURL_, isFolder_, this); }); return;
+    case kConnecting: Ask(kAskingFolder, [&] { channel->isFolder(serverURL_, answer_, this); }); return;
     case kAskingFolder:
+      isFolder_ = outcome != kNoSuchItem && answer_;
       if (outcome == kNoSuchItem) {
-        isFolder_ = exists_ = false;
+        exists_ = false;
         state_ = kDone;
       } else if (isFolder_) {
         state_ = kTryingIndex;
@@ -103,6 +106,7 @@ void FSMAsyncCallback::Advance(NetChannel* channel, int outcome) {
       }
       return;
     case kTryingIndex:
+      exists_ = answer_;
       if (!exists_) {
         TryNextIndex(channel);
         return;
@@ -113,21 +117,34 @@ void FSMAsyncCallback::Advance(NetChannel* channel, int outcome) {
       CheckLock(channel);
       return;
     case kAskingLockFile:
+      locked_ = answer_;
       if (locked_) {
         Ask(kReadingLockFile, [&] { channel->getFile(lockFileURL_, lockText_, this); });
       } else {
         state_ = kDone;
       }
       return;
-    case kQueryingLock:
-      locked_ = outcome != kNoLock && !lockInfo_.timeout.empty();
-      if (locked_) TakeOwnerText(lockInfo_.owner);
+    case kQueryingLock: {
+      std::string owner;
+      {
+        const std::lock_guard<std::mutex> hold(textsMutex_);
+        locked_ = outcome != kNoLock && !lockInfo_.timeout.empty();
+        owner = lockInfo_.owner;
+      }
+      if (locked_) TakeOwnerText(owner);
       state_ = kDone;
       return;
-    case kReadingLockFile:
-      TakeOwnerText(lockText_.str());
+    }
+    case kReadingLockFile: {
+      std::string bytes;
+      {
+        const std::lock_guard<std::mutex> hold(textsMutex_);
+        bytes = lockText_.str();
+      }
+      TakeOwnerText(bytes);
       state_ = kDone;
       return;
+    }
     default: return;
   }
 }
@@ -139,7 +156,7 @@ void FSMAsyncCallback::TryNextIndex(NetChannel* channel) {
     return;
   }
   candidateURL_ = InFolder(serverURL_, indexNames_[nextIndex_++]);
-  Ask(kTryingIndex, [&] { channel->exists(candidateURL_, exists_, this); });
+  Ask(kTryingIndex, [&] { channel->exists(candidateURL_, answer_, this); });
 }
 
 void FSMAsyncCallback::CheckLock(NetChannel* channel) {
@@ -151,11 +168,12 @@ void FSMAsyncCallback::CheckLock(NetChannel* channel) {
   CZSiteManager::GetLockFilePath(CString(pl::FromUtf8(serverURL_.GetPath())), lockPath);
   lockFileURL_ = serverURL_;
   lockFileURL_.SetPath(pl::ToUtf8(lockPath));
-  Ask(kAskingLockFile, [&] { channel->exists(lockFileURL_, locked_, this); });
+  Ask(kAskingLockFile, [&] { channel->exists(lockFileURL_, answer_, this); });
 }
 
 void FSMAsyncCallback::TakeOwnerText(const std::string& bytes) {
   // The text goes in as it is: a name with "%" in it is no format.
+  const std::lock_guard<std::mutex> hold(textsMutex_);
   CZSiteManager::SplitLockOwner(CString(pl::FromUtf8(bytes)), ownerName_, ownerEmail_);
 }
 
@@ -169,7 +187,12 @@ void FSMAsyncCallback::Report() {
   if (over) {
     // Filled before either message goes, so that the page-state machine
     // never reads a field this thread still writes.
-    CString name = ownerName_, email = ownerEmail_;
+    CString name, email;
+    {
+      const std::lock_guard<std::mutex> hold(textsMutex_);
+      name = ownerName_;
+      email = ownerEmail_;
+    }
     const bool anyOwner = !name.IsEmpty() || !email.IsEmpty();
     result_->locked = locked_ && anyOwner;
     result_->lockOwnerName = name.Trim();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -62,11 +63,16 @@ class FSMAsyncCallback : public QVVerIR::NetCallback {
   QVVerIR::NetChannel* channel_ = nullptr;
   FSMAsyncResult* result_;
   QVVerIR::URI serverURL_;
-  // Out values of the running request; written on the channel's thread
-  // before its ended event.
-  bool isFolder_ = false;
-  bool exists_ = false;
-  bool locked_ = false;
+  // The running request's out values: the library writes them on its
+  // thread before the request's ended event, whose notification takes them
+  // into the findings below; the texts under textsMutex_.
+  bool answer_ = false;
+  std::ostringstream lockText_;
+  QVVerIR::NetLockInfo lockInfo_;
+  // Findings, read by whichever library thread reports.
+  std::atomic<bool> isFolder_{false};
+  std::atomic<bool> exists_{false};
+  std::atomic<bool> locked_{false};
   std::atomic<bool> resolvedToIndex_{false};
   std::atomic<bool> reported_{false};
   std::atomic<bool> abandoned_{false};
@@ -74,9 +80,8 @@ class FSMAsyncCallback : public QVVerIR::NetCallback {
   size_t nextIndex_ = 0;
   QVVerIR::URI candidateURL_;
   QVVerIR::URI lockFileURL_;
-  std::ostringstream lockText_;
+  std::mutex textsMutex_;
   CString ownerName_;
   CString ownerEmail_;
-  QVVerIR::NetLockInfo lockInfo_;
   std::atomic<int> state_{0};
 };

@@ -8,6 +8,7 @@
 #include "platform/base/strings/cstring.h"
 #include "platform/base/threads/msgqueue.h"
 #include "platform/net/verir/uri.h"
+#include "platform/net/verir/verir_mutex.h"
 
 class FileStateManager;
 
@@ -50,6 +51,9 @@ FSMAsyncMessage MakeAsyncMessage(int kind, FSMAsyncResult* result);
 // First in, first out; safe from any thread.
 void PostAsyncMessage(const FSMAsyncMessage& message);
 bool TakeAsyncMessage(FSMAsyncMessage& message);
+// The thread that holds the queue's mutex; the cleared word (0) while none
+// does.
+orvn_pthread_t AsyncQueueHolder();
 
 class PageCheckStarter {
  public:

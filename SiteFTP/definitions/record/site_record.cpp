@@ -142,29 +142,28 @@ void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
   // site until the start-up password is given.
   LoadConnectionRecord(siteIndex, folder);
 
-  CString notificationUser = site.Text(kNotificationUser);
-  CString notificationPassword = site.Text(kNotificationPassword);
-  CString notificationAddress = site.Text(kNotificationAddress);
-  const CString* startUp = AcceptedStartUpPassword();
-  if (m_RemoteAccess.m_RequirePassword) {
-    if (startUp) {
-      if (!notificationUser.IsEmpty()) DecryptWithPassword(notificationUser, *startUp);
-      if (!notificationPassword.IsEmpty()) DecryptWithPassword(notificationPassword, *startUp);
-    }
-    if (notificationAddress.IsEmpty() || notificationAddress == kNoAddress) {
-      m_NotificationURI = QVVerIR::URI();
-    } else if (startUp && DecryptWithPassword(notificationAddress, *startUp)) {
-      m_NotificationURI = ParsedAddress(notificationAddress);
-    } else {
-      m_LockedNotificationAddress = notificationAddress;
-    }
+  // Under the start-up password an encrypted value opens only with the one
+  // accepted in this run and otherwise stays as read; a sealed or older
+  // plain value opens whatever the flag, and the next save protects it.
+  const bool underStartUp = m_RemoteAccess.m_RequirePassword;
+  const CString* startUp = underStartUp ? AcceptedStartUpPassword() : nullptr;
+  auto opened = [&](const char16_t* name, bool scrambled) {
+    const CString stored = site.Text(name);
+    if (!underStartUp || !IsStartUpPasswordForm(stored)) return OpenedForUser(stored, name, scrambled && !underStartUp);
+    CString plain = stored;
+    if (startUp) DecryptWithPassword(plain, *startUp);
+    return plain;
+  };
+  m_NotificationUser = opened(kNotificationUser, false);
+  m_NotificationPassword = opened(kNotificationPassword, true);
+  const CString notificationAddress = opened(kNotificationAddress, false);
+  m_LockedNotificationAddress.Empty();
+  if (underStartUp && IsStartUpPasswordForm(notificationAddress)) {
+    m_NotificationURI = QVVerIR::URI();
+    m_LockedNotificationAddress = notificationAddress;
   } else {
-    notificationUser = OpenedForUser(notificationUser, kNotificationUser, false);
-    notificationPassword = OpenedForUser(notificationPassword, kNotificationPassword, true);
-    m_NotificationURI = ParsedAddress(OpenedForUser(notificationAddress, kNotificationAddress, false));
+    m_NotificationURI = ParsedAddress(notificationAddress);
   }
-  m_NotificationUser = notificationUser;
-  m_NotificationPassword = notificationPassword;
 
   for (int k = 0, count = site.Number(u"Hidden Count", 0); k < count; ++k) {
     const RecordSection part = site.Sub(pl::Format(u"\\-Node%d", k));
@@ -225,28 +224,22 @@ void CSiteInfo::SaveToRegistry(int siteIndex, const CString& folder) const {
   site.Write(u"Site Name", m_SiteName);
   SaveConnectionRecord(siteIndex, folder);
 
-  // Under the start-up password the values are encrypted with it, or kept
-  // in the protected form they were read in; otherwise they are sealed for
-  // the user, never kept readable.
-  CString notificationUser = m_NotificationUser;
-  CString notificationPassword = m_NotificationPassword;
-  CString notificationAddress(pl::FromUtf8(m_NotificationURI.ToString()));
-  const CString* startUp = AcceptedStartUpPassword();
-  if (m_RemoteAccess.m_RequirePassword) {
-    if (startUp && m_RemoteAccess.m_CredentialsUnlocked) {
-      for (CString* text : {&notificationUser, &notificationPassword, &notificationAddress})
-        if (!text->IsEmpty()) EncryptWithPassword(*text, *startUp);
-    }
-    // An address that could not be opened goes back in the form it came in.
-    if (notificationAddress.IsEmpty()) notificationAddress = m_LockedNotificationAddress;
-  } else {
-    notificationUser = SealForUser(notificationUser, kNotificationUser);
-    notificationPassword = SealForUser(notificationPassword, kNotificationPassword);
-    notificationAddress = SealForUser(notificationAddress, kNotificationAddress);
-  }
-  site.Write(kNotificationUser, notificationUser);
-  site.Write(kNotificationPassword, notificationPassword);
-  site.Write(kNotificationAddress, notificationAddress);
+  // Protected as the site's own credentials are: encrypted with the
+  // accepted start-up password when the site opened with it, kept in the
+  // encrypted form they were read in when not, otherwise sealed for the
+  // user; never written readable.
+  const bool underStartUp = m_RemoteAccess.m_RequirePassword;
+  const bool unlocked = m_RemoteAccess.m_CredentialsUnlocked;
+  auto stored = [&](const CString& value, const char16_t* name) {
+    // A value the accepted password did not open is not encrypted twice.
+    if (underStartUp && IsStartUpPasswordForm(value)) return value;
+    return ProtectedCredential(value, name, underStartUp, unlocked);
+  };
+  const CString address =
+      m_NotificationURI.IsEmpty() ? m_LockedNotificationAddress : CString(pl::FromUtf8(m_NotificationURI.ToString()));
+  site.Write(kNotificationUser, stored(m_NotificationUser, kNotificationUser));
+  site.Write(kNotificationPassword, stored(m_NotificationPassword, kNotificationPassword));
+  site.Write(kNotificationAddress, stored(address, kNotificationAddress));
 
   site.Write(u"Local Directory", m_LocalDirectory);
   site.Write(u"Image Directory", m_ImageDirectory);

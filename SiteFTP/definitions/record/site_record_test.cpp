@@ -40,6 +40,21 @@ int StoredNumber(const CString& section, const char16_t* name) {
 
 using SiteRecord = ScratchRegistry;
 
+// None of the secrets is in the files, plain or scrambled, in 8 or 16 bits.
+void ExpectNoneReadable(const std::string& files, const std::vector<CString>& secrets) {
+  for (const CString& secret : secrets) {
+    SCOPED_TRACE(pl::ToUtf8(secret));
+    CString scrambled = secret;
+    ScramblePassword(scrambled);
+    for (const CString& form : {secret, scrambled}) {
+      EXPECT_EQ(files.find(pl::ToUtf8(form)), std::string::npos);
+      const std::u16string wide(form.GetString());
+      EXPECT_EQ(files.find(std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)),
+                std::string::npos);
+    }
+  }
+}
+
 TEST_F(SiteRecord, EveryValueOfTheRecordIsReadAndWrittenBackEqual) {
   struct Row {
     const char16_t* subsection;
@@ -260,19 +275,8 @@ TEST_F(SiteRecord, NotificationAndRolePasswordsAreNeverKeptReadable) {
   site.m_NotificationURI = QVVerIR::URI("http://server.example.test/notify-path");
   site.m_GroupPassword = u"Gr0upS3cret";
   site.SaveToRegistry(0, CString(u"Sites"));
-  const std::string files = RegistryFiles();
-  for (const CString& secret :
-       {CString(u"notifier-ann"), CString(u"N0tifyS3cret"), CString(u"notify-path"), CString(u"Gr0upS3cret")}) {
-    SCOPED_TRACE(pl::ToUtf8(secret));
-    CString scrambled = secret;
-    ScramblePassword(scrambled);
-    for (const CString& form : {secret, scrambled}) {
-      EXPECT_EQ(files.find(pl::ToUtf8(form)), std::string::npos);
-      const std::u16string wide(form.GetString());
-      EXPECT_EQ(files.find(std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2)),
-                std::string::npos);
-    }
-  }
+  ExpectNoneReadable(RegistryFiles(), {CString(u"notifier-ann"), CString(u"N0tifyS3cret"), CString(u"notify-path"),
+                                       CString(u"Gr0upS3cret")});
   CSiteInfo read;
   read.LoadFromRegistry(0, CString(u"Sites"));
   EXPECT_EQ(read.m_NotificationUser, CString(u"notifier-ann"));
@@ -289,6 +293,79 @@ TEST_F(SiteRecord, NotificationAndRolePasswordsAreNeverKeptReadable) {
   EXPECT_EQ(older.m_NotificationPassword, CString(u"OldS3cret"));
   older.SaveToRegistry(0, CString(u"Sites"));
   EXPECT_TRUE(IsSealedForUser(StoredText(kFirst, u"ServerNotificationPassword")));
+}
+
+// A site that asks for the start-up password writes its notification values
+// protected whether or not its credentials opened in this run, and reads
+// them back.
+TEST_F(SiteRecord, NotificationValuesUnderTheStartUpPasswordAreNeverWrittenReadable) {
+  const CString startUp(u"open sesame");
+  const CString other(u"another one");
+  auto encrypted = [](const char16_t* text, const CString& password) {
+    CString value(text);
+    EXPECT_EQ(EncryptWithPassword(value, password), 1);
+    return value;
+  };
+  struct Case {
+    const char* name;
+    const CString* given;            // the start-up password accepted in this run
+    const CString* credentialsKey;   // what the site's own password is encrypted with
+    const CString* notificationKey;  // null: older plain notification values
+    bool encryptedOnSave;            // written encrypted with the start-up password
+  };
+  const Case cases[] = {
+      {"credentials locked, notifications opened", &startUp, &other, &startUp, false},
+      {"credentials open, notifications opened", &startUp, &startUp, &startUp, true},
+      {"no password in this run, older plain values", nullptr, &other, nullptr, false},
+      {"credentials open, older plain values", &startUp, &startUp, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSiteProfileString(CString(u"Sites"), nullptr, CString());
+    Store(kFirst, u"Site Name", u"Shop");
+    Store(kFirst, u"Connection Requires Password", 1);
+    Store(kFirst, u"User PW", encrypted(u"Us3rPass", *c.credentialsKey).GetString());
+    if (c.notificationKey) {
+      Store(kFirst, u"ServerNotificationUsername", encrypted(u"notifier-ann", *c.notificationKey).GetString());
+      Store(kFirst, u"ServerNotificationPassword", encrypted(u"N0tifyS3cret", *c.notificationKey).GetString());
+      Store(kFirst, u"ServerNotificationAuthForURI",
+            encrypted(u"http://server.example.test/notify-path", *c.notificationKey).GetString());
+    } else {
+      Store(kFirst, u"ServerNotificationUsername", u"notifier-ann");
+      Store(kFirst, u"ServerNotificationPassword", u"N0tifyS3cret");
+      Store(kFirst, u"ServerNotificationAuthForURI", u"http://server.example.test/notify-path");
+    }
+    SetStartUpPassword(true, c.given);
+    CSiteInfo site;
+    site.LoadFromRegistry(0, CString(u"Sites"));
+    EXPECT_EQ(site.m_NotificationUser, CString(u"notifier-ann"));
+    EXPECT_EQ(site.m_NotificationPassword, CString(u"N0tifyS3cret"));
+    EXPECT_EQ(site.m_NotificationURI.ToString(), "http://server.example.test/notify-path");
+    site.SaveToRegistry(0, CString(u"Sites"));
+    ExpectNoneReadable(RegistryFiles(), {CString(u"notifier-ann"), CString(u"N0tifyS3cret"), CString(u"notify-path")});
+    for (const char16_t* name :
+         {u"ServerNotificationUsername", u"ServerNotificationPassword", u"ServerNotificationAuthForURI"}) {
+      const CString written = StoredText(kFirst, name);
+      EXPECT_TRUE(c.encryptedOnSave ? IsStartUpPasswordForm(written) : IsSealedForUser(written))
+          << pl::ToUtf8(name) << " " << pl::ToUtf8(written);
+    }
+
+    CSiteInfo again;
+    again.LoadFromRegistry(0, CString(u"Sites"));
+    EXPECT_EQ(again.m_NotificationUser, CString(u"notifier-ann"));
+    EXPECT_EQ(again.m_NotificationPassword, CString(u"N0tifyS3cret"));
+    EXPECT_EQ(again.m_NotificationURI.ToString(), "http://server.example.test/notify-path");
+  }
+
+  // Encrypted values the run cannot open go back as they were read.
+  SetStartUpPassword(true, nullptr);
+  const CString lockedAddress = StoredText(kFirst, u"ServerNotificationAuthForURI");
+  CSiteInfo locked;
+  locked.LoadFromRegistry(0, CString(u"Sites"));
+  EXPECT_TRUE(locked.m_NotificationURI.IsEmpty());
+  locked.SaveToRegistry(0, CString(u"Sites"));
+  EXPECT_EQ(StoredText(kFirst, u"ServerNotificationAuthForURI"), lockedAddress);
+  EXPECT_TRUE(IsStartUpPasswordForm(StoredText(kFirst, u"ServerNotificationPassword")));
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ bool CSites::LoadFromRegistry() {
   loaded_ = true;
   for (const auto& site : sites_) site->ResolveServerModel();
 
+  // The stored names replace the list, so that reading again repeats none.
+  m_RecentSites.clear();
   const int recent = GetSiteProfileInt(kSummary, u"Number of Recent Sites", 0);
   for (int i = 0; i < recent; ++i) {
     CString name;

@@ -173,6 +173,14 @@ TEST_F(SiteList, SavingWritesEverySiteButTemporaryOnesInOrder) {
   EXPECT_NE(saved.find("dp1$"), std::string::npos);
   sites.SaveToRegistry(0, false);
   EXPECT_EQ(RegistryFiles(), saved);
+
+  // Reading the list again, directly or after emptying it, repeats no
+  // recent name.
+  sites.RemoveAll();
+  EXPECT_TRUE(sites.m_RecentSites.empty());
+  ASSERT_TRUE(sites.LoadFromRegistry());
+  ASSERT_TRUE(sites.LoadFromRegistry());
+  EXPECT_EQ(sites.m_RecentSites, (std::vector<CString>{u"Third", u"First"}));
 }
 
 TEST_F(SiteList, NamesAndFoldersOfNewSites) {

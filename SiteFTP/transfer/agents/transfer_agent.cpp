@@ -17,6 +17,14 @@ CString& LastRefreshedFolder() {
   return folder;
 }
 
+// No folder is named so either.
+constexpr char16_t kNoAskedFolder[] = u"@@,,//";
+
+CString& LastAskedFolder() {
+  static CString folder(kNoAskedFolder);
+  return folder;
+}
+
 const std::shared_ptr<const FolderListing>& EmptyListing() {
   static const auto empty = std::make_shared<const FolderListing>();
   return empty;
@@ -159,7 +167,12 @@ void CTransferAgent::NoteConnection(const CString& where) {
   connectedTo_ = where;
   ClearListingCache();
   LastRefreshedFolder() = kNoFolder;
+  LastAskedFolder() = kNoAskedFolder;
 }
+
+bool CTransferAgent::IsLastAskedFolder(const CString& folder) { return folder == LastAskedFolder(); }
+
+void CTransferAgent::RememberAskedFolder(const CString& folder) { LastAskedFolder() = folder; }
 
 void SetListedFileLookup(ListedFileLookup lookup) { listedFileLookup = lookup; }
 

@@ -127,10 +127,15 @@ class CTransferAgent {
   // The current listing holds "_notes", in any case.
   bool HasNotesFolder() const;
 
+  // The folder the server-fact look-ups asked last, one for every agent;
+  // forgotten when an agent connects somewhere else.
+  static bool IsLastAskedFolder(const CString& folder);
+  static void RememberAskedFolder(const CString& folder);
+
  protected:
   // Folder texts are only the same folder on the same server: connecting
   // somewhere else forgets every kept listing, the program's last refreshed
-  // folder too.
+  // and last asked folders too.
   void NoteConnection(const CString& where);
 
  private:

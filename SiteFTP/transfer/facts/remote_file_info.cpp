@@ -10,12 +10,6 @@ namespace {
 constexpr int kLockNameLength = 252;
 constexpr char16_t kLockSuffix[] = u".LCK";
 
-// No folder is named so; shared by every caller.
-CString& LastAskedFolder() {
-  static CString folder(u"@@,,//");
-  return folder;
-}
-
 }  // namespace
 
 bool IsLockFileName(const CString& name) {
@@ -65,8 +59,8 @@ int GetRemoteFileInfo(const CString& givenFolder, const CString& givenName, int6
     return CTransferAgent::IsLockFileListed(fresh.locks, name) ? 0 : kFileNotListed;
   }
   if (refresh) agent->ClearListingCache();
-  const bool listed =
-      !refresh && ((folder == LastAskedFolder() && !agent->IsListingStale()) || agent->SelectCachedListing(folder));
+  const bool listed = !refresh && ((CTransferAgent::IsLastAskedFolder(folder) && !agent->IsListingStale()) ||
+                                   agent->SelectCachedListing(folder));
   if (!listed) {
     if (const int changed = agent->ChangeFolder(folder, site); changed != 0) {
       if (changed == 550) agent->MarkFolderMissing(folder);
@@ -74,7 +68,7 @@ int GetRemoteFileInfo(const CString& givenFolder, const CString& givenName, int6
     }
     if (const int refreshed = agent->RefreshListing(site); refreshed != 0) return refreshed;
   }
-  LastAskedFolder() = folder;
+  CTransferAgent::RememberAskedFolder(folder);
   ListingEntry entry;
   if (!CTransferAgent::FindListingEntry(agent->SelectedListing(), name, entry)) return kFileNotListed;
   if (sizeOut) *sizeOut = entry.size;

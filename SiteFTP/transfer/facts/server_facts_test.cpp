@@ -285,4 +285,48 @@ TEST(ServerFacts, AnFtpLockReadSeesALockMadeSinceTheListing) {
   AfxSetResourceHandle(previous);
 }
 
+// One folder text names another folder on another server: after the agent
+// connects elsewhere, a look-up there lists it even when the agent's
+// listing of some other folder is fresh.
+TEST(ServerFacts, ConnectingElsewhereForgetsTheLastAskedFolder) {
+  pl::InstallStringResourceLoader();
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(pl::LoadResourceLibrary((pl::GetConfigurationFolderPath() + u"CZResources.dll").c_str()));
+  agent_testing::RecordingStatusDialog dialog;
+  const SiteTransferServices services;
+  FtpTestServer shopServer, clubServer;
+  Write(shopServer.root() + "/www/shop.htm", "shop");
+  Write(clubServer.root() + "/www/club.htm", "club");
+  Write(clubServer.root() + "/other/x.htm", "x");
+  auto siteOf = [](CSiteInfo& site, const char16_t* name, const FtpTestServer& server) {
+    site.m_SiteName = name;
+    site.m_RemoteAccess.m_AccessType = kAccessFTP;
+    site.m_RemoteAccess.m_Host = agent_testing::Wide("127.0.0.1:" + std::to_string(server.port()));
+    site.m_RemoteAccess.m_User = agent_testing::Wide(FtpTestServer::kUser);
+    site.m_RemoteAccess.m_Password = agent_testing::Wide(FtpTestServer::kPassword);
+  };
+  CSiteInfo shop, club;
+  siteOf(shop, u"Shop", shopServer);
+  siteOf(club, u"Club", clubServer);
+  CVerIRAgent& agent = GetVerIRAgent();
+  auto connect = [&](CSiteInfo& site) {
+    return agent.Connect(site.m_RemoteAccess.m_Host, site.m_RemoteAccess.m_User, site.m_RemoteAccess.m_Password, &site);
+  };
+  ASSERT_EQ(connect(shop), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  int64_t size = 0;
+  EXPECT_EQ(GetRemoteFileInfo(CString(u"/www"), CString(u"shop.htm"), &size, nullptr, nullptr, false, &shop), 0);
+
+  ASSERT_EQ(connect(club), 0) << pl::ToUtf8(agent.GetLastErrorText());
+  ASSERT_EQ(agent.ChangeFolder(CString(u"/other"), &club), 0);
+  ASSERT_EQ(agent.RefreshListing(&club), 0);
+  EXPECT_EQ(GetRemoteFileInfo(CString(u"/www"), CString(u"club.htm"), &size, nullptr, nullptr, false, &club), 0)
+      << "the club's own folder is listed, not the last one listed";
+  EXPECT_EQ(size, 4);
+  EXPECT_EQ(GetRemoteFileInfo(CString(u"/www"), CString(u"shop.htm"), &size, nullptr, nullptr, false, &club),
+            kFileNotListed);
+  agent.Disconnect(&club);
+  agent.Disconnect(&shop);
+  AfxSetResourceHandle(previous);
+}
+
 }  // namespace
