@@ -34,8 +34,10 @@
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
+#include "script/api/http/http_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/window/window_natives.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_native_guard.h"
@@ -65,6 +67,7 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kCSS) = InitCSSJSClass;
   at(JSBuiltInClass::kAttr) = InitAttrJSClass;
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
+  at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
@@ -98,6 +101,8 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationChooserFunctions());
   InstallApplicationNeighbourSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
+  BindWindowBoxNatives();
+  BindWindowViewNatives();
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
