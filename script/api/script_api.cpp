@@ -37,6 +37,8 @@
 #include "script/api/http/http_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/sites/application_site_natives.h"
+#include "script/api/sites/site_script_neighbours.h"
 #include "script/api/window/window_natives.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
@@ -99,6 +101,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationOutsideEditorFunctions());
   AddApplicationFunctions(ApplicationDocumentCreationFunctions());
   AddApplicationFunctions(ApplicationChooserFunctions());
+  AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
@@ -120,6 +123,7 @@ void RemoveScriptApi() {
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
   GetApplicationNeighbours() = ApplicationNeighbours{};
+  GetSiteScriptNeighbours() = SiteScriptNeighbours{};
   ResetStringBuffers();
   ResetGarbageCollectionSuspension();
   SetPasteSettings(CString());
