@@ -34,8 +34,12 @@
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
+#include "script/api/http/http_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/sites/application_site_natives.h"
+#include "script/api/sites/site_script_neighbours.h"
+#include "script/api/window/window_natives.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_native_guard.h"
@@ -65,6 +69,7 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kCSS) = InitCSSJSClass;
   at(JSBuiltInClass::kAttr) = InitAttrJSClass;
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
+  at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
@@ -96,8 +101,11 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationOutsideEditorFunctions());
   AddApplicationFunctions(ApplicationDocumentCreationFunctions());
   AddApplicationFunctions(ApplicationChooserFunctions());
+  AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
+  BindWindowBoxNatives();
+  BindWindowViewNatives();
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -115,6 +123,7 @@ void RemoveScriptApi() {
   GetOpenWithNeighbours() = OpenWithNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
   GetApplicationNeighbours() = ApplicationNeighbours{};
+  GetSiteScriptNeighbours() = SiteScriptNeighbours{};
   ResetStringBuffers();
   ResetGarbageCollectionSuspension();
   SetPasteSettings(CString());

@@ -21,7 +21,7 @@ constexpr UINT kBodyBlock = 1024;
 
 }  // namespace
 
-http::http() : impl(new CHttpImpl(this)) { ResetHttpUserAgent(); }
+http::http() : impl(new CHttpImpl(this)) {}
 
 http::~http() {
   if (thread) {

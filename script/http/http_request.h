@@ -28,7 +28,8 @@ using HttpListener = Listener<http*, int>;
 
 class http {
  public:
-  // Resets the program-wide user agent to its default.
+  // The request takes the program-wide user agent when it starts; making
+  // one leaves that agent as a script set it.
   http();
   // Waits for a worker thread that has not quite ended yet.
   virtual ~http();

@@ -276,14 +276,23 @@ TEST_F(HttpRequestTest, SilentServersRedirectLoopsAndOversizedBodiesFailCleanly)
   EXPECT_FALSE(std::filesystem::exists(hostFolder + "/big-stream.htm"));
 }
 
-TEST_F(HttpRequestTest, EachNewRequestResetsTheUserAgent) {
+TEST_F(HttpRequestTest, AnAgentSetOnceReachesEveryLaterRequest) {
   SetHttpUserAgent(u"Custom/1");
-  auto request = Request(kHttpGetText, server_.Url("/a.htm"));
-  EXPECT_EQ(GetHttpUserAgent().View(), u"ZEReva (Windows; Version:3.11)");
-  // Set after the object was made, it holds for that request.
-  SetHttpUserAgent(u"Custom/2");
-  EXPECT_EQ(request->Run(), 200);
-  EXPECT_EQ(server_.Requests().at(0).Header("User-Agent"), "Custom/2");
+  auto first = Request(kHttpGetText, server_.Url("/a.htm"));
+  auto second = Request(kHttpGetText, server_.Url("/a.htm"));
+  // Making requests leaves the agent a script set.
+  EXPECT_EQ(GetHttpUserAgent().View(), u"Custom/1");
+  EXPECT_EQ(first->Run(), 200);
+  EXPECT_EQ(second->Run(), 200);
+  // Each request takes its copy when it starts.
+  EXPECT_EQ(first->UserAgent().View(), u"Custom/1");
+  ResetHttpUserAgent();
+  auto third = Request(kHttpGetText, server_.Url("/a.htm"));
+  EXPECT_EQ(third->Run(), 200);
+  ASSERT_EQ(server_.Requests().size(), 3u);
+  EXPECT_EQ(server_.Requests().at(0).Header("User-Agent"), "Custom/1");
+  EXPECT_EQ(server_.Requests().at(1).Header("User-Agent"), "Custom/1");
+  EXPECT_EQ(server_.Requests().at(2).Header("User-Agent"), "ZEReva (Windows; Version:3.11)");
 }
 
 TEST_F(HttpRequestTest, TheTimeoutComesFromTheFtpTimeoutPreference) {

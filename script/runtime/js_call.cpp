@@ -15,6 +15,21 @@ JS::HandleValueArray Arguments(int argc, const JS::Value* argv) {
                           : JS::HandleValueArray::empty();
 }
 
+// Calls the function with the scope as this, inside the evaluation state.
+int CallValueInScope(JS::HandleObject scope, JS::HandleValue function, int argc, const JS::Value* argv,
+                     JS::MutableHandleValue result, bool mayEdit, bool mayAlert, bool mayRunPopupActions,
+                     bool mayOpenDocuments, bool pushLockState) {
+  JSContext* cx = GetJSContext();
+  ResetScriptLoopCounter();
+  ClearJSErrorLog();
+  BeginJSEvaluationState(mayEdit, mayOpenDocuments, mayAlert, mayRunPopupActions, pushLockState);
+  JSRunningDocumentScope running(GetJSWindowDocument(JS::GetNonCCWObjectGlobal(scope)));
+  const bool ok = JS_CallFunctionValue(cx, scope, function, Arguments(argc, argv), result);
+  if (!ok) ReportPendingJSException(cx);
+  EndJSEvaluationState();
+  return ok ? kJSEvalDone : kJSEvalFailed;
+}
+
 int CallInScope(Run* node, CorvelDoc* document, const CString& functionName, int argc, const JS::Value* argv,
                 JS::MutableHandleValue result, bool mayEdit, bool mayAlert, bool mayRunPopupActions,
                 bool mayOpenDocuments, bool pushLockState) {
@@ -34,14 +49,8 @@ int CallInScope(Run* node, CorvelDoc* document, const CString& functionName, int
     result.set(function);
     return kJSEvalNotAFunction;
   }
-  ResetScriptLoopCounter();
-  ClearJSErrorLog();
-  BeginJSEvaluationState(mayEdit, mayOpenDocuments, mayAlert, mayRunPopupActions, pushLockState);
-  JSRunningDocumentScope running(GetJSWindowDocument(JS::GetNonCCWObjectGlobal(scope)));
-  const bool ok = JSCallFunctionName(cx, scope, functionName.GetString(), argc, argv, result);
-  if (!ok) ReportPendingJSException(cx);
-  EndJSEvaluationState();
-  return ok ? kJSEvalDone : kJSEvalFailed;
+  return CallValueInScope(scope, function, argc, argv, result, mayEdit, mayAlert, mayRunPopupActions, mayOpenDocuments,
+                          pushLockState);
 }
 
 // Calls with text arguments; the value is left in result.
@@ -95,6 +104,25 @@ int JSCallFunctionInDocument(Run* node, CorvelDoc* document, const CString& func
                              bool mayRunPopupActions, bool mayOpenDocuments, int, bool pushLockState) {
   return CallInScope(node, document, functionName, argc, argv, result, mayEdit, mayAlert, mayRunPopupActions,
                      mayOpenDocuments, pushLockState);
+}
+
+int JSCallFunctionValueInDocument(CorvelDoc* document, JS::HandleValue function, int argc, const JS::Value* argv,
+                                  JS::MutableHandleValue result, bool mayEdit, bool mayAlert, bool mayRunPopupActions,
+                                  bool mayOpenDocuments) {
+  result.setNull();
+  JSContext* cx = GetJSContext();
+  JSObject* scopeObject = cx ? FindJSScope(nullptr, document) : nullptr;
+  if (!scopeObject) return kJSEvalNoScope;
+  if (!function.isObject() || !JS_ObjectIsFunction(&function.toObject())) return kJSEvalNotAFunction;
+  JS::RootedObject scope(cx, scopeObject);
+  JSAutoRealm realm(cx, scope);
+  JS::RootedValue callee(cx, function);
+  if (!JS_WrapValue(cx, &callee)) {
+    JS_ClearPendingException(cx);
+    return kJSEvalFailed;
+  }
+  return CallValueInScope(scope, callee, argc, argv, result, mayEdit, mayAlert, mayRunPopupActions, mayOpenDocuments,
+                          true);
 }
 
 int JSCallFunctionWithStrings(Run* node, CorvelDoc* document, const CString& functionName, int argc,

@@ -17,6 +17,12 @@ int JSCallFunctionInDocument(Run* node, CorvelDoc* document, const CString& func
                              const JS::Value* argv, JS::MutableHandleValue result, bool mayEdit, bool mayAlert,
                              bool mayRunPopupActions, bool mayOpenDocuments, int reserved, bool pushLockState);
 
+// As above with the function itself instead of its name (2: the value is
+// not a function).
+int JSCallFunctionValueInDocument(CorvelDoc* document, JS::HandleValue function, int argc, const JS::Value* argv,
+                                  JS::MutableHandleValue result, bool mayEdit, bool mayAlert, bool mayRunPopupActions,
+                                  bool mayOpenDocuments);
+
 constexpr int kMaxStringArguments = 10;
 
 // Up to 10 text arguments; the result as text, or the error message when the

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 #include "script/runtime/js_api.h"
 
@@ -18,6 +19,8 @@ class CView;
 class CWnd;
 class CorvelDoc;
 class CorvelFrame;
+class HttpRequestView;
+class ScriptTimers;
 struct Run;
 struct RunRange;
 
@@ -83,6 +86,19 @@ struct ScriptApiNeighbours {
   // The program's grid preferences take the spacing and are written at
   // once (nothing).
   void (*saveGridSpacing)(const GridSpacing& grid) = nullptr;
+  // The generic prompt dialog, modal over the owner: the message as its
+  // label, the value preset in its field and given back on OK (false:
+  // cancelled, or no dialog).
+  bool (*promptForText)(CWnd* owner, const CString& message, CString& value) = nullptr;
+  // The timers of the form view that shows a script-defined dialog or
+  // panel (null: the view is no such form view).
+  ScriptTimers* (*formViewTimers)(CView* view) = nullptr;
+  // The receiver of the script HTTP requests started with a callback from
+  // the document of a form view (null: the view is no such form view).
+  HttpRequestView* (*formViewRequests)(CView* view) = nullptr;
+  // The dialog built from an HTML form that the view sits in directly fits
+  // its contents, to the width or, with -1, its own (nothing).
+  void (*fitFormDialogToContents)(CView* view, int width) = nullptr;
   // The classes every window gets after the built-in ones, each answering
   // its prototype: the tasks panel's and the start page's (not defined).
   JSObject* (*initTasksPaletteClass)(JSContext* cx, JS::HandleObject window) = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/base/strings/utf.h"
 #include "script/api/workflow/page_relative_url.h"
 
-TEST(PageRelativeUrlTest, OnlyAddressesBelowThePagesFolderLoseIt) {
+TEST(PageRelativeUrlTest, AddressesOfOneServerBecomeRelative) {
   const struct {
     const char16_t* address;
     const char16_t* page;
@@ -12,11 +12,12 @@ TEST(PageRelativeUrlTest, OnlyAddressesBelowThePagesFolderLoseIt) {
   } cases[] = {
       {u"http://a.test/site/images/x.gif", u"http://a.test/site/page.htm", "images/x.gif"},
       {u"http://a.test/site/x.gif", u"http://A.TEST/site/index.htm", "x.gif"},
-      {u"http://a.test/other/x.gif", u"http://a.test/site/page.htm", "http://a.test/other/x.gif"},
-      {u"http://a.test/site/", u"http://a.test/site/page.htm", "http://a.test/site/"},
-      {u"x.gif", u"page.htm", "x.gif"},
+      {u"http://a.test/other/x.gif", u"http://a.test/site/page.htm", "../other/x.gif"},
+      {u"http://b.test/site/x.gif", u"http://a.test/site/page.htm", "http://b.test/site/x.gif"},
+      {u"ftp://a.test/site/x.gif", u"http://a.test/site/page.htm", "ftp://a.test/site/x.gif"},
+      {u"x.gif", u"http://a.test/site/page.htm", "x.gif"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(pl::ToUtf8(MakeURLRelativeToPage(c.address, c.page).View()), c.relative) << pl::ToUtf8(c.address);
+    EXPECT_EQ(pl::ToUtf8(RelativeToPage(c.address, c.page).View()), c.relative) << pl::ToUtf8(c.address);
   }
 }

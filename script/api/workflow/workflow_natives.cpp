@@ -224,7 +224,7 @@ bool BrowseForImage(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString picked;
   if (workspace && browse && browse(workspace->LastImageAddress(), picked) && !picked.IsEmpty()) {
     workspace->SetLastImageAddress(picked);
-    answer = MakeURLRelativeToPage(picked, workspace->CurrentPageURL());
+    answer = MakeURLRelativeToPage(picked);
   }
   JSString* text = JSNewStringFromCString(cx, answer);
   if (!text) return false;

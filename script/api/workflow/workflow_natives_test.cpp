@@ -240,7 +240,9 @@ TEST_F(WorkflowNativesTest, ImagesPickedAndEdited) {
     return !pick.IsEmpty();
   };
   pick = u"http://www.example.test/site/images/a.gif";
-  EXPECT_EQ(Run(u"tl.browseForImage()"), "images/a.gif");
+  // Relative only to a page a document window shows in its site; this
+  // workspace has no such window.
+  EXPECT_EQ(Run(u"tl.browseForImage()"), "http://www.example.test/site/images/a.gif");
   EXPECT_EQ(api_test::Utf8(asked), "http://www.example.test/site/");
   EXPECT_EQ(api_test::Utf8(workspace_.lastImage), "http://www.example.test/site/images/a.gif");
   pick = u"http://elsewhere.test/b.gif";
