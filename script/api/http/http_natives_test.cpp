@@ -19,7 +19,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
-#include "script/api/api_test_fixture.h"
+#include "script/api/form_view_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/http/http_request_view.h"
 #include "script/http/http_settings.h"
@@ -44,45 +44,18 @@ LoopbackResponse Site(const LoopbackRequest& request) {
   return r;
 }
 
-// The form view of a script-defined panel, as far as its HTTP requests
-// need it.
-class FormViewDouble : public CView {
- public:
-  explicit FormViewDouble(CorvelDoc* doc) : requests(doc) {}
-  HttpRequestView requests;
-};
-
-class HttpNativesTest : public ScriptApiTest {
+class HttpNativesTest : public FormViewPageTest {
  protected:
   void SetUp() override {
-    ScriptApiTest::SetUp();
+    FormViewPageTest::SetUp();
     setenv("no_proxy", "*", 1);
-    gdi::EnsureGuiApplication();
-    page_ = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
     SetHttpTimeout(5000);
   }
 
   void TearDown() override {
-    if (view_) {
-      page_->RemoveView(view_);
-      view_->DestroyWindow();
-      view_ = nullptr;
-    }
     ResetHttpUserAgent();
     pl::SetDialogAutomation(nullptr);
-    GetScriptApiNeighbours() = ScriptApiNeighbours{};
-    CWnd::DeleteTempMap();
-    ScriptApiTest::TearDown();
-  }
-
-  void ShowInFormView() {
-    view_ = new FormViewDouble(page_);
-    ASSERT_TRUE(view_->Create(nullptr, u"", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
-    page_->AddView(view_);
-    GetScriptApiNeighbours().formViewRequests = [](CView* view) -> HttpRequestView* {
-      auto* form = dynamic_cast<FormViewDouble*>(view);
-      return form ? &form->requests : nullptr;
-    };
+    FormViewPageTest::TearDown();
   }
 
   std::u16string Url(const char* path) const { return pl::FromUtf8("http://" + server_.HostAndPath(path)); }
@@ -92,8 +65,6 @@ class HttpNativesTest : public ScriptApiTest {
   }
 
   LoopbackHttpServer server_{&Site};
-  CorvelDoc* page_ = nullptr;
-  FormViewDouble* view_ = nullptr;
 };
 
 TEST_F(HttpNativesTest, TextIsFetchedAndPostedAtOnce) {

@@ -13,7 +13,7 @@
 #include "platform/res/dialog_template.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window.h"
-#include "script/api/api_test_fixture.h"
+#include "script/api/form_view_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/window/script_timers.h"
 #include "script/api/window/window_natives.h"
@@ -25,53 +25,8 @@
 namespace api_test {
 namespace {
 
-// The form view a script-defined panel shows its document in, as far as
-// timers need it.
-class FormViewDouble : public CView {
- public:
-  explicit FormViewDouble(CorvelDoc* doc) : timers(this, doc) {}
-  void OnTimer(UINT_PTR id) override {
-    if (!timers.OnTimer(id)) CView::OnTimer(id);
-  }
-  ScriptTimers timers;
-
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(FormViewDouble, CView)
-ON_WM_TIMER()
-END_MESSAGE_MAP()
-
-class WindowNativesTest : public ScriptApiTest {
+class WindowNativesTest : public FormViewPageTest {
  protected:
-  void SetUp() override {
-    ScriptApiTest::SetUp();
-    gdi::EnsureGuiApplication();
-    page_ = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
-  }
-
-  void TearDown() override {
-    if (view_) {
-      page_->RemoveView(view_);
-      view_->DestroyWindow();
-      view_ = nullptr;
-    }
-    GetScriptApiNeighbours() = ScriptApiNeighbours{};
-    CWnd::DeleteTempMap();
-    ScriptApiTest::TearDown();
-  }
-
-  // The page shown in a form view with timers.
-  void ShowInFormView() {
-    view_ = new FormViewDouble(page_);
-    ASSERT_TRUE(view_->Create(nullptr, u"", WS_POPUP, RECT{0, 0, 200, 100}, nullptr, 0));
-    page_->AddView(view_);
-    GetScriptApiNeighbours().formViewTimers = [](CView* view) -> ScriptTimers* {
-      auto* form = dynamic_cast<FormViewDouble*>(view);
-      return form ? &form->timers : nullptr;
-    };
-  }
-
   // As the fixture's evaluation, with boxes allowed.
   std::string EvaluateWithBoxes(const char16_t* script, bool expectOk = true) {
     SetJSCurrentDocument(page_);
@@ -86,9 +41,6 @@ class WindowNativesTest : public ScriptApiTest {
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-
-  CorvelDoc* page_ = nullptr;
-  FormViewDouble* view_ = nullptr;
 };
 
 TEST_F(WindowNativesTest, BoxesAnswerAndReportMissingArguments) {
