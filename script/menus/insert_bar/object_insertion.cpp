@@ -235,6 +235,8 @@ bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const 
   CString markup;
   const bool obtained = GetObjectMarkup(button, markup, false, false, forceChecks, assetArgs, errorShown);
   Run* endRun = end ? ReleaseRootedJSNode(end) : nullptr;
+  // A text the scripts shortened no longer holds the offset.
+  if (endRun && endRun->IsText() && endOffset > endRun->AsText()->length) endRun = nullptr;
 
   CorvelDoc* scriptsNow = GetJSCurrentDocument();
   if (scriptsNow && scriptsNow != scriptsBefore && scriptsNow != target) {
