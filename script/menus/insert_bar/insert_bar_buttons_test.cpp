@@ -1,7 +1,11 @@
 #include <cstdlib>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "platform/reg/profile.h"
 #include "script/menus/insert_bar/insert_bar_conditions.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/menus_test_fixture.h"
@@ -14,7 +18,6 @@ using menus_test::MenusTest;
 struct EditorFacts {
   bool design = false;
   bool layout = false;
-  bool isTemplate = false;
 };
 
 EditorFacts& Editor() {
@@ -30,7 +33,6 @@ class InsertBarButtonsTest : public MenusTest {
     InsertBarFactSources& sources = GetInsertBarFactSources();
     sources.designViewActive = [] { return Editor().design; };
     sources.layoutMode = [] { return Editor().layout; };
-    sources.scriptDocumentIsTemplate = [] { return Editor().isTemplate; };
   }
   void TearDown() override {
     GetInsertBarFactSources() = InsertBarFactSources();
@@ -60,36 +62,55 @@ class InsertBarButtonsTest : public MenusTest {
 };
 
 TEST_F(InsertBarButtonsTest, ConditionTextsAgainstTheEditorsState) {
+  CorvelDoc* page = OpenPage("page.htm", "<html><body><p>text</p></body></html>");
+  CorvelDoc* layout = OpenPage("Templates/layout.dwt", "<html><body><p>text</p></body></html>");
+  CorvelDoc* table = OpenPage("table.htm", "<html><body><table><tr><td>cell</td></tr></table></body></html>");
+  ASSERT_TRUE(layout->IsTemplate());
+  ASSERT_FALSE(page->IsTemplate());
+  {
+    // The caret stands in the table's cell.
+    ::Run* cell = table->GetBodyRun();
+    while (cell && !(cell->IsTagged() && cell->tag == TAG_TD)) cell = cell->GetFirstChild();
+    ASSERT_TRUE(cell);
+    RunPos inside;
+    inside.Set(cell, kOffsetInsideStart);
+    table->CommitSelection(RunRange(inside, inside, 2));
+  }
   struct Case {
     const char16_t* text;
     bool design;
-    bool isTemplate;
+    CorvelDoc* document;
     bool holds;
   };
   const Case cases[] = {
-      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", true, false, true},
-      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", true, true, false},
-      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", false, false, false},
-      {u"!_VIEW_CODE", false, false, true},
-      {u"!_VIEW_CODE", true, true, true},
-      {u"_VIEW_CODE", true, false, false},
-      {u"_FOO", false, false, true},
-      {u"_quillory", false, false, true},
-      {u"", false, false, true},
-      {u"  _VIEW_DESIGN , ", true, false, true},
-      {u"  _VIEW_DESIGN , ", false, false, false},
-      {u"_view_design", true, false, true},
-      {u"_SERVERMODEL_ALL", true, false, false},
-      {u"!_SERVERMODEL_PHP", true, false, true},
+      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", true, page, true},
+      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", true, layout, false},
+      {u"_VIEW_DESIGN, !_FILE_TEMPLATE", false, page, false},
+      {u"_FILE_TEMPLATE", false, layout, true},
+      {u"!_VIEW_CODE", false, page, true},
+      {u"!_VIEW_CODE", true, layout, true},
+      {u"_VIEW_CODE", true, page, false},
+      {u"_FOO", false, page, true},
+      {u"_quillory", false, page, true},
+      {u"", false, page, true},
+      {u"  _VIEW_DESIGN , ", true, page, true},
+      {u"  _VIEW_DESIGN , ", false, page, false},
+      {u"_view_design", true, page, true},
+      {u"_SERVERMODEL_ALL", true, page, false},
+      {u"!_SERVERMODEL_PHP", true, page, true},
+      {u"_TABLE_CAN_INSERT_ROW, _TABLE_CAN_INSERT_COLUMN", true, table, true},
+      {u"_TABLE_CAN_INSERT_ROW", true, page, false},
+      {u"_TABLE_CAN_INSERT_COLUMN", false, table, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(api_test::Utf8(c.text));
     Editor().design = c.design;
-    Editor().isTemplate = c.isTemplate;
+    SetJSCurrentDocument(c.document);
     RefreshConditionState();
     EXPECT_EQ(EvaluateCondition(c.text), c.holds);
     InvalidateConditionState();
   }
+  SetJSCurrentDocument(current_);
   struct Flags {
     const char16_t* text;
     int flags;
@@ -218,6 +239,31 @@ TEST_F(InsertBarButtonsTest, CommandTableServicesReachTheButtons) {
   HACCEL again = doc->MergeInsertBarAccelerators(table);
   EXPECT_EQ(CopyAcceleratorTableW(again, nullptr, 0), 2) << "the old table's keys stay";
   DestroyAcceleratorTable(again);
+}
+
+int& AcceleratorRebuilds() {
+  static int rebuilds = 0;
+  return rebuilds;
+}
+
+TEST_F(InsertBarButtonsTest, ObjectKeysAppearingRebuildTheFramesShortcuts) {
+  WriteObject("Common/Table.htm", "<html><head><title>Table</title></head><body></body></html>");
+  WriteObject("insertbar.xml",
+              "<insertbar><category folder=\"Common\"><button id=\"one\" file=\"Common/Table.htm\"/>"
+              "<button id=\"two\" file=\"Common/Table.htm\"/><button id=\"three\" file=\"Common/Table.htm\"/>"
+              "</category></insertbar>");
+  AcceleratorRebuilds() = 0;
+  GetInsertBarServices().rebuildAccelerators = [] { ++AcceleratorRebuilds(); };
+  CPodDoc doc;
+  doc.LoadInsertBarFile(GetObjectsFolder());
+  ASSERT_TRUE(doc.CreateSomeButtons());
+  EXPECT_EQ(AcceleratorRebuilds(), 0) << "entries the bar makes have no key";
+  doc.SetCommandKeyText(doc.Commands().front().commandId, u"t");
+  ASSERT_TRUE(doc.CreateSomeButtons());
+  EXPECT_EQ(AcceleratorRebuilds(), 1);
+  EXPECT_EQ(doc.Commands().size(), 1u);
+  EXPECT_EQ(doc.Commands().front().button, doc.Category(0)->Button(1));
+  GetInsertBarServices() = InsertBarServices();
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/edit/commands/selection_command.h"
+#include "script/runtime/js_interp.h"
+
 namespace {
 
 struct ConditionFacts {
@@ -64,6 +68,10 @@ InsertBarFactSources& GetInsertBarFactSources() {
   return sources;
 }
 
+bool DesignViewIsActive() { return Ask(GetInsertBarFactSources().designViewActive); }
+
+bool LayoutModeIsActive() { return Ask(GetInsertBarFactSources().layoutMode); }
+
 void RefreshConditionState() {
   const InsertBarFactSources& s = GetInsertBarFactSources();
   ConditionFacts& f = Facts();
@@ -71,10 +79,14 @@ void RefreshConditionState() {
   f.layoutMode = Ask(s.layoutMode);
   f.expandedTables = Ask(s.expandedTablesMode);
   f.designView = Ask(s.designViewActive);
-  f.isTemplate = Ask(s.scriptDocumentIsTemplate);
-  if (f.designView) {
-    f.canInsertRow = Ask(s.canInsertTableRow);
-    f.canInsertColumn = Ask(s.canInsertTableColumn);
+  CorvelDoc* document = GetJSCurrentDocument();
+  f.isTemplate = document && document->IsTemplate();
+  if (document && f.designView) {
+    RunRange selection;
+    document->GetSelection(&selection);
+    SelectionCommand table(*document);
+    f.canInsertRow = selection.type != 0 && table.CanInsertTableRows(selection);
+    f.canInsertColumn = selection.type != 0 && table.CanInsertTableColumns(selection);
   }
   f.fresh = true;
 }

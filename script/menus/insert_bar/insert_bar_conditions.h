@@ -10,18 +10,20 @@ constexpr int kGatesOnDocument = 1;  // template or table facts
 constexpr int kGatesOnView = 4;
 constexpr int kGatesOnServerModel = 8;
 
-// What the conditions read of the editor; installed by the editing frame,
-// until then no frame is active and every fact is false.
+// What the conditions read of the active editing frame; installed by the
+// frame, until then no frame is active and these facts are false. The
+// template and table facts come from the document whose scripts run.
 struct InsertBarFactSources {
   bool (*designViewActive)() = nullptr;
   bool (*layoutMode)() = nullptr;
   bool (*expandedTablesMode)() = nullptr;
-  bool (*scriptDocumentIsTemplate)() = nullptr;
-  bool (*canInsertTableRow)() = nullptr;
-  bool (*canInsertTableColumn)() = nullptr;
 };
 
 InsertBarFactSources& GetInsertBarFactSources();
+
+// Asked now, apart from the batch of facts.
+bool DesignViewIsActive();
+bool LayoutModeIsActive();
 
 // Reads the facts; they stay until InvalidateConditionState.
 void RefreshConditionState();

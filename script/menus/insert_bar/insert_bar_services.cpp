@@ -1,8 +1,33 @@
 #include "script/menus/insert_bar/insert_bar_services.h"
 
+namespace {
+
+bool& InsertDialogFlag() {
+  static bool on = false;
+  return on;
+}
+
+}  // namespace
+
 InsertBarServices& GetInsertBarServices() {
   static InsertBarServices services;
   return services;
+}
+
+bool InsertDialogSetting() { return InsertDialogFlag(); }
+
+void SetInsertDialogSetting(bool on) { InsertDialogFlag() = on; }
+
+BrowseDialogScope::BrowseDialogScope() {
+  const InsertBarServices& s = GetInsertBarServices();
+  if (!s.browseDialogFlag || !s.setBrowseDialogFlag) return;
+  saved_ = s.browseDialogFlag();
+  s.setBrowseDialogFlag(InsertDialogSetting());
+  set_ = true;
+}
+
+BrowseDialogScope::~BrowseDialogScope() {
+  if (set_) GetInsertBarServices().setBrowseDialogFlag(saved_);
 }
 
 CString FocusAreaName() {

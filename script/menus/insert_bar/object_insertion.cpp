@@ -8,39 +8,36 @@
 #include "engine/model/runs/run.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/strings/string_tables.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/system/message_box.h"
+#include "script/menus/insert_bar/insert_bar_conditions.h"
 #include "script/menus/insert_bar/insert_bar_services.h"
+#include "script/menus/insert_bar/inserted_content.h"
 #include "script/menus/insert_bar/object_calls.h"
 #include "script/menus/insert_bar/pod.h"
+#include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_evaluate.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "script/translators/translators.h"
 
 namespace {
 
 // Commands that only announce an event leave no undo step.
 constexpr const char16_t* kNotifyPrefix = u"QV.event.notify";
 
-// The browse-dialog flag follows the insert-dialog setting, which nothing
-// in the program turns on, while a button is activated.
-class BrowseDialogScope {
+// The keyboard focus goes back where it was when the insertion ends.
+class FocusKeeper {
  public:
-  BrowseDialogScope() {
-    const InsertBarServices& s = GetInsertBarServices();
-    if (!s.browseDialogFlag || !s.setBrowseDialogFlag) return;
-    saved_ = s.browseDialogFlag();
-    s.setBrowseDialogFlag(false);
-    set_ = true;
+  FocusKeeper() : focus_(GetFocus()) {}
+  ~FocusKeeper() {
+    if (focus_ && focus_ != GetFocus()) SetFocus(focus_);
   }
-  ~BrowseDialogScope() {
-    if (set_) GetInsertBarServices().setBrowseDialogFlag(saved_);
-  }
-  BrowseDialogScope(const BrowseDialogScope&) = delete;
-  BrowseDialogScope& operator=(const BrowseDialogScope&) = delete;
+  FocusKeeper(const FocusKeeper&) = delete;
+  FocusKeeper& operator=(const FocusKeeper&) = delete;
 
  private:
-  bool saved_ = false;
-  bool set_ = false;
+  HWND focus_;
 };
 
 bool StartsWith(const CString& text, const char16_t* prefix) {
@@ -48,7 +45,12 @@ bool StartsWith(const CString& text, const char16_t* prefix) {
   return text.Left(head.GetLength()) == head;
 }
 
-Run* NextInTree(Run* run, Run* root) {
+bool InSourceView() {
+  const CString area = FocusAreaName();
+  return area == u"textView" || area == u"html";
+}
+
+Run* NextFragmentRun(Run* run, Run* root) {
   if (run->IsContainer()) {
     if (Run* child = run->GetFirstChild()) return child;
   }
@@ -58,6 +60,43 @@ Run* NextInTree(Run* run, Run* root) {
   return nullptr;
 }
 
+int ChildCount(Run* container) {
+  int count = 0;
+  for (Run* child = container->GetFirstChild(); child; child = child->NextRaw()) ++count;
+  return count;
+}
+
+// Block content leaves the caret after what went in: the range then spans
+// the runs placed before it.
+RunRange InsertedRange(const RunRange& pasted, int placed) {
+  if (!pasted.IsCollapsed() || pasted.end.offset != kOffsetAfter || !pasted.end.run || placed < 1) return pasted;
+  Run* first = pasted.end.run;
+  for (int i = 1; i < placed && first->GetPrevSibling(); ++i) first = first->GetPrevSibling();
+  RunRange content;
+  content.Set(first, kOffsetBefore, pasted.end.run, kOffsetAfter, 2);
+  return content;
+}
+
+bool LiesIn(const RunPos& position, CorvelDoc* document) {
+  Run* root = document->GetRootRun();
+  for (Run* at = position.run; at; at = at->GetParent()) {
+    if (at == root) return true;
+  }
+  return false;
+}
+
+int ViewDisplayFlags() {
+  auto flags = GetInsertBarServices().viewDisplayFlags;
+  return flags ? flags() : 0;
+}
+
+// Whether the inline style of the element sets the property.
+bool StyleSets(const CString& style, const char16_t* property) {
+  CString lower = style;
+  lower.MakeLower();
+  return lower.Find(property) >= 0;
+}
+
 // A form under the role's single-line paragraph style gets no margins of
 // its own above and below, unless its style sets one.
 void ZeroFormMargins(Run* fragment) {
@@ -65,9 +104,7 @@ void ZeroFormMargins(Run* fragment) {
   while (form && (form->tag == TAG_HTML || form->tag == TAG_BODY) && form->IsContainer()) form = form->GetFirstChild();
   if (!form || form->tag != TAG_FORM) return;
   CString style = form->GetAttribute(ATTR_STYLE, u"", false);
-  CString lower = style;
-  lower.MakeLower();
-  if (lower.Find(u"margin-top") >= 0 || lower.Find(u"margin-bottom") >= 0) return;
+  if (StyleSets(style, u"margin-top") || StyleSets(style, u"margin-bottom")) return;
   style.TrimRight();
   if (!style.IsEmpty() && style.Right(1) != u";") style += u";";
   if (!style.IsEmpty()) style += u" ";
@@ -75,9 +112,22 @@ void ZeroFormMargins(Run* fragment) {
   form->SetAttribute(ATTR_STYLE, style, nullptr);
 }
 
-bool OpenUI(CorvelDoc* object) {
-  JSMfcDoc* ui = AsJSMfcDoc(object);
-  return ui && ui->OpenUIDocument();
+EditDescriptor InsertionStep(CPod* button) {
+  EditDescriptor step(kInsertObjectOpcode);
+  if (button) step.SetLabel(button->GetButtonName());
+  return step;
+}
+
+void ShowLayerInHeadView() {
+  CString text;
+  host::MessageBox(GetLocalizedString(text, u"objects/layerInHeadView"), MB_ICONHAND);
+}
+
+// The design view takes the markup as a layer; in the head view that is
+// refused with a message, elsewhere nothing happens.
+void InsertAsLayer(CorvelDoc* target, const CString& markup) {
+  auto layer = GetInsertBarServices().insertLayer;
+  if (layer && layer(target, markup) == LayerInsertion::kHeadView) ShowLayerInHeadView();
 }
 
 }  // namespace
@@ -95,17 +145,21 @@ void ActivateButton(CPod* button, const CStringArray* assetArgs) {
     return;
   }
   BrowseDialogScope browse;
+  if (InsertDialogSetting()) {
+    JSMfcDoc* ui = button->objectDoc ? AsJSMfcDoc(button->objectDoc) : nullptr;
+    if (ui && ui->HasUIFile()) {
+      RunObjectDialog(button);
+      return;
+    }
+  }
   CString answer;
   CStringArray empty;
-  empty.Add(CString());
-  empty.Add(CString());
-  empty.Add(CString());
-  empty.Add(CString());
+  for (int i = 0; i < 4; ++i) empty.Add(CString());
   if (CallObjectFunction(button->objectDoc, u"objectTagMarquee", empty, answer) != ObjectCall::kDone) {
     CString layer;
     const bool asLayer = CallObjectFunction(button->objectDoc, u"objectInsertLayer", layer) == ObjectCall::kDone &&
                          layer.CompareNoCase(u"TRUE") == 0;
-    InsertObjectFromButton(button, asLayer, assetArgs, nullptr);
+    InsertObjectFromButton(button, asLayer, false, assetArgs, nullptr, nullptr);
     return;
   }
   if (!StartObjectTool(button)) StartMarqueeTool(button);
@@ -147,110 +201,116 @@ void OnObjectMarqueeDrawn(const RECT& rect, CPod* button) {
   if (target) {
     RunRange selection;
     target->GetSelection(&selection);
-    EditDescriptor edit(kInsertObjectOpcode);
-    edit.SetLabel(button->GetButtonName());
-    if (FAILED(target->BeginEdit(selection, edit))) target = nullptr;
+    if (FAILED(target->BeginEdit(selection, InsertionStep(button)))) target = nullptr;
   }
   CString markup;
   if (CallObjectFunction(button->objectDoc, u"objectTagMarquee", arguments, markup) == ObjectCall::kDone) {
-    InsertObjectMarkup(button, markup, false);
+    InsertObjectMarkup(button, markup, false, nullptr);
   }
   if (target) target->EndEdit();
 }
 
-bool InsertObjectFromButton(CPod* button, bool asLayer, const CStringArray* assetArgs, bool* errorShown) {
+bool InsertObjectFromButton(CPod* button, bool asLayer, bool forceChecks, const CStringArray* assetArgs,
+                            bool* errorShown, const RunPos* dropPos) {
+  if (!button) return false;
+  FocusKeeper focus;
   CorvelDoc* target = InsertionTarget();
-  const CString area = FocusAreaName();
-  if (!target || area == u"textView" || area == u"html") return false;
-  bool editOpen = false;
-  if (!asLayer) {
-    RunRange selection;
-    target->GetSelection(&selection);
-    EditDescriptor edit(kInsertObjectOpcode);
-    edit.SetLabel(button->GetButtonName());
-    editOpen = SUCCEEDED(target->BeginEdit(selection, edit));
+  if (!target || InSourceView()) return false;
+  RunRange selection;
+  target->GetSelection(&selection);
+  if (dropPos) {
+    if (!LiesIn(*dropPos, target)) return false;
+    selection = RunRange(*dropPos, *dropPos, 2);
+    target->CommitSelection(selection);
   }
+  if (auto activate = GetInsertBarServices().activateTargetView) activate(target);
+  bool editOpen = !asLayer && SUCCEEDED(target->BeginEdit(selection, InsertionStep(button)));
+  AdjustSelectionForInsertion(target, LayoutModeIsActive(), selection);
+
+  // The objects' scripts may change the page: the end of the selection is
+  // kept alive and checked afterwards.
+  const int endOffset = selection.end.offset;
+  JSNodeCell* end = selection.end.run ? NewRootedJSNode(selection.end.run, target) : nullptr;
+  CorvelDoc* scriptsBefore = GetJSCurrentDocument();
   CString markup;
-  const bool obtained = GetObjectMarkup(button, markup, assetArgs, errorShown);
+  const bool obtained = GetObjectMarkup(button, markup, false, false, forceChecks, assetArgs, errorShown);
+  Run* endRun = end ? ReleaseRootedJSNode(end) : nullptr;
+  // A text the scripts shortened no longer holds the offset.
+  if (endRun && endRun->IsText() && endOffset > endRun->AsText()->length) endRun = nullptr;
+
+  CorvelDoc* scriptsNow = GetJSCurrentDocument();
+  if (scriptsNow && scriptsNow != scriptsBefore && scriptsNow != target) {
+    // The object's script went to another page: the markup goes there.
+    if (editOpen) target->EndEdit();
+    editOpen = false;
+    target = scriptsNow;
+    endRun = nullptr;
+  }
   if (obtained) {
     // The replay script carries the markup as an escaped script string.
-    if (EditDescriptor* open = editOpen ? target->GetRecordingDescriptor() : nullptr) {
-      open->FormatScript(1, {markup});
+    if (EditDescriptor* open = editOpen ? target->GetRecordingDescriptor() : nullptr) open->FormatScript(1, {markup});
+    RunPos position;
+    if (endRun) position.Set(endRun, endOffset);
+    InsertObjectMarkup(button, markup, asLayer, endRun ? &position : nullptr);
+    if (editOpen) {
+      RunRange inserted;
+      target->GetSelection(&inserted);
+      target->EndEdit();
+      target->CommitSelection(inserted);
     }
-    InsertObjectMarkup(button, markup, asLayer);
-    if (editOpen) target->EndEdit();
+    if (auto refresh = GetInsertBarServices().refreshLayers) refresh(target);
+    if (IsTranslatableMarkup(markup, markup.GetLength())) target->RunTranslators(TRUE, FALSE, false);
   } else if (editOpen) {
     target->RollBackEdit();
   }
   return obtained;
 }
 
-bool GetObjectMarkup(CPod* button, CString& markup, const CStringArray* assetArgs, bool* errorShown) {
-  CorvelDoc* object = button ? button->objectDoc : nullptr;
-  if (!object) return false;
-  BrowseDialogScope browse;
-  const bool tagged = ObjectDefines(object, u"objectTag");
-  if (tagged || ObjectDefines(object, u"insertObject")) {
-    CString answer;
-    const ObjectCall can = CallObjectFunction(object, u"canInsertObject", answer);
-    if (can == ObjectCall::kFailed || (can == ObjectCall::kDone && answer == u"false")) return false;
-    OpenUI(object);
-    if (tagged) {
-      CString asset;
-      const bool useAssets = assetArgs && assetArgs->GetSize() > 0 &&
-                             CallObjectFunction(object, u"isAsset", asset) == ObjectCall::kDone && asset == u"true";
-      CStringArray none;
-      const ObjectCall call = CallObjectFunction(object, u"objectTag", useAssets ? *assetArgs : none, answer);
-      if (call != ObjectCall::kDone) return false;
-      markup = answer;
-      return true;
-    }
-    if (CallObjectFunction(object, u"insertObject", answer) != ObjectCall::kDone) return false;
-    if (!answer.IsEmpty()) host::MessageBox(answer, MB_ICONHAND);
-    if (errorShown) *errorShown = !answer.IsEmpty();
-    return true;
-  }
-  if (!OpenUI(object)) return false;
-  return object->WriteSource(markup);
-}
-
-void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer) {
+void InsertObjectMarkup(CPod* button, const CString& markup, bool asLayer, const RunPos* position) {
   if (markup.IsEmpty() && !asLayer) return;
   CorvelDoc* target = InsertionTarget();
   if (!target) return;
-  if (asLayer) {
-    auto layer = GetInsertBarServices().insertLayer;
-    if (!layer || !layer(target, markup)) {
-      CString text;
-      host::MessageBox(GetLocalizedString(text, u"objects/layerInHeadView"), MB_ICONHAND);
-    }
-    return;
-  }
   RunRange range;
   target->GetSelection(&range);
+  if (range.IsNonEmpty()) {
+    range = RunRange(range.end, range.end, range.type);
+    target->CommitSelection(range);
+  }
+  if (position && position->run && LiesIn(*position, target)) {
+    range = RunRange(*position, *position, 2);
+    target->CommitSelection(range);
+  }
+  if (asLayer) {
+    InsertAsLayer(target, markup);
+    return;
+  }
   Run* fragment = target->GetRunFactory().CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!fragment) return;
   if (SUCCEEDED(ParseMarkupIntoRun(*target, fragment, markup, TAG_BODY))) {
-    for (Run* run = fragment->GetFirstChild(); run; run = NextInTree(run, fragment)) {
+    for (Run* run = fragment->GetFirstChild(); run; run = NextFragmentRun(run, fragment)) {
       SetMediaSizeAttributes(run, target);
     }
     auto css = GetInsertBarServices().singleLineParagraphsUseCss;
     if (css && css()) ZeroFormMargins(fragment);
-    EditDescriptor edit(kInsertObjectOpcode);
-    edit.SetLabel(button ? button->GetButtonName() : CString());
-    if (SUCCEEDED(target->BeginEdit(range, edit))) {
-      if (FAILED(PasteRunTree(*target, range, fragment, false, 0, 1, CString()))) {
+    if (SUCCEEDED(target->BeginEdit(range, InsertionStep(button)))) {
+      if (target->IsXHTML()) target->ConvertFragmentToXHTML(fragment);
+      const int placed = ChildCount(fragment);
+      if (FAILED(PasteRunTree(*target, range, fragment, false, kInsertSelectsContent, 1, CString()))) {
         target->RollBackEdit();
       } else {
+        range = InsertedRange(range, placed);
+        target->CommitSelection(range);
+        RunPos caret;
+        if (CheckInsertedContentVisibility(target, range, &caret, ViewDisplayFlags())) {
+          target->CommitSelection(RunRange(caret, caret, 2));
+        }
+        // Closing the edit puts back the selection it recorded.
+        RunRange selection;
+        target->GetSelection(&selection);
         target->EndEdit();
+        target->CommitSelection(selection);
       }
     }
   }
   target->GetRunFactory().Free(fragment);
-}
-
-void InsertObjectAtClick(CPod* button) {
-  CString markup;
-  GetObjectMarkup(button, markup, nullptr, nullptr);
-  SetTrackingMode(kTrackLayer, RECT{0, 0, 0, 0}, nullptr, nullptr);
 }

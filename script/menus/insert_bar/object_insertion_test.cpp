@@ -1,110 +1,12 @@
-#include <QColor>
-
-#include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
-#include "images/store/store_test_support.h"
-#include "images/store/url_object_store.h"
-#include "script/menus/insert_bar/insert_bar_services.h"
-#include "script/menus/insert_bar/object_insertion.h"
-#include "script/menus/insert_bar/object_paths.h"
-#include "script/menus/insert_bar/pod.h"
-#include "script/menus/menus_test_fixture.h"
+#include "script/menus/insert_bar/object_test_fixture.h"
 #include "script/runtime/js_engine.h"
 
 namespace {
 
-using menus_test::MenusTest;
 using menus_test::Recorded;
-
-// What the application around the bar saw.
-struct Around {
-  CorvelDoc* target = nullptr;
-  int mode = kTrackNone;
-  ObjectMarqueeHandler handler = nullptr;
-  CPod* button = nullptr;
-  bool cssParagraphs = false;
-};
-
-Around& Seen() {
-  static Around around;
-  return around;
-}
-
-// A frameless movie header: FWS, version, length, then the frame rectangle
-// in twips with 14 bits a value.
-std::string MovieFile(int width, int height) {
-  std::string bits = "01110";
-  for (int value : {0, width * 20, 0, height * 20}) {
-    for (int bit = 13; bit >= 0; --bit) bits += ((value >> bit) & 1) ? '1' : '0';
-  }
-  while (bits.size() % 8) bits += '0';
-  std::string file = "FWS";
-  file += static_cast<char>(6);
-  file += std::string(4, '\0');
-  for (size_t i = 0; i < bits.size(); i += 8) file += static_cast<char>(std::stoi(bits.substr(i, 8), nullptr, 2));
-  return file + std::string(8, '\0');
-}
-
-class ObjectInsertionTest : public MenusTest {
- protected:
-  void SetUp() override {
-    MenusTest::SetUp();
-    store_ = std::make_unique<CorvelURLObjectStore>();
-    SetURLObjectStore(store_.get());
-    Seen() = Around();
-    InsertBarServices& s = GetInsertBarServices();
-    s.insertionTarget = [] { return Seen().target; };
-    s.setTrackingMode = [](int mode, const RECT&, ObjectMarqueeHandler handler, CPod* button) {
-      Seen().mode = mode;
-      Seen().handler = handler;
-      Seen().button = button;
-    };
-    s.trackingMode = [] { return Seen().mode; };
-    s.singleLineParagraphsUseCss = [] { return Seen().cssParagraphs; };
-    WritePng(scratch_, "site/pic.png", 20, 14, Qt::red);
-    scratch_.Write("site/movie.swf", MovieFile(400, 300));
-    page_ = OpenPage("page.htm", "<html><head><title>t</title></head><body><p>text</p></body></html>");
-    Seen().target = page_;
-  }
-  void TearDown() override {
-    buttons_.clear();
-    GetInsertBarServices() = InsertBarServices();
-    SetURLObjectStore(nullptr);
-    store_.reset();
-    MenusTest::TearDown();
-  }
-
-  // A button of an object file defining the script.
-  CPod* ObjectButton(const std::string& name, const std::string& script) {
-    WriteConfig("Objects/Test/" + name + ".htm",
-                "<html><head><title>" + name + "</title><script>" + script + "</script></head><body></body></html>");
-    auto info = std::make_unique<PodInfo>();
-    info->kind = kPodButton;
-    info->name = CString(pl::FromUtf8(name).c_str());
-    buttons_.push_back(
-        std::make_unique<CPod>(GetObjectsFolder() + u"\\Test\\" + info->name + u".htm", std::move(info)));
-    return buttons_.back().get();
-  }
-
-  CPod* CommandButton(const char16_t* command) {
-    auto info = std::make_unique<PodInfo>();
-    info->kind = kPodButton;
-    info->name = u"Command";
-    info->command = command;
-    buttons_.push_back(std::make_unique<CPod>(CString(), std::move(info)));
-    return buttons_.back().get();
-  }
-
-  std::string Page() {
-    CString source;
-    page_->WriteSource(source);
-    return api_test::Utf8(source);
-  }
-
-  std::unique_ptr<CorvelURLObjectStore> store_;
-  std::vector<std::unique_ptr<CPod>> buttons_;
-  CorvelDoc* page_ = nullptr;
-};
+using object_test::ObjectInsertionTest;
+using object_test::Seen;
 
 TEST_F(ObjectInsertionTest, InsertedObjectsGetTheirSizesAndAreOneUndoStep) {
   struct Case {
@@ -158,7 +60,7 @@ TEST_F(ObjectInsertionTest, TheReplayScriptCarriesTheMarkupEscaped) {
   page_->GetSelection(&all);
   ASSERT_TRUE(SUCCEEDED(page_->Undo(all, 1)));
   EXPECT_EQ(Page(), before);
-  InsertObjectMarkup(button, value.text, false);
+  InsertObjectMarkup(button, value.text, false, nullptr);
   EXPECT_EQ(Page(), after);
 }
 
@@ -244,12 +146,15 @@ TEST_F(ObjectInsertionTest, FormsUnderCssParagraphsLoseTheirMargins) {
   Seen().cssParagraphs = true;
   ActivateButton(ObjectButton("Form", "function objectTag() { return '<form action=\"a\"><input></form>'; }"), nullptr);
   EXPECT_NE(Page().find("<form action=\"a\" style=\"margin-bottom: 0; margin-top: 0\">"), std::string::npos) << Page();
+  // The caret went into the form; the next one goes after it.
+  CaretAtBodyEnd();
   ActivateButton(ObjectButton("Styled",
                               "function objectTag() { return '<form action=\"b\" "
                               "style=\"margin-top: 4px\"></form>'; }"),
                  nullptr);
   EXPECT_NE(Page().find("<form action=\"b\" style=\"margin-top: 4px\">"), std::string::npos) << Page();
   Seen().cssParagraphs = false;
+  CaretAtBodyEnd();
   ActivateButton(ObjectButton("Bare", "function objectTag() { return '<form action=\"c\"></form>'; }"), nullptr);
   EXPECT_NE(Page().find("<form action=\"c\">"), std::string::npos) << Page();
 }

@@ -14,7 +14,7 @@
 namespace {
 
 PackageReader& Reader() {
-  static PackageReader reader = nullptr;
+  static PackageReader reader = ReadZipArchive;
   return reader;
 }
 

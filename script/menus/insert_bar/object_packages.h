@@ -4,22 +4,17 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
+#include "foundation/files/zip_archive.h"
 #include "platform/base/strings/cstring.h"
 
 struct PodInfo;
 
-// One entry of an archive as its reader gives it.
-struct PackageEntry {
-  std::u16string name;  // '/'-separated, as stored
-  bool isLink = false;
-  bool isFolder = false;
-  std::string data;
-};
+using PackageEntry = ZipEntry;
 
 // Reads every entry of an archive in order; false when the archive cannot
-// be read. Installed by the archive helpers; none means no package opens.
+// be read. Packages are ZIP archives unless another reader is set; none
+// means no package opens.
 using PackageReader = bool (*)(const CString& archive, const std::function<void(const PackageEntry&)>& entry);
 void SetPackageReader(PackageReader reader);
 

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <map>
 
+#include "foundation/files/zip_test_support.h"
 #include "script/menus/insert_bar/object_packages.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/insert_bar/pod_doc.h"
@@ -41,7 +42,7 @@ class ObjectPackagesTest : public MenusTest {
     Archives()[u"Clip.vyc"] = {{u"Clip.htm", false, false, object}};
   }
   void TearDown() override {
-    SetPackageReader(nullptr);
+    SetPackageReader(ReadZipArchive);
     Archives().clear();
     MenusTest::TearDown();
   }
@@ -98,6 +99,39 @@ TEST_F(ObjectPackagesTest, APackageWithoutItsObjectHasNoFile) {
   SetPackageReader(nullptr);
   EXPECT_FALSE(ExtractZipArchive(GetObjectsFolder() + u"\\Media\\Empty.vyc", GetObjectsFolder()))
       << "without an archive reader nothing opens";
+}
+
+TEST_F(ObjectPackagesTest, ZipPackagesUnpackWithoutLeavingTheirFolder) {
+  SetPackageReader(ReadZipArchive);
+  const std::string object = "<html><head><title>Zipped</title></head><body></body></html>";
+  WriteConfig("Objects/Media/Zipped.vyc", zip_test::ZipArchive({{"Zipped.htm", object, true},
+                                                                {"images/Zipped.png", "png bytes", false},
+                                                                {"../up.txt", "outside", false},
+                                                                {"/abs/x.txt", "outside", true},
+                                                                {"link", "/etc/passwd", false, true}}));
+  WriteConfig("Objects/insertbar.xml",
+              "<insertbar><category folder=\"Media\"><button id=\"z\" file=\"Media/Zipped.vyc\"/></category>"
+              "</insertbar>");
+  CPodDoc doc;
+  doc.LoadInsertBarFile(GetObjectsFolder());
+  ASSERT_TRUE(doc.CreateSomeButtons());
+  CPod* zipped = doc.Category(0)->Button(0);
+  EXPECT_EQ(zipped->GetButtonName(), u"Zipped");
+  const std::string unpacked = Native("user/Objects/Media/Zipped");
+  EXPECT_TRUE(std::filesystem::exists(unpacked + "/images/Zipped.png"));
+  EXPECT_FALSE(std::filesystem::exists(unpacked + "/link")) << "links are not made";
+  EXPECT_FALSE(std::filesystem::exists(Native("user/Objects/Media/up.txt")));
+  EXPECT_FALSE(std::filesystem::exists(unpacked + "/abs/x.txt"));
+  EXPECT_FALSE(std::filesystem::exists("/abs/x.txt"));
+
+  // A damaged archive opens nothing of what is damaged.
+  std::string damaged = zip_test::ZipArchive({{"Broken.htm", object, true}});
+  damaged[40] = static_cast<char>(damaged[40] ^ 0x55);
+  WriteConfig("Objects/Media/Broken.vyc", damaged);
+  std::vector<std::string> names;
+  EXPECT_FALSE(ReadZipArchive(GetObjectsFolder() + u"\\Media\\Broken.vyc",
+                              [&](const ZipEntry& entry) { names.push_back(pl::ToUtf8(entry.name)); }));
+  EXPECT_TRUE(names.empty());
 }
 
 }  // namespace

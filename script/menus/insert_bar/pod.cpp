@@ -147,3 +147,11 @@ CString CPod::GetObjectIconPath() const {
   const CString base = WithoutExtension(start);
   return ConfigurationFileExists(base + u".png") ? base + u".png" : base + u".gif";
 }
+
+bool CPod::HasIcon() {
+  if (hasIcon < 0) {
+    const CString icon = GetObjectIconPath();
+    hasIcon = (!icon.IsEmpty() && ConfigurationFileExists(icon)) || (info && !info->image.IsEmpty()) ? 1 : 0;
+  }
+  return hasIcon == 1;
+}

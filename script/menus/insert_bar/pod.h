@@ -11,6 +11,7 @@
 #include "script/menus/insert_bar/pod_info.h"
 
 class CorvelDoc;
+class CorvelURLObject;
 
 class CPod {
  public:
@@ -66,5 +67,13 @@ class CPod {
   bool CheckObjectLoaded();
   void LoadObjectDocument();
 
+  // The icon file: the image, else the package's or the object file's
+  // name, as ".png" when that file exists, else as ".gif".
   CString GetObjectIconPath() const;
+  // The icon's picture with one reference for the caller: the icon file,
+  // else the objects folder's "generic.gif", else the store's own picture
+  // of an object; null without a store.
+  CorvelURLObject* GetObjectIconURLObject() const;
+  // Whether the button has an icon to draw, cached until re-initialised.
+  bool HasIcon();
 };

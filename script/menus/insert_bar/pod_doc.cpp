@@ -1,9 +1,18 @@
 #include "script/menus/insert_bar/pod_doc.h"
 
 #include "script/menus/cached_corvel_doc.h"
+#include "script/menus/insert_bar/insert_bar_services.h"
 #include "script/menus/insert_bar/object_packages.h"
 #include "script/menus/insert_bar/object_paths.h"
 #include "script/menus/js_menu_manager.h"
+
+namespace {
+
+void RebuildFrameAccelerators() {
+  if (auto rebuild = GetInsertBarServices().rebuildAccelerators) rebuild();
+}
+
+}  // namespace
 
 CPodDoc::CPodDoc(const JSMenuManager* menus) : menus_(menus) {}
 
@@ -75,8 +84,10 @@ bool CPodDoc::CreateNextButton(CPodList& category) {
   CString path;
   std::unique_ptr<PodInfo> item = category.TakePending(0, path);
   CPod* button = CreatePendingButton(category, path, std::move(item));
-  if (!button->FileName().IsEmpty()) RegisterButtonCommand(button, button->FileName());
-  for (const auto& child : button->children) RegisterButtonCommand(child.get(), child->FileName());
+  bool keysAppeared = false;
+  if (!button->FileName().IsEmpty()) keysAppeared |= RegisterButtonCommand(button, button->FileName());
+  for (const auto& child : button->children) keysAppeared |= RegisterButtonCommand(child.get(), child->FileName());
+  if (keysAppeared) RebuildFrameAccelerators();
   return true;
 }
 
@@ -105,12 +116,12 @@ CPod* CPodDoc::CreatePendingButton(CPodList& category, const CString& pendingPat
   return category.buttons.back().get();
 }
 
-void CPodDoc::RegisterButtonCommand(CPod* button, const CString& fileName) {
+bool CPodDoc::RegisterButtonCommand(CPod* button, const CString& fileName) {
   for (InsertBarCommand& entry : commands_) {
     if (entry.fileName.CompareNoCase(fileName) != 0) continue;
     if (entry.commandId == 0) entry.commandId = nextCommandId_++;
     entry.button = button;
-    return;
+    return !entry.keyText.IsEmpty();
   }
   InsertBarCommand entry;
   entry.displayName = button->displayName;
@@ -118,6 +129,7 @@ void CPodDoc::RegisterButtonCommand(CPod* button, const CString& fileName) {
   entry.commandId = nextCommandId_++;
   entry.button = button;
   commands_.push_back(entry);
+  return false;
 }
 
 CPod* CPodDoc::CreateButtonByFileName(const CString& fileName) {
@@ -127,8 +139,9 @@ CPod* CPodDoc::CreateButtonByFileName(const CString& fileName) {
       CString path;
       std::unique_ptr<PodInfo> item = category->TakePending(i, path);
       CPod* button = CreatePendingButton(*category, path, std::move(item));
-      RegisterButtonCommand(button, button->FileName());
-      for (const auto& child : button->children) RegisterButtonCommand(child.get(), child->FileName());
+      bool keysAppeared = RegisterButtonCommand(button, button->FileName());
+      for (const auto& child : button->children) keysAppeared |= RegisterButtonCommand(child.get(), child->FileName());
+      if (keysAppeared) RebuildFrameAccelerators();
       return button;
     }
   }

@@ -79,7 +79,8 @@ class CPodDoc {
  private:
   bool CreateNextButton(CPodList& category);
   CPod* CreatePendingButton(CPodList& category, const CString& path, std::unique_ptr<PodInfo> item);
-  void RegisterButtonCommand(CPod* button, const CString& fileName);
+  // True when the entry has a key text: the frames' shortcuts change.
+  bool RegisterButtonCommand(CPod* button, const CString& fileName);
 
   void ReadCategoryElement(Run* element);
   std::unique_ptr<PodInfo> ReadItemElement(Run* element) const;
