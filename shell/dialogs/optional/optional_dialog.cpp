@@ -10,7 +10,7 @@
 #include "platform/win/paint/window_paint.h"
 #include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/base/window_text_safe.h"
-#include "shell/dialogs/optional/resource_icon.h"
+#include "platform/dlg/resource_icon.h"
 
 namespace {
 
