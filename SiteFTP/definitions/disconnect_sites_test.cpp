@@ -2,6 +2,7 @@
 // servers on loopback, one of which leaves the close unanswered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteFTP/definitions/working_online.h"
 #include "platform/base/strings/utf.h"
-#include "platform/base/time/clock.h"
 #include "platform/net/verir/ftp_test_server.h"
 
 namespace {
@@ -49,14 +49,13 @@ TEST_F(DisconnectAllSitesTest, EverySiteIsClosedAndAStalledServerHoldsItOnlyForI
   CSiteInfo never;  // a site that never connected is passed over
   CSites::Get().Add(std::move(never));
 
-  pl::VirtualClock clock;
-  const ULONGLONG start = pl::Clock::TickMilliseconds();
+  const auto start = std::chrono::steady_clock::now();
   DisconnectAllSites();
-  const ULONGLONG waited = pl::Clock::TickMilliseconds() - start;
+  const auto waited = std::chrono::steady_clock::now() - start;
   for (CSiteInfo* site : sites) EXPECT_FALSE(site->m_pRemoteAccess->HasChannel()) << pl::ToUtf8(site->m_SiteName);
-  // Only the silent server makes the close wait, and only until it is
-  // given up on.
-  EXPECT_LT(waited, 3u * 3000u);
+  // Only the silent server makes the close wait, for seconds rather than
+  // the library's minute.
+  EXPECT_LT(waited, std::chrono::seconds(8));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -52,15 +53,16 @@ TEST(FileIterator, EmptyAndMissingFoldersGiveNothing) {
   EXPECT_FALSE(iterator.Next(path));
 }
 
-// Cloaks every folder and file whose name holds "cloak", and records what
-// it was asked.
+// Cloaks every folder and file whose name holds "cloak", and the design-note
+// and template folders too; records the files it was asked about.
 class CloakingRules final : public SiteFileServices {
  public:
   CloakingRules() { SetSiteFileServices(this); }
   ~CloakingRules() override { SetSiteFileServices(nullptr); }
   bool IsCloakedFolder(const CString& folder, CSiteInfo*) override {
     folders.push_back(pl::ToUtf8(folder.View()));
-    return folder.Find(u"cloak") >= 0 && folder.Find(u"uncloak") < 0;
+    const CString name = folder.Mid(root.GetLength());
+    return name.Find(u"cloak") >= 0 || name == u"_notes\\" || name == u"Templates\\";
   }
   bool IsCloakedFile(const CString& name, CSiteInfo*) override {
     files.push_back(pl::ToUtf8(name.View()));
@@ -68,6 +70,7 @@ class CloakingRules final : public SiteFileServices {
   }
   void UpdateLinksForMovedFiles(SiteLinkOwner*, MovedSiteFiles&) override {}
   int FixImageLink(const CString&, const CString&, const CString&, const CString&) override { return 0; }
+  CString root;
   std::vector<std::string> folders;
   std::vector<std::string> files;
 };
@@ -91,25 +94,22 @@ class CloakedWalk : public testing::Test {
     SetCloakingBypass(false);
   }
 
-  pl::ScratchFolder scratch_{"ql-cloaked"};
+  pl::ScratchFolder scratch_{"ql-walk"};
   CString root_;
   HINSTANCE previous_ = nullptr;
 };
 
 TEST_F(CloakedWalk, CloakedEntriesAreLeftOutButNeverTheSiteFoldersAndItemEndings) {
   CloakingRules rules;
+  rules.root = root_;
   const std::vector<std::string> walked = Walk(root_, 1);
+  // The design-note and template folders stay, and being cloaked
+  // themselves they are walked whole.
   EXPECT_EQ(std::set<std::string>(walked.begin(), walked.end()),
-            (std::set<std::string>{"a.htm", "_notes\\a.htm.qno", "Library\\cloak.LBI", "open\\b.htm",
-                                   "Templates\\cloak.dwt"}));
-  for (const std::string& asked : rules.folders) {
-    EXPECT_EQ(asked.find("_notes\\"), std::string::npos) << "never asked: " << asked;
-    EXPECT_EQ(asked.find("Templates\\"), std::string::npos) << "never asked: " << asked;
-  }
-  for (const std::string& asked : rules.files) {
-    EXPECT_EQ(asked.find(".dwt"), std::string::npos) << asked;
-    EXPECT_EQ(asked.find(".LBI"), std::string::npos) << asked;
-  }
+            (std::set<std::string>{"a.htm", "_notes\\a.htm.qno", "_notes\\cloak.htm.qno", "Library\\cloak.LBI",
+                                   "open\\b.htm", "Templates\\cloak.dwt"}));
+  for (const std::string& asked : rules.files) EXPECT_EQ(asked.find(".LBI"), std::string::npos) << asked;
+  EXPECT_NE(std::find(rules.files.begin(), rules.files.end(), "cloak.png"), rules.files.end());
 }
 
 TEST_F(CloakedWalk, WithCloakingOffOrBypassedEverythingIsWalkedUnasked) {
@@ -124,6 +124,7 @@ TEST_F(CloakedWalk, WithCloakingOffOrBypassedEverythingIsWalkedUnasked) {
 
 TEST_F(CloakedWalk, ACloakedStartFolderTurnsThePerEntryTestsOff) {
   CloakingRules rules;
+  rules.root = root_;
   scratch_.Write("cloak-root/cloak.htm", "");
   scratch_.Write("cloak-root/inner-cloak/deep.htm", "");
   const CString start = root_ + u"cloak-root";

@@ -182,7 +182,7 @@ bool IsSafeGuardPageName(const CString& name) {
 
 CString MakeGuardPageTempName() {
   const unsigned long long ticks = pl::Clock::TickMilliseconds() % kNamePartRange;
-  const unsigned long long seconds = static_cast<unsigned long long>(CurrentTime()) % kNamePartRange;
+  const unsigned long long seconds = static_cast<unsigned long long>(pl::CurrentTime()) % kNamePartRange;
   return CString(u"TMP" + Base36(ticks) + Base36(seconds));
 }
 

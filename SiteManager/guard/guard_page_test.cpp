@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -28,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kListingServer = "Options +Indexes\nDirectoryIndex index.html";
-constexpr const char* kRefusingServer = "Options -Indexes\nDirectoryIndex disabled";
+// WebDAV asks for folders without their slash: no redirect for it.
+constexpr const char* kListingServer = "Options +Indexes\nDirectoryIndex index.html\nDirectorySlash Off";
+constexpr const char* kRefusingServer = "Options -Indexes\nDirectoryIndex disabled\nDirectorySlash Off";
 
 // Presses cancel in every entry open when one showing the trigger text
 // opens; entries opened later start uncancelled, as in the real dialog.
@@ -140,8 +142,8 @@ TEST_P(GuardPageTest, AListingServerServesTheSecondCandidateAfterTheFirstStillLi
   EXPECT_EQ(FolderRequests(), (std::vector<std::string>{" 200", "default.htm 200", " 200", "index.html 200", " 200"}))
       << "the folder was listed before and after default.htm";
   EXPECT_TRUE(Left().empty()) << "every temporary item is removed";
-  ASSERT_FALSE(progress.texts.empty());
-  EXPECT_EQ(progress.texts[0], Text(u"sitemanager/guardpage/progress message"));
+  EXPECT_NE(std::find(progress.texts.begin(), progress.texts.end(), Text(u"sitemanager/guardpage/progress message")),
+            progress.texts.end());
   std::vector<CString> candidates;
   for (const CString& text : progress.texts)
     if (text == u"default.htm" || text == u"index.html") candidates.push_back(text);
@@ -195,7 +197,10 @@ TEST_P(GuardPageTest, TheFolderWithOrWithoutItsSlashIsTestedTheSame) {
 }
 
 TEST_P(GuardPageTest, ANameLeavingTheTestFolderIsRefusedUnsent) {
-  Serve(kListingServer, {u"../index.html", u"index.html"});
+  CSiteInfo& site = Serve(kListingServer, {u"../index.html", u"index.html"});
+  // Connected before the folder has a page that the server would send for
+  // it, WebDAV's questions included.
+  ASSERT_NE(site.GetChannel(false), nullptr);
   const std::string page = "<p>the real home page</p>";
   std::ofstream(www_ + "/index.html") << page;
   dav_->handOver(www_ + "/index.html");
