@@ -19,9 +19,9 @@
 #include "platform/win/paint/non_client.h"
 #include "platform/win/system/monitors.h"
 #include "platform/win/system/system_info.h"
-#include "platform/win/windows/window_text.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
+#include "platform/win/windows/window_text.h"
 
 namespace {
 
