@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/afx/ole_drop_target.h"
 #include "platform/afx/window_dc.h"
@@ -9,6 +10,7 @@
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/resource_icon.h"
 #include "platform/gdi/icons.h"
+#include "platform/menu/accelerators.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/res/resource_library.h"
@@ -33,6 +35,14 @@ constexpr UINT kSelectAll = 30009, kSelectAllToo = 40050;
 constexpr UINT kHide = 30280;
 constexpr UINT kLineEditEnter = 7000;
 constexpr UINT kFirstMenuCommand = 27000, kLastMenuCommand = 29499;
+// The log's keys: copy, cut and paste in both their forms, select all and
+// hide.
+constexpr ACCEL kKeys[] = {
+    {FVIRTKEY | FCONTROL, 'C', kCopy},      {FVIRTKEY | FCONTROL, VK_INSERT, kCopyToo},
+    {FVIRTKEY | FCONTROL, 'X', kCut},       {FVIRTKEY | FSHIFT, VK_DELETE, kCutToo},
+    {FVIRTKEY | FCONTROL, 'V', kPaste},     {FVIRTKEY | FSHIFT, VK_INSERT, kPasteToo},
+    {FVIRTKEY | FCONTROL, 'A', kSelectAll}, {FVIRTKEY, VK_ESCAPE, kHide},
+};
 
 constexpr char16_t kSection[] = u"SiteFrame";
 constexpr char16_t kMenuId[] = u"TLFTPLogWindow";
@@ -136,7 +146,7 @@ int CFTPLog::OnCreate(LPCREATESTRUCT create) {
   if (HMENU menu = menus ? menus->FindMenu(CString(kMenuId)) : nullptr) ::SetMenu(m_hWnd, menu);
   icon_ = LoadResourceIcon(kFtpLogIcon);
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-  LoadAccelTable(MAKEINTRESOURCE(kFtpLogAccelerators));
+  m_hAccelTable = ::CreateAcceleratorTableW(kKeys, static_cast<int>(std::size(kKeys)));
   return 0;
 }
 

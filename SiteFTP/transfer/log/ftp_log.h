@@ -17,7 +17,6 @@ constexpr int kFtpLogLineEditId = 5001;
 constexpr int kFtpLogLabelId = 0xFFFF;
 constexpr UINT kFtpLogLabelText = 7082;
 constexpr UINT kFtpLogIcon = 28000;
-constexpr UINT kFtpLogAccelerators = 344;
 // The stored text is cut back to its last kFtpLogKept characters once it
 // reaches kFtpLogLimit; the edit drops its first kFtpLogDropped.
 constexpr int kFtpLogLimit = 20000;
