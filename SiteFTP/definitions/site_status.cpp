@@ -21,7 +21,7 @@ class NoStatusDialog final : public CSiteStatusDialog {
 
 NoStatusDialog noDialog;
 CSiteStatusDialog* statusDialog = &noDialog;
-CFTPLog* ftpLog = nullptr;
+FtpLogSink* ftpLog = nullptr;
 ConnectionLostHandler connectionLost = nullptr;
 SiteWindowNotices windowNotices;
 
@@ -37,9 +37,9 @@ CSiteStatusDialog* SetSiteStatusDialog(CSiteStatusDialog* dialog) {
   return previous;
 }
 
-CFTPLog* GetFTPLog() { return ftpLog; }
+FtpLogSink* GetFTPLog() { return ftpLog; }
 
-void SetFTPLog(CFTPLog* log) { ftpLog = log; }
+void SetFTPLog(FtpLogSink* log) { ftpLog = log; }
 
 void AppendToFTPLog(const CString& text) {
   if (ftpLog) ftpLog->AppendText(text);

@@ -37,15 +37,15 @@ CSiteStatusDialog& GetSiteStatusDialog();
 // Returns the one installed before; null goes back to showing nothing.
 CSiteStatusDialog* SetSiteStatusDialog(CSiteStatusDialog* dialog);
 
-class CFTPLog {
+class FtpLogSink {
  public:
-  virtual ~CFTPLog() = default;
+  virtual ~FtpLogSink() = default;
   virtual void AppendText(const CString& text) = 0;
 };
 
 // The FTP log window's text; null when the program keeps none.
-CFTPLog* GetFTPLog();
-void SetFTPLog(CFTPLog* log);
+FtpLogSink* GetFTPLog();
+void SetFTPLog(FtpLogSink* log);
 void AppendToFTPLog(const CString& text);
 
 // Set when the user cancelled a network operation; cleared by the

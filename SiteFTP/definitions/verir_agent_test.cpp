@@ -35,7 +35,7 @@ using site_channel_testing::ProbedFtpChannels;
 
 CString Wide(const std::string& text) { return CString(pl::FromUtf8(text)); }
 
-class KeptLog : public CFTPLog {
+class KeptLog : public FtpLogSink {
  public:
   void AppendText(const CString& text) override { text_ += pl::ToUtf8(text) + "\n"; }
   std::string Take() {

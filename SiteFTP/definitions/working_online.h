@@ -4,3 +4,7 @@
 
 bool IsWorkingOnline();
 void SetWorkingOnline(bool online);
+
+// Closes the remote channel of every listed site, in list order; a server
+// that does not answer the close holds it at most 3 seconds.
+void DisconnectAllSites();

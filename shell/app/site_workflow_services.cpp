@@ -9,6 +9,7 @@
 #include "SiteManager/handlers/page_handlers.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
+#include "shell/dialogs/site/guard_page_dialog.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct SiteWorkflowServices {
   PageWorkflowHandlers handlers;
   SiteFileNaming naming;
   BackgroundPageChecks checks;
+  GuardPageDialogAsker guardPageAsker;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

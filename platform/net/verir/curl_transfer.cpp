@@ -49,6 +49,12 @@ CurlTransfer::~CurlTransfer() {
 
 void CurlTransfer::reconnect() {
   std::lock_guard lock(multiMutex_);
+  // Closing says goodbye to the server (an FTP QUIT) and waits for its
+  // answer as long as the handle last added allowed: a silent server must
+  // not hold the close for the library's minute.
+  curl_easy_reset(easy_);
+  curl_easy_setopt(easy_, CURLOPT_SERVER_RESPONSE_TIMEOUT, kClosingSeconds);
+  if (curl_multi_add_handle(multi_, easy_) == CURLM_OK) curl_multi_remove_handle(multi_, easy_);
   curl_multi_cleanup(multi_);
   curl_easy_cleanup(easy_);
   easy_ = curl_easy_init();

@@ -42,8 +42,10 @@ class CurlTransfer {
   // Resets the handle for a new request on url, keeping the connection.
   CURL* prepare(const std::string& url);
   CURL* handle() const { return easy_; }
-  // Drops the cached connections, so the next request connects anew.
+  // Drops the cached connections, so the next request connects anew; a
+  // server's answer to the goodbye is awaited kClosingSeconds at most.
   void reconnect();
+  static constexpr long kClosingSeconds = 2;
   // Called from another thread to end a wait in perform at once.
   void wake();
 

@@ -3,7 +3,9 @@
 // run), a temporary root served under /basic (Basic login), /digest (Digest
 // login), /readonly (no WebDAV: writes answer 405) and /full (writes answer
 // 507), and a forward proxy so proxy settings can be seen at work. Stopped
-// and removed with the object.
+// and removed with the object. Directives given to the constructor (say
+// "Options Indexes" and "DirectoryIndex index.html") apply to the served
+// root, with folder indexes and listings available to them.
 #pragma once
 
 #include <grp.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/net/verir/test_process.h"
 
@@ -28,7 +31,8 @@ class DavTestServer {
   static constexpr const char* kPassword = "dav-S3cret";
   static constexpr const char* kRealm = "quillory-test";
 
-  DavTestServer() : folder_("ql-dav") {
+  explicit DavTestServer(std::string rootDirectives = {})
+      : folder_("ql-dav"), rootDirectives_(std::move(rootDirectives)) {
     namespace fs = std::filesystem;
     const fs::path dir = folder_.path();
     root_ = (dir / "root").string();
@@ -134,6 +138,9 @@ class DavTestServer {
       if (std::string(module) == "unixd" || std::string(module) == "log_config") continue;  // built in
       config << "LoadModule " << module << "_module " << modules << "mod_" << module << ".so\n";
     }
+    if (!rootDirectives_.empty())
+      for (const char* module : {"dir", "autoindex"})
+        config << "LoadModule " << module << "_module " << modules << "mod_" << module << ".so\n";
     config << "ServerRoot " << dir.string() << "\nServerName 127.0.0.1\n"
            << "Listen 127.0.0.1:" << port_ << "\nListen 127.0.0.1:" << tlsPort_ << "\n"
            << "PidFile " << (dir / "run" / "httpd.pid").string() << "\n"
@@ -146,7 +153,8 @@ class DavTestServer {
            << (dir / "locks" / "db").string() << "\n"
            << "DocumentRoot " << root_ << "\n"
            << "<Directory />\n  Require all denied\n</Directory>\n"
-           << "<Directory " << root_ << ">\n  Require all granted\n</Directory>\n"
+           << "<Directory " << root_ << ">\n  Require all granted\n"
+           << rootDirectives_ << "\n</Directory>\n"
            << "Alias /basic " << root_ << "\nAlias /digest " << root_ << "\n"
            << "Alias /readonly " << root_ << "\nAlias /full " << root_ << "\n"
            << "<Location /basic>\n  Dav On\n  AuthType Basic\n  AuthName " << kRealm << "\n  AuthUserFile "
@@ -173,6 +181,7 @@ class DavTestServer {
   }
 
   TempFolder folder_;
+  std::string rootDirectives_;
   std::string root_;
   std::string runUser_;
   std::string runGroup_;

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include "platform/gdi/gui_runtime.h"
+#include "platform/gdi/icons.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/caret.h"
 #include "platform/win/input/cursor.h"
@@ -427,6 +430,27 @@ void SyncWidgetVisibility(HWND hwnd) {
   QWidget* widget = window->widget;
   lock.unlock();
   widget->setVisible(visible);
+}
+
+void SyncWidgetMinimized(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget || !window->widget->isWindow()) return;
+  const bool minimized = window->minimized;
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setWindowState(minimized ? (widget->windowState() | Qt::WindowMinimized)
+                                   : (widget->windowState() & ~Qt::WindowMinimized));
+}
+
+void SyncWidgetIcon(HWND hwnd) {
+  auto lock = LockWindows();
+  const WindowObject* window = LookupWindow(hwnd);
+  if (!window || !window->widget || !window->widget->isWindow()) return;
+  const HICON icon = window->icons[1] ? window->icons[1] : window->icons[0];
+  QWidget* widget = window->widget;
+  lock.unlock();
+  widget->setWindowIcon(icon ? QIcon(QPixmap::fromImage(gdi::IconImage(icon))) : QIcon());
 }
 
 void RepaintNonClient(HWND hwnd) {

@@ -14,6 +14,10 @@ void DetachWidget(HWND hwnd);
 // Follow the window object's rectangle and visibility.
 void SyncWidgetGeometry(HWND hwnd);
 void SyncWidgetVisibility(HWND hwnd);
+// A top-level widget follows the window's minimized state.
+void SyncWidgetMinimized(HWND hwnd);
+// A top-level widget shows the window's big icon (else its small one).
+void SyncWidgetIcon(HWND hwnd);
 void FocusWidget(HWND hwnd);
 bool HasWidget(HWND hwnd);
 // The surface follows the client size, all of it invalid; freed with the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/system/last_error.h"
 #include "platform/base/system/winerror.h"
@@ -14,9 +15,11 @@
 #include "platform/win/input/imm.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget.h"
+#include "platform/win/messages/commands.h"
 #include "platform/win/messages/thread_messaging.h"
 #include "platform/win/paint/non_client.h"
 #include "platform/win/paint/window_paint.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_table.h"
 
@@ -265,6 +268,30 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
+    case WM_SETICON: {
+      const size_t which = wParam == ICON_BIG ? 1 : 0;
+      HICON former = nullptr;
+      {
+        auto lock = pl::LockWindows();
+        pl::WindowObject* window = pl::LookupWindow(hWnd);
+        if (!window) return 0;
+        former = std::exchange(window->icons[which], reinterpret_cast<HICON>(lParam));
+      }
+      pl::SyncWidgetIcon(hWnd);
+      return reinterpret_cast<LRESULT>(former);
+    }
+    case WM_GETICON: {
+      auto lock = pl::LockWindows();
+      const pl::WindowObject* window = pl::LookupWindow(hWnd);
+      return window ? reinterpret_cast<LRESULT>(window->icons[wParam == ICON_BIG ? 1 : 0]) : 0;
+    }
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); return 0;
+        case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); return 0;
+        case SC_CLOSE: SendMessageW(hWnd, WM_CLOSE, 0, 0); return 0;
+        default: return 0;
+      }
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
       if (!pos) return 0;

@@ -2,6 +2,7 @@
 #include "platform/base/system/winerror.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget.h"
+#include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
 #include "platform/win/windows/window_table.h"
 
@@ -35,6 +36,7 @@ void ForgetFocus(HWND hwnd) {
 
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   bool wasVisible;
+  bool iconChanged = false;
   const bool show = nCmdShow != SW_HIDE;
   {
     auto lock = pl::LockWindows();
@@ -44,14 +46,30 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       return FALSE;
     }
     wasVisible = window->visible;
-    if (wasVisible == show) return wasVisible;
+    const bool minimize = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE;
+    if (show && window->minimized != minimize) {
+      window->minimized = minimize;
+      iconChanged = true;
+    }
+    if (wasVisible == show) {
+      lock.unlock();
+      if (iconChanged) pl::SyncWidgetMinimized(hWnd);
+      return wasVisible;
+    }
     window->visible = show;
     window->style = show ? (window->style | WS_VISIBLE) : (window->style & ~WS_VISIBLE);
   }
   SendMessageW(hWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   pl::SyncWidgetVisibility(hWnd);
+  if (iconChanged) pl::SyncWidgetMinimized(hWnd);
   if (!show && focus != nullptr && (focus == hWnd || IsChild(hWnd, focus))) SetFocus(nullptr);
   return wasVisible;
+}
+
+BOOL IsIconic(HWND hWnd) {
+  auto lock = pl::LockWindows();
+  const pl::WindowObject* window = pl::LookupWindow(hWnd);
+  return window && window->minimized;
 }
 
 BOOL IsWindowVisible(HWND hWnd) {

@@ -32,6 +32,8 @@ struct WindowObject {
   std::vector<BYTE> extra;
   RECT rect = {};  // in the parent's client area, or on the screen
   bool visible = false;
+  bool minimized = false;                       // a top-level window shown as an icon
+  HICON icons[2] = {};                          // by ICON_SMALL and ICON_BIG
   std::map<std::u16string, HANDLE> properties;  // by name, ignoring case (kept upper-case)
   bool destroying = false;
   QWidget* widget = nullptr;  // owned; null for windows without a display

@@ -36,7 +36,7 @@ CFloaterFrame* MakePanel(int id) {
 }
 
 // An FTP log that is a window of its own.
-class LogWindow : public CWnd, public CFTPLog {
+class LogWindow : public CWnd, public FtpLogSink {
  public:
   void AppendText(const CString&) override {}
 };

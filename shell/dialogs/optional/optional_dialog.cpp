@@ -5,12 +5,12 @@
 #include "images/store/url_object_store.h"
 #include "platform/dlg/control_styles.h"
 #include "platform/dlg/ddx.h"
+#include "platform/dlg/resource_icon.h"
 #include "platform/gdi/icons.h"
 #include "platform/reg/profile.h"
 #include "platform/win/paint/window_paint.h"
 #include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/base/window_text_safe.h"
-#include "shell/dialogs/optional/resource_icon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/dialogs/optional/resource_icon.h"
+#include "platform/dlg/resource_icon.h"
 
 #include <QImage>
 #include <QString>
