@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
 #include "foundation/config/config_test_fixture.h"
 #include "platform/base/time/clock.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/gdi/wingdi.h"
+#include "platform/win/input/window_widget_qt.h"
 
 namespace {
 
@@ -80,6 +85,17 @@ TEST_F(SplashScreenTest, TheTextSitsAtTheBottomWithStatusLinesAboveIt) {
   const HDC picture = splash->PictureDC();
   EXPECT_EQ(::GetPixel(picture, text.left + 1, text.top + 1), 0xFFFFFFu) << "the text block's background";
   EXPECT_NE(::GetPixel(picture, text.left + 1, 152), 0xFFFFFFu) << "the picture above it";
+
+  // What the screen shows: the window's own rendering.
+  ::InvalidateRect(splash->GetSafeHwnd(), nullptr, FALSE);
+  ::UpdateWindow(splash->GetSafeHwnd());
+  dlgtest::Pump();
+  QWidget* widget = pl::WidgetOf(splash->GetSafeHwnd());
+  ASSERT_NE(widget, nullptr);
+  const QImage shown = widget->grab().toImage();
+  ASSERT_GE(shown.height(), text.bottom);
+  EXPECT_EQ(shown.pixelColor(text.left + 1, text.top + 1), QColor(Qt::white)) << "the text block at the bottom";
+  EXPECT_NE(shown.pixelColor(text.left + 1, 152), QColor(Qt::white)) << "the picture above it";
 
   ShowSplashStatus(u"Loading");
   EXPECT_EQ(::GetPixel(picture, text.left + 1, text.top - 2), 0x660066u) << "the status line ends at the text";
