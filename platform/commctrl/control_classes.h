@@ -11,6 +11,7 @@ void RegisterTooltipClass();
 void RegisterToolbarClass();
 void RegisterStatusBarClass();
 void RegisterTreeKitClass();
+void RegisterUpDownClass();
 
 inline void RegisterCommonControlClasses() {
   RegisterListViewClasses();
@@ -21,6 +22,7 @@ inline void RegisterCommonControlClasses() {
   RegisterToolbarClass();
   RegisterStatusBarClass();
   RegisterTreeKitClass();
+  RegisterUpDownClass();
 }
 
 }  // namespace pl

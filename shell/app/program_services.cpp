@@ -20,6 +20,7 @@
 #include "shell/app/look/installed_look.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
+#include "shell/app/prefs/editor_dialog_bindings.h"
 #include "shell/app/site_workflow_services.h"
 #include "shell/controls/panels/header_arrows.h"
 
@@ -44,12 +45,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   StartPictureServices();
   StartSiteWorkflowServices();
   InstallUILook();
+  InstallEditorDialogServices();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  RemoveEditorDialogServices();
   StopSiteWorkflowServices();
   // The panels' header pictures belong to the picture store.
   ReleaseHeaderArrowPictures();

@@ -66,6 +66,8 @@ class CorvelFrame : public CMDIChildWnd {
   virtual BOOL IsHeldByFramesetView(CZCorvelDoc*) const { return FALSE; }
   // The hint shown in the frame's status area (empty clears it).
   virtual void SetStatusHint(const CString& text) { statusHint = text; }
+  // The page's download size and time for the status bar.
+  virtual void SetDownloadSizeText(const CString& text) { downloadSizeText = text; }
 
   // What the main window hands on to its current document frame: the
   // launch messages of a later copy (wParam, lParam as sent), the log-off
@@ -82,6 +84,7 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void SetDesignPaneDraggedShut(bool shut) { designDraggedShut_ = shut; }
 
   CString statusHint;
+  CString downloadSizeText;
 
  protected:
   // Set by the constructor of a frame class for reading only.

@@ -63,7 +63,10 @@ void PrefsModel::LoadAll() {
   const uint32_t securityChanged = security.changed;
   security.Load();
   security.changed = securityChanged;
+  helperApps.Load();
   spelling.Load();
+  fonts.Load();
+  browserLaunch.Load();
   general.Load();
   accessibility.Load();
   newDocument.Load();
@@ -88,7 +91,10 @@ void PrefsModel::SaveAll() {
   layoutMode.Save(false);
   tagColors.Save(false);
   security.Save(false);
+  helperApps.Save(false);
   spelling.Save(false);
+  fonts.Save(false);
+  browserLaunch.Save(false);
   general.Save(false);
   newDocument.Save(false);
   invisibles.Save(false);
@@ -113,6 +119,7 @@ void PrefsModel::Migrate() {
       SelectProfile(older);
       general.Load();
       spelling.Load();
+      helperApps.LoadWith(HelperAppsEnvironment::Current(), true);
       security.Load();
       neighbours_->PrepareOfficePage();
       neighbours_->ConvertOlderSiteList(CString(older) == u"Quillory");
@@ -120,6 +127,7 @@ void PrefsModel::Migrate() {
       if (security.requirePassword) security.alwaysPrompt = 1;
       neighbours_->SaveSiteList();
       security.Save(true);
+      helperApps.Save(true);
       spelling.Save(true);
       general.Save(true);
       neighbours_->ApplyOfficePage();
@@ -204,6 +212,22 @@ void PrefsModel::AssignExternalFileSync(const ExternalSyncValues& source, bool s
 void PrefsModel::AssignStyleSheetWindow(const StyleSheetWindowValues& source, bool save) {
   styleSheetWindow.AssignFrom(source);
   if (save) styleSheetWindow.Save(false);
+}
+
+void PrefsModel::AssignFonts(const FontPrefsGroup& source, bool save) {
+  fonts.AssignFrom(source);
+  if (save) fonts.Save(false);
+}
+
+void PrefsModel::AssignHelperApps(const HelperAppPrefs& source, bool save) {
+  helperApps.AssignFrom(source);
+  if (save) helperApps.Save(false);
+}
+
+void PrefsModel::AssignBrowserLaunch(PreviewBrowserList* list, bool save) {
+  browserLaunch.SetList(list);
+  browserLaunch.changed = 1;
+  if (save) browserLaunch.Save(false);
 }
 
 COLORREF PrefsModel::GetLayoutBoxColor() const { return PaletteRelative(layoutMode.boxColor.color); }

@@ -6,8 +6,11 @@
 #pragma once
 
 #include "platform/base/system/windef.h"
+#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/editing_prefs.h"
+#include "shell/app/prefs/font_prefs.h"
 #include "shell/app/prefs/general_prefs.h"
+#include "shell/app/prefs/helper_app_prefs.h"
 
 class PrefsNeighbours;
 
@@ -56,6 +59,11 @@ class PrefsModel {
   void AssignSecurity(const SecurityPrefs& source, bool save);
   void AssignExternalFileSync(const ExternalSyncValues& source, bool save);
   void AssignStyleSheetWindow(const StyleSheetWindowValues& source, bool save);
+  // Always marks the group changed.
+  void AssignFonts(const FontPrefsGroup& source, bool save);
+  void AssignHelperApps(const HelperAppPrefs& source, bool save);
+  // Takes the given browser list as the application's; always changed.
+  void AssignBrowserLaunch(PreviewBrowserList* list, bool save);
 
   // Palette-relative colour references (0x02000000 | blue, green, red).
   COLORREF GetLayoutBoxColor() const;
@@ -92,6 +100,9 @@ class PrefsModel {
   PrintingPrefs printing;
   StyleSheetWindowPrefs styleSheetWindow;
   HTMLOutputPrefs htmlOutput;
+  FontPrefsGroup fonts;
+  HelperAppPrefs helperApps;
+  BrowserLaunchPrefs browserLaunch;
 
  private:
   bool invisiblesSuppressed_ = false;

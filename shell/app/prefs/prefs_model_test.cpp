@@ -196,6 +196,10 @@ TEST_F(PrefsModelTest, AnUnchangedAssignWritesNothingAndAChangedOneOnlyItsGroup)
   // Before the load nothing is written: the defaults would replace what is
   // stored.
   Write(u"Source Format", u"Use Tabs", u"TRUE");
+  // A stored helper list with its image editor known: defaults made on a
+  // first start would be written at exit.
+  for (const char16_t* name : {u"Number of Groups", u"Tindral Installed", u"Most Recent Tindral Installed"})
+    pl::AppProfile().WriteProfileInt(u"Helper Applications Preferences", name, 1);
   model_.SaveAll();
   EXPECT_EQ(Stored(u"Source Format", u"Use Tabs"), u"TRUE");
   model_.LoadAll();

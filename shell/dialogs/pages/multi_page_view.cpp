@@ -134,3 +134,8 @@ bool CMultiPageController::IsCurrentPageComplete() {
   CPageView* page = view ? view->GetCurrentPage() : nullptr;
   return page && page->IsComplete();
 }
+
+bool CMultiPageController::ValidatePage() {
+  CPageView* page = view ? view->GetCurrentPage() : nullptr;
+  return page && page->CanLeave();
+}

@@ -77,6 +77,8 @@ class CMultiPageController {
   virtual ~CMultiPageController() = default;
   // True when the view has a current page and that page is complete.
   virtual bool IsCurrentPageComplete();
+  // Whether the current page may be left; false without a view or a page.
+  virtual bool ValidatePage();
   void SetView(CMultiPageView* newView) {
     if (newView) view = newView;
   }

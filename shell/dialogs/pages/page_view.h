@@ -23,6 +23,12 @@ class CPageView : public CFormView {
   virtual void SetOwnerData(LPARAM value) { ownerData = value; }
   // Whether the page holds all a wizard needs to go on.
   virtual BOOL IsComplete() { return TRUE; }
+  // Whether the page may be left: its data exchange accepts the values.
+  virtual BOOL CanLeave() { return !m_hWnd || UpdateData(TRUE); }
+  // The line a wizard shows under its title while the page is current.
+  virtual CString GetSubtitle() { return CString(); }
+  // The page's help topic.
+  virtual DWORD GetHelpId() { return 0; }
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
 

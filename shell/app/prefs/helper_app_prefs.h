@@ -1,0 +1,61 @@
+// The outside applications files are handed to: groups of file extensions,
+// each with its editors and a primary one (first filled from the desktop's
+// associations), and the extensions opened as plain text.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/strings/cstring.h"
+
+struct HelperExtensionGroup {
+  std::vector<CString> extensions;  // with the leading dot
+  std::vector<CString> editors;     // program paths
+  int primaryEditor = -1;
+  bool isDefault = false;
+  int defaultType = 0;
+
+  bool operator==(const HelperExtensionGroup&) const = default;
+};
+
+// What the defaults depend on; the program's answers by default, tests
+// hand their own.
+struct HelperAppsEnvironment {
+  // The system editor of an extension (".png").
+  bool (*findShellEditor)(const CString& extension, CString& path) = nullptr;
+  // Whether the image editor at the path is the supported recent version.
+  bool (*isRecentImageEditor)(const CString& path) = nullptr;
+  // The program's own editable page extensions, without dots.
+  std::vector<CString> editableExtensions;
+
+  static HelperAppsEnvironment Current();
+};
+
+class HelperAppPrefs {
+ public:
+  void Clear();
+  void Load();
+  void LoadWith(const HelperAppsEnvironment& env, bool migrating);
+  // Writes when forced or changed; false when a write failed.
+  bool Save(bool force);
+  void AssignFrom(const HelperAppPrefs& source);
+
+  // The primary editor of the first group holding the extension (case
+  // ignored); false when no group does or it has no primary editor.
+  bool FindEditorForExtension(const CString& extension, CString& path) const;
+  // Every group's extensions in order, without their dots when asked; false
+  // when there is no group.
+  bool CollectHelperExtensions(std::vector<CString>& out, bool stripDots) const;
+
+  uint32_t changed = 1;
+  CString openAsText;
+  std::vector<HelperExtensionGroup> groups;
+  int numberOfGroups = 0;
+  int imageEditorInstalled = 0;
+  int recentImageEditorInstalled = 0;
+  int recentVectorEditorInstalled = 0;
+
+ private:
+  void BuildDefaultGroups(const HelperAppsEnvironment& env);
+  void AppendMigratedGroups(const HelperAppsEnvironment& env);
+  void AdoptInstalledImageEditor(const HelperAppsEnvironment& env);
+};
