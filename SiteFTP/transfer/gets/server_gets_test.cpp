@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SiteFTP/transfer/facts/server_clock.h"
+#include "SiteFTP/transfer/gets/dependent_paths.h"
 #include "SiteFTP/transfer/glue/transfer_cells.h"
 #include "foundation/files/file_times.h"
 #include "SiteFTP/transfer/steps/step_test_support.h"
@@ -268,6 +269,39 @@ TEST_F(ServerGets, CloakedItemsAreLeftOutUnlessBypassed) {
   EXPECT_EQ(GetServerFolder(root), 0);
   SetCloakingBypass(false);
   EXPECT_EQ(FolderNames(local_.path()), (std::vector<std::string>{"art.png", "private", "shown.htm"}));
+}
+
+TEST(DependentPaths, AddressesResolveInsideTheSiteOrAreRefused) {
+  CSiteInfo site;
+  site.m_RootURL = u"http://shop.test/";
+  struct Case {
+    const char16_t* address;
+    DependentPlace place;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {u"images/a.gif", DependentPlace::kInSite, "docs/images/", "a.gif"},
+      {u"./b.css?v=2#top", DependentPlace::kInSite, "docs/", "b.css"},
+      {u"../c.js", DependentPlace::kInSite, "", "c.js"},
+      {u"/style/main%20one.css", DependentPlace::kInSite, "style/", "main one.css"},
+      {u"\\x\\y.gif", DependentPlace::kInSite, "x/", "y.gif"},
+      {u"http://shop.test/img/z.png", DependentPlace::kInSite, "img/", "z.png"},
+      {u"/../../x", DependentPlace::kOutsideRoot, "", ""},
+      {u"../../up.htm", DependentPlace::kOutsideRoot, "", ""},
+      {u"sub/..%2F..%2F..%2Fetc", DependentPlace::kOutsideRoot, "", ""},
+      {u"http://elsewhere.test/a.gif", DependentPlace::kElsewhere, "", ""},
+      {u"folder/", DependentPlace::kElsewhere, "", ""},
+  };
+  for (const Case& c : cases) {
+    ResolvedDependent out;
+    EXPECT_EQ(ResolveDependent(CString(c.address), CString(u"docs/"), site, out), c.place) << pl::ToUtf8(c.address);
+    if (c.place != DependentPlace::kInSite) continue;
+    EXPECT_EQ(pl::ToUtf8(out.remoteFolder), c.folder) << pl::ToUtf8(c.address);
+    EXPECT_EQ(pl::ToUtf8(out.name), c.name) << pl::ToUtf8(c.address);
+  }
+  for (const char16_t* name : {u".", u"..", u"a/b", u"a\\b", u""}) EXPECT_FALSE(IsSafeItemName(CString(name)));
+  EXPECT_FALSE(IsSafeItemName(CString(std::u16string(u"a\0b", 3).c_str(), 3)));
+  EXPECT_TRUE(IsSafeItemName(CString(u"..name")));
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ constexpr int kLostSkipButtonText = 7297;
 constexpr int kEditSiteButtonText = 10406;
 constexpr int kFolderMissingDialog = 20542;
 constexpr int kHostNotFound = 901;
+constexpr int kChannelClosed = 908;
 
 
 void SetStatus(TransferManager& manager, const CString& text) {
@@ -169,7 +170,11 @@ int EnterRemoteRoot(CSiteInfo* site, CTransferAgent& agent, TransferManager& man
 
 }  // namespace
 
-bool IsLostConnection(int result) { return result == 421 || result == 426 || result == 901 || result == 907; }
+bool IsLostConnection(int result) {
+  // A server that goes away mid-transfer closes the channel (908) rather
+  // than answering: that connection is as lost as a 421's.
+  return result == 421 || result == 426 || result == 901 || result == 907 || result == kChannelClosed;
+}
 
 int ConnectToSite(ConnectRequest request) {
   CSiteInfo* site = request.site;

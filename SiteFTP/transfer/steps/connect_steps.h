@@ -66,5 +66,6 @@ struct ReconnectRequest {
 // without asking; from the third the user chooses.
 int ReconnectAfterLostConnection(ReconnectRequest request, int& result);
 
-// The lost-connection family of results.
+// The lost-connection family of results (a channel closed under a running
+// operation among them).
 bool IsLostConnection(int result);
