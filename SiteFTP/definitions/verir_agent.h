@@ -60,8 +60,7 @@ class CVerIRAgent : public CTransferAgent {
   int GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site);
   // With kPutExclusive the file is written directly, and only when it is
   // not there.
-  int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site,
-              int flags = 0);
+  int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site, int flags = 0);
   // Gets are always binary.
   int GetFile(const CString& serverPath, const CString& localPath, int64_t size, int mode, CSiteInfo* site) override;
   int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, int flags,

@@ -126,8 +126,8 @@ int GetPageDependents(const PageOfDependents& page, TransferManager& manager) {
       ResolvedDependent dependent;
       CString localFolder;
       if (address.IsEmpty() || page.toFolder || !Place(page, address, false, dependent, localFolder)) continue;
-      const int note = GetDesignNoteFile(DesignNoteRequest{localFolder, dependent.remoteFolder, dependent.name,
-                                                           false, true, site});
+      const int note =
+          GetDesignNoteFile(DesignNoteRequest{localFolder, dependent.remoteFolder, dependent.name, false, true, site});
       if (StopsDependents(note)) break;
     }
   }

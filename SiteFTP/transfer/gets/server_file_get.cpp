@@ -39,7 +39,6 @@ constexpr int kGettingText = 7239;
 constexpr int kCheckingOutText = 7240;
 constexpr int kSkippedFileText = 7299;
 
-
 // The same file: equal times, or (to the site) equal to the second.
 bool IsUpToDate(const CString& localPath, const FILETIME& serverTime, bool toSecond) {
   FILETIME localTime{};
@@ -101,7 +100,8 @@ int FileGet::RefuseLongPath(TransferManager& manager, CTransferAgent& agent) {
     return kPathTooLong;
   }
   SiteErrorRequest question;
-  question.text = TransferFailedText(agent, request_.fileName, CString(LookupNumberedString(transfer_texts::kPathTooLong)));
+  question.text =
+      TransferFailedText(agent, request_.fileName, CString(LookupNumberedString(transfer_texts::kPathTooLong)));
   question.options = kErrorFirstButtonGiven | kErrorThirdButtonGiven;
   question.firstButton = LookupNumberedString(kLongPathSkipButtonText);
   question.dismissAfterMs = AutoDismissMs(site_->m_RemoteAccess.m_AccessType == kAccessFTP);
@@ -159,9 +159,8 @@ int FileGet::CheckOut(TransferManager& manager, StatusOperation& status) {
   }
   status->SetFileName(FormatNumberedText(kCheckingOutText, request_.fileName));
   status->SetProgress(-1, -1);
-  const int written =
-      WriteCheckOutLockFiles(LockFilesRequest{localFolder, request_.remoteFolder, request_.fileName, replace,
-                                              request_.quiet, site_});
+  const int written = WriteCheckOutLockFiles(
+      LockFilesRequest{localFolder, request_.remoteFolder, request_.fileName, replace, request_.quiet, site_});
   if (written == -1) {
     manager.NotifyCancelValue(1);
     return -1;
@@ -195,8 +194,8 @@ int FileGet::Transfer(CTransferAgent& agent, bool& got) {
     }
     if (result == -1) return -1;
     if (IsLostConnection(result) && site_->m_RemoteAccess.m_AccessType != kAccessLocalFolder) {
-      ReconnectRequest reconnect{attempts, false, request_.fileName, request_.remoteFolder + request_.fileName, false,
-                                 site_};
+      ReconnectRequest reconnect{attempts, false, request_.fileName, request_.remoteFolder + request_.fileName,
+                                 false,    site_};
       if (ReconnectAfterLostConnection(reconnect, result) == 0) continue;
       return result;
     }

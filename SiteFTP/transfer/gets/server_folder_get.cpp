@@ -28,7 +28,6 @@ bool IsSpecialFolder(const CString& name, const CSiteInfo& site) {
   return false;
 }
 
-
 int WalkFolder(const GetFolderRequest& request, bool toFolder);
 
 // 0 to go on, else what ends the walk.
@@ -90,10 +89,11 @@ int WalkFolder(const GetFolderRequest& request, bool toFolder) {
   const CString localParent = toFolder ? ReplaceDesktopFilesMarker(request.localParent) : request.localParent;
   const CString localFolder = (toFolder ? CString() : site->m_LocalDirectory) + localParent + name;
   if (!(localParent + name).IsEmpty() && !FolderExists(localFolder)) {
-    const int made = toFolder ? CreateLocalFolderPathNotify(localFolder, name.CompareNoCase(kNotesFolder) != 0, site,
-                                                            CString())
-                              : CreateLocalFolderPath(localFolder, false, site, CString());
-    if (made != 0) return StopMessageCancelled(FormatNumberedText(transfer_texts::kFolderNotMade, localFolder)) ? -1 : made;
+    const int made =
+        toFolder ? CreateLocalFolderPathNotify(localFolder, name.CompareNoCase(kNotesFolder) != 0, site, CString())
+                 : CreateLocalFolderPath(localFolder, false, site, CString());
+    if (made != 0)
+      return StopMessageCancelled(FormatNumberedText(transfer_texts::kFolderNotMade, localFolder)) ? -1 : made;
   }
 
   const CString childLocal = name.IsEmpty() ? localParent : localParent + name + u"\\";

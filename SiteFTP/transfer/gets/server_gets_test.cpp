@@ -10,8 +10,8 @@
 #include "SiteFTP/transfer/facts/server_clock.h"
 #include "SiteFTP/transfer/gets/dependent_paths.h"
 #include "SiteFTP/transfer/glue/transfer_cells.h"
-#include "foundation/files/file_times.h"
 #include "SiteFTP/transfer/steps/step_test_support.h"
+#include "foundation/files/file_times.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ using namespace step_testing;
 constexpr int64_t kServerSeconds = 1700000000;
 
 void SetWriteTime(const std::string& path, int64_t seconds, int milliseconds = 0) {
-  const auto time = std::chrono::system_clock::time_point(std::chrono::seconds(seconds)) +
-                    std::chrono::milliseconds(milliseconds);
+  const auto time =
+      std::chrono::system_clock::time_point(std::chrono::seconds(seconds)) + std::chrono::milliseconds(milliseconds);
   fs::last_write_time(path, std::chrono::file_clock::from_sys(time));
 }
 
@@ -233,7 +233,8 @@ TEST_F(ServerGets, FolderWalksSkipSpecialFoldersAndAskOnceForTheTree) {
   root.site = &site_;
   EXPECT_EQ(GetServerFolder(root), 0);
   EXPECT_EQ(question.asked.size(), 1u) << "No to All holds for the tree";
-  for (const char* path : {"a.htm", "sub/b.htm", "sub/deeper/c.htm"}) EXPECT_EQ(Read(LocalFile(path)), "changed locally");
+  for (const char* path : {"a.htm", "sub/b.htm", "sub/deeper/c.htm"})
+    EXPECT_EQ(Read(LocalFile(path)), "changed locally");
   EXPECT_TRUE(fs::exists(LocalFile("_Baks/kept.htm")));
   for (const char* path : {"_NOTES", "_qvServerScripts", "_baks"}) EXPECT_FALSE(fs::exists(LocalFile(path))) << path;
 

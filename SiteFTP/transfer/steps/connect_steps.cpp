@@ -38,7 +38,6 @@ constexpr int kFolderMissingDialog = 20542;
 constexpr int kHostNotFound = 901;
 constexpr int kChannelClosed = 908;
 
-
 void SetStatus(TransferManager& manager, const CString& text) {
   manager.SetText10(text);
   manager.Notify(kTransferStatusText);

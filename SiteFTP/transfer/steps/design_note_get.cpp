@@ -20,7 +20,6 @@ constexpr int kNoteNameLength = 252;
 constexpr int kLongestNoteName = 256;
 constexpr char16_t kDesignNoteSuffix[] = u".qno";
 
-
 // Whether the server note replaces the local one.
 bool NoteWanted(const CString& localNote, const FILETIME& serverTime, bool fresh, CSiteInfo* site) {
   FILETIME localTime{};

@@ -89,8 +89,7 @@ int CreateLocalFolderPath(CString localPath, bool flag, CSiteInfo*, CString disp
   const CString parent = ParentOf(localPath, u'\\');
   if (parent.IsEmpty()) return 0;
   if (FolderExists(localPath)) return 0;
-  const int result =
-      CreateLocalFolderPath(parent, flag, nullptr, displayPath.IsEmpty() ? localPath : displayPath);
+  const int result = CreateLocalFolderPath(parent, flag, nullptr, displayPath.IsEmpty() ? localPath : displayPath);
   if (result != 0) return result;
   return CreateDirectoryW(localPath, nullptr) ? 0 : -1;
 }

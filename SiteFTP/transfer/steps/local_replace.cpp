@@ -27,8 +27,8 @@ CString FreeRandomPath(const CString& folder, const CString& suffix) {
   }
 }
 
-int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CString& localPath, int64_t size,
-                     int mode, CSiteInfo* site) {
+int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CString& localPath, int64_t size, int mode,
+                     CSiteInfo* site) {
   const CString part = FreeRandomPath(FolderOfPath(localPath), CString(u".tmp"));
   const int got = agent.GetFile(serverPath, part, size, mode, site);
   if (got != 0) {

@@ -19,8 +19,8 @@ CString MakeRandomHexString(int digits);
 CString FreeRandomPath(const CString& folder, const CString& suffix);
 
 // The agent's result; 0 when the target was replaced.
-int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CString& localPath, int64_t size,
-                     int mode, CSiteInfo* site);
+int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CString& localPath, int64_t size, int mode,
+                     CSiteInfo* site);
 
 // Up to and including the last "\".
 CString FolderOfPath(const CString& path);

@@ -24,7 +24,6 @@ constexpr int kLockNotCreatedText = 7060;
 constexpr int kLockPathTooLongText = 7061;
 constexpr int kLockNotWrittenText = 7063;
 
-
 bool OpenForWriting(CFile& file, const CString& path) {
   const UINT flags = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;
   if (file.Open(path, flags)) return true;
@@ -146,8 +145,8 @@ int WriteCheckOutLockFiles(LockFilesRequest request) {
   if (put != 0) {
     if (!request.quiet) {
       CString text;
-      FormatNumberedString(text, kLockPutFailedText, agent->GetDescription().GetString(),
-                           request.fileName.GetString(), agent->GetLastErrorText().GetString());
+      FormatNumberedString(text, kLockPutFailedText, agent->GetDescription().GetString(), request.fileName.GetString(),
+                           agent->GetLastErrorText().GetString());
       ShowStopMessage(text, true);
     }
     RemoveLocalLock(localLock);

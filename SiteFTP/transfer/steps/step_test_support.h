@@ -72,7 +72,8 @@ class EventLog : public TransferListener {
     if (event == kTransferStatusText) line += ":" + pl::ToUtf8(manager.text10);
     if (event == kTransferCheckedOutByOther || event == kTransferCheckedOutByUser)
       line += ":" + pl::ToUtf8(manager.text6) + "|" + pl::ToUtf8(manager.text7);
-    if (event == kTransferServerFolderCreated || event == kTransferLocalItemCreated) line += ":" + pl::ToUtf8(manager.text3);
+    if (event == kTransferServerFolderCreated || event == kTransferLocalItemCreated)
+      line += ":" + pl::ToUtf8(manager.text3);
     events.push_back(line);
     if (auto answer = answers.find(event); answer != answers.end()) answer->second(manager);
     return 0;

@@ -92,7 +92,8 @@ TEST_F(FolderSiteTest, RemoteFolderChainsAreMadeParentsFirstAndAnnounced) {
   const CString root = RemoteRootOf(site_);
   ASSERT_EQ(CreateRemoteFolderPath(root + u"a/b/c/", true, &site_), 0);
   EXPECT_TRUE(fs::is_directory(ServerFile("a/b/c")));
-  EXPECT_EQ(log.events, (std::vector<std::string>{"50:" + pl::ToUtf8(root + u"a/b"), "50:" + pl::ToUtf8(root + u"a/b/c")}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"50:" + pl::ToUtf8(root + u"a/b"), "50:" + pl::ToUtf8(root + u"a/b/c")}));
   log.events.clear();
   EXPECT_EQ(CreateRemoteFolderPath(root + u"a/b/c", true, &site_), 0) << "there already";
   EXPECT_EQ(CreateRemoteFolderPath(root + u"x/y", false, &site_), 0);
@@ -171,20 +172,19 @@ TEST_F(FolderSiteTest, TheFirstTwoLostConnectionsReconnectUnaskedTheThirdAsks) {
   ScriptedSiteErrors errors;
   int result = 99;
   for (int attempts : {1, 2}) {
-    EXPECT_EQ(ReconnectAfterLostConnection(ReconnectRequest{attempts, false, u"a.htm", u"docs/a.htm", false, &site_},
-                                           result),
-              0);
+    EXPECT_EQ(
+        ReconnectAfterLostConnection(ReconnectRequest{attempts, false, u"a.htm", u"docs/a.htm", false, &site_}, result),
+        0);
   }
   EXPECT_TRUE(errors.shown.empty());
   EXPECT_EQ(log.Count(kTransferConnectionInPlace), 2);
 
   errors.replies = {kErrorAnswerLast};
-  EXPECT_EQ(ReconnectAfterLostConnection(ReconnectRequest{3, false, u"a.htm", u"docs/a.htm", false, &site_}, result),
-            0)
+  EXPECT_EQ(ReconnectAfterLostConnection(ReconnectRequest{3, false, u"a.htm", u"docs/a.htm", false, &site_}, result), 0)
       << "retry";
   ASSERT_EQ(errors.shown.size(), 1u);
   EXPECT_EQ(pl::ToUtf8(errors.shown[0].text), pl::ToUtf8(CString(u"The connection was lost three times while "
-                                                                  u"transferring a.htm.")));
+                                                                 u"transferring a.htm.")));
   EXPECT_EQ(errors.shown[0].count, 3);
   EXPECT_EQ(errors.shown[0].options, 7);
   EXPECT_EQ(errors.shown[0].dismissAfterMs, CSites::Get().m_AutoDismissTime * 1000);
@@ -198,8 +198,7 @@ TEST_F(FolderSiteTest, TheFirstTwoLostConnectionsReconnectUnaskedTheThirdAsks) {
   EXPECT_EQ(pl::ToUtf8(SkippedFiles()[0]), "docs/a.htm was skipped.");
 
   errors.replies = {kErrorAnswerMiddle};
-  EXPECT_EQ(ReconnectAfterLostConnection(ReconnectRequest{5, true, u"a.htm", u"docs/a.htm", false, &site_}, result),
-            1);
+  EXPECT_EQ(ReconnectAfterLostConnection(ReconnectRequest{5, true, u"a.htm", u"docs/a.htm", false, &site_}, result), 1);
   EXPECT_EQ(result, -1) << "stopped";
   EXPECT_EQ(errors.shown.back().dismissAfterMs, -1) << "no self-dismissal without retries";
 
