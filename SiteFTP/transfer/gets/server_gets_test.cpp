@@ -136,6 +136,22 @@ TEST_F(ServerGets, AnUnfinishedGetLeavesTheOldLocalFileWhole) {
   EXPECT_EQ(Read(elsewhere / "big.htm"), big);
 }
 
+TEST_F(ServerGets, TheDesktopFilesFolderStandsInForItsMarker) {
+  pl::ScratchFolder desktop("ql-gets-desktop");
+  SetDesktopFilesFolder(CString(pl::FromNative(desktop.path())));
+  Write(ServerFile("docs/page.htm"), "page");
+  GetFileRequest request = Request("docs/", "page.htm");
+  request.localFolder = CString(kDesktopFilesMarker) + u"\\drop\\";
+  EventLog log;
+  ASSERT_EQ(GetServerFileToFolder(request), 0);
+  EXPECT_EQ(Read(desktop / "drop/page.htm"), "page");
+  EXPECT_EQ(log.Count(kTransferGetFileToFolderStart), 1);
+  EXPECT_EQ(log.Count(kTransferGotFileToFolderTime), 1);
+  EXPECT_EQ(log.Count(kTransferGetFileStart), 0);
+  EXPECT_FALSE(IsReadOnly(desktop / "drop/page.htm")) << "outside every site: left writable";
+  SetDesktopFilesFolder(CString());
+}
+
 TEST_F(ServerGets, AnotherUsersCheckOutAnsweredNoIsStillGotReadOnly) {
   Write(ServerFile("page.htm"), "server page");
   Write(ServerFile("page.htm.LCK"), "Bob (bob)||bob@example.test");
@@ -244,6 +260,12 @@ TEST_F(ServerGets, FolderWalksSkipSpecialFoldersAndAskOnceForTheTree) {
   baks.folderName = u"_Baks";
   EXPECT_EQ(GetServerFolder(baks), 0);
   EXPECT_FALSE(fs::exists(LocalFile("_Baks/kept.htm")));
+
+  // The status dialog's Cancel ends the walk at the next entry.
+  ClearHandledItems();
+  status_.cancelAfter = 0;
+  EXPECT_EQ(GetServerFolder(root), -1);
+  status_.cancelAfter = -1;
 
   // A site with design notes gets their folders.
   ClearHandledItems();

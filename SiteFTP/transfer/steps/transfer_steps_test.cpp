@@ -31,6 +31,42 @@ TEST_F(StepTest, WithoutASiteNothingConnects) {
   }
 }
 
+TEST_F(StepTest, GroupsAndSkippedFilesAreAnnouncedOnlyWhenThereIsSomethingToSay) {
+  EventLog log;
+  class SkippedReader : public TransferListener {
+   public:
+    int Handle(TransferManager& manager, TransferEvent event) override {
+      if (event == kTransferSkippedFiles && manager.skippedFiles) lines = manager.skippedFiles->size();
+      return TransferListener::Handle(manager, event);
+    }
+    size_t lines = 0;
+  } reader;
+  NotifyTransferGroup(true, false);
+  NotifyTransferGroup(false, true);
+  NotifyTransferGroup(true, true);
+  ReportSkippedFiles();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"68", "69", "68", "69"})) << "no skipped files, no report";
+  AddSkippedFile(u"docs/a.htm", -1, false);
+  ReportSkippedFiles();
+  EXPECT_EQ(log.events.back(), "65");
+  EXPECT_EQ(reader.lines, 1u);
+}
+
+TEST(CheckOutOwners, TheUserIsKnownByHisCheckOutNameAloneOrInAList) {
+  CSiteInfo site;
+  site.m_UserAlias = u"Ann";
+  site.m_RemoteAccess.m_User = u"ann";
+  struct Case {
+    const char16_t* owner;
+    bool mine;
+  } cases[] = {{u"Ann (ann)", true}, {u"Bob, Ann (ann)", true}, {u"Ann (ann) ,Bob", true},
+               {u"Ann", false},      {u"Ann (ann)x", false},    {u"Bob (bob)", false},
+               {u"", false},         {u"Ann (ann)||x", false}};
+  for (const Case& c : cases) EXPECT_EQ(site.IsCheckedOutByMe(CString(c.owner)), c.mine) << pl::ToUtf8(c.owner);
+  CSiteInfo nobody;
+  EXPECT_FALSE(nobody.IsCheckedOutByMe(CString())) << "no name is nobody's";
+}
+
 TEST_F(FolderSiteTest, AFolderSiteConnectsIntoItsFolderOrOffersToEditTheSite) {
   EventLog log;
   site_.m_LocalDirectory = u" " + site_.m_LocalDirectory.Left(site_.m_LocalDirectory.GetLength() - 1) + u"  ";
