@@ -85,11 +85,11 @@ int LookUp(ResolvedDependent& dependent, const CString& pageFolder, int64_t& siz
 int GetPageDependents(const PageOfDependents& page, TransferManager& manager) {
   const GetFileRequest& request = *page.page;
   CSiteInfo* site = request.site;
-  std::vector<CString> savedFiles = std::exchange(DependentFiles(), {});
-  std::vector<int> savedFlags = std::exchange(DependentCheckOutFlags(), {});
+  std::vector<CString> savedFiles = std::exchange(PageDependentFiles(), {});
+  std::vector<int> savedFlags = std::exchange(PageDependentCheckOutFlags(), {});
   manager.Notify(kTransferCollectDependents);
-  const std::vector<CString> addresses = DependentFiles();
-  const std::vector<int> flags = DependentCheckOutFlags();
+  const std::vector<CString> addresses = PageDependentFiles();
+  const std::vector<int> flags = PageDependentCheckOutFlags();
   CString text;
   GetSiteStatusDialog().SetFileName(FormatNumberedString(text, kDependentsText, request.fileName.GetString()));
   const bool raised = !addresses.empty();
@@ -132,8 +132,8 @@ int GetPageDependents(const PageOfDependents& page, TransferManager& manager) {
     }
   }
 
-  DependentFiles() = std::move(savedFiles);
-  DependentCheckOutFlags() = std::move(savedFlags);
+  PageDependentFiles() = std::move(savedFiles);
+  PageDependentCheckOutFlags() = std::move(savedFlags);
   if (raised) EndYesToAllScope();
   if (last == -1) return -1;
   return last == kConnectionLost || last == kNetworkPathGone ? kConnectionLost : 0;

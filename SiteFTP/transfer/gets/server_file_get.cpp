@@ -235,7 +235,7 @@ int FileGet::Run() {
     return RefuseLongPath(manager, *agent);
 
   // 3-5. Whether the local copy differs, and may be replaced.
-  localExists_ = LocalFileExists(localPath_);
+  localExists_ = LocalPathExists(localPath_);
   differs_ = !localExists_ || !IsUpToDate(localPath_, request_.serverTime, !toFolder_);
   if (localExists_ && differs_ && request_.fileName.GetLength() >= 4 &&
       request_.fileName.Right(4).CompareNoCase(u".lnk") == 0 &&

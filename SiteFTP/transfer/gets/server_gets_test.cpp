@@ -57,7 +57,7 @@ class ServerGets : public FolderSiteTest {
   // A page whose dependents the listeners name.
   void PageWithDependents(EventLog& log, std::vector<CString> dependents) {
     log.answers[kTransferAskHasDependents] = [](TransferManager& m) { m.hasDependents() = m.text1 == u"page.htm"; };
-    log.answers[kTransferCollectDependents] = [dependents](TransferManager&) { DependentFiles() = dependents; };
+    log.answers[kTransferCollectDependents] = [dependents](TransferManager&) { PageDependentFiles() = dependents; };
   }
 
   GetAnswers answers_;
@@ -198,7 +198,7 @@ TEST_F(ServerGets, DependentsAreFoundInAnyCaseAndNeverOutsideTheSite) {
   for (const CString& line : SkippedFiles()) skipped.push_back(pl::ToUtf8(line));
   EXPECT_EQ(skipped, (std::vector<std::string>{"/../../../x was skipped.", "../../outside.txt was skipped."}));
   EXPECT_EQ(FolderNames(local_.path()), (std::vector<std::string>{"STYLE", "docs"})) << "nothing outside";
-  EXPECT_TRUE(DependentFiles().empty()) << "the list of the caller is back";
+  EXPECT_TRUE(PageDependentFiles().empty()) << "the list of the caller is back";
 }
 
 TEST_F(ServerGets, ADependentsLostConnectionMakesThePage421) {

@@ -71,7 +71,7 @@ int GetDesignNoteFile(DesignNoteRequest request) {
   if (!FolderExists(localNotes)) {
     if (const int made = CreateLocalFolderPath(localNotes, false, site, CString()); made != 0) return made;
   }
-  if (LocalFileExists(localNote) && !NoteWanted(localNote, serverTime, request.freshLookUp, site)) return 0;
+  if (LocalPathExists(localNote) && !NoteWanted(localNote, serverTime, request.freshLookUp, site)) return 0;
 
   ClearReadOnly(localNote);
   const TransferRunningScope running;

@@ -43,7 +43,7 @@ int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CSt
 
 CString FolderOfPath(const CString& path) { return path.Left(path.ReverseFind(u'\\') + 1); }
 
-bool LocalFileExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+bool LocalPathExists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsLocalFileReadOnly(const CString& path) {
   const DWORD attributes = GetFileAttributesW(path);

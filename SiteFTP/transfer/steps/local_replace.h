@@ -24,7 +24,7 @@ int GetFileIntoPlace(CTransferAgent& agent, const CString& serverPath, const CSt
 
 // Up to and including the last "\".
 CString FolderOfPath(const CString& path);
-bool LocalFileExists(const CString& path);
+bool LocalPathExists(const CString& path);
 bool IsLocalFileReadOnly(const CString& path);
 void ClearReadOnly(const CString& path);
 void SetReadOnly(const CString& path);

@@ -30,12 +30,12 @@ void AddHandledItem(const CString& serverPath) {
 
 void ClearHandledItems() { HandledItems().clear(); }
 
-std::vector<CString>& DependentFiles() {
+std::vector<CString>& PageDependentFiles() {
   static std::vector<CString> files;
   return files;
 }
 
-std::vector<int>& DependentCheckOutFlags() {
+std::vector<int>& PageDependentCheckOutFlags() {
   static std::vector<int> flags;
   return flags;
 }

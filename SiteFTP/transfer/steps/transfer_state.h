@@ -21,8 +21,8 @@ void ClearHandledItems();
 
 // The dependent addresses of the page being transferred, filled by the
 // listeners of event 64, and beside them whether each is to be checked out.
-std::vector<CString>& DependentFiles();
-std::vector<int>& DependentCheckOutFlags();
+std::vector<CString>& PageDependentFiles();
+std::vector<int>& PageDependentCheckOutFlags();
 
 // Events 68 (begin) and 69 (end).
 void NotifyTransferGroup(bool begin, bool end);
