@@ -36,6 +36,8 @@ class ProbedChannel final : public NetChannel {
     int workingFolderFailure = 0;
     // Options the channel reports in place of its own, or besides them.
     NetOptions reported;
+    // Entries every listing reports besides the server's own.
+    std::vector<QVVerIR::NetDirEntry> addedEntries;
   };
   explicit ProbedChannel(Script& script) : script_(script) {}
 
@@ -47,6 +49,7 @@ class ProbedChannel final : public NetChannel {
       throw VerIRException(QVVerIR::kNetConnectFailed, "data connection refused");
     }
     real_->listFolder(folder, entries, flags, callback);
+    entries.insert(entries.end(), script_.addedEntries.begin(), script_.addedEntries.end());
   }
   void exists(const URI& address, bool& found, QVVerIR::NetCallback* callback) override {
     script_.asked.push_back(URI::Unescape(address.GetPath()));

@@ -219,6 +219,9 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // The name lock files carry: "alias (user)", or whichever of the two
   // there is.
   void GetCheckOutName(CString& name) const;
+  // The owner text of a check-out lock names this user: his check-out name
+  // whole, or as one entry of a comma-separated list.
+  bool IsCheckedOutByMe(const CString& owner) const;
   // The alias from the full name: a one-word name whole, else its first
   // letter and the words after the first, without blanks.
   void MakeUserAliasFromFullName();

@@ -58,6 +58,22 @@ void CSiteInfo::GetCheckOutName(CString& name) const {
   }
 }
 
+bool CSiteInfo::IsCheckedOutByMe(const CString& owner) const {
+  CString me;
+  GetCheckOutName(me);
+  if (me.IsEmpty()) return false;
+  if (owner == me) return true;
+  for (int start = 0; start <= owner.GetLength();) {
+    int comma = owner.Find(u',', start);
+    if (comma < 0) comma = owner.GetLength();
+    CString entry = owner.Mid(start, comma - start);
+    entry.Trim(u' ');
+    if (entry == me) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
 void CSiteInfo::MakeUserAliasFromFullName() {
   const int blank = m_FullName.Find(u' ');
   if (blank < 0) {

@@ -58,10 +58,13 @@ class CVerIRAgent : public CTransferAgent {
   bool IsConnectedTo(const CString& host, CSiteInfo* site) override;
 
   int GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site);
-  int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site);
+  // With kPutExclusive the file is written directly, and only when it is
+  // not there.
+  int PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site, int flags = 0);
   // Gets are always binary.
   int GetFile(const CString& serverPath, const CString& localPath, int64_t size, int mode, CSiteInfo* site) override;
-  int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, CSiteInfo* site) override;
+  int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, int flags,
+              CSiteInfo* site) override;
   // A small UTF-8 text file; with a rest, the text is cut at a "||" after
   // its first character and rest gets what follows.
   int ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site) override;
@@ -131,7 +134,7 @@ class CVerIRAgent : public CTransferAgent {
   int ReplaceWithPart(const CString& fileName, CSiteInfo* site);
   int DropPart(const CString& fileName, int failure, CSiteInfo* site);
   int Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
-               CSiteInfo* site);
+               int putFlags, CSiteInfo* site);
 
   CString currentFolder_;
   int temporaryNames_ = 0;

@@ -147,7 +147,7 @@ void CVerIRAgent::MarkFolderMissing(const CString& folder) {
 }
 
 int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& localPath, int64_t size, int transferType,
-                          CSiteInfo* site) {
+                          int putFlags, CSiteInfo* site) {
   TransferProgressInfo info;
   info.size = size;
   info.format = LookupNumberedString(get ? kGettingText : kPuttingText);
@@ -198,6 +198,8 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
       callback->SetProgressFunction(&FormatTransferProgress, &info);
       if (get) {
         channel->getFile(PathAddress(fileName), stream, callback);
+      } else if (putFlags & kPutExclusive) {
+        channel->putFile(stream, PathAddress(fileName), QVVerIR::kNetPutExclusive, callback);
       } else {
         channel->putFile(stream, PathAddress(fileName + kServerPartSuffix), 0, callback);
       }
@@ -208,6 +210,7 @@ int CVerIRAgent::Transfer(bool get, const CString& remotePath, const CString& lo
     throw;
   }
   dialog.EndOperation();
+  if (!get && (putFlags & kPutExclusive)) return result;
   if (!get) return result == 0 ? ReplaceWithPart(fileName, site) : DropPart(fileName, result, site);
   stream.close();
   if (result == 0 && !stream) result = kAgentLocalFileFailed;
@@ -241,25 +244,27 @@ int CVerIRAgent::DropPart(const CString& fileName, int failure, CSiteInfo* site)
 
 int CVerIRAgent::GetFile(const CString& remotePath, const CString& localPath, int64_t expectedSize, CSiteInfo* site) {
   g_TransferCancelled = 0;
-  return Transfer(true, remotePath, localPath, expectedSize < 1 ? 1 : expectedSize, 1, site);
+  return Transfer(true, remotePath, localPath, expectedSize < 1 ? 1 : expectedSize, 1, 0, site);
 }
 
-int CVerIRAgent::PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site) {
+int CVerIRAgent::PutFile(const CString& localPath, const CString& remotePath, int transferType, CSiteInfo* site,
+                         int flags) {
   g_TransferCancelled = 0;
   std::string native;
   std::error_code error;
   if (pl::ToNative(localPath.View(), pl::PathLookup::kExisting, native) != 0) return kAgentLocalFileFailed;
   const uintmax_t size = std::filesystem::file_size(native, error);
   if (error) return kAgentLocalFileFailed;
-  return Transfer(false, remotePath, localPath, static_cast<int64_t>(size), transferType, site);
+  return Transfer(false, remotePath, localPath, static_cast<int64_t>(size), transferType, flags, site);
 }
 
 int CVerIRAgent::GetFile(const CString& serverPath, const CString& localPath, int64_t size, int, CSiteInfo* site) {
   return GetFile(serverPath, localPath, size, site);
 }
 
-int CVerIRAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t, int mode, CSiteInfo* site) {
-  return PutFile(localPath, serverPath, mode, site);
+int CVerIRAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t, int mode, int flags,
+                         CSiteInfo* site) {
+  return PutFile(localPath, serverPath, mode, site, flags);
 }
 
 int CVerIRAgent::ReadTextFile(const CString& path, CString& text, CString* rest, CSiteInfo* site) {

@@ -100,6 +100,8 @@ int CFilesystemAgent::MapFileSystemError(DWORD error) {
     case kBadPathName: return kFsNotFound;
     case ERROR_ACCESS_DENIED: return kFsAccessDenied;
     case kNetworkPathNotFound: return kFsNoNetworkPath;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS: return kFsExists;
     case kDiskFull: return kFsDiskFull;
     case kQuotaExceeded: return kFsQuotaExceeded;
     case kNetworkUnreachable: rootConnected_ = false; return kFsUnreachable;
@@ -132,24 +134,27 @@ int CFilesystemAgent::GetFile(const CString& serverPath, const CString& localPat
   CFileStatus status;
   if (size == -1 && !CFile::GetStatus(source, status)) return kFsNotFound;
   const CString target = Backslashed(localPath);
-  if (const int copied = CopyFileWithProgress(source, target, true, site); copied != 0) return copied;
+  if (const int copied = CopyFileWithProgress(source, target, true, false, site); copied != 0) return copied;
   if (GetFileAttributesW(target) != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL))
     return MapFileSystemError(GetLastError());
   return 0;
 }
 
-int CFilesystemAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t size, int, CSiteInfo* site) {
+int CFilesystemAgent::PutFile(const CString& localPath, const CString& serverPath, int64_t size, int, int flags,
+                              CSiteInfo* site) {
   const CString source = Backslashed(localPath);
   CFileStatus status;
   if (size == -1 && !CFile::GetStatus(source, status)) return -1;
   const CString target = Backslashed(serverPath);
-  if (const int copied = CopyFileWithProgress(source, target, false, site); copied != 0) return copied;
+  if (const int copied = CopyFileWithProgress(source, target, false, (flags & kPutExclusive) != 0, site); copied != 0)
+    return copied;
   if (GetFileAttributesW(target) != FILE_ATTRIBUTE_NORMAL && !SetFileAttributesW(target, FILE_ATTRIBUTE_NORMAL))
     return MapFileSystemError(GetLastError());
   return 0;
 }
 
-int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString& target, bool get, CSiteInfo*) {
+int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString& target, bool get, bool exclusive,
+                                           CSiteInfo*) {
   StatusOperation dialog;
   const CString part = target + (get ? kLocalPartSuffix : kServerPartSuffix);
   CFile in, out;
@@ -207,7 +212,9 @@ int CFilesystemAgent::CopyFileWithProgress(const CString& source, const CString&
     dropPart();
     return MapFileSystemError(error);
   }
-  if (MoveFileExW(part, target, MOVEFILE_REPLACE_EXISTING)) return 0;
+  // An exclusive put renames without replacing: of two racing writers only
+  // one can make the file.
+  if (MoveFileExW(part, target, exclusive ? 0 : MOVEFILE_REPLACE_EXISTING)) return 0;
   DWORD error = GetLastError();
   // A read-only server file is replaced all the same, and ends writable.
   const DWORD attributes = GetFileAttributesW(target);

@@ -21,6 +21,7 @@ constexpr int kFsUnreachable = 900;
 constexpr int kFsQuotaExceeded = 552;
 constexpr int kFsOtherError = 999;
 constexpr int kFsRootMissing = -2;
+constexpr int kFsExists = kItemExists;
 
 // Copies move this much per read and write, with progress and a cancel
 // check between blocks.
@@ -33,7 +34,8 @@ class CFilesystemAgent : public CTransferAgent {
   int Disconnect(CSiteInfo* site) override;
   int GetFile(const CString& serverPath, const CString& localPath, int64_t size, int mode, CSiteInfo* site) override;
   int ReadTextFile(const CString& path, CString& text, CString* second, CSiteInfo* site) override;
-  int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, CSiteInfo* site) override;
+  int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, int flags,
+              CSiteInfo* site) override;
   int DeleteFile(const CString& path, CSiteInfo* site) override;
   int RenameItem(const CString& from, const CString& to, CSiteInfo* site) override;
   bool ItemExistsEx(const CString& path, int& error, CSiteInfo* site) override;
@@ -59,7 +61,7 @@ class CFilesystemAgent : public CTransferAgent {
 
  private:
   // get: server to local; put: local to server.
-  int CopyFileWithProgress(const CString& source, const CString& target, bool get, CSiteInfo* site);
+  int CopyFileWithProgress(const CString& source, const CString& target, bool get, bool exclusive, CSiteInfo* site);
 
   bool rootConnected_ = false;
   CString lastErrorText_;

@@ -136,7 +136,7 @@ TEST_F(FilesystemAgentTest, CopiesReplaceTheTargetOnlyWhenWhole) {
   WriteLocal("up.htm", body);
   WriteServer("up.htm", "old server copy");
   dialog_.checks = 0;
-  EXPECT_EQ(agent_.PutFile(Local("up.htm"), Server("up.htm"), -1, kTransferASCII, nullptr), -1);
+  EXPECT_EQ(agent_.PutFile(Local("up.htm"), Server("up.htm"), -1, kTransferASCII, 0, nullptr), -1);
   EXPECT_EQ(ReadServer("up.htm"), "old server copy");
   EXPECT_FALSE(fs::exists(server_.path() + "/up.htm.new"));
 
@@ -163,11 +163,11 @@ TEST_F(FilesystemAgentTest, APutOverAReadOnlyServerFileLeavesItWritable) {
   WriteLocal("page.htm", "new");
   WriteServer("page.htm", "old");
   fs::permissions(server_.path() + "/page.htm", fs::perms::owner_write, fs::perm_options::remove);
-  EXPECT_EQ(agent_.PutFile(Local("page.htm"), Server("page.htm"), -1, kTransferASCII, nullptr), 0)
+  EXPECT_EQ(agent_.PutFile(Local("page.htm"), Server("page.htm"), -1, kTransferASCII, 0, nullptr), 0)
       << pl::ToUtf8(agent_.GetLastErrorText());
   EXPECT_EQ(ReadServer("page.htm"), "new");
   EXPECT_NE(fs::status(server_.path() + "/page.htm").permissions() & fs::perms::owner_write, fs::perms::none);
-  EXPECT_EQ(agent_.PutFile(Local("missing.htm"), Server("x.htm"), -1, kTransferASCII, nullptr), -1);
+  EXPECT_EQ(agent_.PutFile(Local("missing.htm"), Server("x.htm"), -1, kTransferASCII, 0, nullptr), -1);
 }
 
 TEST_F(FilesystemAgentTest, ConnectingFindsTheRoot) {

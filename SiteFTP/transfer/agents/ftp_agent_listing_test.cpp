@@ -116,7 +116,7 @@ TEST_F(FtpAgentListing, APutReplacesTheServerFileOnlyWhenWhole) {
   std::string native;
   ASSERT_EQ(pl::ToNative(Local("page.htm").View(), pl::PathLookup::kCreate, native), 0);
   std::ofstream(native, std::ios::binary) << "new";
-  EXPECT_EQ(agent_.PutFile(Local("page.htm"), CString(u"/www/page.htm"), -1, kTransferBinary, sites_[0].get()), 0)
+  EXPECT_EQ(agent_.PutFile(Local("page.htm"), CString(u"/www/page.htm"), -1, kTransferBinary, 0, sites_[0].get()), 0)
       << pl::ToUtf8(agent_.GetLastErrorText());
   EXPECT_EQ(ServerRead(0, "www/page.htm"), "new");
   EXPECT_FALSE(fs::exists(servers_[0]->root() + "/www/page.htm.new"));
@@ -124,7 +124,7 @@ TEST_F(FtpAgentListing, APutReplacesTheServerFileOnlyWhenWhole) {
   // The twin cannot be written: the server file stays as it was.
   fs::create_directories(servers_[0]->root() + "/www/page.htm.new");
   std::ofstream(native, std::ios::binary) << "newer";
-  EXPECT_NE(agent_.PutFile(Local("page.htm"), CString(u"/www/page.htm"), -1, kTransferBinary, sites_[0].get()), 0);
+  EXPECT_NE(agent_.PutFile(Local("page.htm"), CString(u"/www/page.htm"), -1, kTransferBinary, 0, sites_[0].get()), 0);
   EXPECT_EQ(ServerRead(0, "www/page.htm"), "new");
 }
 

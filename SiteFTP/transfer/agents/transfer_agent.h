@@ -53,6 +53,12 @@ struct FolderListing {
 constexpr int kTransferASCII = 0;
 constexpr int kTransferBinary = 1;
 
+// Put flag: the server file is made only when it is not there (521 when it
+// is), written directly rather than through its twin.
+constexpr int kPutExclusive = 1;
+// A put that found the server file there already.
+constexpr int kItemExists = 521;
+
 class CTransferAgent {
  public:
   CTransferAgent();
@@ -70,7 +76,8 @@ class CTransferAgent {
   // A small UTF-8 text (a lock file): with second, the text is cut at a
   // "||" after its first character and second gets what follows.
   virtual int ReadTextFile(const CString& path, CString& text, CString* second, CSiteInfo* site) = 0;
-  virtual int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, CSiteInfo* site) = 0;
+  virtual int PutFile(const CString& localPath, const CString& serverPath, int64_t size, int mode, int flags,
+                      CSiteInfo* site) = 0;
   virtual int DeleteFile(const CString& path, CSiteInfo* site) = 0;
   virtual int RenameItem(const CString& from, const CString& to, CSiteInfo* site) = 0;
   // On false, error says why.

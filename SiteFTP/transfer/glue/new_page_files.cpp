@@ -124,7 +124,7 @@ int NewServerPageFile(const CString& serverPath, const CString& documentType, CS
                                                        : static_cast<int64_t>(pl::ToUtf8(DefaultPage()).size());
   // The agents put through a twin of the file and replace it only when
   // whole, so a cancel leaves the server as it was.
-  const int put = agent->PutFile(local, serverPath, size, TransferModeOf(serverPath), site);
+  const int put = agent->PutFile(local, serverPath, size, TransferModeOf(serverPath), 0, site);
   if (put == 0 || put == kNewPageCancelled) return put;
   CString text;
   FormatNumberedString(text, kPutFailedText, agent->GetDescription().GetString(),

@@ -19,3 +19,5 @@ CSiteErrorDialog* SetSiteErrorDialog(CSiteErrorDialog* dialog) {
   installedDialog = dialog;
   return former;
 }
+
+bool HasSiteErrorDialog() { return installedDialog != nullptr; }

@@ -35,3 +35,4 @@ class CSiteErrorDialog {
 int DefaultSiteErrorAnswer(int options);
 int ShowSiteError(const SiteErrorRequest& request);
 CSiteErrorDialog* SetSiteErrorDialog(CSiteErrorDialog* dialog);
+bool HasSiteErrorDialog();

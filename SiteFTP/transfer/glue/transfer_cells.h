@@ -1,8 +1,11 @@
 // Program-wide cells the transfers share with the site file views and
 // their listeners: the cloaking bypass of one get, put or undo command, the
-// put's save answer and saving flag around event 45, and the quiet count
-// that keeps message boxes away during automated runs.
+// put's save answer and saving flag around event 45, the quiet count that
+// keeps message boxes away during automated runs, and the file browser's
+// desktop files folder.
 #pragma once
+
+#include "platform/base/strings/cstring.h"
 
 // While set, folder walks apply no cloaking tests.
 bool IsCloakingBypassed();
@@ -21,3 +24,11 @@ void SetSaving(bool saving);
 int GetQuietCount();
 void SetQuietCount(int count);
 bool MayShowMessages();
+
+// What "%%DTFILES%%" stands for in local folders the file browser hands
+// over; the file browser sets it (empty until then).
+inline constexpr char16_t kDesktopFilesMarker[] = u"%%DTFILES%%";
+CString GetDesktopFilesFolder();
+void SetDesktopFilesFolder(const CString& folder);
+// The marker at the start of the path replaced.
+CString ReplaceDesktopFilesMarker(const CString& path);

@@ -1,6 +1,7 @@
 // Runs ftp_test_server.py for one test: its own temporary root, its own
 // free loopback port, stopped and removed with the object, so tests can run
-// side by side.
+// side by side. A test may stop the server and start it again on the same
+// port and root.
 #pragma once
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@ struct FtpServerOptions {
   std::string root;        // serve this folder instead of a fresh one
   std::string masquerade;  // the host passive replies name
   std::string timezone;    // list times in this TZ zone rather than UTC
+  std::string stallMark;   // a file the server makes when it goes silent
 };
 
 class FtpTestServer {
@@ -38,19 +40,45 @@ class FtpTestServer {
   static constexpr const char* kUser = "user";
   static constexpr const char* kPassword = "s3cret-pw";
 
-  explicit FtpTestServer(const FtpServerOptions& options = {}) {
+  explicit FtpTestServer(const FtpServerOptions& options = {}) : options_(options) {
     if (options.root.empty()) {
       ownRoot_.emplace("ql-ftp");
       root_ = ownRoot_->path();
     } else {
       root_ = options.root;
     }
+    start();
+  }
+
+  ~FtpTestServer() { stop(); }
+
+  FtpTestServer(const FtpTestServer&) = delete;
+  FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+  // Stops the server (its connections dropped) and starts it again.
+  void Restart() {
+    stop();
+    start();
+  }
+
+  int port() const { return port_; }
+  const std::string& root() const { return root_; }
+  // "ftp://user:password@127.0.0.1:port" + path
+  std::string address(const std::string& path = "/", const std::string& password = kPassword) const {
+    return std::string("ftp://") + kUser + ":" + password + "@127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  void start() {
+    const FtpServerOptions& options = options_;
     const std::string script = ScriptPath();
     std::vector<std::string> args = {"/usr/bin/python3", script,          "--root",     root_,
                                      "--user",           kUser,           "--password", kPassword,
                                      "--listing",        options.listing, "--charset",  options.charset};
     if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
     if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
+    if (!options.stallMark.empty()) args.insert(args.end(), {"--stall-mark", options.stallMark});
+    if (port_ != 0) args.insert(args.end(), {"--port", std::to_string(port_)});
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "TZ=") env.emplace_back(*e);
@@ -89,19 +117,6 @@ class FtpTestServer {
     }
   }
 
-  ~FtpTestServer() { stop(); }
-
-  FtpTestServer(const FtpTestServer&) = delete;
-  FtpTestServer& operator=(const FtpTestServer&) = delete;
-
-  int port() const { return port_; }
-  const std::string& root() const { return root_; }
-  // "ftp://user:password@127.0.0.1:port" + path
-  std::string address(const std::string& path = "/", const std::string& password = kPassword) const {
-    return std::string("ftp://") + kUser + ":" + password + "@127.0.0.1:" + std::to_string(port_) + path;
-  }
-
- private:
   // Under CTest the source tree is named; run by hand, the build folder lies
   // inside it.
   static std::string ScriptPath() {
@@ -121,6 +136,7 @@ class FtpTestServer {
     pid_ = -1;
   }
 
+  FtpServerOptions options_;
   std::optional<pl::ScratchFolder> ownRoot_;  // removed after the server stops
   std::string root_;
   pid_t pid_ = -1;

@@ -7,6 +7,8 @@ speaks another character set on the control and listing channels, and
 --stall greeting|<COMMAND> makes the server go silent there on purpose.
 --masquerade names another host in passive replies (and refuses EPSV, which
 names none); --local-times lists times in the zone of TZ instead of UTC.
+--port listens on that port (so a stopped server can come back where it was);
+--stall-mark names a file made when the server goes silent on a command.
 """
 import argparse
 import os
@@ -42,6 +44,7 @@ class UnixListingFS(AbstractedFS):
 class Handler(FTPHandler):
     charset = "utf8"
     stall = ""
+    stall_mark = ""
     auth_failed_timeout = 0
 
     def decode(self, data):
@@ -75,6 +78,8 @@ class Handler(FTPHandler):
 
     def pre_process_command(self, line, cmd, arg):
         if cmd == self.stall:
+            if self.stall_mark:
+                open(self.stall_mark, "w").close()
             return
         super().pre_process_command(line, cmd, arg)
 
@@ -89,6 +94,8 @@ def main():
     parser.add_argument("--stall", default="")
     parser.add_argument("--masquerade", default="")
     parser.add_argument("--local-times", action="store_true")
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--stall-mark", default="")
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -97,10 +104,11 @@ def main():
     Handler.abstracted_fs = DosListingFS if args.listing == "dos" else UnixListingFS
     Handler.charset = args.charset
     Handler.stall = args.stall.upper() if args.stall != "greeting" else "greeting"
+    Handler.stall_mark = args.stall_mark
     Handler.banner = "ready"
     Handler.masquerade_address = args.masquerade or None
     Handler.use_gmt_times = not args.local_times
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     server.max_cons = 64
     print("PORT %d" % server.address[1], flush=True)
     server.serve_forever(timeout=0.2, handle_exit=True)
