@@ -2,6 +2,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/contexts/doc_removal.h"
+#include "engine/edit/keys/doc_key_removals.h"
 #include "engine/model/selection/selection_manager.h"
 #include "engine/view/view/corvel_view.h"
 #include "script/api/routines/native_results.h"
@@ -112,6 +113,9 @@ bool DeleteNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   // A selection not yet placed in the view's layout is not the one the
   // user sees: nothing is deleted.
   if (count <= 0 || !GetViewSelectionRange(view, range, complete) || !complete) return true;
+  // The document's Backspace needs the edit library's removals, which a
+  // page may not have had installed by a view yet.
+  if constexpr (!Forward) InstallDocumentKeyEdits();
   // Each step leaves range at the caret after it, where the next begins.
   for (int i = 0; i < count; ++i) {
     if constexpr (Forward) {
