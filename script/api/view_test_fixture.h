@@ -14,6 +14,7 @@
 #include "script/api/api_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/api/routines/selection_queries.h"
+#include "script/api/workflow/script_workspace.h"
 #include "script/nodes/js_view_lookups.h"
 #include "script/runtime/script_messages.h"
 
@@ -40,6 +41,32 @@ inline ShownViews*& CurrentShownViews() {
   static ShownViews* views = nullptr;
   return views;
 }
+
+// A workspace that answers only the address of the page it shows.
+class AddressWorkspace final : public IScriptWorkspace {
+ public:
+  int State() const override { return 1; }
+  bool CanProcessEvent(int) override { return false; }
+  bool ProcessEvent(int) override { return false; }
+  CString CurrentPageURL() const override { return url; }
+  bool IsInbox() override { return false; }
+  void GoToDraftsPage() override {}
+  void ActivateEditorView() override {}
+  void FinishLater() override {}
+  bool IsCurrentPageEditable(int) override { return true; }
+  void EditSourceExternal() override {}
+  void PublishFromLocal(int) override {}
+  bool ShowPageInfo() override { return true; }
+  void RetryConnection() override {}
+  void PreviewPageCommand(PageCommand, const CString&) override {}
+  void BrowserPageCommand(PageCommand) override {}
+  void GoToURL(const CString&, int, int, int) override {}
+  bool ProcessEventForURL(int, const CString&, int) override { return false; }
+  void OpenInImageEditor(const CString&) override {}
+  CString LastImageAddress() const override { return CString(); }
+  void SetLastImageAddress(const CString&) override {}
+  CString url;
+};
 
 class ViewNativesTest : public ScriptApiTest {
  protected:

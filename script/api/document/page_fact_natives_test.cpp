@@ -140,3 +140,22 @@ TEST_F(PageFactNativesTest, RoleRulesAnswerFromTheRolesSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFactNativesTest, XmlPagesParseAsXml) {
+  CorvelDoc* page = OpenPage("data.xml", "<?xml version=\"1.0\"?><list><item>x</item></list>");
+  EXPECT_EQ(Evaluate(page, u"document.getParseMode()"), "xml");
+}
+
+TEST_F(PageFactNativesTest, RegionsOfATemplateInstanceAreListed) {
+  CorvelDoc* page =
+      OpenPage("instance.htm",
+               "<html><!-- InstanceBegin template=\"/Templates/main.dwt\" codeOutsideHTMLIsLocked=\"false\" -->"
+               "<head><title>t</title></head><body><p>locked</p>"
+               "<!-- InstanceBeginEditable name=\"a\" --><p>free</p><!-- InstanceEndEditable -->"
+               "</body><!-- InstanceEnd --></html>");
+  EXPECT_EQ(Evaluate(page, u"document.getEditableRegionList()[0].getAttribute('name')"), "a");
+}
+
+}  // namespace

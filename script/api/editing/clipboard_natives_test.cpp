@@ -145,3 +145,19 @@ TEST_F(ClipboardNativesTest, BehaviorsOnlyOnTheRunningScriptsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipboardNativesTest, CopiedTextPastesBack) {
+  CorvelDoc* page = OpenPage("copy.htm", "<html><body><p>one two</p><p>|</p></body></html>");
+  Select(page, "two", "two", true);
+  EXPECT_EQ(Evaluate(page, u"String(document.canClipCopyText())"), "true");
+  Evaluate(page, u"document.clipCopyText()");
+  Select(page, "|", "|", true);
+  Evaluate(page, u"document.clipPasteText()");
+  EXPECT_NE(Source(page).find("<p>one two</p><p>two</p>"), std::string::npos) << Source(page);
+  Select(page, "one", "one");
+  EXPECT_EQ(Evaluate(page, u"String(document.canClipCopyHTML())"), "false") << "an empty selection";
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "SiteManager/drafts/draft_placement.h"
 #include "SiteManager/site_manager.h"
 #include "SiteManager/states/file_states.h"
+#include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -209,6 +210,12 @@ CSiteInfo* TemporaryAssetsSite(const CString& localPath) {
 
 bool IsFileAddress(const CString& address) { return address.Left(5).CompareNoCase(u"file:") == 0; }
 
+// The local path a "file" address names; empty for another address.
+CString FileAddressPath(const CString& address) {
+  CString path;
+  return FileURLToLocalPath(address, path) ? path : CString();
+}
+
 // The SRC resolved against the folder of the page's address.
 CString ResolveAgainstPage(const CString& src, const CString& pageURL) {
   const CString folder = pageURL.Left(pageURL.ReverseFind(u'/'));
@@ -234,7 +241,7 @@ bool DecideEditableImage(CorvelDoc* page) {
   if (imageSite) {
     imageSite->URLToLocalPath(address, localPath);
   } else if (IsFileAddress(address)) {
-    localPath = ServiceURIToLocalPath(address);
+    localPath = FileAddressPath(address);
   }
   if ((state == kUnmodified && imageSite != pageSite) || address.IsEmpty() || !(IsFileAddress(address) || editable)) {
     return false;
@@ -274,7 +281,7 @@ bool AddImageToSiteTempAssetsAndResize(JSContext* cx, unsigned argc, JS::Value* 
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString address;
   if (!ParseJSArgs(cx, argc, args.array(), "insertObject", u"%S", &address)) return false;
-  CString localPath = IsFileAddress(address) ? ServiceURIToLocalPath(address) : address;
+  CString localPath = IsFileAddress(address) ? FileAddressPath(address) : address;
   if (localPath.IsEmpty() || GetFileAttributes(localPath) == INVALID_FILE_ATTRIBUTES) {
     LocalizedMessageBox(u"workspace error handling/file not found", MB_OK | MB_ICONEXCLAMATION);
     args.rval().setBoolean(false);
@@ -291,7 +298,7 @@ bool AddImageToSiteTempAssetsAndResize(JSContext* cx, unsigned argc, JS::Value* 
   const bool resize = width != naturalWidth || height != naturalHeight;
   // A resize writes the reserved file; without one the original is copied.
   const CString target = CopyIntoAssetsTemp(localPath, pageURL, resize);
-  const CString targetPath = ServiceURIToLocalPath(target);
+  const CString targetPath = FileAddressPath(target);
   if (targetPath.IsEmpty()) return false;
   if (resize) ServiceResampleImage(address, target, width, height, limited ? role.jpegQuality : 100);
   JSString* string = JSNewStringFromCString(cx, targetPath);

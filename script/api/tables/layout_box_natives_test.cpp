@@ -1,10 +1,17 @@
 // The table-size, layout-box and recorded image-edit rows of the Document
 // object on real pages, and the application's copy of an image into a
 // site's temporary assets.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "SiteFTP/definitions/site_list.h"
+#include "SiteManager/workflow/workflow_paths.h"
+#include "foundation/neighbours/neighbour_services.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/file_info.h"
+#include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
 #include "script/api/images/image_editor.h"
 #include "script/api/tables/layout_box_natives.h"
 #include "script/api/view_test_fixture.h"
@@ -161,6 +168,100 @@ TEST_F(LayoutBoxNativesTest, AMissingImageIsToldAndAnsweredFalse) {
   EXPECT_EQ(Evaluate(page, u"String(tl.AddImageToSiteTempAssetsAndResize('/no/such/image.png'))"), "false");
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_NE(Utf8(CString(boxes.Shown()[0].text.c_str())).find("not"), std::string::npos);
+}
+
+// A site whose local root is a scratch folder, and the page the workspace
+// shows in it.
+class SiteImagesTest : public LayoutBoxNativesTest {
+ protected:
+  void SetUp() override {
+    LayoutBoxNativesTest::SetUp();
+    auto site = std::make_unique<CSiteInfo>();
+    site->m_RootURL = u"http://www.example.test/site/";
+    site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "local")) + u"\\";
+    site_ = CSites::Get().InsertSiteAt(0, std::move(site));
+    workspace_.url = u"http://www.example.test/site/page.htm";
+    static api_test::AddressWorkspace* workspace = nullptr;
+    workspace = &workspace_;
+    GetWorkflowNeighbours().activeWorkspace = []() -> IScriptWorkspace* { return workspace; };
+  }
+  void TearDown() override {
+    GetWorkflowNeighbours() = WorkflowNeighbours{};
+    CSites::Get().RemoveSite(site_);
+    LayoutBoxNativesTest::TearDown();
+  }
+  CString FileAddress(const std::string& relative) {
+    CString address;
+    LocalPathToFileAddress(CString(pl::FromNative(scratch_.Write(relative, "GIF89a"))), address);
+    return address;
+  }
+  CSiteInfo* site_ = nullptr;
+  api_test::AddressWorkspace workspace_;
+};
+
+TEST_F(SiteImagesTest, ImagesInASitesTemporaryAssetsAreTheEditorsToDecide) {
+  static std::vector<std::string> asked;
+  asked.clear();
+  GetImageEditorNeighbours().canEditLocalFile = [](const CString& path, const CString&) {
+    asked.push_back(Utf8(path));
+    return true;
+  };
+  const struct {
+    std::string file;
+    const char* answer;
+  } cases[] = {
+      {"local/AssetsTemp/pic.gif", "true"},
+      {"elsewhere/pic.gif", "false"},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    const CString address = FileAddress(c.file);
+    CorvelDoc* page = OpenPage("edit.htm", "<html><body><p><img src=\"" + Utf8(address) + "\"></p></body></html>");
+    Select(page, "<img", ">", true);
+    EXPECT_EQ(Evaluate(page, u"String(document.isEditableImage())"), c.answer) << c.file;
+    EXPECT_EQ(asked.size(), std::string(c.answer) == "true" ? 1u : 0u) << c.file;
+    Close(page);
+  }
+}
+
+TEST_F(SiteImagesTest, ImagesAreCopiedIntoTheTemporaryAssetsAtTheRolesSize) {
+  static std::vector<std::string> resampled;
+  resampled.clear();
+  static RoleImageSettings role;
+  role.dimensionsLimited = true;
+  role.maxWidth = 100;
+  role.maxHeight = 100;
+  role.jpegQuality = 60;
+  FoundationNeighbourServices& services = GetFoundationNeighbourServices();
+  services.getCurrentGroupSettings = [](RoleImageSettings& settings) {
+    settings = role;
+    return true;
+  };
+  services.getImageDimensions = [](CorvelDoc*, const CString& address, int& width, int& height) {
+    const bool wide = Utf8(address).find("wide") != std::string::npos;
+    width = wide ? 400 : 50;
+    height = wide ? 200 : 40;
+  };
+  services.resampleImage = [](const CString&, const CString& target, int width, int height, int quality) {
+    resampled.push_back(std::to_string(width) + "x" + std::to_string(height) + " q" + std::to_string(quality) + " " +
+                        (Utf8(target).find("AssetsTemp") != std::string::npos ? "in assets" : "elsewhere"));
+    return true;
+  };
+  CorvelDoc* page = OpenPage("assets.htm", "<html><body><p>x</p></body></html>");
+  const CString wide = FileAddress("pictures/wide.gif");
+  const std::string copied =
+      Evaluate(page, (u"tl.AddImageToSiteTempAssetsAndResize('" + std::u16string(wide.View()) + u"')").c_str());
+  EXPECT_NE(copied.find("AssetsTemp"), std::string::npos) << copied;
+  EXPECT_EQ(resampled, (std::vector<std::string>{"100x50 q60 in assets"}));
+  // Small enough: the original itself is copied there.
+  const std::string small = Evaluate(page, (u"tl.AddImageToSiteTempAssetsAndResize('" +
+                                            std::u16string(FileAddress("pictures/small.gif").View()) + u"')")
+                                               .c_str());
+  EXPECT_EQ(resampled.size(), 1u);
+  EXPECT_NE(GetFileAttributes(CString(pl::FromUtf8(small))), INVALID_FILE_ATTRIBUTES) << small;
+  services.getCurrentGroupSettings = nullptr;
+  services.getImageDimensions = nullptr;
+  services.resampleImage = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/runs/run.h"
 #include "foundation/files/file_names.h"
+#include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/relative_uri.h"
@@ -205,7 +206,7 @@ bool IsDirectEditSite(JSContext*, unsigned argc, JS::Value* vp) {
   CorvelView* view = ServiceGetActiveCorvelView();
   CorvelDoc* page = view ? ServiceViewDocument(view) : nullptr;
   CString address;
-  if (page && !page->GetPathName().IsEmpty()) address = ServiceLocalPathToURI(page->GetPathName());
+  if (page && !page->GetPathName().IsEmpty()) PathToFileURL(page->GetPathName(), address);
   if (page && address.IsEmpty()) address = CurrentPageURL();
   bool direct = false;
   if (!address.IsEmpty() && CZSiteManager::GetInstance().GetSiteForURL(address)) {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
 #include "script/api/editing/editing_natives.h"
 #include "script/api/templates/template_natives.h"
 #include "script/api/view_test_fixture.h"
-#include "script/api/workflow/script_workspace.h"
 
 namespace {
 
@@ -24,34 +25,8 @@ constexpr char kInstance[] =
     "<!-- InstanceBeginEditable name=\"b\" --><p>second region</p><!-- InstanceEndEditable -->"
     "</body><!-- InstanceEnd --></html>";
 
-// Answers only what the rows ask: the page's address.
-class PageWorkspace final : public IScriptWorkspace {
- public:
-  int State() const override { return 1; }
-  bool CanProcessEvent(int) override { return false; }
-  bool ProcessEvent(int) override { return false; }
-  CString CurrentPageURL() const override { return url; }
-  bool IsInbox() override { return false; }
-  void GoToDraftsPage() override {}
-  void ActivateEditorView() override {}
-  void FinishLater() override {}
-  bool IsCurrentPageEditable(int) override { return true; }
-  void EditSourceExternal() override {}
-  void PublishFromLocal(int) override {}
-  bool ShowPageInfo() override { return true; }
-  void RetryConnection() override {}
-  void PreviewPageCommand(PageCommand, const CString&) override {}
-  void BrowserPageCommand(PageCommand) override {}
-  void GoToURL(const CString&, int, int, int) override {}
-  bool ProcessEventForURL(int, const CString&, int) override { return false; }
-  void OpenInImageEditor(const CString&) override {}
-  CString LastImageAddress() const override { return CString(); }
-  void SetLastImageAddress(const CString&) override {}
-  CString url;
-};
-
 struct TemplateSide {
-  PageWorkspace workspace;
+  api_test::AddressWorkspace workspace;
   std::vector<std::string> calls;
   bool directEdit = false;
   int listEmpty = 0;
@@ -87,7 +62,7 @@ class TemplateNativesTest : public ViewNativesTest {
   void DefineSite() {
     auto site = std::make_unique<CSiteInfo>();
     site->m_RootURL = u"http://www.example.test/site/";
-    site->m_LocalDirectory = u"/nowhere/site/";
+    site->m_LocalDirectory = CString(pl::FromNative(scratch_ / "local")) + u"\\";
     site_ = CSites::Get().InsertSiteAt(0, std::move(site));
   }
 
@@ -137,6 +112,35 @@ TEST_F(TemplateNativesTest, SharedAssetsFollowTheSiteAndItsLists) {
   side_.directEdit = true;
   EXPECT_EQ(Evaluate(page, u"String(document.allowInsertSharedAsset())"), "false") << "a direct-edit site";
   EXPECT_EQ(Evaluate(page, u"document.getExtension()"), ".htm");
+}
+
+TEST_F(TemplateNativesTest, ChosenImagesGoInThroughTheInsertBar) {
+  static int openedOn = -1;
+  static SharedAssetChoice choice;
+  TemplateNeighbours& t = GetTemplateNeighbours();
+  t.sharedAssetDialog = [](int kind, SharedAssetChoice& chosen) {
+    openedOn = kind;
+    chosen = choice;
+    return true;
+  };
+  t.insertBarObject = [](const CString& kind, const CString& address, const CString* text) {
+    g_templates->calls.push_back(Utf8(kind) + " " + Utf8(address) + (text ? " " + Utf8(*text) : ""));
+    return true;
+  };
+  DefineSite();
+  scratch_.Write("local/images/a.gif", "GIF89a");
+  CorvelDoc* page = OpenPage("insert.htm", "<html><body><p>x</p></body></html>");
+  choice = {2, u"http://www.example.test/site/images/a.gif", u"the alt", true};
+  EXPECT_EQ(Evaluate(page, u"String(document.doInsertSharedAssetDialog('image'))"), "true");
+  EXPECT_EQ(openedOn, 2);
+  EXPECT_EQ(side_.calls, (std::vector<std::string>{"Image images/a.gif the alt"}));
+
+  pl::ScriptedMessageBoxes boxes;
+  choice = {2, u"http://www.example.test/site/images/gone.gif", u"", true};
+  EXPECT_EQ(Evaluate(page, u"String(document.doInsertSharedAssetDialog())"), "undefined");
+  EXPECT_EQ(openedOn, 0);
+  ASSERT_EQ(boxes.Shown().size(), 1u) << "a missing asset is told to the user";
+  EXPECT_EQ(side_.calls.size(), 1u);
 }
 
 }  // namespace
