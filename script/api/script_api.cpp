@@ -47,6 +47,7 @@
 #include "script/api/roles/role_settings.h"
 #include "script/api/tables/layout_box_natives.h"
 #include "script/api/templates/template_natives.h"
+#include "script/api/views/program_view_slots.h"
 #include "script/api/views/view_natives.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
@@ -120,6 +121,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationDocumentCreationFunctions());
   AddApplicationFunctions(ApplicationChooserFunctions());
   InstallApplicationNeighbourSlots();
+  InstallProgramViewSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
