@@ -141,9 +141,20 @@ bool SetHideAllVisualAids(JSContext* cx, unsigned argc, JS::Value* vp) {
   return SetAid<FrameAid::kHideAllVisualAids>(cx, argc, vp, "setHideAllVisualAids");
 }
 
+// The frame switches to the mode whatever it shows now, as one change of
+// the page.
 bool SetExpandedTablesMode(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  bool on = false;
+  if (!ParseJSArgsForDocument(cx, NativeDocumentPage(args), 0, argc, args.array(), "setExpandedTablesMode", u"%B",
+                              &on)) {
+    return false;
+  }
   JSDocChangeScope scope;
-  return SetAid<FrameAid::kExpandedTables>(cx, argc, vp, "setExpandedTablesMode");
+  CorvelFrame* frame = FrameOf(args);
+  if (frame && Frames().setAid) Frames().setAid(frame, FrameAid::kExpandedTables, on);
+  return true;
 }
 
 bool GetShowInvisibleElements(JSContext*, unsigned argc, JS::Value* vp) {

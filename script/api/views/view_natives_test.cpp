@@ -89,6 +89,9 @@ TEST_F(ViewRowsTest, AidsChangeOnlyWhenTheyDiffer) {
   Evaluate(page_, u"document.setShowTableBorders(true)");
   Evaluate(page_, u"document.setHideAllVisualAids(true)");
   EXPECT_EQ(side_.calls, (std::vector<std::string>{"aid on", "aid on"}));
+  // Expanded tables are switched whatever the frame shows.
+  Evaluate(page_, u"document.setExpandedTablesMode(false)");
+  EXPECT_EQ(side_.calls.size(), 3u);
   EXPECT_EQ(Evaluate(page_, u"String(document.getShowGrid())"), "false");
 }
 
