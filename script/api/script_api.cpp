@@ -29,16 +29,29 @@
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
 #include "script/api/document/document_functions.h"
+#include "script/api/document/page_fact_natives.h"
 #include "script/api/document/selection_natives.h"
+#include "script/api/editing/clipboard_natives.h"
 #include "script/api/editing/editing_natives.h"
+#include "script/api/editing/formatting_natives.h"
+#include "script/api/editing/key_natives.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
 #include "script/api/http/http_natives.h"
+#include "script/api/images/image_edit_natives.h"
+#include "script/api/images/image_editor.h"
+#include "script/api/images/image_natives.h"
 #include "script/api/nodes/node_classes.h"
 #include "script/api/objects/page_objects.h"
+#include "script/api/roles/role_setting_natives.h"
+#include "script/api/roles/role_settings.h"
 #include "script/api/sites/application_site_natives.h"
 #include "script/api/sites/site_script_neighbours.h"
+#include "script/api/tables/layout_box_natives.h"
+#include "script/api/templates/template_natives.h"
+#include "script/api/views/program_view_slots.h"
+#include "script/api/views/view_natives.h"
 #include "script/api/window/window_natives.h"
 #include "script/api/workflow/workflow_natives.h"
 #include "script/runtime/js_classes.h"
@@ -81,6 +94,17 @@ void InstallScriptApi() {
   AddDocumentFunctions(EditingDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
+  AddDocumentFunctions(PageFactDocumentFunctions());
+  AddDocumentFunctions(RoleSettingDocumentFunctions());
+  AddDocumentFunctions(KeyDocumentFunctions());
+  AddDocumentFunctions(FormattingDocumentFunctions());
+  AddDocumentFunctions(ClipboardDocumentFunctions());
+  AddDocumentFunctions(ImageDocumentFunctions());
+  AddDocumentFunctions(ImageEditDocumentFunctions());
+  AddDocumentFunctions(LayoutBoxDocumentFunctions());
+  AddDocumentFunctions(ViewDocumentFunctions());
+  AddDocumentFunctions(TemplateDocumentFunctions());
+  AddApplicationFunctions(ImageEditApplicationFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
   AddApplicationFunctions(ApplicationPageFunctions());
   AddApplicationFunctions(ApplicationBehaviorFunctions());
@@ -103,6 +127,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationChooserFunctions());
   AddApplicationFunctions(ApplicationSiteFunctions());
   InstallApplicationNeighbourSlots();
+  InstallProgramViewSlots();
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
@@ -118,6 +143,18 @@ void RemoveScriptApi() {
   ResetDocumentFunctions();
   ResetApplicationFunctions();
   GetEditingNeighbours() = EditingNeighbours{};
+  GetPageFactNeighbours() = PageFactNeighbours{};
+  GetKeyMoveNeighbours() = KeyMoveNeighbours{};
+  GetFormattingNeighbours() = FormattingNeighbours{};
+  GetClipboardNeighbours() = ClipboardNeighbours{};
+  GetImageEditorNeighbours() = ImageEditorNeighbours{};
+  GetImageViewNeighbours() = ImageViewNeighbours{};
+  GetLayoutBoxNeighbours() = LayoutBoxNeighbours{};
+  GetFrameViewNeighbours() = FrameViewNeighbours{};
+  GetToolbarNeighbours() = ToolbarNeighbours{};
+  GetTemplateNeighbours() = TemplateNeighbours{};
+  GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
+  SetTextOnlyOverride(false);
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};

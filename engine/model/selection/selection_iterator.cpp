@@ -23,6 +23,7 @@ SelectionIterator::SelectionIterator(const RunRange& range) : range_(range) {}
 int SelectionIterator::Reset() {
   outer_ = 0;
   inner_ = 0;
+  plainDone_ = false;
   return 0;
 }
 
@@ -42,6 +43,9 @@ int SelectionIterator::Iterate(RunRange* out, LockedRegionSet* locked) {
 }
 
 int SelectionIterator::NextPart(RunRange* out) {
+  // The part handed out may have been edited away: its runs are not read
+  // again.
+  if (plainDone_) return 0;
   const SelectionState* state = range_.GetObjectSelectionData(0);
   if (state && state->IsMultiObject()) {
     if (const auto* objects = dynamic_cast<const MultiObjectSelection*>(state)) {
@@ -92,6 +96,7 @@ int SelectionIterator::NextPart(RunRange* out) {
   }
   if (outer_ != 0) return 0;
   outer_ = 1;
+  plainDone_ = true;
   *out = range_;
   return 1;
 }

@@ -34,6 +34,7 @@ class SelectionIterator {
   int outer_ = 0;              // row, item or object index
   int inner_ = 0;              // column index, or 1 after a single run was returned
   std::vector<Run*> objects_;  // the runs of a multi-object selection, taken on first use
+  bool plainDone_ = false;     // the one range of an ordinary selection was handed out
 };
 
 // True when the range selects a block of table cells.

@@ -136,6 +136,19 @@ TEST_F(SelectionIteratorTest, PlainSelectionIsOnePart) {
   EXPECT_EQ(current, range);
 }
 
+TEST_F(SelectionIteratorTest, APlainPartEditedAwayIsNotReadAgain) {
+  ::Run* text = tree.Text(top, u"plain");
+  const RunRange range(At(text, kOffsetBefore), At(text, kOffsetAfter), 2);
+  SelectionIterator iterator(range);
+  RunRange part;
+  ASSERT_EQ(iterator.Iterate(&part, nullptr), 1);
+  // The command working on the part removes its run.
+  text->Unlink();
+  tree.Factory().Free(text);
+  EXPECT_EQ(iterator.Iterate(&part, nullptr), 0);
+  iterator.Reset();
+}
+
 TEST_F(SelectionIteratorTest, CellGridYieldsEachCellRowByRow) {
   std::vector<std::vector<::Run*>> cells;
   std::vector<::Run*> texts;

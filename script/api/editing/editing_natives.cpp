@@ -253,8 +253,7 @@ bool CanSetCZLink(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (kind.IsEmpty()) return false;
   const int number = static_cast<int>(WideToDouble(kind.GetString()));
   IScriptWorkspace* workspace = ActiveScriptWorkspace();
-  const auto directEdit = GetEditingNeighbours().siteDirectEdit;
-  const bool direct = workspace && directEdit && directEdit(workspace->CurrentPageURL());
+  const bool direct = workspace && IsDirectEditSiteURL(workspace->CurrentPageURL());
   args.rval().setBoolean(!(direct && (number == 0 || number == 1)));
   return true;
 }
@@ -304,4 +303,9 @@ std::span<const JSFunctionSpec> EditingDocumentFunctions() { return kEditingFunc
 EditingNeighbours& GetEditingNeighbours() {
   static EditingNeighbours neighbours;
   return neighbours;
+}
+
+bool IsDirectEditSiteURL(const CString& pageURL) {
+  const auto directEdit = GetEditingNeighbours().siteDirectEdit;
+  return directEdit && directEdit(pageURL);
 }

@@ -17,3 +17,5 @@ struct EditingNeighbours {
   bool (*siteDirectEdit)(const CString& pageURL) = nullptr;
 };
 EditingNeighbours& GetEditingNeighbours();
+// Whether the site of the page's address has its direct-edit flag set.
+bool IsDirectEditSiteURL(const CString& pageURL);

@@ -1,0 +1,8 @@
+// The view and toolbar slots the program's own windows answer already: the
+// script toolbars of a document frame or the main window, and the editing
+// view's ruler unit and relayout.
+#pragma once
+
+// Installs them into the view rows' neighbours (the toolbar layer and the
+// frame code replace or add the others).
+void InstallProgramViewSlots();
