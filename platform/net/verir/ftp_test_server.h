@@ -31,6 +31,7 @@ struct FtpServerOptions {
   std::string root;        // serve this folder instead of a fresh one
   std::string masquerade;  // the host passive replies name
   std::string timezone;    // list times in this TZ zone rather than UTC
+  int maxNameLength = 0;   // longer names are refused on upload; 0: any
 };
 
 class FtpTestServer {
@@ -51,6 +52,7 @@ class FtpTestServer {
                                      "--listing",        options.listing, "--charset",  options.charset};
     if (!options.stall.empty()) args.insert(args.end(), {"--stall", options.stall});
     if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
+    if (options.maxNameLength > 0) args.insert(args.end(), {"--max-name", std::to_string(options.maxNameLength)});
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "TZ=") env.emplace_back(*e);

@@ -42,6 +42,7 @@ class UnixListingFS(AbstractedFS):
 class Handler(FTPHandler):
     charset = "utf8"
     stall = ""
+    max_name = 0
     auth_failed_timeout = 0
 
     def decode(self, data):
@@ -76,6 +77,9 @@ class Handler(FTPHandler):
     def pre_process_command(self, line, cmd, arg):
         if cmd == self.stall:
             return
+        if cmd == "STOR" and self.max_name and len(os.path.basename(arg or "")) > self.max_name:
+            self.respond("553 File name not allowed.")
+            return
         super().pre_process_command(line, cmd, arg)
 
 
@@ -89,6 +93,7 @@ def main():
     parser.add_argument("--stall", default="")
     parser.add_argument("--masquerade", default="")
     parser.add_argument("--local-times", action="store_true")
+    parser.add_argument("--max-name", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -100,6 +105,7 @@ def main():
     Handler.banner = "ready"
     Handler.masquerade_address = args.masquerade or None
     Handler.use_gmt_times = not args.local_times
+    Handler.max_name = args.max_name
     server = FTPServer(("127.0.0.1", 0), Handler)
     server.max_cons = 64
     print("PORT %d" % server.address[1], flush=True)
