@@ -9,6 +9,7 @@
 #include "SiteManager/handlers/page_handlers.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/site_prompts_services.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ struct SiteWorkflowServices {
   PageWorkflowHandlers handlers;
   SiteFileNaming naming;
   BackgroundPageChecks checks;
+  ProgramSitePrompts prompts;
+  ProgramSiteViews views;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

@@ -217,6 +217,15 @@ int SiteFileCommands::GetFile(const CString& path) {
 
 int SiteFileCommands::TransferDocument(const CString& path) {
   const PutMark running;
+  // A server configuration's file goes up through it, whatever site
+  // roots hold it besides.
+  CSiteInfo* own = CSites::Get().FindSiteByLocalPath(path);
+  if (own && own->m_ServerConfiguration) {
+    const FocusKeeper focus;
+    const int message = TransferMessage(own->PutFile(path, 0));
+    ShowFileMessage(path, message);
+    return message;
+  }
   return RunTransfer(path, false, [&](CSiteInfo& site) { return site.PutFile(path, 0); });
 }
 

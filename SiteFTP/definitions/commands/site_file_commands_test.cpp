@@ -228,6 +228,21 @@ TEST_F(SiteFiles, PathCommandsExplainPathsOutsideOneSite) {
   EXPECT_GE(views_.mainWindowRaised, 14);
 }
 
+TEST_F(SiteFiles, AServerConfigurationsFileIsPutThroughItAlone) {
+  CSites& sites = CSites::Get();
+  sites.Add(std::move(site_));
+  CSiteInfo configuration;
+  configuration.m_SiteName = u"Testing server";
+  configuration.m_LocalDirectory = Root() + u"sub\\";
+  configuration.m_ServerConfiguration = true;
+  sites.Add(std::move(configuration));
+  Write(local_.path() + "/sub/page.htm", "x");
+  EXPECT_EQ(SiteFileCommands::Get().TransferDocument(Root() + u"sub\\page.htm"), kMessageTransferFailed)
+      << "it has no server to put to, and nested in another site is no refusal";
+  EXPECT_EQ(engine_.connects, 1);
+  EXPECT_EQ(SiteFileCommands::Get().GetFile(Root() + u"sub\\page.htm"), kMessageSeveralSites);
+}
+
 TEST_F(SiteFiles, PathCommandsRunOnTheSiteOfThePathAndReportFailures) {
   Write(server_.root() + "/index.htm", "from server");
   Write(local_.path() + "/index.htm", "old");
