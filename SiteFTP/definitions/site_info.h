@@ -29,6 +29,12 @@ constexpr int kSiteNeedsStartUpPassword = 13;
 extern const char16_t* const WebRootFolderGuesses[18];
 
 class ServerModel;
+class CHttpFile;
+class SiteTransferEngine;
+struct SiteFileParts;
+namespace QVVerIR {
+class VerIRException;
+}
 
 // The values of a site definition, kept apart from the object so that a
 // site moves into the site list whole.
@@ -143,6 +149,9 @@ struct CSiteInfoFields {
   CString m_HTTPPassword;
   CString m_ProxyUser;
   CString m_ProxyPassword;
+  // SHA-256 fingerprints (hexadecimal) of server certificates the user took
+  // for this site although they do not verify.
+  std::vector<CString> m_AcceptedCertificates;
   // Where and as whom changes are reported to a publishing server (kept
   // protected in the record).
   CString m_NotificationUser;
@@ -364,8 +373,75 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   void DisconnectChannel();
   void CloseLocalChannel();
 
+  // One fresh connection of the remote channel, tried also while the site
+  // is switched off (its state stays as it was); a failure is explained to
+  // the user unless quiet (a refused log-in) and its code goes to
+  // errorCode when given.
+  bool ValidateRemoteConnection(bool quiet, int* errorCode);
+  // Empties errorText. A switched-off site's channel is closed again.
+  bool TestConnection(CString& errorText);
+  // The log-in loop: a silent try, then at most three log-in prompts; a
+  // site that still cannot connect is switched off (false).
+  bool EnsureConnection();
+  // Takes the stored log-in (firstTime) or asks for one; false when the
+  // user cancelled.
+  bool PromptForCredentials(bool firstTime);
+  // Whether the server takes names of 32 characters; on false errorText
+  // says why.
+  bool CheckLongFileNames(CString& errorText);
+
+  // One GET of an http or https address: the HTTP status (404 for an empty
+  // address or while offline, 501 for another scheme) or the internet
+  // library's error number. required: a text the body must hold (empty:
+  // none), else 404. The web server's and proxy's log-in prompts are asked
+  // once each; a certificate that does not verify answers 12045 unless
+  // the user took it for this site.
+  int FetchURL(const CString& url, CString& body, const CString& required);
+  // The same for a file address on this machine: 200 or 404.
+  int FetchLocalPage(const CString& fileURL, CString& body, const CString& required);
+  // Takes the log-in for the server (or proxy) that refused the request;
+  // repeat forces the prompt.
+  bool PromptHTTPCredentials(CHttpFile& request, const CString& url, bool proxy, bool repeat);
+
+  // 200 when the page at the root address followed by relative holds the
+  // marker; 501 for an address neither file, http nor https.
+  int CheckPageAtWebAddress(CString& page, const CString& relative, const CString& marker);
+  // Writes a small page through the remote access (in a temporary folder
+  // when asked), reads it back at the web address and removes what it
+  // made, on every path. failure, when given, gets a copy of the
+  // library's failure that stopped the check.
+  bool VerifyRemoteMapping(CString& errorText, bool setPermissions, bool useTempFolder,
+                           std::unique_ptr<QVVerIR::VerIRException>* failure);
+  // For an FTP or SFTP site without a remote folder: the first folder
+  // under the login folder that serves the web address, tried until the
+  // user cancels or the time budget (seconds) is spent.
+  bool GuessRemotePath(int budgetSeconds = kGuessBudgetSeconds);
+  bool TryRemotePathCandidate(const CString& candidate, bool setPermissions);
+  static constexpr int kGuessBudgetSeconds = 120;
+
+  // One local file of the site got, put, checked out or in, or its
+  // check-out undone: 0, -1 (no remote access, a path not inside the local
+  // folder, or a missing local file to put), -200 (not on the server) or
+  // the transfer engine's code.
+  int GetFile(const CString& path, bool checkOut, bool reloadDocuments, bool useOtherKind);
+  int CheckOutFile(const CString& path, bool reloadDocuments, bool useOtherKind) {
+    return GetFile(path, true, reloadDocuments, useOtherKind);
+  }
+  int PutFile(const CString& path, int checkIn);
+  int CheckInFile(const CString& path) { return PutFile(path, 1); }
+  int UndoCheckOut(const CString& path, bool undo, bool reloadDocuments);
+
  private:
   // The clean slash path of a local path below the local root ("" for the
   // root itself).
   bool LocalPathBelow(const CString& path, std::string& below) const;
+
+  // The installed engine and the file's parts, the site connected for a
+  // transfer: 0, -1 (no engine, or a path not inside the local root) or
+  // the connect's answer.
+  int ConnectForFileTransfer(const CString& path, SiteTransferEngine*& engine, SiteFileParts& parts);
+
+  struct GuessLimits;
+  // While remote path guessing runs: its progress and time budget.
+  GuessLimits* m_GuessLimits = nullptr;
 };

@@ -88,6 +88,7 @@ void CSiteInfo::CopyFrom(const CSiteInfo& other) {
   m_DontShowRemoteTimeWarning = other.m_DontShowRemoteTimeWarning;
   m_CloakByPattern = other.m_CloakByPattern;
   m_CloakingEnabled = other.m_CloakingEnabled;
+  m_AcceptedCertificates = other.m_AcceptedCertificates;
   m_DefaultDocumentType = other.m_DefaultDocumentType;
   m_ServerObjectsVersion = other.m_ServerObjectsVersion;
   m_RDSLoginTestResult = other.m_RDSLoginTestResult;

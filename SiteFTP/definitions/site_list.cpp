@@ -80,6 +80,8 @@ int CSites::FindSiteIndexByLocalPath(const CString& path, int* count) const {
   for (int i = 0; i < GetCount(); ++i) {
     if (i == m_CurrentSite) continue;
     const CString& root = GetAt(i)->m_LocalDirectory;
+    // A site without a local folder holds no path.
+    if (root.IsEmpty()) continue;
     if (held.GetLength() < root.GetLength() || held.Left(root.GetLength()).CompareNoCase(root) != 0) continue;
     ++matches;
     if (best < 0 || root.GetLength() > GetAt(best)->m_LocalDirectory.GetLength()) best = i;

@@ -23,6 +23,9 @@ class AdminServer {
   virtual ~AdminServer() = default;
   // Null when the server keeps no site under that id.
   virtual AdminServerSite* FindSiteRecord(const CString& siteId) = 0;
+  // The user name and password the entry logs in with; false when it
+  // keeps none.
+  virtual bool GetLogin(CString& /*user*/, CString& /*password*/) const { return false; }
 };
 
 class AdminServerManager {

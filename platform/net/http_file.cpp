@@ -60,7 +60,9 @@ CHttpFile::CHttpFile(CHttpConnection* pConnection, LPCTSTR pstrVerb, LPCTSTR pst
       object_(pstrObject && *pstrObject ? pstrObject : u"/"),
       version_(pstrVersion ? pstrVersion : u""),
       context_(dwContext),
-      flags_(dwFlags) {
+      flags_(dwFlags),
+      user_(pConnection->GetUserName()),
+      password_(pConnection->GetPassword()) {
   if (pstrReferer && *pstrReferer) {
     requestHeaders_ = u"Referer: ";
     requestHeaders_ += pstrReferer;
@@ -77,6 +79,25 @@ CHttpFile::CHttpFile(CHttpConnection* pConnection, LPCTSTR pstrVerb, LPCTSTR pst
 }
 
 CHttpFile::~CHttpFile() = default;
+
+BOOL CHttpFile::SetOption(DWORD dwOption, const CString& value) {
+  switch (dwOption) {
+    case INTERNET_OPTION_USERNAME: user_ = value; return TRUE;
+    case INTERNET_OPTION_PASSWORD: password_ = value; return TRUE;
+    case INTERNET_OPTION_PROXY_USERNAME: proxyUser_ = value; return TRUE;
+    case INTERNET_OPTION_PROXY_PASSWORD: proxyPassword_ = value; return TRUE;
+    default: SetLastError(ERROR_INTERNET_INVALID_OPTION); return FALSE;
+  }
+}
+
+void CHttpFile::AcceptCertificate(const CString& fingerprint) {
+  acceptedCertificate_ = fingerprint;
+  acceptedCertificate_.MakeLower();
+}
+
+CString CHttpFile::GetCertificateFingerprint() const {
+  return transfer_ ? CString(pl::FromUtf8(transfer_->CertificateFingerprint())) : CString();
+}
 
 BOOL CHttpFile::SendRequest(LPCTSTR pstrHeaders, DWORD dwHeadersLen, LPVOID lpOptional, DWORD dwOptionalLen) {
   if (sent_) AfxThrowInternetException(context_, ERROR_INTERNET_INCORRECT_HANDLE_STATE);
@@ -110,6 +131,11 @@ BOOL CHttpFile::SendRequest(LPCTSTR pstrHeaders, DWORD dwHeadersLen, LPVOID lpOp
   session->QueryOption(INTERNET_OPTION_CONNECT_TIMEOUT, setup.connectTimeout);
   session->QueryOption(INTERNET_OPTION_RECEIVE_TIMEOUT, setup.receiveTimeout);
   session->QueryOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, setup.dataReceiveTimeout);
+  setup.user = pl::ToUtf8(user_.View());
+  setup.password = pl::ToUtf8(password_.View());
+  setup.proxyUser = pl::ToUtf8(proxyUser_.View());
+  setup.proxyPassword = pl::ToUtf8(proxyPassword_.View());
+  setup.acceptedCertificate = pl::ToUtf8(acceptedCertificate_.View());
 
   transfer_ = std::make_unique<pl::HttpTransfer>();
   if (const DWORD error = transfer_->Start(std::move(setup))) AfxThrowInternetException(context_, error);
@@ -133,6 +159,8 @@ BOOL CHttpFile::QueryInfo(DWORD dwInfoLevel, CString& str) const {
       case HTTP_QUERY_CONTENT_TYPE: found = transfer_->FindHeader("Content-Type", value); break;
       case HTTP_QUERY_CONTENT_LENGTH: found = transfer_->FindHeader("Content-Length", value); break;
       case HTTP_QUERY_LOCATION: found = transfer_->FindHeader("Location", value); break;
+      case HTTP_QUERY_WWW_AUTHENTICATE: found = transfer_->FindHeader("WWW-Authenticate", value); break;
+      case HTTP_QUERY_PROXY_AUTHENTICATE: found = transfer_->FindHeader("Proxy-Authenticate", value); break;
       case HTTP_QUERY_STATUS_CODE:
         found = transfer_->StatusCode() != 0;
         value = std::to_string(transfer_->StatusCode());

@@ -38,6 +38,17 @@ class CHttpFile {
   UINT Read(void* lpBuf, UINT nCount);
   // Ends the request, unread body included.
   void Close();
+  // INTERNET_OPTION_USERNAME and _PASSWORD (the server's) and
+  // INTERNET_OPTION_PROXY_USERNAME and _PASSWORD, before the request is
+  // sent; FALSE with ERROR_INTERNET_INVALID_OPTION for any other.
+  BOOL SetOption(DWORD dwOption, const CString& value);
+  // Only the server certificate of that SHA-256 fingerprint (hexadecimal)
+  // is taken for this request, whoever issued it; before the request is
+  // sent.
+  void AcceptCertificate(const CString& fingerprint);
+  // The fingerprint of the certificate the server showed, also when the
+  // request failed on it; empty for none.
+  CString GetCertificateFingerprint() const;
 
   DWORD_PTR GetContext() const { return context_; }
 
@@ -49,6 +60,11 @@ class CHttpFile {
   CString version_;
   DWORD_PTR context_;
   DWORD flags_;
+  CString user_;
+  CString password_;
+  CString proxyUser_;
+  CString proxyPassword_;
+  CString acceptedCertificate_;
   std::unique_ptr<pl::HttpTransfer> transfer_;
   bool sent_ = false;
 };

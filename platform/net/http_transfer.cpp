@@ -1,6 +1,9 @@
 #include "platform/net/http_transfer.h"
 
 #include <curl/curl.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cstring>
@@ -79,6 +82,37 @@ DWORD MapCurlResult(CURLcode result) {
 }  // namespace
 
 struct HttpTransfer::Callbacks {
+  // Notes the fingerprint of the server's own certificate at every step of
+  // its chain's check; an accepted certificate passes on its fingerprint
+  // alone, every other one as the check found.
+  static int OnVerify(int verified, X509_STORE_CTX* store) {
+    SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* self = ssl ? static_cast<HttpTransfer*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl))) : nullptr;
+    X509* leaf = X509_STORE_CTX_get0_cert(store);
+    if (!self || !leaf) return verified;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!X509_digest(leaf, EVP_sha256(), digest, &length)) return 0;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+      hex += kHex[digest[i] >> 4];
+      hex += kHex[digest[i] & 15];
+    }
+    self->certificateFingerprint_ = hex;
+    if (self->setup_.acceptedCertificate.empty()) return verified;
+    if (hex != self->setup_.acceptedCertificate) return 0;
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+  }
+
+  static CURLcode OnSslContext(CURL*, void* context, void* user) {
+    auto* ctx = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_app_data(ctx, user);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, &OnVerify);
+    return CURLE_OK;
+  }
+
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* self = static_cast<HttpTransfer*>(user);
     const size_t length = size * count;
@@ -99,7 +133,15 @@ struct HttpTransfer::Callbacks {
       const bool interim = self->status_ >= 100 && self->status_ < 200;
       const bool followed =
           self->setup_.followRedirects && self->status_ >= 300 && self->status_ < 400 && self->hasLocation_;
-      self->headersFinal_ = !interim && !followed;
+      // The first refusal of a request that has credentials for it is
+      // answered by the library with them; only a second one is final.
+      bool answered = false;
+      if (self->status_ == 401 && self->HasServerCredentials() && !self->serverChallenged_) {
+        self->serverChallenged_ = answered = true;
+      } else if (self->status_ == 407 && self->HasProxyCredentials() && !self->proxyChallenged_) {
+        self->proxyChallenged_ = answered = true;
+      }
+      self->headersFinal_ = !interim && !followed && !answered;
     } else if (StartsWithAsciiNoCase(line, "location:")) {
       self->hasLocation_ = true;
     }
@@ -214,6 +256,23 @@ DWORD HttpTransfer::Start(HttpRequestSetup setup) {
     curl_easy_setopt(e, CURLOPT_NOPROXY, setup_.proxyBypass.c_str());
   }
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(WithDefault(setup_.connectTimeout)));
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  // An accepted certificate was taken for this server as it is, name too.
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, setup_.acceptedCertificate.empty() ? 2L : 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Callbacks::OnSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
+  if (HasServerCredentials()) {
+    curl_easy_setopt(e, CURLOPT_USERNAME, setup_.user.c_str());
+    curl_easy_setopt(e, CURLOPT_PASSWORD, setup_.password.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+    // A redirect to another server must not carry them along.
+    curl_easy_setopt(e, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  }
+  if (HasProxyCredentials()) {
+    curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, setup_.proxyUser.c_str());
+    curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, setup_.proxyPassword.c_str());
+    curl_easy_setopt(e, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+  }
 
   if (setup_.verb == "GET") {
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);

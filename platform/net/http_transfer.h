@@ -35,6 +35,16 @@ struct HttpRequestSetup {
   DWORD connectTimeout = 0;
   DWORD receiveTimeout = 0;
   DWORD dataReceiveTimeout = 0;
+  // Answers to the server's and the proxy's authentication requests; sent
+  // only when asked for, in the scheme asked for.
+  std::string user;
+  std::string password;
+  std::string proxyUser;
+  std::string proxyPassword;
+  // The lower-case hexadecimal SHA-256 of the one server certificate that
+  // is taken, whatever its issuer, dates or name; empty: only certificates
+  // that verify.
+  std::string acceptedCertificate;
 };
 
 class HttpTransfer {
@@ -61,6 +71,9 @@ class HttpTransfer {
   // The value of the first header of that name (ignoring case), without the
   // blanks around it.
   bool FindHeader(std::string_view name, std::string& value) const;
+  // The SHA-256 (lower-case hexadecimal) of the certificate the server
+  // showed, also when it did not verify; empty before a secure handshake.
+  const std::string& CertificateFingerprint() const { return certificateFingerprint_; }
 
  private:
   using Time = std::chrono::steady_clock::time_point;
@@ -70,6 +83,8 @@ class HttpTransfer {
   friend struct Callbacks;
 
   bool HeadersReady() const { return headersFinal_; }
+  bool HasServerCredentials() const { return !setup_.user.empty() || !setup_.password.empty(); }
+  bool HasProxyCredentials() const { return !setup_.proxyUser.empty() || !setup_.proxyPassword.empty(); }
   bool BodyReady() const { return bodyOffset_ < body_.size(); }
   // Runs the transfer until the condition holds or it ends; 0 or the error.
   DWORD Drive(bool (HttpTransfer::*ready)() const);
@@ -94,9 +109,12 @@ class HttpTransfer {
   long status_ = 0;
   bool hasLocation_ = false;
   bool headersFinal_ = false;
+  bool serverChallenged_ = false;
+  bool proxyChallenged_ = false;
 
   std::string body_;
   size_t bodyOffset_ = 0;
+  std::string certificateFingerprint_;
 };
 
 }  // namespace pl

@@ -33,13 +33,19 @@ BOOL CInternetSession::QueryOption(DWORD dwOption, DWORD& dwValue) const {
   }
 }
 
-CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort) {
+CHttpConnection* CInternetSession::GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort, LPCTSTR pstrUserName,
+                                                     LPCTSTR pstrPassword) {
   if (!pstrServer || !*pstrServer) AfxThrowInternetException(context_, ERROR_INTERNET_INVALID_URL);
-  return new CHttpConnection(this, pstrServer, nPort);
+  return new CHttpConnection(this, pstrServer, nPort, pstrUserName, pstrPassword);
 }
 
-CHttpConnection::CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort)
-    : session_(pSession), server_(pstrServer), port_(nPort) {}
+CHttpConnection::CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort,
+                                 LPCTSTR pstrUserName, LPCTSTR pstrPassword)
+    : session_(pSession),
+      server_(pstrServer),
+      port_(nPort),
+      user_(pstrUserName ? pstrUserName : u""),
+      password_(pstrPassword ? pstrPassword : u"") {}
 
 CHttpFile* CHttpConnection::OpenRequest(LPCTSTR pstrVerb, LPCTSTR pstrObjectName, LPCTSTR pstrReferer,
                                         DWORD_PTR dwContext, LPCTSTR* ppstrAcceptTypes, LPCTSTR pstrVersion,

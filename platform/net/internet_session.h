@@ -29,8 +29,11 @@ class CInternetSession {
   BOOL QueryOption(DWORD dwOption, DWORD& dwValue) const;
 
   // The caller deletes the connection. INTERNET_INVALID_PORT_NUMBER is the
-  // scheme's default port. Requests carry no credentials.
-  CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER);
+  // scheme's default port. The user name and password (none when null)
+  // answer the server's authentication requests of every request made on
+  // the connection.
+  CHttpConnection* GetHttpConnection(LPCTSTR pstrServer, INTERNET_PORT nPort = INTERNET_INVALID_PORT_NUMBER,
+                                     LPCTSTR pstrUserName = nullptr, LPCTSTR pstrPassword = nullptr);
 
   const CString& GetAgent() const { return agent_; }
   DWORD GetAccessType() const { return accessType_; }
@@ -51,7 +54,8 @@ class CInternetSession {
 
 class CHttpConnection {
  public:
-  CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort);
+  CHttpConnection(CInternetSession* pSession, LPCTSTR pstrServer, INTERNET_PORT nPort, LPCTSTR pstrUserName = nullptr,
+                  LPCTSTR pstrPassword = nullptr);
   virtual ~CHttpConnection() = default;
   CHttpConnection(const CHttpConnection&) = delete;
   CHttpConnection& operator=(const CHttpConnection&) = delete;
@@ -68,9 +72,13 @@ class CHttpConnection {
   CInternetSession* GetSession() const { return session_; }
   const CString& GetServerName() const { return server_; }
   INTERNET_PORT GetPort() const { return port_; }
+  const CString& GetUserName() const { return user_; }
+  const CString& GetPassword() const { return password_; }
 
  private:
   CInternetSession* session_;
   CString server_;
   INTERNET_PORT port_;
+  CString user_;
+  CString password_;
 };

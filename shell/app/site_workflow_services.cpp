@@ -9,6 +9,7 @@
 #include "SiteManager/handlers/page_handlers.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/site_prompts_services.h"
 #include "shell/dialogs/site/guard_page_dialog.h"
 
 namespace {
@@ -51,6 +52,8 @@ struct SiteWorkflowServices {
   SiteFileNaming naming;
   BackgroundPageChecks checks;
   GuardPageDialogAsker guardPageAsker;
+  ProgramSitePrompts prompts;
+  ProgramSiteViews views;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

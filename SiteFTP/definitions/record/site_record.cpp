@@ -204,6 +204,7 @@ void CSiteInfo::LoadFromRegistry(int siteIndex, const CString& folder) {
 
   site.Sub(u"\\Reviewers").ReadList(u"Reviewer-%d", m_Reviewers);
   site.Sub(u"\\Drop Folders").ReadList(u"Drop Folder-%d", m_DropFolders);
+  site.Sub(u"\\Accepted Certificates").ReadList(u"Certificate-%d", m_AcceptedCertificates);
   site.Sub(u"\\Allowed Fonts").ReadList(u"Font-%d", m_AllowedFonts);
   m_GroupName = site.Text(u"Group Name");
   m_GroupPassword = OpenedForUser(site.Text(kGroupPassword), kGroupPassword, false);
@@ -321,6 +322,7 @@ void CSiteInfo::SaveToRegistry(int siteIndex, const CString& folder) const {
 
   site.Sub(u"\\Reviewers").WriteList(u"Reviewer-%d", m_Reviewers);
   site.Sub(u"\\Drop Folders").WriteList(u"Drop Folder-%d", m_DropFolders);
+  site.Sub(u"\\Accepted Certificates").WriteList(u"Certificate-%d", m_AcceptedCertificates);
   site.Sub(u"\\Allowed Fonts").WriteList(u"Font-%d", m_AllowedFonts);
 
   site.Write(u"Group Name", m_GroupName);

@@ -148,6 +148,8 @@ TEST_F(SiteRecord, EveryValueOfTheRecordIsReadAndWrittenBackEqual) {
       {u"\\Reviewers", u"Reviewer-0", u"cy@example.test"},
       {u"\\Drop Folders", u"Total", 1},
       {u"\\Drop Folders", u"Drop Folder-0", u"/drop/"},
+      {u"\\Accepted Certificates", u"Total", 1},
+      {u"\\Accepted Certificates", u"Certificate-0", u"5f2c9e0d41a7"},
       {u"\\Allowed Fonts", u"Total", 2},
       {u"\\Allowed Fonts", u"Font-0", u"Arial"},
       {u"\\Allowed Fonts", u"Font-1", u"Verdana"},

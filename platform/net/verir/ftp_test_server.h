@@ -33,6 +33,7 @@ struct FtpServerOptions {
   std::string masquerade;  // the host passive replies name
   std::string timezone;    // list times in this TZ zone rather than UTC
   std::string stallMark;   // a file the server makes when it goes silent
+  int maxNameLength = 0;   // longer names are refused on upload; 0: any
 };
 
 class FtpTestServer {
@@ -79,6 +80,7 @@ class FtpTestServer {
     if (!options.masquerade.empty()) args.insert(args.end(), {"--masquerade", options.masquerade});
     if (!options.stallMark.empty()) args.insert(args.end(), {"--stall-mark", options.stallMark});
     if (port_ != 0) args.insert(args.end(), {"--port", std::to_string(port_)});
+    if (options.maxNameLength > 0) args.insert(args.end(), {"--max-name", std::to_string(options.maxNameLength)});
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 3) != "TZ=") env.emplace_back(*e);

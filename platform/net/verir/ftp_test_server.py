@@ -45,6 +45,7 @@ class Handler(FTPHandler):
     charset = "utf8"
     stall = ""
     stall_mark = ""
+    max_name = 0
     auth_failed_timeout = 0
 
     def decode(self, data):
@@ -81,6 +82,9 @@ class Handler(FTPHandler):
             if self.stall_mark:
                 open(self.stall_mark, "w").close()
             return
+        if cmd == "STOR" and self.max_name and len(os.path.basename(arg or "")) > self.max_name:
+            self.respond("553 File name not allowed.")
+            return
         super().pre_process_command(line, cmd, arg)
 
 
@@ -96,6 +100,7 @@ def main():
     parser.add_argument("--local-times", action="store_true")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--stall-mark", default="")
+    parser.add_argument("--max-name", type=int, default=0)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -108,6 +113,7 @@ def main():
     Handler.banner = "ready"
     Handler.masquerade_address = args.masquerade or None
     Handler.use_gmt_times = not args.local_times
+    Handler.max_name = args.max_name
     server = FTPServer(("127.0.0.1", args.port), Handler)
     server.max_cons = 64
     print("PORT %d" % server.address[1], flush=True)

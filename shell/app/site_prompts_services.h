@@ -1,0 +1,44 @@
+// The site checks' windows and the site file commands' view of the
+// program, as the running program gives them: progress in the one progress
+// dialog, the HTTP log-in dialog, the certificate question, the main
+// window and the open pages. Each object installs itself for as long as it
+// lives.
+#pragma once
+
+#include "SiteFTP/definitions/checks/site_prompts.h"
+#include "SiteFTP/definitions/commands/site_views.h"
+
+class ProgramSitePrompts : public SitePrompts {
+ public:
+  ProgramSitePrompts() : former_(SetSitePrompts(this)) {}
+  ~ProgramSitePrompts() override { SetSitePrompts(former_); }
+  ProgramSitePrompts(const ProgramSitePrompts&) = delete;
+  ProgramSitePrompts& operator=(const ProgramSitePrompts&) = delete;
+
+  std::unique_ptr<SiteProgress> MakeProgress() override;
+  // The site's own log-in dialog belongs to the connection setup, which is
+  // not there yet: the log-in is cancelled.
+  bool AskSiteLogin(const CSiteInfo&, SiteLoginPrompt&) override { return false; }
+  bool AskHttpLogin(HttpLoginPrompt& prompt) override;
+  bool AcceptCertificate(const CSiteInfo& site, const CString& server, const CString& fingerprint) override;
+  // The site definition dialogs are not there yet.
+  void EditSites(CSiteInfo*) override {}
+
+ private:
+  SitePrompts* former_;
+};
+
+class ProgramSiteViews : public SiteViews {
+ public:
+  ProgramSiteViews() : former_(SetSiteViews(this)) {}
+  ~ProgramSiteViews() override { SetSiteViews(former_); }
+  ProgramSiteViews(const ProgramSiteViews&) = delete;
+  ProgramSiteViews& operator=(const ProgramSiteViews&) = delete;
+
+  void BringMainWindowToTop() override;
+  void ReloadChangedDocuments() override;
+  void ReloadOpenDocument(const CString& path) override;
+
+ private:
+  SiteViews* former_;
+};
