@@ -361,8 +361,8 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   void DisconnectChannel();
   void CloseLocalChannel();
 
- private:
-  // The clean slash path of a local path below the local root ("" for the
-  // root itself).
+  // The clean slash path (UTF-8, no leading "/") of a local path below the
+  // local root ("" for the root itself); false for a path outside it, one
+  // that climbs out of it, or one a link in the folder leads out of.
   bool LocalPathBelow(const CString& path, std::string& below) const;
 };
