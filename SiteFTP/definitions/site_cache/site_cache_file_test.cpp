@@ -48,12 +48,19 @@ std::string WriteBytes(SiteMgr& manager) {
 
 class SiteCacheFile : public SiteCacheTest {
  protected:
+  // The site the fixture was written for; its root does not exist, so a
+  // load finds no local file to look at again.
+  void UseFixtureSite() {
+    site_->m_LocalDirectory = u"C:\\site\\";
+    site_->m_HomePage = u"C:\\site\\a.htm";
+  }
   void WriteCacheFile(const std::string& bytes) { WriteUser("SiteCache/Alpha.tls", bytes); }
 };
 
 TEST_F(SiteCacheFile, AFixtureLoadsAndSavesByteForByte) {
   const std::string fixture = Fixture();
   ASSERT_GT(fixture.size(), 300u);
+  UseFixtureSite();
   WriteCacheFile(fixture);
   {
     HeldManager manager(Manager());
@@ -91,6 +98,7 @@ TEST_F(SiteCacheFile, ALoadShowsItsStatusWindowWhileItReads) {
 
 TEST_F(SiteCacheFile, EveryTruncationAndHugeCountIsUnreadableAndLeavesNothing) {
   const std::string fixture = Fixture();
+  UseFixtureSite();
   HeldManager manager(Manager());
   for (size_t length = 0; length < fixture.size(); ++length) {
     EXPECT_FALSE(ReadBytes(*manager.get(), fixture.substr(0, length))) << length;

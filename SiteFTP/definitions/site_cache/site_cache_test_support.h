@@ -4,6 +4,7 @@
 // offscreen windows of the dialogs, and recorded message boxes.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>

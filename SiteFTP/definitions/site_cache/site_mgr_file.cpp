@@ -265,8 +265,17 @@ void SiteMgr::SaveIfComplete() {
 }
 
 bool SiteMgr::ReadCacheFile(const CString& path, bool& outOfMemory) {
-  ConfigFile file;
-  if (!file.Open(path.GetString(), CFile::modeRead)) return false;
+  // The overlay picks the copy that counts; the archive reads its bytes as
+  // they are, which the configuration text file would decode.
+  CString copy;
+  {
+    ConfigFile chosen;
+    if (!chosen.Open(path.GetString(), CFile::modeRead)) return false;
+    copy = chosen.GetOpenedPath();
+    chosen.Abort();
+  }
+  CFile file;
+  if (copy.IsEmpty() || !file.Open(copy, CFile::modeRead)) return false;
   bool read = false;
   try {
     CArchive ar(&file, CArchive::load, 4096);

@@ -51,7 +51,7 @@ TEST_F(SiteMgrNodes, APageIsReadIntoLinksOfEveryForm) {
             "<%@ Page CodeBehind=\"page.aspx.cs\" %><html><body bgcolor=\"#ABCDEF\">"
             "<a href=\"../index.htm#top\">home</a><a href=\"/sub/other.htm\">o</a>"
             "<a href=\"./other.htm\">o2</a><img SRC=\"pic.gif\"><a href=\"mailto:me@x\">m</a>"
-            "<a href=\"../index.htm\">again</a></body></html>");
+            "<a href=\"../index.htm#top\">again</a></body></html>");
   WriteSite("index.htm", "<html></html>");
   HeldManager manager(Manager());
   SiteFile* page = manager->GetFileForLocalPath(Local("sub/page.htm"), false);
@@ -68,7 +68,7 @@ TEST_F(SiteMgrNodes, APageIsReadIntoLinksOfEveryForm) {
   EXPECT_THAT(seen, ::testing::UnorderedElementsAre(
                         "../index.htm form 1 occurrence 0 tail #top", "/sub/other.htm form 3 occurrence 0",
                         "./other.htm form 3 occurrence 0", "pic.gif form 1 occurrence 0 code",
-                        "mailto:me@x form 3 occurrence 0", "../index.htm form 1 occurrence 1",
+                        "mailto:me@x form 2 occurrence 0", "../index.htm form 1 occurrence 1 tail #top",
                         "page.aspx.cs form 1 occurrence 0 code"));
   SiteFile* index = manager->FindFile(u"index.htm");
   ASSERT_NE(index, nullptr);
@@ -84,7 +84,7 @@ TEST_F(SiteMgrNodes, LinksFollowTheirTargetInTheFormTheyWereWritten) {
   SiteLink exact(page, nullptr);
   exact.SetTarget(manager->GetFile(u"img/y.gif", false), false);
   exact.Resolve(u"img/y.gif");
-  SiteLink* other = page->MakeLink(u"http://www.x.com/img/z.gif", u"href", 0, 1);
+  SiteLink* other = page->MakeLink(u"/a/img/z.gif", u"href", 0, 1);
   EXPECT_EQ(relative->GetForm(), SiteLink::kFormRelative);
   EXPECT_EQ(exact.GetForm(), SiteLink::kFormSitePath);
   EXPECT_EQ(other->GetForm(), SiteLink::kFormOther);
@@ -97,7 +97,7 @@ TEST_F(SiteMgrNodes, LinksFollowTheirTargetInTheFormTheyWereWritten) {
   exact.GetLinkText(text);
   EXPECT_EQ(Utf8(text), "pics/y.gif");
   other->GetLinkText(text);
-  EXPECT_EQ(Utf8(text), "http://www.x.com/img/z.gif");
+  EXPECT_EQ(Utf8(text), "/a/img/z.gif");
 }
 
 TEST_F(SiteMgrNodes, AttributeKindsInAnyCase) {

@@ -7,7 +7,8 @@
 #include "foundation/strings/menu_text.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
-#include "platform/afx/common_ctrls.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/progress_bar.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/wingdi.h"
 #include "platform/win/input/activation.h"
@@ -56,6 +57,8 @@ SiteScanDialog::SiteScanDialog(SiteMgr* manager, CWnd* parent)
     : m_pManager(manager), m_pParent(parent ? parent : CWnd::FromHandle(::GetActiveWindow())) {}
 
 BOOL SiteScanDialog::Create() {
+  // The template's progress bar is a common control.
+  InitCommonControls();
   if (!CDialog::Create(kTemplate, m_pParent)) return FALSE;
   const CSiteInfo* site = m_pManager ? m_pManager->GetSite() : nullptr;
   if (site && site->m_ServerConfiguration) {
@@ -114,12 +117,12 @@ bool SiteScanDialog::RunScan() {
   }
 
   if (!m_Cancelled) {
-    auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgressId));
+    const HWND progress = ::GetDlgItem(m_hWnd, kProgressId);
     if (progress) {
-      progress->SetRange32(0, pending + 1);
-      progress->SetStep(1);
-      progress->SetPos(1);
-      progress->ShowWindow(SW_SHOW);
+      ::SendMessageW(progress, PBM_SETRANGE32, 0, pending + 1);
+      ::SendMessageW(progress, PBM_SETSTEP, 1, 0);
+      ::SendMessageW(progress, PBM_SETPOS, 1, 0);
+      ::ShowWindow(progress, SW_SHOW);
     }
     int number = 0;
     for (;;) {
@@ -130,7 +133,7 @@ bool SiteScanDialog::RunScan() {
       ++number;
       SetLineOne(FormatNumberedString(text, kTextReading, number, pending));
       ShowFilePath(node->GetPath());
-      if (progress) progress->StepIt();
+      if (progress) ::SendMessageW(progress, PBM_STEPIT, 0, 0);
     }
   }
 
