@@ -1,6 +1,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,34 @@ TEST_F(SiteCacheFile, EveryTruncationAndHugeCountIsUnreadableAndLeavesNothing) {
   }
   EXPECT_TRUE(ReadBytes(*manager.get(), fixture));
   EXPECT_EQ(WriteBytes(*manager.get()), fixture);
+}
+
+TEST_F(SiteCacheFile, DamagedBytesEitherLoadSoundlyOrAreUnreadable) {
+  const std::string fixture = Fixture();
+  HeldManager manager(Manager());
+  std::mt19937 random(110);
+  int loaded = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = fixture;
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = static_cast<char>(random() & 0xFF);
+    if (!ReadBytes(*manager.get(), bytes)) {
+      ASSERT_EQ(manager->GetFileCount(), 0u) << round;
+      continue;
+    }
+    ++loaded;
+    for (const SiteFile* node : manager->GetFilesInOrder()) {
+      for (const SiteLink* link : node->Outgoing()) ASSERT_EQ(link->GetSource(), node) << round;
+      for (const SiteLink* link : node->Incoming()) ASSERT_EQ(link->GetTarget(), node) << round;
+    }
+    const std::string written = WriteBytes(*manager.get());
+    manager->ClearCache();
+    ASSERT_TRUE(ReadBytes(*manager.get(), written)) << round;
+    ASSERT_EQ(WriteBytes(*manager.get()), written) << round;
+    manager->ClearCache();
+  }
+  // Changes inside texts and values still load.
+  EXPECT_GT(loaded, 0);
 }
 
 TEST_F(SiteCacheFile, LinksThatDoNotAgreeWithTheirListsAreUnreadable) {

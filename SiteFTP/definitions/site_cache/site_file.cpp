@@ -118,8 +118,7 @@ void SiteFile::RemoveIncomingLink(SiteLink* link) {
   if (found != m_Incoming.rend()) m_Incoming.erase(std::next(found).base());
 }
 
-SiteLink* SiteFile::MakeLink(const CString& written, const char16_t* attributeName, LONG occurrence,
-                             LONG parserKind) {
+SiteLink* SiteFile::MakeLink(const CString& written, const char16_t* attributeName, LONG occurrence, LONG parserKind) {
   CString path;
   int hasTail = 0;
   CString tail;

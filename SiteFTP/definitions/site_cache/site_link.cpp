@@ -71,8 +71,7 @@ void SiteLink::GetLinkText(CString& out) const {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   out = CString(TextOf(m_Text));
 }

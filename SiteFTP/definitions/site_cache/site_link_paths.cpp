@@ -20,9 +20,9 @@
 namespace {
 
 constexpr std::array<std::u16string_view, 25> kKnownSchemes = {
-    u"ftp",  u"http", u"gopher", u"mailto", u"news", u"nntp", u"telnet", u"wais",   u"file",
-    u"prospero", u"z39.50s", u"z39.50r", u"cid", u"mid", u"vemmi", u"service", u"imap",   u"nfs",
-    u"acap", u"afs",  u"tn3270", u"mailserver", u"javascript", u"about", u"https"};
+    u"ftp",      u"http",    u"gopher",  u"mailto",     u"news",       u"nntp",  u"telnet",  u"wais", u"file",
+    u"prospero", u"z39.50s", u"z39.50r", u"cid",        u"mid",        u"vemmi", u"service", u"imap", u"nfs",
+    u"acap",     u"afs",     u"tn3270",  u"mailserver", u"javascript", u"about", u"https"};
 
 constexpr std::array<std::u16string_view, 7> kDefaultDocuments = {
     u"index.html", u"index.htm", u"index.shtml", u"index.shtm", u"index.cfm", u"Default.htm", u"Default.asp"};
@@ -249,8 +249,7 @@ bool SiteMgr::ResolveDefaultDocument(const CString& sitePath, CString& out) {
   return true;
 }
 
-void SiteMgr::NewLinkText(const CString& documentPath, const CString& oldLink, const CString& newTarget,
-                          CString& out) {
+void SiteMgr::NewLinkText(const CString& documentPath, const CString& oldLink, const CString& newTarget, CString& out) {
   const bool targetIsHttp = BeginsWithNoCase(newTarget, u"http:");
   if (!m_pSite) {
     out = newTarget;

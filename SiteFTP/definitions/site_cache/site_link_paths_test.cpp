@@ -16,15 +16,9 @@ TEST(SiteLinkTail, SplitsAtTheLastFragmentElseTheLastQuery) {
     const char* tail;
   };
   const Case cases[] = {
-      {u"#", "#", 0, ""},
-      {u"a.htm&#x", "a.htm&#x", 0, ""},
-      {u"a#b&#c", "a#b&#c", 0, ""},
-      {u"a#b#c", "a#b", 1, "#c"},
-      {u"a##f", "a", 1, "#f"},
-      {u"a?b", "a", 1, "?b"},
-      {u"a?b?c", "a?b", 1, "?c"},
-      {u"a?q#f", "a?q", 1, "#f"},
-      {u"plain.htm", "plain.htm", 0, ""},
+      {u"#", "#", 0, ""},         {u"a.htm&#x", "a.htm&#x", 0, ""}, {u"a#b&#c", "a#b&#c", 0, ""},
+      {u"a#b#c", "a#b", 1, "#c"}, {u"a##f", "a", 1, "#f"},          {u"a?b", "a", 1, "?b"},
+      {u"a?b?c", "a?b", 1, "?c"}, {u"a?q#f", "a?q", 1, "#f"},       {u"plain.htm", "plain.htm", 0, ""},
   };
   for (const Case& c : cases) {
     CString path;
@@ -113,10 +107,8 @@ TEST_F(SiteLinkPaths, RelativeLinksBetweenSitePaths) {
     const char* link;
   };
   const Case cases[] = {
-      {u"a/b/page.htm", u"a/c/x.gif", "../c/x.gif"},
-      {u"page.htm", u"a/x.gif", "a/x.gif"},
-      {u"a/page.htm", u"x.gif", "../x.gif"},
-      {u"a/page.htm", u"/a/x.gif", "x.gif"},
+      {u"a/b/page.htm", u"a/c/x.gif", "../c/x.gif"}, {u"page.htm", u"a/x.gif", "a/x.gif"},
+      {u"a/page.htm", u"x.gif", "../x.gif"},         {u"a/page.htm", u"/a/x.gif", "x.gif"},
       {u"A/page.htm", u"a/x.gif", "../a/x.gif"},
   };
   for (const Case& c : cases) {

@@ -33,7 +33,11 @@ class ImageLinkFixer final : public LinkFinderObserver {
  public:
   ImageLinkFixer(const CString& folderURL, const CString& rootURL, const CString& oldImage, const CString& newImage,
                  bool rootRelative)
-      : folderURL_(folderURL), rootURL_(rootURL), oldImage_(oldImage), newImage_(newImage), rootRelative_(rootRelative) {}
+      : folderURL_(folderURL),
+        rootURL_(rootURL),
+        oldImage_(oldImage),
+        newImage_(newImage),
+        rootRelative_(rootRelative) {}
 
   void OnLinkAttribute(int tag, int attr) override { isImageSource_ = tag == TAG_IMG && attr == ATTR_SRC; }
 
@@ -47,8 +51,7 @@ class ImageLinkFixer final : public LinkFinderObserver {
       return kLinkKeep;
     }
     CString made;
-    const int result =
-        NeighbourMakeRelativeLinkPath(folderURL_, rootURL_, newImage_, made, rootRelative_ ? 0 : 1, 1);
+    const int result = NeighbourMakeRelativeLinkPath(folderURL_, rootURL_, newImage_, made, rootRelative_ ? 0 : 1, 1);
     if (result != kRelativeLinkMade) {
       // No relative form: only a file address replaces a file address.
       made = newImage_;
@@ -95,8 +98,7 @@ bool SiteMgr::UpdateLinksAfterMove(const CStringArray& oldPaths, const CStringAr
       }
       break;
     case LinkUpdateMode::kAlways:
-      if (const std::unique_ptr<SiteUpdateDialog> dialog =
-              host.CreateUpdateDialog(*manager, oldPaths, newPaths, false);
+      if (const std::unique_ptr<SiteUpdateDialog> dialog = host.CreateUpdateDialog(*manager, oldPaths, newPaths, false);
           dialog && dialog->Prepare()) {
         dialog->Create();
         if (manager->EnsureLoaded(true, CString()) || dialog->BuildCache()) result = dialog->RunUpdate();

@@ -141,7 +141,8 @@ std::vector<SiteFile*> SiteMgr::GetFilesInOrder() const {
   std::vector<SiteFile*> nodes;
   nodes.reserve(m_Files.size());
   for (const auto& entry : m_Files) nodes.push_back(entry.second);
-  std::sort(nodes.begin(), nodes.end(), [](const SiteFile* a, const SiteFile* b) { return a->GetOrder() < b->GetOrder(); });
+  std::sort(nodes.begin(), nodes.end(),
+            [](const SiteFile* a, const SiteFile* b) { return a->GetOrder() < b->GetOrder(); });
   return nodes;
 }
 

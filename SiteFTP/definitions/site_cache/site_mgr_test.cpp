@@ -62,7 +62,8 @@ TEST_F(SiteMgrNodes, APageIsReadIntoLinksOfEveryForm) {
     CString text;
     link->GetLinkText(text);
     seen.push_back(Utf8(text) + " form " + std::to_string(link->GetForm()) + " occurrence " +
-                   std::to_string(link->GetOccurrence()) + (link->HasTail() ? " tail " + Utf8(CString(std::u16string_view(link->GetTail()->Text()))) : "") +
+                   std::to_string(link->GetOccurrence()) +
+                   (link->HasTail() ? " tail " + Utf8(CString(std::u16string_view(link->GetTail()->Text()))) : "") +
                    (link->IsCodeBehindOrSource() ? " code" : ""));
   }
   EXPECT_THAT(seen, ::testing::UnorderedElementsAre(
@@ -198,9 +199,9 @@ TEST_F(SiteMgrNodes, MovesAskTheUpdateDialogAsThePreferenceSays) {
   host_.answer = true;
   site_->m_UseCache = false;
   EXPECT_TRUE(SiteMgr::UpdateLinksAfterMove(oldPaths, newPaths, site_));
-  EXPECT_THAT(host_.log, ::testing::ElementsAre("asking dialog for 1", "prepare", "modal", "asking dialog for 1",
-                                                "prepare", "silent dialog for 1", "prepare", "create", "build",
-                                                "update", "destroy"));
+  EXPECT_THAT(host_.log,
+              ::testing::ElementsAre("asking dialog for 1", "prepare", "modal", "asking dialog for 1", "prepare",
+                                     "silent dialog for 1", "prepare", "create", "build", "update", "destroy"));
 }
 
 TEST_F(SiteMgrNodes, ReferrersAreThePagesLinkingToAFile) {
