@@ -238,6 +238,37 @@ TEST_F(SiteCacheFile, AWrongMagicOrVersionIsRebuiltAndAFailedRebuildTurnsTheCach
   EXPECT_FALSE(manager->EnsureLoaded(true, CString()));
 }
 
+TEST_F(SiteCacheFile, ALargeCacheIsLoadedOnlyWhenTheUserAgrees) {
+  UseFixtureSite();
+  std::string large = Fixture();
+  WriteCacheFile(large + std::string(SiteMgr::kLargeCacheFile, '\0'));
+  HeldManager manager(Manager());
+  ASSERT_TRUE(manager->IsCacheFileLarge());
+  boxes_->Answer(IDNO);
+  EXPECT_FALSE(manager->EnsureLoaded(true, u"Load the big cache?"));
+  EXPECT_EQ(manager->GetFileCount(), 0u);
+  EXPECT_EQ(BoxesWith(u"Load the big cache?"), 1);
+  // Without a question it loads; the bytes after the cache do not matter.
+  EXPECT_TRUE(manager->EnsureLoaded(true, CString()));
+  EXPECT_EQ(manager->GetFileCount(), 2u);
+  site_->m_UseCache = false;
+}
+
+TEST_F(SiteCacheFile, DeletingRemovesBothFilesUnlessReadOnly) {
+  UseFixtureSite();
+  WriteCacheFile(Fixture());
+  WriteUser("SiteCache/AlphaChanged.txt", "x\n");
+  HeldManager manager(Manager());
+  ASSERT_EQ(manager->LoadCache(), 1);
+  std::filesystem::permissions(ChangedListNative(), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_TRUE(manager->DeleteCacheFiles());
+  EXPECT_FALSE(std::filesystem::exists(CacheFileNative()));
+  EXPECT_TRUE(std::filesystem::exists(ChangedListNative()));
+  EXPECT_EQ(manager->GetFileCount(), 0u);
+  EXPECT_FALSE(manager->IsComplete());
+}
+
 TEST_F(SiteCacheFile, AManagerReleasedIncompleteWritesNothing) {
   WriteSite("index.htm", "x");
   SiteMgr* manager = Manager();
