@@ -227,14 +227,14 @@ void SiteMgr::ExpandMovedFolders(const CStringArray& oldPaths, const CStringArra
       outNew.Add(newFolder);
       continue;
     }
+    const CString newRoot = newFolder.Right(1) == u"\\" ? newFolder : newFolder + u"\\";
+    const CString oldRoot = oldPaths[i].Right(1) == u"\\" ? oldPaths[i] : oldPaths[i] + u"\\";
     FileIterator walk;
-    walk.Start(newFolder);
+    walk.Start(newRoot);
     for (CString file; walk.Next(file);) {
       int common = 0;
-      while (common < file.GetLength() && common < newFolder.GetLength() && file[common] == newFolder[common]) {
-        ++common;
-      }
-      outOld.Add(oldPaths[i] + file.Mid(common));
+      while (common < file.GetLength() && common < newRoot.GetLength() && file[common] == newRoot[common]) ++common;
+      outOld.Add(oldRoot + file.Mid(common));
       outNew.Add(file);
     }
   }

@@ -101,6 +101,94 @@ TEST_F(SiteMgrNodes, LinksFollowTheirTargetInTheFormTheyWereWritten) {
   EXPECT_EQ(Utf8(text), "/a/img/z.gif");
 }
 
+TEST_F(SiteMgrNodes, AnIteratorWalksALinkListAndStartsAgain) {
+  HeldManager manager(Manager());
+  SiteFile* page = manager->GetFile(u"page.htm", false);
+  SiteLink* first = page->MakeLink(u"a.htm", u"href", 0, 1);
+  SiteLink* second = page->MakeLink(u"b.htm", u"href", 0, 1);
+  LinkIterator links(page->Outgoing());
+  SiteLink* link = nullptr;
+  ASSERT_TRUE(links.Next(link));
+  EXPECT_EQ(link, first);
+  ASSERT_TRUE(links.Next(link));
+  EXPECT_EQ(link, second);
+  EXPECT_FALSE(links.Next(link));
+  EXPECT_EQ(link, nullptr);
+  links.Reset();
+  ASSERT_TRUE(links.Next(link));
+  EXPECT_EQ(link, first);
+}
+
+// Answers each notification with what it is told, recording the paths.
+class PathListener : public SiteMgr::ListenerType {
+ public:
+  explicit PathListener(int answer) : answer_(answer) {}
+  int ListenToMessage(SiteMgr*, const CStringArray* paths) override {
+    heard += static_cast<int>(paths->GetSize());
+    return answer_;
+  }
+  int heard = 0;
+
+ private:
+  int answer_;
+};
+
+TEST_F(SiteMgrNodes, RefreshedPathsAreToldToListenersUntilOneAnswers) {
+  WriteSite("a.htm", "<a href=\"b.htm\">b</a>");
+  HeldManager manager(Manager());
+  PathListener first(0);
+  PathListener stopping(7);
+  PathListener never(0);
+  // The most recently registered listener hears first.
+  never.ListenTo(&manager->Listeners());
+  stopping.ListenTo(&manager->Listeners());
+  first.ListenTo(&manager->Listeners());
+  CStringArray paths;
+  paths.Add(Local("a.htm"));
+  paths.Add(CString());
+  SiteMgr::RefreshPaths(paths, site_);
+  EXPECT_EQ(first.heard, 2);
+  EXPECT_EQ(stopping.heard, 2);
+  EXPECT_EQ(never.heard, 0);
+  EXPECT_EQ(manager->NotifyListeners(paths), 7);
+  SiteFile* page = manager->FindFile(u"a.htm");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Outgoing().size(), 1u);
+}
+
+TEST_F(SiteMgrNodes, AMovedFolderPairsEachOfItsFilesWithItsOldPlace) {
+  WriteSite("new/x.htm", "x");
+  WriteSite("new/sub/y.htm", "y");
+  CStringArray oldPaths;
+  CStringArray newPaths;
+  oldPaths.Add(Local("old"));
+  newPaths.Add(Local("new"));
+  oldPaths.Add(Local("gone.htm"));
+  newPaths.Add(Local("here.htm"));
+  CStringArray expandedOld;
+  CStringArray expandedNew;
+  SiteMgr::ExpandMovedFolders(oldPaths, newPaths, expandedOld, expandedNew);
+  ASSERT_EQ(expandedOld.GetSize(), 3);
+  ASSERT_EQ(expandedNew.GetSize(), 3);
+  EXPECT_EQ(Utf8(expandedOld[0]), Utf8(Local("old/x.htm")));
+  EXPECT_EQ(Utf8(expandedNew[0]), Utf8(Local("new/x.htm")));
+  EXPECT_EQ(Utf8(expandedOld[1]), Utf8(Local("old/sub/y.htm")));
+  EXPECT_EQ(Utf8(expandedNew[1]), Utf8(Local("new/sub/y.htm")));
+  EXPECT_EQ(Utf8(expandedOld[2]), Utf8(Local("gone.htm")));
+  EXPECT_EQ(Utf8(expandedNew[2]), Utf8(Local("here.htm")));
+}
+
+TEST_F(SiteMgrNodes, DeletingAsksWhateverThePreference) {
+  CStringArray paths;
+  paths.Add(Local("a.htm"));
+  boxes_->Answer(IDNO);
+  EXPECT_FALSE(SiteMgr::ConfirmDelete(paths));
+  boxes_->Answer(IDYES);
+  EXPECT_TRUE(SiteMgr::ConfirmDelete(paths));
+  ASSERT_EQ(boxes_->Shown().size(), 2u);
+  EXPECT_EQ(boxes_->Shown()[0].type & MB_YESNO, MB_YESNO);
+}
+
 TEST_F(SiteMgrNodes, AttributeKindsInAnyCase) {
   SiteLink link;
   link.SetAttributeKind(u"CodeBehind");
