@@ -182,10 +182,11 @@ void SiteMgr::PruneFiles(std::vector<SiteFile*>& nodes) {
   std::vector<SiteFile*> collected;
   for (SiteFile* node : nodes) {
     if (!node || node->IsLive()) continue;
-    const bool reached = std::any_of(node->Incoming().begin(), node->Incoming().end(), [](const SiteLink* link) {
-      SiteFile* source = link->GetSource();
-      return source && source->IsLive();
-    });
+    // A source's update may drop its links, so the sources are taken first.
+    std::vector<SiteFile*> sources;
+    for (const SiteLink* link : node->Incoming()) sources.push_back(link->GetSource());
+    const bool reached =
+        std::any_of(sources.begin(), sources.end(), [](SiteFile* source) { return source && source->IsLive(); });
     if (!reached && std::find(collected.begin(), collected.end(), node) == collected.end()) collected.push_back(node);
   }
   const CString home = m_pSite ? LowerKeyText(m_pSite->m_HomePage) : CString();

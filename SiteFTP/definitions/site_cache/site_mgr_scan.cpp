@@ -105,8 +105,11 @@ SiteFile* SiteMgr::ParseNextPending(LPARAM arg) {
   }
   SiteFile* node = m_Pending[m_PendingHead++];
   UpdateVisited(node, true, true, arg);
-  for (const SiteLink* link : node->Outgoing()) {
-    SiteFile* target = link->GetTarget();
+  // A target's update may drop links (a page that went away), so the
+  // targets are taken first.
+  std::vector<SiteFile*> targets;
+  for (const SiteLink* link : node->Outgoing()) targets.push_back(link->GetTarget());
+  for (SiteFile* target : targets) {
     if (target && m_Visited.insert(target).second) target->Update(false, false, arg, 0, m_Refreshing != 0);
   }
   return node;
