@@ -431,11 +431,12 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   int CheckInFile(const CString& path) { return PutFile(path, 1); }
   int UndoCheckOut(const CString& path, bool undo, bool reloadDocuments);
 
- private:
-  // The clean slash path of a local path below the local root ("" for the
-  // root itself).
+  // The clean slash path (UTF-8, no leading "/") of a local path below the
+  // local root ("" for the root itself); false for a path outside it, one
+  // that climbs out of it, or one a link in the folder leads out of.
   bool LocalPathBelow(const CString& path, std::string& below) const;
 
+ private:
   // The installed engine and the file's parts, the site connected for a
   // transfer: 0, -1 (no engine, or a path not inside the local root) or
   // the connect's answer.

@@ -1,6 +1,14 @@
 #include "foundation/strings/counted_string.h"
 
+#include <algorithm>
+
 #include "platform/base/objects/archive.h"
+
+namespace {
+
+constexpr DWORD_PTR kMaxReserved = 4096;
+
+}  // namespace
 
 void CountedString::Release() {
   if (RefCount() == 1 && pool_) {
@@ -51,7 +59,9 @@ void CountedStringList::Serialize(CArchive& ar) {
     return;
   }
   const DWORD_PTR count = ar.ReadCount();
-  strings_.reserve(strings_.size() + count);
+  // The count comes from the file: a damaged one must fail at the end of
+  // the data, not in one huge allocation.
+  strings_.reserve(strings_.size() + std::min<DWORD_PTR>(count, kMaxReserved));
   for (DWORD_PTR i = 0; i < count; ++i) {
     CString text;
     ar >> text;

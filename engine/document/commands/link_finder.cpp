@@ -69,6 +69,7 @@ bool LinkFinder::FindLinks(Run* root, LinkFinderObserver& observer, CorvelDoc* d
         const char16_t* value = AttrList::GetStringValue(&run->attrs, entry.attr, nullptr);
         if (!value || !Reports(value, entry.kind)) continue;
         CString replacement;
+        observer.OnLinkAttribute(entry.tag, entry.attr);
         const int answer = observer.OnLink(CString(value), replacement, entry.navigation, entry.dependent);
         if (answer & kLinkReplace) {
           RunRange range;

@@ -21,6 +21,8 @@ class LinkFinderObserver {
  public:
   virtual ~LinkFinderObserver() = default;
   virtual int OnLink(const CString& link, CString& replacement, bool isNavigation, bool isDependent) = 0;
+  // The element and attribute of the link OnLink reports next.
+  virtual void OnLinkAttribute(int /*tag*/, int /*attr*/) {}
 };
 
 // Kinds of link, as bits of the mask FindLinks reports.

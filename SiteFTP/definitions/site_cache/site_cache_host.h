@@ -1,0 +1,82 @@
+// What the site cache takes from the program around it: the site views it
+// suspends while the cache changes, the status and link-update dialogs of
+// the site windows, the open documents and the application's state. The
+// program installs its host at start-up; until then the neutral answers
+// stated beside each call apply (nothing open, no splash, memory enough,
+// no site views, links never updated).
+#pragma once
+
+#include <memory>
+
+#include "platform/base/collections/afxcoll.h"
+#include "platform/base/strings/cstring.h"
+
+class CWnd;
+class CorvelDoc;
+class SiteMgr;
+
+// The status window a manager shows while it loads its cache.
+class SiteViewStatusDialog {
+ public:
+  virtual ~SiteViewStatusDialog() = default;
+  // Modeless over the parent, from the template of that id.
+  virtual bool Create(CWnd* parent, UINT templateId) = 0;
+  virtual bool HasWindow() const = 0;
+  virtual void SetTitle(const CString& title) = 0;
+  virtual void SetText(const CString& text) = 0;
+  virtual void ShowProgress(bool show) = 0;
+  virtual void BringToTop() = 0;
+  // Pumps waiting messages, then answers whether the user cancelled.
+  virtual bool IsCancelled() = 0;
+  virtual void Close() = 0;
+};
+
+// The dialog that rewrites the links affected by moved files.
+class SiteUpdateDialog {
+ public:
+  virtual ~SiteUpdateDialog() = default;
+  // False when the moves affect no page.
+  virtual bool Prepare() = 0;
+  // The asking form, modal: false when the user cancelled.
+  virtual bool RunModal() = 0;
+  // The silent form, modeless.
+  virtual bool Create() = 0;
+  // Builds the site cache from within the dialog; false on failure or cancel.
+  virtual bool BuildCache() = 0;
+  virtual bool RunUpdate() = 0;
+  virtual void DestroyWindow() = 0;
+};
+
+// The preference "Update Links when file change".
+enum class LinkUpdateMode { kNever = 0, kAsk = 1, kAlways = 2 };
+
+class SiteCacheHost {
+ public:
+  virtual ~SiteCacheHost() = default;
+  // The site windows stop drawing the cache while it changes; resume with
+  // refresh redraws them.
+  virtual void SuspendSiteViews() {}
+  virtual void ResumeSiteViews(bool /*refresh*/) {}
+  virtual std::unique_ptr<SiteViewStatusDialog> CreateStatusDialog() { return nullptr; }
+  virtual std::unique_ptr<SiteUpdateDialog> CreateUpdateDialog(SiteMgr& /*manager*/, const CStringArray& /*oldPaths*/,
+                                                               const CStringArray& /*newPaths*/, bool /*ask*/) {
+    return nullptr;
+  }
+  // The change-links dialog of the site, run modally.
+  virtual void RunChangeLinksDialog(SiteMgr& /*manager*/) {}
+  virtual LinkUpdateMode GetLinkUpdateMode() { return LinkUpdateMode::kNever; }
+  // Physical memory and page file left below the application's threshold.
+  virtual bool IsMemoryLow() { return false; }
+  // The start-up splash shows; its text is set instead of a status dialog.
+  virtual bool IsSplashShowing() { return false; }
+  virtual void SetSplashText(const CString& /*text*/) {}
+  // The open document of that local path; null when the page is not open.
+  virtual CorvelDoc* FindOpenDocument(const CString& /*localPath*/) { return nullptr; }
+  // The local paths of every open document.
+  virtual void GetOpenDocumentPaths(CStringArray& /*paths*/) {}
+};
+
+SiteCacheHost& GetSiteCacheHost();
+// Null puts the neutral host back. Answers the former one (null for the
+// neutral host).
+SiteCacheHost* SetSiteCacheHost(SiteCacheHost* host);
