@@ -181,6 +181,46 @@ TEST(StyledPageFaults, TableCellsTakeTheirBordersAndPaddingOnce) {
   }
 }
 
+// A font list whose first face the machine lacks falls back to the next,
+// generic families standing for their faces.
+TEST(StyledPageFaults, FontListsFallBackToAnInstalledFace) {
+  SitePagePaint page;
+  ASSERT_TRUE(
+      page.LoadMarkup(u"<html><head><style>#a{font-family:NoSuchFace, monospace} #b{font-family:NoSuchFace, "
+                      u"Verdana, serif}</style></head><body><p id=a>One</p><p id=b>Two</p></body></html>",
+                      true));
+  page.Layout(kPageWidth);
+  for (const auto& [id, face] : {std::pair{u"a", u"Courier New"}, std::pair{u"b", u"Verdana"}}) {
+    RunPos at;
+    at.Set(FindById(page.doc.Root(), id), kOffsetInsideStart);
+    ViewTextStyle style;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(at, &style));
+    EXPECT_EQ(pl::ToUtf8(style.faceName), pl::ToUtf8(face)) << pl::ToUtf8(id);
+  }
+}
+
+// The BODY's TEXT and LINK colours colour its text and its links; a style
+// sheet's colour still wins.
+TEST(StyledPageFaults, BodyTextAndLinkColoursApply) {
+  SitePagePaint page;
+  ASSERT_TRUE(
+      page.LoadMarkup(u"<html><head><style>#c{color:#00ff00}</style></head><body text=#123456 link=#654321>"
+                      u"<p id=a>One <a id=b href=x>Two</a> <a id=c href=y>Three</a></p></body></html>",
+                      false));
+  page.Layout(kPageWidth);
+  const struct {
+    const char16_t* id;
+    COLORREF colour;
+  } cases[] = {{u"a", RGB(0x12, 0x34, 0x56)}, {u"b", RGB(0x65, 0x43, 0x21)}, {u"c", RGB(0, 0xFF, 0)}};
+  for (const auto& c : cases) {
+    RunPos at;
+    at.Set(FindById(page.doc.Root(), c.id), kOffsetInsideStart);
+    ViewTextStyle style;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(at, &style));
+    EXPECT_EQ(style.textColor & 0xFFFFFF, c.colour) << pl::ToUtf8(c.id);
+  }
+}
+
 // In compatibility mode a table's text does not take the size and weight
 // around it; in standards mode it does.
 TEST(StyledPageFaults, QuirksModeTablesDoNotInheritTextFormatting) {
