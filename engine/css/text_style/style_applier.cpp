@@ -1,5 +1,7 @@
 #include "engine/css/text_style/style_applier.h"
 
+#include <vector>
+
 #include "engine/css/rules/style_set.h"
 #include "engine/css/text_style/style_color.h"
 #include "engine/css/text_style/style_font_names.h"
@@ -22,20 +24,30 @@ bool OwnValue(const StyleSet& set, int propertyId, StyleValueRef& value) {
   return true;
 }
 
-// The first family of a font-family list: a string, or identifiers joined by
-// blanks.
-CString FirstFamily(StyleValueIterator& values) {
+FaceInstalledTest g_faceInstalled = nullptr;
+
+// The families of a font-family list in order: strings, or identifiers
+// joined by blanks.
+std::vector<CString> Families(StyleValueIterator& values) {
+  std::vector<CString> families;
   CString family;
+  bool quoted = false;
   for (StyleValueRef value = values.Current(); value; value = values.Next()) {
     if (value.GetType() == STYLE_VALUE_COMMA) {
-      if (!family.IsEmpty()) break;
+      if (!family.IsEmpty()) families.push_back(family);
+      family.Empty();
+      quoted = false;
       continue;
     }
+    if (quoted) continue;
     CString part;
     if (value.GetType() == STYLE_VALUE_STRING) {
       value.GetRawString(part);
-      if (family.IsEmpty()) return part;
-      break;
+      if (family.IsEmpty()) {
+        family = part;
+        quoted = true;
+      }
+      continue;
     }
     if (value.GetKeyword()) {
       part = GetStyleValueKeyword(value.GetKeyword());
@@ -45,7 +57,19 @@ CString FirstFamily(StyleValueIterator& values) {
     if (!family.IsEmpty()) family += u' ';
     family += part;
   }
-  return family;
+  if (!family.IsEmpty()) families.push_back(family);
+  return families;
+}
+
+// The first family, generic names mapped, whose face is installed; the first
+// family when none is (or when there is no test).
+CString ChooseFamily(StyleValueIterator& values) {
+  std::vector<CString> families = Families(values);
+  for (CString& family : families) MapGenericFontFamily(family);
+  if (g_faceInstalled)
+    for (const CString& family : families)
+      if (g_faceInstalled(family)) return family;
+  return families.empty() ? CString() : families.front();
 }
 
 }  // namespace
@@ -136,6 +160,8 @@ bool StyleApplier::ApplyLength(const StyleSet& set, int propertyId, double fontS
   return true;
 }
 
+void SetFaceInstalledTest(FaceInstalledTest test) { g_faceInstalled = test; }
+
 void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock) {
   StyleValueRef value;
   StyleValueIterator values;
@@ -153,9 +179,8 @@ void StyleApplier::Apply(const StyleSet& set, AppliedTextStyle& style, bool isBl
     if (ParseStyleColor(value, color)) style.color = color;
   }
   if (OwnValues(set, STYLE_PROP_FONT_FAMILY, values)) {
-    CString face = FirstFamily(values);
+    CString face = ChooseFamily(values);
     if (!face.IsEmpty()) {
-      MapGenericFontFamily(face);
       style.face = face;
       style.charset = static_cast<BYTE>(charset_);
     }

@@ -9,6 +9,11 @@
 
 class StyleSet;
 
+// Whether a font face is installed on the machine. The drawing layer sets
+// it; without one every face counts as installed.
+using FaceInstalledTest = bool (*)(const CString& face);
+void SetFaceInstalledTest(FaceInstalledTest test);
+
 class StyleApplier {
  public:
   StyleApplier() = default;
@@ -28,9 +33,9 @@ class StyleApplier {
   // parent size. False when the set gives no font-size of its own.
   bool ApplyFontSize(const StyleSet& set, AppliedTextStyle& style);
   // The other declarations: background and background-color (only for
-  // elements that are not blocks), color, font-family (the first family,
-  // generic names mapped), font-style, -variant and -weight, letter-spacing,
-  // line-height, text-decoration, text-indent and text-transform.
+  // elements that are not blocks), color, font-family, font-style, -variant and -weight, letter-spacing,
+  // line-height, text-decoration, text-indent and text-transform. Of a
+  // font-family list the first installed family wins, generic names mapped.
   void Apply(const StyleSet& set, AppliedTextStyle& style, bool isBlock);
 
  private:

@@ -139,3 +139,35 @@ TEST(StyleColor, ParsesKeywordsHashesAndRgb) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font-family list falls back, family by family, to the first face the
+// machine has; generic names stand for their faces.
+TEST_F(StyleApplierTest, FontFamilyTakesTheFirstInstalledFace) {
+  SetFaceInstalledTest([](const CString& face) {
+    return face.View() == u"Courier New" || face.View() == u"Georgia" || face.View() == u"Times New Roman";
+  });
+  const struct Case {
+    const char16_t* css;
+    const char* face;
+  } cases[] = {
+      {u"font-family: NoSuchFace, monospace", "Courier New"},
+      {u"font-family: \"No Such Face\", Georgia, serif", "Georgia"},
+      {u"font-family: No Such Face, serif", "Times New Roman"},
+      {u"font-family: Georgia", "Georgia"},
+      {u"font-family: NoSuchFace, OtherFace", "NoSuchFace"},
+  };
+  for (const Case& c : cases) {
+    AppliedTextStyle style = Base();
+    applier_.Apply(*Declared(c.css), style, false);
+    EXPECT_EQ(U8(style.face.View()), c.face) << U8(c.css);
+  }
+  // Without a test the first family stands.
+  SetFaceInstalledTest(nullptr);
+  AppliedTextStyle style = Base();
+  applier_.Apply(*Declared(u"font-family: NoSuchFace, monospace"), style, false);
+  EXPECT_EQ(U8(style.face.View()), "NoSuchFace");
+}
+
+}  // namespace

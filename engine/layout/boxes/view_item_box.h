@@ -144,4 +144,7 @@ class ViewItemBoxRoot : public ViewItemBox {
 
   ViewBlockList* list;
   int trackListWidth = 1;
+
+ private:
+  void ResolveBody(ViewStyleResolver* resolver);
 };

@@ -8,10 +8,12 @@
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/creator_run_scanner.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/tag_default_margins.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -124,7 +126,10 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       break;
     case TAG_TABLE: borders = padding = {0, 0, 0, 0}; break;
     case TAG_TD:
-    case TAG_TH: margins = {0, 0, 0, 0}; break;
+    case TAG_TH:
+      margins = {0, 0, 0, 0};
+      if (list->view && list->view->ShowsExpandedTables()) ExpandCellInsets(&borders, &padding);
+      break;
     default: break;
   }
   // 4, 5. Margins that meet the page's or the layer's edge are dropped.

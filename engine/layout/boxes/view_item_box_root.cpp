@@ -6,10 +6,12 @@
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/view_item.h"
 #include "engine/layout/lines/block_layout_context.h"
+#include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/line_floats.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/tag_default_margins.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -27,8 +29,11 @@ bool IsLayerRun(const Run* run) {
 void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
   margins = borders = padding = {0, 0, 0, 0};
   cssWidth = cssHeight = 0;
-  // A BODY's spacing belongs to the BODY box inside the page's list.
-  if (!resolver || !run || !run->IsTagged() || MapThirdPartyTag(run->tag) == TAG_BODY) return;
+  if (!resolver || !run || !run->IsTagged()) return;
+  if (MapThirdPartyTag(run->tag) == TAG_BODY) {
+    ResolveBody(resolver);
+    return;
+  }
   const int listHeight = list ? list->viewHeight : 0;
   // 1. Height and metrics against the list.
   if (IsLayerRun(run)) {
@@ -56,7 +61,10 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
     case TAG_IMG:
     case TAG_TABLE: borders = padding = {0, 0, 0, 0}; break;
     case TAG_TD:
-    case TAG_TH: margins = {0, 0, 0, 0}; break;
+    case TAG_TH:
+      margins = {0, 0, 0, 0};
+      if (list && list->view && list->view->ShowsExpandedTables()) ExpandCellInsets(&borders, &padding);
+      break;
     default: break;
   }
   if (IsRelativeLayer(run)) {
@@ -71,6 +79,19 @@ void ViewItemBoxRoot::ResolveRoot(ViewStyleResolver* resolver) {
   int explicitFloat = 0;
   floatsByCss = resolver->GetFloat(run, &explicitFloat) && explicitFloat ? 1 : 0;
   // 5.
+  ComputeGeometry(resolver);
+}
+
+void ViewItemBoxRoot::ResolveBody(ViewStyleResolver* resolver) {
+  // A list that shows the BODY stands for the page around it: the BODY's
+  // margins (its CSS, else, in the page's own list, its attributes' or the
+  // default ones) and padding; never negative margins or borders.
+  const RECT c = GetContainerRect();
+  const BoxMetrics m = resolver->GetBoxMetrics(run, c.right - c.left, list && list->ownerFlag ? 1 : 0);
+  margins = {std::max<LONG>(0, m.margins.left), std::max<LONG>(0, m.margins.top), std::max<LONG>(0, m.margins.right),
+             std::max<LONG>(0, m.margins.bottom)};
+  padding = m.paddings;
+  if (list && list->ownerValue > 0) margins.top = std::max<LONG>(margins.top, list->ownerValue);
   ComputeGeometry(resolver);
 }
 

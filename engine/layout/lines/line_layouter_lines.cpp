@@ -11,6 +11,7 @@
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/paint/view_paint_host.h"
 #include "engine/layout/paint/view_selection.h"
+#include "engine/layout/styles/display_class.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/tag_rules/third_party_tag_lookup.h"
@@ -72,6 +73,23 @@ bool IsListGap(const ViewItem* first, const ViewItem* last, Run* next) {
     if (tag == TAG_LI || tag == TAG_DT || tag == TAG_DD) return true;
   }
   return first && first->start.offset == kOffsetAfter && IsListTag(first->start.run);
+}
+
+bool IsBlockRun(Run* run, ViewStyleResolver* resolver) {
+  if (!run || run->kind != RUN_ELEMENT || MapThirdPartyTag(run->tag) == TAG_BODY) return false;
+  const int display = resolver ? resolver->GetDisplayClass(run) : kDisplayNormal;
+  return display == kDisplayBlock || (display == kDisplayNormal && run->IsBlockElement(true));
+}
+
+// A line with nothing on it where a block element ends, or between the
+// start of a block element and the first block inside it: the blocks'
+// margins alone part them, and margins meet through wrappers as pages are
+// written to expect.
+bool IsBlockGap(const ViewItem* first, const ViewItem* last, Run* next, ViewStyleResolver* resolver) {
+  if (last && last->end.offset == kOffsetAfter && IsBlockRun(last->end.run, resolver)) return true;
+  if (first && first->start.offset == kOffsetAfter && IsBlockRun(first->start.run, resolver)) return true;
+  return first && (first->start.offset == kOffsetBefore || first->start.offset == kOffsetInsideStart) &&
+         IsBlockRun(first->start.run, resolver) && IsBlockRun(next, resolver);
 }
 
 // The last item before the line that is not a mere caret holder, in this
@@ -274,7 +292,9 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
-    if (CollapsesBefore(next) || IsListGap(ItemAt(ctx, ctx->firstItemOnLine), lastItem, next)) {
+    ViewItem* firstItem = ItemAt(ctx, ctx->firstItemOnLine);
+    if (CollapsesBefore(next) || IsListGap(firstItem, lastItem, next) ||
+        IsBlockGap(firstItem, lastItem, next, ctx->resolver)) {
       below = 0;
       height = 0;
       above = 0;

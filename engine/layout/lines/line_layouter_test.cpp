@@ -193,7 +193,8 @@ TEST(LineLayouter, EditRelaysOutToTheSameShapeAsAFreshLayout) {
   std::vector<::Run*> texts;
   for (int i = 0; i < 40; ++i) texts.push_back(page.Text(page.Element(page.body, TAG_P), u"one two three four"));
   page.Layout(80);  // two lines a paragraph
-  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 39 * 19 + 16) << "paragraphs 19 px apart, none above the first";
+  ASSERT_EQ(page.list.height, 40 * 2 * 16 + 39 * 19)
+      << "paragraphs 19 px apart, none above the first or after the last";
   // The 15th paragraph gets longer by a line.
   texts[14]->InsertText(0, u"zero zero ", 10);
   RunPos range[2] = {{texts[14], 0}, {texts[14], kOffsetAfter}};

@@ -100,6 +100,9 @@ struct SitePagePaint {
   std::unique_ptr<ViewBlockList> list;
   bool standards = false;
   PageLocation page;
+  // The faces text without a font family takes; the program's own are
+  // EncodingFonts' defaults.
+  EncodingFonts fonts = TestFonts();
 
   ~SitePagePaint() {
     // Element caches hold float lists that name the view.
@@ -146,7 +149,7 @@ struct SitePagePaint {
       int saved;
     } model(standards ? 0 : 1);
     if (!resolver) {
-      resolver = std::make_unique<PageStyleResolver>(&doc.Table(), TestFonts(), 0, 0xFFFFFF, 0xCC0000);
+      resolver = std::make_unique<PageStyleResolver>(&doc.Table(), fonts, 0, 0xFFFFFF, 0xCC0000);
       resolver->SetPageLocation(page);
       resolver->SetCompatibilityMode(standards ? 0 : 1);
     }

@@ -85,6 +85,13 @@ BoxMetrics ComputeBoxMetrics(const Run* run, const StyleSet* style, int containe
     Side(box.borders, i) = ResolveBorderWidth(ReadBorderWidth(style, kBorderWidthProps[i], fontSizePoints),
                                               ReadBorderStyle(style, kBorderStyleProps[i]), linkedImage);
   }
+  if (useDefaults) {
+    const CellDefaultInsets cell = TagDefaultCellInsets(run);
+    for (int i = 0; i < 4; ++i) {
+      if (Side(box.borders, i) == 0) Side(box.borders, i) = cell.border;
+      if (Side(box.paddings, i) == 0) Side(box.paddings, i) = cell.padding;
+    }
+  }
   return box;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "foundation/desktop/html_color.h"
 
 namespace {
 
@@ -15,6 +16,20 @@ Run* HolderOf(Run* run, int offset) {
   const bool element = run->IsTagged() || run->kind == RUN_CONTAINER;
   if (!element || offset == kOffsetBefore || offset == kOffsetAfter) return run->GetParent();
   return run;
+}
+
+// A colour attribute of the BODY around run (TEXT, LINK), as a palette
+// colour; false when there is none or it does not parse.
+bool BodyColor(const Run* run, int attrId, COLORREF* out) {
+  const Run* body = run;
+  while (body && !(body->IsTagged() && body->tag == TAG_BODY)) body = body->GetParent();
+  const char16_t* text = body ? body->GetAttribute(attrId, nullptr, false) : nullptr;
+  if (!text) return false;
+  CString value(text);
+  HTMLColor color;
+  if (!ParseHTMLColor(value, color)) return false;
+  *out = 0x02000000 | RGB(color.red, color.green, color.blue);
+  return true;
 }
 
 }  // namespace
@@ -78,6 +93,7 @@ void ElementFormatter::ResetTableText(Run* table, ViewTextStyle& style) const {
   style.smallCaps = base_.smallCaps;
   style.strikeOut = base_.strikeOut;
   style.textColor = base_.textColor;
+  BodyColor(table, ATTR_TEXT, &style.textColor);
   Run* body = table->GetParent();
   while (body && !(body->IsTagged() && body->tag == TAG_BODY)) body = body->GetParent();
   if (body && css_) {
@@ -99,9 +115,12 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
       // Tables in compatibility mode do not inherit text formatting.
       if (compatibilityMode_ == 1) ResetTableText(run, style);
       break;
+    case TAG_BODY: BodyColor(run, ATTR_TEXT, &style.textColor); break;
     case TAG_A:
+      // Links take the BODY's LINK colour; the editor keeps no history of
+      // visited pages, so VLINK and ALINK never apply.
       if (run->GetAttribute(ATTR_HREF, nullptr, false)) {
-        style.textColor = linkColor_;
+        if (!BodyColor(run, ATTR_LINK, &style.textColor)) style.textColor = linkColor_;
         style.underline = 1;
       }
       break;

@@ -3,10 +3,12 @@
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
+#include "engine/css/text_style/style_applier.h"
 #include "engine/css/text_style/style_color.h"
 #include "engine/layout/styles/box_metrics.h"
 #include "engine/layout/styles/css_text_bridge.h"
 #include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/installed_faces.h"
 #include "engine/model/history/style_tables.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
@@ -21,6 +23,8 @@ PageStyleResolver::PageStyleResolver(StyleLookupTable* table, const EncodingFont
   proportionalSize_ = fonts.proportionalSize;
   this->linkColor = linkColor;
   if (table_) formatter_.SetCssSource(this);
+  // Style sheets' font lists fall back to the faces this machine has.
+  SetFaceInstalledTest(&IsInstalledFace);
 }
 
 const char16_t* PageStyleResolver::KeepFace(const std::u16string& face) { return faces_.insert(face).first->c_str(); }

@@ -1,5 +1,9 @@
 #include "engine/layout/styles/tag_default_margins.h"
 
+#include <algorithm>
+
+#include "engine/layout/styles/table_inset_attributes.h"
+
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -80,4 +84,29 @@ int TagDefaultIndent(const Run* run) {
       return 0;
     default: return 0;
   }
+}
+
+CellDefaultInsets TagDefaultCellInsets(const Run* run) {
+  CellDefaultInsets insets;
+  const int tag = TagOf(run);
+  if (tag != TAG_TD && tag != TAG_TH) return insets;
+  Run* table = run->GetParent();
+  while (table && TagOf(table) != TAG_TABLE) {
+    // Another cell or the page around it: the cell stands in no table.
+    const int up = TagOf(table);
+    if (up == TAG_TD || up == TAG_TH || up == TAG_BODY) return insets;
+    table = table->GetParent();
+  }
+  if (!table) return insets;
+  bool present = false;
+  const int border = ParseBorderAttribute(table, &present);
+  insets.border = present && border > 0 ? 1 : 0;
+  insets.padding = ParseCellPadding(table);
+  return insets;
+}
+
+void ExpandCellInsets(RECT* borders, RECT* paddings) {
+  for (LONG* side : {&borders->left, &borders->top, &borders->right, &borders->bottom})
+    *side = std::max<LONG>(*side, 1);
+  for (LONG* side : {&paddings->left, &paddings->top, &paddings->right, &paddings->bottom}) *side += 8;
 }

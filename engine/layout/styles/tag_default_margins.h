@@ -10,3 +10,15 @@ class Run;
 RECT TagDefaultMargins(const Run* run);
 // The extra left indent of lists and definitions.
 int TagDefaultIndent(const Run* run);
+
+// What a TD or TH takes from its TABLE where its own style sets nothing: a
+// border width of 1 when the table has a border, and the table's
+// CELLPADDING. Zero for other runs and for cells outside a table.
+struct CellDefaultInsets {
+  int border = 0;
+  int padding = 0;
+};
+CellDefaultInsets TagDefaultCellInsets(const Run* run);
+// A cell in a view that shows tables expanded: 8 more pixels of padding on
+// each side and borders at least 1 wide.
+void ExpandCellInsets(RECT* borders, RECT* paddings);

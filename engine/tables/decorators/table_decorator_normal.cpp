@@ -491,22 +491,7 @@ void TableDecoratorNormal::DrawOverlay(ViewItemTable& table, CDC32* dc, POINT gr
 void TableDecoratorNormal::DrawBox(ViewItemTableCell& cell, CDC32* dc, const RECT& slotRect, bool expandedTables,
                                    bool erase, TableDecorationHost& view) {
   ViewItemTable* table = cell.Table();
-  const ViewItemBox* box = cell.List() ? cell.List()->RootBox() : nullptr;
-  if (!cell.empty && box && table && table->resolver) {
-    RECT widths = box->borders;
-    if (expandedTables) {
-      widths.left = std::max<LONG>(widths.left, 1);
-      widths.top = std::max<LONG>(widths.top, 1);
-      widths.right = std::max<LONG>(widths.right, 1);
-      widths.bottom = std::max<LONG>(widths.bottom, 1);
-    }
-    BorderLook look;
-    if (table->resolver->GetBorderStyles(cell.run, &look)) {
-      const RECT inner{slotRect.left + widths.left, slotRect.top + widths.top, slotRect.right - widths.right,
-                       slotRect.bottom - widths.bottom};
-      DrawBoxBorders(dc, slotRect, inner, look.styles, look.colors);
-    }
-  }
+  cell.DrawBorders(dc, slotRect, expandedTables);
   if (!erase && ((table && table->hasBorder && !cell.empty) || !view.ShowsTableOutlines())) return;
   const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
   const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));

@@ -163,7 +163,9 @@ TEST_F(TableHeaderBarOnPage, ColumnLabelsReadTheCells) {
   TableGridModel model;
   ASSERT_EQ(model.BuildFromTable(FindTag(TAG_TABLE, 0)), 1);
   TableHeaderBar bar(Table(), FindTag(TAG_TABLE, 0), true);
-  const char* expected[] = {"120 (", "25% (", "", "", "70 ("};
+  // In layout mode a pixel width shows with the cells' padding (the
+  // table's default CELLPADDING of 1 on each side).
+  const char* expected[] = {"122 (", "25% (", "", "", "72 ("};
   for (int column = 0; column < 5; ++column) {
     RECT band{0, 0, 90, 13};
     int value = 0, width = 0, stretch = 0;

@@ -13,13 +13,6 @@ namespace {
 
 constexpr COLORREF kPaletteRgb = 0x02000000;
 
-int ClampInset(long value) { return static_cast<int>(std::clamp<long>(value, 0, kMaxTableInset)); }
-
-int ParseInsetAttribute(Run* run, int attrId, int absent) {
-  const char16_t* text = run ? run->GetAttribute(attrId, nullptr, false) : nullptr;
-  return text ? ClampInset(ReadDecimal(text)) : absent;
-}
-
 bool ParseColorAttribute(Run* run, int attrId, COLORREF* out) {
   const char16_t* text = run->GetAttribute(attrId, nullptr, false);
   if (!text) return false;
@@ -29,8 +22,6 @@ bool ParseColorAttribute(Run* run, int attrId, COLORREF* out) {
   *out = kPaletteRgb | RGB(color.red, color.green, color.blue);
   return true;
 }
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // "50%", " 120 ", "120px": the number, and whether a percent sign follows it.
 bool ReadSizeText(const char16_t* text, int* value, bool* percent) {
@@ -46,21 +37,6 @@ bool ReadSizeText(const char16_t* text, int* value, bool* percent) {
 }
 
 }  // namespace
-
-bool ValueStartsKeyword(const char16_t* value, const char16_t* keyword) {
-  if (!value) return false;
-  for (; *value; ++value, ++keyword)
-    if (!*keyword || Lower(*value) != Lower(*keyword)) return false;
-  return true;
-}
-
-int ParseBorderAttribute(Run* run, bool* present) {
-  const char16_t* text = run ? run->GetAttribute(ATTR_BORDER, nullptr, false) : nullptr;
-  if (present) *present = text != nullptr;
-  if (!text) return 1;
-  if (ValueStartsKeyword(text, u"border")) return 1;
-  return ClampInset(ReadDecimal(text));
-}
 
 bool ParseBorderColors(Run* run, COLORREF* light, COLORREF* dark) {
   if (!run) return false;
@@ -81,10 +57,6 @@ void GetDefaultBorderColors(COLORREF* light, COLORREF* dark) {
   *light = RGB(0xDF, 0xDF, 0xDF);
   *dark = RGB(0x80, 0x80, 0x80);
 }
-
-int ParseCellPadding(Run* run) { return ParseInsetAttribute(run, ATTR_CELLPADDING, 1); }
-
-int ParseCellSpacing(Run* run) { return ParseInsetAttribute(run, ATTR_CELLSPACING, 2); }
 
 TableSize ReadTableSize(Run* run, ViewStyleResolver* resolver, bool height) {
   TableSize size;

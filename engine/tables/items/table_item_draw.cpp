@@ -105,6 +105,8 @@ void ViewItemTable::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* draw
   if (decorator) {
     decorator->DrawLayoutBackground(*this, dc, gridTopLeft, *services);
     decorator->DrawOverlay(*this, dc, gridTopLeft, false, *services);
+  } else {
+    DrawTableBorder(dc, gridTopLeft, false);
   }
   if (caption && caption->side == 1) DrawCaptionList(caption.get(), dc, drawResolver);
   if (TableState* state = run ? TableState::OfRun(run) : nullptr) state->Refresh(this);

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "engine/edit/tables/table_grid_model.h"
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/paint/view_item_box_paint.h"
 #include "engine/layout/styles/background_style.h"
+#include "engine/layout/styles/tag_default_margins.h"
 #include "engine/layout/styles/view_cache.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
+#include "engine/tables/decorators/table_decoration_host.h"
+#include "engine/tables/decorators/table_decorator.h"
 #include "engine/tables/items/table_attributes.h"
 #include "engine/tables/items/table_cell_emptiness.h"
 #include "engine/tables/items/view_item_table.h"
@@ -156,17 +161,22 @@ int ViewItemTableCell::GetWidthText(CString* text) {
 
 void ViewItemTableCell::ComputeInsets(BlockLayoutContext* ctx) {
   ViewItemTable* t = Table();
+  // The borders and padding the root box of the cell's list gets: its CSS,
+  // else the table's cell border and CELLPADDING.
   BoxMetrics box;
-  if (ctx && ctx->resolver) box = ctx->resolver->GetBoxMetrics(run, t->contentWidth, 0);
-  // Sides the cell's own style leaves open take the table's cell border and
-  // CELLPADDING.
-  auto side = [](LONG css, int fallback) { return css > 0 ? static_cast<int>(css) : fallback; };
-  insets.left = side(box.borders.left, t->cellBorderX) + t->spacingX / 2 + side(box.paddings.left, t->paddingX);
-  insets.right =
-      side(box.borders.right, t->cellBorderX) + (t->spacingX + 1) / 2 + side(box.paddings.right, t->paddingX);
-  insets.top = side(box.borders.top, t->cellBorderY) + t->spacingY / 2 + side(box.paddings.top, t->paddingY);
-  insets.bottom =
-      side(box.borders.bottom, t->cellBorderY) + (t->spacingY + 1) / 2 + side(box.paddings.bottom, t->paddingY);
+  if (ctx && ctx->resolver) {
+    box = ctx->resolver->GetBoxMetrics(run, t->contentWidth, 1);
+  } else {
+    const CellDefaultInsets d = TagDefaultCellInsets(run);
+    box.borders = {d.border, d.border, d.border, d.border};
+    box.paddings = {d.padding, d.padding, d.padding, d.padding};
+  }
+  if (t->ExpandedTables()) ExpandCellInsets(&box.borders, &box.paddings);
+  boxBorders = box.borders;
+  insets.left = box.borders.left + t->spacingX / 2 + box.paddings.left;
+  insets.right = box.borders.right + (t->spacingX + 1) / 2 + box.paddings.right;
+  insets.top = box.borders.top + t->spacingY / 2 + box.paddings.top;
+  insets.bottom = box.borders.bottom + (t->spacingY + 1) / 2 + box.paddings.bottom;
 }
 
 LayoutParams ViewItemTableCell::ListParams(BlockLayoutContext* ctx, int listWidth, int mode, int forceNoWrap) const {
@@ -203,8 +213,7 @@ void ViewItemTableCell::AdoptCachedLayout(NestedLayoutRef* stored) {
 }
 
 int ViewItemTableCell::EmptyHeight() const {
-  const int borders = insets.top - Table()->spacingY / 2 - Table()->paddingY + insets.bottom -
-                      (Table()->spacingY + 1) / 2 - Table()->paddingY;
+  const int borders = boxBorders.top + boxBorders.bottom;
   return (borders < 1 ? 2 * Table()->cellBorderY : borders) + Table()->spacingY;
 }
 
@@ -217,9 +226,18 @@ int ViewItemTableCell::Floor(BlockLayoutContext* ctx, bool emptyColumn) const {
 }
 
 SIZE ViewItemTableCell::GetContentExtent(int minimum) {
-  int content = std::max(List()->contentWidth, List()->overflowWidth);
-  if (minimum >= 0 && content <= 1 && fixedWidth < 0) content = minimum;
-  return SIZE{content + insets.left + insets.right, List()->height + insets.top + insets.bottom};
+  const ViewItemBox* box = List()->RootBox();
+  if (!box) return SIZE{0, 0};
+  // The content box, or what reached past it.
+  const RECT content = box->GetContentRect();
+  const int sides = box->borders.left + box->padding.left + box->padding.right + box->borders.right;
+  const int ends = box->borders.top + box->padding.top + box->padding.bottom + box->borders.bottom;
+  // Items that reach past the box end where the list's overflow does.
+  const int overflow = List()->overflowWidth - box->borders.left - box->padding.left;
+  int contentWidth = std::max({static_cast<int>(content.right - content.left), List()->contentWidth - sides, overflow});
+  const int contentHeight = std::max<int>(content.bottom - content.top, List()->height - ends);
+  if (minimum >= 0 && contentWidth <= 1 && fixedWidth < 0) contentWidth = minimum;
+  return SIZE{contentWidth + insets.left + insets.right, contentHeight + insets.top + insets.bottom};
 }
 
 int ViewItemTableCell::MeasureMinimumWidth(BlockLayoutContext* ctx, bool emptyColumn) {
@@ -292,7 +310,10 @@ void ViewItemTableCell::LayoutAtWidth(BlockLayoutContext* ctx, int w) {
   ComputeInsets(ctx);
   const int fixed = GetFixedWidth();
   const int outer = fixed > 0 && fixed < w ? fixed : w;
-  const LayoutParams p = ListParams(ctx, outer - insets.left - insets.right, Table()->ContentMode(), 0);
+  // The list spans the slot; its root box keeps the cell's borders and
+  // padding.
+  const int spacing = Table()->spacingX;
+  const LayoutParams p = ListParams(ctx, outer - (spacing + 1) / 2 - spacing / 2, Table()->ContentMode(), 0);
   const int expanded = Table()->ExpandedTables() ? 1 : 0;
   auto* cache = dynamic_cast<TableCellViewCache*>(GetOrCreateViewCache(run, true));
   NestedLayoutRef* stored = cache ? cache->GetNestedLayout() : nullptr;
@@ -341,11 +362,12 @@ RECT ViewItemTableCell::GetContentRect(int h) const {
 }
 
 void ViewItemTableCell::PlaceContent(int x, int y, int h) {
-  const ViewItemTable* t = Table();
   RECT slot = GetSlotRect(h);
   const int slotHeight = slot.bottom - slot.top;
-  // The border box: content plus the cell's borders and padding.
-  const int boxHeight = List()->height + insets.top - t->spacingY / 2 + insets.bottom - (t->spacingY + 1) / 2;
+  // The border box: the list's root box, which holds the cell's borders and
+  // padding.
+  const ViewItemBox* box = List()->RootBox();
+  const int boxHeight = box ? static_cast<int>(box->GetBorderRect().bottom - box->GetBorderRect().top) : List()->height;
   int shift = 0;
   switch (verticalAlignment) {
     case kVAlignMiddle:
@@ -365,7 +387,7 @@ void ViewItemTableCell::PlaceContent(int x, int y, int h) {
     }
     default: break;
   }
-  List()->SetOffset(x + slot.left + insets.left - t->spacingX / 2, y + slot.top + shift + insets.top - t->spacingY / 2);
+  List()->SetOffset(x + slot.left, y + slot.top + shift);
 }
 
 void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* resolver) {
@@ -375,12 +397,37 @@ void ViewItemTableCell::Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* 
   if (dc->GetClipBox(&clip) > NULLREGION && !RectsMeet(slot, clip)) return;
   if (background.hasColor) dc->FillSolidRectLogical(slot, background.color & 0xFFFFFF);
   PaintRunBackgroundImage(run, resolver, dc, slot, clip.right > clip.left ? clip : slot);
+  // The view's decorator draws the cell's frame; a view without one shows
+  // the CSS borders alone.
+  TableDecorationHost* view = Table()->Services();
+  if (TableDecorator* decorator = view ? view->GetTableDecorator() : nullptr)
+    decorator->DrawBox(*this, dc, slot, Table()->ExpandedTables(), false, *view);
+  else
+    DrawBorders(dc, slot, Table()->ExpandedTables());
   if (empty) return;
   // The regions inside the cell draw over the whole page at the end of the
   // paint, as the page's own do.
   if (!dc->m_bPrinting) DeferListOutlines(List(), clip.right > clip.left ? clip : slot);
   for (ViewBlock* block : List()->blocks)
     for (ViewItem* item : block->items) item->Draw(dc, List(), resolver);
+}
+
+void ViewItemTableCell::DrawBorders(CDC32* dc, const RECT& slot, bool expandedTables) {
+  const ViewItemBox* box = List()->RootBox();
+  ViewItemTable* table = Table();
+  if (empty || !box || !table->resolver) return;
+  RECT widths = box->borders;
+  if (expandedTables) {
+    widths.left = std::max<LONG>(widths.left, 1);
+    widths.top = std::max<LONG>(widths.top, 1);
+    widths.right = std::max<LONG>(widths.right, 1);
+    widths.bottom = std::max<LONG>(widths.bottom, 1);
+  }
+  BorderLook look;
+  if (!table->resolver->GetBorderStyles(run, &look)) return;
+  const RECT inner{slot.left + widths.left, slot.top + widths.top, slot.right - widths.right,
+                   slot.bottom - widths.bottom};
+  DrawBoxBorders(dc, slot, inner, look.styles, look.colors);
 }
 
 bool ViewItemTableCell::ContainsPoint(POINT p, int x, int y, int h) const {

@@ -72,6 +72,9 @@ class ViewItemTableCell : public CellBase {
   // Puts the content list in the slot at (x, y) of the table item.
   void PlaceContent(int x, int y, int h);
   void Draw(CDC32* dc, int x, int y, int h, ViewStyleResolver* resolver);
+  // The CSS borders of the cell's box around the slot (view coordinates);
+  // with expandedTables every side at least 1 wide.
+  void DrawBorders(CDC32* dc, const RECT& slot, bool expandedTables);
   bool ContainsPoint(POINT p, int x, int y, int h) const;
   void ClampToRowHeight(int h);
 
@@ -94,6 +97,8 @@ class ViewItemTableCell : public CellBase {
   int fixedWidth = -1;
   // Border + half spacing + padding on each side.
   RECT insets{0, 0, 0, 0};
+  // The border widths of the cell's box.
+  RECT boxBorders{0, 0, 0, 0};
 
  private:
   void ComputeInsets(BlockLayoutContext* ctx);

@@ -12,6 +12,7 @@
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/tables/items/view_item_table.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
@@ -84,6 +85,8 @@ CorvelView::CorvelView()
       tracingImage_(std::make_unique<TracingImage>(this)) {
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
+  // The page's tables lay out as tables, not as the layout's stand-in.
+  RegisterTableItemClass();
   blockList_->blocks.reserve(50);
   const int line = DefaultLineHeight();
   lineSize_ = SIZE{line, line};

@@ -2,7 +2,11 @@
 // and outside the BODY, a page that cannot be laid out, frames that show or
 // hide the view or take no edits; and its sizes.
 #include <QColor>
+#include <vector>
 
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/gdi/sys_colors.h"
 
@@ -236,6 +240,36 @@ TEST_F(ViewWindowTest, InvalidatingTheLastBlockReachesTheClientBottom) {
     ASSERT_TRUE(::GetUpdateRect(view->m_hWnd, &update, FALSE));
     EXPECT_EQ(update.bottom, list->Block(0)->bounds.bottom);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The view lays a page's tables out as tables: the opening-hours box of
+// the home page is a table item with its rows.
+TEST_F(ViewWindowTest, TablesOfThePageLayOutAsTables) {
+  CorvelView* view = Open("index.html");
+  ASSERT_NE(view, nullptr);
+  view->FlushPendingLayout();
+  int tables = 0;
+  std::vector<ViewBlockList*> lists{view->GetBlockList()};
+  while (!lists.empty()) {
+    ViewBlockList* list = lists.back();
+    lists.pop_back();
+    for (ViewBlock* block : list->blocks)
+      for (ViewItem* item : block->items) {
+        if (item->type == kItemTable) ++tables;
+        item->ForEachNestedList(
+            list,
+            [](ViewBlockList* nested, const void*, void* user) {
+              static_cast<std::vector<ViewBlockList*>*>(user)->push_back(nested);
+              return 1;
+            },
+            &lists);
+      }
+  }
+  EXPECT_GE(tables, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Every page of the sample site painted headless at 800 pixels, as the
-// editing view would show it, into PNG files (see OutputDir); two pages
-// are compared with reference pictures, allowing for small differences.
+// editing view would show it (its tables laid out, text without a font
+// family in the program's own face), into PNG files (see OutputDir); two
+// pages are compared with reference pictures, allowing for small
+// differences.
 // QUILLORY_UPDATE_PAINT_REFERENCES=1 writes the references anew.
 #include <gtest/gtest.h>
 
@@ -9,8 +11,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/paint/page_paint_test_support.h"
 #include "engine/layout/styles/view_cache_notify.h"
+#include "engine/tables/items/view_item_table.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gdi_debug.h"
 
@@ -20,7 +24,7 @@ constexpr int kWidth = 800;
 constexpr int kMaxHeight = 4000;
 
 std::string SiteRoot() { return pl::SourceDir() + "/samples/site"; }
-std::string ReferenceDir() { return pl::SourceDir() + "/engine/layout/testdata"; }
+std::string ReferenceDir() { return pl::SourceDir() + "/engine/tables/testdata"; }
 
 bool IsPage(const std::filesystem::path& path) {
   const std::string e = path.extension().string();
@@ -34,12 +38,12 @@ std::string OutputName(const std::filesystem::path& page) {
   return name + ".png";
 }
 
-// Paints the page and writes it to out; the picture's height. tables: the
-// page holds a table.
-int PaintToPng(const std::string& page, const std::string& out, bool* tables = nullptr) {
+// Paints the page and writes it to out; the picture's height.
+int PaintToPng(const std::string& page, const std::string& out) {
+  RegisterTableItemClass();
   SitePagePaint paint;
+  paint.fonts = EncodingFonts{};
   EXPECT_TRUE(paint.Load(page, SiteRoot())) << page;
-  if (tables) *tables = SitePagePaint::HoldsTag(paint.doc.Root(), TAG_TABLE);
   const int height = std::clamp(paint.Layout(kWidth), 16, kMaxHeight);
   BitmapDC target(kWidth, height);
   paint.Paint(target, kWidth, height);
@@ -59,21 +63,16 @@ std::string OutputDir() {
 
 TEST(SampleSitePaint, EveryPagePaintsWithTextAndColour) {
   int pages = 0;
-  int textPages = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(SiteRoot())) {
     if (!IsPage(entry.path())) continue;
     ++pages;
     const std::string out = OutputDir() + "/" + OutputName(entry.path());
-    bool tables = false;
-    const int height = PaintToPng(entry.path().string(), out, &tables);
+    const int height = PaintToPng(entry.path().string(), out);
     QImage image(QString::fromStdString(out));
     ASSERT_FALSE(image.isNull()) << out;
     EXPECT_EQ(image.width(), kWidth);
     EXPECT_EQ(image.height(), height);
     // Something other than the background was drawn: the page's text.
-    // Tables lay out elsewhere: a page laid out in one may show nothing.
-    if (tables) continue;
-    ++textPages;
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
     int differing = 0;
     for (int y = 0; y < image.height(); y += 2)
@@ -82,12 +81,12 @@ TEST(SampleSitePaint, EveryPagePaintsWithTextAndColour) {
     EXPECT_GT(differing, 200) << out;
   }
   EXPECT_GE(pages, 15);
-  EXPECT_GE(textPages, 6);
 }
 
 // With their style sheets (inline boxes, floats, CSS boxes) the pages lay
 // out to their end at a narrow, a usual and a very wide width, and paint.
 TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
+  RegisterTableItemClass();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(SiteRoot())) {
     if (!IsPage(entry.path())) continue;
     for (int width : {200, 800, 3000}) {
@@ -99,6 +98,31 @@ TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
       BitmapDC target(width, std::clamp(height, 16, 600));
       paint.Paint(target, width, std::clamp(height, 16, 600));
     }
+  }
+}
+
+// The body's content lays out no more than 5 % taller than its styles ask.
+// The navigation frame, by hand: the logo link (padding 3 + picture 48 + 3),
+// a rule (1 pixel and half an 11-pixel line above and below, 12), six
+// links of one 16-pixel line (11 px at line-height 1.45) with padding 3
+// above and below (6 x 22), another rule (12) and a last link (22).
+TEST(SampleSitePaint, PagesAreNoTallerThanTheirStylesAsk) {
+  RegisterTableItemClass();
+  const struct Case {
+    const char* page;
+    int expected;
+  } cases[] = {{"frames/nav.html", 54 + 12 + 6 * 22 + 12 + 22}};
+  for (const Case& c : cases) {
+    SitePagePaint paint;
+    paint.fonts = EncodingFonts{};
+    ASSERT_TRUE(paint.Load(SiteRoot() + "/" + c.page, SiteRoot())) << c.page;
+    paint.Layout(kWidth);
+    const ViewItemBox* body = paint.list->RootBox();
+    ASSERT_NE(body, nullptr);
+    const RECT content = body->GetContentRect();
+    const int height = content.bottom - content.top;
+    EXPECT_LE(height * 100, c.expected * 105) << c.page << ": " << height;
+    EXPECT_GE(height, c.expected) << c.page;
   }
 }
 
@@ -161,7 +185,7 @@ TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
         {39 + 20, 10 + 20, &logo, 20, 20},
         {39 + 80, 10 + 12, &logo, 80, 12},
         {39 + 5, 10 + 45, &logo, 5, 45},
-        {87, 485, &bullet, 3, 3},
+        {87, 625, &bullet, 3, 3},
         {5, 300, &paper, 5, 300 % 32}}},
       {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
   };

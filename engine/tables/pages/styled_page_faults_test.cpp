@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/paint/page_paint_test_support.h"
+#include "engine/tables/items/view_item_table.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ struct FaultCase {
   const char* name;
   bool standards;
   const char16_t* markup;
-  WordPlace places[6];
+  WordPlace places[7];
 };
 
 TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
@@ -95,7 +97,26 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0} ul{margin:0}</style></head>"
        u"<body><ul><li><p id=a>One</p></li><li><p id=b>Two</p></li></ul></body></html>",
        {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},
+      // Margins meet through wrapper DIVs that have no border or padding:
+      // a first child's top margin collapses with its parents' to the
+      // largest.
+      {"margins through wrappers",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:20px 0} div{margin:10px 0}"
+       u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div></body></html>",
+       {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {nullptr, 0, 0}}},
+      // The BODY's margins from the style sheet, and without one the page's
+      // default margins (10 at the sides, 15 above).
+      {"body margin from the style sheet",
+       true,
+       u"<html><head><style>body{margin:8px} p{margin:0}</style></head><body><p id=a>One</p></body></html>",
+       {{u"a", 8, 8}, {nullptr, 0, 0}}},
+      {"default body margin",
+       false,
+       u"<html><head><style>p{margin:0}</style></head><body><p id=a>One</p></body></html>",
+       {{u"a", 10, 15}, {nullptr, 0, 0}}},
   };
+  RegisterTableItemClass();
   for (const FaultCase& c : cases) {
     SitePagePaint page;
     ASSERT_TRUE(page.LoadMarkup(c.markup, c.standards)) << c.name;
@@ -114,6 +135,89 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
       EXPECT_GT(r.right, r.left) << what;
       previousRight = r.right;
     }
+  }
+}
+
+// A cell's CSS borders and padding make its box, and its text stands in
+// from the slot by them once; the table without BORDER keeps its 1-pixel
+// frame.
+TEST(StyledPageFaults, TableCellsTakeTheirBordersAndPaddingOnce) {
+  RegisterTableItemClass();
+  SitePagePaint page;
+  ASSERT_TRUE(
+      page.LoadMarkup(u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} td{border:1px "
+                      u"solid #d8c8a8;padding:3px 6px}</style></head><body><table cellspacing=0><tr><td>One</td>"
+                      u"<td>Two</td></tr></table></body></html>",
+                      true));
+  page.Layout(kPageWidth);
+  ViewItemTable* table = nullptr;
+  for (ViewBlock* block : page.list->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable) table = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(table, nullptr);
+  RECT tableRect;
+  table->GetAbsoluteRect(&tableRect);
+  int previousRight = tableRect.left + 1;
+  for (int column = 0; column < 2; ++column) {
+    ViewItemTableCell* cell = table->GetCell(0, column);
+    ASSERT_NE(cell, nullptr);
+    const ViewItemBox* box = cell->List()->RootBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->padding.left, 6) << column;
+    EXPECT_EQ(box->padding.top, 3) << column;
+    EXPECT_EQ(box->padding.right, 6) << column;
+    EXPECT_EQ(box->borders.left, 1) << column;
+    EXPECT_EQ(box->borders.bottom, 1) << column;
+    EXPECT_EQ(cell->insets.left, 7) << column;
+    EXPECT_EQ(cell->insets.top, 4) << column;
+    ASSERT_FALSE(cell->List()->blocks.empty());
+    ASSERT_FALSE(cell->List()->blocks[0]->items.empty());
+    RECT text;
+    cell->List()->blocks[0]->items[0]->GetAbsoluteRect(&text);
+    // The slot starts where the one before ended; the text 1 + 6 in.
+    EXPECT_EQ(text.left, previousRight + 7) << column;
+    EXPECT_EQ(text.top, tableRect.top + 1 + 1 + 3) << column;
+    previousRight += table->columns.At(column).width;
+  }
+}
+
+// A font list whose first face the machine lacks falls back to the next,
+// generic families standing for their faces.
+TEST(StyledPageFaults, FontListsFallBackToAnInstalledFace) {
+  SitePagePaint page;
+  ASSERT_TRUE(
+      page.LoadMarkup(u"<html><head><style>#a{font-family:NoSuchFace, monospace} #b{font-family:NoSuchFace, "
+                      u"Verdana, serif}</style></head><body><p id=a>One</p><p id=b>Two</p></body></html>",
+                      true));
+  page.Layout(kPageWidth);
+  for (const auto& [id, face] : {std::pair{u"a", u"Courier New"}, std::pair{u"b", u"Verdana"}}) {
+    RunPos at;
+    at.Set(FindById(page.doc.Root(), id), kOffsetInsideStart);
+    ViewTextStyle style;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(at, &style));
+    EXPECT_EQ(pl::ToUtf8(style.faceName), pl::ToUtf8(face)) << pl::ToUtf8(id);
+  }
+}
+
+// The BODY's TEXT and LINK colours colour its text and its links; a style
+// sheet's colour still wins.
+TEST(StyledPageFaults, BodyTextAndLinkColoursApply) {
+  SitePagePaint page;
+  ASSERT_TRUE(
+      page.LoadMarkup(u"<html><head><style>#c{color:#00ff00}</style></head><body text=#123456 link=#654321>"
+                      u"<p id=a>One <a id=b href=x>Two</a> <a id=c href=y>Three</a></p></body></html>",
+                      false));
+  page.Layout(kPageWidth);
+  const struct {
+    const char16_t* id;
+    COLORREF colour;
+  } cases[] = {{u"a", RGB(0x12, 0x34, 0x56)}, {u"b", RGB(0x65, 0x43, 0x21)}, {u"c", RGB(0, 0xFF, 0)}};
+  for (const auto& c : cases) {
+    RunPos at;
+    at.Set(FindById(page.doc.Root(), c.id), kOffsetInsideStart);
+    ViewTextStyle style;
+    ASSERT_TRUE(page.resolver->GetTextStyleAt(at, &style));
+    EXPECT_EQ(style.textColor & 0xFFFFFF, c.colour) << pl::ToUtf8(c.id);
   }
 }
 
