@@ -55,7 +55,7 @@ inline void PrintTo(const RECT& r, std::ostream* out) {
 
 namespace {
 
-CString Text(HWND window) {
+CString WindowTextOf(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   CString text;
   ::GetWindowTextW(window, text.GetBuffer(length + 1), length + 1);
@@ -196,7 +196,7 @@ TEST_F(FtpLogTest, PasswordsAreNeverLoggedAndEveryLineEndsOnce) {
   const CString expected(
       u"USER me\r\nPASS\r\nPASS\r\n230 Logged in.\r\nTYPE I\r\n200 OK\r\nPASS\r\n331 Password required\r\n");
   EXPECT_EQ(pl::ToUtf8(log.GetLogText().View()), pl::ToUtf8(expected.View()));
-  EXPECT_EQ(pl::ToUtf8(Text(LogEdit()).View()), pl::ToUtf8(expected.View()));
+  EXPECT_EQ(pl::ToUtf8(WindowTextOf(LogEdit()).View()), pl::ToUtf8(expected.View()));
 }
 
 TEST_F(FtpLogTest, TheStoredTextKeepsItsLast15000AndTheEditDropsItsFirst5000) {
@@ -211,7 +211,7 @@ TEST_F(FtpLogTest, TheStoredTextKeepsItsLast15000AndTheEditDropsItsFirst5000) {
   log.AppendLine(line(200));
   EXPECT_EQ(log.GetLogText().GetLength(), 15000);
   EXPECT_EQ(log.GetLogText().Left(4), u"1051");
-  const CString shown = Text(LogEdit());
+  const CString shown = WindowTextOf(LogEdit());
   EXPECT_EQ(shown.GetLength(), 15000);
   EXPECT_EQ(shown.Left(4), u"1051") << "the edit lost its first 5000 characters";
   EXPECT_EQ(pl::ToUtf8(shown.Right(100).View()), pl::ToUtf8((line(200) + u"\r\n").View()));
@@ -230,7 +230,7 @@ TEST_F(FtpLogTest, SelectAllAndClearEmptyTheStoredTextAndANewLineStartsAFreshLog
   EXPECT_EQ(end, log.GetLogText().GetLength());
   log.SendMessage(WM_COMMAND, 57632);
   EXPECT_TRUE(log.GetLogText().IsEmpty());
-  EXPECT_TRUE(Text(LogEdit()).IsEmpty());
+  EXPECT_TRUE(WindowTextOf(LogEdit()).IsEmpty());
   log.AppendLine(u"QUIT");
   EXPECT_EQ(log.GetLogText(), u"QUIT\r\n");
 }
@@ -257,9 +257,9 @@ TEST_F(FtpLogTest, ClosingHidesTheLogAndReopeningShowsWhatWasLoggedMeanwhile) {
   EXPECT_EQ(site_->flag, 0);
   EXPECT_EQ(::GetFocus(), site_->m_hWnd);
   log.AppendLine(u"two");
-  EXPECT_EQ(Text(LogEdit()), u"one\r\n") << "a hidden log's edit waits";
+  EXPECT_EQ(WindowTextOf(LogEdit()), u"one\r\n") << "a hidden log's edit waits";
   Show();
-  EXPECT_EQ(Text(LogEdit()), u"one\r\ntwo\r\n");
+  EXPECT_EQ(WindowTextOf(LogEdit()), u"one\r\ntwo\r\n");
 }
 
 TEST_F(FtpLogTest, CtrlCPutsTheSelectionOnTheClipboardAsUnicodeText) {
@@ -301,7 +301,7 @@ TEST_F(FtpLogTest, MenuCommandsReachTheScriptMenusWithTheirUpdates) {
   EXPECT_EQ(menus_.updates, (std::vector<UINT>{27000, 29000}));
   EXPECT_NE(log.SendMessage(WM_GETICON, ICON_BIG), 0) << "the log's icon";
   EXPECT_NE(log.m_hAccelTable, nullptr) << "the log's keys";
-  EXPECT_EQ(Text(::GetDlgItem(log.m_hWnd, kFtpLogLabelId)), u"FTP Log");
+  EXPECT_EQ(WindowTextOf(::GetDlgItem(log.m_hWnd, kFtpLogLabelId)), u"FTP Log");
 }
 
 TEST_F(FtpLogTest, LosingTheActivationToAnEditorSetsTheSiteWindowsFlag) {
