@@ -12,6 +12,8 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 # name but one are listed: batches shift as files come and go, and a differing
 # overload of the name could silently call the neighbour's).
 set(QUILLORY_UNITY_SKIP
+  SiteFTP/definitions/site_info_messaging_test.cpp       # Utf8
+  SiteFTP/definitions/disconnect_sites_test.cpp          # Wide
   SiteManager/drafts/new_pages.cpp                       # Succeeds
   SiteManager/locations/location_live_test.cpp           # fs
   SiteManager/locations/location_local_test.cpp          # fs

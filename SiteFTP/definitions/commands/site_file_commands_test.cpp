@@ -48,7 +48,7 @@ class AgentEngine : public SiteTransferEngine {
     puts.push_back(parts);
     checkIns.push_back(checkIn);
     return GetVerIRAgent().PutFile(site.m_LocalDirectory + parts.localFolder + parts.fileName,
-                                   parts.remoteFileFolder + parts.fileName, -1, kTransferBinary, &site);
+                                   parts.remoteFileFolder + parts.fileName, -1, kTransferBinary, 0, &site);
   }
   int GetDesignNotesOfFile(CSiteInfo&, const SiteFileParts&) override { return ++notes, notesAnswer; }
   int PutDesignNotesOfFile(CSiteInfo&, const SiteFileParts&) override { return ++notes, notesAnswer; }

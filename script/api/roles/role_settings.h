@@ -27,6 +27,10 @@ struct RoleSettings {
   bool editSingleLineParagraphsUseCss = true;  // "edit_single_line_paragraphs_use_css"
   bool editUseStrongAndEm = true;              // "edit_use_strong_and_em"
   bool imageOnlySharedAssets = false;          // "image_only_shared_assets"
+  bool groupCanPublish = true;                 // "group_can_publish"
+  bool editShowAccessibilityOptions = false;   // "edit_show_accessibility_options"
+  // The role's permission for outside components.
+  bool thirdPartyComponents = false;
 };
 
 struct RoleSettingsNeighbours {

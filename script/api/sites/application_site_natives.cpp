@@ -14,6 +14,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/roles/role_settings.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/page_relative_url.h"
 #include "script/api/workflow/script_workspace.h"
@@ -60,10 +61,8 @@ CSiteInfo* ActivePageSite(CString* pageURL = nullptr) {
   return url.IsEmpty() ? nullptr : CZSiteManager::GetInstance().GetSiteForURL(url);
 }
 
-bool ActiveRoleSettings(RoleSettings& settings) {
-  const auto read = N().roleSettings;
-  return read && ActivePageSite() && read(settings);
-}
+// The current role's settings, when the active page has a site.
+const RoleSettings* ActiveRoleSettings() { return ActivePageSite() ? CurrentRoleSettings() : nullptr; }
 
 bool HasAnySites(JSContext*, unsigned argc, JS::Value* vp) {
   const CSites& sites = CSites::Get();
@@ -200,8 +199,8 @@ bool IsPageWorkflowEnabled(JSContext*, unsigned argc, JS::Value* vp) {
 
 template <bool RoleSettings::*Setting, bool Default>
 bool RoleSetting(JSContext*, unsigned argc, JS::Value* vp) {
-  RoleSettings settings;
-  JS::CallArgsFromVp(argc, vp).rval().setBoolean(ActiveRoleSettings(settings) ? settings.*Setting : Default);
+  const RoleSettings* settings = ActiveRoleSettings();
+  JS::CallArgsFromVp(argc, vp).rval().setBoolean(settings ? settings->*Setting : Default);
   return true;
 }
 
@@ -293,8 +292,9 @@ constexpr JSFunctionSpec kSiteFunctions[] = {
     JS_GUARDED_FN("isPageEnabled", IsPageEnabled, 0, 0),
     JS_GUARDED_FN("getCZSiteStateForCurrentURL", GetCZSiteStateForCurrentURL, 0, 0),
     JS_GUARDED_FN("isPageWorkflowEnabled", IsPageWorkflowEnabled, 0, 0),
-    JS_GUARDED_FN("doesWorkflowAllowPublish", (RoleSetting<&RoleSettings::allowPublish, true>), 0, 0),
-    JS_GUARDED_FN("getAdminEnforceAccessibilityPref", (RoleSetting<&RoleSettings::enforceAccessibility, false>), 0, 0),
+    JS_GUARDED_FN("doesWorkflowAllowPublish", (RoleSetting<&RoleSettings::groupCanPublish, true>), 0, 0),
+    JS_GUARDED_FN("getAdminEnforceAccessibilityPref", (RoleSetting<&RoleSettings::editShowAccessibilityOptions, false>),
+                  0, 0),
     JS_GUARDED_FN("thirdPartyComponentsEnabled", (RoleSetting<&RoleSettings::thirdPartyComponents, false>), 0, 0),
     JS_GUARDED_FN("isSiteLoginPasswordOK", IsSiteLoginPasswordOK, 0, 0),
     JS_GUARDED_FN("isGlobalWorkflowTrackingEnabled", IsGlobalWorkflowTrackingEnabled, 0, 0),

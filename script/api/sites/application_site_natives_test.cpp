@@ -15,6 +15,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/roles/role_settings.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/workflow/script_workspace.h"
 
@@ -48,6 +49,7 @@ class ApplicationSiteNativesTest : public ScriptApiTest {
     SetWorkingOnline(true);
     GetSiteScriptNeighbours() = SiteScriptNeighbours{};
     GetWorkflowNeighbours() = WorkflowNeighbours{};
+    GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
     ScriptApiTest::TearDown();
   }
 
@@ -133,10 +135,11 @@ TEST_F(ApplicationSiteNativesTest, TheActivePagesSiteStateAndRole) {
   EXPECT_EQ(Run(u"[tl.doesWorkflowAllowPublish(), tl.getAdminEnforceAccessibilityPref(),"
                 u" tl.thirdPartyComponentsEnabled(), tl.isPageWorkflowEnabled()].join()"),
             "true,false,false,false");
-  GetSiteScriptNeighbours().roleSettings = [](RoleSettings& settings) {
-    settings = RoleSettings{false, true, true};
-    return true;
-  };
+  static RoleSettings role;
+  role.groupCanPublish = false;
+  role.editShowAccessibilityOptions = true;
+  role.thirdPartyComponents = true;
+  GetRoleSettingsNeighbours().currentGroupSettings = [] { return &role; };
   GetWorkflowNeighbours().siteUsesPageWorkflow = [] { return true; };
   EXPECT_EQ(Run(u"[tl.doesWorkflowAllowPublish(), tl.getAdminEnforceAccessibilityPref(),"
                 u" tl.thirdPartyComponentsEnabled(), tl.isPageWorkflowEnabled()].join()"),

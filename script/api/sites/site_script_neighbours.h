@@ -1,6 +1,6 @@
 // What the application's site natives take from subsystems not built into
 // the program yet: site administration and validation, the connection
-// dialogs, the role settings, the workflow console, the workspaces, the
+// dialogs, the workflow console, the workspaces, the
 // remote file browser and the browser's favorites. Each owner installs its
 // slot; until then the neutral answer beside each applies.
 #pragma once
@@ -8,13 +8,6 @@
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
-
-// The settings of the current user's role in the active page's site.
-struct RoleSettings {
-  bool allowPublish = true;
-  bool enforceAccessibility = false;
-  bool thirdPartyComponents = false;
-};
 
 struct SiteScriptNeighbours {
   // Whether the current user may administer the site (false).
@@ -35,9 +28,6 @@ struct SiteScriptNeighbours {
   // The work-online switch, which may ask for the site login password and
   // test the connection (the plain switch).
   void (*toggleWorkOnline)() = nullptr;
-  // The role settings of the active page's site (false: no page, site or
-  // role).
-  bool (*roleSettings)(RoleSettings& settings) = nullptr;
   // The workflow console over all sites (nothing).
   void (*openWorkflowConsole)() = nullptr;
   // Every workspace refreshes its panes and the drafts of all sites

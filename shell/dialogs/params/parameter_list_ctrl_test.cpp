@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/window_text.h"
 #include "shell/dialogs/params/split_comma_list.h"
@@ -22,6 +23,8 @@ class ParameterListTest : public testing::Test {
  protected:
   void SetUp() override {
     gdi::EnsureGuiApplication();
+    // The cell editor is an "Edit" window.
+    pl::RegisterDialogClasses();
     ASSERT_TRUE(host_.CreateEx(0, nullptr, u"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     ASSERT_TRUE(list_.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 150, 120}, &host_, 300));
   }
