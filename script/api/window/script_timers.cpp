@@ -45,7 +45,7 @@ int ScriptTimers::Add(const CString& script, UINT delay, bool oneShot) {
 
 int ScriptTimers::Add(JS::HandleValue function, UINT delay, bool oneShot) {
   Entry entry;
-  entry.function = std::make_unique<JSRootedValue>(function.get());
+  entry.function = std::make_shared<JSRootedValue>(function.get());
   entry.oneShot = oneShot;
   return Start(std::move(entry), delay);
 }
@@ -79,10 +79,7 @@ bool ScriptTimers::OnTimer(UINT_PTR id) {
   } else {
     // The entry may go while its script runs (clearInterval), so it runs
     // from a copy.
-    Entry entry;
-    entry.id = found->id;
-    entry.script = found->script;
-    if (found->function) entry.function = std::make_unique<JSRootedValue>(found->function->Get());
+    const Entry entry = *found;
     Run(entry);
   }
   return true;

@@ -40,7 +40,8 @@ class ScriptTimers {
   struct Entry {
     int id = 0;
     CString script;
-    std::unique_ptr<JSRootedValue> function;
+    // Shared, so an interval runs from a cheap copy of its entry.
+    std::shared_ptr<JSRootedValue> function;
     bool oneShot = false;
   };
 
