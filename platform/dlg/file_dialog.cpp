@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/base/strings/utf.h"
@@ -202,6 +203,7 @@ INT_PTR CFileDialog::DoModal() {
     OnTypeChange();
   });
   QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog, [this] { OnFileNameChange(); });
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [this] { OnFolderChange(); });
   auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (box) QObject::connect(box, &QLineEdit::textEdited, &dialog, [this] { OnFileNameChange(); });
   auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -231,6 +233,16 @@ INT_PTR CFileDialog::DoModal() {
                              default: return false;
                            }
                          }});
+  for (const int id : {kFileDialogTypeLabel, kFileDialogNameLabel, kFileDialogLookIn, static_cast<int>(IDOK)}) {
+    setup.items.push_back(pl::TextItem(
+        id,
+        [this, id] {
+          if (id == IDOK) return dialog_->labelText(QFileDialog::Accept).toStdU16String();
+          auto* label = qobject_cast<QLabel*>(Control(id));
+          return label ? label->text().toStdU16String() : std::u16string();
+        },
+        [this, id](const std::u16string& text) { SetControlText(id, text.c_str()); }));
+  }
   setup.confirm = [&dialog] { dialog.Confirm(); };
   // This object's window sits inside the dialog window, as the framework's does.
   setup.shown = [this](HWND frame) {
@@ -250,6 +262,40 @@ INT_PTR CFileDialog::DoModal() {
 
 std::u16string CFileDialog::Chosen() const {
   return m_ofn.lpstrFile ? std::u16string(m_ofn.lpstrFile) : std::u16string();
+}
+
+CString CFileDialog::GetCurrentFolder() const {
+  return dialog_ ? CString(NativeToWindows(dialog_->directory().absolutePath()).c_str()) : CString();
+}
+
+QWidget* CFileDialog::Control(int id) const {
+  if (!dialog_) return nullptr;
+  const char* name = nullptr;
+  switch (id) {
+    case kFileDialogTypeList: name = "fileTypeCombo"; break;
+    case kFileDialogNameBox:
+    case kFileDialogNameEdit: name = "fileNameEdit"; break;
+    case kFileDialogTypeLabel: name = "fileTypeLabel"; break;
+    case kFileDialogNameLabel: name = "fileNameLabel"; break;
+    case kFileDialogLookIn: name = "lookInLabel"; break;
+    default: return nullptr;
+  }
+  return dialog_->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+void CFileDialog::SetControlText(int id, LPCTSTR text) {
+  if (!dialog_) return;
+  const QString value = QString::fromStdU16String(text ? text : u"");
+  if (id == IDOK) {
+    // A label set this way stays as the selection changes.
+    dialog_->setLabelText(QFileDialog::Accept, value);
+  } else if (auto* label = qobject_cast<QLabel*>(Control(id))) {
+    label->setText(value);
+  }
+}
+
+void CFileDialog::HideControl(int id) {
+  if (QWidget* control = Control(id)) control->hide();
 }
 
 CString CFileDialog::GetPathName() const {

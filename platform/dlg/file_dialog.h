@@ -21,6 +21,7 @@
 #include "platform/dlg/afx_dialog.h"
 
 class QFileDialog;
+class QWidget;
 
 struct OPENFILENAMEW {
   DWORD lStructSize;
@@ -60,8 +61,12 @@ constexpr DWORD OFN_EXPLORER = 0x00080000;
 constexpr DWORD OFN_ENABLESIZING = 0x00800000;
 
 // The dialog's own controls.
-constexpr int kFileDialogTypeList = 0x0470;  // cmb1
-constexpr int kFileDialogNameBox = 0x047C;   // edt1
+constexpr int kFileDialogTypeList = 0x0470;   // cmb1
+constexpr int kFileDialogNameBox = 0x047C;    // edt1
+constexpr int kFileDialogNameEdit = 0x0480;   // the older name box; the same box here
+constexpr int kFileDialogTypeLabel = 0x0441;  // stc2
+constexpr int kFileDialogNameLabel = 0x0442;  // stc3
+constexpr int kFileDialogLookIn = 0x0443;     // stc4
 
 class CFileDialog : public CDialog {
   DECLARE_DYNAMIC(CFileDialog)
@@ -85,6 +90,13 @@ class CFileDialog : public CDialog {
   CString GetNextPathName(POSITION& pos) const;
   // Whether the toolkit dialog is up (between OnInitDone and the end).
   bool IsShowing() const;
+  // The folder the dialog shows, while it is up.
+  CString GetCurrentFolder() const;
+  // While the dialog is up: the dialog's own labels (and IDOK, whose label
+  // then stays whatever is selected) take the text; any of its controls
+  // above hides.
+  void SetControlText(int id, LPCTSTR text);
+  void HideControl(int id);
 
   OPENFILENAME m_ofn{};
   BOOL m_bOpenFileDialog;
@@ -94,6 +106,8 @@ class CFileDialog : public CDialog {
   virtual void OnInitDone() {}
   virtual void OnFileNameChange() {}
   virtual void OnTypeChange() {}
+  // The user entered another folder.
+  virtual void OnFolderChange() {}
 
  private:
   friend class FileDialogDriver;
@@ -102,6 +116,8 @@ class CFileDialog : public CDialog {
   std::u16string filter_;
   std::u16string defaultExt_;
   std::u16string fileBuffer_;
+  QWidget* Control(int id) const;
+
   QFileDialog* dialog_ = nullptr;
   HWND frame_ = nullptr;
 };

@@ -141,6 +141,11 @@ class CorvelApp : public CWinApp {
   // Imports a site's connection key file with its password; the new site's
   // index, or negative. The site wizard's import; none yet.
   virtual int ImportConnectionKey(const CString& path, const CString& password);
+  // Launch-and-administer mode, after the main initialisation: the
+  // connection key's site administered (through its publishing server, or
+  // after the administrator password), the key file deleted, and every
+  // site of the list removed with its local folder in any case.
+  void RunLaunchAndAdminister();
   virtual BOOL IsDocumentOpenAndModified(const CString& path);
   // Ends the process at once (a document query answered).
   [[noreturn]] virtual void EndProcess(int exitCode);
@@ -301,6 +306,8 @@ class CorvelApp : public CWinApp {
   int m_nCmdShow = 1;
   BOOL shuttingDown = FALSE;
   BOOL launchAndAdminister = FALSE;
+  CString connectionKeyPath;
+  CString connectionKeyPassword;
   // Set by the main initialisation before the main window is made: the
   // documents open inside one main window.
   BOOL singleWindowMode = FALSE;

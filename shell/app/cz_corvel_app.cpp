@@ -20,6 +20,8 @@ BOOL CZCorvelApp::InitMain() {
   if (!mainFrame->LoadFrame(0, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = mainFrame;
   mainFrame->ShowMainWindow(m_nCmdShow);
+  // Its closing forgets it (CorvelApp::OnSplashClosed).
+  if (splash) splash->RequestClose();
   for (const CString& argument : CommandLineArguments(m_lpCmdLine)) {
     if (IsDocumentArgument(argument)) OpenDocumentFile(argument);
   }

@@ -17,6 +17,7 @@
 #include "platform/win/clipboard/data_object.h"
 #include "platform/win/clipboard/drag_drop.h"
 #include "shell/app/document_script_services.h"
+#include "shell/app/frames/download/download_page.h"
 #include "shell/app/look/installed_look.h"
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
@@ -46,12 +47,14 @@ void StartProgramServices(IConfigProblemReport& problems) {
   StartSiteWorkflowServices();
   InstallUILook();
   InstallEditorDialogServices();
+  InstallDownloadSizeNeighbours();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
   SetDragLoop(&pl::ToolkitDragLoop);
 }
 
 void StopProgramServices() {
+  GetDownloadSizeNeighbours() = DownloadSizeNeighbours{};
   RemoveEditorDialogServices();
   StopSiteWorkflowServices();
   // The panels' header pictures belong to the picture store.

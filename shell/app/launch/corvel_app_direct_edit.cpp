@@ -3,6 +3,8 @@
 
 #include "SiteManager/site_manager.h"
 #include "SiteManager/workflow/workflow_paths.h"
+#include "engine/document/core/corvel_doc.h"
+#include "engine/document/files/temp_corvel_doc.h"
 #include "foundation/files/file_names.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/files/tl_file.h"
@@ -11,6 +13,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/launch/outside_changes.h"
 
 namespace {
@@ -40,7 +43,39 @@ bool MapSiteCacheFile(CorvelApp& app, CString& path) {
   return true;
 }
 
+DirectEditWorkspaceLookup workspaceLookup = nullptr;
+
+bool IsFramesetFile(const CString& path) {
+  DocumentForPath page;
+  return page.Open(path) && page.GetDocument() && page.GetDocument()->GetFramesetRun();
+}
+
+CString LockFilePathOf(const CString& address) {
+  CString lockAddress;
+  CZSiteManager::GetLockFilePath(address, lockAddress);
+  CString lockPath;
+  URLToPath(lockAddress, lockPath);
+  return lockPath;
+}
+
+// The workspace shows the page and the site's file states follow it.
+void EditInWorkspace(DirectEditWorkspace& workspace, const CString& address) {
+  const int state = workspace.FileState(address);
+  if (state != kFileStateDraft && state != kFileStateNew) {
+    if (!workspace.ShowsPage()) workspace.GoToStartPage();
+    workspace.SwitchToBrowsing();
+    workspace.BeginEditing(address);
+  }
+  if (workspace.CurrentAddress().CompareNoCase(address) != 0) workspace.GoTo(address);
+}
+
 }  // namespace
+
+void SetDirectEditWorkspaceLookup(DirectEditWorkspaceLookup lookup) { workspaceLookup = lookup; }
+
+DirectEditWorkspace* DirectEditWorkspaceOf(CFrameWnd* frame) {
+  return workspaceLookup && frame ? workspaceLookup(frame) : nullptr;
+}
 
 int CorvelApp::ImportConnectionKey(const CString&, const CString&) { return -1; }
 
@@ -55,21 +90,32 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
     return nullptr;
   }
   CFrameWnd* frame = GetActiveFrame();
+  DirectEditWorkspace* workspace = DirectEditWorkspaceOf(frame);
   CString path = requested;
   const bool inCache = MapSiteCacheFile(*this, path);
   CString address;
   PathToFileURL(path, address);
-  CString lockAddress;
-  CZSiteManager::GetLockFilePath(address, lockAddress);
-  CString lockPath;
-  URLToPath(lockAddress, lockPath);
+  CString lockPath = LockFilePathOf(address);
+  // Whatever happens from here, the workspace refreshes once afterwards.
+  const auto finished = [workspace, frame] {
+    if (workspace) workspace->ScheduleRefresh();
+    return frame;
+  };
+
+  if (workspace && ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES && IsFramesetFile(path)) {
+    const CString chosen = workspace->PickFramesetPage(address);
+    if (chosen.IsEmpty()) return finished();
+    address = chosen;
+    URLToPath(address, path);
+    lockPath = LockFilePathOf(address);
+  }
 
   if (!inCache) {
     const CString fileName = path.Mid(std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/')) + 1);
     const DWORD attributes = ::GetFileAttributes(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       LocalizedMessageBoxFormat(u"workspace/direct edit/error/file not found", MB_ICONSTOP, path);
-      return frame;
+      return finished();
     }
     if (attributes & FILE_ATTRIBUTE_READONLY) {
       LocalizedMessageBoxFormat(u"workspace/direct edit/warning/file is locked", MB_ICONEXCLAMATION, fileName);
@@ -79,18 +125,22 @@ CFrameWnd* CorvelApp::OpenFileForDirectEdit(const CString& requested) {
         CString reason;
         GetLocalizedString(reason, u"workspace/direct edit/error/lock file unreadable");
         AfxMessageBox(fileName + u"\n" + reason, MB_ICONEXCLAMATION, 0);
-        return frame;
+        return finished();
       }
       lockText.Trim();
       CString owner, email;
       CZSiteManager::SplitLockOwner(lockText, owner, email);
       LocalizedMessageBoxFormat(u"workspace/direct edit/error/file already checked out", MB_ICONSTOP, fileName, owner);
-      return frame;
+      return finished();
     }
   }
   // The file's own site serves it from now on: the outside-change watch
   // asks about it and warns when it goes away.
   if (!inCache) AddDirectEditFile(path);
-  OpenDocumentFile(path);
-  return frame;
+  if (workspace) {
+    EditInWorkspace(*workspace, address);
+  } else {
+    OpenDocumentFile(path);
+  }
+  return finished();
 }

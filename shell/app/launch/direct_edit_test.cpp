@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "foundation/files/file_url_paths.h"
 #include "platform/afx/view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/launch/direct_edit_workspace.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/app/prefs/prefs_model.h"
@@ -19,6 +22,41 @@
 namespace {
 
 using DirectEditTest = ProgramRunTest;
+
+class RecordingWorkspace : public DirectEditWorkspace {
+ public:
+  CString PickFramesetPage(const CString& address) override {
+    events.push_back("pick " + Name(address));
+    return chosen;
+  }
+  int FileState(const CString& address) override {
+    events.push_back("state " + Name(address));
+    return state;
+  }
+  bool ShowsPage() override { return !current.IsEmpty(); }
+  void GoToStartPage() override { events.push_back("start page"); }
+  void SwitchToBrowsing() override { events.push_back("browse"); }
+  void BeginEditing(const CString& address) override { events.push_back("edit " + Name(address)); }
+  CString CurrentAddress() override { return current; }
+  void GoTo(const CString& address) override {
+    events.push_back("go " + Name(address));
+    current = address;
+  }
+  void ScheduleRefresh() override { events.push_back("refresh"); }
+
+  // The file name of an address.
+  static std::string Name(const CString& address) {
+    const std::string text = pl::ToUtf8(address.View());
+    return text.substr(text.rfind('/') + 1);
+  }
+
+  CString chosen;
+  int state = 0;
+  CString current;
+  std::vector<std::string> events;
+};
+
+RecordingWorkspace* directEditWorkspace = nullptr;
 
 TEST_F(DirectEditTest, RefusalsWarningsAndKeys) {
   const std::string readOnly = Write("read-only.html");
@@ -214,6 +252,51 @@ TEST_F(DirectEditTest, ComingBackToTheProgramComparesThePagesWithTheirFiles) {
   EXPECT_TRUE(CZCorvelFrame::ApplicationActive());
   EXPECT_NE(frame->SendMessage(WM_MOUSEACTIVATE, 0, 0), MA_ACTIVATEANDEAT) << "marked active already";
   page->RefreshFileStamp();
+  ForgetDirectEditFiles();
+}
+
+TEST_F(DirectEditTest, AFrameWithAWorkspaceEditsThePageThereAndAFramesetAsksWhichPage) {
+  const std::string first = Write("first.html");
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(first)));
+  PumpUntilIdle();
+  ASSERT_NE(app_->GetActiveFrame(), nullptr);
+  const std::string frameset =
+      Write("frames.html",
+            "<html><frameset cols=\"50%,50%\"><frame src=\"left.html\"><frame src=\"right.html\"></frameset></html>");
+  const std::string left = Write("left.html");
+  const std::string drafted = Write("drafted.html");
+
+  RecordingWorkspace workspace;
+  directEditWorkspace = &workspace;
+  SetDirectEditWorkspaceLookup([](CFrameWnd*) -> DirectEditWorkspace* { return directEditWorkspace; });
+  const size_t frames = FrameCount();
+  pl::ScriptedMessageBoxes boxes;
+
+  PathToFileURL(CString(pl::FromUtf8(left)), workspace.chosen);
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(frameset)));
+  EXPECT_EQ(workspace.events, (std::vector<std::string>{"pick frames.html", "state left.html", "start page", "browse",
+                                                        "edit left.html", "go left.html", "refresh"}));
+
+  workspace.events.clear();
+  workspace.state = kFileStateDraft;
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(drafted)));
+  EXPECT_EQ(workspace.events, (std::vector<std::string>{"state drafted.html", "go drafted.html", "refresh"}))
+      << "a draft is being edited already";
+
+  workspace.events.clear();
+  workspace.chosen.Empty();
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(frameset)));
+  EXPECT_EQ(workspace.events, (std::vector<std::string>{"pick frames.html", "refresh"})) << "no page chosen";
+
+  workspace.events.clear();
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(std::string(scratch_ / "pages") + "/gone.html")));
+  EXPECT_EQ(workspace.events, (std::vector<std::string>{"refresh"}));
+  EXPECT_EQ(boxes.Shown().size(), 1u) << "the missing file is reported";
+
+  PumpUntilIdle();
+  EXPECT_EQ(FrameCount(), frames) << "the workspace shows the pages: no document window opens";
+  SetDirectEditWorkspaceLookup(nullptr);
+  directEditWorkspace = nullptr;
   ForgetDirectEditFiles();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/win/paint/window_paint.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/app/startup/program_splash.h"
 
 bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   static bool initialised = false;
@@ -33,7 +34,9 @@ bool ShellNeighbours::ConstrainLayout() {
   return pl::AppProfile().GetProfileBool(u"Layout Preferences", u"Constrain Layout", false);
 }
 
-SplashWindow* ShellNeighbours::CreateSplash(DWORD, SplashClosedCallback) { return nullptr; }
+SplashWindow* ShellNeighbours::CreateSplash(DWORD minimumMs, SplashClosedCallback onClosed) {
+  return ProgramSplash::Create(minimumMs, onClosed);
+}
 
 UrlObjectStoreService* ShellNeighbours::CreateUrlObjectStore() { return NewProgramStoreSlot(); }
 

@@ -25,6 +25,10 @@ class SplashWindow {
  public:
   virtual ~SplashWindow() = default;
   virtual void Activate() = 0;
+  // Closes once the minimum display time has passed (at once when it has).
+  virtual void RequestClose() = 0;
+  // Closes at once (program exit).
+  virtual void CloseNow() = 0;
 };
 
 using SplashClosedCallback = void (*)();
@@ -52,7 +56,8 @@ class ShellNeighbours {
   virtual void LoadPreferenceStore();
   virtual bool ConstrainLayout();
 
-  // A splash shown at least minimumMs (none: null).
+  // A splash shown at least minimumMs (the program's picture; null when
+  // its window cannot be made).
   virtual SplashWindow* CreateSplash(DWORD minimumMs, SplashClosedCallback onClosed);
 
   // A new URL object store (the program's: the slot of the store its

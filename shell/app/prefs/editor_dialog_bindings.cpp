@@ -5,6 +5,8 @@
 
 namespace {
 
+ActiveEditorFrameGridUpdate activeFrameGridUpdate = nullptr;
+
 void ReadConversion(LayoutConversion kind, LayoutConversionSettings& settings) {
   const LayoutValues& layout = GetPrefsModel().layout;
   if (kind == LayoutConversion::kLayersToTable) {
@@ -56,6 +58,7 @@ void AssignGrids(const GridSettings& settings) {
   grids.color.Set(settings.colorText);
   grids.snap = settings.snap;
   model.AssignGrids(grids, true);
+  if (activeFrameGridUpdate) activeFrameGridUpdate(model.grids.values());
 }
 
 }  // namespace
@@ -69,3 +72,5 @@ void InstallEditorDialogServices() {
 }
 
 void RemoveEditorDialogServices() { GetEditorDialogServices() = EditorDialogServices{}; }
+
+void SetActiveEditorFrameGridUpdate(ActiveEditorFrameGridUpdate update) { activeFrameGridUpdate = update; }

@@ -306,11 +306,13 @@ const FontPrefs* FontPrefsGroup::ForCodePage(int codePage) const {
   return Find(info->name.IsEmpty() ? info->description : info->name);
 }
 
+const FontPrefs* FontPrefsForCodePage(int codePage) { return GetPrefsModel().fonts.ForCodePage(codePage); }
+
 namespace {
 
 const FontPrefs& FontRecordOrEmpty(int codePage) {
   static const FontPrefs none;
-  const FontPrefs* record = GetPrefsModel().fonts.ForCodePage(codePage);
+  const FontPrefs* record = FontPrefsForCodePage(codePage);
   return record ? *record : none;
 }
 

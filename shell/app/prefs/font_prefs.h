@@ -76,6 +76,8 @@ class FontPrefsGroup {
   std::map<CString, std::unique_ptr<FontPrefs>> records_;
 };
 
+// The program's record for the code page (see FontPrefsGroup::ForCodePage).
+const FontPrefs* FontPrefsForCodePage(int codePage);
 // The getters the views use, over the program's preferences model.
 CString GetEncodingFontName(int codePage);
 int GetEncodingFontSize(int codePage);

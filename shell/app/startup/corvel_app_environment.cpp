@@ -24,6 +24,7 @@ constexpr const char16_t* kProfileName = u"Quillory 3";
 constexpr DWORD kSplashMinimumMs = 2500;
 constexpr UINT IDS_TOO_FEW_COLORS = 2032;
 constexpr UINT IDS_DEFAULT_BROWSER = 2077;
+constexpr UINT kAppExitCommand = 0xE141;
 
 }  // namespace
 
@@ -33,9 +34,16 @@ BOOL CorvelApp::InitInstance() {
     launchAndAdminister = TRUE;
     SetLaunchAndAdministerRun(true);
     showSplash = FALSE;
+    connectionKeyPath = SwitchValue(m_lpCmdLine, u"-qvconnectionkey=");
+    connectionKeyPassword = SwitchValue(m_lpCmdLine, u"-qvconnectionpw=");
   }
   if (!channel_.LockStartup()) return FALSE;
   const BOOL started = InitEnvironment() && InitMain();
+  if (started && launchAndAdminister) {
+    RunLaunchAndAdminister();
+    // The program ends once the administration is done.
+    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_COMMAND, kAppExitCommand, 0);
+  }
   // Later copies find this one once it has its main window; they wait for
   // the lock until then.
   if (started && !launchAndAdminister) {
@@ -114,6 +122,7 @@ int CorvelApp::ExitInstance() {
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
   }
+  if (splash) splash->CloseNow();
   RemoveCrashHandler();
   return CWinApp::ExitInstance();
 }

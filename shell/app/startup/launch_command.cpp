@@ -102,6 +102,14 @@ bool IsLaunchAndAdministerCommand(const CString& commandLine) {
   return HasSwitchWithValue(arguments, u"-qvconnectionkey=") && HasSwitchWithValue(arguments, u"-qvconnectionpw=");
 }
 
+CString SwitchValue(const CString& commandLine, const char16_t* prefix) {
+  const int length = static_cast<int>(std::char_traits<char16_t>::length(prefix));
+  for (const CString& argument : CommandLineArguments(commandLine)) {
+    if (argument.GetLength() >= length && argument.Left(length).CompareNoCase(prefix) == 0) return argument.Mid(length);
+  }
+  return CString();
+}
+
 bool IsDocumentArgument(const CString& argument) {
   if (argument.IsEmpty() || argument[0] == u'-') return false;
   if (argument[0] != u'/') return true;

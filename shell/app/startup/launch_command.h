@@ -30,3 +30,6 @@ bool IsDocumentArgument(const CString& argument);
 // Launch-and-administer mode: both "-qvconnectionkey=" and
 // "-qvconnectionpw=" are given.
 bool IsLaunchAndAdministerCommand(const CString& commandLine);
+// The value of the first argument that begins with the switch (no case),
+// its quotes removed; empty without one.
+CString SwitchValue(const CString& commandLine, const char16_t* prefix);

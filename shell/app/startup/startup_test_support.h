@@ -9,7 +9,11 @@
 class CountingSplash : public SplashWindow {
  public:
   void Activate() override { ++activations; }
+  void RequestClose() override { ++closeRequests; }
+  void CloseNow() override { ++closedNow; }
   int activations = 0;
+  int closeRequests = 0;
+  int closedNow = 0;
 };
 
 class NullPurgeStore : public UrlObjectStoreService {

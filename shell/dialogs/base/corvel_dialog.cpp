@@ -79,4 +79,4 @@ void CorvelDialog::SetTitle(const CString& text) {
   if (m_hWnd) SetWindowText(text);
 }
 
-void CorvelDialog::FitToSheet(const RECT&, int, int, int, int) {}
+void CorvelDialog::ResizeForSheet(const RECT&, int, int, int, int) {}

@@ -5,7 +5,7 @@
 // product name; an open input-method composition is committed before OK
 // reads the controls; and the first dialog to wait for input runs the
 // script callback a script asked for. Sheets tell their dialog how they
-// grew through FitToSheet.
+// grew through ResizeForSheet.
 #pragma once
 
 #include "platform/dlg/afx_dialog.h"
@@ -24,7 +24,7 @@ class CorvelDialog : public CDialog {
   // Sets the caption.
   virtual void SetTitle(const CString& text);
   // A hosted sheet grew by dx, dy from sheetRect; the base does nothing.
-  virtual void FitToSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY);
+  virtual void ResizeForSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY);
 
   // Only the site setup wizard lets the other windows work while it runs.
   void SetDisablesOtherWindows(bool disable) { disablesOtherWindows_ = disable; }

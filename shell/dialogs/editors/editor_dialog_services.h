@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
 
 // The values of one conversion between layers and tables.
 struct LayoutConversionSettings {
@@ -37,5 +38,9 @@ struct EditorDialogServices {
   // Stores the values, writes the preferences and shows them in the active
   // editor frame.
   void (*assignGrids)(const GridSettings& settings) = nullptr;
+  // The report's text as a link text control (the UI controls' own) at the
+  // place, in the dialog's client coordinates; without it the report shows
+  // in a read-only edit.
+  HWND (*createLinkText)(HWND dialog, const RECT& place, int id) = nullptr;
 };
 EditorDialogServices& GetEditorDialogServices();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileDialog>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_class_name.h"
 #include "shell/dialogs/editors/add_rows_columns_dialog.h"
+#include "shell/dialogs/editors/dir_picker.h"
 #include "shell/dialogs/editors/export_html32_dialog.h"
 #include "shell/dialogs/editors/generic_report_dialog.h"
 #include "shell/dialogs/editors/grid_settings_dialog.h"
@@ -244,6 +248,74 @@ TEST_F(EditorDialogsTest, AModelessReportClosedWithOKFreesItself) {
   EXPECT_EQ(beeps_, 1);
   Click(window, IDOK);
   EXPECT_FALSE(IsWindow(window)) << "the dialog destroyed itself; ASan tells whether it was freed";
+}
+
+TEST_F(EditorDialogsTest, TheFolderChooserNamesTheFolderEnteredAndKeepsItsOKLabel) {
+  std::filesystem::create_directories(scratch_ / "site/images");
+  const CString site(pl::FromNative(scratch_ / "site"));
+  const CString images = site + u"\\images";
+  std::u16string lookIn, firstLabel, enteredLabel, okAfterFile;
+  pl::SetDialogAutomation([&](HWND frame) {
+    lookIn = Text(frame, kFileDialogLookIn);
+    firstLabel = Text(frame, kFileDialogTypeLabel);
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(QString::fromStdString(scratch_ / "site/images"));
+    files->directoryEntered(files->directory().absolutePath());
+    enteredLabel = Text(frame, kFileDialogTypeLabel);
+    files->selectFile(QStringLiteral("anything.htm"));
+    okAfterFile = Text(frame, IDOK);
+    SendMessageW(frame, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  CorvelDirPicker picker(u"Choose the images folder", site, nullptr);
+  EXPECT_EQ(picker.DoModal(), IDOK);
+  EXPECT_EQ(lookIn, Numbered(CorvelDirPicker::kLookInText));
+  EXPECT_EQ(firstLabel, Numbered(CorvelDirPicker::kFolderLabelText) + u"site");
+  EXPECT_EQ(enteredLabel, Numbered(CorvelDirPicker::kFolderLabelText) + u"images");
+  EXPECT_EQ(okAfterFile, Numbered(CorvelDirPicker::kOKText)) << "a selected file leaves the label alone";
+  EXPECT_EQ(picker.GetFolderPath(), images + u"\\");
+}
+
+TEST_F(EditorDialogsTest, AFolderChooserPathWithoutAFolderFallsBackToTheInitialThenTheShownFolder) {
+  const CString existing(pl::FromNative(scratch_.path()));
+  const struct {
+    const char16_t* path;
+    CString initial;
+    CString expected;
+  } cases[] = {
+      {u"C:\\a\\b\\OK", existing, u"C:\\a\\b\\"},
+      {u"OK", existing, existing + u"\\"},
+      {u"OK", existing + u"\\missing", u"D:\\shown\\"},
+      {u"OK", u"", u"D:\\shown\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CorvelDirPicker::ChooseFolder(c.path, c.initial, u"D:\\shown"), c.expected) << pl::ToUtf8(c.path);
+  }
+}
+
+TEST_F(EditorDialogsTest, AnInstalledLinkTextControlTakesTheReportsPlace) {
+  static RECT linkPlace;
+  GetEditorDialogServices().createLinkText = [](HWND dialog, const RECT& place, int id) {
+    linkPlace = place;
+    return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                           place.bottom - place.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                           nullptr);
+  };
+  ReportSpec report;
+  report.text = u"See <a href=\"log.htm\">the log</a>.";
+  auto* dialog = new CorvelDialogGenericReport(CorvelDialogGenericReport::kConversionTemplate, report, nullptr, TRUE);
+  const HWND window = dialog->GetSafeHwnd();
+  ASSERT_NE(window, nullptr);
+  const HWND text = GetDlgItem(window, CorvelDialogGenericReport::kReportText);
+  char16_t className[16] = {};
+  GetClassNameW(text, className, 16);
+  EXPECT_EQ(CString(className).CompareNoCase(u"static"), 0) << "no edit in its place";
+  EXPECT_EQ(Text(window, CorvelDialogGenericReport::kReportText), u"See <a href=\"log.htm\">the log</a>.");
+  EXPECT_EQ(dlgtest::ItemRect(window, CorvelDialogGenericReport::kReportText), linkPlace);
+  EXPECT_EQ(linkPlace.top, dlgtest::ItemRect(window, CorvelDialogGenericReport::kHeading).top)
+      << "an empty heading leaves its place to the text";
+  Click(window, IDOK);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/dialogs/editors/editor_dialog_services.h"
 
 namespace {
 
@@ -71,10 +72,15 @@ void CorvelDialogGenericReport::PlaceReportText() {
     place.top = std::min<LONG>(top, place.bottom);
   }
   templateText->DestroyWindow();
-  const HWND report = ::CreateWindowExW(
-      0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-      place.left, place.top, place.right - place.left, place.bottom - place.top, m_hWnd,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReportText)), nullptr, nullptr);
+  const auto createLinkText = GetEditorDialogServices().createLinkText;
+  const HWND report =
+      createLinkText
+          ? createLinkText(m_hWnd, place, kReportText)
+          : ::CreateWindowExW(
+                0, u"EDIT", u"",
+                WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                place.left, place.top, place.right - place.left, place.bottom - place.top, m_hWnd,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kReportText)), nullptr, nullptr);
   if (CFont* font = UIFontTable::Instance().GetFont(0, 0); report && font)
     ::SendMessageW(report, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetSafeHandle()), TRUE);
 }

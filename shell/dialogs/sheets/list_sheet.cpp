@@ -119,7 +119,7 @@ void CListSheet::FitToPage(int w, int h) {
       ::ShowWindow(rule, SW_HIDE);
     }
   }
-  if (owner) owner->FitToSheet(sheet, dx, dy, ownerOffsetX, ownerOffsetY);
+  if (owner) owner->ResizeForSheet(sheet, dx, dy, ownerOffsetX, ownerOffsetY);
 }
 
 int CListSheet::SelectPage(int index) {

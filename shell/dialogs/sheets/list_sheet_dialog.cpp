@@ -117,7 +117,7 @@ void CListSheetDialog::SetTitle(const CString& text) {
 
 // The dialog keeps the sheet's margins: it grows with the sheet, and the
 // buttons under it move along.
-void CListSheetDialog::FitToSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY) {
+void CListSheetDialog::ResizeForSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY) {
   const RECT cancel = ItemRectIn(m_hWnd, IDCANCEL);
   RECT client{0, 0, sheetRect.right - sheetRect.left + dx + offsetX,
               sheetRect.bottom - sheetRect.top + offsetY + dy + (cancel.bottom - cancel.top)};

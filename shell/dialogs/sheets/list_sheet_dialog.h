@@ -34,7 +34,7 @@ class CListSheetDialog : public CorvelDialog {
   virtual bool Apply();
 
   void SetTitle(const CString& text) override;
-  void FitToSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY) override;
+  void ResizeForSheet(const RECT& sheetRect, int dx, int dy, int offsetX, int offsetY) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;

@@ -411,3 +411,10 @@ void CorvelSplashScreen::PostNcDestroy() {
 void ShowSplashStatus(const CString& text) {
   if (CorvelSplashScreen* splash = CorvelSplashScreen::Current()) splash->SetStatusText(text);
 }
+
+bool ShowAboutBox() {
+  if (CorvelSplashScreen::IsShowing()) return false;
+  CorvelSplashScreen about;
+  about.DoModal();
+  return true;
+}

@@ -116,3 +116,7 @@ class CorvelSplashScreen : public CorvelDialog {
 
 // A progress line on the splash that is showing; nothing without one.
 void ShowSplashStatus(const CString& text);
+
+// The about command: the modal about box, unless a splash or about window
+// already exists. False when none was shown.
+bool ShowAboutBox();

@@ -158,4 +158,26 @@ TEST_F(SplashScreenTest, AClickDuringTheRollJumpsToItsEndAndASecondCloses) {
   EXPECT_TRUE(rollEnded);
 }
 
+TEST_F(SplashScreenTest, TheAboutCommandOpensNoAboutBoxWhileASplashOrAboutBoxExists) {
+  pl::VirtualClock clock;
+  int aboutBoxes = 0;
+  bool nestedShown = true;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++aboutBoxes;
+    nestedShown = ShowAboutBox();
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  auto* splash = new CorvelSplashScreen(0, nullptr, nullptr);
+  ASSERT_NE(splash->GetSafeHwnd(), nullptr);
+  EXPECT_FALSE(ShowAboutBox()) << "a splash is up";
+  EXPECT_EQ(aboutBoxes, 0);
+  splash->CloseNow();
+  EXPECT_FALSE(CorvelSplashScreen::IsShowing());
+
+  EXPECT_TRUE(ShowAboutBox());
+  EXPECT_EQ(aboutBoxes, 1);
+  EXPECT_FALSE(nestedShown) << "no second about box over the first";
+  EXPECT_FALSE(CorvelSplashScreen::IsShowing());
+}
+
 }  // namespace

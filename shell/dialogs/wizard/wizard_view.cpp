@@ -279,6 +279,6 @@ void CWizardView::ArrangeControls(int minWidth, int contentHeight) {
       ::SetWindowPos(place.window, nullptr, place.x, row, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (owner_) {
     const RECT viewRect = RectIn(m_hWnd, owner_->m_hWnd);
-    owner_->FitToSheet(viewRect, 4, 31, 0, pageOffset_.y);
+    owner_->ResizeForSheet(viewRect, 4, 31, 0, pageOffset_.y);
   }
 }

@@ -49,3 +49,4 @@ void BM_DownloadSizeCached(benchmark::State& state) {
 BENCHMARK(BM_DownloadSizeCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#include "shell/app/frames/download/download_page.h"
+
+#include "SiteFTP/transfer/dependent_files.h"
+#include "engine/document/commands/link_finder.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/markup/writer/html_output.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/text/multibyte.h"
+#include "shell/app/corvel_app.h"
+
+namespace {
+
+constexpr char16_t kSavedLineBreak = 0;  // CR LF
+
+class EmbeddedFileCollector final : public LinkFinderObserver {
+ public:
+  explicit EmbeddedFileCollector(std::vector<CString>& urls) : urls_(urls) {}
+  int OnLink(const CString& link, CString&, bool, bool isDependent) override {
+    if (isDependent) DependentFilesMgr::AddDependent(link, urls_, 0, nullptr);
+    return kLinkKeep;
+  }
+
+ private:
+  std::vector<CString>& urls_;
+};
+
+int64_t EncodedBytes(const CString& text, int codePage) {
+  if (text.IsEmpty()) return 0;
+  if (codePage == 1200 || codePage == 1201) return 2 * static_cast<int64_t>(text.GetLength());
+  const int bytes = WideCharToMultiByte(static_cast<UINT>(codePage), 0, text.GetString(), text.GetLength(), nullptr, 0,
+                                        nullptr, nullptr);
+  if (bytes > 0) return bytes;
+  // A code page this system cannot write is saved as UTF-8.
+  return WideCharToMultiByte(65001, 0, text.GetString(), text.GetLength(), nullptr, 0, nullptr, nullptr);
+}
+
+CorvelFrame* ActiveDocumentFrame() {
+  CorvelApp* app = GetCorvelApp();
+  return app ? dynamic_cast<CorvelFrame*>(app->GetActiveFrame()) : nullptr;
+}
+
+bool FramePages(CorvelFrame* frame, std::vector<DownloadPage>& pages) {
+  CZCorvelDoc* document = frame->DocumentViewDocument();
+  if (!document) return true;
+  DownloadPage page;
+  if (!CollectDownloadPage(*document, page)) return false;
+  pages.push_back(std::move(page));
+  return true;
+}
+
+}  // namespace
+
+bool CollectDownloadPage(CorvelDoc& document, DownloadPage& page) {
+  EmbeddedFileCollector collector(page.dependentURLs);
+  if (document.GetRootRun() && !LinkFinder().FindLinks(document.GetRootRun(), collector, nullptr, kLinkKindEmbedded))
+    return false;
+  CString markup;
+  if (document.WriteDocumentToString(markup, kWriteModeSource, 0, nullptr, kSavedLineBreak))
+    page.markupBytes = EncodedBytes(markup, document.GetWritingEncoder().GetCodePage());
+  page.baseURL = document.GetBaseURL();
+  page.siteRootURL = document.GetSiteRootURL();
+  return true;
+}
+
+void InstallDownloadSizeNeighbours() {
+  DownloadSizeNeighbours& neighbours = GetDownloadSizeNeighbours();
+  neighbours.activeFrame = ActiveDocumentFrame;
+  neighbours.framePages = FramePages;
+}
