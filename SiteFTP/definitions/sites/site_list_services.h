@@ -45,6 +45,9 @@ struct SiteListServices {
   CString (*serverConnectionsFolder)(const CString& safeName) = nullptr;
   // The home page of the user's role in the site's shared settings (none).
   CString (*roleHomePage)(CSiteInfo& site) = nullptr;
+  // Inside a script document-change scope, the active main window's
+  // workspace shows its editor view (nothing).
+  void (*showWorkspaceEditor)() = nullptr;
 };
 
 SiteListServices& GetSiteListServices();
