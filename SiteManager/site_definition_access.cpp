@@ -70,13 +70,11 @@ std::vector<CString> SiteDefinitionAccess::ListSiteDrafts(CSiteInfo& site) {
 void SiteDefinitionAccess::MoveDraft(const CString& source, const CString& target, int location) {
   CZSiteManager& manager = CZSiteManager::GetInstance();
   try {
-    if (manager.ItemExists(target, location)) {
-      CString sourceLock, targetLock;
-      CZSiteManager::GetLockFilePath(source, sourceLock);
-      CZSiteManager::GetLockFilePath(target, targetLock);
-      if (manager.ItemExists(sourceLock, location)) manager.MoveItem(sourceLock, targetLock, location);
-    }
+    CString sourceLock, targetLock;
+    CZSiteManager::GetLockFilePath(source, sourceLock);
+    CZSiteManager::GetLockFilePath(target, targetLock);
     manager.MoveItem(source, target, location);
+    if (manager.ItemExists(sourceLock, location)) manager.MoveItem(sourceLock, targetLock, location);
   } catch (const CZSiteManagerException& failure) {
     throw SiteManagerFailure(failure.code);
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "SiteFTP/definitions/site_list.h"
 #include "SiteManager/locations/location_cache.h"
@@ -59,6 +60,20 @@ TEST_F(SiteDefinitionAccessTest, TheOlderNameOrNoneIsTakenAndNoneIsLookedUpAgain
   CString path;
   site_->GetHubFileLocalPath(path);
   EXPECT_EQ(path, site_->m_LocalDirectory + u"_qv\\qlhub2.qsi");
+}
+
+TEST_F(SiteDefinitionAccessTest, DraftsAreListedAndMovedWithTheirLocks) {
+  server_->WriteLocal("page.htm", "<p>draft</p>");
+  server_->WriteLocal("page.htm.LCK", "Ann||ann@example.test");
+  server_->WriteLocal("plain.htm", "<p>no lock, no draft</p>");
+  EXPECT_EQ(access_.ListSiteDrafts(*site_), std::vector<CString>{server_->Web("page.htm")});
+  access_.MoveDraft(server_->Web("page.htm"), server_->Web("sub/page.htm"), kSiteLocationLocal);
+  EXPECT_FALSE(server_->LocalHas("page.htm"));
+  EXPECT_FALSE(server_->LocalHas("page.htm.LCK"));
+  EXPECT_EQ(server_->ReadLocal("sub/page.htm"), "<p>draft</p>");
+  EXPECT_EQ(server_->ReadLocal("sub/page.htm.LCK"), "Ann||ann@example.test");
+  EXPECT_EQ(access_.ListSiteDrafts(*site_), std::vector<CString>{server_->Web("sub/page.htm")});
+  EXPECT_FALSE(server_->ServerHas("sub/page.htm")) << "the server is not touched";
 }
 
 TEST_F(SiteDefinitionAccessTest, ItIsInstalledWhileItLives) {

@@ -8,8 +8,8 @@
 #include "SiteFTP/definitions/sites/site_list_services.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/files/temp_corvel_doc.h"
-#include "foundation/files/file_names.h"
 #include "platform/base/strings/utf.h"
+#include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/net/verir/uri.h"
 
@@ -56,6 +56,11 @@ CString ParentFolder(CString folder) {
   return slash < 0 ? CString() : folder.Left(slash + 1);
 }
 
+bool IsExistingFile(const CString& path) {
+  const DWORD attributes = GetFileAttributesW(path.GetString());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 void ReadPageLinks(const CString& path, SiteRootObserver& observer) {
   DocumentForPath page(path, true);
   CorvelDoc* document = page.GetDocument();
@@ -97,15 +102,17 @@ void WidenTemporarySite(CSiteInfo& site, const URI& root) {
     folder = LocalPathOf(root);
   }
 
+  // The site's own folder now stands for the wider root: a draft's file
+  // moves below it so that it still belongs to its page's address.
   for (const CString& draft : drafts) {
     URI inside(pl::ToUtf8(draft));
     if (!inside.MakeRelativeURI(oldRoot, false)) continue;
-    URI target = root;
-    if (!target.ChDir(inside.GetPath(), inside.IsDirectory())) continue;
+    URI nowAt = root;
+    if (!nowAt.ChDir(inside.GetPath(), inside.IsDirectory())) continue;
     try {
-      access->MoveDraft(draft, LocalSiteText(target.ToString()), kSiteLocationLocal);
+      access->MoveDraft(LocalSiteText(nowAt.ToString()), draft, kSiteLocationLocal);
     } catch (const SiteManagerFailure&) {
-      // The draft stays where it was; the others still move.
+      // That draft stays where it was; the others still move.
     }
   }
   site.m_IsTemporary = true;
@@ -126,7 +133,7 @@ bool CSites::GuessLocalSiteRoot(const CString& fileAddress, CString& rootAddress
   const CString path = LocalPathOf(URI(pl::ToUtf8(fileAddress)));
   if (path.IsEmpty()) return false;
   SiteRootObserver links;
-  if (path.Right(1) != u"\\" && FolderExists(path)) ReadPageLinks(path, links);
+  if (path.Right(1) != u"\\" && IsExistingFile(path)) ReadPageLinks(path, links);
 
   const CString pageFolder = path.Left(path.ReverseFind(u'\\') + 1);
   CString candidate = pageFolder;

@@ -189,9 +189,11 @@ TEST_F(LocalSiteForFile, AFileAboveATemporarySiteWidensItAndMovesItsDrafts) {
   EXPECT_TRUE(site->m_IsTemporary);
   EXPECT_EQ(editorShown, 1);
   ASSERT_EQ(manager_.moves.size(), 2u);
-  EXPECT_EQ(manager_.moves[0], pl::ToUtf8(oldRoot) + "page.htm -> " + pl::ToUtf8(newRoot) + "page.htm in 2");
+  // The site's folder now stands for the wider root: each draft file moves
+  // down to where its page's address now leads.
+  EXPECT_EQ(manager_.moves[0], pl::ToUtf8(newRoot) + "page.htm -> " + pl::ToUtf8(oldRoot) + "page.htm in 2");
   EXPECT_EQ(manager_.moves[1],
-            pl::ToUtf8(oldRoot) + "deeper/b%20c.htm -> " + pl::ToUtf8(newRoot) + "deeper/b%20c.htm in 2");
+            pl::ToUtf8(newRoot) + "deeper/b%20c.htm -> " + pl::ToUtf8(oldRoot) + "deeper/b%20c.htm in 2");
 
   // A normal site above is no temporary one to widen.
   site->m_IsTemporary = false;

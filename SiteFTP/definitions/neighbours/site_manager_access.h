@@ -44,8 +44,8 @@ class SiteManagerAccess {
   virtual CSiteInfo* GetSiteForURL(const CString& address) = 0;
   // The addresses of the drafts the site keeps in its local location.
   virtual std::vector<CString> ListSiteDrafts(CSiteInfo& site) = 0;
-  // Moves a draft within a location, its lock companion along when the
-  // target is already taken.
+  // Moves a draft within a location with its lock companion, so that it
+  // stays a draft. Raises SiteManagerFailure.
   virtual void MoveDraft(const CString& source, const CString& target, int location) = 0;
   // The file address of the folder holding a site's shared assets locally;
   // empty for none.

@@ -97,6 +97,11 @@ TEST_F(SiteListOperations, ServerConnectionsGetFreshSafeFoldersInside) {
     EXPECT_EQ(folder.Find(u"\\", parent.GetLength()), folder.GetLength() - 1) << "one folder: " << pl::ToUtf8(folder);
   }
 
+  // A site made for a server connection starts in such a folder.
+  const CString name(u"Shop");
+  CSiteInfo* site = CSites::Get().GetAt(CSites::Get().NewSite(&name, true, false));
+  EXPECT_EQ(site->m_LocalDirectory, parent + u"Shop2\\");
+
   GetAppNeighbours().getUserDataFolder = nullptr;
   EXPECT_EQ(GetServerConnectionsFolder(folder, CString(u"Shop")),
             GetAppConfigurationFolder() + u"ServerConnections\\Shop\\");
