@@ -82,7 +82,7 @@ int CSiteInfo::GetConnectionState(CString* reason) const {
   return m_ConnectionState;
 }
 
-bool CSiteInfo::URLToLocalPath(const CString& url, CString& path) const {
+bool CSiteInfo::RootURLToLocalPath(const CString& url, CString& path) const {
   std::string below;
   if (m_LocalDirectory.IsEmpty() || !PathBelow(FolderURI(m_RootURL), url, below)) return false;
   CString relative = Text(below);

@@ -248,6 +248,15 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // Sets m_ServerModelObject from m_ServerModel; an unknown model is
   // forgotten and the default document type taken when the site names none.
   void ResolveServerModel();
+  // Looks up the name of the shared-settings file in the server's "_qv"
+  // folder: the first "qlhub*.qsi", else "quillory.xml" when present, else
+  // "no_hub.qsi". Only a plain name is taken. Failures of the site manager
+  // other than a missing item pass on.
+  void FindHubFileName();
+  // The settings file in the local copy and on the web; looked up first
+  // while its name is unknown or "no_hub.qsi".
+  void GetHubFileLocalPath(CString& path);
+  void GetHubFileURL(CString& url);
   // The shared settings, loaded from the root address on first use; null
   // when there are none.
   CZAdminSettings* GetAdminSettings();
@@ -294,8 +303,67 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   const CString& GetRootURL() const { return m_RootURL; }
 
   // The item's path under the local root (the root itself for the root
-  // address); false when the address is not under the site.
+  // address), also for an address under a further web address of shared
+  // settings already loaded; false, path unchanged, when the address is
+  // not under the site.
   bool URLToLocalPath(const CString& url, CString& path) const;
+
+  // The library's relation of the address to the root address or, failing
+  // that, to the first further web address of the shared settings (loaded
+  // on first use) it relates to; base gets that address. False, relation
+  // 0, when it relates to none.
+  bool GetURLRelation(const CString& url, int& relation, QVVerIR::URI* base = nullptr);
+  // The address can be made relative to the root (climbing allowed); one
+  // under a further web address is rewritten onto the root.
+  bool IsURLInSite(CString& url);
+  // The address relative to its base (root or further address), escaped;
+  // false, path unchanged, for an unrelated address or one above its base.
+  bool GetSiteRelativePath(const CString& url, CString& path);
+  // The same place under the root address; false, out unchanged, when the
+  // address is not under the site.
+  bool MapToRootURL(const CString& url, CString& out);
+  // The same place on the server, without the password; out unchanged when
+  // the address is not under the site.
+  void URLToRemoteURL(const CString& url, CString& out);
+  // The server path of the address's local file; false, out unchanged,
+  // when either mapping fails.
+  bool URLToRemotePath(const CString& url, CString& remotePath) const;
+  // The current user may administer the site: the shared settings are the
+  // defaults or list no roles, or their first role is the user's (with its
+  // password, when the role has one). False without settings.
+  bool CanAdminister();
+  // The site keeps local drafts.
+  bool HasUnpublishedDrafts();
+  // The page check at the home page of the user's role; 0 without one, or
+  // when the role's home page is the root address.
+  int CheckRoleHomePage(CString& page);
+  void RemoveSiteUser(const CString& userId);
+
+  // The site's users: from the publishing server the site is bound to
+  // (asked once, anew with reload), else from the user-data messages of
+  // the site's message store.
+  const std::map<CString, SiteUserRecord>& LoadSiteUsers(bool reload);
+  // Empty for an empty or unknown id.
+  CString GetSiteUserName(const CString& userId);
+  // Appends the ids of the users in the role (with case), in id order.
+  void GetUsersInRole(const CString& roleName, std::vector<CString>& userIds);
+  // Enters the current user in the list and publishes it; true when the
+  // list gained or changed him. False for a site bound to a publishing
+  // server and for a user without an e-mail address.
+  bool RegisterCurrentUser();
+  void SetSiteUser(const SiteUserRecord& record);
+  // False for an unknown id or an unchanged name and role (with case).
+  bool UpdateSiteUser(const SiteUserRecord& record);
+  void ClearSiteUsers();
+  // Reads the users of the store's user-data messages (the workspace
+  // checks the inbox first when asked).
+  void LoadUsersFromMessages(bool checkInbox);
+  // Writes a user-data message for every listed user the store does not
+  // hold exactly, deleting the one it replaces.
+  void PublishSiteUsers();
+  // Deletes the user-data messages of those users (any case), or all of
+  // them and the list with null.
+  void DeleteUserDataMessages(const std::vector<CString>* userIds);
   // The web address of a path under the local root; false outside it.
   bool LocalPathToURL(const CString& path, CString& url) const;
   // The server path (a slash path under the remote folder) of a path under
@@ -335,6 +403,9 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   // A new local folder under the user's data folder for a site without
   // one; 1.
   int MakeDefaultLocalDirectory();
+  // The folder of the program's own data whose "Sites\" holds those local
+  // folders, ending with a backslash.
+  static CString GetProgramDataFolder();
   // Reads the connection definition the publishing server gave for the
   // site; the user's alias is kept or made from the full name. 1.
   int ApplyServerConnection(const CString& serverId, const CString& siteId, const CString& definition);
@@ -437,6 +508,11 @@ class CSiteInfo : public CObject, public QVVerIRChannelBroker, public CSiteInfoF
   bool LocalPathBelow(const CString& path, std::string& below) const;
 
  private:
+  // URLToLocalPath for addresses under the root address.
+  bool RootURLToLocalPath(const CString& url, CString& path) const;
+  // The address relative to its base, decoded.
+  bool SiteRelativeURI(const CString& url, QVVerIR::URI& relative);
+
   // The installed engine and the file's parts, the site connected for a
   // transfer: 0, -1 (no engine, or a path not inside the local root) or
   // the connect's answer.

@@ -26,6 +26,22 @@ constexpr const char16_t* kServerStateNames[] = {
 };
 constexpr int kFirstServerState = 14;
 
+// The owner text is the name, or holds it as one entry of its
+// comma-separated list; case matters.
+bool OwnerTextNames(const CString& owner, const CString& name) {
+  if (name.IsEmpty()) return false;
+  if (owner == name) return true;
+  for (int start = 0; start <= owner.GetLength();) {
+    int comma = owner.Find(u',', start);
+    if (comma < 0) comma = owner.GetLength();
+    CString entry = owner.Mid(start, comma - start);
+    entry.Trim(u' ');
+    if (entry == name) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 void CSiteInfo::SetConnectionState(int state, const CString& reason) {
@@ -61,17 +77,10 @@ void CSiteInfo::GetCheckOutName(CString& name) const {
 bool CSiteInfo::IsCheckedOutByMe(const CString& owner) const {
   CString me;
   GetCheckOutName(me);
-  if (me.IsEmpty()) return false;
-  if (owner == me) return true;
-  for (int start = 0; start <= owner.GetLength();) {
-    int comma = owner.Find(u',', start);
-    if (comma < 0) comma = owner.GetLength();
-    CString entry = owner.Mid(start, comma - start);
-    entry.Trim(u' ');
-    if (entry == me) return true;
-    start = comma + 1;
-  }
-  return false;
+  if (OwnerTextNames(owner, me)) return true;
+  // Lock files written without a server user carry the alias with empty
+  // parentheses.
+  return m_pRemoteAccess->m_User.IsEmpty() && !m_UserAlias.IsEmpty() && OwnerTextNames(owner, m_UserAlias + u" ()");
 }
 
 void CSiteInfo::MakeUserAliasFromFullName() {

@@ -17,6 +17,11 @@ class CWnd;
 // The registry section of the preferences that belong to no one site.
 inline constexpr char16_t kSitePreferencesSection[] = u"Site Preferences";
 
+// A free folder for a server connection's site below "ServerConnections"
+// of the user's data folder: the name made safe, numbered from 1 while
+// taken, ending with "\"; not created. out is returned.
+CString& GetServerConnectionsFolder(CString& out, const CString& name);
+
 class CSites : public CObject {
  public:
   static CSites& Get();
@@ -36,6 +41,12 @@ class CSites : public CObject {
   std::unique_ptr<CSiteInfo> RemoveSite(const CSiteInfo* site);
   // Empties the list and the recent names, and forgets that it was loaded.
   void RemoveAll();
+  // At exit: the local folders of temporary sites are deleted (only what
+  // lies in the program's own data), the sites' cache managers let go
+  // unsaved, and the list emptied and marked not loaded.
+  void ReleaseAll();
+  // How many site roots hold the local path: -1 none, 0 one, 1 more.
+  int SwitchToSiteOfPath(const CString& path) const;
 
   // The list never has a current site: every caller takes the path for
   // none.
@@ -55,6 +66,19 @@ class CSites : public CObject {
   // roots hold it. -1 and null for none.
   int FindSiteIndexByLocalPath(const CString& path, int* count = nullptr) const;
   CSiteInfo* FindSiteByLocalPath(const CString& path) const;
+  // The site serving a local file (a path or a file address) that no
+  // defined site covers: a temporary local-folder site at the root the
+  // file's links suggest or the user picks, reusing or widening a
+  // temporary site already there. Null when no root was settled.
+  CSiteInfo* AddSiteForURL(const CString& fileAddressOrPath);
+  // The root folder (as a file address) of the site a local file belongs
+  // to: the file's folder, raised by the most parent steps of its relative
+  // links; the user is asked when a link starts with "/" or the steps
+  // climb above the drive. False when the user cancelled.
+  bool GuessLocalSiteRoot(const CString& fileAddress, CString& rootAddress);
+  // The first site (only temporary ones when asked) whose root lies inside
+  // the address; null for none.
+  CSiteInfo* FindSiteContainingURL(const CString& address, bool onlyTemporary) const;
   // Names compare without regard to case.
   CSiteInfo* FindSiteByName(const CString& name) const;
   int FindSiteIndexByName(const CString& name) const;

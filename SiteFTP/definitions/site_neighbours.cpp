@@ -6,6 +6,7 @@ AdminServerManager* adminServers = nullptr;
 SiteCacheManager* siteCache = nullptr;
 AdminSettingsLoader* adminSettingsLoader = nullptr;
 MessageStore* messageStore = nullptr;
+SiteWorkspace* activeWorkspace = nullptr;
 bool administrationLaunch = false;
 
 }  // namespace
@@ -25,6 +26,10 @@ void SetAdminSettingsLoader(AdminSettingsLoader* loader) { adminSettingsLoader =
 MessageStore* GetMessageStore() { return messageStore; }
 
 void SetMessageStore(MessageStore* store) { messageStore = store; }
+
+SiteWorkspace* GetActiveSiteWorkspace() { return activeWorkspace; }
+
+void SetActiveSiteWorkspace(SiteWorkspace* workspace) { activeWorkspace = workspace; }
 
 bool IsAdministrationLaunch() { return administrationLaunch; }
 

@@ -5,16 +5,29 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "SiteFTP/definitions/channel_broker.h"
 #include "platform/base/strings/cstring.h"
 
 class CSiteInfo;
 
+// One user of a site on a publishing server.
+struct AdminServerUser {
+  CString userId;
+  CString userName;
+  CString roleName;
+  // The server's first flag of the entry.
+  bool firstFlag = false;
+};
+
 // One site on a publishing server.
 class AdminServerSite {
  public:
   virtual ~AdminServerSite() = default;
+  // The site's users; false when the server gives no list.
+  virtual bool GetUsers(std::vector<AdminServerUser>& /*users*/) { return false; }
 };
 
 // One publishing-server entry.
@@ -38,11 +51,34 @@ class AdminServerManager {
 AdminServerManager* GetAdminServerManager();
 void SetAdminServerManager(AdminServerManager* manager);
 
+// One role of the shared settings.
+class CZGroupSettings {
+ public:
+  CZGroupSettings(CString name, CString password, std::vector<CString> homePages)
+      : name_(std::move(name)), password_(std::move(password)), homePages_(std::move(homePages)) {}
+  const CString& GetName() const { return name_; }
+  // Empty when the role asks for none.
+  const CString& GetPassword() const { return password_; }
+  // The role's first home page; empty for none.
+  CString GetHomePage() const { return homePages_.empty() ? CString() : homePages_.front(); }
+
+ private:
+  CString name_;
+  CString password_;
+  std::vector<CString> homePages_;
+};
+
 // The site's shared settings, loaded from its settings file; owned by the
 // site.
 class CZAdminSettings {
  public:
   virtual ~CZAdminSettings() = default;
+  // Read from the site's settings file, rather than the defaults.
+  virtual bool WasLoadedFromFile() const { return false; }
+  // The site's roles, in their order.
+  virtual std::vector<CZGroupSettings> GetGroups() const { return {}; }
+  // Further web addresses the site is reached under, in their order.
+  virtual std::vector<CString> GetFurtherWebAddresses() const { return {}; }
   // The second flag byte of the settings.
   virtual bool GetSecondFlag() const = 0;
   // What the site's message store is told of the settings.
@@ -67,10 +103,26 @@ class QVMessagingIO {
   virtual ~QVMessagingIO() = default;
 };
 
+// A message of the store telling who a user of the site is.
+struct QVMessageQLUserData {
+  // The store's key of a stored message; empty for a new one.
+  CString key;
+  CString sender;
+  CString recipient;
+  CString userName;
+  CString userId;
+  CString roleName;
+};
+
 // The site's file-based message store; owned by the site.
 class QVMessageManagerFileBased {
  public:
   virtual ~QVMessageManagerFileBased() = default;
+  // The stored user-data messages that have a key.
+  virtual std::vector<QVMessageQLUserData> ListUserDataMessages() { return {}; }
+  // Writes the message into the store's "list" location; false on failure.
+  virtual bool WriteListMessage(const QVMessageQLUserData& /*message*/, QVMessagingIO& /*io*/) { return false; }
+  virtual bool DeleteMessage(const CString& /*key*/, QVMessagingIO& /*io*/) { return false; }
   // The site's shared settings changed; text is their messaging text.
   virtual void OnSettingsChanged(const CString& messagingText) = 0;
   // Finds out how the site's mailboxes are named.
@@ -97,6 +149,18 @@ class MessageStore {
 
 MessageStore* GetMessageStore();
 void SetMessageStore(MessageStore* store);
+
+// The workspace of the active frame, as the site's user list needs it.
+class SiteWorkspace {
+ public:
+  virtual ~SiteWorkspace() = default;
+  // Brings the site's new messages into its store.
+  virtual void CheckInbox(CSiteInfo& site) = 0;
+};
+
+// Null while no frame is active.
+SiteWorkspace* GetActiveSiteWorkspace();
+void SetActiveSiteWorkspace(SiteWorkspace* workspace);
 
 // Whether the program was started to administer sites; the message store
 // then stands in the administrator for a user without an address.

@@ -7,10 +7,12 @@
 #include "SiteManager/checks/background_page_checks.h"
 #include "SiteManager/drafts/site_file_naming.h"
 #include "SiteManager/handlers/page_handlers.h"
+#include "SiteManager/site_definition_access.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/site_prompts_services.h"
 #include "shell/dialogs/site/guard_page_dialog.h"
+#include "shell/dialogs/site/local_site_root_picker_dialog.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ struct SiteWorkflowServices {
   GuardPageDialogAsker guardPageAsker;
   ProgramSitePrompts prompts;
   ProgramSiteViews views;
+  SiteDefinitionAccess siteManagerAccess;
+  LocalSiteRootDialogPicker siteRootPicker;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

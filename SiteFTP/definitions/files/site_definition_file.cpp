@@ -116,8 +116,7 @@ int CSiteInfo::ApplyServerConnection(const CString& serverId, const CString& sit
   return 1;
 }
 
-int CSiteInfo::MakeDefaultLocalDirectory() {
-  if (!m_LocalDirectory.IsEmpty()) return 1;
+CString CSiteInfo::GetProgramDataFolder() {
   CString base;
   if (NeighbourGetUserDataFolder(base)) {
     base = EndedByBackslash(base);
@@ -129,7 +128,12 @@ int CSiteInfo::MakeDefaultLocalDirectory() {
       SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, folder);
     base = EndedByBackslash(CString(folder)) + u"Orvanel\\Quillory 3\\";
   }
-  const CString stem = base + u"Sites\\" + (m_IsTemporary ? u"Local" : u"Site");
+  return base;
+}
+
+int CSiteInfo::MakeDefaultLocalDirectory() {
+  if (!m_LocalDirectory.IsEmpty()) return 1;
+  const CString stem = GetProgramDataFolder() + u"Sites\\" + (m_IsTemporary ? u"Local" : u"Site");
   CString folder;
   for (int number = 1;; ++number) {
     folder = stem + pl::Format(u"%d", number);

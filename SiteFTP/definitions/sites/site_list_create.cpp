@@ -78,7 +78,7 @@ int CSites::NewSite(const CString* name, bool privateFolder, bool sorted) {
   const SiteListServices& services = GetSiteListServices();
   CString root;
   if (privateFolder) {
-    if (services.serverConnectionsFolder) root = services.serverConnectionsFolder(safeName);
+    GetServerConnectionsFolder(root, safeName);
   } else {
     const CString current = services.currentSiteRoot ? services.currentSiteRoot() : CString();
     root = current.IsEmpty() ? MakeDocumentsLocalFolder(safeName)

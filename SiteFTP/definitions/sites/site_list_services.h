@@ -1,7 +1,7 @@
 // What the site list asks of the rest of the program: the dependent-files
 // question, the site window and its panel, the publishing-server list, the
 // open documents and the template lists, the site map, the document
-// transfer and the folders a new site may start in. Each owner installs its
+// transfer and the folder a new site may start beside. Each owner installs its
 // slot; until then the neutral answer stated beside it applies.
 #pragma once
 
@@ -41,10 +41,11 @@ struct SiteListServices {
   bool (*sitePanelFlag)() = nullptr;
   // The local root of the application's current site (none).
   CString (*currentSiteRoot)() = nullptr;
-  // The private connection folder for a folder-safe name (none).
-  CString (*serverConnectionsFolder)(const CString& safeName) = nullptr;
   // The home page of the user's role in the site's shared settings (none).
   CString (*roleHomePage)(CSiteInfo& site) = nullptr;
+  // Inside a script document-change scope, the active main window's
+  // workspace shows its editor view (nothing).
+  void (*showWorkspaceEditor)() = nullptr;
 };
 
 SiteListServices& GetSiteListServices();

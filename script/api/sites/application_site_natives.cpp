@@ -158,7 +158,9 @@ bool SaveSitesToPrefs(JSContext*, unsigned argc, JS::Value* vp) {
 bool LoadSitesFromPrefs(JSContext*, unsigned argc, JS::Value* vp) {
   JS::CallArgsFromVp(argc, vp).rval().setUndefined();
   CSites& sites = CSites::Get();
-  sites.RemoveAll();
+  // Temporary sites and cache managers go as at exit, before the list is
+  // read anew.
+  sites.ReleaseAll();
   sites.LoadFromRegistry();
   if (N().refreshWorkspaces) N().refreshWorkspaces();
   return true;

@@ -3,6 +3,7 @@
 // program expects; and the running copy's side of the hand-off.
 #include <cstdlib>
 
+#include "SiteFTP/definitions/site_list.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/base/threads/thread.h"
@@ -118,6 +119,8 @@ int CorvelApp::ExitInstance() {
   channel_.StopListening();
   DestroyProgressDialog();
   GetPrefsModel().SaveAll();
+  // Saved with the preferences; temporary sites leave nothing behind.
+  CSites::Get().ReleaseAll();
   // A change of this setting lasts only until the program exits.
   if (HasRegistryKey()) {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");

@@ -1,0 +1,43 @@
+#include "SiteFTP/definitions/neighbours/site_manager_access.h"
+#include "SiteFTP/definitions/site_info.h"
+
+bool CSiteInfo::CanAdminister() {
+  const CZAdminSettings* settings = GetAdminSettings();
+  if (!settings) return false;
+  if (!settings->WasLoadedFromFile()) return true;
+  const std::vector<CZGroupSettings> groups = settings->GetGroups();
+  if (groups.empty()) return true;
+  const CZGroupSettings& first = groups.front();
+  if (first.GetName() != m_GroupName) return false;
+  // A role guarded by a password is the user's only with that password.
+  return first.GetPassword().IsEmpty() || first.GetPassword() == m_GroupPassword;
+}
+
+bool CSiteInfo::HasUnpublishedDrafts() {
+  SiteManagerAccess* access = GetSiteManagerAccess();
+  return access && !access->ListSiteDrafts(*this).empty();
+}
+
+int CSiteInfo::CheckRoleHomePage(CString& page) {
+  const CZAdminSettings* settings = GetAdminSettings();
+  if (!settings) return 0;
+  for (const CZGroupSettings& group : settings->GetGroups()) {
+    if (group.GetName() != m_GroupName) continue;
+    const CString homePage = group.GetHomePage();
+    if (m_RootURL == homePage) return 0;
+    const CString root = m_RootURL;
+    m_RootURL = homePage;
+    int result = 0;
+    try {
+      result = CheckPageAtWebAddress(page, CString(), CString());
+    } catch (...) {
+      m_RootURL = root;
+      throw;
+    }
+    m_RootURL = root;
+    return result;
+  }
+  return 0;
+}
+
+void CSiteInfo::RemoveSiteUser(const CString& userId) { m_SiteUsers.erase(userId); }

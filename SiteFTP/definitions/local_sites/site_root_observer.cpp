@@ -1,0 +1,61 @@
+#include "SiteFTP/definitions/local_sites/site_root_observer.h"
+
+#include <algorithm>
+
+namespace {
+
+// "scheme:" before any separator: the link names another place.
+bool LinkHasScheme(const CString& link) {
+  for (int i = 0; i < link.GetLength(); ++i) {
+    const char16_t c = link[i];
+    if (c == u':') return i > 0;
+    if (c == u'/' || c == u'\\' || c == u'?' || c == u'#') return false;
+  }
+  return false;
+}
+
+// How far above its page's folder the link's path reaches: "a/../../x"
+// climbs one folder, "../../x" two.
+int ClimbOf(const CString& link) {
+  int depth = 0;
+  int lowest = 0;
+  int start = 0;
+  const int end = [&] {
+    for (int i = 0; i < link.GetLength(); ++i)
+      if (link[i] == u'?' || link[i] == u'#') return i;
+    return link.GetLength();
+  }();
+  while (start < end) {
+    int stop = start;
+    while (stop < end && link[stop] != u'/' && link[stop] != u'\\') ++stop;
+    const CString segment = link.Mid(start, stop - start);
+    // Only segments followed by a separator are folders.
+    if (stop < end) {
+      if (segment == u"..") {
+        lowest = std::min(lowest, --depth);
+      } else if (!segment.IsEmpty() && segment != u".") {
+        ++depth;
+      }
+    } else if (segment == u"..") {
+      lowest = std::min(lowest, --depth);
+    }
+    start = stop + 1;
+  }
+  return -lowest;
+}
+
+}  // namespace
+
+int SiteRootObserver::OnLink(const CString& link, CString& /*replacement*/, bool /*isNavigation*/,
+                             bool /*isDependent*/) {
+  CString text = link;
+  text.Trim();
+  if (text.IsEmpty() || text[0] == u'#' || LinkHasScheme(text)) return kLinkKeep;
+  if (text[0] == u'/' || text[0] == u'\\') {
+    // "//host/..." names another server, not this site's root.
+    if (text.GetLength() < 2 || (text[1] != u'/' && text[1] != u'\\')) rootRelative_ = true;
+    return kLinkKeep;
+  }
+  parentSteps_ = std::max(parentSteps_, ClimbOf(text));
+  return kLinkKeep;
+}

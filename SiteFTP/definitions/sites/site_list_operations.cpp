@@ -1,0 +1,95 @@
+#include "SiteFTP/definitions/addresses/plain_name.h"
+#include "SiteFTP/definitions/neighbours/site_manager_access.h"
+#include "SiteFTP/definitions/site_cache/site_mgr.h"
+#include "SiteFTP/definitions/site_list.h"
+#include "foundation/config/app_folders.h"
+#include "foundation/files/file_names.h"
+#include "foundation/files/folder_trees.h"
+#include "foundation/neighbours/app_neighbours.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/path_within.h"
+#include "platform/net/verir/uri.h"
+
+namespace {
+
+CString FolderWithBackslash(CString folder) {
+  if (!folder.IsEmpty() && folder.Right(1) != u"\\") folder += u"\\";
+  return folder;
+}
+
+// A connection name as one folder name: separators, colons and NUL become
+// "_", and "." or ".." (or nothing) is no name.
+CString FolderNameOf(const CString& name) {
+  CString safe = name;
+  for (int i = 0; i < safe.GetLength(); ++i) {
+    const char16_t c = safe[i];
+    if (c == u'/' || c == u'\\' || c == u':' || c == u'\0') safe.SetAt(i, u'_');
+  }
+  return IsPlainFileName(safe) ? safe : CString(u"_");
+}
+
+// The temporary site's own folders lie in the program's data; a root
+// address may name any folder of the user's, which is never deleted, nor
+// a folder holding the user's data folder.
+bool IsProgramOwnedFolder(const CString& folder) {
+  const CString data = FolderWithBackslash(CSiteInfo::GetProgramDataFolder());
+  const CString candidate = FolderWithBackslash(folder);
+  if (data.IsEmpty() || candidate.CompareNoCase(data) == 0) return false;
+  if (!pl::IsWithin(data.View(), candidate.View())) return false;
+  CString userData;
+  if (NeighbourGetUserDataFolder(userData) && !userData.IsEmpty() &&
+      pl::IsWithin(candidate.View(), FolderWithBackslash(userData).View()))
+    return false;
+  return true;
+}
+
+void DeleteOwnedFolder(const CString& folder) {
+  if (!folder.IsEmpty() && IsProgramOwnedFolder(folder)) DeleteFileOrFolder(FolderWithBackslash(folder));
+}
+
+CString AssetsFolderOf(const CSiteInfo& site) {
+  SiteManagerAccess* access = GetSiteManagerAccess();
+  if (!access) return CString();
+  const CString address = access->GetSiteLocalAssetsFolderURL(site.m_RootURL);
+  const QVVerIR::URI uri(pl::ToUtf8(address));
+  if (address.IsEmpty() || !uri.IsOfType("file")) return CString();
+  return CString(pl::FromNative(uri.ToLocalPath()));
+}
+
+}  // namespace
+
+CString& GetServerConnectionsFolder(CString& out, const CString& name) {
+  CString base;
+  if (!NeighbourGetUserDataFolder(base) || base.IsEmpty()) base = GetAppConfigurationFolder();
+  const CString parent = FolderWithBackslash(base) + u"ServerConnections\\";
+  const CString safe = FolderNameOf(name);
+  CString candidate = parent + safe;
+  for (int number = 1; FolderExists(candidate); ++number) candidate = parent + safe + pl::Format(u"%d", number);
+  out = candidate + u"\\";
+  return out;
+}
+
+int CSites::SwitchToSiteOfPath(const CString& path) const {
+  int count = 0;
+  FindSiteIndexByLocalPath(path, &count);
+  if (count == 0) return -1;
+  return count > 1 ? 1 : 0;
+}
+
+void CSites::ReleaseAll() {
+  for (const auto& site : sites_) {
+    if (!site->m_IsTemporary) continue;
+    DeleteOwnedFolder(site->m_LocalDirectory);
+    DeleteOwnedFolder(AssetsFolderOf(*site));
+  }
+  for (const auto& site : sites_) {
+    SiteMgr* manager = SiteMgr::GetForSite(site.get(), false);
+    if (!manager) continue;
+    manager->DetachSite();
+    manager->Release();
+  }
+  while (!sites_.empty()) sites_.pop_back();
+  loaded_ = false;
+  Changed();
+}
