@@ -9,6 +9,7 @@
 #include "SiteManager/handlers/page_handlers.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/site_name_warning.h"
 #include "shell/app/site_prompts_services.h"
 #include "shell/dialogs/site/guard_page_dialog.h"
 
@@ -54,6 +55,7 @@ struct SiteWorkflowServices {
   GuardPageDialogAsker guardPageAsker;
   ProgramSitePrompts prompts;
   ProgramSiteViews views;
+  ProgramNameWarning nameWarning;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

@@ -93,8 +93,10 @@ TEST_F(FolderPuts, ACancelLeavesTheOldServerFileWhole) {
   const std::string big(400000, 'n');
   Write(LocalFile("a.htm"), big);
   Write(ServerFile("a.htm"), "old server bytes\r\n\x01");
-  status_.cancelAfter = 0;
+  // The walk looks before "..", and before a.htm; then the copy looks.
+  status_.cancelAfter = 2;
   EXPECT_EQ(PutLocalFolder(Root()), -1);
+  EXPECT_EQ(status_.checks, 3) << "cancelled while copying";
   EXPECT_EQ(Read(ServerFile("a.htm")), "old server bytes\r\n\x01");
   EXPECT_EQ(EntryNames(server_.path()), std::vector<std::string>{"a.htm"}) << "no twin left";
   status_.cancelAfter = -1;
