@@ -8,6 +8,7 @@
 #include "platform/fs/scratch_folder.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/dialogs/base/run_modes.h"
 #include "shell/dialogs/optional/optional_dialog.h"
 #include "shell/dialogs/testing/dialog_test_support.h"
 
@@ -17,11 +18,16 @@ class ProgramNameWarningTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(resources_.Loaded());
+    // An automated run answers the dialog unseen; an earlier test may have
+    // started one.
+    formerAutomated_ = IsAutomatedTestRun();
+    SetAutomatedTestRun(false);
     setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
     pl::AppProfile().SetRegistryKey(u"Orvanel", u"Quillory Name Warning");
   }
   void TearDown() override {
     pl::SetDialogAutomation(nullptr);
+    SetAutomatedTestRun(formerAutomated_);
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
   }
@@ -29,6 +35,7 @@ class ProgramNameWarningTest : public testing::Test {
   dlgtest::TestResources resources_;
   pl::ScratchFolder scratch_{"ql-name-warning"};
   ProgramNameWarning warning_;
+  bool formerAutomated_ = false;
 };
 
 TEST_F(ProgramNameWarningTest, TheWarningShowsItsTextUntilTheUserSwitchesItOff) {
