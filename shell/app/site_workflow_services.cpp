@@ -10,6 +10,7 @@
 #include "SiteManager/site_definition_access.h"
 #include "engine/document/core/cz_corvel_doc.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/site_name_warning.h"
 #include "shell/app/site_prompts_services.h"
 #include "shell/dialogs/site/guard_page_dialog.h"
 #include "shell/dialogs/site/local_site_root_picker_dialog.h"
@@ -58,6 +59,7 @@ struct SiteWorkflowServices {
   ProgramSiteViews views;
   SiteDefinitionAccess siteManagerAccess;
   LocalSiteRootDialogPicker siteRootPicker;
+  ProgramNameWarning nameWarning;
 };
 
 std::unique_ptr<SiteWorkflowServices> g_siteWorkflow;

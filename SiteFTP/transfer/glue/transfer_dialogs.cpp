@@ -7,6 +7,7 @@ namespace {
 
 YesToAllQuestion* installedQuestion = nullptr;
 int yesToAllScopes = 0;
+NameWarning* installedNameWarning = nullptr;
 
 struct IconRow {
   const char16_t* extensions[3];
@@ -50,6 +51,16 @@ int EndYesToAllScope() {
 }
 
 int GetYesToAllScopeCount() { return yesToAllScopes; }
+
+void ShowNameWarning(const CString& title, const CString& text) {
+  if (installedNameWarning) installedNameWarning->Show(kNameWarningDialogId, title, text);
+}
+
+NameWarning* SetNameWarning(NameWarning* warning) {
+  NameWarning* former = installedNameWarning;
+  installedNameWarning = warning;
+  return former;
+}
 
 int GetFileTypeIconId(const CString& fileName, bool resourceForm) {
   const CString extension = GetPathExtension(fileName, true);

@@ -31,6 +31,20 @@ int BeginYesToAllScope();
 int EndYesToAllScope();
 int GetYesToAllScopeCount();
 
+// The warning that a name with characters beyond ASCII may reach the
+// server spelt otherwise: an optional dialog the user can switch off,
+// shown through whoever installs it (the shell's warning dialog with help);
+// without one nothing is shown.
+class NameWarning {
+ public:
+  virtual ~NameWarning() = default;
+  virtual void Show(int dialogId, const CString& title, const CString& text) = 0;
+};
+// The dialog resource the program shows the warning with.
+constexpr int kNameWarningDialogId = 603;
+void ShowNameWarning(const CString& title, const CString& text);
+NameWarning* SetNameWarning(NameWarning* warning);
+
 // The file views' icon of a file: an index into their image list, or with
 // resourceForm a numbered picture of the resource library.
 int GetFileTypeIconId(const CString& fileName, bool resourceForm);

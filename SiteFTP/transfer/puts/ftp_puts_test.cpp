@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SiteFTP/definitions/verir_agent.h"
+#include "SiteFTP/transfer/puts/put_test_support.h"
+#include "SiteFTP/transfer/puts/server_puts.h"
+#include "SiteFTP/transfer/steps/lock_files.h"
+#include "platform/net/verir/ftp_test_server.h"
+
+namespace {
+
+using namespace put_testing;
+using QVVerIR::testing::FtpTestServer;
+
+// Stops the server and starts it again once a put has sent enough of the
+// file, as a server that is killed mid-put.
+class KillingStatusDialog : public agent_testing::RecordingStatusDialog {
+ public:
+  explicit KillingStatusDialog(FtpTestServer& server) : server_(server) {}
+  void SetProgress(int64_t done, int64_t total) override {
+    if (killsLeft > 0 && done >= killAfter && total > killAfter) {
+      --killsLeft;
+      server_.Restart();
+    }
+  }
+  int killsLeft = 0;
+  int64_t killAfter = 8 << 20;
+
+ private:
+  FtpTestServer& server_;
+};
+
+class FtpPuts : public StepTest {
+ protected:
+  FtpPuts() : local_("ql-ftp-puts"), rivalLocal_("ql-ftp-puts-rival") {
+    site_.m_SiteName = u"Shop";
+    site_.m_RemoteAccess.m_AccessType = kAccessFTP;
+    site_.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(server_.port()));
+    site_.m_RemoteAccess.m_User = Wide(FtpTestServer::kUser);
+    site_.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
+    site_.m_RemoteAccess.m_SavePassword = true;
+    site_.m_RemoteAccess.m_EnableCheckInOut = true;
+    site_.m_RemoteAccess.m_ClockOffsetMeasured = true;
+    site_.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
+    site_.m_UserAlias = u"Ann";
+    site_.m_EmailAddress = u"ann@example.test";
+    site_.m_UseMetafile = false;
+    // The other user reaches the same server folder as a folder site.
+    rival_.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
+    rival_.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(server_.root())) + u"\\";
+    rival_.m_RemoteAccess.m_EnableCheckInOut = true;
+    rival_.m_RemoteAccess.m_ClockOffsetMeasured = true;
+    rival_.m_LocalDirectory = CString(pl::FromNative(rivalLocal_.path())) + u"\\";
+    rival_.m_UserAlias = u"Bob";
+    rival_.m_EmailAddress = u"bob@example.test";
+    rival_.m_UseMetafile = false;
+  }
+  ~FtpPuts() override {
+    GetVerIRAgent().Disconnect(&site_);
+    GetVerIRAgent().ClearListingCache();
+  }
+  std::string ServerFile(const std::string& path) const { return server_.root() + "/" + path; }
+  std::string LocalFile(const std::string& path) const { return local_.path() + "/" + path; }
+  PutFileRequest Request(const std::string& name, CSiteInfo* site) {
+    PutFileRequest request;
+    request.fileName = Wide(name);
+    request.answers = &answers_;
+    request.site = site;
+    return request;
+  }
+
+  FtpTestServer server_;
+  pl::ScratchFolder local_;
+  pl::ScratchFolder rivalLocal_;
+  CSiteInfo site_;
+  CSiteInfo rival_;
+  PutAnswers answers_;
+};
+
+TEST_F(FtpPuts, AServerKilledMidPutLeavesTheOldFileAndNoTwin) {
+  KillingStatusDialog status(server_);
+  ScriptedSiteErrors errors;
+  errors.replies = {kErrorAnswerFirst};
+  std::string old(1 << 20, 'o');
+  old += "\r\n\x01 end of the old file";
+  Write(ServerFile("big.bin"), old);
+  Write(LocalFile("big.bin"), std::string(64 << 20, 'n'));
+  ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
+  status.killsLeft = 3;
+  EXPECT_EQ(PutLocalFile(Request("big.bin", &site_)), 0) << "skipped by the user";
+  EXPECT_EQ(status.killsLeft, 0);
+  ASSERT_EQ(errors.shown.size(), 1u) << "asked only after the third loss";
+  ASSERT_EQ(SkippedFiles().size(), 1u);
+  EXPECT_EQ(pl::ToUtf8(SkippedFiles()[0]), "big.bin was skipped.");
+  EXPECT_TRUE(Read(ServerFile("big.bin")) == old) << "the old server file, byte for byte";
+  EXPECT_EQ(EntryNames(server_.root()), std::vector<std::string>{"big.bin"}) << "no twin after reconnecting";
+  EXPECT_FALSE(fs::exists(ServerFile("big.bin.LCK"))) << "nothing checked out";
+
+  // Killed once, the put is tried again and replaces the file whole.
+  ClearHandledItems();
+  SkippedFiles().clear();
+  status.killsLeft = 1;
+  EXPECT_EQ(PutLocalFile(Request("big.bin", &site_)), 0);
+  EXPECT_EQ(fs::file_size(ServerFile("big.bin")), 64u << 20);
+  EXPECT_TRUE(SkippedFiles().empty());
+  EXPECT_EQ(EntryNames(server_.root()), (std::vector<std::string>{"big.bin", "big.bin.LCK"}));
+}
+
+TEST_F(FtpPuts, TwoUsersNeverTakeEachOthersCheckOutUnasked) {
+  agent_testing::RecordingStatusDialog status;
+  Write(ServerFile("page.htm"), "server page");
+  Write(LocalFile("page.htm"), "Ann's page");
+  Write(rivalLocal_ / "page.htm", "Bob's page");
+  ASSERT_EQ(ConnectToSite(ConnectTo(&site_)), 0);
+  EventLog log;
+
+  // Bob checks out between Ann's put and the check-out that follows it.
+  int rivalResult = 99;
+  log.answers[kTransferPutSucceeded] = [&](TransferManager& m) {
+    if (m.site == &site_ && rivalResult == 99)
+      rivalResult = WriteCheckOutLockFiles(LockFilesRequest{CString(), CString(), u"page.htm", false, true, &rival_});
+  };
+  ScriptedQuestion question;
+  ASSERT_EQ(PutLocalFile(Request("page.htm", &site_)), 0);
+  EXPECT_EQ(rivalResult, 0);
+  EXPECT_EQ(Read(ServerFile("page.htm")), "Ann's page");
+  EXPECT_EQ(Read(ServerFile("page.htm.LCK")), "Bob||bob@example.test") << "the new holder keeps his lock";
+  EXPECT_TRUE(log.Heard("1:Bob|bob@example.test"));
+  EXPECT_EQ(log.Count(kTransferCheckedOutByUser), 0);
+  EXPECT_FALSE(fs::exists(LocalFile("page.htm.LCK")));
+  EXPECT_TRUE(question.asked.empty());
+
+  // Ann holds another file; Bob's put of it warns him, naming her.
+  Write(ServerFile("other.htm"), "other");
+  Write(LocalFile("other.htm"), "Ann's other");
+  Write(rivalLocal_ / "other.htm", "Bob's other");
+  ClearHandledItems();
+  ASSERT_EQ(PutLocalFile(Request("other.htm", &site_)), 0);
+  EXPECT_EQ(Read(ServerFile("other.htm.LCK")), "Ann (user)||ann@example.test");
+  question.replies = {kAnswerNo};
+  PutAnswers bobsAnswers;
+  PutFileRequest bob = Request("other.htm", &rival_);
+  bob.answers = &bobsAnswers;
+  EXPECT_EQ(PutLocalFile(bob), kPutSkippedCheckedOut);
+  ASSERT_EQ(question.asked.size(), 1u);
+  EXPECT_EQ(question.asked[0], "other.htm is checked out by Ann (user). Put your file over it anyway?");
+  EXPECT_EQ(Read(ServerFile("other.htm")), "Ann's other");
+}
+
+}  // namespace
