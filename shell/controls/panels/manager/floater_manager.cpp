@@ -7,6 +7,8 @@
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
+#include "shell/controls/panels/extension/extension_panels.h"
+#include "shell/controls/panels/extension/user_floater.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/panel_names.h"
@@ -33,7 +35,14 @@ void Forget(std::vector<T*>& list, T* item) {
 
 void SetPanelFactory(PanelFactory factory) { g_factory = factory; }
 
-CFloaterFrame* CreateFloaterObject(int panelId) { return g_factory ? g_factory(panelId) : nullptr; }
+CFloaterFrame* CreateFloaterObject(int panelId) {
+  if (CFloaterFrame* panel = g_factory ? g_factory(panelId) : nullptr) return panel;
+  // Every other id may be an extension's page.
+  auto* panel = new UserFloater;
+  if (InitExtensionPanel(panel, panelId)) return panel;
+  delete panel;
+  return nullptr;
+}
 
 CFloaterManager* GetFloaterManager() { return g_manager; }
 
