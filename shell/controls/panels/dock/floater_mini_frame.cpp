@@ -10,6 +10,8 @@
 #include "platform/win/paint/rect.h"
 #include "platform/win/system/monitors.h"
 #include "platform/win/system/system_info.h"
+#include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_class_name.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
@@ -29,6 +31,22 @@ CFloaterFrame* ShownPanel(CFloaterDock* dock) {
 
 void Snap(HWND window, RECT* rect, int side, bool sizing) {
   if (g_snapper) g_snapper(window, rect, side, sizing);
+}
+
+constexpr char16_t kFrameClassName[] = u"_orvn_tessaline_floater_window_";
+
+// Registered on first use: double clicks, the arrow cursor, no background.
+LPCTSTR FrameClassName() {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kFrameClassName;
+    return RegisterClassW(&wc) != 0 || pl::FindWindowClass(kFrameClassName) != nullptr;
+  }();
+  if (!registered) AfxThrowResourceException();
+  return kFrameClassName;
 }
 
 RECT ClampedInto(RECT rect, const RECT& area) {
@@ -72,7 +90,7 @@ BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {
   DWORD exStyle = WS_EX_TOOLWINDOW;
   CFloaterContainer* single = dock_ ? dock_->GetSingleContainer() : nullptr;
   if (panel_ && (!single || single->GetTabCount() <= 1)) panel_->AdjustFrameStyles(&style, &exStyle);
-  if (!CreateEx(exStyle, nullptr, u"", style, rect, owner)) return FALSE;
+  if (!CreateEx(exStyle, FrameClassName(), u"", style, rect, owner)) return FALSE;
   m_bAutoMenuEnable = FALSE;
   return TRUE;
 }
