@@ -300,6 +300,7 @@ void CFloaterContainer::SetExpanded(bool expand, bool maximize) {
   if (!hasHeader_ && !expand) return;
   if (expanded_ == expand && !maximize) return;
   expanded_ = expand;
+  maximized_ = maximize;
   if (!maximize) {
     if (expand) {
       height_ = expandedHeight_;

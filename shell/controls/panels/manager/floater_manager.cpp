@@ -66,6 +66,7 @@ CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
 
 CFloaterManager::~CFloaterManager() {
   IncLock();
+  RestoreMaximizedContainers(true);
   SaveLayout();
   for (CFloaterMiniFrame* frame : frames_) {
     if (WindowAlive(frame)) frame->ShowWindow(SW_HIDE);
@@ -165,6 +166,7 @@ CFloaterContainer* CFloaterManager::GetContainerOf(int panelId) {
 }
 
 void CFloaterManager::ShowFloater(int panelId, int mode, const CString& label) {
+  RestoreMaximizedContainers(false);
   ForgetHiddenFrames();
   CFloaterFrame* panel = FindFloaterByID(panelId, true);
   CFloaterContainer* container = panel ? GetContainerOf(panelId) : nullptr;

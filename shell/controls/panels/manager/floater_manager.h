@@ -106,6 +106,9 @@ class CFloaterManager : public PanelManagerSite {
   // visible floating frames.
   RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
   void ArrangeFloaters();
+  // Groups maximized in a main-frame dock leave that state; at shutdown a
+  // group alone with one tab in its floating frame is left as it is.
+  void RestoreMaximizedContainers(bool atShutdown);
   // Moves the keyboard focus from the dock (null: from none) to the next or
   // previous dock that shows panels; without a main frame the site window is
   // one more stop.
