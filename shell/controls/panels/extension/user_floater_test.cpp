@@ -15,6 +15,7 @@
 #include "extensions-ui/js_mfc_doc.h"
 #include "foundation/config/config_test_fixture.h"
 #include "platform/afx/view.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/time/clock.h"
 #include "platform/win/system/message_box.h"
 #include "script/runtime/js_document_scope.h"
@@ -23,6 +24,7 @@
 #include "script/runtime/script_host.h"
 #include "shell/controls/panels/extension/extension_panels.h"
 #include "shell/controls/panels/extension/panel_page_view.h"
+#include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/manager/panel_names.h"
 #include "shell/controls/panels/panel_info.h"
@@ -380,6 +382,25 @@ TEST_F(UserFloaterTest, HelpCallsThePagesHandlerWhenItHasOne) {
   plain->OnHelp();
   EXPECT_EQ(Log(helped), "help:0");
   EXPECT_EQ(Log(plain), "");
+}
+
+TEST_F(UserFloaterTest, ANewGroupOfAnExtensionPanelTakesItsInitialTabs) {
+  CWinApp app;
+  auto manager = std::make_unique<CFloaterManager>(nullptr);
+  manager->Start();
+  const int lead = WritePanel("Lead", "function initialTabs() { return 'Mate, Lead'; }");
+  const int mate = WritePanel("Mate", kLoggingScript);
+  manager->ShowFloater(lead, 1, CString());
+  CFloaterContainer* group = manager->GetContainerOf(lead);
+  ASSERT_NE(group, nullptr);
+  std::vector<int> tabs;
+  group->GetTabPanelIds(tabs);
+  EXPECT_EQ(tabs, (std::vector<int>{mate, lead}));
+  EXPECT_EQ(group->GetTitle(), u"Lead panel");
+  manager.reset();
+  const pl::Profile& profile = pl::AppProfile();
+  EXPECT_EQ(profile.GetProfileString(u"FloaterStates\\ThirdParty", u"Floater1", u""), u"Lead");
+  EXPECT_EQ(profile.GetProfileString(u"FloaterStates\\ThirdParty", u"Floater2", u""), u"Mate");
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ class CFloaterManager : public PanelManagerSite {
   // container; false without one.
   bool ApplyStoredContainerState(CFloaterContainer* container, int panelId);
   void ForgetContainerState(int panelId);
+  bool HasStoredState(int panelId) const;
   // The record CreateForPanel applies once the windows exist.
   std::unique_ptr<CFloaterContainerStateInfo> TakePendingState() { return std::move(pendingState_); }
 
