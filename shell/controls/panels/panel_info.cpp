@@ -74,7 +74,11 @@ void LookupPanelDefaultSize(SIZE& size, int panelId) {
   const PanelServices& services = GetPanelServices();
   if (panelId > kLastBuiltInPanelId) {
     size = SIZE{100, 100};
-    if (services.extensionSize) services.extensionSize(panelId, size);
+    if (services.extensionSize) {
+      services.extensionSize(panelId, size);
+    } else {
+      GetExtensionPanelSize(size, panelId);
+    }
     return;
   }
   if (panelId == 1 && services.insertPanelSize && services.insertPanelSize(size)) return;

@@ -1,5 +1,6 @@
 #include "shell/controls/panels/extension/extension_panels.h"
 
+#include <algorithm>
 #include <map>
 
 #include "extensions-ui/js_mfc_doc.h"
@@ -10,7 +11,9 @@
 #include "script/runtime/js_call.h"
 #include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_evaluate.h"
+#include "shell/controls/panels/extension/panel_page_view.h"
 #include "shell/controls/panels/extension/user_floater.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/controls/panels/manager/panel_names.h"
 
 namespace {
@@ -21,6 +24,8 @@ constexpr DWORD kDockLeft = 0x1000;
 constexpr DWORD kDockTop = 0x2000;
 constexpr DWORD kDockRight = 0x4000;
 constexpr DWORD kDockBottom = 0x8000;
+constexpr LONG kMinContentWidth = 200;
+constexpr LONG kMinContentHeight = 50;
 
 std::map<int, JSMfcDoc*>& Documents() {
   static std::map<int, JSMfcDoc*> documents;
@@ -147,4 +152,26 @@ void GetExtensionPanelGroup(int panelId, std::vector<int>& panelIds) {
 void GetExtensionPanelTitle(int panelId, CString& title) {
   title.Empty();
   if (JSMfcDoc* document = LoadExtensionPanelDocument(panelId)) title = document->GetTitleText();
+}
+
+bool GetExtensionPanelSize(SIZE& size, int panelId) {
+  // A panel being made is not the manager's yet.
+  UserFloater* panel = dynamic_cast<UserFloater*>(FindFloaterByID(panelId, false));
+  if (!panel && GetLastUserFloater() && GetLastUserFloater()->GetPanelId() == panelId) panel = GetLastUserFloater();
+  PanelPageView* view = panel ? panel->GetPageView() : nullptr;
+  CWnd* window = view ? view->Window() : nullptr;
+  if (!window || !window->m_hWnd || !panel->m_hWnd) return false;
+  SIZE content = view->MeasureContent();
+  content.cx = std::max(content.cx, kMinContentWidth);
+  window->SetWindowPos(nullptr, 0, 0, content.cx, content.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  content = view->MeasureContent();
+  content.cx = std::max(content.cx, kMinContentWidth);
+  content.cy = std::max(content.cy, kMinContentHeight);
+  RECT outer;
+  RECT inner;
+  panel->GetTopLevelParent()->GetWindowRect(&outer);
+  panel->GetWindowRect(&inner);
+  size.cx = content.cx + (outer.right - outer.left) - (inner.right - inner.left);
+  size.cy = content.cy + (outer.bottom - outer.top) - (inner.bottom - inner.top);
+  return true;
 }

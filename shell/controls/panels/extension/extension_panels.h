@@ -40,3 +40,6 @@ bool IsExtensionPanelAvailableInCodeView(int panelId);
 void GetExtensionPanelGroup(int panelId, std::vector<int>& panelIds);
 // The page's title; empty without a page.
 void GetExtensionPanelTitle(int panelId, CString& title);
+// The outer size the panel's frame needs to show the page, at least 200 x
+// 50 inside; false (size unchanged) while the panel has no page view.
+bool GetExtensionPanelSize(SIZE& size, int panelId);

@@ -27,6 +27,8 @@ class ScriptPageView final : public CWnd, public PanelPageView {
     JSCallFunctionWithStrings(nullptr, document_, name, 0, nullptr, &ignored, true, true, true, true, 0, 0);
   }
   int PendingTimerCount() override { return 0; }
+  // Nothing is laid out here: the page takes the smallest panel.
+  SIZE MeasureContent() override { return SIZE{0, 0}; }
 
  private:
   CorvelDoc* document_ = nullptr;

@@ -26,6 +26,8 @@ class PanelPageView {
   // Without arguments; a function the page lacks is not called.
   virtual void CallPageFunction(const CString& name) = 0;
   virtual int PendingTimerCount() = 0;
+  // Lays the page out at the window's width and answers its extent.
+  virtual SIZE MeasureContent() = 0;
 };
 
 // The three construction options of the view, as the panel passes them.

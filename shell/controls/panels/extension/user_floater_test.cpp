@@ -197,6 +197,47 @@ TEST_F(UserFloaterTest, ThePageGivesIdTitleAndView) {
   EXPECT_EQ(rect.bottom - rect.top, 120);
 }
 
+// A page view that cannot be made.
+class UnmadePageView : public PanelPageView {
+ public:
+  bool CreateChild(CWnd*, const RECT&, UINT, CorvelDoc*) override { return false; }
+  CWnd* Window() override { return nullptr; }
+  void PrepareForPanel() override {}
+  void CallPageFunction(const CString&) override {}
+  int PendingTimerCount() override { return 0; }
+  SIZE MeasureContent() override { return SIZE{0, 0}; }
+};
+
+TEST_F(UserFloaterTest, APageViewThatCannotBeMadeFailsThePanelsWindow) {
+  SetPanelPageViewFactory(
+      [](int, int, int) -> std::unique_ptr<PanelPageView> { return std::make_unique<UnmadePageView>(); });
+  std::unique_ptr<CFloaterFrame> panel(CreateFloaterObject(WritePanel("Viewless", kLoggingScript)));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->CreateInContainer(&host_, nullptr));
+  EXPECT_FALSE(panel->m_hWnd && ::IsWindow(panel->m_hWnd));
+  SetPanelPageViewFactory(nullptr);
+}
+
+TEST_F(UserFloaterTest, TheFrameTakesThePagesSizeAndItsOwnBorders) {
+  const int id = WritePanel("Sized", kLoggingScript);
+  SIZE size{1, 1};
+  EXPECT_FALSE(GetExtensionPanelSize(size, id)) << "no panel yet";
+  EXPECT_EQ(size.cx, 1);
+  UserFloater* panel = MakePanel(id);
+  ASSERT_NE(panel, nullptr);
+  panel->MoveWindow(10, 10, 100, 80);
+  ASSERT_TRUE(GetExtensionPanelSize(size, id));
+  RECT host;
+  host_.GetWindowRect(&host);
+  // A page without a measured extent takes the smallest panel, 200 x 50.
+  EXPECT_EQ(size.cx, 200 + (host.right - host.left) - 100);
+  EXPECT_EQ(size.cy, 50 + (host.bottom - host.top) - 80);
+  SIZE looked{};
+  LookupPanelDefaultSize(looked, id);
+  EXPECT_EQ(looked.cx, size.cx);
+  EXPECT_EQ(looked.cy, size.cy);
+}
+
 TEST_F(UserFloaterTest, AMissingPageIsReportedOnceAndMakesNoPanel) {
   UseResourceLibrary();
   pl::ScriptedMessageBoxes boxes;
