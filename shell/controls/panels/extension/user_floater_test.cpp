@@ -429,7 +429,10 @@ TEST_F(UserFloaterTest, ANewGroupOfAnExtensionPanelTakesItsInitialTabs) {
   CWinApp app;
   auto manager = std::make_unique<CFloaterManager>(nullptr);
   manager->Start();
-  const int lead = WritePanel("Lead", "function initialTabs() { return 'Mate, Lead'; }");
+  const int lead = WritePanel("Lead",
+                              "function initialTabs() { return 'Mate, Lead'; }\n"
+                              "function getDockingSide() { return 'right'; }\n"
+                              "function isDockable() { return 'false'; }\n");
   const int mate = WritePanel("Mate", kLoggingScript);
   manager->ShowFloater(lead, 1, CString());
   CFloaterContainer* group = manager->GetContainerOf(lead);
@@ -438,6 +441,8 @@ TEST_F(UserFloaterTest, ANewGroupOfAnExtensionPanelTakesItsInitialTabs) {
   group->GetTabPanelIds(tabs);
   EXPECT_EQ(tabs, (std::vector<int>{mate, lead}));
   EXPECT_EQ(group->GetTitle(), u"Lead panel");
+  EXPECT_EQ(group->GetDockingSides(), 0x4000u) << "the page answers for its panel";
+  EXPECT_FALSE(group->IsCurrentPanelDockable());
   manager.reset();
   const pl::Profile& profile = pl::AppProfile();
   EXPECT_EQ(profile.GetProfileString(u"FloaterStates\\ThirdParty", u"Floater1", u""), u"Lead");
