@@ -237,6 +237,7 @@ bool CFloaterManager::IsFloaterActive(int panelId) {
 }
 
 void CFloaterManager::ToggleFloater(int panelId) {
+  RestoreMaximizedContainers(false);
   if (IsFloaterVisible(panelId) && IsFloaterActive(panelId)) {
     ShowFloater(panelId, 0, CString());
     if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainWindow();
