@@ -75,6 +75,7 @@ ON_MESSAGE(WM_MOVING, OnMovingFrame)
 ON_MESSAGE(WM_EXITSIZEMOVE, OnExitSizeMoveFrame)
 ON_MESSAGE(WM_MOVE, OnMoveFrame)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfoFrame)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingFrame)
 ON_MESSAGE(kDisplayChange, OnDisplayChangeFrame)
 ON_MESSAGE(WM_ACTIVATE, OnActivateFrame)
 END_MESSAGE_MAP()
@@ -92,6 +93,8 @@ BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {
   if (panel_ && (!single || single->GetTabCount() <= 1)) panel_->AdjustFrameStyles(&style, &exStyle);
   if (!CreateEx(exStyle, FrameClassName(), u"", style, rect, owner)) return FALSE;
   m_bAutoMenuEnable = FALSE;
+  const PanelServices& services = GetPanelServices();
+  if (services.setCurrentFrame) services.setCurrentFrame(this);
   return TRUE;
 }
 
@@ -207,6 +210,19 @@ LRESULT CFloaterMiniFrame::OnGetMinMaxInfoFrame(WPARAM, LPARAM param) {
   info->ptMinTrackSize = POINT{dockInfo.ptMinTrackSize.x + extraX, dockInfo.ptMinTrackSize.y + extraY};
   if (fixedHeight) info->ptMaxTrackSize.y = info->ptMinTrackSize.y;
   return 0;
+}
+
+// Every size the frame takes, however it is asked for, is on the panel's
+// size steps.
+LRESULT CFloaterMiniFrame::OnWindowPosChangingFrame(WPARAM, LPARAM param) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(param);
+  if (!(pos->flags & SWP_NOSIZE)) {
+    SIZE size{pos->cx, pos->cy};
+    ClampSize(size);
+    pos->cx = size.cx;
+    pos->cy = size.cy;
+  }
+  return Default();
 }
 
 void CFloaterMiniFrame::KeepOnMonitor() {

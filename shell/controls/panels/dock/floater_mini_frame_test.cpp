@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,24 @@ TEST_F(FloaterMiniFrameTest, FramesAreToolWindowsOfTheirOwnClass) {
   auto* another = new CFloaterMiniFrameWin(&second);
   ASSERT_TRUE(another->CreateFrame(nullptr, RECT{0, 0, 100, 100})) << "the class is registered once";
   another->DestroyWindow();
+}
+
+TEST_F(FloaterMiniFrameTest, EverySizeTheFrameTakesIsOnThePanelsSteps) {
+  RECT window, client;
+  frame_->GetWindowRect(&window);
+  frame_->GetClientRect(&client);
+  const LONG extraX = (window.right - window.left) - client.right;
+  const LONG extraY = (window.bottom - window.top) - client.bottom;
+  frame_->SetWindowPos(nullptr, 0, 0, 263 + extraX, 317 + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  frame_->GetClientRect(&client);
+  EXPECT_EQ(client.right % 10, 0) << client.right;
+  EXPECT_EQ(client.bottom % 10, 0) << client.bottom;
+  EXPECT_LE(std::abs(client.right - 263), 10);
+  frame_->GetWindowRect(&window);
+  frame_->SetWindowPos(nullptr, 40, 50, 1, 1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT moved;
+  frame_->GetWindowRect(&moved);
+  EXPECT_EQ(moved.right - moved.left, window.right - window.left) << "a move keeps the size";
 }
 
 TEST_F(FloaterMiniFrameTest, CloseHidesAndTheFrameStays) {
