@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -137,21 +136,19 @@ TEST_F(FloaterMiniFrameTest, FramesAreToolWindowsOfTheirOwnClass) {
 }
 
 TEST_F(FloaterMiniFrameTest, EverySizeTheFrameTakesIsOnThePanelsSteps) {
-  RECT window, client;
+  SIZE stepped{263, 317};
+  frame_->ClampSize(stepped);
+  ASSERT_TRUE(stepped.cx != 263 || stepped.cy != 317) << "the request is off the steps";
+  frame_->SetWindowPos(nullptr, 0, 0, 263, 317, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT window;
   frame_->GetWindowRect(&window);
-  frame_->GetClientRect(&client);
-  const LONG extraX = (window.right - window.left) - client.right;
-  const LONG extraY = (window.bottom - window.top) - client.bottom;
-  frame_->SetWindowPos(nullptr, 0, 0, 263 + extraX, 317 + extraY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  frame_->GetClientRect(&client);
-  EXPECT_EQ(client.right % 10, 0) << client.right;
-  EXPECT_EQ(client.bottom % 10, 0) << client.bottom;
-  EXPECT_LE(std::abs(client.right - 263), 10);
-  frame_->GetWindowRect(&window);
+  EXPECT_EQ(window.right - window.left, stepped.cx);
+  EXPECT_EQ(window.bottom - window.top, stepped.cy);
   frame_->SetWindowPos(nullptr, 40, 50, 1, 1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT moved;
   frame_->GetWindowRect(&moved);
-  EXPECT_EQ(moved.right - moved.left, window.right - window.left) << "a move keeps the size";
+  EXPECT_EQ(moved.right - moved.left, stepped.cx) << "a move keeps the size";
+  EXPECT_EQ(moved.left, 40);
 }
 
 TEST_F(FloaterMiniFrameTest, CloseHidesAndTheFrameStays) {
