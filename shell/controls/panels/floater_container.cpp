@@ -8,6 +8,7 @@
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/paint/rect.h"
+#include "shell/controls/panels/extension/extension_panels.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/floater_tab.h"
 #include "shell/controls/panels/header_button.h"
@@ -279,12 +280,17 @@ bool CFloaterContainer::HasTabForPanel(CFloaterFrame* panel) {
 
 bool CFloaterContainer::IsCurrentPanelDockable() {
   CFloaterFrame* panel = CurrentOrPendingPanel();
-  return panel && panel->IsDockable();
+  if (!panel) return false;
+  // An extension's page answers for its panel.
+  const int id = panel->GetPanelId();
+  return id > kLastBuiltInPanelId ? IsExtensionPanelDockable(id) : panel->IsDockable();
 }
 
 DWORD CFloaterContainer::GetDockingSides() {
   CFloaterFrame* panel = CurrentOrPendingPanel();
-  return panel ? panel->GetDockingSides() : 0;
+  if (!panel) return 0;
+  const int id = panel->GetPanelId();
+  return id > kLastBuiltInPanelId ? GetExtensionPanelDockingSides(id) : panel->GetDockingSides();
 }
 
 bool CFloaterContainer::IsCurrentPanelSaved() {
@@ -300,6 +306,7 @@ void CFloaterContainer::SetExpanded(bool expand, bool maximize) {
   if (!hasHeader_ && !expand) return;
   if (expanded_ == expand && !maximize) return;
   expanded_ = expand;
+  maximized_ = maximize;
   if (!maximize) {
     if (expand) {
       height_ = expandedHeight_;

@@ -132,6 +132,9 @@ class CFloaterContainer : public CWnd {
 
   const CString& GetTitle() const { return title_; }
   bool IsExpanded() const { return expanded_; }
+  // Maximized until it is next expanded or collapsed, or left by the manager.
+  bool IsMaximized() const { return maximized_; }
+  void LeaveMaximized() { maximized_ = false; }
   bool HasHeader() const { return hasHeader_; }
   bool IsTabStripShown() const { return tabStripShown_; }
   int GetTabCount() const { return static_cast<int>(tabs_.size()); }
@@ -213,6 +216,7 @@ class CFloaterContainer : public CWnd {
   bool lastInDock_ = false;
   CString title_;
   bool expanded_ = true;
+  bool maximized_ = false;
   bool hasHeader_ = true;
   bool wasExpanded_ = false;
   RECT arrowRect_{0, 0, 0, 0};

@@ -1,6 +1,7 @@
 #include "shell/controls/panels/panel_info.h"
 
 #include "foundation/strings/string_tables.h"
+#include "shell/controls/panels/extension/extension_panels.h"
 #include "shell/controls/panels/panel_services.h"
 
 PanelInfo::PanelInfo(int id, int titleText, int e1, int e2, int dw, int dh, int mw, int mh)
@@ -51,7 +52,11 @@ void LookupPanelTitle(int panelId, CString& title) {
   if (panelId > kLastBuiltInPanelId) {
     title.Empty();
     const PanelServices& services = GetPanelServices();
-    if (services.extensionTitle) services.extensionTitle(panelId, title);
+    if (services.extensionTitle) {
+      services.extensionTitle(panelId, title);
+    } else {
+      GetExtensionPanelTitle(panelId, title);
+    }
     return;
   }
   const PanelInfo* info = FindPanelInfo(panelId);
@@ -69,7 +74,11 @@ void LookupPanelDefaultSize(SIZE& size, int panelId) {
   const PanelServices& services = GetPanelServices();
   if (panelId > kLastBuiltInPanelId) {
     size = SIZE{100, 100};
-    if (services.extensionSize) services.extensionSize(panelId, size);
+    if (services.extensionSize) {
+      services.extensionSize(panelId, size);
+    } else {
+      GetExtensionPanelSize(size, panelId);
+    }
     return;
   }
   if (panelId == 1 && services.insertPanelSize && services.insertPanelSize(size)) return;

@@ -25,6 +25,8 @@ void SetPanelsInMenuLoop(bool inMenuLoop) {
 
 bool IsAppInMenuLoop() { return Services().inMenuLoop && Services().inMenuLoop(); }
 
+bool ArePanelSettingsNotSaved() { return Services().settingsNotSaved && Services().settingsNotSaved(); }
+
 CWnd* PanelActiveEditorFrame(bool* secondMode) {
   bool mode = false;
   CWnd* frame = Services().activeEditorFrame ? Services().activeEditorFrame(&mode) : nullptr;

@@ -45,6 +45,10 @@ struct PanelServices {
   // menus is tracked.
   void (*setInMenuLoop)(bool inMenuLoop) = nullptr;
   bool (*inMenuLoop)() = nullptr;
+  // The main frame shows again the dock bars it hid for a maximized group.
+  void (*showHiddenDockBars)() = nullptr;
+  // The user asked the program to keep its settings as they are.
+  bool (*settingsNotSaved)() = nullptr;
 };
 
 // Entries left null keep their neutral answer.
@@ -56,6 +60,7 @@ CWnd* PanelMainFrame();
 // The application's menu-loop flag (false without an application).
 void SetPanelsInMenuLoop(bool inMenuLoop);
 bool IsAppInMenuLoop();
+bool ArePanelSettingsNotSaved();
 CWnd* PanelActiveEditorFrame(bool* secondMode = nullptr);
 CorvelDoc* PanelActiveDocument();
 ICorvelSelectionManager* PanelSelectionManager();

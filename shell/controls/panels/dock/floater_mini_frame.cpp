@@ -10,6 +10,8 @@
 #include "platform/win/paint/rect.h"
 #include "platform/win/system/monitors.h"
 #include "platform/win/system/system_info.h"
+#include "platform/win/windows/window_class.h"
+#include "platform/win/windows/window_class_name.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
@@ -29,6 +31,22 @@ CFloaterFrame* ShownPanel(CFloaterDock* dock) {
 
 void Snap(HWND window, RECT* rect, int side, bool sizing) {
   if (g_snapper) g_snapper(window, rect, side, sizing);
+}
+
+constexpr char16_t kFrameClassName[] = u"_orvn_tessaline_floater_window_";
+
+// Registered on first use: double clicks, the arrow cursor, no background.
+LPCTSTR FrameClassName() {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kFrameClassName;
+    return RegisterClassW(&wc) != 0 || pl::FindWindowClass(kFrameClassName) != nullptr;
+  }();
+  if (!registered) AfxThrowResourceException();
+  return kFrameClassName;
 }
 
 RECT ClampedInto(RECT rect, const RECT& area) {
@@ -57,6 +75,7 @@ ON_MESSAGE(WM_MOVING, OnMovingFrame)
 ON_MESSAGE(WM_EXITSIZEMOVE, OnExitSizeMoveFrame)
 ON_MESSAGE(WM_MOVE, OnMoveFrame)
 ON_MESSAGE(WM_GETMINMAXINFO, OnGetMinMaxInfoFrame)
+ON_MESSAGE(WM_WINDOWPOSCHANGING, OnWindowPosChangingFrame)
 ON_MESSAGE(kDisplayChange, OnDisplayChangeFrame)
 ON_MESSAGE(WM_ACTIVATE, OnActivateFrame)
 END_MESSAGE_MAP()
@@ -72,8 +91,10 @@ BOOL CFloaterMiniFrame::CreateFrame(CWnd* owner, const RECT& rect) {
   DWORD exStyle = WS_EX_TOOLWINDOW;
   CFloaterContainer* single = dock_ ? dock_->GetSingleContainer() : nullptr;
   if (panel_ && (!single || single->GetTabCount() <= 1)) panel_->AdjustFrameStyles(&style, &exStyle);
-  if (!CreateEx(exStyle, nullptr, u"", style, rect, owner)) return FALSE;
+  if (!CreateEx(exStyle, FrameClassName(), u"", style, rect, owner)) return FALSE;
   m_bAutoMenuEnable = FALSE;
+  const PanelServices& services = GetPanelServices();
+  if (services.setCurrentFrame) services.setCurrentFrame(this);
   return TRUE;
 }
 
@@ -189,6 +210,19 @@ LRESULT CFloaterMiniFrame::OnGetMinMaxInfoFrame(WPARAM, LPARAM param) {
   info->ptMinTrackSize = POINT{dockInfo.ptMinTrackSize.x + extraX, dockInfo.ptMinTrackSize.y + extraY};
   if (fixedHeight) info->ptMaxTrackSize.y = info->ptMinTrackSize.y;
   return 0;
+}
+
+// Every size the frame takes, however it is asked for, is on the panel's
+// size steps.
+LRESULT CFloaterMiniFrame::OnWindowPosChangingFrame(WPARAM, LPARAM param) {
+  auto* pos = reinterpret_cast<WINDOWPOS*>(param);
+  if (!(pos->flags & SWP_NOSIZE)) {
+    SIZE size{pos->cx, pos->cy};
+    ClampSize(size);
+    pos->cx = size.cx;
+    pos->cy = size.cy;
+  }
+  return Default();
 }
 
 void CFloaterMiniFrame::KeepOnMonitor() {

@@ -49,6 +49,7 @@ class CFloaterMiniFrame : public CMiniFrameWnd {
   LRESULT OnExitSizeMoveFrame(WPARAM, LPARAM);
   LRESULT OnMoveFrame(WPARAM, LPARAM);
   LRESULT OnGetMinMaxInfoFrame(WPARAM, LPARAM info);
+  LRESULT OnWindowPosChangingFrame(WPARAM, LPARAM pos);
   LRESULT OnDisplayChangeFrame(WPARAM, LPARAM);
   LRESULT OnActivateFrame(WPARAM state, LPARAM other);
   DECLARE_MESSAGE_MAP()

@@ -13,6 +13,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/windows/window_class_name.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/panel_services.h"
@@ -121,6 +122,33 @@ TEST_F(FloaterMiniFrameTest, SizingTheTopLeftCornerInStepsKeepsTheBottomRight) {
   EXPECT_EQ(stepped.cx, client.cx) << "the size is already on a step";
   EXPECT_EQ(stepped.cy, client.cy);
   EXPECT_TRUE(proposed.left != start.left - 17 || proposed.top != start.top - 23) << "stepped, not as dragged";
+}
+
+TEST_F(FloaterMiniFrameTest, FramesAreToolWindowsOfTheirOwnClass) {
+  char16_t name[64] = {};
+  ASSERT_GT(GetClassName(frame_->m_hWnd, name, 64), 0);
+  EXPECT_EQ(std::u16string(name), u"_orvn_tessaline_floater_window_");
+  EXPECT_TRUE(frame_->GetExStyle() & WS_EX_TOOLWINDOW);
+  CFloaterDock second;
+  auto* another = new CFloaterMiniFrameWin(&second);
+  ASSERT_TRUE(another->CreateFrame(nullptr, RECT{0, 0, 100, 100})) << "the class is registered once";
+  another->DestroyWindow();
+}
+
+TEST_F(FloaterMiniFrameTest, EverySizeTheFrameTakesIsOnThePanelsSteps) {
+  SIZE stepped{263, 317};
+  frame_->ClampSize(stepped);
+  ASSERT_TRUE(stepped.cx != 263 || stepped.cy != 317) << "the request is off the steps";
+  frame_->SetWindowPos(nullptr, 0, 0, 263, 317, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT window;
+  frame_->GetWindowRect(&window);
+  EXPECT_EQ(window.right - window.left, stepped.cx);
+  EXPECT_EQ(window.bottom - window.top, stepped.cy);
+  frame_->SetWindowPos(nullptr, 40, 50, 1, 1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT moved;
+  frame_->GetWindowRect(&moved);
+  EXPECT_EQ(moved.right - moved.left, stepped.cx) << "a move keeps the size";
+  EXPECT_EQ(moved.left, 40);
 }
 
 TEST_F(FloaterMiniFrameTest, CloseHidesAndTheFrameStays) {

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "platform/reg/profile.h"
+#include "shell/controls/panels/panel_services.h"
 
 bool IsKnownDockSide(int side) {
   return side == kDockSideTop || side == kDockSideLeft || side == kDockSideRight || side == kDockSideBottom ||
@@ -111,6 +112,7 @@ void CFloaterContainerState::Save(const CString& prefix) const {
   const pl::Profile& profile = pl::AppProfile();
   const CString group = ContainersGroup(prefix);
   profile.WriteProfileString(group, nullptr, nullptr);
+  if (ArePanelSettingsNotSaved()) return;
   for (int i = 0; i < Count(); ++i) records_[i]->Save(group, i);
   profile.WriteProfileInt(group, u"NumFloaters", Count());
 }

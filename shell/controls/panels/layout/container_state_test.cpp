@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/reg/profile.h"
+#include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -77,6 +78,28 @@ TEST(ContainerStateTest, ARecordRoundTripsThroughTheProfile) {
 
   // A shorter list replaces the longer one entirely.
   CFloaterContainerState().Save(kPrefix);
+  EXPECT_FALSE(loaded.Load(kPrefix));
+  EXPECT_EQ(pl::AppProfile().GetProfileString(FirstContainer(), u"Name", u"gone"), u"gone");
+}
+
+TEST(ContainerStateTest, SettingsKeptAsTheyAreClearTheContainersAndWriteNone) {
+  panel_test::ScratchRegistry registry;
+  auto saveOne = [] {
+    CFloaterContainerState state;
+    auto record = std::make_unique<CFloaterContainerStateInfo>();
+    record->topPanelId = 3;
+    record->panelIds = {3};
+    record->name = u"Styles";
+    state.Add(std::move(record));
+    state.Save(kPrefix);
+  };
+  saveOne();
+  PanelServices services;
+  services.settingsNotSaved = [] { return true; };
+  InstallPanelServices(services);
+  saveOne();
+  ResetPanelServices();
+  CFloaterContainerState loaded;
   EXPECT_FALSE(loaded.Load(kPrefix));
   EXPECT_EQ(pl::AppProfile().GetProfileString(FirstContainer(), u"Name", u"gone"), u"gone");
 }

@@ -7,6 +7,8 @@
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
+#include "shell/controls/panels/extension/extension_panels.h"
+#include "shell/controls/panels/extension/user_floater.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/panel_names.h"
@@ -33,7 +35,14 @@ void Forget(std::vector<T*>& list, T* item) {
 
 void SetPanelFactory(PanelFactory factory) { g_factory = factory; }
 
-CFloaterFrame* CreateFloaterObject(int panelId) { return g_factory ? g_factory(panelId) : nullptr; }
+CFloaterFrame* CreateFloaterObject(int panelId) {
+  if (CFloaterFrame* panel = g_factory ? g_factory(panelId) : nullptr) return panel;
+  // Every other id may be an extension's page.
+  auto* panel = new UserFloater;
+  if (InitExtensionPanel(panel, panelId)) return panel;
+  delete panel;
+  return nullptr;
+}
 
 CFloaterManager* GetFloaterManager() { return g_manager; }
 
@@ -57,6 +66,7 @@ CFloaterManager::CFloaterManager(CFrameWnd* mainFrame) : mainFrame_(mainFrame) {
 
 CFloaterManager::~CFloaterManager() {
   IncLock();
+  RestoreMaximizedContainers(true);
   SaveLayout();
   for (CFloaterMiniFrame* frame : frames_) {
     if (WindowAlive(frame)) frame->ShowWindow(SW_HIDE);
@@ -156,6 +166,7 @@ CFloaterContainer* CFloaterManager::GetContainerOf(int panelId) {
 }
 
 void CFloaterManager::ShowFloater(int panelId, int mode, const CString& label) {
+  RestoreMaximizedContainers(false);
   ForgetHiddenFrames();
   CFloaterFrame* panel = FindFloaterByID(panelId, true);
   CFloaterContainer* container = panel ? GetContainerOf(panelId) : nullptr;
@@ -226,6 +237,7 @@ bool CFloaterManager::IsFloaterActive(int panelId) {
 }
 
 void CFloaterManager::ToggleFloater(int panelId) {
+  RestoreMaximizedContainers(false);
   if (IsFloaterVisible(panelId) && IsFloaterActive(panelId)) {
     ShowFloater(panelId, 0, CString());
     if (CFloaterContainer* c = GetContainerOf(panelId)) c->ActivateMainWindow();

@@ -73,6 +73,7 @@ class CFloaterManager : public PanelManagerSite {
   // container; false without one.
   bool ApplyStoredContainerState(CFloaterContainer* container, int panelId);
   void ForgetContainerState(int panelId);
+  bool HasStoredState(int panelId) const;
   // The record CreateForPanel applies once the windows exist.
   std::unique_ptr<CFloaterContainerStateInfo> TakePendingState() { return std::move(pendingState_); }
 
@@ -106,6 +107,9 @@ class CFloaterManager : public PanelManagerSite {
   // visible floating frames.
   RECT ExcludeFloatersFromRect(const RECT& rect, bool tight) const;
   void ArrangeFloaters();
+  // Groups maximized in a main-frame dock leave that state; at shutdown a
+  // group alone with one tab in its floating frame is left as it is.
+  void RestoreMaximizedContainers(bool atShutdown);
   // Moves the keyboard focus from the dock (null: from none) to the next or
   // previous dock that shows panels; without a main frame the site window is
   // one more stop.

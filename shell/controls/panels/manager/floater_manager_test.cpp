@@ -21,6 +21,7 @@
 #include "shell/controls/panels/manager/panel_group_table.h"
 #include "shell/controls/panels/panel_fonts.h"
 #include "shell/controls/panels/panel_info.h"
+#include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -112,6 +113,34 @@ TEST_F(FloaterManagerTest, TheFirstStartShowsTheSidebarAboveTasksInOneLeftDock) 
   EXPECT_FALSE(manager_->IsFloaterVisible(1));
   manager_->ToggleFloater(1);
   EXPECT_TRUE(manager_->IsFloaterVisible(1));
+}
+
+int g_dockBarsShown = 0;
+
+TEST_F(FloaterManagerTest, ShowingAPanelEndsAMaximizedGroupInAMainFrameDock) {
+  PanelServices services;
+  services.showHiddenDockBars = [] { ++g_dockBarsShown; };
+  InstallPanelServices(services);
+  g_dockBarsShown = 0;
+  Restart();
+  CFloaterContainer* sidebar = manager_->GetContainerOf(31);
+  ASSERT_NE(sidebar, nullptr);
+  sidebar->SetExpanded(true, true);
+  EXPECT_TRUE(sidebar->IsMaximized());
+  EXPECT_FALSE(manager_->GetContainerOf(83)->IsMaximized());
+
+  manager_->ShowFloater(3, 1, CString());
+  EXPECT_FALSE(sidebar->IsMaximized());
+  EXPECT_EQ(g_dockBarsShown, 1) << "the main frame shows its other bars again";
+  manager_->ShowFloater(3, 1, CString());
+  EXPECT_EQ(g_dockBarsShown, 1) << "nothing is maximized any more";
+
+  sidebar->SetExpanded(true, true);
+  sidebar->SetExpanded(false, false);
+  EXPECT_FALSE(sidebar->IsMaximized()) << "collapsing ends it too";
+  manager_.reset();
+  EXPECT_EQ(g_dockBarsShown, 1);
+  ResetPanelServices();
 }
 
 TEST_F(FloaterManagerTest, APanelMadeWhileDisabledStartsDisabled) {

@@ -13,11 +13,13 @@
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/panel_services.h"
 
 namespace {
 
 constexpr int kInsertId = 1;
 constexpr int kPropertiesId = 4;
+constexpr int kSiteWindowPanelId = 32;
 
 DocumentFrameSource g_documents;
 // The frames the manager hid, in the order hidden.
@@ -166,6 +168,23 @@ RECT CFloaterManager::ExcludeFloatersFromRect(const RECT& rect, bool tight) cons
     }
   }
   return result;
+}
+
+void CFloaterManager::RestoreMaximizedContainers(bool atShutdown) {
+  for (CFloaterContainer* container : containers_) {
+    if (!container->IsMaximized() || container->GetCurrentPanelId() == kSiteWindowPanelId) continue;
+    auto* dock = dynamic_cast<CFloaterDock*>(container->GetDock());
+    if (atShutdown && container->IsFloating() && dock && dock->GetSingleContainer() == container &&
+        container->GetTabCount() == 1) {
+      continue;
+    }
+    // Only a group in one of the main frame's docks had the other bars
+    // hidden for it.
+    if (!dock || dock->IsFloating()) continue;
+    const PanelServices& services = GetPanelServices();
+    if (services.showHiddenDockBars) services.showHiddenDockBars();
+    container->LeaveMaximized();
+  }
 }
 
 void CFloaterManager::ArrangeFloaters() {

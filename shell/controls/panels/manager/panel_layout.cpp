@@ -1,9 +1,12 @@
 // Where the manager puts new containers, and the arrangement it saves at
 // teardown and restores at start-up.
+#include <algorithm>
+
 #include "platform/afx/frame_wnd.h"
 #include "platform/reg/profile.h"
 #include "shell/controls/panels/dock/floater_dock.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"
+#include "shell/controls/panels/extension/extension_panels.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -35,6 +38,13 @@ bool CFloaterManager::ApplyStoredContainerState(CFloaterContainer* container, in
   return true;
 }
 
+bool CFloaterManager::HasStoredState(int panelId) const {
+  for (int i = 0; stored_ && i < stored_->Count(); ++i) {
+    if (stored_->Get(i)->ListsPanel(panelId)) return true;
+  }
+  return false;
+}
+
 void CFloaterManager::ForgetContainerState(int panelId) {
   if (stored_) stored_->TakeStateForPanel(panelId);
 }
@@ -59,6 +69,11 @@ std::unique_ptr<CFloaterContainerStateInfo> CFloaterManager::SetUpNewContainer(C
       if (ReadDefaultGroup(earlier).dockId == group.dockId) ++index;
     }
     state->dockIndex = index;
+  } else if (panelId >= kFirstExtensionPanelId) {
+    GetExtensionPanelGroup(panelId, tabs);
+    // Panels with a place of their own keep it.
+    std::erase_if(tabs, [this, panelId](int id) { return id != panelId && HasStoredState(id); });
+    if (std::find(tabs.begin(), tabs.end(), panelId) == tabs.end()) tabs.insert(tabs.begin(), panelId);
   } else {
     tabs.push_back(panelId);
   }

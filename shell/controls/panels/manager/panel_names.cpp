@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/reg/profile.h"
+#include "shell/controls/panels/extension/extension_panels.h"
 
 namespace {
 
@@ -118,11 +119,13 @@ void LoadExtensionPanelRegistry() {
   for (int i = 1; i <= count; ++i) {
     CString entry;
     entry.Format(u"Floater%d", i);
-    entries.push_back(ExtensionEntry{profile.GetProfileString(kThirdPartyGroup, entry, u"")});
+    const CString name = profile.GetProfileString(kThirdPartyGroup, entry, u"");
+    entries.push_back(ExtensionEntry{name, name.IsEmpty()});
   }
 }
 
 void SaveExtensionPanelRegistry() {
+  ReleaseExtensionPanelDocuments();
   const pl::Profile& profile = pl::AppProfile();
   const auto& entries = Registry();
   profile.WriteProfileInt(kThirdPartyGroup, u"NumFloaters", static_cast<int>(entries.size()));
