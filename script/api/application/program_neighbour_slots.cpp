@@ -6,6 +6,7 @@
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
 #include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/shell_editors.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -77,6 +78,11 @@ bool PrimaryEditorOf(const CString& extension, CString& programPath) {
   return GetPrefsModel().helperApps.FindEditorForExtension(extension, programPath);
 }
 
+CString ProductNameOf(const CString& programPath) {
+  CString name;
+  return GetExecutableDisplayName(programPath, name) ? name : CString();
+}
+
 // Made again with each installation, so that the help's paths follow the
 // resources then loaded; its maps are read on first use.
 std::unique_ptr<HelpTopicMap>& ProgramHelpTopics() {
@@ -102,6 +108,7 @@ void InstallApplicationNeighbourSlots() {
   n.dockedSitePanel = DockedSitePanel;
   n.opensAsCode = OpensAsCode;
   n.primaryEditorOf = PrimaryEditorOf;
+  n.productNameOf = ProductNameOf;
   ProgramHelpTopics() = std::make_unique<HelpTopicMap>();
   n.showHelpTopic = ShowHelpTopic;
 }

@@ -22,6 +22,7 @@
 #include "platform/fs/file_url.h"
 #include "platform/fs/native_path.h"
 #include "platform/res/resource_library.h"
+#include "platform/shell/testing/private_xdg.h"
 #include "script/api/api_test_fixture.h"
 #include "shell/app/prefs/prefs_model.h"
 
@@ -167,6 +168,19 @@ TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExte
   const std::string url = Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/b.png')[1]");
   EXPECT_EQ(url.rfind("file:", 0), 0u) << url;
   EXPECT_TRUE(url.ends_with("Studio.exe")) << url;
+}
+
+TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
+  pl::PrivateXdg xdg;
+  const std::string program = xdg.AddProgram("bin/painter");
+  xdg.AddEntry("painter.desktop", "[Desktop Entry]\nName=  Painter Pro  \nExec=" + program + " %F\n");
+  HelperExtensionGroup pictures;
+  pictures.extensions = {u".png"};
+  pictures.editors = {CString(pl::FromNative(program))};
+  pictures.primaryEditor = 0;
+  GetPrefsModel().helperApps.groups = {pictures};
+  GetPrefsModel().helperApps.numberOfGroups = 1;
+  EXPECT_EQ(Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/a.png')[0]"), "Painter Pro");
 }
 
 }  // namespace
