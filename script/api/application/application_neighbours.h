@@ -3,9 +3,10 @@
 // dialog of a running script, the site list's current server
 // configuration, the editing view's settings and property dialogs, the
 // insert bar, the image manipulator, the site window, the preferences
-// dialog, the script menus, help and the site status dialog. Each owner
+// dialog, the script menus and the site status dialog. Each owner
 // installs its slot; until then the neutral answer beside each applies.
-// The panel manager's slots are the program's own (program_neighbour_slots).
+// The panel manager's and help's slots are the program's own
+// (program_neighbour_slots).
 #pragma once
 
 #include "platform/base/collections/afxcoll.h"

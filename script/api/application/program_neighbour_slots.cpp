@@ -1,7 +1,12 @@
 #include "script/api/application/program_neighbour_slots.h"
 
+#include <memory>
+
+#include "engine/readers/help_topic_map.h"
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
+#include "shell/app/prefs/prefs_model.h"
+#include "shell/app/prefs/shell_editors.h"
 #include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/floater_frame.h"
 #include "shell/controls/panels/manager/floater_manager.h"
@@ -56,6 +61,41 @@ CWnd* DockedSitePanel() {
   return FindFloaterByID(kSitePanelId, false);
 }
 
+// The outside-editor preferences list the extensions opened as code with
+// their dots, separated by blanks.
+bool OpensAsCode(const CString& extension) {
+  if (extension.IsEmpty()) return false;
+  const CString wanted = extension[0] == u'.' ? extension : u"." + extension;
+  const CString& list = GetPrefsModel().helperApps.openAsText;
+  int at = 0;
+  for (CString word = list.Tokenize(u" \t", at); at >= 0; word = list.Tokenize(u" \t", at)) {
+    if (word.CompareNoCase(wanted) == 0) return true;
+  }
+  return false;
+}
+
+bool PrimaryEditorOf(const CString& extension, CString& programPath) {
+  return GetPrefsModel().helperApps.FindEditorForExtension(extension, programPath);
+}
+
+CString ProductNameOf(const CString& programPath) {
+  CString name;
+  return GetExecutableDisplayName(programPath, name) ? name : CString();
+}
+
+// Made again with each installation, so that the help's paths follow the
+// resources then loaded; its maps are read on first use.
+std::unique_ptr<HelpTopicMap>& ProgramHelpTopics() {
+  static std::unique_ptr<HelpTopicMap> map;
+  return map;
+}
+
+void ShowHelpTopic(const CString& topic) {
+  HelpTopicMap& map = *ProgramHelpTopics();
+  if (!map.IsInitialized()) map.Init(&map);
+  map.ShowTopic(topic);
+}
+
 }  // namespace
 
 void InstallApplicationNeighbourSlots() {
@@ -66,4 +106,9 @@ void InstallApplicationNeighbourSlots() {
   n.togglePanel = TogglePanel;
   n.bringAttentionToPanel = BringAttentionToPanel;
   n.dockedSitePanel = DockedSitePanel;
+  n.opensAsCode = OpensAsCode;
+  n.primaryEditorOf = PrimaryEditorOf;
+  n.productNameOf = ProductNameOf;
+  ProgramHelpTopics() = std::make_unique<HelpTopicMap>();
+  n.showHelpTopic = ShowHelpTopic;
 }

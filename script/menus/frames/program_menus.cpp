@@ -4,6 +4,7 @@
 
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/js_menu_manager.h"
@@ -89,6 +90,31 @@ void InstallHooks() {
   script.reloadToolbars = [] {
     if (JSToolbarManager* toolbars = ProgramToolbarManager()) toolbars->ReloadToolbars();
   };
+
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.menuCommandOf = [](const CString& itemId) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus ? menus->GetCommandFlags(itemId) : -1;
+  };
+  application.isMenuCommandEnabled = [](int command) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && menus->IsCommandEnabled(static_cast<UINT>(command));
+  };
+  application.runMenuCommand = [](int command) {
+    JSMenuManager* menus = ProgramMenuManager();
+    return menus && menus->ExecuteCommand(static_cast<UINT>(command));
+  };
+  application.menuListChanged = NotifyMenuUpdated;
+  application.menuNeedsUpdating = GetMenuNeedsUpdating;
+}
+
+void RemoveApplicationMenuSlots() {
+  ApplicationNeighbours& application = GetApplicationNeighbours();
+  application.menuCommandOf = nullptr;
+  application.isMenuCommandEnabled = nullptr;
+  application.runMenuCommand = nullptr;
+  application.menuListChanged = nullptr;
+  application.menuNeedsUpdating = nullptr;
 }
 
 }  // namespace
@@ -113,6 +139,7 @@ void StopProgramMenus() {
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;
+  RemoveApplicationMenuSlots();
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
   managers.favoritesWatch.reset();

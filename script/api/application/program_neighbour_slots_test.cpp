@@ -1,0 +1,186 @@
+// The application natives over the program's own answers: the outside-editor
+// preferences, and help topics through the program's help-topic map (a
+// program folder of the test's own names the help and its maps, and an
+// opener notes the pages it was asked to show).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/model/names/attr_registry.h"
+#include "engine/model/names/tag_registry.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/readers/help_topic_map.h"
+#include "foundation/neighbours/neighbour_services.h"
+#include "platform/fs/file_url.h"
+#include "platform/fs/native_path.h"
+#include "platform/res/resource_library.h"
+#include "platform/shell/testing/private_xdg.h"
+#include "script/api/api_test_fixture.h"
+#include "shell/app/prefs/prefs_model.h"
+
+namespace {
+
+using api_test::ScriptApiTest;
+
+RunFactory* g_helpSlotFactory = nullptr;
+int g_helpSlotBookMapReads = 0;
+
+// The book map as the temporary document of its file gives it.
+::Run* HelpSlotBookMap(const CString&) {
+  ++g_helpSlotBookMapReads;
+  ::Run* root = g_helpSlotFactory->CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
+  ::Run* list = g_helpSlotFactory->CreateElement(TagNameToId(u"books", false), nullptr, nullptr);
+  root->AppendChild(list);
+  ::Run* book = g_helpSlotFactory->CreateEmptyTag(TagNameToId(u"book-id", false), nullptr, nullptr, false);
+  book->SetAttribute(AttrNameToIdAdding(u"id", false), u"other", nullptr);
+  book->SetAttribute(AttrNameToIdAdding(u"win-mapping", false), u"other", nullptr);
+  list->AppendChild(book);
+  return root;
+}
+
+class ProgramHelpTopicsTest : public ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    g_helpSlotFactory = &factory_;
+    g_helpSlotBookMapReads = 0;
+    scratch_.Write("Help/other/page.htm", "<html></html>");
+    scratch_.Write("Help/contextmap.txt", "x0      index.htm\n");
+    const std::u16string root = pl::FromNative(scratch_.path());
+    std::ostringstream rc;
+    rc << "STRINGTABLE\nBEGIN\n";
+    auto entry = [&](int id, const std::u16string& text) {
+      std::string escaped;
+      for (char c : pl::ToUtf8(text)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+      rc << "    " << id << " \"" << escaped << "\"\n";
+    };
+    entry(kHelpFolderText, root + u"\\Help\\index.htm");
+    entry(kHelpPathText, root + u"\\Help\\index.htm");
+    entry(kHelpContextMapText, root + u"\\Help\\contextmap.txt");
+    entry(kHelpBookMapText, root + u"\\Help\\bookmap.xml");
+    rc << "END\n";
+    helpTexts_ = pl::LoadResourceLibrary(pl::FromUtf8(scratch_.Write("help.rc", rc.str())).c_str());
+    const std::string opener = scratch_.Write("opener", "#!/bin/sh\necho \"$1\" >> \"$0.log\"\n");
+    chmod(opener.c_str(), 0755);
+    setenv("QUILLORY_OPENER", opener.c_str(), 1);
+    FoundationNeighbourServices& s = GetFoundationNeighbourServices();
+    savedServices_ = s;
+    s.openTemporaryDocument = HelpSlotBookMap;
+    s.closeTemporaryDocument = [](::Run* root) { g_helpSlotFactory->Free(root); };
+    page_ = OpenPage("help.htm", "<html><body><p>x</p></body></html>");
+  }
+
+  void TearDown() override {
+    GetFoundationNeighbourServices() = savedServices_;
+    unsetenv("QUILLORY_OPENER");
+    ScriptApiTest::TearDown();
+  }
+
+  // Runs the script with the help's numbered texts loaded.
+  std::string RunWithHelpTexts(const char16_t* script) {
+    HINSTANCE saved = AfxGetResourceHandle();
+    AfxSetResourceHandle(helpTexts_);
+    const std::string result = Evaluate(page_, script);
+    AfxSetResourceHandle(saved);
+    return result;
+  }
+
+  // The addresses the opener was given, once it has written them.
+  std::vector<std::string> Opened(size_t expected) {
+    std::vector<std::string> lines;
+    for (int wait = 0; wait < 500; ++wait) {
+      lines.clear();
+      std::ifstream in(scratch_ / "opener.log");
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return lines;
+  }
+
+  RunFactory factory_{4096};
+  FoundationNeighbourServices savedServices_;
+  HINSTANCE helpTexts_ = nullptr;
+  CorvelDoc* page_ = nullptr;
+};
+
+TEST_F(ProgramHelpTopicsTest, OpenHelpURLShowsTheTopicsPageOnceThroughTheProgramsMap) {
+  EXPECT_EQ(RunWithHelpTexts(u"tl.openHelpURL('')"), "true");
+  EXPECT_EQ(g_helpSlotBookMapReads, 0);  // an empty topic asks nothing of the help
+  EXPECT_EQ(RunWithHelpTexts(u"tl.openHelpURL('Other:page.htm#tables')"), "true");
+  EXPECT_EQ(RunWithHelpTexts(u"tl.openHelpURL('other:page.htm')"), "true");
+  EXPECT_EQ(g_helpSlotBookMapReads, 1);  // the map is read once, then kept
+  const std::string page = pl::ToUtf8(pl::PathToFileURL(pl::FromNative(scratch_ / "Help/other/page.htm")));
+  const std::vector<std::string> opened = Opened(2);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE((opened[0] == page + "#tables" && opened[1] == page) ||
+              (opened[1] == page + "#tables" && opened[0] == page));
+}
+
+}  // namespace
+
+namespace {
+
+class ProgramEditorPrefsTest : public api_test::ScriptApiTest {
+ protected:
+  void SetUp() override {
+    ScriptApiTest::SetUp();
+    saved_.AssignFrom(GetPrefsModel().helperApps);
+    page_ = OpenPage("editors.htm", "<html><body><p>x</p></body></html>");
+  }
+  void TearDown() override {
+    GetPrefsModel().helperApps.AssignFrom(saved_);
+    ScriptApiTest::TearDown();
+  }
+
+  HelperAppPrefs saved_;
+  CorvelDoc* page_ = nullptr;
+};
+
+TEST_F(ProgramEditorPrefsTest, PrimaryEditorsComeFromThePreferencesUnlessTheExtensionOpensAsCode) {
+  HelperAppPrefs& prefs = GetPrefsModel().helperApps;
+  prefs.openAsText = u".js  .CSS\t.inc";
+  HelperExtensionGroup pictures;
+  pictures.extensions = {u".png", u".css", u".jsx"};
+  pictures.editors = {u"C:\\Tools\\Pixel Studio.exe"};
+  pictures.primaryEditor = 0;
+  prefs.groups = {pictures};
+  prefs.numberOfGroups = 1;
+  struct Case {
+    const char16_t* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {u"tl.getPrimaryExtensionEditor('file:///C:/site/a.PNG')[0]", "Pixel Studio"},
+      {u"tl.getPrimaryExtensionEditor('file:///C:/site/a.css').join('|')", ""},       // opened as code
+      {u"tl.getPrimaryExtensionEditor('file:///C:/site/a.gif').join('|')", ""},       // no group
+      {u"tl.getPrimaryExtensionEditor('file:///C:/site/a.jsx')[0]", "Pixel Studio"},  // not ".js"
+  };
+  for (const Case& c : cases) EXPECT_EQ(Evaluate(page_, c.script), c.expected) << api_test::Utf8(CString(c.script));
+  const std::string url = Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/b.png')[1]");
+  EXPECT_EQ(url.rfind("file:", 0), 0u) << url;
+  EXPECT_TRUE(url.ends_with("Studio.exe")) << url;
+}
+
+TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
+  pl::PrivateXdg xdg;
+  const std::string program = xdg.AddProgram("bin/painter");
+  xdg.AddEntry("painter.desktop", "[Desktop Entry]\nName=  Painter Pro  \nExec=" + program + " %F\n");
+  HelperExtensionGroup pictures;
+  pictures.extensions = {u".png"};
+  pictures.editors = {CString(pl::FromNative(program))};
+  pictures.primaryEditor = 0;
+  GetPrefsModel().helperApps.groups = {pictures};
+  GetPrefsModel().helperApps.numberOfGroups = 1;
+  EXPECT_EQ(Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/a.png')[0]"), "Painter Pro");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The application object's menu functions reach the program's script menus
+// while they run, and nothing once they stopped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gui_runtime.h"
+#include "script/menus/frames/program_menus.h"
+#include "script/menus/menus_test_fixture.h"
+
+namespace {
+
+constexpr char kSlotMenuFile[] = R"xml(<?xml version="1.0" encoding="utf-8"?>
+<MENUS>
+  <MENUBAR id="TLMainWindow">
+    <MENU name="_File" id="TLMenu_File">
+      <MENUITEM name="On" id="slotOn" command="record('on ran')"/>
+      <MENUITEM name="Off" id="slotOff" command="record('off ran')" enabled="false"/>
+    </MENU>
+  </MENUBAR>
+</MENUS>)xml";
+
+class ApplicationMenuSlotsTest : public menus_test::MenusTest {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  void SetUp() override {
+    MenusTest::SetUp();
+    std::filesystem::create_directories(scratch_ / "run");
+    std::filesystem::permissions(scratch_ / "run", std::filesystem::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (scratch_ / "run").c_str(), 1);
+    setenv("QUILLORY_REGISTRY_DIR", (scratch_ / "registry").c_str(), 1);
+    WriteConfig("Menus/czmenus.xml", kSlotMenuFile);
+    StartProgramMenus();
+    started_ = true;
+  }
+
+  void TearDown() override {
+    if (started_) StopProgramMenus();
+    unsetenv("QUILLORY_REGISTRY_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
+    MenusTest::TearDown();
+  }
+
+  bool started_ = false;
+};
+
+TEST_F(ApplicationMenuSlotsTest, ItemsAreAskedAndRunByTheirIds) {
+  EXPECT_EQ(ValueIn(current_,
+                    u"[tl.isMenuItemEnabled('slotOn'), tl.isMenuItemEnabled('slotOff'), "
+                    u"tl.isMenuItemEnabled('nothing')].join()"),
+            "true,false,false");
+  EXPECT_EQ(ValueIn(current_, u"[tl.doMenuCommand('slotOn'), tl.doMenuCommand('nothing')].join()"), "true,false");
+  EXPECT_EQ(menus_test::Recorded(), std::vector<std::string>{"on ran"});
+}
+
+TEST_F(ApplicationMenuSlotsTest, AMenuNeedsBuildingUntilItsListIsRecordedAndAfterTheListChanged) {
+  EXPECT_EQ(ValueIn(current_, u"tl.getMenuNeedsUpdating('SlotMenuA')"), "true");
+  ValueIn(current_, u"tl.notifyMenuUpdated('SlotMenuA', 'tl.getFontList()')");
+  EXPECT_EQ(ValueIn(current_, u"tl.getMenuNeedsUpdating('SlotMenuA')"), "false");
+  // A text that names no list function records nothing.
+  ValueIn(current_, u"tl.notifyMenuUpdated('SlotMenuB', 'tl.getFontList')");
+  EXPECT_EQ(ValueIn(current_, u"tl.getMenuNeedsUpdating('SlotMenuB')"), "true");
+}
+
+TEST_F(ApplicationMenuSlotsTest, StoppedMenusAnswerNothing) {
+  StopProgramMenus();
+  started_ = false;
+  EXPECT_EQ(ValueIn(current_,
+                    u"[tl.isMenuItemEnabled('slotOn'), tl.doMenuCommand('slotOn'), "
+                    u"tl.getMenuNeedsUpdating('SlotMenuC')].join()"),
+            "false,false,false");
+  EXPECT_TRUE(menus_test::Recorded().empty());
+}
+
+}  // namespace
