@@ -21,7 +21,9 @@ constexpr UINT kIdOpen = 57608;
 constexpr UINT kIdPreviewInBrowser = 30200;
 constexpr UINT kMsgUnknownBrowser = 9523;
 
-JSObject* SiteThisObject(const JS::CallArgs& args) { return args.thisv().isObject() ? &args.thisv().toObject() : nullptr; }
+JSObject* SiteThisObject(const JS::CallArgs& args) {
+  return args.thisv().isObject() ? &args.thisv().toObject() : nullptr;
+}
 
 bool RunPanelCommand(JSContext* cx, const JS::CallArgs& args, const char* name, UINT commandId) {
   return RunSiteCommand(cx, SiteThisObject(args), name, commandId);
@@ -108,15 +110,12 @@ bool SiteRefresh(JSContext* cx, unsigned argc, JS::Value* vp) {
   SitePlace place = SitePlace::kOther;
   if (!SiteReadPlace(cx, args, "refresh", place)) return false;
   switch (place) {
-    case SitePlace::kLocal:
-      return RunPanelCommand(cx, args, "refresh", 40028);
-    case SitePlace::kRemote:
-      return RunPanelCommand(cx, args, "refresh", 40029);
+    case SitePlace::kLocal: return RunPanelCommand(cx, args, "refresh", 40028);
+    case SitePlace::kRemote: return RunPanelCommand(cx, args, "refresh", 40029);
     case SitePlace::kAll:
       if (SiteWindowExists()) GetSiteWindowScripting().RefreshFileLists();
       return true;
-    case SitePlace::kOther:
-      break;
+    case SitePlace::kOther: break;
   }
   return false;
 }
@@ -163,7 +162,7 @@ struct SiteFileTarget {
 };
 
 bool SiteReadFileTarget(JSContext* cx, const JS::CallArgs& args, const char* name, const char16_t* format,
-                    SiteFileTarget& target, CString* place = nullptr) {
+                        SiteFileTarget& target, CString* place = nullptr) {
   CString text;
   const bool parsed = place ? ParseJSArgs(cx, args.length(), args.array(), name, format, place, &text)
                             : ParseJSArgs(cx, args.length(), args.array(), name, format, &text);
@@ -322,7 +321,8 @@ bool SiteSynchronize(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (!ParseJSArgs(cx, argc, args.array(), "synchronize", u"%S %S %B %B", &scope, &direction, &first, &second))
     return false;
   if (SiteWindowExists()) {
-    GetSiteWindowScripting().Synchronize(scope.CompareNoCase(u"site") == 0, SiteSyncDirection(direction), first, second);
+    GetSiteWindowScripting().Synchronize(scope.CompareNoCase(u"site") == 0, SiteSyncDirection(direction), first,
+                                         second);
   }
   return true;
 }
@@ -394,11 +394,14 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("locateInSite", SiteFindInSiteFiles, 0, 0),
     JS_GUARDED_FN("canLocateInSite", SiteCanFindInSiteFiles, 0, 0),
     JS_GUARDED_FN("get", (FileOperationNative<"get", 32778, SiteGetOperation, SiteResult::kInteger, true>), 0, 0),
-    JS_GUARDED_FN("checkOut", (FileOperationNative<"checkOut", 40048, SiteCheckOutOperation, SiteResult::kNone, false>), 0, 0),
+    JS_GUARDED_FN("checkOut", (FileOperationNative<"checkOut", 40048, SiteCheckOutOperation, SiteResult::kNone, false>),
+                  0, 0),
     JS_GUARDED_FN("undoCheckOut",
-                  (FileOperationNative<"undoCheckOut", 40036, SiteUndoCheckOutOperation, SiteResult::kInteger, true>), 0, 0),
+                  (FileOperationNative<"undoCheckOut", 40036, SiteUndoCheckOutOperation, SiteResult::kInteger, true>),
+                  0, 0),
     JS_GUARDED_FN("put", (FileOperationNative<"put", 32779, SitePutOperation, SiteResult::kInteger, false>), 0, 0),
-    JS_GUARDED_FN("checkIn", (FileOperationNative<"checkIn", 40070, SiteCheckInOperation, SiteResult::kNone, false>), 0, 0),
+    JS_GUARDED_FN("checkIn", (FileOperationNative<"checkIn", 40070, SiteCheckInOperation, SiteResult::kNone, false>), 0,
+                  0),
     JS_GUARDED_FN("canGet", (FileQueryNative<"canGet", 32778, SiteUsable>), 0, 0),
     JS_GUARDED_FN("canCheckOut", (FileQueryNative<"canCheckOut", 40048, SiteCheckOutUsable>), 1, 0),
     JS_GUARDED_FN("canPut", (FileQueryNative<"canPut", 32779, SiteUsable>), 0, 0),
@@ -409,8 +412,10 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("canMakeNewFile", CanMakeNewNative<32017>, 0, 0),
     JS_GUARDED_FN("canMakeNewFolder", CanMakeNewNative<32783>, 0, 0),
     JS_GUARDED_FN("saveAsImage", SiteSaveAsImage, 0, 0),
-    JS_GUARDED_FN("cloak", (FileOperationNative<"cloak", 40056, SiteCloakOperation, SiteResult::kInteger, false>), 0, 0),
-    JS_GUARDED_FN("uncloak", (FileOperationNative<"uncloak", 40058, SiteUncloakOperation, SiteResult::kInteger, false>), 0, 0),
+    JS_GUARDED_FN("cloak", (FileOperationNative<"cloak", 40056, SiteCloakOperation, SiteResult::kInteger, false>), 0,
+                  0),
+    JS_GUARDED_FN("uncloak", (FileOperationNative<"uncloak", 40058, SiteUncloakOperation, SiteResult::kInteger, false>),
+                  0, 0),
     JS_GUARDED_FN("canCloak", (CanCloakNative<"canCloak", 40056>), 0, 0),
     JS_GUARDED_FN("canUncloak", (CanCloakNative<"canUncloak", 40058>), 0, 0),
     JS_GUARDED_FN("isCloaked", (FileQueryNative<"isCloaked", 40058, SiteCloaked>), 0, 0),

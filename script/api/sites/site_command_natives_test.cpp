@@ -46,15 +46,32 @@ TEST_F(SiteCommandNativesTest, EachCommandNativeRunsItsOwnCommandOnThePanel) {
     const char16_t* native;
     UINT command;
   } cases[] = {
-      {u"setAsHomePage", 32390},       {u"deleteSelection", 32792},   {u"invertSelection", 32349},
-      {u"selectAll", 40050},           {u"makeEditable", 32379},      {u"renameSelection", 32378},
-      {u"viewAsRoot", 32348},          {u"recreateCache", 32367},     {u"defineSites", 32369},
-      {u"changeLink", 32368},          {u"changeLinkSitewide", 32371}, {u"addLinkToNewFile", 32388},
-      {u"newHomePage", 32383},         {u"addLinkToExistingFile", 32370}, {u"removeLink", 32372},
-      {u"selectHomePage", 32384},      {u"newSite", 40026},           {u"configureServer", 40027},
-      {u"configureServerDelete", 40032}, {u"setLayout", 32350},       {u"cancelFTPCommand", 20089},
-      {u"findLinkSource", 32374},      {u"open", 57608},              {u"makeNewTessalineFile", 32017},
-      {u"makeNewFolder", 32783},       {u"synchronize", 40069},
+      {u"setAsHomePage", 32390},
+      {u"deleteSelection", 32792},
+      {u"invertSelection", 32349},
+      {u"selectAll", 40050},
+      {u"makeEditable", 32379},
+      {u"renameSelection", 32378},
+      {u"viewAsRoot", 32348},
+      {u"recreateCache", 32367},
+      {u"defineSites", 32369},
+      {u"changeLink", 32368},
+      {u"changeLinkSitewide", 32371},
+      {u"addLinkToNewFile", 32388},
+      {u"newHomePage", 32383},
+      {u"addLinkToExistingFile", 32370},
+      {u"removeLink", 32372},
+      {u"selectHomePage", 32384},
+      {u"newSite", 40026},
+      {u"configureServer", 40027},
+      {u"configureServerDelete", 40032},
+      {u"setLayout", 32350},
+      {u"cancelFTPCommand", 20089},
+      {u"findLinkSource", 32374},
+      {u"open", 57608},
+      {u"makeNewTessalineFile", 32017},
+      {u"makeNewFolder", 32783},
+      {u"synchronize", 40069},
   };
   for (const auto& c : cases) {
     panel->enabled = {c.command};
@@ -67,7 +84,8 @@ TEST_F(SiteCommandNativesTest, EachCommandNativeRunsItsOwnCommandOnThePanel) {
     // Names holding "table" in any case report as table operations.
     CString tableText;
     FormatLocalizedString(tableText, u"tableOperationsError/tableError", CString(c.native));
-    const std::string expected = c.command == 32379 ? api_test::Utf8(tableText) : NotCarriedOut(api_test::Utf8(c.native).c_str());
+    const std::string expected =
+        c.command == 32379 ? api_test::Utf8(tableText) : NotCarriedOut(api_test::Utf8(c.native).c_str());
     const std::string error = Run(script, false);
     EXPECT_NE(error.find(expected), std::string::npos) << error;
   }
@@ -159,8 +177,7 @@ TEST_F(SiteCommandNativesTest, TheSelectionRunsTheFileCommandsWhichReportWhenDis
   // Get is enabled only while the panel has a selection.
   const std::string error = Run(u"site.get('site')", false);
   EXPECT_NE(error.find(NotCarriedOut("get")), std::string::npos) << error;
-  EXPECT_EQ(Run(u"[site.canGet('site'), site.canCheckOut('site'), site.canCloak('site')].join()"),
-            "false,false,false");
+  EXPECT_EQ(Run(u"[site.canGet('site'), site.canCheckOut('site'), site.canCloak('site')].join()"), "false,false,false");
   panel->enabled = {32778, 32779, 40048, 40070, 40036, 40056, 40058};
   Run(u"site.get('site'); site.put('site'); site.checkOut('site'); site.checkIn('site');"
       u" site.undoCheckOut('site'); site.cloak('site'); site.uncloak('site')");
@@ -169,8 +186,7 @@ TEST_F(SiteCommandNativesTest, TheSelectionRunsTheFileCommandsWhichReportWhenDis
   EXPECT_EQ(Run(u"[site.canCloak('site'), site.canUncloak('site'), site.isCloaked('site')].join()"),
             "false,false,true");
   OpenSiteWindow();
-  EXPECT_EQ(Run(u"[site.canCloak('site'), site.canUncloak('site'), site.canCloak('Site')].join()"),
-            "true,true,false");
+  EXPECT_EQ(Run(u"[site.canCloak('site'), site.canUncloak('site'), site.canCloak('Site')].join()"), "true,true,false");
 }
 
 // Gets through the site's own agent, as the transfer engine would.
@@ -271,8 +287,10 @@ TEST_F(SiteFileURLTest, UsableSitesCheckInOutAndLocksOfLongNames) {
   EXPECT_EQ(Ask(u"isCloaked", page), "false");
   EXPECT_EQ(Ask(u"canCloak", page), "false");
   EXPECT_EQ(Run(CString(u"site.canFindInSiteFiles('local', '") + bare + u"') + ' ' + site.canLocateInSite('remote', '" +
-                bare + u"') + ' ' + site.canFindInSiteFiles('remote', '" + page + u"') + ' ' +"
-                u" site.canFindInSiteFiles('both', '" + page + u"')"),
+                bare + u"') + ' ' + site.canFindInSiteFiles('remote', '" + page +
+                u"') + ' ' +"
+                u" site.canFindInSiteFiles('both', '" +
+                page + u"')"),
             "true false true false");
 }
 

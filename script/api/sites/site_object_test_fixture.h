@@ -164,9 +164,7 @@ class SiteObjectTest : public api_test::ScriptApiTest {
     ScriptApiTest::TearDown();
   }
 
-  ScriptedSitePanel* Panel() {
-    return static_cast<ScriptedSitePanel*>(FindFloaterByID(kSiteFilesPanel, true));
-  }
+  ScriptedSitePanel* Panel() { return static_cast<ScriptedSitePanel*>(FindFloaterByID(kSiteFilesPanel, true)); }
 
   // A visible top-level window becomes the site list's site window.
   void OpenSiteWindow() {

@@ -6,6 +6,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/files/file_url_paths.h"
 #include "platform/afx/win_app.h"
+#include "platform/fs/file_ops.h"
 #include "script/api/sites/site_natives.h"
 #include "script/api/sites/site_object_support.h"
 #include "script/api/sites/site_window_scripting.h"
@@ -32,18 +33,10 @@ bool SiteGetFocus(JSContext* cx, unsigned argc, JS::Value* vp) {
   CString name;
   if (SiteWindowExists()) {
     switch (FocusedSitePane()) {
-      case SiteViewFocus::kLocal:
-        name = u"local";
-        break;
-      case SiteViewFocus::kRemote:
-        name = u"remote";
-        break;
-      case SiteViewFocus::kSiteMap:
-        name = u"site map";
-        break;
-      case SiteViewFocus::kNone:
-        name = u"none";
-        break;
+      case SiteViewFocus::kLocal: name = u"local"; break;
+      case SiteViewFocus::kRemote: name = u"remote"; break;
+      case SiteViewFocus::kSiteMap: name = u"site map"; break;
+      case SiteViewFocus::kNone: name = u"none"; break;
     }
   }
   return SetSiteTextResult(cx, JS::CallArgsFromVp(argc, vp), name);
@@ -73,7 +66,8 @@ bool SiteIsFrontmost() {
 }
 
 bool SiteGetRemoteRoot(JSContext* cx, unsigned argc, JS::Value* vp) {
-  return SetSiteTextResult(cx, JS::CallArgsFromVp(argc, vp), SiteWindowExists() ? SiteScripting().RemoteRoot() : CString());
+  return SetSiteTextResult(cx, JS::CallArgsFromVp(argc, vp),
+                           SiteWindowExists() ? SiteScripting().RemoteRoot() : CString());
 }
 
 bool SiteIsExpanded() { return SiteWindowExists() && !SiteScripting().IsCollapsed(); }
@@ -173,14 +167,22 @@ bool SiteGetLocalRootURL(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   CString name, url;
   if (!ParseJSArgs(cx, argc, args.array(), "getLocalRootURL", u"%S", &name)) return false;
-  if (const CSiteInfo* site = CSites::Get().FindSiteByName(name)) PathToFileURL(site->m_LocalDirectory.GetString(), url);
+  if (const CSiteInfo* site = CSites::Get().FindSiteByName(name))
+    PathToFileURL(site->m_LocalDirectory.GetString(), url);
   return SetSiteTextResult(cx, args, url);
+}
+
+// Site roots are kept in full Windows form.
+CString FullLocalPath(const CString& path) {
+  char16_t buffer[MAX_PATH];
+  const DWORD length = path.IsEmpty() ? 0 : GetFullPathNameW(path.GetString(), MAX_PATH, buffer, nullptr);
+  return length > 0 && length < MAX_PATH ? CString(buffer) : path;
 }
 
 // The site whose local root holds the page whose script runs.
 bool SiteGetLocalPathToFiles(JSContext* cx, unsigned argc, JS::Value* vp) {
   CorvelDoc* page = GetJSCurrentDocument();
-  const CSiteInfo* site = page ? CSites::Get().FindSiteByLocalPath(page->GetPathName()) : nullptr;
+  const CSiteInfo* site = page ? CSites::Get().FindSiteByLocalPath(FullLocalPath(page->GetPathName())) : nullptr;
   return SetSiteTextResult(cx, JS::CallArgsFromVp(argc, vp), site ? site->m_LocalDirectory : CString());
 }
 
