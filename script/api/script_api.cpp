@@ -91,6 +91,7 @@ void InstallScriptApi() {
   SetGlobalObjectCreator(GlobalObject::kNavigator, NewNavigatorJSObject);
   SetGlobalObjectCreator(GlobalObject::kEvent, NewEventJSObject);
   SetGlobalObjectCreator(GlobalObject::kSite, NewSiteJSObject);
+  SetGlobalObjectCreator(GlobalObject::kHTTP, NewHTTPJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());

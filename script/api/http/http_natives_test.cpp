@@ -68,6 +68,14 @@ class HttpNativesTest : public FormViewPageTest {
   LoopbackHttpServer server_{&Site};
 };
 
+TEST_F(HttpNativesTest, TheObjectListsItsEightFunctionsInOrder) {
+  EXPECT_EQ(Run(u"var p = Object.getPrototypeOf(ZEReva); [ZEReva instanceof HTTP,"
+                u" Object.getOwnPropertyNames(p).filter(function (n) { return n != 'constructor'; })"
+                u".map(function (n) { return n + p[n].length; }).join(' ')].join()"),
+            "true,getText2 getFile5 postText3 getTextCallback3 getFileCallback6 postTextCallback4 clearTemp0"
+            " setUserAgent1");
+}
+
 TEST_F(HttpNativesTest, TextIsFetchedAndPostedAtOnce) {
   EXPECT_EQ(Run(u"var r = ZEReva.getText('" + Url("/a.htm") + u"', 'ignored'); r.statusCode + ' ' + r.data"),
             "200 page /a.htm");
