@@ -208,7 +208,6 @@ bool SiteUsable(const SiteFileTarget& t) { return IsSiteUsableForURL(t.site); }
 bool SiteCheckInUsable(const SiteFileTarget& t) { return SiteUsesCheckInOut(t.site); }
 bool SiteCheckOutUsable(const SiteFileTarget& t) { return SiteUsesCheckInOut(t.site) && !SiteHasLocalLock(t.path); }
 bool SiteUndoCheckOutUsable(const SiteFileTarget& t) { return SiteUsesCheckInOut(t.site) && SiteHasLocalLock(t.path); }
-bool SiteCloaked(const SiteFileTarget& t) { return SiteIsCloakedInItsSite(t); }
 
 // Cloaking needs a current site, which the program never has.
 template <SiteNativeName Name, UINT Id>
@@ -418,7 +417,7 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
                   0, 0),
     JS_GUARDED_FN("canCloak", (CanCloakNative<"canCloak", 40056>), 0, 0),
     JS_GUARDED_FN("canUncloak", (CanCloakNative<"canUncloak", 40058>), 0, 0),
-    JS_GUARDED_FN("isCloaked", (FileQueryNative<"isCloaked", 40058, SiteCloaked>), 0, 0),
+    JS_GUARDED_FN("isCloaked", (FileQueryNative<"isCloaked", 40058, SiteIsCloakedInItsSite>), 0, 0),
 };
 
 }  // namespace
