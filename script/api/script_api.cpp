@@ -47,6 +47,7 @@
 #include "script/api/roles/role_setting_natives.h"
 #include "script/api/roles/role_settings.h"
 #include "script/api/sites/application_site_natives.h"
+#include "script/api/sites/site_class.h"
 #include "script/api/sites/site_script_neighbours.h"
 #include "script/api/tables/layout_box_natives.h"
 #include "script/api/templates/template_natives.h"
@@ -83,11 +84,14 @@ void InstallScriptApi() {
   at(JSBuiltInClass::kAttr) = InitAttrJSClass;
   at(JSBuiltInClass::kCSSStyleProps) = InitCSSStylePropsJSClass;
   at(JSBuiltInClass::kHTTP) = InitHTTPJSClass;
+  at(JSBuiltInClass::kSite) = InitSiteJSClass;
   s.defineWindowMembers = DefineWindowMembers;
   s.defineGlobalProperties = DefineJSGlobalProperties;
   s.newDocumentObject = NewWindowDocumentJSObject;
   SetGlobalObjectCreator(GlobalObject::kNavigator, NewNavigatorJSObject);
   SetGlobalObjectCreator(GlobalObject::kEvent, NewEventJSObject);
+  SetGlobalObjectCreator(GlobalObject::kSite, NewSiteJSObject);
+  SetGlobalObjectCreator(GlobalObject::kHTTP, NewHTTPJSObject);
   s.nodeCreators[kCommentKind] = NewCommentJSObject;
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());

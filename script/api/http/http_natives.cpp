@@ -18,6 +18,7 @@
 #include "script/http/http_request_view.h"
 #include "script/http/http_settings.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_classes.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_strings.h"
@@ -215,6 +216,11 @@ bool ObjectDialogsShown() {
 JSObject* InitHTTPJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject) {
   return JS_InitClass(cx, window, nullptr, &kHTTPClass, JSNativeReturnTrue, 0, nullptr, kHTTPFunctions, nullptr,
                       nullptr);
+}
+
+JSObject* NewHTTPJSObject(JSContext* cx, JS::HandleObject window) {
+  JS::RootedObject proto(cx, GetJSClassPrototype(window, JSBuiltInClass::kHTTP));
+  return proto ? JS_NewObjectWithGivenProto(cx, &kHTTPClass, proto) : nullptr;
 }
 
 int HttpGetTextRequest(JSObject* object, const CString& url, CString& text, const CString& callbackName) {

@@ -12,6 +12,8 @@ class CWnd;
 class CFrameWnd;
 
 JSObject* InitHTTPJSClass(JSContext* cx, JS::HandleObject window, JS::HandleObject parentProto);
+// The object bound as "ZEReva" on a window; null before the class is made.
+JSObject* NewHTTPJSObject(JSContext* cx, JS::HandleObject window);
 
 // The request-building calls: each makes a request, fills it, sets the
 // time-out and runs it (no callback name: the status, the text put into the

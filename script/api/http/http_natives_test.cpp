@@ -21,6 +21,7 @@
 #include "platform/win/windows/window.h"
 #include "script/api/form_view_test_fixture.h"
 #include "script/api/frame/api_neighbours.h"
+#include "script/api/http/self_signed_tls_server.h"
 #include "script/http/http_request_view.h"
 #include "script/http/http_settings.h"
 
@@ -67,6 +68,14 @@ class HttpNativesTest : public FormViewPageTest {
   LoopbackHttpServer server_{&Site};
 };
 
+TEST_F(HttpNativesTest, TheObjectListsItsEightFunctionsInOrder) {
+  EXPECT_EQ(Run(u"var p = Object.getPrototypeOf(ZEReva); [ZEReva instanceof HTTP,"
+                u" Object.getOwnPropertyNames(p).filter(function (n) { return n != 'constructor'; })"
+                u".map(function (n) { return n + p[n].length; }).join(' ')].join()"),
+            "true,getText2 getFile5 postText3 getTextCallback3 getFileCallback6 postTextCallback4 clearTemp0"
+            " setUserAgent1");
+}
+
 TEST_F(HttpNativesTest, TextIsFetchedAndPostedAtOnce) {
   EXPECT_EQ(Run(u"var r = ZEReva.getText('" + Url("/a.htm") + u"', 'ignored'); r.statusCode + ' ' + r.data"),
             "200 page /a.htm");
@@ -87,6 +96,17 @@ TEST_F(HttpNativesTest, AnAgentSetOnceReachesLaterRequests) {
   EXPECT_EQ(requests[0].Header("User-Agent"), "Ext/2");
   EXPECT_EQ(requests[1].Header("User-Agent"), "Ext/2");
   Run(u"ZEReva.setUserAgent()", false);
+}
+
+TEST_F(HttpNativesTest, AServerWithACertificateNoOneVouchesForIsRefused) {
+  http_test::SelfSignedTlsServer tls;
+  const std::string result =
+      Run(u"var r = ZEReva.getText('" + pl::FromUtf8(tls.Url("/secret")) + u"'); r.statusCode + '[' + r.data + ']'");
+  // The object speaks HTTP only: nothing is sent in the clear and no
+  // handshake completes.
+  EXPECT_EQ(tls.Completed(), 0) << result;
+  EXPECT_NE(result.substr(0, 4), "200[") << result;
+  EXPECT_EQ(result.substr(result.find('[')), "[]") << result;
 }
 
 TEST_F(HttpNativesTest, CallbacksGetTheirOwnNumbers) {

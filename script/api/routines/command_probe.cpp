@@ -55,11 +55,14 @@ int IsDocumentCommandEnabled(UINT commandId, JSObject* object) {
   return IsWindowCommandEnabled(GetDocumentParentFrame(object), commandId);
 }
 
-int IsDocumentCommandChecked(UINT commandId, JSObject* object) {
+int IsWindowCommandChecked(CWnd* window, UINT commandId) {
   BusyScope busy(true);
-  CFrameWnd* frame = GetDocumentParentFrame(object);
-  if (!frame) return 0;
+  if (!window) return 0;
   DummyUI probe(commandId);
-  frame->OnCmdMsg(commandId, CN_UPDATE_COMMAND_UI, &probe, nullptr);
+  window->OnCmdMsg(commandId, CN_UPDATE_COMMAND_UI, &probe, nullptr);
   return probe.checked;
+}
+
+int IsDocumentCommandChecked(UINT commandId, JSObject* object) {
+  return IsWindowCommandChecked(GetDocumentParentFrame(object), commandId);
 }

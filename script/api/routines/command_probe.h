@@ -35,4 +35,5 @@ int IsWindowCommandEnabled(CWnd* window, UINT commandId);
 // a page, view or window.
 int IsDocumentCommandEnabled(UINT commandId, JSObject* object);
 // The checked state the command's handlers give (0 without a window).
+int IsWindowCommandChecked(CWnd* window, UINT commandId);
 int IsDocumentCommandChecked(UINT commandId, JSObject* object);

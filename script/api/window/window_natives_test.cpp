@@ -145,6 +145,10 @@ TEST_F(WindowNativesTest, TimersOfTheFormView) {
 
   const std::string wrong = Evaluate(page_, u"setTimeout('x', 1.5)", false);
   EXPECT_NE(wrong.find(Utf8(FormatScriptMessage(kMsgWrongArgumentType, "setTimeout", 2))), std::string::npos);
+  // Each clearing function reports under its own name.
+  const std::string clearing = Evaluate(page_, u"clearInterval(0.5)", false);
+  EXPECT_NE(clearing.find(Utf8(FormatScriptMessage(kMsgWrongArgumentType, "clearInterval", 1))), std::string::npos)
+      << clearing;
 }
 
 TEST_F(WindowNativesTest, AFailingIntervalKeepsRunning) {

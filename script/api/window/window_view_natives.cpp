@@ -105,11 +105,15 @@ bool SetTimerNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   return true;
 }
 
+constexpr char kClearTimeout[] = "clearTimeout";
+constexpr char kClearInterval[] = "clearInterval";
+
+template <const char* Name>
 bool ClearTimerNative(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
   int id = 0;
-  if (!ParseJSArgs(cx, argc, args.array(), "clearTimeout", u"%d", &id)) return false;
+  if (!ParseJSArgs(cx, argc, args.array(), Name, u"%d", &id)) return false;
   if (ScriptTimers* timers = FirstViewTimers(args)) timers->Clear(id);
   return true;
 }
@@ -122,6 +126,6 @@ void BindWindowViewNatives() {
   SetWindowFunctionNative("close", JSGuardedNative<CloseNative>);
   SetWindowFunctionNative("setTimeout", JSGuardedNative<SetTimerNative<true>>);
   SetWindowFunctionNative("setInterval", JSGuardedNative<SetTimerNative<false>>);
-  SetWindowFunctionNative("clearTimeout", JSGuardedNative<ClearTimerNative>);
-  SetWindowFunctionNative("clearInterval", JSGuardedNative<ClearTimerNative>);
+  SetWindowFunctionNative("clearTimeout", JSGuardedNative<ClearTimerNative<kClearTimeout>>);
+  SetWindowFunctionNative("clearInterval", JSGuardedNative<ClearTimerNative<kClearInterval>>);
 }
