@@ -10,6 +10,7 @@
 #include "platform/fs/file.h"
 #include "platform/fs/file_exception.h"
 #include "platform/fs/file_ops.h"
+#include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"

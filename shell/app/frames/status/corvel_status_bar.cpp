@@ -6,6 +6,7 @@
 #include "platform/afx/view.h"
 #include "platform/menu/menu.h"
 #include "platform/win/paint/non_client.h"
+#include "platform/win/system/message_box.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/frames/screen_areas.h"
