@@ -9,6 +9,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/windows/show_window.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
@@ -38,6 +39,7 @@ ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
 ON_REGISTERED_MESSAGE(g_autoCheckResultsMessage, OnIgnoredMessage)
 ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
+ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND_RANGE(kWindowListFirst, kWindowListLast, OnWindowListCommand)
@@ -207,6 +209,18 @@ void CZCorvelFrame::ActivateFrame(int nCmdShow) {
     nCmdShow = SW_SHOW;
   }
   CorvelFrame::ActivateFrame(nCmdShow);
+}
+
+LRESULT CZCorvelFrame::OnSysCommandMessage(WPARAM wParam, LPARAM) {
+  if ((wParam & 0xFFF0) != kNextWindowSystemCommand) return Default();
+  for (HWND next = ::GetWindow(m_hWnd, GW_HWNDNEXT); next != nullptr; next = ::GetWindow(next, GW_HWNDNEXT)) {
+    auto* frame = dynamic_cast<CZCorvelFrame*>(CWnd::FromHandlePermanent(next));
+    if (frame == nullptr || !frame->IsWindowVisible()) continue;
+    if (maximised_) frame->Maximise();
+    frame->MDIActivate();
+    return 0;
+  }
+  return 0;
 }
 
 void CZCorvelFrame::Maximise() {

@@ -33,6 +33,7 @@ inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
 inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
 // The first child-window id of a script toolbar of a document frame.
 inline constexpr UINT kFirstScriptToolbarId = 1000;
+inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -118,6 +119,9 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // The next-window command of a maximised frame: the frame behind it
+  // becomes active and maximised.
+  LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);
 
   DECLARE_MESSAGE_MAP()
 

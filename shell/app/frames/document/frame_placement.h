@@ -1,0 +1,37 @@
+// Where a new page frame goes: cascaded from the last active frame, at the
+// stored placement, or a default size at the area's top-left, kept inside
+// the area.
+#pragma once
+
+#include <optional>
+
+#include "platform/base/strings/cstring.h"
+#include "platform/base/system/windef.h"
+
+inline constexpr int kDefaultFrameWidth = 400;
+inline constexpr int kDefaultFrameHeight = 640;
+inline constexpr int kSmallestFrameSide = 100;
+inline constexpr UINT kDefaultFrameWidthText = 2088;
+
+struct LastFrameState {
+  RECT rect;  // in the area's coordinates
+  bool visible;
+  bool minimised;
+  bool maximised;
+};
+
+struct FramePlacementInput {
+  RECT area;  // the MDI client area, or the free part of the work area
+  int captionHeight;
+  std::optional<LastFrameState> lastActive;
+  std::optional<RECT> storedPlacement;  // normal rectangle of "Settings"/"WindowPlacement"
+  CString defaultWidthText;             // numbered text 2088
+  int panelFourWidth = 0;               // 0 without that panel
+};
+
+struct FramePlacement {
+  RECT rect;
+  bool maximised;
+};
+
+FramePlacement PlaceNewFrame(const FramePlacementInput& input);

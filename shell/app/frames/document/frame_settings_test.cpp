@@ -1,0 +1,123 @@
+// A new page frame's place, the rows it opens with, and its status message.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/fs/scratch_folder.h"
+#include "platform/reg/profile.h"
+#include "shell/app/frames/document/frame_placement.h"
+#include "shell/app/frames/document/frame_status_message.h"
+#include "shell/app/frames/document/frame_view_settings.h"
+
+namespace {
+
+constexpr RECT kArea{0, 0, 1200, 900};
+constexpr int kCaption = 20;
+
+TEST(NewFramePlacement, CascadedStoredOrDefault) {
+  FramePlacementInput input{kArea, kCaption, std::nullopt, std::nullopt, CString(), 0};
+  FramePlacement first = PlaceNewFrame(input);
+  EXPECT_EQ(first.rect.right - first.rect.left, kDefaultFrameWidth) << "no placement, no text, no panel";
+  EXPECT_EQ(first.rect.bottom - first.rect.top, kDefaultFrameHeight);
+  EXPECT_TRUE(first.maximised);
+
+  input.panelFourWidth = 520;
+  EXPECT_EQ(PlaceNewFrame(input).rect.right, 520);
+  input.defaultWidthText = u"610";
+  EXPECT_EQ(PlaceNewFrame(input).rect.right, 610);
+
+  // A visible, normal-sized last frame: one caption height right and down.
+  input.lastActive = LastFrameState{RECT{30, 40, 530, 540}, true, false, false};
+  FramePlacement second = PlaceNewFrame(input);
+  EXPECT_EQ(second.rect.left, 50);
+  EXPECT_EQ(second.rect.top, 60);
+  EXPECT_EQ(second.rect.right - second.rect.left, 500);
+  EXPECT_FALSE(second.maximised);
+  // After a maximised one, maximised.
+  input.lastActive = LastFrameState{RECT{0, 0, 1200, 900}, true, false, true};
+  EXPECT_TRUE(PlaceNewFrame(input).maximised);
+
+  // The stored placement, moved in when its caption is outside.
+  input.lastActive.reset();
+  input.storedPlacement = RECT{100, 100, 700, 600};
+  FramePlacement stored = PlaceNewFrame(input);
+  EXPECT_EQ(stored.rect.left, 100);
+  EXPECT_FALSE(stored.maximised);
+  input.storedPlacement = RECT{100, -50, 700, 500};
+  EXPECT_EQ(PlaceNewFrame(input).rect.top, 0);
+  // A cascade near the corner that sticks out is cut; far away it moves.
+  input.storedPlacement.reset();
+  input.lastActive = LastFrameState{RECT{0, 0, 1250, 500}, true, false, false};
+  FramePlacement cut = PlaceNewFrame(input);
+  EXPECT_EQ(cut.rect.left, kCaption);
+  EXPECT_EQ(cut.rect.right, 1200);
+  input.lastActive = LastFrameState{RECT{400, 400, 1300, 800}, true, false, false};
+  EXPECT_EQ(PlaceNewFrame(input).rect.left, 0);
+}
+
+class FrameRowSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("QUILLORY_REGISTRY_DIR", (folder_.path() + "/registry").c_str(), 1);
+    profile_.SetRegistryKey(u"Tests", u"FrameRows");
+  }
+  void TearDown() override { unsetenv("QUILLORY_REGISTRY_DIR"); }
+  pl::ScratchFolder folder_;
+  pl::Profile profile_;
+};
+
+TEST_F(FrameRowSettingsTest, AClosedFrameLeavesItsRowsForTheNext) {
+  FrameRowSettings defaults = ReadFrameRowSettings(profile_, false);
+  EXPECT_FALSE(defaults.headOpen);
+  EXPECT_EQ(defaults.headHeight, kDefaultHeadHeight);
+  EXPECT_EQ(defaults.designHeight, kDefaultDesignHeight);
+
+  FrameRowSettings closing;
+  closing.headOpen = true;
+  closing.headHeight = 80;
+  WriteFrameRowSettings(profile_, closing, false, false);
+  EXPECT_EQ(profile_.GetProfileString(u"Settings", u"HeadContentVisible", u""), CString(u"TRUE"));
+  EXPECT_EQ(profile_.GetProfileInt(u"Settings", u"HeadContentHeight", 0), 80u);
+  FrameRowSettings next = ReadFrameRowSettings(profile_, false);
+  EXPECT_TRUE(next.headOpen);
+  EXPECT_EQ(next.headHeight, 80);
+
+  // A library item's frame leaves the head row alone.
+  closing.headOpen = false;
+  WriteFrameRowSettings(profile_, closing, true, false);
+  EXPECT_TRUE(ReadFrameRowSettings(profile_, false).headOpen);
+
+  profile_.WriteProfileInt(u"Settings", u"WysiwygViewHeight", 2);
+  EXPECT_EQ(ReadFrameRowSettings(profile_, false).designHeight, kSmallestRowHeight);
+  EXPECT_EQ(ReadFrameRowSettings(profile_, true).designHeight, kDefaultDesignHeight) << "an administration run";
+}
+
+TEST(HeadRowForLibrary, ALibraryItemClosesItAndTheNextPageReopensIt) {
+  HeadRowForLibraryItems head;
+  EXPECT_FALSE(head.ShowDocument(true, true));
+  EXPECT_TRUE(head.HiddenForLibrary());
+  EXPECT_TRUE(head.ShowDocument(false, false));
+  EXPECT_FALSE(head.HiddenForLibrary());
+  EXPECT_FALSE(head.ShowDocument(false, false)) << "a row the user closed stays closed";
+  EXPECT_FALSE(head.ShowDocument(true, false));
+  EXPECT_FALSE(head.ShowDocument(false, false)) << "closed before the library item, closed after";
+}
+
+TEST(FrameStatusMessages, ALockedMessageStaysAnUnlockedOneExpires) {
+  FrameStatusMessage message;
+  ASSERT_TRUE(message.Set(u"Saving", true, 1000));
+  EXPECT_FALSE(message.Set(u"later", false, 1100)) << "locked";
+  EXPECT_FALSE(message.OnIdle(100000));
+  EXPECT_EQ(message.Text(), CString(u"Saving"));
+  message.Unlock();
+  ASSERT_TRUE(message.Set(u"Done", false, 5000));
+  EXPECT_FALSE(message.OnIdle(5000 + kStatusMessageLifetimeMs)) << "three seconds is not yet past";
+  EXPECT_TRUE(message.OnIdle(5001 + kStatusMessageLifetimeMs));
+  EXPECT_FALSE(message.Shown());
+  EXPECT_TRUE(message.Text().IsEmpty());
+  message.Set(u"x", false, 1);
+  message.Set(u"", false, 2);
+  EXPECT_FALSE(message.Shown()) << "empty text clears";
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "shell/app/frames/managers/corvel_doc_template.h"
+
+#include <array>
+
+#include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/document.h"
+#include "platform/afx/mdi.h"
+#include "platform/afx/view.h"
+#include "platform/afx/win_app.h"
+#include "platform/fs/file.h"
+#include "platform/fs/file_exception.h"
+#include "platform/fs/file_ops.h"
+#include "platform/win/system/message_box.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/messages/app_message_box.h"
+
+IMPLEMENT_DYNAMIC(CorvelDocTemplate, CMultiDocTemplate)
+IMPLEMENT_DYNAMIC(CZCorvelDocTemplate, CorvelDocTemplate)
+
+namespace {
+
+constexpr int kMaxPath = 260;
+constexpr UINT kSniffBytes = 1024;
+constexpr UINT kUntitledText = 61443;
+
+// The active page frame: the main window's active child, else the head of
+// the manager's list.
+CorvelFrame* ActivePageFrame(CorvelFrameManager* manager) {
+  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
+    if (auto* frame = dynamic_cast<CorvelFrame*>(main->MDIGetActive())) return frame;
+  return manager ? manager->GetActiveFrame() : nullptr;
+}
+
+void ReportCreationFailure() { AppMessageBoxId(nullptr, kDocumentCreationFailedText, MB_OK | MB_ICONEXCLAMATION, 0); }
+
+// The file holds no zero byte among its first bytes; a read error counts
+// as text. Throws CFileException when it cannot be opened.
+bool LooksLikeText(LPCTSTR path) {
+  CFile file(path, CFile::modeRead | CFile::shareDenyNone);
+  const ULONGLONG position = file.GetPosition();
+  std::array<unsigned char, kSniffBytes> bytes{};
+  UINT read = 0;
+  try {
+    file.SeekToBegin();
+    read = file.Read(bytes.data(), kSniffBytes);
+  } catch (CFileException* error) {
+    error->Delete();
+    return true;
+  }
+  file.Seek(static_cast<LONGLONG>(position), CFile::begin);
+  for (UINT i = 0; i < read; ++i)
+    if (bytes[i] == 0) return false;
+  return true;
+}
+
+}  // namespace
+
+CString NormaliseOpenPath(const CString& path) {
+  CString copy = path.Left(kMaxPath);
+  if (copy.GetLength() > 0 && copy[0] == u'"') copy = copy.Mid(1);
+  const int lastQuote = copy.ReverseFind(u'"');
+  if (lastQuote >= 0) copy = copy.Left(lastQuote);
+  WCHAR full[kMaxPath + 1] = {};
+  const DWORD length = ::GetFullPathName(copy, kMaxPath + 1, full, nullptr);
+  return length > 0 && length <= kMaxPath ? CString(full) : copy;
+}
+
+CString ReplaceDocStringField(const CString& strings, int index, const CString& value, char16_t separator) {
+  int start = 0;
+  for (int i = 0; i < index; ++i) {
+    const int next = strings.Find(separator, start);
+    if (next < 0) return strings;
+    start = next + 1;
+  }
+  const int end = strings.Find(separator, start);
+  CString result = strings.Left(start) + value;
+  if (end >= 0) result += strings.Mid(end);
+  return result;
+}
+
+CString MakeUntitledName() {
+  static int counter = 0;
+  CString untitled;
+  if (!untitled.LoadString(kUntitledText) || untitled.IsEmpty()) untitled = u"Untitled";
+  CString name;
+  name.Format(u"%s%d", static_cast<LPCTSTR>(untitled + u"-"), ++counter);
+  return name;
+}
+
+void CorvelDocTemplate::LoadTemplate() {
+  CString strings;
+  if (strings.LoadString(kDocTemplateStrings)) docStrings_ = strings;
+}
+
+BOOL CorvelDocTemplate::GetDocString(CString& rString, DocStringIndex index) const {
+  rString.Empty();
+  int start = 0;
+  for (int i = 0; i < static_cast<int>(index); ++i) {
+    const int next = docStrings_.Find(u'\n', start);
+    if (next < 0) return FALSE;
+    start = next + 1;
+  }
+  const int end = docStrings_.Find(u'\n', start);
+  rString = end < 0 ? docStrings_.Mid(start) : docStrings_.Mid(start, end - start);
+  return !rString.IsEmpty();
+}
+
+void CorvelDocTemplate::SetDocStringField(int index, const CString& value, char16_t separator) {
+  docStrings_ = ReplaceDocStringField(docStrings_, index, value, separator);
+}
+
+bool CorvelDocTemplate::IsDocumentExtension(const CString& extension) const {
+  const CorvelApp* app = GetCorvelApp();
+  return app != nullptr && app->IsDocumentExtension(extension);
+}
+
+CorvelDocTemplate::Confidence CorvelDocTemplate::MatchDocType(LPCTSTR path, CDocument*& match) {
+  match = nullptr;
+  const CString wanted(path);
+  for (CDocument* document : GetDocuments())
+    if (document->GetPathName().CompareNoCase(wanted) == 0) return yesAlreadyOpen;
+  CString filterExtension;
+  if (!GetDocString(filterExtension, filterExt)) return noAttempt;
+  const int dot = wanted.ReverseFind(u'.');
+  const CString extension = dot >= 0 ? wanted.Mid(dot) : CString();
+  if (!extension.IsEmpty() && IsDocumentExtension(extension)) return yesAttemptNative;
+  for (const char16_t* never : {u".pdf", u".ps", u".mov"})
+    if (extension.CompareNoCase(never) == 0) return noAttempt;
+  // A file that cannot be read is simply not one of ours.
+  try {
+    return LooksLikeText(path) ? yesAttemptNative : noAttempt;
+  } catch (CFileException* error) {
+    error->Delete();
+    return noAttempt;
+  }
+}
+
+CDocument* CorvelDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
+  CString typeName = pendingTypeName;
+  if (typeName.IsEmpty()) typeName = u"HTML";
+  return OpenDocumentOfType(lpszPathName, typeName, bMakeVisible, FALSE);
+}
+
+void CorvelDocTemplate::SetDefaultTitle(CDocument* document) {
+  CString name;
+  if (GetDocString(name, fileNewName)) {
+    name.AppendFormat(u"%d", m_nUntitledCount + 1);
+  } else {
+    name = MakeUntitledName();
+  }
+  document->SetTitle(name);
+}
+
+CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*typeName*/, BOOL makeVisible,
+                                                 BOOL /*reserved*/) {
+  const bool withPath = path != nullptr && *path != 0;
+  const CString fullPath = withPath ? NormaliseOpenPath(path) : CString();
+
+  CorvelFrame* active = ActivePageFrame(manager_);
+  // A page opened unseen (the blank page kept while nothing shows, or one
+  // for a script) never takes over the page the user sees.
+  const bool reuse = makeVisible && active != nullptr && !active->IsHidden() && active->GetActiveDocument() != nullptr;
+  CDocument* document = nullptr;
+  CorvelFrame* frame = nullptr;
+  if (reuse) {
+    document = active->GetActiveDocument();
+    if (!document->SaveModified()) return nullptr;
+    frame = active;
+  } else {
+    document = CreateNewDocument();
+    if (document == nullptr) {
+      ReportCreationFailure();
+      return nullptr;
+    }
+    const BOOL autoDelete = document->m_bAutoDelete;
+    document->m_bAutoDelete = FALSE;
+    frame = dynamic_cast<CorvelFrame*>(CreateNewFrame(document, nullptr));
+    document->m_bAutoDelete = autoDelete;
+    if (frame == nullptr) {
+      ReportCreationFailure();
+      Discard(document, nullptr);
+      return nullptr;
+    }
+  }
+
+  if (withPath) {
+    const BOOL wasModified = document->IsModified();
+    document->SetModifiedFlag(FALSE);
+    if (!document->OnOpenDocument(fullPath)) {
+      if (!reuse) {
+        Discard(document, frame);
+      } else if (document->IsModified()) {
+        // A failed load that changed the page leaves a new untitled page.
+        SetDefaultTitle(document);
+        document->OnNewDocument();
+      } else {
+        document->SetModifiedFlag(wasModified);
+      }
+      return nullptr;
+    }
+    document->SetPathName(fullPath);
+  } else {
+    SetDefaultTitle(document);
+    if (!document->OnNewDocument()) {
+      if (!reuse) Discard(document, frame);
+      return nullptr;
+    }
+    ++m_nUntitledCount;
+  }
+
+  if (!reuse && manager_ != nullptr) {
+    CorvelFrame* current = manager_->GetActiveFrame();
+    manager_->AddFrame(frame);
+    // The blank page kept while nothing showed has done its job.
+    const auto& frames = manager_->Frames();
+    if (frames.size() == 2 && frames[1] == current && current != nullptr && current->IsHidden() &&
+        !manager_->IsClosing(current))
+      manager_->CloseFrame(current);
+  }
+  InitialUpdateFrame(frame, document, makeVisible);
+  if (makeVisible && manager_ != nullptr) manager_->ActivateFrame(frame);
+  if (withPath) {
+    CString title;
+    frame->GetWindowText(title);
+    frame->SetWindowText(title);
+  }
+  return document;
+}
+
+CDocument* CorvelDocTemplate::CreateFrameDocument(LPCTSTR path, BOOL, BOOL, BOOL frameset) {
+  CDocument* document = CreateNewDocument();
+  if (document == nullptr) {
+    ReportCreationFailure();
+    return nullptr;
+  }
+  if (path != nullptr && *path != 0) {
+    const BOOL wasModified = document->IsModified();
+    document->SetModifiedFlag(FALSE);
+    if (document->OnOpenDocument(path)) {
+      document->SetPathName(path, FALSE);
+      return document;
+    }
+    document->SetModifiedFlag(wasModified);
+    document->DeleteContents();
+    Discard(document, nullptr);
+    return nullptr;
+  }
+  CString title;
+  if (frameset) {
+    title.Format(u"UntitledFrameset-%d", ++untitledFramesetCount_);
+  } else {
+    title.Format(u"UntitledFrame-%d", ++untitledFrameCount_);
+  }
+  document->SetTitle(title);
+  if (!document->OnNewDocument()) {
+    Discard(document, nullptr);
+    return nullptr;
+  }
+  return document;
+}

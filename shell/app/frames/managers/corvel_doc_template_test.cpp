@@ -1,0 +1,96 @@
+// The document template's own rules: its document strings, the frameless
+// pages' names and which files it takes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/afx/document.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "shell/app/frames/managers/corvel_doc_template.h"
+
+namespace {
+
+class TemplatePage : public CDocument {
+  DECLARE_DYNCREATE(TemplatePage)
+};
+IMPLEMENT_DYNCREATE(TemplatePage, CDocument)
+
+// Only .htm files are pages here.
+class HtmTemplate : public CorvelDocTemplate {
+ public:
+  HtmTemplate() : CorvelDocTemplate(kDocTemplateResource, RUNTIME_CLASS(TemplatePage), nullptr, nullptr) {}
+  bool IsDocumentExtension(const CString& extension) const override { return extension.CompareNoCase(u".htm") == 0; }
+};
+
+TEST(DocTemplateStrings, AFieldIsReplacedInPlace) {
+  const struct {
+    const char16_t* strings;
+    int index;
+    const char16_t* value;
+    const char16_t* expected;
+  } cases[] = {
+      {u"a\nb\nc\nd\ne\nf", 4, u"", u"a\nb\nc\nd\n\nf"},
+      {u"a\nb", 1, u"x", u"a\nx"},
+      {u"a\nb", 0, u"z", u"z\nb"},
+      {u"a\nb", 3, u"x", u"a\nb"},  // too few fields: unchanged
+  };
+  for (const auto& c : cases) {
+    HtmTemplate docTemplate;
+    docTemplate.SetDocStrings(c.strings);
+    docTemplate.SetDocStringField(c.index, c.value, u'\n');
+    EXPECT_EQ(docTemplate.DocStrings(), CString(c.expected)) << c.index;
+  }
+}
+
+TEST(DocTemplateStrings, FramelessPagesCountFramesAndFramesetsApart) {
+  HtmTemplate docTemplate;
+  CDocument* frame1 = docTemplate.CreateFrameDocument(nullptr, FALSE, FALSE, FALSE);
+  CDocument* frameset1 = docTemplate.CreateFrameDocument(nullptr, FALSE, FALSE, TRUE);
+  CDocument* frame2 = docTemplate.CreateFrameDocument(nullptr, FALSE, FALSE, FALSE);
+  ASSERT_TRUE(frame1 && frameset1 && frame2);
+  EXPECT_EQ(frame1->GetTitle(), CString(u"UntitledFrame-1"));
+  EXPECT_EQ(frameset1->GetTitle(), CString(u"UntitledFrameset-1"));
+  EXPECT_EQ(frame2->GetTitle(), CString(u"UntitledFrame-2"));
+  EXPECT_EQ(docTemplate.CreateFrameDocument(u"/no/such/page.htm", FALSE, FALSE, FALSE), nullptr);
+  EXPECT_EQ(docTemplate.GetDocuments().size(), 3u) << "a page that failed to load is not kept";
+  docTemplate.CloseAllDocuments(FALSE);
+}
+
+TEST(DocTemplateStrings, WhichFilesItTakes) {
+  pl::ScratchFolder folder;
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = folder.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return CString(pl::FromNative(path));
+  };
+  std::string zeroLate(2000, 'x');
+  zeroLate[1500] = '\0';
+  HtmTemplate docTemplate;
+  docTemplate.SetDocStrings(u"\nPage\n\nPages\n.htm\n");
+  const struct {
+    CString path;
+    CorvelDocTemplate::Confidence expected;
+  } cases[] = {
+      {write("page.htm", std::string("a\0b", 3)), CorvelDocTemplate::yesAttemptNative},
+      {write("movie.mov", "plain text"), CorvelDocTemplate::noAttempt},
+      {write("paper.PDF", "plain text"), CorvelDocTemplate::noAttempt},
+      {write("notes.xyz", "plain text"), CorvelDocTemplate::yesAttemptNative},
+      {write("binary.xyz", std::string("ab\0", 3)), CorvelDocTemplate::noAttempt},
+      {write("late.xyz", zeroLate), CorvelDocTemplate::yesAttemptNative},
+      {CString(pl::FromNative(folder.path() + "/missing.xyz")), CorvelDocTemplate::noAttempt},
+  };
+  for (const auto& c : cases) {
+    CDocument* match = reinterpret_cast<CDocument*>(&docTemplate);
+    EXPECT_EQ(docTemplate.MatchDocType(c.path, match), c.expected) << pl::ToUtf8(std::u16string_view(c.path));
+    EXPECT_EQ(match, nullptr);
+  }
+  // Without a filter extension the template takes nothing.
+  docTemplate.SetDocStringField(4, u"", u'\n');
+  CDocument* match = nullptr;
+  EXPECT_EQ(docTemplate.MatchDocType(write("other.xyz", "text"), match), CorvelDocTemplate::noAttempt);
+}
+
+}  // namespace

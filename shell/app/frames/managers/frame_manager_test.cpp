@@ -1,0 +1,259 @@
+// Page frames in a real MDI main window on the offscreen platform: which
+// window a page goes to, the frame list's order, closing the last page and
+// the close-all and close-others commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/afx/document.h"
+#include "platform/afx/mdi.h"
+#include "platform/afx/view.h"
+#include "platform/fs/file_ops.h"
+#include "platform/fs/native_path.h"
+#include "platform/fs/scratch_folder.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/reg/profile.h"
+#include "platform/win/windows/window_automation.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/managers/corvel_doc_template.h"
+#include "shell/app/frames/managers/font_menu.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
+
+namespace {
+
+// Pages whose save question answers as the test says.
+class ManagedPage : public CDocument {
+  DECLARE_DYNCREATE(ManagedPage)
+ public:
+  BOOL OnOpenDocument(LPCTSTR path) override { return ::GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES; }
+  BOOL SaveModified() override { return !refuseClose; }
+  bool refuseClose = false;
+};
+IMPLEMENT_DYNCREATE(ManagedPage, CDocument)
+
+class ManagedPageView : public CView {
+  DECLARE_DYNCREATE(ManagedPageView)
+};
+IMPLEMENT_DYNCREATE(ManagedPageView, CView)
+
+// The start page as a workspace that counts what it was asked.
+class StartPageDouble : public FrameManagerNeighbours {
+ public:
+  void ShowStartPage() override { ++startPageShown; }
+  void HideStartPage() override { ++startPageHidden; }
+  void PostQuit() override { ++quits; }
+  int startPageShown = 0;
+  int startPageHidden = 0;
+  int quits = 0;
+};
+
+class FrameManagerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    gdi::EnsureGuiApplication();
+  }
+  void SetUp() override {
+    CZCorvelFrame::ResetFirstActivation();
+    main_ = new CMDIFrameWnd;
+    ASSERT_TRUE(main_->LoadFrame(1));
+    main_->ShowWindow(SW_SHOW);
+    app_.m_pMainWnd = main_;
+    template_ = new CZCorvelDocTemplate(kDocTemplateResource, RUNTIME_CLASS(ManagedPage), RUNTIME_CLASS(CZCorvelFrame),
+                                        RUNTIME_CLASS(ManagedPageView));
+    template_->SetDocStrings(u"\nPage\n\nPages\n.htm\n");
+    app_.AddDocTemplate(template_);
+    manager_ = std::make_unique<CorvelFrameManager>(template_, main_, &neighbours_);
+  }
+  void TearDown() override {
+    manager_.reset();
+    app_.m_pMainWnd = nullptr;
+    main_->DestroyWindow();
+    PumpUntilIdle();
+    CWnd::DeleteTempMap();
+    CorvelFrameManager::SetShowCommand(-1);
+  }
+
+  std::string Page(const std::string& name) {
+    const std::string path = folder_.path() + "/" + name;
+    std::ofstream(path) << "<html><body>" << name << "</body></html>";
+    return path;
+  }
+  CorvelFrame* Open(const std::string& path) {
+    CorvelFrame* frame = manager_->OpenDocument(CString(pl::FromNative(path)), u"HTML", false, false);
+    PumpUntilIdle();
+    return frame;
+  }
+  // Another visible frame: opened unseen (which never takes over the shown
+  // page), then shown and activated.
+  CorvelFrame* OpenNewFrame(const std::string& path) {
+    CorvelFrame* frame = manager_->OpenDocument(CString(pl::FromNative(path)), u"HTML", true, false);
+    if (frame == nullptr) return nullptr;
+    frame->ShowWindow(SW_SHOW);
+    manager_->ActivateFrame(frame);
+    PumpUntilIdle();
+    return frame;
+  }
+  // The page a frame shows, whether or not one of its views is active.
+  ManagedPage* PageOf(CorvelFrame* frame) const {
+    for (CDocument* document : template_->GetDocuments())
+      for (CView* view : document->GetViews())
+        if (view->GetParentFrame() == frame) return dynamic_cast<ManagedPage*>(document);
+    return nullptr;
+  }
+  int VisibleFrames() const {
+    int count = 0;
+    for (CorvelFrame* frame : manager_->Frames()) count += frame->IsWindowVisible() ? 1 : 0;
+    return count;
+  }
+
+  pl::ScratchFolder folder_;
+  CorvelApp app_;
+  CMDIFrameWnd* main_ = nullptr;
+  CZCorvelDocTemplate* template_ = nullptr;
+  StartPageDouble neighbours_;
+  std::unique_ptr<CorvelFrameManager> manager_;
+};
+
+TEST_F(FrameManagerTest, APageReplacesTheShownOneAndTheLastCloseLeavesAHiddenBlankPage) {
+  CorvelFrame* first = Open(Page("a.htm"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(manager_->Frames().size(), 1u);
+  EXPECT_EQ(manager_->FirstDocumentFrame(), first);
+
+  // Shown: the next page goes into the same window; quoted, the same file.
+  CorvelFrame* again = Open(Page("b.htm"));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(manager_->Frames().size(), 1u);
+  EXPECT_TRUE(PageOf(first)->GetPathName().Find(u"b.htm") >= 0);
+  const CString quoted = u"\"" + CString(pl::FromNative(Page("c.htm"))) + u"\"";
+  EXPECT_EQ(manager_->OpenDocument(quoted, u"HTML", false, false), first);
+  EXPECT_EQ(PageOf(first)->GetPathName(), CString(pl::FromNative(Page("c.htm"))));
+
+  // Closing the only visible page shows the start page and keeps a hidden
+  // blank page.
+  EXPECT_TRUE(manager_->CloseFrame(first));
+  PumpUntilIdle();
+  ASSERT_EQ(manager_->Frames().size(), 1u);
+  CorvelFrame* blank = manager_->GetActiveFrame();
+  EXPECT_NE(blank, first);
+  EXPECT_TRUE(blank->IsHidden());
+  ASSERT_NE(PageOf(blank), nullptr);
+  EXPECT_TRUE(PageOf(blank)->GetPathName().IsEmpty());
+  EXPECT_EQ(neighbours_.startPageShown, 1);
+  EXPECT_EQ(neighbours_.quits, 0);
+
+  // Into the hidden active frame: a new frame, and the blank one goes.
+  const HWND blankWindow = blank->m_hWnd;
+  CorvelFrame* next = Open(Page("d.htm"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->IsHidden());
+  EXPECT_EQ(manager_->Frames(), std::vector<CorvelFrame*>{next});
+  EXPECT_FALSE(::IsWindow(blankWindow));
+  EXPECT_GE(neighbours_.startPageHidden, 1);
+}
+
+TEST_F(FrameManagerTest, AMaximisedLastPageClosesWithoutARestoredWindow) {
+  auto* first = dynamic_cast<CZCorvelFrame*>(Open(Page("a.htm")));
+  ASSERT_NE(first, nullptr);
+  first->Maximise();
+  ASSERT_TRUE(first->IsMaximised());
+  EXPECT_TRUE(manager_->CloseFrame(first));
+  PumpUntilIdle();
+  ASSERT_EQ(manager_->Frames().size(), 1u);
+  EXPECT_EQ(VisibleFrames(), 0) << "no page window shows between the close and the next page";
+  EXPECT_TRUE(::IsWindowVisible(main_->m_hWndMDIClient));
+}
+
+TEST_F(FrameManagerTest, ListOrderNeighboursAndAMaximisedSwitch) {
+  CorvelFrame* a = Open(Page("a.htm"));
+  CorvelFrame* b = OpenNewFrame(Page("b.htm"));
+  CorvelFrame* c = OpenNewFrame(Page("c.htm"));
+  ASSERT_EQ(manager_->Frames(), (std::vector<CorvelFrame*>{c, b, a}));
+
+  EXPECT_EQ(manager_->GetNextFrame(a), c) << "the last one's next is the first";
+  EXPECT_EQ(manager_->GetPreviousFrame(c), a);
+  EXPECT_EQ(manager_->GetNextFrame(c), b);
+  CorvelFrame stranger;
+  EXPECT_EQ(manager_->GetNextFrame(&stranger), nullptr);
+  EXPECT_EQ(manager_->GetPreviousFrame(&stranger), nullptr);
+  CString upper = PageOf(b)->GetPathName();
+  EXPECT_EQ(manager_->FindFrameForURL(upper.MakeUpper()), b);
+
+  manager_->MoveToBack(c);
+  EXPECT_EQ(manager_->Frames(), (std::vector<CorvelFrame*>{b, a, c}));
+
+  // From a maximised frame the next one takes over the maximised state.
+  manager_->ActivateFrame(c);
+  auto* maximised = dynamic_cast<CZCorvelFrame*>(c);
+  maximised->Maximise();
+  manager_->ActivateFrame(a);
+  PumpUntilIdle();
+  EXPECT_EQ(main_->MDIGetActive(), a);
+  EXPECT_TRUE(dynamic_cast<CZCorvelFrame*>(a)->IsMaximised());
+  EXPECT_EQ(manager_->GetActiveFrame(), a);
+}
+
+TEST_F(FrameManagerTest, CloseOthersStopsAtACancelledPageAndCloseAllKeepsOneBlank) {
+  CorvelFrame* a = Open(Page("a.htm"));
+  CorvelFrame* b = OpenNewFrame(Page("b.htm"));
+  CorvelFrame* c = OpenNewFrame(Page("c.htm"));
+  CorvelFrame* d = OpenNewFrame(Page("d.htm"));
+  ASSERT_EQ(manager_->Frames(), (std::vector<CorvelFrame*>{d, c, b, a}));
+
+  // From the end: a closes, b's save question is cancelled, c stays.
+  PageOf(b)->refuseClose = true;
+  PageOf(b)->SetModifiedFlag();
+  manager_->CloseOthers();
+  PumpUntilIdle();
+  EXPECT_EQ(manager_->Frames().size(), 3u);
+  EXPECT_EQ(manager_->GetActiveFrame(), b) << "the refused page is activated";
+
+  PageOf(b)->refuseClose = false;
+  manager_->ActivateFrame(d);
+  dynamic_cast<CZCorvelFrame*>(d)->Maximise();
+  manager_->CloseAll();
+  PumpUntilIdle();
+  ASSERT_EQ(manager_->Frames().size(), 1u);
+  EXPECT_TRUE(manager_->GetActiveFrame()->IsHidden());
+  EXPECT_EQ(CorvelFrameManager::ShowCommand(), kShowMaximised);
+  CorvelFrame* next = Open(Page("e.htm"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(dynamic_cast<CZCorvelFrame*>(next)->IsMaximised()) << "after close-all the next page opens maximised";
+}
+
+TEST(FontMenu, DefaultsFromNumberedTextsAndTheStoredList) {
+  const std::map<UINT, CString> texts{{2056, u"Arial"},   {2058, u"Times"},  {2060, u"Courier"},   {2062, u"Georgia"},
+                                      {2064, u"Verdana"}, {2066, u"Tahoma"}, {2068, u"Trebuchet"}, {2070, u"Impact"}};
+  CString count;
+  auto lookup = [&](UINT id) {
+    if (id == kFontMenuCountText) return count;
+    auto it = texts.find(id);
+    return it == texts.end() ? CString() : it->second;
+  };
+  pl::ScratchFolder folder;
+  setenv("QUILLORY_REGISTRY_DIR", (folder.path() + "/registry").c_str(), 1);
+  pl::Profile profile;
+  profile.SetRegistryKey(u"Tests", u"FontMenu");
+
+  count = u"3";
+  EXPECT_EQ(ReadFontMenu(profile, lookup), (std::vector<CString>{u"Arial", u"Times", u"Courier"}));
+  count = u"20";
+  EXPECT_EQ(ReadFontMenu(profile, lookup).size(), 8u);
+
+  WriteFontMenu(profile, {u"Serif", u"Mono"});
+  EXPECT_EQ(profile.GetProfileString(u"Font Menu", u"Item02", u""), CString(u"Mono"));
+  EXPECT_EQ(ReadFontMenu(profile, lookup), (std::vector<CString>{u"Serif", u"Mono"}));
+  WriteFontMenu(profile, {u"Only"});
+  EXPECT_EQ(ReadFontMenu(profile, lookup), std::vector<CString>{u"Only"}) << "the group is rewritten, not merged";
+  unsetenv("QUILLORY_REGISTRY_DIR");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The status bar base of the page frames: five panes (the first
+// stretching), two optional child windows in panes 0 and 4, the browser's
+// status text without the program's own link schemes, and a menu of
+// preset window sizes on the window-size pane.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/afx/status_bar.h"
+#include "shell/app/prefs/general_prefs.h"
+
+inline constexpr UINT kWindowSizeFirstCommand = 21900;
+inline constexpr UINT kWindowSizePrefsCommand = 21999;
+inline constexpr UINT kWindowSizePrefsText = 2174;
+inline constexpr UINT kWindowSizeTooBigText = 2176;
+inline constexpr int kStatusPaneCount = 5;
+inline constexpr int kStatusMinHeight = 22;
+inline constexpr int kPaneFourChildWidth = 50;
+
+// The browser's status text, blank for a link of the program's own
+// schemes ("qvjs:", "qv:", "qvbrowse:" followed by something).
+CString FilterBrowserStatusText(const CString& text);
+
+// The text of a preset's menu item; empty when it fixes neither size.
+CString WindowSizePresetText(const WindowSizePrefs::Entry& entry);
+
+struct WindowSizeMenuItem {
+  UINT id;
+  CString text;
+  bool grayed;
+};
+// The window-size menu: the presets (grayed while the frame is maximised
+// and not hidden), a separator (id 0) and the preferences item.
+std::vector<WindowSizeMenuItem> WindowSizeMenuItems(const std::vector<WindowSizePrefs::Entry>& presets,
+                                                    bool frameMaximised, const CString& prefsText);
+
+// The frame's new size for a preset, so that its view gets the preset
+// size, cut to the screen's maximised size; tooBig says the message shows.
+struct WindowSizeChange {
+  bool resize = false;
+  SIZE size{};
+  bool tooBig = false;
+};
+WindowSizeChange ComputeWindowSizeChange(const WindowSizePrefs::Entry& preset, const RECT& frame, const RECT& view,
+                                         SIZE maximised);
+
+class CorvelStatusBar : public CStatusBar {
+ public:
+  // The owning frame may be null.
+  explicit CorvelStatusBar(CFrameWnd* frame);
+  ~CorvelStatusBar() override;
+
+  BOOL CreateBar(UINT id = AFX_IDW_STATUS_BAR);
+  // The browser's status text becomes the frame's message text.
+  void ShowBrowserStatus(const CString& browserText);
+  void HidePaneZeroChild();
+  void AllowPaneZeroChild();
+  void SetPaneZeroChild(std::unique_ptr<CWnd> child);
+  void SetPaneFourChild(std::unique_ptr<CWnd> child);
+  void DestroyPaneZeroChild();
+  void DestroyPaneFourChild();
+  void ClearWindowSizePane();
+  void ClearDownloadPane();
+  void SetWindowSizePaneActive(bool active) { windowSizePaneActive_ = active; }
+  void SetDownloadPaneActive(bool active) { downloadPaneActive_ = active; }
+
+  // Carries out a command of the window-size menu.
+  void OnWindowSizeCommand(UINT id);
+  // The presets offered; by default the preferences' list.
+  std::function<std::vector<WindowSizePrefs::Entry>()> presets;
+  // Whether the frame counts as maximised; by default its style says.
+  std::function<bool()> frameMaximised;
+  // Shows the too-big message; by default a message box of the bar.
+  std::function<void()> showTooBig;
+  // Opens the preferences at the window-size page.
+  std::function<void()> openPreferences;
+  // The view whose size the presets name; by default the frame's active view.
+  std::function<CWnd*()> presetView;
+
+  CString messageText;
+
+ protected:
+  void OnSize(UINT nType, int cx, int cy) override;
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnMouseMove(UINT nFlags, CPoint point) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowSizeMenu(CPoint screenPoint);
+
+  CFrameWnd* frame_;
+  std::unique_ptr<CWnd> paneZeroChild_;
+  std::unique_ptr<CWnd> paneFourChild_;
+  bool paneZeroChildMayShow_ = true;
+  bool sizeMenuAllowed_ = true;
+  bool windowSizePaneActive_ = false;
+  bool downloadPaneActive_ = false;
+};
