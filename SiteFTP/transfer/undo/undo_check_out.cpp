@@ -1,6 +1,7 @@
 #include "SiteFTP/transfer/undo/undo_check_out.h"
 
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/events/transfer_manager.h"
