@@ -500,11 +500,14 @@ int CFloaterContainer::GetTabPanelIds(std::vector<int>& ids) {
 void CFloaterContainer::OnPanelDisabledChanged(bool disabled) {
   enabledTitleShown_ = !disabled;
   if (!IsFloating()) return;
+  const char16_t* suffixText = LookupNumberedString(kDisabledSuffixText);
+  // Without its text a bare space would be added, and every space of the
+  // title removed again on enabling.
+  if (!suffixText || !*suffixText) return;
   CFrameWnd* frame = GetParentFrame();
   CString frameTitle;
   frame->GetWindowText(frameTitle);
-  const char16_t* suffixText = LookupNumberedString(kDisabledSuffixText);
-  const CString suffix = CString(u" ") + (suffixText ? suffixText : u"");
+  const CString suffix = CString(u" ") + suffixText;
   if (disabled && frameTitle.Find(suffix) < 0) frameTitle += suffix;
   if (!disabled) frameTitle.Replace(suffix, u"");
   frame->SetWindowText(frameTitle);
