@@ -405,21 +405,9 @@ void CFloaterContainer::FitPanel() {
   const int strip = tabStripShown_ && !categoryTabsInHeader_ ? tabStripHeight_ : 0;
   const bool snapping = IsFloating() && expanded_ && dock_ && dock_->ContainerCount() == 1;
   if (snapping) {
-    // Snap to the panel's size steps, never below its minimum.
-    SIZE inner{proposal.cx, proposal.cy - header - strip};
-    SIZE adjusted;
-    panel->AdjustSize(adjusted, inner);
-    MINMAXINFO info{};
-    panel->GetMinTrackSize(&info);
-    while (adjusted.cx < info.ptMinTrackSize.x) {
-      inner.cx += 2;
-      panel->AdjustSize(adjusted, inner);
-    }
-    while (adjusted.cy < info.ptMinTrackSize.y) {
-      inner.cy += 2;
-      panel->AdjustSize(adjusted, inner);
-    }
-    proposal = SIZE{adjusted.cx, adjusted.cy + header + strip};
+    SIZE snapped{client.right, client.bottom};
+    SnapToPanelSize(snapped);
+    proposal = SIZE{snapped.cx - 13, snapped.cy - 7};
   }
   const int top = header + strip;
   panel->MoveWindow(5, top, proposal.cx + 6, std::max(0, static_cast<int>(proposal.cy - top)));
@@ -512,11 +500,14 @@ int CFloaterContainer::GetTabPanelIds(std::vector<int>& ids) {
 void CFloaterContainer::OnPanelDisabledChanged(bool disabled) {
   enabledTitleShown_ = !disabled;
   if (!IsFloating()) return;
+  const char16_t* suffixText = LookupNumberedString(kDisabledSuffixText);
+  // Without its text a bare space would be added, and every space of the
+  // title removed again on enabling.
+  if (!suffixText || !*suffixText) return;
   CFrameWnd* frame = GetParentFrame();
   CString frameTitle;
   frame->GetWindowText(frameTitle);
-  const char16_t* suffixText = LookupNumberedString(kDisabledSuffixText);
-  const CString suffix = CString(u" ") + (suffixText ? suffixText : u"");
+  const CString suffix = CString(u" ") + suffixText;
   if (disabled && frameTitle.Find(suffix) < 0) frameTitle += suffix;
   if (!disabled) frameTitle.Replace(suffix, u"");
   frame->SetWindowText(frameTitle);

@@ -396,6 +396,11 @@ TEST_F(FloaterManagerTest, NewGroupsTakeTheirDefaultGroupDockTitleAndSize) {
   EXPECT_EQ(DockOf(31)->GetDockId(), 9) << "the default group's dock";
   EXPECT_EQ(DockOf(31)->IndexOf(sidebar), 0);
   EXPECT_EQ(DockOf(83)->IndexOf(tasks), 1) << "the second row of the same dock";
+  // The new dock's bar holds the group's default size inside its borders.
+  SIZE sidebarSize;
+  LookupPanelDefaultSize(sidebarSize, 31);
+  EXPECT_EQ(DockOf(31)->m_szVert.cy, DockOf(31)->ClientToBarSize(CSize(sidebarSize.cx, sidebarSize.cy)).cy);
+  EXPECT_GT(DockOf(31)->m_szVert.cy, sidebarSize.cy);
 
   // A panel without a default group floats at its own default size.
   ASSERT_NE(FindFloaterByID(3, true), nullptr);

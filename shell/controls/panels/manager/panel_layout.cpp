@@ -107,8 +107,8 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
   if (state->dockId != -1) {
     dock = FindDockById(state->dockId);
     if (dock && isNew && state->floating && dock->ContainerCount() == 1) {
-      CFloaterFrame* other = dock->GetContainer(0)->GetActivePanel();
-      const int otherId = other ? other->GetPanelId() : -1;
+      // Its panel may still be pending activation.
+      const int otherId = dock->GetContainer(0)->GetCurrentPanelId();
       if (otherId == kPropertiesPanelId || otherId == kTimelinesPanelId) {
         state->dockId = -1;
         dock = nullptr;
@@ -126,6 +126,13 @@ CFloaterContainer* CFloaterManager::CreateContainerFor(CFloaterFrame* panel) {
       frame = new CFloaterMiniFrameWin(dock, panel);
       made = frame->CreateFrame(mainFrame_, RECT{0, 0, 50, 50}) && dock->Create(u"", frame, kDockControlId, style);
     } else {
+      if (isNew) {
+        // The dock's borders and sizing edge come on top of the group's size.
+        dock->m_nDockBarID = static_cast<UINT>(state->dockSideId);
+        dock->m_dwEdgeStyle |= kSizingEdgeShow;
+        const CSize bar = dock->ClientToBarSize(CSize(size.cx, size.cy));
+        state->dockRect = RECT{0, 0, bar.cx, bar.cy};
+      }
       dock->m_szVert =
           CSize(state->dockRect.right - state->dockRect.left, state->dockRect.bottom - state->dockRect.top);
       dock->m_szHorz = dock->m_szVert;
