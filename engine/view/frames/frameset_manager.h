@@ -156,6 +156,8 @@ class CorvelFramesetManager : public CObject {
   void SetFrameView(CWnd* view);
   FramesetViewHost* GetHost() const { return host_; }
   Run* GetElement() const { return element_; }
+  // The element the node mirrors from now on, its view kept.
+  void SetElement(Run* element) { element_ = element; }
   RECT GetRect() const { return layoutRect_; }
   RECT GetHitRect() const { return hitRect_; }
   void SetHitRect(const RECT& rect) { hitRect_ = rect; }
