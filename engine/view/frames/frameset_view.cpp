@@ -51,6 +51,9 @@ Run* EnclosingFrameElement(Run* run) {
   return nullptr;
 }
 
+// The live frameset views, newest first.
+CorvelFramesetView* liveFramesetViews = nullptr;
+
 CString FolderOf(const CString& path) {
   int cut = path.ReverseFind(u'/');
   const int backslash = path.ReverseFind(u'\\');
@@ -77,9 +80,15 @@ ON_UPDATE_COMMAND_UI(kPasteCommand, OnUpdateDisabled)
 ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdateDisabled)
 END_MESSAGE_MAP()
 
-CorvelFramesetView::CorvelFramesetView() = default;
+CorvelFramesetView::CorvelFramesetView() : nextLive_(liveFramesetViews) { liveFramesetViews = this; }
 
 CorvelFramesetView::~CorvelFramesetView() {
+  for (CorvelFramesetView** link = &liveFramesetViews; *link; link = &(*link)->nextLive_) {
+    if (*link == this) {
+      *link = nextLive_;
+      break;
+    }
+  }
   root_.reset();
   StopListening();
   if (idleNode_) ViewRemoveIdleHandler(idleNode_);
@@ -382,7 +391,47 @@ void CorvelFramesetView::GetLayoutRect(RECT& out) const {
   out.bottom -= inset;
 }
 
+void CorvelFramesetView::SetNoFramesMode(bool on, bool activate) {
+  if (on == noFrames_ || !listened_) return;
+  if (on) {
+    if (!noFramesView_) {
+      noFramesView_ = dynamic_cast<CView*>(RUNTIME_CLASS(CZCorvelView)->CreateObject());
+      CCreateContext context;
+      context.m_pCurrentDoc = listened_;
+      context.m_pNewDocTemplate = frameTemplate_;
+      if (!noFramesView_ ||
+          !noFramesView_->Create(nullptr, nullptr, WS_CHILD, RECT{0, 0, 50, 50}, this, kFrameViewId, &context)) {
+        noFramesView_ = nullptr;
+        return;
+      }
+      noFramesView_->SendMessage(WM_INITIALUPDATE, 0, 0);
+    }
+    noFrames_ = true;
+    if (root_) root_->ShowFrameViews(SW_HIDE);
+    RecalcLayout();
+    if (activate) ActivateView(noFramesView_);
+    return;
+  }
+  noFrames_ = false;
+  CView* leaving = noFramesView_;
+  noFramesView_ = nullptr;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && frame->GetActiveView() == leaving) frame->SetActiveView(this, FALSE);
+  if (leaving) leaving->DestroyWindow();
+  RecalcLayout();
+  ActivateView(activate && root_ ? root_->GetFirstFrameView() : this);
+}
+
 void CorvelFramesetView::RecalcLayout() {
+  if (noFrames_ && noFramesView_ && m_hWnd) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(&client);
+    client.top += kNoFramesBarHeight;
+    noFramesView_->SetWindowPos(nullptr, client.left, client.top, client.right - client.left,
+                                client.bottom - client.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    Invalidate(FALSE);
+    return;
+  }
   if (!root_ || !m_hWnd || noFrames_) return;
   RECT layout{0, 0, 0, 0};
   GetLayoutRect(layout);
@@ -487,6 +536,7 @@ LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
 void CorvelFramesetView::OnSetFocus(CWnd* old) { CView::OnSetFocus(old); }
 
 void CorvelFramesetView::OnDestroy() {
+  noFramesView_ = nullptr;
   root_.reset();
   DestroyParkedViews();
   for (auto& [text, view] : parked_) {
@@ -608,4 +658,28 @@ void CorvelFramesetView::SetFrameBordersMode(bool on) {
   frameBordersMode_ = on;
   RecalcLayout();
   Invalidate(FALSE);
+}
+
+CorvelFramesetView* CorvelFramesetView::FirstLive() { return liveFramesetViews; }
+
+CorvelFramesetView* FindFramesetViewShowing(CorvelDoc* doc) {
+  if (!doc) return nullptr;
+  for (CorvelFramesetView* view = CorvelFramesetView::FirstLive(); view; view = view->NextLive()) {
+    for (CWnd* frameView : view->CollectFrameViews()) {
+      auto* editing = CorvelView::CastToCorvelView(frameView);
+      if (editing && editing->GetCorvelDocument() == doc) return view;
+    }
+  }
+  return nullptr;
+}
+
+CorvelDoc* FindFrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement) {
+  if (!framesetDoc || !frameElement) return nullptr;
+  for (CorvelFramesetView* view = CorvelFramesetView::FirstLive(); view; view = view->NextLive()) {
+    if (view->GetListenedDocument() != framesetDoc || !view->GetRootNode()) continue;
+    CorvelFramesetManager* node = view->GetRootNode()->FindNodeForElement(frameElement);
+    auto* editing = node ? CorvelView::CastToCorvelView(node->GetFrameView()) : nullptr;
+    if (editing) return editing->GetCorvelDocument();
+  }
+  return nullptr;
 }

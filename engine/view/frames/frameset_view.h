@@ -42,6 +42,10 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   // shows the context's document in its single frame.
   bool CreateAsPane(CWnd* parent, CCreateContext* context, bool parentDC);
 
+  // The live frameset views, newest first.
+  static CorvelFramesetView* FirstLive();
+  CorvelFramesetView* NextLive() const { return nextLive_; }
+
   // ---- the frameset ----
   CorvelFramesetManager* GetRootNode() const { return root_.get(); }
   bool IsShowingFrameset() const { return root_ && root_->IsFrameset(); }
@@ -50,6 +54,10 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   void RecalcLayout();
   void GetLayoutRect(RECT& out) const;
   bool GetNoFramesState() const { return noFrames_; }
+  // Shows the frameset document's no-frames content in a view of its own
+  // instead of the frames, or the frames again.
+  void SetNoFramesMode(bool on, bool activate);
+  CWnd* GetNoFramesView() const { return noFramesView_; }
   void SetFrameBordersMode(bool on);
   void SetDrawOuterBorder(bool on) { drawOuterBorder_ = on; }
 
@@ -135,12 +143,21 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   bool frameBordersMode_ = false;
   bool drawOuterBorder_ = true;
   bool noFrames_ = false;
+  CView* noFramesView_ = nullptr;
   // Edit following.
   bool busy_ = false;
+  CorvelFramesetView* nextLive_ = nullptr;
   bool collected_ = false;
   bool wholeDocument_ = false;
   Run* affected_ = nullptr;
 };
+
+// The live frameset view with a frame view on the document; null when none
+// shows it.
+CorvelFramesetView* FindFramesetViewShowing(CorvelDoc* doc);
+// The document shown by the frame view the frameset document's view holds
+// for one of its FRAME elements; null when there is none.
+CorvelDoc* FindFrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement);
 
 // The product's frameset view, made as the design pane of a document frame.
 class CZCorvelFramesetView : public CorvelFramesetView {

@@ -162,6 +162,24 @@ TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   EXPECT_EQ(CorvelFramesetManager::FrameViewMoveCount(), moves);
 }
 
+TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  pane->SetNoFramesMode(true, true);
+  ASSERT_TRUE(pane->GetNoFramesState());
+  EXPECT_TRUE(frame_->ShowsNoFramesContent());
+  CWnd* noFrames = pane->GetNoFramesView();
+  ASSERT_NE(noFrames, nullptr);
+  EXPECT_EQ(ChildRect(noFrames).top, kNoFramesBarHeight);
+  EXPECT_EQ(frame_->GetActiveView(), noFrames);
+  for (CWnd* view : pane->CollectFrameViews()) EXPECT_FALSE(view->IsWindowVisible());
+  pane->SetNoFramesMode(false, true);
+  EXPECT_FALSE(frame_->ShowsNoFramesContent());
+  EXPECT_EQ(pane->GetNoFramesView(), nullptr);
+  for (CWnd* view : pane->CollectFrameViews()) EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_EQ(frame_->GetActiveView(), pane->CollectFrameViews()[0]);
+}
+
 TEST_F(FramesetViewTest, MissingSourcesAndRewrittenFramesetsAreToldAtIdle) {
   Write("frames/broken.html",
         "<html><head><title>B</title></head><frameset rows=\"50%\"><frame src=\"gone.html\"><frame src=main.html>"
