@@ -129,7 +129,8 @@ TEST_F(FramesetViewTest, AnOrdinaryPageFillsTheOneFrame) {
   EXPECT_NE(placeholder, page_);
   EXPECT_FALSE(placeholder->IsModified());
   EXPECT_FALSE(page_->IsModified());
-  EXPECT_EQ(frame_->GetActiveView(), views[0]) << frame_->GetActiveView()->GetRuntimeClass()->m_lpszClassName;
+  EXPECT_EQ(frame_->GetActiveView(), views[0]);
+  EXPECT_EQ(FindFramesetViewShowing(page_), pane);
 }
 
 TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
@@ -151,6 +152,10 @@ TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   EXPECT_NE(std::u16string(navView->GetCorvelDocument()->GetPathName().View()).find(u"nav.html"), std::u16string::npos);
   const CorvelFramesetManager* root = pane->GetRootNode();
   EXPECT_EQ(root->GetSplitter(0, true)->visible, 0);
+  // Scripts find the frameset around a frame's page and the page of a FRAME.
+  EXPECT_EQ(FindFramesetViewShowing(navView->GetCorvelDocument()), pane);
+  EXPECT_EQ(FindFrameElementDocument(page_, root->GetChild(0, 0)->GetElement()), navView->GetCorvelDocument());
+  EXPECT_EQ(FindFrameElementDocument(navView->GetCorvelDocument(), root->GetChild(0, 0)->GetElement()), nullptr);
   EXPECT_EQ(root->GetChild(0, 0)->GetScrolling(), kScrollingNo);
   const std::string png = Path("frameset.png");
   ASSERT_TRUE(GrabWindowToPng(frame_->m_hWnd, CString(pl::FromUtf8(png)).GetString()));
