@@ -93,6 +93,7 @@ set(QUILLORY_UNITY_SKIP
   engine/tables/cells/table_state_hits.cpp               # Holds
   engine/tables/decorators/table_header_bar_paint.cpp    # kDestinationAndPattern
   engine/tables/layout_mode/table_cell_rect_manager.cpp  # Decimal
+  engine/view/layers/layer_selection.cpp                 # Meets
   extensions-ui/js_mfc_doc_test.cpp                      # Utf8
   foundation/config/config_file_test.cpp                 # ReadAll
   foundation/encodings/code_pages.cpp                    # kInterfaceLanguageText

@@ -9,6 +9,8 @@
 #include "engine/model/names/attr_registry.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
 #include "extensions-ui/js_mfc_doc.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_document_scope.h"
@@ -89,6 +91,24 @@ void SetAttributeUndoable(CorvelDoc* doc, Run* element, const CString& name, con
     doc->CommitRangeEdit(range, 1, 0);
   }
   doc->EndEdit();
+}
+
+// A frame reference starts from the frameset view that shows the document:
+// a frameset page's own view, or the placeholder of a page shown alone.
+void LookupFrameset(CorvelDoc* current, FramesetLookup& out) {
+  CorvelFramesetView* view = FindFramesetViewShowing(current);
+  if (!view) return;
+  if (!view->IsShowingFrameset()) {
+    out.status = FramesetLookup::kCurrent;
+    return;
+  }
+  out.status = FramesetLookup::kFound;
+  out.framesetDocument = view->GetListenedDocument();
+  const std::vector<CWnd*> views = view->CollectFrameViews();
+  for (auto it = views.rbegin(); it != views.rend(); ++it) {
+    CorvelView* editing = CorvelView::CastToCorvelView(*it);
+    out.frameDocumentsLastFirst.push_back(editing ? editing->GetCorvelDocument() : nullptr);
+  }
 }
 
 void CloseDocument(CorvelDoc* doc) {
@@ -172,6 +192,8 @@ void BindDocuments() {
     if (JSMfcDoc* command = Command(d)) command->ReleaseScripts();
   };
   s.closeDocument = CloseDocument;
+  s.lookupFrameset = LookupFrameset;
+  s.frameElementDocument = FindFrameElementDocument;
   s.newPageDocument = NewPageDocument;
   s.newDocumentForOpening = NewDocumentForOpening;
   s.openDocument = OpenDocument;

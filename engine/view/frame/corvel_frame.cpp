@@ -2,9 +2,33 @@
 
 #include <algorithm>
 
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/command_route.h"
+#include "engine/view/commands/command_rules.h"
+#include "engine/view/commands/grid_commands.h"
+#include "engine/view/frames/frameset_view.h"
 #include "platform/afx/win_app.h"
 
 IMPLEMENT_DYNCREATE(CorvelFrame, CMDIChildWnd)
+
+namespace {
+bool applicationStartedHidden = false;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CorvelFrame, CMDIChildWnd)
+ON_COMMAND(kCloseDocumentCommand, OnCloseByScript)
+ON_UPDATE_COMMAND_UI(kCloseDocumentCommand, OnUpdateFrameLive)
+ON_COMMAND(kShowGridCommand, OnShowGrid)
+ON_COMMAND(kSnapToGridCommand, OnSnapToGrid)
+ON_UPDATE_COMMAND_UI(kShowGridCommand, OnUpdateShowGrid)
+ON_UPDATE_COMMAND_UI(kSnapToGridCommand, OnUpdateSnapToGrid)
+ON_COMMAND(kGridSettingsCommand, OnGridSettings)
+ON_UPDATE_COMMAND_UI(kGridSettingsCommand, OnUpdateFrameLive)
+END_MESSAGE_MAP()
+
+CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}
+
+void CorvelFrame::SetApplicationStartedHidden(bool hidden) { applicationStartedHidden = hidden; }
 
 BOOL CorvelFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
   auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(pParentWnd ? pParentWnd : AfxGetMainWnd());
@@ -24,3 +48,27 @@ void CorvelFrame::UnregisterNullingPointer(CorvelFrame** pointer) {
   nullingPointers_.erase(std::remove(nullingPointers_.begin(), nullingPointers_.end(), pointer),
                          nullingPointers_.end());
 }
+
+BOOL CorvelFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  return RouteDocumentFrameCommand(this, nID, nCode, pExtra, pHandlerInfo);
+}
+
+bool CorvelFrame::ShowsNoFramesContent() const { return framesetView_ && framesetView_->GetNoFramesState(); }
+
+void CorvelFrame::OnCloseByScript() {
+  if (IsWindowVisible()) closedByScript_ = true;
+}
+
+void CorvelFrame::OnUpdateFrameLive(CCmdUI* ui) {
+  ApplyStateRule(StateRule::FrameLive, ui, StateRuleFactsFor(this, GetActiveView()));
+}
+
+void CorvelFrame::OnShowGrid() { ToggleFrameGrid(this, GridSwitch::kVisible); }
+
+void CorvelFrame::OnSnapToGrid() { ToggleFrameGrid(this, GridSwitch::kSnap); }
+
+void CorvelFrame::OnUpdateShowGrid(CCmdUI* ui) { UpdateFrameGridSwitch(this, GridSwitch::kVisible, ui); }
+
+void CorvelFrame::OnUpdateSnapToGrid(CCmdUI* ui) { UpdateFrameGridSwitch(this, GridSwitch::kSnap, ui); }
+
+void CorvelFrame::OnGridSettings() { RunFrameGridSettings(this); }

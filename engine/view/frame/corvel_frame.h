@@ -12,6 +12,7 @@
 #include "platform/base/strings/cstring.h"
 
 class CorvelFrame;
+class CorvelFramesetView;
 class CZCorvelDoc;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
@@ -30,7 +31,7 @@ class CorvelFrame : public CMDIChildWnd {
   DECLARE_DYNCREATE(CorvelFrame)
 
  public:
-  CorvelFrame() = default;
+  CorvelFrame();
   // Pointers registered with the frame read null once it is gone.
   ~CorvelFrame() override;
   void RegisterNullingPointer(CorvelFrame** pointer);
@@ -40,6 +41,24 @@ class CorvelFrame : public CMDIChildWnd {
   // opened for a script, or headless) the frame stands on its own.
   BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                  CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
+
+  // Commands and state queries: the active view (and its document), the
+  // frame's own tables, the main frame's table, the application.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  // Made while the application was started hidden: not an interactive
+  // editor, so the editor's live commands are greyed in it.
+  bool IsHiddenStart() const { return hiddenStart_; }
+  static void SetApplicationStartedHidden(bool hidden);
+  // The frameset view of the design pane; null until the frame has one.
+  CorvelFramesetView* GetFramesetView() const { return framesetView_; }
+  void SetFramesetView(CorvelFramesetView* view) { framesetView_ = view; }
+  // The design pane shows the frameset's no-frames content.
+  bool ShowsNoFramesContent() const;
+  // Set by the close command scripts send before they close the frame; the
+  // frame manager reads and clears it.
+  bool IsClosedByScript() const { return closedByScript_; }
+  void ClearClosedByScript() { closedByScript_ = false; }
 
   // A frame for reading only: its views take no edits and start held.
   bool IsNoEditing() const { return noEditing_; }
@@ -87,11 +106,24 @@ class CorvelFrame : public CMDIChildWnd {
   CString downloadSizeText;
 
  protected:
+  void OnCloseByScript();
+  void OnUpdateFrameLive(CCmdUI* ui);
+  void OnShowGrid();
+  void OnSnapToGrid();
+  void OnUpdateShowGrid(CCmdUI* ui);
+  void OnUpdateSnapToGrid(CCmdUI* ui);
+  void OnGridSettings();
+
   // Set by the constructor of a frame class for reading only.
   bool noEditing_ = false;
+
+  DECLARE_MESSAGE_MAP()
 
  private:
   Broadcaster<CorvelFrame*, VisibleViews> visibleViews_;
   std::vector<CorvelFrame**> nullingPointers_;
   bool designDraggedShut_ = false;
+  bool hiddenStart_;
+  bool closedByScript_ = false;
+  CorvelFramesetView* framesetView_ = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/tables/items/view_item_table.h"
+#include "engine/view/commands/command_route.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
@@ -66,6 +68,7 @@ ON_WM_KEYUP()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
+ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
 ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
 ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
@@ -114,6 +117,23 @@ CorvelView::~CorvelView() {
 CorvelDoc* CorvelView::GetCorvelDocument() const { return dynamic_cast<CorvelDoc*>(GetDocument()); }
 
 CorvelView* CorvelView::CastToCorvelView(CObject* object) { return dynamic_cast<CorvelView*>(object); }
+
+LRESULT CorvelView::OnSysKeyDownMessage(WPARAM key, LPARAM flags) {
+  auto* frameset = dynamic_cast<CorvelFramesetView*>(GetParent());
+  if (frameset && key >= 0x25 && key <= 0x28) {
+    frameset->OnAltKey(static_cast<UINT>(key), this);
+    return 0;
+  }
+  return DefWindowProc(WM_SYSKEYDOWN, key, flags);
+}
+
+BOOL CorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nCode == CN_COMMAND && !pHandlerInfo) {
+    if (commandObserver_) commandObserver_->OnViewCommand(nID);
+    nID = MapLayerCommand(nID, layers_ ? SelectedLayerCount() : 0);
+  }
+  return CScrollView32::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
 
 ICorvelSelectionProvider* CorvelView::CastToSelectionProvider(CView* view) {
   return dynamic_cast<ICorvelSelectionProvider*>(view);

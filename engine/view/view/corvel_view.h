@@ -16,6 +16,7 @@
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/selection/selection_manager.h"
+#include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
@@ -36,6 +37,13 @@ struct SelectionProviderEntry;
 inline constexpr const char16_t* kDeferDesignViewUpdatesMessage = u"Defer Design View Updates";
 // The input method's notifications to a window.
 inline constexpr UINT kImeNotifyMessage = 0x0282;
+
+// Hears each command before the view runs it (the script recorder).
+class ViewCommandObserver {
+ public:
+  virtual ~ViewCommandObserver() = default;
+  virtual void OnViewCommand(UINT id) = 0;
+};
 
 class CorvelView : public CScrollView32,
                    public EditListener,
@@ -84,6 +92,14 @@ class CorvelView : public CScrollView32,
   int UpdateCount() const { return updateCount_; }
   bool IsRegisteredForIdle() const { return idleNode_ != nullptr; }
   bool IsRegisteredAsProvider() const { return providerEntry_ != nullptr; }
+
+  // ---- commands ----
+  // The observer hears every command; with more than one layer selected the
+  // column-span commands become same width and same height.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  void SetCommandObserver(ViewCommandObserver* observer) { commandObserver_ = observer; }
+  // The view's layout grid, started from the program's grid settings.
+  EditorGrid& GetGrid() { return grid_; }
 
   // ---- option switches (each a no-op when the value is unchanged) ----
   void SetShowInvisibleElements(bool on);
@@ -205,6 +221,8 @@ class CorvelView : public CScrollView32,
   void OnSetFocus(CWnd* old) override;
   void OnKillFocus(CWnd* next) override;
   LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
+  // Alt with an arrow key in a frame goes to the frameset view around it.
+  LRESULT OnSysKeyDownMessage(WPARAM key, LPARAM flags);
   LRESULT OnImeStartComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeComposition(WPARAM wParam, LPARAM lParam);
   LRESULT OnImeEndComposition(WPARAM wParam, LPARAM lParam);
@@ -289,6 +307,9 @@ class CorvelView : public CScrollView32,
   int paginationFailed_ = 0;
   int rebuildCount_ = 0;
   int updateCount_ = 0;
+
+  ViewCommandObserver* commandObserver_ = nullptr;
+  EditorGrid grid_;
 
   CorvelView* nextView_ = nullptr;
   CorvelView* prevView_ = nullptr;

@@ -1,5 +1,6 @@
 #include "shell/app/frames/main/mdi_main_frame.h"
 
+#include "engine/view/commands/command_route.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/control_bar.h"
 #include "platform/afx/menu.h"
@@ -159,6 +160,10 @@ BOOL MDIMainFrame::GetToolbarVisible(UINT id) const {
   if (!frame) return FALSE;
   CControlBar* bar = frame->GetControlBar(id);
   return bar && bar->IsWindowVisible();
+}
+
+BOOL MDIMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  return RouteMainFrameCommand(this, MDIGetActive(), nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL MDIMainFrame::PreTranslateMessage(MSG* pMsg) { return CMDIFrameWnd::PreTranslateMessage(pMsg); }

@@ -1,0 +1,15 @@
+// Command ids of the editor window that its own code handles.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+inline constexpr UINT kSnapToGridCommand = 30222;
+inline constexpr UINT kShowGridCommand = 30223;
+inline constexpr UINT kCloseDocumentCommand = 30280;
+inline constexpr UINT kGridSettingsCommand = 30284;
+inline constexpr UINT kUndoCommand = 57643;
+inline constexpr UINT kRedoCommand = 57644;
+inline constexpr UINT kSaveCommand = 57603;
+inline constexpr UINT kSaveAsCommand = 57604;
+inline constexpr UINT kPasteCommand = 57637;
+inline constexpr UINT kPasteAsTextCommand = 30090;

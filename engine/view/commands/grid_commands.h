@@ -1,0 +1,22 @@
+// The editor frame's grid commands: show grid and snap to grid switch the
+// setting of the frame's views and the program's preferences at once; grid
+// settings runs the grid settings dialog.
+#pragma once
+
+class CCmdUI;
+class CorvelFrame;
+class CWnd;
+class EditorGrid;
+
+enum class GridSwitch { kVisible, kSnap };
+
+// What the commands take from the application: the grid settings dialog
+// (none installed: the command does nothing). True when it closed with OK.
+struct GridCommandServices {
+  bool (*runGridSettingsDialog)(CWnd* owner) = nullptr;
+};
+GridCommandServices& GetGridCommandServices();
+
+void ToggleFrameGrid(CorvelFrame* frame, GridSwitch which);
+void UpdateFrameGridSwitch(CorvelFrame* frame, GridSwitch which, CCmdUI* ui);
+void RunFrameGridSettings(CorvelFrame* frame);

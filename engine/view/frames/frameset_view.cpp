@@ -1,0 +1,685 @@
+#include "engine/view/frames/frameset_view.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
+#include "engine/model/runs/run_factory.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/drawing/app_colors.h"
+#include "foundation/files/file_names.h"
+#include "foundation/strings/string_tables.h"
+#include "foundation/urls/url_escape.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/frame_wnd.h"
+#include "platform/base/strings/chartype.h"
+#include "platform/gdi/sys_colors.h"
+#include "platform/win/input/window_input.h"
+
+IMPLEMENT_DYNCREATE(CorvelFramesetView, CView)
+IMPLEMENT_DYNCREATE(CZCorvelFramesetView, CorvelFramesetView)
+
+namespace {
+
+// Sent to itself when the page stopped being a frameset page.
+constexpr UINT kSingleFrameMessage = 0x52E;
+// WM_SIZE's type for a minimised window.
+constexpr UINT kSizeMinimized = 1;
+constexpr int kVirtualKeyLeft = 0x25;
+constexpr int kVirtualKeyUp = 0x26;
+constexpr int kVirtualKeyRight = 0x27;
+constexpr int kVirtualKeyDown = 0x28;
+
+Run* FirstRunWithTag(Run* run, int tag) {
+  if (!run) return nullptr;
+  if (run->IsTagged() && run->tag == tag) return run;
+  for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (Run* found = FirstRunWithTag(child, tag)) return found;
+  }
+  return nullptr;
+}
+
+bool HasFrameset(CorvelDoc* doc) { return doc && FirstRunWithTag(doc->GetRootRun(), TAG_FRAMESET); }
+
+// The FRAME or FRAMESET element a run lies in, itself included.
+Run* EnclosingFrameElement(Run* run) {
+  for (; run; run = run->GetParent()) {
+    if (run->IsTagged() && (run->tag == TAG_FRAME || run->tag == TAG_FRAMESET)) return run;
+  }
+  return nullptr;
+}
+
+// The live frameset views, newest first.
+CorvelFramesetView* liveFramesetViews = nullptr;
+
+CString FolderOf(const CString& path) {
+  int cut = path.ReverseFind(u'/');
+  const int backslash = path.ReverseFind(u'\\');
+  if (backslash > cut) cut = backslash;
+  return cut < 0 ? CString() : path.Left(cut + 1);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CorvelFramesetView, CView)
+ON_WM_SIZE()
+ON_WM_ERASEBKGND()
+ON_WM_SETFOCUS()
+ON_WM_DESTROY()
+ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDown)
+ON_MESSAGE(kSingleFrameMessage, OnSingleFrameMessage)
+ON_COMMAND(kUndoCommand, OnUndo)
+ON_COMMAND(kRedoCommand, OnRedo)
+ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateUndo)
+ON_UPDATE_COMMAND_UI(kRedoCommand, OnUpdateRedo)
+ON_UPDATE_COMMAND_UI(kSaveCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kSaveAsCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kPasteCommand, OnUpdateDisabled)
+ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdateDisabled)
+END_MESSAGE_MAP()
+
+CorvelFramesetView::CorvelFramesetView() : nextLive_(liveFramesetViews) { liveFramesetViews = this; }
+
+CorvelFramesetView::~CorvelFramesetView() {
+  for (CorvelFramesetView** link = &liveFramesetViews; *link; link = &(*link)->nextLive_) {
+    if (*link == this) {
+      *link = nextLive_;
+      break;
+    }
+  }
+  root_.reset();
+  StopListening();
+  if (idleNode_) ViewRemoveIdleHandler(idleNode_);
+}
+
+// ---- creation and the two arrangements ----
+
+bool CorvelFramesetView::CreateAsPane(CWnd* parent, CCreateContext* context, bool parentDC) {
+  (void)parentDC;
+  if (!parent || !context || !context->m_pNewDocTemplate) return false;
+  frameViewClass_ = context->m_pNewViewClass;
+  frameTemplate_ = context->m_pNewDocTemplate;
+  auto* page = dynamic_cast<CorvelDoc*>(context->m_pCurrentDoc);
+  auto* placeholder = dynamic_cast<CorvelDoc*>(frameTemplate_->CreateNewDocument());
+  if (!page || !placeholder) return false;
+  placeholder->OnNewDocument();
+  CCreateContext own = *context;
+  own.m_pCurrentDoc = placeholder;
+  RECT client{0, 0, 0, 0};
+  parent->GetClientRect(&client);
+  if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, parent, kFramesetPaneId, &own)) return false;
+  root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
+  ListenToDocument(placeholder);
+  if (!dynamic_cast<CorvelFramesetView*>(parent)) ViewAddIdleHandler(this, 0x7FFFFFFF, &idleNode_);
+  if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame())) frame->SetFramesetView(this);
+  CWnd* view = CreateFrameView(page);
+  if (!view) return false;
+  root_->SetFrameView(view);
+  return true;
+}
+
+void CorvelFramesetView::ListenToDocument(CorvelDoc* doc) {
+  StopListening();
+  listened_ = doc;
+  if (doc) doc->AddListener(this, 0, &listenerNode_);
+}
+
+void CorvelFramesetView::StopListening() {
+  if (listened_) listened_->RemoveListener(this);
+  listened_ = nullptr;
+  listenerNode_ = nullptr;
+}
+
+void CorvelFramesetView::MoveToDocument(CorvelDoc* doc) {
+  if (GetDocument() == doc) return;
+  ListenToDocument(doc);
+  // Adding the view takes it from its old document, which may go with it.
+  doc->AddView(this);
+}
+
+void CorvelFramesetView::OnInitialUpdate() {
+  if (!root_) return;
+  if (root_->IsFrameset()) {
+    if (HasFrameset(listened_)) {
+      root_->ComputeSplitterColors();
+      root_->ComputeSplitterVisibility();
+    } else {
+      SwitchToSinglePage();
+    }
+    RecalcLayout();
+  } else {
+    CWnd* view = root_->GetFrameView();
+    auto* editing = CorvelView::CastToCorvelView(view);
+    CorvelDoc* shown = editing ? editing->GetCorvelDocument() : nullptr;
+    if (shown && HasFrameset(shown)) {
+      if (busy_) {
+        PostMessage(WM_INITIALUPDATE, 0, 0);
+        return;
+      }
+      SwitchToFrameset(shown);
+    } else if (listened_ && !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAME) &&
+               !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAMESET)) {
+      ConvertToSingleFrame();
+      listened_->SetModifiedFlag(FALSE);
+    }
+    RecalcLayout();
+  }
+  CWnd* first = root_->GetFirstFrameView();
+  if (first) ActivateView(first);
+}
+
+void CorvelFramesetView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
+  if (activate && activated == this && root_ && !root_->IsFrameset()) {
+    if (CWnd* first = root_->GetFirstFrameView()) {
+      ActivateView(first);
+      return;
+    }
+  }
+  CView::OnActivateView(activate, activated, deactivated);
+}
+
+void CorvelFramesetView::SwitchToFrameset(CorvelDoc* doc) {
+  std::unique_ptr<CorvelFramesetManager> old = std::move(root_);
+  MoveToDocument(doc);
+  root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
+  selected_ = nullptr;
+  // The old root's view showed the frameset page itself: it goes.
+  old.reset();
+  root_->BuildFromDocument(doc);
+  DestroyParkedViews();
+  root_->recordedPath = doc->GetPathName();
+  root_->recordedTitle = doc->GetTitle();
+  selected_ = root_.get();
+}
+
+void CorvelFramesetView::SwitchToSinglePage() {
+  CorvelDoc* page = listened_;
+  auto* placeholder = dynamic_cast<CorvelDoc*>(frameTemplate_ ? frameTemplate_->CreateNewDocument() : nullptr);
+  if (!page || !placeholder) return;
+  placeholder->OnNewDocument();
+  root_.reset();
+  selected_ = nullptr;
+  DestroyParkedViews();
+  // The page keeps a view while this view moves to the placeholder.
+  root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
+  root_->SetFrameView(CreateFrameView(page));
+  MoveToDocument(placeholder);
+  ConvertToSingleFrame();
+  placeholder->SetModifiedFlag(FALSE);
+}
+
+void CorvelFramesetView::ConvertToSingleFrame() {
+  if (!listened_) return;
+  Run* root = listened_->GetRootRun();
+  Run* body = FirstRunWithTag(root, TAG_BODY);
+  RunFactory& factory = listened_->GetRunFactory();
+  Run* frame = factory.CreateElement(TAG_FRAME, nullptr, nullptr);
+  if (!frame) return;
+  if (body) {
+    frame->InsertBeforeSibling(body);
+  } else {
+    root->InsertFirstChild(frame);
+  }
+  if (!FirstRunWithTag(root, TAG_NOFRAMES)) {
+    Run* noFrames = factory.CreateElement(TAG_NOFRAMES, nullptr, nullptr);
+    if (noFrames) {
+      noFrames->InsertBeforeSibling(frame);
+      if (body) {
+        body->Unlink();
+        noFrames->InsertFirstChild(body);
+      }
+    }
+  }
+  if (root_) root_->SetElement(frame);
+}
+
+LRESULT CorvelFramesetView::OnSingleFrameMessage(WPARAM, LPARAM) {
+  SwitchToSinglePage();
+  RecalcLayout();
+  if (CWnd* first = root_ ? root_->GetFirstFrameView() : nullptr) ActivateView(first);
+  return 0;
+}
+
+// ---- frame views ----
+
+bool CorvelFramesetView::ResolveFrameSource(Run* element, CString& path, bool& local) const {
+  CString source;
+  element->GetAttributeInto(ATTR_SRC, u"", source, false);
+  const int query = source.Find(u'?');
+  if (query >= 0) source = source.Left(query);
+  source.TrimRight();
+  CString decoded;
+  UnescapeURL(source, decoded, nullptr, 65001);
+  local = true;
+  path.Empty();
+  if (decoded.IsEmpty()) return true;
+  if (decoded.Find(u"://") >= 0 && decoded.Left(8).MakeLower() != u"file:///") {
+    local = false;
+    return true;
+  }
+  if (decoded.Left(8).MakeLower() == u"file:///") {
+    path = decoded.Mid(7);
+    return true;
+  }
+  const CString folder = listened_ ? FolderOf(listened_->GetPathName()) : CString();
+  path = decoded[0] == u'/' || folder.IsEmpty() ? decoded : folder + decoded;
+  return true;
+}
+
+bool CorvelFramesetView::ObtainFrameView(CorvelFramesetManager& node, Run* element, bool reuseViews) {
+  CString path;
+  bool local = true;
+  ResolveFrameSource(element, path, local);
+  CWnd* view = reuseViews && !path.IsEmpty() ? TakeParkedView(path) : nullptr;
+  if (view) {
+    view->ShowWindow(SW_HIDE);
+    node.SetFrameView(view);
+    return true;
+  }
+  CorvelDoc* doc = nullptr;
+  if (local && !path.IsEmpty() && FileExists(path)) {
+    doc = OpenFrameDocument(&path);
+  } else {
+    if (local && !path.IsEmpty()) missingFiles_.push_back(path);
+    doc = OpenFrameDocument(nullptr);
+  }
+  view = doc ? CreateFrameView(doc) : nullptr;
+  if (!view) return false;
+  view->SetWindowText(path);
+  node.recordedPath = doc->GetPathName();
+  node.recordedTitle = doc->GetTitle();
+  node.SetFrameView(view);
+  return true;
+}
+
+CorvelDoc* CorvelFramesetView::OpenFrameDocument(const CString* path) {
+  auto* doc = dynamic_cast<CorvelDoc*>(frameTemplate_ ? frameTemplate_->CreateNewDocument() : nullptr);
+  if (!doc) return nullptr;
+  const BOOL opened = path ? doc->OnOpenDocument(*path) : doc->OnNewDocument();
+  if (!opened) {
+    frameTemplate_->RemoveDocument(doc);
+    delete doc;
+    return nullptr;
+  }
+  if (path) doc->SetPathName(*path, FALSE);
+  return doc;
+}
+
+CWnd* CorvelFramesetView::CreateFrameView(CorvelDoc* doc) {
+  if (!frameViewClass_ || !doc) return nullptr;
+  auto* view = dynamic_cast<CView*>(frameViewClass_->CreateObject());
+  if (!view) return nullptr;
+  CCreateContext context;
+  context.m_pCurrentDoc = doc;
+  context.m_pNewDocTemplate = frameTemplate_;
+  context.m_pNewViewClass = frameViewClass_;
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 50, 50}, this, kFrameViewId, &context)) {
+    return nullptr;
+  }
+  view->ShowWindow(SW_HIDE);
+  view->SendMessage(WM_INITIALUPDATE, 0, 0);
+  return view;
+}
+
+void CorvelFramesetView::ReleaseFrameView(CWnd* view, bool keep) {
+  if (!view) return;
+  if (keep && ::IsWindow(view->m_hWnd)) {
+    view->ShowWindow(SW_HIDE);
+    CString text;
+    view->GetWindowText(text);
+    parked_.emplace_back(text, view);
+    return;
+  }
+  if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+}
+
+CWnd* CorvelFramesetView::TakeParkedView(const CString& path) {
+  for (auto it = parked_.begin(); it != parked_.end(); ++it) {
+    if (pl::CompareNoCase(it->first.View(), path.View()) == 0) {
+      CWnd* view = it->second;
+      parked_.erase(it);
+      return view;
+    }
+  }
+  return nullptr;
+}
+
+void CorvelFramesetView::DestroyParkedViews() {
+  std::vector<std::pair<CString, CWnd*>> parked;
+  parked.swap(parked_);
+  CFrameWnd* frame = GetParentFrame();
+  for (auto& [text, view] : parked) {
+    if (frame && frame->GetActiveView() == view) {
+      parked_.emplace_back(text, view);
+      continue;
+    }
+    if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+  }
+}
+
+CorvelFramesetManager* CorvelFramesetView::NestedRootOf(CWnd* view) {
+  auto* nested = dynamic_cast<CorvelFramesetView*>(view);
+  return nested ? nested->root_.get() : nullptr;
+}
+
+bool CorvelFramesetView::CanDragNewFrame() { return (::GetKeyState(VK_MENU) & 0x8000) != 0; }
+
+std::vector<CWnd*> CorvelFramesetView::CollectFrameViews() const {
+  std::vector<CWnd*> views;
+  if (root_) root_->CollectViews(views);
+  return views;
+}
+
+void CorvelFramesetView::ActivateView(CWnd* view) {
+  CFrameWnd* frame = GetParentFrame();
+  auto* asView = dynamic_cast<CView*>(view);
+  if (frame && asView) frame->SetActiveView(asView, TRUE);
+  if (view && ::IsWindow(view->m_hWnd)) view->SetFocus();
+}
+
+// ---- layout and painting ----
+
+void CorvelFramesetView::GetLayoutRect(RECT& out) const {
+  GetClientRect(&out);
+  if (!drawOuterBorder_) return;
+  const int inset = frameBordersMode_ ? kOuterBorderWidth : (IsShowingFrameset() ? 1 : 0);
+  out.left += inset;
+  out.top += inset;
+  out.right -= inset;
+  out.bottom -= inset;
+}
+
+void CorvelFramesetView::SetNoFramesMode(bool on, bool activate) {
+  if (on == noFrames_ || !listened_) return;
+  if (on) {
+    if (!noFramesView_) {
+      noFramesView_ = dynamic_cast<CView*>(RUNTIME_CLASS(CZCorvelView)->CreateObject());
+      CCreateContext context;
+      context.m_pCurrentDoc = listened_;
+      context.m_pNewDocTemplate = frameTemplate_;
+      if (!noFramesView_ ||
+          !noFramesView_->Create(nullptr, nullptr, WS_CHILD, RECT{0, 0, 50, 50}, this, kFrameViewId, &context)) {
+        noFramesView_ = nullptr;
+        return;
+      }
+      noFramesView_->SendMessage(WM_INITIALUPDATE, 0, 0);
+    }
+    noFrames_ = true;
+    if (root_) root_->ShowFrameViews(SW_HIDE);
+    RecalcLayout();
+    if (activate) ActivateView(noFramesView_);
+    return;
+  }
+  noFrames_ = false;
+  CView* leaving = noFramesView_;
+  noFramesView_ = nullptr;
+  CFrameWnd* frame = GetParentFrame();
+  if (frame && frame->GetActiveView() == leaving) frame->SetActiveView(this, FALSE);
+  if (leaving) leaving->DestroyWindow();
+  RecalcLayout();
+  ActivateView(activate && root_ ? root_->GetFirstFrameView() : this);
+}
+
+void CorvelFramesetView::RecalcLayout() {
+  if (noFrames_ && noFramesView_ && m_hWnd) {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(&client);
+    client.top += kNoFramesBarHeight;
+    noFramesView_->SetWindowPos(nullptr, client.left, client.top, client.right - client.left,
+                                client.bottom - client.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    Invalidate(FALSE);
+    return;
+  }
+  if (!root_ || !m_hWnd || noFrames_) return;
+  RECT layout{0, 0, 0, 0};
+  GetLayoutRect(layout);
+  if (layout.right <= layout.left || layout.bottom <= layout.top) return;
+  root_->SetRect(layout, true);
+  root_->SetRect(layout, false);
+  Invalidate(FALSE);
+}
+
+void CorvelFramesetView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (type != kSizeMinimized && cx > 0 && cy > 0) RecalcLayout();
+}
+
+void CorvelFramesetView::DrawOuterBorder(CDC* dc) {
+  if (!drawOuterBorder_ || noFrames_) return;
+  RECT r{0, 0, 0, 0};
+  GetClientRect(&r);
+  if (frameBordersMode_) {
+    const COLORREF colours[5] = {GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNFACE),
+                                 GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW), RGB(0, 0, 0)};
+    for (int i = 0; i < 5; ++i) {
+      dc->Draw3dRect(&r, colours[i], colours[4 - i]);
+      r.left += 1;
+      r.top += 1;
+      r.right -= 1;
+      r.bottom -= 1;
+    }
+  } else if (IsShowingFrameset()) {
+    dc->Draw3dRect(&r, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE));
+  }
+}
+
+void CorvelFramesetView::OnDraw(CDC* dc) {
+  PushAppPalette(dc);
+  if (noFrames_) {
+    RECT bar{0, 0, 0, 0};
+    GetClientRect(&bar);
+    bar.bottom = kNoFramesBarHeight;
+    dc->FillSolidRect(&bar, GetSysColor(COLOR_BTNFACE));
+    dc->Draw3dRect(&bar, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->DrawText(LookupNumberedString(kNoFramesBarText), -1, &bar, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->SetBkMode(oldMode);
+  } else {
+    DrawOuterBorder(dc);
+    if (root_) root_->DrawBorders(dc);
+  }
+  PopAppPalette(dc);
+}
+
+// ---- selection and keys ----
+
+void CorvelFramesetView::SelectNode(CorvelFramesetManager* node) {
+  if (node == selected_) return;
+  selected_ = node;
+}
+
+void CorvelFramesetView::OnClickInFrameView(CWnd* view) {
+  if (CorvelFramesetManager* node = root_ ? root_->FindNodeForView(view, true) : nullptr) SelectNode(node);
+}
+
+void CorvelFramesetView::HitTest(FramesetHit& out, POINT point) {
+  out = FramesetHit{};
+  if (root_) root_->HitTestBorder(out, point);
+}
+
+void CorvelFramesetView::OnAltKey(UINT key, CWnd* from) {
+  if (busy_ || !root_) return;
+  CorvelFramesetManager* current = from ? root_->FindNodeForView(from, true) : selected_;
+  if (!current) current = root_.get();
+  CorvelFramesetManager* next = nullptr;
+  switch (key) {
+    case kVirtualKeyLeft: next = current->GetPreviousSibling(); break;
+    case kVirtualKeyRight: next = current->GetNextSibling(); break;
+    case kVirtualKeyUp: next = current->GetParent(); break;
+    case kVirtualKeyDown:
+      if (!current->IsFrameset() && !from) {
+        ActivateView(current->GetFrameView());
+        return;
+      }
+      next = current->IsFrameset() ? current->GetFirstChild() : nullptr;
+      break;
+    default: return;
+  }
+  if (!next) return;
+  SelectNode(next);
+  // The keys that follow come to this view, which now holds the selection.
+  ActivateView(this);
+}
+
+LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
+  const UINT k = static_cast<UINT>(key);
+  if (k >= kVirtualKeyLeft && k <= kVirtualKeyDown) {
+    OnAltKey(k, nullptr);
+    return 0;
+  }
+  return DefWindowProc(WM_SYSKEYDOWN, key, flags);
+}
+
+void CorvelFramesetView::OnSetFocus(CWnd* old) { CView::OnSetFocus(old); }
+
+void CorvelFramesetView::OnDestroy() {
+  noFramesView_ = nullptr;
+  root_.reset();
+  DestroyParkedViews();
+  for (auto& [text, view] : parked_) {
+    if (::IsWindow(view->m_hWnd)) view->DestroyWindow();
+  }
+  parked_.clear();
+  CView::OnDestroy();
+}
+
+// ---- idle ----
+
+BOOL CorvelFramesetView::OnIdle(LONG) {
+  if (changedWhileLoading_) {
+    changedWhileLoading_ = false;
+    AfxMessageBox(LookupNumberedString(kChangedWhileLoadingText), MB_OK | MB_ICONINFORMATION, 0);
+  }
+  std::vector<CString> missing;
+  missing.swap(missingFiles_);
+  for (const CString& path : missing) {
+    CString text;
+    FormatNumberedString(text, kMissingFrameText, path);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, 0);
+  }
+  return FALSE;
+}
+
+// ---- undo and redo of frameset edits ----
+
+RunRange CorvelFramesetView::SelectedRange() const {
+  RunRange range;
+  Run* element =
+      selected_ && selected_->GetElement() ? selected_->GetElement() : (listened_ ? listened_->GetRootRun() : nullptr);
+  if (element) range.SetRunSpan(element, element);
+  return range;
+}
+
+void CorvelFramesetView::OnUndo() {
+  if (listened_) listened_->Undo(SelectedRange(), 0);
+}
+
+void CorvelFramesetView::OnRedo() {
+  if (listened_) listened_->Redo(SelectedRange(), 0);
+}
+
+void CorvelFramesetView::OnUpdateUndo(CCmdUI* ui) {
+  CString text = CString(LookupNumberedString(9004)) + u"\t" + LookupNumberedString(2134) + LookupNumberedString(9006);
+  ui->SetText(text);
+  ui->ContinueRouting();
+}
+
+void CorvelFramesetView::OnUpdateRedo(CCmdUI* ui) {
+  CString text = CString(LookupNumberedString(9001)) + u"\t" + LookupNumberedString(2134) + LookupNumberedString(9003);
+  ui->SetText(text);
+  ui->ContinueRouting();
+}
+
+void CorvelFramesetView::OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+
+// ---- following the frameset document's edits ----
+
+int CorvelFramesetView::OnEditBegin(const RunRange&, const EditDescriptor*) {
+  busy_ = true;
+  collected_ = false;
+  wholeDocument_ = false;
+  affected_ = nullptr;
+  return 0;
+}
+
+int CorvelFramesetView::OnRangeWillChange(const RunRange& range, int) {
+  Run* start = range.start.run;
+  // Edits of the no-frames content leave the frames alone.
+  for (Run* up = start; up; up = up->GetParent()) {
+    if (up->IsTagged() && up->tag == TAG_NOFRAMES) return 0;
+  }
+  Run* element = EnclosingFrameElement(start);
+  if (!element || (collected_ && affected_ != element)) wholeDocument_ = true;
+  affected_ = element;
+  collected_ = true;
+  return 0;
+}
+
+int CorvelFramesetView::OnRangeChanged(const RunRange& range, int opcode) { return OnRangeWillChange(range, opcode); }
+
+int CorvelFramesetView::OnEditEnd() {
+  if (collected_) ApplyCollectedEdit();
+  busy_ = false;
+  return 0;
+}
+
+void CorvelFramesetView::ApplyCollectedEdit() {
+  collected_ = false;
+  if (!root_) return;
+  const bool stillFrameset = HasFrameset(listened_);
+  if (root_->IsFrameset() != stillFrameset) {
+    PostMessage(WM_INITIALUPDATE, 0, 0);
+    return;
+  }
+  if (!stillFrameset) return;
+  CorvelFramesetManager* node = wholeDocument_ || !affected_ ? nullptr : root_->FindNodeForElement(affected_);
+  // An edit on a FRAME rebuilds the frameset around it.
+  if (node && !node->IsFrameset() && node->GetParent()) node = node->GetParent();
+  if (!node || !node->GetElement()) {
+    Run* frameset = FirstRunWithTag(listened_->GetRootRun(), TAG_FRAMESET);
+    root_->OnElementChanged(frameset, 0);
+  } else {
+    node->OnElementChanged(node->GetElement(), 0);
+  }
+  DestroyParkedViews();
+  root_->ComputeSplitterColors();
+  root_->ComputeSplitterVisibility();
+  RecalcLayout();
+  Invalidate(FALSE);
+  affected_ = nullptr;
+  wholeDocument_ = false;
+}
+
+void CorvelFramesetView::SetFrameBordersMode(bool on) {
+  if (on == frameBordersMode_) return;
+  frameBordersMode_ = on;
+  RecalcLayout();
+  Invalidate(FALSE);
+}
+
+CorvelFramesetView* CorvelFramesetView::FirstLive() { return liveFramesetViews; }
+
+CorvelFramesetView* FindFramesetViewShowing(CorvelDoc* doc) {
+  if (!doc) return nullptr;
+  for (CorvelFramesetView* view = CorvelFramesetView::FirstLive(); view; view = view->NextLive()) {
+    for (CWnd* frameView : view->CollectFrameViews()) {
+      auto* editing = CorvelView::CastToCorvelView(frameView);
+      if (editing && editing->GetCorvelDocument() == doc) return view;
+    }
+  }
+  return nullptr;
+}
+
+CorvelDoc* FindFrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement) {
+  if (!framesetDoc || !frameElement) return nullptr;
+  for (CorvelFramesetView* view = CorvelFramesetView::FirstLive(); view; view = view->NextLive()) {
+    if (view->GetListenedDocument() != framesetDoc || !view->GetRootNode()) continue;
+    CorvelFramesetManager* node = view->GetRootNode()->FindNodeForElement(frameElement);
+    auto* editing = node ? CorvelView::CastToCorvelView(node->GetFrameView()) : nullptr;
+    if (editing) return editing->GetCorvelDocument();
+  }
+  return nullptr;
+}

@@ -1,0 +1,168 @@
+// CorvelFramesetView: the design pane of every document frame. An ordinary
+// page shows as the single frame of a placeholder frameset document; a
+// frameset page as a grid of frames, one editing view per frame. The view
+// lays the frames out, draws their borders, selects frames and framesets
+// from the keyboard, follows the frameset document's edits and routes undo
+// and redo to it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/model/history/edit_listener.h"
+#include "engine/model/positions/run_pos.h"
+#include "engine/view/frames/frameset_host.h"
+#include "engine/view/frames/frameset_manager.h"
+#include "engine/view/services/view_services.h"
+#include "foundation/support/idle_handler.h"
+#include "platform/afx/view.h"
+
+class CDocTemplate;
+class CorvelDoc;
+struct CCreateContext;
+struct EditListenerNode;
+
+// Child window id of every frame view and of the no-frames view.
+inline constexpr UINT kFrameViewId = 59893;
+inline constexpr UINT kFramesetPaneId = 0xE900;
+inline constexpr int kOuterBorderWidth = 5;
+inline constexpr int kNoFramesBarHeight = 15;
+inline constexpr int kChangedWhileLoadingText = 9008;
+inline constexpr int kMissingFrameText = 9009;
+inline constexpr int kNoFramesBarText = 9012;
+
+class CorvelFramesetView : public CView, public EditListener, public IdleHandler, public FramesetViewHost {
+  DECLARE_DYNCREATE(CorvelFramesetView)
+
+ public:
+  CorvelFramesetView();
+  ~CorvelFramesetView() override;
+
+  // Made as the design pane: attaches to a new placeholder document and
+  // shows the context's document in its single frame.
+  bool CreateAsPane(CWnd* parent, CCreateContext* context, bool parentDC);
+
+  // The live frameset views, newest first.
+  static CorvelFramesetView* FirstLive();
+  CorvelFramesetView* NextLive() const { return nextLive_; }
+
+  // ---- the frameset ----
+  CorvelFramesetManager* GetRootNode() const { return root_.get(); }
+  bool IsShowingFrameset() const { return root_ && root_->IsFrameset(); }
+  CorvelDoc* GetListenedDocument() const { return listened_; }
+  std::vector<CWnd*> CollectFrameViews() const;
+  void RecalcLayout();
+  void GetLayoutRect(RECT& out) const;
+  bool GetNoFramesState() const { return noFrames_; }
+  // Shows the frameset document's no-frames content in a view of its own
+  // instead of the frames, or the frames again.
+  void SetNoFramesMode(bool on, bool activate);
+  CWnd* GetNoFramesView() const { return noFramesView_; }
+  void SetFrameBordersMode(bool on);
+  void SetDrawOuterBorder(bool on) { drawOuterBorder_ = on; }
+
+  // ---- selection of frames ----
+  void SelectNode(CorvelFramesetManager* node);
+  void OnClickInFrameView(CWnd* view);
+  // Alt with an arrow key, from a frame view (from) or this view.
+  void OnAltKey(UINT key, CWnd* from);
+  void HitTest(FramesetHit& out, POINT point);
+
+  // ---- FramesetViewHost ----
+  CorvelDoc* FramesetDocument() override { return listened_; }
+  bool IsFrameBordersMode() override { return frameBordersMode_; }
+  CorvelFramesetManager* GetSelectedNode() override { return selected_; }
+  void SetSelectedNode(CorvelFramesetManager* node) override { selected_ = node; }
+  void NoteChangedWhileLoading() override { changedWhileLoading_ = true; }
+  std::vector<CString>& MissingFiles() override { return missingFiles_; }
+  bool ObtainFrameView(CorvelFramesetManager& node, Run* element, bool reuseViews) override;
+  void ReleaseFrameView(CWnd* view, bool keep) override;
+  CorvelFramesetManager* NestedRootOf(CWnd* view) override;
+  bool CanDragNewFrame() override;
+
+  // ---- idle: the notices kept while the frames were built ----
+  BOOL OnIdle(LONG count) override;
+
+  // ---- EditListener ----
+  int OnEditBegin(const RunRange& range, const EditDescriptor* descriptor) override;
+  int OnRangeChanged(const RunRange& range, int opcode) override;
+  int OnRangeWillChange(const RunRange& range, int opcode) override;
+  int OnSelectionCommitted(const RunRange&) override { return 0; }
+  int OnEditEnd() override;
+  int OnDeferredRefresh() override { return 0; }
+  int OnRefresh(int, int) override { return 0; }
+
+  void OnInitialUpdate() override;
+  // A single-page arrangement passes its activation on to the page's view.
+  void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
+
+ protected:
+  void OnDraw(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  void OnSetFocus(CWnd* old) override;
+  void OnDestroy() override;
+  LRESULT OnSysKeyDown(WPARAM key, LPARAM flags);
+  LRESULT OnSingleFrameMessage(WPARAM, LPARAM);
+  void OnUndo();
+  void OnRedo();
+  void OnUpdateUndo(CCmdUI* ui);
+  void OnUpdateRedo(CCmdUI* ui);
+  void OnUpdateDisabled(CCmdUI* ui);
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ListenToDocument(CorvelDoc* doc);
+  void StopListening();
+  void MoveToDocument(CorvelDoc* doc);
+  // A new frame view on the document (an untitled one when null).
+  CWnd* CreateFrameView(CorvelDoc* doc);
+  CorvelDoc* OpenFrameDocument(const CString* path);
+  CWnd* TakeParkedView(const CString& path);
+  void DestroyParkedViews();
+  bool ResolveFrameSource(Run* element, CString& path, bool& local) const;
+  void ConvertToSingleFrame();
+  void SwitchToFrameset(CorvelDoc* doc);
+  void SwitchToSinglePage();
+  void ApplyCollectedEdit();
+  void ActivateView(CWnd* view);
+  void DrawOuterBorder(CDC* dc);
+  RunRange SelectedRange() const;
+
+  CRuntimeClass* frameViewClass_ = nullptr;
+  CDocTemplate* frameTemplate_ = nullptr;
+  CorvelDoc* listened_ = nullptr;
+  EditListenerNode* listenerNode_ = nullptr;
+  ViewIdleNode idleNode_ = nullptr;
+  std::unique_ptr<CorvelFramesetManager> root_;
+  CorvelFramesetManager* selected_ = nullptr;
+  std::vector<CString> missingFiles_;
+  std::vector<std::pair<CString, CWnd*>> parked_;
+  bool changedWhileLoading_ = false;
+  bool frameBordersMode_ = false;
+  bool drawOuterBorder_ = true;
+  bool noFrames_ = false;
+  CView* noFramesView_ = nullptr;
+  // Edit following.
+  bool busy_ = false;
+  CorvelFramesetView* nextLive_ = nullptr;
+  bool collected_ = false;
+  bool wholeDocument_ = false;
+  Run* affected_ = nullptr;
+};
+
+// The live frameset view with a frame view on the document; null when none
+// shows it.
+CorvelFramesetView* FindFramesetViewShowing(CorvelDoc* doc);
+// The document shown by the frame view the frameset document's view holds
+// for one of its FRAME elements; null when there is none.
+CorvelDoc* FindFrameElementDocument(CorvelDoc* framesetDoc, Run* frameElement);
+
+// The product's frameset view, made as the design pane of a document frame.
+class CZCorvelFramesetView : public CorvelFramesetView {
+  DECLARE_DYNCREATE(CZCorvelFramesetView)
+
+ public:
+  CZCorvelFramesetView() = default;
+};

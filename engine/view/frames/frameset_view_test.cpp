@@ -1,0 +1,265 @@
+// The frameset view as the design pane of real frames on the offscreen
+// platform: an ordinary page in one frame of a placeholder, the sample
+// site's frameset page as two frame views, a missing frame source, the Alt
+// keys that walk the frames, and undo of a frameset edit.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/edit/commands/doc_attribute_edits.h"
+#include "engine/model/names/attr_ids.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/services/view_services_double.h"
+#include "engine/view/view/corvel_view.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/afx/doc_template.h"
+#include "platform/afx/win_app.h"
+#include "platform/gdi/gui_runtime.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/window_widget_qt.h"
+#include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_automation.h"
+
+// A document frame whose design pane is the frameset view.
+class FramesetPaneFrame : public CorvelFrame {
+  DECLARE_DYNCREATE(FramesetPaneFrame)
+
+ protected:
+  BOOL OnCreateClient(LPCREATESTRUCT, CCreateContext* context) override {
+    auto* pane = new CZCorvelFramesetView;
+    if (pane->CreateAsPane(this, context, false)) return TRUE;
+    if (!pane->m_hWnd) delete pane;
+    return FALSE;
+  }
+};
+IMPLEMENT_DYNCREATE(FramesetPaneFrame, CorvelFrame)
+
+namespace {
+
+RECT ChildRect(CWnd* child) {
+  RECT r{0, 0, 0, 0};
+  child->GetWindowRect(&r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  child->GetParent()->ScreenToClient(&corners[0]);
+  child->GetParent()->ScreenToClient(&corners[1]);
+  return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+class FramesetViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
+
+  FramesetViewTest() {
+    std::filesystem::copy(std::filesystem::path(pl::SourceDir()) / "samples" / "site", site_,
+                          std::filesystem::copy_options::recursive);
+    before_ = AfxGetResourceHandle();
+    const std::string resources = std::string(pl::SourceDir()) + "/resources";
+    AfxSetResourceHandle(pl::LoadResourceLibrary(pl::FromUtf8(resources).c_str()));
+    pages_ = new CMultiDocTemplate(1, RUNTIME_CLASS(CZCorvelDoc), RUNTIME_CLASS(FramesetPaneFrame),
+                                   RUNTIME_CLASS(CZCorvelView));
+    app_.AddDocTemplate(pages_);
+  }
+  ~FramesetViewTest() override {
+    app_.CloseAllDocuments(FALSE);
+    PumpUntilIdle();
+    CWnd::DeleteTempMap();
+    AfxSetResourceHandle(before_);
+    std::filesystem::remove_all(site_);
+  }
+
+  // Opens the page in a new frame shown at 820 x 640; the frame's frameset view.
+  CorvelFramesetView* Open(const std::string& name) {
+    CDocument* doc = pages_->OpenDocumentFile(CString(pl::FromUtf8((site_ / name).string())).GetString());
+    if (!doc) return nullptr;
+    page_ = dynamic_cast<CorvelDoc*>(doc);
+    frame_ = nullptr;
+    for (CView* view : doc->GetViews()) frame_ = dynamic_cast<CorvelFrame*>(view->GetParentFrame());
+    if (!frame_) return nullptr;
+    frame_->MoveWindow(0, 0, 820, 640);
+    frame_->ShowWindow(SW_SHOW);
+    PumpUntilIdle();
+    return frame_->GetFramesetView();
+  }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(site_ / name, std::ios::binary) << text;
+  }
+  std::string Path(const std::string& name) const { return (site_ / name).string(); }
+
+  DocumentTestServices services_;
+  ViewServicesDouble double_;
+  CWinApp app_;
+  CMultiDocTemplate* pages_ = nullptr;
+  CorvelDoc* page_ = nullptr;
+  CorvelFrame* frame_ = nullptr;
+  std::filesystem::path site_ =
+      std::filesystem::temp_directory_path() / ("quillory-frameset-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  HINSTANCE before_ = nullptr;
+};
+
+TEST_F(FramesetViewTest, AnOrdinaryPageFillsTheOneFrame) {
+  CorvelFramesetView* pane = Open("about.html");
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->IsShowingFrameset());
+  std::vector<CWnd*> views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 1U);
+  auto* editing = CorvelView::CastToCorvelView(views[0]);
+  ASSERT_NE(editing, nullptr);
+  EXPECT_EQ(editing->GetCorvelDocument(), page_);
+  RECT client{0, 0, 0, 0};
+  pane->GetClientRect(&client);
+  const RECT placed = ChildRect(views[0]);
+  EXPECT_EQ(placed.left, 0);
+  EXPECT_EQ(placed.top, 0);
+  EXPECT_EQ(placed.right, client.right);
+  EXPECT_EQ(placed.bottom, client.bottom);
+  // The placeholder holds the frame, and is not a changed document.
+  CorvelDoc* placeholder = pane->GetListenedDocument();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_NE(placeholder, page_);
+  EXPECT_FALSE(placeholder->IsModified());
+  EXPECT_FALSE(page_->IsModified());
+  EXPECT_EQ(frame_->GetActiveView(), views[0]);
+  EXPECT_EQ(FindFramesetViewShowing(page_), pane);
+}
+
+TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->IsShowingFrameset());
+  EXPECT_EQ(pane->GetListenedDocument(), page_);
+  std::vector<CWnd*> views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 2U);
+  RECT layout{0, 0, 0, 0};
+  pane->GetLayoutRect(layout);
+  const RECT nav = ChildRect(views[0]);
+  const RECT main = ChildRect(views[1]);
+  EXPECT_EQ(nav.right - nav.left, 180);
+  EXPECT_EQ(main.left, nav.right) << "BORDER 0: no splitter between the frames";
+  EXPECT_EQ(main.right, layout.right);
+  auto* navView = CorvelView::CastToCorvelView(views[0]);
+  ASSERT_NE(navView, nullptr);
+  EXPECT_NE(std::u16string(navView->GetCorvelDocument()->GetPathName().View()).find(u"nav.html"), std::u16string::npos);
+  const CorvelFramesetManager* root = pane->GetRootNode();
+  EXPECT_EQ(root->GetSplitter(0, true)->visible, 0);
+  // Scripts find the frameset around a frame's page and the page of a FRAME.
+  EXPECT_EQ(FindFramesetViewShowing(navView->GetCorvelDocument()), pane);
+  EXPECT_EQ(FindFrameElementDocument(page_, root->GetChild(0, 0)->GetElement()), navView->GetCorvelDocument());
+  EXPECT_EQ(FindFrameElementDocument(navView->GetCorvelDocument(), root->GetChild(0, 0)->GetElement()), nullptr);
+  EXPECT_EQ(root->GetChild(0, 0)->GetScrolling(), kScrollingNo);
+  const std::string png = Path("frameset.png");
+  ASSERT_TRUE(GrabWindowToPng(frame_->m_hWnd, CString(pl::FromUtf8(png)).GetString()));
+  const QImage grabbed(QString::fromStdString(png));
+  EXPECT_FALSE(grabbed.isNull());
+  // A layout with nothing changed moves no window.
+  const int moves = CorvelFramesetManager::FrameViewMoveCount();
+  pane->RecalcLayout();
+  EXPECT_EQ(CorvelFramesetManager::FrameViewMoveCount(), moves);
+}
+
+TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  pane->SetNoFramesMode(true, true);
+  ASSERT_TRUE(pane->GetNoFramesState());
+  EXPECT_TRUE(frame_->ShowsNoFramesContent());
+  CWnd* noFrames = pane->GetNoFramesView();
+  ASSERT_NE(noFrames, nullptr);
+  EXPECT_EQ(ChildRect(noFrames).top, kNoFramesBarHeight);
+  EXPECT_EQ(frame_->GetActiveView(), noFrames);
+  for (CWnd* view : pane->CollectFrameViews()) EXPECT_FALSE(view->IsWindowVisible());
+  pane->SetNoFramesMode(false, true);
+  EXPECT_FALSE(frame_->ShowsNoFramesContent());
+  EXPECT_EQ(pane->GetNoFramesView(), nullptr);
+  for (CWnd* view : pane->CollectFrameViews()) EXPECT_TRUE(view->IsWindowVisible());
+  EXPECT_EQ(frame_->GetActiveView(), pane->CollectFrameViews()[0]);
+}
+
+TEST_F(FramesetViewTest, MissingSourcesAndRewrittenFramesetsAreToldAtIdle) {
+  Write("frames/broken.html",
+        "<html><head><title>B</title></head><frameset rows=\"50%\"><frame src=\"gone.html\"><frame src=main.html>"
+        "</frameset></html>");
+  CorvelFramesetView* pane = Open("frames/broken.html");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->IsShowingFrameset());
+  EXPECT_EQ(pane->GetRootNode()->GetRowCount(), 2);
+  auto* empty = CorvelView::CastToCorvelView(pane->CollectFrameViews()[0]);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_TRUE(empty->GetCorvelDocument()->GetPathName().IsEmpty());
+  pl::ScriptedMessageBoxes boxes;
+  pane->OnIdle(0);
+  ASSERT_EQ(boxes.Shown().size(), 2U);
+  EXPECT_EQ(boxes.Shown()[0].text, std::u16string(LookupNumberedString(kChangedWhileLoadingText)));
+  EXPECT_NE(boxes.Shown()[1].text.find(u"gone.html"), std::u16string::npos);
+  pane->OnIdle(0);
+  EXPECT_EQ(boxes.Shown().size(), 2U) << "told once";
+}
+
+TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  CWnd* nav = pane->CollectFrameViews()[0];
+  nav->SetFocus();
+  frame_->SetActiveView(dynamic_cast<CView*>(nav));
+  const auto altKey = [](CWnd* target, int key) {
+    QWidget* widget = pl::WidgetOf(target->m_hWnd);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier);
+    QApplication::sendEvent(widget, &release);
+    PumpUntilIdle();
+  };
+  altKey(nav, Qt::Key_Up);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()) << "Alt+Up selects the frameset";
+  altKey(pane, Qt::Key_Down);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
+  altKey(pane, Qt::Key_Right);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 1));
+  altKey(pane, Qt::Key_Right);
+  EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0)) << "wraps";
+  altKey(pane, Qt::Key_Down);
+  EXPECT_EQ(frame_->GetActiveView(), nav) << "Alt+Down on a frame activates its view";
+}
+
+TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
+  CorvelFramesetView* pane = Open("frames/index.html");
+  ASSERT_NE(pane, nullptr);
+  ::Run* frameset = pane->GetRootNode()->GetElement();
+  RunRange range;
+  range.SetRunSpan(frameset, frameset);
+  ASSERT_EQ(SetAttribute(*page_, range, frameset, ATTR_COLS, CString(u"300,*")), S_OK);
+  PumpUntilIdle();
+  std::vector<CWnd*> views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 2U);
+  EXPECT_EQ(ChildRect(views[0]).right - ChildRect(views[0]).left, 300);
+  frame_->SetActiveView(pane);
+  pane->SetFocus();
+  PumpUntilIdle();
+  ASSERT_EQ(frame_->GetActiveView(), pane);
+  EXPECT_TRUE(page_->CanUndo(1));
+  CCmdUI ui;
+  ui.m_nID = kUndoCommand;
+  ui.DoUpdate(frame_, TRUE);
+  EXPECT_TRUE(ui.m_bEnabled);
+  EXPECT_NE(std::u16string(ui.m_strText.View()).find(u"Frameset"), std::u16string::npos);
+  frame_->SendMessage(WM_COMMAND, kUndoCommand, 0);
+  PumpUntilIdle();
+  views = pane->CollectFrameViews();
+  ASSERT_EQ(views.size(), 2U);
+  EXPECT_EQ(ChildRect(views[0]).right - ChildRect(views[0]).left, 180);
+  CString cols;
+  pane->GetRootNode()->GetElement()->GetAttributeInto(ATTR_COLS, u"", cols, false);
+  EXPECT_EQ(cols, CString(u"180,*"));
+}
+
+}  // namespace
