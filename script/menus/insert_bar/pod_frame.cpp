@@ -147,11 +147,15 @@ void CPodFrame::RebuildInsertBar(const CString& objectsFolder, UINT firstCommand
       if (!picker_->CreatePicker(this, useTabs_ ? POINT{0, 0} : POINT{2, 2})) {
         delete picker_;
         picker_ = nullptr;
+      } else {
+        // A category chosen before the picker existed stays the current one.
+        picker_->SetCurrentText(activeName_);
       }
     }
     FillCategoryPicker();
   }
-  SetTitle(PanelText(u"insertPanel/insert").GetString());
+  panelTitle_ = PanelText(u"insertPanel/insert");
+  SetTitle(GetTitle().GetString());
 }
 
 void CPodFrame::ReloadInsertBar() {
@@ -266,10 +270,19 @@ void CPodFrame::OnScrollForward() { Scroll(true); }
 
 void CPodFrame::OnReloadExtensions() {
   const HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  if (JSMenuManager* menus = ProgramMenuManager()) menus->Reload();
-  if (JSToolbarManager* toolbars = ProgramToolbarManager()) toolbars->ReloadToolbars();
+  const PodPanelServices& services = GetPodPanelServices();
+  if (services.reloadMenus) {
+    services.reloadMenus();
+  } else if (JSMenuManager* menus = ProgramMenuManager()) {
+    menus->Reload();
+  }
+  if (services.reloadToolbars) {
+    services.reloadToolbars();
+  } else if (JSToolbarManager* toolbars = ProgramToolbarManager()) {
+    toolbars->ReloadToolbars();
+  }
   ReloadInsertBar();
-  if (auto reload = GetPodPanelServices().reloadExtensionDialogs) reload();
+  if (services.reloadExtensionDialogs) services.reloadExtensionDialogs();
   ::SetCursor(previous);
 }
 
@@ -302,7 +315,7 @@ CString CPodFrame::GetTitle() {
   if (!buttonView_ || !buttonView_->m_hWnd) return CString();
   RECT view;
   buttonView_->GetClientRect(&view);
-  return view.right - view.left >= kTitleColumns * kIconButtonWidth ? CFloaterFrame::GetTitle() : CString();
+  return view.right - view.left >= kTitleColumns * kIconButtonWidth ? panelTitle_ : CString();
 }
 
 void CPodFrame::OnSize(UINT type, int cx, int cy) {

@@ -115,6 +115,7 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   CPodPicker* picker_ = nullptr;
   RECT pickerRect_{0, 0, 0, 0};
   CString activeName_;
+  CString panelTitle_;
   bool useTabs_ = false;
   UINT firstPickerId_ = kFirstPickerCommand;
   UINT toggleId_ = kToggleTabsCommand;

@@ -11,6 +11,10 @@ class CFloaterFrame;
 class CWnd;
 
 struct PodPanelServices {
+  // The script menus and toolbars read their files again; the program's
+  // managers when not installed.
+  void (*reloadMenus)() = nullptr;
+  void (*reloadToolbars)() = nullptr;
   // The extension dialogs read their files again; nothing when not installed.
   void (*reloadExtensionDialogs)() = nullptr;
   // The panel system rebuilds the panel's container for the tab mode.
