@@ -1,13 +1,24 @@
 #include "script/menus/insert_bar/pod_view.h"
 
+#include <sys/wait.h>
+#include <QColor>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/document/commands/clipboard_formats.h"
+#include "foundation/drawing/app_colors.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "platform/afx/window_dc.h"
 #include "platform/menu/menu.h"
 #include "platform/reg/profile.h"
 #include "platform/win/clipboard/data_object.h"
+#include "platform/win/testing/xvfb_session.h"
 #include "script/menus/insert_bar/object_test_fixture.h"
 #include "script/menus/insert_bar/pod_doc.h"
 #include "script/menus/insert_bar/pod_drag_source.h"
@@ -288,6 +299,85 @@ TEST_F(PodViewTest, DragDataOfLayersOtherObjectsAndPackages) {
   Recorded().clear();
   EXPECT_TRUE(packaged.Data().GetBytes(formats.markupUnicode).empty()) << "a package renders nothing";
   EXPECT_NE(Page().find("<b>pkg</b>"), std::string::npos) << "it goes in at the selection instead";
+}
+
+constexpr const char* kPodShotVariable = "QUILLORY_INSERT_BAR_SHOT";
+
+QColor PodColour(COLORREF colour) { return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+
+TEST_F(PodViewTest, ChildPaintsTheButtonView) {
+  const char* out = std::getenv(kPodShotVariable);
+  if (!out) GTEST_SKIP() << "run by TheButtonViewIsPaintedOnXvfb";
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  for (const char* name : {"Plain", "Hover", "Pressed", "Off", "Item"}) MarkupObject(name, "<b>x</b>");
+  pl::AppProfile().WriteProfileString(kMenuButtonDefaults, u"split", u"item");
+  Show(R"xml(<button id="plain" file="PanelTest/Plain.htm"/><button id="hover" file="PanelTest/Hover.htm"/>
+          <separator/><button id="pressed" file="PanelTest/Pressed.htm"/>
+          <button id="off" file="PanelTest/Off.htm" enabled="_VIEW_LAYOUT"/>
+          <menubutton id="split" name="Split"><button id="item" file="PanelTest/Item.htm"/></menubutton>
+          <separator/><button id="text" label="Table" command="t()"/>
+          <radiobutton id="r1" label="Standard" command="1" checked="_VIEW_DESIGN"/>
+          <radiobutton id="r2" label="Expanded" command="2"/><radiobutton id="r3" label="Layout" command="3"/>)xml",
+       600);
+  host_->MoveWindow(30, 30, 640, 200);
+  Button(u"hover")->paintState = 1;
+  Button(u"pressed")->paintState = 2;
+  Button(u"pressed")->pressedPart = kPartMain;
+  Button(u"split")->paintState = 2;
+  Button(u"split")->pressedPart = kPartArrow;
+  view_->Invalidate(FALSE);
+  for (int i = 0; i < 50; ++i) {
+    PumpUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  ASSERT_TRUE(screen.save(QString::fromUtf8(out), "PNG"));
+  POINT origin{0, 0};
+  ::ClientToScreen(view_->m_hWnd, &origin);
+  auto pixel = [&](int x, int y) { return QColor(screen.pixel(origin.x + x, origin.y + y)); };
+  const QColor face = PodColour(GetAppColor(0));
+  const QColor highlight = PodColour(GetAppColor(3));
+  const QColor shadow = PodColour(GetAppColor(1));
+
+  const RECT plain = view_->ButtonRect(Button(u"plain"));
+  EXPECT_EQ(pixel(plain.left + 1, plain.top + 1), face) << "no edge at rest";
+  const RECT hover = view_->ButtonRect(Button(u"hover"));
+  EXPECT_EQ(pixel(hover.left + 1, hover.top + 5), highlight) << "raised when hot";
+  EXPECT_EQ(pixel(hover.right - 2, hover.top + 5), shadow);
+  const RECT pressed = view_->ButtonRect(Button(u"pressed"));
+  EXPECT_EQ(pixel(pressed.left + 1, pressed.top + 5), shadow) << "sunken when pressed";
+  EXPECT_EQ(pixel(pressed.right - 2, pressed.top + 5), highlight);
+  CPod* separator = doc_->ActiveCategory()->Button(2);
+  const RECT line = view_->ButtonRect(separator);
+  const int x = (line.left + line.right) / 2;
+  EXPECT_EQ(pixel(x, line.top + 10), shadow) << "the separator's dark line";
+  EXPECT_EQ(pixel(x + 1, line.top + 10), highlight);
+  const RECT split = view_->ButtonRect(Button(u"split"));
+  EXPECT_EQ(pixel(split.right - 1 - 8, (split.top + split.bottom) / 2 + 1), QColor(Qt::black))
+      << "the arrow, one lower while its part is pressed";
+  EXPECT_EQ(pixel(split.right - 1 - 11, split.top + 5), shadow) << "the split's divider";
+  const RECT off = view_->ButtonRect(Button(u"off"));
+  EXPECT_FALSE(Button(u"off")->enabledPainted);
+  EXPECT_NE(pixel(off.left + 1 + 8 + 1, off.top + 1 + 8), pixel(off.left + 1 + 8, off.top + 1 + 8))
+      << "a disabled button is hatched over its icon";
+}
+
+TEST_F(PodViewTest, TheButtonViewIsPaintedOnXvfb) {
+  if (std::getenv(kPodShotVariable)) GTEST_SKIP() << "child";
+  if (!testkit::HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+  testkit::XvfbSession server;
+  ASSERT_TRUE(server.Started());
+  const std::filesystem::path png = std::filesystem::path(testing::TempDir()) / "insert-bar-on-xvfb.png";
+  std::filesystem::remove(png);
+  std::vector<std::string> env = server.Environment();
+  env.push_back(std::string(kPodShotVariable) + "=" + png.string());
+  const pid_t child = testkit::Spawn({testkit::SelfPath(), "--gtest_filter=PodViewTest.ChildPaintsTheButtonView"}, env);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks on the screen";
+  EXPECT_FALSE(QImage(QString::fromStdString(png.string())).isNull());
+  std::filesystem::remove(png);
 }
 
 }  // namespace
