@@ -117,13 +117,17 @@ void CPodView::OnDestroy() {
 }
 
 SIZE CPodView::MeasureLabel(CPod* button) {
-  const CString label = (button->info ? button->info->label : CString()) + u" ";
   CClientDC dc(this);
   const HFONT font = UIFont(kLabelFont);
   HGDIOBJ old = font ? ::SelectObject(dc.m_hDC, font) : nullptr;
-  button->labelSize = dc.GetTextExtent(label.GetString(), label.GetLength());
+  MeasureLabel(button, &dc);
   if (old) ::SelectObject(dc.m_hDC, old);
   return button->labelSize;
+}
+
+void CPodView::MeasureLabel(CPod* button, CDC* dc) {
+  const CString label = (button->info ? button->info->label : CString()) + u" ";
+  button->labelSize = dc->GetTextExtent(label.GetString(), label.GetLength());
 }
 
 RECT CPodView::ButtonRect(CPod* button) {
@@ -153,6 +157,10 @@ void CPodView::LayoutButtons() {
 void CPodView::LayoutButtons(const RECT& client) {
   CPodList* category = doc_ ? doc_->ActiveCategory() : nullptr;
   if (!category) return;
+  // One measuring context for the whole pass.
+  CClientDC dc(this);
+  const HFONT font = UIFont(kLabelFont);
+  HGDIOBJ old = font ? ::SelectObject(dc.m_hDC, font) : nullptr;
   POINT at{1, 2};
   for (int i = 0; i < category->ButtonCount(); ++i) {
     CPod* button = category->Button(i);
@@ -161,7 +169,7 @@ void CPodView::LayoutButtons(const RECT& client) {
       continue;
     }
     button->position = at;
-    MeasureLabel(button);
+    MeasureLabel(button, &dc);
     const RECT cell = ButtonRect(button);
     const int width = cell.right - cell.left;
     at.x += width;
@@ -171,6 +179,7 @@ void CPodView::LayoutButtons(const RECT& client) {
       at.y += kButtonRowStep;
     }
   }
+  if (old) ::SelectObject(dc.m_hDC, old);
 }
 
 CPod* CPodView::HitTestButtons(POINT point, int* part) {

@@ -96,6 +96,7 @@ class CPodView : public CFloaterView, public IdleHandler {
 
  private:
   SIZE MeasureLabel(CPod* button);
+  void MeasureLabel(CPod* button, CDC* dc);
   void OpenItemMenu(CPod* button);
   void ClearLook(CPod* button);
   void RebuildButtonTooltips();
