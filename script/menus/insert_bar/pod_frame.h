@@ -71,8 +71,6 @@ class CPodFrame : public CFloaterFrame, public EditListener {
   bool OnCreateContent(CREATESTRUCTW* cs, CCreateContext* context) override;
   void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  // The constant the panel system asks of the insert bar.
-  static constexpr int kPanelSystemValue = 40960;
 
   // EditListener: an edit of the watched document changes the facts the
   // conditions read.

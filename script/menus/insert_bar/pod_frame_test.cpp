@@ -150,6 +150,11 @@ TEST_F(PodFrameTest, TheCategoryChosenFromThePickerIsShownAgainInANewPanel) {
   frame = MakeFrame(640);
   EXPECT_EQ(Active(), "Forms");
   EXPECT_EQ(frame->Picker()->CurrentText(), u"Forms");
+
+  frame->SelectCategoryByFolderName(u"PanelC");
+  EXPECT_EQ(Active(), "Text") << "a script names the category by its folder";
+  frame->SelectCategoryByFolderName(u"Nowhere");
+  EXPECT_EQ(Active(), "Text");
 }
 
 TEST_F(PodFrameTest, ACategoryWhoseConditionStopsHoldingLeavesThePicker) {

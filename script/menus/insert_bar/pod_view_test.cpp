@@ -182,6 +182,13 @@ TEST_F(PodViewTest, EachKindOfButtonHasItsCell) {
   EXPECT_EQ(first.right - first.left, Button(u"r1")->labelSize.cx + 9 + 4) << "the first of a group is wider";
   EXPECT_EQ(middle.right - middle.left, Button(u"r2")->labelSize.cx + 9);
 
+  EXPECT_TRUE(view_->TooltipsStale());
+  SendMouse(view_->m_hWnd, Mouse::kMove, Inside(Button(u"t")));
+  EXPECT_FALSE(view_->TooltipsStale()) << "rebuilt at the first move inside";
+  EXPECT_EQ(view_->TooltipCount(), doc_->ActiveCategory()->ButtonCount() - 1) << "one a button but the separator";
+  EXPECT_EQ(view_->Hot(), Button(u"t"));
+  EXPECT_EQ(Button(u"t")->paintState, 1);
+
   int part = 0;
   EXPECT_EQ(view_->HitTestButtons(POINT{menu.right - 3, menu.top + 5}, &part), Button(u"m"));
   EXPECT_EQ(part, kPartMain) << "a menu button without a current item has no split";
