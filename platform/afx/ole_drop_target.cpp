@@ -99,4 +99,11 @@ DROPEFFECT COleDropTarget::OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DRO
 
 void COleDataSource::Empty() { data_.Clear(); }
 
+void COleDataSource::DelayRenderData(CLIPFORMAT cfFormat) {
+  data_.SetDelayed(cfFormat, [this](UINT format) {
+    HGLOBAL block = nullptr;
+    return OnRenderGlobalData(static_cast<CLIPFORMAT>(format), &block) ? block : nullptr;
+  });
+}
+
 DROPEFFECT COleDataSource::DoDragDrop(DROPEFFECT dwEffects) { return ::DoDragDrop(data_, dwEffects); }

@@ -45,6 +45,11 @@ class COleDataSource : public CCmdTarget {
  public:
   // Takes the block over.
   void CacheGlobalData(CLIPFORMAT cfFormat, HGLOBAL hGlobal) { data_.SetData(cfFormat, hGlobal); }
+  // Offers the format; OnRenderGlobalData makes it when a target asks.
+  void DelayRenderData(CLIPFORMAT cfFormat);
+  // *block, when not null, is memory the target offers to fill; otherwise
+  // the source makes a new block there. FALSE: nothing rendered.
+  virtual BOOL OnRenderGlobalData(CLIPFORMAT, HGLOBAL*) { return FALSE; }
   void Empty();
   // Puts a copy of everything on the clipboard.
   void SetClipboard() { data_.SetClipboard(); }

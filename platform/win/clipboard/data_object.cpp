@@ -34,6 +34,7 @@ DataObject::~DataObject() { Clear(); }
 void DataObject::Clear() {
   for (auto& [format, block] : blocks_) GlobalFree(block);
   blocks_.clear();
+  delayed_.clear();
 }
 
 void DataObject::SetData(UINT format, HGLOBAL block) {
@@ -52,9 +53,24 @@ bool DataObject::SetBytes(UINT format, const void* data, size_t size) {
   return true;
 }
 
+void DataObject::SetDelayed(UINT format, DelayedRenderer render) {
+  if (!render) return;
+  if (const auto at = blocks_.find(format); at != blocks_.end()) {
+    GlobalFree(at->second);
+    blocks_.erase(at);
+  }
+  delayed_[format] = std::move(render);
+}
+
 HGLOBAL DataObject::GetData(UINT format) const {
-  const auto at = blocks_.find(format);
-  return at == blocks_.end() ? nullptr : at->second;
+  if (const auto at = blocks_.find(format); at != blocks_.end()) return at->second;
+  const auto delayed = delayed_.find(format);
+  if (delayed == delayed_.end()) return nullptr;
+  HGLOBAL block = delayed->second(format);
+  if (!block) return nullptr;
+  delayed_.erase(delayed);
+  blocks_.emplace(format, block);
+  return block;
 }
 
 std::string DataObject::GetBytes(UINT format) const { return BytesOf(GetData(format)); }
@@ -62,10 +78,15 @@ std::string DataObject::GetBytes(UINT format) const { return BytesOf(GetData(for
 std::vector<UINT> DataObject::Formats() const {
   std::vector<UINT> formats;
   for (const auto& entry : blocks_) formats.push_back(entry.first);
+  for (const auto& entry : delayed_) formats.push_back(entry.first);
   return formats;
 }
 
 bool DataObject::SetClipboard() const {
+  // The clipboard keeps no renderer: delayed formats are made now.
+  std::vector<UINT> delayed;
+  for (const auto& entry : delayed_) delayed.push_back(entry.first);
+  for (UINT format : delayed) GetData(format);
   if (!OpenClipboard(nullptr)) return false;
   EmptyClipboard();
   bool all = true;

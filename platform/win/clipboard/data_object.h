@@ -4,6 +4,7 @@
 // installs.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,8 +29,13 @@ class DataObject {
   // A moveable block holding a copy of the bytes; false when it cannot be
   // had.
   bool SetBytes(UINT format, const void* data, size_t size);
-  bool HasFormat(UINT format) const { return blocks_.count(format) != 0; }
-  // The object's own block (null when the format is missing).
+  // Offers the format now; the renderer makes its block (taken over) when
+  // the format is first asked for. A null block is asked for again.
+  using DelayedRenderer = std::function<HGLOBAL(UINT format)>;
+  void SetDelayed(UINT format, DelayedRenderer render);
+  bool HasFormat(UINT format) const { return blocks_.count(format) != 0 || delayed_.count(format) != 0; }
+  // The object's own block (null when the format is missing), a delayed
+  // format rendered now.
   HGLOBAL GetData(UINT format) const;
   // A copy of the block's bytes; empty when the format is missing.
   std::string GetBytes(UINT format) const;
@@ -46,7 +52,8 @@ class DataObject {
   static std::unique_ptr<DataObject> FromClipboard(const std::vector<UINT>& formats);
 
  private:
-  std::map<UINT, HGLOBAL> blocks_;
+  mutable std::map<UINT, HGLOBAL> blocks_;
+  mutable std::map<UINT, DelayedRenderer> delayed_;
 };
 
 // The system's drag loop, run until the drop or its cancelling: the effect

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win/clipboard/clipboard.h"
 
@@ -37,6 +39,36 @@ TEST(DataObject, BlocksGoToTheClipboardWholeOrNotAtAll) {
   bad.SetBytes(html, broken.data(), broken.size());
   EXPECT_FALSE(bad.SetClipboard());
   EXPECT_FALSE(DataObject::FromClipboard({custom})->HasFormat(custom));
+}
+
+TEST(DataObject, DelayedFormatsAreRenderedWhenFirstAskedFor) {
+  const UINT custom = RegisterClipboardFormatW(u"Data Object Delayed Test");
+  DataObject data;
+  int renders = 0;
+  std::string next;  // empty: the renderer has nothing yet
+  data.SetDelayed(custom, [&](UINT format) -> HGLOBAL {
+    ++renders;
+    if (next.empty() || format != custom) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, next.size());
+    std::memcpy(GlobalLock(block), next.data(), next.size());
+    GlobalUnlock(block);
+    return block;
+  });
+  EXPECT_TRUE(data.HasFormat(custom));
+  EXPECT_EQ(data.Formats(), std::vector<UINT>{custom});
+  EXPECT_EQ(renders, 0) << "offering renders nothing";
+  EXPECT_EQ(data.GetData(custom), nullptr);
+  EXPECT_EQ(renders, 1);
+  next = "made";
+  EXPECT_EQ(data.GetBytes(custom), "made") << "a format not made is asked for again";
+  next = "again";
+  EXPECT_EQ(data.GetBytes(custom), "made") << "a made block is kept";
+  EXPECT_EQ(renders, 2);
+  ASSERT_TRUE(data.SetBytes(custom, "set", 3));
+  data.SetDelayed(custom, [&](UINT) -> HGLOBAL { return nullptr; });
+  EXPECT_EQ(data.GetData(custom), nullptr) << "a delayed offer replaces a block";
+  data.Clear();
+  EXPECT_FALSE(data.HasFormat(custom));
 }
 
 DWORD Copies(const DataObject& data, DWORD allowed) {

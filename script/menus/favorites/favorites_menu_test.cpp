@@ -193,4 +193,26 @@ TEST_F(FavoritesMenuTest, TheAddressOfAShortcutFile) {
   EXPECT_TRUE(url.IsEmpty());
 }
 
+TEST_F(FavoritesMenuTest, TheTargetNameOfALink) {
+  std::filesystem::create_directories(favorites_ / "docs");
+  std::ofstream(favorites_ / "plain.url") << "[InternetShortcut]\nURL=http://a/\n";
+  std::filesystem::create_symlink(favorites_ / "docs", favorites_ / "to docs");
+  std::filesystem::create_symlink("../elsewhere/page.html", favorites_ / "to page");
+  const CString folder(pl::FromNative(favorites_.string()).c_str());
+  struct Case {
+    const char16_t* item;
+    HRESULT result;
+    const char16_t* name;
+  };
+  const Case cases[] = {{u"to docs", S_OK, u"docs"},
+                        {u"to page", S_OK, u"page.html"},
+                        {u"plain.url", E_FAIL, u""},
+                        {u"missing", E_FAIL, u""}};
+  for (const Case& c : cases) {
+    CString name = u"stale";
+    EXPECT_EQ(GetShellLinkTargetName(folder, c.item, name), c.result) << pl::ToUtf8(c.item);
+    EXPECT_EQ(name, c.name) << pl::ToUtf8(c.item);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -62,6 +63,20 @@ HRESULT GetInternetShortcutURL(const CString& path, CString& url) {
     return S_OK;
   }
   return E_FAIL;
+}
+
+HRESULT GetShellLinkTargetName(const CString& folder, const CString& item, CString& name) {
+  name.Empty();
+  std::string native;
+  if (pl::ToNative((folder + u"\\" + item).View(), pl::PathLookup::kExisting, native) != 0) return E_FAIL;
+  std::error_code error;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(native, error))) return E_FAIL;
+  std::filesystem::path target = std::filesystem::read_symlink(native, error);
+  if (error) return E_FAIL;
+  if (!target.has_filename()) target = target.parent_path();
+  if (target.filename().empty()) return E_FAIL;
+  name = CString(pl::FromUtf8(target.filename().string()).c_str());
+  return S_OK;
 }
 
 bool ListFavoritesFolder(const CString& folder, std::vector<FavoritesEntry>& entries) {

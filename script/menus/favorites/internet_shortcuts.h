@@ -18,6 +18,12 @@ CString GetFavoritesFolder();
 // read or names no URL. The output is emptied first.
 HRESULT GetInternetShortcutURL(const CString& path, CString& url);
 
+// S_OK with the display name of what the link item of the folder points
+// to (links here are symbolic links: the target's last name, as the file
+// manager shows it); E_FAIL when the item is not a link. The output is
+// emptied first.
+HRESULT GetShellLinkTargetName(const CString& folder, const CString& item, CString& name);
+
 struct FavoritesEntry {
   CString displayName;
   CString path;

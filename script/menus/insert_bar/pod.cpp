@@ -75,6 +75,17 @@ void CPod::InitButtonState(const CString& insertObjectName) {
   UpdateButtonConditions(true);
 }
 
+void CPod::TakeMenuItem(const CPod& item, const CString& objectsFolder) {
+  if (!info || !item.info) return;
+  if (objectDoc) host::CloseDocument(objectDoc);
+  objectDoc = nullptr;
+  domKind = 0;
+  loadError.Empty();
+  path = item.info->file.IsEmpty() ? CString() : objectsFolder + u"\\" + item.info->file;
+  info->TakeCurrentItem(*item.info);
+  InitButtonState(CString());
+}
+
 bool CPod::UpdateButtonConditions(bool refresh) {
   if (refresh) RefreshConditionState();
   if (info) {

@@ -49,6 +49,10 @@ class CPod {
   // Evaluates showIf, enabled, menuEnabled and checked (reading the facts
   // first when refresh); true when shown or enabled differ from the paint.
   bool UpdateButtonConditions(bool refresh);
+  // A menu button takes the item over: what it shows and inserts, with the
+  // object file of the item (none when the item has none); the object of
+  // its former item is closed.
+  void TakeMenuItem(const CPod& item, const CString& objectsFolder);
 
   bool IsMenuButton() const { return info && info->IsMenuButton(); }
   bool IsCheckButton() const { return info && info->kind == kPodCheckButton; }

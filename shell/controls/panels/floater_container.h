@@ -137,6 +137,7 @@ class CFloaterContainer : public CWnd {
   void LeaveMaximized() { maximized_ = false; }
   bool HasHeader() const { return hasHeader_; }
   bool IsTabStripShown() const { return tabStripShown_; }
+  int GetTabHeight() const { return tabHeight_; }
   int GetTabCount() const { return static_cast<int>(tabs_.size()); }
   CFloaterTab* GetTab(int index) const { return tabs_[index].get(); }
   CFloaterFrame* GetActivePanel() const { return activePanel_; }
