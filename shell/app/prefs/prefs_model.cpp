@@ -136,6 +136,7 @@ void PrefsModel::Migrate() {
         GetLocalizedString(notice, u"app/migrateSiteInfo");
         AppMessageBox(nullptr, notice, MB_ICONINFORMATION, 0);
       }
+      neighbours_->ReleaseSiteList();
     }
     SelectProfile(current);
   }

@@ -38,6 +38,7 @@ class RecordingPrefsNeighbours : public PrefsNeighbours {
   void SaveSiteList() override {
     events += "save sites under " + pl::ToUtf8(pl::AppProfile().ProfileName().View()) + ";";
   }
+  void ReleaseSiteList() override { events += "release sites;"; }
   void PrepareOfficePage() override { events += "office read;"; }
   void ApplyOfficePage() override { events += "office written;"; }
 
@@ -272,7 +273,8 @@ TEST_F(PrefsModelTest, TheNewestOlderKeyIsMigratedOnceAndSitesAreAnnounced) {
   pl::ScriptedMessageBoxes boxes;
 
   model_.LoadAll();
-  EXPECT_EQ(neighbours_.events, "office read;convert under Quillory 2;save sites under Quillory 3;office written;");
+  EXPECT_EQ(neighbours_.events,
+            "office read;convert under Quillory 2;save sites under Quillory 3;office written;release sites;");
   EXPECT_EQ(pl::AppProfile().ProfileName(), u"Quillory 3");
   EXPECT_EQ(Stored(u"General Preferences", u"Show Start Page"), u"FALSE");
   EXPECT_EQ(Stored(u"Spelling Preferences", u"Lexicon4"), u"mine.lex");
@@ -301,7 +303,7 @@ TEST_F(PrefsModelTest, TheFirstVersionsKeyIsMigratedWhenItIsTheOnlyOne) {
   WriteUnder(u"Quillory", u"Spelling Preferences", u"Lexicon4", u"oldest.lex");
   model_.Migrate();
   EXPECT_EQ(neighbours_.events,
-            "office read;convert under Quillory (first);save sites under Quillory 3;office written;");
+            "office read;convert under Quillory (first);save sites under Quillory 3;office written;release sites;");
   EXPECT_EQ(Stored(u"Spelling Preferences", u"Lexicon4"), u"oldest.lex");
 }
 
@@ -388,7 +390,7 @@ TEST_F(PrefsModelTest, TheMigrationCarriesTheStoredSitesAndTheOfficePageOver) {
     model.LoadAll();
     EXPECT_EQ(stored.events, "load under Quillory 2;save under Quillory 3;");
     EXPECT_EQ(Stored(u"General Preferences", u"Drop Office Action"), c.written);
-    ASSERT_EQ(CSites::Get().GetCount(), 1);
+    EXPECT_EQ(CSites::Get().GetCount(), 0) << "the list read for the migration is released";
     EXPECT_EQ(boxes.Shown().size(), 1u) << "the carried-over sites are announced";
     SetSiteListRegistry(nullptr);
     CSites::Get().RemoveAll();
@@ -412,12 +414,11 @@ TEST_F(PrefsModelTest, TheMigrationMovesAnOlderStoredSiteListUnderTheCurrentKey)
   pl::ScriptedMessageBoxes boxes;
   PrefsModel model;
   model.LoadAll();
-  ASSERT_EQ(sites.GetCount(), 1);
-  EXPECT_EQ(sites.GetAt(0)->m_LocalDirectory, u"C:\\Docs\\Quillory 3\\Shop\\") << "folders move to this version's";
-  sites.RemoveAll();
+  EXPECT_EQ(sites.GetCount(), 0) << "released once saved";
   EXPECT_TRUE(sites.LoadFromRegistry()) << "written under the current key";
   ASSERT_EQ(sites.GetCount(), 1);
   EXPECT_EQ(sites.GetAt(0)->m_SiteName, u"Shop");
+  EXPECT_EQ(sites.GetAt(0)->m_LocalDirectory, u"C:\\Docs\\Quillory 3\\Shop\\") << "folders move to this version's";
   EXPECT_EQ(boxes.Shown().size(), 1u);
   sites.RemoveAll();
 }

@@ -24,6 +24,9 @@ class PrefsNeighbours {
   virtual void ConvertOlderSiteList(bool /*unnumberedVersion*/) {}
   // Writes the site list under the current key.
   virtual void SaveSiteList() {}
+  // Empties the list read for the migration, so the next reader starts from
+  // what was saved.
+  virtual void ReleaseSiteList() {}
   // The Office preference page: read under the older key, written under the
   // current one.
   virtual void PrepareOfficePage() {}

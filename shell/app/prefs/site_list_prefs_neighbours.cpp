@@ -60,6 +60,8 @@ void SiteListPrefsNeighbours::ConvertOlderSiteList(bool unnumberedVersion) {
 
 void SiteListPrefsNeighbours::SaveSiteList() { GetSiteListRegistry().Save(); }
 
+void SiteListPrefsNeighbours::ReleaseSiteList() { CSites::Get().ReleaseAll(); }
+
 void SiteListPrefsNeighbours::PrepareOfficePage() { dropOfficeAction_ = ReadDropOfficeAction(); }
 
 void SiteListPrefsNeighbours::ApplyOfficePage() {

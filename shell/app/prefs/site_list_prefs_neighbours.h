@@ -33,6 +33,7 @@ class SiteListPrefsNeighbours : public PrefsNeighbours {
   void SetSiteSpacerImage(int siteIndex, const CString& path) override;
   void ConvertOlderSiteList(bool unnumberedVersion) override;
   void SaveSiteList() override;
+  void ReleaseSiteList() override;
   void PrepareOfficePage() override;
   void ApplyOfficePage() override;
 
