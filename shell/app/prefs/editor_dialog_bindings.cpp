@@ -43,12 +43,12 @@ void AssignConversion(LayoutConversion kind, const LayoutConversionSettings& set
   model.AssignLayoutPrefs(layout, true);
 }
 
-void ReadGrids(GridSettings& settings) {
+void ReadGrids(GridDialogValues& settings) {
   const GridValues& grids = GetPrefsModel().grids;
   settings = {grids.visible, grids.resolution, grids.units, grids.drawType, grids.color.text, grids.snap};
 }
 
-void AssignGrids(const GridSettings& settings) {
+void AssignGrids(const GridDialogValues& settings) {
   PrefsModel& model = GetPrefsModel();
   GridValues grids = model.grids.values();
   grids.visible = settings.visible;

@@ -65,7 +65,7 @@ TEST_F(EditorDialogBindingsTest, GridDialogStoresThePreferencesAndHandsThemToThe
 
 TEST_F(EditorDialogBindingsTest, WithoutAnActiveFrameReceiverTheGridIsOnlyStored) {
   SetActiveEditorFrameGridUpdate(nullptr);
-  GridSettings settings;
+  GridDialogValues settings;
   settings.spacing = 7;
   GetEditorDialogServices().assignGrids(settings);
   EXPECT_TRUE(gridsHandedToFrame.empty());

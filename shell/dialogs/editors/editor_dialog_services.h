@@ -19,7 +19,7 @@ struct LayoutConversionSettings {
   int collapsibleWidth = 4;     // to tables only
 };
 
-struct GridSettings {
+struct GridDialogValues {
   bool visible = false;
   double spacing = 50.0;
   int units = 0;  // 0 pixels, 1 inches, 2 centimetres
@@ -34,10 +34,10 @@ struct EditorDialogServices {
   void (*readConversion)(LayoutConversion kind, LayoutConversionSettings& settings) = nullptr;
   // Stores the values and writes the preferences.
   void (*assignConversion)(LayoutConversion kind, const LayoutConversionSettings& settings) = nullptr;
-  void (*readGrids)(GridSettings& settings) = nullptr;
+  void (*readGrids)(GridDialogValues& settings) = nullptr;
   // Stores the values, writes the preferences and shows them in the active
   // editor frame.
-  void (*assignGrids)(const GridSettings& settings) = nullptr;
+  void (*assignGrids)(const GridDialogValues& settings) = nullptr;
   // The report's text as a link text control (the UI controls' own) at the
   // place, in the dialog's client coordinates; without it the report shows
   // in a read-only edit.

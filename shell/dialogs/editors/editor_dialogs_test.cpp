@@ -158,14 +158,14 @@ TEST_F(EditorDialogsTest, TheHTML32ChoiceIsPresetAgainWithinTheRun) {
 }
 
 TEST_F(EditorDialogsTest, GridSpacingAndColourRefuseBadEntriesAndApplyStoresTheValues) {
-  static std::vector<GridSettings> assigned;
+  static std::vector<GridDialogValues> assigned;
   assigned.clear();
-  GetEditorDialogServices().readGrids = [](GridSettings& settings) {
+  GetEditorDialogServices().readGrids = [](GridDialogValues& settings) {
     settings.spacing = 12;
     settings.units = 2;
     settings.colorText = u"#CCCC99";
   };
-  GetEditorDialogServices().assignGrids = [](const GridSettings& settings) { assigned.push_back(settings); };
+  GetEditorDialogServices().assignGrids = [](const GridDialogValues& settings) { assigned.push_back(settings); };
   std::vector<std::u16string> spacingAfter;
   std::u16string units, colorAfter, picked;
   pl::SetDialogAutomation([&](HWND dialog) {

@@ -20,7 +20,7 @@ class CorvelDialogGridSettings : public CorvelHelpedDialog {
 
   explicit CorvelDialogGridSettings(CWnd* parent);
 
-  const GridSettings& Settings() const { return settings_; }
+  const GridDialogValues& Settings() const { return settings_; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -42,7 +42,7 @@ class CorvelDialogGridSettings : public CorvelHelpedDialog {
   bool Collect();
   void Commit();
 
-  GridSettings settings_;
+  GridDialogValues settings_;
   CString unitsText_;
   CString spacingText_;
   CString colorText_;
