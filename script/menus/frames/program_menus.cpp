@@ -7,6 +7,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
@@ -90,6 +91,8 @@ void InstallHooks() {
   script.reloadToolbars = [] {
     if (JSToolbarManager* toolbars = ProgramToolbarManager()) toolbars->ReloadToolbars();
   };
+  script.reloadInsertBarExtensions = ReloadInsertBarExtensionsOfScripts;
+  script.rebuildInsertBarObjects = RebuildInsertBarObjectsOfScripts;
 
   ApplicationNeighbours& application = GetApplicationNeighbours();
   application.menuCommandOf = [](const CString& itemId) {
@@ -139,6 +142,8 @@ void StopProgramMenus() {
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;
+  script.reloadInsertBarExtensions = nullptr;
+  script.rebuildInsertBarObjects = nullptr;
   RemoveApplicationMenuSlots();
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();

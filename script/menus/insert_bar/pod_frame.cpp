@@ -53,6 +53,20 @@ CString DefaultCategoryName() {
 
 CPodFrame* GetInsertBarFrame() { return LiveFrame(); }
 
+bool ReloadInsertBarExtensionsOfScripts() {
+  CPodFrame* frame = LiveFrame();
+  if (!frame || !frame->GetSafeHwnd()) return false;
+  frame->SendMessage(WM_COMMAND, kReloadExtensionsCommand);
+  return true;
+}
+
+bool RebuildInsertBarObjectsOfScripts() {
+  CPodFrame* frame = LiveFrame();
+  if (!frame || !frame->GetSafeHwnd()) return false;
+  frame->ReloadInsertBar();
+  return true;
+}
+
 BEGIN_MESSAGE_MAP(CPodFrame, CFloaterFrame)
 ON_WM_CREATE()
 ON_WM_DESTROY()

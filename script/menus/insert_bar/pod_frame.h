@@ -127,3 +127,8 @@ class CPodFrame : public CFloaterFrame, public EditListener {
 
 // The panel that shows the insert bar; null when there is none.
 CPodFrame* GetInsertBarFrame();
+
+// What a script's reload requests do to the insert bar; false when there is
+// none, so a requested reload stays pending until there is.
+bool ReloadInsertBarExtensionsOfScripts();
+bool RebuildInsertBarObjectsOfScripts();

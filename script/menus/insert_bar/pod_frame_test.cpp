@@ -9,6 +9,8 @@
 #include "script/menus/insert_bar/pod_panel_services.h"
 #include "script/menus/insert_bar/pod_picker.h"
 #include "script/menus/insert_bar/pod_view.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/script_host.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -207,6 +209,29 @@ TEST_F(PodFrameTest, TitleKeysScrollingAndReloading) {
   EXPECT_NE(frame->Doc(), Asked().docBefore);
   EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
   EXPECT_EQ(Active(), "Common") << "the active category is kept by name";
+}
+
+// A script's reload requests go to the live insert bar; without one the
+// request stays pending.
+TEST_F(PodFrameTest, ScriptReloadRequestsReachTheLiveInsertBar) {
+  ScriptHostServices& host = GetScriptHostServices();
+  host.reloadInsertBarExtensions = ReloadInsertBarExtensionsOfScripts;
+  host.rebuildInsertBarObjects = RebuildInsertBarObjectsOfScripts;
+  EXPECT_FALSE(ReloadInsertBarExtensionsOfScripts()) << "no insert bar yet";
+  EXPECT_FALSE(RebuildInsertBarObjectsOfScripts());
+
+  CPodFrame* frame = MakeFrame(640);
+  Asked().docBefore = frame->Doc();
+  RequestJSReload(kReloadObjects);
+  EXPECT_NE(frame->Doc(), Asked().docBefore) << "the object buttons are rebuilt";
+  EXPECT_TRUE(Asked().reloads.empty());
+
+  Asked().docBefore = frame->Doc();
+  RequestJSReload(kReloadExtensions);
+  EXPECT_EQ(Asked().reloads,
+            (std::vector<std::string>{"menus waiting", "toolbars waiting", "dialogs waiting after the bar"}));
+  host.reloadInsertBarExtensions = nullptr;
+  host.rebuildInsertBarObjects = nullptr;
 }
 
 }  // namespace
