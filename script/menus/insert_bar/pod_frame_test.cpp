@@ -11,6 +11,7 @@
 #include "script/menus/insert_bar/pod_view.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/script_host.h"
+#include "shell/controls/panels/panel_services.h"
 #include "shell/controls/panels/testing/panel_test_support.h"
 
 namespace {
@@ -232,6 +233,65 @@ TEST_F(PodFrameTest, ScriptReloadRequestsReachTheLiveInsertBar) {
             (std::vector<std::string>{"menus waiting", "toolbars waiting", "dialogs waiting after the bar"}));
   host.reloadInsertBarExtensions = nullptr;
   host.rebuildInsertBarObjects = nullptr;
+}
+
+// What the panels see of the active editing frame.
+struct ActiveEditor {
+  CWnd* frame = nullptr;
+  CorvelDoc* document = nullptr;
+  bool disablesPanels = false;
+};
+
+ActiveEditor& Editor() {
+  static ActiveEditor editor;
+  return editor;
+}
+
+// The panel keeps itself usable over a page of an editing frame, and falls
+// back to the panels' own disabled state everywhere else.
+TEST_F(PodFrameTest, TheBarStaysUsableOverAnEditingFramesPage) {
+  CPodFrame* frame = MakeFrame(640);
+  CorvelDoc* styleSheet = OpenPage("look.css", "p { color: red }");
+  PanelServices panels;
+  panels.activeEditorFrame = [](bool*) { return Editor().frame; };
+  panels.activeDocument = [] { return Editor().document; };
+  InstallPanelServices(panels);
+  GetPodPanelServices().frameDisablesPanels = [](CWnd*) { return Editor().disablesPanels; };
+
+  struct Case {
+    const char* name;
+    bool withFrame;
+    bool styleSheetShown;
+    bool frameDisablesPanels;
+    int byBrowser;
+    bool covered;
+  };
+  const Case cases[] = {
+      {"no editing frame", false, false, false, 0, true},
+      {"a page in the frame", true, false, false, 0, false},
+      {"a style sheet in the frame", true, true, false, 0, true},
+      {"the frame disables panels", true, false, true, 0, true},
+      {"asked for by the browser", true, false, false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor() = ActiveEditor{c.withFrame ? host_.get() : nullptr, c.styleSheetShown ? styleSheet : page_,
+                            c.frameDisablesPanels};
+    frame->SetDisabledState(0, 0, 0, 1, 0);
+    ASSERT_EQ(frame->GetOverlay(), nullptr);
+    frame->SetDisabledState(1, 0, 1, 1, c.byBrowser);
+    EXPECT_EQ(frame->GetOverlay() != nullptr, c.covered);
+  }
+
+  // An overlay left from before goes once a page of an editing frame is shown.
+  Editor() = ActiveEditor();
+  frame->SetDisabledState(1, 0, 1, 1, 0);
+  ASSERT_NE(frame->GetOverlay(), nullptr);
+  Editor() = ActiveEditor{host_.get(), page_, false};
+  frame->SetDisabledState(1, 0, 1, 0, 0);
+  EXPECT_EQ(frame->GetOverlay(), nullptr);
+  Editor() = ActiveEditor();
+  ResetPanelServices();
 }
 
 }  // namespace
