@@ -66,6 +66,10 @@ ON_UPDATE_COMMAND_UI(30241, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(32003, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(30192, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(32389, OnUpdateAlwaysEnabled)
+// The help index and two editing commands.
+ON_UPDATE_COMMAND_UI(57666, OnUpdateEnabledOutsideModalState)
+ON_UPDATE_COMMAND_UI(32032, OnUpdateEnabledOutsideModalState)
+ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
 END_MESSAGE_MAP()
 
 void CZCorvelFrame::ResetFirstActivation() {

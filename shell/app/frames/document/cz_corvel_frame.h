@@ -129,6 +129,7 @@ class CZCorvelFrame : public CorvelFrame {
   void OnSiteWindowCommand(UINT id);
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnUpdateAlwaysDisabled(CCmdUI* ui);
+  void OnUpdateEnabledOutsideModalState(CCmdUI* ui);
   // A link button pointing across the frame: drawn afresh at once; 2 when
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);

@@ -3,6 +3,7 @@
 // the about box, the site window's commands, and commands that are always on, always off or do nothing.
 #include <vector>
 
+#include "foundation/desktop/modal_state.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/windows/window_pos.h"
@@ -74,3 +75,5 @@ LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
 void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CZCorvelFrame::OnUpdateAlwaysDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CZCorvelFrame::OnUpdateEnabledOutsideModalState(CCmdUI* ui) { ui->Enable(!IsModalStateActive()); }

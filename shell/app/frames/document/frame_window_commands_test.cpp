@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/desktop/modal_state.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
@@ -92,6 +93,19 @@ TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
     ui.m_bEnabled = !u.enabled;
     ui.DoUpdate(frame, TRUE);
     EXPECT_EQ(ui.m_bEnabled, u.enabled) << u.id;
+  }
+  // Help index and two editing commands: on, except under a modal state.
+  for (const bool modal : {false, true, false}) {
+    if (modal) EnterModalDepth();
+    ASSERT_EQ(IsModalStateActive(), modal);
+    for (UINT id : {57666u, 32032u, 32033u}) {
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.m_bEnabled = modal;
+      ui.DoUpdate(frame, TRUE);
+      EXPECT_EQ(ui.m_bEnabled, modal ? FALSE : TRUE) << id << " modal " << modal;
+    }
+    if (modal) LeaveModalDepth();
   }
   for (UINT id : {32040u, 30239u}) {
     const size_t before = app_->Services().DocumentFrames().size();
