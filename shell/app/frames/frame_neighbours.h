@@ -28,6 +28,9 @@ class FrameNeighbours {
   virtual CWnd* SiteWindow() { return nullptr; }
   virtual CWnd* SiteContainer() { return nullptr; }
   virtual CWnd* FtpLogWindow() { return nullptr; }
+  // Shows the site files panel in a view mode (0 the current one); nothing
+  // until the panel's owner answers.
+  virtual void ShowSiteFilesPanel(int /*mode*/) {}
   // The find and replace dialog.
   virtual CWnd* FindDialog() { return nullptr; }
 };

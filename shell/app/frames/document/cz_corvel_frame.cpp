@@ -42,6 +42,12 @@ ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
+ON_COMMAND(kAboutCommand, OnAbout)
+ON_COMMAND_RANGE(kSiteFilesCommand, kSiteFilesCommand, OnSiteWindowCommand)
+ON_COMMAND_RANGE(kSiteWindowFilesCommand, kSiteWindowFilesCommand, OnSiteWindowCommand)
+ON_COMMAND_RANGE(kSiteMapCommand, kSiteMapCommand, OnSiteWindowCommand)
+ON_COMMAND_RANGE(kSiteWindowMapCommand, kSiteWindowMapCommand, OnSiteWindowCommand)
+ON_COMMAND_RANGE(kSiteWindowCommandFirst, kSiteWindowCommandLast, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kWindowListFirst, kWindowListLast, OnWindowListCommand)
 // Retired commands that menus may still name.
 ON_COMMAND(32040, OnCommandWithoutEffect)
@@ -60,6 +66,10 @@ ON_UPDATE_COMMAND_UI(30241, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(32003, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(30192, OnUpdateAlwaysEnabled)
 ON_UPDATE_COMMAND_UI(32389, OnUpdateAlwaysEnabled)
+// The help index and two editing commands.
+ON_UPDATE_COMMAND_UI(57666, OnUpdateEnabledOutsideModalState)
+ON_UPDATE_COMMAND_UI(32032, OnUpdateEnabledOutsideModalState)
+ON_UPDATE_COMMAND_UI(32033, OnUpdateEnabledOutsideModalState)
 END_MESSAGE_MAP()
 
 void CZCorvelFrame::ResetFirstActivation() {

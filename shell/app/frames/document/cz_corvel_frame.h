@@ -31,6 +31,15 @@ inline constexpr UINT kWindowListLast = 30399;
 // Two commands the frame always greys.
 inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
 inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
+inline constexpr UINT kAboutCommand = 57664;
+// Commands that belong to the site window; the site window's own ids for
+// the first two pairs.
+inline constexpr UINT kSiteFilesCommand = 32027;
+inline constexpr UINT kSiteWindowFilesCommand = 40026;
+inline constexpr UINT kSiteMapCommand = 32369;
+inline constexpr UINT kSiteWindowMapCommand = 40054;
+inline constexpr UINT kSiteWindowCommandFirst = 5000;
+inline constexpr UINT kSiteWindowCommandLast = 6000;
 // The first child-window id of a script toolbar of a document frame.
 inline constexpr UINT kFirstScriptToolbarId = 1000;
 inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
@@ -113,8 +122,14 @@ class CZCorvelFrame : public CorvelFrame {
   LRESULT OnCommandHelpQuery(WPARAM wParam, LPARAM lParam);
   void OnWindowListCommand(UINT id);
   void OnCommandWithoutEffect();
+  // The about box, unless the splash (or an about box) is up.
+  void OnAbout();
+  // A site window command: to the visible site window, brought to the
+  // front; otherwise the site files panel is shown.
+  void OnSiteWindowCommand(UINT id);
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnUpdateAlwaysDisabled(CCmdUI* ui);
+  void OnUpdateEnabledOutsideModalState(CCmdUI* ui);
   // A link button pointing across the frame: drawn afresh at once; 2 when
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);

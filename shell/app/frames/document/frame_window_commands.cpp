@@ -1,13 +1,17 @@
 // The document frame's own answers to window messages and the commands it
-// settles itself: its smallest size, its background, the window list, and
-// commands that are always on, always off or do nothing.
+// settles itself: its smallest size, its background, the window list,
+// the about box, the site window's commands, and commands that are always on, always off or do nothing.
 #include <vector>
 
+#include "foundation/desktop/modal_state.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/controls/panels/link_target.h"
+#include "shell/dialogs/splash/splash_screen.h"
 
 namespace {
 
@@ -44,6 +48,22 @@ void CZCorvelFrame::OnWindowListCommand(UINT id) {
 
 void CZCorvelFrame::OnCommandWithoutEffect() {}
 
+void CZCorvelFrame::OnAbout() { ShowAboutBox(); }
+
+void CZCorvelFrame::OnSiteWindowCommand(UINT id) {
+  FrameNeighbours& neighbours = GetFrameNeighbours();
+  CWnd* site = neighbours.SiteWindow();
+  if (site == nullptr || !site->IsWindowVisible()) {
+    neighbours.ShowSiteFilesPanel(0);
+    return;
+  }
+  ::SetWindowPos(site->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  UINT command = id;
+  if (id == kSiteFilesCommand) command = kSiteWindowFilesCommand;
+  if (id == kSiteMapCommand) command = kSiteWindowMapCommand;
+  site->SendMessage(WM_COMMAND, command, 0);
+}
+
 LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
   RedrawAtOnce(m_hWnd);
   const auto* request = reinterpret_cast<const LinkButtonHitTest*>(lParam);
@@ -55,3 +75,5 @@ LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
 void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 
 void CZCorvelFrame::OnUpdateAlwaysDisabled(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void CZCorvelFrame::OnUpdateEnabledOutsideModalState(CCmdUI* ui) { ui->Enable(!IsModalStateActive()); }

@@ -6,18 +6,54 @@
 #include <string>
 #include <vector>
 
+#include "foundation/desktop/modal_state.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/win/paint/move_size.h"
 #include "platform/win/windows/window_automation.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/dialogs/base/dialog_help.h"
+#include "shell/dialogs/splash/splash_screen.h"
 
 namespace {
 
 using FrameWindowCommandsTest = ProgramRunTest;
+
+std::vector<UINT>& SiteWindowCommandsReceived() {
+  static std::vector<UINT> ids;
+  return ids;
+}
+
+LRESULT CALLBACK RecordingSiteWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) SiteWindowCommandsReceived().push_back(LOWORD(wParam));
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A child of parent, or a hidden top-level window without one.
+HWND MakeRecordingWindow(const char16_t* name, HWND parent) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &RecordingSiteWindowProc;
+    wc.lpszClassName = u"FrameCommandsSiteWindow";
+    return ::RegisterClassW(&wc) != 0;
+  }();
+  EXPECT_TRUE(registered);
+  return ::CreateWindowExW(0, u"FrameCommandsSiteWindow", name, parent ? WS_CHILD : WS_POPUP, 10, 10, 200, 150, parent,
+                           nullptr, nullptr, nullptr);
+}
+
+class SiteWindowDouble : public FrameNeighbours {
+ public:
+  CWnd* SiteWindow() override { return site ? CWnd::FromHandle(site) : nullptr; }
+  void ShowSiteFilesPanel(int mode) override { panelModes.push_back(mode); }
+
+  HWND site = nullptr;
+  std::vector<int> panelModes;
+};
 
 TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
   for (const char* name : {"first.html", "second.html"}) {
@@ -58,6 +94,19 @@ TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
     ui.DoUpdate(frame, TRUE);
     EXPECT_EQ(ui.m_bEnabled, u.enabled) << u.id;
   }
+  // Help index and two editing commands: on, except under a modal state.
+  for (const bool modal : {false, true, false}) {
+    if (modal) EnterModalDepth();
+    ASSERT_EQ(IsModalStateActive(), modal);
+    for (UINT id : {57666u, 32032u, 32033u}) {
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.m_bEnabled = modal;
+      ui.DoUpdate(frame, TRUE);
+      EXPECT_EQ(ui.m_bEnabled, modal ? FALSE : TRUE) << id << " modal " << modal;
+    }
+    if (modal) LeaveModalDepth();
+  }
   for (UINT id : {32040u, 30239u}) {
     const size_t before = app_->Services().DocumentFrames().size();
     EXPECT_TRUE(frame->OnCmdMsg(id, 0, nullptr, nullptr)) << id;
@@ -72,6 +121,77 @@ TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
   request.url = u"file:///site/a.html";
   EXPECT_EQ(frame->SendMessage(linkButton, 0, reinterpret_cast<LPARAM>(&request)), 1);
   EXPECT_EQ(frame->SendMessage(CZCorvelFrame::AutoCheckResultsMessage(), 1, 1), 0);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, TheAboutCommandShowsTheAboutBoxOnlyWhenNoSplashIsUp) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("about.html"))));
+  PumpUntilIdle();
+  const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  CorvelFrame* frame = frames[0];
+  int aboutBoxes = 0;
+  pl::SetDialogAutomation([&](HWND dialog) {
+    ++aboutBoxes;
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+
+  auto* splash = new CorvelSplashScreen(0, nullptr, nullptr);
+  ASSERT_NE(splash->GetSafeHwnd(), nullptr);
+  frame->SendMessage(WM_COMMAND, kAboutCommand, 0);
+  EXPECT_EQ(aboutBoxes, 0) << "the splash is up";
+  splash->CloseNow();
+
+  frame->SendMessage(WM_COMMAND, kAboutCommand, 0);
+  EXPECT_EQ(aboutBoxes, 1);
+  EXPECT_FALSE(CorvelSplashScreen::IsShowing()) << "the about box closed with its answer";
+  pl::SetDialogAutomation(nullptr);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseShowTheSiteFilesPanel) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("site.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  SiteWindowDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+  SiteWindowCommandsReceived().clear();
+
+  // No site window, then a hidden one: the panel is shown, nothing is sent.
+  frame->SendMessage(WM_COMMAND, kSiteFilesCommand, 0);
+  // The site window sits in a panel container among its siblings.
+  const HWND container = MakeRecordingWindow(u"container", nullptr);
+  ::ShowWindow(container, SW_SHOWNA);
+  neighbours.site = MakeRecordingWindow(u"site", container);
+  ASSERT_NE(neighbours.site, nullptr);
+  frame->SendMessage(WM_COMMAND, 5000, 0);
+  EXPECT_EQ(neighbours.panelModes, (std::vector<int>{0, 0}));
+  EXPECT_TRUE(SiteWindowCommandsReceived().empty());
+
+  ::ShowWindow(neighbours.site, SW_SHOWNA);
+  const HWND above = MakeRecordingWindow(u"above", container);
+  ::ShowWindow(above, SW_SHOWNA);
+  const struct {
+    UINT command;
+    UINT received;
+  } cases[] = {{32027, 40026}, {40026, 40026}, {32369, 40054}, {40054, 40054},
+               {5000, 5000},   {5731, 5731},   {6000, 6000}};
+  for (const auto& c : cases) {
+    ::SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(::GetWindow(neighbours.site, GW_HWNDFIRST), above);
+    SiteWindowCommandsReceived().clear();
+    frame->SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(SiteWindowCommandsReceived(), (std::vector<UINT>{c.received})) << c.command;
+    EXPECT_EQ(::GetWindow(neighbours.site, GW_HWNDFIRST), neighbours.site) << "brought to the front: " << c.command;
+  }
+  EXPECT_EQ(neighbours.panelModes.size(), 2u) << "a visible site window needs no panel";
+  SiteWindowCommandsReceived().clear();
+  frame->SendMessage(WM_COMMAND, 6001, 0);
+  EXPECT_TRUE(SiteWindowCommandsReceived().empty()) << "past the range";
+
+  SetFrameNeighbours(nullptr);
+  ::DestroyWindow(container);
   ForgetDirectEditFiles();
 }
 
