@@ -35,18 +35,8 @@ class KillingStatusDialog : public agent_testing::RecordingStatusDialog {
 class FtpPuts : public StepTest {
  protected:
   FtpPuts() : local_("ql-ftp-puts"), rivalLocal_("ql-ftp-puts-rival") {
-    site_.m_SiteName = u"Shop";
-    site_.m_RemoteAccess.m_AccessType = kAccessFTP;
-    site_.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(server_.port()));
-    site_.m_RemoteAccess.m_User = Wide(FtpTestServer::kUser);
-    site_.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
-    site_.m_RemoteAccess.m_SavePassword = true;
-    site_.m_RemoteAccess.m_EnableCheckInOut = true;
+    MakeLoopbackFtpSite(site_, server_, local_);
     site_.m_RemoteAccess.m_ClockOffsetMeasured = true;
-    site_.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
-    site_.m_UserAlias = u"Ann";
-    site_.m_EmailAddress = u"ann@example.test";
-    site_.m_UseMetafile = false;
     // The other user reaches the same server folder as a folder site.
     rival_.m_RemoteAccess.m_AccessType = kAccessLocalFolder;
     rival_.m_RemoteAccess.m_RemoteDirectory = CString(pl::FromNative(server_.root())) + u"\\";

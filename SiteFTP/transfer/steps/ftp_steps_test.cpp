@@ -54,17 +54,7 @@ class RestartingStatusDialog : public CSiteStatusDialog {
 class FtpSteps : public StepTest {
  protected:
   explicit FtpSteps(const FtpServerOptions& options = {}) : server_(options), local_("ql-ftp-steps") {
-    site_.m_SiteName = u"Shop";
-    site_.m_RemoteAccess.m_AccessType = kAccessFTP;
-    site_.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(server_.port()));
-    site_.m_RemoteAccess.m_User = Wide(FtpTestServer::kUser);
-    site_.m_RemoteAccess.m_Password = Wide(FtpTestServer::kPassword);
-    site_.m_RemoteAccess.m_SavePassword = true;
-    site_.m_RemoteAccess.m_EnableCheckInOut = true;
-    site_.m_LocalDirectory = CString(pl::FromNative(local_.path())) + u"\\";
-    site_.m_UserAlias = u"Ann";
-    site_.m_EmailAddress = u"ann@example.test";
-    site_.m_UseMetafile = false;
+    MakeLoopbackFtpSite(site_, server_, local_);
   }
   ~FtpSteps() override {
     GetVerIRAgent().Disconnect(&site_);

@@ -29,6 +29,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/net/verir/ftp_test_server.h"
 #include "platform/res/resource_library.h"
 #include "platform/shell/shell_folders.h"
 #include "platform/win/system/message_box.h"
@@ -193,5 +194,22 @@ class FolderSiteTest : public StepTest {
   CSiteInfo site_;
   agent_testing::RecordingStatusDialog status_;
 };
+
+// Ann's site "Shop" on the loopback FTP server, with check-in and check-out,
+// its local root the folder.
+inline void MakeLoopbackFtpSite(CSiteInfo& site, const QVVerIR::testing::FtpTestServer& server,
+                                const pl::ScratchFolder& local) {
+  site.m_SiteName = u"Shop";
+  site.m_RemoteAccess.m_AccessType = kAccessFTP;
+  site.m_RemoteAccess.m_Host = Wide("127.0.0.1:" + std::to_string(server.port()));
+  site.m_RemoteAccess.m_User = Wide(QVVerIR::testing::FtpTestServer::kUser);
+  site.m_RemoteAccess.m_Password = Wide(QVVerIR::testing::FtpTestServer::kPassword);
+  site.m_RemoteAccess.m_SavePassword = true;
+  site.m_RemoteAccess.m_EnableCheckInOut = true;
+  site.m_LocalDirectory = CString(pl::FromNative(local.path())) + u"\\";
+  site.m_UserAlias = u"Ann";
+  site.m_EmailAddress = u"ann@example.test";
+  site.m_UseMetafile = false;
+}
 
 }  // namespace step_testing
