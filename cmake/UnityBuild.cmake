@@ -14,6 +14,7 @@ set(QUILLORY_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one u
 set(QUILLORY_UNITY_SKIP
   SiteFTP/definitions/site_info_messaging_test.cpp       # Utf8
   SiteFTP/definitions/disconnect_sites_test.cpp          # Wide
+  SiteFTP/transfer/agent_transfer_engine_test.cpp        # Wide
   SiteManager/drafts/new_pages.cpp                       # Succeeds
   SiteManager/locations/location_live_test.cpp           # fs
   SiteManager/locations/location_local_test.cpp          # fs

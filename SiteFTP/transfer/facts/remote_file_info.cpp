@@ -1,5 +1,7 @@
 #include "SiteFTP/transfer/facts/remote_file_info.h"
 
+#include <algorithm>
+
 #include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
@@ -45,8 +47,11 @@ int GetRemoteFileInfo(const CString& givenFolder, const CString& givenName, int6
   CTransferAgent* agent = GetTransferAgentForSite(site);
   if (!agent) return kNoTransferAgent;
   CString folder = givenFolder, name = givenName;
-  if (folder.IsEmpty() && name.Find(u'/') >= 0) {
-    const int slash = name.ReverseFind(u'/');
+  // A folder site's root closes with a backslash, so a path just below it
+  // has no "/" before the name.
+  int slash = name.ReverseFind(u'/');
+  if (site->m_RemoteAccess.m_AccessType == kAccessLocalFolder) slash = std::max(slash, name.ReverseFind(u'\\'));
+  if (folder.IsEmpty() && slash >= 0) {
     folder = name.Left(slash);
     name = name.Mid(slash + 1);
   }

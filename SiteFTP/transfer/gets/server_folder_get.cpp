@@ -1,4 +1,5 @@
 #include "SiteFTP/definitions/site_info.h"
+#include "SiteFTP/definitions/site_status.h"
 #include "SiteFTP/transfer/agents/transfer_agent.h"
 #include "SiteFTP/transfer/agents/transfer_agents.h"
 #include "SiteFTP/transfer/events/transfer_manager.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "SiteFTP/definitions/commands/site_file_commands.h"
-#include "SiteFTP/definitions/commands/transfer_engine.h"
 #include "SiteFTP/definitions/verir_agent.h"
 #include "SiteFTP/transfer/site_transfers.h"
 #include "foundation/strings/string_tables.h"
@@ -189,32 +188,6 @@ TEST_F(SiteCommandNativesTest, TheSelectionRunsTheFileCommandsWhichReportWhenDis
   EXPECT_EQ(Run(u"[site.canCloak('site'), site.canUncloak('site'), site.canCloak('Site')].join()"), "true,true,false");
 }
 
-// Gets through the site's own agent, as the transfer engine would.
-class AgentTransfers : public SiteTransferEngine {
- public:
-  AgentTransfers() : previous_(SetSiteTransferEngine(this)) {}
-  ~AgentTransfers() override { SetSiteTransferEngine(previous_); }
-  int ConnectSiteForTransfer(CSiteInfo& site, const CString& password, bool, bool, bool) override {
-    return GetVerIRAgent().Connect(site.m_RemoteAccess.m_Host, site.m_RemoteAccess.m_User, password, &site);
-  }
-  void ClearOperationFiles() override {}
-  void SetTransferRunning(bool) override {}
-  int GetSiteFiles(CSiteInfo& site, const SiteFileParts& parts, const CString&, int, bool) override {
-    return GetVerIRAgent().GetFile(parts.remoteFileFolder + parts.fileName,
-                                   site.m_LocalDirectory + parts.localFolder + parts.fileName, -1, &site);
-  }
-  int PutSiteFiles(CSiteInfo&, const SiteFileParts&, const CString&, int) override { return -1; }
-  int GetDesignNotesOfFile(CSiteInfo&, const SiteFileParts&) override { return 0; }
-  int PutDesignNotesOfFile(CSiteInfo&, const SiteFileParts&) override { return 0; }
-  int UndoCheckOutOfFile(CSiteInfo&, const SiteFileParts&, const CString&, int) override { return 0; }
-  void EndAgentOperation(CSiteInfo&) override {}
-  void FlushFileOperationEvents() override {}
-  void MatchLocalFileTime(CSiteInfo&, const CString&, const CString&, const CString&) override {}
-
- private:
-  SiteTransferEngine* previous_;
-};
-
 class SiteFileURLTest : public SiteCommandNativesTest {
  protected:
   void TearDown() override {
@@ -296,7 +269,6 @@ TEST_F(SiteFileURLTest, UsableSitesCheckInOutAndLocksOfLongNames) {
 
 TEST_F(SiteFileURLTest, AFileOfAnFTPSiteIsGotFromTheServerByItsURL) {
   FtpTestServer server;
-  AgentTransfers transfers;
   SiteTransferServices services;
   const CString root = Folder("ftp site");
   CSiteInfo* site = AddSite(u"Shop", root, kAccessFTP);
