@@ -11,6 +11,8 @@
 #include "script/menus/menus_test_fixture.h"
 #include "script/menus/snippets/snippet_files.h"
 #include "script/menus/snippets/snippet_insertion.h"
+#include "script/menus/snippets/snippets_panel.h"
+#include "shell/controls/panels/floater_frame.h"
 
 namespace {
 
@@ -193,6 +195,36 @@ TEST_F(SnippetInsertionTest, TheActiveContentCheck) {
   EXPECT_TRUE(InsertFile("active.csn", true));
   EXPECT_EQ(ViewFocuses(), 1) << "the view takes the focus first";
   EXPECT_NE(Body().find("<object"), std::string::npos);
+}
+
+TEST_F(SnippetInsertionTest, ThePanelActingForTheInsertPanelInsertsOnlyActiveContentAndStaysSo) {
+  WriteConfig("Snippets/plain.csn", SnippetText("<b>plain</b>", ""));
+  WriteConfig("Snippets/active.csn", SnippetText("<object data=\"m.swf\">", "</object>"));
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, u"host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 400, 400}));
+  CFloaterFrame floater;
+  floater.CreateEx(0, floater.GetWindowClassName(), u"snippets", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, frame->m_hWnd,
+                   nullptr);
+  SnippetTreeView* view = new SnippetTreeView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 300}, &floater, 1));
+  SnippetsPanel panel(*view);
+  panel.LoadSnippets();
+  const size_t end = kPageText.find("</p>");
+  SelectOffsets(end, end);
+
+  floater.SetActivatedFromInsertContainer(true);
+  EXPECT_FALSE(panel.InsertSnippet(u"plain.csn")) << "no active content";
+  EXPECT_TRUE(panel.InsertSnippet(u"active.csn"));
+  EXPECT_NE(Body().find("<object"), std::string::npos);
+  EXPECT_TRUE(floater.ActivatedFromInsertContainer()) << "kept for the next insertion";
+
+  floater.SetActivatedFromInsertContainer(false);
+  SelectOffsets(end, end);
+  EXPECT_TRUE(panel.InsertSnippet(u"plain.csn")) << "without an editor frame nothing is checked";
+  EXPECT_NE(Body().find("<b>plain</b>"), std::string::npos);
+  EXPECT_FALSE(panel.InsertSnippet(u"../Menus/x.csn"));
+  floater.DestroyWindow();
+  frame->DestroyWindow();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "script/menus/snippets/snippet_tree.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
+#include "shell/controls/panels/floater_frame.h"
 
 namespace {
 
@@ -197,4 +198,20 @@ bool SnippetsPanel::InsertSelected(bool activeContentCheck) {
   RunRange range;
   if (!GetActiveEditTarget(&document, &range)) return false;
   return InsertSnippetRecord(document, range, activeContentCheck, snippet);
+}
+
+bool SnippetsPanel::InsertSnippet(const CString& path) {
+  if (path.IsEmpty()) {
+    view_.EndInPlaceEdit();
+    if (view_.Editor()) return false;
+  }
+  // Inserting moves the activation to the page; the panel keeps where it
+  // was last activated from for the next insertion.
+  CFloaterFrame* floater = FindParentFloater(&view_);
+  const bool activatedFromInsertPanel = floater && floater->ActivatedFromInsertContainer();
+  const bool activeContentCheck = floater && floater->GetTargetKind() >= 2;
+  const bool inserted =
+      path.IsEmpty() ? InsertSelected(activeContentCheck) : InsertSnippetAtPath(path, activeContentCheck);
+  if (floater) floater->SetActivatedFromInsertContainer(activatedFromInsertPanel);
+  return inserted;
 }

@@ -61,6 +61,11 @@ class SnippetsPanel {
   bool SetSelectedSnippet(const CString& folders, const CString& name);
   // Exactly one item selected, and a snippet.
   bool CanAddKeyboardShortcut() const;
+  // The snippet at the path below the Snippets folder (empty: the selected
+  // one) into the active edit target. Only a snippet with active content
+  // goes in when the panel acts for an active-content insertion (activated
+  // from the insert panel's group, or the page shows its text view).
+  bool InsertSnippet(const CString& path);
   // The first selected item's snippet into the active edit target; folders
   // are not inserted.
   bool InsertSelected(bool activeContentCheck);

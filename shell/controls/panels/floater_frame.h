@@ -98,6 +98,10 @@ class CFloaterFrame : public CWnd, public ICorvelSelectionListener {
   // 0 without an editor frame, 1 with one, 2 when it shows its second
   // mode, 3 when the panel was activated from the insert panel's container.
   int GetTargetKind();
+  // Whether the panel was last activated from the insert panel's container;
+  // kept across an insertion that moves the activation to the page.
+  bool ActivatedFromInsertContainer() const { return activatedFromInsertContainer_; }
+  void SetActivatedFromInsertContainer(bool activated) { activatedFromInsertContainer_ = activated; }
   // Re-lays a template-built window for another font; answers the vertical
   // ratio. Fonts taller than 24 pixels keep their vertical positions.
   static double RescaleForFont(CWnd* window, CFont* font, RECT* size, bool computeSize);
