@@ -16,6 +16,17 @@
 
 namespace {
 
+// Every request names the file by the same parts.
+template <typename Request>
+Request RequestFor(CSiteInfo& site, const SiteFileParts& parts) {
+  Request request;
+  request.localFolder = parts.localFolder;
+  request.remoteFolder = parts.remoteFolder;
+  request.fileName = parts.fileName;
+  request.site = &site;
+  return request;
+}
+
 // Gets and undos compare the local copy with the server copy's time; one
 // the listing gives no time keeps it unknown, which they handle.
 void LookUpServerCopy(CSiteInfo& site, const SiteFileParts& parts, int64_t& size, FILETIME& time) {
@@ -45,61 +56,39 @@ int AgentTransferEngine::GetSiteFiles(CSiteInfo& site, const SiteFileParts& part
                                       bool checkOut) {
   GetAnswers answers;
   answers.overwrite = kind;
-  GetFileRequest request;
+  GetFileRequest request = RequestFor<GetFileRequest>(site, parts);
   LookUpServerCopy(site, parts, request.size, request.serverTime);
-  request.localFolder = parts.localFolder;
-  request.remoteFolder = parts.remoteFolder;
-  request.fileName = parts.fileName;
   request.reserved = user;
   request.checkOut = checkOut;
   request.answers = &answers;
   request.dependents = true;
-  request.site = &site;
   return GetServerFile(request);
 }
 
 int AgentTransferEngine::PutSiteFiles(CSiteInfo& site, const SiteFileParts& parts, const CString& user, int checkIn) {
-  PutFileRequest request;
-  request.localFolder = parts.localFolder;
-  request.remoteFolder = parts.remoteFolder;
-  request.fileName = parts.fileName;
+  PutFileRequest request = RequestFor<PutFileRequest>(site, parts);
   request.reserved = user;
   request.checkIn = checkIn != 0;
   request.dependents = true;
-  request.site = &site;
   return PutLocalFile(request);
 }
 
 int AgentTransferEngine::GetDesignNotesOfFile(CSiteInfo& site, const SiteFileParts& parts) {
-  DesignNoteRequest request;
-  request.localFolder = parts.localFolder;
-  request.remoteFolder = parts.remoteFolder;
-  request.fileName = parts.fileName;
-  request.site = &site;
-  return GetDesignNoteFile(request);
+  return GetDesignNoteFile(RequestFor<DesignNoteRequest>(site, parts));
 }
 
 int AgentTransferEngine::PutDesignNotesOfFile(CSiteInfo& site, const SiteFileParts& parts) {
-  NotePutRequest request;
-  request.localFolder = parts.localFolder;
-  request.remoteFolder = parts.remoteFolder;
-  request.fileName = parts.fileName;
-  request.site = &site;
-  return PutDesignNoteFile(request);
+  return PutDesignNoteFile(RequestFor<NotePutRequest>(site, parts));
 }
 
 int AgentTransferEngine::UndoCheckOutOfFile(CSiteInfo& site, const SiteFileParts& parts, const CString& user,
                                             int kind) {
   UndoAnswers answers;
   answers.replace = kind;
-  UndoFileRequest request;
+  UndoFileRequest request = RequestFor<UndoFileRequest>(site, parts);
   LookUpServerCopy(site, parts, request.size, request.serverTime);
-  request.localFolder = parts.localFolder;
-  request.remoteFolder = parts.remoteFolder;
-  request.fileName = parts.fileName;
   request.reserved = user;
   request.answers = &answers;
-  request.site = &site;
   return UndoCheckOutFile(request);
 }
 

@@ -132,33 +132,43 @@ void Emptied(const std::string& path) {
   fs::create_directories(path);
 }
 
-void BM_FtpPutFolder_Quillory(benchmark::State& state) {
+// The program's put of the pages folder into serverFolder's "small", and
+// curl's of the same files to url.
+void PutFolderTimed(benchmark::State& state, CSiteInfo& site, const std::string& serverFolder) {
   Bench& b = TheBench();
   for (auto _ : state) {
     state.PauseTiming();
-    Emptied(b.server.root() + "/small");
-    b.Connect(b.ftp);
+    Emptied(serverFolder + "/small");
+    b.Connect(site);
     state.ResumeTiming();
     PutAnswers answers;
     PutFolderRequest request;
     request.folderName = u"small";
     request.answers = &answers;
-    request.site = &b.ftp;
+    request.site = &site;
     if (PutLocalFolder(request) != 0) throw std::runtime_error("folder put failed");
   }
   state.SetBytesProcessed(state.iterations() * b.smallBytes);
 }
 
-void BM_FtpPutFolder_Curl(benchmark::State& state) {
+void CurlPutFolderTimed(benchmark::State& state, const std::string& serverFolder, const std::string& url) {
   Bench& b = TheBench();
   for (auto _ : state) {
     state.PauseTiming();
-    Emptied(b.server.root() + "/small");
+    Emptied(serverFolder + "/small");
     state.ResumeTiming();
-    Run("curl -sS -T '" + b.data.path() + "/small/f[0-" + std::to_string(kSmallFiles - 1) + "].htm' '" + b.ftpAddress +
-        "small/'");
+    Run("curl -sS -T '" + b.data.path() + "/small/f[0-" + std::to_string(kSmallFiles - 1) + "].htm' '" + url + "'");
   }
   state.SetBytesProcessed(state.iterations() * b.smallBytes);
+}
+
+void BM_FtpPutFolder_Quillory(benchmark::State& state) {
+  PutFolderTimed(state, TheBench().ftp, TheBench().server.root());
+}
+
+void BM_FtpPutFolder_Curl(benchmark::State& state) {
+  Bench& b = TheBench();
+  CurlPutFolderTimed(state, b.server.root(), b.ftpAddress + "small/");
 }
 
 void BM_FtpGetFolder_Quillory(benchmark::State& state) {
@@ -251,32 +261,12 @@ void BM_FtpGetBigFile_Curl(benchmark::State& state) {
 }
 
 void BM_FolderSitePutFolder_Quillory(benchmark::State& state) {
-  Bench& b = TheBench();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Emptied(b.folderServer.path() + "/small");
-    b.Connect(b.folder);
-    state.ResumeTiming();
-    PutAnswers answers;
-    PutFolderRequest request;
-    request.folderName = u"small";
-    request.answers = &answers;
-    request.site = &b.folder;
-    if (PutLocalFolder(request) != 0) throw std::runtime_error("folder put failed");
-  }
-  state.SetBytesProcessed(state.iterations() * b.smallBytes);
+  PutFolderTimed(state, TheBench().folder, TheBench().folderServer.path());
 }
 
 void BM_FolderSitePutFolder_Curl(benchmark::State& state) {
   Bench& b = TheBench();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Emptied(b.folderServer.path() + "/small");
-    state.ResumeTiming();
-    Run("curl -sS -T '" + b.data.path() + "/small/f[0-" + std::to_string(kSmallFiles - 1) + "].htm' 'file://" +
-        b.folderServer.path() + "/small/'");
-  }
-  state.SetBytesProcessed(state.iterations() * b.smallBytes);
+  CurlPutFolderTimed(state, b.folderServer.path(), "file://" + b.folderServer.path() + "/small/");
 }
 
 }  // namespace
