@@ -32,6 +32,8 @@ inline constexpr UINT kWindowListLast = 30399;
 inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
 inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
 inline constexpr UINT kAboutCommand = 57664;
+// A new page of the default document type.
+inline constexpr UINT kNewDefaultPageCommand = 31402;
 // Commands that belong to the site window; the site window's own ids for
 // the first two pairs.
 inline constexpr UINT kSiteFilesCommand = 32027;
@@ -124,6 +126,7 @@ class CZCorvelFrame : public CorvelFrame {
   void OnCommandWithoutEffect();
   // The about box, unless the splash (or an about box) is up.
   void OnAbout();
+  void OnNewDefaultPage();
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
@@ -134,6 +137,8 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // A changed system setting: the wheel's lines per notch are asked again.
+  LRESULT OnSettingChangeMessage(WPARAM wParam, LPARAM lParam);
   // The next-window command of a maximised frame: the frame behind it
   // becomes active and maximised.
   LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);

@@ -1,11 +1,15 @@
 // The document frame's own answers to window messages and the commands it
-// settles itself: its smallest size, its background, the window list,
-// the about box, the site window's commands, and commands that are always on, always off or do nothing.
+// settles itself: its smallest size, its background, changed system settings, the window list,
+// the about box, a new page of the default type, the site window's commands,
+// and commands that are always on, always off or do nothing.
 #include <vector>
 
+#include "engine/model/documents/document_types.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/drawing/scroll_view32.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
@@ -50,6 +54,10 @@ void CZCorvelFrame::OnCommandWithoutEffect() {}
 
 void CZCorvelFrame::OnAbout() { ShowAboutBox(); }
 
+void CZCorvelFrame::OnNewDefaultPage() {
+  if (CorvelApp* app = GetCorvelApp()) app->Services().OpenNewPage(GetDefaultDocumentTypeName());
+}
+
 void CZCorvelFrame::OnSiteWindowCommand(UINT id) {
   FrameNeighbours& neighbours = GetFrameNeighbours();
   CWnd* site = neighbours.SiteWindow();
@@ -71,6 +79,11 @@ LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
+
+LRESULT CZCorvelFrame::OnSettingChangeMessage(WPARAM wParam, LPARAM lParam) {
+  CScrollView32::ForgetWheelScrollLines();
+  return DefWindowProc(WM_SETTINGCHANGE, wParam, lParam);
+}
 
 void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 

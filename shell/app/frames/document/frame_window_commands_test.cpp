@@ -1,16 +1,19 @@
 // The document frame's own answers in the real program: its smallest
-// size, its background, context help, the window list and the commands
-// it always enables, greys or ignores.
+// size, its background, context help, changed system settings, the window
+// list, new pages and the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/model/documents/document_types.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/drawing/scroll_view32.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/launch/outside_changes.h"
@@ -146,6 +149,63 @@ TEST_F(FrameWindowCommandsTest, TheAboutCommandShowsTheAboutBoxOnlyWhenNoSplashI
   EXPECT_EQ(aboutBoxes, 1);
   EXPECT_FALSE(CorvelSplashScreen::IsShowing()) << "the about box closed with its answer";
   pl::SetDialogAutomation(nullptr);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, AChangedSystemSettingHasTheWheelLinesAskedAgain) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("wheel.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  UINT saved = 3;
+  ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
+
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
+  CScrollView32::ForgetWheelScrollLines();
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 3u);
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 7, nullptr, 0);
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 3u) << "kept until a setting changes";
+  frame->SendMessage(WM_SETTINGCHANGE, SPI_SETWHEELSCROLLLINES, 0);
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 7u);
+
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
+  CScrollView32::ForgetWheelScrollLines();
+  ForgetDirectEditFiles();
+}
+
+// Notes the type each new page is asked for, then makes it as the program
+// does.
+class NewPageTypes : public AppServices {
+ public:
+  void OpenNewPage(const CString& typeName) override {
+    types.push_back(pl::ToUtf8(typeName.GetString()));
+    AppServices::OpenNewPage(typeName);
+  }
+  std::vector<std::string> types;
+};
+
+TEST_F(FrameWindowCommandsTest, TheNewPageCommandOpensAnUntitledPageOfTheDefaultType) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  NewPageTypes services;
+  app_->SetServices(&services);
+
+  frame->SendMessage(WM_COMMAND, kNewDefaultPageCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(services.types, std::vector<std::string>{pl::ToUtf8(GetDefaultDocumentTypeName().GetString())});
+  const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+  ASSERT_EQ(frames.size(), 2u) << "the page opened beside the first";
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  auto* added = dynamic_cast<CorvelFrame*>(main->MDIGetActive());
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added, frame);
+  ASSERT_NE(added->GetActiveDocument(), nullptr);
+  EXPECT_TRUE(added->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
+
+  app_->SetServices(nullptr);
   ForgetDirectEditFiles();
 }
 
