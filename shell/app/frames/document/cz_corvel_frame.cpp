@@ -46,6 +46,7 @@ ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
 ON_COMMAND(kNewDefaultPageCommand, OnNewDefaultPage)
+ON_COMMAND(kNewPageFromCurrentCommand, OnNewPageFromCurrent)
 ON_COMMAND_RANGE(kSiteFilesCommand, kSiteFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteWindowFilesCommand, kSiteWindowFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteMapCommand, kSiteMapCommand, OnSiteWindowCommand)
@@ -272,6 +273,7 @@ bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
 }
 
 BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg && CycleFloatingPanels(*pMsg)) return TRUE;
   if (pMsg) MapAltLeft(*pMsg);
   return CorvelFrame::PreTranslateMessage(pMsg);
 }
