@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/afx/window_dc.h"
 #include "platform/win/input/caret.h"
@@ -372,17 +373,32 @@ BOOL CScrollView32::OnScrollBy(SIZE sizeScroll, BOOL bDoScroll) {
   return TRUE;
 }
 
-UINT CScrollView32::WheelScrollLines() {
-  static const UINT lines = [] {
-    const UINT message = ::RegisterWindowMessageW(u"MSH_SCROLL_LINES_MSG");
-    HWND wheelWindow = ::FindWindowW(u"MouseZ", u"Magellan MSWHEEL");
-    if (message && wheelWindow) return static_cast<UINT>(::SendMessageW(wheelWindow, message, 0, 0));
-    UINT value = 3;
-    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &value, 0);
-    return value;
-  }();
+namespace {
+
+std::optional<UINT>& CachedWheelScrollLines() {
+  static std::optional<UINT> lines;
   return lines;
 }
+
+}  // namespace
+
+UINT CScrollView32::WheelScrollLines() {
+  std::optional<UINT>& lines = CachedWheelScrollLines();
+  if (!lines) {
+    const UINT message = ::RegisterWindowMessageW(u"MSH_SCROLL_LINES_MSG");
+    HWND wheelWindow = ::FindWindowW(u"MouseZ", u"Magellan MSWHEEL");
+    if (message && wheelWindow) {
+      lines = static_cast<UINT>(::SendMessageW(wheelWindow, message, 0, 0));
+    } else {
+      UINT value = 3;
+      ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &value, 0);
+      lines = value;
+    }
+  }
+  return *lines;
+}
+
+void CScrollView32::ForgetWheelScrollLines() { CachedWheelScrollLines().reset(); }
 
 BOOL CScrollView32::OnMouseWheel(UINT nFlags, short zDelta, CPoint) {
   if (nFlags & (MK_SHIFT | MK_CONTROL)) return FALSE;

@@ -65,8 +65,10 @@ class CScrollView32 : public CView {
   // A bar that is a separate control (a splitter's); none by default.
   virtual CScrollBar* GetScrollBarCtrl(int) const { return nullptr; }
 
-  // The lines per wheel notch, asked once for the process.
+  // The lines per wheel notch, asked once and kept until the system's
+  // settings change (ForgetWheelScrollLines).
   static UINT WheelScrollLines();
+  static void ForgetWheelScrollLines();
 
  protected:
   void OnSize(UINT nType, int cx, int cy) override;

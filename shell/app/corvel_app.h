@@ -116,6 +116,14 @@ class CorvelApp : public CWinApp {
   // Set while the program closes down, so activation no longer reaches the
   // document frames.
   BOOL IsShuttingDown() const { return shuttingDown; }
+  // The page template: page documents in document frames with the editing
+  // view.
+  virtual void RegisterDocTemplates();
+  // The preview browsers named and checked (a problem is reported) and the
+  // help system started; at exit each browser entry's fields are stored
+  // back.
+  void InitBrowsersAndHelp();
+  void UpdateBrowserEntries();
   // Stops listening for later copies and stores the layout constraint the
   // run started with.
   int ExitInstance() override;
@@ -223,6 +231,9 @@ class CorvelApp : public CWinApp {
   // else on every document frame; "TLMainSite" on the site window.
   void RefreshMenus();
   void SetInMenuLoop(BOOL inMenuLoop);
+  void GetScriptFolderText(CString& out);
+  // The file dialogs' last folder, when one is given.
+  void SetLastFolderIfAny(const CString& folder);
   BOOL IsInMenuLoop() const { return inMenuLoop_; }
   // The definition of the site whose local root holds the path; null when
   // none does.

@@ -14,6 +14,8 @@ constexpr UINT SPI_GETDRAGFULLWINDOWS = 0x0026;
 constexpr UINT SPI_GETWHEELSCROLLLINES = 0x0068;
 constexpr UINT SPI_SETWHEELSCROLLLINES = 0x0069;
 constexpr UINT WHEEL_PAGESCROLL = 0xFFFFFFFF;
+// Sent to windows after a system setting changed (wParam the SPI_ action).
+constexpr UINT WM_SETTINGCHANGE = 0x001A;
 // The wheel's lines per notch (3 unless set; WHEEL_PAGESCROLL for a page),
 // kept for the process, and the work area (SPI_GETWORKAREA, see
 // monitors.h). FALSE (ERROR_INVALID_PARAMETER) for other actions.

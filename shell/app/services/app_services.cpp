@@ -5,6 +5,7 @@
 #include "platform/afx/win_app.h"
 #include "platform/menu/menu.h"
 #include "platform/win/system/message_box.h"
+#include "shell/app/frames/managers/corvel_doc_template.h"
 
 CorvelFrame* AppServices::GetActiveCorvelFrame() {
   auto* main = dynamic_cast<CMDIFrameWnd*>(GetMainFrame());
@@ -28,6 +29,15 @@ std::vector<CorvelFrame*> AppServices::DocumentFrames() {
 }
 
 CWnd* AppServices::GetMainFrame() { return AfxGetMainWnd(); }
+
+void AppServices::OpenNewPage(const CString& typeName) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->GetDocTemplates().empty()) return;
+  auto* pages = dynamic_cast<CorvelDocTemplate*>(app->GetDocTemplates().front());
+  if (pages) pages->pendingTypeName = typeName;
+  app->CWinApp::OnFileNew();
+  if (pages) pages->pendingTypeName.Empty();
+}
 
 void AppServices::OpenDocumentFromPath(const CString& path) {
   if (CWinApp* app = AfxGetApp()) app->CWinApp::OpenDocumentFile(path);

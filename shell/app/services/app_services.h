@@ -58,6 +58,10 @@ class AppServices {
   // MDI children that are CorvelFrames).
   virtual BOOL IsTopLevelMode() { return FALSE; }
   virtual std::vector<CorvelFrame*> DocumentFrames();
+  // A new page of the named document type, made by the frame manager;
+  // without one, the framework's File New with the type asked of the
+  // program's page template.
+  virtual void OpenNewPage(const CString& typeName);
   // The site window (none).
   virtual CWnd* GetSiteFrame() { return nullptr; }
   // Entering a menu loop drops the cached state of the document natives
@@ -69,6 +73,20 @@ class AppServices {
   virtual CWnd* GetMainFrame();
   // A page made from a template in a document's context (templates; 0).
   virtual int CreateFromTemplate(CZCorvelDoc*, const CString&, int) { return 0; }
+
+  // The preview browser list (browser previews): its name text set,
+  // whether its check found a browser that is gone (no), its entries
+  // (none), one text field of an entry (null when it has none) and that
+  // field stored back into the entry (nothing).
+  virtual void SetBrowserListName(const CString&) {}
+  virtual BOOL BrowserListHasProblem() { return FALSE; }
+  virtual int BrowserEntryCount() { return 0; }
+  virtual const CString* BrowserEntryText(int, int) { return nullptr; }
+  virtual void UpdateBrowserEntry(int, int, const CString&) {}
+  // The help system started with the browser list (nothing).
+  virtual void InitHelpSystem() {}
+  // The folder text of the script runtime's start-up record (empty).
+  virtual CString ScriptFolderText() { return CString(); }
 
   // A new update tracker for File New; null when none can be made (null).
   virtual UpdateTracker* CreateUpdateTracker() { return nullptr; }

@@ -8,6 +8,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
@@ -41,8 +42,11 @@ ON_REGISTERED_MESSAGE(g_linkButtonMessage, OnLinkButtonGetUrl)
 ON_MESSAGE(WM_GETMINMAXINFO, OnMinMaxInfo)
 ON_MESSAGE(WM_SYSCOMMAND, OnSysCommandMessage)
 ON_MESSAGE(WM_ERASEBKGND, OnEraseBackground)
+ON_MESSAGE(WM_SETTINGCHANGE, OnSettingChangeMessage)
 ON_MESSAGE(kCommandHelpMessage, OnCommandHelpQuery)
 ON_COMMAND(kAboutCommand, OnAbout)
+ON_COMMAND(kNewDefaultPageCommand, OnNewDefaultPage)
+ON_COMMAND(kNewPageFromCurrentCommand, OnNewPageFromCurrent)
 ON_COMMAND_RANGE(kSiteFilesCommand, kSiteFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteWindowFilesCommand, kSiteWindowFilesCommand, OnSiteWindowCommand)
 ON_COMMAND_RANGE(kSiteMapCommand, kSiteMapCommand, OnSiteWindowCommand)
@@ -269,6 +273,7 @@ bool CZCorvelFrame::MapAltLeft(MSG& msg) const {
 }
 
 BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg && CycleFloatingPanels(*pMsg)) return TRUE;
   if (pMsg) MapAltLeft(*pMsg);
   return CorvelFrame::PreTranslateMessage(pMsg);
 }

@@ -32,6 +32,10 @@ inline constexpr UINT kWindowListLast = 30399;
 inline constexpr UINT kAlwaysDisabledEditCommand = 31453;
 inline constexpr UINT kAlwaysDisabledMenuItem = 43000;
 inline constexpr UINT kAboutCommand = 57664;
+// A new page of the default document type.
+inline constexpr UINT kNewDefaultPageCommand = 31402;
+// A new page that starts as a copy of the current one.
+inline constexpr UINT kNewPageFromCurrentCommand = 32039;
 // Commands that belong to the site window; the site window's own ids for
 // the first two pairs.
 inline constexpr UINT kSiteFilesCommand = 32027;
@@ -56,6 +60,8 @@ class CZCorvelFrame : public CorvelFrame {
 
   LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
+  // An outside image editor's response for the page of the editing view.
+  LRESULT OnResponseFileMessage(WPARAM wParam, LPARAM lParam) override;
   BOOL OnQueryEndSession() override;
   // The user's return to the program: the first activation afterwards asks
   // the frame (by the frame-sync message) to compare the open pages with
@@ -102,6 +108,10 @@ class CZCorvelFrame : public CorvelFrame {
   // Rewrites Alt+Left, Alt+Right and Alt+Home into keypad 4, 6 and 7 in
   // the edit state; true when it did.
   bool MapAltLeft(MSG& msg) const;
+  // Control+Alt+Tab moves the keyboard to the next floating panel (with
+  // Shift, the one before); true when the key was that one, which goes no
+  // further.
+  static bool CycleFloatingPanels(const MSG& msg);
 
   // The first activation of a run's first frame has been made; tests start
   // a run afresh.
@@ -124,6 +134,8 @@ class CZCorvelFrame : public CorvelFrame {
   void OnCommandWithoutEffect();
   // The about box, unless the splash (or an about box) is up.
   void OnAbout();
+  void OnNewDefaultPage();
+  void OnNewPageFromCurrent();
   // A site window command: to the visible site window, brought to the
   // front; otherwise the site files panel is shown.
   void OnSiteWindowCommand(UINT id);
@@ -134,6 +146,8 @@ class CZCorvelFrame : public CorvelFrame {
   // the point names no link, else 1.
   LRESULT OnLinkButtonGetUrl(WPARAM wParam, LPARAM lParam);
   LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+  // A changed system setting: the wheel's lines per notch are asked again.
+  LRESULT OnSettingChangeMessage(WPARAM wParam, LPARAM lParam);
   // The next-window command of a maximised frame: the frame behind it
   // becomes active and maximised.
   LRESULT OnSysCommandMessage(WPARAM wParam, LPARAM lParam);

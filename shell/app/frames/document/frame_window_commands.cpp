@@ -1,16 +1,28 @@
 // The document frame's own answers to window messages and the commands it
-// settles itself: its smallest size, its background, the window list,
-// the about box, the site window's commands, and commands that are always on, always off or do nothing.
+// settles itself: its smallest size, its background, changed system settings,
+// an outside image editor's response, the floating panels' key, the window list,
+// the about box, new pages (blank or a copy), the site window's commands,
+// and commands that are always on, always off or do nothing.
+#include <string_view>
 #include <vector>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/document_types.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/drawing/scroll_view32.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/cmd_target.h"
+#include "platform/base/system/global_memory.h"
+#include "platform/win/input/window_input.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/controls/panels/link_target.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
 namespace {
@@ -22,6 +34,18 @@ void RedrawAtOnce(HWND window) {
   ::InvalidateRect(window, nullptr, FALSE);
   ::UpdateWindow(window);
   for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) RedrawAtOnce(child);
+}
+
+// The text of a global block, read no further than the block reaches.
+CString GlobalBlockText(HGLOBAL block) {
+  const auto* text = static_cast<const char16_t*>(::GlobalLock(block));
+  if (text == nullptr) return CString();
+  const size_t limit = ::GlobalSize(block) / sizeof(char16_t);
+  size_t length = 0;
+  while (length < limit && text[length] != u'\0') ++length;
+  CString result{std::u16string_view(text, length)};
+  ::GlobalUnlock(block);
+  return result;
 }
 
 }  // namespace
@@ -50,6 +74,26 @@ void CZCorvelFrame::OnCommandWithoutEffect() {}
 
 void CZCorvelFrame::OnAbout() { ShowAboutBox(); }
 
+void CZCorvelFrame::OnNewDefaultPage() {
+  if (CorvelApp* app = GetCorvelApp()) app->Services().OpenNewPage(GetDefaultDocumentTypeName());
+}
+
+// The page this frame edits is copied only when it is still there: the new
+// page may have taken its frame's place.
+void CZCorvelFrame::OnNewPageFromCurrent() {
+  CorvelApp* app = GetCorvelApp();
+  if (app == nullptr) return;
+  auto* sourceView = dynamic_cast<CorvelView*>(GetActiveView());
+  CorvelDoc* source = sourceView ? sourceView->GetCorvelDocument() : nullptr;
+  const HWND sourceFrame = m_hWnd;
+  OnNewDefaultPage();
+  CorvelFrame* added = app->Services().GetActiveCorvelFrame();
+  if (source == nullptr || added == nullptr || added->m_hWnd == sourceFrame || !::IsWindow(sourceFrame)) return;
+  if (GetActiveView() != sourceView || GetActiveDocument() != source) return;
+  auto* targetView = dynamic_cast<CorvelView*>(added->GetActiveView());
+  if (CorvelDoc* target = targetView ? targetView->GetCorvelDocument() : nullptr) target->CopyContentFrom(*source);
+}
+
 void CZCorvelFrame::OnSiteWindowCommand(UINT id) {
   FrameNeighbours& neighbours = GetFrameNeighbours();
   CWnd* site = neighbours.SiteWindow();
@@ -71,6 +115,34 @@ LRESULT CZCorvelFrame::OnLinkButtonGetUrl(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CZCorvelFrame::OnIgnoredMessage(WPARAM, LPARAM) { return 0; }
+
+// wParam and lParam: global blocks with the picture's address and the
+// outside image editor's response file. The blocks are the frame's to free.
+LRESULT CZCorvelFrame::OnResponseFileMessage(WPARAM wParam, LPARAM lParam) {
+  auto* address = reinterpret_cast<HGLOBAL>(wParam);
+  auto* responseFile = reinterpret_cast<HGLOBAL>(lParam);
+  auto* view = dynamic_cast<CorvelView*>(GetActiveView());
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  if (address && responseFile && view && store)
+    store->CreateKQResponseFile(view->GetCorvelDocument(), GlobalBlockText(address), GlobalBlockText(responseFile),
+                                CString());
+  if (address) ::GlobalFree(address);
+  if (responseFile) ::GlobalFree(responseFile);
+  return 0;
+}
+
+bool CZCorvelFrame::CycleFloatingPanels(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  const auto down = [](int key) { return (::GetKeyState(key) & 0x8000) != 0; };
+  if (msg.wParam != VK_TAB || !down(VK_CONTROL) || !down(VK_MENU)) return false;
+  if (CFloaterManager* panels = GetFloaterManager()) panels->FocusDock(!down(VK_SHIFT));
+  return true;
+}
+
+LRESULT CZCorvelFrame::OnSettingChangeMessage(WPARAM wParam, LPARAM lParam) {
+  CScrollView32::ForgetWheelScrollLines();
+  return DefWindowProc(WM_SETTINGCHANGE, wParam, lParam);
+}
 
 void CZCorvelFrame::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 

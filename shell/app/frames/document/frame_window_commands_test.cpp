@@ -1,21 +1,40 @@
 // The document frame's own answers in the real program: its smallest
-// size, its background, context help, the window list and the commands
-// it always enables, greys or ignores.
+// size, its background, context help, changed system settings, outside
+// editors' responses, the floating panels' key, the window list, new pages
+// and the commands it always enables, greys or ignores.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/document/core/corvel_doc.h"
+#include "engine/model/documents/document_types.h"
 #include "foundation/desktop/modal_state.h"
+#include "foundation/drawing/scroll_view32.h"
+#include "foundation/files/file_url_paths.h"
+#include "images/store/url_object_store.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/base/strings/utf.h"
+#include "platform/base/system/global_memory.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/win/input/window_input.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/paint/move_size.h"
+#include "platform/win/system/system_info.h"
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
+#include "shell/controls/panels/dock/floater_dock.h"
+#include "shell/controls/panels/floater_container.h"
 #include "shell/controls/panels/link_target.h"
+#include "shell/controls/panels/manager/floater_manager.h"
+#include "shell/controls/panels/testing/panel_test_support.h"
 #include "shell/dialogs/base/dialog_help.h"
 #include "shell/dialogs/splash/splash_screen.h"
 
@@ -146,6 +165,170 @@ TEST_F(FrameWindowCommandsTest, TheAboutCommandShowsTheAboutBoxOnlyWhenNoSplashI
   EXPECT_EQ(aboutBoxes, 1);
   EXPECT_FALSE(CorvelSplashScreen::IsShowing()) << "the about box closed with its answer";
   pl::SetDialogAutomation(nullptr);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, AChangedSystemSettingHasTheWheelLinesAskedAgain) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("wheel.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  UINT saved = 3;
+  ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &saved, 0);
+
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
+  CScrollView32::ForgetWheelScrollLines();
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 3u);
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 7, nullptr, 0);
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 3u) << "kept until a setting changes";
+  frame->SendMessage(WM_SETTINGCHANGE, SPI_SETWHEELSCROLLLINES, 0);
+  EXPECT_EQ(CScrollView32::WheelScrollLines(), 7u);
+
+  ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, saved, nullptr, 0);
+  CScrollView32::ForgetWheelScrollLines();
+  ForgetDirectEditFiles();
+}
+
+// Panels of ids 20 to 29, each floating alone.
+CFloaterFrame* MakeFrameKeysPanel(int id) { return id >= 20 && id < 30 ? new panel_test::TestPanel(id) : nullptr; }
+RECT FrameKeysWorkArea(HWND) { return RECT{0, 0, 1000, 700}; }
+
+void PressOnWindow(HWND window, Qt::Key key, bool down, Qt::KeyboardModifiers held) {
+  QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, held, QString());
+  QApplication::sendEvent(pl::WidgetOf(window), &event);
+}
+
+TEST_F(FrameWindowCommandsTest, ControlAltTabCyclesTheFloatingPanels) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("panels.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  SetPanelFactory(MakeFrameKeysPanel);
+  SetPanelWorkAreaSource(FrameKeysWorkArea);
+  auto panels = std::make_unique<CFloaterManager>(nullptr);
+  panels->ShowFloater(20, 1, CString());
+  panels->ShowFloater(21, 1, CString());
+  const auto focusedPanel = [&]() {
+    for (int id : {20, 21}) {
+      auto* dock = dynamic_cast<CFloaterDock*>(panels->GetContainerOf(id)->GetDock());
+      if (dock && ::IsChild(dock->m_hWnd, ::GetFocus())) return id;
+    }
+    return 0;
+  };
+  MSG tab{frame->m_hWnd, WM_SYSKEYDOWN, VK_TAB, 0, 0, {}};
+
+  ::SetFocus(frame->m_hWnd);
+  EXPECT_FALSE(CZCorvelFrame::CycleFloatingPanels(tab)) << "Tab alone";
+  PressOnWindow(frame->m_hWnd, Qt::Key_Control, true, Qt::ControlModifier);
+  EXPECT_FALSE(CZCorvelFrame::CycleFloatingPanels(tab)) << "Control+Tab";
+  PressOnWindow(frame->m_hWnd, Qt::Key_Alt, true, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(frame->PreTranslateMessage(&tab));
+  EXPECT_EQ(focusedPanel(), 20);
+  EXPECT_TRUE(frame->PreTranslateMessage(&tab));
+  EXPECT_EQ(focusedPanel(), 21);
+  PressOnWindow(frame->m_hWnd, Qt::Key_Shift, true, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(frame->PreTranslateMessage(&tab));
+  EXPECT_EQ(focusedPanel(), 20) << "back with Shift";
+  for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Control}) PressOnWindow(frame->m_hWnd, key, false, {});
+  PumpUntilIdle();
+
+  panels.reset();
+  SetPanelWorkAreaSource(nullptr);
+  SetPanelFactory(nullptr);
+  PumpUntilIdle();
+  ForgetDirectEditFiles();
+}
+
+// A global block holding the text, as an outside editor hands it over.
+HGLOBAL TextBlock(const CString& text) {
+  const size_t bytes = (static_cast<size_t>(text.GetLength()) + 1) * sizeof(char16_t);
+  HGLOBAL block = ::GlobalAlloc(GHND, bytes);
+  std::memcpy(::GlobalLock(block), text.GetString(), bytes);
+  ::GlobalUnlock(block);
+  return block;
+}
+
+TEST_F(FrameWindowCommandsTest, AnOutsideImageEditorsResponseReachesThePictureStoreForTheEditedPage) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("pictures.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelURLObjectStore* store = GetURLObjectStore();
+  ASSERT_NE(store, nullptr);
+  const CString responseFile(pl::FromUtf8(Write("tlkq1.tmp", "")));
+  CString key;
+  PathToFileURL(responseFile, key);
+
+  // Half a response is dropped; its block is freed all the same (the leak
+  // check would see it otherwise).
+  app_->m_pMainWnd->SendMessage(MDIMainFrame::ResponseFileMessage(), reinterpret_cast<WPARAM>(TextBlock(u"a.gif")), 0);
+  EXPECT_EQ(store->IsLoaded(CString(), CString(), key), 0);
+
+  app_->m_pMainWnd->SendMessage(MDIMainFrame::ResponseFileMessage(), reinterpret_cast<WPARAM>(TextBlock(u"a.gif")),
+                                reinterpret_cast<LPARAM>(TextBlock(responseFile)));
+  EXPECT_EQ(store->IsLoaded(CString(), CString(), key), 1);
+  ForgetDirectEditFiles();
+}
+
+// Notes the type each new page is asked for, then makes it as the program
+// does.
+class NewPageTypes : public AppServices {
+ public:
+  void OpenNewPage(const CString& typeName) override {
+    types.push_back(pl::ToUtf8(typeName.GetString()));
+    AppServices::OpenNewPage(typeName);
+  }
+  std::vector<std::string> types;
+};
+
+TEST_F(FrameWindowCommandsTest, TheNewPageCommandOpensAnUntitledPageOfTheDefaultType) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  NewPageTypes services;
+  app_->SetServices(&services);
+
+  frame->SendMessage(WM_COMMAND, kNewDefaultPageCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(services.types, std::vector<std::string>{pl::ToUtf8(GetDefaultDocumentTypeName().GetString())});
+  const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+  ASSERT_EQ(frames.size(), 2u) << "the page opened beside the first";
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  auto* added = dynamic_cast<CorvelFrame*>(main->MDIGetActive());
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added, frame);
+  ASSERT_NE(added->GetActiveDocument(), nullptr);
+  EXPECT_TRUE(added->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
+
+  app_->SetServices(nullptr);
+  ForgetDirectEditFiles();
+}
+
+TEST_F(FrameWindowCommandsTest, TheCopyCommandOpensANewPageHoldingTheCurrentPagesContent) {
+  app_->OpenFileForDirectEdit(
+      CString(pl::FromUtf8(Write("source.html", "<html><body><p>copied words</p></body></html>"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+
+  frame->SendMessage(WM_COMMAND, kNewPageFromCurrentCommand, 0);
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 2u);
+  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  auto* added = dynamic_cast<CorvelFrame*>(main->MDIGetActive());
+  ASSERT_NE(added, nullptr);
+  ASSERT_NE(added, frame);
+  auto* copy = dynamic_cast<CorvelDoc*>(added->GetActiveDocument());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->GetPathName().IsEmpty());
+  CString text;
+  ASSERT_TRUE(copy->WriteDocumentToString(text, 1, 0, nullptr, 0));
+  EXPECT_NE(text.Find(u"copied words"), -1) << pl::ToUtf8(text.GetString());
+  auto* original = dynamic_cast<CorvelDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(original, nullptr);
+  EXPECT_EQ(original->GetPathName().Find(u"source.html") >= 0, true) << "the first page stays where it was";
   ForgetDirectEditFiles();
 }
 

@@ -1,0 +1,17 @@
+#include "shell/app/utilities/last_folder.h"
+
+#include "shell/app/corvel_app.h"
+#include "shell/app/prefs/prefs_model.h"
+
+void GetLastFolder(CString& out) { out = GetPrefsModel().general.lastDirectory; }
+
+void SetLastFolder(const CString& folder) {
+  PrefsModel& prefs = GetPrefsModel();
+  EditorPrefsValues changed = prefs.general;
+  changed.lastDirectory = folder;
+  prefs.AssignEditingPrefs(changed, true);
+}
+
+void CorvelApp::SetLastFolderIfAny(const CString& folder) {
+  if (!folder.IsEmpty()) SetLastFolder(folder);
+}
