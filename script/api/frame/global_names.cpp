@@ -46,6 +46,7 @@ constexpr GlobalObjectCreator kBareCreators[kGlobalObjectCount] = {
     NewBareBuiltIn<JSBuiltInClass::kHTTP>,
     NewBareBuiltIn<JSBuiltInClass::kTagLibrary>,
     NewBareListed<kTasksPaletteClassName>,
+    NewBareListed<kSnippetPanelClassName>,
 };
 
 GlobalObjectCreator g_creators[kGlobalObjectCount] = {};
@@ -98,6 +99,7 @@ bool DefineJSGlobalProperties(JSContext* cx, JS::HandleObject window) {
       {GlobalObject::kHTTP, "ZEReva", false},
       {GlobalObject::kTagLibrary, "tagLibrary", true},
       {GlobalObject::kTasksPalette, "tasksPalette", true},
+      {GlobalObject::kSnippetPalette, "snippetPalette", true},
   };
   for (const auto& row : rows) {
     // An object with nowhere to go is not made.

@@ -17,6 +17,7 @@
 //   ZEReva                       the window       the HTTP object
 //   tagLibrary                   the application  the tag library
 //   tasksPalette                 the application  the tasks panel
+//   snippetPalette               the application  the snippets panel
 //   window                       the window       the window itself
 //
 // The extension libraries' objects follow on every window, from the script
@@ -38,8 +39,9 @@ enum class GlobalObject {
   kHTTP,
   kTagLibrary,
   kTasksPalette,
+  kSnippetPalette,
 };
-constexpr int kGlobalObjectCount = static_cast<int>(GlobalObject::kTasksPalette) + 1;
+constexpr int kGlobalObjectCount = static_cast<int>(GlobalObject::kSnippetPalette) + 1;
 
 // Makes the object for a window (in its realm), or null.
 using GlobalObjectCreator = JSObject* (*)(JSContext* cx, JS::HandleObject window);

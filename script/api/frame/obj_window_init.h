@@ -15,3 +15,5 @@ class ObjWindowJSInit : public JSClassInitializerListener {
 // The class names under which a window keeps the two prototypes.
 inline constexpr char kTasksPaletteClassName[] = "TasksPalette";
 inline constexpr char kStartPageClassName[] = "StartPage";
+// Named only: the snippets panel's creator makes its objects of the class.
+inline constexpr char kSnippetPanelClassName[] = "SnippetPanel";

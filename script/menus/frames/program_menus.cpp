@@ -5,11 +5,13 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
+#include "script/menus/snippets/snippet_panel_class.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
@@ -109,6 +111,8 @@ void InstallHooks() {
   };
   application.menuListChanged = NotifyMenuUpdated;
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
+
+  SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
 
 void RemoveApplicationMenuSlots() {
@@ -145,6 +149,7 @@ void StopProgramMenus() {
   script.reloadInsertBarExtensions = nullptr;
   script.rebuildInsertBarObjects = nullptr;
   RemoveApplicationMenuSlots();
+  SetGlobalObjectCreator(GlobalObject::kSnippetPalette, nullptr);
   ProgramManagers& managers = Managers();
   managers.toolbars.reset();
   managers.favoritesWatch.reset();

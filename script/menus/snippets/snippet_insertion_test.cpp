@@ -8,9 +8,11 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
+#include "script/api/frame/global_names.h"
 #include "script/menus/menus_test_fixture.h"
 #include "script/menus/snippets/snippet_files.h"
 #include "script/menus/snippets/snippet_insertion.h"
+#include "script/menus/snippets/snippet_panel_class.h"
 #include "script/menus/snippets/snippets_panel.h"
 #include "shell/controls/panels/floater_frame.h"
 
@@ -33,20 +35,6 @@ int& ViewFocuses() {
   return focuses;
 }
 
-JSGlobalDefiner& SavedDefiner() {
-  static JSGlobalDefiner definer = nullptr;
-  return definer;
-}
-
-// The script panel's call, as the palette object would make it.
-bool InsertSnippetNative(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  CString path;
-  if (argc < 1 || !JSValueToCString(cx, args[0], path)) return false;
-  args.rval().setBoolean(InsertSnippetAtPath(path, false));
-  return true;
-}
-
 std::string SnippetText(const std::string& before, const std::string& after) {
   return "<snippet name=\"s\"><insertText location=\"beforeSelection\"><![CDATA[" + before +
          "]]></insertText><insertText location=\"afterSelection\"><![CDATA[" + after + "]]></insertText></snippet>";
@@ -60,11 +48,7 @@ class SnippetInsertionTest : public menus_test::MenusTest {
   void SetUp() override {
     MenusTest::SetUp();
     ViewFocuses() = 0;
-    SavedDefiner() = GetScriptApiServices().defineGlobalProperties;
-    GetScriptApiServices().defineGlobalProperties = [](JSContext* cx, JS::HandleObject scope) {
-      if (SavedDefiner() && !SavedDefiner()(cx, scope)) return false;
-      return JS_DefineFunction(cx, scope, "insertSnippetNative", InsertSnippetNative, 1, 0) != nullptr;
-    };
+    SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
     page_ = OpenPage("p.html", kPage);
     TargetDocument() = page_;
     SnippetInsertionServices& services = GetSnippetInsertionServices();
@@ -79,7 +63,7 @@ class SnippetInsertionTest : public menus_test::MenusTest {
   }
   void TearDown() override {
     GetSnippetInsertionServices() = SnippetInsertionServices();
-    GetScriptApiServices().defineGlobalProperties = SavedDefiner();
+    SetGlobalObjectCreator(GlobalObject::kSnippetPalette, nullptr);
     TargetDocument() = nullptr;
     MenusTest::TearDown();
   }
@@ -162,7 +146,6 @@ TEST_F(SnippetInsertionTest, OneUndoableStepThatReplaysThroughTheScriptCall) {
   EXPECT_EQ(Body(), "<p>abc</p>") << "one step";
 
   SelectOffsets(end, end);
-  Evaluate(page_, u"tl.snippetPalette = { insertSnippet: function (p) { return insertSnippetNative(p); } }");
   Evaluate(page_, replay.GetString());
   EXPECT_EQ(Body(), once) << "the replay inserts the same snippet";
 }

@@ -1,8 +1,6 @@
 #include "script/menus/snippets/snippet_shortcuts.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -20,6 +18,7 @@
 #include "platform/fs/native_path.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
+#include "script/menus/snippets/tag_text.h"
 #include "script/menus/toolbars/toolbar_attributes.h"
 
 namespace {
@@ -78,48 +77,13 @@ bool ParseMenuFile(CZCorvelDoc& document) {
          0;
 }
 
-char Lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool StartsWithNoCase(const std::string& text, size_t at, std::string_view word) {
-  if (text.size() - at < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (Lowered(text[at + i]) != word[i]) return false;
-  }
-  return true;
-}
-
-// Where the tag that starts at the position ends (after its ">"), minding
-// quoted values; npos when it does not end.
-size_t TagEnd(const std::string& text, size_t at) {
-  char quote = 0;
-  for (size_t i = at; i < text.size(); ++i) {
-    if (quote) {
-      if (text[i] == quote) quote = 0;
-    } else if (text[i] == '"' || text[i] == '\'') {
-      quote = text[i];
-    } else if (text[i] == '>') {
-      return i + 1;
-    }
-  }
-  return std::string::npos;
-}
-
 // The value of the tag's id attribute, entities decoded.
 std::string IdOfTag(const std::string& tag) {
-  for (size_t at = 0; (at = tag.find_first_of(" \t\r\n", at)) != std::string::npos; ++at) {
-    size_t name = tag.find_first_not_of(" \t\r\n", at);
-    if (name == std::string::npos || !StartsWithNoCase(tag, name, "id")) continue;
-    size_t equals = tag.find_first_not_of(" \t\r\n", name + 2);
-    if (equals == std::string::npos || tag[equals] != '=') continue;
-    const size_t open = tag.find_first_not_of(" \t\r\n", equals + 1);
-    if (open == std::string::npos || (tag[open] != '"' && tag[open] != '\'')) continue;
-    const size_t close = tag.find(tag[open], open + 1);
-    if (close == std::string::npos) return std::string();
-    CString value;
-    UnescapeXMLEntities(CString(pl::FromUtf8(tag.substr(open + 1, close - open - 1)).c_str()), value);
-    return pl::ToUtf8(value.View());
-  }
-  return std::string();
+  const AttributeValueSpan id = FindAttributeValue(tag, "id");
+  if (!id.found) return std::string();
+  CString value;
+  UnescapeXMLEntities(CString(pl::FromUtf8(tag.substr(id.start, id.length)).c_str()), value);
+  return pl::ToUtf8(value.View());
 }
 
 struct ShortcutSpan {
@@ -211,20 +175,35 @@ Run* FindShortcutElement(CorvelDoc* document, const CString& snippetId) {
   return nullptr;
 }
 
-void RemoveSnippetShortcut(const CString& snippetId) {
+namespace {
+
+// The menu file's bytes, in native form; false when there is none.
+bool ReadShortcutsFile(std::string& native, std::string& text) {
   const CString path = SnippetShortcutsFilePath();
-  if (!ConfigurationFileExists(path)) return;
-  std::string native;
-  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != 0) return;
-  std::string text;
-  {
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  if (!ConfigurationFileExists(path)) return false;
+  if (pl::ToNative(path.View(), pl::PathLookup::kExisting, native) != 0) return false;
+  return ReadFileBytes(native, text);
+}
+
+}  // namespace
+
+void RemoveSnippetShortcut(const CString& snippetId) {
+  std::string native, text;
+  if (!ReadShortcutsFile(native, text)) return;
   const ShortcutSpan span = FindShortcutSpan(text, pl::ToUtf8(snippetId.View()));
   if (span.length == 0) return;
   text.erase(span.start, span.length);
-  std::ofstream out(native, std::ios::binary | std::ios::trunc);
-  out << text;
+  ReplaceFileBytes(native, text);
+}
+
+bool RenameSnippetShortcut(const CString& oldId, const CString& newId) {
+  std::string native, text;
+  if (!ReadShortcutsFile(native, text)) return true;
+  const ShortcutSpan span = FindShortcutSpan(text, pl::ToUtf8(oldId.View()));
+  if (span.length == 0) return true;
+  const size_t tagEnd = TagEnd(text, span.start);
+  const AttributeValueSpan id = FindAttributeValue(text.substr(span.start, tagEnd - span.start), "id");
+  if (!id.found) return true;
+  text.replace(span.start + id.start, id.length, QuotedAttributeText(pl::ToUtf8(newId.View())));
+  return ReplaceFileBytes(native, text);
 }

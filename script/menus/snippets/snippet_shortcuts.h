@@ -30,6 +30,9 @@ CString ConvertKeyText(const CString& keyText, const CString& form);
 // Nothing when the file or the shortcut is missing; otherwise the file
 // loses that element and nothing else.
 void RemoveSnippetShortcut(const CString& snippetId);
+// The snippet's shortcut, when it has one, follows it to its new
+// identifier; false when the menu file could not be written.
+bool RenameSnippetShortcut(const CString& oldId, const CString& newId);
 
 // The shortcut element whose id is the identifier (any case), or null.
 Run* FindShortcutElement(CorvelDoc* document, const CString& snippetId);

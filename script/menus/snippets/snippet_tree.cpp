@@ -8,10 +8,16 @@
 
 namespace {
 
-CString KeyOf(const CString& path) {
+CString SnippetKeyOf(const CString& path) {
   CString key = path;
   key.MakeUpper();
   return key;
+}
+
+// Folders first, then by name without regard to case.
+bool SnippetNodeGoesBefore(const SnippetNode& a, const SnippetNode& b) {
+  if (a.isFolder != b.isFolder) return a.isFolder;
+  return a.name.CompareNoCase(b.name) < 0;
 }
 
 void ReadFolderInto(SnippetNode& folder) {
@@ -24,7 +30,7 @@ void ReadFolderInto(SnippetNode& folder) {
     auto child = std::make_unique<SnippetNode>();
     child->name = name;
     child->path = folder.path + u"\\" + name;
-    child->key = KeyOf(child->path);
+    child->key = SnippetKeyOf(child->path);
     child->isFolder = (entries.m_findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (child->isFolder) {
       child->description = ReadFolderDescription(child->path);
@@ -36,10 +42,8 @@ void ReadFolderInto(SnippetNode& folder) {
     }
     children.push_back(std::move(child));
   }
-  std::stable_sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
-    if (a->isFolder != b->isFolder) return a->isFolder;
-    return a->name.CompareNoCase(b->name) < 0;
-  });
+  std::stable_sort(children.begin(), children.end(),
+                   [](const auto& a, const auto& b) { return SnippetNodeGoesBefore(*a, *b); });
   std::unique_ptr<SnippetNode>* link = &folder.firstChild;
   for (auto& child : children) {
     *link = std::move(child);
@@ -54,7 +58,7 @@ std::unique_ptr<SnippetNode> BuildSnippetTree(const CString& folder) {
   root->path = folder;
   root->path.TrimRight(u'\\');
   root->name = root->path.Mid(root->path.ReverseFind(u'\\') + 1);
-  root->key = KeyOf(root->path);
+  root->key = SnippetKeyOf(root->path);
   root->isFolder = true;
   root->expanded = true;
   ReadFolderInto(*root);
@@ -88,4 +92,36 @@ void ForEachSnippet(const SnippetNode& node, const std::function<void(const Snip
   for (const SnippetNode* child = node.firstChild.get(); child; child = child->nextSibling.get()) {
     ForEachSnippet(*child, visit);
   }
+}
+
+void InsertSnippetNode(SnippetNode& folder, std::unique_ptr<SnippetNode> node) {
+  std::unique_ptr<SnippetNode>* link = &folder.firstChild;
+  while (*link && !SnippetNodeGoesBefore(*node, **link)) link = &(*link)->nextSibling;
+  node->nextSibling = std::move(*link);
+  *link = std::move(node);
+}
+
+SnippetNode* FindSnippetParent(SnippetNode* root, const SnippetNode* node) {
+  if (!root) return nullptr;
+  for (SnippetNode* child = root->firstChild.get(); child; child = child->nextSibling.get()) {
+    if (child == node) return root;
+    if (SnippetNode* found = FindSnippetParent(child, node)) return found;
+  }
+  return nullptr;
+}
+
+void MoveSnippetNodePath(SnippetNode& node, const CString& path) {
+  node.path = path;
+  node.key = SnippetKeyOf(path);
+  for (SnippetNode* child = node.firstChild.get(); child; child = child->nextSibling.get()) {
+    MoveSnippetNodePath(*child, path + u"\\" + child->path.Mid(child->path.ReverseFind(u'\\') + 1));
+  }
+}
+
+std::unique_ptr<SnippetNode> MakeSnippetNode(const CString& path, const CString& name, bool isFolder) {
+  auto node = std::make_unique<SnippetNode>();
+  node->name = name;
+  node->isFolder = isFolder;
+  MoveSnippetNodePath(*node, path);
+  return node;
 }

@@ -18,5 +18,13 @@ SnippetNode* FindSnippetNodeByKey(SnippetNode* root, const CString& key);
 // null when it is not below the root.
 std::unique_ptr<SnippetNode> DetachSnippetNode(SnippetNode* root, SnippetNode* node);
 
+// The node into the folder's children at its place in name order.
+void InsertSnippetNode(SnippetNode& folder, std::unique_ptr<SnippetNode> node);
+// The folder holding the node; null for the root or a node not below it.
+SnippetNode* FindSnippetParent(SnippetNode* root, const SnippetNode* node);
+// The node and everything below it take their places under the new path.
+void MoveSnippetNodePath(SnippetNode& node, const CString& path);
+std::unique_ptr<SnippetNode> MakeSnippetNode(const CString& path, const CString& name, bool isFolder);
+
 // Every snippet (not folder) at or below the node.
 void ForEachSnippet(const SnippetNode& node, const std::function<void(const SnippetNode&)>& visit);

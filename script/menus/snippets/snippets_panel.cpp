@@ -1,22 +1,35 @@
 #include "script/menus/snippets/snippets_panel.h"
 
+#include <set>
 #include <vector>
 
 #include "foundation/config/config_file_ops.h"
 #include "platform/base/system/last_error.h"
 #include "platform/win/system/message_box.h"
+#include "script/menus/snippets/snippet_entries.h"
 #include "script/menus/snippets/snippet_insertion.h"
 #include "script/menus/snippets/snippet_shortcuts.h"
 #include "script/menus/snippets/snippet_tree.h"
 #include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
+#include "shell/controls/edits/edit_inline_tree.h"
 #include "shell/controls/panels/floater_frame.h"
+#include "shell/controls/trees/tree_wait_cursor.h"
 
 namespace {
 
 constexpr int kReadOnlyFlag = 0x01;
 constexpr int kFolderFlag = 0x10;
 constexpr int kLastMappedErrorCode = 15;
+
+SnippetsPanel* g_currentPanel = nullptr;
+
+// Either of a panel and its view may go first; the view's hooks reach only
+// a panel that still lives.
+std::set<const SnippetsPanel*>& LivePanels() {
+  static std::set<const SnippetsPanel*> panels;
+  return panels;
+}
 
 bool AskYes(const CString& question) { return host::MessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES; }
 
@@ -64,6 +77,8 @@ void SnippetTreeView::AddNode(SnippetNode& node, int level, bool readAll, bool r
 
 void SnippetTreeView::Reload(SnippetNode* root, bool readAll, bool readFirst, bool fromFile) {
   EndInPlaceEdit();
+  if (Editor()) return;
+  TreeWaitCursor wait;
   std::vector<int> selected;
   GetSelectedItems(selected);
   const int remembered = selected.empty() ? 0 : selected.front();
@@ -78,8 +93,56 @@ void SnippetTreeView::Reload(SnippetNode* root, bool readAll, bool readFirst, bo
   }
   SetRedraw(TRUE);
   if (remembered < Tree()->GetCount()) SelectItem(remembered, TRUE);
+  if (selectionChanged) selectionChanged();
   ClearSnippetShortcuts();
 }
+
+int SnippetTreeView::ItemOfKey(const CString& key) const {
+  for (int i = 0; i < Tree()->GetCount(); ++i) {
+    if (const SnippetItemRecord* record = SnippetOf(i); record && record->snippet.key == key) return i;
+  }
+  return -1;
+}
+
+void SnippetTreeView::BeginInPlaceEdit(int item, int column) {
+  labelItem_ = item;
+  CTreeListView::BeginInPlaceEdit(item, column);
+}
+
+void SnippetTreeView::EndInPlaceEdit() {
+  CEditInlineTree* editor = Editor();
+  if (!editor) return;
+  CString text;
+  editor->GetWindowText(text);
+  const int item = labelItem_;
+  CTreeListView::EndInPlaceEdit();
+  if (Editor()) return;
+  labelItem_ = -1;
+  if (labelEdited) labelEdited(item, text);
+}
+
+void SnippetTreeView::UpdateStatusText(int flag) {
+  CTreeListView::UpdateStatusText(flag);
+  if (selectionChanged) selectionChanged();
+}
+
+SnippetsPanel::SnippetsPanel(SnippetTreeView& view) : view_(view) {
+  LivePanels().insert(this);
+  view_.selectionChanged = [this] {
+    if (LivePanels().count(this)) UpdateButtons();
+  };
+  view_.labelEdited = [this](int item, const CString& text) {
+    if (LivePanels().count(this)) RenameItem(item, text);
+  };
+  g_currentPanel = this;
+}
+
+SnippetsPanel::~SnippetsPanel() {
+  LivePanels().erase(this);
+  if (g_currentPanel == this) g_currentPanel = nullptr;
+}
+
+SnippetsPanel* SnippetsPanel::Current() { return g_currentPanel; }
 
 void SnippetsPanel::LoadSnippets() {
   CString folder;
@@ -133,8 +196,121 @@ bool SnippetsPanel::RemoveSelected() {
   if (changed) {
     view_.Reload(root_.get(), false, true, false);
     view_.SelectItem(-1, FALSE);
+    UpdateButtons();
   }
   return changed;
+}
+
+bool SnippetsPanel::EndLabelEditing() {
+  view_.EndInPlaceEdit();
+  return view_.Editor() == nullptr;
+}
+
+SnippetNode* SnippetsPanel::TargetFolder() {
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  const SnippetItemRecord* record = selected.empty() ? nullptr : view_.SnippetOf(selected.front());
+  SnippetNode* node = record ? FindSnippetNodeByKey(root_.get(), record->snippet.key) : nullptr;
+  if (!node) return root_.get();
+  if (node->isFolder) return node;
+  SnippetNode* parent = FindSnippetParent(root_.get(), node);
+  return parent ? parent : root_.get();
+}
+
+bool SnippetsPanel::AddAndEdit(SnippetNode* folder, std::unique_ptr<SnippetNode> node) {
+  const CString key = node->key;
+  folder->expanded = true;
+  InsertSnippetNode(*folder, std::move(node));
+  view_.Reload(root_.get(), false, false, false);
+  const int item = view_.ItemOfKey(key);
+  if (item < 0) return false;
+  view_.SelectItem(-1, FALSE);
+  view_.SelectItem(item, TRUE);
+  UpdateButtons();
+  view_.BeginInPlaceEdit(item, 0);
+  return true;
+}
+
+bool SnippetsPanel::NewFolder() {
+  if (!root_ || !EndLabelEditing()) return false;
+  SnippetNode* folder = TargetFolder();
+  const CString path = UniqueSnippetEntryPath(folder->path, u"untitled", CString());
+  if (!CreateSnippetFolderAt(path)) return false;
+  return AddAndEdit(folder, MakeSnippetNode(path, path.Mid(path.ReverseFind(u'\\') + 1), true));
+}
+
+bool SnippetsPanel::NewSnippet() {
+  if (!root_ || !EndLabelEditing()) return false;
+  SnippetNode* folder = TargetFolder();
+  const CString path = UniqueSnippetEntryPath(folder->path, u"untitled", kSnippetExtension);
+  CString name = path.Mid(path.ReverseFind(u'\\') + 1);
+  name = name.Left(name.GetLength() - CString(kSnippetExtension).GetLength());
+  if (!CreateEmptySnippetAt(path, name)) return false;
+  return AddAndEdit(folder, MakeSnippetNode(path, name, false));
+}
+
+bool SnippetsPanel::Rename() {
+  if (!EndLabelEditing()) return false;
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  if (selected.empty()) return false;
+  view_.BeginInPlaceEdit(selected.front(), 0);
+  return view_.Editor() != nullptr;
+}
+
+bool SnippetsPanel::RenameItem(int item, const CString& typed) {
+  CString name = typed;
+  name.Trim();
+  const SnippetItemRecord* record = view_.SnippetOf(item);
+  SnippetNode* node = record ? FindSnippetNodeByKey(root_.get(), record->snippet.key) : nullptr;
+  // A snippet's name lives in its file; a folder's is the file system's.
+  const bool usable = node && (node->isFolder ? IsUsableSnippetEntryName(name) : !name.IsEmpty());
+  if (!usable || node == root_.get() || name == record->snippet.name) {
+    view_.Reload(root_.get(), false, false, false);
+    return false;
+  }
+  if (!node->isFolder) {
+    if (!WriteSnippetName(node->path, name)) return false;
+    node->name = name;
+    node->description = record->snippet.description;
+  } else {
+    const CString folder = node->path.Left(node->path.ReverseFind(u'\\'));
+    const CString path = folder + u"\\" + name;
+    std::vector<CString> oldIds;
+    ForEachSnippet(*node, [&oldIds](const SnippetNode& snippet) { oldIds.push_back(SnippetIdOf(snippet.path)); });
+    if (!MoveConfigurationFile(node->path, path)) {
+      host::MessageBox(FormatScriptMessage(kRenameFailed, name.GetString()), MB_ICONEXCLAMATION);
+      view_.Reload(root_.get(), false, false, false);
+      return false;
+    }
+    SnippetNode* parent = FindSnippetParent(root_.get(), node);
+    std::unique_ptr<SnippetNode> moved = DetachSnippetNode(root_.get(), node);
+    moved->name = name;
+    MoveSnippetNodePath(*moved, path);
+    size_t next = 0;
+    ForEachSnippet(
+        *moved, [&](const SnippetNode& snippet) { RenameSnippetShortcut(oldIds[next++], SnippetIdOf(snippet.path)); });
+    InsertSnippetNode(parent ? *parent : *root_, std::move(moved));
+  }
+  const CString key = node->key;
+  view_.Reload(root_.get(), false, false, false);
+  const int renamed = view_.ItemOfKey(key);
+  view_.SelectItem(-1, FALSE);
+  if (renamed >= 0) view_.SelectItem(renamed, TRUE);
+  UpdateButtons();
+  return true;
+}
+
+void SnippetsPanel::UpdateButtons() {
+  std::vector<int> selected;
+  view_.GetSelectedItems(selected);
+  const SnippetItemRecord* first = selected.empty() ? nullptr : view_.SnippetOf(selected.front());
+  const bool snippetFirst = first && !first->snippet.isFolder;
+  canEdit_ = selected.size() == 1 && snippetFirst;
+  CorvelDoc* document = nullptr;
+  RunRange range;
+  canInsert_ = snippetFirst && GetActiveEditTarget(&document, &range);
+  if (buttonsChanged) buttonsChanged();
 }
 
 int SnippetsPanel::FindItemByPath(const CString& folders, const CString& name) {
@@ -172,6 +348,7 @@ bool SnippetsPanel::SetSelectedSnippet(const CString& folders, const CString& na
   if (item < 0 || item >= view_.Tree()->GetCount()) return false;
   view_.SelectItem(-1, FALSE);
   view_.SelectItem(item, TRUE);
+  UpdateButtons();
   return true;
 }
 

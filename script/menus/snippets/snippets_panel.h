@@ -3,6 +3,7 @@
 // and shortcuts, selecting by path, and the small queries of its natives.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/commctrl/tree_kit.h"
@@ -14,6 +15,7 @@ inline constexpr UINT kAskRemoveSnippets = 7039;
 inline constexpr UINT kAskDeleteSnippet = 10412;
 inline constexpr UINT kAskDeleteReadOnlySnippet = 10442;
 inline constexpr UINT kDeleteFailed = 10409;
+inline constexpr UINT kRenameFailed = 10410;
 inline constexpr UINT kDeleteFailedFolder = 10433;
 inline constexpr UINT kDeleteFailedFile = 15859;
 inline constexpr UINT kFirstSystemErrorText = 10880;
@@ -32,21 +34,65 @@ class SnippetTreeView : public CTreeListView {
 
   // Refills the list from the tree: snippets read from their files with
   // readAll, or at the top level (the tree's first node only with
-  // readFirst); shortcuts read from the menu file with fromFile.
+  // readFirst); shortcuts read from the menu file with fromFile. Nothing
+  // happens while a label edit cannot end.
   void Reload(SnippetNode* root, bool readAll, bool readFirst, bool fromFile);
   SnippetItemRecord* SnippetOf(int item) const { return static_cast<SnippetItemRecord*>(RecordOf(item)); }
+  // The item of that key; -1 when none.
+  int ItemOfKey(const CString& key) const;
+
+  void BeginInPlaceEdit(int item, int column) override;
+  // A finished label edit goes to labelEdited with the item and its text.
+  void EndInPlaceEdit() override;
+  void UpdateStatusText(int flag) override;
+
+  // Told after the list or its selection changed.
+  std::function<void()> selectionChanged;
+  std::function<void(int item, const CString& text)> labelEdited;
 
  private:
   void AddNode(SnippetNode& node, int level, bool readAll, bool readFirst, bool first);
+
+  int labelItem_ = -1;
 };
 
 class SnippetsPanel {
  public:
-  explicit SnippetsPanel(SnippetTreeView& view) : view_(view) {}
+  // The panel scripts reach through tl.snippetPalette is the last one made
+  // that still lives.
+  explicit SnippetsPanel(SnippetTreeView& view);
+  ~SnippetsPanel();
+  SnippetsPanel(const SnippetsPanel&) = delete;
+  SnippetsPanel& operator=(const SnippetsPanel&) = delete;
+  static SnippetsPanel* Current();
 
   // Reads the Snippets folder into the tree and fills the list.
   void LoadSnippets();
   SnippetNode* Root() const { return root_.get(); }
+  // The list again from the tree, names from the top level only.
+  void Reload() { view_.Reload(root_.get(), false, false, false); }
+
+  // Ends the label editing; false when the editor stays open.
+  bool EndLabelEditing();
+  // A new folder or empty snippet in the selected folder (the selected
+  // snippet's folder, else the Snippets folder), selected alone with its
+  // label editor open; false when it could not be made.
+  bool NewFolder();
+  bool NewSnippet();
+  // Opens the label editor on the first selected item.
+  bool Rename();
+  // A finished label edit: a folder is renamed on disk (its snippets'
+  // shortcuts follow), a snippet gets the name in its file. An unusable
+  // or unchanged name changes nothing; false when nothing changed.
+  bool RenameItem(int item, const CString& name);
+
+  // The Edit button: exactly one snippet selected. The Insert button: the
+  // first selected item is a snippet and a page takes edits.
+  bool CanEdit() const { return canEdit_; }
+  bool CanInsert() const { return canInsert_; }
+  void UpdateButtons();
+  // Told when the buttons' states were worked out again.
+  std::function<void()> buttonsChanged;
 
   // The selected snippets and folders leave the tree with their files and
   // shortcuts; true when anything changed.
@@ -73,6 +119,13 @@ class SnippetsPanel {
   bool deleteWithoutAsking = false;
 
  private:
+  // The folder node new entries go into.
+  SnippetNode* TargetFolder();
+  // Puts the new node into the folder, shows it and opens its editor.
+  bool AddAndEdit(SnippetNode* folder, std::unique_ptr<SnippetNode> node);
+
   SnippetTreeView& view_;
   std::unique_ptr<SnippetNode> root_;
+  bool canEdit_ = false;
+  bool canInsert_ = false;
 };

@@ -7,10 +7,13 @@
 #include "platform/afx/frame_wnd.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/system/message_box.h"
+#include "script/api/frame/global_names.h"
 #include "script/menus/menus_test_fixture.h"
+#include "script/menus/snippets/snippet_panel_class.h"
 #include "script/menus/snippets/snippet_shortcuts.h"
 #include "script/menus/snippets/snippets_panel.h"
 #include "script/runtime/script_host.h"
+#include "shell/controls/edits/edit_inline_tree.h"
 
 namespace {
 
@@ -62,6 +65,25 @@ class SnippetsPanelTest : public menus_test::MenusTest {
   void SelectOnly(std::initializer_list<const char16_t*> names) {
     view_->SelectItem(-1, FALSE);
     for (const char16_t* name : names) view_->SelectItem(Item(name), TRUE);
+  }
+  // Types the label into the open editor and ends the edit.
+  void TypeLabel(const char16_t* text) {
+    ASSERT_NE(view_->Editor(), nullptr);
+    view_->Editor()->SetWindowText(text);
+    view_->EndInPlaceEdit();
+  }
+  std::string SelectedName() const {
+    std::vector<int> selected;
+    view_->GetSelectedItems(selected);
+    return selected.size() == 1 ? api_test::Utf8(view_->SnippetOf(selected[0])->snippet.name) : std::string();
+  }
+  std::vector<std::string> ShortcutIds() {
+    std::vector<std::string> ids;
+    if (LoadSnippetShortcuts(true)) {
+      for (int i = 0; i < SnippetShortcutIds().GetSize(); ++i) ids.push_back(api_test::Utf8(SnippetShortcutIds()[i]));
+    }
+    ClearSnippetShortcuts();
+    return ids;
   }
   // As this user sees the configuration folder.
   bool Exists(const char16_t* relative) const { return ConfigurationFileExists(Shared(relative)); }
@@ -143,6 +165,91 @@ TEST_F(SnippetsPanelTest, SelectingByPathAndTheSmallQueries) {
   EXPECT_FALSE(panel_->InsertSelected(false)) << "a folder is not inserted";
   SelectOnly({u"one", u"two"});
   EXPECT_FALSE(panel_->CanAddKeyboardShortcut());
+}
+
+TEST_F(SnippetsPanelTest, NewEntriesGoIntoTheSelectedFolderAndTakeTheTypedName) {
+  SelectOnly({u"one"});
+  ASSERT_TRUE(panel_->NewSnippet());
+  EXPECT_TRUE(Exists(u"Snippets\\Text\\untitled.csn")) << "beside the selected snippet";
+  EXPECT_EQ(SelectedName(), "untitled");
+  TypeLabel(u"Greeting <b>");
+  EXPECT_EQ(SelectedName(), "Greeting <b>");
+  EXPECT_TRUE(Exists(u"Snippets\\Text\\untitled.csn")) << "the file, and so its identifier, stays";
+  SnippetNode node;
+  node.path = Shared(u"Snippets\\Text\\untitled.csn");
+  SnippetRecord record;
+  ASSERT_TRUE(LoadSnippet(node, record, false));
+  EXPECT_EQ(record.name, u"Greeting <b>");
+  EXPECT_TRUE(record.before.IsEmpty());
+
+  SelectOnly({u"Group"});
+  ASSERT_TRUE(panel_->NewFolder());
+  EXPECT_TRUE(Exists(u"Snippets\\Group\\untitled"));
+  // The open editor ends, keeping the name, before the next one is made in
+  // the new folder, which is selected.
+  ASSERT_TRUE(panel_->NewFolder());
+  EXPECT_TRUE(Exists(u"Snippets\\Group\\untitled\\untitled"));
+  TypeLabel(u"a/b");
+  EXPECT_TRUE(Exists(u"Snippets\\Group\\untitled\\untitled")) << "an unusable name changes nothing";
+  SelectOnly({u"Group"});
+  ASSERT_TRUE(panel_->NewFolder());
+  EXPECT_TRUE(Exists(u"Snippets\\Group\\untitled 2")) << "a taken name is numbered";
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SnippetsPanelTest, ARenamedFolderTakesItsSnippetsShortcutsAlong) {
+  SelectOnly({u"Group"});
+  ASSERT_TRUE(panel_->Rename());
+  TypeLabel(u"Parts");
+  EXPECT_FALSE(Exists(u"Snippets\\Group\\a.csn"));
+  EXPECT_TRUE(Exists(u"Snippets\\Parts\\a.csn"));
+  EXPECT_EQ(SelectedName(), "Parts");
+  EXPECT_EQ(ShortcutIds(),
+            (std::vector<std::string>{"Snippets*Parts*a.csn", "Snippets*Parts*b.csn", "Snippets*top.csn"}));
+  ASSERT_TRUE(panel_->SetSelectedSnippet(u"Parts", u"b")) << "the tree follows the disk";
+
+  SelectOnly({u"Parts"});
+  ASSERT_TRUE(panel_->Rename());
+  TypeLabel(u"Text");
+  ASSERT_EQ(Messages().size(), 1u) << "the name is taken";
+  EXPECT_EQ(Messages()[0], "The folder could not be renamed to Text: that name is taken, or the folder is in use.");
+  EXPECT_TRUE(Exists(u"Snippets\\Parts\\b.csn"));
+  EXPECT_TRUE(Exists(u"Snippets\\Text\\one.csn"));
+}
+
+TEST_F(SnippetsPanelTest, ThePanelPageDrivesThePanelThroughItsScriptObject) {
+  SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
+  CorvelDoc* page = OpenPage("panel.html", "<html><body></body></html>");
+  const struct {
+    const char16_t* script;
+    const char* answer;
+  } cases[] = {
+      {u"tl.snippetPalette.setSelectedSnippet('Missing', 'one')", "false"},
+      {u"tl.snippetPalette.setSelectedSnippet('Text', 'two')", "true"},
+      {u"[tl.snippetPalette.canEdit(), tl.snippetPalette.canAddKeyboardShortcut()].join()", "true,true"},
+      // No page takes edits here.
+      {u"[tl.snippetPalette.canInsert(), tl.snippetPalette.insert()].join()", "false,false"},
+      {u"String(tl.snippetPalette.edit())", "undefined"},
+      {u"tl.snippetPalette.setSelectedSnippet('Text', 'Text')", "true"},
+      {u"[tl.snippetPalette.canEdit(), tl.snippetPalette.canAddKeyboardShortcut()].join()", "false,false"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Evaluate(page, c.script), c.answer) << api_test::Utf8(c.script);
+
+  Evaluate(page, u"tl.snippetPalette.setSelectedSnippet('Text', 'two'); tl.snippetPalette.remove()");
+  EXPECT_FALSE(Exists(u"Snippets\\Text\\two.csn"));
+  WriteConfig("Snippets/later.csn", NamedSnippet("Later"));
+  Evaluate(page, u"tl.snippetPalette.reloadSnippetList()");
+  EXPECT_EQ(Item(u"Later"), -1) << "the list shows the tree it has";
+  // A reload selects the first item when none was selected.
+  Evaluate(page, u"tl.snippetPalette.newFolder()");
+  EXPECT_TRUE(Exists(u"Snippets\\Group\\untitled"));
+
+  panel_.reset();
+  EXPECT_EQ(
+      Evaluate(page, u"[tl.snippetPalette.canEdit(), tl.snippetPalette.setSelectedSnippet('Text', 'one')].join()"),
+      "false,false")
+      << "without a panel";
+  SetGlobalObjectCreator(GlobalObject::kSnippetPalette, nullptr);
 }
 
 }  // namespace
