@@ -78,6 +78,8 @@ void CTreeListView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CTreeListView::OnDestroy() {
+  // An editor still open goes with the view.
+  CancelInPlaceEdit();
   HideTip();
   if (tipWindow_) ::DestroyWindow(tipWindow_);
   tipWindow_ = nullptr;
