@@ -321,7 +321,10 @@ int CFilesystemAgent::ListCurrentFolder(std::vector<ListingEntry>& entries, std:
   locks.clear();
   CString pattern = Backslashed(currentFolder_);
   if (pattern.Right(1) != u"\\") pattern += u"\\";
-  pattern += u"*";
+  // A plain prefix narrows the search itself, so that only the entries it
+  // names are read: a lock check per file put would otherwise read every
+  // entry of a large folder each time. The filter below still decides.
+  pattern += filter.Find(u'*') < 0 ? filter + u"*" : CString(u"*");
   CFileFind find;
   for (BOOL more = find.FindFile(pattern); more;) {
     more = find.FindNextFile();
