@@ -75,6 +75,7 @@ class SiteOnServer {
   const std::string& localFolder() const { return local_.path(); }
   QVVerIR::testing::FtpTestServer* ftp() { return ftp_.get(); }
   QVVerIR::testing::DavTestServer* dav() { return dav_.get(); }
+  QVVerIR::testing::SshTestServer* ssh() { return ssh_.get(); }
   // Stops the FTP server, dropping its connections; Restart serves the same
   // folder again on a new port.
   void StopFtp() { ftp_.reset(); }

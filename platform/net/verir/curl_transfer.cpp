@@ -98,7 +98,6 @@ CURL* CurlTransfer::prepare(const std::string& url) {
   body_.clear();
   bodyOffset_ = 0;
   hasBody_ = false;
-  stopAtFirstByte_ = false;
   textTooLong_ = false;
   headers_.clear();
   idleLimit_ = std::chrono::seconds(0);
@@ -177,7 +176,7 @@ long CurlTransfer::responseCode() const {
 size_t CurlTransfer::onWrite(char* data, size_t size, size_t count, void* self) {
   auto* transfer = static_cast<CurlTransfer*>(self);
   const size_t bytes = size * count;
-  if (transfer->owner_.transferAborted() || transfer->stopAtFirstByte_) return 0;
+  if (transfer->owner_.transferAborted()) return 0;
   if (transfer->textSink_) {
     if (bytes > kMaxTextReply - std::min(kMaxTextReply, transfer->textSink_->size())) {
       transfer->textTooLong_ = true;

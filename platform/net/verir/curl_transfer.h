@@ -60,9 +60,6 @@ class CurlTransfer {
   // kNetProtocolError, so a hostile server cannot exhaust memory.
   void setTextSink(std::string* text) { textSink_ = text; }
   static constexpr size_t kMaxTextReply = size_t{64} << 20;
-  // Ends the transfer with CURLE_WRITE_ERROR at its first body byte: enough
-  // to learn that there is a body.
-  void stopAtFirstByte() { stopAtFirstByte_ = true; }
   // The stream's remaining length is sent as the body size when it has one.
   void setSource(std::istream* source);
   // The source's length, -1 when the stream cannot tell.
@@ -104,7 +101,6 @@ class CurlTransfer {
   std::string body_;
   size_t bodyOffset_ = 0;
   bool hasBody_ = false;
-  bool stopAtFirstByte_ = false;
   bool textTooLong_ = false;
   std::vector<std::string> headers_;
   std::chrono::seconds idleLimit_{0};

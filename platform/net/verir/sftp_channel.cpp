@@ -133,11 +133,13 @@ std::optional<SftpChannel::FileFacts> SftpChannel::fileFacts(const std::string& 
 
 bool SftpChannel::folderExists(const std::string& path) {
   if (path == "/") return true;
-  // Only a folder can be listed, and its listing always has "." and "..".
+  // Only a folder can be listed. The names are read to the end: a listing
+  // cut short closes the connection, and making an SSH connection again
+  // costs far more than reading a folder's names.
   prepare(urlFor(path, true));
-  transfer_.stopAtFirstByte();
+  curl_easy_setopt(transfer_.handle(), CURLOPT_DIRLISTONLY, 1L);
   const CURLcode result = transfer_.perform();
-  if (result == CURLE_WRITE_ERROR || result == CURLE_OK) return true;
+  if (result == CURLE_OK) return true;
   if (result == CURLE_REMOTE_FILE_NOT_FOUND || result == CURLE_SSH || result == CURLE_REMOTE_ACCESS_DENIED)
     return false;
   fail(result, path);
