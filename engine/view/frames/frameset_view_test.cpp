@@ -245,6 +245,14 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   EXPECT_EQ(pane->QuerySelection(&kind, &selected, &window), S_OK);
   EXPECT_EQ(selected.start.run, pane->GetRootNode()->GetElement());
   EXPECT_EQ(window, pane->m_hWnd);
+  // Focused, the view is the active provider and the panels take input.
+  EXPECT_GT(double_.floatingPanelsEnabled, 0);
+  double_.Manager().Update();
+  ICorvelSelection* current = nullptr;
+  ASSERT_TRUE(SUCCEEDED(double_.Manager().GetSelection(&current)));
+  HWND provider = nullptr;
+  current->Get(&kind, &selected, &provider);
+  EXPECT_EQ(provider, pane->m_hWnd);
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
   altKey(pane, Qt::Key_Right);
@@ -318,12 +326,20 @@ TEST_F(FramesetViewTest, BordersShowTheSizingCursors) {
   ::SetCursorPos(screen.x, screen.y);
   POINT back{0, 0};
   ::GetCursorPos(&back);
-  if (back.x == screen.x && back.y == screen.y) {
+  ASSERT_EQ(back.x, screen.x);
+  ASSERT_EQ(back.y, screen.y);
+  const auto shapeAfterCursorMessage = [&] {
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    EXPECT_TRUE(
-        pane->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(pane->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
-    EXPECT_EQ(StandardCursorShape(::GetCursor()), OCR_SIZEWE);
-  }
+    pane->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(pane->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return StandardCursorShape(::GetCursor());
+  };
+  EXPECT_EQ(shapeAfterCursorMessage(), OCR_SIZEWE);
+  double_.trackingMode = 1;
+  EXPECT_EQ(shapeAfterCursorMessage(), OCR_ARROW) << "a mouse tracking mode keeps its own cursor";
+  double_.trackingMode = 0;
+  pane->SetNoFramesMode(true, false);
+  EXPECT_EQ(pane->CursorAt(POINT{columnX, rowY}), IDC_ARROW) << "no borders while the no-frames content shows";
+  pane->SetNoFramesMode(false, false);
 }
 
 TEST_F(FramesetViewTest, DroppedPagesOpenAndPicturesDoNot) {
