@@ -22,6 +22,7 @@
 #include "shell/app/open_documents.h"
 #include "shell/app/picture_services.h"
 #include "shell/app/prefs/editor_dialog_bindings.h"
+#include "shell/app/prefs/program_grid_bindings.h"
 #include "shell/app/site_workflow_services.h"
 #include "shell/controls/panels/header_arrows.h"
 
@@ -47,6 +48,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
   StartSiteWorkflowServices();
   InstallUILook();
   InstallEditorDialogServices();
+  InstallProgramGridBindings();
   InstallDownloadSizeNeighbours();
   // Drags of page content run the toolkit's drag, so they reach drop
   // targets in this and other programs.
@@ -55,6 +57,7 @@ void StartProgramServices(IConfigProblemReport& problems) {
 
 void StopProgramServices() {
   GetDownloadSizeNeighbours() = DownloadSizeNeighbours{};
+  RemoveProgramGridBindings();
   RemoveEditorDialogServices();
   StopSiteWorkflowServices();
   // The panels' header pictures belong to the picture store.

@@ -5,12 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/view/commands/display_resources.h"
 #include "engine/view/commands/editor_grid.h"
 #include "engine/view/services/view_services.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/fs/test_files.h"
 #include "platform/gdi/gui_runtime.h"
@@ -52,13 +51,6 @@ class DisplayResourcesTest : public ::testing::Test {
     pl::AppProfile().SetRegistryKey(u"", u"");
     unsetenv("QUILLORY_REGISTRY_DIR");
   }
-  std::string RegistryText() const {
-    std::ifstream in(scratch_ / "registry/user.reg", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   pl::ScratchFolder scratch_;
   HINSTANCE before_ = nullptr;
 };
@@ -106,47 +98,37 @@ TEST_F(DisplayResourcesTest, HighlightsFollowTheMaskAndTheirTexts) {
   resourcesTestMask = 0;
 }
 
-TEST_F(DisplayResourcesTest, GridSettingsRoundTripThroughTheRegistry) {
+TEST(EditorGridSettings, AssigningMarksOnlyRealChanges) {
   GridSettings defaults;
-  defaults.Load();
   EXPECT_FALSE(defaults.visible);
   EXPECT_EQ(defaults.resolution, 50.0);
   EXPECT_EQ(defaults.units, 0);
   EXPECT_EQ(defaults.drawType, 0);
   EXPECT_EQ(defaults.colourText, CString(u"#CCCC99"));
-  defaults.Save(false);
-  EXPECT_EQ(RegistryText().find("Snap Grid"), std::string::npos) << "nothing changed, nothing saved";
-  defaults.Save(true);
-  const std::string saved = RegistryText();
-  EXPECT_NE(saved.find("Grids Preferences"), std::string::npos);
-  EXPECT_NE(saved.find("FALSE"), std::string::npos);
-  EXPECT_NE(saved.find("#CCCC99"), std::string::npos);
 
   GridSettings changed = defaults;
-  changed.visible = true;
-  changed.resolution = 12.5;
-  changed.units = kGridCentimeters;
-  changed.drawType = kGridDots;
   changed.SetColourText(CString(u"#336699"));
-  changed.snap = true;
   GridSettings target = defaults;
   target.Assign(changed);
   EXPECT_TRUE(target.changed);
-  target.Save(false);
-  EXPECT_FALSE(target.changed);
-  GridSettings reread;
-  reread.Load();
-  EXPECT_TRUE(reread.visible);
-  EXPECT_EQ(reread.resolution, 12.5);
-  EXPECT_EQ(reread.units, kGridCentimeters);
-  EXPECT_EQ(reread.drawType, kGridDots);
-  EXPECT_EQ(reread.colourText, CString(u"#336699"));
-  EXPECT_EQ(reread.blue, 0x99);
-  EXPECT_TRUE(reread.snap);
-  GridSettings same = reread;
+  EXPECT_EQ(target.blue, 0x99) << "the colour bytes follow the text";
+  GridSettings same = target;
   same.changed = false;
-  same.Assign(reread);
+  same.Assign(target);
   EXPECT_FALSE(same.changed);
+}
+
+TEST(EditorGridSettings, ViewsStartFromTheProgramSettings) {
+  GetProgramGridAccess().read = [](GridSettings& out) {
+    out.visible = true;
+    out.resolution = 12.5;
+  };
+  EditorGrid grid;
+  GetProgramGridAccess().read = nullptr;
+  EXPECT_TRUE(grid.settings.visible);
+  EXPECT_EQ(grid.settings.resolution, 12.5);
+  EXPECT_FALSE(grid.settings.changed);
+  EXPECT_FALSE(EditorGrid().settings.visible) << "without the preferences, the defaults";
 }
 
 TEST(EditorGridSnapping, SnapsToTheNearestLine) {
@@ -200,7 +182,7 @@ class GridPicture {
   }
   bool Marked(int x, int y) const { return (dc.GetPixel(x, y) & 0xFFFFFF) != RGB(255, 255, 255); }
   static constexpr int kSide = 120;
-  CDC dc;
+  CDC32 dc;
 
  private:
   HBITMAP bitmap_;

@@ -4,8 +4,8 @@
 
 #include "engine/view/commands/display_resources.h"
 #include "foundation/desktop/html_color.h"
+#include "foundation/drawing/dc32.h"
 #include "platform/gdi/afxgdi.h"
-#include "platform/reg/profile.h"
 
 namespace {
 
@@ -51,36 +51,24 @@ void GridSettings::Assign(const GridSettings& other) {
   snap = other.snap;
 }
 
-void GridSettings::Load() {
-  const pl::Profile& p = pl::AppProfile();
-  visible = p.GetProfileBool(kGridsGroup, u"Visible Grid", false);
-  resolution = p.GetProfileDouble(kGridsGroup, u"Visible Grid Resolution", 50.0);
-  units = static_cast<int>(p.GetProfileInt(kGridsGroup, u"Visible Grid Units", kGridPixels));
-  SetColourText(p.GetProfileString(kGridsGroup, u"Visible Grid Color", u"#CCCC99"));
-  drawType = static_cast<int>(p.GetProfileInt(kGridsGroup, u"Visible Grid Draw Type", kGridLines));
-  snap = p.GetProfileBool(kGridsGroup, u"Snap Grid", false);
-  changed = false;
+ProgramGridAccess& GetProgramGridAccess() {
+  static ProgramGridAccess access;
+  return access;
 }
 
-void GridSettings::Save(bool force) {
-  if (!force && !changed) return;
-  const pl::Profile& p = pl::AppProfile();
-  p.WriteProfileBool(kGridsGroup, u"Visible Grid", visible);
-  p.WriteProfileDouble(kGridsGroup, u"Visible Grid Resolution", resolution);
-  p.WriteProfileInt(kGridsGroup, u"Visible Grid Units", units);
-  p.WriteProfileString(kGridsGroup, u"Visible Grid Color", colourText);
-  p.WriteProfileInt(kGridsGroup, u"Visible Grid Draw Type", drawType);
-  p.WriteProfileBool(kGridsGroup, u"Snap Grid", snap);
-  changed = false;
-}
-
-GridSettings& ProgramGridSettings() {
-  static GridSettings settings;
+GridSettings ReadProgramGridSettings() {
+  GridSettings settings;
+  if (auto read = GetProgramGridAccess().read) read(settings);
+  settings.changed = false;
   return settings;
 }
 
+void StoreProgramGridSettings(const GridSettings& settings) {
+  if (auto store = GetProgramGridAccess().store) store(settings);
+}
+
 EditorGrid::EditorGrid() {
-  settings.Assign(ProgramGridSettings());
+  settings.Assign(ReadProgramGridSettings());
   settings.changed = false;
   const DisplayResources& resources = GetDisplayResources();
   if (resources.logPixelsX > 0) pixelsPerInchX = resources.logPixelsX;
@@ -115,7 +103,7 @@ void EditorGrid::UpdateGridOrigin(int leftMargin, int topMargin) {
   originY = topMargin;
 }
 
-void EditorGrid::DrawGrid(CDC* dc, const RECT& area) const {
+void EditorGrid::DrawGrid(CDC32* dc, const RECT& area) const {
   if (!settings.visible) return;
   double sx = 0, sy = 0;
   GetGridStep(sx, sy);
@@ -138,15 +126,15 @@ void EditorGrid::DrawGrid(CDC* dc, const RECT& area) const {
   } else if (settings.drawType == kGridDots) {
     const double e = sx < 40 ? 3 : 5;
     for (double x = originX; x < area.right; x += sx) {
-      dc->SetPixel(static_cast<int>(RoundHalfUp(x)), oy, colour);
+      dc->SetPixelLogical(static_cast<int>(RoundHalfUp(x)), oy, colour);
       for (double y = originY; y < area.bottom; y += sy / e) {
-        dc->SetPixel(static_cast<int>(RoundHalfUp(x)), static_cast<int>(RoundHalfUp(y)), colour);
+        dc->SetPixelLogical(static_cast<int>(RoundHalfUp(x)), static_cast<int>(RoundHalfUp(y)), colour);
       }
     }
     for (double x = originX; x < area.right; x += sx / e) {
-      dc->SetPixel(static_cast<int>(RoundHalfUp(x)), oy, colour);
+      dc->SetPixelLogical(static_cast<int>(RoundHalfUp(x)), oy, colour);
       for (double y = originY; y < area.bottom; y += sy) {
-        dc->SetPixel(static_cast<int>(RoundHalfUp(x)), static_cast<int>(RoundHalfUp(y)), colour);
+        dc->SetPixelLogical(static_cast<int>(RoundHalfUp(x)), static_cast<int>(RoundHalfUp(y)), colour);
       }
     }
   }

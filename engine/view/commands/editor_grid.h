@@ -1,17 +1,15 @@
 // The layout grid of the editing views: its settings as the preference group
-// "Grids Preferences" keeps them, each view's grid with an origin at the
+// "Grids Preferences" holds them, each view's grid with an origin at the
 // page's margins, snapping of positions and drawing of lines or dots.
 #pragma once
 
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
 
-class CDC;
+class CDC32;
 
 enum GridUnits : int { kGridPixels = 0, kGridInches = 1, kGridCentimeters = 2 };
 enum GridDrawType : int { kGridLines = 0, kGridDots = 1 };
-
-inline constexpr const char16_t* kGridsGroup = u"Grids Preferences";
 
 struct GridSettings {
   bool changed = false;
@@ -30,14 +28,19 @@ struct GridSettings {
   // follow the text).
   void Assign(const GridSettings& other);
   void SetColourText(const CString& text);
-  // Reads "Grids Preferences", defaults where values are missing.
-  void Load();
-  // Writes every value and clears changed; without force only when changed.
-  void Save(bool force);
 };
 
-// The program-wide settings the views start from.
-GridSettings& ProgramGridSettings();
+// The program-wide settings are the preferences' grid group, which the
+// application hands over; without it views start from the defaults and
+// nothing is kept.
+struct ProgramGridAccess {
+  void (*read)(GridSettings& out) = nullptr;
+  // Takes the settings and writes the group at once.
+  void (*store)(const GridSettings& settings) = nullptr;
+};
+ProgramGridAccess& GetProgramGridAccess();
+GridSettings ReadProgramGridSettings();
+void StoreProgramGridSettings(const GridSettings& settings);
 
 class EditorGrid {
  public:
@@ -50,7 +53,9 @@ class EditorGrid {
   void GetGridStep(double& stepX, double& stepY) const;
   int SnapX(int x) const;
   int SnapY(int y) const;
-  void DrawGrid(CDC* dc, const RECT& area) const;
+  // In the view's logical coordinates (its scroll position is the DC's
+  // origin).
+  void DrawGrid(CDC32* dc, const RECT& area) const;
   // After a layout: the origin moves to the page's left and top margins.
   void UpdateGridOrigin(int leftMargin, int topMargin);
   // Pixels per inch used for inches and centimetres (the screen's).

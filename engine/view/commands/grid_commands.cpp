@@ -23,9 +23,9 @@ std::vector<CorvelView*> DocumentViewsOf(CorvelFrame* frame) {
   return views;
 }
 
-const GridSettings& CurrentSettings(CorvelFrame* frame) {
+GridSettings CurrentSettings(CorvelFrame* frame) {
   const std::vector<CorvelView*> views = DocumentViewsOf(frame);
-  return views.empty() ? ProgramGridSettings() : views.front()->GetGrid().settings;
+  return views.empty() ? ReadProgramGridSettings() : views.front()->GetGrid().settings;
 }
 
 }  // namespace
@@ -42,8 +42,11 @@ void ToggleFrameGrid(CorvelFrame* frame, GridSwitch which) {
   } else {
     settings.snap = !settings.snap;
   }
-  ProgramGridSettings().Assign(settings);
-  ProgramGridSettings().Save(true);
+  StoreProgramGridSettings(settings);
+  ApplyGridToFrame(frame, settings);
+}
+
+void ApplyGridToFrame(CorvelFrame* frame, const GridSettings& settings) {
   std::vector<CorvelView*> views = DocumentViewsOf(frame);
   if (CorvelFramesetView* frameset = frame->GetFramesetView()) {
     for (CWnd* view : frameset->CollectFrameViews()) {
@@ -59,7 +62,7 @@ void ToggleFrameGrid(CorvelFrame* frame, GridSwitch which) {
 
 void UpdateFrameGridSwitch(CorvelFrame* frame, GridSwitch which, CCmdUI* ui) {
   ui->Enable(!frame->IsHiddenStart());
-  const GridSettings& settings = CurrentSettings(frame);
+  const GridSettings settings = CurrentSettings(frame);
   ui->SetCheck((which == GridSwitch::kVisible ? settings.visible : settings.snap) ? 1 : 0);
 }
 

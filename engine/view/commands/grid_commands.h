@@ -7,6 +7,7 @@ class CCmdUI;
 class CorvelFrame;
 class CWnd;
 class EditorGrid;
+struct GridSettings;
 
 enum class GridSwitch { kVisible, kSnap };
 
@@ -20,3 +21,6 @@ GridCommandServices& GetGridCommandServices();
 void ToggleFrameGrid(CorvelFrame* frame, GridSwitch which);
 void UpdateFrameGridSwitch(CorvelFrame* frame, GridSwitch which, CCmdUI* ui);
 void RunFrameGridSettings(CorvelFrame* frame);
+// The grid of every editing view of the frame's active document and of its
+// frames takes the settings and is drawn again.
+void ApplyGridToFrame(CorvelFrame* frame, const GridSettings& settings);

@@ -175,7 +175,8 @@ bool CorvelFramesetManager::Build(Run* element, bool reuseViews) {
     element_ = element;
     ReadFrameAttributes(element);
     if (!host_ || !host_->ObtainFrameView(*this, element, reuseViews)) return false;
-    if (auto* view = dynamic_cast<CorvelView*>(frameView_)) view->SetMarginOverrides(marginWidth_, marginHeight_);
+    ApplyScrolling();
+    SetMargins(marginWidth_, marginHeight_);
     return true;
   }
   element_ = element;
@@ -323,7 +324,18 @@ bool CorvelFramesetManager::SetScrollingText(const CString& text) {
   const int value = keyword == kScrollingYes || keyword == kScrollingNo ? keyword : kScrollingAuto;
   const bool changed = value != scrolling_;
   scrolling_ = value;
+  ApplyScrolling();
   return changed;
+}
+
+void CorvelFramesetManager::ApplyScrolling() {
+  auto* view = dynamic_cast<CorvelView*>(frameView_);
+  if (!view) return;
+  // The bar modes of the scroll view are numbered as the attribute's values.
+  const int mode = scrolling_ == kScrollingYes  ? CScrollView32::kBarAlways
+                   : scrolling_ == kScrollingNo ? CScrollView32::kBarNever
+                                                : CScrollView32::kBarWhenNeeded;
+  view->SetBarMode(mode);
 }
 
 void CorvelFramesetManager::SetRowsCols(const CString& rows, const CString& columns) {

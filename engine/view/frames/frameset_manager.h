@@ -95,6 +95,7 @@ class CorvelFramesetManager : public CObject {
   bool SetBorderColorText(const CString& text);
   bool SetBorderWidthText(const CString& text);
   bool SetMarginTexts(const CString& width, const CString& height);
+  // Also applied to the frame's editing view at once.
   bool SetScrollingText(const CString& text);
   void SetRowsCols(const CString& rows, const CString& columns);
   void SetFrameBorder(int value) { frameBorder_ = value; }
@@ -173,6 +174,8 @@ class CorvelFramesetManager : public CObject {
   CString recordedTitle;
 
  private:
+  // The frame's editing view shows its bars as SCROLLING says.
+  void ApplyScrolling();
   void Init();
   void MoveFrameView(const RECT& rect);
   void ClearChildren(bool keepViews);

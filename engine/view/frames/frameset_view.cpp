@@ -5,18 +5,25 @@
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/model/runs/run_factory.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/app_colors.h"
+#include "foundation/drawing/image_data.h"
 #include "foundation/files/file_names.h"
 #include "foundation/strings/string_tables.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/win_app.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/gdi/sys_colors.h"
+#include "platform/win/clipboard/drop_files.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
+#include "platform/win/windows/window_pos.h"
 
 IMPLEMENT_DYNCREATE(CorvelFramesetView, CView)
 IMPLEMENT_DYNCREATE(CZCorvelFramesetView, CorvelFramesetView)
@@ -31,6 +38,10 @@ constexpr int kVirtualKeyLeft = 0x25;
 constexpr int kVirtualKeyUp = 0x26;
 constexpr int kVirtualKeyRight = 0x27;
 constexpr int kVirtualKeyDown = 0x28;
+// What the selection manager hears when the view takes the focus or closes.
+constexpr DWORD kFramesetSelectionChanged = kSelectionRangeChanged;
+constexpr DWORD kFramesetViewClosing = 0xE0000;
+constexpr int kSplitterHitFlags = kHitColumnSplitter | kHitRowSplitter | kHitCrossing;
 
 Run* FirstRunWithTag(Run* run, int tag) {
   if (!run) return nullptr;
@@ -64,6 +75,10 @@ CString FolderOf(const CString& path) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CorvelFramesetView, CView)
+ON_WM_CREATE()
+ON_WM_SETCURSOR()
+ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
+ON_MESSAGE(WM_DROPFILES, OnDropFilesMessage)
 ON_WM_SIZE()
 ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
@@ -92,6 +107,7 @@ CorvelFramesetView::~CorvelFramesetView() {
   root_.reset();
   StopListening();
   if (idleNode_) ViewRemoveIdleHandler(idleNode_);
+  if (selectionManager_ && providerEntry_) selectionManager_->RemoveProvider(providerEntry_);
 }
 
 // ---- creation and the two arrangements ----
@@ -112,8 +128,14 @@ bool CorvelFramesetView::CreateAsPane(CWnd* parent, CCreateContext* context, boo
   if (!Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, parent, kFramesetPaneId, &own)) return false;
   root_ = std::make_unique<CorvelFramesetManager>(this, nullptr);
   ListenToDocument(placeholder);
-  if (!dynamic_cast<CorvelFramesetView*>(parent)) ViewAddIdleHandler(this, 0x7FFFFFFF, &idleNode_);
-  if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame())) frame->SetFramesetView(this);
+  auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
+  // A frame for reading only registers no views with the program.
+  if (!frame || !frame->IsNoEditing()) {
+    RegisterProvider();
+    if (!providerEntry_) return false;
+    if (!dynamic_cast<CorvelFramesetView*>(parent)) ViewAddIdleHandler(this, 0x7FFFFFFF, &idleNode_);
+  }
+  if (frame) frame->SetFramesetView(this);
   CWnd* view = CreateFrameView(page);
   if (!view) return false;
   root_->SetFrameView(view);
@@ -146,7 +168,9 @@ void CorvelFramesetView::OnInitialUpdate() {
       root_->ComputeSplitterColors();
       root_->ComputeSplitterVisibility();
     } else {
+      BeginActivation();
       SwitchToSinglePage();
+      EndActivation(nullptr);
     }
     RecalcLayout();
   } else {
@@ -158,7 +182,9 @@ void CorvelFramesetView::OnInitialUpdate() {
         PostMessage(WM_INITIALUPDATE, 0, 0);
         return;
       }
+      BeginActivation();
       SwitchToFrameset(shown);
+      EndActivation(nullptr);
     } else if (listened_ && !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAME) &&
                !FirstRunWithTag(listened_->GetRootRun(), TAG_FRAMESET)) {
       ConvertToSingleFrame();
@@ -171,7 +197,7 @@ void CorvelFramesetView::OnInitialUpdate() {
 }
 
 void CorvelFramesetView::OnActivateView(BOOL activate, CView* activated, CView* deactivated) {
-  if (activate && activated == this && root_ && !root_->IsFrameset()) {
+  if (activate && activated == this && !mouseActivated_ && root_ && !root_->IsFrameset()) {
     if (CWnd* first = root_->GetFirstFrameView()) {
       ActivateView(first);
       return;
@@ -236,10 +262,48 @@ void CorvelFramesetView::ConvertToSingleFrame() {
 }
 
 LRESULT CorvelFramesetView::OnSingleFrameMessage(WPARAM, LPARAM) {
+  BeginActivation();
   SwitchToSinglePage();
   RecalcLayout();
-  if (CWnd* first = root_ ? root_->GetFirstFrameView() : nullptr) ActivateView(first);
+  EndActivation(nullptr);
   return 0;
+}
+
+void CorvelFramesetView::RegisterProvider() {
+  selectionManager_ = ViewSelectionManager();
+  if (selectionManager_ && FAILED(selectionManager_->AddProvider(this, &providerEntry_))) providerEntry_ = nullptr;
+}
+
+void CorvelFramesetView::BeginActivation() {
+  activating_ = true;
+  if (!selectionManager_ || !providerEntry_) return;
+  selectionManager_->Lock(providerEntry_);
+  selectionManager_->MarkDirty();
+  selectionManager_->ResetSelection(providerEntry_);
+}
+
+void CorvelFramesetView::EndActivation(CWnd* view) {
+  activating_ = false;
+  if (selectionManager_ && providerEntry_) selectionManager_->Unlock(providerEntry_);
+  if (!view && root_) view = root_->GetFirstFrameView();
+  if (view) ActivateView(view);
+}
+
+HRESULT CorvelFramesetView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
+  RunRange answer;
+  if (!activating_ && listened_) {
+    Run* element = selected_ ? selected_->GetElement() : (root_ ? root_->GetElement() : nullptr);
+    // A node of a nested page answers with the listened document's first
+    // element.
+    bool inDocument = false;
+    for (Run* up = element; up; up = up->GetParent()) inDocument = inDocument || up == listened_->GetRootRun();
+    if (!inDocument) element = listened_->GetRootRun() ? listened_->GetRootRun()->FirstChildRaw() : nullptr;
+    if (element) answer.SetRunSpan(element, element);
+  }
+  if (kind) *kind = answer.type ? 1 : 0;
+  if (range) *range = answer;
+  if (window) *window = m_hWnd;
+  return answer.type ? S_OK : S_FALSE;
 }
 
 // ---- frame views ----
@@ -533,9 +597,85 @@ LRESULT CorvelFramesetView::OnSysKeyDown(WPARAM key, LPARAM flags) {
   return DefWindowProc(WM_SYSKEYDOWN, key, flags);
 }
 
-void CorvelFramesetView::OnSetFocus(CWnd* old) { CView::OnSetFocus(old); }
+int CorvelFramesetView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  DragAcceptFiles(m_hWnd, TRUE);
+  return 0;
+}
+
+LPCWSTR CorvelFramesetView::CursorAt(POINT point) {
+  if (noFrames_) return IDC_ARROW;
+  FramesetHit hit;
+  HitTest(hit, point);
+  if (hit.flags & kHitCrossing) return IDC_SIZEALL;
+  if (hit.flags & kHitColumnSplitter) return IDC_SIZEWE;
+  if (hit.flags & kHitRowSplitter) return IDC_SIZENS;
+  return hit.flags ? IDC_ARROW : nullptr;
+}
+
+BOOL CorvelFramesetView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  // A frame view asks its parent first; it chooses its own shape.
+  if (wnd != this || hitTest != HTCLIENT || ViewTrackingMode() != 0) return CView::OnSetCursor(wnd, hitTest, message);
+  POINT point{0, 0};
+  ::GetCursorPos(&point);
+  ScreenToClient(&point);
+  LPCWSTR shape = CursorAt(point);
+  if (!shape) return CView::OnSetCursor(wnd, hitTest, message);
+  ::SetCursor(::LoadCursor(nullptr, shape));
+  return TRUE;
+}
+
+LRESULT CorvelFramesetView::OnMouseActivateMessage(WPARAM, LPARAM) {
+  mouseActivated_ = true;
+  if (noFrames_) return MA_NOACTIVATE;
+  CFrameWnd* frame = GetParentFrame();
+  auto* active = frame ? dynamic_cast<CorvelFramesetView*>(frame->GetActiveView()) : nullptr;
+  if (active && active != this && CanDragNewFrame() && ViewTrackingMode() == 0) {
+    POINT point{0, 0};
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    FramesetHit hit;
+    HitTest(hit, point);
+    // A new frame is dragged from a border without taking the activation.
+    if (hit.flags & kSplitterHitFlags) return MA_NOACTIVATE;
+  }
+  return Default();
+}
+
+LRESULT CorvelFramesetView::OnDropFilesMessage(WPARAM drop, LPARAM) {
+  auto* files = reinterpret_cast<HDROP>(drop);
+  if (CFrameWnd* frame = GetParentFrame()) ::SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  ActivateView(this);
+  ViewWaitCursor(1);
+  std::vector<CString> paths;
+  const UINT count = ::DragQueryFile(files, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFile(files, i, nullptr, 0);
+    std::u16string path(length + 1, u'\0');
+    ::DragQueryFile(files, i, path.data(), length + 1);
+    path.resize(length);
+    paths.emplace_back(path.c_str());
+  }
+  ::DragFinish(files);
+  // Pictures dropped here are not pages to open.
+  CWinApp* app = AfxGetApp();
+  for (const CString& path : paths) {
+    if (app && !IsLoadableImageFile(path, FALSE)) app->OpenDocumentFile(path);
+  }
+  ViewWaitCursor(-1);
+  return 0;
+}
+
+void CorvelFramesetView::OnSetFocus(CWnd* old) {
+  CView::OnSetFocus(old);
+  ViewEnableFloatingPanels();
+  if (activating_ || !selectionManager_ || !providerEntry_) return;
+  selectionManager_->ActivateProvider(providerEntry_);
+  selectionManager_->NotifyChanged(providerEntry_, kFramesetSelectionChanged);
+}
 
 void CorvelFramesetView::OnDestroy() {
+  if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kFramesetViewClosing);
   noFramesView_ = nullptr;
   root_.reset();
   DestroyParkedViews();

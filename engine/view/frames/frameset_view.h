@@ -11,6 +11,7 @@
 
 #include "engine/model/history/edit_listener.h"
 #include "engine/model/positions/run_pos.h"
+#include "engine/model/selection/selection_manager.h"
 #include "engine/view/frames/frameset_host.h"
 #include "engine/view/frames/frameset_manager.h"
 #include "engine/view/services/view_services.h"
@@ -31,7 +32,11 @@ inline constexpr int kChangedWhileLoadingText = 9008;
 inline constexpr int kMissingFrameText = 9009;
 inline constexpr int kNoFramesBarText = 9012;
 
-class CorvelFramesetView : public CView, public EditListener, public IdleHandler, public FramesetViewHost {
+class CorvelFramesetView : public CView,
+                           public EditListener,
+                           public ICorvelSelectionProvider,
+                           public IdleHandler,
+                           public FramesetViewHost {
   DECLARE_DYNCREATE(CorvelFramesetView)
 
  public:
@@ -67,6 +72,13 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   // Alt with an arrow key, from a frame view (from) or this view.
   void OnAltKey(UINT key, CWnd* from);
   void HitTest(FramesetHit& out, POINT point);
+  // The shape over a point of the view: the sizing cursors over borders,
+  // the arrow elsewhere on them; null where the view leaves it alone.
+  LPCWSTR CursorAt(POINT point);
+
+  // ---- ICorvelSelectionProvider: the selected frame's element ----
+  HRESULT QuerySelection(DWORD* kind, RunRange* range, HWND* window) override;
+  bool IsRegisteredProvider() const { return providerEntry_ != nullptr; }
 
   // ---- FramesetViewHost ----
   CorvelDoc* FramesetDocument() override { return listened_; }
@@ -100,8 +112,12 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   void OnDraw(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+  int OnCreate(LPCREATESTRUCT cs) override;
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) override;
   void OnSetFocus(CWnd* old) override;
   void OnDestroy() override;
+  LRESULT OnMouseActivateMessage(WPARAM, LPARAM);
+  LRESULT OnDropFilesMessage(WPARAM drop, LPARAM);
   LRESULT OnSysKeyDown(WPARAM key, LPARAM flags);
   LRESULT OnSingleFrameMessage(WPARAM, LPARAM);
   void OnUndo();
@@ -127,6 +143,11 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   void SwitchToSinglePage();
   void ApplyCollectedEdit();
   void ActivateView(CWnd* view);
+  // Holds the selection manager on this provider while the frames are
+  // rebuilt, then activates the view given (the first frame view when null).
+  void BeginActivation();
+  void EndActivation(CWnd* view);
+  void RegisterProvider();
   void DrawOuterBorder(CDC* dc);
   RunRange SelectedRange() const;
 
@@ -144,6 +165,11 @@ class CorvelFramesetView : public CView, public EditListener, public IdleHandler
   bool drawOuterBorder_ = true;
   bool noFrames_ = false;
   CView* noFramesView_ = nullptr;
+  CorvelSelectionManager* selectionManager_ = nullptr;
+  SelectionProviderEntry* providerEntry_ = nullptr;
+  bool activating_ = false;
+  // Once set by a click the view keeps its own activation.
+  bool mouseActivated_ = false;
   // Edit following.
   bool busy_ = false;
   CorvelFramesetView* nextLive_ = nullptr;

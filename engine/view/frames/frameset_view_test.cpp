@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/edit/commands/doc_attribute_edits.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/editor_grid.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/services/view_services_double.h"
@@ -24,8 +26,13 @@
 #include "foundation/strings/string_tables.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
+#include "platform/base/system/global_memory.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/res/resource_library.h"
+#include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/drop_files.h"
+#include "platform/win/input/activation.h"
+#include "platform/win/input/cursor.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/system/message_box.h"
 #include "platform/win/windows/window_automation.h"
@@ -157,6 +164,13 @@ TEST_F(FramesetViewTest, TheSampleFramesetShowsTwoFrameViews) {
   EXPECT_EQ(FindFrameElementDocument(page_, root->GetChild(0, 0)->GetElement()), navView->GetCorvelDocument());
   EXPECT_EQ(FindFrameElementDocument(navView->GetCorvelDocument(), root->GetChild(0, 0)->GetElement()), nullptr);
   EXPECT_EQ(root->GetChild(0, 0)->GetScrolling(), kScrollingNo);
+  // SCROLLING chooses the frame view's bars.
+  auto* mainView = CorvelView::CastToCorvelView(views[1]);
+  ASSERT_NE(mainView, nullptr);
+  EXPECT_EQ(navView->GetBarMode(), CScrollView32::kBarNever);
+  EXPECT_EQ(mainView->GetBarMode(), CScrollView32::kBarWhenNeeded);
+  EXPECT_TRUE(root->GetChild(0, 1)->SetScrollingText(CString(u" yes")));
+  EXPECT_EQ(mainView->GetBarMode(), CScrollView32::kBarAlways);
   const std::string png = Path("frameset.png");
   ASSERT_TRUE(GrabWindowToPng(frame_->m_hWnd, CString(pl::FromUtf8(png)).GetString()));
   const QImage grabbed(QString::fromStdString(png));
@@ -178,6 +192,8 @@ TEST_F(FramesetViewTest, NoFramesContentShowsInAViewOfItsOwn) {
   EXPECT_EQ(ChildRect(noFrames).top, kNoFramesBarHeight);
   EXPECT_EQ(frame_->GetActiveView(), noFrames);
   for (CWnd* view : pane->CollectFrameViews()) EXPECT_FALSE(view->IsWindowVisible());
+  EXPECT_EQ(pane->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(frame_->m_hWnd), 0), MA_NOACTIVATE)
+      << "a click on the bar takes no activation";
   pane->SetNoFramesMode(false, true);
   EXPECT_FALSE(frame_->ShowsNoFramesContent());
   EXPECT_EQ(pane->GetNoFramesView(), nullptr);
@@ -221,6 +237,22 @@ TEST_F(FramesetViewTest, AltKeysWalkFromAFrameToItsFramesetAndBack) {
   };
   altKey(nav, Qt::Key_Up);
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()) << "Alt+Up selects the frameset";
+  // The view answers the selection manager with the selected element.
+  ASSERT_TRUE(pane->IsRegisteredProvider());
+  DWORD kind = 0;
+  RunRange selected;
+  HWND window = nullptr;
+  EXPECT_EQ(pane->QuerySelection(&kind, &selected, &window), S_OK);
+  EXPECT_EQ(selected.start.run, pane->GetRootNode()->GetElement());
+  EXPECT_EQ(window, pane->m_hWnd);
+  // Focused, the view is the active provider and the panels take input.
+  EXPECT_GT(double_.floatingPanelsEnabled, 0);
+  double_.Manager().Update();
+  ICorvelSelection* current = nullptr;
+  ASSERT_TRUE(SUCCEEDED(double_.Manager().GetSelection(&current)));
+  HWND provider = nullptr;
+  current->Get(&kind, &selected, &provider);
+  EXPECT_EQ(provider, pane->m_hWnd);
   altKey(pane, Qt::Key_Down);
   EXPECT_EQ(pane->GetSelectedNode(), pane->GetRootNode()->GetChild(0, 0));
   altKey(pane, Qt::Key_Right);
@@ -260,6 +292,110 @@ TEST_F(FramesetViewTest, UndoRevertsTheLastFramesetEditWithoutAFrameFocused) {
   CString cols;
   pane->GetRootNode()->GetElement()->GetAttributeInto(ATTR_COLS, u"", cols, false);
   EXPECT_EQ(cols, CString(u"180,*"));
+}
+
+TEST_F(FramesetViewTest, BordersShowTheSizingCursors) {
+  Write("frames/grid.html",
+        "<html><frameset rows=\"*,*\" cols=\"200,*\" border=6><frame src=nav.html><frame src=main.html>"
+        "<frame src=nav.html><frame src=main.html></frameset></html>");
+  CorvelFramesetView* pane = Open("frames/grid.html");
+  ASSERT_NE(pane, nullptr);
+  ASSERT_TRUE(pane->IsShowingFrameset());
+  const RECT column = pane->GetRootNode()->GetSplitter(0, true)->rect;
+  const RECT row = pane->GetRootNode()->GetSplitter(0, false)->rect;
+  ASSERT_GT(column.right, column.left);
+  ASSERT_GT(row.bottom, row.top);
+  const int columnX = (column.left + column.right) / 2;
+  const int rowY = (row.top + row.bottom) / 2;
+  struct Case {
+    const char* where;
+    POINT point;
+    LPCWSTR shape;
+  };
+  const Case cases[] = {
+      {"column splitter", POINT{columnX, rowY / 2}, IDC_SIZEWE},
+      {"row splitter", POINT{columnX / 2, rowY}, IDC_SIZENS},
+      {"crossing", POINT{columnX, rowY}, IDC_SIZEALL},
+      {"inside a frame", POINT{columnX / 2, rowY / 2}, nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pane->CursorAt(c.point), c.shape) << c.where;
+
+  // The cursor message over the view sets the shape where the mouse is.
+  POINT screen{columnX, rowY / 2};
+  pane->ClientToScreen(&screen);
+  ::SetCursorPos(screen.x, screen.y);
+  POINT back{0, 0};
+  ::GetCursorPos(&back);
+  ASSERT_EQ(back.x, screen.x);
+  ASSERT_EQ(back.y, screen.y);
+  const auto shapeAfterCursorMessage = [&] {
+    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+    pane->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(pane->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return StandardCursorShape(::GetCursor());
+  };
+  EXPECT_EQ(shapeAfterCursorMessage(), OCR_SIZEWE);
+  double_.trackingMode = 1;
+  EXPECT_EQ(shapeAfterCursorMessage(), OCR_ARROW) << "a mouse tracking mode keeps its own cursor";
+  double_.trackingMode = 0;
+  pane->SetNoFramesMode(true, false);
+  EXPECT_EQ(pane->CursorAt(POINT{columnX, rowY}), IDC_ARROW) << "no borders while the no-frames content shows";
+  pane->SetNoFramesMode(false, false);
+}
+
+TEST_F(FramesetViewTest, DroppedPagesOpenAndPicturesDoNot) {
+  CorvelFramesetView* pane = Open("about.html");
+  ASSERT_NE(pane, nullptr);
+  const std::u16string names =
+      pl::FromUtf8(Path("contact.html")) + u'\0' + pl::FromUtf8(Path("images/logo.gif")) + u'\0' + u'\0';
+  const DROPFILES header{sizeof(DROPFILES), {10, 10}, FALSE, TRUE};
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof header + names.size() * sizeof(char16_t));
+  ASSERT_NE(block, nullptr);
+  auto* bytes = static_cast<char*>(::GlobalLock(block));
+  std::memcpy(bytes, &header, sizeof header);
+  std::memcpy(bytes + sizeof header, names.data(), names.size() * sizeof(char16_t));
+  ::GlobalUnlock(block);
+  pane->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+  PumpUntilIdle();
+  bool contact = false;
+  bool logo = false;
+  for (CDocument* doc : pages_->GetDocuments()) {
+    const std::u16string path(doc->GetPathName().View());
+    contact = contact || path.find(u"contact.html") != std::u16string::npos;
+    logo = logo || path.find(u"logo.gif") != std::u16string::npos;
+  }
+  EXPECT_TRUE(contact) << "the page opens in a window of its own";
+  EXPECT_FALSE(logo) << "a picture is no page to open";
+}
+
+TEST_F(FramesetViewTest, AVisibleGridIsDrawnFromThePageMargins) {
+  Write("plain.html", "<html><body style=\"margin-left:30px; margin-top:20px\"><p>Plain</p></body></html>");
+  CorvelFramesetView* pane = Open("plain.html");
+  ASSERT_NE(pane, nullptr);
+  auto* view = CorvelView::CastToCorvelView(pane->CollectFrameViews().at(0));
+  ASSERT_NE(view, nullptr);
+  const POINT origin = view->GetPageOrigin();
+  EXPECT_EQ(view->GetGrid().originX, origin.x) << "the layout moved the grid to the page's margins";
+  EXPECT_EQ(view->GetGrid().originY, origin.y);
+  GridSettings grid;
+  grid.visible = true;
+  grid.resolution = 40;
+  grid.SetColourText(CString(u"#FF0000"));
+  view->GetGrid().settings.Assign(grid);
+  view->Invalidate(FALSE);
+  PumpUntilIdle();
+  const std::string png = Path("grid.png");
+  ASSERT_TRUE(GrabWindowToPng(view->m_hWnd, CString(pl::FromUtf8(png)).GetString()));
+  const QImage grabbed(QString::fromStdString(png));
+  ASSERT_FALSE(grabbed.isNull());
+  // Low on the view, below the page's text: a red line every 40 pixels
+  // from the left margin, white between and left of it.
+  const int y = grabbed.height() - 4;
+  const auto red = [&](int x) { return grabbed.pixelColor(x, y) == QColor(255, 0, 0); };
+  EXPECT_EQ(origin.x, 30);
+  EXPECT_FALSE(red(origin.x - 20));
+  EXPECT_TRUE(red(origin.x + 80));
+  EXPECT_TRUE(red(origin.x + 120));
+  EXPECT_FALSE(red(origin.x + 100));
 }
 
 }  // namespace

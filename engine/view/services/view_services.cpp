@@ -53,3 +53,12 @@ void ViewCheckLowMemory() {
 void ViewWaitCursor(int code) {
   if (auto fn = GetViewServices().waitCursor) fn(code);
 }
+
+int ViewTrackingMode() {
+  auto fn = GetViewServices().trackingMode;
+  return fn ? fn() : 0;
+}
+
+void ViewEnableFloatingPanels() {
+  if (auto fn = GetViewServices().enableFloatingPanels) fn();
+}

@@ -36,6 +36,11 @@ struct ViewServices {
   void (*checkLowMemory)() = nullptr;
   // The wait cursor: 1 begins, -1 ends (nothing).
   void (*waitCursor)(int code) = nullptr;
+  // The application's mouse tracking mode; 0 none (0).
+  int (*trackingMode)() = nullptr;
+  // The floating panels take input again once a design pane has the focus
+  // (nothing).
+  void (*enableFloatingPanels)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -51,3 +56,5 @@ CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
+int ViewTrackingMode();
+void ViewEnableFloatingPanels();

@@ -64,6 +64,8 @@ class ViewServicesDouble {
     };
     s.checkLowMemory = [] { ++current_->lowMemoryChecks; };
     s.waitCursor = [](int code) { current_->waitCursorCodes.push_back(code); };
+    s.trackingMode = [] { return current_->trackingMode; };
+    s.enableFloatingPanels = [] { ++current_->floatingPanelsEnabled; };
   }
   ~ViewServicesDouble() {
     GetViewServices() = saved_;
@@ -106,6 +108,8 @@ class ViewServicesDouble {
   std::vector<DWORD> typingDelays;
   int lowMemoryChecks = 0;
   std::vector<int> waitCursorCodes;
+  int trackingMode = 0;
+  int floatingPanelsEnabled = 0;
   std::map<std::u16string, int> ints;
   std::map<std::u16string, std::u16string> strings;
 

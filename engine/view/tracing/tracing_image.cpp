@@ -308,19 +308,7 @@ bool TracingImage::AlignWithSelection(bool write) {
   return SetPosition(at, write);
 }
 
-bool TracingImage::ResetPosition(bool write) {
-  int x = -1, y = -1;
-  view_->GetMarginOverrides(&x, &y);
-  if (x == -1 && y == -1) {
-    CorvelDoc* doc = view_->GetCorvelDocument();
-    Run* body = doc ? doc->GetBodyRun() : nullptr;
-    ViewStyleResolver* resolver = view_->GetStyleResolver();
-    const RECT margins = body && resolver ? resolver->GetMargins(body, view_->GetClientWidth()) : RECT{0, 0, 0, 0};
-    x = margins.left;
-    y = margins.top;
-  }
-  return SetPosition(POINT{x, y}, write);
-}
+bool TracingImage::ResetPosition(bool write) { return SetPosition(view_->GetPageOrigin(), write); }
 
 void TracingImage::GetBodyAttributes(AttrList* out) const {
   CorvelDoc* doc = view_->GetCorvelDocument();

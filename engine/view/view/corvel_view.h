@@ -186,6 +186,8 @@ class CorvelView : public CScrollView32,
   void GetVisibleRect(RECT* out) const;
   void GetMarginOverrides(int* x, int* y) const;
   void SetMarginOverrides(int x, int y);
+  // The page's left and top margins: the frame's overrides, else the body's.
+  POINT GetPageOrigin();
   void InvalidateAll();
   void InvalidateBlock(int index, const RECT* below);
   // Whether paints go through the shared offscreen bitmap (the preference

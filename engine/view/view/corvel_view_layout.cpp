@@ -80,6 +80,8 @@ void CorvelView::LayOutBody() {
   p.ownerFlag = 1;
   blockList_->SetBlockLayouter(layouter_.get());
   blockList_->SetLayoutParams(p);
+  const POINT origin = GetPageOrigin();
+  grid_.UpdateGridOrigin(origin.x, origin.y);
 }
 
 ViewBlockList* CorvelView::RebuildView(bool resetSelection) {

@@ -59,6 +59,14 @@ void CorvelView::SetMarginOverrides(int x, int y) {
   marginTopOverride_ = y;
 }
 
+POINT CorvelView::GetPageOrigin() {
+  if (marginLeftOverride_ != -1 || marginTopOverride_ != -1) return POINT{marginLeftOverride_, marginTopOverride_};
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  ViewStyleResolver* resolver = body ? GetStyleResolver() : nullptr;
+  const RECT margins = resolver ? resolver->GetMargins(body, GetClientWidth()) : RECT{0, 0, 0, 0};
+  return POINT{margins.left, margins.top};
+}
+
 void CorvelView::InvalidateAll() {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -184,6 +192,7 @@ void CorvelView::Draw(CDC32* dc) {
     if (::IsRectEmpty(&area)) GetLogicalClientRect(area);
     PaintBackground(dc, area);
     tracingImage_->Draw(dc);
+    grid_.DrawGrid(dc, area);
     layers_->DrawLayersBelow(dc, nullptr);
     blockList_->Draw(dc);
     layers_->DrawLayersAbove(dc, nullptr);

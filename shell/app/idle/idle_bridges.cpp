@@ -6,6 +6,7 @@
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
 
@@ -97,6 +98,13 @@ void InstallViewServices() {
   };
   view.waitCursor = [](int code) {
     if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(code);
+  };
+  view.trackingMode = [] {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->GetTrackingMode() : 0;
+  };
+  view.enableFloatingPanels = [] {
+    if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
   };
 }
 

@@ -1,5 +1,6 @@
 #include "shell/app/neighbours/shell_neighbours.h"
 
+#include "engine/view/commands/display_resources.h"
 #include "foundation/drawing/ui_font_table.h"
 #include "foundation/encodings/code_pages.h"
 #include "platform/gdi/wingdi.h"
@@ -19,10 +20,14 @@ bool ShellNeighbours::InitDisplayPalette(int& bitsPerPixel, int& planes) {
   bitsPerPixel = ::GetDeviceCaps(screen, BITSPIXEL);
   planes = ::GetDeviceCaps(screen, PLANES);
   initialised = true;
-  return true;
+  return CreateAppPalette();
 }
 
-bool ShellNeighbours::RegisterClipboardFormatsAndMessages() { return true; }
+bool ShellNeighbours::RegisterClipboardFormatsAndMessages() {
+  // The highlight colours are enabled by the view aids of the preferences.
+  GetDisplayResourceServices().viewAidsMask = [] { return static_cast<DWORD>(GetPrefsModel().invisibles.show); };
+  return ::RegisterClipboardFormatsAndMessages();
+}
 
 void ShellNeighbours::InitLocale() { InitCharSets(); }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "SiteFTP/definitions/site_list.h"
+#include "engine/view/commands/display_resources.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/document.h"
 #include "platform/base/threads/thread.h"
@@ -126,6 +127,7 @@ int CorvelApp::ExitInstance() {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
   }
   if (splash) splash->CloseNow();
+  ReleaseDisplayResources();
   RemoveCrashHandler();
   return CWinApp::ExitInstance();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/frames/frameset_view.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
 #include "platform/win/input/activation.h"
@@ -15,6 +16,7 @@
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/launch/outside_changes.h"
+#include "shell/app/services/product_factories.h"
 #include "shell/dialogs/base/dialog_help.h"
 
 namespace {
@@ -114,6 +116,19 @@ LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
   return 0;
 }
 
+BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) {
+  // Only a page of the editor is shown in frames.
+  if (!context || !context->m_pNewViewClass || !context->m_pNewDocTemplate ||
+      !dynamic_cast<CorvelDoc*>(context->m_pCurrentDoc))
+    return CorvelFrame::OnCreateClient(lpcs, context);
+  auto* pane = dynamic_cast<CorvelFramesetView*>(NewCZCorvelFramesetView());
+  if (!pane) return FALSE;
+  if (pane->CreateAsPane(this, context, false)) return TRUE;
+  // A pane whose window was made goes with the frame's windows.
+  if (!pane->m_hWnd) delete pane;
+  return FALSE;
+}
+
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
   if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
@@ -170,7 +185,8 @@ void CZCorvelFrame::PlaceMessage() {
   const int x = (client.right - client.left - width) / 2;
   const int y = top + (bottom - top - kMessageHeight) / 2;
   messageStatic_.MoveWindow(x, y, width, kMessageHeight);
-  CWnd* view = GetActiveView();
+  // The design pane gives way to the message, frames and all.
+  CWnd* view = GetFramesetView() ? static_cast<CWnd*>(GetFramesetView()) : GetActiveView();
   if (messageMode) {
     if (view) view->ShowWindow(SW_HIDE);
     messageStatic_.ShowWindow(SW_SHOWNA);

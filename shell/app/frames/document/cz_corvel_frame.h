@@ -122,6 +122,9 @@ class CZCorvelFrame : public CorvelFrame {
   static bool PendingFirstActivation();
 
  protected:
+  // The design pane is the frameset view, which shows the page in its
+  // frames.
+  BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnDestroy() override;

@@ -11,10 +11,14 @@
 #include <string>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/command_ids.h"
+#include "engine/view/commands/editor_grid.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 #include "platform/base/strings/utf.h"
 #include "platform/base/time/clock.h"
+#include "platform/dlg/dialog_manager.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/input/activation.h"
@@ -30,8 +34,10 @@
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
+#include "shell/app/prefs/prefs_model.h"
 #include "shell/app/program_test_fixture.h"
 #include "shell/app/startup/startup_test_support.h"
+#include "shell/dialogs/editors/grid_settings_dialog.h"
 
 namespace {
 
@@ -252,6 +258,10 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
 
   auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
   ASSERT_NE(view, nullptr);
+  // The page is the single frame of the design pane.
+  ASSERT_NE(frame->GetFramesetView(), nullptr);
+  EXPECT_EQ(view->GetParent(), frame->GetFramesetView());
+  EXPECT_EQ(frame->GetFramesetView()->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
   RECT toolbar, viewRect, status;
   frame->ToolbarRow().GetWindowRect(&toolbar);
   view->GetWindowRect(&viewRect);
@@ -312,7 +322,7 @@ TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
   CZCorvelFrame* frame = DocumentFrames(main).at(0);
-  CWnd* view = frame->GetActiveView();
+  CWnd* view = frame->GetFramesetView();
   ASSERT_NE(view, nullptr);
 
   // A narrow view area still gets a message 300 pixels wide.
@@ -385,6 +395,37 @@ TEST_F(MainFrameTest, AltLeftRightAndHomeBecomeKeypadKeysInTheEditState) {
     frame->MapAltLeft(msg);
     EXPECT_EQ(msg.wParam, c.expected) << c.message << " " << c.key;
   }
+}
+
+TEST_F(MainFrameTest, TheGridCommandsReachThePageViewAndThePreferences) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  auto* view = dynamic_cast<CorvelView*>(DocumentFrames(main).at(0)->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  const GridSettings defaults;
+  EXPECT_FALSE(view->GetGrid().settings.visible) << "the preferences' grid, FALSE by default";
+  EXPECT_EQ(view->GetGrid().settings.resolution, defaults.resolution);
+  EXPECT_EQ(view->GetGrid().settings.colourText, CString(u"#CCCC99"));
+
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  EXPECT_TRUE(view->GetGrid().settings.visible);
+  EXPECT_TRUE(GetPrefsModel().grids.visible);
+  GridPrefs stored;
+  stored.Load();
+  EXPECT_TRUE(stored.visible) << "written at once";
+  EXPECT_TRUE(EditorGrid().settings.visible) << "a new view starts from it";
+
+  // The grid dialog stores its values and hands them to the page's view.
+  pl::SetDialogAutomation([](HWND dialog) {
+    SetDlgItemTextW(dialog, CorvelDialogGridSettings::kSpacing, u"16");
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  main->SendMessage(WM_COMMAND, kGridSettingsCommand, 0);
+  pl::SetDialogAutomation(nullptr);
+  EXPECT_EQ(GetPrefsModel().grids.resolution, 16.0);
+  EXPECT_EQ(view->GetGrid().settings.resolution, 16.0);
+  main->SendMessage(WM_COMMAND, kShowGridCommand, 0);
+  EXPECT_FALSE(view->GetGrid().settings.visible);
 }
 
 }  // namespace
