@@ -21,6 +21,7 @@
 #include "script/api/routines/script_reformat.h"
 #include "script/api/routines/script_selection.h"
 #include "script/api/routines/selection_queries.h"
+#include "script/api/routines/whole_element.h"
 #include "script/api/workflow/script_workspace.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_name_fallback.h"
@@ -111,11 +112,8 @@ bool SetSelectedElementAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   RunRange range;
   if (!ReadSelection(page, range)) return false;
-  range.start.NormalizeForward();
-  range.end.Normalize();
-  Run* element = range.start.run;
-  if (!element || element != range.end.run || !element->IsTagged() || range.start.offset != kOffsetBefore ||
-      range.end.offset != kOffsetAfter) {
+  Run* element = WholeElementSelectedBy(range);
+  if (!element) {
     JSReportErrorFormat(cx, kMsgNoSingleElementSelected, u"setAttribute");
     return false;
   }
