@@ -7,6 +7,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
@@ -109,6 +110,7 @@ void InstallHooks() {
   };
   application.menuListChanged = NotifyMenuUpdated;
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
+  application.movieFrameSize = ReadSWFSize;
 }
 
 void RemoveApplicationMenuSlots() {
@@ -118,6 +120,7 @@ void RemoveApplicationMenuSlots() {
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
   application.menuNeedsUpdating = nullptr;
+  application.movieFrameSize = nullptr;
 }
 
 }  // namespace
