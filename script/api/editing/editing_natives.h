@@ -13,6 +13,7 @@ class CView;
 class CWnd;
 class CorvelDoc;
 class StyleValuesSelection;
+struct RunRange;
 
 std::span<const JSFunctionSpec> EditingDocumentFunctions();
 
@@ -27,6 +28,13 @@ struct EditingNeighbours {
   void (*mergeViewElementStyles)(CView* view, StyleValuesSelection& values) = nullptr;
   // The Insert Link dialog over the page's selection, modal (nothing).
   void (*insertLinkDialog)(CorvelDoc* page) = nullptr;
+  // The insert bar's check of runs just inserted at the range, which may
+  // show its optional notice; false keeps the selection where it was
+  // (true).
+  bool (*checkInsertedRuns)(CorvelDoc* page, const RunRange& inserted) = nullptr;
+  // A caret moved past the embedded object that starts at it, as the
+  // extension layer places insertions (unchanged).
+  void (*adjustForEmbeddedObjects)(CorvelDoc* page, RunRange& caret) = nullptr;
   // The conferencing server's web-item selector, titled and owned as
   // given: true with the chosen address and target, false when cancelled
   // (false).
