@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
@@ -35,6 +37,11 @@ class PageInFrameTest : public ProgramRunTest {
   void SetUp() override {
     ProgramRunTest::SetUp();
     InstallScriptApi();
+    // The program makes its application object, and with it the selection
+    // manager, before its services; here the services came first, so their
+    // interpreter is made again to follow the selection.
+    DestroyJSInterp();
+    CreateJSInterp();
   }
   void TearDown() override {
     UnloadAllJSCommands();
@@ -64,8 +71,10 @@ TEST_F(PageInFrameTest, ACommandFileEditsAndSavesThePageItsFrameShows) {
   ASSERT_EQ(frames.size(), 1u);
   CorvelView* view = CorvelView::CastToCorvelView(frames[0]->GetActiveView());
   ASSERT_NE(view, nullptr);
-  // The page the user works in is the scripts' current page.
-  SetJSCurrentDocument(view->GetCorvelDocument());
+  // The page whose view provides the selection is the scripts' current
+  // page.
+  ViewSelectionManager()->Update();
+  ASSERT_EQ(GetJSCurrentDocument(), view->GetCorvelDocument());
 
   RunCommand("insertfresh",
              "var dom = tl.getDocumentDOM();"
@@ -85,8 +94,8 @@ TEST_F(PageInFrameTest, ACommandFileEditsAndSavesThePageItsFrameShows) {
 }
 
 // A page's script opens another page of its folder: the running program
-// shows it in a frame of its own and the script gets a document object; a
-// script that may not open documents is told so.
+// shows it in a frame of its own, which becomes current, and the script
+// gets its document; a script that may not open documents is told so.
 TEST_F(PageInFrameTest, AScriptOpensAPageBesideItsOwn) {
   const std::string first = Write("first.html", "<html><body><p>first</p></body></html>");
   Write("second.html", "<html><body><p>second</p></body></html>");
@@ -103,11 +112,12 @@ TEST_F(PageInFrameTest, AScriptOpensAPageBesideItsOwn) {
   EXPECT_NE(evaluate(u"tl.openDocument('second.html')", false, result), 0);
   EXPECT_NE(result.Find(FormatScriptMessage(kMsgMayNotOpenDocuments)), -1) << pl::ToUtf8(result.View());
   EXPECT_EQ(FrameCount(), 1u);
-  ASSERT_EQ(evaluate(u"tl.openDocument('second.html').nodeType + ',' + tl.getDocumentList().length", true, result), 0)
+  ASSERT_EQ(
+      evaluate(u"tl.openDocument('second.html').body.innerHTML + ',' + tl.getDocumentList().length", true, result), 0)
       << pl::ToUtf8(result.View());
   PumpUntilIdle();
   EXPECT_EQ(FrameCount(), 2u);
-  EXPECT_EQ(pl::ToUtf8(result.View()), "9,2");
+  EXPECT_EQ(pl::ToUtf8(result.View()), "<p>second</p>,2");
 }
 
 // The Office questions go to the active frame's editing view, through the
