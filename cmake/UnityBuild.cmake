@@ -133,7 +133,10 @@ set(QUILLORY_UNITY_SKIP
   platform/win/windows/window_state.cpp                  # IsAtomName
   platform/win/windows/window_table.cpp                  # Table
   platform/win/windows/window_test.cpp                   # Recorder
+  script/api/application/application_commands.cpp        # kWorkspaceBrowse (the status bar's, beside the script workspace's)
+  script/api/application/application_commands_test.cpp   # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/application/environment/editing_settings.cpp # SourceFormatValues (the markup writer's, in a neighbour)
+  script/api/editing/page_in_frame_test.cpp              # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots.cpp                # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/api/views/program_view_slots_test.cpp           # kWorkspaceBrowse (the status bar's, beside the script workspace's)
   script/commands/js_focus_restorer.cpp                  # S

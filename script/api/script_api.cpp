@@ -9,6 +9,7 @@
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/application_page_natives.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/application/document_file_natives.h"
 #include "script/api/application/environment/chooser_natives.h"
 #include "script/api/application/environment/document_creation_natives.h"
 #include "script/api/application/environment/outside_editor_natives.h"
@@ -23,7 +24,10 @@
 #include "script/api/application/interface/panel_natives.h"
 #include "script/api/application/interface/progress_natives.h"
 #include "script/api/application/interface/window_natives.h"
+#include "script/api/application/media_natives.h"
+#include "script/api/application/open_document.h"
 #include "script/api/application/open_with.h"
+#include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
@@ -35,6 +39,9 @@
 #include "script/api/editing/editing_natives.h"
 #include "script/api/editing/formatting_natives.h"
 #include "script/api/editing/key_natives.h"
+#include "script/api/editing/link_natives.h"
+#include "script/api/editing/selection_edit_natives.h"
+#include "script/api/frame/api_neighbours.h"
 #include "script/api/frame/global_names.h"
 #include "script/api/frame/obj_window_init.h"
 #include "script/api/frame/window_members.h"
@@ -55,6 +62,7 @@
 #include "script/api/views/view_natives.h"
 #include "script/api/window/window_natives.h"
 #include "script/api/workflow/workflow_natives.h"
+#include "script/nodes/js_view_lookups.h"
 #include "script/runtime/js_classes.h"
 #include "script/runtime/js_native_guard.h"
 
@@ -96,6 +104,8 @@ void InstallScriptApi() {
   s.nodeCreators[kLayerBoxKind] = NewCSSJSObject;
   AddDocumentFunctions(SelectionDocumentFunctions());
   AddDocumentFunctions(EditingDocumentFunctions());
+  AddDocumentFunctions(SelectionEditDocumentFunctions());
+  AddDocumentFunctions(LinkDocumentFunctions());
   AddDocumentFunctions(CommandDocumentFunctions());
   AddDocumentFunctions(ViewCommandDocumentFunctions());
   AddDocumentFunctions(PageFactDocumentFunctions());
@@ -111,6 +121,10 @@ void InstallScriptApi() {
   AddApplicationFunctions(ImageEditApplicationFunctions());
   AddApplicationFunctions(WorkflowApplicationFunctions());
   AddApplicationFunctions(ApplicationPageFunctions());
+  AddApplicationFunctions(ApplicationDocumentFileFunctions());
+  AddApplicationFunctions(ApplicationPasteFunctions());
+  AddApplicationFunctions(ApplicationOpenDocumentFunctions());
+  AddApplicationFunctions(ApplicationMediaFunctions());
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
@@ -135,6 +149,8 @@ void InstallScriptApi() {
   SetWindowFunctionNative("getTokens", JSGuardedNative<GetTokensNative>);
   BindWindowBoxNatives();
   BindWindowViewNatives();
+  // The window's open previews as browseDocument does.
+  SetWindowFunctionNative("open", JSGuardedNative<BrowseDocument>);
   g_objWindowInit = std::make_unique<ObjWindowJSInit>();
 }
 
@@ -156,12 +172,15 @@ void RemoveScriptApi() {
   GetLayoutBoxNeighbours() = LayoutBoxNeighbours{};
   GetFrameViewNeighbours() = FrameViewNeighbours{};
   GetToolbarNeighbours() = ToolbarNeighbours{};
+  GetScriptViewServices() = ScriptViewServices{};
+  GetScriptApiNeighbours().showViewSelection = nullptr;
   GetTemplateNeighbours() = TemplateNeighbours{};
   GetRoleSettingsNeighbours() = RoleSettingsNeighbours{};
   SetTextOnlyOverride(false);
   GetBehaviorNeighbours() = BehaviorNeighbours{};
   GetBrowserNeighbours() = BrowserNeighbours{};
   GetOpenWithNeighbours() = OpenWithNeighbours{};
+  GetOpenDocumentNeighbours() = OpenDocumentNeighbours{};
   GetDocumentStateNeighbours() = DocumentStateNeighbours{};
   GetApplicationNeighbours() = ApplicationNeighbours{};
   GetSiteScriptNeighbours() = SiteScriptNeighbours{};

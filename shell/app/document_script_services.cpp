@@ -22,6 +22,7 @@ void SetDocumentScriptsSuppressed(bool suppressed) { g_scriptsSuppressed = suppr
 
 void InstallDocumentScriptServices() {
   script_bindings::BindDocuments();
+  script_bindings::BindSelection();
   script_bindings::BindCommandDocuments();
   script_bindings::BindTranslation();
   script_bindings::BindSaving();

@@ -3,6 +3,8 @@
 
 namespace script_bindings {
 void BindDocuments();
+// The interpreter's current page following the selection manager.
+void BindSelection();
 void BindCommandDocuments();
 void BindTranslation();
 void BindSaving();

@@ -5,6 +5,7 @@
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/view/corvel_view.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/urls/url_escape.h"
 #include "platform/afx/win_app.h"
@@ -12,6 +13,7 @@
 #include "platform/win/windows/window_placement.h"
 #include "script/api/application/application_documents.h"
 #include "script/api/application/browser_preview.h"
+#include "script/api/application/interface/command_target.h"
 #include "script/api/application/open_with.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/command_probe.h"
@@ -23,6 +25,7 @@
 #include "script/runtime/js_report.h"
 #include "script/runtime/js_strings.h"
 #include "script/runtime/script_messages.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ enum : UINT {
   kIdGridSettings = 30284,
   kIdExportEditableRegions = 32062,
   kIdPaste = 57637,
+  kIdStatusBar = 59393,
   kSysCommandNextWindow = 61504,
   kSysCommandPrevWindow = 61520,
 };
@@ -88,6 +92,15 @@ CorvelDoc* DocumentArgument(JSContext* cx, const JS::CallArgs& args, const char*
   return page;
 }
 
+// The active editing view repaints a page it shows once it was saved.
+void RepaintActiveViewOf(CorvelDoc* page) {
+  auto* frame = dynamic_cast<CorvelFrame*>(ActiveFrameTarget());
+  CView* view = frame ? frame->GetActiveView() : nullptr;
+  if (!CorvelView::CastToCorvelView(view) || view->GetDocument() != page || !view->m_hWnd) return;
+  const RECT corner{0, 0, 1, 1};
+  view->InvalidateRect(&corner);
+}
+
 bool SaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
   args.rval().setUndefined();
@@ -100,6 +113,7 @@ bool SaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (url.IsEmpty()) {
     RunDocumentCommand(cx, object, "saveDocument", kIdSave);
     JS_ClearPendingException(cx);
+    RepaintActiveViewOf(page);
     return true;
   }
   CString unescaped, pageURL, path;
@@ -108,6 +122,7 @@ bool SaveDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   PathToFileURL(page->GetPathName().GetString(), pageURL);
   FileURLToPath(ResolveScriptURL(pageURL, unescaped).GetString(), path);
   args.rval().setBoolean(!path.IsEmpty() && page->OnSaveDocument(path.GetString()));
+  RepaintActiveViewOf(page);
   return true;
 }
 
@@ -145,6 +160,19 @@ bool GoToDocument(JSContext*, unsigned argc, JS::Value* vp) {
   CorvelFrame* next = frames[Forward ? (index + 1) % count : (index + count - 1) % count];
   if (next != active) next->ActivateFrame();
   return true;
+}
+
+// The status bar command toggles the bar: it runs only when the bar's
+// state differs from the one asked for.
+bool SetShowStatusBar(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  bool show = false;
+  if (!ParseJSArgs(cx, argc, args.array(), "setShowStatusBar", u"%B", &show)) return false;
+  auto* frame = dynamic_cast<CZCorvelFrame*>(ActiveFrameTarget());
+  if (!frame || !::IsWindow(frame->StatusBar().m_hWnd)) return false;
+  const bool shown = (frame->StatusBar().GetStyle() & WS_VISIBLE) != 0;
+  return shown == show || RunFrameCommand(cx, "setShowStatusBar", kIdStatusBar);
 }
 
 constexpr char kUndo[] = "undo";
@@ -192,6 +220,7 @@ constexpr JSFunctionSpec kCommandFunctions[] = {
     JS_GUARDED_FN("saveDocument", SaveDocument, 2, 0),
     JS_GUARDED_FN("saveDocumentAs", (RunOnDocument<kIdSaveAs, kSaveDocumentAs>), 1, 0),
     JS_GUARDED_FN("saveDocumentToRemoteServer", (RunOnDocument<kIdSaveToRemoteServer, kSaveToRemote>), 1, 0),
+    JS_GUARDED_FN("setShowStatusBar", SetShowStatusBar, 1, 0),
     JS_GUARDED_FN("goToNextDocument", GoToDocument<true>, 0, 0),
     JS_GUARDED_FN("goToPrevDocument", GoToDocument<false>, 0, 0),
     JS_GUARDED_FN("browseDocument", BrowseDocument, 2, 0),
@@ -212,20 +241,27 @@ CWnd* MainWindowTarget() {
   return main ? main : ActiveFrameTarget();
 }
 
-// The site files panel takes edit commands once it exists; until then the
-// main window does.
-CWnd* EditTarget() { return MainWindowTarget(); }
+CWnd* EditTarget(UINT commandId) {
+  CWnd* target = GetSiteCommandTarget(nullptr, commandId);
+  return target ? target : MainWindowTarget();
+}
 
 bool IsFrameCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(ActiveFrameTarget(), commandId) != 0; }
-bool IsEditCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(EditTarget(), commandId) != 0; }
+bool IsEditCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(EditTarget(commandId), commandId) != 0; }
 bool IsMainWindowCommandEnabled(UINT commandId) { return IsWindowCommandEnabled(MainWindowTarget(), commandId) != 0; }
 
 bool RunFrameCommand(JSContext* cx, const char* nativeName, UINT commandId) {
   return RunOn(cx, ActiveFrameTarget(), nativeName, commandId);
 }
 bool RunEditCommand(JSContext* cx, const char* nativeName, UINT commandId) {
-  return RunOn(cx, EditTarget(), nativeName, commandId);
+  return RunOn(cx, EditTarget(commandId), nativeName, commandId);
 }
 bool RunMainWindowCommand(JSContext* cx, const char* nativeName, UINT commandId) {
   return RunOn(cx, MainWindowTarget(), nativeName, commandId);
+}
+bool RunApplicationCommand(JSContext* cx, const char* nativeName, UINT commandId) {
+  CWnd* target = ApplicationCommandTarget();
+  if (!target || !IsApplicationCommandEnabled(commandId, nullptr)) return Report(cx, nativeName);
+  target->SendMessage(WM_COMMAND, commandId, 0);
+  return true;
 }

@@ -14,10 +14,11 @@ class CWnd;
 
 std::span<const JSFunctionSpec> ApplicationCommandFunctions();
 
-// The windows the commands go to; null when there is none.
+// The windows the commands go to; null when there is none. Edit commands
+// go to the site files panel when it is shown and handles the command.
 CWnd* ActiveFrameTarget();
 CWnd* MainWindowTarget();
-CWnd* EditTarget();
+CWnd* EditTarget(UINT commandId);
 
 bool IsFrameCommandEnabled(UINT commandId);
 bool IsEditCommandEnabled(UINT commandId);
@@ -28,3 +29,6 @@ bool IsMainWindowCommandEnabled(UINT commandId);
 bool RunFrameCommand(JSContext* cx, const char* nativeName, UINT commandId);
 bool RunEditCommand(JSContext* cx, const char* nativeName, UINT commandId);
 bool RunMainWindowCommand(JSContext* cx, const char* nativeName, UINT commandId);
+// The same for the application's command target, enabled as
+// IsApplicationCommandEnabled answers.
+bool RunApplicationCommand(JSContext* cx, const char* nativeName, UINT commandId);

@@ -11,20 +11,34 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/windows/show_window.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
+#include "script/commands/command_map.h"
 #include "script/runtime/script_messages.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
 
 namespace {
 
 using api_test::ScriptApiTest;
 
-enum : UINT { kUndo = 57643, kSelectAll = 30009, kAbout = 57664 };
+enum : UINT {
+  kUndo = 57643,
+  kSelectAll = 30009,
+  kAbout = 57664,
+  kFind = 57636,
+  kReplace = 57641,
+  kPaste = 57637,
+  kStatusBar = 59393
+};
 
 class TargetFrame : public CorvelFrame {
  public:
   void OnUpdateUndo(CCmdUI* ui) { ui->Enable(FALSE); }
   void OnUndo() { ++undone; }
   void OnSelectAll() { ++selected; }
+  void OnFind() { commands.push_back("find"); }
+  void OnReplace() { commands.push_back("replace"); }
+  void OnPaste() { commands.push_back("paste"); }
   void ActivateFrame(int nCmdShow) override {
     ++activated;
     CorvelFrame::ActivateFrame(nCmdShow);
@@ -33,6 +47,7 @@ class TargetFrame : public CorvelFrame {
   int activated = 0;
   int undone = 0;
   int selected = 0;
+  std::vector<std::string> commands;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -41,9 +56,28 @@ BEGIN_MESSAGE_MAP(TargetFrame, CorvelFrame)
 ON_UPDATE_COMMAND_UI(kUndo, OnUpdateUndo)
 ON_COMMAND(kUndo, OnUndo)
 ON_COMMAND(kSelectAll, OnSelectAll)
+ON_COMMAND(kFind, OnFind)
+ON_COMMAND(kReplace, OnReplace)
+ON_COMMAND(kPaste, OnPaste)
 END_MESSAGE_MAP()
 
 TargetFrame* g_target = nullptr;
+
+// A document frame with its status bar, whose command is counted.
+class StatusBarFrame : public CZCorvelFrame {
+ public:
+  void OnToggleStatusBar() { ++toggled; }
+  int toggled = 0;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StatusBarFrame, CZCorvelFrame)
+ON_COMMAND(kStatusBar, OnToggleStatusBar)
+END_MESSAGE_MAP()
+
+StatusBarFrame* g_statusFrame = nullptr;
+const char16_t* g_focusArea = u"document";
 
 class ApplicationCommandsTest : public ScriptApiTest {
  protected:
@@ -59,6 +93,8 @@ class ApplicationCommandsTest : public ScriptApiTest {
 
   void TearDown() override {
     GetScriptApiNeighbours().documentFrames = nullptr;
+    GetScriptApiNeighbours().applicationCommandTarget = nullptr;
+    GetApplicationNeighbours().focusAreaName = nullptr;
     g_target = nullptr;
     if (frame_) frame_->DestroyWindow();
     CWnd::DeleteTempMap();
@@ -78,6 +114,67 @@ TEST_F(ApplicationCommandsTest, CommandsRunOnlyWhenTheirTargetEnablesThem) {
   Evaluate(page, u"tl.selectAll()");
   EXPECT_EQ(frame_->selected, 1);
   Evaluate(page, u"tl.showAboutBox()", false);
+}
+
+TEST_F(ApplicationCommandsTest, TheFindDialogOpensWhereTheFocusIs) {
+  CorvelDoc* page = OpenPage("find.htm", "<html><body><p>x</p></body></html>");
+  GetScriptApiNeighbours().applicationCommandTarget = []() -> CWnd* { return g_target; };
+  GetApplicationNeighbours().focusAreaName = [](CString& out, bool) { out = g_focusArea; };
+  g_focusArea = u"document";
+  Evaluate(page, u"tl.showFindDialog(); tl.showFindReplaceDialog()");
+  // The browser finds in the page it shows, for either dialog.
+  g_focusArea = u"Browser";
+  Evaluate(page, u"tl.showFindReplaceDialog()");
+  EXPECT_EQ(frame_->commands, (std::vector<std::string>{"find", "replace", "find"}));
+  GetScriptApiNeighbours().applicationCommandTarget = []() -> CWnd* { return nullptr; };
+  g_focusArea = u"site";
+  const std::string error = Evaluate(page, u"tl.showFindDialog()", false);
+  EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(kMsgCommandNotCarriedOut, "showFindDialog"))),
+            std::string::npos)
+      << error;
+}
+
+// The repeating-region paste is the page's when the deciding command file
+// says yes and the focus is not in a code panel; otherwise the paste
+// command runs.
+TEST_F(ApplicationCommandsTest, PasteGoesToTheRepeatingRegionWhenTheCommandFileSaysSo) {
+  CorvelDoc* page = OpenPage("paste.htm", "<html><body><p>x</p></body></html>");
+  GetApplicationNeighbours().focusAreaName = [](CString& out, bool) { out = g_focusArea; };
+  g_focusArea = u"document";
+  Evaluate(page, u"tl.clipPaste()");
+  EXPECT_EQ(frame_->commands, (std::vector<std::string>{"paste"}));
+
+  WriteShared("Commands/canPasteRepeatEntry.htm",
+              "<html><head><script>function decide() { returnValue = true; }</script></head>"
+              "<body onLoad=\"decide()\"></body></html>");
+  RegisterCommandFile(Shared(u"Commands\\canPasteRepeatEntry.htm"));
+  EXPECT_EQ(Evaluate(page,
+                     u"document.pasteRepeatEntry = function (a, b) { return 'entry ' + a + b; };"
+                     u"typeof document.pasteRepeatEntry"),
+            "function");
+  EXPECT_EQ(Evaluate(page, u"typeof tl.getDocumentDOM().pasteRepeatEntry"), "function");
+  EXPECT_EQ(Evaluate(page, u"tl.clipPaste(1, 2)"), "entry 12");
+  g_focusArea = u"textView";
+  Evaluate(page, u"tl.clipPaste(1, 2)");
+  EXPECT_EQ(frame_->commands, (std::vector<std::string>{"paste", "paste"}));
+  UnloadAllJSCommands();
+}
+
+TEST_F(ApplicationCommandsTest, TheStatusBarCommandRunsOnlyForAChange) {
+  CorvelDoc* page = OpenPage("status.htm", "<html><body><p>x</p></body></html>");
+  // A frame without a status bar has none to show.
+  Evaluate(page, u"tl.setShowStatusBar(true)", false);
+  auto* frame = new StatusBarFrame;
+  ASSERT_TRUE(frame->Create(nullptr, u"page", WS_POPUP, RECT{0, 0, 300, 200}));
+  g_statusFrame = frame;
+  GetScriptApiNeighbours().documentFrames = [] { return std::vector<CorvelFrame*>{g_statusFrame}; };
+  const bool shown = (frame->StatusBar().GetStyle() & WS_VISIBLE) != 0;
+  Evaluate(page, shown ? u"tl.setShowStatusBar(true)" : u"tl.setShowStatusBar(false)");
+  EXPECT_EQ(frame->toggled, 0);
+  Evaluate(page, shown ? u"tl.setShowStatusBar(false)" : u"tl.setShowStatusBar(true)");
+  EXPECT_EQ(frame->toggled, 1);
+  g_statusFrame = nullptr;
+  frame->DestroyWindow();
 }
 
 TEST_F(ApplicationCommandsTest, OneMaximisedFrameStaysWhereItIs) {

@@ -1,12 +1,16 @@
 #include "script/api/application/application_document_state.h"
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/markup/tags/tag_library_list.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/history/edit_history.h"
 #include "engine/view/frame/corvel_frame.h"
 #include "platform/afx/frame_wnd.h"
+#include "platform/afx/recent_file_list.h"
 #include "platform/afx/win_app.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/application/interface/command_target.h"
+#include "script/api/application/interface/program_lists.h"
 #include "script/api/commands/document_commands.h"
 #include "script/api/routines/page_windows.h"
 #include "script/nodes/js_array_proxy.h"
@@ -52,7 +56,7 @@ bool CanShowDesignView(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (design) {
     CString extension;
     page->GetDefaultExtension(extension);
-    const auto opensAsCode = GetDocumentStateNeighbours().opensAsCode;
+    const auto opensAsCode = GetApplicationNeighbours().opensAsCode;
     design = !(opensAsCode && opensAsCode(extension));
   }
   args.rval().setBoolean(design);
@@ -79,17 +83,39 @@ bool CloseDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
   return closed;
 }
 
-template <bool (*DocumentStateNeighbours::*List)(CStringArray&)>
-bool GetList(JSContext* cx, unsigned argc, JS::Value* vp) {
-  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
-  args.rval().setUndefined();
-  const auto read = GetDocumentStateNeighbours().*List;
-  CStringArray items;
-  if (!read || !read(items)) return true;
+bool SetListResult(JSContext* cx, const CStringArray& items, JS::MutableHandleValue rval) {
   JSArrayProxy array(cx, items);
   if (!array.Array()) return false;
-  args.rval().setObject(*array.Array());
+  rval.setObject(*array.Array());
   return true;
+}
+
+bool GetTranslatorList(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CStringArray names;
+  GetTranslatorNames(names);
+  return SetListResult(cx, names, args.rval());
+}
+
+// A program without a recent-file list leaves the result undefined.
+bool GetRecentFileList(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setUndefined();
+  CWinApp* app = AfxGetApp();
+  if (!app || !app->m_pRecentFileList) return true;
+  CStringArray urls;
+  GetRecentFileURLs(urls);
+  return SetListResult(cx, urls, args.rval());
+}
+
+// The tag libraries' tags that have a script model, in library order.
+bool GetThirdPartyNonEmptyScriptModelTags(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CStringList listed;
+  GetTagLibraryRegistry().ListTagsDefinedTagLibraries(listed);
+  CStringArray names;
+  for (POSITION at = listed.GetHeadPosition(); at;) names.Add(listed.GetNext(at));
+  return SetListResult(cx, names, args.rval());
 }
 
 // "Undo" or "Redo", followed by the label of the running page's next step
@@ -118,8 +144,9 @@ constexpr JSFunctionSpec kDocumentStateFunctions[] = {
     JS_GUARDED_FN("canFinishDocLater", CanFinishDocLater, 1, 0),
     JS_GUARDED_FN("canShowDesignView", CanShowDesignView, 1, 0),
     JS_GUARDED_FN("closeDocument", CloseDocument, 1, 0),
-    JS_GUARDED_FN("getTranslatorList", GetList<&DocumentStateNeighbours::translatorNames>, 0, 0),
-    JS_GUARDED_FN("getRecentFileList", GetList<&DocumentStateNeighbours::recentFileURLs>, 0, 0),
+    JS_GUARDED_FN("getTranslatorList", GetTranslatorList, 0, 0),
+    JS_GUARDED_FN("getRecentFileList", GetRecentFileList, 0, 0),
+    JS_GUARDED_FN("getThirdPartyNonEmptyScriptModelTags", GetThirdPartyNonEmptyScriptModelTags, 0, 0),
     JS_GUARDED_FN("getUndoText", GetStepText<true>, 0, 0),
     JS_GUARDED_FN("getRedoText", GetStepText<false>, 0, 0),
 };

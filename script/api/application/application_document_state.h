@@ -1,6 +1,7 @@
 // The application natives that answer for or act on one page's document
 // object: whether it can be finished later or shown in design view,
-// closing it, and the lists of translators and recent files.
+// closing it, and the lists of translators, recent files and the tag
+// libraries' tags with a script model.
 #pragma once
 
 #include <span>
@@ -13,13 +14,9 @@ class CFrameWnd;
 
 std::span<const JSFunctionSpec> ApplicationDocumentStateFunctions();
 
-// What later subsystems own; until installed: no extension opens as code,
-// no extension dialog runs, and there are no translators or recent files
-// (the list natives then leave their result undefined).
+// What the extension dialogs, not built yet, own; until installed no
+// extension dialog runs.
 struct DocumentStateNeighbours {
-  bool (*opensAsCode)(const CString& extension) = nullptr;
   CFrameWnd* (*runningDialogOwner)() = nullptr;
-  bool (*translatorNames)(CStringArray& names) = nullptr;
-  bool (*recentFileURLs)(CStringArray& urls) = nullptr;
 };
 DocumentStateNeighbours& GetDocumentStateNeighbours();

@@ -1,5 +1,6 @@
 // The application natives over one page's document object, the later
 // subsystems' lists stood in for.
+#include <memory>
 #include <string>
 
 #include "engine/document/core/corvel_doc.h"
@@ -7,9 +8,12 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "platform/afx/recent_file_list.h"
+#include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/application/application_document_state.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/frame/api_neighbours.h"
 #include "script/runtime/script_messages.h"
 
@@ -24,6 +28,7 @@ class ApplicationDocumentStateTest : public ScriptApiTest {
   static void SetUpTestSuite() { gdi::EnsureGuiApplication(); }
   void TearDown() override {
     GetDocumentStateNeighbours() = DocumentStateNeighbours{};
+    GetApplicationNeighbours().opensAsCode = nullptr;
     ScriptApiTest::TearDown();
   }
 };
@@ -35,16 +40,31 @@ TEST_F(ApplicationDocumentStateTest, AnswersForAPagesDocumentObject) {
                      u"tl.canFinishDocLater(document) + ',' + tl.canFinishDocLater(made)"),
             "true,false");
   EXPECT_EQ(Evaluate(page, u"tl.canShowDesignView(document)"), "true");
-  GetDocumentStateNeighbours().opensAsCode = [](const CString&) { return true; };
+  GetApplicationNeighbours().opensAsCode = [](const CString&) { return true; };
   EXPECT_EQ(Evaluate(page, u"tl.canShowDesignView(document)"), "false");
-  EXPECT_EQ(Evaluate(page, u"typeof tl.getTranslatorList() + ',' + typeof tl.getRecentFileList()"),
-            "undefined,undefined");
-  GetDocumentStateNeighbours().recentFileURLs = [](CStringArray& urls) {
-    urls.Add(u"file:///a.htm");
-    urls.Add(u"file:///b.htm");
-    return true;
-  };
-  EXPECT_EQ(Evaluate(page, u"tl.getRecentFileList().join()"), "file:///a.htm,file:///b.htm");
+}
+
+// The program's own lists: the shipped translators, the tags the shipped
+// libraries give a script model, and no recent files without a list.
+TEST_F(ApplicationDocumentStateTest, TheProgramsLists) {
+  CorvelDoc* page = OpenPage("lists.htm", "<html><body><p>x</p></body></html>");
+  EXPECT_EQ(Evaluate(page, u"tl.getTranslatorList().length"), "3");
+  EXPECT_EQ(Evaluate(page, u"tl.getThirdPartyNonEmptyScriptModelTags().join()"), "bqoutput,bqmail");
+  std::unique_ptr<CWinApp> ownApp;
+  if (!AfxGetApp()) ownApp = std::make_unique<CWinApp>();
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(app, nullptr);
+  std::unique_ptr<CRecentFileList> kept = std::move(app->m_pRecentFileList);
+  EXPECT_EQ(Evaluate(page, u"typeof tl.getRecentFileList()"), "undefined");
+  app->m_pRecentFileList =
+      std::make_unique<CRecentFileList>(0, CString(u"Recent File List"), CString(u"File%d"), 4, 30);
+  app->m_pRecentFileList->Add(u"/s/b.htm");
+  app->m_pRecentFileList->Add(u"/s/a.htm");
+  EXPECT_EQ(Evaluate(page,
+                     u"tl.getRecentFileList().map(function (url) {"
+                     u"  return url.slice(0, 5) + url.slice(url.lastIndexOf('/s/')); }).join()"),
+            "file:/s/a.htm,file:/s/b.htm");
+  app->m_pRecentFileList = std::move(kept);
 }
 
 TEST_F(ApplicationDocumentStateTest, UndoAndRedoTextsNameTheRunningPagesNextStep) {

@@ -16,6 +16,7 @@
 class CDocument;
 class CSiteStatusDialog;
 class CView;
+class CorvelDoc;
 class CWnd;
 
 struct ApplicationNeighbours {
@@ -119,5 +120,21 @@ struct ApplicationNeighbours {
   // A new site status dialog for a script's progress; the caller deletes
   // it (null: no progress dialog can be made).
   CSiteStatusDialog* (*newSiteStatusDialog)() = nullptr;
+  // The template layer: whether the application lets the active page be
+  // saved as a template (false), saving the page as one under the name
+  // (nothing), and the editing view exporting its page's editable regions
+  // as XML to the path, asking for one when it is empty (nothing).
+  bool (*canSaveAsTemplate)() = nullptr;
+  void (*saveAsTemplate)(CorvelDoc* page, const CString& templateName) = nullptr;
+  void (*exportEditableRegionsAsXML)(CView* view, const CString& path) = nullptr;
+  // The page's locked regions made editable, or locked again (nothing).
+  void (*setLockedRegionsEditable)(CorvelDoc* page, bool editable) = nullptr;
+  // The insert bar's reader of a movie file's frame size (false: unknown).
+  bool (*movieFrameSize)(const CString& path, int& width, int& height) = nullptr;
+  // The editing view's Office documents: whether the file is one it can
+  // take, the flag passed on (false); a link to the file inserted at its
+  // selection, with the link text it made (false: none inserted).
+  bool (*isOfficeDocument)(CView* view, const CString& path, bool flag) = nullptr;
+  bool (*insertLinkToDocument)(CView* view, const CString& path, CString& linkText) = nullptr;
 };
 ApplicationNeighbours& GetApplicationNeighbours();

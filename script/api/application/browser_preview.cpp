@@ -38,6 +38,8 @@ CString LocalPath(JSContext* cx, const JS::CallArgs& args, const CString& url) {
   int position = 0;
   UnescapeURL(url, unescaped, &position, 65001);
   CorvelDoc* page = args.thisv().isObject() ? GetJSObjectDocument(&args.thisv().toObject()) : nullptr;
+  // Called as the window's open, the running page is the caller.
+  if (!page) page = GetJSCurrentDocument();
   if (page && !page->GetPathName().IsEmpty()) PathToFileURL(page->GetPathName().GetString(), pageURL);
   (void)cx;
   FileURLToPath(ResolveScriptURL(pageURL, unescaped).GetString(), path);

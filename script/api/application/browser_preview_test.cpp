@@ -65,6 +65,11 @@ TEST_F(BrowserPreviewTest, BrowsingAPageUsesTheNamedBrowserOnce) {
   EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
   Evaluate(page, u"tl.browseDocument('http://example.test/site/')");
   EXPECT_EQ(previews_.back(), "outside http://example.test/site/");
+  // The window's open is the same native.
+  Evaluate(page, u"open('http://example.test/other/')");
+  EXPECT_EQ(previews_.back(), "outside http://example.test/other/");
+  Evaluate(page, u"open('page.htm', 'Vesper')");
+  EXPECT_EQ(previews_.back(), "1 page.htm");
 }
 
 }  // namespace

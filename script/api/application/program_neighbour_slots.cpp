@@ -1,10 +1,14 @@
 #include "script/api/application/program_neighbour_slots.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/readers/help_topic_map.h"
 #include "platform/afx/cmd_target.h"
 #include "script/api/application/application_neighbours.h"
+#include "script/api/application/browser_preview.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/prefs/shell_editors.h"
 #include "shell/controls/panels/floater_container.h"
@@ -96,9 +100,25 @@ void ShowHelpTopic(const CString& topic) {
   map.ShowTopic(topic);
 }
 
+// The preferences' preview browsers, in their order.
+std::vector<BrowserEntry> PreviewBrowsers() {
+  const PreviewBrowserList& list = GetPreviewBrowserList();
+  std::vector<BrowserEntry> entries;
+  for (int i = 0; i < list.Count(); ++i) entries.push_back({list.At(i).kind, list.At(i).name, list.At(i).path});
+  return entries;
+}
+
+bool IsOpenPagePath(const CString& path) {
+  CorvelApp* app = GetCorvelApp();
+  return app && app->FindOpenDocument(path) != nullptr;
+}
+
 }  // namespace
 
 void InstallApplicationNeighbourSlots() {
+  BrowserNeighbours& browsers = GetBrowserNeighbours();
+  browsers.browsers = PreviewBrowsers;
+  browsers.isOpenDocument = IsOpenPagePath;
   ApplicationNeighbours& n = GetApplicationNeighbours();
   n.panelIdOfName = PanelIdOfName;
   n.isPanelVisible = IsPanelVisible;

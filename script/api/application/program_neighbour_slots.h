@@ -1,8 +1,9 @@
 // The application natives' neighbour slots that components of the program
 // answer now: the panel manager's names, visibility, showing, toggling and
 // attention, the docked site panel, the outside-editor preferences' code
-// extensions and primary editors, and help topics shown through the
-// program's help-topic map. Slots whose owner is not built keep their
+// extensions and primary editors, help topics shown through the program's
+// help-topic map, and the preview browsers the preferences keep and the
+// pages the program has open. Slots whose owner is not built keep their
 // neutral answers.
 #pragma once
 

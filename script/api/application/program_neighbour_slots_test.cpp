@@ -1,7 +1,7 @@
 // The application natives over the program's own answers: the outside-editor
-// preferences, and help topics through the program's help-topic map (a
-// program folder of the test's own names the help and its maps, and an
-// opener notes the pages it was asked to show).
+// preferences, the preview browsers, and help topics through the program's
+// help-topic map (a program folder of the test's own names the help and its
+// maps, and an opener notes the pages it was asked to show).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,6 +24,9 @@
 #include "platform/res/resource_library.h"
 #include "platform/shell/testing/private_xdg.h"
 #include "script/api/api_test_fixture.h"
+#include "script/api/application/browser_preview.h"
+#include "script/runtime/script_messages.h"
+#include "shell/app/prefs/browser_launch_prefs.h"
 #include "shell/app/prefs/prefs_model.h"
 
 namespace {
@@ -181,6 +184,30 @@ TEST_F(ProgramEditorPrefsTest, AnEditorIsNamedAsItsDesktopEntryNamesIt) {
   GetPrefsModel().helperApps.groups = {pictures};
   GetPrefsModel().helperApps.numberOfGroups = 1;
   EXPECT_EQ(Evaluate(page_, u"tl.getPrimaryExtensionEditor('file:///C:/site/a.png')[0]"), "Painter Pro");
+}
+
+}  // namespace
+
+namespace {
+
+class ProgramBrowserListTest : public ScriptApiTest {};
+
+// The browser rows name the browsers the preferences keep, by kind or name.
+TEST_F(ProgramBrowserListTest, BrowsersAreThoseThePreferencesKeep) {
+  PreviewBrowserList& list = GetPreviewBrowserList();
+  list.Clear();
+  list.Add(u"/opt/lumen", u"Lumen");
+  list.Add(u"/opt/vesper", u"Vesper");
+  list.SetKind(1, 2);
+  EXPECT_EQ(FindBrowserIndex(u"secondary"), 1);
+  EXPECT_EQ(FindBrowserIndex(u"LUMEN"), 0);
+  EXPECT_EQ(FindBrowserIndex(u"primary"), -1);
+  CorvelDoc* page = OpenPage("browse.htm", "<html><body><p>x</p></body></html>");
+  Evaluate(page, u"tl.browseDocument('other.htm', 'Vesper')");
+  const std::string error = Evaluate(page, u"tl.browseDocument('other.htm', 'Nowhere')", false);
+  EXPECT_NE(error.find(api_test::Utf8(FormatScriptMessage(9523))), std::string::npos) << error;
+  list.Clear();
+  EXPECT_EQ(FindBrowserIndex(u"secondary"), -1);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "script/api/routines/script_reformat.h"
 #include "script/api/routines/script_selection.h"
 #include "script/api/routines/selection_queries.h"
+#include "script/api/routines/whole_element.h"
 #include "script/api/workflow/script_workspace.h"
 #include "script/nodes/js_node_objects.h"
 #include "script/runtime/js_name_fallback.h"
@@ -47,7 +48,12 @@ CorvelDoc* PageOf(const JS::CallArgs& args) {
 
 bool ReadSelection(CorvelDoc* page, RunRange& range) { return page && GetScriptSelectionRange(page, range); }
 
-RunRange CaretAtEnd(const RunRange& range) { return RunRange(range.end, range.end, range.type ? range.type : 2); }
+// After the selection, clear of an embedded object starting there.
+RunRange CaretAtEnd(CorvelDoc* page, const RunRange& range) {
+  RunRange caret(range.end, range.end, range.type ? range.type : 2);
+  if (const auto adjust = GetEditingNeighbours().adjustForEmbeddedObjects) adjust(page, caret);
+  return caret;
+}
 
 bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
@@ -60,7 +66,7 @@ bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   RunRange range;
   if (!ReadSelection(page, range)) return false;
-  if (!replace) range = CaretAtEnd(range);
+  if (!replace) range = CaretAtEnd(page, range);
   EditDescriptor descriptor(replace ? kInsertMarkupOpcode : kInsertMarkupAfterOpcode);
   descriptor.SetArgumentText(markup);
   page->BeginEdit(range, descriptor);
@@ -69,7 +75,8 @@ bool InsertMarkupAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   if (FAILED(inserted)) return true;
   RunRange selection;
   page->GetSelection(&selection);
-  if (selection.type) RecordScriptSelection(*page, selection, selection);
+  const auto check = GetEditingNeighbours().checkInsertedRuns;
+  if (selection.type && (!check || check(page, selection))) RecordScriptSelection(*page, selection, selection);
   if (IsTranslatableMarkup(markup, markup.GetLength())) page->RunTranslators(TRUE, FALSE, false);
   return true;
 }
@@ -86,7 +93,7 @@ bool InsertTextAtSelection(JSContext* cx, unsigned argc, JS::Value* vp) {
   RunRange range;
   if (!ReadSelection(page, range)) return false;
   if (!replace) {
-    range = CaretAtEnd(range);
+    range = CaretAtEnd(page, range);
     SetScriptSelection(page, range, true, true);
   }
   // The text takes the selection's place, in the same step.
@@ -111,11 +118,8 @@ bool SetSelectedElementAttribute(JSContext* cx, unsigned argc, JS::Value* vp) {
   }
   RunRange range;
   if (!ReadSelection(page, range)) return false;
-  range.start.NormalizeForward();
-  range.end.Normalize();
-  Run* element = range.start.run;
-  if (!element || element != range.end.run || !element->IsTagged() || range.start.offset != kOffsetBefore ||
-      range.end.offset != kOffsetAfter) {
+  Run* element = WholeElementSelectedBy(range);
+  if (!element) {
     JSReportErrorFormat(cx, kMsgNoSingleElementSelected, u"setAttribute");
     return false;
   }

@@ -1,5 +1,6 @@
 // The editing rows of the Document object on real pages, the editing view
 // stood in for by a view that answers its selection.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -101,6 +102,35 @@ TEST_F(EditingNativesTest, EachEditIsOneUndoableStep) {
     EXPECT_EQ(Source(page), before) << c.name;
     Close(page);
   }
+}
+
+// Inserted markup becomes the selection only when the insert bar's check
+// agrees; insertion after the selection goes where the extension layer
+// moves the caret.
+TEST_F(EditingNativesTest, TheInsertBarAndExtensionLayerShapeInsertions) {
+  static bool agrees = true;
+  GetEditingNeighbours().checkInsertedRuns = [](CorvelDoc*, const RunRange&) { return agrees; };
+  for (const bool answer : {true, false}) {
+    agrees = answer;
+    CorvelDoc* page = OpenPage("check.htm", "<html><body><p>one two three</p></body></html>");
+    Select(page, "two", " three");
+    api_test::EditRecorder recorder;
+    EditListenerNode* node = nullptr;
+    page->AddListener(&recorder, 0, &node);
+    Evaluate(page, u"document.insertHTML('<b>2</b>')");
+    page->RemoveListener(&recorder);
+    const bool selected = std::find(recorder.opcodes.begin(), recorder.opcodes.end(), 125) != recorder.opcodes.end();
+    EXPECT_EQ(selected, answer);
+    Close(page);
+  }
+  GetEditingNeighbours().adjustForEmbeddedObjects = [](CorvelDoc*, RunRange& caret) {
+    caret.start.Set(caret.start.run->parent, kOffsetInsideEnd);
+    caret.end = caret.start;
+  };
+  CorvelDoc* page = OpenPage("after.htm", "<html><body><p>one two three</p></body></html>");
+  Select(page, "two", " three");
+  Evaluate(page, u"document.insertText('!', false)");
+  EXPECT_NE(Source(page).find("<p>one two three!</p>"), std::string::npos) << Source(page);
 }
 
 TEST_F(EditingNativesTest, AnAttributeNeedsOneWholeElementSelected) {

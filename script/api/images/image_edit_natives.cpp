@@ -9,7 +9,6 @@
 #include "SiteManager/states/file_states.h"
 #include "SiteManager/workflow/workflow_paths.h"
 #include "engine/document/core/corvel_doc.h"
-#include "engine/edit/commands/selection_command.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
@@ -19,6 +18,7 @@
 #include "foundation/urls/url_links.h"
 #include "platform/fs/file_ops.h"
 #include "script/api/editing/editing_natives.h"
+#include "script/api/editing/selection_edit_natives.h"
 #include "script/api/images/image_editor.h"
 #include "script/api/images/selected_image.h"
 #include "script/api/routines/native_results.h"
@@ -157,9 +157,7 @@ bool SetImageBorder(JSContext* cx, unsigned argc, JS::Value* vp) {
   CorvelDoc* page = NativeDocumentPage(args);
   CString border;
   if (!ParseJSArgsForDocument(cx, page, 0, argc, args.array(), "setImageBorder", u"%S", &border)) return false;
-  RunRange range;
-  if (!page || !FindFirstDocOfKind(page, false) || !GetScriptSelectionRange(page, range)) return false;
-  return SelectionCommand(*page).SetAttribute(range, ATTR_BORDER, border, range) != 0;
+  return page && SetSelectionAttribute(cx, page, ATTR_BORDER, border);
 }
 
 template <int Step>

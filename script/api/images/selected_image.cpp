@@ -1,5 +1,6 @@
 #include "script/api/images/selected_image.h"
 
+#include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/tchar_funcs.h"
 #include "script/api/routines/script_selection.h"

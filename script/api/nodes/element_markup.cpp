@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
-#include "engine/edit/paste/doc_paste.h"
 #include "engine/markup/formatting/source_format_profile.h"
+#include "engine/markup/parser/html_parser_context.h"
+#include "engine/markup/parser/parse_flags.h"
 #include "engine/markup/writer/html_output.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
@@ -17,7 +18,9 @@
 #include "engine/model/tag_rules/html_tag_rules.h"
 #include "foundation/files/corvel_stream.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_document_scope.h"
 #include "script/runtime/js_engine.h"
+#include "script/runtime/script_host.h"
 #include "script/translators/translators.h"
 
 namespace {
@@ -139,6 +142,18 @@ CString LinkedLockOuterHTML(CorvelDoc* page, Run* run) {
   return CString();
 }
 
+// Markup for a page read case-sensitively (an XML page) keeps the case of
+// its names.
+HRESULT ParseReplacementMarkup(CorvelDoc& page, Run* fragment, const CString& markup, int contextTag) {
+  if (markup.IsEmpty()) return S_OK;
+  const DWORD flags =
+      page.IsXmlDocument() || page.GetParseMode() == 1 ? kParseMarkup | kParseCaseSensitive : kParseMarkup;
+  HTMLParserContext parser(nullptr, nullptr, &page.GetParsingEncoder(), &page.GetRunFactory(), &page.GetRunManager(),
+                           nullptr, nullptr, &page.GetDocTypeInfo());
+  return parser.ParseBuffer(markup, markup.GetLength(), fragment, contextTag, flags, 0, false, false, 0) == 0 ? S_OK
+                                                                                                              : E_FAIL;
+}
+
 bool ReplaceRangeWithMarkup(CorvelDoc* page, const RunRange& range, const CString& markup) {
   Run* target = range.start.run;
   if (!page || !target) return false;
@@ -151,7 +166,7 @@ bool ReplaceRangeWithMarkup(CorvelDoc* page, const RunRange& range, const CStrin
   RunFactory& factory = page->GetRunFactory();
   Run* fragment = factory.CreateContainer(RUN_CONTAINER, 0, nullptr, nullptr);
   if (!fragment) return false;
-  if (FAILED(ParseMarkupIntoRun(*page, fragment, markup, ParseContextTag(page, range)))) {
+  if (FAILED(ParseReplacementMarkup(*page, fragment, markup, ParseContextTag(page, range)))) {
     factory.Free(fragment);
     return false;
   }
@@ -196,6 +211,9 @@ bool ReplaceRangeWithMarkup(CorvelDoc* page, const RunRange& range, const CStrin
   for (Run* run : replaced) factory.Free(run);
   factory.Free(fragment);
   if (!inBody) page->RebuildStructureCache(0);
+  // A page with live controls keeps element queries' answers; the runs
+  // they name changed.
+  if (host::UsesNavigationCache(page)) ClearNavigationCache();
   page->SetModifiedFlag(TRUE);
   page->CommitRangeEdit(edited, 1, 0);
   page->EndEdit();

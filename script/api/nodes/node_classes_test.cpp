@@ -8,6 +8,8 @@
 #include "engine/model/runs/run_factory.h"
 #include "script/api/api_test_fixture.h"
 #include "script/api/nodes/node_classes.h"
+#include "script/runtime/js_document_scope.h"
+#include "script/runtime/script_host.h"
 #include "script/runtime/script_messages.h"
 
 namespace {
@@ -110,6 +112,27 @@ TEST_F(NodeClassesTest, ReplacedMarkupHandsNodeObjectsToSameShapedRuns) {
   EXPECT_EQ(Evaluate(page, u"b.innerHTML + ',' + (b.parentNode === td)"), "new,true");
   Evaluate(page, u"div.innerHTML = '<u>u</u>'");
   ExpectError(page, u"i.tagName", api_test::Utf8(FormatScriptMessage(kMsgNodeNotInDocument)));
+}
+
+// Replacement markup is read as its page is: an XML page keeps the case of
+// names; a page with live controls forgets its element queries' answers.
+TEST_F(NodeClassesTest, ReplacedMarkupIsReadAsItsPageIs) {
+  CorvelDoc* data = OpenPage("data.xml", "<?xml version=\"1.0\"?>\n<root><item>a</item></root>");
+  EXPECT_EQ(Evaluate(data,
+                     u"var item = document.getElementsByTagName('item')[0];"
+                     u"item.innerHTML = '<subItem>b</subItem>'; item.innerHTML"),
+            "<subItem>b</subItem>");
+
+  const std::string path = scratch_.Write("site/dialog.htm", "<html><body><form><p>x</p></form></body></html>");
+  CorvelDoc* dialog = host::NewDocumentForOpening(true);
+  ASSERT_TRUE(host::OpenDocument(dialog, CString(pl::FromUtf8(path))));
+  opened_.push_back(dialog);
+  Evaluate(dialog, u"document.body.nodeType");
+  // What a named query there would have kept.
+  StoreInNavigationCache(u"probe", GetDocumentScope(dialog));
+  EXPECT_EQ(NavigationCacheSize(), 1);
+  Evaluate(dialog, u"document.getElementsByTagName('p')[0].innerHTML = 'y'");
+  EXPECT_EQ(NavigationCacheSize(), 0);
 }
 
 TEST_F(NodeClassesTest, NodeListsAndChildren) {

@@ -1,8 +1,14 @@
 #include "script/api/views/program_view_slots.h"
 
+#include <vector>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/frames/frameset_view.h"
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
+#include "script/api/frame/api_neighbours.h"
 #include "script/api/views/view_natives.h"
+#include "script/nodes/js_view_lookups.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 
@@ -41,9 +47,25 @@ void RelayoutView(CView* view) {
   editing->InvalidateAll();
 }
 
+std::vector<CView*> PageViews(CorvelDoc* page) { return page->GetViews(); }
+
+bool IsEditingView(CView* view) { return CorvelView::CastToCorvelView(view) != nullptr; }
+
+bool IsFramesetView(CView* view) { return dynamic_cast<CorvelFramesetView*>(view) != nullptr; }
+
+// The view takes the range as a committed selection would give it.
+void ShowSelectionInView(CView* view, const RunRange& range, bool) {
+  if (CorvelView* editing = CorvelView::CastToCorvelView(view)) editing->OnSelectionCommitted(range);
+}
+
 }  // namespace
 
 void InstallProgramViewSlots() {
+  ScriptViewServices& views = GetScriptViewServices();
+  views.documentViews = PageViews;
+  views.isCorvelView = IsEditingView;
+  views.isFramesetView = IsFramesetView;
+  GetScriptApiNeighbours().showViewSelection = ShowSelectionInView;
   ToolbarNeighbours& toolbars = GetToolbarNeighbours();
   toolbars.mainWindow = AfxGetMainWnd;
   toolbars.visible = ToolbarVisible;

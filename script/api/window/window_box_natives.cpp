@@ -8,6 +8,7 @@
 #include "script/api/frame/window_members.h"
 #include "script/api/window/window_natives.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_engine.h"
 #include "script/runtime/js_interp.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_report.h"

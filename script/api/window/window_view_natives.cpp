@@ -9,6 +9,7 @@
 #include "script/api/window/script_timers.h"
 #include "script/api/window/window_natives.h"
 #include "script/nodes/js_node_objects.h"
+#include "script/runtime/js_engine.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_parse_args.h"
 #include "shell/controls/panels/dock/floater_mini_frame.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/menus_test_fixture.h"
@@ -64,6 +65,38 @@ TEST_F(ApplicationMenuSlotsTest, AMenuNeedsBuildingUntilItsListIsRecordedAndAfte
   // A text that names no list function records nothing.
   ValueIn(current_, u"tl.notifyMenuUpdated('SlotMenuB', 'tl.getFontList')");
   EXPECT_EQ(ValueIn(current_, u"tl.getMenuNeedsUpdating('SlotMenuB')"), "true");
+}
+
+// A movie whose frame is 550 by 400 pixels: the uncompressed header and
+// its frame rectangle in twips, fifteen bits a number.
+std::string MovieFile() {
+  std::string bytes = "FWS";
+  bytes += static_cast<char>(6);
+  bytes += std::string(4, '\0');
+  std::vector<int> bits;
+  const auto put = [&bits](int value, int count) {
+    for (int i = count - 1; i >= 0; --i) bits.push_back((value >> i) & 1);
+  };
+  put(15, 5);
+  for (int twips : {0, 550 * 20, 0, 400 * 20}) put(twips, 15);
+  for (size_t at = 0; at < bits.size(); at += 8) {
+    int byte = 0;
+    for (size_t i = 0; i < 8; ++i) byte = (byte << 1) | (at + i < bits.size() ? bits[at + i] : 0);
+    bytes += static_cast<char>(byte);
+  }
+  return bytes + std::string(24, '\0');
+}
+
+TEST_F(ApplicationMenuSlotsTest, AMoviesFrameSizeIsReadByTheInsertBar) {
+  const std::string movie = scratch_.Write("site/movie.swf", MovieFile());
+  const std::string notMovie = scratch_.Write("site/movie.txt", "not a movie at all, just text");
+  const std::u16string read = u"String(tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(movie) +
+                              u"')) + '|' + tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(notMovie) + u"')";
+  EXPECT_EQ(ValueIn(current_, read.c_str()), "550,400|null");
+  StopProgramMenus();
+  started_ = false;
+  const std::u16string unread = u"tl.extractWidthAndHeightFromSWF('" + pl::FromUtf8(movie) + u"')";
+  EXPECT_EQ(ValueIn(current_, unread.c_str()), "null");
 }
 
 TEST_F(ApplicationMenuSlotsTest, StoppedMenusAnswerNothing) {

@@ -8,6 +8,7 @@
 #include "script/api/frame/global_names.h"
 #include "script/menus/favorites/favorites_watch.h"
 #include "script/menus/frames/frame_toolbar_lists.h"
+#include "script/menus/insert_bar/object_insertion.h"
 #include "script/menus/insert_bar/pod_frame.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
@@ -111,6 +112,7 @@ void InstallHooks() {
   };
   application.menuListChanged = NotifyMenuUpdated;
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
+  application.movieFrameSize = ReadSWFSize;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
@@ -122,6 +124,7 @@ void RemoveApplicationMenuSlots() {
   application.runMenuCommand = nullptr;
   application.menuListChanged = nullptr;
   application.menuNeedsUpdating = nullptr;
+  application.movieFrameSize = nullptr;
 }
 
 }  // namespace

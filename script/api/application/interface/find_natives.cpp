@@ -2,6 +2,7 @@
 
 #include "engine/document/search/search_context.h"
 #include "engine/document/search/search_query.h"
+#include "script/api/application/application_commands.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/application/interface/command_target.h"
 #include "script/runtime/js_interp.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr UINT kFindNextCommand = 30010;
 constexpr UINT kFindCommand = 57636;
+constexpr UINT kReplaceCommand = 57641;
 
 void EngineSetUp(int target, bool findOnly, const CString& query, const CString& searchWhat) {
   SetUpFindQuery(target, findOnly, query, false, searchWhat);
@@ -112,7 +114,22 @@ bool ReadFlag(JSContext* cx, JS::HandleObject object, const char* name) {
   return !value.isUndefined() && JS::ToBoolean(value);
 }
 
+// In the browser the find goes to the page it shows; elsewhere the
+// program's find dialog opens.
+template <UINT Command, const char* Name>
+bool ShowFindDialog(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgsFromVp(argc, vp).rval().setUndefined();
+  if (FocusArea(false).CompareNoCase(u"browser") == 0) return RunEditCommand(cx, "find", kFindCommand);
+  JSDocChangeScope change;
+  return RunApplicationCommand(cx, Name, Command);
+}
+
+constexpr char kShowFindDialog[] = "showFindDialog";
+constexpr char kShowFindReplaceDialog[] = "showFindReplaceDialog";
+
 constexpr JSFunctionSpec kFindFunctions[] = {
+    JS_GUARDED_FN("showFindDialog", (ShowFindDialog<kFindCommand, kShowFindDialog>), 0, 0),
+    JS_GUARDED_FN("showFindReplaceDialog", (ShowFindDialog<kReplaceCommand, kShowFindReplaceDialog>), 0, 0),
     JS_GUARDED_FN("findNext", FindNext, 1, 0),
     JS_GUARDED_FN("replace", Replace, 0, 0),
     JS_GUARDED_FN("replaceAll", ReplaceAll, 0, 0),

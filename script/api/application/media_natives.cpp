@@ -1,0 +1,70 @@
+#include "script/api/application/media_natives.h"
+
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/view/corvel_view.h"
+#include "script/api/application/application_commands.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/runtime/js_native_guard.h"
+#include "script/runtime/js_parse_args.h"
+#include "script/runtime/js_strings.h"
+
+namespace {
+
+// The active document frame's active view, when it is an editing view.
+CorvelView* ActiveEditingView() {
+  auto* frame = dynamic_cast<CorvelFrame*>(ActiveFrameTarget());
+  return frame ? CorvelView::CastToCorvelView(frame->GetActiveView()) : nullptr;
+}
+
+bool ExtractWidthAndHeightFromSWF(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString path;
+  if (!ParseJSArgs(cx, argc, args.array(), "extractWidthAndHeightFromSWF", u"%S", &path)) return false;
+  args.rval().setNull();
+  int width = -1, height = -1;
+  const auto read = GetApplicationNeighbours().movieFrameSize;
+  if (!read || !read(path, width, height)) return true;
+  JS::RootedValueArray<2> values(cx);
+  values[0].setInt32(width);
+  values[1].setInt32(height);
+  JSObject* array = JS::NewArrayObject(cx, values);
+  if (!array) return false;
+  args.rval().setObject(*array);
+  return true;
+}
+
+bool IsOfficeDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString path;
+  bool flag = false;
+  if (!ParseJSArgs(cx, argc, args.array(), "isOfficeDocument", u"%S%B", &path, &flag)) return false;
+  const auto ask = GetApplicationNeighbours().isOfficeDocument;
+  CorvelView* view = ActiveEditingView();
+  args.rval().setBoolean(view && ask && ask(view, path, flag));
+  return true;
+}
+
+bool InsertLinkToDocument(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  CString path;
+  if (!ParseJSArgs(cx, argc, args.array(), "insertLinkToDocument", u"%S", &path)) return false;
+  args.rval().setNull();
+  const auto insert = GetApplicationNeighbours().insertLinkToDocument;
+  CorvelView* view = ActiveEditingView();
+  CString linkText;
+  if (!view || !insert || !insert(view, path, linkText)) return true;
+  JSString* string = JSNewStringFromCString(cx, linkText);
+  if (!string) return false;
+  args.rval().setString(string);
+  return true;
+}
+
+constexpr JSFunctionSpec kMediaFunctions[] = {
+    JS_GUARDED_FN("extractWidthAndHeightFromSWF", ExtractWidthAndHeightFromSWF, 1, 0),
+    JS_GUARDED_FN("isOfficeDocument", IsOfficeDocument, 2, 0),
+    JS_GUARDED_FN("insertLinkToDocument", InsertLinkToDocument, 1, 0),
+};
+
+}  // namespace
+
+std::span<const JSFunctionSpec> ApplicationMediaFunctions() { return kMediaFunctions; }

@@ -1,0 +1,10 @@
+// The application rows over movie and Office files: a movie's frame size,
+// whether the active editing view takes a file as an Office document, and
+// a link to one inserted there.
+#pragma once
+
+#include <span>
+
+#include "script/runtime/js_api.h"
+
+std::span<const JSFunctionSpec> ApplicationMediaFunctions();

@@ -1,0 +1,159 @@
+// Command files run by name on a sample page that the running program
+// shows in a real document frame: the natives find the frame's editing
+// view, edit the page through it and save it; the file changes by exactly
+// the edit, and undo and a second save give back the original bytes.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_services.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/base/strings/utf.h"
+#include "platform/fs/native_path.h"
+#include "script/api/application/application_neighbours.h"
+#include "script/api/script_api.h"
+#include "script/commands/command_map.h"
+#include "script/commands/run_js_command.h"
+#include "script/runtime/js_evaluate.h"
+#include "script/runtime/js_interp.h"
+#include "script/runtime/script_messages.h"
+#include "shell/app/launch/program_run_fixture.h"
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class PageInFrameTest : public ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    InstallScriptApi();
+    // The program makes its application object, and with it the selection
+    // manager, before its services; here the services came first, so their
+    // interpreter is made again to follow the selection.
+    DestroyJSInterp();
+    CreateJSInterp();
+  }
+  void TearDown() override {
+    UnloadAllJSCommands();
+    ProgramRunTest::TearDown();
+    RemoveScriptApi();
+  }
+
+  // A command file whose BODY's onLoad runs the script; its name is the
+  // file's name.
+  void RunCommand(const char* name, const std::string& script) {
+    const std::string path =
+        Write(std::string(name) + ".htm", "<html><head><script>function run() {" + script +
+                                              "}</script></head><body onLoad=\"run()\"></body></html>");
+    RegisterCommandFile(CString(pl::FromNative(path)));
+    RunJSCommandByName(CString(pl::FromUtf8(name)), 0, nullptr);
+    PumpUntilIdle();
+  }
+};
+
+TEST_F(PageInFrameTest, ACommandFileEditsAndSavesThePageItsFrameShows) {
+  const std::string original = FileBytes(pl::SourceDir() + "/samples/site/about.html");
+  const std::string page = Write("about.html", original);
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(page)));
+  PumpUntilIdle();
+  ASSERT_EQ(FrameCount(), 1u);
+  const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  CorvelView* view = CorvelView::CastToCorvelView(frames[0]->GetActiveView());
+  ASSERT_NE(view, nullptr);
+  // The page whose view provides the selection is the scripts' current
+  // page.
+  ViewSelectionManager()->Update();
+  ASSERT_EQ(GetJSCurrentDocument(), view->GetCorvelDocument());
+
+  RunCommand("insertfresh",
+             "var dom = tl.getDocumentDOM();"
+             "var text = dom.getElementsByTagName('P')[0].childNodes[0];"
+             "var at = dom.nodeToOffsets(text);"
+             "dom.setSelection(at[0], at[0]);"
+             "dom.insertText('Fresh bread. ');"
+             "tl.saveDocument(dom);");
+  std::string expected = original;
+  expected.insert(original.find("Baking on Harbour Street"), "Fresh bread. ");
+  EXPECT_EQ(FileBytes(page), expected);
+
+  CorvelDoc* edited = view->GetCorvelDocument();
+  while (edited->CanUndo(0)) ASSERT_EQ(edited->Undo(RunRange(), 1), S_OK);
+  RunCommand("saveagain", "tl.saveDocument(tl.getDocumentDOM());");
+  EXPECT_EQ(FileBytes(page), original);
+}
+
+// A page's script opens another page of its folder: the running program
+// shows it in a frame of its own, which becomes current, and the script
+// gets its document; a script that may not open documents is told so.
+TEST_F(PageInFrameTest, AScriptOpensAPageBesideItsOwn) {
+  const std::string first = Write("first.html", "<html><body><p>first</p></body></html>");
+  Write("second.html", "<html><body><p>second</p></body></html>");
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(first)));
+  PumpUntilIdle();
+  CorvelDoc* page = app_->FindOpenDocument(CString(pl::FromUtf8(first)));
+  ASSERT_NE(page, nullptr);
+  const auto evaluate = [page](const char16_t* script, bool mayOpen, CString& result) {
+    SetJSCurrentDocument(page);
+    return JSEvaluateInDocument(nullptr, page, script, u"test.js", CString(), 1, u"test", &result, 0, true, mayOpen,
+                                false, true, 0, false);
+  };
+  CString result;
+  EXPECT_NE(evaluate(u"tl.openDocument('second.html')", false, result), 0);
+  EXPECT_NE(result.Find(FormatScriptMessage(kMsgMayNotOpenDocuments)), -1) << pl::ToUtf8(result.View());
+  EXPECT_EQ(FrameCount(), 1u);
+  ASSERT_EQ(
+      evaluate(u"tl.openDocument('second.html').body.innerHTML + ',' + tl.getDocumentList().length", true, result), 0)
+      << pl::ToUtf8(result.View());
+  PumpUntilIdle();
+  EXPECT_EQ(FrameCount(), 2u);
+  EXPECT_EQ(pl::ToUtf8(result.View()), "<p>second</p>,2");
+}
+
+// The Office questions go to the active frame's editing view, through the
+// media layer's slots; without them there is no Office document.
+TEST_F(PageInFrameTest, OfficeFilesAreAskedOfTheActiveEditingView) {
+  const std::string first = Write("office.html", "<html><body><p>page</p></body></html>");
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(first)));
+  PumpUntilIdle();
+  CorvelDoc* page = app_->FindOpenDocument(CString(pl::FromUtf8(first)));
+  ASSERT_NE(page, nullptr);
+  const auto value = [page](const char16_t* script) {
+    SetJSCurrentDocument(page);
+    CString result;
+    EXPECT_EQ(JSEvaluateInDocument(nullptr, page, script, u"test.js", CString(), 1, u"test", &result, 0, true, true,
+                                   false, true, 0, false),
+              0)
+        << pl::ToUtf8(result.View());
+    return pl::ToUtf8(result.View());
+  };
+  EXPECT_EQ(value(u"tl.isOfficeDocument('/s/report.doc', true) + ',' + tl.insertLinkToDocument('/s/report.doc')"),
+            "false,null");
+  static std::vector<std::string> asked;
+  asked.clear();
+  ApplicationNeighbours& n = GetApplicationNeighbours();
+  n.isOfficeDocument = [](CView* view, const CString& path, bool flag) {
+    asked.push_back((CorvelView::CastToCorvelView(view) ? "view " : "") + pl::ToUtf8(path.View()) +
+                    (flag ? " flag" : ""));
+    return true;
+  };
+  n.insertLinkToDocument = [](CView*, const CString& path, CString& linkText) {
+    linkText = u"<a href=\"" + path + u"\">report</a>";
+    return true;
+  };
+  EXPECT_EQ(value(u"tl.isOfficeDocument('/s/report.doc', true) + ',' + tl.insertLinkToDocument('/s/report.doc')"),
+            "true,<a href=\"/s/report.doc\">report</a>");
+  EXPECT_EQ(asked, std::vector<std::string>{"view /s/report.doc flag"});
+}
+
+}  // namespace
