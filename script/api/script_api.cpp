@@ -29,6 +29,7 @@
 #include "script/api/application/open_with.h"
 #include "script/api/application/paste_command.h"
 #include "script/api/application/program_neighbour_slots.h"
+#include "script/api/application/trees/menu_tree_natives.h"
 #include "script/api/commands/command_natives.h"
 #include "script/api/commands/view_command_natives.h"
 #include "script/api/document/document_class.h"
@@ -128,6 +129,7 @@ void InstallScriptApi() {
   AddApplicationFunctions(ApplicationBehaviorFunctions());
   AddApplicationFunctions(ApplicationCommandFunctions());
   AddApplicationFunctions(ApplicationDocumentStateFunctions());
+  AddApplicationFunctions(MenuTreeApplicationFunctions());
   AddApplicationFunctions(ApplicationTextFunctions());
   AddApplicationFunctions(ApplicationPathFunctions());
   AddApplicationFunctions(ApplicationPreferenceFunctions());
