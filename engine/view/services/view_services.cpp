@@ -53,3 +53,24 @@ void ViewCheckLowMemory() {
 void ViewWaitCursor(int code) {
   if (auto fn = GetViewServices().waitCursor) fn(code);
 }
+
+void ViewScheduleLowMemoryWarning() {
+  if (auto fn = GetViewServices().scheduleLowMemoryWarning) fn();
+}
+
+void ViewNotifyClosing(void* view) {
+  if (auto fn = GetViewServices().viewClosing) fn(view);
+}
+
+int ViewTrackingMode() {
+  auto fn = GetViewServices().trackingMode;
+  return fn ? fn() : 0;
+}
+
+void ViewEndTracking() {
+  if (auto fn = GetViewServices().endTracking) fn();
+}
+
+void ViewNotifyLayoutComplete(void* view) {
+  if (auto fn = GetViewServices().layoutComplete) fn(view);
+}

@@ -36,6 +36,19 @@ struct ViewServices {
   void (*checkLowMemory)() = nullptr;
   // The wait cursor: 1 begins, -1 ends (nothing).
   void (*waitCursor)(int code) = nullptr;
+  // A paint found no offscreen bitmap: warn the user once the current
+  // message is done (nothing).
+  void (*scheduleLowMemoryWarning)() = nullptr;
+  // A view of a page goes away: the application's view-closing callbacks
+  // (nothing).
+  void (*viewClosing)(void* view) = nullptr;
+  // The application's mouse-tracking mode (0, none) and switching it off,
+  // which ends a drawing tool (nothing).
+  int (*trackingMode)() = nullptr;
+  void (*endTracking)() = nullptr;
+  // The view's layout reached the end of its page: the plug-in services are
+  // told (nothing).
+  void (*layoutComplete)(void* view) = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -51,3 +64,8 @@ CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
+void ViewScheduleLowMemoryWarning();
+void ViewNotifyClosing(void* view);
+int ViewTrackingMode();
+void ViewEndTracking();
+void ViewNotifyLayoutComplete(void* view);

@@ -166,6 +166,26 @@ TEST_F(ViewKeysTest, WithCellsSelectedMMergesThemAndOtherCharactersBeep) {
   EXPECT_EQ(SourceOf(*doc_), before);
 }
 
+TEST_F(ViewKeysTest, InsertTogglesTheOvertypeIndicatorButTypedTextStillInserts) {
+  CorvelView* view = OpenAtParagraph();
+  ASSERT_NE(view, nullptr);
+  CCmdUI indicator;
+  indicator.m_nID = 59140;
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_FALSE(indicator.m_bEnabled);
+  Key(view, Qt::Key_Insert);
+  PumpUntilIdle();
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_TRUE(indicator.m_bEnabled);
+  Type(view, "Xy");
+  PumpUntilIdle();
+  EXPECT_EQ(ParagraphStart().substr(0, 6), u"XyThe ");
+  Key(view, Qt::Key_Insert);
+  PumpUntilIdle();
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_FALSE(indicator.m_bEnabled);
+}
+
 TEST_F(ViewKeysTest, ACommittedInputMethodStringIsOneInsertion) {
   CorvelView* view = OpenAtParagraph();
   ASSERT_NE(view, nullptr);

@@ -98,6 +98,22 @@ void InstallViewServices() {
   view.waitCursor = [](int code) {
     if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(code);
   };
+  view.checkLowMemory = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->CheckLowMemory();
+  };
+  view.scheduleLowMemoryWarning = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->ScheduleLowMemoryWarning();
+  };
+  view.viewClosing = [](void* closing) {
+    if (CorvelApp* app = GetCorvelApp()) app->NotifyViewClosing(closing);
+  };
+  view.trackingMode = [] {
+    CorvelApp* app = GetCorvelApp();
+    return app ? app->GetTrackingMode() : 0;
+  };
+  view.endTracking = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
+  };
 }
 
 }  // namespace
