@@ -74,3 +74,13 @@ void ViewEndTracking() {
 void ViewNotifyLayoutComplete(void* view) {
   if (auto fn = GetViewServices().layoutComplete) fn(view);
 }
+
+bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep) {
+  auto fn = GetViewServices().runPageCommand;
+  return fn ? fn(name, document, keep) : false;
+}
+
+CString ViewDrawingToolContent() {
+  auto fn = GetViewServices().drawingToolContent;
+  return fn ? fn() : CString();
+}

@@ -10,8 +10,10 @@
 #include "platform/base/system/windef.h"
 #include "platform/base/system/winerror.h"
 
+class CorvelDoc;
 class CorvelSelectionManager;
 class IdleHandler;
+struct RunRange;
 struct EncodingFonts;
 
 // A registration in the application's idle queue.
@@ -49,6 +51,13 @@ struct ViewServices {
   // The view's layout reached the end of its page: the plug-in services are
   // told (nothing).
   void (*layoutComplete)(void* view) = nullptr;
+  // Runs a command of the page scripts by name; keep, when given, is a
+  // range of the document whose runs the script may move: it is kept
+  // through handles and answered whether both its runs still exist
+  // (nothing run, false).
+  bool (*runPageCommand)(const char16_t* name, CorvelDoc* document, RunRange* keep) = nullptr;
+  // The markup the current drawing tool puts into what it draws (none).
+  CString (*drawingToolContent)() = nullptr;
 };
 
 ViewServices& GetViewServices();
@@ -69,3 +78,5 @@ void ViewNotifyClosing(void* view);
 int ViewTrackingMode();
 void ViewEndTracking();
 void ViewNotifyLayoutComplete(void* view);
+bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep);
+CString ViewDrawingToolContent();

@@ -69,6 +69,11 @@ class ViewServicesDouble {
     s.trackingMode = [] { return current_->trackingMode; };
     s.endTracking = [] { current_->trackingMode = 0; };
     s.layoutComplete = [](void* view) { current_->completedLayouts.push_back(view); };
+    s.runPageCommand = [](const char16_t* name, CorvelDoc*, RunRange*) {
+      current_->pageCommands.push_back(name);
+      return true;
+    };
+    s.drawingToolContent = [] { return current_->drawingToolContent; };
   }
   ~ViewServicesDouble() {
     GetViewServices() = saved_;
@@ -115,6 +120,8 @@ class ViewServicesDouble {
   std::vector<void*> closedViews;
   int trackingMode = 0;
   std::vector<void*> completedLayouts;
+  std::vector<std::u16string> pageCommands;
+  CString drawingToolContent;
   std::map<std::u16string, int> ints;
   std::map<std::u16string, std::u16string> strings;
 

@@ -6,6 +6,7 @@
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/idle/view_page_commands.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ void InstallViewServices() {
   view.endTracking = [] {
     if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
   };
+  InstallViewPageCommands();
 }
 
 }  // namespace
