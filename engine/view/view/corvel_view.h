@@ -352,6 +352,9 @@ class CorvelView : public CScrollView32,
   int preventLayerOverlaps_ = 0;
   static int applicationPreventsOverlaps_;
   int updateTitle_ = 0;
+  // Scroll the caret into view after the layout an edit brings.
+  int scrollCaretAfterEdit_ = 0;
+  int scrollCaretNow_ = 0;
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RECT updateRect_{0, 0, 0, 0};

@@ -82,6 +82,7 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
   OnUpdate(nullptr, 0, nullptr);
   UpdateWindow();
   layoutAll_ = 0;
+  selection_->ScrollIntoView(this, true, false);
 }
 
 void CorvelView::TypeCharacters(UINT ch, UINT repeat) {

@@ -299,6 +299,10 @@ void CorvelView::UpdateLayout() {
       InvalidateAll();
     }
     TakeExtent();
+    if (scrollCaretAfterEdit_ || scrollCaretNow_) {
+      selection_->ScrollIntoView(this, false, false);
+      scrollCaretNow_ = 0;
+    }
     if (blockList_->complete) ViewNotifyLayoutComplete(this);
   } catch (const FatalPaginationError&) {
     // The rebuild itself failing is not answered by another one; painting
@@ -502,6 +506,8 @@ bool CorvelView::IsInBody(const RunRange& range) const {
 
 int CorvelView::OnEditBegin(const RunRange&, const EditDescriptor*) {
   AddHold();
+  scrollCaretAfterEdit_ = 1;
+  scrollCaretNow_ = 1;
   updateTitle_ = 0;
   return 0;
 }
@@ -550,6 +556,7 @@ int CorvelView::OnEditEnd() {
     ResetLayout();
   }
   ReleaseHold();
+  scrollCaretAfterEdit_ = 0;
   return 0;
 }
 
