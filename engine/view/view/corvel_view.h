@@ -190,6 +190,16 @@ class CorvelView : public CScrollView32,
   virtual bool IsSelectionActive();
   virtual bool ShouldShowSelectionHighlight();
   virtual void ReleaseCaret();
+  // Results of SelectRange.
+  enum SelectRangeResult { kSelected = 0, kNotSelectable = 1, kNotLaidOut = 2, kBadSearchStart = 3 };
+  // Makes the range the view's selection, searching the laid-out items
+  // from the first (searchFrom 0), the last (1) or the selection's own end
+  // (2), forward or backward. A view not built yet keeps the range for its
+  // first layout.
+  int SelectRange(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
+  int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
+  // The range the view last made its selection.
+  const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -296,6 +306,8 @@ class CorvelView : public CScrollView32,
   // Positioned DIVs and SPANs take their layer tags before the first layout.
   void RefreshLayerTags();
   void CaretAtFirstLine();
+  // A caret at the end of an empty BODY sits after the list's last item.
+  bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
 
   // ---- painting ----
@@ -357,6 +369,7 @@ class CorvelView : public CScrollView32,
   int scrollCaretNow_ = 0;
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
+  RunRange lastSelectionRange_;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;
