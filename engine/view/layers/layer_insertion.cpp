@@ -66,8 +66,8 @@ CString CorvelViewLayerManager::MakeUniqueLayerName() const {
   CString name;
   for (long n = 1;; ++n) {
     name.Format(u"%s%ld", u"Layer", n);
-    const bool taken = std::any_of(nodes_.begin(), nodes_.end(),
-                                   [&](const CVLMLayerNode* node) { return node->name.CompareNoCase(name) == 0; });
+    const bool taken =
+        std::any_of(nodes_.begin(), nodes_.end(), [&](const CVLMLayerNode* node) { return node->name == name; });
     if (!taken) return name;
   }
 }
@@ -157,6 +157,8 @@ HRESULT CorvelViewLayerManager::InsertNewLayer(int tag, const AttrList& attribut
 HRESULT CorvelViewLayerManager::InsertDrawnLayer(POINT start, POINT end) {
   CorvelDoc* doc = view_->GetCorvelDocument();
   if (!doc || (start.x == end.x && start.y == end.y)) return S_FALSE;
+  // Names and stacking are read from the tree as the page now stands.
+  if (dirty_) Rebuild();
   drawingParent_ = TopmostLayerAt(start.x, start.y, 0, false);
   const LayerDefaults defaults = ReadLayerDefaults();
   POINT corner{std::min(start.x, end.x), std::min(start.y, end.y)};
@@ -186,6 +188,7 @@ HRESULT CorvelViewLayerManager::InsertDrawnLayer(POINT start, POINT end) {
 HRESULT CorvelViewLayerManager::InsertLayerAt(const RunPos& position, const CString& content) {
   CorvelDoc* doc = view_->GetCorvelDocument();
   if (!doc || !position.run) return E_INVALIDARG;
+  if (dirty_) Rebuild();
   const bool inside = position.offset != kOffsetBefore && position.offset != kOffsetAfter;
   drawingParent_ = FindNode(inside ? position.run : position.run->GetParent());
   const LayerDefaults defaults = ReadLayerDefaults();

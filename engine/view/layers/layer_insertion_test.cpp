@@ -45,6 +45,9 @@ TEST_F(LayerInsertionTest, ALayerDrawnEitherWayIsTheSameElementAndEqualPointsIns
   EXPECT_EQ(StartTagOf(Saved(), "Layer1"), backwards);
   // The layer goes before the page's first content.
   EXPECT_LT(Saved().find("Layer1"), Saved().find("<p>Text"));
+  // The next one drawn at once is named and stacked after it.
+  ASSERT_EQ(Layers()->InsertDrawnLayer(POINT{60, 70}, POINT{90, 90}), S_OK);
+  EXPECT_NE(StartTagOf(Saved(), "Layer2").find("z-index:2"), std::string::npos);
 }
 
 TEST_F(LayerInsertionTest, NamesFillTheFirstGapAndZIndexesStackAboveTheParentsChildren) {
