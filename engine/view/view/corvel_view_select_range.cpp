@@ -37,14 +37,15 @@ int CorvelView::SelectRangeInNestedWalkMode(bool backward, int searchFrom, const
 }
 
 int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given, bool show, bool clipToEditable) {
+  // The caller may hand in the selection's own range.
+  RunRange range = given;
   if (!ready_) {
     selection_->Reset();
-    selection_->range = given;
+    selection_->range = range;
     selectionResetPending_ = 0;
     return kNotLaidOut;
   }
   const bool laidOut = blockList_->cursor >= 0;
-  RunRange range = given;
   range.EnterNestedTrees();
   if (IsCaretAtTableEdge(range)) return kNotSelectable;
   if (clipToEditable && document_ && !document_->IsTemplate())

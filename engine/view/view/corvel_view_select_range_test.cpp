@@ -33,6 +33,9 @@ TEST_F(ViewWindowTest, ARangeOfTheLaidOutPageBecomesTheShownSelection) {
   EXPECT_EQ(view->SelectRange(false, 2, word, false, false), CorvelView::kSelected);
   EXPECT_EQ(view->SelectRange(true, 2, word, false, false), CorvelView::kSelected);
   EXPECT_EQ(view->SelectRange(true, 1, word, false, false), CorvelView::kSelected);
+  // Its own range, handed back, selects the same.
+  EXPECT_EQ(view->SelectRange(false, 0, selection->range, true, false), CorvelView::kSelected);
+  EXPECT_EQ(selection->range.end, word.end);
 }
 
 TEST_F(ViewWindowTest, SearchStartsThatCannotHoldTheRangeAreRefused) {
@@ -74,6 +77,8 @@ TEST_F(ViewWindowTest, ARangeSelectedBeforeTheLayoutIsKeptAndMappedByTheNextLayo
   const RunRange caret(RunPos{text, 3}, RunPos{text, 3}, 2);
   EXPECT_EQ(unbuilt->SelectRange(false, 0, caret, true, false), CorvelView::kNotLaidOut);
   EXPECT_EQ(unbuilt->GetViewSelection()->range.start, caret.start);
+  EXPECT_EQ(unbuilt->SelectRange(false, 0, unbuilt->GetViewSelection()->range, true, false), CorvelView::kNotLaidOut);
+  EXPECT_EQ(unbuilt->GetViewSelection()->range.start, caret.start) << "its own range, handed back, stays";
   CloseAll();
 
   CorvelView* view = Open("about.html");
