@@ -101,6 +101,7 @@ CorvelView::CorvelView()
   lineSize_ = SIZE{line, line};
   SetScrollSizes(0, SIZE{0, 0}, pageSize_, lineSize_, false);
   preventLayerOverlaps_ = applicationPreventsOverlaps_;
+  trackingMode_ = ViewTrackingMode();
   rulerUnits_ = RulerUnitsOf(ViewProfileString(u"Ruler Defaults", u"Units", u"PIXELS"));
   nextView_ = liveViews_;
   if (liveViews_) liveViews_->prevView_ = this;

@@ -370,6 +370,9 @@ class CorvelView : public CScrollView32,
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
+  // The application's mouse-tracking mode, copied when the view is made
+  // (and at each press): 2 and 8 draw while Ctrl is down.
+  int trackingMode_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;
