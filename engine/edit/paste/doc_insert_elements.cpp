@@ -191,11 +191,12 @@ HRESULT InsertRun(CorvelDoc& doc, RunRange& range, Run* run) {
   return S_OK;
 }
 
-HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const CString& markup) {
+HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const CString& markup,
+                                 const AttrList* attributes) {
   RunFactory& factory = doc.GetRunFactory();
   const bool empty = HasNoContent(tag);
   Run* element =
-      empty ? factory.CreateEmptyTag(tag, nullptr, nullptr, false) : factory.CreateElement(tag, nullptr, nullptr);
+      empty ? factory.CreateEmptyTag(tag, attributes, nullptr, false) : factory.CreateElement(tag, attributes, nullptr);
   if (!element) return E_FAIL;
   CString script = ElementMarkup(doc, element, kOffsetBefore, empty ? kOffsetAfter : kOffsetInsideStart);
   script += markup;

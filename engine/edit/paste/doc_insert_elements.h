@@ -22,8 +22,10 @@ constexpr int kTemplateRepeatTag = 161;
 HRESULT WrapRangeInElement(CorvelDoc& doc, RunRange& range, int tag, bool record);
 // The range's content replaced by the run (the caller's until placed).
 HRESULT InsertRun(CorvelDoc& doc, RunRange& range, Run* run);
-// A new element of the tag holding the parsed markup at the range.
-HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const CString& markup);
+// A new element of the tag, with the attributes when given, holding the
+// parsed markup at the range.
+HRESULT InsertElementWithContent(CorvelDoc& doc, RunRange& range, int tag, const CString& markup,
+                                 const AttrList* attributes = nullptr);
 // A region of the tag (149, 151 or 161) around the range's content, or,
 // with namedPlaceholder, holding "{name}". name is the region's NAME (COND
 // for 151). 0 or E_FAIL.

@@ -12,9 +12,12 @@
 
 #include "engine/model/positions/run_pos.h"
 #include "engine/view/layers/layer_node.h"
+#include "platform/base/system/winerror.h"
 
 class CDC32;
+struct AttrList;
 struct BlockLayoutContext;
+struct LayerDefaults;
 
 using CVLMLayerList = std::vector<CVLMLayerNode*>;
 
@@ -91,6 +94,33 @@ class CorvelViewLayerManager {
   int GetLayerSelectedFlag(int index) const;
   Run* GetLayerRun(int index);
 
+  // ---- new layers (layer_insertion.cpp) ----
+  // The parts of a new layer, as their markup texts; empty ones are left
+  // out.
+  struct NewLayerSpec {
+    CString visibility;
+    CString left;
+    CString top;
+    CString width;
+    CString height;
+    CString unit;  // "px" when empty
+    CString colour;
+    CString image;  // a path, written as an escaped address
+  };
+  // A layer drawn from start to end (page points, either diagonal) with
+  // the user's defaults; S_FALSE, nothing inserted, for equal points.
+  HRESULT InsertDrawnLayer(POINT start, POINT end);
+  // A layer of the default size flowing at the position, holding the
+  // markup.
+  HRESULT InsertLayerAt(const RunPos& position, const CString& content);
+  // A style layer's id and style text; a markup layer's attributes.
+  void BuildStyleLayerAttributes(AttrList* out, const NewLayerSpec& spec) const;
+  void BuildMarkupLayerAttributes(AttrList* out, const NewLayerSpec& spec) const;
+  // "Layer" and the first number no layer of the page is named with.
+  CString MakeUniqueLayerName() const;
+  // The image path as it goes into a style's url( ) or BACKGROUND.
+  static CString LayerImageAddress(const CString& path);
+
   // ---- drawing (layer_drawing.cpp) ----
   void DrawLayersBelow(CDC32* dc, CVLMLayerNode* parent);
   void DrawLayersAbove(CDC32* dc, CVLMLayerNode* parent);
@@ -108,6 +138,15 @@ class CorvelViewLayerManager {
   void Relink(CVLMLayerNode* node, CVLMLayerNode* parent);
   void Insert(CVLMLayerNode* node, Run* run, bool markup);
   void Flatten();
+  // The tag and attributes of a new layer; the spec's unit set.
+  int BuildNewLayer(const LayerDefaults& defaults, NewLayerSpec& spec, AttrList* out) const;
+  // Inserts the new element at insertion_ and, when the defaults ask for
+  // it, runs the page scripts' resize fix; keep is the range it may move.
+  HRESULT InsertNewLayer(int tag, const AttrList& attributes, const CString& content, const LayerDefaults& defaults,
+                         RunRange* keep);
+  // insertion_: the first place in the container after its layers and
+  // blank text.
+  void FindLayerInsertionPoint(Run* container);
   // Placement steps.
   LayerContainer ContainerOf(const CVLMLayerNode* node, BlockLayoutContext* ctx) const;
   void MoveNodeBox(CVLMLayerNode* node, int dx, int dy);

@@ -69,6 +69,13 @@ class ViewSelectionController : public ViewSelection {
   bool MapRunsToView(const ViewItemRange& items, bool show, CorvelView* view);
   bool MapIfUnmapped(const ViewItemRange& items, CorvelView* view);
 
+  // ---- scrolling into view (view_selection_scroll.cpp) ----
+  // Brings the active end into the visible part of the page. Without force
+  // a selection that shows anywhere inside a 5-pixel inset stays; center
+  // puts a target above or below the view in its middle. Never for a
+  // selected layer or a block of table cells.
+  void ScrollIntoView(CorvelView* view, bool force, bool center);
+
   // ---- queries and comparisons ----
   ViewItem* GetSelectedObjectItem() const;
   bool IsBefore(const ViewSelectionController& other) const;
@@ -92,6 +99,7 @@ class ViewSelectionController : public ViewSelection {
   int isRange = 0;
   int noDragExtend = 0;
   int displayFrozen = 0;
+  int noAutoScroll = 0;
   int bufferedCaret = 0;
   RECT bufferedCaretRect{0, 0, 0, 0};
   UINT_PTR blinkTimer = 0;

@@ -54,6 +54,14 @@ void ViewWaitCursor(int code) {
   if (auto fn = GetViewServices().waitCursor) fn(code);
 }
 
+void ViewScheduleLowMemoryWarning() {
+  if (auto fn = GetViewServices().scheduleLowMemoryWarning) fn();
+}
+
+void ViewNotifyClosing(void* view) {
+  if (auto fn = GetViewServices().viewClosing) fn(view);
+}
+
 int ViewTrackingMode() {
   auto fn = GetViewServices().trackingMode;
   return fn ? fn() : 0;
@@ -61,4 +69,22 @@ int ViewTrackingMode() {
 
 void ViewEnableFloatingPanels() {
   if (auto fn = GetViewServices().enableFloatingPanels) fn();
+}
+
+void ViewEndTracking() {
+  if (auto fn = GetViewServices().endTracking) fn();
+}
+
+void ViewNotifyLayoutComplete(void* view) {
+  if (auto fn = GetViewServices().layoutComplete) fn(view);
+}
+
+bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep) {
+  auto fn = GetViewServices().runPageCommand;
+  return fn ? fn(name, document, keep) : false;
+}
+
+CString ViewDrawingToolContent() {
+  auto fn = GetViewServices().drawingToolContent;
+  return fn ? fn() : CString();
 }

@@ -10,8 +10,10 @@
 #include "platform/base/system/windef.h"
 #include "platform/base/system/winerror.h"
 
+class CorvelDoc;
 class CorvelSelectionManager;
 class IdleHandler;
+struct RunRange;
 struct EncodingFonts;
 
 // A registration in the application's idle queue.
@@ -36,8 +38,26 @@ struct ViewServices {
   void (*checkLowMemory)() = nullptr;
   // The wait cursor: 1 begins, -1 ends (nothing).
   void (*waitCursor)(int code) = nullptr;
-  // The application's mouse tracking mode; 0 none (0).
+  // A paint found no offscreen bitmap: warn the user once the current
+  // message is done (nothing).
+  void (*scheduleLowMemoryWarning)() = nullptr;
+  // A view of a page goes away: the application's view-closing callbacks
+  // (nothing).
+  void (*viewClosing)(void* view) = nullptr;
+  // The application's mouse-tracking mode (0, none) and switching it off,
+  // which ends a drawing tool (nothing).
   int (*trackingMode)() = nullptr;
+  void (*endTracking)() = nullptr;
+  // The view's layout reached the end of its page: the plug-in services are
+  // told (nothing).
+  void (*layoutComplete)(void* view) = nullptr;
+  // Runs a command of the page scripts by name; keep, when given, is a
+  // range of the document whose runs the script may move: it is kept
+  // through handles and answered whether both its runs still exist
+  // (nothing run, false).
+  bool (*runPageCommand)(const char16_t* name, CorvelDoc* document, RunRange* keep) = nullptr;
+  // The markup the current drawing tool puts into what it draws (none).
+  CString (*drawingToolContent)() = nullptr;
   // The floating panels take input again once a design pane has the focus
   // (nothing).
   void (*enableFloatingPanels)() = nullptr;
@@ -56,5 +76,11 @@ CString ViewProfileString(LPCTSTR group, LPCTSTR key, LPCTSTR defaultValue);
 void ViewEncodingFonts(int codePage, EncodingFonts* fonts);
 void ViewCheckLowMemory();
 void ViewWaitCursor(int code);
+void ViewScheduleLowMemoryWarning();
+void ViewNotifyClosing(void* view);
 int ViewTrackingMode();
+void ViewEndTracking();
+void ViewNotifyLayoutComplete(void* view);
+bool ViewRunPageCommand(const char16_t* name, CorvelDoc* document, RunRange* keep);
+CString ViewDrawingToolContent();
 void ViewEnableFloatingPanels();

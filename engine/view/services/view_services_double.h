@@ -64,7 +64,16 @@ class ViewServicesDouble {
     };
     s.checkLowMemory = [] { ++current_->lowMemoryChecks; };
     s.waitCursor = [](int code) { current_->waitCursorCodes.push_back(code); };
+    s.scheduleLowMemoryWarning = [] { ++current_->lowMemoryWarnings; };
+    s.viewClosing = [](void* view) { current_->closedViews.push_back(view); };
     s.trackingMode = [] { return current_->trackingMode; };
+    s.endTracking = [] { current_->trackingMode = 0; };
+    s.layoutComplete = [](void* view) { current_->completedLayouts.push_back(view); };
+    s.runPageCommand = [](const char16_t* name, CorvelDoc*, RunRange*) {
+      current_->pageCommands.push_back(name);
+      return true;
+    };
+    s.drawingToolContent = [] { return current_->drawingToolContent; };
     s.enableFloatingPanels = [] { ++current_->floatingPanelsEnabled; };
   }
   ~ViewServicesDouble() {
@@ -108,7 +117,12 @@ class ViewServicesDouble {
   std::vector<DWORD> typingDelays;
   int lowMemoryChecks = 0;
   std::vector<int> waitCursorCodes;
+  int lowMemoryWarnings = 0;
+  std::vector<void*> closedViews;
   int trackingMode = 0;
+  std::vector<void*> completedLayouts;
+  std::vector<std::u16string> pageCommands;
+  CString drawingToolContent;
   int floatingPanelsEnabled = 0;
   std::map<std::u16string, int> ints;
   std::map<std::u16string, std::u16string> strings;

@@ -19,6 +19,7 @@
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/input/caret.h"
 #include "platform/win/input/imm.h"
 #include "platform/win/windows/window.h"
@@ -29,6 +30,9 @@ IMPLEMENT_DYNCREATE(CZCorvelView, CorvelView)
 namespace {
 
 const UINT kDeferUpdatesMessage = RegisterWindowMessageW(kDeferDesignViewUpdatesMessage);
+
+// The status bar's overtype indicator.
+constexpr UINT kOvertypeIndicator = 59140;
 
 // Selection-manager change flags of a view that goes away.
 constexpr DWORD kViewClosingChanges = 0xE0002;
@@ -73,9 +77,11 @@ ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
 ON_MESSAGE(WM_IME_ENDCOMPOSITION, OnImeEndComposition)
 ON_MESSAGE(kImeNotifyMessage, OnImeNotify)
+ON_UPDATE_COMMAND_UI(kOvertypeIndicator, OnUpdateOvertypeIndicator)
 END_MESSAGE_MAP()
 
 CorvelView* CorvelView::liveViews_ = nullptr;
+int CorvelView::applicationPreventsOverlaps_ = 0;
 
 UINT CorvelView::DeferUpdatesMessageId() { return kDeferUpdatesMessage; }
 
@@ -94,6 +100,8 @@ CorvelView::CorvelView()
   const int line = DefaultLineHeight();
   lineSize_ = SIZE{line, line};
   SetScrollSizes(0, SIZE{0, 0}, pageSize_, lineSize_, false);
+  preventLayerOverlaps_ = applicationPreventsOverlaps_;
+  trackingMode_ = ViewTrackingMode();
   rulerUnits_ = RulerUnitsOf(ViewProfileString(u"Ruler Defaults", u"Units", u"PIXELS"));
   nextView_ = liveViews_;
   if (liveViews_) liveViews_->prevView_ = this;
@@ -154,6 +162,13 @@ void CorvelView::InvalidateViewsOfDocument(CorvelDoc* doc) {
     if (view->document_ == doc && view->m_hWnd) view->InvalidateRect(nullptr, FALSE);
 }
 
+int CorvelView::ActivateForDrop() {
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame) return 0;
+  frame->SetActiveView(this);
+  return ::SetForegroundWindow(frame->m_hWnd);
+}
+
 int CorvelView::OnCreate(LPCREATESTRUCT cs) {
   if (CScrollView32::OnCreate(cs) == -1) return -1;
   auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame());
@@ -183,8 +198,12 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
 
 void CorvelView::OnDestroy() {
   if (document_) {
+    const bool scriptInterface = document_->IsScriptUIDocument() != 0;
     InvalidateDocument(document_->GetRootRun());
-    if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kViewClosingChanges);
+    if (!scriptInterface) {
+      ViewNotifyClosing(this);
+      if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kViewClosingChanges);
+    }
   }
   selection_->KillBlinkTimer(this);
   CScrollView32::OnDestroy();
@@ -209,6 +228,36 @@ void CorvelView::SetShowLayerBorders(bool on) {
   showLayerBorders_ = on;
   InvalidateAll();
 }
+
+void CorvelView::SetShowImageMaps(bool on) {
+  if (showImageMaps_ == static_cast<int>(on)) return;
+  showImageMaps_ = on;
+  if (!on || hideAllVisualAids_) ViewEndTracking();
+  InvalidateAll();
+  UpdateWindow();
+}
+
+void CorvelView::SetHideAllVisualAids(bool on) {
+  if (hideAllVisualAids_ == static_cast<int>(on)) return;
+  hideAllVisualAids_ = on;
+  RebuildView(false);
+  InvalidateAll();
+  if (!showImageMaps_ || hideAllVisualAids_) ViewEndTracking();
+}
+
+void CorvelView::SetExpandedTablesMode(bool on) {
+  if (expandedTablesMode_ == static_cast<int>(on)) return;
+  expandedTablesMode_ = on;
+  ResetLayout();
+  OnUpdate(this, 0, nullptr);
+}
+
+void CorvelView::SetPreventLayerOverlaps(bool on) {
+  preventLayerOverlaps_ = on;
+  applicationPreventsOverlaps_ = on;
+}
+
+void CorvelView::OnUpdateOvertypeIndicator(CCmdUI* ui) { ui->Enable(overtype_); }
 
 HRESULT CorvelView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
   if (kind) *kind = selection_->range.type ? 1 : 0;

@@ -76,6 +76,9 @@ class CorvelView : public CScrollView32,
   bool IsExactlyCZCorvelView() const;
   // Repaints (without erasing) every live view of the document.
   static void InvalidateViewsOfDocument(CorvelDoc* doc);
+  // Something is dragged over the view: it becomes its frame's active view
+  // and the frame comes to the front. 0 without a frame.
+  int ActivateForDrop();
   static CorvelView* FirstLiveView() { return liveViews_; }
   CorvelView* NextLiveView() const { return nextView_; }
   ViewSelectionController* GetViewSelection() { return selection_.get(); }
@@ -106,6 +109,18 @@ class CorvelView : public CScrollView32,
   void SetShowTableBorders(bool on);
   void SetShowLayerBorders(bool on);
   bool ShowsLayerBorders() const { return showLayerBorders_ != 0; }
+  // Off, or with the visual aids hidden, it ends an image-map drawing tool.
+  void SetShowImageMaps(bool on);
+  bool ShowsImageMaps() const { return showImageMaps_ != 0; }
+  void SetHideAllVisualAids(bool on);
+  bool HidesAllVisualAids() const { return hideAllVisualAids_ != 0; }
+  void SetExpandedTablesMode(bool on);
+  bool IsExpandedTablesMode() const { return expandedTablesMode_ != 0; }
+  void SetDragDropEnabled(bool on) { dragDropEnabled_ = on; }
+  bool IsDragDropEnabled() const { return dragDropEnabled_ != 0; }
+  // Also the value views made later start with.
+  void SetPreventLayerOverlaps(bool on);
+  bool AreLayersConstrained() const { return preventLayerOverlaps_ != 0; }
 
   // ---- layers ----
   CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
@@ -175,6 +190,16 @@ class CorvelView : public CScrollView32,
   virtual bool IsSelectionActive();
   virtual bool ShouldShowSelectionHighlight();
   virtual void ReleaseCaret();
+  // Results of SelectRange.
+  enum SelectRangeResult { kSelected = 0, kNotSelectable = 1, kNotLaidOut = 2, kBadSearchStart = 3 };
+  // Makes the range the view's selection, searching the laid-out items
+  // from the first (searchFrom 0), the last (1) or the selection's own end
+  // (2), forward or backward. A view not built yet keeps the range for its
+  // first layout.
+  int SelectRange(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
+  int SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show, bool clipToEditable);
+  // The range the view last made its selection.
+  const RunRange& GetLastSelectionRange() const { return lastSelectionRange_; }
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
@@ -188,8 +213,16 @@ class CorvelView : public CScrollView32,
   void SetMarginOverrides(int x, int y);
   // The page's left and top margins: the frame's overrides, else the body's.
   POINT GetPageOrigin();
+  // The BODY's margins at the client width; one that comes out 0 takes the
+  // override of its direction when there is one.
+  void GetPageMargins(int* left, int* top, int* right, int* bottom);
   void InvalidateAll();
   void InvalidateBlock(int index, const RECT* below);
+  // The striped XOR frame over the page (a rubber band); brought into the
+  // requested state, kept across repaints. rect, when given, replaces the
+  // frame's; without dc the view's client DC is used.
+  void DrawTrackFrame(bool show, const RECT* rect, CDC32* dc);
+  bool IsTrackFrameDrawn() const { return trackFrameDrawn_ != 0; }
   // Whether paints go through the shared offscreen bitmap (the preference
   // "Accessibility"/"Offscreen Rendering").
   static bool OffscreenRendering();
@@ -214,6 +247,11 @@ class CorvelView : public CScrollView32,
   void OnDestroy() override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint() override;
+  // The paint through the shared bitmap; false when the bitmap cannot be
+  // had (the low-memory warning is then scheduled).
+  bool PaintOffscreen(CDC32* dc, bool caret);
+  // The status bar's overtype indicator follows the Insert key.
+  void OnUpdateOvertypeIndicator(CCmdUI* ui);
   BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
   void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
@@ -247,7 +285,22 @@ class CorvelView : public CScrollView32,
   int RangeEdited(const RunRange& range, int opcode);
   // Answers whether a pending layout ran.
   bool ReleaseHold();
-  void LayOutBlocks(CDC32* dc, bool throughVisibleBand);
+  // The wait cursor of one layout pass: begun at most once, ended with the
+  // pass.
+  class LayoutWait {
+   public:
+    LayoutWait() = default;
+    ~LayoutWait();
+    LayoutWait(const LayoutWait&) = delete;
+    LayoutWait& operator=(const LayoutWait&) = delete;
+    void Begin();
+
+   private:
+    bool shown_ = false;
+  };
+  // The blocks down to the visible band's bottom (and on to the caret's);
+  // a wait cursor when that runs past the band or starts far above it.
+  void LayOutBlocks(CDC32* dc, LayoutWait& wait);
   void TakeExtent();
   bool IsInBody(const RunRange& range) const;
   void MapSelection();
@@ -255,6 +308,8 @@ class CorvelView : public CScrollView32,
   // Positioned DIVs and SPANs take their layer tags before the first layout.
   void RefreshLayerTags();
   void CaretAtFirstLine();
+  // A caret at the end of an empty BODY sits after the list's last item.
+  bool CaretInEmptyBody(const RunRange& range, Run* body, bool show);
   static UINT DeferUpdatesMessageId();
 
   // ---- painting ----
@@ -304,6 +359,22 @@ class CorvelView : public CScrollView32,
   int updatePending_ = 0;
   int selectionResetPending_ = 0;
   int notifyLayoutDone_ = 1;
+  int showImageMaps_ = 1;
+  int hideAllVisualAids_ = 0;
+  int expandedTablesMode_ = 0;
+  int dragDropEnabled_ = 1;
+  int preventLayerOverlaps_ = 0;
+  static int applicationPreventsOverlaps_;
+  int updateTitle_ = 0;
+  // Scroll the caret into view after the layout an edit brings.
+  int scrollCaretAfterEdit_ = 0;
+  int scrollCaretNow_ = 0;
+  int trackFrameDrawn_ = 0;
+  RECT trackFrameRect_{0, 0, 0, 0};
+  RunRange lastSelectionRange_;
+  // The application's mouse-tracking mode, copied when the view is made
+  // (and at each press): 2 and 8 draw while Ctrl is down.
+  int trackingMode_ = 0;
   RECT updateRect_{0, 0, 0, 0};
   int rebuilding_ = 0;
   int paginationFailed_ = 0;

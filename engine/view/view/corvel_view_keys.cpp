@@ -10,6 +10,7 @@
 #include "platform/win/input/window_input.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
+#include "platform/win/windows/window_state.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void CorvelView::OnChar(UINT ch, UINT repeat, UINT) {
   OnUpdate(nullptr, 0, nullptr);
   UpdateWindow();
   layoutAll_ = 0;
+  selection_->ScrollIntoView(this, true, false);
 }
 
 void CorvelView::TypeCharacters(UINT ch, UINT repeat) {
@@ -150,6 +152,11 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
 
 void CorvelView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
   if (NoEditingFrame()) return;
+  // Letting Ctrl go ends a drawing gesture that needs it held.
+  if (key == VK_CONTROL && (trackingMode_ == 2 || trackingMode_ == 8) && !::GetCapture()) {
+    SendMessage(kCancelModeMessage, 0, 0);
+    return;
+  }
   CScrollView32::OnKeyUp(key, repeat, flags);
 }
 

@@ -26,6 +26,24 @@ class CommandRecordingView : public CZCorvelView {
 };
 IMPLEMENT_DYNCREATE(CommandRecordingView, CZCorvelView)
 
+// Counts the cancel-mode messages that reach it.
+class CancelCountingView : public CZCorvelView {
+  DECLARE_DYNCREATE(CancelCountingView)
+
+ public:
+  LRESULT OnCancelModeMessage(WPARAM, LPARAM) {
+    ++cancels;
+    return 0;
+  }
+  int cancels = 0;
+
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CancelCountingView, CZCorvelView)
+BEGIN_MESSAGE_MAP(CancelCountingView, CZCorvelView)
+ON_MESSAGE(0x001F, OnCancelModeMessage)
+END_MESSAGE_MAP()
+
 class ViewKeysTest : public ViewWindowTest {
  protected:
   ViewKeysTest() {
@@ -164,6 +182,43 @@ TEST_F(ViewKeysTest, WithCellsSelectedMMergesThemAndOtherCharactersBeep) {
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(view->commands.size(), 1u);
   EXPECT_EQ(SourceOf(*doc_), before);
+}
+
+TEST_F(ViewKeysTest, LettingCtrlGoCancelsOnlyTheDrawingModesThatNeedIt) {
+  const struct {
+    int mode;
+    int cancels;
+  } cases[] = {{2, 1}, {8, 1}, {1, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    double_.trackingMode = c.mode;
+    auto* view = dynamic_cast<CancelCountingView*>(
+        Open("about.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CancelCountingView)));
+    ASSERT_NE(view, nullptr);
+    WithModifier(view, Qt::Key_Control, Qt::ControlModifier, [] {});
+    EXPECT_EQ(view->cancels, c.cancels);
+    CloseAll();
+  }
+}
+
+TEST_F(ViewKeysTest, InsertTogglesTheOvertypeIndicatorButTypedTextStillInserts) {
+  CorvelView* view = OpenAtParagraph();
+  ASSERT_NE(view, nullptr);
+  CCmdUI indicator;
+  indicator.m_nID = 59140;
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_FALSE(indicator.m_bEnabled);
+  Key(view, Qt::Key_Insert);
+  PumpUntilIdle();
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_TRUE(indicator.m_bEnabled);
+  Type(view, "Xy");
+  PumpUntilIdle();
+  EXPECT_EQ(ParagraphStart().substr(0, 6), u"XyThe ");
+  Key(view, Qt::Key_Insert);
+  PumpUntilIdle();
+  indicator.DoUpdate(view, TRUE);
+  EXPECT_FALSE(indicator.m_bEnabled);
 }
 
 TEST_F(ViewKeysTest, ACommittedInputMethodStringIsOneInsertion) {

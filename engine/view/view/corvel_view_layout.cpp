@@ -52,6 +52,16 @@ Run* EnclosingBody(const RunPos& pos) {
 
 }  // namespace
 
+CorvelView::LayoutWait::~LayoutWait() {
+  if (shown_) ViewWaitCursor(-1);
+}
+
+void CorvelView::LayoutWait::Begin() {
+  if (shown_) return;
+  shown_ = true;
+  ViewWaitCursor(1);
+}
+
 void CorvelView::EnsureResolver() {
   if (resolver_ || !document_) return;
   EncodingFonts fonts;
@@ -122,6 +132,8 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
     selectionResetPending_ = 0;
     resetSelection = true;
   }
+  LayoutWait wait;
+  wait.Begin();
   ++rebuildCount_;
   notifyLayoutDone_ = 1;
   rebuildPending_ = 0;
@@ -271,6 +283,7 @@ void CorvelView::UpdateLayout() {
     return;
   }
   BoxModelScope model(document_);
+  LayoutWait wait;
   try {
     CClientDC32 dc(this);
     PrepareDC32(&dc, nullptr);
@@ -282,12 +295,17 @@ void CorvelView::UpdateLayout() {
       RebuildView(false);
       return;
     }
-    if (!blockList_->complete) LayOutBlocks(&dc, true);
+    if (!blockList_->complete) LayOutBlocks(&dc, wait);
     if (!selection_->IsValid()) {
       MapSelection();
       InvalidateAll();
     }
     TakeExtent();
+    if (scrollCaretAfterEdit_ || scrollCaretNow_) {
+      selection_->ScrollIntoView(this, false, false);
+      scrollCaretNow_ = 0;
+    }
+    if (blockList_->complete) ViewNotifyLayoutComplete(this);
   } catch (const FatalPaginationError&) {
     // The rebuild itself failing is not answered by another one; painting
     // and idle time leave such a page alone until it is asked again.
@@ -298,16 +316,18 @@ void CorvelView::UpdateLayout() {
   }
 }
 
-void CorvelView::LayOutBlocks(CDC32* dc, bool throughVisibleBand) {
+void CorvelView::LayOutBlocks(CDC32* dc, LayoutWait& wait) {
   const int top = GetScrollPosition().y;
   const int bottom = top + pageSize_.cy;
   if (blockList_->cursor < 0 && !LayOutNextBlockChecked(dc)) throw FatalPaginationError();
+  if (!layoutAll_ && blockList_->Block(blockList_->cursor)->bounds.bottom < top) wait.Begin();
   while (!blockList_->complete) {
     const ViewBlock* last = blockList_->Block(blockList_->cursor);
-    if (throughVisibleBand && bottom < last->bounds.top) {
+    if (bottom < last->bounds.top) {
       // The band is covered; go on only to reach the caret's block.
       if (!selection_->IsValid()) MapSelection();
       if (selection_->IsValid() || !selection_->range.type) break;
+      if (!layoutAll_) wait.Begin();
     }
     if (!LayOutNextBlockChecked(dc)) throw FatalPaginationError();
   }
@@ -353,6 +373,7 @@ BOOL CorvelView::LayoutInIdle(LONG) {
     PrepareDC32(&dc, nullptr);
     LayOutMore(NeedsLayoutForVisibleArea(), &dc);
     TakeExtent();
+    if (blockList_->complete) ViewNotifyLayoutComplete(this);
   } catch (const FatalPaginationError&) {
     ForceRebuild();
     return FALSE;
@@ -487,6 +508,9 @@ bool CorvelView::IsInBody(const RunRange& range) const {
 
 int CorvelView::OnEditBegin(const RunRange&, const EditDescriptor*) {
   AddHold();
+  scrollCaretAfterEdit_ = 1;
+  scrollCaretNow_ = 1;
+  updateTitle_ = 0;
   return 0;
 }
 
@@ -500,6 +524,9 @@ int CorvelView::OnRangeChanged(const RunRange& range, int opcode) { return Range
 int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kSelectionChanged);
   if (rebuildPending_) return 0;
+  // The frame's title shows the page's; an edit outside the BODY may have
+  // changed it.
+  if (!EnclosingBody(range.start) || !EnclosingBody(range.end)) updateTitle_ = 1;
   const bool inBody = IsInBody(range);
   if (!inBody) return 1;
   NotifyEdit(range, opcode);
@@ -521,12 +548,17 @@ int CorvelView::OnSelectionCommitted(const RunRange& range) {
 }
 
 int CorvelView::OnEditEnd() {
+  if (updateTitle_) {
+    updateTitle_ = 0;
+    if (CFrameWnd* frame = GetParentFrame()) frame->OnUpdateFrameTitle(TRUE);
+  }
   Run* body = document_ ? document_->GetBodyRun() : nullptr;
   if (blockList_->start.run != body) {
     rebuildPending_ = 1;
     ResetLayout();
   }
   ReleaseHold();
+  scrollCaretAfterEdit_ = 0;
   return 0;
 }
 

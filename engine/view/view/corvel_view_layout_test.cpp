@@ -197,6 +197,19 @@ TEST_F(ViewWindowTest, MarginOverridesAndTheRulerUnitsSetting) {
   EXPECT_EQ(y, -1);
 }
 
+TEST_F(ViewWindowTest, PageMarginsComeFromTheBodyAndOnlyZeroMarginsTakeTheOverrides) {
+  WritePage("margins.html",
+            "<html><head><style>body { margin: 0 20px 0 0 }</style></head><body><p>Text</p></body></html>");
+  CorvelView* view = Open("margins.html");
+  ASSERT_NE(view, nullptr);
+  int left = -2, top = -2, right = -2, bottom = -2;
+  view->GetPageMargins(&left, &top, &right, &bottom);
+  EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{0, 0, 20, 0}));
+  view->SetMarginOverrides(6, 8);
+  view->GetPageMargins(&left, &top, &right, &bottom);
+  EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{6, 8, 20, 8}));
+}
+
 TEST_F(ViewWindowTest, AHeightOnlyResizeKeepsTheLayoutAndAWidthChangeLaysOutAgain) {
   CorvelView* view = Open("about.html");
   ASSERT_NE(view, nullptr);

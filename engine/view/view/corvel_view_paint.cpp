@@ -2,6 +2,7 @@
 // the program's shared offscreen bitmap, background first, then the blocks
 // of the visible band.
 #include <algorithm>
+#include <optional>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/lines/view_block_list.h"
@@ -13,6 +14,17 @@
 #include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/paint/rect.h"
+
+namespace {
+
+// The track frame's brush: diagonal stripes, 16 pixels square.
+constexpr WORD kTrackFrameStripes[16] = {0x3333, 0x6666, 0xCCCC, 0x9999, 0x3333, 0x6666, 0xCCCC, 0x9999,
+                                         0x3333, 0x6666, 0xCCCC, 0x9999, 0x3333, 0x6666, 0xCCCC, 0x9999};
+constexpr int kTrackFrameWidth = 4;
+// Palette-relative white: the stripes' set bits.
+constexpr COLORREF kTrackFrameInk = 0x02FFFFFF;
+
+}  // namespace
 
 bool CorvelView::OffscreenRendering() { return ViewProfileInt(u"Accessibility", u"Offscreen Rendering", 0) != 0; }
 
@@ -67,6 +79,17 @@ POINT CorvelView::GetPageOrigin() {
   return POINT{margins.left, margins.top};
 }
 
+void CorvelView::GetPageMargins(int* left, int* top, int* right, int* bottom) {
+  EnsureResolver();
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  RECT margins = resolver_ && body ? resolver_->GetMargins(body, pageSize_.cx) : RECT{0, 0, 0, 0};
+  const auto orOverride = [](LONG margin, int override) { return margin == 0 && override >= 0 ? override : margin; };
+  *left = orOverride(margins.left, marginLeftOverride_);
+  *right = orOverride(margins.right, marginLeftOverride_);
+  *top = orOverride(margins.top, marginTopOverride_);
+  *bottom = orOverride(margins.bottom, marginTopOverride_);
+}
+
 void CorvelView::InvalidateAll() {
   if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -94,7 +117,7 @@ void CorvelView::OnSize(UINT type, int cx, int cy) {
     layers_->Rebuild();
     OnUpdate(this, 0, nullptr);
   } else {
-    SetScrollSizes(MM_TEXT, docExtent_, pageSize_, lineSize_, false);
+    SetScrollSizes(MM_TEXT, layers_->GetExtent(docExtent_.cx, docExtent_.cy), pageSize_, lineSize_, false);
   }
   UpdateBars();
 }
@@ -132,28 +155,8 @@ void CorvelView::OnPaint() {
   if (::GetClipBox(dc.m_hDC, &clip) == NULLREGION || ::IsRectEmpty(&clip)) return;
   const bool caret = selection_->IsCaret();
   if (OffscreenRendering()) {
-    RECT window;
-    GetWindowRect(&window);
-    OffscreenBitmap* shared = GetSharedOffscreenBitmap();
-    CBitmap* bitmap = shared->Ensure(SIZE{window.right - window.left, window.bottom - window.top}, 0, 0);
-    if (bitmap) {
-      DDC buffer;
-      buffer.Attach(::CreateCompatibleDC(dc.m_hDC));
-      HGDIOBJ old = ::SelectObject(buffer.m_hDC, static_cast<HBITMAP>(*bitmap));
-      PrepareDC32(&buffer, nullptr);
-      const bool hidden = caret && !layoutAll_ && selection_->Hide(this, false);
-      buffer.BeginDraw();
-      if (!scrolling_) Draw(&buffer);
-      if (caret && layoutAll_) selection_->DrawCaretIntoBuffer(this, &buffer);
-      dc.BitBlt(updateRect_.left, updateRect_.top, updateRect_.right - updateRect_.left,
-                updateRect_.bottom - updateRect_.top, &buffer, updateRect_.left, updateRect_.top, SRCCOPY);
-      ::SelectObject(buffer.m_hDC, old);
-      if (hidden) selection_->Show(this, false);
-      buffer.EndDraw();
-      buffer.DeleteDC();
-      shared->Release();
-      return;
-    }
+    if (PaintOffscreen(&dc, caret)) return;
+    ViewScheduleLowMemoryWarning();
   }
   if (caret && layoutAll_) {
     Draw(&dc);
@@ -163,6 +166,62 @@ void CorvelView::OnPaint() {
   const bool hidden = caret && selection_->Hide(this, false);
   Draw(&dc);
   if (hidden) selection_->Show(this, false);
+}
+
+bool CorvelView::PaintOffscreen(CDC32* dc, bool caret) {
+  RECT window;
+  GetWindowRect(&window);
+  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+  CBitmap* bitmap = shared->Ensure(SIZE{window.right - window.left, window.bottom - window.top}, 0, 0);
+  if (!bitmap) return false;
+  DDC buffer;
+  buffer.Attach(::CreateCompatibleDC(dc->m_hDC));
+  HGDIOBJ old = ::SelectObject(buffer.m_hDC, static_cast<HBITMAP>(*bitmap));
+  PrepareDC32(&buffer, nullptr);
+  const bool hidden = caret && !layoutAll_ && selection_->Hide(this, false);
+  buffer.BeginDraw();
+  if (!scrolling_) Draw(&buffer);
+  if (caret && layoutAll_) selection_->DrawCaretIntoBuffer(this, &buffer);
+  dc->BitBlt(updateRect_.left, updateRect_.top, updateRect_.right - updateRect_.left,
+             updateRect_.bottom - updateRect_.top, &buffer, updateRect_.left, updateRect_.top, SRCCOPY);
+  ::SelectObject(buffer.m_hDC, old);
+  if (hidden) selection_->Show(this, false);
+  buffer.EndDraw();
+  buffer.DeleteDC();
+  shared->Release();
+  return true;
+}
+
+void CorvelView::DrawTrackFrame(bool show, const RECT* rect, CDC32* dc) {
+  if (rect) trackFrameRect_ = *rect;
+  if (trackFrameDrawn_ == static_cast<int>(show)) return;
+  std::optional<CClientDC32> own;
+  if (!dc) {
+    own.emplace(this);
+    PrepareDC32(&*own, nullptr);
+    dc = &*own;
+  }
+  CBitmap stripes;
+  stripes.CreateBitmap(16, 16, 1, 1, kTrackFrameStripes);
+  CBrush brush;
+  brush.CreatePatternBrush(&stripes);
+  HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, static_cast<HBRUSH>(brush));
+  const COLORREF oldInk = dc->SetTextColor(kTrackFrameInk);
+  const RECT& r = trackFrameRect_;
+  const int width = r.right - r.left;
+  const int sideHeight = r.bottom - r.top - 2 * kTrackFrameWidth;
+  // Inverting twice takes the frame away again.
+  while (trackFrameDrawn_ != static_cast<int>(show)) {
+    dc->PatBlt(r.left, r.top, width, kTrackFrameWidth, PATINVERT);
+    dc->PatBlt(r.left, r.bottom - kTrackFrameWidth, width, kTrackFrameWidth, PATINVERT);
+    if (sideHeight > 0) {
+      dc->PatBlt(r.left, r.top + kTrackFrameWidth, kTrackFrameWidth, sideHeight, PATINVERT);
+      dc->PatBlt(r.right - kTrackFrameWidth, r.top + kTrackFrameWidth, kTrackFrameWidth, sideHeight, PATINVERT);
+    }
+    trackFrameDrawn_ ^= 1;
+  }
+  dc->SetTextColor(oldInk);
+  ::SelectObject(dc->m_hDC, oldBrush);
 }
 
 void CorvelView::DrawView(CDC32* dc) {
@@ -197,6 +256,11 @@ void CorvelView::Draw(CDC32* dc) {
     blockList_->Draw(dc);
     layers_->DrawLayersAbove(dc, nullptr);
     layers_->DrawPrimarySelectedLayer(dc);
+    // The repaint covered the track frame: it is drawn again over the page.
+    if (trackFrameDrawn_) {
+      trackFrameDrawn_ = 0;
+      DrawTrackFrame(true, nullptr, dc);
+    }
   } catch (const FatalPaginationError&) {
     ForceRebuild();
     FillButtonFace(dc);

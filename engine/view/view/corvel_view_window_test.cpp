@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "engine/view/view/view_test_window.h"
+#include "foundation/drawing/offscreen_buffer.h"
 #include "platform/gdi/sys_colors.h"
 #include "platform/win/input/caret.h"
 
@@ -116,6 +117,55 @@ TEST_F(ViewWindowTest, DirectAndOffscreenPaintsGiveTheSamePixels) {
   const QImage buffered = Grab(view, "buffered");
   ASSERT_EQ(direct.size(), buffered.size());
   EXPECT_EQ(direct, buffered);
+}
+
+TEST_F(ViewWindowTest, WithoutTheOffscreenBitmapThePaintGoesDirectAndALowMemoryWarningIsScheduled) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  view->GetViewSelection()->Hide(view, true);
+  const QImage before = Grab(view, "before");
+  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 1);
+  // Another painter holds the one bitmap while an edit is painted.
+  OffscreenBitmap* shared = GetSharedOffscreenBitmap();
+  ASSERT_NE(shared->Ensure(SIZE{16, 16}, 0, 0), nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  RunRange inBody(RunPos{text, 0}, RunPos{text, 0}, 2);
+  ASSERT_EQ(doc_->InsertText(inBody, u"Our ", 4), S_OK);
+  view->GetViewSelection()->Hide(view, true);
+  const QImage fallback = Grab(view, "fallback");
+  shared->Release();
+  EXPECT_GE(double_.lowMemoryWarnings, 1);
+  EXPECT_NE(fallback, before) << "the edit was painted";
+  double_.SetInt(u"Accessibility", u"Offscreen Rendering", 0);
+  view->InvalidateAll();
+  EXPECT_EQ(Grab(view, "direct"), fallback);
+}
+
+TEST_F(ViewWindowTest, TheTrackFrameInvertsABandInsideItsRectangleSurvivesRepaintsAndGoesWhenHidden) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  double_.RunIdleUntilDone();
+  view->GetViewSelection()->Hide(view, true);
+  const QImage page = Grab(view, "page");
+  const RECT band{100, 120, 300, 220};
+  view->DrawTrackFrame(true, &band, nullptr);
+  view->DrawTrackFrame(true, nullptr, nullptr);
+  EXPECT_TRUE(view->IsTrackFrameDrawn());
+  const QImage framed = Grab(view, "framed");
+  const QRect client = ClientArea(view);
+  const QRect outer(client.left() + band.left, client.top() + band.top, 200, 100);
+  const QRect inner = outer.adjusted(4, 4, -4, -4);
+  QRect changed;
+  EXPECT_GT(DifferingPixels(page, framed, &changed), 4 * 200);
+  EXPECT_TRUE(outer.contains(changed)) << "nothing outside the frame";
+  for (int y = inner.top(); y <= inner.bottom(); ++y)
+    for (int x = inner.left(); x <= inner.right(); ++x) ASSERT_EQ(page.pixel(x, y), framed.pixel(x, y));
+  view->InvalidateAll();
+  EXPECT_EQ(Grab(view, "repainted"), framed);
+  view->DrawTrackFrame(false, nullptr, nullptr);
+  EXPECT_FALSE(view->IsTrackFrameDrawn());
+  EXPECT_EQ(Grab(view, "unframed"), page);
 }
 
 TEST_F(ViewWindowTest, BeforeItsFirstBuildTheViewPaintsTheButtonFaceAndIgnoresKeys) {

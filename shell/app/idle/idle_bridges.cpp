@@ -6,6 +6,7 @@
 #include "script/runtime/idle_recipient.h"
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/idle/view_page_commands.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -99,6 +100,15 @@ void InstallViewServices() {
   view.waitCursor = [](int code) {
     if (CorvelApp* app = GetCorvelApp()) app->DoWaitCursor(code);
   };
+  view.checkLowMemory = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->CheckLowMemory();
+  };
+  view.scheduleLowMemoryWarning = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->ScheduleLowMemoryWarning();
+  };
+  view.viewClosing = [](void* closing) {
+    if (CorvelApp* app = GetCorvelApp()) app->NotifyViewClosing(closing);
+  };
   view.trackingMode = [] {
     CorvelApp* app = GetCorvelApp();
     return app ? app->GetTrackingMode() : 0;
@@ -106,6 +116,10 @@ void InstallViewServices() {
   view.enableFloatingPanels = [] {
     if (CFloaterManager* panels = GetFloaterManager()) panels->SetFloatersDisabled(0, 0);
   };
+  view.endTracking = [] {
+    if (CorvelApp* app = GetCorvelApp()) app->SetTrackingMode(CorvelApp::TrackingRecord{});
+  };
+  InstallViewPageCommands();
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// A run range made the view's selection: found among the laid-out items
+// from where the caller says to search, mapped, stored and shown.
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/view_block.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/locked_region_set.h"
+#include "engine/view/view/corvel_view.h"
+
+namespace {
+
+// A TABLE's own edges hold no caret.
+bool IsCaretAtTableEdge(const RunRange& range) {
+  const RunPos& at = range.start;
+  return range.IsCollapsed() && at.run && at.run->tag == TAG_TABLE && at.run->IsTagged() &&
+         (at.offset == kOffsetBefore || at.offset == kOffsetAfter);
+}
+
+void NormalizeEnds(RunRange& range) {
+  range.start.Normalize();
+  range.end.Normalize();
+}
+
+bool InsideBody(const RunPos& pos, Run* body) {
+  for (Run* run = pos.run; run; run = run->GetParent())
+    if (run == body) return run != pos.run || (pos.offset != kOffsetBefore && pos.offset != kOffsetAfter);
+  return false;
+}
+
+}  // namespace
+
+int CorvelView::SelectRangeInNestedWalkMode(bool backward, int searchFrom, const RunRange& range, bool show,
+                                            bool clipToEditable) {
+  NestedWalkModeScope walk(1);
+  return SelectRange(backward, searchFrom, range, show, clipToEditable);
+}
+
+int CorvelView::SelectRange(bool backward, int searchFrom, const RunRange& given, bool show, bool clipToEditable) {
+  // The caller may hand in the selection's own range.
+  RunRange range = given;
+  if (!ready_) {
+    selection_->Reset();
+    selection_->range = range;
+    selectionResetPending_ = 0;
+    return kNotLaidOut;
+  }
+  const bool laidOut = blockList_->cursor >= 0;
+  range.EnterNestedTrees();
+  if (IsCaretAtTableEdge(range)) return kNotSelectable;
+  if (clipToEditable && document_ && !document_->IsTemplate())
+    if (LockedRegionSet* locked = document_->GetLockedRegionSet()) {
+      const int moved = locked->ClipRangeToEditable(&range, 0, 0, 0, 0);
+      if (moved == 3)
+        document_->GetSelection(&range);
+      else if (moved != 0)
+        NormalizeEnds(range);
+    }
+  // Where the search starts and which part of the layout it covers.
+  const int notFound = laidOut ? kNotSelectable : kNotLaidOut;
+  ViewItemCursor first{blockList_.get(), 0, 0};
+  ViewItemCursor last{blockList_.get(), blockList_->cursor, -1};
+  switch (searchFrom) {
+    case 0:
+      if (backward) return kNotSelectable;
+      break;
+    case 1:
+      if (!backward) return kNotSelectable;
+      if (!laidOut) return kNotLaidOut;
+      break;
+    case 2:
+      if (!(backward ? selection_->end : selection_->start).IsValid()) return kBadSearchStart;
+      (backward ? last : first) = backward ? selection_->end : selection_->start;
+      break;
+    default: return kBadSearchStart;
+  }
+  if (selection_->shown) selection_->Hide(this, true);
+  selection_->range = range;
+  selection_->ResetViewSide();
+  selection_->isRange = 0;
+  selection_->shown = 0;
+  Run* body = document_ ? document_->GetBodyRun() : nullptr;
+  if (laidOut &&
+      (selection_->MapRunsToView(ViewItemRange(first, last), show, this) || CaretInEmptyBody(range, body, show))) {
+    NormalizeEnds(selection_->range);
+    lastSelectionRange_ = selection_->range;
+    return kSelected;
+  }
+  if (body && (InsideBody(range.start, body) || InsideBody(range.end, body))) {
+    selection_->Reset();
+    selection_->range = range;
+  }
+  return notFound;
+}
+
+bool CorvelView::CaretInEmptyBody(const RunRange& range, Run* body, bool show) {
+  if (!body || !range.IsCollapsed() || range.start.run != body || body->FirstChildRaw()) return false;
+  const ViewBlock* block = blockList_->Block(blockList_->cursor);
+  if (block->ItemCount() == 0) return false;
+  ViewItemCursor at{blockList_.get(), blockList_->cursor, block->ItemCount() - 1};
+  ViewItem* item = at.GetItem();
+  RECT rect;
+  item->GetCaretRect(&rect, &at, &item->end);
+  selection_->SetCaret(at, rect, range.start.run, range.start.offset);
+  if (show) selection_->Show(this, false);
+  return true;
+}

@@ -1,0 +1,96 @@
+// Run ranges made the view's selection: found and mapped in the layout,
+// refused at a TABLE's edge, kept for a layout that does not exist yet, and
+// the search starts the caller may ask for.
+#include "engine/model/names/tag_ids.h"
+#include "engine/view/view/view_test_window.h"
+
+namespace {
+
+::Run* FirstOfTag(::Run* run, int tag) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsTagged() && child->tag == tag) return child;
+    if (child->IsContainer())
+      if (::Run* found = FirstOfTag(child, tag)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(ViewWindowTest, ARangeOfTheLaidOutPageBecomesTheShownSelection) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  const RunRange word(RunPos{text, 4}, RunPos{text, 10}, 2);
+  EXPECT_EQ(view->SelectRange(false, 0, word, true, true), CorvelView::kSelected);
+  ViewSelectionController* selection = view->GetViewSelection();
+  EXPECT_TRUE(selection->IsValid());
+  EXPECT_TRUE(selection->isRange);
+  EXPECT_GT(selection->endCaret.left, selection->startCaret.left);
+  EXPECT_EQ(selection->range.start, word.start);
+  EXPECT_EQ(selection->range.end, word.end);
+  EXPECT_EQ(view->GetLastSelectionRange().end, word.end);
+  // From the selection's own start onwards finds it again; from its end
+  // backwards too.
+  EXPECT_EQ(view->SelectRange(false, 2, word, false, false), CorvelView::kSelected);
+  EXPECT_EQ(view->SelectRange(true, 2, word, false, false), CorvelView::kSelected);
+  EXPECT_EQ(view->SelectRange(true, 1, word, false, false), CorvelView::kSelected);
+  // Its own range, handed back, selects the same.
+  EXPECT_EQ(view->SelectRange(false, 0, selection->range, true, false), CorvelView::kSelected);
+  EXPECT_EQ(selection->range.end, word.end);
+}
+
+TEST_F(ViewWindowTest, SearchStartsThatCannotHoldTheRangeAreRefused) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  const RunRange caret(RunPos{text, 0}, RunPos{text, 0}, 2);
+  const struct {
+    bool backward;
+    int searchFrom;
+    int expected;
+  } cases[] = {{true, 0, CorvelView::kNotSelectable},
+               {false, 1, CorvelView::kNotSelectable},
+               {false, 7, CorvelView::kBadSearchStart}};
+  for (const auto& c : cases) EXPECT_EQ(view->SelectRange(c.backward, c.searchFrom, caret, false, false), c.expected);
+  view->GetViewSelection()->ResetViewSide();
+  EXPECT_EQ(view->SelectRange(false, 2, caret, false, false), CorvelView::kBadSearchStart);
+}
+
+TEST_F(ViewWindowTest, ACaretAtATablesEdgeIsRefusedAndTheCaretStays) {
+  WritePage("table.html",
+            "<html><body><p>Before</p><table border=\"1\"><tr><td>Cell</td></tr></table><p>After</p></body></html>");
+  CorvelView* view = Open("table.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* table = FirstOfTag(doc_->GetBodyRun(), TAG_TABLE);
+  ASSERT_NE(table, nullptr);
+  const RunRange before = view->GetViewSelection()->range;
+  for (int offset : {kOffsetBefore, kOffsetAfter})
+    EXPECT_EQ(view->SelectRange(false, 0, RunRange(RunPos{table, offset}, RunPos{table, offset}, 2), true, true),
+              CorvelView::kNotSelectable);
+  EXPECT_EQ(view->GetViewSelection()->range.start, before.start);
+  EXPECT_TRUE(view->GetViewSelection()->IsCaret());
+}
+
+TEST_F(ViewWindowTest, ARangeSelectedBeforeTheLayoutIsKeptAndMappedByTheNextLayout) {
+  CorvelView* unbuilt = Open("about.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(CZCorvelView), false);
+  ASSERT_NE(unbuilt, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  const RunRange caret(RunPos{text, 3}, RunPos{text, 3}, 2);
+  EXPECT_EQ(unbuilt->SelectRange(false, 0, caret, true, false), CorvelView::kNotLaidOut);
+  EXPECT_EQ(unbuilt->GetViewSelection()->range.start, caret.start);
+  EXPECT_EQ(unbuilt->SelectRange(false, 0, unbuilt->GetViewSelection()->range, true, false), CorvelView::kNotLaidOut);
+  EXPECT_EQ(unbuilt->GetViewSelection()->range.start, caret.start) << "its own range, handed back, stays";
+  CloseAll();
+
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  const RunRange later(RunPos{text, 3}, RunPos{text, 3}, 2);
+  view->ResetLayout();
+  EXPECT_EQ(view->SelectRange(false, 0, later, true, false), CorvelView::kNotLaidOut);
+  EXPECT_FALSE(view->GetViewSelection()->IsValid());
+  view->OnUpdate(nullptr, 0, nullptr);
+  ASSERT_TRUE(view->GetViewSelection()->IsCaret());
+  EXPECT_EQ(view->GetViewSelection()->range.start, later.start);
+}
+
+}  // namespace
