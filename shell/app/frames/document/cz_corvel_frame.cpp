@@ -5,6 +5,7 @@
 #include "engine/document/core/corvel_doc.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -12,8 +13,10 @@
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -28,12 +31,19 @@ const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
+CorvelFrameManager* ProgramFrameManager() {
+  const CorvelApp* app = GetCorvelApp();
+  return app != nullptr ? app->GetFrameManager() : nullptr;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CZCorvelFrame, CorvelFrame)
 
 BEGIN_MESSAGE_MAP(CZCorvelFrame, CorvelFrame)
 ON_WM_CREATE()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateMessage)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageStringMessage)
 ON_COMMAND(kFileSaveCommand, OnFileSave)
 ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
@@ -126,15 +136,33 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   // A run that only administers a site shows no toolbars.
   const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister))
+  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
+    // The toolbars dock in the program's own dock bars.
+    try {
+      EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
+    } catch (CResourceException* error) {
+      error->Delete();
+      return -1;
+    }
     scriptToolbars_ = make(this, nextToolbarId_);
+  }
   RecalcLayout();
   return 0;
 }
 
 void CZCorvelFrame::OnDestroy() {
   scriptToolbars_.reset();
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
   CorvelFrame::OnDestroy();
+}
+
+void CZCorvelFrame::OnClose() {
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if (manager == nullptr || manager->IsClosing(this)) {
+    CorvelFrame::OnClose();
+    return;
+  }
+  manager->CloseFrame(this);
 }
 
 void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
@@ -257,6 +285,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
   if (!bActivate) return;
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
 }
 
@@ -276,11 +305,6 @@ BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
   if (pMsg && CycleFloatingPanels(*pMsg)) return TRUE;
   if (pMsg) MapAltLeft(*pMsg);
   return CorvelFrame::PreTranslateMessage(pMsg);
-}
-
-void CZCorvelFrame::SetStatusHint(const CString& text) {
-  CorvelFrame::SetStatusHint(text);
-  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetMessageText(text);
 }
 
 void CZCorvelFrame::OnFileSave() {

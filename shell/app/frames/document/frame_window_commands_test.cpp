@@ -28,6 +28,7 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -75,10 +76,15 @@ class SiteWindowDouble : public FrameNeighbours {
 };
 
 TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
-  for (const char* name : {"first.html", "second.html"}) {
-    app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write(name))));
-    PumpUntilIdle();
-  }
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  // A second window: opened unseen (a shown page would be replaced), then shown.
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
   const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
   ASSERT_EQ(frames.size(), 2u);
   CorvelFrame* frame = frames[0];
@@ -292,14 +298,9 @@ TEST_F(FrameWindowCommandsTest, TheNewPageCommandOpensAnUntitledPageOfTheDefault
   PumpUntilIdle();
   EXPECT_EQ(services.types, std::vector<std::string>{pl::ToUtf8(GetDefaultDocumentTypeName().GetString())});
   const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
-  ASSERT_EQ(frames.size(), 2u) << "the page opened beside the first";
-  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
-  ASSERT_NE(main, nullptr);
-  auto* added = dynamic_cast<CorvelFrame*>(main->MDIGetActive());
-  ASSERT_NE(added, nullptr);
-  EXPECT_NE(added, frame);
-  ASSERT_NE(added->GetActiveDocument(), nullptr);
-  EXPECT_TRUE(added->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
+  ASSERT_EQ(frames, std::vector<CorvelFrame*>{frame}) << "the new page takes the shown page's window";
+  ASSERT_NE(frame->GetActiveDocument(), nullptr);
+  EXPECT_TRUE(frame->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
 
   app_->SetServices(nullptr);
   ForgetDirectEditFiles();
