@@ -62,6 +62,9 @@ class CZCorvelFrame : public CorvelFrame {
   // command says whether it starts maximised.
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void ActivateFrame(int nCmdShow = -1) override;
+  // The page's title, name and unsaved-changes mark; a maximised current
+  // frame has the main window's title follow.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void SetStatusHint(const CString& text) override;
   // The idle prompt's text: a message set here, until it is cleared, an

@@ -45,6 +45,8 @@ LRESULT CZCorvelFrame::OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CZCorvelFrame::OnIdleUpdateMessage(WPARAM, LPARAM) {
   OnIdleStatus();
+  // The unsaved-changes mark follows the page.
+  OnUpdateFrameTitle(TRUE);
   return 0;
 }
 

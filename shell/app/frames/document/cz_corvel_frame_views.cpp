@@ -1,4 +1,5 @@
-// Where a document frame is made, and the views that show its page.
+// Where a document frame is made, the views that show its page, and its
+// title.
 #include "shell/app/frames/document/cz_corvel_frame.h"
 
 #include "engine/document/core/cz_corvel_doc.h"
@@ -8,7 +9,10 @@
 #include "platform/win/paint/non_client.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/frame_placement.h"
+#include "shell/app/frames/document/frame_title.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/font_menu.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -66,4 +70,24 @@ BOOL CZCorvelFrame::DocumentViewIsEditing() const { return dynamic_cast<CorvelVi
 CZCorvelDoc* CZCorvelFrame::DocumentViewDocument() const {
   CView* view = GetDocumentView();
   return view != nullptr ? dynamic_cast<CZCorvelDoc*>(view->GetDocument()) : nullptr;
+}
+
+void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  const CorvelApp* app = GetCorvelApp();
+  if (app != nullptr && app->launchAndAdminister) return;
+  CZCorvelDoc* page = DocumentViewDocument();
+  if (!bAddToTitle || page == nullptr) {
+    CorvelFrame::OnUpdateFrameTitle(bAddToTitle);
+    return;
+  }
+  CString xhtmlNote;
+  xhtmlNote.LoadString(kXhtmlTitleText);
+  const CString title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
+  CString shown;
+  GetWindowText(shown);
+  if (shown == title) return;
+  SetWindowText(title);
+  CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr;
+  if (maximised_ && !IsHidden() && manager != nullptr && manager->GetActiveFrame() == this)
+    if (CMDIFrameWnd* main = GetMDIFrame()) main->OnUpdateFrameTitle(TRUE);
 }

@@ -292,12 +292,20 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
   EXPECT_EQ(app_->GetFrameManager()->FindFrameForDocumentURL(CString(pl::FromUtf8(Page("about.html")))), frame);
   EXPECT_NE(frame->downloadSizeText.Find(u"K / "), -1) << pl::ToUtf8(std::u16string_view(frame->downloadSizeText));
 
+  // The window shows the page's title and name, marked once it changes.
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"About us - Harbour Street Bakery (about.html)"));
+
   // Typing goes into the page, and saving writes it.
   view->SetFocus();
   for (char c : std::string("Hello")) {
     view->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
   }
   PumpUntilIdle();
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"About us - Harbour Street Bakery (about.html*)"));
   main->SendMessage(WM_COMMAND, kFileSaveCommand, 0);
   EXPECT_NE(ReadFile(Page("about.html")).find("Hello"), std::string::npos);
   EXPECT_FALSE(view->GetCorvelDocument()->IsModified());
