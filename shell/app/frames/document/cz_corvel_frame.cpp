@@ -15,8 +15,10 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -122,6 +124,17 @@ LRESULT CZCorvelFrame::OnMouseActivateMessage(WPARAM, LPARAM) {
 LRESULT CZCorvelFrame::OnSyncFileMessage(WPARAM, LPARAM) {
   CheckOpenDocumentsForOutsideChanges(false, 0);
   return 0;
+}
+
+LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message < kFirstWorkspaceMessage || message > kLastWorkspaceMessage)
+    return CorvelFrame::WindowProc(message, wParam, lParam);
+  if (message == kWorkflowTrackingMessage) {
+    GetFrameNeighbours().ShowWorkflowTracking();
+  } else if (WorkspaceManager* manager = FindWorkspaceManager(m_hWnd)) {
+    manager->OnFrameMessage(message, wParam, lParam);
+  }
+  return 1;
 }
 
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {

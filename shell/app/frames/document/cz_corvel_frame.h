@@ -48,6 +48,11 @@ inline constexpr UINT kSiteWindowCommandLast = 6000;
 // The first child-window id of a script toolbar of a document frame.
 inline constexpr UINT kFirstScriptToolbarId = 1000;
 inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
+// The workspace's private messages to its frame; the middle one opens the
+// workflow tracking dialog.
+inline constexpr UINT kFirstWorkspaceMessage = 0x1850;
+inline constexpr UINT kLastWorkspaceMessage = 0x1856;
+inline constexpr UINT kWorkflowTrackingMessage = 0x1853;
 // The framework's idle prompt, which shows the frame's status message.
 inline constexpr UINT kIdlePromptId = 0xE001;
 
@@ -152,6 +157,8 @@ class CZCorvelFrame : public CorvelFrame {
   static bool PendingFirstActivation();
 
  protected:
+  // The workspace's private messages go to the frame's workspace manager.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnDestroy() override;

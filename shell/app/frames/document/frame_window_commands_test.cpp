@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
@@ -29,6 +30,7 @@
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -376,6 +378,45 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
 
   SetFrameNeighbours(nullptr);
   ::DestroyWindow(container);
+  ForgetDirectEditFiles();
+}
+
+// The workspace's private messages as its manager receives them.
+class RecordingWorkspaceManager : public WorkspaceManager {
+ public:
+  void OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+  }
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> received;
+};
+
+class WorkflowTrackingDouble : public FrameNeighbours {
+ public:
+  void ShowWorkflowTracking() override { ++shown; }
+  int shown = 0;
+};
+
+TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOneOpensWorkflowTracking) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("page.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  RecordingWorkspaceManager manager;
+  RegisterWorkspaceManager(frame->m_hWnd, &manager);
+  WorkflowTrackingDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected;
+  for (UINT message = kFirstWorkspaceMessage; message <= kLastWorkspaceMessage; ++message) {
+    EXPECT_EQ(frame->SendMessage(message, message + 1, 7), 1) << message;
+    if (message != kWorkflowTrackingMessage) expected.push_back({message, message + 1, 7});
+  }
+  EXPECT_EQ(manager.received, expected);
+  EXPECT_EQ(neighbours.shown, 1);
+  EXPECT_EQ(frame->SendMessage(kLastWorkspaceMessage + 1, 0, 0), 0) << "past the range: the frame's own handling";
+
+  SetFrameNeighbours(nullptr);
+  UnregisterWorkspaceManager(frame->m_hWnd);
   ForgetDirectEditFiles();
 }
 

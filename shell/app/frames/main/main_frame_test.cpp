@@ -351,6 +351,30 @@ TEST_F(MainFrameTest, ALaterPageReplacesTheShownOneAndClosingTheLastLeavesAHidde
   EXPECT_EQ(manager->Frames(), std::vector<CorvelFrame*>{frames[0]});
 }
 
+TEST_F(MainFrameTest, CloseOthersAndCloseAllFromTheMainWindowLeaveOneWindowThenAHiddenBlankPage) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Page("index.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+
+  main->SendMessage(WM_COMMAND, kCloseOthersCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames(), std::vector<CorvelFrame*>{second});
+
+  main->SendMessage(WM_COMMAND, kCloseAllCommand, 0);
+  PumpUntilIdle();
+  ASSERT_TRUE(::IsWindow(main->m_hWnd));
+  ASSERT_EQ(manager->Frames().size(), 1u);
+  EXPECT_TRUE(manager->GetActiveFrame()->IsHidden());
+  EXPECT_EQ(CorvelFrameManager::ShowCommand(), kShowMaximised) << "the next page opens maximised, as the last was";
+  CorvelFrameManager::SetShowCommand(kShowNormal);
+}
+
 TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFramesShow) {
   std::ofstream(Page("specials.php")) << "<html><body><p>Today: <?php echo $special; ?></p></body></html>";
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("specials.php") + "\""));

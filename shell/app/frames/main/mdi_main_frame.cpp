@@ -20,6 +20,7 @@
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/frames/tool_window_stacking.h"
@@ -323,7 +324,19 @@ IMPLEMENT_DYNCREATE(CZMDIMainFrame, MDIMainFrame)
 
 BEGIN_MESSAGE_MAP(CZMDIMainFrame, MDIMainFrame)
 ON_WM_CREATE()
+ON_COMMAND(kCloseAllCommand, OnCloseAllPages)
+ON_COMMAND(kCloseOthersCommand, OnCloseOtherPages)
 END_MESSAGE_MAP()
+
+void CZMDIMainFrame::OnCloseAllPages() {
+  const CorvelApp* app = GetCorvelApp();
+  if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr) manager->CloseAll();
+}
+
+void CZMDIMainFrame::OnCloseOtherPages() {
+  const CorvelApp* app = GetCorvelApp();
+  if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr) manager->CloseOthers();
+}
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
