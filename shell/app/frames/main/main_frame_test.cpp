@@ -375,6 +375,31 @@ TEST_F(MainFrameTest, CloseOthersAndCloseAllFromTheMainWindowLeaveOneWindowThenA
   CorvelFrameManager::SetShowCommand(kShowNormal);
 }
 
+TEST_F(MainFrameTest, SaveAllFromTheMainWindowSavesTheChangedPagesOfEveryWindow) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Page("index.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  for (CorvelFrame* frame : manager->Frames()) {
+    auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SetFocus();
+    for (char c : std::string("Saved")) view->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
+  }
+  PumpUntilIdle();
+
+  main->SendMessage(WM_COMMAND, kSaveAllCommand, 0);
+  PumpUntilIdle();
+  for (const char* name : {"about.html", "index.html"})
+    EXPECT_NE(ReadFile(Page(name)).find("Saved"), std::string::npos) << name;
+  for (CorvelFrame* frame : manager->Frames()) EXPECT_FALSE(frame->GetActiveDocument()->IsModified());
+}
+
 TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFramesShow) {
   std::ofstream(Page("specials.php")) << "<html><body><p>Today: <?php echo $special; ?></p></body></html>";
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("specials.php") + "\""));

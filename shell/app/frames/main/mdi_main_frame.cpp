@@ -326,7 +326,19 @@ BEGIN_MESSAGE_MAP(CZMDIMainFrame, MDIMainFrame)
 ON_WM_CREATE()
 ON_COMMAND(kCloseAllCommand, OnCloseAllPages)
 ON_COMMAND(kCloseOthersCommand, OnCloseOtherPages)
+ON_COMMAND(kSaveAllCommand, OnSaveAllPages)
 END_MESSAGE_MAP()
+
+void CZMDIMainFrame::OnSaveAllPages() {
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr;
+  if (manager == nullptr) return;
+  // Pages that use a saved template or library item are offered their update.
+  app->EnsureUpdateTracker();
+  manager->ActivateAllFrames();
+  app->RunPendingUpdates();
+  app->DeleteUpdateTracker();
+}
 
 void CZMDIMainFrame::OnCloseAllPages() {
   const CorvelApp* app = GetCorvelApp();

@@ -102,6 +102,8 @@ class CZMDIMainFrame : public MDIMainFrame {
   // page the user keeps open.
   void OnCloseAllPages();
   void OnCloseOtherPages();
+  // Saves every changed page of every page window.
+  void OnSaveAllPages();
 
   DECLARE_MESSAGE_MAP()
 };

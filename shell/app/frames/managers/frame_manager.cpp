@@ -10,6 +10,7 @@
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/fs/file_url.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
@@ -320,6 +321,15 @@ void CorvelFrameManager::CloseFromEnd(bool keepActive) {
     if (target == nullptr || !CloseFrame(target) || Contains(target)) break;
   }
   if (!keepActive && headMaximised) SetShowCommand(kShowMaximised);
+}
+
+void CorvelFrameManager::ActivateAllFrames() {
+  const HWND foreground = ::GetForegroundWindow();
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
+    for (CorvelDoc* page : PagesShownByFrame(frame))
+      if (page->IsModified()) page->DoFileSave();
+  if (foreground != nullptr && ::IsWindow(foreground) && ::GetForegroundWindow() != foreground)
+    ::SetForegroundWindow(foreground);
 }
 
 void CorvelFrameManager::TranslateAllDocuments(CString* holder) {

@@ -19,6 +19,7 @@ class FrameManagerNeighbours;
 
 inline constexpr UINT kCloseAllCommand = 30244;
 inline constexpr UINT kCloseOthersCommand = 30243;
+inline constexpr UINT kSaveAllCommand = 30249;
 inline constexpr UINT kLastPageQuestionTitle = 2119;
 inline constexpr UINT kLastPageQuestionText = 15897;
 inline constexpr UINT kUpdatesPendingQuestion = 2120;
@@ -63,6 +64,9 @@ class CorvelFrameManager {
   // list, stopping when the user keeps one open.
   void CloseAll();
   void CloseOthers();
+  // Save All: every changed page each frame shows (each page of a frameset)
+  // is saved; the window in front before comes to the front again.
+  void ActivateAllFrames();
   // Runs the translators over every page each frame shows (each page of a
   // frameset), the result going to the holder when one is given.
   void TranslateAllDocuments(CString* holder);
