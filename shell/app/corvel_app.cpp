@@ -2,6 +2,7 @@
 
 #include "platform/base/threads/thread.h"
 #include "shell/app/crash/crash_dump.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/idle/idle_bridges.h"
 #include "shell/app/services/app_service_slots.h"
 #include "shell/app/services/panel_service_slots.h"
@@ -36,5 +37,7 @@ CorvelApp::~CorvelApp() {
   channel_.StopListening();
   delete urlObjectStore;
 }
+
+void CorvelApp::SetFrameManager(std::unique_ptr<CorvelFrameManager> manager) { frameManager_ = std::move(manager); }
 
 CorvelApp* GetCorvelApp() { return dynamic_cast<CorvelApp*>(AfxGetApp()); }

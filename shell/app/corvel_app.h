@@ -31,6 +31,7 @@ class CFrameWnd;
 class CSiteInfo;
 class CZCorvelDoc;
 class CorvelFrame;
+class CorvelFrameManager;
 
 // Private thread message: lParam a window object the program asked to
 // destroy later (DestroyWindowLater).
@@ -206,6 +207,10 @@ class CorvelApp : public CWinApp {
   void ExportCSS();
 
   // ---- frames and documents ----
+  // The one place page frames are opened, activated and closed; null until
+  // the main initialisation makes it.
+  CorvelFrameManager* GetFrameManager() const { return frameManager_.get(); }
+  void SetFrameManager(std::unique_ptr<CorvelFrameManager> manager);
   void SetActiveFrame(CFrameWnd* frame);
   CFrameWnd* GetActiveFrame() const { return activeFrame; }
   CFrameWnd* GetPreviousFrame() const { return previousFrame; }
@@ -322,6 +327,8 @@ class CorvelApp : public CWinApp {
   // Set by the main initialisation before the main window is made: the
   // documents open inside one main window.
   BOOL singleWindowMode = FALSE;
+  // Both halves of start-up succeeded.
+  BOOL initialised = FALSE;
   BOOL showSplash = TRUE;
   SplashWindow* splash = nullptr;
   BOOL comInitialized = FALSE;
@@ -409,6 +416,7 @@ class CorvelApp : public CWinApp {
   InstanceChannel channel_;
   UINT launchMessage_ = 0;
   DWORD threadId_;
+  std::unique_ptr<CorvelFrameManager> frameManager_;
 
   DECLARE_MESSAGE_MAP()
 };

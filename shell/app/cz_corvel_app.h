@@ -9,8 +9,8 @@ class CZCorvelApp : public CorvelApp {
  public:
   CZCorvelApp();
 
-  // The main window, the template of page documents in document frames
-  // with the editing view, and the pages the command line names, each in a
-  // frame of its own.
+  // The template of page documents in document frames with the editing
+  // view, the main window, the frame manager, and the pages the command
+  // line names.
   BOOL InitMain() override;
 };

@@ -26,6 +26,7 @@
 #include "shell/app/cz_corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/startup/startup_test_support.h"
 
 namespace {
@@ -141,8 +142,14 @@ TEST_F(FrameToolbarsTest, AnOpenedPageDocksTheDocumentToolbarsAndClosingItDestro
   EXPECT_EQ(ScriptFrameToolbars::Live().size(), 2u);
   EXPECT_TRUE(Messages().empty()) << Messages().front();
 
-  // A second page gets toolbars of its own.
-  EXPECT_EQ(app_->OnLaunchDocumentMessage(CString(PageArgument("index.html"))), 0);
+  // A second page window gets toolbars of its own (opened unseen, as a
+  // shown page would take the first window, then shown).
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* opened = manager->OpenDocument(CString(PageArgument("index.html")), u"HTML", true, false);
+  ASSERT_NE(opened, nullptr);
+  opened->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(opened);
   PumpUntilIdle();
   frames = DocumentFrames(main);
   ASSERT_EQ(frames.size(), 2u);

@@ -33,6 +33,8 @@ class FrameNeighbours {
   virtual void ShowSiteFilesPanel(int /*mode*/) {}
   // The find and replace dialog.
   virtual CWnd* FindDialog() { return nullptr; }
+  // Opens the workflow tracking dialog of all sites.
+  virtual void ShowWorkflowTracking() {}
 };
 
 FrameNeighbours& GetFrameNeighbours();

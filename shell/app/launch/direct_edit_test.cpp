@@ -85,12 +85,13 @@ TEST_F(DirectEditTest, RefusalsWarningsAndKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     pl::ScriptedMessageBoxes boxes;
-    const size_t before = FrameCount();
     CFrameWnd* activeBefore = app_->GetActiveFrame();
     CFrameWnd* result = app_->OpenFileForDirectEdit(CString(pl::FromUtf8(c.path)));
     PumpUntilIdle();
     EXPECT_EQ(result, c.nullResult ? nullptr : activeBefore);
-    EXPECT_EQ(FrameCount(), before + (c.opens ? 1 : 0));
+    // One window shows the page opened last.
+    EXPECT_EQ(FrameCount(), 1u);
+    EXPECT_EQ(app_->FindOpenDocument(CString(pl::FromUtf8(c.path))) != nullptr, c.opens);
     if (c.icon == 0) {
       EXPECT_TRUE(boxes.Shown().empty());
       continue;
@@ -201,13 +202,13 @@ TEST_F(DirectEditTest, AListBringsUpOpenPagesAndOpensTheOthers) {
   pl::ScriptedMessageBoxes boxes;
   EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(a + " " + b))), 0);
   PumpUntilIdle();
-  EXPECT_EQ(FrameCount(), 2u) << "a was open: only b opens";
+  EXPECT_EQ(FrameCount(), 1u) << "a was open and brought up; b then took its window";
   EXPECT_NE(app_->FindOpenDocument(CString(pl::FromUtf8(b))), nullptr);
   EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(b + " /checkForDocOpenAndModified"))), 0);
   app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(TRUE);
   EXPECT_EQ(app_->OnLaunchDocumentListMessage(CString(pl::FromUtf8(b + " /checkForDocOpenAndModified"))), 1);
   app_->FindOpenDocument(CString(pl::FromUtf8(b)))->SetModifiedFlag(FALSE);
-  EXPECT_EQ(FrameCount(), 2u);
+  EXPECT_EQ(FrameCount(), 1u);
   EXPECT_TRUE(boxes.Shown().empty());
   ForgetDirectEditFiles();
 }

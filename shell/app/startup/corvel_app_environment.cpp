@@ -12,6 +12,7 @@
 #include "platform/win/windows/window.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/crash/crash_dump.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/prefs/prefs_model.h"
 #include "shell/app/startup/launch_command.h"
 #include "shell/app/startup/theme_library.h"
@@ -41,6 +42,7 @@ BOOL CorvelApp::InitInstance() {
   }
   if (!channel_.LockStartup()) return FALSE;
   const BOOL started = InitEnvironment() && InitMain();
+  initialised = started;
   if (started && launchAndAdminister) {
     RunLaunchAndAdminister();
     // The program ends once the administration is done.
@@ -127,6 +129,8 @@ int CorvelApp::ExitInstance() {
     WriteProfileString(u"Layout Preferences", u"Constrain Layout", constrainLayoutAtStart ? u"TRUE" : u"FALSE");
   }
   if (splash) splash->CloseNow();
+  // It stores the font menu and closes the frames still open.
+  frameManager_.reset();
   ReleaseDisplayResources();
   RemoveCrashHandler();
   return CWinApp::ExitInstance();

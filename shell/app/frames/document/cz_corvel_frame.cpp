@@ -6,6 +6,7 @@
 #include "engine/view/frames/frameset_view.h"
 #include "platform/afx/msg_map.h"
 #include "platform/afx/view.h"
+#include "platform/gdi/afxgdi.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/window_input.h"
@@ -13,8 +14,12 @@
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/fader_wnd.h"
+#include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/services/product_factories.h"
 #include "shell/dialogs/base/dialog_help.h"
@@ -30,12 +35,19 @@ const UINT g_linkButtonMessage = ::RegisterWindowMessageW(u"vadodor_link_button_
 
 constexpr UINT kToolbarCommands[] = {kFileNewCommand, kFileOpenCommand, kFileSaveCommand};
 
+CorvelFrameManager* ProgramFrameManager() {
+  const CorvelApp* app = GetCorvelApp();
+  return app != nullptr ? app->GetFrameManager() : nullptr;
+}
+
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CZCorvelFrame, CorvelFrame)
 
 BEGIN_MESSAGE_MAP(CZCorvelFrame, CorvelFrame)
 ON_WM_CREATE()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateMessage)
+ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageStringMessage)
 ON_COMMAND(kFileSaveCommand, OnFileSave)
 ON_REGISTERED_MESSAGE(g_syncFileMessage, OnSyncFileMessage)
 ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivateMessage)
@@ -129,6 +141,17 @@ BOOL CZCorvelFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context)
   return FALSE;
 }
 
+LRESULT CZCorvelFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message < kFirstWorkspaceMessage || message > kLastWorkspaceMessage)
+    return CorvelFrame::WindowProc(message, wParam, lParam);
+  if (message == kWorkflowTrackingMessage) {
+    GetFrameNeighbours().ShowWorkflowTracking();
+  } else if (WorkspaceManager* manager = FindWorkspaceManager(m_hWnd)) {
+    manager->OnFrameMessage(message, wParam, lParam);
+  }
+  return 1;
+}
+
 int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CorvelFrame::OnCreate(lpcs) == -1) return -1;
   if (!toolbar_.Create(this) || !toolbar_.SetButtons(kToolbarCommands, static_cast<int>(std::size(kToolbarCommands))))
@@ -141,15 +164,33 @@ int CZCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
     return -1;
   // A run that only administers a site shows no toolbars.
   const CorvelApp* app = GetCorvelApp();
-  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister))
+  if (auto make = GetFrameToolbarHooks().documentFrameToolbars; make && !(app && app->launchAndAdminister)) {
+    // The toolbars dock in the program's own dock bars.
+    try {
+      EnableDockingWithBarClass(this, RUNTIME_CLASS(CMirelDockBar), kDockTopAndBottom);
+    } catch (CResourceException* error) {
+      error->Delete();
+      return -1;
+    }
     scriptToolbars_ = make(this, nextToolbarId_);
+  }
   RecalcLayout();
   return 0;
 }
 
 void CZCorvelFrame::OnDestroy() {
   scriptToolbars_.reset();
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->ForgetFrame(this);
   CorvelFrame::OnDestroy();
+}
+
+void CZCorvelFrame::OnClose() {
+  CorvelFrameManager* manager = ProgramFrameManager();
+  if (manager == nullptr || manager->IsClosing(this)) {
+    CorvelFrame::OnClose();
+    return;
+  }
+  manager->CloseFrame(this);
 }
 
 void CZCorvelFrame::RecalcLayout(BOOL bNotify) {
@@ -273,6 +314,7 @@ void CZCorvelFrame::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDea
   if (!bActivate) return;
   if (auto* main = dynamic_cast<MDIMainFrame*>(GetMDIFrame())) main->SetCurrentDocumentFrame(this);
   if (CorvelApp* app = GetCorvelApp()) app->SetActiveFrame(this);
+  if (CorvelFrameManager* manager = ProgramFrameManager()) manager->OnFrameActivated(this);
   statusBar_.AttachToWorkspace();
 }
 
@@ -292,11 +334,6 @@ BOOL CZCorvelFrame::PreTranslateMessage(MSG* pMsg) {
   if (pMsg && CycleFloatingPanels(*pMsg)) return TRUE;
   if (pMsg) MapAltLeft(*pMsg);
   return CorvelFrame::PreTranslateMessage(pMsg);
-}
-
-void CZCorvelFrame::SetStatusHint(const CString& text) {
-  CorvelFrame::SetStatusHint(text);
-  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetMessageText(text);
 }
 
 void CZCorvelFrame::OnFileSave() {

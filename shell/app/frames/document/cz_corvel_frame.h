@@ -11,6 +11,7 @@
 #include "platform/afx/tool_bar.h"
 #include "platform/dlg/afx_controls.h"
 #include "platform/dlg/control_styles.h"
+#include "shell/app/frames/document/frame_status_message.h"
 #include "shell/app/frames/document/throbber.h"
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/status/cz_status_bar.h"
@@ -47,6 +48,13 @@ inline constexpr UINT kSiteWindowCommandLast = 6000;
 // The first child-window id of a script toolbar of a document frame.
 inline constexpr UINT kFirstScriptToolbarId = 1000;
 inline constexpr WPARAM kNextWindowSystemCommand = 0xF040;
+// The workspace's private messages to its frame; the middle one opens the
+// workflow tracking dialog.
+inline constexpr UINT kFirstWorkspaceMessage = 0x1850;
+inline constexpr UINT kLastWorkspaceMessage = 0x1856;
+inline constexpr UINT kWorkflowTrackingMessage = 0x1853;
+// The framework's idle prompt, which shows the frame's status message.
+inline constexpr UINT kIdlePromptId = 0xE001;
 
 class CZCorvelFrame : public CorvelFrame {
   DECLARE_DYNCREATE(CZCorvelFrame)
@@ -54,9 +62,36 @@ class CZCorvelFrame : public CorvelFrame {
  public:
   CZCorvelFrame() = default;
 
+  // Cascaded from the last active frame, at the stored placement or a
+  // default size, inside the main window's client area; the next show
+  // command says whether it starts maximised.
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void ActivateFrame(int nCmdShow = -1) override;
+  // The page's title, name and unsaved-changes mark; a maximised current
+  // frame has the main window's title follow.
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void SetStatusHint(const CString& text) override;
+  // The idle prompt's text: a message set here, until it is cleared, an
+  // unlocked one goes after three seconds of idle prompt. Nothing happens
+  // for a hidden frame.
+  void SetStatusMessage(const CString& text, bool lock);
+  void ClearStatusMessage();
+  void UnlockStatusMessage();
+  void OnIdleStatus();
+  const FrameStatusMessage& StatusMessage() const { return statusMessage_; }
+  void GetMessageString(UINT nID, CString& rMessage) const override;
+  // The frame's script toolbars follow whether it is the current page frame.
+  void ShowToolbars(bool show);
+
+  // The view that shows the frame's page: the active view when it is an
+  // editing or frameset view, else the frameset view, else the page's
+  // editing view.
+  CView* GetDocumentView() const;
+  FrameViewKind ActiveViewKind() const override;
+  CZCorvelDoc* ActiveViewDocument() const override;
+  BOOL DocumentViewIsEditing() const override;
+  CZCorvelDoc* DocumentViewDocument() const override;
 
   LRESULT OnLaunchDocumentMessage(WPARAM wParam, LPARAM lParam) override;
   LRESULT OnLaunchDocumentListMessage(WPARAM wParam, LPARAM lParam) override;
@@ -125,9 +160,15 @@ class CZCorvelFrame : public CorvelFrame {
   // The design pane is the frameset view, which shows the page in its
   // frames.
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* context) override;
+  // The workspace's private messages go to the frame's workspace manager.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int OnCreate(LPCREATESTRUCT lpcs) override;
   void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
   void OnDestroy() override;
+  // Through the frame manager, which keeps one frame open.
+  void OnClose() override;
+  LRESULT OnIdleUpdateMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam);
   void OnFileSave();
   // The frame's own commands and window messages.
   LRESULT OnMinMaxInfo(WPARAM wParam, LPARAM lParam);
@@ -168,6 +209,7 @@ class CZCorvelFrame : public CorvelFrame {
   bool maximised_ = false;
   CStatic messageStatic_;
   int messageMode = 0;
+  FrameStatusMessage statusMessage_;
   std::vector<int> lastFadeAlphas_;
   std::vector<ULONGLONG> lastFadeTicks_;
 

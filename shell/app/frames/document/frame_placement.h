@@ -12,6 +12,9 @@ inline constexpr int kDefaultFrameWidth = 400;
 inline constexpr int kDefaultFrameHeight = 640;
 inline constexpr int kSmallestFrameSide = 100;
 inline constexpr UINT kDefaultFrameWidthText = 2088;
+// Where the run's first page frame leaves its placement for the next run.
+inline constexpr const char16_t* kFramePlacementGroup = u"Settings";
+inline constexpr const char16_t* kFramePlacementValue = u"WindowPlacement";
 
 struct LastFrameState {
   RECT rect;  // in the area's coordinates

@@ -1,4 +1,5 @@
-// A new page frame's place, the rows it opens with, and its status message.
+// A new page frame's place, the rows it opens with, its status message and
+// its title.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,12 +8,26 @@
 #include "platform/reg/profile.h"
 #include "shell/app/frames/document/frame_placement.h"
 #include "shell/app/frames/document/frame_status_message.h"
+#include "shell/app/frames/document/frame_title.h"
 #include "shell/app/frames/document/frame_view_settings.h"
 
 namespace {
 
 constexpr RECT kArea{0, 0, 1200, 900};
 constexpr int kCaption = 20;
+
+TEST(FrameTitle, HeadingNameMarkAndXhtmlNote) {
+  const struct {
+    FrameTitleParts parts;
+    const char16_t* expected;
+  } cases[] = {
+      {{u"About us", u"about.html", false, false}, u"About us (about.html)"},
+      {{u"About us", u"about.html", true, false}, u"About us (about.html*)"},
+      {{u"", u"Untitled-1", true, false}, u"Untitled-1*"},
+      {{u"Home", u"index.html", false, true}, u"Home (index.html) (XHTML)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ComposeFrameTitle(c.parts, u"XHTML"), CString(c.expected));
+}
 
 TEST(NewFramePlacement, CascadedStoredOrDefault) {
   FramePlacementInput input{kArea, kCaption, std::nullopt, std::nullopt, CString(), 0};

@@ -21,6 +21,7 @@
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/frame_neighbours.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/controls/panels/link_target.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 #include "shell/dialogs/splash/splash_screen.h"
@@ -78,16 +79,27 @@ void CZCorvelFrame::OnNewDefaultPage() {
   if (CorvelApp* app = GetCorvelApp()) app->Services().OpenNewPage(GetDefaultDocumentTypeName());
 }
 
-// The page this frame edits is copied only when it is still there: the new
-// page may have taken its frame's place.
+// The copy goes into a window of its own: a new page opened as usual takes
+// the shown page's window, which would leave nothing to copy. The page is
+// copied only when it is still there.
 void CZCorvelFrame::OnNewPageFromCurrent() {
   CorvelApp* app = GetCorvelApp();
   if (app == nullptr) return;
   auto* sourceView = dynamic_cast<CorvelView*>(GetActiveView());
   CorvelDoc* source = sourceView ? sourceView->GetCorvelDocument() : nullptr;
   const HWND sourceFrame = m_hWnd;
-  OnNewDefaultPage();
-  CorvelFrame* added = app->Services().GetActiveCorvelFrame();
+  CorvelFrame* added = nullptr;
+  if (CorvelFrameManager* manager = app->GetFrameManager()) {
+    added = manager->OpenDocument(CString(), GetDefaultDocumentTypeName(), true, false);
+    if (added != nullptr) {
+      // Opened unseen, so that it could not take this frame's place; shown now.
+      added->InitialUpdateFrame(nullptr, TRUE);
+      manager->ActivateFrame(added);
+    }
+  } else {
+    OnNewDefaultPage();
+    added = app->Services().GetActiveCorvelFrame();
+  }
   if (source == nullptr || added == nullptr || added->m_hWnd == sourceFrame || !::IsWindow(sourceFrame)) return;
   if (GetActiveView() != sourceView || GetActiveDocument() != source) return;
   auto* targetView = dynamic_cast<CorvelView*>(added->GetActiveView());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/document/core/corvel_doc.h"
@@ -28,6 +29,8 @@
 #include "platform/win/windows/window_automation.h"
 #include "shell/app/frames/frame_neighbours.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/status/workspace_state.h"
 #include "shell/app/launch/outside_changes.h"
 #include "shell/app/launch/program_run_fixture.h"
 #include "shell/controls/panels/dock/floater_dock.h"
@@ -75,10 +78,15 @@ class SiteWindowDouble : public FrameNeighbours {
 };
 
 TEST_F(FrameWindowCommandsTest, SizeBackgroundHelpWindowListAndFixedCommands) {
-  for (const char* name : {"first.html", "second.html"}) {
-    app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write(name))));
-    PumpUntilIdle();
-  }
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("first.html"))));
+  // A second window: opened unseen (a shown page would be replaced), then shown.
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Write("second.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->ShowWindow(SW_SHOW);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
   const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
   ASSERT_EQ(frames.size(), 2u);
   CorvelFrame* frame = frames[0];
@@ -292,14 +300,9 @@ TEST_F(FrameWindowCommandsTest, TheNewPageCommandOpensAnUntitledPageOfTheDefault
   PumpUntilIdle();
   EXPECT_EQ(services.types, std::vector<std::string>{pl::ToUtf8(GetDefaultDocumentTypeName().GetString())});
   const std::vector<CorvelFrame*> frames = app_->Services().DocumentFrames();
-  ASSERT_EQ(frames.size(), 2u) << "the page opened beside the first";
-  auto* main = dynamic_cast<CMDIFrameWnd*>(app_->m_pMainWnd);
-  ASSERT_NE(main, nullptr);
-  auto* added = dynamic_cast<CorvelFrame*>(main->MDIGetActive());
-  ASSERT_NE(added, nullptr);
-  EXPECT_NE(added, frame);
-  ASSERT_NE(added->GetActiveDocument(), nullptr);
-  EXPECT_TRUE(added->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
+  ASSERT_EQ(frames, std::vector<CorvelFrame*>{frame}) << "the new page takes the shown page's window";
+  ASSERT_NE(frame->GetActiveDocument(), nullptr);
+  EXPECT_TRUE(frame->GetActiveDocument()->GetPathName().IsEmpty()) << "a new page has no file yet";
 
   app_->SetServices(nullptr);
   ForgetDirectEditFiles();
@@ -375,6 +378,45 @@ TEST_F(FrameWindowCommandsTest, SiteWindowCommandsReachTheVisibleSiteWindowElseS
 
   SetFrameNeighbours(nullptr);
   ::DestroyWindow(container);
+  ForgetDirectEditFiles();
+}
+
+// The workspace's private messages as its manager receives them.
+class RecordingWorkspaceManager : public WorkspaceManager {
+ public:
+  void OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+  }
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> received;
+};
+
+class WorkflowTrackingDouble : public FrameNeighbours {
+ public:
+  void ShowWorkflowTracking() override { ++shown; }
+  int shown = 0;
+};
+
+TEST_F(FrameWindowCommandsTest, TheWorkspacesPrivateMessagesReachItsManagerAndOneOpensWorkflowTracking) {
+  app_->OpenFileForDirectEdit(CString(pl::FromUtf8(Write("page.html"))));
+  PumpUntilIdle();
+  ASSERT_EQ(app_->Services().DocumentFrames().size(), 1u);
+  CorvelFrame* frame = app_->Services().DocumentFrames()[0];
+  RecordingWorkspaceManager manager;
+  RegisterWorkspaceManager(frame->m_hWnd, &manager);
+  WorkflowTrackingDouble neighbours;
+  SetFrameNeighbours(&neighbours);
+
+  std::vector<std::tuple<UINT, WPARAM, LPARAM>> expected;
+  for (UINT message = kFirstWorkspaceMessage; message <= kLastWorkspaceMessage; ++message) {
+    EXPECT_EQ(frame->SendMessage(message, message + 1, 7), 1) << message;
+    if (message != kWorkflowTrackingMessage) expected.push_back({message, message + 1, 7});
+  }
+  EXPECT_EQ(manager.received, expected);
+  EXPECT_EQ(neighbours.shown, 1);
+  EXPECT_EQ(frame->SendMessage(kLastWorkspaceMessage + 1, 0, 0), 0) << "past the range: the frame's own handling";
+
+  SetFrameNeighbours(nullptr);
+  UnregisterWorkspaceManager(frame->m_hWnd);
   ForgetDirectEditFiles();
 }
 

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
@@ -27,11 +29,16 @@
 #include "platform/win/windows/window.h"
 #include "platform/win/windows/window_automation.h"
 #include "platform/win/windows/window_class.h"
+#include "script/runtime/js_engine.h"
+#include "script/translators/translators.h"
 #include "shell/app/cz_corvel_app.h"
+#include "shell/app/frames/dock/mirel_dock_bar.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
 #include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/prefs/prefs_model.h"
@@ -54,6 +61,21 @@ class SiteWindowDouble : public MainFrameNeighbours {
   bool expanded = false;
   int collapses = 0;
 };
+
+// A frame's script toolbars as the toolbar manager makes them: docking on
+// the top and bottom edges asked for first.
+class ScriptToolbarsDouble : public FrameToolbars {
+ public:
+  bool IsToolbarVisible(const CString&) const override { return false; }
+  void ShowToolbar(const CString&, bool) override {}
+  void ShowFloatingToolbars(bool) override {}
+  void SaveLayout(int) override {}
+};
+
+std::unique_ptr<FrameToolbars> MakeScriptToolbarsDouble(CFrameWnd* frame, UINT&) {
+  frame->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+  return std::make_unique<ScriptToolbarsDouble>();
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -274,6 +296,16 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
   ASSERT_NE(frame->BusyAnimation(), nullptr);
   EXPECT_EQ(::GetParent(frame->BusyAnimation()->m_hWnd), frame->ToolbarRow().m_hWnd) << "at the toolbar row's end";
   EXPECT_EQ(frame->StatusBar().paneState, kPaneMinimized) << "the one-line pane once the frame is active";
+  // The page's views answer for it, and its download size was reckoned.
+  EXPECT_EQ(frame->ActiveViewKind(), FrameViewKind::Editing);
+  EXPECT_EQ(frame->DocumentViewDocument(), view->GetCorvelDocument());
+  EXPECT_EQ(app_->GetFrameManager()->FindFrameForDocumentURL(CString(pl::FromUtf8(Page("about.html")))), frame);
+  EXPECT_NE(frame->downloadSizeText.Find(u"K / "), -1) << pl::ToUtf8(std::u16string_view(frame->downloadSizeText));
+
+  // The window shows the page's title and name, marked once it changes.
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"About us - Harbour Street Bakery (about.html)"));
 
   // Typing goes into the page, and saving writes it.
   view->SetFocus();
@@ -281,41 +313,141 @@ TEST_F(MainFrameTest, APageOnTheCommandLineOpensMaximisedWithToolbarViewAndStatu
     view->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
   }
   PumpUntilIdle();
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString(u"About us - Harbour Street Bakery (about.html*)"));
   main->SendMessage(WM_COMMAND, kFileSaveCommand, 0);
   EXPECT_NE(ReadFile(Page("about.html")).find("Hello"), std::string::npos);
   EXPECT_FALSE(view->GetCorvelDocument()->IsModified());
 }
 
-TEST_F(MainFrameTest, ALaterPageOpensInASecondFrameAndTheCurrentFrameForgetsAClosedOne) {
+TEST_F(MainFrameTest, ALaterPageReplacesTheShownOneAndClosingTheLastLeavesAHiddenBlankFrame) {
   MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
   ASSERT_NE(main, nullptr);
-  // As the hand-off from a later copy passes it on.
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  ASSERT_NE(manager, nullptr);
+  CZCorvelFrame* first = DocumentFrames(main).at(0);
+  EXPECT_EQ(manager->Frames(), std::vector<CorvelFrame*>{first});
+
+  // As the hand-off from a later copy passes it on: the same window shows it.
   EXPECT_EQ(app_->OnLaunchDocumentMessage(CString(pl::FromUtf8("\"" + Page("index.html") + "\""))), 0);
   PumpUntilIdle();
+  ASSERT_EQ(DocumentFrames(main), std::vector<CZCorvelFrame*>{first});
+  ASSERT_NE(first->GetActiveDocument(), nullptr);
+  EXPECT_EQ(first->GetActiveDocument()->GetPathName(), CString(pl::FromUtf8(Page("index.html"))));
+  EXPECT_TRUE(first->IsMaximised());
+  EXPECT_EQ(main->CurrentDocumentFrame(), first);
+
+  // Closing the only page keeps the program running with a hidden blank
+  // page, which the current-frame pointer follows.
+  const HWND firstWindow = first->m_hWnd;
+  first->SendMessage(WM_CLOSE);
+  PumpUntilIdle();
+  ASSERT_TRUE(::IsWindow(main->m_hWnd));
+  EXPECT_FALSE(::IsWindow(firstWindow));
+  ASSERT_EQ(manager->Frames().size(), 1u);
+  CorvelFrame* blank = manager->GetActiveFrame();
+  EXPECT_TRUE(blank->IsHidden());
+  EXPECT_EQ(main->CurrentDocumentFrame(), blank);
+
+  // The next page gets a window of its own, and the blank page goes.
+  const HWND blankWindow = blank->m_hWnd;
+  EXPECT_EQ(app_->OnLaunchDocumentMessage(CString(pl::FromUtf8("\"" + Page("about.html") + "\""))), 0);
+  PumpUntilIdle();
   const std::vector<CZCorvelFrame*> frames = DocumentFrames(main);
-  ASSERT_EQ(frames.size(), 2u);
-  CZCorvelFrame* second = dynamic_cast<CZCorvelFrame*>(main->MDIGetActive());
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_FALSE(::IsWindow(blankWindow));
+  EXPECT_TRUE(frames[0]->IsWindowVisible());
+  EXPECT_EQ(manager->Frames(), std::vector<CorvelFrame*>{frames[0]});
+}
+
+TEST_F(MainFrameTest, CloseOthersAndCloseAllFromTheMainWindowLeaveOneWindowThenAHiddenBlankPage) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Page("index.html"))), u"HTML", true, false);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(main->CurrentDocumentFrame(), second);
-  EXPECT_TRUE(second->IsMaximised()) << "opened over a maximised frame";
+  second->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
 
-  // A launch message now reaches the current frame.
-  CString third(pl::FromUtf8("\"" + Page("contact.html") + "\""));
-  if (std::filesystem::exists(Page("contact.html"))) {
-    main->SendMessage(MDIMainFrame::InternalLaunchMessage(), 0, reinterpret_cast<LPARAM>(&third));
-    PumpUntilIdle();
-    EXPECT_EQ(DocumentFrames(main).size(), 3u);
+  main->SendMessage(WM_COMMAND, kCloseOthersCommand, 0);
+  PumpUntilIdle();
+  EXPECT_EQ(manager->Frames(), std::vector<CorvelFrame*>{second});
+
+  main->SendMessage(WM_COMMAND, kCloseAllCommand, 0);
+  PumpUntilIdle();
+  ASSERT_TRUE(::IsWindow(main->m_hWnd));
+  ASSERT_EQ(manager->Frames().size(), 1u);
+  EXPECT_TRUE(manager->GetActiveFrame()->IsHidden());
+  EXPECT_EQ(CorvelFrameManager::ShowCommand(), kShowMaximised) << "the next page opens maximised, as the last was";
+  CorvelFrameManager::SetShowCommand(kShowNormal);
+}
+
+TEST_F(MainFrameTest, SaveAllFromTheMainWindowSavesTheChangedPagesOfEveryWindow) {
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  ASSERT_NE(main, nullptr);
+  CorvelFrameManager* manager = app_->GetFrameManager();
+  CorvelFrame* second = manager->OpenDocument(CString(pl::FromUtf8(Page("index.html"))), u"HTML", true, false);
+  ASSERT_NE(second, nullptr);
+  second->InitialUpdateFrame(nullptr, TRUE);
+  manager->ActivateFrame(second);
+  PumpUntilIdle();
+  ASSERT_EQ(manager->Frames().size(), 2u);
+  for (CorvelFrame* frame : manager->Frames()) {
+    auto* view = dynamic_cast<CorvelView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    view->SetFocus();
+    for (char c : std::string("Saved")) view->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 1);
   }
+  PumpUntilIdle();
 
-  // The current frame's pointer empties itself when that frame goes.
-  CZCorvelFrame* current = dynamic_cast<CZCorvelFrame*>(main->CurrentDocumentFrame());
-  ASSERT_NE(current, nullptr);
-  current->SendMessage(WM_CLOSE);
+  main->SendMessage(WM_COMMAND, kSaveAllCommand, 0);
   PumpUntilIdle();
-  EXPECT_NE(main->CurrentDocumentFrame(), current);
-  for (CZCorvelFrame* frame : DocumentFrames(main)) frame->SendMessage(WM_CLOSE);
+  for (const char* name : {"about.html", "index.html"})
+    EXPECT_NE(ReadFile(Page(name)).find("Saved"), std::string::npos) << name;
+  for (CorvelFrame* frame : manager->Frames()) EXPECT_FALSE(frame->GetActiveDocument()->IsModified());
+}
+
+TEST_F(MainFrameTest, TranslatingAllDocumentsRunsTheTranslatorsOverThePagesTheFramesShow) {
+  std::ofstream(Page("specials.php")) << "<html><body><p>Today: <?php echo $special; ?></p></body></html>";
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("specials.php") + "\""));
+  ASSERT_NE(main, nullptr);
+  auto* page = dynamic_cast<CorvelDoc*>(DocumentFrames(main).at(0)->GetActiveDocument());
+  ASSERT_NE(page, nullptr);
+  CString before;
+  ASSERT_TRUE(page->WriteSource(before));
+  ASSERT_EQ(before.Find(u"qv:serverblock"), -1);
+
+  app_->GetFrameManager()->TranslateAllDocuments(nullptr);
+  CString after;
+  ASSERT_TRUE(page->WriteSource(after));
+  EXPECT_NE(after.Find(u"qv:serverblock"), -1) << pl::ToUtf8(std::u16string_view(after));
+  // The page's script scope goes with it, the translators' go now, and the
+  // engine with the last scope, while the application still holds the
+  // engine's idle work.
+  main->SendMessage(WM_CLOSE);
   PumpUntilIdle();
-  EXPECT_EQ(main->CurrentDocumentFrame(), nullptr);
+  UnloadTranslators();
+  RunPendingScriptEngineStop();
+  EXPECT_FALSE(IsScriptEngineStarted());
+}
+
+TEST_F(MainFrameTest, APageFramesToolbarsDockInOneTopAndOneBottomBarOfItsOwn) {
+  GetFrameToolbarHooks().documentFrameToolbars = MakeScriptToolbarsDouble;
+  MDIMainFrame* main = Start(pl::FromUtf8("\"" + Page("about.html") + "\""));
+  GetFrameToolbarHooks().documentFrameToolbars = nullptr;
+  ASSERT_NE(main, nullptr);
+  CZCorvelFrame* frame = DocumentFrames(main).at(0);
+  ASSERT_NE(frame->ScriptToolbars(), nullptr);
+  EXPECT_NE(dynamic_cast<CMirelDockBar*>(frame->GetControlBar(kDockBarTop)), nullptr);
+  EXPECT_NE(dynamic_cast<CMirelDockBar*>(frame->GetControlBar(kDockBarBottom)), nullptr);
+  EXPECT_EQ(frame->GetControlBar(kDockBarLeft), nullptr);
+  int dockBars = 0;
+  for (HWND child = ::GetWindow(frame->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    dockBars += dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(child)) != nullptr ? 1 : 0;
+  EXPECT_EQ(dockBars, 2) << "the toolbar manager's own request made no second pair";
 }
 
 TEST_F(MainFrameTest, AMessageReplacesTheViewsAndAHiddenRowAddsNoHeight) {

@@ -20,6 +20,7 @@
 #include "shell/app/frames/frame_toolbars.h"
 #include "shell/app/frames/main/main_frame_neighbours.h"
 #include "shell/app/frames/main/main_frame_placement.h"
+#include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/frames/placement_text.h"
 #include "shell/app/frames/screen_areas.h"
 #include "shell/app/frames/tool_window_stacking.h"
@@ -323,7 +324,31 @@ IMPLEMENT_DYNCREATE(CZMDIMainFrame, MDIMainFrame)
 
 BEGIN_MESSAGE_MAP(CZMDIMainFrame, MDIMainFrame)
 ON_WM_CREATE()
+ON_COMMAND(kCloseAllCommand, OnCloseAllPages)
+ON_COMMAND(kCloseOthersCommand, OnCloseOtherPages)
+ON_COMMAND(kSaveAllCommand, OnSaveAllPages)
 END_MESSAGE_MAP()
+
+void CZMDIMainFrame::OnSaveAllPages() {
+  CorvelApp* app = GetCorvelApp();
+  CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr;
+  if (manager == nullptr) return;
+  // Pages that use a saved template or library item are offered their update.
+  app->EnsureUpdateTracker();
+  manager->ActivateAllFrames();
+  app->RunPendingUpdates();
+  app->DeleteUpdateTracker();
+}
+
+void CZMDIMainFrame::OnCloseAllPages() {
+  const CorvelApp* app = GetCorvelApp();
+  if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr) manager->CloseAll();
+}
+
+void CZMDIMainFrame::OnCloseOtherPages() {
+  const CorvelApp* app = GetCorvelApp();
+  if (CorvelFrameManager* manager = app ? app->GetFrameManager() : nullptr) manager->CloseOthers();
+}
 
 int CZMDIMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;

@@ -98,6 +98,12 @@ class CZMDIMainFrame : public MDIMainFrame {
 
  protected:
   int OnCreate(LPCREATESTRUCT lpcs) override;
+  // Every page window closes (or every one but the current), stopping at a
+  // page the user keeps open.
+  void OnCloseAllPages();
+  void OnCloseOtherPages();
+  // Saves every changed page of every page window.
+  void OnSaveAllPages();
 
   DECLARE_MESSAGE_MAP()
 };

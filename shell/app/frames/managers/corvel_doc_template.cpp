@@ -12,6 +12,8 @@
 #include "platform/fs/file_ops.h"
 #include "platform/win/system/message_box.h"
 #include "shell/app/corvel_app.h"
+#include "shell/app/frames/download/download_size.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/frame_manager.h"
 #include "shell/app/messages/app_message_box.h"
 
@@ -24,11 +26,9 @@ constexpr int kMaxPath = 260;
 constexpr UINT kSniffBytes = 1024;
 constexpr UINT kUntitledText = 61443;
 
-// The active page frame: the main window's active child, else the head of
-// the manager's list.
+// The active page frame, else the head of the manager's list.
 CorvelFrame* ActivePageFrame(CorvelFrameManager* manager) {
-  if (auto* main = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd()))
-    if (auto* frame = dynamic_cast<CorvelFrame*>(main->MDIGetActive())) return frame;
+  if (CorvelFrame* frame = GetActiveCorvelFrame()) return frame;
   return manager ? manager->GetActiveFrame() : nullptr;
 }
 
@@ -57,10 +57,17 @@ bool LooksLikeText(LPCTSTR path) {
 }  // namespace
 
 CString NormaliseOpenPath(const CString& path) {
-  CString copy = path.Left(kMaxPath);
-  if (copy.GetLength() > 0 && copy[0] == u'"') copy = copy.Mid(1);
-  const int lastQuote = copy.ReverseFind(u'"');
-  if (lastQuote >= 0) copy = copy.Left(lastQuote);
+  CString copy = path;
+  // Quotes around the path go; a file name may hold quotes of its own.
+  if (copy.GetLength() > 0 && copy[0] == u'"') {
+    copy = copy.Mid(1);
+    const int lastQuote = copy.ReverseFind(u'"');
+    if (lastQuote >= 0) copy = copy.Left(lastQuote);
+  }
+  // A full POSIX path stays whole and in the form the program's other
+  // lookups of open pages compare with.
+  if (copy.GetLength() > 0 && copy[0] == u'/') return copy;
+  copy = copy.Left(kMaxPath);
   WCHAR full[kMaxPath + 1] = {};
   const DWORD length = ::GetFullPathName(copy, kMaxPath + 1, full, nullptr);
   return length > 0 && length <= kMaxPath ? CString(full) : copy;
@@ -225,6 +232,7 @@ CDocument* CorvelDocTemplate::OpenDocumentOfType(LPCTSTR path, const CString& /*
     frame->GetWindowText(title);
     frame->SetWindowText(title);
   }
+  if (!frame->IsHidden()) UpdateDownloadSize();
   return document;
 }
 

@@ -68,7 +68,8 @@ class CZCorvelDocTemplate : public CorvelDocTemplate {
   using CorvelDocTemplate::CorvelDocTemplate;
 };
 
-// The path a caller names, without surrounding double quotes, made full.
+// The path a caller names, without surrounding double quotes, made full; a
+// full POSIX path is kept as it is, however long.
 CString NormaliseOpenPath(const CString& path);
 // Field `index` of separator-separated strings replaced by value; the text
 // unchanged when there are fewer fields.

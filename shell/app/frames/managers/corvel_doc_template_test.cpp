@@ -25,6 +25,22 @@ class HtmTemplate : public CorvelDocTemplate {
   bool IsDocumentExtension(const CString& extension) const override { return extension.CompareNoCase(u".htm") == 0; }
 };
 
+TEST(OpenPaths, SurroundingQuotesGoAndFullPosixPathsStayWhole) {
+  const std::u16string longPath = u"/" + std::u16string(300, u'a') + u"/page.htm";
+  const struct {
+    std::u16string given;
+    std::u16string expected;
+  } cases[] = {
+      {u"\"/site/page.htm\"", u"/site/page.htm"},
+      {u"\"/site/page.htm\" /switch", u"/site/page.htm"},
+      {u"/site/my \"quoted\" page.htm", u"/site/my \"quoted\" page.htm"},
+      {longPath, longPath},
+      {u"Z:\\site\\page.htm", u"Z:\\site\\page.htm"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NormaliseOpenPath(CString(c.given)), CString(c.expected)) << pl::ToUtf8(c.given);
+}
+
 TEST(DocTemplateStrings, AFieldIsReplacedInPlace) {
   const struct {
     const char16_t* strings;

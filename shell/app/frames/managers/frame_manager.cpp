@@ -4,15 +4,20 @@
 
 #include "engine/document/core/cz_corvel_doc.h"
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/frames/frameset_view.h"
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
 #include "platform/afx/win_app.h"
 #include "platform/fs/file_url.h"
+#include "platform/win/input/activation.h"
 #include "platform/win/system/message_beep.h"
 #include "platform/win/windows/show_window.h"
 #include "platform/win/windows/top_level.h"
 #include "platform/win/windows/window_pos.h"
+#include "script/translators/translation_scope.h"
+#include "script/translators/translators.h"
+#include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/managers/font_menu.h"
@@ -35,6 +40,21 @@ bool DocumentHasAddress(CDocument* document, const CString& address) {
   return CString(pl::PathToFileURL(std::u16string_view(path)).c_str()).CompareNoCase(address) == 0;
 }
 
+// The pages a frame shows: those of its frameset's frames, else its page.
+std::vector<CorvelDoc*> PagesShownByFrame(CorvelFrame* frame) {
+  std::vector<CorvelDoc*> pages;
+  if (CorvelFramesetView* frameset = frame->GetFramesetView()) {
+    for (CWnd* window : frameset->CollectFrameViews()) {
+      auto* view = dynamic_cast<CView*>(window);
+      auto* page = view != nullptr ? dynamic_cast<CorvelDoc*>(view->GetDocument()) : nullptr;
+      if (page != nullptr && std::find(pages.begin(), pages.end(), page) == pages.end()) pages.push_back(page);
+    }
+  }
+  if (pages.empty())
+    if (CorvelDoc* page = frame->DocumentViewDocument()) pages.push_back(page);
+  return pages;
+}
+
 }  // namespace
 
 CDocument* FramePage(CorvelFrame* frame) {
@@ -48,14 +68,17 @@ void CorvelFrameManager::SetShowCommand(int command) { g_showCommand = command; 
 
 CorvelFrameManager::CorvelFrameManager(CorvelDocTemplate* docTemplate, CMDIFrameWnd* mainFrame,
                                        FrameManagerNeighbours* neighbours)
-    : template_(docTemplate), mainFrame_(mainFrame), neighbours_(neighbours ? neighbours : &Fallback()) {
+    : template_(docTemplate),
+      mainFrame_(mainFrame),
+      mainHandle_(mainFrame != nullptr ? mainFrame->m_hWnd : nullptr),
+      neighbours_(neighbours ? neighbours : &Fallback()) {
   fontMenu_ = ReadFontMenu(pl::AppProfile(), LoadNumberedText);
   if (template_ != nullptr) template_->SetFrameManager(this);
 }
 
 CorvelFrameManager::~CorvelFrameManager() {
   WriteFontMenu(pl::AppProfile(), fontMenu_);
-  if (CWinApp* app = AfxGetApp(); app != nullptr && mainFrame_ != nullptr) app->m_pMainWnd = mainFrame_;
+  RestoreMainWindow();
   if (template_ != nullptr) template_->SetFrameManager(nullptr);
   while (!frames_.empty()) {
     CorvelFrame* frame = frames_.back();
@@ -108,7 +131,7 @@ CorvelFrame* CorvelFrameManager::OpenDocument(const CString& address, const CStr
       path = CString(pl::FileURLToPath(std::u16string_view(address)).c_str());
   }
   // The main window stays the application's: new frames are made inside it.
-  if (CWinApp* app = AfxGetApp(); app != nullptr && mainFrame_ != nullptr) app->m_pMainWnd = mainFrame_;
+  if (CWinApp* app = AfxGetApp(); app != nullptr && LiveMainFrame() != nullptr) app->m_pMainWnd = LiveMainFrame();
   CDocument* document =
       template_->OpenDocumentOfType(path.IsEmpty() ? nullptr : static_cast<LPCTSTR>(path), typeName, !hidden, reserved);
   CorvelFrame* frame = nullptr;
@@ -139,8 +162,8 @@ CorvelFrame* CorvelFrameManager::OpenOrActivate(const CString& address, bool com
 
 BOOL CorvelFrameManager::ActivateFrame(CorvelFrame* frame) {
   if (frame == nullptr) return FALSE;
-  if (mainFrame_ != nullptr && ::IsWindow(mainFrame_->m_hWnd)) {
-    CMDIChildWnd* active = mainFrame_->MDIGetActive();
+  if (CMDIFrameWnd* main = LiveMainFrame()) {
+    CMDIChildWnd* active = main->MDIGetActive();
     if (active != frame) {
       auto* activeFrame = dynamic_cast<CorvelFrame*>(active);
       if (activeFrame != nullptr && IsMaximised(activeFrame) && frame->IsWindowVisible()) {
@@ -149,7 +172,7 @@ BOOL CorvelFrameManager::ActivateFrame(CorvelFrame* frame) {
                        SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS);
         active->SendMessage(WM_SYSCOMMAND, kNextWindowSystemCommand, 0);
       } else {
-        mainFrame_->MDIActivate(frame);
+        main->MDIActivate(frame);
       }
     }
   }
@@ -174,7 +197,7 @@ void CorvelFrameManager::OnFrameActivated(CorvelFrame* frame) {
       frames_.insert(frames_.begin(), frame);
     }
   }
-  if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = mainFrame_ ? static_cast<CWnd*>(mainFrame_) : frame;
+  if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = LiveMainFrame() ? static_cast<CWnd*>(LiveMainFrame()) : frame;
   neighbours_->TellMainFrameActiveFrame(frame);
   FitMaximised(frame);
   if (headChanged && !frame->IsHidden()) neighbours_->ShowToolbars(frame, true);
@@ -189,8 +212,10 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
     ActivateFrame(frame);
     return FALSE;
   }
-  const bool closeCommand = closeCommandFrame_ == frame;
+  // The close command of a script marks the frame as the user's own close.
+  const bool closeCommand = closeCommandFrame_ == frame || frame->IsClosedByScript();
   closeCommandFrame_ = nullptr;
+  frame->ClearClosedByScript();
   if (last && quitting && closeCommand && neighbours_->AskCloseLastPage(frame) == 2) {
     neighbours_->RunFileNew(frame);
     return FALSE;
@@ -210,7 +235,7 @@ BOOL CorvelFrameManager::CloseFrame(CorvelFrame* frame) {
   }
   const bool wasMaximised = IsMaximised(frame);
   closing_ = frame;
-  HWND client = mainFrame_ != nullptr ? mainFrame_->m_hWndMDIClient : nullptr;
+  HWND client = LiveMainFrame() != nullptr ? LiveMainFrame()->m_hWndMDIClient : nullptr;
   if (last && !quitting) {
     neighbours_->ShowStartPage();
     // A maximised page goes without a restored window showing meanwhile.
@@ -296,6 +321,43 @@ void CorvelFrameManager::CloseFromEnd(bool keepActive) {
     if (target == nullptr || !CloseFrame(target) || Contains(target)) break;
   }
   if (!keepActive && headMaximised) SetShowCommand(kShowMaximised);
+}
+
+void CorvelFrameManager::ActivateAllFrames() {
+  const HWND foreground = ::GetForegroundWindow();
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
+    for (CorvelDoc* page : PagesShownByFrame(frame))
+      if (page->IsModified()) page->DoFileSave();
+  if (foreground != nullptr && ::IsWindow(foreground) && ::GetForegroundWindow() != foreground)
+    ::SetForegroundWindow(foreground);
+}
+
+void CorvelFrameManager::TranslateAllDocuments(CString* holder) {
+  BeginJSDeferredUpdates();
+  for (CorvelFrame* frame : std::vector<CorvelFrame*>(frames_))
+    for (CorvelDoc* page : PagesShownByFrame(frame))
+      TranslateDocument(page->GetPathName(), page, true, false, holder, false);
+  EndJSDeferredUpdates();
+}
+
+BOOL CorvelFrameManager::AreAllFramesMinimized() const {
+  const CorvelApp* app = GetCorvelApp();
+  if (app == nullptr || app->singleWindowMode || neighbours_->SiteWindowShowing()) return FALSE;
+  for (CorvelFrame* frame : frames_)
+    if (frame->IsWindowVisible() && !frame->IsHidden() && !::IsIconic(frame->m_hWnd)) return FALSE;
+  return TRUE;
+}
+
+bool CorvelFrameManager::IsSiteWindow(CWnd* window) const { return neighbours_->IsSiteWindow(window); }
+
+void CorvelFrameManager::RestoreMainWindow() {
+  if (CWinApp* app = AfxGetApp()) app->m_pMainWnd = LiveMainFrame();
+}
+
+CMDIFrameWnd* CorvelFrameManager::LiveMainFrame() const {
+  // The main window object deletes itself when its window goes.
+  if (mainHandle_ == nullptr || !::IsWindow(mainHandle_)) return nullptr;
+  return CWnd::FromHandlePermanent(mainHandle_) == mainFrame_ ? mainFrame_ : nullptr;
 }
 
 void CorvelFrameManager::CloseAll() { CloseFromEnd(false); }

@@ -14,10 +14,12 @@ class CDocument;
 class CorvelDocTemplate;
 class CorvelFrame;
 class CMDIFrameWnd;
+class CWnd;
 class FrameManagerNeighbours;
 
 inline constexpr UINT kCloseAllCommand = 30244;
 inline constexpr UINT kCloseOthersCommand = 30243;
+inline constexpr UINT kSaveAllCommand = 30249;
 inline constexpr UINT kLastPageQuestionTitle = 2119;
 inline constexpr UINT kLastPageQuestionText = 15897;
 inline constexpr UINT kUpdatesPendingQuestion = 2120;
@@ -62,6 +64,18 @@ class CorvelFrameManager {
   // list, stopping when the user keeps one open.
   void CloseAll();
   void CloseOthers();
+  // Save All: every changed page each frame shows (each page of a frameset)
+  // is saved; the window in front before comes to the front again.
+  void ActivateAllFrames();
+  // Runs the translators over every page each frame shows (each page of a
+  // frameset), the result going to the holder when one is given.
+  void TranslateAllDocuments(CString* holder);
+  // Never in the program's one-main-window mode; otherwise every shown page
+  // frame is minimised and the site window is not showing.
+  BOOL AreAllFramesMinimized() const;
+  // The application's main window is the main frame again (null without one).
+  void RestoreMainWindow();
+  bool IsSiteWindow(CWnd* window) const;
   // A frame made by the template joins the list as the most recent.
   void AddFrame(CorvelFrame* frame);
   // A frame destroyed elsewhere leaves the list.
@@ -88,11 +102,19 @@ class CorvelFrameManager {
   void CloseFromEnd(bool keepActive);
 
   CorvelDocTemplate* template_;
+  CMDIFrameWnd* LiveMainFrame() const;
+
   CMDIFrameWnd* mainFrame_;
+  HWND mainHandle_;
   FrameManagerNeighbours* neighbours_;
   std::vector<CorvelFrame*> frames_;
   CorvelFrame* firstDocumentFrame_ = nullptr;
   CorvelFrame* closeCommandFrame_ = nullptr;
   CorvelFrame* closing_ = nullptr;
   std::vector<CString> fontMenu_;
+};
+
+class CZCorvelFrameManager : public CorvelFrameManager {
+ public:
+  using CorvelFrameManager::CorvelFrameManager;
 };

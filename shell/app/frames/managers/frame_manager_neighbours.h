@@ -23,6 +23,7 @@ class FrameManagerNeighbours {
   // The site window is visible, not minimised and not closing.
   virtual bool SiteWindowShowing() { return false; }
   virtual void BringBackSiteWindow() {}
+  virtual bool IsSiteWindow(CWnd*) { return false; }
   // The closing of the last page while quitting: 2 keeps the page open.
   virtual int AskCloseLastPage(CorvelFrame*) { return 1; }
   virtual void RunFileNew(CorvelFrame*) {}

@@ -3,6 +3,7 @@
 // the close-all and close-others commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,14 +14,18 @@
 #include "platform/afx/document.h"
 #include "platform/afx/mdi.h"
 #include "platform/afx/view.h"
+#include "platform/base/time/clock.h"
 #include "platform/fs/file_ops.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
 #include "platform/gdi/gui_runtime.h"
 #include "platform/reg/profile.h"
 #include "platform/win/windows/window_automation.h"
+#include "platform/win/windows/window_pos.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_placement.h"
+#include "shell/app/frames/managers/active_frame.h"
 #include "shell/app/frames/managers/corvel_doc_template.h"
 #include "shell/app/frames/managers/font_menu.h"
 #include "shell/app/frames/managers/frame_manager.h"
@@ -227,6 +232,92 @@ TEST_F(FrameManagerTest, CloseOthersStopsAtACancelledPageAndCloseAllKeepsOneBlan
   CorvelFrame* next = Open(Page("e.htm"));
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(dynamic_cast<CZCorvelFrame*>(next)->IsMaximised()) << "after close-all the next page opens maximised";
+}
+
+TEST_F(FrameManagerTest, TheActiveFrameMinimisedFramesAndTheMainWindow) {
+  CorvelFrame* a = Open(Page("a.htm"));
+  CorvelFrame* b = OpenNewFrame(Page("b.htm"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(GetActiveCorvelFrame(), b);
+  manager_->ActivateFrame(a);
+  PumpUntilIdle();
+  EXPECT_EQ(GetActiveCorvelFrame(), a);
+
+  // Shown and not minimised; in the one-main-window mode never.
+  EXPECT_FALSE(manager_->AreAllFramesMinimized());
+  app_.singleWindowMode = TRUE;
+  EXPECT_FALSE(manager_->AreAllFramesMinimized());
+  app_.singleWindowMode = FALSE;
+
+  app_.m_pMainWnd = nullptr;
+  manager_->RestoreMainWindow();
+  EXPECT_EQ(app_.m_pMainWnd, main_);
+}
+
+TEST_F(FrameManagerTest, ALockedStatusMessageStaysAndAnUnlockedOneGoesAfterThreeSecondsOfIdle) {
+  auto* frame = dynamic_cast<CZCorvelFrame*>(Open(Page("a.htm")));
+  ASSERT_NE(frame, nullptr);
+  pl::VirtualClock clock;
+  CString prompt;
+  frame->SetStatusMessage(u"Sending the page", true);
+  frame->SetStatusMessage(u"Something else", false);
+  frame->GetMessageString(kIdlePromptId, prompt);
+  EXPECT_EQ(prompt, CString(u"Sending the page")) << "a locked message survives later ones";
+  pl::VirtualClock::AdvanceTime(10000);
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_TRUE(frame->StatusMessage().Shown()) << "and idle time";
+
+  frame->UnlockStatusMessage();
+  frame->SetStatusMessage(u"Page sent", false);
+  frame->GetMessageString(kIdlePromptId, prompt);
+  EXPECT_EQ(prompt, CString(u"Page sent"));
+  ASSERT_NE(frame->StatusBar().CurrentPane(), nullptr);
+  EXPECT_EQ(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText), CString(u"Page sent")) << "on the pane shown";
+  pl::VirtualClock::AdvanceTime(2999);
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_TRUE(frame->StatusMessage().Shown());
+  pl::VirtualClock::AdvanceTime(2);
+  frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_FALSE(frame->StatusMessage().Shown());
+  frame->GetMessageString(kIdlePromptId, prompt);
+  EXPECT_TRUE(prompt.IsEmpty());
+  EXPECT_TRUE(frame->StatusBar().CurrentPane()->ControlText(kPaneLinkText).IsEmpty());
+
+  // A hidden frame shows no message.
+  frame->ShowWindow(SW_HIDE);
+  frame->SetStatusMessage(u"Unseen", false);
+  EXPECT_FALSE(frame->StatusMessage().Shown());
+}
+
+TEST_F(FrameManagerTest, ANewFrameTakesTheStoredPlacementElseTheDefaultWidth) {
+  setenv("QUILLORY_REGISTRY_DIR", (folder_.path() + "/registry").c_str(), 1);
+  pl::AppProfile().SetRegistryKey(u"Tests", u"FramePlacement");
+  RECT client;
+  ::GetClientRect(main_->m_hWndMDIClient, &client);
+  const auto placed = [this](CorvelFrame* frame) {
+    RECT rect;
+    frame->GetWindowRect(&rect);
+    ::MapWindowPoints(nullptr, main_->m_hWndMDIClient, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  // Unseen pages, which nothing maximises.
+  CorvelFrame* plain = manager_->OpenDocument(CString(pl::FromNative(Page("a.htm"))), u"HTML", true, false);
+  ASSERT_NE(plain, nullptr);
+  const RECT first = placed(plain);
+  EXPECT_EQ(first.left, 0);
+  EXPECT_EQ(first.top, 0);
+  EXPECT_EQ(first.right - first.left, std::min<int>(kDefaultFrameWidth, client.right));
+
+  pl::AppProfile().WriteProfileString(kFramePlacementGroup, kFramePlacementValue, u"0,1,-1,-1,-1,-1,10,20,210,170");
+  CorvelFrame* stored = manager_->OpenDocument(CString(pl::FromNative(Page("b.htm"))), u"HTML", true, false);
+  ASSERT_NE(stored, nullptr);
+  const RECT second = placed(stored);
+  EXPECT_EQ(second.left, 10);
+  EXPECT_EQ(second.top, 20);
+  EXPECT_EQ(second.right, 210);
+  EXPECT_EQ(second.bottom, 170);
+  pl::AppProfile().SetRegistryKey(u"", u"");
+  unsetenv("QUILLORY_REGISTRY_DIR");
 }
 
 TEST(FontMenu, DefaultsFromNumberedTextsAndTheStoredList) {

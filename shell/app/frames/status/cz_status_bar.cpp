@@ -5,12 +5,12 @@
 #include "shell/app/frames/status/draft_metadata.h"
 #include "shell/app/frames/status/status_texts.h"
 
-CZStatusBar::CZStatusBar(CFrameWnd* frame) : frame_(frame) {}
+CZStatusBar::CZStatusBar(CFrameWnd* frame) : CorvelStatusBar(frame), frame_(frame) {}
 
 CZStatusBar::~CZStatusBar() { StopListeningToAll(); }
 
 BOOL CZStatusBar::CreateBar() {
-  if (!Create(frame_)) return FALSE;
+  if (!CorvelStatusBar::CreateBar()) return FALSE;
   paneMinimized = std::make_unique<CZStatusPaneMinimized>(this);
   paneDraft = std::make_unique<CZStatusPaneDraft>(this);
   paneTracking = std::make_unique<CZStatusPaneTracking>(this);
@@ -134,13 +134,13 @@ void CZStatusBar::SetMessageText(const CString& text) {
 }
 
 CSize CZStatusBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
-  CSize size = CStatusBar::CalcFixedLayout(bStretch, bHorz);
+  CSize size = CorvelStatusBar::CalcFixedLayout(bStretch, bHorz);
   // The bar is as tall as the pane it shows, and 5 more.
   if (currentPane) size.cy = currentPane->GetPaneHeight() + 5;
   return size;
 }
 
 void CZStatusBar::OnSize(UINT type, int cx, int cy) {
-  CStatusBar::OnSize(type, cx, cy);
+  CorvelStatusBar::OnSize(type, cx, cy);
   if (currentPane && ::IsWindow(currentPane->m_hWnd)) currentPane->MoveWindow(0, 0, cx, cy);
 }

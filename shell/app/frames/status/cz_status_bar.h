@@ -1,12 +1,12 @@
 // The status bar of a document frame: instead of text panes it shows one
 // of three status panes, picked by the workspace state of the frame's page
 // and whether that page has a draft, and it shows links and menu prompts
-// on the pane it shows.
+// on the pane it shows. The base's panes stay beneath them.
 #pragma once
 
 #include <memory>
 
-#include "platform/afx/status_bar.h"
+#include "shell/app/frames/status/corvel_status_bar.h"
 #include "shell/app/frames/status/status_panes.h"
 #include "shell/app/frames/status/workspace_state.h"
 
@@ -21,7 +21,7 @@ enum StatusPaneState : int {
   kPaneTrackingCollapsed = 5,
 };
 
-class CZStatusBar : public CStatusBar, public Listener<WorkspaceManager*, const StateChangeMsg*> {
+class CZStatusBar : public CorvelStatusBar, public Listener<WorkspaceManager*, const StateChangeMsg*> {
  public:
   explicit CZStatusBar(CFrameWnd* frame);
   ~CZStatusBar() override;

@@ -1,6 +1,7 @@
-// The workspace manager of a frame, as far as its status bar needs it: the
-// announcement of every change of the workspace state (browse, edit,
-// in-box) with the page address. Managers register by the window they
+// The workspace manager of a frame, as far as its frame and status bar need
+// it: the announcement of every change of the workspace state (browse,
+// edit, in-box) with the page address, and the workspace's private
+// messages the frame hands on. Managers register by the window they
 // serve; the workspace itself is built elsewhere, tests register doubles.
 #pragma once
 
@@ -24,6 +25,8 @@ class WorkspaceManager {
   virtual ~WorkspaceManager() = default;
   Broadcaster<WorkspaceManager*, const StateChangeMsg*>& StateChanges() { return stateChanges_; }
   void AnnounceState(const StateChangeMsg& message) { stateChanges_.Broadcast(this, &message); }
+  // A private message of the workspace that reached its frame.
+  virtual void OnFrameMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {}
 
  private:
   Broadcaster<WorkspaceManager*, const StateChangeMsg*> stateChanges_;

@@ -1,0 +1,68 @@
+// The document frame's status text: the message shown as the idle prompt,
+// and the prompts the framework asks to show, on the status bar's pane.
+#include "shell/app/frames/document/cz_corvel_frame.h"
+
+#include "platform/afx/wnd.h"
+#include "platform/base/time/clock.h"
+#include "shell/app/frames/download/download_size.h"
+
+void CZCorvelFrame::SetStatusMessage(const CString& text, bool lock) {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  if (statusMessage_.Set(text, lock, pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
+}
+
+void CZCorvelFrame::ClearStatusMessage() {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  statusMessage_.Clear();
+  SetMessageText(kIdlePromptId);
+}
+
+void CZCorvelFrame::UnlockStatusMessage() {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd)) return;
+  statusMessage_.Unlock();
+  if (m_nIDLastMessage == kIdlePromptId) SetMessageText(kIdlePromptId);
+  UpdateDownloadSize();
+}
+
+void CZCorvelFrame::OnIdleStatus() {
+  if (IsHidden() || !::IsWindow(statusBar_.m_hWnd) || m_nIDLastMessage != kIdlePromptId) return;
+  if (statusMessage_.OnIdle(pl::Clock::TickMilliseconds())) SetMessageText(kIdlePromptId);
+}
+
+// Prompts and the idle message go to the pane the status bar shows.
+LRESULT CZCorvelFrame::OnSetMessageStringMessage(WPARAM wParam, LPARAM lParam) {
+  m_nIDLastMessage = static_cast<UINT>(wParam);
+  if (!::IsWindow(statusBar_.m_hWnd)) return 0;
+  CString text;
+  if (lParam != 0) {
+    text = reinterpret_cast<LPCTSTR>(lParam);
+  } else if (wParam != 0) {
+    GetMessageString(static_cast<UINT>(wParam), text);
+  }
+  statusBar_.SetMessageText(text);
+  return 0;
+}
+
+LRESULT CZCorvelFrame::OnIdleUpdateMessage(WPARAM, LPARAM) {
+  OnIdleStatus();
+  // The unsaved-changes mark follows the page.
+  OnUpdateFrameTitle(TRUE);
+  return 0;
+}
+
+void CZCorvelFrame::GetMessageString(UINT nID, CString& rMessage) const {
+  if (nID == kIdlePromptId) {
+    rMessage = statusMessage_.Text();
+    return;
+  }
+  CorvelFrame::GetMessageString(nID, rMessage);
+}
+
+void CZCorvelFrame::ShowToolbars(bool show) {
+  if (scriptToolbars_ && !IsHidden()) scriptToolbars_->ShowFloatingToolbars(show);
+}
+
+void CZCorvelFrame::SetStatusHint(const CString& text) {
+  CorvelFrame::SetStatusHint(text);
+  if (::IsWindow(statusBar_.m_hWnd)) statusBar_.SetMessageText(text);
+}

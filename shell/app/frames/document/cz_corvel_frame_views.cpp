@@ -1,0 +1,93 @@
+// Where a document frame is made, the views that show its page, and its
+// title.
+#include "shell/app/frames/document/cz_corvel_frame.h"
+
+#include "engine/document/core/cz_corvel_doc.h"
+#include "engine/view/frames/frameset_view.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/view.h"
+#include "platform/win/paint/non_client.h"
+#include "platform/win/windows/top_level.h"
+#include "platform/win/windows/window_pos.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/frame_placement.h"
+#include "shell/app/frames/document/frame_title.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/managers/active_frame.h"
+#include "shell/app/frames/managers/font_menu.h"
+#include "shell/app/frames/managers/frame_manager.h"
+#include "shell/app/frames/placement_text.h"
+
+BOOL CZCorvelFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CorvelFrame::PreCreateWindow(cs)) return FALSE;
+  if (cs.hwndParent == nullptr) return TRUE;
+  FramePlacementInput input;
+  ::GetClientRect(cs.hwndParent, &input.area);
+  input.captionHeight = ::GetSystemMetrics(SM_CYCAPTION);
+  if (auto* last = dynamic_cast<CZCorvelFrame*>(GetActiveCorvelFrame()); last != nullptr && last->m_hWnd) {
+    RECT rect;
+    ::GetWindowRect(last->m_hWnd, &rect);
+    ::MapWindowPoints(nullptr, cs.hwndParent, reinterpret_cast<POINT*>(&rect), 2);
+    input.lastActive =
+        LastFrameState{rect, last->IsWindowVisible() != FALSE, ::IsIconic(last->m_hWnd) != FALSE, last->IsMaximised()};
+  }
+  WINDOWPLACEMENT stored{};
+  if (LoadWindowPlacement(stored, kFramePlacementGroup, kFramePlacementValue))
+    input.storedPlacement = stored.rcNormalPosition;
+  input.defaultWidthText = LoadNumberedText(kDefaultFrameWidthText);
+  const FramePlacement placement = PlaceNewFrame(input);
+  cs.x = placement.rect.left;
+  cs.y = placement.rect.top;
+  cs.cx = placement.rect.right - placement.rect.left;
+  cs.cy = placement.rect.bottom - placement.rect.top;
+  if (CorvelFrameManager::ShowCommand() != kShowHidden)
+    CorvelFrameManager::SetShowCommand(placement.maximised ? kShowMaximised : kShowNormal);
+  return TRUE;
+}
+
+CView* CZCorvelFrame::GetDocumentView() const {
+  CView* active = GetActiveView();
+  if (dynamic_cast<CorvelView*>(active) != nullptr || dynamic_cast<CorvelFramesetView*>(active) != nullptr)
+    return active;
+  if (CorvelFramesetView* frameset = GetFramesetView()) return frameset;
+  return dynamic_cast<CorvelView*>(GetDlgItem(AFX_IDW_PANE_FIRST));
+}
+
+FrameViewKind CZCorvelFrame::ActiveViewKind() const {
+  CView* active = GetActiveView();
+  if (dynamic_cast<CorvelView*>(active) != nullptr) return FrameViewKind::Editing;
+  if (dynamic_cast<CorvelFramesetView*>(active) != nullptr) return FrameViewKind::Frameset;
+  return active != nullptr ? FrameViewKind::OtherDocument : FrameViewKind::None;
+}
+
+CZCorvelDoc* CZCorvelFrame::ActiveViewDocument() const {
+  CView* active = GetActiveView();
+  return active != nullptr ? dynamic_cast<CZCorvelDoc*>(active->GetDocument()) : nullptr;
+}
+
+BOOL CZCorvelFrame::DocumentViewIsEditing() const { return dynamic_cast<CorvelView*>(GetDocumentView()) != nullptr; }
+
+CZCorvelDoc* CZCorvelFrame::DocumentViewDocument() const {
+  CView* view = GetDocumentView();
+  return view != nullptr ? dynamic_cast<CZCorvelDoc*>(view->GetDocument()) : nullptr;
+}
+
+void CZCorvelFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  const CorvelApp* app = GetCorvelApp();
+  if (app != nullptr && app->launchAndAdminister) return;
+  CZCorvelDoc* page = DocumentViewDocument();
+  if (!bAddToTitle || page == nullptr) {
+    CorvelFrame::OnUpdateFrameTitle(bAddToTitle);
+    return;
+  }
+  CString xhtmlNote;
+  xhtmlNote.LoadString(kXhtmlTitleText);
+  const CString title = ComposeFrameTitle(PageTitleParts(*page), xhtmlNote);
+  CString shown;
+  GetWindowText(shown);
+  if (shown == title) return;
+  SetWindowText(title);
+  CorvelFrameManager* manager = app != nullptr ? app->GetFrameManager() : nullptr;
+  if (maximised_ && !IsHidden() && manager != nullptr && manager->GetActiveFrame() == this)
+    if (CMDIFrameWnd* main = GetMDIFrame()) main->OnUpdateFrameTitle(TRUE);
+}

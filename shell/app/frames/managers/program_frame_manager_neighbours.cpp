@@ -1,0 +1,36 @@
+#include "shell/app/frames/managers/program_frame_manager_neighbours.h"
+
+#include "engine/model/documents/document_types.h"
+#include "engine/view/frame/corvel_frame.h"
+#include "foundation/desktop/modal_state.h"
+#include "shell/app/corvel_app.h"
+#include "shell/app/frames/document/cz_corvel_frame.h"
+#include "shell/app/frames/document/frame_placement.h"
+#include "shell/app/frames/main/mdi_main_frame.h"
+#include "shell/app/frames/placement_text.h"
+
+bool ProgramFrameManagerNeighbours::ModalStateActive() {
+  const CorvelApp* app = GetCorvelApp();
+  return app != nullptr && app->initialised && IsModalStateActive();
+}
+
+CString ProgramFrameManagerNeighbours::DefaultDocumentTypeName() {
+  const CString name = GetDefaultDocumentTypeName();
+  return name.IsEmpty() ? FrameManagerNeighbours::DefaultDocumentTypeName() : name;
+}
+
+void ProgramFrameManagerNeighbours::RunFileNew(CorvelFrame*) {
+  if (CorvelApp* app = GetCorvelApp()) app->OnFileNew();
+}
+
+void ProgramFrameManagerNeighbours::SaveWindowPlacement(CorvelFrame* frame) {
+  ::SaveWindowPlacement(frame, kFramePlacementGroup, kFramePlacementValue);
+}
+
+void ProgramFrameManagerNeighbours::TellMainFrameActiveFrame(CorvelFrame* frame) {
+  if (auto* main = dynamic_cast<MDIMainFrame*>(frame->GetMDIFrame())) main->SetCurrentDocumentFrame(frame);
+}
+
+void ProgramFrameManagerNeighbours::ShowToolbars(CorvelFrame* frame, bool show) {
+  if (auto* page = dynamic_cast<CZCorvelFrame*>(frame)) page->ShowToolbars(show);
+}

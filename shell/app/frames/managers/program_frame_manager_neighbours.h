@@ -1,0 +1,19 @@
+// What the frame manager asks of the running program: the modal state, the
+// document types, the main window's current frame, the frames' toolbars and
+// the first page frame's placement. The start page, the site window and the
+// update tracker are not part of the program yet and keep their defaults.
+#pragma once
+
+#include "shell/app/frames/managers/frame_manager_neighbours.h"
+
+class ProgramFrameManagerNeighbours : public FrameManagerNeighbours {
+ public:
+  // Only once start-up is over: the pages of the command line open under
+  // the splash's own modal state.
+  bool ModalStateActive() override;
+  CString DefaultDocumentTypeName() override;
+  void RunFileNew(CorvelFrame* frame) override;
+  void SaveWindowPlacement(CorvelFrame* frame) override;
+  void TellMainFrameActiveFrame(CorvelFrame* frame) override;
+  void ShowToolbars(CorvelFrame* frame, bool show) override;
+};
