@@ -65,17 +65,23 @@ class BenchViewHost : public LayoutViewHost {
 };
 
 // Follows the document's edits as the view does: every range the document
-// names before or after a change is mapped onto the blocks, which go dirty.
+// names before or after a change is mapped onto the blocks, which go dirty,
+// and the selection it commits is where the next key goes.
 class DirtyBlockMarker : public EditListener {
  public:
   explicit DirtyBlockMarker(ViewBlockList& list) : list_(list) {}
   int OnEditBegin(const RunRange&, const EditDescriptor*) override { return 0; }
   int OnRangeChanged(const RunRange& range, int) override { return Mark(range); }
   int OnRangeWillChange(const RunRange& range, int) override { return Mark(range); }
-  int OnSelectionCommitted(const RunRange&) override { return 0; }
+  int OnSelectionCommitted(const RunRange& range) override {
+    if (range.type) committed = range;
+    return 0;
+  }
   int OnEditEnd() override { return 0; }
   int OnDeferredRefresh() override { return 0; }
   int OnRefresh(int, int) override { return 0; }
+
+  RunRange committed;
 
  private:
   int Mark(const RunRange& range) {
@@ -88,6 +94,7 @@ class DirtyBlockMarker : public EditListener {
       list_.InvalidateAll();
     return 0;
   }
+
   ViewBlockList& list_;
 };
 
@@ -119,8 +126,8 @@ void CollectTexts(::Run* run, std::vector<::Run*>& out) {
   }
 }
 
-// The end of a paragraph's text near the share of the page, the caret of
-// the typing.
+// The end of the text of a paragraph that holds nothing else, near the share
+// of the page: the caret of the typing.
 bool CaretInParagraph(::Run* body, double share, RunRange& caret) {
   std::vector<::Run*> texts;
   CollectTexts(body, texts);
@@ -128,7 +135,9 @@ bool CaretInParagraph(::Run* body, double share, RunRange& caret) {
   for (size_t i = std::min(from, texts.size()); i-- > 0;) {
     ::Run* text = texts[i];
     const int length = text->TextLengthFrom(0);
-    if (text->parent && text->parent->tag == TAG_P && length > 20) {
+    ::Run* paragraph = text->parent;
+    if (paragraph && paragraph->tag == TAG_P && paragraph->FirstChildRaw() == paragraph->LastChildRaw() &&
+        length > 20) {
       caret = RunRange(RunPos{text, length}, RunPos{text, length}, 2);
       return true;
     }
@@ -178,7 +187,11 @@ class TypingBench {
       const char16_t typed = static_cast<char16_t>(u'a' + key % 26);
       const Clock::time_point start = Clock::now();
       const HRESULT result = backspace ? doc_.BackspaceKey(caret, 0) : doc_.InsertText(caret, &typed, 1);
-      if (FAILED(result)) return false;
+      caret = marker_.committed;
+      if (FAILED(result)) {
+        std::fprintf(stderr, "%s: key %d answered %#lx\n", name, key, static_cast<unsigned long>(result));
+        return false;
+      }
       const double insert = MillisecondsSince(start);
       const Clock::time_point layoutStart = Clock::now();
       while (!list_.complete) list_.LayoutNextBlock(&dc_.dc, 0, nullptr, 0);
