@@ -22,6 +22,7 @@ void ViewBlockList::FreeBlocks() {
     delete block;
   }
   blocks.clear();
+  floatFreeBlocks = 0;
 }
 
 void ViewBlockList::Reset() {
@@ -276,9 +277,15 @@ ViewBlockList* ViewBlockList::FindListForRun(Run* run) {
   return nullptr;
 }
 
-void ViewBlockList::InsertBlock(int at, ViewBlock* block) { blocks.insert(blocks.begin() + at, block); }
+void ViewBlockList::InsertBlock(int at, ViewBlock* block) {
+  floatFreeBlocks = std::min(floatFreeBlocks, at);
+  blocks.insert(blocks.begin() + at, block);
+}
 
-void ViewBlockList::RemoveBlocks(int at, int count) { blocks.erase(blocks.begin() + at, blocks.begin() + at + count); }
+void ViewBlockList::RemoveBlocks(int at, int count) {
+  floatFreeBlocks = std::min(floatFreeBlocks, at);
+  blocks.erase(blocks.begin() + at, blocks.begin() + at + count);
+}
 
 void ViewBlockList::DeleteBlockAt(int index) {
   ViewBlock* block = Block(index);

@@ -121,6 +121,9 @@ class ViewBlockList : public CorvelLayerPos {
   int mode = 0;
   // Forgotten with every change the list is told of.
   ListNumberingMemo listNumbering;
+  // Blocks 0 to this one less were found holding no floats at their last
+  // layout: a block need not look through them for floats reaching into it.
+  int floatFreeBlocks = 0;
 
  private:
   // The list's side of laying out the block after index p; true when the
