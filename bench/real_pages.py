@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Opens and saves real pages with the program and with libxml2, side by side.
+"""Opens and saves real pages with the program and with libxml2, side by side,
+then types into one and lays pages of growing size out.
 
 The corpus is the installed HTML documentation (/usr/share/doc): the bodies of
 its pages concatenated into a 1 MB and a 5 MB page, and a folder of its pages
 as they are. Every measurement runs in a process of its own, five times; the
-figures are medians. Usage: real_pages.py BUILD_FOLDER
+figures are medians. Typing: characters typed at one place of the 1 MB page,
+Backspaces there, characters at its end, each key followed by the re-layout
+of the blocks it dirtied (three processes). Layout scale: pages of 0.25 to
+8 MB opened and laid out at 800 px. Usage: real_pages.py BUILD_FOLDER
 """
 import os
 import re
@@ -18,6 +22,9 @@ DOCS = Path("/usr/share/doc")
 ROUNDS = 5
 MIN_PAGES = 300
 SIZES = [("1 MB", 1 << 20), ("5 MB", 5 << 20)]
+TYPING_KEYS = 300
+TYPING_ROUNDS = 3
+LAYOUT_SIZES = [("0.25 MB", 1 << 18), ("1 MB", 1 << 20), ("4 MB", 4 << 20), ("8 MB", 8 << 20)]
 BODY = re.compile(rb"<body[^>]*>(.*?)(?:</body\s*>|\Z)", re.S | re.I)
 
 
@@ -120,6 +127,29 @@ def print_page(label, size, figures):
           f"{'yes' if theirs['identical'] else 'no':>10}")
 
 
+def print_typing(typing, page):
+    samples = [run(typing, page, TYPING_KEYS) for _ in range(TYPING_ROUNDS)]
+    figures = medians(samples)
+    print(f"\ntyping into the 1 MB page, {TYPING_KEYS} keys a burst, medians of {TYPING_ROUNDS} processes (ms)")
+    print(f"  {'burst':<12}{'insert':>16}{'re-layout':>16}{'both':>16}   (median / 90th percentile)")
+    for burst in ("middle", "backspace", "end"):
+        cells = [f"{figures[f'{burst}_{part}_median_ms']:7.3f} /{figures[f'{burst}_{part}_p90_ms']:7.3f}"
+                 for part in ("insert", "layout", "total")]
+        print(f"  {burst:<12}" + "".join(f"{cell:>16}" for cell in cells))
+
+
+def print_layout_scale(typing, root, pages):
+    print("\nlayout at 800 px beside the open of the same page, medians of 3 processes")
+    print(f"  {'page':<10}{'open (ms)':>12}{'layout (ms)':>14}{'layout/open':>13}{'items':>10}{'us/item':>10}")
+    for label, size in LAYOUT_SIZES:
+        path = root / f"scale-{label.replace(' ', '')}.html"
+        path.write_bytes(concatenated_page(pages, size))
+        f = medians([run(typing, path, 0) for _ in range(3)])
+        print(f"  {label:<10}{f['open_ms']:12.1f}{f['layout_ms']:14.1f}{f['layout_ms'] / f['open_ms']:13.2f}"
+              f"{int(f['items']):10d}{1000 * f['layout_ms'] / f['items']:10.2f}")
+        path.unlink()
+
+
 def main():
     build = Path(sys.argv[1]).resolve()
     tools = {"quillory": build / "bench" / "quillory_pages", "libxml2": build / "bench" / "libxml2_pages"}
@@ -141,6 +171,9 @@ def main():
         if name == "quillory" and f["identical_pages"] != f["pages"]:
             status = 1
         shutil.rmtree(copy)
+    typing = build / "bench" / "quillory_typing"
+    print_typing(typing, big[0][1])
+    print_layout_scale(typing, root, documentation_pages())
     return status
 
 

@@ -182,6 +182,7 @@ void CorvelDoc::ForgetPageRuns() {
   keptSelection_ = RunRange();
   docState_->SetRange(RunRange());
   lastChange_.Clear();
+  layerScope_.RequireWholeTree();
   whitespaceFixup_->ClearRange();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/document/files/page_line_ends.h"
 #include "engine/document/regions/doc_region_guard.h"
 #include "engine/document/regions/repeat_nesting.h"
+#include "engine/document/rendering/layer_check_scope.h"
 #include "engine/model/documents/doc_type_info.h"
 #include "engine/model/history/change_span.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -685,6 +686,7 @@ class CorvelDoc : public CDocument {
   bool IsInsideRoot(const RunRange& range) const;
   int styleRebuildMode_ = 0;
   bool styledAtLastLayerPass_ = false;
+  LayerCheckScope layerScope_;
   bool xmlEdited_ = false;
 
   // Script scope.

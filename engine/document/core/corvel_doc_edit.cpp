@@ -163,6 +163,7 @@ HRESULT CorvelDoc::MarkRangeChanged(const RunRange& range) {
 void CorvelDoc::NotifyRangeChanged(const RunRange& range, int opcode, bool after) {
   if (regions_->HasLockedRegions()) regions_->NoteRangeChange(range, opcode, outerOpcode_);
   ClassifyStyleChange(range);
+  layerScope_.Add(range);
   RunRange changed = range;
   changed.start.Normalize();
   changed.end.NormalizeForward();
@@ -323,6 +324,7 @@ void CorvelDoc::ClassifyStyleChange(const RunRange& range) {
   if (sheetsMayChange) {
     styles_->InvalidateStyles();
     styleRebuildMode_ = 1;
+    layerScope_.RequireWholeTree();
   } else if (styleRebuildMode_ == 0) {
     styleRebuildMode_ = 2;
   }
@@ -331,6 +333,7 @@ void CorvelDoc::ClassifyStyleChange(const RunRange& range) {
 void CorvelDoc::ApplyPendingStyleRebuild() {
   if (styleRebuildMode_ == 1) {
     styles_->RebuildStyles(WholeRoot());
+    layerScope_.RequireWholeTree();
   } else if (styleRebuildMode_ == 2) {
     const RunRange changed = lastChange_.Resolve(root_);
     if (changed.type) styles_->ReapplyStylesToRange(changed);
@@ -339,10 +342,13 @@ void CorvelDoc::ApplyPendingStyleRebuild() {
 }
 
 // A page without style sheets or STYLE attributes positions nothing; one
-// that just lost them may still hold layers to turn back.
+// that just lost them may still hold layers to turn back; either change is
+// looked at over the whole tree.
 void CorvelDoc::ReEvaluateLayers(bool asEdit) {
   const bool styled = styles_->HasStyles();
-  if (styled || styledAtLastLayerPass_) ReEvaluateLayerTags(WholeRoot(), asEdit);
+  if (styled != styledAtLastLayerPass_) layerScope_.RequireWholeTree();
+  const RunRange scope = layerScope_.Take(root_, WholeRoot());
+  if ((styled || styledAtLastLayerPass_) && scope.type) ReEvaluateLayerTags(scope, asEdit);
   styledAtLastLayerPass_ = styled;
 }
 
@@ -350,6 +356,7 @@ void CorvelDoc::ReEvaluateLayers(bool asEdit) {
 // style query: a freshly loaded tree may never be asked.
 void CorvelDoc::RebuildAllStyles() {
   styles_->InvalidateStyles();
+  layerScope_.RequireWholeTree();
   styleRebuildMode_ = 0;
 }
 
@@ -544,6 +551,7 @@ void CorvelDoc::CarryOutLayerRefresh(int argument, int value) {
   // as it was.
   const BOOL wasModified = IsModified();
   HoldHistory();
+  layerScope_.RequireWholeTree();
   ReEvaluateLayers(true);
   ReleaseHistory();
   SetModifiedFlag(wasModified);

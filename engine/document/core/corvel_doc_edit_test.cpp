@@ -499,6 +499,51 @@ TEST_F(CorvelDocEdit, PositionedContentBecomesLayersOnOpenAndAfterEdits) {
   EXPECT_EQ(doc_.GetHistory().UndoCount(), 1) << "one step with the edit";
 }
 
+// Sets an attribute of a run as one range edit of an edit of its own.
+void SetAttributeAsEdit(CorvelDoc& doc, ::Run* run, int attr, const char16_t* value) {
+  RunRange range;
+  range.SetRunSpan(run, run);
+  ASSERT_EQ(doc.BeginEdit(range, EditDescriptor(kInsertText)), S_OK);
+  doc.BeginRangeEdit(range);
+  run->SetAttribute(attr, value, nullptr);
+  doc.CommitRangeEdit(range, 1, 0);
+  doc.EndEdit();
+}
+
+TEST_F(CorvelDocEdit, AnEditTurnsTheRunsItChangedAndTheirDescendantsIntoLayersOrBack) {
+  const std::string page =
+      "<html><head><style>.abs { position: absolute } .box b { position: relative }</style></head>"
+      "<body><p>before</p><div><div><p>text <b>s</b></p></div><div>far</div></div></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(scratch_.Write("scoped.html", page)));
+  // Looked up afresh each time: undo may bring back copies of the runs.
+  const auto outer = [&] { return doc_.GetBodyRun()->FirstChildRaw()->NextRaw()->FirstChildRaw(); };
+  const auto far = [&] { return outer()->NextRaw(); };
+  const auto text = [&] { return outer()->FirstChildRaw()->FirstChildRaw(); };
+  const auto relative = [&] {
+    return text()->NextRaw()->internalAttrs.GetValue(ATTR_RELATIVELY_POSITIONED, nullptr) != nullptr;
+  };
+
+  SetAttributeAsEdit(doc_, far(), ATTR_CLASS, u"abs");
+  EXPECT_EQ(far()->tag, TAG_PSEUDO_XLAYERDIV);
+  EXPECT_FALSE(relative());
+  SetAttributeAsEdit(doc_, outer(), ATTR_CLASS, u"box");
+  EXPECT_TRUE(relative()) << "a descendant of the changed element";
+
+  RunRange caret(RunPos{text(), 2}, RunPos{text(), 2}, 2);
+  ASSERT_EQ(doc_.InsertText(caret, u"!", 1), S_OK);
+  EXPECT_EQ(far()->tag, TAG_PSEUDO_XLAYERDIV);
+  EXPECT_TRUE(relative());
+
+  SetAttributeAsEdit(doc_, outer(), ATTR_CLASS, u"plain");
+  EXPECT_FALSE(relative());
+  EXPECT_EQ(far()->tag, TAG_PSEUDO_XLAYERDIV);
+  ASSERT_EQ(doc_.Undo(RunRange(), 1), S_OK);
+  EXPECT_TRUE(relative()) << "undo brings the layer back";
+  SetAttributeAsEdit(doc_, far(), ATTR_CLASS, u"");
+  EXPECT_EQ(far()->tag, TAG_DIV);
+  EXPECT_TRUE(relative());
+}
+
 }  // namespace
 
 namespace {

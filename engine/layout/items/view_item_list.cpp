@@ -44,6 +44,10 @@ struct MarkerWalk {
   ViewStyleResolver* resolver;
   int depth = 0;
   bool explicitKind = false;
+  // The count and nesting on reaching the item's own LI.
+  bool reachedItem = false;
+  int numberBeforeItem = 0;
+  int depthBeforeItem = 0;
 };
 
 int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
@@ -70,6 +74,11 @@ int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
     return kWalkContinue;
   }
   if (run->tag == TAG_LI && ViewItemList::FindListContainer(run) == w->list) {
+    if (run == item->run) {
+      w->reachedItem = true;
+      w->numberBeforeItem = item->number;
+      w->depthBeforeItem = w->depth;
+    }
     ++item->number;
     if (run == item->run) {
       item->ReadListStyle(run, w->resolver);
@@ -88,6 +97,15 @@ int OnListElement(RunWalker*, Run* run, int, int leaving, void* user) {
     }
   }
   return kWalkContinue;
+}
+
+// Whether the memo's item is the LI sibling just before this one in the
+// same list, so that the walk can go on from it.
+bool ContinuesFromMemo(const ListNumberingMemo& memo, Run* list, Run* li) {
+  if (!memo.list.IsCurrent() || memo.list.run != list || !memo.item.IsCurrent()) return false;
+  for (Run* before = li->GetPrevSibling(); before; before = before->GetPrevSibling())
+    if (before->kind == RUN_ELEMENT && before->tag == TAG_LI) return before == memo.item.run;
+  return false;
 }
 
 }  // namespace
@@ -152,14 +170,28 @@ void ViewItemList::ReadListStyle(Run* listRun, ViewStyleResolver* resolver) {
   markerImage = image;
 }
 
-int ViewItemList::ComputeMarker(Run* list, ViewStyleResolver* resolver) {
+int ViewItemList::ComputeMarker(Run* list, ViewStyleResolver* resolver, ListNumberingMemo* memo) {
   markerKind = kListDisc;
   number = 0;
   MarkerWalk w{this, list, resolver};
   RunWalker walker;
   walker.callbacks[RUN_ELEMENT] = &OnListElement;
-  ScanRunsBetween(&walker, RunPos{FindOutermostListContainer(list), kOffsetBefore}, RunPos{run, kOffsetInsideStart},
-                  &w);
+  RunPos from{FindOutermostListContainer(list), kOffsetBefore};
+  if (memo && ContinuesFromMemo(*memo, list, run)) {
+    // Between entering the list and reaching an item only the count and
+    // the nesting change: the list's own style is read as on entering it.
+    OnListElement(&walker, list, RUN_ELEMENT, 0, &w);
+    number = memo->number;
+    w.depth = memo->depth;
+    from = RunPos{memo->item.run, kOffsetBefore};
+  }
+  ScanRunsBetween(&walker, from, RunPos{run, kOffsetInsideStart}, &w);
+  if (memo && w.reachedItem) {
+    memo->list = RunUniqueKey::Of(list);
+    memo->item = RunUniqueKey::Of(run);
+    memo->number = w.numberBeforeItem;
+    memo->depth = w.depthBeforeItem;
+  }
   if (list->tag == TAG_UL && !w.explicitKind)
     markerKind = w.depth == 0 ? kListDisc : w.depth == 1 ? kListCircle : kListSquare;
   return list->tag == TAG_UL && w.depth > 0 ? w.depth - 1 : 0;
@@ -185,7 +217,7 @@ void ViewItemList::Layout(BlockLayoutContext* ctx) {
     static const int kLists[] = {TAG_UL, TAG_OL, TAG_MENU, TAG_DIR, kIdListEnd};
     static const int kTables[] = {TAG_TD, TAG_TH, TAG_TR, TAG_TABLE, kIdListEnd};
     if (run->FindAncestorInSetBefore(kLists, kTables)) {
-      ComputeMarker(FindListContainer(run), resolver);
+      ComputeMarker(FindListContainer(run), resolver, ctx->list ? &ctx->list->listNumbering : nullptr);
     } else {
       markerKind = kListDisc;
       inlineMarker = 1;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/layout/items/list_numbering_memo.h"
 #include "engine/layout/items/view_item.h"
 #include "foundation/urls/url_object.h"
 #include "platform/base/strings/cstring.h"
@@ -27,8 +28,9 @@ class ViewItemList : public ViewItem {
   int MoveCaret(ViewItemCursor* at, int key, int mode, int cx, int cy, int* goalX, RECT* caret, RunPos* pos) override;
 
   // Sets markerKind and number for this item of list; answers the depth of
-  // an unordered list less one (0 when not nested).
-  int ComputeMarker(Run* list, ViewStyleResolver* resolver);
+  // an unordered list less one (0 when not nested). With a memo, counts on
+  // from the previous sibling item it names and leaves this item in it.
+  int ComputeMarker(Run* list, ViewStyleResolver* resolver, ListNumberingMemo* memo = nullptr);
   // list-style-position and -image of the run.
   void ReadListStyle(Run* run, ViewStyleResolver* resolver);
 

@@ -1,6 +1,5 @@
-// Laying out ordered lists of growing length on the test font: every item's
-// number is counted from the start of its list, so the time per item shows
-// how the numbering grows with the list.
+// Laying out ordered lists of growing length on the test font: the time per
+// item shows whether numbering the items grows with the list.
 #include <benchmark/benchmark.h>
 
 #include "engine/layout/lines/line_layout_test_support.h"

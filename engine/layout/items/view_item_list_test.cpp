@@ -67,6 +67,41 @@ TEST(ListItems, OrderedNumbering) {
   }
 }
 
+TEST(ListItems, ALongListCountsOnFromItemToItemAndAfreshAfterAChange) {
+  ListPage page;
+  ::Run* ol = page.List(page.body, TAG_OL, {{ATTR_START, u"3"}});
+  std::vector<::Run*> items;
+  std::vector<int> expected;
+  for (int i = 0; i < 60; ++i) {
+    items.push_back(page.Item(ol, i == 30 ? u"100" : nullptr));
+    expected.push_back(i < 30 ? 3 + i : 100 + i - 30 + (i > 40 ? 1 : 0));
+    if (i == 10) {
+      ::Run* nested = page.List(items.back(), TAG_OL);
+      for (int n = 0; n < 3; ++n) page.Item(nested);
+    }
+    if (i == 40) page.Item(page.Element(ol, TAG_DIV));  // an item of the same list, one level down
+  }
+  page.Layout(400);
+  for (size_t i = 0; i < items.size(); ++i) {
+    ASSERT_NE(page.Marker(items[i]), nullptr) << i;
+    EXPECT_EQ(page.Marker(items[i])->number, expected[i]) << "item " << i;
+  }
+
+  // An item added after the list's start and an item's VALUE changed: the
+  // list forgets where its counting stood and counts the new item afresh.
+  ::Run* added = page.Item(ol);
+  ol->SetAttribute(ATTR_START, u"1000", nullptr);
+  items[30]->RemoveAttribute(ATTR_VALUE);
+  RunPos range[2] = {RunPos{added, kOffsetBefore}, RunPos{added, kOffsetAfter}};
+  ViewItemRangeMatch match;
+  page.list.MapRange(range, match);
+  page.list.InvalidateRange(range, match, 0);
+  EXPECT_EQ(page.list.listNumbering.item.run, nullptr);
+  while (!page.list.complete) page.list.LayoutNextBlock(&page.dc.dc, 0, nullptr, 0);
+  ASSERT_NE(page.Marker(added), nullptr);
+  EXPECT_EQ(page.Marker(added)->number, 1061) << "60 items and the one in the DIV before it";
+}
+
 TEST(ListItems, TwentySeventhLowerAlphaItemIsAa) {
   ListPage page;
   ::Run* ol = page.List(page.body, TAG_OL, {{ATTR_TYPE, u"a"}});

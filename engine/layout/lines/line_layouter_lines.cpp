@@ -126,10 +126,14 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   } else {
     block->outlines.reset();
   }
-  // Floats of earlier blocks that reach into this one.
+  // Floats of earlier blocks that reach into this one; a long page without
+  // floats is not looked through again for every block.
   const int top = block->bounds.top;
-  for (int b = ctx.prevBlock; b >= 0; --b) {
+  list->floatFreeBlocks = std::min(list->floatFreeBlocks, ctx.blockIndex);
+  bool earlierFloats = false;
+  for (int b = list->floatFreeBlocks < ctx.blockIndex ? ctx.prevBlock : -1; b >= 0; --b) {
     ViewBlock* earlier = list->Block(b);
+    earlierFloats = earlierFloats || earlier->floatBottom >= 0;
     if (earlier->floatBottom <= top) continue;
     for (int i = earlier->ItemCount() - 1; i >= 0; --i) {
       ViewItem* item = earlier->items[static_cast<size_t>(i)];
@@ -139,6 +143,7 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
       if (r.bottom > top + list->AbsolutePos().y) ctx.floats.push_back(FloatRef{list, b, i, 1, 0});
     }
   }
+  if (!earlierFloats) list->floatFreeBlocks = ctx.blockIndex;
   ctx.lineRect = {0, 0, list->width, -1};
   while (!ctx.stop && !(block->end == ctx.endPos) && ctx.tableCount == 0 && ctx.lineIndex + 1 < list->linesPerBlock)
     LayoutLine(&ctx);
@@ -146,6 +151,7 @@ void LineLayouter::LayoutBlock(BlockLayoutContext& ctx) {
   for (ViewItem* item : block->items)
     if (item->placement != kPlacementInFlow)
       block->floatBottom = std::max(block->floatBottom, static_cast<int>(block->bounds.top + item->rect.bottom));
+  if (block->floatBottom < 0 && list->floatFreeBlocks == ctx.blockIndex) ++list->floatFreeBlocks;
 }
 
 void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {

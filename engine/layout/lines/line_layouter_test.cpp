@@ -74,6 +74,27 @@ TEST(LineLayouter, FloatBeforeFlowContentIsPlacedAndTheLineRestartsBesideIt) {
   (void)text;
 }
 
+TEST(LineLayouter, AFloatOnTheLastLineOfABlockFarDownThePageReachesIntoTheNextBlock) {
+  Registered floats(kItemFloatBox, &FloatImage::Make);
+  LinePage page;
+  std::vector<::Run*> lines;
+  for (int line = 0; line < 80; ++line) {
+    if (line == 59) page.tree.EmptyTag(page.body, TAG_IMG)->SetAttribute(ATTR_ALIGN, u"left", nullptr);
+    lines.push_back(page.Text(page.body, u"x"));
+    page.tree.EmptyTag(page.body, TAG_BR);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    page.Layout(200);
+    ASSERT_GE(page.list.BlockCount(), 8);
+    for (int line : {58, 59, 60, 61}) {
+      ViewItem* item = ItemOf(page, lines[static_cast<size_t>(line)]);
+      ASSERT_NE(item, nullptr) << line;
+      EXPECT_EQ(item->rect.left, line == 59 || line == 60 ? 40 : 0) << "pass " << pass << ", line " << line;
+    }
+    EXPECT_EQ(ItemOf(page, lines[60])->parent, page.list.Block(6)) << "the first line of the next block";
+  }
+}
+
 TEST(LineLayouter, EmptyLineBeforeDivCollapses) {
   for (bool div : {true, false}) {
     LinePage page;

@@ -22,6 +22,7 @@ void ViewBlockList::FreeBlocks() {
     delete block;
   }
   blocks.clear();
+  floatFreeBlocks = 0;
 }
 
 void ViewBlockList::Reset() {
@@ -35,6 +36,7 @@ void ViewBlockList::Reset() {
   height = width = viewHeight = alignment = ownerValue = complete = liveDetached = 0;
   cursor = -1;
   resyncIndex = kNoResync;
+  listNumbering.Clear();
 }
 
 void ViewBlockList::SetLayoutParams(const LayoutParams& p) {
@@ -65,6 +67,7 @@ bool ViewBlockList::SameLayoutParams(const ViewBlockList& o) const {
 }
 
 void ViewBlockList::InvalidateAll() {
+  listNumbering.Clear();
   cursor = -1;
   resyncIndex = kNoResync;
   complete = 0;
@@ -105,20 +108,51 @@ int ViewBlockList::FindBlockAtY(int yView, int* below) const {
   return lo;
 }
 
+// Clean blocks keep document order and meet end to start, so the first one
+// whose end does not lie before pos is the only one that can hold it; a
+// binary search over them finds it. Dirty blocks may name runs an edit freed
+// and are never compared. Positions that cannot be ordered are looked for
+// block by block.
+int ViewBlockList::FindCleanBlockHolding(RunCursor& rc, const RunPos& pos) const {
+  int lo = 0;
+  int hi = BlockCount();
+  int found = -1;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    int clean = mid;
+    while (clean < hi && Block(clean)->dirty) ++clean;
+    if (clean == hi) {
+      hi = mid;
+      continue;
+    }
+    int order = 0;
+    if (!rc.Locate(pos, Block(clean)->end, &order)) return FindCleanBlockHoldingInOrder(rc, pos);
+    if (order <= 0) {
+      found = clean;
+      hi = clean;
+    } else {
+      lo = clean + 1;
+    }
+  }
+  if (found < 0) return -1;
+  const ViewBlock* block = Block(found);
+  return rc.LocateRange(RunRange(block->start, block->end, 2), pos, true) ? found : -1;
+}
+
+int ViewBlockList::FindCleanBlockHoldingInOrder(RunCursor& rc, const RunPos& pos) const {
+  for (int i = 0; i < BlockCount(); ++i) {
+    const ViewBlock* block = Block(i);
+    if (!block->dirty && rc.LocateRange(RunRange(block->start, block->end, 2), pos, true)) return i;
+  }
+  return -1;
+}
+
 void ViewBlockList::FindItemForPos(const RunPos& pos, int* blockOut, int* itemOut) {
   *blockOut = -1;
   *itemOut = -1;
   ScopedRunCursor rc;
   int n = BlockCount();
-  int b = -1;
-  for (int i = 0; i < n; ++i) {
-    ViewBlock* block = Block(i);
-    if (block->dirty) continue;
-    if (rc->LocateRange(RunRange(block->start, block->end, 2), pos, true)) {
-      b = i;
-      break;
-    }
-  }
+  int b = FindCleanBlockHolding(*rc, pos);
   if (b < 0) return;
   // A position at a block boundary belongs to the later block.
   if (pos.offset == 0 && pos == Block(b)->end && b + 1 < n) {
@@ -243,9 +277,15 @@ ViewBlockList* ViewBlockList::FindListForRun(Run* run) {
   return nullptr;
 }
 
-void ViewBlockList::InsertBlock(int at, ViewBlock* block) { blocks.insert(blocks.begin() + at, block); }
+void ViewBlockList::InsertBlock(int at, ViewBlock* block) {
+  floatFreeBlocks = std::min(floatFreeBlocks, at);
+  blocks.insert(blocks.begin() + at, block);
+}
 
-void ViewBlockList::RemoveBlocks(int at, int count) { blocks.erase(blocks.begin() + at, blocks.begin() + at + count); }
+void ViewBlockList::RemoveBlocks(int at, int count) {
+  floatFreeBlocks = std::min(floatFreeBlocks, at);
+  blocks.erase(blocks.begin() + at, blocks.begin() + at + count);
+}
 
 void ViewBlockList::DeleteBlockAt(int index) {
   ViewBlock* block = Block(index);

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/layout/items/list_numbering_memo.h"
 #include "engine/layout/items/view_item_cursor.h"
 #include "engine/layout/lines/view_block.h"
 
 class BlockLayouter;
 class CDC32;
 class CellBase;
+class RunCursor;
 class LayoutViewHost;
 class ViewItemBoxRoot;
 class ViewStyleResolver;
@@ -117,11 +119,20 @@ class ViewBlockList : public CorvelLayerPos {
   int ownerValue = 0;
   int alignment = 0;
   int mode = 0;
+  // Forgotten with every change the list is told of.
+  ListNumberingMemo listNumbering;
+  // Blocks 0 to this one less were found holding no floats at their last
+  // layout: a block need not look through them for floats reaching into it.
+  int floatFreeBlocks = 0;
 
  private:
   // The list's side of laying out the block after index p; true when the
   // cursor had to move back (the block is laid out once more).
   bool LayoutBlockAfter(CDC32* dc, int p);
+  // The clean block whose stretch holds pos (bounds included), the first
+  // such; -1 when none does.
+  int FindCleanBlockHolding(RunCursor& rc, const RunPos& pos) const;
+  int FindCleanBlockHoldingInOrder(RunCursor& rc, const RunPos& pos) const;
   void DeleteBlockAt(int index);
   void RecomputeMaxima();
   void InvalidateBlockArea(RECT* invalid, int index, const RECT* oldBounds);

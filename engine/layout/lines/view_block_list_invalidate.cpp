@@ -6,6 +6,7 @@
 #include "engine/model/names/tag_ids.h"
 
 void ViewBlockList::InvalidateRange(const RunPos range[2], ViewItemRangeMatch& match, int /*resetSelection*/) {
+  listNumbering.Clear();
   const int n = BlockCount();
   if (n == 0) return;
   int f = match.range.start.block;

@@ -189,6 +189,25 @@ TEST(ViewBlockList, FindItemForPosPrefersTheLaterBlockAndItem) {
   EXPECT_EQ(c.LastItemOfList(), nullptr) << "null while the last block is dirty";
 }
 
+TEST(ViewBlockList, FindItemForPosFindsEveryLineOfALongPageAndNoneInDirtyBlocks) {
+  LaidOutPage page(1000);
+  ASSERT_EQ(page.list.BlockCount(), 100);
+  for (int b = 3; b < 100; b += 7) page.list.Block(b)->dirty = 1;
+  page.list.Block(99)->dirty = 1;
+  for (int line = 0; line < 1000; ++line) {
+    const int expectedBlock = page.list.Block(line / 10)->dirty ? -1 : line / 10;
+    int block = -2;
+    int item = -2;
+    page.list.FindItemForPos(RunPos{page.texts[static_cast<size_t>(line)], 2}, &block, &item);
+    ASSERT_EQ(block, expectedBlock) << "line " << line;
+    ASSERT_EQ(item, expectedBlock < 0 ? -1 : line % 10) << "line " << line;
+  }
+  int block = -2;
+  int item = -2;
+  page.list.FindItemForPos(RunPos{page.body, kOffsetAfter}, &block, &item);
+  EXPECT_EQ(block, -1) << "past the last clean block";
+}
+
 TEST(ViewItemCursor, OrderWithinOneListOnly) {
   ViewBlockList a(POINT{0, 0});
   ViewBlockList b(POINT{0, 0});

@@ -11,15 +11,23 @@
 
 namespace {
 
+// Looked up once: every element of a page asks for them.
+struct DisplayClassKeywords {
+  int left = FindStyleValueKeyword(u"left");
+  int right = FindStyleValueKeyword(u"right");
+  int block = FindStyleValueKeyword(u"block");
+  int inlineKeyword = FindStyleValueKeyword(u"inline");
+};
+
 int ComputeDisplayClass(const Run* run, const StyleSet* style) {
   if (!run->IsTagged() || run->tag == TAG_BODY || run->tag == TAG_HTML || !style) return kDisplayNormal;
   if (style->HasKeyword(STYLE_PROP_DISPLAY, STYLE_KW_NONE)) return kDisplayNone;
   if (run->tag == TAG_TABLE || run->tag == TAG_BR) return kDisplayNormal;
-  if (style->HasKeyword(STYLE_PROP_FLOAT, FindStyleValueKeyword(u"left")) ||
-      style->HasKeyword(STYLE_PROP_FLOAT, FindStyleValueKeyword(u"right")))
+  static const DisplayClassKeywords keywords;
+  if (style->HasKeyword(STYLE_PROP_FLOAT, keywords.left) || style->HasKeyword(STYLE_PROP_FLOAT, keywords.right))
     return kDisplayNormal;
-  if (style->HasKeyword(STYLE_PROP_DISPLAY, FindStyleValueKeyword(u"block"))) return kDisplayBlock;
-  if (style->HasKeyword(STYLE_PROP_DISPLAY, FindStyleValueKeyword(u"inline")))
+  if (style->HasKeyword(STYLE_PROP_DISPLAY, keywords.block)) return kDisplayBlock;
+  if (style->HasKeyword(STYLE_PROP_DISPLAY, keywords.inlineKeyword))
     return IsAbsoluteLayer(run) ? kDisplayBlock : kDisplayInline;
   return kDisplayNormal;
 }

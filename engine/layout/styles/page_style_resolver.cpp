@@ -1,5 +1,7 @@
 #include "engine/layout/styles/page_style_resolver.h"
 
+#include <initializer_list>
+
 #include "engine/css/matching/style_lookup_table.h"
 #include "engine/css/rules/style_set.h"
 #include "engine/css/rules/style_value.h"
@@ -134,15 +136,25 @@ bool PageStyleResolver::GetTextStyleAt(const RunPos& pos, ViewTextStyle* out) {
 
 namespace {
 
-// The first keyword of the list that the property holds: its index + 1, or 0.
-int KeywordIndex(const StyleSet* style, int property, std::initializer_list<const char16_t*> words) {
-  int i = 1;
-  for (const char16_t* word : words) {
-    if (style->HasKeyword(property, FindStyleValueKeyword(word))) return i;
-    ++i;
+// Keyword ids of a list, looked up by name once: layout asks for them for
+// every element.
+class KeywordIds {
+ public:
+  KeywordIds(std::initializer_list<const char16_t*> words) {
+    for (const char16_t* word : words) ids_[count_++] = FindStyleValueKeyword(word);
   }
-  return 0;
-}
+  // The first keyword of the list that the property holds: its index + 1,
+  // or 0.
+  int IndexIn(const StyleSet* style, int property) const {
+    for (int i = 0; i < count_; ++i)
+      if (style->HasKeyword(property, ids_[i])) return i + 1;
+    return 0;
+  }
+
+ private:
+  int ids_[8] = {};
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -150,7 +162,8 @@ int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
   if (cssExplicit) *cssExplicit = 0;
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
-    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_FLOAT, {u"left", u"right", u"none"})) {
+    static const KeywordIds kFloats{u"left", u"right", u"none"};
+    if (const int k = kFloats.IndexIn(style.Get(), STYLE_PROP_FLOAT)) {
       if (cssExplicit) *cssExplicit = 1;
       return k == 3 ? 0 : k;
     }
@@ -161,15 +174,16 @@ int PageStyleResolver::GetFloat(Run* run, int* cssExplicit) {
 int PageStyleResolver::GetAutoMargins(Run* run) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (!style) return 0;
-  return (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_LEFT, {u"auto"}) ? 1 : 0) |
-         (KeywordIndex(style.Get(), STYLE_PROP_MARGIN_RIGHT, {u"auto"}) ? 2 : 0);
+  static const KeywordIds kAuto{u"auto"};
+  return (kAuto.IndexIn(style.Get(), STYLE_PROP_MARGIN_LEFT) ? 1 : 0) |
+         (kAuto.IndexIn(style.Get(), STYLE_PROP_MARGIN_RIGHT) ? 2 : 0);
 }
 
 int PageStyleResolver::GetClear(Run* run) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (style) {
-    if (const int k = KeywordIndex(style.Get(), STYLE_PROP_CLEAR, {u"left", u"right", u"both", u"none"}))
-      return k == 4 ? 0 : k;
+    static const KeywordIds kClears{u"left", u"right", u"both", u"none"};
+    if (const int k = kClears.IndexIn(style.Get(), STYLE_PROP_CLEAR)) return k == 4 ? 0 : k;
   }
   return BrClearOf(run);
 }
@@ -178,7 +192,8 @@ int PageStyleResolver::GetTextAlign(Run* run) {
   SmartPointer<StyleSet> style = run && run->IsTagged() ? StyleOf(run) : SmartPointer<StyleSet>();
   if (!style) return 0;
   static const int kAlign[] = {1, 2, 3, 4};
-  const int k = KeywordIndex(style.Get(), STYLE_PROP_TEXT_ALIGN, {u"left", u"right", u"center", u"justify"});
+  static const KeywordIds kAligns{u"left", u"right", u"center", u"justify"};
+  const int k = kAligns.IndexIn(style.Get(), STYLE_PROP_TEXT_ALIGN);
   return k ? kAlign[k - 1] : 0;
 }
 
@@ -193,9 +208,9 @@ bool PageStyleResolver::GetBorderStyles(Run* run, BorderLook* out) {
   bool any = false;
   for (int side = 0; side < 4; ++side) {
     // hidden and invalid styles count as none.
-    out->styles[side] =
-        KeywordIndex(style.Get(), kStyleProps[side],
-                     {u"dashed", u"dotted", u"double", u"groove", u"inset", u"outset", u"ridge", u"solid"});
+    static const KeywordIds kBorderStyles{u"dashed", u"dotted", u"double", u"groove",
+                                          u"inset",  u"outset", u"ridge",  u"solid"};
+    out->styles[side] = kBorderStyles.IndexIn(style.Get(), kStyleProps[side]);
     out->colors[side] = text;
     if (out->styles[side] == kBorderNone) continue;
     any = true;

@@ -12,9 +12,17 @@ int CompareUnsigned(int a, int b) {
   return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+// Looks both ways at once, so that two siblings far down a long child list
+// cost their distance, not the rest of the list.
 bool IsFollowingSibling(const Run* run, const Run* later) {
-  for (const Run* r = run->GetNextSibling(); r; r = r->GetNextSibling())
-    if (r == later) return true;
+  const Run* ahead = run->GetNextSibling();
+  const Run* behind = run->GetPrevSibling();
+  while (ahead || behind) {
+    if (ahead == later) return true;
+    if (behind == later) return false;
+    if (ahead) ahead = ahead->GetNextSibling();
+    if (behind) behind = behind->GetPrevSibling();
+  }
   return false;
 }
 
