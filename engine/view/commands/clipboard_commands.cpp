@@ -43,17 +43,19 @@ constexpr int kPasteFromDataObject = 2;
 constexpr int kEditableInstanceTag = 162;
 constexpr int kEditableRegionTag = 140;
 
-RunRange ContentOf(Run* element) { return RunRange({element, kOffsetInsideStart}, {element, kOffsetInsideEnd}, 2); }
-RunRange WholeOf(Run* element) { return RunRange({element, kOffsetBefore}, {element, kOffsetAfter}, 2); }
+RunRange RunContentRange(Run* element) {
+  return RunRange({element, kOffsetInsideStart}, {element, kOffsetInsideEnd}, 2);
+}
+RunRange WholeRunRange(Run* element) { return RunRange({element, kOffsetBefore}, {element, kOffsetAfter}, 2); }
 
-Run* EnclosingTag(const RunPos& at, int tag) {
+Run* NearestEnclosingTag(const RunPos& at, int tag) {
   for (Run* run = at.run; run; run = run->GetParent()) {
     if (IsRunTag(run, tag) && !(run == at.run && (at.offset == kOffsetBefore || at.offset == kOffsetAfter))) return run;
   }
   return nullptr;
 }
 
-bool Contains(Run* outer, Run* inner) {
+bool EnclosesRun(Run* outer, Run* inner) {
   for (Run* run = inner; run; run = run->GetParent()) {
     if (run == outer) return true;
   }
@@ -199,16 +201,16 @@ void RunRedo(CorvelView& view, UINT id) {
 // content. True when one of them was selected.
 bool SelectEnclosingUnit(CorvelView& view, CorvelDoc& doc) {
   const RunRange selection = *view.GetSelectionRange();
-  Run* region = EnclosingTag(selection.start, kEditableInstanceTag);
-  if (!region) region = EnclosingTag(selection.start, kEditableRegionTag);
+  Run* region = NearestEnclosingTag(selection.start, kEditableInstanceTag);
+  if (!region) region = NearestEnclosingTag(selection.start, kEditableRegionTag);
   Run* cell = nullptr;
-  if (doc.GetDocState().GetTableCell(selection, &cell) == 1 && cell && (!region || Contains(region, cell))) {
-    view.SelectRunRange(WholeOf(cell));
+  if (doc.GetDocState().GetTableCell(selection, &cell) == 1 && cell && (!region || EnclosesRun(region, cell))) {
+    view.SelectRunRange(WholeRunRange(cell));
     return true;
   }
   if (selection.QuerySelectedObject(0) && SelectTable(view)) return true;
   if (!region) return false;
-  view.SelectRunRange(ContentOf(region));
+  view.SelectRunRange(RunContentRange(region));
   return true;
 }
 
@@ -217,7 +219,7 @@ void SelectLayerOrBody(CorvelView& view, CorvelDoc& doc) {
   int flag = 0;
   Run* layer = layers && view.SelectedLayerCount() <= 1 ? layers->GetPrimarySelection(&flag) : nullptr;
   if (layer) {
-    view.SelectRunRange(ContentOf(layer));
+    view.SelectRunRange(RunContentRange(layer));
     return;
   }
   if (ViewItemTableState* cells = TableSelectionOf(*view.GetSelectionRange()); cells && !AllCellsSelected(*cells)) {
@@ -225,7 +227,7 @@ void SelectLayerOrBody(CorvelView& view, CorvelDoc& doc) {
     view.Invalidate(FALSE);
     return;
   }
-  if (Run* body = doc.GetBodyRun()) view.SelectRunRange(ContentOf(body));
+  if (Run* body = doc.GetBodyRun()) view.SelectRunRange(RunContentRange(body));
 }
 
 void RunSelectAll(CorvelView& view, UINT) {
@@ -249,8 +251,7 @@ void RunSelectAll(CorvelView& view, UINT) {
 
 void UpdateCutCopy(CorvelView& view, CCmdUI* ui) { ui->Enable(view.GetSelectionRange()->IsNonEmpty()); }
 
-void UpdateHistoryItem(CorvelView& view, CCmdUI* ui, int textId, int shortcutId) {
-  (void)view;
+void SetHistoryItemState(CCmdUI* ui, int textId, int shortcutId) {
   CString text(LookupNumberedString(textId));
   text += u"\t";
   text += LookupNumberedString(kShortcutPrefixText);
@@ -263,8 +264,8 @@ void UpdateHistoryItem(CorvelView& view, CCmdUI* ui, int textId, int shortcutId)
   ui->ContinueRouting();
 }
 
-void UpdateUndo(CorvelView& view, CCmdUI* ui) { UpdateHistoryItem(view, ui, kUndoText, kUndoShortcutText); }
-void UpdateRedo(CorvelView& view, CCmdUI* ui) { UpdateHistoryItem(view, ui, kRedoText, kRedoShortcutText); }
+void UpdateUndo(CorvelView&, CCmdUI* ui) { SetHistoryItemState(ui, kUndoText, kUndoShortcutText); }
+void UpdateRedo(CorvelView&, CCmdUI* ui) { SetHistoryItemState(ui, kRedoText, kRedoShortcutText); }
 
 const ViewCommand kClipboardCommands[] = {
     {kClearCommand, kClearCommand, &RunClear, nullptr},
@@ -323,7 +324,7 @@ bool SelectTable(CorvelView& view) {
   const RunRange selection = *view.GetSelectionRange();
   Run* table = nullptr;
   if (ViewSelectionValid(view) && doc->GetDocState().GetTable(selection, &table) == 1 && table) {
-    view.SelectRunRange(WholeOf(table));
+    view.SelectRunRange(WholeRunRange(table));
     return true;
   }
   ViewItemTableState* cells = TableSelectionOf(selection);

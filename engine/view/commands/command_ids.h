@@ -5,6 +5,7 @@
 
 inline constexpr UINT kSnapToGridCommand = 30222;
 inline constexpr UINT kShowGridCommand = 30223;
+inline constexpr UINT kMergeCellsCommand = 30162;
 inline constexpr UINT kCloseDocumentCommand = 30280;
 inline constexpr UINT kGridSettingsCommand = 30284;
 inline constexpr UINT kUndoCommand = 57643;

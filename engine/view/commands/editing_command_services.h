@@ -31,6 +31,23 @@ struct RowsColumnsSettings {
 enum class LayerAlignSide { kLeft, kTop, kRight, kBottom };
 enum class LayerStacking { kFront, kBack };
 
+// The styles panel's side of its menu commands: its class list and its list
+// of id names, each an entry 0 for "none" followed by count entries, and the
+// element it shows.
+class IStylesPanelCommands {
+ public:
+  virtual ~IStylesPanelCommands() = default;
+  virtual int ClassCount() = 0;
+  virtual void SelectClass(int index) = 0;
+  // As the panel's apply button: the current class onto the selection.
+  virtual void ApplyCurrentClass() = 0;
+  virtual int IdNameCount() = 0;
+  virtual CString IdName(int index) = 0;
+  virtual bool HasCurrentElement() = 0;
+  // The current element's id attribute; shift as the Shift key was.
+  virtual void SetCurrentElementId(const CString& name, bool shift) = 0;
+};
+
 struct EditingCommandServices {
   // Hides the application's pop-up tips (nothing).
   void (*hidePopupTips)() = nullptr;
@@ -41,6 +58,11 @@ struct EditingCommandServices {
   // The styles panel removing a formatting (24 weight, 144 slant) from the
   // selection of the document with the value; false without a panel.
   bool (*stylesPanelRemoveFormatting)(CorvelDoc* doc, int formatting, const CString& value) = nullptr;
+  // The styles panel (none: its commands do nothing).
+  IStylesPanelCommands* (*stylesPanel)() = nullptr;
+  // The style management dialog on the document's style folder, modally
+  // (nothing).
+  void (*runStyleManagement)(CWnd* owner, CorvelDoc* doc) = nullptr;
   // Runs the colour picker modally at the screen point with the initial
   // colour; kColorPickerCancelled (and without a picker) leaves chosen.
   int (*runColorPicker)(CWnd* owner, POINT anchor, COLORREF initial, COLORREF* chosen) = nullptr;

@@ -3,17 +3,32 @@
 // through the framework's update, the clipboard is the real one.
 #include <stdexcept>
 
+#include <cstring>
+#include <functional>
+
 #include "engine/document/commands/clipboard_formats.h"
 #include "engine/document/commands/doc_command_services.h"
+#include "engine/edit/commands/marked_cells_test_support.h"
 #include "engine/edit/paste/paste_services.h"
 #include "engine/model/documents/model_services.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/format_commands.h"
 #include "engine/view/view/view_test_window.h"
 #include "platform/win/clipboard/clipboard.h"
 #include "platform/win/clipboard/data_object.h"
+#include "platform/win/system/message_beep.h"
 #include "platform/win/system/message_box.h"
+
+// A view whose tables are in layout mode.
+class LayoutModeView : public CZCorvelView {
+  DECLARE_DYNCREATE(LayoutModeView)
+
+ public:
+  bool InLayoutMode() const override { return true; }
+};
+IMPLEMENT_DYNCREATE(LayoutModeView, CZCorvelView)
 
 namespace {
 
@@ -173,6 +188,7 @@ TEST_F(EditingCommandsTest, RedoWithNothingToRedoRepeatsTheLastStep) {
   ASSERT_TRUE(Select(view, u"one", 0, 3));
   Command(kAlignCenter);
   const std::string aligned = SourceOf(*doc_);
+  EXPECT_NE(std::u16string(State(kUndo).m_strText.View()).find(u'\t'), std::u16string::npos);
   Command(kRedo);
   ASSERT_EQ(repeatedOpcodes.size(), 1u);
   EXPECT_EQ(SourceOf(*doc_), aligned);
@@ -290,6 +306,94 @@ TEST_F(EditingCommandsTest, ACancelledPickerOrTargetDialogChangesNothing) {
   pickerAnswer = 1;
   Command(kTextColour);
   EXPECT_NE(Body().find("color=\"#FF0000\""), std::string::npos) << Body();
+}
+
+std::u16string ClipboardText() {
+  std::unique_ptr<DataObject> data = DataObject::FromClipboard({CF_UNICODETEXT});
+  if (!data) return u"";
+  const std::string bytes = data->GetBytes(CF_UNICODETEXT);
+  std::u16string text(bytes.size() / 2, u'\0');
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  return text.substr(0, text.find(u'\0'));
+}
+
+TEST_F(EditingCommandsTest, InLayoutModeACopiedCellGivesItsContentAndAWholeTableIsRefused) {
+  WritePage("l.html", "<html><head><title>t</title></head><body><table><tr><td>inside</td></tr></table></body></html>");
+  CorvelView* view = Open("l.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(LayoutModeView));
+  ASSERT_NE(view, nullptr);
+  int beeps = 0;
+  pl::SetMessageBeepHook([&](UINT) { ++beeps; });
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"inside")->parent;
+  ::Run* table = cell->parent->parent->tag == TAG_TABLE ? cell->parent->parent : cell->parent->parent->parent;
+  ASSERT_EQ(table->tag, TAG_TABLE);
+  table->SetSelectionData(new CellSelectionData(new MarkedCells({{cell}})));
+  view->GetViewSelection()->range.SetRunSpan(table, table);
+  DataObject empty;
+  const std::u16string marker = u"before";
+  empty.SetBytes(CF_UNICODETEXT, marker.c_str(), (marker.size() + 1) * 2);
+  ASSERT_TRUE(empty.SetClipboard());
+  Command(kCopy);
+  EXPECT_EQ(ClipboardText(), u"inside");
+  EXPECT_EQ(beeps, 0);
+
+  table->SetSelectionData(nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"inside");
+  ASSERT_TRUE(view->SelectRunRange(RunRange({table, kOffsetBefore}, {text, 3}, 2)));
+  Command(kCut);
+  EXPECT_EQ(beeps, 1) << "a range from a layout table's edge is refused";
+  EXPECT_NE(Body().find("inside"), std::string::npos);
+  Command(kPaste);
+  EXPECT_EQ(messages, 1) << "so is a paste there";
+  pl::SetMessageBeepHook(nullptr);
+}
+
+TEST_F(EditingCommandsTest, ScriptQueriesOfCharacterAndFontMarkup) {
+  CorvelView* view = OpenPage("<p><strong><font color=\"#00FF00\" size=\"5\">word</font></strong></p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"word", 0, 4));
+  EXPECT_TRUE(HasCharacterMarkup(*view, u"b"));
+  EXPECT_TRUE(HasCharacterMarkup(*view, u"STRONG"));
+  EXPECT_FALSE(HasCharacterMarkup(*view, u"i"));
+  EXPECT_FALSE(HasCharacterMarkup(*view, u"nosuchtag"));
+  CString value;
+  EXPECT_TRUE(GetFontMarkup(*view, u"color", value));
+  EXPECT_EQ(value, u"#00FF00");
+  EXPECT_TRUE(GetFontMarkup(*view, u"SIZE", value));
+  EXPECT_EQ(value, u"5");
+  EXPECT_FALSE(GetFontMarkup(*view, u"WEIGHT", value));
+  EXPECT_EQ(MenuItemValue(u"&Verdana (&V)", false), u"Verdana ");
+  EXPECT_EQ(MenuItemValue(u"A&&B", false), u"A&B");
+  EXPECT_EQ(MenuItemValue(u"&Mincho (&M)", true), u"Mincho (M)");
+}
+
+class RecordingStylesPanel : public IStylesPanelCommands {
+ public:
+  int ClassCount() override { return 3; }
+  void SelectClass(int index) override { log.push_back("select " + std::to_string(index)); }
+  void ApplyCurrentClass() override { log.push_back("apply"); }
+  int IdNameCount() override { return 2; }
+  CString IdName(int index) override { return index == 1 ? CString(u"first") : CString(u"second"); }
+  bool HasCurrentElement() override { return hasElement; }
+  void SetCurrentElementId(const CString& name, bool) override { log.push_back("id " + pl::ToUtf8(name.View())); }
+  std::vector<std::string> log;
+  bool hasElement = true;
+};
+RecordingStylesPanel* stylesPanel = nullptr;
+IStylesPanelCommands* TheStylesPanel() { return stylesPanel; }
+
+TEST_F(EditingCommandsTest, StylesPanelEntriesSelectWithinTheirListsOnly) {
+  ASSERT_NE(OpenPage("<p>x</p>"), nullptr);
+  RecordingStylesPanel panel;
+  stylesPanel = &panel;
+  GetEditingCommandServices().stylesPanel = &TheStylesPanel;
+  for (UINT id : {24003u, 24004u, 31469u, 24502u, 24503u, 31470u}) Command(id);
+  panel.hasElement = false;
+  Command(24501);
+  EXPECT_EQ(panel.log,
+            (std::vector<std::string>{"select 3", "apply", "apply", "select 0", "apply", "id second", "id "}));
+  doc_->SetDocumentKind(1);
+  EXPECT_FALSE(State(31405).m_bEnabled) << "no style management in a library item";
+  stylesPanel = nullptr;
 }
 
 }  // namespace

@@ -447,8 +447,8 @@ CString MenuItemValue(const CString& itemText, bool japaneseInterface) {
   }
   std::u16string value;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&' && i + 1 < text.size()) ++i;
-    if (text[i] != u'&') value += text[i];
+    if (text[i] == u'&' && ++i == text.size()) break;
+    value += text[i];
   }
   return CString(value.c_str());
 }

@@ -6,6 +6,7 @@
 #include "engine/model/history/doc_state.h"
 #include "engine/model/selection/object_selections.h"
 #include "engine/view/commands/clipboard_commands.h"
+#include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/editing_command_services.h"
 #include "engine/view/commands/view_command_support.h"
 #include "engine/view/commands/view_command_table.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr UINT kMergeCellsCommand = 30162;
 constexpr UINT kIncreaseRowSpanCommand = 30169;
 constexpr UINT kIncreaseColumnSpanCommand = 30170;
 constexpr UINT kDecreaseRowSpanCommand = 30171;

@@ -21,6 +21,7 @@ struct ViewCommand {
 
 std::span<const ViewCommand> ClipboardViewCommands();
 std::span<const ViewCommand> FormatViewCommands();
+std::span<const ViewCommand> StylePanelViewCommands();
 std::span<const ViewCommand> TableViewCommands();
 std::span<const ViewCommand> LayerViewCommands();
 

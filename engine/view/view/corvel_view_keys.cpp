@@ -18,8 +18,6 @@ constexpr UINT kKeyDownMessage = 0x0100;
 constexpr UINT kKeyUpMessage = 0x0101;
 constexpr UINT kCharMessage = 0x0102;
 constexpr UINT kCancelModeMessage = 0x001F;
-// The view's command for cells besides Clear.
-constexpr UINT kMergeCellsCommand = 30162;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
