@@ -293,10 +293,7 @@ void ClipCopyHTML(CorvelView& view) { CopyWithMode(view, kCopyMarkupAsText); }
 
 void ClipPasteHTML(CorvelView& view) {
   if (ViewSelectionValid(view) && !ClipboardHoldsMarkup() && ClipboardHoldsText()) {
-    CorvelDoc* doc = ViewDocument(view);
-    if (doc) {
-      SelectionClipboard(*doc).Paste(*view.GetSelectionRange(), false, kPasteAsText, true, nullptr, nullptr, true);
-    }
+    PasteClipboardText(view);
     return;
   }
   // Put back on every path: a fidelity left at "high;" would change every
@@ -305,7 +302,7 @@ void ClipPasteHTML(CorvelView& view) {
     FidelityHold() { SetPasteFidelity(CString(kScriptPasteFidelity)); }
     ~FidelityHold() { SetPasteFidelity(CString()); }
   } hold;
-  PasteWithMode(view, 0, nullptr, true);
+  PasteWithMode(view, 0, nullptr, false);
 }
 
 void PasteInHTML(CorvelView& view, const DataObject* data, bool fromScript) {
