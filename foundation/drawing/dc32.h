@@ -70,6 +70,10 @@ class CDC32 : public CDC {
   void RememberStyle(const ViewTextStyle& style) { StyleSlot().CopyFrom(style); }
   void ResetStyle() { textStyle_.reset(); }
   const ViewTextStyle& RememberedStyle() const { return StyleSlot(); }
+  ViewTextStyle& RememberedStyle() { return StyleSlot(); }
+  // The font mapper's character height for a size in points at the
+  // attribute DC's resolution (negative).
+  int PointsToFontHeight(double points) const;
   int GetSerial() const { return serial_; }
 
   // The framework's slots, overridden.

@@ -1,10 +1,20 @@
 // The flat text style of laid-out text: one record per run of text, copied
 // by value. Drawing contexts keep a copy of the style they last applied, so
-// that applying an equal style does nothing. This header holds the record and
-// its value operations; applying it to a DC belongs to the text-style code.
+// that applying an equal style does nothing and applying a different one
+// changes only what differs.
 #pragma once
 
 #include "platform/base/system/windef.h"
+
+class CDC32;
+
+// Where the library-lock highlight colour comes from (the editor's display
+// resources); null or false: no highlight.
+using LibraryLockHighlightSource = bool (*)(COLORREF* colour);
+void SetLibraryLockHighlightSource(LibraryLockHighlightSource source);
+
+// drawFlags bit: runs of locked library items may take the highlight.
+inline constexpr int kDrawLibraryLockHighlight = 0x800;
 
 // A length as the layout resolves it.
 struct LengthSpec {
@@ -50,4 +60,16 @@ struct ViewTextStyle {
   BOOL Differs(const ViewTextStyle& other) const { return !Equals(other); }
   // Kinds 1 and 3: base x number / 100; kind 4: unchanged; else normal.
   static void ResolveLength(LengthSpec& length, int base, int normal);
+
+  // Writes length characters, transformed by textTransform and smallCaps,
+  // and a terminating zero to destination (length + 1 characters).
+  void TransformText(const char16_t* source, int length, char16_t* destination) const;
+  // Builds and selects the font and fills the computed fields
+  // (baselineOffset, the resolved lengths, scriptShift, overhang,
+  // spaceWidth).
+  void MakeFont(CDC32& dc);
+  // Applies to the DC what differs from the style it remembers.
+  void SelectIntoDC(CDC32& dc, int drawFlags);
+  SIZE MeasureText(CDC32& dc, const char16_t* text, int length, int textCharset) const;
+  BOOL DrawText(CDC32& dc, int x, int y, const char16_t* text, int length, int textCharset) const;
 };

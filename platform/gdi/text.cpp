@@ -168,6 +168,11 @@ int SetTextCharacterExtra(HDC hdc, int extra) {
   return extra;
 }
 
+int GetTextCharacterExtra(HDC hdc) {
+  Dc* dc = AsDc(hdc);
+  return dc ? dc->s.charExtra : static_cast<int>(0x80000000);
+}
+
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* r, LPCWSTR s, UINT c, const int* dx) {
   Dc* dc = AsDc(hdc);
   if (!dc || (!s && c > 0)) return FALSE;

@@ -567,6 +567,7 @@ DWORD GetTabbedTextExtentW(HDC hdc, LPCWSTR lpString, int chCount, int nTabPosit
 int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, LPRECT lprc, UINT format);
 int DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc, UINT format, DRAWTEXTPARAMS* lpdtp);
 int SetTextCharacterExtra(HDC hdc, int extra);
+int GetTextCharacterExtra(HDC hdc);
 inline BOOL TextOut(HDC h, int x, int y, LPCWSTR s, int c) { return TextOutW(h, x, y, s, c); }
 inline BOOL ExtTextOut(HDC h, int x, int y, UINT o, const RECT* r, LPCWSTR s, UINT c, const INT* dx) {
   return ExtTextOutW(h, x, y, o, r, s, c, dx);

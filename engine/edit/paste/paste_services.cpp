@@ -5,6 +5,19 @@ PasteServices& GetPasteServices() {
   return services;
 }
 
+namespace {
+
+CString& PasteFidelitySlot() {
+  static CString fidelity;
+  return fidelity;
+}
+
+}  // namespace
+
+void SetPasteFidelity(const CString& value) { PasteFidelitySlot() = value; }
+
+const CString& GetPasteFidelity() { return PasteFidelitySlot(); }
+
 RoleByteHold::RoleByteHold() {
   const PasteServices& services = GetPasteServices();
   if (services.holdRoleByte && services.restoreRoleByte) {

@@ -49,6 +49,11 @@ struct PasteServices {
 
 PasteServices& GetPasteServices();
 
+// How faithfully foreign content keeps its formatting when pasted: "high;"
+// while a script pastes markup, else empty.
+void SetPasteFidelity(const CString& value);
+const CString& GetPasteFidelity();
+
 // Holds the role byte at 0 for its lifetime, restored however the scope is
 // left.
 class RoleByteHold {

@@ -5,12 +5,45 @@
 #pragma once
 
 #include "platform/base/system/windef.h"
+#include "platform/win/windows/window_pos.h"
+
+class CorvelLayerPos;
+
+// One move of a layer's real child windows: what every window of the layer
+// is moved with.
+struct ChildWindowMove {
+  const CorvelLayerPos* layer = nullptr;
+  // Added to a window's screen rectangle it gives the window's place in the
+  // view's coordinates.
+  const POINT* offset = nullptr;
+  bool redraw = false;
+  // The deferred-positioning batch, or null to move each window at once.
+  HDWP batch = nullptr;
+};
 
 class CorvelLayerPos {
  public:
   CorvelLayerPos() = default;
+  explicit CorvelLayerPos(POINT at) : x(at.x), y(at.y) {}
   CorvelLayerPos(CorvelLayerPos* parentPos, POINT offset) : parent(parentPos), x(offset.x), y(offset.y) {}
   virtual ~CorvelLayerPos() = default;
+
+  // Moves a real child window the item hosts by the move's offset, keeping
+  // its size and stacking and without activating it.
+  virtual void MoveChildWindow(HWND window, ChildWindowMove& move);
+
+  void CopyFrom(const CorvelLayerPos& other) {
+    parent = other.parent;
+    x = other.x;
+    y = other.y;
+  }
+  void ForgetParent(const CorvelLayerPos* gone) {
+    if (parent == gone) parent = nullptr;
+  }
+  // Stores the point less the parent chain's offsets.
+  void SetAbsolutePosition(POINT at);
+  // Whether this position is the other one or encloses it.
+  bool IsSelfOrAncestorOf(const CorvelLayerPos* other) const;
 
   POINT* GetAbsolutePos(POINT* out) const;
   POINT AbsolutePos() const {

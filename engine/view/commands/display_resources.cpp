@@ -8,6 +8,7 @@
 #include "engine/view/services/view_services.h"
 #include "foundation/desktop/html_color.h"
 #include "foundation/drawing/app_colors.h"
+#include "foundation/drawing/view_text_style.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/base/strings/chartype.h"
 #include "platform/win/paint/non_client.h"
@@ -17,6 +18,7 @@
 namespace {
 
 constexpr COLORREF kPaletteRelativeColour = 0x02000000;
+constexpr int kLibraryLockHighlight = 1;
 
 const HighlightKind kKinds[kHighlightKinds] = {
     {u"Mouseover Highlight", u"#FF7070", 0x1000000},   {u"Library Lock Color", u"#FFFFCC", 0x800},
@@ -108,6 +110,13 @@ void ReadScreenCaps(DisplayResources& r) {
   r.colourCount = depth <= 1 ? 2 : (depth >= 62 ? (1LL << 62) : (1LL << depth));
 }
 
+bool LibraryLockHighlightOfResources(COLORREF* colour) {
+  const DisplayResources& r = Record();
+  if (!r.highlightEnabled[kLibraryLockHighlight]) return false;
+  *colour = r.highlightColour[kLibraryLockHighlight];
+  return true;
+}
+
 }  // namespace
 
 const HighlightKind* HighlightKinds() { return kKinds; }
@@ -120,6 +129,7 @@ DisplayResourceServices& GetDisplayResourceServices() {
 DisplayResources& GetDisplayResources() { return Record(); }
 
 void ReadHighlightColors() {
+  SetLibraryLockHighlightSource(&LibraryLockHighlightOfResources);
   DisplayResources& r = Record();
   const DWORD mask = GetDisplayResourceServices().viewAidsMask ? GetDisplayResourceServices().viewAidsMask() : 0;
   for (int i = 0; i < kHighlightKinds; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/view/commands/clipboard_commands.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/commands/command_rules.h"
@@ -24,6 +25,13 @@ ON_UPDATE_COMMAND_UI(kShowGridCommand, OnUpdateShowGrid)
 ON_UPDATE_COMMAND_UI(kSnapToGridCommand, OnUpdateSnapToGrid)
 ON_COMMAND(kGridSettingsCommand, OnGridSettings)
 ON_UPDATE_COMMAND_UI(kGridSettingsCommand, OnUpdateFrameLive)
+ON_UPDATE_COMMAND_UI(kPasteCommand, OnUpdatePaste)
+ON_UPDATE_COMMAND_UI(kPasteAsTextCommand, OnUpdatePaste)
+ON_UPDATE_COMMAND_UI(kClearCommand, OnUpdateFrameLive)
+ON_UPDATE_COMMAND_UI(kUndoCommand, OnUpdateFrameLive)
+ON_UPDATE_COMMAND_UI(kRedoCommand, OnUpdateFrameLive)
+ON_UPDATE_COMMAND_UI(kCutCommand, OnUpdateFrameLive)
+ON_UPDATE_COMMAND_UI(kCopyCommand, OnUpdateFrameLive)
 END_MESSAGE_MAP()
 
 CorvelFrame::CorvelFrame() : hiddenStart_(applicationStartedHidden) {}
@@ -62,6 +70,8 @@ void CorvelFrame::OnCloseByScript() {
 void CorvelFrame::OnUpdateFrameLive(CCmdUI* ui) {
   ApplyStateRule(StateRule::FrameLive, ui, StateRuleFactsFor(this, GetActiveView()));
 }
+
+void CorvelFrame::OnUpdatePaste(CCmdUI* ui) { UpdateFramePaste(this, ui); }
 
 void CorvelFrame::OnShowGrid() { ToggleFrameGrid(this, GridSwitch::kVisible); }
 

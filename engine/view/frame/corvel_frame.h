@@ -108,6 +108,7 @@ class CorvelFrame : public CMDIChildWnd {
  protected:
   void OnCloseByScript();
   void OnUpdateFrameLive(CCmdUI* ui);
+  void OnUpdatePaste(CCmdUI* ui);
   void OnShowGrid();
   void OnSnapToGrid();
   void OnUpdateShowGrid(CCmdUI* ui);

@@ -14,6 +14,8 @@
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/commands/command_route.h"
+#include "engine/view/commands/layer_commands.h"
+#include "engine/view/commands/view_command_table.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/tracing/tracing_image.h"
@@ -92,6 +94,7 @@ CorvelView::CorvelView()
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
       layers_(std::make_unique<CorvelViewLayerManager>(this)),
       tracingImage_(std::make_unique<TracingImage>(this)) {
+  preventOverlaps_ = ProgramPreventsOverlaps();
   InstallDocumentKeyEdits();
   InstallActiveViewSlots();
   // The page's tables lay out as tables, not as the layout's stand-in.
@@ -140,7 +143,11 @@ BOOL CorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (commandObserver_) commandObserver_->OnViewCommand(nID);
     nID = MapLayerCommand(nID, layers_ ? SelectedLayerCount() : 0);
   }
-  return CScrollView32::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  // A class's own table (a derived view's first) comes before the editing
+  // commands, which come before the document.
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (DispatchViewCommand(*this, nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 ICorvelSelectionProvider* CorvelView::CastToSelectionProvider(CView* view) {

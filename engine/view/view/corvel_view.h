@@ -138,7 +138,10 @@ class CorvelView : public CScrollView32,
   // Snapping, overlap checks and moving or resizing by the mouse belong to
   // the layer drag commands, which the view does not offer yet: a drag
   // moves nothing.
-  bool PreventsOverlaps() override { return false; }
+  // Layout mode always prevents overlaps.
+  bool PreventsOverlaps() override { return preventOverlaps_ || InLayoutMode(); }
+  bool GetPreventOverlapsFlag() const { return preventOverlaps_; }
+  void SetPreventOverlapsFlag(bool on) { preventOverlaps_ = on; }
   bool SnapsToGrid() override { return false; }
   POINT SnapToGrid(POINT p) override { return p; }
   void BeginOverlapCheck(Run*) override {}
@@ -203,6 +206,8 @@ class CorvelView : public CScrollView32,
   // Puts the caret at the position and maps it into the layout (laying out
   // as far as it needs); false when the layout does not show it.
   bool PlaceCaret(const RunPos& pos);
+  // The same for a range (a caret when it is collapsed).
+  bool SelectRunRange(const RunRange& range);
 
   // ---- scrolling, sizing and painting ----
   virtual void SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line, bool force);
@@ -382,6 +387,7 @@ class CorvelView : public CScrollView32,
   int updateCount_ = 0;
 
   ViewCommandObserver* commandObserver_ = nullptr;
+  bool preventOverlaps_ = false;
   EditorGrid grid_;
 
   CorvelView* nextView_ = nullptr;

@@ -3,6 +3,7 @@
 // document's key edits, and a composition's committed text arrives as
 // characters through the window's default processing.
 #include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/command_ids.h"
 #include "engine/view/view/corvel_view.h"
 #include "foundation/drawing/ime_helper.h"
 #include "platform/base/threads/msgqueue.h"
@@ -18,9 +19,6 @@ constexpr UINT kKeyDownMessage = 0x0100;
 constexpr UINT kKeyUpMessage = 0x0101;
 constexpr UINT kCharMessage = 0x0102;
 constexpr UINT kCancelModeMessage = 0x001F;
-// The view's commands for cells: clear and merge.
-constexpr UINT kClearCommand = 57632;
-constexpr UINT kMergeCellsCommand = 30162;
 
 bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 

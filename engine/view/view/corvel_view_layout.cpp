@@ -479,11 +479,13 @@ void CorvelView::MapSelection() {
   selection_->MapRunsToView(items, hasFocus_ != 0, this);
 }
 
-bool CorvelView::PlaceCaret(const RunPos& pos) {
+bool CorvelView::PlaceCaret(const RunPos& pos) { return SelectRunRange(RunRange(pos, pos, 2)); }
+
+bool CorvelView::SelectRunRange(const RunRange& range) {
   if (selection_->shown) selection_->Hide(this, true);
-  selection_->range.Set(pos.run, pos.offset, pos.run, pos.offset, 2);
+  selection_->range = range;
   selection_->ResetViewSide();
-  selection_->isRange = 0;
+  selection_->isRange = range.IsCollapsed() ? 0 : 1;
   selection_->shown = 0;
   if (!ready_) return false;
   BoxModelScope model(document_);

@@ -1,0 +1,399 @@
+// The view's clipboard, history, select-all and formatting commands on real
+// pages in a real frame: commands go through the frame's route, states
+// through the framework's update, the clipboard is the real one.
+#include <stdexcept>
+
+#include <cstring>
+#include <functional>
+
+#include "engine/document/commands/clipboard_formats.h"
+#include "engine/document/commands/doc_command_services.h"
+#include "engine/edit/commands/marked_cells_test_support.h"
+#include "engine/edit/paste/paste_services.h"
+#include "engine/model/documents/model_services.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/view/commands/clipboard_commands.h"
+#include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/format_commands.h"
+#include "engine/view/view/view_test_window.h"
+#include "platform/win/clipboard/clipboard.h"
+#include "platform/win/clipboard/data_object.h"
+#include "platform/win/system/message_beep.h"
+#include "platform/win/system/message_box.h"
+
+// A view whose tables are in layout mode.
+class LayoutModeView : public CZCorvelView {
+  DECLARE_DYNCREATE(LayoutModeView)
+
+ public:
+  bool InLayoutMode() const override { return true; }
+};
+IMPLEMENT_DYNCREATE(LayoutModeView, CZCorvelView)
+
+namespace {
+
+constexpr UINT kBold = 30000;
+constexpr UINT kCopy = 57634;
+constexpr UINT kCut = 57635;
+constexpr UINT kPaste = 57637;
+constexpr UINT kUndo = 57643;
+constexpr UINT kRedo = 57644;
+constexpr UINT kSelectAll = 30009;
+constexpr UINT kAlignCenter = 30004;
+constexpr UINT kSizeNone = 30253;
+constexpr UINT kTextColour = 30278;
+constexpr UINT kOtherTarget = 21899;
+
+class EditingCommandsTest : public ViewWindowTest {
+ protected:
+  EditingCommandsTest() {
+    pl::SetMessageBoxHook([this](const pl::MessageBoxRequest&) {
+      ++messages;
+      return IDOK;
+    });
+  }
+  ~EditingCommandsTest() override {
+    pl::SetMessageBoxHook(nullptr);
+    GetEditingCommandServices() = EditingCommandServices();
+    GetPasteServices().runPasteManager = nullptr;
+    GetDocumentCommandServices().runScriptOnDocument = nullptr;
+    GetRunModelServices().usesLogicalEmphasis = nullptr;
+    SetPasteFidelity(CString());
+  }
+
+  CorvelView* OpenPage(const std::string& body) {
+    WritePage("t.html", "<html><head><title>t</title></head><body>" + body + "</body></html>");
+    CorvelView* view = Open("t.html");
+    counter.opcodes.clear();
+    return view;
+  }
+  // Selects characters [from, to) of the text run that starts with prefix.
+  bool Select(CorvelView* view, const std::u16string& prefix, int from, int to) {
+    ::Run* text = FindText(doc_->GetBodyRun(), prefix);
+    return text && view->SelectRunRange(RunRange({text, from}, {text, to}, 2));
+  }
+  void Command(UINT id) {
+    frame_->SendMessage(WM_COMMAND, id, 0);
+    PumpUntilIdle();
+  }
+  CCmdUI State(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame_, TRUE);
+    return ui;
+  }
+  std::string Body() {
+    const std::string source = SourceOf(*doc_);
+    const size_t start = source.find("<body>") + 6;
+    return source.substr(start, source.find("</body>") - start);
+  }
+
+  int messages = 0;
+};
+
+TEST_F(EditingCommandsTest, CopyRecordsItsStepEvenWithNothingSelectedWhileItsItemIsDisabled) {
+  CorvelView* view = OpenPage("<p>one two</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"one", 2, 2));
+  EXPECT_FALSE(State(kCopy).m_bEnabled);
+  EXPECT_FALSE(State(kCut).m_bEnabled);
+  Command(kCopy);
+  EXPECT_EQ(counter.Count(kCopyStepOpcode), 1);
+  ASSERT_TRUE(Select(view, u"one", 0, 3));
+  EXPECT_TRUE(State(kCopy).m_bEnabled);
+  ClipCopyText(*view);
+  EXPECT_EQ(counter.Count(kCopyTextStepOpcode), 1);
+  ClipCopyHTML(*view);
+  EXPECT_EQ(counter.opcodes.size(), 2u) << "copying the markup records nothing";
+}
+
+bool PhysicalEmphasis() { return false; }
+
+TEST_F(EditingCommandsTest, BoldThroughTheRouteUndoRedoAndSaveChangeOnlyTheWord) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  GetRunModelServices().usesLogicalEmphasis = &PhysicalEmphasis;
+  const std::string original = pl::ReadFileBytes(SitePath("about.html"));
+  ASSERT_TRUE(Select(view, u"The bakery was opened", 4, 10));
+  const std::string before = SourceOf(*doc_);
+  Command(kBold);
+  const std::string bold = SourceOf(*doc_);
+  EXPECT_NE(bold.find("<p>The <b>bakery</b> was opened"), std::string::npos);
+  EXPECT_TRUE(State(kBold).m_nCheck);
+  Command(kUndo);
+  EXPECT_EQ(SourceOf(*doc_), before);
+  Command(kRedo);
+  EXPECT_EQ(SourceOf(*doc_), bold);
+  ASSERT_TRUE(doc_->DoSave(doc_->GetPathName(), TRUE));
+  std::string saved = pl::ReadFileBytes(SitePath("about.html"));
+  const size_t at = saved.find("<b>bakery</b>");
+  ASSERT_NE(at, std::string::npos);
+  saved.replace(at, 13, "bakery");
+  EXPECT_EQ(saved, original);
+}
+
+TEST_F(EditingCommandsTest, CutAndPasteMoveAWordThroughTheClipboard) {
+  CorvelView* view = OpenPage("<p>alpha beta</p><p>gamma</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"alpha", 0, 6));
+  Command(kCut);
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(State(kPaste).m_bEnabled);
+  ASSERT_TRUE(Select(view, u"gamma", 5, 5));
+  Command(kPaste);
+  EXPECT_EQ(Body(), "<p>beta</p><p>gammaalpha </p>");
+}
+
+TEST_F(EditingCommandsTest, SelectAllTakesTheCellTheRegionOrTheBody) {
+  const std::string page =
+      "<html><!-- InstanceBegin template=\"/Templates/t.dwt\" --><head><title>t</title></head><body>"
+      "<p>locked</p><!-- InstanceBeginEditable name=\"main\" --><p>free</p>"
+      "<table><tr><td>cell</td></tr></table><!-- InstanceEndEditable -->"
+      "</body><!-- InstanceEnd --></html>";
+  WritePage("r.html", page);
+  CorvelView* view = Open("r.html");
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char16_t* text;
+    int expectedTag;
+    int startOffset;
+  } cases[] = {
+      {u"cell", TAG_TD, kOffsetBefore},
+      {u"free", TAG_QVTINSTANCE_EDITABLE, kOffsetInsideStart},
+      {u"locked", TAG_BODY, kOffsetInsideStart},
+  };
+  for (const Case& c : cases) {
+    counter.opcodes.clear();
+    ASSERT_TRUE(Select(view, c.text, 1, 1));
+    Command(kSelectAll);
+    const RunRange& range = *view->GetSelectionRange();
+    ASSERT_NE(range.start.run, nullptr);
+    EXPECT_EQ(range.start.run->tag, c.expectedTag) << pl::ToUtf8(c.text);
+    EXPECT_EQ(range.start.offset, c.startOffset) << pl::ToUtf8(c.text);
+    EXPECT_EQ(counter.Count(kSelectAllStepOpcode), 1);
+  }
+}
+
+std::vector<int> repeatedOpcodes;
+HRESULT RecordRepeat(CorvelDoc*, const EditDescriptor& step) {
+  repeatedOpcodes.push_back(step.GetOpcode());
+  return S_OK;
+}
+
+TEST_F(EditingCommandsTest, RedoWithNothingToRedoRepeatsTheLastStep) {
+  CorvelView* view = OpenPage("<p>one two</p>");
+  ASSERT_NE(view, nullptr);
+  GetDocumentCommandServices().runScriptOnDocument = &RecordRepeat;
+  repeatedOpcodes.clear();
+  ASSERT_TRUE(Select(view, u"one", 0, 3));
+  Command(kAlignCenter);
+  const std::string aligned = SourceOf(*doc_);
+  EXPECT_NE(std::u16string(State(kUndo).m_strText.View()).find(u'\t'), std::u16string::npos);
+  Command(kRedo);
+  ASSERT_EQ(repeatedOpcodes.size(), 1u);
+  EXPECT_EQ(SourceOf(*doc_), aligned);
+  Command(kUndo);
+  Command(kRedo);
+  EXPECT_EQ(repeatedOpcodes.size(), 1u) << "a real redo";
+  EXPECT_EQ(SourceOf(*doc_), aligned);
+}
+
+CString fidelityDuringPaste;
+int ThrowingPasteManager(CorvelDoc*, int) {
+  fidelityDuringPaste = GetPasteFidelity();
+  throw std::runtime_error("the clean-up script failed");
+}
+
+TEST_F(EditingCommandsTest, ScriptPastesTakePlainTextAsTextAndPutTheFidelityBackAfterAFailure) {
+  CorvelView* view = OpenPage("<p>one</p>");
+  ASSERT_NE(view, nullptr);
+  GetPasteServices().runPasteManager = &ThrowingPasteManager;
+  fidelityDuringPaste = u"unset";
+  const std::u16string text = u"<b>plain</b>";
+  DataObject plain;
+  plain.SetBytes(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * 2);
+  ASSERT_TRUE(plain.SetClipboard());
+  ASSERT_TRUE(Select(view, u"one", 3, 3));
+  ClipPasteHTML(*view);
+  EXPECT_EQ(Body(), "<p>one&lt;b&gt;plain&lt;/b&gt;</p>");
+  EXPECT_EQ(fidelityDuringPaste, u"unset") << "plain text takes no foreign paste";
+
+  const std::string html = MakeHtmlFormat("<html><body><!--StartFragment--><i>x</i><!--EndFragment--></body></html>");
+  DataObject markup;
+  markup.SetBytes(GetClipboardFormats().html, html.data(), html.size());
+  ASSERT_TRUE(markup.SetClipboard());
+  ASSERT_TRUE(Select(view, u"one", 0, 0));
+  ClipPasteHTML(*view);
+  EXPECT_EQ(fidelityDuringPaste, kScriptPasteFidelity);
+  EXPECT_EQ(GetPasteFidelity(), u"");
+}
+
+TEST_F(EditingCommandsTest, BoldOnStrongTextRemovesTheStrong) {
+  CorvelView* view = OpenPage("<p><strong>word</strong> rest</p><p><b>word</b> rest</p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"word", 0, 4));
+  EXPECT_EQ(State(kBold).m_nCheck, 1);
+  Command(kBold);
+  EXPECT_EQ(Body(), "<p>word rest</p><p><b>word</b> rest</p>");
+}
+
+int stylePanelCalls = 0;
+int stylePanelFormatting = 0;
+bool RecordStylePanelRemoval(CorvelDoc*, int formatting, const CString&) {
+  ++stylePanelCalls;
+  stylePanelFormatting = formatting;
+  return true;
+}
+bool CssRuleOn() { return true; }
+
+TEST_F(EditingCommandsTest, WithTheCssRuleBoldOffGoesThroughTheStylesPanelForARangeOnly) {
+  CorvelView* view = OpenPage("<p><strong>word</strong> rest</p>");
+  ASSERT_NE(view, nullptr);
+  GetEditingCommandServices().useCssForCurrentRole = &CssRuleOn;
+  GetEditingCommandServices().stylesPanelRemoveFormatting = &RecordStylePanelRemoval;
+  stylePanelCalls = 0;
+  const std::string before = Body();
+  ASSERT_TRUE(Select(view, u"word", 0, 4));
+  Command(kBold);
+  EXPECT_EQ(stylePanelCalls, 1);
+  EXPECT_EQ(stylePanelFormatting, 24);
+  EXPECT_EQ(Body(), before);
+  ASSERT_TRUE(Select(view, u"word", 2, 2));
+  counter.opcodes.clear();
+  Command(kBold);
+  EXPECT_EQ(stylePanelCalls, 1) << "a caret takes the tag command";
+  EXPECT_FALSE(counter.opcodes.empty());
+}
+
+TEST_F(EditingCommandsTest, AlignmentTheSelectionHasIsRemovedAndSizeNoneClearsFontAndSpan) {
+  CorvelView* view = OpenPage(
+      "<p align=\"center\">mid</p><p><font size=\"4\">big</font> <span style=\"font-size: 20px\">huge</span></p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"mid", 0, 3));
+  EXPECT_EQ(State(kAlignCenter).m_nCheck, 1);
+  Command(kAlignCenter);
+  EXPECT_EQ(Body().find("align"), std::string::npos) << Body();
+  ::Run* big = FindText(doc_->GetBodyRun(), u"big");
+  ::Run* huge = FindText(doc_->GetBodyRun(), u"huge");
+  ASSERT_TRUE(view->SelectRunRange(RunRange({big, 0}, {huge, 4}, 2)));
+  Command(kSizeNone);
+  EXPECT_EQ(Body().find("size"), std::string::npos) << Body();
+}
+
+int pickerAnswer = 0;
+int AnsweringPicker(CWnd*, POINT, COLORREF, COLORREF* chosen) {
+  *chosen = RGB(255, 0, 0);
+  return pickerAnswer;
+}
+int CancelledValue(CWnd*, int, int, CString& value) {
+  value = u"_blank";
+  return IDCANCEL;
+}
+
+TEST_F(EditingCommandsTest, ACancelledPickerOrTargetDialogChangesNothing) {
+  CorvelView* view = OpenPage("<p><a href=\"x.html\">link</a> text</p>");
+  ASSERT_NE(view, nullptr);
+  GetEditingCommandServices().runColorPicker = &AnsweringPicker;
+  GetEditingCommandServices().editValue = &CancelledValue;
+  const std::string before = Body();
+  ASSERT_TRUE(Select(view, u"link", 0, 4));
+  pickerAnswer = kColorPickerCancelled;
+  Command(kTextColour);
+  EXPECT_EQ(Body(), before);
+  Command(kOtherTarget);
+  EXPECT_EQ(Body(), before);
+  EXPECT_EQ(messages, 0);
+  pickerAnswer = 1;
+  Command(kTextColour);
+  EXPECT_NE(Body().find("color=\"#FF0000\""), std::string::npos) << Body();
+}
+
+std::u16string ClipboardText() {
+  std::unique_ptr<DataObject> data = DataObject::FromClipboard({CF_UNICODETEXT});
+  if (!data) return u"";
+  const std::string bytes = data->GetBytes(CF_UNICODETEXT);
+  std::u16string text(bytes.size() / 2, u'\0');
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  return text.substr(0, text.find(u'\0'));
+}
+
+TEST_F(EditingCommandsTest, InLayoutModeACopiedCellGivesItsContentAndAWholeTableIsRefused) {
+  WritePage("l.html", "<html><head><title>t</title></head><body><table><tr><td>inside</td></tr></table></body></html>");
+  CorvelView* view = Open("l.html", RUNTIME_CLASS(CorvelFrame), RUNTIME_CLASS(LayoutModeView));
+  ASSERT_NE(view, nullptr);
+  int beeps = 0;
+  pl::SetMessageBeepHook([&](UINT) { ++beeps; });
+  ::Run* cell = FindText(doc_->GetBodyRun(), u"inside")->parent;
+  ::Run* table = cell->parent->parent->tag == TAG_TABLE ? cell->parent->parent : cell->parent->parent->parent;
+  ASSERT_EQ(table->tag, TAG_TABLE);
+  table->SetSelectionData(new CellSelectionData(new MarkedCells({{cell}})));
+  view->GetViewSelection()->range.SetRunSpan(table, table);
+  DataObject empty;
+  const std::u16string marker = u"before";
+  empty.SetBytes(CF_UNICODETEXT, marker.c_str(), (marker.size() + 1) * 2);
+  ASSERT_TRUE(empty.SetClipboard());
+  Command(kCopy);
+  EXPECT_EQ(ClipboardText(), u"inside");
+  EXPECT_EQ(beeps, 0);
+
+  table->SetSelectionData(nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"inside");
+  ASSERT_TRUE(view->SelectRunRange(RunRange({table, kOffsetBefore}, {text, 3}, 2)));
+  Command(kCut);
+  EXPECT_EQ(beeps, 1) << "a range from a layout table's edge is refused";
+  EXPECT_NE(Body().find("inside"), std::string::npos);
+  Command(kPaste);
+  EXPECT_EQ(messages, 1) << "so is a paste there";
+  pl::SetMessageBeepHook(nullptr);
+}
+
+TEST_F(EditingCommandsTest, ScriptQueriesOfCharacterAndFontMarkup) {
+  CorvelView* view = OpenPage("<p><strong><font color=\"#00FF00\" size=\"5\">word</font></strong></p>");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(Select(view, u"word", 0, 4));
+  EXPECT_TRUE(HasCharacterMarkup(*view, u"b"));
+  EXPECT_TRUE(HasCharacterMarkup(*view, u"STRONG"));
+  EXPECT_FALSE(HasCharacterMarkup(*view, u"i"));
+  EXPECT_FALSE(HasCharacterMarkup(*view, u"nosuchtag"));
+  CString value;
+  EXPECT_TRUE(GetFontMarkup(*view, u"color", value));
+  EXPECT_EQ(value, u"#00FF00");
+  EXPECT_TRUE(GetFontMarkup(*view, u"SIZE", value));
+  EXPECT_EQ(value, u"5");
+  EXPECT_FALSE(GetFontMarkup(*view, u"WEIGHT", value));
+  EXPECT_EQ(MenuItemValue(u"&Verdana (&V)", false), u"Verdana ");
+  EXPECT_EQ(MenuItemValue(u"A&&B", false), u"A&B");
+  EXPECT_EQ(MenuItemValue(u"&Mincho (&M)", true), u"Mincho (M)");
+}
+
+class RecordingStylesPanel : public IStylesPanelCommands {
+ public:
+  int ClassCount() override { return 3; }
+  void SelectClass(int index) override { log.push_back("select " + std::to_string(index)); }
+  void ApplyCurrentClass() override { log.push_back("apply"); }
+  int IdNameCount() override { return 2; }
+  CString IdName(int index) override { return index == 1 ? CString(u"first") : CString(u"second"); }
+  bool HasCurrentElement() override { return hasElement; }
+  void SetCurrentElementId(const CString& name, bool) override { log.push_back("id " + pl::ToUtf8(name.View())); }
+  std::vector<std::string> log;
+  bool hasElement = true;
+};
+RecordingStylesPanel* stylesPanel = nullptr;
+IStylesPanelCommands* TheStylesPanel() { return stylesPanel; }
+
+TEST_F(EditingCommandsTest, StylesPanelEntriesSelectWithinTheirListsOnly) {
+  ASSERT_NE(OpenPage("<p>x</p>"), nullptr);
+  RecordingStylesPanel panel;
+  stylesPanel = &panel;
+  GetEditingCommandServices().stylesPanel = &TheStylesPanel;
+  for (UINT id : {24003u, 24004u, 31469u, 24502u, 24503u, 31470u}) Command(id);
+  panel.hasElement = false;
+  Command(24501);
+  EXPECT_EQ(panel.log,
+            (std::vector<std::string>{"select 3", "apply", "apply", "select 0", "apply", "id second", "id "}));
+  doc_->SetDocumentKind(1);
+  EXPECT_FALSE(State(31405).m_bEnabled) << "no style management in a library item";
+  stylesPanel = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "engine/view/commands/layer_commands.h"
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/view/commands/editing_command_services.h"
+#include "engine/view/commands/view_command_support.h"
+#include "engine/view/commands/view_command_table.h"
+#include "engine/view/view/corvel_view.h"
+#include "platform/afx/cmd_target.h"
+
+namespace {
+
+constexpr UINT kSameWidthLayersCommand = 32152;
+constexpr UINT kSameHeightLayersCommand = 32153;
+constexpr UINT kPreventOverlapsCommand = 32088;
+constexpr UINT kAlignTopCommand = 32332;
+constexpr UINT kAlignBottomCommand = 32333;
+constexpr UINT kAlignLeftCommand = 32334;
+constexpr UINT kAlignRightCommand = 32335;
+constexpr UINT kBringToFrontCommand = 32408;
+constexpr UINT kSendToBackCommand = 32409;
+
+bool programPreventsOverlaps = false;
+
+// Arranging works on the layers exactly: overlap checks and grid snapping
+// are off while the layer manager moves them and come back afterwards.
+template <class Arrange>
+void WithoutOverlapChecksOrSnapping(CorvelView& view, const Arrange& arrange) {
+  const bool overlaps = view.GetPreventOverlapsFlag();
+  GridSettings& grid = view.GetGrid().settings;
+  const bool snap = grid.snap;
+  if (overlaps) view.SetPreventOverlapsFlag(false);
+  if (snap) grid.snap = false;
+  arrange();
+  if (overlaps) view.SetPreventOverlapsFlag(true);
+  if (snap) grid.snap = true;
+}
+
+bool HasLayerSelection(CorvelView& view) { return view.GetLayerManager() && view.SelectedLayerCount() > 0; }
+
+void RunAlign(CorvelView& view, UINT id) {
+  const EditingCommandServices& services = GetEditingCommandServices();
+  if (HasLayerSelection(view) && services.alignLayers) {
+    const LayerAlignSide side = id == kAlignTopCommand      ? LayerAlignSide::kTop
+                                : id == kAlignBottomCommand ? LayerAlignSide::kBottom
+                                : id == kAlignLeftCommand   ? LayerAlignSide::kLeft
+                                                            : LayerAlignSide::kRight;
+    WithoutOverlapChecksOrSnapping(view, [&] { services.alignLayers(view, side); });
+  }
+  if (CorvelDoc* doc = ViewDocument(view); doc && doc->GetAttachedTable()) doc->RunTranslators(TRUE, FALSE, false);
+}
+
+void RunSameSize(CorvelView& view, UINT id) {
+  const EditingCommandServices& services = GetEditingCommandServices();
+  if (!HasLayerSelection(view) || !services.makeLayersSameSize) return;
+  WithoutOverlapChecksOrSnapping(view, [&] { services.makeLayersSameSize(view, id == kSameWidthLayersCommand); });
+}
+
+void RunStacking(CorvelView& view, UINT id) {
+  const EditingCommandServices& services = GetEditingCommandServices();
+  if (!HasLayerSelection(view) || !services.stackLayer) return;
+  services.stackLayer(view, id == kBringToFrontCommand ? LayerStacking::kFront : LayerStacking::kBack);
+}
+
+void RunPreventOverlaps(CorvelView& view, UINT) {
+  const bool on = !view.GetPreventOverlapsFlag();
+  view.SetPreventOverlapsFlag(on);
+  programPreventsOverlaps = on;
+}
+
+void UpdateSeveralLayers(CorvelView& view, CCmdUI* ui) {
+  ui->Enable(HasLayerSelection(view) && view.SelectedLayerCount() > 1);
+}
+
+void UpdateOneLayer(CorvelView& view, CCmdUI* ui) {
+  ui->Enable(HasLayerSelection(view) && view.SelectedLayerCount() == 1);
+}
+
+void UpdatePreventOverlaps(CorvelView& view, CCmdUI* ui) {
+  if (InHiddenStartFrame(view)) {
+    ui->Enable(FALSE);
+    return;
+  }
+  ui->Enable(TRUE);
+  ui->SetCheck(view.InLayoutMode() || view.GetPreventOverlapsFlag() ? 1 : 0);
+}
+
+const ViewCommand kLayerCommands[] = {
+    {kAlignTopCommand, kAlignRightCommand, &RunAlign, &UpdateSeveralLayers},
+    {kSameWidthLayersCommand, kSameHeightLayersCommand, &RunSameSize, &UpdateSeveralLayers},
+    {kBringToFrontCommand, kSendToBackCommand, &RunStacking, &UpdateOneLayer},
+    {kPreventOverlapsCommand, kPreventOverlapsCommand, &RunPreventOverlaps, &UpdatePreventOverlaps},
+};
+
+}  // namespace
+
+std::span<const ViewCommand> LayerViewCommands() { return kLayerCommands; }
+
+bool ProgramPreventsOverlaps() { return programPreventsOverlaps; }
