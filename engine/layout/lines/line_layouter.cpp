@@ -292,6 +292,7 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
     ExpireFloats(ctx);
     PlaceFloats(ctx, run);
   }
+  if (run && ctx->currentBox && run == ctx->currentBox->run) MoveBoxPastFloats(ctx, ctx->currentBox);
   ctx->lineRect.left = BoxLineLeft(ctx);
   ctx->lineRect.right = LineFullWidth(ctx);
   NarrowByFloats(ctx, run, &ctx->lineRect);

@@ -105,6 +105,14 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:20px 0} div{margin:10px 0}"
        u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div></body></html>",
        {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {nullptr, 0, 0}}},
+      // A block of a declared width too wide for the room beside a float
+      // goes below it; one without a width stays beside.
+      {"declared width beside a float",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif}</style></head><body>"
+       u"<div style='width:400px'><img align=left width=300 height=50 hspace=0 src=x.gif><div id=a "
+       u"style='width:200px'>One</div><div id=b>Two</div></div></body></html>",
+       {{u"a", 0, 51}, {u"b", 0, 70}, {nullptr, 0, 0}}},
       // The BODY's margins from the style sheet, and without one the page's
       // default margins (10 at the sides, 15 above).
       {"body margin from the style sheet",
@@ -136,6 +144,36 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
       previousRight = r.right;
     }
   }
+}
+
+// Lines beside a float inside a column that stands in from the page's
+// edge end where the float begins.
+TEST(StyledPageFaults, LinesInAnIndentedColumnStopAtItsFloat) {
+  RegisterTableItemClass();
+  SitePagePaint page;
+  ASSERT_TRUE(page.LoadMarkup(
+      u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head><body>"
+      u"<div style='margin-left:40px'><div style='float:left;width:300px'><p id=p><img id=i align=right width=100 "
+      u"height=80 "
+      u"src=x.gif>Every morning from five o'clock our ovens are busy with sourdough, rye and seeded loaves, "
+      u"croissants and Danish pastries.</p></div></div></body></html>",
+      true));
+  page.Layout(kPageWidth);
+  const RECT image = BorderRect(page, u"i");
+  ViewBlockList* list = page.list->FindListForRun(FindById(page.doc.Root(), u"p"));
+  ASSERT_NE(list, nullptr);
+  int beside = 0;
+  for (ViewBlock* block : list->blocks) {
+    for (ViewItem* item : block->items) {
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (item->type != kItemText || r.bottom <= image.top || r.top >= image.bottom) continue;
+      EXPECT_GE(r.left, 40);
+      EXPECT_LE(r.right, image.left);
+      if (r.right > r.left) ++beside;
+    }
+  }
+  EXPECT_GE(beside, 3);
 }
 
 // A cell's CSS borders and padding make its box, and its text stands in
