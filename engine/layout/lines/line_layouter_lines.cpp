@@ -169,10 +169,15 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
       RunMakesBox(state.stopRun, ctx->resolver))
     OpenBox(ctx, state.stopRun);
+  ctx->lineMarginDrop = 0;
   if (ctx->currentBox) {
     const RECT content = ctx->currentBox->GetContentRect();
     ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
-    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), MinLineTopAfterSiblings(ctx, PreviousItem(ctx)));
+    int margins = 0;
+    const int afterSiblings = MinLineTopAfterSiblings(ctx, PreviousItem(ctx), &margins);
+    const int withoutMargins = std::max(static_cast<int>(ctx->lineRect.top), afterSiblings - margins);
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), afterSiblings);
+    ctx->lineMarginDrop = std::max(0, static_cast<int>(ctx->lineRect.top) - withoutMargins);
   }
   StartLine(ctx, state.stopRun, 1);
   ctx->lineRect.bottom = ctx->lineRect.top;
@@ -289,6 +294,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     }
   }
   int height = above + below;
+  int lift = 0;
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
@@ -298,7 +304,16 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
       below = 0;
       height = 0;
       above = 0;
+      lift = ctx->lineMarginDrop;
     }
+  }
+  // A line that takes no height stands where the block above it ends, not
+  // below that block's margins: they are to meet the margins of what
+  // follows, through the boxes this line closes.
+  if (lift > 0) {
+    for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+      if (ItemAt(ctx, i)->placement == kPlacementInFlow) ItemAt(ctx, i)->MoveBy(0, -lift);
+    ctx->lineRect.top -= lift;
   }
   const int lineTop = ctx->lineRect.top;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {

@@ -99,12 +99,14 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},
       // Margins meet through wrapper DIVs that have no border or padding:
       // a first child's top margin collapses with its parents' to the
-      // largest.
+      // largest, a last child's bottom margin with theirs and the next
+      // block's top margin.
       {"margins through wrappers",
        true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:20px 0} div{margin:10px 0}"
-       u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div></body></html>",
-       {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {nullptr, 0, 0}}},
+       u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div><p id=c>Three</p>"
+       u"</body></html>",
+       {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {u"c", 0, 98}, {nullptr, 0, 0}}},
       // A block of a declared width too wide for the room beside a float
       // goes below it; one without a width stays beside.
       {"declared width beside a float",
