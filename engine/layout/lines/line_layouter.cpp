@@ -191,6 +191,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 9. Content and space state.
   const bool hadContent = !ctx->lineEmpty;
   if (IsLineContent(ctx, item)) ctx->lineEmpty = 0;
+  ctx->outsideMarker = item->type == kItemList && static_cast<ViewItemList*>(item)->HangsOutside();
   if (IsText(item))
     ctx->spaceState = static_cast<ViewItemText*>(item)->inWord ? 1 : 0;
   else if (!(item->type == kItemObject && !state->leaving))
