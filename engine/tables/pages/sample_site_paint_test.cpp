@@ -105,13 +105,16 @@ TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
 // The navigation frame, by hand: the logo link (padding 3 + picture 48 + 3),
 // a rule (1 pixel and half an 11-pixel line above and below, 12), six
 // links of one 16-pixel line (11 px at line-height 1.45) with padding 3
-// above and below (6 x 22), another rule (12) and a last link (22).
+// above and below (6 x 22), another rule (12) and a last link (22). The
+// server-included footer, a fragment without style sheet or BODY: the
+// paragraph's default top margin (19; no BODY takes it) and two lines of
+// the program's 12-point face (17 each); its bottom margin stays outside.
 TEST(SampleSitePaint, PagesAreNoTallerThanTheirStylesAsk) {
   RegisterTableItemClass();
   const struct Case {
     const char* page;
     int expected;
-  } cases[] = {{"frames/nav.html", 54 + 12 + 6 * 22 + 12 + 22}};
+  } cases[] = {{"frames/nav.html", 54 + 12 + 6 * 22 + 12 + 22}, {"includes/footer.html", 19 + 2 * 17}};
   for (const Case& c : cases) {
     SitePagePaint paint;
     paint.fonts = EncodingFonts{};
