@@ -122,6 +122,25 @@ TEST(ViewItemText, DrawsCollapsedGapsInOneCall) {
   EXPECT_EQ(texts[0].substr(0, std::string("ExtTextOut 0,0 \"ab cd\"").size()), "ExtTextOut 0,0 \"ab cd\"");
 }
 
+// A blank that ends one text run is drawn when text of the item follows in
+// the next run (after an entity), so an underline goes on through it; one
+// at the item's end is not drawn.
+TEST(ViewItemText, DrawsTheBlankBeforeTheNextRunsText) {
+  LinePage page;
+  page.Text(page.body, u"ab ");
+  page.Text(page.body, u"cd ");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  page.dc.log.clear();
+  page.Items()[0]->Draw(&page.dc.dc, &page.list, &page.resolver);
+  std::vector<std::string> texts;
+  for (const std::string& line : page.dc.log)
+    if (line.rfind("ExtTextOut", 0) == 0) texts.push_back(line.substr(0, line.find('"', line.find('"') + 1) + 1));
+  const std::vector<std::string> expected = {"ExtTextOut 0,0 \"ab\"", "ExtTextOut 16,0 \" \"",
+                                             "ExtTextOut 24,0 \"cd\""};
+  EXPECT_EQ(texts, expected);
+}
+
 }  // namespace
 
 namespace {
