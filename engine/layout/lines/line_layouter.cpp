@@ -347,6 +347,15 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     const int x = right ? ctx->lineRect.right - width - std::min(0, item->margins.right)
                         : ctx->lineRect.left + std::min(0, item->margins.left);
     item->MoveBy(x - item->rect.left, dy);
+    if (fits) {
+      // Past the line only by what its right margin pulls back.
+      const int reach = item->rect.right - item->margins.right;
+      if (reach > ctx->lineRect.right) ctx->block->overflowRight = std::max(ctx->block->overflowRight, reach);
+    } else {
+      // Wider than the line: the line and the boxes around reach to it.
+      ctx->lineRect.right = item->rect.right;
+      ExtendBoxes(ctx, item);
+    }
     f.placed = 1;
     ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->rect.right));
     ctx->list->contentWidth = std::max(ctx->list->contentWidth, ctx->block->overflowRight);
