@@ -50,6 +50,12 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
   return next && !next->GetNextSibling() && next->IsText() && TextIsBlankFrom(next, 0);
 }
 
+// Whether the next content of the document after the item is an IMG.
+bool NextContentIsImage(BlockLayoutContext* ctx, ViewItem* item) {
+  Run* next = FindFirstItemRun(item->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
+  return next && next->IsTagged() && MapThirdPartyTag(next->tag) == TAG_IMG;
+}
+
 }  // namespace
 
 LineLayouter::LineLayouter() {
@@ -219,10 +225,11 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
     status = kLayoutLineEnd;
   ctx->status = status;
   // 13. The status steers the line.
+  const bool finalCellLayout = list->layoutCell && list->mode >= 2;
   int answer = 0;
   switch (status) {
     case kLayoutEndNow: return 0;
-    case kLayoutWrapped: answer = list->noWrap && !list->layoutCell ? 1 : 0; break;
+    case kLayoutWrapped: answer = list->noWrap && !finalCellLayout ? 1 : 0; break;
     case kLayoutFits:
     case kLayoutBeforeObject: answer = 1; break;
     case kLayoutFloatLeft:
@@ -250,14 +257,24 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       // images of a table cell.
       ViewItem* before = ItemAt(ctx, ctx->itemIndex - 1);
       const bool imagePair = list->layoutCell && item->type == kItemGraphic && before && before->type == kItemGraphic;
-      const bool action = list->layoutCell != nullptr || (!list->noWrap && (list->mode != 0 || !imagePair));
+      // Measuring a cell of a fixed width: what passes that width breaks.
+      const int fixedWidth = list->mode == 0 && list->layoutCell ? list->layoutCell->GetFixedWidth() : 0;
+      const bool pastFixedWidth = fixedWidth != 0 && fixedWidth < item->rect.right + ctx->block->bounds.left;
+      const bool action = finalCellLayout || (!list->noWrap && (list->mode != 0 || !imagePair)) || pastFixedWidth;
       const bool brokeAtElement = IsText(item) && static_cast<ViewItemText*>(item)->brokeAtElement;
+      const int tag = run->IsTagged() ? MapThirdPartyTag(run->tag) : 0;
       if (!action) {
         answer = atEnd || brokeAtElement ? 0 : 1;
       } else if (brokeAtElement && (ctx->renderFlags & 0x80)) {
         answer = 1;
       } else if (lineFree) {
-        answer = 0;  // nothing else could go first: it stays and ends the line
+        // Nothing else could go first: it stays and ends the line, except
+        // that a row of images is measured as one.
+        const bool imageRow = list->mode == 0 && item->type == kItemGraphic && !atEnd && NextContentIsImage(ctx, item);
+        if (imageRow) ctx->status = kLayoutFits;
+        answer = imageRow ? 1 : 0;
+      } else if (tag == TAG_BR && (ctx->renderFlags & 0x80)) {
+        answer = 0;  // a line break shown as a widget stays at the line's end
       } else {
         TakeBack(ctx, hadContent);
         return 0;
