@@ -221,6 +221,32 @@ TEST(StyledPageFaults, TableCellsTakeTheirBordersAndPaddingOnce) {
   }
 }
 
+// Table headers of Japanese text keep their words on one line when the
+// page has room: a column is as wide as its widest unbroken header.
+TEST(StyledPageFaults, JapaneseHeadersStayOnOneLine) {
+  RegisterTableItemClass();
+  SitePagePaint page;
+  ASSERT_TRUE(page.LoadMarkup(
+      u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} th{padding:2px 4px}</style></head>"
+      u"<body><table><tr><th>\u66DC\u65E5</th><th>\u6642\u9593</th></tr><tr><td>\u6708\uFF5E\u91D1</td>"
+      u"<td>7:00\uFF5E18:00</td></tr></table></body></html>",
+      true));
+  page.Layout(kPageWidth);
+  ViewItemTable* table = nullptr;
+  for (ViewBlock* block : page.list->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable) table = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(table, nullptr);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      ViewItemTableCell* cell = table->GetCell(row, column);
+      ASSERT_NE(cell, nullptr);
+      for (ViewBlock* block : cell->List()->blocks)
+        for (ViewItem* item : block->items) EXPECT_EQ(item->line, 0) << row << ", " << column;
+    }
+  }
+}
+
 // A font list whose first face the machine lacks falls back to the next,
 // generic families standing for their faces.
 TEST(StyledPageFaults, FontListsFallBackToAnInstalledFace) {
