@@ -157,16 +157,22 @@ void ViewItemBox::ComputeGeometry(ViewStyleResolver* /*resolver*/) {
   rect.bottom = DeclaredBottom();
 }
 
-void ViewItemBox::TrailingMargins(int out[2]) const {
-  for (const ViewItemBox* b = this; b;) {
-    out[0] = std::max(out[0], static_cast<int>(b->margins.bottom));
-    out[1] = std::min(out[1], static_cast<int>(b->margins.bottom));
-    if (b->cssHeight > 0 || b->children_.empty() || b->children_.back()->baseKind != 1) break;
-    b = static_cast<const ViewItemBox*>(b->children_.back());
-  }
-}
-
 namespace {
+
+// The last child that stands for content: a box, or an item with height.
+// Lines that take no height (the empty line where a wrapper ends) lie
+// below the margins of the block before them; counting them would put
+// those margins inside the wrapper instead of letting them meet the next
+// block's.
+ViewItemBase* LastContentChild(const std::vector<ViewItemBase*>& children) {
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    ViewItemBase* child = *it;
+    if (child->baseKind == 1) return child;
+    const ViewItem* item = static_cast<const ViewItem*>(child);
+    if (item->rect.bottom > item->rect.top) return child;
+  }
+  return children.empty() ? nullptr : children.back();
+}
 
 // An item's bottom in the coordinates of the box tree.
 int ItemBottom(const ViewItemBox* inTree, ViewItemBase* child) {
@@ -176,6 +182,16 @@ int ItemBottom(const ViewItemBox* inTree, ViewItemBase* child) {
 }
 
 }  // namespace
+
+void ViewItemBox::TrailingMargins(int out[2]) const {
+  for (const ViewItemBox* b = this; b;) {
+    out[0] = std::max(out[0], static_cast<int>(b->margins.bottom));
+    out[1] = std::min(out[1], static_cast<int>(b->margins.bottom));
+    const ViewItemBase* last = b->cssHeight > 0 ? nullptr : LastContentChild(b->children_);
+    if (!last || last->baseKind != 1) break;
+    b = static_cast<const ViewItemBox*>(last);
+  }
+}
 
 int ViewItemBox::ContentBottom(int all) const {
   if (children_.empty()) return rect.top + padding.top;
@@ -191,7 +207,7 @@ int ViewItemBox::ContentBottom(int all) const {
     }
     return bottom;
   };
-  int bottom = childBottom(children_.back(), cell || cssHeight > 0);
+  int bottom = childBottom(LastContentChild(children_), cell || cssHeight > 0);
   if (cssHeight > 0) bottom -= padding.bottom;
   const int tag = run && run->IsTagged() ? run->tag : 0;
   const bool layer = tag == TAG_ILAYER || tag == TAG_LAYER || tag == TAG_TD || tag == TAG_TH ||

@@ -9,4 +9,6 @@ class CellBase {
   virtual ~CellBase() = default;
   // The run of the cell (its HEIGHT attribute overrides container heights).
   virtual Run* GetCellRun() = 0;
+  // The cell's width in pixels as its markup fixes it, 0 when none.
+  virtual int GetFixedWidth() { return 0; }
 };

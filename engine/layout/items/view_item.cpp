@@ -2,9 +2,12 @@
 
 #include "engine/layout/items/view_item_cursor.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/styles/display_class.h"
+#include "engine/layout/styles/layout_role.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/positions/run_cursor.h"
+#include "engine/model/tag_rules/third_party_tag_lookup.h"
 #include "foundation/drawing/dc32.h"
 
 int ViewItem::DefaultLegacyBoxModel = 1;
@@ -153,12 +156,14 @@ int ViewItem::IsCaretStop(int flags) {
   if (IsType(kItemText)) return HoldsCaret();
   if (IsType(kItemWidget)) return 0;
   if (IsType(kItemNamedAnchor) || IsType(kItemThirdParty) || IsType(kItemInvalidMarkup)) return 0;
-  if (IsType(kItemLayer) && (flags & 0x200)) return 0;
+  if (IsType(kItemLayer) && ((flags & 0x200) || (run && IsRelativeLayer(run)))) return 0;
   if ((placement == kPlacementInFlow || (widget && (flags & 0x20))) && run) {
-    static const int kObjectTags[] = {TAG_APPLET, TAG_EMBED,  TAG_HR,    TAG_IMG,      TAG_INPUT,
-                                      TAG_OBJECT, TAG_SELECT, TAG_TABLE, TAG_TEXTAREA, TAG_QV_TREECONTROL};
+    // A custom tag counts as the tag its specification stands for.
+    static const int kObjectTags[] = {TAG_APPLET, kKwObjectTag, TAG_EMBED, TAG_HR,       TAG_IMG,           TAG_INPUT,
+                                      TAG_OBJECT, TAG_SELECT,   TAG_TABLE, TAG_TEXTAREA, TAG_QV_TREECONTROL};
+    const int equivalent = MapThirdPartyTag(run->tag);
     for (int tag : kObjectTags)
-      if (run->tag == tag) return 0;
+      if (equivalent == tag) return 0;
   }
   return 1;
 }

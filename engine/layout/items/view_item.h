@@ -157,6 +157,10 @@ class ViewItem : public ViewItemBase {
   int ResolveSize(Run* sizeRun, int useAttributes, int useCss, int keepAspect, BlockLayoutContext* ctx,
                   int naturalWidth, int naturalHeight, int* width, int* height);
   POINT* GetContainerSize(POINT* out, LayoutViewHost* view);
+  // The size a table's percentages resolve against: the line's width and
+  // the height of the cell, layer, page, float or sized element around the
+  // item; -1 where nothing gives one.
+  POINT* GetAvailableSize(POINT* out, BlockLayoutContext* ctx);
   ViewItem* GetWidget() { return widget; }
   int LastIndexOnLine(const ViewItemCursor* at);
   int FirstIndexOnLine(const ViewItemCursor* at);

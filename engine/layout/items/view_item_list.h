@@ -39,6 +39,9 @@ class ViewItemList : public ViewItem {
   static Run* FindListContainer(Run* run);
   static Run* FindOutermostListContainer(Run* run);
 
+  // The marker hangs outside its content, left of the line.
+  bool HangsOutside() const { return !inlineMarker && !insidePosition; }
+
   int inlineMarker = 0;                    // the marker stays in the line
   CorvelURLObject* markerImage = nullptr;  // one reference
   int insidePosition = 0;

@@ -1,16 +1,20 @@
 // Sizes of replaced content from CSS and the WIDTH and HEIGHT attributes.
 // Sizes that are empty, not numbers or below 1 fall back to the natural size;
 // so does a percentage height when the container height is unknown.
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <string>
 
+#include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/creator_run_scanner.h"
 #include "engine/layout/lines/layout_view_host.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/view_style_resolver.h"
 #include "engine/model/names/attr_ids.h"
+#include "engine/model/names/tag_ids.h"
 
 namespace {
 
@@ -58,6 +62,65 @@ POINT* ViewItem::GetContainerSize(POINT* out, LayoutViewHost* view) {
   out->x = box ? box->contentWidth : 0;
   int clientHeight = view ? view->GetClientHeight() : 0;
   out->y = box && box->cssHeight > 0 ? box->cssHeight : clientHeight;
+  return out;
+}
+
+namespace {
+
+// Set while an available-size walk resolves an ancestor's size: a walk
+// started inside it does not resolve ancestors again.
+bool g_resolvingAncestorSize = false;
+
+bool IsBodyRun(const Run* run) { return run->IsTagged() && run->tag == TAG_BODY; }
+
+}  // namespace
+
+POINT* ViewItem::GetAvailableSize(POINT* out, BlockLayoutContext* ctx) {
+  const int lineWidth = ctx ? ctx->lineRect.right - ctx->lineRect.left : 0;
+  ViewBlockList* list = ctx ? ctx->list : nullptr;
+  if (list && (list->layoutCell || list->layoutCaption)) {
+    SizeText cellHeight =
+        list->layoutCell ? ReadSizeAttribute(list->layoutCell->GetCellRun(), ATTR_HEIGHT) : SizeText{};
+    *out = POINT{lineWidth, cellHeight.empty ? -1 : cellHeight.number};
+    return out;
+  }
+  LayoutViewHost* view = list ? list->view : nullptr;
+  SIZE record{};
+  const bool ownRecord = view && run && view->GetLayerRecordSize(run, &record);
+  for (Run* r = run ? run->GetParent() : nullptr; r; r = r->GetParent()) {
+    if (view && view->GetLayerRecordSize(r, &record)) {
+      *out = ownRecord ? POINT{record.cx, record.cy} : POINT{lineWidth, record.cy};
+      return out;
+    }
+    if (IsBodyRun(r)) {
+      if (!view) {
+        *out = POINT{lineWidth - 1, -1};
+      } else if (ownRecord) {
+        *out = POINT{view->GetClientWidth() - 1, view->GetClientHeight()};
+      } else {
+        const POINT insets = view->GetHorizontalPageInsets();
+        const int width = view->GetClientWidth() - std::max(0, static_cast<int>(insets.x)) -
+                          std::max(0, static_cast<int>(insets.y)) - 1;
+        *out = POINT{width, view->GetClientHeight()};
+      }
+      return out;
+    }
+    if (list && RunIsFloatBox(r, list->resolver)) {
+      const ViewItemBox* root = list->RootBox();
+      *out = root ? POINT{root->contentWidth, root->cssHeight >= 1 ? root->cssHeight : -1} : POINT{-1, -1};
+      return out;
+    }
+    if (g_resolvingAncestorSize) continue;
+    int width = -1, height = -1;
+    g_resolvingAncestorSize = true;
+    ResolveSize(r, 1, 1, 0, ctx, -1, -1, &width, &height);
+    g_resolvingAncestorSize = false;
+    if (width != -1 || height != -1) {
+      *out = POINT{width, height};
+      return out;
+    }
+  }
+  *out = POINT{-1, -1};
   return out;
 }
 

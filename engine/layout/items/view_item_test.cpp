@@ -4,6 +4,7 @@
 
 #include "engine/layout/items/cell_base.h"
 #include "engine/layout/lines/layout_test_support.h"
+#include "engine/layout/styles/layout_role.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -176,6 +177,19 @@ TEST(ViewItemKinds, CaretStopsAndTypeTests) {
   EXPECT_EQ(object.IsCaretStop(0), 0) << "in-flow IMG";
   object.placement = kPlacementFloatLeft;
   EXPECT_EQ(object.IsCaretStop(0), 1);
+  // A built-in object in the flow is content; a layer is when it is
+  // positioned relatively, or when layers are shown as content.
+  Plain builtIn(nullptr, POINT{0, 0}, nullptr, -1);
+  builtIn.type = kItemKwObject;
+  builtIn.run = tree.EmptyTag(body, kKwObjectTag);
+  EXPECT_EQ(builtIn.IsCaretStop(0), 0) << "KWOBJECT";
+  Plain layer(nullptr, POINT{0, 0}, nullptr, -1);
+  layer.type = kItemLayer;
+  layer.run = tree.Element(body, TAG_DIV);
+  EXPECT_EQ(layer.IsCaretStop(0), 1);
+  EXPECT_EQ(layer.IsCaretStop(0x200), 0);
+  layer.run->internalAttrs.SetString(ATTR_RELATIVELY_POSITIONED, u"1");
+  EXPECT_EQ(layer.IsCaretStop(0), 0) << "relatively positioned";
 
   // A run inside the rendered copy of server markup is translated.
   ::Run* host = tree.Element(body, TAG_DIV);

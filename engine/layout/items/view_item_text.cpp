@@ -140,6 +140,15 @@ void ViewItemText::Layout(BlockLayoutContext* ctx) {
   ctx->status = status;
 }
 
+void ViewItemText::FillRect(CDC32* dc, COLORREF colour) {
+  if (dc->GetSerial() == drawSerial) return;
+  RECT r;
+  GetAbsoluteRect(&r);
+  r.left += leftSlack;
+  r.right -= rightSlack;
+  if (r.right > r.left) dc->FillSolidRectLogical(r, colour);
+}
+
 void ViewItemText::Draw(CDC32* dc, ViewBlockList* list, ViewStyleResolver* resolver) {
   if (!NeedsDraw(dc) || standIn) return;
   RECT r;

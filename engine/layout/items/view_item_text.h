@@ -42,6 +42,8 @@ class ViewItemText : public ViewItem {
   void HighlightTo(CDC32* dc, const RECT* endCaret, const RECT* clip, int flag) override;
   void HighlightBetween(CDC32* dc, const RECT* startCaret, const RECT* endCaret, const RECT* band, int flag) override;
   int GetJustifyCount() override { return gapCount; }
+  // Fills the text's box, less the blank strips alignment added.
+  void FillRect(CDC32* dc, COLORREF colour) override;
 
   // The run position under x (relative to the item's left); the hit pass.
   RunPos PositionAtX(CDC32* dc, ViewStyleResolver* resolver, int x);

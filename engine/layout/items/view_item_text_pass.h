@@ -69,6 +69,8 @@ class TextPass {
   // An inline box's edge in the draw, hit and caret passes.
   void WalkBoxEdge(::Run* element, int leaving);
   void Flush();
+  // Draws the blank that ended the run before, now that text follows it.
+  void DrawPendingGap();
   void DrawPiece(const ViewTextStyle& style, int x, const std::u16string& text);
   // Text in the composition underline kind gets a line under it.
   static bool UnderlinesComposition(const ViewTextStyle& style);
@@ -93,6 +95,9 @@ class TextPass {
   char16_t prevChar_ = 0;
   std::u16string buffer_;  // draw: text waiting for one output call
   int bufferX_ = 0;
+  bool gapPending_ = false;  // draw: a run ended in a blank not yet drawn
+  int gapX_ = 0;
+  ViewTextStyle gapStyle_;
   // Draw: text held back until the inline boxes under it are drawn.
   struct HeldPiece {
     ViewTextStyle style;

@@ -122,6 +122,53 @@ TEST(ViewItemText, DrawsCollapsedGapsInOneCall) {
   EXPECT_EQ(texts[0].substr(0, std::string("ExtTextOut 0,0 \"ab cd\"").size()), "ExtTextOut 0,0 \"ab cd\"");
 }
 
+// A fill (a highlight of generated content) covers the text, not the blank
+// strips that alignment added beside it.
+TEST(ViewItemText, FillLeavesTheAlignmentStripsOut) {
+  LinePage page;
+  ::Run* p = page.Element(page.body, TAG_P);
+  p->SetAttribute(ATTR_ALIGN, u"center", nullptr);
+  page.Text(p, u"ab");
+  page.Layout(200);
+  ViewItemText* text = nullptr;
+  for (ViewItem* item : page.Items())
+    if (item->type == kItemText && !item->HoldsCaret()) text = static_cast<ViewItemText*>(item);
+  ASSERT_NE(text, nullptr);
+  RECT r;
+  text->GetAbsoluteRect(&r);
+  ASSERT_GT(text->leftSlack + text->rightSlack, 0);
+  PatBlt(page.dc.dc.m_hDC, 0, 0, 400, 400, WHITENESS);
+  text->FillRect(&page.dc.dc, RGB(0, 0, 0xFF));
+  const int y = (r.top + r.bottom) / 2;
+  EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left + text->leftSlack + 1, y), RGB(0, 0, 0xFF));
+  EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.right - text->rightSlack - 1, y), RGB(0, 0, 0xFF));
+  if (text->leftSlack > 0) {
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.left, y), RGB(0xFF, 0xFF, 0xFF));
+  }
+  if (text->rightSlack > 0) {
+    EXPECT_EQ(GetPixel(page.dc.dc.m_hDC, r.right - 1, y), RGB(0xFF, 0xFF, 0xFF));
+  }
+}
+
+// A blank that ends one text run is drawn when text of the item follows in
+// the next run (after an entity), so an underline goes on through it; one
+// at the item's end is not drawn.
+TEST(ViewItemText, DrawsTheBlankBeforeTheNextRunsText) {
+  LinePage page;
+  page.Text(page.body, u"ab ");
+  page.Text(page.body, u"cd ");
+  page.Layout(400);
+  ASSERT_EQ(page.Items().size(), 1u);
+  page.dc.log.clear();
+  page.Items()[0]->Draw(&page.dc.dc, &page.list, &page.resolver);
+  std::vector<std::string> texts;
+  for (const std::string& line : page.dc.log)
+    if (line.rfind("ExtTextOut", 0) == 0) texts.push_back(line.substr(0, line.find('"', line.find('"') + 1) + 1));
+  const std::vector<std::string> expected = {"ExtTextOut 0,0 \"ab\"", "ExtTextOut 16,0 \" \"",
+                                             "ExtTextOut 24,0 \"cd\""};
+  EXPECT_EQ(texts, expected);
+}
+
 }  // namespace
 
 namespace {

@@ -190,6 +190,13 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
           }
         }
         if (!more) {
+          // Text in a following run of the item (after an entity or a
+          // tag) draws the gap first, so an underline runs on through it.
+          if (!item_->justified) {
+            gapPending_ = true;
+            gapX_ = originX + accX;
+            gapStyle_ = style_;
+          }
           accX += gap;
           item_->inWord = 0;
           return kWalkContinue;
@@ -216,11 +223,22 @@ int TextPass::WalkPlainText(::Run* run, int from, int to) {
       return kWalkStop;
     }
     if (kind_ == kPassDraw) {
+      DrawPendingGap();
       if (buffer_.empty()) bufferX_ = originX + before;
       buffer_ += text[i];
     }
   }
   return kWalkContinue;
+}
+
+void TextPass::DrawPendingGap() {
+  if (!gapPending_) return;
+  gapPending_ = false;
+  const std::u16string space(1, u' ');
+  if (item_->inlineBoxes.Empty())
+    DrawPiece(gapStyle_, gapX_, space);
+  else
+    held_.push_back({gapStyle_, gapX_, space});
 }
 
 int TextPass::WalkPreText(::Run* run, int from, int to) {

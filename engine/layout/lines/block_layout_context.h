@@ -66,6 +66,7 @@ struct BlockLayoutContext {
   int markerPlaced = 0;
   int outsideMarker = 0;
   int newBox = 0;
+  int lineMarginDrop = 0;  // how far the bottom margins above moved the line down
   int spaceState = 0;
   int status = kLayoutFits;
   int stop = 0;  // end the block after this line

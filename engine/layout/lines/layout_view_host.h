@@ -35,6 +35,12 @@ class LayoutViewHost {
   virtual bool ShowsExpandedTables() const { return false; }
   // The input method is composing text in the view.
   virtual bool ImeComposing() const { return false; }
+  // The size the view's layer registry records for the run; false when it
+  // keeps no record of it.
+  virtual bool GetLayerRecordSize(Run* /*run*/, SIZE* /*out*/) const { return false; }
+  // The page's horizontal insets (left, right) in the view; a side below 0
+  // is not set.
+  virtual POINT GetHorizontalPageInsets() const { return POINT{-1, -1}; }
 
  private:
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);

@@ -91,14 +91,16 @@ ViewItemBox* CurrentBoxAfter(ViewItem* item, ViewItemBox* root) {
   return box;
 }
 
-int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous) {
+int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous, int* margins) {
+  *margins = 0;
   ViewItemBox* current = ctx->currentBox;
   ViewItemBase* branch = previous && current ? BranchIn(current, previous) : nullptr;
   if (!branch || branch->baseKind != 1) return -0x7FFFFFFF;
   auto* box = static_cast<ViewItemBox*>(branch);
   int collected[2] = {0, 0};
   box->TrailingMargins(collected);
-  return TreeToBlockY(ctx, static_cast<int>(box->GetBorderRect().bottom) + collected[0] + collected[1]);
+  *margins = collected[0] + collected[1];
+  return TreeToBlockY(ctx, static_cast<int>(box->GetBorderRect().bottom) + *margins);
 }
 
 void LeaveBox(BlockLayoutContext* ctx, ViewItem* item) {

@@ -19,8 +19,9 @@ int BoxLineLeft(BlockLayoutContext* ctx);
 int BoxLineRight(BlockLayoutContext* ctx);
 // The block-coordinate y of a tree-coordinate y.
 int TreeToBlockY(BlockLayoutContext* ctx, int treeY);
-// The top a line may not rise above after what the current box holds.
-int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous);
+// The top a line may not rise above after what the current box holds;
+// margins: the collapsed bottom margins of the box before it counted in.
+int MinLineTopAfterSiblings(BlockLayoutContext* ctx, ViewItem* previous, int* margins);
 // An empty item at a line start that enters a block-level element moves into
 // the element's box (opened now) and to the start of its content; true when
 // it moved.

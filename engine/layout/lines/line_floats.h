@@ -6,6 +6,7 @@
 #include "engine/layout/lines/block_layout_context.h"
 
 class ViewItem;
+class ViewItemBox;
 
 ViewItem* FloatItem(const BlockLayoutContext* ctx, const FloatRef& f);
 // side: 1 left, 2 right (the item's float side).
@@ -24,3 +25,6 @@ bool ClearMovesLine(BlockLayoutContext* ctx, Run* run);
 // Floats that ended above the line leave the list; line edges they set go
 // back.
 void ExpireFloats(BlockLayoutContext* ctx);
+// A box of a declared width whose first line starts now moves down past
+// the floats beside it until the room between them takes its width.
+void MoveBoxPastFloats(BlockLayoutContext* ctx, ViewItemBox* box);

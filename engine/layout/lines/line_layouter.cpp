@@ -50,6 +50,12 @@ bool FormBeforeOnlyBlank(ViewItem* item) {
   return next && !next->GetNextSibling() && next->IsText() && TextIsBlankFrom(next, 0);
 }
 
+// Whether the next content of the document after the item is an IMG.
+bool NextContentIsImage(BlockLayoutContext* ctx, ViewItem* item) {
+  Run* next = FindFirstItemRun(item->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
+  return next && next->IsTagged() && MapThirdPartyTag(next->tag) == TAG_IMG;
+}
+
 }  // namespace
 
 LineLayouter::LineLayouter() {
@@ -191,6 +197,7 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
   // 9. Content and space state.
   const bool hadContent = !ctx->lineEmpty;
   if (IsLineContent(ctx, item)) ctx->lineEmpty = 0;
+  ctx->outsideMarker = item->type == kItemList && static_cast<ViewItemList*>(item)->HangsOutside();
   if (IsText(item))
     ctx->spaceState = static_cast<ViewItemText*>(item)->inWord ? 1 : 0;
   else if (!(item->type == kItemObject && !state->leaving))
@@ -218,10 +225,11 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
     status = kLayoutLineEnd;
   ctx->status = status;
   // 13. The status steers the line.
+  const bool finalCellLayout = list->layoutCell && list->mode >= 2;
   int answer = 0;
   switch (status) {
     case kLayoutEndNow: return 0;
-    case kLayoutWrapped: answer = list->noWrap && !list->layoutCell ? 1 : 0; break;
+    case kLayoutWrapped: answer = list->noWrap && !finalCellLayout ? 1 : 0; break;
     case kLayoutFits:
     case kLayoutBeforeObject: answer = 1; break;
     case kLayoutFloatLeft:
@@ -249,14 +257,24 @@ int LineLayouter::CreateNextItem(BlockLayoutContext* ctx, CreatorScanState* stat
       // images of a table cell.
       ViewItem* before = ItemAt(ctx, ctx->itemIndex - 1);
       const bool imagePair = list->layoutCell && item->type == kItemGraphic && before && before->type == kItemGraphic;
-      const bool action = list->layoutCell != nullptr || (!list->noWrap && (list->mode != 0 || !imagePair));
+      // Measuring a cell of a fixed width: what passes that width breaks.
+      const int fixedWidth = list->mode == 0 && list->layoutCell ? list->layoutCell->GetFixedWidth() : 0;
+      const bool pastFixedWidth = fixedWidth != 0 && fixedWidth < item->rect.right + ctx->block->bounds.left;
+      const bool action = finalCellLayout || (!list->noWrap && (list->mode != 0 || !imagePair)) || pastFixedWidth;
       const bool brokeAtElement = IsText(item) && static_cast<ViewItemText*>(item)->brokeAtElement;
+      const int tag = run->IsTagged() ? MapThirdPartyTag(run->tag) : 0;
       if (!action) {
         answer = atEnd || brokeAtElement ? 0 : 1;
       } else if (brokeAtElement && (ctx->renderFlags & 0x80)) {
         answer = 1;
       } else if (lineFree) {
-        answer = 0;  // nothing else could go first: it stays and ends the line
+        // Nothing else could go first: it stays and ends the line, except
+        // that a row of images is measured as one.
+        const bool imageRow = list->mode == 0 && item->type == kItemGraphic && !atEnd && NextContentIsImage(ctx, item);
+        if (imageRow) ctx->status = kLayoutFits;
+        answer = imageRow ? 1 : 0;
+      } else if (tag == TAG_BR && (ctx->renderFlags & 0x80)) {
+        answer = 0;  // a line break shown as a widget stays at the line's end
       } else {
         TakeBack(ctx, hadContent);
         return 0;
@@ -292,6 +310,7 @@ void LineLayouter::StartLine(BlockLayoutContext* ctx, Run* run, int noClear) {
     ExpireFloats(ctx);
     PlaceFloats(ctx, run);
   }
+  if (run && ctx->currentBox && run == ctx->currentBox->run) MoveBoxPastFloats(ctx, ctx->currentBox);
   ctx->lineRect.left = BoxLineLeft(ctx);
   ctx->lineRect.right = LineFullWidth(ctx);
   NarrowByFloats(ctx, run, &ctx->lineRect);
@@ -345,6 +364,15 @@ void LineLayouter::PlaceFloats(BlockLayoutContext* ctx, Run* run) {
     const int x = right ? ctx->lineRect.right - width - std::min(0, item->margins.right)
                         : ctx->lineRect.left + std::min(0, item->margins.left);
     item->MoveBy(x - item->rect.left, dy);
+    if (fits) {
+      // Past the line only by what its right margin pulls back.
+      const int reach = item->rect.right - item->margins.right;
+      if (reach > ctx->lineRect.right) ctx->block->overflowRight = std::max(ctx->block->overflowRight, reach);
+    } else {
+      // Wider than the line: the line and the boxes around reach to it.
+      ctx->lineRect.right = item->rect.right;
+      ExtendBoxes(ctx, item);
+    }
     f.placed = 1;
     ctx->block->overflowRight = std::max(ctx->block->overflowRight, static_cast<int>(item->rect.right));
     ctx->list->contentWidth = std::max(ctx->list->contentWidth, ctx->block->overflowRight);

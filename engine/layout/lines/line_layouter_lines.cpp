@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/layout/boxes/view_item_box.h"
+#include "engine/layout/items/view_item_list.h"
 #include "engine/layout/items/view_item_text.h"
 #include "engine/layout/lines/layout_stalled_error.h"
 #include "engine/layout/lines/line_boxes.h"
@@ -9,6 +10,7 @@
 #include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/styled_text.h"
 #include "engine/layout/lines/view_block_list.h"
+#include "engine/layout/objects/view_item_markers.h"
 #include "engine/layout/paint/view_paint_host.h"
 #include "engine/layout/paint/view_selection.h"
 #include "engine/layout/styles/display_class.h"
@@ -175,10 +177,15 @@ void LineLayouter::LayoutLine(BlockLayoutContext* ctx) {
   if (ctx->currentBox && state.stopRun && !state.leaving && state.stopRun != ctx->currentBox->run &&
       RunMakesBox(state.stopRun, ctx->resolver))
     OpenBox(ctx, state.stopRun);
+  ctx->lineMarginDrop = 0;
   if (ctx->currentBox) {
     const RECT content = ctx->currentBox->GetContentRect();
     ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), TreeToBlockY(ctx, content.top));
-    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), MinLineTopAfterSiblings(ctx, PreviousItem(ctx)));
+    int margins = 0;
+    const int afterSiblings = MinLineTopAfterSiblings(ctx, PreviousItem(ctx), &margins);
+    const int withoutMargins = std::max(static_cast<int>(ctx->lineRect.top), afterSiblings - margins);
+    ctx->lineRect.top = std::max(static_cast<int>(ctx->lineRect.top), afterSiblings);
+    ctx->lineMarginDrop = std::max(0, static_cast<int>(ctx->lineRect.top) - withoutMargins);
   }
   StartLine(ctx, state.stopRun, 1);
   ctx->lineRect.bottom = ctx->lineRect.top;
@@ -248,7 +255,10 @@ void LineLayouter::CollectOutlines(BlockLayoutContext* ctx) {
 void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   if (ctx->stop) return;
   ViewBlock* block = ctx->block;
-  if (ctx->lastItemOnLine < ctx->firstItemOnLine) {
+  // A line with no item, or one that gave back its only item to start
+  // below the floats, ends the block where its last item ends.
+  if (ctx->lastItemOnLine < ctx->firstItemOnLine || (ctx->lineEmpty && ctx->clearAfter)) {
+    ctx->firstItemOnLine = ctx->lastItemOnLine;
     if (ViewItem* last = ItemAt(ctx, ctx->lastItemOnLine)) block->end = last->end;
     return;
   }
@@ -295,6 +305,7 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
     }
   }
   int height = above + below;
+  int lift = 0;
   ViewItem* lastItem = ItemAt(ctx, ctx->lastItemOnLine);
   if (!measured && !(ctx->blockIndex == 0 && ctx->lastItemOnLine == 0)) {
     Run* next = FindFirstItemRun(lastItem->end, ctx->list->end, ctx->resolver, 0, ctx->startRun);
@@ -304,7 +315,16 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
       below = 0;
       height = 0;
       above = 0;
+      lift = ctx->lineMarginDrop;
     }
+  }
+  // A line that takes no height stands where the block above it ends, not
+  // below that block's margins: they are to meet the margins of what
+  // follows, through the boxes this line closes.
+  if (lift > 0) {
+    for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i)
+      if (ItemAt(ctx, i)->placement == kPlacementInFlow) ItemAt(ctx, i)->MoveBy(0, -lift);
+    ctx->lineRect.top -= lift;
   }
   const int lineTop = ctx->lineRect.top;
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
@@ -322,9 +342,11 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   }
   block->end = lastItem->end;
   // Slack of the line for alignment.
+  // With widgets shown, a float's widget stands in the line too.
+  const bool anyKind = (ctx->renderFlags & 0x20) != 0;
   ViewItem* alignItem = nullptr;
   for (int i = ctx->lastItemOnLine; i >= ctx->firstItemOnLine && !alignItem; --i)
-    if (ItemAt(ctx, i)->placement == kPlacementInFlow) alignItem = ItemAt(ctx, i);
+    if (anyKind || ItemAt(ctx, i)->placement == kPlacementInFlow) alignItem = ItemAt(ctx, i);
   ctx->slack = 0;
   if (alignItem) {
     if (ctx->list->mode <= 1) ctx->lineRect.right = std::max(ctx->lineRect.right, alignItem->rect.right);
@@ -339,7 +361,12 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
       ctx->slack = std::max(0, text->rightSlack);
     } else {
       ctx->slack = ctx->lineRect.right - alignItem->rect.right;
-      block->lastLineSlack = alignItem->type == kItemTable || alignItem->type == kItemRule ? -1 : ctx->slack;
+      // A last line ending in a table, a rule or a marker kept in the line
+      // has no slack for what follows to take.
+      const bool hangingMarker = alignItem->type == kItemList && static_cast<ViewItemList*>(alignItem)->HangsOutside();
+      const bool noSlack =
+          alignItem->type == kItemTable || alignItem->type == kItemRule || alignItem->type == kItemList;
+      block->lastLineSlack = noSlack && !hangingMarker ? -1 : ctx->slack;
     }
   }
   // Justified lines share the slack over their gaps.
@@ -354,8 +381,10 @@ void LineLayouter::FinishLine(BlockLayoutContext* ctx) {
   for (int i = ctx->firstItemOnLine; i <= ctx->lastItemOnLine; ++i) {
     ViewItem* item = ItemAt(ctx, i);
     if (item->placement != kPlacementInFlow) continue;
-    const int extent = item->type == kItemText ? item->rect.right - static_cast<ViewItemText*>(item)->rightSlack
-                                               : static_cast<int>(item->rect.right);
+    int extent = item->rect.right;
+    if (item->type == kItemText) extent -= static_cast<ViewItemText*>(item)->rightSlack;
+    // A rule reaches as far as it is drawn, and its shade two pixels more.
+    if (item->type == kItemRule) extent = item->rect.left + static_cast<ViewItemRule*>(item)->ruleRect.right + 2;
     block->overflowRight = std::max(block->overflowRight, extent);
     nextTop = std::max(nextTop, static_cast<int>(item->rect.bottom));
   }

@@ -4,6 +4,7 @@
 
 #include "engine/layout/items/view_item_list.h"
 #include "engine/layout/lines/line_layout_test_support.h"
+#include "engine/layout/objects/view_item_markers.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 
@@ -324,3 +325,29 @@ TEST(LineLayouter, BoxesWidenToContentThatDoesNotWrap) {
 }
 
 }  // namespace
+
+// What a block's last line leaves free for the alignment of what follows,
+// and how far the block reaches: text leaves its gap and reaches its last
+// glyph; a rule reaches two pixels past its span, its shade.
+TEST(LineLayouter, LastLineSlackAndOverflowByTheLineEnd) {
+  {
+    LinePage page;
+    page.Text(page.body, u"abc");
+    page.Layout(400);
+    ASSERT_FALSE(page.list.blocks.empty());
+    EXPECT_EQ(page.list.blocks[0]->lastLineSlack, 400 - 24);
+    EXPECT_EQ(page.list.blocks[0]->overflowRight, 24);
+  }
+  {
+    LinePage page;
+    ::Run* hr = page.tree.EmptyTag(page.body, TAG_HR);
+    hr->SetAttribute(ATTR_WIDTH, u"100", nullptr);
+    page.Layout(400);
+    auto* rule = static_cast<ViewItemRule*>(ItemOf(page, hr));
+    ASSERT_NE(rule, nullptr);
+    ASSERT_EQ(rule->type, kItemRule);
+    ASSERT_FALSE(page.list.blocks.empty());
+    EXPECT_EQ(page.list.blocks[0]->overflowRight, rule->rect.left + rule->ruleRect.right + 2);
+    EXPECT_LT(page.list.blocks[0]->overflowRight, 400);
+  }
+}

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/css/text_style/style_font_names.h"
 #include "engine/layout/styles/html_font_size.h"
+#include "engine/layout/styles/installed_faces.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
@@ -31,6 +33,8 @@ bool BodyColor(const Run* run, int attrId, COLORREF* out) {
   *out = 0x02000000 | RGB(color.red, color.green, color.blue);
   return true;
 }
+
+bool IsFaceBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -69,6 +73,34 @@ const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
     stack_.push_back({element, working_});
   }
   return working_;
+}
+
+void ElementFormatter::ApplyFontAttributes(Run* font, ViewTextStyle& style) {
+  if (const char16_t* colour = font->GetAttribute(ATTR_COLOR, nullptr, false)) {
+    CString text(colour);
+    HTMLColor parsed;
+    if (ParseHTMLColor(text, parsed)) style.textColor = 0x02000000 | RGB(parsed.red, parsed.green, parsed.blue);
+  }
+  const char16_t* list = font->GetAttribute(ATTR_FACE, nullptr, false);
+  if (!list) return;
+  // The first installed face of the list, generic names standing for
+  // theirs; else the encoding's own face.
+  std::u16string_view rest(list);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(u',');
+    std::u16string_view name = rest.substr(0, comma);
+    rest = comma == std::u16string_view::npos ? std::u16string_view() : rest.substr(comma + 1);
+    while (!name.empty() && IsFaceBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsFaceBlank(name.back())) name.remove_suffix(1);
+    if (name.empty()) continue;
+    CString face(std::u16string(name).c_str());
+    MapGenericFontFamily(face);
+    if (!IsInstalledFace(face)) continue;
+    style.faceName = faces_.insert(std::u16string(face.View())).first->c_str();
+    return;
+  }
+  style.faceName = fonts_.proportionalFace;
+  style.charset = fonts_.proportionalCharset;
 }
 
 void ElementFormatter::ApplyFixedFont(ViewTextStyle& style) const {
@@ -155,6 +187,7 @@ void ElementFormatter::ApplyElementFormatting(Run* run, ViewTextStyle& style) {
     case TAG_FONT:
       if (int n = ParseFontSizeAttribute(run->GetAttribute(ATTR_SIZE, nullptr, false)))
         style.pointSize = HtmlSizeToPoints(n - 1, fonts_.proportionalSize);
+      ApplyFontAttributes(run, style);
       break;
     case TAG_SUB: style.scriptShift = 1; break;
     case TAG_SUP: style.scriptShift = -1; break;

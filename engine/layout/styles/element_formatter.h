@@ -4,6 +4,8 @@
 // same elements format nothing again and a sibling reformats only its own tail.
 #pragma once
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "foundation/drawing/view_text_style.h"
@@ -72,12 +74,15 @@ class ElementFormatter {
   };
   void ApplyFixedFont(ViewTextStyle& style) const;
   void ResetTableText(Run* table, ViewTextStyle& style) const;
+  // A FONT's COLOR and FACE.
+  void ApplyFontAttributes(Run* font, ViewTextStyle& style);
 
   ViewTextStyle base_;
   ViewTextStyle working_;
   EncodingFonts fonts_;
   COLORREF linkColor_;
   std::vector<Entry> stack_;
+  std::set<std::u16string> faces_;  // the FACE names styles point at
   int formatted_ = 0;
   double lastFontSize_ = 0;
   ElementCssSource* css_ = nullptr;

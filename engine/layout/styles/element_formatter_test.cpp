@@ -6,6 +6,7 @@
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run_test_tree.h"
+#include "platform/base/strings/utf.h"
 
 namespace {
 
@@ -67,6 +68,33 @@ TEST(ElementFormatter, HeadingsFontSizesAndTagFormatting) {
   const ViewTextStyle& linked = t.formatter.ComputeStyle(link, kOffsetInsideStart);
   EXPECT_EQ(linked.underline, 1);
   EXPECT_EQ(linked.textColor, 0xFFu);
+}
+
+// A FONT's COLOR colours its text when it parses; its FACE list gives the
+// first installed face, generic names standing for theirs, else the
+// encoding's own face.
+TEST(ElementFormatter, FontColourAndFaceList) {
+  FormatterTree t;
+  const EncodingFonts fonts;
+  const struct Case {
+    const char16_t* colour;
+    const char16_t* faces;
+    COLORREF expectedColour;
+    const char16_t* expectedFace;
+  } cases[] = {
+      {u"#123456", u" NoSuchFace , monospace", 0x02563412, u"Courier New"},
+      {u"nocolour", u"NoSuchFace,Verdana", 0, u"Verdana"},
+      {nullptr, u"NoSuchFace", 0, fonts.proportionalFace},
+  };
+  for (const Case& c : cases) {
+    ::Run* font = t.tree.Element(t.body, TAG_FONT);
+    if (c.colour) font->SetAttribute(ATTR_COLOR, c.colour, nullptr);
+    font->SetAttribute(ATTR_FACE, c.faces, nullptr);
+    const ViewTextStyle& style = t.formatter.ComputeStyle(font, kOffsetInsideStart);
+    EXPECT_EQ(style.textColor, c.expectedColour) << pl::ToUtf8(c.faces);
+    ASSERT_NE(style.faceName, nullptr);
+    EXPECT_EQ(pl::ToUtf8(style.faceName), pl::ToUtf8(c.expectedFace)) << pl::ToUtf8(c.faces);
+  }
 }
 
 TEST(ElementFormatter, QueriesUnderTheSameAncestorsFormatNothingTwice) {

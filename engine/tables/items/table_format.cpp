@@ -68,7 +68,9 @@ void ViewItemTable::ComputeTableFormat(BlockLayoutContext* ctx) {
   if (mode >= 2 && run->FindAncestorWithTag(TAG_TABLE)) specifiedWidth = std::min(specifiedWidth, available);
   contentWidth = specifiedWidth - borders.right - borders.left;
 
-  containerHeight = static_cast<int>(container.y);
+  POINT room{0, 0};
+  GetAvailableSize(&room, ctx);
+  containerHeight = static_cast<int>(room.y);
   const TableSize h = ReadTableSize(run, resolver, true);
   heightType = h.type;
   specifiedHeight = 0;

@@ -151,6 +151,15 @@ TEST_F(TableLayout, EmptyColumnIsAtLeastTenPixels) {
   EXPECT_GE(t->columns.At(1).minimumWidth, 10);
 }
 
+// A percentage height counts against the cell around the table, or the
+// view's page.
+TEST_F(TableLayout, PercentHeightsOfWhatHoldsTheTable) {
+  Lay("<table><tr><td height=\"200\"><table height=\"50%\"><tr><td>a</td></tr></table></td></tr></table>");
+  EXPECT_EQ(Nested()->specifiedHeight, 100);
+  Lay("<table height=\"50%\"><tr><td>a</td></tr></table>");
+  EXPECT_EQ(Table()->specifiedHeight, (view_.GetClientHeight() + 1) / 2);
+}
+
 TEST_F(TableLayout, FixedCellWidths) {
   Lay("<table cellpadding=\"0\" cellspacing=\"0\"><tr><td width=\"100\">a</td><td>b</td></tr></table>", 600);
   ViewItemTable* t = Table();

@@ -52,7 +52,7 @@ class ViewItemTableCell : public CellBase {
   int GetEffectiveColumnSpan(int column) const;
   int GetEffectiveRowSpan(int rowIndex) const;
   // The WIDTH in pixels (0 when none), computed once.
-  int GetFixedWidth();
+  int GetFixedWidth() override;
   // The width as written ("%d" or "%d%"), 0 when the cell gives none.
   int GetWidthText(CString* text);
 

@@ -105,13 +105,16 @@ TEST(SampleSitePaint, EveryStyledPageLaysOutAndPaintsAtThreeWidths) {
 // The navigation frame, by hand: the logo link (padding 3 + picture 48 + 3),
 // a rule (1 pixel and half an 11-pixel line above and below, 12), six
 // links of one 16-pixel line (11 px at line-height 1.45) with padding 3
-// above and below (6 x 22), another rule (12) and a last link (22).
+// above and below (6 x 22), another rule (12) and a last link (22). The
+// server-included footer, a fragment without style sheet or BODY: the
+// paragraph's default top margin (19; no BODY takes it) and two lines of
+// the program's 12-point face (17 each); its bottom margin stays outside.
 TEST(SampleSitePaint, PagesAreNoTallerThanTheirStylesAsk) {
   RegisterTableItemClass();
   const struct Case {
     const char* page;
     int expected;
-  } cases[] = {{"frames/nav.html", 54 + 12 + 6 * 22 + 12 + 22}};
+  } cases[] = {{"frames/nav.html", 54 + 12 + 6 * 22 + 12 + 22}, {"includes/footer.html", 19 + 2 * 17}};
   for (const Case& c : cases) {
     SitePagePaint paint;
     paint.fonts = EncodingFonts{};
@@ -185,7 +188,7 @@ TEST(SampleSitePaint, PicturesShowAtKnownPoints) {
         {39 + 20, 10 + 20, &logo, 20, 20},
         {39 + 80, 10 + 12, &logo, 80, 12},
         {39 + 5, 10 + 45, &logo, 5, 45},
-        {87, 625, &bullet, 3, 3},
+        {87, 644, &bullet, 3, 3},
         {5, 300, &paper, 5, 300 % 32}}},
       {"about.html", {{700, 2, &gradient, 0, 2}, {600, 60, &gradient, 0, 60}, {39 + 20, 10 + 20, &logo, 20, 20}}},
   };

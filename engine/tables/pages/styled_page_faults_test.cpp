@@ -99,12 +99,22 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
        {{u"a", 0, 0}, {u"b", 0, 19}, {nullptr, 0, 0}}},
       // Margins meet through wrapper DIVs that have no border or padding:
       // a first child's top margin collapses with its parents' to the
-      // largest.
+      // largest, a last child's bottom margin with theirs and the next
+      // block's top margin.
       {"margins through wrappers",
        true,
        u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:20px 0} div{margin:10px 0}"
-       u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div></body></html>",
-       {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {nullptr, 0, 0}}},
+       u"</style></head><body><p id=a>One</p><div id=w><div><p id=b>Two</p></div></div><p id=c>Three</p>"
+       u"</body></html>",
+       {{u"a", 0, 20}, {u"w", 0, 59}, {u"b", 0, 59}, {u"c", 0, 98}, {nullptr, 0, 0}}},
+      // A block of a declared width too wide for the room beside a float
+      // goes below it; one without a width stays beside.
+      {"declared width beside a float",
+       true,
+       u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif}</style></head><body>"
+       u"<div style='width:400px'><img align=left width=300 height=50 hspace=0 src=x.gif><div id=a "
+       u"style='width:200px'>One</div><div id=b>Two</div></div></body></html>",
+       {{u"a", 0, 51}, {u"b", 0, 70}, {nullptr, 0, 0}}},
       // The BODY's margins from the style sheet, and without one the page's
       // default margins (10 at the sides, 15 above).
       {"body margin from the style sheet",
@@ -136,6 +146,36 @@ TEST(StyledPageFaults, WordsLandWhereTheStylesPutThem) {
       previousRight = r.right;
     }
   }
+}
+
+// Lines beside a float inside a column that stands in from the page's
+// edge end where the float begins.
+TEST(StyledPageFaults, LinesInAnIndentedColumnStopAtItsFloat) {
+  RegisterTableItemClass();
+  SitePagePaint page;
+  ASSERT_TRUE(page.LoadMarkup(
+      u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} p{margin:0}</style></head><body>"
+      u"<div style='margin-left:40px'><div style='float:left;width:300px'><p id=p><img id=i align=right width=100 "
+      u"height=80 "
+      u"src=x.gif>Every morning from five o'clock our ovens are busy with sourdough, rye and seeded loaves, "
+      u"croissants and Danish pastries.</p></div></div></body></html>",
+      true));
+  page.Layout(kPageWidth);
+  const RECT image = BorderRect(page, u"i");
+  ViewBlockList* list = page.list->FindListForRun(FindById(page.doc.Root(), u"p"));
+  ASSERT_NE(list, nullptr);
+  int beside = 0;
+  for (ViewBlock* block : list->blocks) {
+    for (ViewItem* item : block->items) {
+      RECT r;
+      item->GetAbsoluteRect(&r);
+      if (item->type != kItemText || r.bottom <= image.top || r.top >= image.bottom) continue;
+      EXPECT_GE(r.left, 40);
+      EXPECT_LE(r.right, image.left);
+      if (r.right > r.left) ++beside;
+    }
+  }
+  EXPECT_GE(beside, 3);
 }
 
 // A cell's CSS borders and padding make its box, and its text stands in
@@ -178,6 +218,32 @@ TEST(StyledPageFaults, TableCellsTakeTheirBordersAndPaddingOnce) {
     EXPECT_EQ(text.left, previousRight + 7) << column;
     EXPECT_EQ(text.top, tableRect.top + 1 + 1 + 3) << column;
     previousRight += table->columns.At(column).width;
+  }
+}
+
+// Table headers of Japanese text keep their words on one line when the
+// page has room: a column is as wide as its widest unbroken header.
+TEST(StyledPageFaults, JapaneseHeadersStayOnOneLine) {
+  RegisterTableItemClass();
+  SitePagePaint page;
+  ASSERT_TRUE(page.LoadMarkup(
+      u"<html><head><style>body{margin:0;font:13px/1.45 Verdana, sans-serif} th{padding:2px 4px}</style></head>"
+      u"<body><table><tr><th>\u66DC\u65E5</th><th>\u6642\u9593</th></tr><tr><td>\u6708\uFF5E\u91D1</td>"
+      u"<td>7:00\uFF5E18:00</td></tr></table></body></html>",
+      true));
+  page.Layout(kPageWidth);
+  ViewItemTable* table = nullptr;
+  for (ViewBlock* block : page.list->blocks)
+    for (ViewItem* item : block->items)
+      if (item->type == kItemTable) table = static_cast<ViewItemTable*>(item);
+  ASSERT_NE(table, nullptr);
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      ViewItemTableCell* cell = table->GetCell(row, column);
+      ASSERT_NE(cell, nullptr);
+      for (ViewBlock* block : cell->List()->blocks)
+        for (ViewItem* item : block->items) EXPECT_EQ(item->line, 0) << row << ", " << column;
+    }
   }
 }
 

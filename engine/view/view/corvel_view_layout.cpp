@@ -265,7 +265,13 @@ void CorvelView::OnUpdate(CView*, LPARAM, CObject*) {
 bool CorvelView::LayOutNextBlock(CDC32* dc) {
   if (!blockList_->start.run) return false;
   const int before = blockList_->cursor;
-  blockList_->LayoutNextBlock(dc, 0, nullptr, 0);
+  try {
+    blockList_->LayoutNextBlock(dc, 0, nullptr, 0);
+  } catch (const LayoutPaginationError&) {
+    // A line found no run to stand on: this layout of the page ends here,
+    // as when no block gets down.
+    return false;
+  }
   return blockList_->cursor > before || blockList_->complete;
 }
 

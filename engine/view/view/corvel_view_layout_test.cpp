@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/layout/items/view_item.h"
+#include "engine/layout/lines/line_layouter.h"
 #include "engine/layout/lines/view_block.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/view/view/view_test_window.h"
@@ -20,6 +21,12 @@ class UnpaginatedView : public CZCorvelView {
   bool LayOutNextBlock(CDC32*) override { return false; }
 };
 IMPLEMENT_DYNCREATE(UnpaginatedView, CZCorvelView)
+
+// Lays out no block: every line finds no run.
+class RunlessLayouter : public BlockLayouter {
+ public:
+  void LayoutBlock(BlockLayoutContext&) override { throw LayoutPaginationError{}; }
+};
 
 class ReadOnlyFrame : public CorvelFrame {
   DECLARE_DYNCREATE(ReadOnlyFrame)
@@ -125,6 +132,21 @@ TEST_F(ViewWindowTest, APageWhoseFirstBlockCannotBeLaidOutEndsInOneRebuildNotALo
                          GetBValue(::GetSysColor(COLOR_BTNFACE)))
                           .rgb() &
                       0xFFFFFF);
+}
+
+// The layout's own failure stays inside the view: the page is laid out
+// afresh once, with the view's layouter.
+TEST_F(ViewWindowTest, ALineThatFindsNoRunEndsTheLayoutInOneRebuild) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  RunlessLayouter runless;
+  ViewBlockList* list = view->GetBlockList();
+  list->SetBlockLayouter(&runless);
+  list->InvalidateAll();
+  const int rebuilds = view->RebuildCount();
+  EXPECT_NO_THROW(view->OnUpdate(nullptr, 0, nullptr));
+  EXPECT_EQ(view->RebuildCount(), rebuilds + 1);
+  EXPECT_NE(view->GetBlockList()->GetBlockLayouter(), &runless);
 }
 
 TEST_F(ViewWindowTest, AViewInAFrameThatTakesNoEditsRegistersNothingAndStartsHeld) {
