@@ -50,16 +50,16 @@ CString LocalPathOfFolderURL(const CString& url) {
   return IsFileURL(url) ? URLToLocalPath(url) : url;
 }
 
-// Remembers the folder the user was in; a file's path gives its folder.
-void RememberBrowseFolder(int kind, const CString& chosen) {
-  CString folder = chosen;
+// Remembers the folder the user was in: a chosen file's folder, else the
+// folder the dialog showed.
+void RememberBrowseFolder(int kind, const CString& chosen, const CString& shown) {
+  CString folder = chosen.Find(u'\\') >= 0 ? chosen.Left(chosen.ReverseFind(u'\\') + 1) : shown;
   if (folder.IsEmpty()) {
     char16_t current[kBrowseNameLength + 1] = {};
     GetCurrentDirectoryW(static_cast<DWORD>(kBrowseNameLength), current);
     folder = current;
-  } else if (folder.Right(1) != u"\\") {
-    folder = folder.Left(folder.ReverseFind(u'\\') + 1);
   }
+  if (folder.Right(1) != u"\\") folder += u'\\';
   SetLastBrowseFolder(kind, folder);
 }
 
@@ -207,7 +207,7 @@ int BrowseForFileURL(CWnd* parent, int kind, const CString& docFolderURL, const 
       return 2;
     }
   }
-  if (folderMode != kBrowseNoLastFolder) RememberBrowseFolder(kind, chosen);
+  if (folderMode != kBrowseNoLastFolder) RememberBrowseFolder(kind, chosen, dialog.GetLastFolder());
   if (result != IDOK) return static_cast<int>(result);
   value = dialog.GetURLText();
   if (!keepOutsideLinks && !saving && !dialog.WasURLTyped() && dialog.GetLinkResult() == kLinkOutsideRoot) {

@@ -221,8 +221,11 @@ LRESULT URLFileDialog::OnDrawItem(WPARAM, LPARAM lParam) {
   return TRUE;
 }
 
+void URLFileDialog::OnFolderChange() { lastFolder_ = GetCurrentFolder(); }
+
 void URLFileDialog::OnInitDone() {
   CPXFileDialog::OnInitDone();
+  lastFolder_ = GetCurrentFolder();
   if (const HWND nameBox = PlatformItem(kFileDialogNameEdit)) nameBox_.SubclassWindow(nameBox);
   for (const int id :
        {kLinkKindList, kLinkNote, kAddressLabel, kAddressPart2, kAddressEdit, kAddressPart1, kAddressPanel}) {

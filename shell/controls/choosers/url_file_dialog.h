@@ -61,6 +61,8 @@ class URLFileDialog : public CPXFileDialog {
   BOOL WasURLTyped() const { return urlTyped_; }
   // The selected file's full path, as the file system names it.
   CString GetChosenPath() const;
+  // The folder the dialog showed last; empty before it ran.
+  CString GetLastFolder() const { return lastFolder_; }
 
   // The link to the selection (or the folder shown); its result code.
   int ComputeLink(CString& link);
@@ -72,6 +74,7 @@ class URLFileDialog : public CPXFileDialog {
   BOOL OnFileNameOK() override;
   void OnInitDone() override;
   void OnFileNameChange() override;
+  void OnFolderChange() override;
   void PostNcDestroy() override;
 
  private:
@@ -102,6 +105,7 @@ class URLFileDialog : public CPXFileDialog {
   CString lastPreviewLink_;
   StoredURLObject* previewObject_ = nullptr;
   CString initialFolder_;
+  CString lastFolder_;
   CEditPassToCPX nameBox_;
 
   DECLARE_MESSAGE_MAP()
