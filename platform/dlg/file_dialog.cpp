@@ -275,23 +275,30 @@ INT_PTR CFileDialog::DoModal() {
          result = 0;
          return true;
        }});
-  setup.items.push_back({kFileDialogTypeList, [list, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-                           if (!list) return false;
-                           const int index = static_cast<int>(wParam);
-                           switch (message) {
-                             case CB_GETCURSEL: result = list->currentIndex(); return true;
-                             case CB_GETCOUNT: result = list->count(); return true;
-                             case CB_SETCURSEL:
-                               if (index < 0 || index >= list->count()) {
-                                 result = CB_ERR;
-                                 return true;
-                               }
-                               dialog.selectNameFilter(dialog.nameFilters().value(index));
-                               result = index;
-                               return true;
-                             default: return false;
-                           }
-                         }});
+  setup.items.push_back(
+      {kFileDialogTypeList, [list, box, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+         if (!list) return false;
+         const int index = static_cast<int>(wParam);
+         switch (message) {
+           case CB_GETCURSEL: result = list->currentIndex(); return true;
+           case CB_GETCOUNT: result = list->count(); return true;
+           case CB_SETCURSEL:
+             if (index < 0 || index >= list->count()) {
+               result = CB_ERR;
+               return true;
+             }
+             {
+               // The toolkit renames the proposal after the
+               // pattern; "*.*" would make "name.*".
+               const QString proposal = box ? box->text() : QString();
+               dialog.selectNameFilter(dialog.nameFilters().value(index));
+               if (box && box->text().endsWith(QStringLiteral(".*"))) box->setText(proposal);
+             }
+             result = index;
+             return true;
+           default: return false;
+         }
+       }});
   for (const int id : {kFileDialogTypeLabel, kFileDialogNameLabel, kFileDialogLookIn, static_cast<int>(IDOK)}) {
     setup.items.push_back(pl::TextItem(
         id,

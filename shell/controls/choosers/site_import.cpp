@@ -52,9 +52,15 @@ CString SourceFileURL(const CString& source) {
   return url;
 }
 
-// A link in the page can reach the place: the same drive, so the relative
-// reference needs no scheme.
+CString ImportDriveOf(const CString& path) {
+  const int slash = path.Find(u'\\');
+  return slash < 0 ? path : path.Left(slash);
+}
+
+// A link in the page can reach the place: the same drive, and a relative
+// reference without a scheme.
 bool IsReachableFromDocument(const CString& chosen, const CString& docFolderURL) {
+  if (ImportDriveOf(chosen) != ImportDriveOf(URLToLocalPath(docFolderURL))) return false;
   CString target;
   LocalPathToFileURL(chosen, target);
   CString base = docFolderURL;
@@ -64,7 +70,9 @@ bool IsReachableFromDocument(const CString& chosen, const CString& docFolderURL)
 }
 
 int ImportIntoLocalSite(CWnd* parent, const CString& docFolderURL, const CString& siteRootURL, const CString& source,
-                        CString& link, int mode, const CString& startFolder, bool startsAtRoot) {
+                        CString& link, int mode, const CString& documentFolder, const CString& root) {
+  const CString startFolder = root.IsEmpty() ? documentFolder : root;
+  const bool startsAtRoot = !root.IsEmpty();
   FileFilterList filter;
   filter.Init();
   filter.AddAllFiles(kCopyAllFilesText);
@@ -83,7 +91,10 @@ int ImportIntoLocalSite(CWnd* parent, const CString& docFolderURL, const CString
       return 2;
     }
     CString chosen = dialog.GetPathName();
-    if (IsReachableFromDocument(chosen, docFolderURL)) {
+    // Without a page folder only the site itself can be reached.
+    const bool reachable = documentFolder.IsEmpty() ? chosen.Left(root.GetLength()) == root
+                                                    : IsReachableFromDocument(chosen, docFolderURL);
+    if (reachable) {
       if (!CopyFileWithNotes(source, chosen)) continue;
       link = u"file:///" + PathToURLPath(chosen);
       MakeRelativeLinkPath(docFolderURL, siteRootURL, link, link, mode, TRUE);
@@ -152,9 +163,8 @@ int ImportFileIntoSite(CWnd* parent, const CString& docFolderURL, const CString&
   const int mode = rootRelative ? kRelativeToRoot : LinkModeFromHook();
   const CString from(source ? source : u"");
   if (remote) return ImportIntoRemoteSite(docFolderURL, siteRootURL, from, link, siteName, mode);
-  const CString startFolder = root.IsEmpty() ? documentFolder : root;
-  if (startFolder.IsEmpty()) return 2;
-  return ImportIntoLocalSite(parent, docFolderURL, siteRootURL, from, link, mode, startFolder, !root.IsEmpty());
+  if (root.IsEmpty() && documentFolder.IsEmpty()) return 2;
+  return ImportIntoLocalSite(parent, docFolderURL, siteRootURL, from, link, mode, documentFolder, root);
 }
 
 int LinkToLocalFile(const CString& docFolderURL, const CString& siteRootURL, const CString& path, CString& link) {
