@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <functional>
 
+#include "SiteFTP/definitions/neighbours/site_manager_access.h"
+#include "SiteFTP/definitions/site_info.h"
 #include "SiteFTP/transfer/file_naming.h"
 #include "foundation/neighbours/neighbour_services.h"
 #include "images/store/store_test_support.h"
@@ -27,6 +29,21 @@ class ActivePage : public FileNamingSite {
   bool IsPageTypeName(const CString&) override { return true; }
   int ActivePageState() override { return state; }
   int state = -1;
+};
+
+// A site made for the page's address serves every address.
+class SiteForAnyAddress : public SiteManagerAccess {
+ public:
+  std::unique_ptr<void, void (*)(void*)> OpenLocationCacheScope() override {
+    return {nullptr, [](void*) {}};
+  }
+  bool FindFileByPrefix(const CString&, const CString&, const CString&, CString&, int) override { return false; }
+  bool ItemExists(const CString&, int) override { return false; }
+  CSiteInfo* GetSiteForURL(const CString&) override { return &site; }
+  std::vector<CString> ListSiteDrafts(CSiteInfo&) override { return {}; }
+  void MoveDraft(const CString&, const CString&, int) override {}
+  CString GetSiteLocalAssetsFolderURL(const CString&) override { return CString(); }
+  CSiteInfo site;
 };
 
 class BrowseForFileURLTest : public ::testing::Test {
@@ -232,6 +249,38 @@ TEST_F(BrowseForFileURLTest, EveryImageKindHoldsToTheRolesSizeLimit) {
     EXPECT_TRUE(value.IsEmpty());
     EXPECT_EQ(boxes_.size(), 1u);
   }
+}
+
+TEST_F(BrowseForFileURLTest, AnOutsideFileOfAPageWithoutASiteIsLinkedOrCopiedByDrive) {
+  SiteForAnyAddress access;
+  access.site.m_IsTemporary = true;
+  SiteManagerAccess* previous = GetSiteManagerAccess();
+  SetSiteManagerAccess(&access);
+  pl::ScratchFolder otherDrive("browse-file-url-d");
+  pl::MapDrive(u'D', otherDrive.path());
+  scratch_.Write("outside/b.gif", "GIF89a");
+  otherDrive.Write("far/c.gif", "GIF89a");
+  const auto chooseIn = [&](const std::string& folder, const QString& name) {
+    CString value;
+    const int result = Browse(1, value, [&](HWND frame) {
+      Shown()->setDirectory(QString::fromStdString(folder));
+      TypeName(name);
+      Press(frame, IDOK);
+    });
+    EXPECT_EQ(result, 1);
+    return value;
+  };
+  EXPECT_EQ(chooseIn(scratch_ / "outside", QStringLiteral("b.gif")), u"../../outside/b.gif");
+  answer_ = IDNO;
+  boxes_.clear();
+  EXPECT_EQ(chooseIn(otherDrive / "far", QStringLiteral("c.gif")), u"file:///D|/far/c.gif");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+
+  access.site.m_IsTemporary = false;
+  EXPECT_EQ(chooseIn(scratch_ / "outside", QStringLiteral("b.gif")), u"file:///C|/outside/b.gif");
+  SetSiteManagerAccess(previous);
+  pl::MapDrive(u'D', "");
 }
 
 }  // namespace

@@ -141,4 +141,34 @@ TEST_F(URLFileDialogTest, SelectionsGiveTheirLinkCaptionAndResult) {
   EXPECT_EQ(dialog.GetURLText(), u"file:///C|/outside/b.png");
 }
 
+TEST_F(URLFileDialogTest, TheCurrentValueNamesTheFileAndTheButtonSaysChoose) {
+  struct Case {
+    const char16_t* value;
+    const char16_t* name;
+  };
+  const Case cases[] = {
+      {u"../img/photo.gif?size=2", u"photo.gif"}, {u"../img/x", u""},  // a one-character tail names nothing
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(static_cast<int>(&entry - cases));
+    URLFileDialog dialog(TRUE, FALSE, nullptr, nullptr, OFN_HIDEREADONLY, kPreviewImagesFilter, nullptr);
+    PrepareForSite(dialog);
+    dialog.SetURLText(entry.value);
+    std::u16string name;
+    std::u16string okText;
+    bool checkShown = true;
+    pl::SetDialogAutomation([&](HWND frame) {
+      name = dlgtest::TextOf(::GetDlgItem(frame, kFileDialogNameBox));
+      okText = dlgtest::TextOf(::GetDlgItem(frame, IDOK));
+      checkShown = Showing(dialog.GetSafeHwnd(), URLFileDialog::kPreviewSwitch);
+      ::SendMessageW(frame, WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(name, entry.name);
+    EXPECT_EQ(okText, u"&Choose");
+    EXPECT_FALSE(checkShown);
+    EXPECT_TRUE(dialog.WasURLTyped());
+  }
+}
+
 }  // namespace
