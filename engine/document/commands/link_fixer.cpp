@@ -98,6 +98,7 @@ class LinkFixPass {
     }
     if (ValueIsAddress(run)) FixAttribute(run, ATTR_VALUE);
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
+    if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
   bool Changed() const { return changed_; }
@@ -107,6 +108,12 @@ class LinkFixPass {
     const char16_t* value = Attribute(run, attr);
     CString moved;
     if (value && RewriteLink(context_, CString(value), moved, true)) Replace(run, attr, moved);
+  }
+
+  void FixStyleAttribute(Run* run) {
+    const char16_t* declarations = Attribute(run, ATTR_STYLE);
+    CString moved;
+    if (declarations && RewriteStyleURLs(context_, CString(declarations), moved)) Replace(run, ATTR_STYLE, moved);
   }
 
   // "5; url=page.htm": only the address after "url=" moves.

@@ -157,3 +157,32 @@ bool RewriteSSIIncludeComment(const LinkRewriteContext& context, const CString& 
   newText = text.Left(include.pathStart) + path + text.Mid(include.pathStart + include.pathLength);
   return true;
 }
+
+bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarations, CString& newDeclarations) {
+  newDeclarations.Empty();
+  CString lower = declarations;
+  lower.MakeLower();
+  bool changed = false;
+  int copied = 0;
+  for (int at = lower.Find(u"url(");; at = lower.Find(u"url(", at + 4)) {
+    if (at < 0) break;
+    int start = at + 4;
+    int close = declarations.Find(u')', start);
+    if (close < 0) break;
+    int end = close;
+    while (start < end && (declarations[start] == u' ' || declarations[start] == u'\t')) ++start;
+    while (end > start && (declarations[end - 1] == u' ' || declarations[end - 1] == u'\t')) --end;
+    if (end - start >= 2 && (declarations[start] == u'"' || declarations[start] == u'\'') &&
+        declarations[end - 1] == declarations[start]) {
+      ++start;
+      --end;
+    }
+    CString moved;
+    if (!RewriteLink(context, declarations.Mid(start, end - start), moved, true)) continue;
+    newDeclarations += declarations.Mid(copied, at - copied) + u"url(" + moved + u")";
+    copied = close + 1;
+    changed = true;
+  }
+  newDeclarations += declarations.Mid(copied);
+  return changed;
+}

@@ -22,6 +22,11 @@ bool RewriteLink(const LinkRewriteContext& context, const CString& link, CString
 // A server include's path; always document-relative.
 bool RewriteIncludePath(const LinkRewriteContext& context, const CString& path, CString& newPath);
 
+// The url() references of style declarations ("background: url(a.gif)"):
+// each one RewriteLink moves is written url(address), the rest of the text
+// as it was. True when the text changed.
+bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarations, CString& newDeclarations);
+
 // A server-side include comment ("#include file=..." or "virtual=...").
 struct SSIInclude {
   bool isVirtual = false;

@@ -105,6 +105,27 @@ TEST_F(LinkRewriteTest, IncludeComments) {
   }
 }
 
+TEST_F(LinkRewriteTest, StyleDeclarationsMoveTheirURLsOnly) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // null: unchanged
+  };
+  const Case cases[] = {
+      {u"background: url(b.gif) no-repeat", u"background: url(../a/b.gif) no-repeat"},
+      {u"background-image: URL( 'b.gif' ); color: red", u"background-image: url(../a/b.gif); color: red"},
+      {u"background: url(#frag); list-style: url(\"l.gif\")", u"background: url(#frag); list-style: url(../a/l.gif)"},
+      {u"color: red", nullptr},
+      {u"background: url(b.gif", nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    CString text;
+    EXPECT_EQ(RewriteStyleURLs(context_, c.text, text), c.expected != nullptr);
+    EXPECT_EQ(text, c.expected ? CString(c.expected) : CString(c.text));
+  }
+}
+
 class FixAllLinksTest : public LinkRewriteTest {
  protected:
   DocumentTestServices services_;
@@ -117,7 +138,7 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
       "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\"></head><body>"
       "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
       "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
-      "<param name=\"other\" value=\"o.txt\">"
+      "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(p.gif)\">s</p>"
       "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --></body></html>";
   ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", page)));
   const std::string before = SourceOf(doc_);
@@ -126,7 +147,7 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
             "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\"></head><body>"
             "<img src=\"../a/i.gif\" lowsrc=\"../a/lo.gif\" usemap=\"../a/m.htm#map\"><a href=\"#top\">t</a>"
             "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
-            "<param name=\"other\" value=\"o.txt\">"
+            "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(../a/p.gif)\">s</p>"
             "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" --></body></html>");
   ASSERT_TRUE(doc_.CanUndo(0));
   RunRange all;
