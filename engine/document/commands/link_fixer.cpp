@@ -98,6 +98,7 @@ class LinkFixPass {
     }
     if (ValueIsAddress(run)) FixAttribute(run, ATTR_VALUE);
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
+    if (run->tag == TAG_QV_BEGINLOCK && Attribute(run, ATTR_TYPE)) FixLockedInclude(run);
     if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
@@ -114,6 +115,23 @@ class LinkFixPass {
     const char16_t* declarations = Attribute(run, ATTR_STYLE);
     CString moved;
     if (declarations && RewriteStyleURLs(context_, CString(declarations), moved)) Replace(run, ATTR_STYLE, moved);
+  }
+
+  // A locked include keeps the markup it stands for in ORIG, its "%" as
+  // "%25". Only the server-side include translator's comment is read here.
+  void FixLockedInclude(Run* run) {
+    if (!EqualsNoCase(Attribute(run, ATTR_TRANSLATORCLASS), u"QV_SSI")) return;
+    CString original(Attribute(run, ATTR_ORIG));
+    original.Replace(u"%25", u"%");
+    SSIInclude include;
+    CString moved;
+    if (!ParseSSIIncludeComment(original, include) ||
+        !RewriteLink(context_, original.Mid(include.pathStart, include.pathLength), moved, true)) {
+      return;
+    }
+    CString text = original.Left(include.pathStart) + moved + original.Mid(include.pathStart + include.pathLength);
+    text.Replace(u"%", u"%25");
+    Replace(run, ATTR_ORIG, text, kFixLinksOpcode);
   }
 
   // "5; url=page.htm": only the address after "url=" moves.
@@ -140,10 +158,10 @@ class LinkFixPass {
     EndStep(range);
   }
 
-  void Replace(Run* run, int attr, const CString& value) {
+  void Replace(Run* run, int attr, const CString& value, int opcode = 0) {
     RunRange range;
     range.SetRunSpan(run, run);
-    BeginStep(range, 0);
+    BeginStep(range, opcode);
     run->attrs.SetStringValue(attr, value);
     EndStep(range);
   }

@@ -157,4 +157,18 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
   EXPECT_FALSE(LinkFinder::FixAllLinks(nullptr, context_));
 }
 
+TEST_F(FixAllLinksTest, ALockedIncludeMovesItsFileInTheMarkupItKeeps) {
+  const std::string page =
+      "<html><body><qv:beginlock type=\"ssi\" translatorclass=\"QV_SSI\""
+      " orig='<!--#include file=\"f.inc\" --><!-- 100%25 -->'>x<qv:endlock>"
+      "<qv:beginlock type=\"php\" translatorclass=\"QV_PHP\" orig='<?php include \"g.inc\"; ?>'>y<qv:endlock>"
+      "</body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("locked.html", page)));
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  const std::string after = SourceOf(doc_);
+  EXPECT_NE(after.find("!--#include file=\"../a/f.inc\" -->"), std::string::npos) << after;
+  EXPECT_NE(after.find("!-- 100%25 -->"), std::string::npos) << after;
+  EXPECT_NE(after.find("include \"g.inc\""), std::string::npos) << after;
+}
+
 }  // namespace
