@@ -99,6 +99,7 @@ class LinkFixPass {
     if (ValueIsAddress(run)) FixAttribute(run, ATTR_VALUE);
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
     if (run->tag == TAG_QV_BEGINLOCK && Attribute(run, ATTR_TYPE)) FixLockedInclude(run);
+    if (run->tag == TAG_STYLE) FixStyleSheet(run);
     if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
@@ -115,6 +116,22 @@ class LinkFixPass {
     const char16_t* declarations = Attribute(run, ATTR_STYLE);
     CString moved;
     if (declarations && RewriteStyleURLs(context_, CString(declarations), moved)) Replace(run, ATTR_STYLE, moved);
+  }
+
+  void FixStyleSheet(Run* run) {
+    for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (!child->IsText()) continue;
+      CString sheet;
+      child->GetText(sheet);
+      CString moved;
+      if (!RewriteStyleSheetText(context_, sheet, moved)) continue;
+      RunRange range;
+      range.SetRunSpan(child, child);
+      BeginStep(range, 0);
+      child->DeleteText(0, sheet.GetLength());
+      child->InsertText(0, moved, moved.GetLength());
+      EndStep(range);
+    }
   }
 
   // A locked include keeps the markup it stands for in ORIG, its "%" as

@@ -186,3 +186,27 @@ bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarat
   newDeclarations += declarations.Mid(copied);
   return changed;
 }
+
+bool RewriteStyleSheetText(const LinkRewriteContext& context, const CString& sheet, CString& newSheet) {
+  // url() first: the imports it writes must not be moved twice.
+  CString text;
+  bool changed = RewriteStyleURLs(context, sheet, text);
+  CString lower = text;
+  lower.MakeLower();
+  newSheet.Empty();
+  int copied = 0;
+  for (int at = lower.Find(u"@import"); at >= 0; at = lower.Find(u"@import", at + 7)) {
+    int open = at + 7;
+    while (open < text.GetLength() && (text[open] == u' ' || text[open] == u'\t')) ++open;
+    if (open >= text.GetLength() || (text[open] != u'"' && text[open] != u'\'')) continue;
+    const int close = text.Find(text[open], open + 1);
+    if (close < 0) break;
+    CString moved;
+    if (!RewriteLink(context, text.Mid(open + 1, close - open - 1), moved, true)) continue;
+    newSheet += text.Mid(copied, open - copied) + u"url(" + moved + u")";
+    copied = close + 1;
+    changed = true;
+  }
+  newSheet += text.Mid(copied);
+  return changed;
+}

@@ -27,6 +27,10 @@ bool RewriteIncludePath(const LinkRewriteContext& context, const CString& path, 
 // as it was. True when the text changed.
 bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarations, CString& newDeclarations);
 
+// A style sheet's text: its url() references, and the quoted addresses of
+// its @import rules, which become url(address).
+bool RewriteStyleSheetText(const LinkRewriteContext& context, const CString& sheet, CString& newSheet);
+
 // A server-side include comment ("#include file=..." or "virtual=...").
 struct SSIInclude {
   bool isVirtual = false;

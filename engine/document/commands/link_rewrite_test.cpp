@@ -126,6 +126,16 @@ TEST_F(LinkRewriteTest, StyleDeclarationsMoveTheirURLsOnly) {
   }
 }
 
+TEST_F(LinkRewriteTest, StyleSheetsMoveTheirImportsOnce) {
+  CString sheet;
+  ASSERT_TRUE(RewriteStyleSheetText(
+      context_, u"@import \"s.css\";\n@import url(t.css);\n@import \"#x\";\nbody { background: url(b.gif) }", sheet));
+  EXPECT_EQ(
+      sheet,
+      u"@import url(../a/s.css);\n@import url(../a/t.css);\n@import \"#x\";\nbody { background: url(../a/b.gif) }");
+  EXPECT_FALSE(RewriteStyleSheetText(context_, u"p { color: red }", sheet));
+}
+
 class FixAllLinksTest : public LinkRewriteTest {
  protected:
   DocumentTestServices services_;
@@ -135,7 +145,8 @@ class FixAllLinksTest : public LinkRewriteTest {
 
 TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
   const std::string page =
-      "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\"></head><body>"
+      "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\">"
+      "<style>@import \"s.css\";</style></head><body>"
       "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
       "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
       "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(p.gif)\">s</p>"
@@ -144,7 +155,8 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
   const std::string before = SourceOf(doc_);
   ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
   EXPECT_EQ(SourceOf(doc_),
-            "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\"></head><body>"
+            "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\">"
+            "<style>@import url(../a/s.css);</style></head><body>"
             "<img src=\"../a/i.gif\" lowsrc=\"../a/lo.gif\" usemap=\"../a/m.htm#map\"><a href=\"#top\">t</a>"
             "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
             "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(../a/p.gif)\">s</p>"
