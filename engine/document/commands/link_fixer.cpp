@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFixLinksOpcode = 3;
 constexpr int kDirectiveIncludeOpcode = 20;
+constexpr int kServerIncludeOpcode = 25;
 
 struct RewrittenAttribute {
   int tag;
@@ -163,13 +164,18 @@ class LinkFixPass {
       Replace(run, ATTR_CONTENT, content.Left(at + 4) + moved);
   }
 
+  // Comments are server-side includes; other directives are server-language
+  // markup with include statements.
   void FixInclude(Run* run) {
     DirectiveRun* directive = run->AsDirective();
     CString text;
-    if (!RewriteSSIIncludeComment(context_, directive->markup, text)) return;
+    const bool comment = directive->markup.Left(2) == u"--";
+    const bool moved = comment ? RewriteSSIIncludeComment(context_, directive->markup, text)
+                               : RewriteServerIncludes(context_, directive->markup, text);
+    if (!moved) return;
     RunRange range;
     range.SetRunSpan(run, run);
-    BeginStep(range, kDirectiveIncludeOpcode);
+    BeginStep(range, comment ? kDirectiveIncludeOpcode : kServerIncludeOpcode);
     directive->DeleteMarkupText(0, directive->markup.GetLength());
     directive->InsertMarkupText(0, text);
     EndStep(range);

@@ -31,6 +31,12 @@ bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarat
 // its @import rules, which become url(address).
 bool RewriteStyleSheetText(const LinkRewriteContext& context, const CString& sheet, CString& newSheet);
 
+// The include statements of server-language markup (include, require and
+// their _once forms, with or without brackets, and include file=...) name
+// quoted paths; each RewriteIncludePath moves is written in place. True
+// when the text changed.
+bool RewriteServerIncludes(const LinkRewriteContext& context, const CString& markup, CString& newMarkup);
+
 // A server-side include comment ("#include file=..." or "virtual=...").
 struct SSIInclude {
   bool isVirtual = false;

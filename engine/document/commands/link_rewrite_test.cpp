@@ -136,6 +136,26 @@ TEST_F(LinkRewriteTest, StyleSheetsMoveTheirImportsOnce) {
   EXPECT_FALSE(RewriteStyleSheetText(context_, u"p { color: red }", sheet));
 }
 
+TEST_F(LinkRewriteTest, ServerLanguageIncludesMoveTheirQuotedPaths) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // null: unchanged
+  } const cases[] = {
+      {u"?php include 'a.php'; require_once(\"b.php\"); ?",
+       u"?php include '../a/a.php'; require_once(\"../a/b.php\"); ?"},
+      {u"%@ include file=\"c.jsp\" %", u"%@ include file=\"../a/c.jsp\" %"},
+      {u"?php include $path; myinclude('x.php'); include '/abs.php'; ?", nullptr},
+      {u"?php include 'd.php", nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    CString text;
+    EXPECT_EQ(RewriteServerIncludes(context_, c.text, text), c.expected != nullptr);
+    EXPECT_EQ(text, c.expected ? CString(c.expected) : CString(c.text));
+  }
+}
+
 class FixAllLinksTest : public LinkRewriteTest {
  protected:
   DocumentTestServices services_;
@@ -150,7 +170,7 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
       "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
       "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
       "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(p.gif)\">s</p>"
-      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --></body></html>";
+      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --><?php include 'p.php'; ?></body></html>";
   ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", page)));
   const std::string before = SourceOf(doc_);
   ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
@@ -160,7 +180,8 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
             "<img src=\"../a/i.gif\" lowsrc=\"../a/lo.gif\" usemap=\"../a/m.htm#map\"><a href=\"#top\">t</a>"
             "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
             "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(../a/p.gif)\">s</p>"
-            "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" --></body></html>");
+            "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" -->"
+            "<?php include '../a/p.php'; ?></body></html>");
   ASSERT_TRUE(doc_.CanUndo(0));
   RunRange all;
   doc_.GetSelection(&all);
