@@ -136,18 +136,22 @@ class LinkFixPass {
   }
 
   // A locked include keeps the markup it stands for in ORIG, its "%" as
-  // "%25". Only the server-side include translator's comment is read here.
+  // "%25": a server-side include comment, or server-language markup.
   void FixLockedInclude(Run* run) {
-    if (!EqualsNoCase(Attribute(run, ATTR_TRANSLATORCLASS), u"QV_SSI")) return;
     CString original(Attribute(run, ATTR_ORIG));
     original.Replace(u"%25", u"%");
-    SSIInclude include;
-    CString moved;
-    if (!ParseSSIIncludeComment(original, include) ||
-        !RewriteLink(context_, original.Mid(include.pathStart, include.pathLength), moved, true)) {
+    CString text;
+    if (EqualsNoCase(Attribute(run, ATTR_TRANSLATORCLASS), u"QV_SSI")) {
+      SSIInclude include;
+      CString moved;
+      if (!ParseSSIIncludeComment(original, include) ||
+          !RewriteLink(context_, original.Mid(include.pathStart, include.pathLength), moved, true)) {
+        return;
+      }
+      text = original.Left(include.pathStart) + moved + original.Mid(include.pathStart + include.pathLength);
+    } else if (!RewriteServerIncludes(context_, original, text)) {
       return;
     }
-    CString text = original.Left(include.pathStart) + moved + original.Mid(include.pathStart + include.pathLength);
     text.Replace(u"%", u"%25");
     Replace(run, ATTR_ORIG, text, kFixLinksOpcode);
   }

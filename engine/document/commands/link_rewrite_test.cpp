@@ -201,7 +201,7 @@ TEST_F(FixAllLinksTest, ALockedIncludeMovesItsFileInTheMarkupItKeeps) {
   const std::string after = SourceOf(doc_);
   EXPECT_NE(after.find("!--#include file=\"../a/f.inc\" -->"), std::string::npos) << after;
   EXPECT_NE(after.find("!-- 100%25 -->"), std::string::npos) << after;
-  EXPECT_NE(after.find("include \"g.inc\""), std::string::npos) << after;
+  EXPECT_NE(after.find("include \"../a/g.inc\""), std::string::npos) << after;
 }
 
 }  // namespace
