@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kFixLinksOpcode = 3;
 constexpr int kDirectiveIncludeOpcode = 20;
 constexpr int kServerIncludeOpcode = 25;
+constexpr int kBehaviourArgumentsOpcode = 99;
+constexpr int kReapplyStylesOpcode = 124;
 
 struct RewrittenAttribute {
   int tag;
@@ -94,6 +97,9 @@ class LinkFixPass {
   void Visit(Run* run) {
     if (run->kind == RUN_DIRECTIVE) return FixInclude(run);
     if (!run->IsTagged()) return;
+    if ((run->tag == TAG_OBJECT || run->tag == TAG_EMBED) && GetLinkFixServices().regenerateActiveContent) {
+      GetLinkFixServices().regenerateActiveContent(document_, run);
+    }
     for (const RewrittenAttribute& entry : kRewrittenAttributes) {
       if (entry.tag == run->tag) FixAttribute(run, entry.attr);
     }
@@ -105,6 +111,8 @@ class LinkFixPass {
   }
 
   bool Changed() const { return changed_; }
+  bool StyleReferenceChanged() const { return styleReferenceChanged_; }
+  void MarkChanged() { changed_ = true; }
 
  private:
   void FixAttribute(Run* run, int attr) {
@@ -116,7 +124,9 @@ class LinkFixPass {
   void FixStyleAttribute(Run* run) {
     const char16_t* declarations = Attribute(run, ATTR_STYLE);
     CString moved;
-    if (declarations && RewriteStyleURLs(context_, CString(declarations), moved)) Replace(run, ATTR_STYLE, moved);
+    if (!declarations || !RewriteStyleURLs(context_, CString(declarations), moved)) return;
+    styleReferenceChanged_ = true;
+    Replace(run, ATTR_STYLE, moved);
   }
 
   void FixStyleSheet(Run* run) {
@@ -126,6 +136,7 @@ class LinkFixPass {
       child->GetText(sheet);
       CString moved;
       if (!RewriteStyleSheetText(context_, sheet, moved)) continue;
+      styleReferenceChanged_ = true;
       RunRange range;
       range.SetRunSpan(child, child);
       BeginStep(range, 0);
@@ -211,7 +222,39 @@ class LinkFixPass {
   const LinkRewriteContext& context_;
   int nestedOpcode_ = 0;
   bool changed_ = false;
+  bool styleReferenceChanged_ = false;
 };
+
+Run* EnclosingLibraryItem(Run* run) {
+  for (; run; run = run->parent) {
+    // The parsed item and its locked stand-in.
+    if (run->IsTagged() && (run->tag == TAG_QV_LIBITEM || run->tag == TAG_PSEUDO_LIBITEM)) return run;
+  }
+  return nullptr;
+}
+
+// The steps the subsystems above the document take once the links moved.
+void FinishLinkFixPass(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context,
+                       LinkFixPass& pass) {
+  const LinkFixServices& services = GetLinkFixServices();
+  RunRange all;
+  document->GetSelection(&all);
+  if (pass.StyleReferenceChanged() && services.reapplyDocumentStyles) {
+    document->BeginEdit(all, EditDescriptor(kReapplyStylesOpcode));
+    services.reapplyDocumentStyles(document);
+    document->EndEdit();
+    pass.MarkChanged();
+  }
+  if (services.rewriteBehaviourArguments) {
+    document->BeginEdit(all, EditDescriptor(kBehaviourArgumentsOpcode));
+    if (services.rewriteBehaviourArguments(document, first, last ? last : first, context)) pass.MarkChanged();
+    document->EndEdit();
+  }
+  if (!pass.Changed() || context.rootRelative || !services.updateLibraryItem) return;
+  Run* item = EnclosingLibraryItem(first);
+  if (!item && last) item = EnclosingLibraryItem(last);
+  if (item) services.updateLibraryItem(document, item);
+}
 
 // Document order: children first, then the next sibling of the nearest
 // run that has one.
@@ -225,6 +268,11 @@ Run* NextInOrder(Run* run, bool enterChildren) {
 
 }  // namespace
 
+LinkFixServices& GetLinkFixServices() {
+  static LinkFixServices services;
+  return services;
+}
+
 bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context) {
   if (!document || !first) return false;
   LinkFixPass pass(document, context);
@@ -235,6 +283,7 @@ bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const Link
   // The range ends after the last run's own subtree.
   Run* const end = NextInOrder(last ? last : first, false);
   for (Run* run = first; run && run != end; run = NextInOrder(run, true)) pass.Visit(run);
+  FinishLinkFixPass(document, first, last, context, pass);
   document->EndEdit();
   return pass.Changed();
 }

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/relative_uri.h"
 
@@ -202,6 +205,74 @@ TEST_F(FixAllLinksTest, ALockedIncludeMovesItsFileInTheMarkupItKeeps) {
   EXPECT_NE(after.find("!--#include file=\"../a/f.inc\" -->"), std::string::npos) << after;
   EXPECT_NE(after.find("!-- 100%25 -->"), std::string::npos) << after;
   EXPECT_NE(after.find("include \"../a/g.inc\""), std::string::npos) << after;
+}
+
+// What the subsystems above the document were asked during a pass.
+struct FixServiceCalls {
+  std::vector<int> regenerated;  // tags
+  int behaviourPasses = 0;
+  int styleReapplies = 0;
+  std::vector<int> libraryItems;  // tags
+};
+FixServiceCalls* fixServiceCalls = nullptr;
+
+class LinkFixServicesTest : public FixAllLinksTest {
+ protected:
+  LinkFixServicesTest() {
+    fixServiceCalls = &calls_;
+    LinkFixServices& services = GetLinkFixServices();
+    services.regenerateActiveContent = [](CorvelDoc*, ::Run* run) { fixServiceCalls->regenerated.push_back(run->tag); };
+    services.rewriteBehaviourArguments = [](CorvelDoc*, ::Run*, ::Run*, const LinkRewriteContext&) {
+      ++fixServiceCalls->behaviourPasses;
+      return false;
+    };
+    services.reapplyDocumentStyles = [](CorvelDoc*) { ++fixServiceCalls->styleReapplies; };
+    services.updateLibraryItem = [](CorvelDoc*, ::Run* item) { fixServiceCalls->libraryItems.push_back(item->tag); };
+  }
+  ~LinkFixServicesTest() override {
+    GetLinkFixServices() = LinkFixServices();
+    fixServiceCalls = nullptr;
+  }
+  FixServiceCalls calls_;
+};
+
+TEST_F(LinkFixServicesTest, ActiveContentBehavioursStylesAndLibraryItemsFollowThePass) {
+  const std::string page =
+      "<html><body><object data=\"o.swf\"></object><embed src=\"e.swf\">"
+      "<p style=\"background: url(p.gif)\">s</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("active.html", page)));
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  EXPECT_EQ(calls_.regenerated, (std::vector<int>{TAG_OBJECT, TAG_EMBED}));
+  EXPECT_EQ(calls_.behaviourPasses, 1);
+  EXPECT_EQ(calls_.styleReapplies, 1);
+  EXPECT_TRUE(calls_.libraryItems.empty());
+
+  // Nothing moved: no styles to apply again.
+  calls_ = FixServiceCalls();
+  EXPECT_FALSE(
+      LinkFinder::FixAllLinks(&doc_, context_ = LinkRewriteContext{context_.newDocument, context_.newDocument,
+                                                                   context_.oldSiteRoot, context_.newSiteRoot}));
+  EXPECT_EQ(calls_.styleReapplies, 0);
+  EXPECT_EQ(calls_.behaviourPasses, 1);
+}
+
+::Run* FirstRunTagged(::Run* run, int tag) {
+  for (; run; run = run->NextRaw()) {
+    if (run->IsTagged() && run->tag == tag) return run;
+    if (::Run* inside = FirstRunTagged(run->FirstChildRaw(), tag)) return inside;
+  }
+  return nullptr;
+}
+
+TEST_F(LinkFixServicesTest, AChangeInsideALibraryItemUpdatesItsInstance) {
+  const std::string page =
+      "<html><body><!-- #BeginLibraryItem \"/Library/x.lbi\" --><p><img src=\"x.gif\"></p>"
+      "<!-- #EndLibraryItem --></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("item.html", page)));
+  ::Run* image = FirstRunTagged(doc_.GetRootRun(), TAG_IMG);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(LinkFinder::FixLinks(&doc_, image, image, context_));
+  ASSERT_EQ(calls_.libraryItems.size(), 1u);
 }
 
 }  // namespace
