@@ -375,7 +375,6 @@ void URLFileDialog::PaintPreview() {
   const HDC hdc = ::GetDC(box);
   CDC32 dc;
   dc.Attach(hdc);
-  paintDC_ = &dc;
   CPalette* oldPalette = GetAppPalette() ? dc.SelectPalette(GetAppPalette(), FALSE) : nullptr;
   dc.RealizePalette();
   if (changed) {
@@ -410,7 +409,6 @@ void URLFileDialog::PaintPreview() {
     dc.SetStretchBltMode(oldMode);
   }
   if (oldPalette) dc.SelectPalette(oldPalette, FALSE);
-  paintDC_ = nullptr;
   dc.Detach();
   ::ReleaseDC(box, hdc);
 }

@@ -99,7 +99,6 @@ class URLFileDialog : public CPXFileDialog {
   BOOL urlTyped_ = FALSE;
   int relativeMode_ = 1;
   int linkResult_ = 0;
-  CDC* paintDC_ = nullptr;
   BOOL previewEnabled_;
   BOOL previewShown_ = TRUE;
   CString lastPreviewLink_;
