@@ -8,6 +8,7 @@
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/chartype.h"
@@ -107,6 +108,7 @@ class LinkFixPass {
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
     if (run->tag == TAG_QV_BEGINLOCK && Attribute(run, ATTR_TYPE)) FixLockedInclude(run);
     if (run->tag == TAG_STYLE) FixStyleSheet(run);
+    if (IsServerScriptElement(run)) FixElementIncludes(run);
     if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
@@ -144,6 +146,27 @@ class LinkFixPass {
       child->InsertText(0, moved, moved.GetLength());
       EndStep(range);
     }
+  }
+
+  // Elements that carry server script in their text.
+  static bool IsServerScriptElement(Run* run) {
+    const char16_t* name = TagIdToWriteName(run->tag);
+    return EqualsNoCase(name, u"bqscript") || EqualsNoCase(name, u"bqset");
+  }
+
+  void FixElementIncludes(Run* run) {
+    Run* child = run->FirstChildRaw();
+    if (!child || !child->IsText()) return;
+    CString text;
+    child->GetText(text);
+    CString moved;
+    if (!RewriteServerIncludes(context_, text, moved)) return;
+    RunRange range;
+    range.SetRunSpan(child, child);
+    BeginStep(range, kServerIncludeOpcode);
+    child->DeleteText(0, text.GetLength());
+    child->InsertText(0, moved, moved.GetLength());
+    EndStep(range);
   }
 
   // A locked include keeps the markup it stands for in ORIG, its "%" as

@@ -173,7 +173,8 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
       "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
       "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
       "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(p.gif)\">s</p>"
-      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --><?php include 'p.php'; ?></body></html>";
+      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --><?php include 'p.php'; ?>"
+      "<bqscript>include \"q.inc\";</bqscript></body></html>";
   ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", page)));
   const std::string before = SourceOf(doc_);
   ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
@@ -184,7 +185,7 @@ TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
             "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
             "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(../a/p.gif)\">s</p>"
             "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" -->"
-            "<?php include '../a/p.php'; ?></body></html>");
+            "<?php include '../a/p.php'; ?><bqscript>include \"../a/q.inc\";</bqscript></body></html>");
   ASSERT_TRUE(doc_.CanUndo(0));
   RunRange all;
   doc_.GetSelection(&all);
