@@ -148,11 +148,21 @@ TEST_F(BrowseForFileURLTest, KindsAboveTheTableHaveNoFiltersTitleOrFolder) {
   EXPECT_EQ(FileKindTitleId(23), 0);
   CString value;
   LRESULT filters = -1;
+  std::u16string title;
   Browse(23, value, [&](HWND frame) {
     filters = ::SendDlgItemMessageW(frame, kFileDialogTypeList, CB_GETCOUNT, 0, 0);
+    title = dlgtest::TextOf(frame);
     Press(frame, IDCANCEL);
   });
   EXPECT_LE(filters, 1);
+  EXPECT_EQ(title.find(u"Choose"), std::u16string::npos);
+  Browse(4, value, [&](HWND frame) {
+    filters = ::SendDlgItemMessageW(frame, kFileDialogTypeList, CB_GETCOUNT, 0, 0);
+    title = dlgtest::TextOf(frame);
+    Press(frame, IDCANCEL);
+  });
+  EXPECT_EQ(filters, 2);
+  EXPECT_EQ(title, u"Choose Page");
   SetLastBrowseFolder(23, u"C:\\x\\");
   EXPECT_EQ(GetLastBrowseFolder(23), u"");
   // Every table kind offers the all-files filter last.
