@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -11,6 +13,8 @@
 #include "platform/dlg/toolkit_dialog.h"
 #include "platform/fs/native_path.h"
 #include "platform/gdi/gui_runtime.h"
+#include "platform/res/resource_library.h"
+#include "platform/win/input/window_widget_qt.h"
 #include "platform/win/windows/window_state.h"
 #include "platform/win/windows/window_text.h"
 
@@ -49,6 +53,53 @@ std::vector<std::u16string> Fields(LPCWSTR list) {
   for (const char16_t* p = list; *p; p += fields.back().size() + 1) fields.emplace_back(p);
   return fields;
 }
+
+// Printable characters typed into the name box go to its window as
+// WM_CHAR; the window's default processing inserts them.
+class NameBoxKeys : public QObject {
+ public:
+  NameBoxKeys(QLineEdit* box, HWND item) : QObject(box), item_(item) { box->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const QString text = static_cast<QKeyEvent*>(event)->text();
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+      if (c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    }
+    for (const QChar c : text) ::SendMessageW(item_, WM_CHAR, c.unicode(), 1);
+    return true;
+  }
+
+ private:
+  HWND item_;
+};
+
+// Keeps the room beside the toolkit's controls as large as the child
+// template's window, which the program moves and sizes.
+class ChildTemplateRoom : public QWidget {
+ public:
+  ChildTemplateRoom(QFileDialog& dialog, QWidget* panel) : QWidget(&dialog), panel_(panel) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid) grid->addWidget(this, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop | Qt::AlignLeft);
+    panel_->setParent(this);
+    panel_->installEventFilter(this);
+    Follow();
+    show();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == panel_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) Follow();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Follow() { setFixedSize(panel_->geometry().right() + 1, panel_->geometry().bottom() + 1); }
+
+  QWidget* panel_;
+};
 
 }  // namespace
 
@@ -211,28 +262,43 @@ INT_PTR CFileDialog::DoModal() {
   pl::ToolkitDialogSetup setup;
   setup.owner = AfxDialogOwner(m_pParentWnd);
   setup.title = title.GetString();
-  setup.items.push_back(pl::TextItem(
+  const pl::ToolkitDialogItem nameText = pl::TextItem(
       kFileDialogNameBox, [box] { return box ? box->text().toStdU16String() : std::u16string(); },
       [box](const std::u16string& text) {
         if (box) box->setText(QString::fromStdU16String(text));
-      }));
-  setup.items.push_back({kFileDialogTypeList, [list, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-                           if (!list) return false;
-                           const int index = static_cast<int>(wParam);
-                           switch (message) {
-                             case CB_GETCURSEL: result = list->currentIndex(); return true;
-                             case CB_GETCOUNT: result = list->count(); return true;
-                             case CB_SETCURSEL:
-                               if (index < 0 || index >= list->count()) {
-                                 result = CB_ERR;
-                                 return true;
-                               }
-                               dialog.selectNameFilter(dialog.nameFilters().value(index));
-                               result = index;
-                               return true;
-                             default: return false;
-                           }
-                         }});
+      });
+  setup.items.push_back(nameText);
+  setup.items.push_back(
+      {kFileDialogNameEdit, [box, nameText](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+         if (message != WM_CHAR) return nameText.handle(message, wParam, lParam, result);
+         if (box) box->insert(QString(QChar(static_cast<char16_t>(wParam))));
+         result = 0;
+         return true;
+       }});
+  setup.items.push_back(
+      {kFileDialogTypeList, [list, box, &dialog](UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+         if (!list) return false;
+         const int index = static_cast<int>(wParam);
+         switch (message) {
+           case CB_GETCURSEL: result = list->currentIndex(); return true;
+           case CB_GETCOUNT: result = list->count(); return true;
+           case CB_SETCURSEL:
+             if (index < 0 || index >= list->count()) {
+               result = CB_ERR;
+               return true;
+             }
+             {
+               // The toolkit renames the proposal after the
+               // pattern; "*.*" would make "name.*".
+               const QString proposal = box ? box->text() : QString();
+               dialog.selectNameFilter(dialog.nameFilters().value(index));
+               if (box && box->text().endsWith(QStringLiteral(".*"))) box->setText(proposal);
+             }
+             result = index;
+             return true;
+           default: return false;
+         }
+       }});
   for (const int id : {kFileDialogTypeLabel, kFileDialogNameLabel, kFileDialogLookIn, static_cast<int>(IDOK)}) {
     setup.items.push_back(pl::TextItem(
         id,
@@ -245,13 +311,18 @@ INT_PTR CFileDialog::DoModal() {
   }
   setup.confirm = [&dialog] { dialog.Confirm(); };
   // This object's window sits inside the dialog window, as the framework's does.
-  setup.shown = [this](HWND frame) {
+  setup.shown = [this, box](HWND frame) {
     frame_ = frame;
-    Attach(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr));
+    if (box) new NameBoxKeys(box, ::GetDlgItem(frame, kFileDialogNameEdit));
+    MakeOwnWindow(frame);
     OnInitDone();
   };
   setup.finished = [this] {
-    ::DestroyWindow(Detach());
+    if (fromTemplate_) {
+      DestroyWindow();
+    } else {
+      ::DestroyWindow(Detach());
+    }
     frame_ = nullptr;
   };
   pl::RegisterStandardControls();
@@ -260,8 +331,28 @@ INT_PTR CFileDialog::DoModal() {
   return result;
 }
 
+void CFileDialog::MakeOwnWindow(HWND frame) {
+  if ((m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName) {
+    m_templateId = pl::ResourceIdOf(m_ofn.lpTemplateName);
+    fromTemplate_ = CreateFromTemplate(FindTemplate(), frame) != FALSE;
+    if (fromTemplate_) {
+      ::ShowWindow(m_hWnd, SW_SHOWNA);
+      if (QWidget* panel = pl::WidgetOf(m_hWnd)) new ChildTemplateRoom(*dialog_, panel);
+      return;
+    }
+  }
+  Attach(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr));
+}
+
 std::u16string CFileDialog::Chosen() const {
   return m_ofn.lpstrFile ? std::u16string(m_ofn.lpstrFile) : std::u16string();
+}
+
+CString CFileDialog::GetSelectedPath() const {
+  if (!IsShowing()) return GetPathName();
+  const QStringList files = dialog_->selectedFiles();
+  if (files.isEmpty() || QFileInfo(files.front()).isDir()) return CString();
+  return CString(NativeToWindows(files.front()).c_str());
 }
 
 CString CFileDialog::GetCurrentFolder() const {

@@ -15,6 +15,12 @@
 // how the dialog automation (pl::SetDialogAutomation) answers it. Paths are
 // in the program's Windows form. With OFN_OVERWRITEPROMPT an existing file is
 // asked about in a message box after OnFileNameOK accepted it.
+// With OFN_ENABLETEMPLATE the framework object's window is the child dialog
+// made from m_ofn.lpTemplateName (a WS_CHILD | DS_CONTROL template), shown
+// beside the toolkit dialog's own controls; its controls are the object's,
+// its parent the dialog window. Printable characters typed into the
+// file-name box reach that box's window as WM_CHAR first, and only those it
+// passes on to its default processing are inserted.
 #pragma once
 
 #include "platform/base/collections/coll_support.h"
@@ -52,6 +58,7 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
 constexpr DWORD OFN_ENABLEHOOK = 0x00000020;
+constexpr DWORD OFN_ENABLETEMPLATE = 0x00000040;
 constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
@@ -90,6 +97,9 @@ class CFileDialog : public CDialog {
   CString GetNextPathName(POSITION& pos) const;
   // Whether the toolkit dialog is up (between OnInitDone and the end).
   bool IsShowing() const;
+  // While the dialog is up the file selected or named in the name box
+  // (empty for none or a folder); else GetPathName.
+  CString GetSelectedPath() const;
   // The folder the dialog shows, while it is up.
   CString GetCurrentFolder() const;
   // While the dialog is up: the dialog's own labels (and IDOK, whose label
@@ -118,6 +128,10 @@ class CFileDialog : public CDialog {
   std::u16string fileBuffer_;
   QWidget* Control(int id) const;
 
+  // The child template's window, or a hidden stand-in without one.
+  void MakeOwnWindow(HWND frame);
+
   QFileDialog* dialog_ = nullptr;
   HWND frame_ = nullptr;
+  bool fromTemplate_ = false;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +14,7 @@
 #include "platform/dlg/testing/dialog_testing.h"
 #include "platform/fs/native_path.h"
 #include "platform/fs/scratch_folder.h"
+#include "platform/res/resource_library.h"
 
 namespace {
 
@@ -180,6 +186,66 @@ TEST(ColorAndFontDialogs, AutomationSetsTheChoiceAndCancelKeepsTheRecord) {
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
   EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
   pl::SetDialogAutomation(nullptr);
+}
+
+// A child template beside the toolkit's controls: the object's window,
+// made from the template inside the dialog window.
+class TemplatedDialog : public CFileDialog {
+ public:
+  TemplatedDialog() : CFileDialog(TRUE) {
+    m_ofn.Flags |= OFN_ENABLETEMPLATE;
+    m_ofn.lpTemplateName = MAKEINTRESOURCE(520);
+  }
+  HWND parentAtInit = nullptr;
+  bool checkBoxFound = false;
+
+ protected:
+  void OnInitDone() override {
+    parentAtInit = ::GetParent(m_hWnd);
+    checkBoxFound = ::GetDlgItem(m_hWnd, 521) != nullptr;
+  }
+};
+
+WNDPROC nameBoxDefault = nullptr;
+// Drops every "x" typed into the name box, as a program's subclass may.
+LRESULT CALLBACK DropX(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CHAR && wParam == u'x') return 0;
+  return CallWindowProcW(nameBoxDefault, hwnd, message, wParam, lParam);
+}
+
+TEST_F(FileDialogTest, AChildTemplateIsTheObjectsWindowAndTypedCharactersPassTheNameBox) {
+  std::ofstream(scratch_ / "child.rc")
+      << "520 DIALOGEX 0, 0, 80, 40\nSTYLE DS_CONTROL | WS_CHILD\nFONT 8, \"Quillory Test Font\"\n"
+         "BEGIN\n  AUTOCHECKBOX \"Show\", 521, 4, 4, 70, 10\nEND\n";
+  const HINSTANCE library = pl::LoadResourceLibrary(folder_.c_str());
+  ASSERT_NE(library, nullptr);
+  const HINSTANCE previous = AfxGetResourceHandle();
+  AfxSetResourceHandle(library);
+  TemplatedDialog dialog;
+  dialog.m_ofn.lpstrInitialDir = folder_.c_str();
+  HWND frame = nullptr;
+  QString typed;
+  pl::SetDialogAutomation([&](HWND hwnd) {
+    frame = hwnd;
+    const HWND nameBox = GetDlgItem(hwnd, kFileDialogNameEdit);
+    nameBoxDefault =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(nameBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DropX)));
+    auto* dialogWidget = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* box = dialogWidget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    box->setFocus();
+    for (const QChar c : QStringLiteral("axb.htm")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(box, &press);
+    }
+    typed = box->text();
+    Press(hwnd, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  AfxSetResourceHandle(previous);
+  EXPECT_EQ(dialog.parentAtInit, frame);
+  EXPECT_TRUE(dialog.checkBoxFound);
+  EXPECT_EQ(typed, QStringLiteral("ab.htm"));
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 }  // namespace

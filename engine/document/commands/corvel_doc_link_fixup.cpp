@@ -1,6 +1,7 @@
 // Relative links of a page saved into another folder.
 #include "engine/document/commands/doc_command_services.h"
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "foundation/files/file_url_paths.h"
 #include "foundation/neighbours/app_neighbours.h"
@@ -34,8 +35,12 @@ int CorvelDoc::FixLinksForSave(const CString& newPath) {
   RunRange selection;
   GetSelection(&selection);
   BeginEdit(selection, EditDescriptor(kFixLinksOpcode));
-  CorvelLinkValidator validator(newFolderURL, oldBase, siteRootURL_, newSiteRootURL);
-  LinkFinder().FindLinks(root_, validator, this);
+  LinkRewriteContext context;
+  context.newDocument = newFolderURL;
+  context.oldDocument = oldBase;
+  context.oldSiteRoot = siteRootURL_;
+  context.newSiteRoot = newSiteRootURL;
+  LinkFinder::FixAllLinks(this, context);
   EndEdit();
   ReleaseHistory();
   baseURL_ = oldBase;

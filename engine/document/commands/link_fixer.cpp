@@ -2,11 +2,13 @@
 #include <string_view>
 
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/model/history/edit_descriptor.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/names/tag_registry.h"
 #include "engine/model/positions/run_pos.h"
 #include "engine/model/runs/run.h"
 #include "platform/base/strings/chartype.h"
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kFixLinksOpcode = 3;
 constexpr int kDirectiveIncludeOpcode = 20;
+constexpr int kServerIncludeOpcode = 25;
+constexpr int kBehaviourArgumentsOpcode = 99;
+constexpr int kReapplyStylesOpcode = 124;
 
 struct RewrittenAttribute {
   int tag;
@@ -93,20 +98,96 @@ class LinkFixPass {
   void Visit(Run* run) {
     if (run->kind == RUN_DIRECTIVE) return FixInclude(run);
     if (!run->IsTagged()) return;
+    if ((run->tag == TAG_OBJECT || run->tag == TAG_EMBED) && GetLinkFixServices().regenerateActiveContent) {
+      GetLinkFixServices().regenerateActiveContent(document_, run);
+    }
     for (const RewrittenAttribute& entry : kRewrittenAttributes) {
       if (entry.tag == run->tag) FixAttribute(run, entry.attr);
     }
     if (ValueIsAddress(run)) FixAttribute(run, ATTR_VALUE);
     if (run->tag == TAG_META && EqualsNoCase(Attribute(run, ATTR_HTTP_EQUIV), u"refresh")) FixRefresh(run);
+    if (run->tag == TAG_QV_BEGINLOCK && Attribute(run, ATTR_TYPE)) FixLockedInclude(run);
+    if (run->tag == TAG_STYLE) FixStyleSheet(run);
+    if (IsServerScriptElement(run)) FixElementIncludes(run);
+    if (run->tag != TAG_STYLE && run->tag != TAG_LINK) FixStyleAttribute(run);
   }
 
   bool Changed() const { return changed_; }
+  bool StyleReferenceChanged() const { return styleReferenceChanged_; }
+  void MarkChanged() { changed_ = true; }
 
  private:
   void FixAttribute(Run* run, int attr) {
     const char16_t* value = Attribute(run, attr);
     CString moved;
     if (value && RewriteLink(context_, CString(value), moved, true)) Replace(run, attr, moved);
+  }
+
+  void FixStyleAttribute(Run* run) {
+    const char16_t* declarations = Attribute(run, ATTR_STYLE);
+    CString moved;
+    if (!declarations || !RewriteStyleURLs(context_, CString(declarations), moved)) return;
+    styleReferenceChanged_ = true;
+    Replace(run, ATTR_STYLE, moved);
+  }
+
+  void FixStyleSheet(Run* run) {
+    for (Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+      if (!child->IsText()) continue;
+      CString sheet;
+      child->GetText(sheet);
+      CString moved;
+      if (!RewriteStyleSheetText(context_, sheet, moved)) continue;
+      styleReferenceChanged_ = true;
+      RunRange range;
+      range.SetRunSpan(child, child);
+      BeginStep(range, 0);
+      child->DeleteText(0, sheet.GetLength());
+      child->InsertText(0, moved, moved.GetLength());
+      EndStep(range);
+    }
+  }
+
+  // Elements that carry server script in their text.
+  static bool IsServerScriptElement(Run* run) {
+    const char16_t* name = TagIdToWriteName(run->tag);
+    return EqualsNoCase(name, u"bqscript") || EqualsNoCase(name, u"bqset");
+  }
+
+  void FixElementIncludes(Run* run) {
+    Run* child = run->FirstChildRaw();
+    if (!child || !child->IsText()) return;
+    CString text;
+    child->GetText(text);
+    CString moved;
+    if (!RewriteServerIncludes(context_, text, moved)) return;
+    RunRange range;
+    range.SetRunSpan(child, child);
+    BeginStep(range, kServerIncludeOpcode);
+    child->DeleteText(0, text.GetLength());
+    child->InsertText(0, moved, moved.GetLength());
+    EndStep(range);
+  }
+
+  // A locked include keeps the markup it stands for in ORIG, its "%" as
+  // "%25": a server-side include comment, or server-language markup.
+  void FixLockedInclude(Run* run) {
+    CString original(Attribute(run, ATTR_ORIG));
+    original.Replace(u"%25", u"%");
+    CString text;
+    if (EqualsNoCase(Attribute(run, ATTR_TRANSLATORCLASS), u"QV_SSI")) {
+      SSIInclude include;
+      CString moved;
+      if (!ParseSSIIncludeComment(original, include) ||
+          !RewriteLink(context_, original.Mid(include.pathStart, include.pathLength), moved, true)) {
+        return;
+      }
+      text = original.Left(include.pathStart) + moved + original.Mid(include.pathStart + include.pathLength);
+    } else if (!RewriteServerIncludes(context_, original, text)) {
+      return;
+    }
+    text.Replace(u"%", u"%25");
+    Replace(run, ATTR_ORIG, text, kFixLinksOpcode);
   }
 
   // "5; url=page.htm": only the address after "url=" moves.
@@ -121,22 +202,27 @@ class LinkFixPass {
       Replace(run, ATTR_CONTENT, content.Left(at + 4) + moved);
   }
 
+  // Comments are server-side includes; other directives are server-language
+  // markup with include statements.
   void FixInclude(Run* run) {
     DirectiveRun* directive = run->AsDirective();
     CString text;
-    if (!RewriteSSIIncludeComment(context_, directive->markup, text)) return;
+    const bool comment = directive->markup.Left(2) == u"--";
+    const bool moved = comment ? RewriteSSIIncludeComment(context_, directive->markup, text)
+                               : RewriteServerIncludes(context_, directive->markup, text);
+    if (!moved) return;
     RunRange range;
     range.SetRunSpan(run, run);
-    BeginStep(range, kDirectiveIncludeOpcode);
+    BeginStep(range, comment ? kDirectiveIncludeOpcode : kServerIncludeOpcode);
     directive->DeleteMarkupText(0, directive->markup.GetLength());
     directive->InsertMarkupText(0, text);
     EndStep(range);
   }
 
-  void Replace(Run* run, int attr, const CString& value) {
+  void Replace(Run* run, int attr, const CString& value, int opcode = 0) {
     RunRange range;
     range.SetRunSpan(run, run);
-    BeginStep(range, 0);
+    BeginStep(range, opcode);
     run->attrs.SetStringValue(attr, value);
     EndStep(range);
   }
@@ -159,7 +245,39 @@ class LinkFixPass {
   const LinkRewriteContext& context_;
   int nestedOpcode_ = 0;
   bool changed_ = false;
+  bool styleReferenceChanged_ = false;
 };
+
+Run* EnclosingLibraryItem(Run* run) {
+  for (; run; run = run->parent) {
+    // The parsed item and its locked stand-in.
+    if (run->IsTagged() && (run->tag == TAG_QV_LIBITEM || run->tag == TAG_PSEUDO_LIBITEM)) return run;
+  }
+  return nullptr;
+}
+
+// The steps the subsystems above the document take once the links moved.
+void FinishLinkFixPass(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context,
+                       LinkFixPass& pass) {
+  const LinkFixServices& services = GetLinkFixServices();
+  RunRange all;
+  document->GetSelection(&all);
+  if (pass.StyleReferenceChanged() && services.reapplyDocumentStyles) {
+    document->BeginEdit(all, EditDescriptor(kReapplyStylesOpcode));
+    services.reapplyDocumentStyles(document);
+    document->EndEdit();
+    pass.MarkChanged();
+  }
+  if (services.rewriteBehaviourArguments) {
+    document->BeginEdit(all, EditDescriptor(kBehaviourArgumentsOpcode));
+    if (services.rewriteBehaviourArguments(document, first, last ? last : first, context)) pass.MarkChanged();
+    document->EndEdit();
+  }
+  if (!pass.Changed() || context.rootRelative || !services.updateLibraryItem) return;
+  Run* item = EnclosingLibraryItem(first);
+  if (!item && last) item = EnclosingLibraryItem(last);
+  if (item) services.updateLibraryItem(document, item);
+}
 
 // Document order: children first, then the next sibling of the nearest
 // run that has one.
@@ -173,6 +291,11 @@ Run* NextInOrder(Run* run, bool enterChildren) {
 
 }  // namespace
 
+LinkFixServices& GetLinkFixServices() {
+  static LinkFixServices services;
+  return services;
+}
+
 bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const LinkRewriteContext& context) {
   if (!document || !first) return false;
   LinkFixPass pass(document, context);
@@ -183,6 +306,7 @@ bool LinkFinder::FixLinks(CorvelDoc* document, Run* first, Run* last, const Link
   // The range ends after the last run's own subtree.
   Run* const end = NextInOrder(last ? last : first, false);
   for (Run* run = first; run && run != end; run = NextInOrder(run, true)) pass.Visit(run);
+  FinishLinkFixPass(document, first, last, context, pass);
   document->EndEdit();
   return pass.Changed();
 }

@@ -157,3 +157,108 @@ bool RewriteSSIIncludeComment(const LinkRewriteContext& context, const CString& 
   newText = text.Left(include.pathStart) + path + text.Mid(include.pathStart + include.pathLength);
   return true;
 }
+
+bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarations, CString& newDeclarations) {
+  newDeclarations.Empty();
+  CString lower = declarations;
+  lower.MakeLower();
+  bool changed = false;
+  int copied = 0;
+  for (int at = lower.Find(u"url(");; at = lower.Find(u"url(", at + 4)) {
+    if (at < 0) break;
+    int start = at + 4;
+    int close = declarations.Find(u')', start);
+    if (close < 0) break;
+    int end = close;
+    while (start < end && (declarations[start] == u' ' || declarations[start] == u'\t')) ++start;
+    while (end > start && (declarations[end - 1] == u' ' || declarations[end - 1] == u'\t')) --end;
+    if (end - start >= 2 && (declarations[start] == u'"' || declarations[start] == u'\'') &&
+        declarations[end - 1] == declarations[start]) {
+      ++start;
+      --end;
+    }
+    CString moved;
+    if (!RewriteLink(context, declarations.Mid(start, end - start), moved, true)) continue;
+    newDeclarations += declarations.Mid(copied, at - copied) + u"url(" + moved + u")";
+    copied = close + 1;
+    changed = true;
+  }
+  newDeclarations += declarations.Mid(copied);
+  return changed;
+}
+
+bool RewriteStyleSheetText(const LinkRewriteContext& context, const CString& sheet, CString& newSheet) {
+  // url() first: the imports it writes must not be moved twice.
+  CString text;
+  bool changed = RewriteStyleURLs(context, sheet, text);
+  CString lower = text;
+  lower.MakeLower();
+  newSheet.Empty();
+  int copied = 0;
+  for (int at = lower.Find(u"@import"); at >= 0; at = lower.Find(u"@import", at + 7)) {
+    int open = at + 7;
+    while (open < text.GetLength() && (text[open] == u' ' || text[open] == u'\t')) ++open;
+    if (open >= text.GetLength() || (text[open] != u'"' && text[open] != u'\'')) continue;
+    const int close = text.Find(text[open], open + 1);
+    if (close < 0) break;
+    CString moved;
+    if (!RewriteLink(context, text.Mid(open + 1, close - open - 1), moved, true)) continue;
+    newSheet += text.Mid(copied, open - copied) + u"url(" + moved + u")";
+    copied = close + 1;
+    changed = true;
+  }
+  newSheet += text.Mid(copied);
+  return changed;
+}
+
+namespace {
+
+bool IsIncludeNameChar(char16_t c) { return std::iswalnum(static_cast<wint_t>(c)) || c == u'_' || c == u'#'; }
+
+int SkipIncludeBlanks(const CString& text, int at) {
+  while (at < text.GetLength() && std::iswspace(static_cast<wint_t>(text[at]))) ++at;
+  return at;
+}
+
+// The quoted path after an include keyword ending before at; -1 for none.
+int FindIncludePathQuote(const CString& text, const CString& lower, int at) {
+  if (lower.Mid(at, 5) == u"_once") at += 5;
+  // "included" is no keyword.
+  if (at < text.GetLength() && IsIncludeNameChar(text[at])) return -1;
+  at = SkipIncludeBlanks(text, at);
+  if (at < text.GetLength() && text[at] == u'(') at = SkipIncludeBlanks(text, at + 1);
+  if (lower.Mid(at, 4) == u"file") {
+    at = SkipIncludeBlanks(text, at + 4);
+    if (at >= text.GetLength() || text[at] != u'=') return -1;
+    at = SkipIncludeBlanks(text, at + 1);
+  }
+  if (at >= text.GetLength() || (text[at] != u'"' && text[at] != u'\'')) return -1;
+  return at;
+}
+
+}  // namespace
+
+bool RewriteServerIncludes(const LinkRewriteContext& context, const CString& markup, CString& newMarkup) {
+  CString lower = markup;
+  lower.MakeLower();
+  newMarkup.Empty();
+  bool changed = false;
+  int copied = 0;
+  for (int at = 0; at < markup.GetLength(); ++at) {
+    int keywordLength = 0;
+    if (lower.Mid(at, 7) == u"include" || lower.Mid(at, 7) == u"require") keywordLength = 7;
+    if (!keywordLength || (at > 0 && IsIncludeNameChar(markup[at - 1])) || at < copied) continue;
+    const int open = FindIncludePathQuote(markup, lower, at + keywordLength);
+    if (open < 0) continue;
+    const int close = markup.Find(markup[open], open + 1);
+    if (close < 0) break;
+    CString moved;
+    if (!RewriteIncludePath(context, markup.Mid(open + 1, close - open - 1), moved)) continue;
+    newMarkup += markup.Mid(copied, open + 1 - copied) + moved;
+    copied = close;
+    at = close;
+    changed = true;
+  }
+  newMarkup += markup.Mid(copied);
+  return changed;
+}

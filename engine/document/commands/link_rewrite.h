@@ -22,6 +22,21 @@ bool RewriteLink(const LinkRewriteContext& context, const CString& link, CString
 // A server include's path; always document-relative.
 bool RewriteIncludePath(const LinkRewriteContext& context, const CString& path, CString& newPath);
 
+// The url() references of style declarations ("background: url(a.gif)"):
+// each one RewriteLink moves is written url(address), the rest of the text
+// as it was. True when the text changed.
+bool RewriteStyleURLs(const LinkRewriteContext& context, const CString& declarations, CString& newDeclarations);
+
+// A style sheet's text: its url() references, and the quoted addresses of
+// its @import rules, which become url(address).
+bool RewriteStyleSheetText(const LinkRewriteContext& context, const CString& sheet, CString& newSheet);
+
+// The include statements of server-language markup (include, require and
+// their _once forms, with or without brackets, and include file=...) name
+// quoted paths; each RewriteIncludePath moves is written in place. True
+// when the text changed.
+bool RewriteServerIncludes(const LinkRewriteContext& context, const CString& markup, CString& newMarkup);
+
 // A server-side include comment ("#include file=..." or "virtual=...").
 struct SSIInclude {
   bool isVirtual = false;

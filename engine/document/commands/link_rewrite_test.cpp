@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/document/commands/link_finder.h"
+#include "engine/document/commands/link_fix_services.h"
 #include "engine/document/commands/link_rewrite.h"
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/core/corvel_doc_test_support.h"
+#include "engine/model/names/tag_ids.h"
+#include "engine/model/runs/run.h"
 #include "foundation/neighbours/app_neighbours.h"
 #include "foundation/urls/relative_uri.h"
 
@@ -105,6 +108,57 @@ TEST_F(LinkRewriteTest, IncludeComments) {
   }
 }
 
+TEST_F(LinkRewriteTest, StyleDeclarationsMoveTheirURLsOnly) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // null: unchanged
+  };
+  const Case cases[] = {
+      {u"background: url(b.gif) no-repeat", u"background: url(../a/b.gif) no-repeat"},
+      {u"background-image: URL( 'b.gif' ); color: red", u"background-image: url(../a/b.gif); color: red"},
+      {u"background: url(#frag); list-style: url(\"l.gif\")", u"background: url(#frag); list-style: url(../a/l.gif)"},
+      {u"color: red", nullptr},
+      {u"background: url(b.gif", nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    CString text;
+    EXPECT_EQ(RewriteStyleURLs(context_, c.text, text), c.expected != nullptr);
+    EXPECT_EQ(text, c.expected ? CString(c.expected) : CString(c.text));
+  }
+}
+
+TEST_F(LinkRewriteTest, StyleSheetsMoveTheirImportsOnce) {
+  CString sheet;
+  ASSERT_TRUE(RewriteStyleSheetText(
+      context_, u"@import \"s.css\";\n@import url(t.css);\n@import \"#x\";\nbody { background: url(b.gif) }", sheet));
+  EXPECT_EQ(
+      sheet,
+      u"@import url(../a/s.css);\n@import url(../a/t.css);\n@import \"#x\";\nbody { background: url(../a/b.gif) }");
+  EXPECT_FALSE(RewriteStyleSheetText(context_, u"p { color: red }", sheet));
+}
+
+TEST_F(LinkRewriteTest, ServerLanguageIncludesMoveTheirQuotedPaths) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* expected;  // null: unchanged
+  } const cases[] = {
+      {u"?php include 'a.php'; require_once(\"b.php\"); ?",
+       u"?php include '../a/a.php'; require_once(\"../a/b.php\"); ?"},
+      {u"%@ include file=\"c.jsp\" %", u"%@ include file=\"../a/c.jsp\" %"},
+      {u"?php include $path; myinclude('x.php'); include '/abs.php'; ?", nullptr},
+      {u"?php include 'd.php", nullptr},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(index++);
+    CString text;
+    EXPECT_EQ(RewriteServerIncludes(context_, c.text, text), c.expected != nullptr);
+    EXPECT_EQ(text, c.expected ? CString(c.expected) : CString(c.text));
+  }
+}
+
 class FixAllLinksTest : public LinkRewriteTest {
  protected:
   DocumentTestServices services_;
@@ -114,26 +168,112 @@ class FixAllLinksTest : public LinkRewriteTest {
 
 TEST_F(FixAllLinksTest, RewritesThePagesLinksAsOneUndoableStep) {
   const std::string page =
-      "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\"></head><body>"
+      "<html><head><meta http-equiv=\"refresh\" content=\"5; url=next.htm\">"
+      "<style>@import \"s.css\";</style></head><body>"
       "<img src=\"i.gif\" lowsrc=\"lo.gif\" usemap=\"m.htm#map\"><a href=\"#top\">t</a>"
       "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"m.swf\">"
-      "<param name=\"other\" value=\"o.txt\">"
-      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --></body></html>";
+      "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(p.gif)\">s</p>"
+      "<!--#include virtual=\"v.inc\" --><!--#include file=\"f.inc\" --><?php include 'p.php'; ?>"
+      "<bqscript>include \"q.inc\";</bqscript></body></html>";
   ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("page.html", page)));
   const std::string before = SourceOf(doc_);
   ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
   EXPECT_EQ(SourceOf(doc_),
-            "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\"></head><body>"
+            "<html><head><meta http-equiv=\"refresh\" content=\"5; url=../a/next.htm\">"
+            "<style>@import url(../a/s.css);</style></head><body>"
             "<img src=\"../a/i.gif\" lowsrc=\"../a/lo.gif\" usemap=\"../a/m.htm#map\"><a href=\"#top\">t</a>"
             "<a href=\"javascript:go('x.htm')\">j</a><param name=\"movie\" value=\"../a/m.swf\">"
-            "<param name=\"other\" value=\"o.txt\">"
-            "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" --></body></html>");
+            "<param name=\"other\" value=\"o.txt\"><p style=\"background: url(../a/p.gif)\">s</p>"
+            "<!--#include virtual=\"v.inc\" --><!--#include file=\"../a/f.inc\" -->"
+            "<?php include '../a/p.php'; ?><bqscript>include \"../a/q.inc\";</bqscript></body></html>");
   ASSERT_TRUE(doc_.CanUndo(0));
   RunRange all;
   doc_.GetSelection(&all);
   ASSERT_EQ(doc_.Undo(all, 1), S_OK);
   EXPECT_EQ(SourceOf(doc_), before);
   EXPECT_FALSE(LinkFinder::FixAllLinks(nullptr, context_));
+}
+
+TEST_F(FixAllLinksTest, ALockedIncludeMovesItsFileInTheMarkupItKeeps) {
+  const std::string page =
+      "<html><body><qv:beginlock type=\"ssi\" translatorclass=\"QV_SSI\""
+      " orig='<!--#include file=\"f.inc\" --><!-- 100%25 -->'>x<qv:endlock>"
+      "<qv:beginlock type=\"php\" translatorclass=\"QV_PHP\" orig='<?php include \"g.inc\"; ?>'>y<qv:endlock>"
+      "</body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("locked.html", page)));
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  const std::string after = SourceOf(doc_);
+  EXPECT_NE(after.find("!--#include file=\"../a/f.inc\" -->"), std::string::npos) << after;
+  EXPECT_NE(after.find("!-- 100%25 -->"), std::string::npos) << after;
+  EXPECT_NE(after.find("include \"../a/g.inc\""), std::string::npos) << after;
+}
+
+// What the subsystems above the document were asked during a pass.
+struct FixServiceCalls {
+  std::vector<int> regenerated;  // tags
+  int behaviourPasses = 0;
+  int styleReapplies = 0;
+  std::vector<int> libraryItems;  // tags
+};
+FixServiceCalls* fixServiceCalls = nullptr;
+
+class LinkFixServicesTest : public FixAllLinksTest {
+ protected:
+  LinkFixServicesTest() {
+    fixServiceCalls = &calls_;
+    LinkFixServices& services = GetLinkFixServices();
+    services.regenerateActiveContent = [](CorvelDoc*, ::Run* run) { fixServiceCalls->regenerated.push_back(run->tag); };
+    services.rewriteBehaviourArguments = [](CorvelDoc*, ::Run*, ::Run*, const LinkRewriteContext&) {
+      ++fixServiceCalls->behaviourPasses;
+      return false;
+    };
+    services.reapplyDocumentStyles = [](CorvelDoc*) { ++fixServiceCalls->styleReapplies; };
+    services.updateLibraryItem = [](CorvelDoc*, ::Run* item) { fixServiceCalls->libraryItems.push_back(item->tag); };
+  }
+  ~LinkFixServicesTest() override {
+    GetLinkFixServices() = LinkFixServices();
+    fixServiceCalls = nullptr;
+  }
+  FixServiceCalls calls_;
+};
+
+TEST_F(LinkFixServicesTest, ActiveContentBehavioursStylesAndLibraryItemsFollowThePass) {
+  const std::string page =
+      "<html><body><object data=\"o.swf\"></object><embed src=\"e.swf\">"
+      "<p style=\"background: url(p.gif)\">s</p></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("active.html", page)));
+  ASSERT_TRUE(LinkFinder::FixAllLinks(&doc_, context_));
+  EXPECT_EQ(calls_.regenerated, (std::vector<int>{TAG_OBJECT, TAG_EMBED}));
+  EXPECT_EQ(calls_.behaviourPasses, 1);
+  EXPECT_EQ(calls_.styleReapplies, 1);
+  EXPECT_TRUE(calls_.libraryItems.empty());
+
+  // Nothing moved: no styles to apply again.
+  calls_ = FixServiceCalls();
+  EXPECT_FALSE(
+      LinkFinder::FixAllLinks(&doc_, context_ = LinkRewriteContext{context_.newDocument, context_.newDocument,
+                                                                   context_.oldSiteRoot, context_.newSiteRoot}));
+  EXPECT_EQ(calls_.styleReapplies, 0);
+  EXPECT_EQ(calls_.behaviourPasses, 1);
+}
+
+::Run* FirstRunTagged(::Run* run, int tag) {
+  for (; run; run = run->NextRaw()) {
+    if (run->IsTagged() && run->tag == tag) return run;
+    if (::Run* inside = FirstRunTagged(run->FirstChildRaw(), tag)) return inside;
+  }
+  return nullptr;
+}
+
+TEST_F(LinkFixServicesTest, AChangeInsideALibraryItemUpdatesItsInstance) {
+  const std::string page =
+      "<html><body><!-- #BeginLibraryItem \"/Library/x.lbi\" --><p><img src=\"x.gif\"></p>"
+      "<!-- #EndLibraryItem --></body></html>";
+  ASSERT_TRUE(doc_.OnOpenDocument(files_.Write("item.html", page)));
+  ::Run* image = FirstRunTagged(doc_.GetRootRun(), TAG_IMG);
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(LinkFinder::FixLinks(&doc_, image, image, context_));
+  ASSERT_EQ(calls_.libraryItems.size(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/neighbours/app_neighbours.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/frames/window_snapping.h"
+#include "shell/app/services/link_hook_slots.h"
 #include "shell/controls/choosers/relative_links.h"
 #include "shell/dialogs/base/dialog_help.h"
 
@@ -18,6 +19,7 @@ void InstallAppServiceSlots() {
   };
   neighbours.findSiteRootForURL = FindSiteRootForURL;
   InstallRelativeLinkPathNeighbour();
+  InstallLinkHookSlots();
   SetDialogHelpHandler([](DWORD data, UINT command) { GetCorvelApp()->ShowHelp(data, command); });
   InstallPanelWindowSnapping();
 }
@@ -28,6 +30,7 @@ void RemoveAppServiceSlots() {
   neighbours.getAllUsersDataFolder = nullptr;
   neighbours.findSiteRootForURL = nullptr;
   neighbours.makeRelativeLinkPath = nullptr;
+  RemoveLinkHookSlots();
   SetDialogHelpHandler(nullptr);
   RemovePanelWindowSnapping();
 }
