@@ -49,6 +49,9 @@ void CSites::RemoveAll() {
   // As RemoveAt does one by one, the names of the removed sites go too.
   m_RecentSites.clear();
   sites_.clear();
+  // An index into the emptied list would name whichever site comes next.
+  m_CurrentSite = -1;
+  m_CurrentServerConfiguration = 0;
   loaded_ = false;
   Changed();
 }

@@ -96,7 +96,9 @@ TEST_F(PageInFrameTest, ACommandFileEditsAndSavesThePageItsFrameShows) {
 // A page's script opens another page of its folder: the running program
 // shows it in a frame of its own, which becomes current, and the script
 // gets its document; a script that may not open documents is told so.
-TEST_F(PageInFrameTest, AScriptOpensAPageBesideItsOwn) {
+// The page template shows one page a window: the page a script opens takes
+// the place of the one shown.
+TEST_F(PageInFrameTest, AScriptOpensAPageInPlaceOfItsOwn) {
   const std::string first = Write("first.html", "<html><body><p>first</p></body></html>");
   Write("second.html", "<html><body><p>second</p></body></html>");
   app_->OpenFileForDirectEdit(CString(pl::FromUtf8(first)));
@@ -116,8 +118,8 @@ TEST_F(PageInFrameTest, AScriptOpensAPageBesideItsOwn) {
       evaluate(u"tl.openDocument('second.html').body.innerHTML + ',' + tl.getDocumentList().length", true, result), 0)
       << pl::ToUtf8(result.View());
   PumpUntilIdle();
-  EXPECT_EQ(FrameCount(), 2u);
-  EXPECT_EQ(pl::ToUtf8(result.View()), "<p>second</p>,2");
+  EXPECT_EQ(FrameCount(), 1u);
+  EXPECT_EQ(pl::ToUtf8(result.View()), "<p>second</p>,1");
 }
 
 // The Office questions go to the active frame's editing view, through the
