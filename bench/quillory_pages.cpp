@@ -19,6 +19,7 @@
 
 #include "bench/page_files.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/page_services_scope.h"
 #include "engine/markup/parser/server_languages.h"
 #include "foundation/encodings/code_pages.h"
 #include "foundation/encodings/encoding_table.h"
@@ -36,25 +37,6 @@ using bench::MillisecondsSince;
 double fsyncMilliseconds = 0;
 
 CString PathText(const fs::path& path) { return CString(pl::FromUtf8(path.string())); }
-
-// The services a page document needs, without the script layer.
-class PageServices {
- public:
-  PageServices() {
-    InitCharSets();
-    InitMultiLanguageService();
-    GetEncodingTable().Fill();
-    ServerMarkupDelimiters().Clear();
-    RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
-    ClearCustomTags();
-  }
-  ~PageServices() {
-    ReleaseMultiLanguageService();
-    ReleaseMultiLanguageObjects();
-  }
-  PageServices(const PageServices&) = delete;
-  PageServices& operator=(const PageServices&) = delete;
-};
 
 bool Open(const fs::path& page) {
   CorvelDoc doc;
@@ -110,7 +92,7 @@ extern "C" int __wrap_fsync(int fd) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  PageServices services;
+  PageServicesScope services;
   int status = 2;
   if (args.size() == 3 && args[0] == "open") status = bench::TimeOpen(args[1], std::atoi(args[2].c_str()), Open);
   if (args.size() == 4 && args[0] == "save") status = TimeSave(args[1], args[2], std::atoi(args[3].c_str()));

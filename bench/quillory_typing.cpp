@@ -17,6 +17,7 @@
 
 #include "bench/page_files.h"
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/page_services_scope.h"
 #include "engine/edit/keys/doc_key_removals.h"
 #include "engine/layout/lines/line_layout_test_support.h"
 #include "engine/markup/parser/server_languages.h"
@@ -37,24 +38,6 @@ using bench::Clock;
 using bench::MillisecondsSince;
 
 constexpr int kWidth = 800;
-
-class PageServices {
- public:
-  PageServices() {
-    InitCharSets();
-    InitMultiLanguageService();
-    GetEncodingTable().Fill();
-    ServerMarkupDelimiters().Clear();
-    RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
-    ClearCustomTags();
-  }
-  ~PageServices() {
-    ReleaseMultiLanguageService();
-    ReleaseMultiLanguageObjects();
-  }
-  PageServices(const PageServices&) = delete;
-  PageServices& operator=(const PageServices&) = delete;
-};
 
 class BenchViewHost : public LayoutViewHost {
  public:
@@ -237,7 +220,7 @@ int main(int argc, char** argv) {
   gdi::EnsureGuiApplication();
   InstallDocumentKeyEdits();
   RegisterTableItemClass();
-  PageServices services;
+  PageServicesScope services;
   const int status = TypeIntoPage(argv[1], std::atoi(argv[2]));
   if (status) std::fprintf(stderr, "quillory_typing: typing into %s failed\n", argv[1]);
   std::printf("peak_rss_kb=%ld\n", bench::PeakRssKilobytes());

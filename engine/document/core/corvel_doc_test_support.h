@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/document/core/corvel_doc.h"
+#include "engine/document/core/page_services_scope.h"
 #include "engine/document/regions/doc_region_guard.h"
 #include "engine/markup/parser/server_languages.h"
 #include "engine/model/names/tag_ids.h"
@@ -25,23 +26,7 @@
 #include "platform/base/strings/utf.h"
 #include "platform/fs/test_files.h"
 
-class DocumentTestServices {
- public:
-  DocumentTestServices() {
-    InitCharSets();
-    InitMultiLanguageService();
-    GetEncodingTable().Fill();
-    ServerMarkupDelimiters().Clear();
-    RegisterServerLanguageDelimiters(ServerMarkupDelimiters());
-    ClearCustomTags();
-  }
-  ~DocumentTestServices() {
-    ReleaseMultiLanguageService();
-    ReleaseMultiLanguageObjects();
-  }
-  DocumentTestServices(const DocumentTestServices&) = delete;
-  DocumentTestServices& operator=(const DocumentTestServices&) = delete;
-};
+using DocumentTestServices = PageServicesScope;
 
 class ScratchFolder {
  public:

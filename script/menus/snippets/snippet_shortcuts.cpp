@@ -16,6 +16,7 @@
 #include "foundation/strings/xml_entities.h"
 #include "platform/base/strings/utf.h"
 #include "platform/fs/native_path.h"
+#include "script/api/application/trees/tree_builder.h"
 #include "script/menus/frames/program_menus.h"
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/snippets/tag_text.h"
@@ -156,15 +157,7 @@ bool LoadSnippetShortcuts(bool fromFile) {
 }
 
 CString ConvertKeyText(const CString& keyText, const CString& form) {
-  CString text = keyText;
-  if (form == u"display") {
-    text.Replace(u"Cmd", u"Ctrl");
-    text.Replace(u"Opt", u"Alt");
-  } else if (form == u"store") {
-    text.Replace(u"Ctrl", u"Cmd");
-    text.Replace(u"Alt", u"Opt");
-  }
-  return text;
+  return AbstractTreeBuilder::FormatKeys(keyText, form.View());
 }
 
 Run* FindShortcutElement(CorvelDoc* document, const CString& snippetId) {
