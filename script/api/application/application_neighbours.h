@@ -9,6 +9,8 @@
 // (program_neighbour_slots).
 #pragma once
 
+#include <memory>
+
 #include "platform/base/collections/afxcoll.h"
 #include "platform/base/strings/cstring.h"
 #include "platform/base/system/windef.h"
@@ -18,6 +20,8 @@ class CSiteStatusDialog;
 class CView;
 class CorvelDoc;
 class CWnd;
+
+class AbstractTreeBuilder;
 
 struct ApplicationNeighbours {
   // The window of the HTML-form dialog a script runs now (null: none).
@@ -136,5 +140,9 @@ struct ApplicationNeighbours {
   // selection, with the link text it made (false: none inserted).
   bool (*isOfficeDocument)(CView* view, const CString& path, bool flag) = nullptr;
   bool (*insertLinkToDocument)(CView* view, const CString& path, CString& linkText) = nullptr;
+  // The script menus' tree of the Snippets folder in tree-node markup, each
+  // snippet with its key from the shortcuts document when one is given
+  // (none: no tree).
+  std::unique_ptr<AbstractTreeBuilder> (*snippetsTree)(CorvelDoc* shortcuts) = nullptr;
 };
 ApplicationNeighbours& GetApplicationNeighbours();

@@ -13,6 +13,7 @@
 #include "script/menus/js_menu_manager.h"
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
+#include "script/menus/snippets/snippets_tree_builder.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
@@ -113,6 +114,7 @@ void InstallHooks() {
   application.menuListChanged = NotifyMenuUpdated;
   application.menuNeedsUpdating = GetMenuNeedsUpdating;
   application.movieFrameSize = ReadSWFSize;
+  application.snippetsTree = MakeSnippetsTree;
 
   SetGlobalObjectCreator(GlobalObject::kSnippetPalette, NewSnippetPaletteObject);
 }
@@ -125,6 +127,7 @@ void RemoveApplicationMenuSlots() {
   application.menuListChanged = nullptr;
   application.menuNeedsUpdating = nullptr;
   application.movieFrameSize = nullptr;
+  application.snippetsTree = nullptr;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "script/api/application/trees/menu_tree_natives.h"
 
+#include <memory>
 #include <vector>
 
 #include "script/api/application/application_documents.h"
+#include "script/api/application/application_neighbours.h"
 #include "script/api/application/trees/menu_tree_builder.h"
 #include "script/runtime/js_native_guard.h"
 #include "script/runtime/js_report.h"
@@ -62,8 +64,28 @@ bool GetMenuTree(JSContext* cx, unsigned argc, JS::Value* vp) {
   return TreeResult(cx, builder, args.rval());
 }
 
+// getSnippetsTree(shortcuts document): a document that names no page only
+// means that no keys are shown.
+bool GetSnippetsTree(JSContext* cx, unsigned argc, JS::Value* vp) {
+  JS::CallArgs args = JS::CallArgsFromVp(argc, vp);
+  args.rval().setNull();
+  if (args.length() < 1) {
+    JSReportErrorFormat(cx, kMsgWrongArgumentType, u"getSnippetsTree", 1);
+    return false;
+  }
+  CString documentName;
+  if (!JSValueToCString(cx, args[0], documentName)) return false;
+  bool recognized = false;
+  CorvelDoc* shortcuts = ResolveDocumentArgument(documentName, recognized);
+  const auto make = GetApplicationNeighbours().snippetsTree;
+  std::unique_ptr<AbstractTreeBuilder> builder = make ? make(shortcuts) : nullptr;
+  if (!builder) return true;
+  return TreeResult(cx, *builder, args.rval());
+}
+
 constexpr JSFunctionSpec kRows[] = {
     JS_GUARDED_FN("getMenuTree", GetMenuTree, 3, 0),
+    JS_GUARDED_FN("getSnippetsTree", GetSnippetsTree, 1, 0),
     JS_FS_END,
 };
 

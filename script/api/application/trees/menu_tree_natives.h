@@ -1,5 +1,6 @@
-// The application native getMenuTree: one menu of a menus document as
-// tree-node markup with the item ids and keys beside it.
+// The application natives getMenuTree (one menu of a menus document as
+// tree-node markup with the item ids and keys beside it) and
+// getSnippetsTree (the Snippets folder, from the script menus).
 #pragma once
 
 #include <span>
