@@ -203,61 +203,67 @@ void BM_FtpGetFolder_Curl(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * b.smallBytes);
 }
 
-void BM_FtpPutBigFile_Quillory(benchmark::State& state) {
-  Bench& b = TheBench();
+// Each run does prepare untimed, then the timed work.
+template <typename Prepare, typename Work>
+void Timed(benchmark::State& state, int64_t bytes, Prepare prepare, Work work) {
   for (auto _ : state) {
     state.PauseTiming();
-    fs::remove(b.server.root() + "/big.bin");
-    b.Connect(b.ftp);
+    prepare();
     state.ResumeTiming();
-    PutAnswers answers;
-    PutFileRequest request;
-    request.fileName = u"big.bin";
-    request.answers = &answers;
-    request.site = &b.ftp;
-    if (PutLocalFile(request) != 0) throw std::runtime_error("file put failed");
+    work();
   }
-  state.SetBytesProcessed(state.iterations() * BigFileBytes());
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void BM_FtpPutBigFile_Quillory(benchmark::State& state) {
+  Bench& b = TheBench();
+  Timed(
+      state, BigFileBytes(),
+      [&] {
+        fs::remove(b.server.root() + "/big.bin");
+        b.Connect(b.ftp);
+      },
+      [&] {
+        PutAnswers answers;
+        PutFileRequest request;
+        request.fileName = u"big.bin";
+        request.answers = &answers;
+        request.site = &b.ftp;
+        if (PutLocalFile(request) != 0) throw std::runtime_error("file put failed");
+      });
 }
 
 void BM_FtpPutBigFile_Curl(benchmark::State& state) {
   Bench& b = TheBench();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(b.server.root() + "/big.bin");
-    state.ResumeTiming();
-    Run("curl -sS -T '" + b.data.path() + "/big.bin' '" + b.ftpAddress + "'");
-  }
-  state.SetBytesProcessed(state.iterations() * BigFileBytes());
+  Timed(
+      state, BigFileBytes(), [&] { fs::remove(b.server.root() + "/big.bin"); },
+      [&] { Run("curl -sS -T '" + b.data.path() + "/big.bin' '" + b.ftpAddress + "'"); });
 }
 
 void BM_FtpGetBigFile_Quillory(benchmark::State& state) {
   Bench& b = TheBench();
   fs::copy_file(b.data.path() + "/big.bin", b.server.root() + "/big.bin", fs::copy_options::overwrite_existing);
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(b.got.path() + "/big.bin");
-    b.Connect(b.ftpGetter);
-    state.ResumeTiming();
-    GetAnswers answers;
-    GetFileRequest request;
-    request.fileName = u"big.bin";
-    request.answers = &answers;
-    request.site = &b.ftpGetter;
-    if (GetServerFile(request) != 0) throw std::runtime_error("file get failed");
-  }
-  state.SetBytesProcessed(state.iterations() * BigFileBytes());
+  Timed(
+      state, BigFileBytes(),
+      [&] {
+        fs::remove(b.got.path() + "/big.bin");
+        b.Connect(b.ftpGetter);
+      },
+      [&] {
+        GetAnswers answers;
+        GetFileRequest request;
+        request.fileName = u"big.bin";
+        request.answers = &answers;
+        request.site = &b.ftpGetter;
+        if (GetServerFile(request) != 0) throw std::runtime_error("file get failed");
+      });
 }
 
 void BM_FtpGetBigFile_Curl(benchmark::State& state) {
   Bench& b = TheBench();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(b.got.path() + "/big.bin");
-    state.ResumeTiming();
-    Run("curl -sS '" + b.ftpAddress + "big.bin' -o '" + b.got.path() + "/big.bin'");
-  }
-  state.SetBytesProcessed(state.iterations() * BigFileBytes());
+  Timed(
+      state, BigFileBytes(), [&] { fs::remove(b.got.path() + "/big.bin"); },
+      [&] { Run("curl -sS '" + b.ftpAddress + "big.bin' -o '" + b.got.path() + "/big.bin'"); });
 }
 
 void BM_FolderSitePutFolder_Quillory(benchmark::State& state) {

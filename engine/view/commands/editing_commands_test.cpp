@@ -72,21 +72,6 @@ class EditingCommandsTest : public ViewWindowTest {
     ::Run* text = FindText(doc_->GetBodyRun(), prefix);
     return text && view->SelectRunRange(RunRange({text, from}, {text, to}, 2));
   }
-  void Command(UINT id) {
-    frame_->SendMessage(WM_COMMAND, id, 0);
-    PumpUntilIdle();
-  }
-  CCmdUI State(UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    ui.DoUpdate(frame_, TRUE);
-    return ui;
-  }
-  std::string Body() {
-    const std::string source = SourceOf(*doc_);
-    const size_t start = source.find("<body>") + 6;
-    return source.substr(start, source.find("</body>") - start);
-  }
 
   int messages = 0;
 };

@@ -30,21 +30,6 @@ class TableLayerCommandsTest : public ViewWindowTest {
     WritePage("t.html", "<html><head><title>t</title></head><body>" + body + "</body></html>");
     return Open("t.html");
   }
-  void Command(UINT id) {
-    frame_->SendMessage(WM_COMMAND, id, 0);
-    PumpUntilIdle();
-  }
-  CCmdUI State(UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    ui.DoUpdate(frame_, TRUE);
-    return ui;
-  }
-  std::string Body() {
-    const std::string source = SourceOf(*doc_);
-    const size_t start = source.find("<body>") + 6;
-    return source.substr(start, source.find("</body>") - start);
-  }
   bool Caret(CorvelView* view, const std::u16string& text, int offset) {
     ::Run* run = FindText(doc_->GetBodyRun(), text);
     return run && view->PlaceCaret(RunPos{run, offset});

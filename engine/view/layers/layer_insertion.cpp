@@ -72,22 +72,22 @@ CString CorvelViewLayerManager::MakeUniqueLayerName() const {
   }
 }
 
-void CorvelViewLayerManager::BuildStyleLayerAttributes(AttrList* out, const NewLayerSpec& spec) const {
-  const CString unit = spec.unit.IsEmpty() ? CString(u"px") : spec.unit;
+void CorvelViewLayerManager::BuildStyleLayerAttributes(AttrList* out, const NewLayerProperties& props) const {
+  const CString unit = props.unit.IsEmpty() ? CString(u"px") : props.unit;
   CString style = u"position:absolute;";
-  if (!spec.visibility.IsEmpty() && spec.visibility != u"default") style += u" visibility:" + spec.visibility + u";";
+  if (!props.visibility.IsEmpty() && props.visibility != u"default") style += u" visibility:" + props.visibility + u";";
   const auto length = [&](const char16_t* property, const CString& value) {
     if (!value.IsEmpty()) style += CString(u" ") + property + u":" + value + unit + u";";
   };
-  length(u"left", spec.left);
-  length(u"top", spec.top);
-  length(u"width", spec.width);
-  length(u"height", spec.height);
-  if (!spec.colour.IsEmpty())
-    style += u" background-color:" + spec.colour + u"; layer-background-color:" + spec.colour +
+  length(u"left", props.left);
+  length(u"top", props.top);
+  length(u"width", props.width);
+  length(u"height", props.height);
+  if (!props.colour.IsEmpty())
+    style += u" background-color:" + props.colour + u"; layer-background-color:" + props.colour +
              u"; border:1px none #000000;";
-  if (!spec.image.IsEmpty()) {
-    const CString address = LayerImageAddress(spec.image);
+  if (!props.image.IsEmpty()) {
+    const CString address = LayerImageAddress(props.image);
     style += u" background-image:url(" + address + u"); layer-background-image:url(" + address +
              u"); border:1px none #000000;";
   }
@@ -96,33 +96,34 @@ void CorvelViewLayerManager::BuildStyleLayerAttributes(AttrList* out, const NewL
   out->SetStringValue(ATTR_STYLE, style);
 }
 
-void CorvelViewLayerManager::BuildMarkupLayerAttributes(AttrList* out, const NewLayerSpec& spec) const {
+void CorvelViewLayerManager::BuildMarkupLayerAttributes(AttrList* out, const NewLayerProperties& props) const {
   const auto set = [&](int attribute, const CString& value) {
     if (!value.IsEmpty()) out->SetStringValue(attribute, value);
   };
   set(ATTR_ID, MakeUniqueLayerName());
-  if (spec.visibility != u"default") set(ATTR_VISIBILITY, spec.visibility);
-  set(ATTR_LEFT, spec.left);
-  set(ATTR_TOP, spec.top);
-  set(ATTR_WIDTH, spec.width);
-  set(ATTR_HEIGHT, spec.height);
-  set(ATTR_BGCOLOR, spec.colour);
-  if (!spec.image.IsEmpty()) set(ATTR_BACKGROUND, LayerImageAddress(spec.image));
+  if (props.visibility != u"default") set(ATTR_VISIBILITY, props.visibility);
+  set(ATTR_LEFT, props.left);
+  set(ATTR_TOP, props.top);
+  set(ATTR_WIDTH, props.width);
+  set(ATTR_HEIGHT, props.height);
+  set(ATTR_BGCOLOR, props.colour);
+  if (!props.image.IsEmpty()) set(ATTR_BACKGROUND, LayerImageAddress(props.image));
   CString zIndex;
   zIndex.Format(u"%d", NextZIndex(drawingParent_));
   set(ATTR_Z_INDEX, zIndex);
 }
 
-int CorvelViewLayerManager::BuildNewLayer(const LayerDefaults& defaults, NewLayerSpec& spec, AttrList* out) const {
-  spec.visibility = defaults.visibility;
-  spec.colour = defaults.backgroundColor;
-  spec.image = defaults.backgroundImage;
+int CorvelViewLayerManager::BuildNewLayer(const LayerDefaults& defaults, NewLayerProperties& props,
+                                          AttrList* out) const {
+  props.visibility = defaults.visibility;
+  props.colour = defaults.backgroundColor;
+  props.image = defaults.backgroundImage;
   if (defaults.tag == u"LAYER" || defaults.tag == u"ILAYER") {
-    BuildMarkupLayerAttributes(out, spec);
+    BuildMarkupLayerAttributes(out, props);
     return defaults.tag == u"ILAYER" ? TAG_ILAYER : TAG_LAYER;
   }
-  spec.unit = u"px";
-  BuildStyleLayerAttributes(out, spec);
+  props.unit = u"px";
+  BuildStyleLayerAttributes(out, props);
   return defaults.tag == u"SPAN" ? TAG_PSEUDO_XLAYERSPAN : TAG_PSEUDO_XLAYERDIV;
 }
 
@@ -162,9 +163,9 @@ HRESULT CorvelViewLayerManager::InsertDrawnLayer(POINT start, POINT end) {
   drawingParent_ = TopmostLayerAt(start.x, start.y, 0, false);
   const LayerDefaults defaults = ReadLayerDefaults();
   POINT corner{std::min(start.x, end.x), std::min(start.y, end.y)};
-  NewLayerSpec spec;
-  spec.width.Format(u"%d", std::abs(end.x - start.x));
-  spec.height.Format(u"%d", std::abs(end.y - start.y));
+  NewLayerProperties props;
+  props.width.Format(u"%d", std::abs(end.x - start.x));
+  props.height.Format(u"%d", std::abs(end.y - start.y));
   bool nest = IsTrue(defaults.alwaysNest);
   if ((::GetKeyState(VK_MENU) & 0x8000) != 0) nest = !nest;
   if (!nest) drawingParent_ = nullptr;
@@ -173,11 +174,11 @@ HRESULT CorvelViewLayerManager::InsertDrawnLayer(POINT start, POINT end) {
     corner.x -= parent.left;
     corner.y -= parent.top;
   }
-  spec.left.Format(u"%d", corner.x);
-  spec.top.Format(u"%d", corner.y);
+  props.left.Format(u"%d", corner.x);
+  props.top.Format(u"%d", corner.y);
   AttrList attributes;
   attributes.Init();
-  const int tag = BuildNewLayer(defaults, spec, &attributes);
+  const int tag = BuildNewLayer(defaults, props, &attributes);
   FindLayerInsertionPoint(drawingParent_ ? drawingParent_->run : doc->GetBodyRun());
   if (LockedRegionSet* locked = doc->GetLockedRegionSet()) locked->ClipRangeToEditable(&insertion_, 0, 0, 0, 0);
   const HRESULT result = InsertNewLayer(tag, attributes, ViewDrawingToolContent(), defaults, nullptr);
@@ -192,12 +193,12 @@ HRESULT CorvelViewLayerManager::InsertLayerAt(const RunPos& position, const CStr
   const bool inside = position.offset != kOffsetBefore && position.offset != kOffsetAfter;
   drawingParent_ = FindNode(inside ? position.run : position.run->GetParent());
   const LayerDefaults defaults = ReadLayerDefaults();
-  NewLayerSpec spec;
-  spec.width = defaults.width;
-  spec.height = defaults.height;
+  NewLayerProperties props;
+  props.width = defaults.width;
+  props.height = defaults.height;
   AttrList attributes;
   attributes.Init();
-  const int tag = BuildNewLayer(defaults, spec, &attributes);
+  const int tag = BuildNewLayer(defaults, props, &attributes);
   insertion_.Set(position.run, position.offset, position.run, position.offset, 2);
   RunRange selection = *view_->GetSelectionRange();
   const HRESULT result = InsertNewLayer(tag, attributes, content, defaults, selection.type ? &selection : nullptr);

@@ -97,7 +97,7 @@ class CorvelViewLayerManager {
   // ---- new layers (layer_insertion.cpp) ----
   // The parts of a new layer, as their markup texts; empty ones are left
   // out.
-  struct NewLayerSpec {
+  struct NewLayerProperties {
     CString visibility;
     CString left;
     CString top;
@@ -114,8 +114,8 @@ class CorvelViewLayerManager {
   // markup.
   HRESULT InsertLayerAt(const RunPos& position, const CString& content);
   // A style layer's id and style text; a markup layer's attributes.
-  void BuildStyleLayerAttributes(AttrList* out, const NewLayerSpec& spec) const;
-  void BuildMarkupLayerAttributes(AttrList* out, const NewLayerSpec& spec) const;
+  void BuildStyleLayerAttributes(AttrList* out, const NewLayerProperties& props) const;
+  void BuildMarkupLayerAttributes(AttrList* out, const NewLayerProperties& props) const;
   // "Layer" and the first number no layer of the page is named with.
   CString MakeUniqueLayerName() const;
   // The image path as it goes into a style's url( ) or BACKGROUND.
@@ -138,8 +138,9 @@ class CorvelViewLayerManager {
   void Relink(CVLMLayerNode* node, CVLMLayerNode* parent);
   void Insert(CVLMLayerNode* node, Run* run, bool markup);
   void Flatten();
-  // The tag and attributes of a new layer; the spec's unit set.
-  int BuildNewLayer(const LayerDefaults& defaults, NewLayerSpec& spec, AttrList* out) const;
+  // The tag and attributes of a new layer from the defaults; the
+  // properties take the defaults' look and the unit of the attributes.
+  int BuildNewLayer(const LayerDefaults& defaults, NewLayerProperties& props, AttrList* out) const;
   // Inserts the new element at insertion_ and, when the defaults ask for
   // it, runs the page scripts' resize fix; keep is the range it may move.
   HRESULT InsertNewLayer(int tag, const AttrList& attributes, const CString& content, const LayerDefaults& defaults,

@@ -25,6 +25,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/services/view_services_double.h"
 #include "engine/view/view/corvel_view.h"
+#include "platform/afx/cmd_target.h"
 #include "platform/afx/doc_template.h"
 #include "platform/afx/win_app.h"
 #include "platform/gdi/gui_runtime.h"
@@ -115,6 +116,24 @@ class ViewWindowTest : public ::testing::Test {
     view->SetFocus();
     PumpUntilIdle();
     return view;
+  }
+
+  // A command sent to the frame of the page opened last, and its state.
+  void Command(UINT id) {
+    frame_->SendMessage(WM_COMMAND, id, 0);
+    PumpUntilIdle();
+  }
+  CCmdUI State(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(frame_, TRUE);
+    return ui;
+  }
+  // The page's source between its BODY tags.
+  std::string Body() {
+    const std::string source = SourceOf(*doc_);
+    const size_t start = source.find("<body>") + 6;
+    return source.substr(start, source.find("</body>") - start);
   }
 
   // Posts the key's press (with its text) and release to the view's widget.

@@ -39,7 +39,7 @@ bool WriteConfigurationBytes(const CString& path, const std::string& bytes) {
 
 // Stored as typed: a names-only read shows the attribute as written, so an
 // escaped form would show its escapes in the list.
-std::string StoredName(const CString& name) { return QuotedAttributeText(pl::ToUtf8(name.View())); }
+std::string StoredName(const CString& name) { return QuotedAttributeText(name); }
 
 // The start of the first "<snippet" tag; npos when there is none.
 size_t SnippetTagStart(const std::string& text) {

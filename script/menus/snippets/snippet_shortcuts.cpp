@@ -197,6 +197,6 @@ bool RenameSnippetShortcut(const CString& oldId, const CString& newId) {
   const size_t tagEnd = TagEnd(text, span.start);
   const AttributeValueSpan id = FindAttributeValue(text.substr(span.start, tagEnd - span.start), "id");
   if (!id.found) return true;
-  text.replace(span.start + id.start, id.length, QuotedAttributeText(pl::ToUtf8(newId.View())));
+  text.replace(span.start + id.start, id.length, QuotedAttributeText(newId));
   return ReplaceFileBytes(native, text);
 }

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/strings/xml_entities.h"
+#include "platform/base/strings/utf.h"
+
 namespace {
 
 char Lowered(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
@@ -61,18 +64,10 @@ AttributeValueSpan FindAttributeValue(const std::string& tag, std::string_view l
   return {};
 }
 
-std::string QuotedAttributeText(const std::string& value) {
-  std::string out;
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
+std::string QuotedAttributeText(const CString& value) {
+  CString escaped;
+  EscapeXMLEntities(value, escaped);
+  return pl::ToUtf8(escaped.View());
 }
 
 bool ReadFileBytes(const std::string& nativePath, std::string& bytes) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/strings/cstring.h"
+
 bool StartsWithNoCase(const std::string& text, size_t at, std::string_view lowerWord);
 
 // Where the tag that starts at the position ends (after its ">"), minding
@@ -21,8 +23,8 @@ struct AttributeValueSpan {
 };
 AttributeValueSpan FindAttributeValue(const std::string& tag, std::string_view lowerName);
 
-// The value escaped for a double-quoted attribute.
-std::string QuotedAttributeText(const std::string& value);
+// The value escaped for a double-quoted attribute, in UTF-8.
+std::string QuotedAttributeText(const CString& value);
 
 // Replaces the file's bytes through a neighbouring temporary file, so that
 // a failure leaves the old file whole; false when it could not.

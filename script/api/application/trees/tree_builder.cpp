@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/strings/xml_entities.h"
+
 Run* AbstractTreeBuilder::FindNode(const CString& id) const {
   const auto found = nodes_.find(std::u16string(id.View()));
   return found == nodes_.end() ? nullptr : found->second;
@@ -52,10 +54,7 @@ void AbstractTreeBuilder::SetMoveTarget(int index) {
 }
 
 CString TreeAttributeText(const CString& value) {
-  CString text = value;
-  text.Replace(u"&", u"&amp;");
-  text.Replace(u"\"", u"&quot;");
-  text.Replace(u"<", u"&lt;");
-  text.Replace(u">", u"&gt;");
+  CString text;
+  EscapeXMLEntities(value, text);
   return text;
 }
