@@ -48,47 +48,59 @@ const StyleSetEntry* StyleSet::GetItem(int index) const {
   return index >= 0 && index < GetCount() ? &entries_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-StyleSet::Found StyleSet::FindOwnPass(int propertyId, bool importantOnly, Match& match) const {
-  const int* shorthands = GetStyleShorthandsOf(propertyId);
+StyleSet::Found StyleSet::FindOwn(int propertyId, const int* shorthands, Match& match) const {
+  // One walk: the first important declaration decides at once; otherwise
+  // the first declaration of any weight does.
+  Found normal = Found::kAbsent;
   for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
     const DeclarationList& list = entry->GetDeclarations();
     for (int i = list.GetCount() - 1; i >= 0; --i) {
       const Declaration* declaration = list.GetDeclaration(i);
-      if (importantOnly && !declaration->IsImportant()) continue;
+      const bool important = declaration->IsImportant();
+      if (!important && normal != Found::kAbsent) continue;
       const int id = declaration->GetPropertyId();
+      Found found = Found::kAbsent;
+      Match here;
       if (id == propertyId) {
         if (declaration->GetValueCount() == 0) continue;
-        match = {declaration, 0, declaration->GetValueCount()};
-        return Found::kGiven;
-      }
-      for (const int* shorthand = shorthands; *shorthand; ++shorthand) {
-        if (*shorthand != id) continue;
-        int first = 0;
-        int end = 0;
-        switch (FindShorthandPart(*declaration, propertyId, first, end)) {
-          case ShorthandPart::kGiven: match = {declaration, first, end}; return Found::kGiven;
-          case ShorthandPart::kReset: return Found::kReset;
-          case ShorthandPart::kInvalid: break;
+        here = {declaration, 0, declaration->GetValueCount()};
+        found = Found::kGiven;
+      } else {
+        for (const int* shorthand = shorthands; *shorthand; ++shorthand) {
+          if (*shorthand != id) continue;
+          int first = 0;
+          int end = 0;
+          switch (FindShorthandPart(*declaration, propertyId, first, end)) {
+            case ShorthandPart::kGiven:
+              here = {declaration, first, end};
+              found = Found::kGiven;
+              break;
+            case ShorthandPart::kReset: found = Found::kReset; break;
+            case ShorthandPart::kInvalid: break;
+          }
+          break;
         }
-        break;
       }
+      if (found == Found::kAbsent) continue;
+      if (important) {
+        match = here;
+        return found;
+      }
+      normal = found;
+      match = here;
     }
   }
-  return Found::kAbsent;
-}
-
-StyleSet::Found StyleSet::FindOwn(int propertyId, Match& match) const {
-  const Found important = FindOwnPass(propertyId, true, match);
-  return important != Found::kAbsent ? important : FindOwnPass(propertyId, false, match);
+  return normal;
 }
 
 int StyleSet::GetPropertyValues(int propertyId, StyleValueIterator& values, const StyleSet** source) const {
   values = StyleValueIterator();
   if (source) *source = nullptr;
   const bool inherited = IsInheritedStyleProperty(propertyId);
+  const int* shorthands = GetStyleShorthandsOf(propertyId);
   for (const StyleSet* set = this; set; set = set->inherited_.Get()) {
     Match match;
-    const Found found = set->FindOwn(propertyId, match);
+    const Found found = set->FindOwn(propertyId, shorthands, match);
     if (found == Found::kReset) return 0;
     if (found == Found::kAbsent) {
       if (!inherited) return 0;

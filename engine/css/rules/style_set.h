@@ -115,9 +115,9 @@ class StyleSet : public RefCounted {
     int first = 0;
     int end = 0;
   };
-  // The cascade over this set's own entries.
-  Found FindOwn(int propertyId, Match& match) const;
-  Found FindOwnPass(int propertyId, bool importantOnly, Match& match) const;
+  // The cascade over this set's own entries; shorthands are the property's
+  // (asked once by callers that walk the inherited sets).
+  Found FindOwn(int propertyId, const int* shorthands, Match& match) const;
   int ShorthandState(int shorthandId, std::initializer_list<int> longhands) const;
   bool WriteShorthand(int shorthandId, std::initializer_list<int> longhands, const CString& text, StyleFolder& folder);
 

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         // "!important" beats later declarations, also of a shorthand.
         PropertyCase{u"p { color: red !important } p { color: blue }", STYLE_PROP_COLOR, 1, "red"},
         PropertyCase{u"p { margin-left: 7px !important } p { margin: 0 }", STYLE_PROP_MARGIN_LEFT, 1, "7px"},
+        PropertyCase{u"p { margin: 0 !important } p { margin-left: 7px }", STYLE_PROP_MARGIN_LEFT, 1, "0"},
+        PropertyCase{u"p { color: red !important; color: green !important } p { color: blue }", STYLE_PROP_COLOR, 1,
+                     "green"},
+        PropertyCase{u"p { color: red } p { color: green; color: blue }", STYLE_PROP_COLOR, 1, "blue"},
         PropertyCase{u"p { text-align: center; text-align: justify }", STYLE_PROP_TEXT_ALIGN, 1, "justify"}));
 
 TEST(StyleSet, TextAlignKeywordsHaveTheirFixedIds) {

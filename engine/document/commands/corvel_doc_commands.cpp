@@ -195,6 +195,20 @@ bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& updat
   }
 }
 
+bool IsDocumentCommand(UINT id) {
+  switch (id) {
+    case kCommandSave:
+    case kCommandSaveAs:
+    case kCommandSaveToSite:
+    case kCommandUpdateSitePages:
+    case kCommandUpdateSiteTemplates:
+    case kCommandStartRecording:
+    case kCommandStopRecording:
+    case kCommandPlayRecording: return true;
+    default: return false;
+  }
+}
+
 bool RunDocumentCommand(CorvelDoc& document, UINT id) {
   const DocumentCommandServices& services = GetDocumentCommandServices();
   switch (id) {

@@ -72,6 +72,33 @@ TEST_F(CorvelDocCommands, UndoAndRedoLabelsNameTheirSteps) {
   EXPECT_TRUE(doc_.CanRedo(1));
 }
 
+// What the framework's route asks of the page after its views.
+TEST_F(CorvelDocCommands, TheRouteReachesThePagesOwnCommandsAndStates) {
+  auto ask = [&](UINT id, BOOL* enabled) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    const BOOL handled = doc_.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    *enabled = ui.m_bEnabled;
+    return handled;
+  };
+  BOOL enabled = TRUE;
+  ASSERT_TRUE(ask(kCommandUndo, &enabled)) << "the page decides undo, not its frame";
+  EXPECT_FALSE(enabled);
+  RemoveParagraphAsStep(u"Typing", u"");
+  ASSERT_TRUE(ask(kCommandUndo, &enabled));
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(ask(31405, &enabled)) << "a plain page passes kind-limited states on";
+  EXPECT_FALSE(ask(57632, &enabled)) << "not the page's";
+
+  AFX_CMDHANDLERINFO info{nullptr, nullptr};
+  EXPECT_TRUE(doc_.OnCmdMsg(kCommandStartRecording, CN_COMMAND, nullptr, &info));
+  EXPECT_EQ(info.pTarget, &doc_);
+  EXPECT_FALSE(doc_.OnCmdMsg(57632, CN_COMMAND, nullptr, &info));
+  ASSERT_TRUE(doc_.OnCmdMsg(kCommandStartRecording, CN_COMMAND, nullptr, nullptr));
+  ASSERT_TRUE(ask(kCommandStopRecording, &enabled));
+  EXPECT_TRUE(enabled) << "the command ran";
+}
+
 TEST_F(CorvelDocCommands, ARepeatThatNeedsASelectionWaitsForOne) {
   static bool selected;
   selected = false;

@@ -36,6 +36,8 @@ struct DocCommandUpdate {
 // False when the command is none of the document's.
 bool UpdateDocumentCommand(CorvelDoc& document, UINT id, DocCommandUpdate& update);
 bool RunDocumentCommand(CorvelDoc& document, UINT id);
+// Whether RunDocumentCommand runs the command.
+bool IsDocumentCommand(UINT id);
 
 // The program-wide script of the last recording.
 const CString& GetRecordedScriptText();

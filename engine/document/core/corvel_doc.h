@@ -105,6 +105,9 @@ class CorvelDoc : public CDocument {
   CorvelDoc& operator=(const CorvelDoc&) = delete;
 
   // ---- framework ----
+  // The page's own commands and states come after its views' and before
+  // its frame's.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void Serialize(CArchive& ar) override;
   void DeleteContents() override;
   // Parses the default content of a new page; the previous content comes

@@ -57,9 +57,7 @@ void ViewItemBox::RemoveChild(ViewItemBase* child, ViewItemBox* root, int reflow
     const auto* b = static_cast<const ViewItemBox*>(child);
     childRight = b->rect.right + b->borders.right + b->margins.right;
   } else if (reflow) {
-    RECT r;
-    static_cast<ViewItem*>(child)->GetAbsoluteRect(&r);
-    childRight = r.right - AbsolutePos().x;
+    childRight = ItemRectInTree(static_cast<const ViewItem*>(child)).right;
   }
   children_.erase(it);
   child->box = nullptr;
@@ -174,14 +172,25 @@ ViewItemBase* LastContentChild(const std::vector<ViewItemBase*>& children) {
   return children.empty() ? nullptr : children.back();
 }
 
-// An item's bottom in the coordinates of the box tree.
-int ItemBottom(const ViewItemBox* inTree, ViewItemBase* child) {
-  RECT r;
-  static_cast<ViewItem*>(child)->GetAbsoluteRect(&r);
-  return r.bottom - inTree->AbsolutePos().y;
-}
-
 }  // namespace
+
+RECT ViewItemBox::ItemRectInTree(const ViewItem* item) const {
+  // Every box shares the root's place in the position chain, so the walk up
+  // from the item stops where the tree's chain joins it: walking both chains
+  // to the top made each item cost the nesting depth twice, and tables in
+  // tables made layout superlinear.
+  const CorvelLayerPos* joint = parent;
+  POINT at{0, 0};
+  const CorvelLayerPos* p = item;
+  for (; p && p != joint; p = p->parent) {
+    at.x += p->x;
+    at.y += p->y;
+  }
+  const POINT tree = p == joint ? POINT{x, y} : AbsolutePos();
+  at.x -= tree.x;
+  at.y -= tree.y;
+  return {at.x, at.y, at.x + (item->rect.right - item->rect.left), at.y + (item->rect.bottom - item->rect.top)};
+}
 
 void ViewItemBox::TrailingMargins(int out[2]) const {
   for (const ViewItemBox* b = this; b;) {
@@ -197,7 +206,7 @@ int ViewItemBox::ContentBottom(int all) const {
   if (children_.empty()) return rect.top + padding.top;
   const bool cell = run && run->IsTagged() && run->tag == TAG_TD;
   auto childBottom = [&](ViewItemBase* child, bool withMargins) {
-    if (child->baseKind != 1) return ItemBottom(this, child);
+    if (child->baseKind != 1) return static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(child)).bottom);
     auto* b = static_cast<const ViewItemBox*>(child);
     int bottom = b->GetBorderRect().bottom;
     if (withMargins) {
@@ -214,7 +223,8 @@ int ViewItemBox::ContentBottom(int all) const {
                      (run && (IsAbsoluteLayer(run) || IsRelativeLayer(run)));
   if (cssHeight > 0 || all || layer) {
     for (ViewItemBase* child : children_) {
-      const int b = child->baseKind == 1 ? static_cast<ViewItemBox*>(child)->ContentBottom(1) : ItemBottom(this, child);
+      const int b = child->baseKind == 1 ? static_cast<ViewItemBox*>(child)->ContentBottom(1)
+                                         : static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(child)).bottom);
       bottom = std::max(bottom, b);
     }
   }

@@ -8,6 +8,7 @@
 
 #include "engine/layout/items/layer_pos.h"
 
+class ViewItem;
 class ViewItemBox;
 class ViewStyleResolver;
 struct BlockLayoutContext;
@@ -57,6 +58,7 @@ class ViewItemBox : public ViewItemBase {
   int PrevBlockSibling(int index, int renderFlags) const;
 
   // Rectangles in the tree's coordinates.
+  RECT ItemRectInTree(const ViewItem* item) const;
   RECT GetPaddingRect() const { return rect; }
   RECT GetBorderRect() const;
   RECT GetContentRect() const;

@@ -34,9 +34,7 @@ int ViewItemBox::ContentRight() const {
       right =
           std::max(right, static_cast<int>(b->ContentRight() + b->padding.right + b->borders.right + b->margins.right));
     } else {
-      RECT r;
-      const_cast<ViewItem*>(static_cast<const ViewItem*>(child))->GetAbsoluteRect(&r);
-      right = std::max(right, static_cast<int>(r.right - AbsolutePos().x));
+      right = std::max(right, static_cast<int>(ItemRectInTree(static_cast<const ViewItem*>(child)).right));
     }
   }
   right += padding.right;

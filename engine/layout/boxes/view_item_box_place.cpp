@@ -165,9 +165,7 @@ int ViewItemBox::Place(BlockLayoutContext* ctx) {
       bottom = b->GetBorderRect().bottom;
       b->TrailingMargins(collected);
     } else {
-      RECT r;
-      static_cast<ViewItem*>(sibling)->GetAbsoluteRect(&r);
-      bottom = r.bottom - AbsolutePos().y;
+      bottom = ItemRectInTree(static_cast<const ViewItem*>(sibling)).bottom;
     }
     if (bottom >= rect.top) {
       // The line follows the box down when the layout starts it in the box.

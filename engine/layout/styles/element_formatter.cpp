@@ -1,6 +1,7 @@
 #include "engine/layout/styles/element_formatter.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/css/text_style/style_font_names.h"
 #include "engine/layout/styles/html_font_size.h"
@@ -60,7 +61,8 @@ ElementFormatter::ElementFormatter(const ViewTextStyle& base, const EncodingFont
     : base_(base), working_(base), fonts_(fonts), linkColor_(linkColor) {}
 
 const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
-  std::vector<Run*> chain;
+  std::vector<Run*> chain = std::move(chain_);
+  chain.clear();
   for (Run* r = HolderOf(run, offset); r; r = r->GetParent()) chain.push_back(r);
   size_t matched = 0;
   while (matched < chain.size() && matched < stack_.size() && stack_[matched].run == chain[chain.size() - 1 - matched])
@@ -72,6 +74,7 @@ const ViewTextStyle& ElementFormatter::ComputeStyle(Run* run, int offset) {
     ApplyElementFormatting(element, working_);
     stack_.push_back({element, working_});
   }
+  chain_ = std::move(chain);
   return working_;
 }
 

@@ -82,6 +82,7 @@ class ElementFormatter {
   EncodingFonts fonts_;
   COLORREF linkColor_;
   std::vector<Entry> stack_;
+  std::vector<Run*> chain_;         // kept to spare an allocation for every style asked
   std::set<std::u16string> faces_;  // the FACE names styles point at
   int formatted_ = 0;
   double lastFontSize_ = 0;

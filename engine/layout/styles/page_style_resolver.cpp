@@ -146,9 +146,20 @@ class KeywordIds {
   // The first keyword of the list that the property holds: its index + 1,
   // or 0.
   int IndexIn(const StyleSet* style, int property) const {
-    for (int i = 0; i < count_; ++i)
-      if (style->HasKeyword(property, ids_[i])) return i + 1;
-    return 0;
+    // One lookup of the property, not one for each keyword.
+    StyleValueIterator values;
+    if (!style->GetPropertyValues(property, values)) return 0;
+    int first = 0;
+    for (StyleValueRef value = values.Current(); value; value = values.Next()) {
+      const int keyword = value.GetKeyword();
+      for (int i = 0; i < (first ? first - 1 : count_); ++i) {
+        if (ids_[i] == keyword) {
+          first = i + 1;
+          break;
+        }
+      }
+    }
+    return first;
   }
 
  private:

@@ -724,13 +724,15 @@ void CorvelFramesetView::OnRedo() {
 void CorvelFramesetView::OnUpdateUndo(CCmdUI* ui) {
   CString text = CString(LookupNumberedString(9004)) + u"\t" + LookupNumberedString(2134) + LookupNumberedString(9006);
   ui->SetText(text);
-  ui->ContinueRouting();
+  // The frameset's history decides, as the page's own state would; routing
+  // on would let the page replace the frameset's text with its own.
+  ui->Enable(listened_ && listened_->CanUndo(0) ? TRUE : FALSE);
 }
 
 void CorvelFramesetView::OnUpdateRedo(CCmdUI* ui) {
   CString text = CString(LookupNumberedString(9001)) + u"\t" + LookupNumberedString(2134) + LookupNumberedString(9003);
   ui->SetText(text);
-  ui->ContinueRouting();
+  ui->Enable(listened_ && listened_->CanRedo(0) ? TRUE : FALSE);
 }
 
 void CorvelFramesetView::OnUpdateDisabled(CCmdUI* ui) { ui->Enable(FALSE); }

@@ -87,9 +87,13 @@ TEST_F(PageInFrameTest, ACommandFileEditsAndSavesThePageItsFrameShows) {
   expected.insert(original.find("Baking on Harbour Street"), "Fresh bread. ");
   EXPECT_EQ(FileBytes(page), expected);
 
-  CorvelDoc* edited = view->GetCorvelDocument();
-  while (edited->CanUndo(0)) ASSERT_EQ(edited->Undo(RunRange(), 1), S_OK);
-  RunCommand("saveagain", "tl.saveDocument(tl.getDocumentDOM());");
+  // The page's history through the editing view's undo command, until the
+  // page says there is nothing left to undo.
+  RunCommand("undoandsave",
+             "var dom = tl.getDocumentDOM();"
+             "for (var n = 0; n < 50 && dom.canUndo(); ++n) dom.undo();"
+             "tl.saveDocument(dom);");
+  EXPECT_FALSE(view->GetCorvelDocument()->CanUndo(0));
   EXPECT_EQ(FileBytes(page), original);
 }
 

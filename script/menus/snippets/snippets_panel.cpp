@@ -67,12 +67,14 @@ void SnippetTreeView::AddNode(SnippetNode& node, int level, bool readAll, bool r
   }
   record->name = snippet.name;
   record->folder = snippet.isFolder;
+  if (node.isFolder) record->imageId = GetClosedFolderImage();
   const int item = InsertItem(record, level, -1, {snippet.description, ShortcutKeyOf(snippet.id)}, false, false);
   if (!node.isFolder) return;
   for (SnippetNode* child = node.firstChild.get(); child; child = child->nextSibling.get()) {
     AddNode(*child, level + 1, readAll, readFirst, false);
   }
   Tree()->Expand(item, node.expanded ? TRUE : FALSE);
+  Tree()->SetImage(item, node.expanded ? GetOpenFolderImage() : GetClosedFolderImage());
 }
 
 void SnippetTreeView::Reload(SnippetNode* root, bool readAll, bool readFirst, bool fromFile) {

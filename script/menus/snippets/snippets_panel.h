@@ -11,6 +11,9 @@
 #include "shell/controls/trees/tree_list_view.h"
 
 inline constexpr int kSnippetTreeId = 100;
+// The shared pictures of open and closed folders, as the site views show them.
+inline constexpr int kSnippetOpenFolderImage = 6203;
+inline constexpr int kSnippetClosedFolderImage = 6174;
 inline constexpr UINT kAskRemoveSnippets = 7039;
 inline constexpr UINT kAskDeleteSnippet = 10412;
 inline constexpr UINT kAskDeleteReadOnlySnippet = 10442;
@@ -31,6 +34,8 @@ class SnippetTreeView : public CTreeListView {
   SnippetTreeView() : CTreeListView(kSnippetTreeId) {}
 
   DWORD GetKitStyle() override { return CTreeListView::GetKitStyle() | kTreeKitMultipleSelection; }
+  int GetOpenFolderImage() override { return kSnippetOpenFolderImage; }
+  int GetClosedFolderImage() override { return kSnippetClosedFolderImage; }
 
   // Refills the list from the tree: snippets read from their files with
   // readAll, or at the top level (the tree's first node only with

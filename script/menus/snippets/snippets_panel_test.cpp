@@ -102,6 +102,24 @@ TEST_F(SnippetsPanelTest, TheListShowsFoldersAndTopLevelSnippetsByTheirNames) {
   EXPECT_EQ(view_->SnippetOf(1)->snippet.name, u"a") << "deeper ones keep the node's name until read";
 }
 
+TEST_F(SnippetsPanelTest, FoldersShowTheirOpenOrClosedPicture) {
+  CSftTree* tree = view_->Tree();
+  const int group = Item(u"Group");
+  ASSERT_FALSE(tree->IsExpanded(group));
+  EXPECT_EQ(tree->GetImage(group), kSnippetClosedFolderImage);
+  EXPECT_EQ(tree->GetImage(Item(u"Top")), -1) << "snippets have no picture";
+  view_->ToggleExpand(group, 0, 0);
+  EXPECT_EQ(tree->GetImage(group), kSnippetOpenFolderImage);
+  view_->ToggleExpand(group, 0, 0);
+  EXPECT_EQ(tree->GetImage(group), kSnippetClosedFolderImage);
+
+  // A folder the tree holds open comes back open, with its picture.
+  panel_->Root()->firstChild->expanded = true;
+  panel_->Reload();
+  EXPECT_TRUE(tree->IsExpanded(Item(u"Group")));
+  EXPECT_EQ(tree->GetImage(Item(u"Group")), kSnippetOpenFolderImage);
+}
+
 TEST_F(SnippetsPanelTest, RemovingTwoSnippetsAsksOnceAndDeletesBoth) {
   SelectOnly({u"Top", u"one"});
   ASSERT_TRUE(panel_->RemoveSelected());

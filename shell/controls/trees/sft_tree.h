@@ -28,6 +28,9 @@ class CSftTree : public CWnd {
   BOOL IsShown(int item) const { return Ask(kTreeKitIsShown, static_cast<WPARAM>(item)); }
   BOOL IsExpanded(int item) const { return Ask(kTreeKitIsExpanded, static_cast<WPARAM>(item)); }
   void Expand(int item, BOOL on) { Ask(kTreeKitExpand, static_cast<WPARAM>(item), on ? 1 : 0); }
+  // A shared image id as the item's picture (-1: none).
+  void SetImage(int item, int image) { Ask(kTreeKitSetImage, static_cast<WPARAM>(item), image); }
+  int GetImage(int item) const { return Ask(kTreeKitGetImage, static_cast<WPARAM>(item)); }
   int GetCaretIndex() const { return Ask(kTreeKitGetCaret); }
   void SetCaretIndex(int item) { Ask(kTreeKitSetCaret, static_cast<WPARAM>(item)); }
   int GetSelection() const { return Ask(kTreeKitGetSelection); }

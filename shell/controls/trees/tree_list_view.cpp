@@ -154,9 +154,7 @@ void CTreeListView::DeleteAllItemData() {
   }
 }
 
-void CTreeListView::SetImage(int item, int image) {
-  tree_->SendMessage(kTreeKitSetImage, static_cast<WPARAM>(item), image);
-}
+void CTreeListView::SetImage(int item, int image) { tree_->SetImage(item, image); }
 
 void CTreeListView::GetItemKey(int item, CString& out) { out = TextOf(item, keyColumn_); }
 
