@@ -1,0 +1,74 @@
+// Layers and the flow around them: layers placed at their markers follow
+// them when blocks before them come and go, and layers in the flow take
+// their part of the box they flow in.
+#include <gtest/gtest.h>
+
+#include "engine/document/core/corvel_doc.h"
+#include "engine/layout/lines/view_block_list.h"
+#include "engine/view/layers/layer_test_support.h"
+
+namespace {
+
+std::string ParagraphsThenFlowingLayers(int paragraphs) {
+  std::string body;
+  for (int i = 0; i < paragraphs; ++i) body += "<p>Paragraph " + std::to_string(i) + " of the page.</p>\r\n";
+  return body +
+         "<p>Tail <layer id=\"flow\" width=\"40\" height=\"20\">f</layer> "
+         "<ilayer id=\"inl\" left=\"5\" width=\"30\" height=\"10\">i</ilayer></p>";
+}
+
+}  // namespace
+
+TEST_F(LayerViewTest, FlowingLayersFollowTheirMarkersWhenBlocksBeforeThemComeAndGo) {
+  ASSERT_TRUE(OpenBody(ParagraphsThenFlowingLayers(80)));
+  ASSERT_GT(view_->GetBlockList()->BlockCount(), 2);
+  auto expectAtMarkers = [this](const char* when) {
+    for (const std::u16string id : {u"flow", u"inl"}) {
+      CVLMLayerNode* node = NodeOf(id);
+      ASSERT_NE(node, nullptr) << when;
+      const RECT marker = Layers()->GetAnchorRect(node->run);
+      ASSERT_GT(marker.top, 0) << when;
+      EXPECT_EQ(node->y, marker.top) << when;
+      EXPECT_EQ(node->x, marker.left + (id == u"inl" ? 5 : 0)) << when;
+      EXPECT_EQ(node->box->Origin().y, node->y) << when;
+    }
+  };
+  expectAtMarkers("opened");
+  const int before = NodeOf(u"flow")->y;
+
+  // The first paragraph grows by many lines: more blocks come before the
+  // ones holding the markers.
+  ::Run* first = FindText(doc_->GetBodyRun(), u"Paragraph 0");
+  ASSERT_NE(first, nullptr);
+  RunRange at(RunPos{first, 3}, RunPos{first, 3}, 2);
+  std::u16string words;
+  for (int i = 0; i < 400; ++i) words += u"word ";
+  ASSERT_EQ(doc_->InsertText(at, words.c_str(), static_cast<int>(words.size())), S_OK);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  expectAtMarkers("grown");
+  EXPECT_GT(NodeOf(u"flow")->y, before);
+
+  // Undone, the blocks go again and the layers come back up.
+  ASSERT_EQ(doc_->Undo(at, 1), S_OK);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  expectAtMarkers("undone");
+  EXPECT_EQ(NodeOf(u"flow")->y, before);
+}
+
+TEST_F(LayerViewTest, PercentWidthsOfStyleLayersTakeTheirContainingBlock) {
+  // A relatively positioned layer stays in its container's flow and takes a
+  // part of its width; an absolutely positioned one a part of the page.
+  ASSERT_TRUE(
+      OpenBody("<div id=\"column\" style=\"margin-left:100px\">"
+               "<div id=\"rel\" style=\"position:relative; width:50%\">r</div></div>"
+               "<div id=\"abs\" style=\"position:absolute; left:0px; top:300px; width:50%\">a</div>",
+               "<style>body { margin:20px }</style>"));
+  const int page = view_->GetClientWidth();
+  const RECT rel = NodeOf(u"rel")->GetRect();
+  const RECT abs = NodeOf(u"abs")->GetRect();
+  EXPECT_EQ(abs.right - abs.left, (page + 1) / 2);
+  EXPECT_EQ(rel.right - rel.left, (page - 40 - 100 + 1) / 2);
+  EXPECT_EQ(rel.left, 120);
+}
