@@ -72,3 +72,18 @@ TEST_F(LayerViewTest, PercentWidthsOfStyleLayersTakeTheirContainingBlock) {
   EXPECT_EQ(rel.right - rel.left, (page - 40 - 100 + 1) / 2);
   EXPECT_EQ(rel.left, 120);
 }
+
+TEST_F(LayerViewTest, ALayerInACellKeepsTheCoordinateItGivesAndFollowsItsMarkerInTheOther) {
+  ASSERT_TRUE(
+      OpenBody("<p>Above</p><table><tr><td>cell text "
+               "<layer id=\"incell\" left=\"50\" width=\"40\" height=\"20\">c</layer></td></tr></table>"));
+  CVLMLayerNode* node = NodeOf(u"incell");
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(node->box, nullptr);
+  const RECT marker = Layers()->GetAnchorRect(node->run);
+  EXPECT_GT(marker.top, 0);
+  Layers()->UpdateAnchoredLayers();
+  EXPECT_EQ(node->x, 50);
+  EXPECT_EQ(node->y, marker.top);
+  EXPECT_EQ(node->box->Origin().x, 50);
+}

@@ -8,7 +8,6 @@
 #include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/background_style.h"
-#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
@@ -200,9 +199,10 @@ void CorvelViewLayerManager::UpdateAnchoredLayers() {
       if (node->leftSpecified) p.x += node->specifiedLeft;
       if (node->topSpecified) p.y += node->specifiedTop;
     } else {
-      const bool inCell = node->run->tag == TAG_LAYER && node->anchor->list->layoutCell;
-      if (node->leftSpecified) p.x = inCell ? 0 : node->x;
-      if (node->topSpecified) p.y = inCell ? 0 : node->y;
+      // A coordinate the layer gives stays; the other follows the marker,
+      // in a table cell too, where the layout places it as well.
+      if (node->leftSpecified) p.x = node->x;
+      if (node->topSpecified) p.y = node->y;
     }
     if (p.x == node->x && p.y == node->y) continue;
     const POINT old{node->x, node->y};
