@@ -87,3 +87,28 @@ TEST_F(LayerViewTest, ALayerInACellKeepsTheCoordinateItGivesAndFollowsItsMarkerI
   EXPECT_EQ(node->y, marker.top);
   EXPECT_EQ(node->box->Origin().x, 50);
 }
+
+TEST_F(LayerViewTest, TextTypedIntoALayerIsLaidOutInItsBoxAgain) {
+  ASSERT_TRUE(OpenBody("<p>Before</p>"
+                       "<div id=\"box\" style=\"position:absolute; left:40px; top:200px; width:120px\">short</div>"
+                       "<layer id=\"old\" left=\"300\" top=\"200\" width=\"120\">tiny</layer><p>After</p>"));
+  for (const std::u16string id : {u"box", u"old"}) {
+    CVLMLayerNode* node = NodeOf(id);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->box, nullptr);
+    const int height = node->GetRect().bottom - node->GetRect().top;
+    ::Run* text = FindText(node->run, id == u"box" ? u"short" : u"tiny");
+    ASSERT_NE(text, nullptr);
+    std::u16string words;
+    for (int i = 0; i < 60; ++i) words += u"more ";
+    RunRange end(RunPos{text, 4}, RunPos{text, 4}, 2);
+    ASSERT_EQ(doc_->InsertText(end, words.c_str(), static_cast<int>(words.size())), S_OK);
+    double_.RunIdleUntilDone();
+    PumpUntilIdle();
+    node = NodeOf(id);
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->box, nullptr) << "laid out again";
+    EXPECT_GT(node->GetRect().bottom - node->GetRect().top, 3 * height);
+    EXPECT_EQ(node->GetRect().left, id == u"box" ? 40 : 300);
+  }
+}
