@@ -89,9 +89,10 @@ TEST_F(LayerViewTest, ALayerInACellKeepsTheCoordinateItGivesAndFollowsItsMarkerI
 }
 
 TEST_F(LayerViewTest, TextTypedIntoALayerIsLaidOutInItsBoxAgain) {
-  ASSERT_TRUE(OpenBody("<p>Before</p>"
-                       "<div id=\"box\" style=\"position:absolute; left:40px; top:200px; width:120px\">short</div>"
-                       "<layer id=\"old\" left=\"300\" top=\"200\" width=\"120\">tiny</layer><p>After</p>"));
+  ASSERT_TRUE(
+      OpenBody("<p>Before</p>"
+               "<div id=\"box\" style=\"position:absolute; left:40px; top:200px; width:120px\">short</div>"
+               "<layer id=\"old\" left=\"300\" top=\"200\" width=\"120\">tiny</layer><p>After</p>"));
   for (const std::u16string id : {u"box", u"old"}) {
     CVLMLayerNode* node = NodeOf(id);
     ASSERT_NE(node, nullptr);
@@ -111,4 +112,37 @@ TEST_F(LayerViewTest, TextTypedIntoALayerIsLaidOutInItsBoxAgain) {
     EXPECT_GT(node->GetRect().bottom - node->GetRect().top, 3 * height);
     EXPECT_EQ(node->GetRect().left, id == u"box" ? 40 : 300);
   }
+}
+
+TEST_F(LayerViewTest, ANewBoxTakesOverTheRunsCachedLayoutOnlyWhenItWouldBeLaidOutTheSame) {
+  ASSERT_TRUE(
+      OpenBody("<div id=\"sized\" style=\"position:absolute; left:10px; top:10px; width:80px\">kept</div>"
+               "<div id=\"wide\" style=\"position:absolute; left:10px; top:100px\">grows</div>"
+               "<layer id=\"outer\" left=\"200\" top=\"10\" width=\"100\" height=\"60\">o"
+               "<layer id=\"inner\" left=\"5\" top=\"20\" width=\"20\" height=\"20\">i</layer></layer>"));
+  ViewBlockList* sized = NodeOf(u"sized")->box->List();
+  ViewBlockList* wide = NodeOf(u"wide")->box->List();
+  ViewBlockList* outer = NodeOf(u"outer")->box->List();
+  // A narrower window makes every node again: the sized layer's content is
+  // the same and is taken over; the unsized one is laid out at the new width,
+  // and a layer whose nested layers wait for their places is laid out too.
+  frame_->MoveWindow(0, 0, 600, 640);
+  double_.RunIdleUntilDone();
+  PumpUntilIdle();
+  ASSERT_NE(NodeOf(u"sized")->box, nullptr);
+  ASSERT_NE(NodeOf(u"wide")->box, nullptr);
+  ASSERT_NE(NodeOf(u"inner")->box, nullptr);
+  EXPECT_EQ(NodeOf(u"sized")->box->List(), sized);
+  EXPECT_EQ(NodeOf(u"sized")->box->List()->parent, NodeOf(u"sized")->box.get());
+  EXPECT_NE(NodeOf(u"wide")->box->List(), wide);
+  EXPECT_NE(NodeOf(u"outer")->box->List(), outer);
+  EXPECT_EQ(NodeOf(u"inner")->GetRect().left, 205);
+  EXPECT_EQ(NodeOf(u"inner")->GetRect().top, 30);
+  // What is taken over still draws where the layer is: its text shows.
+  Repaint();
+  const RECT r = NodeOf(u"sized")->GetRect();
+  int dark = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) dark += At(x, y).lightness() < 100 ? 1 : 0;
+  EXPECT_GT(dark, 10);
 }

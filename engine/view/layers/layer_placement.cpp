@@ -2,6 +2,7 @@
 // layer's marker, moved with its children when the marker moves, and the
 // page's extent grows to take every layer in.
 #include <algorithm>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/boxes/view_item_box.h"
@@ -77,9 +78,22 @@ void CorvelViewLayerManager::LayOutBox(CVLMLayerNode* node, BlockLayoutContext* 
   const RECT edges{node->borders.left + node->paddings.left, node->borders.top + node->paddings.top,
                    node->borders.right + node->paddings.right, node->borders.bottom + node->paddings.bottom};
   const int width = node->availableWidth - edges.left - edges.right;
+  // A cached layout is taken over only when no nested layer waits to be
+  // placed by laying it out.
+  bool nestedPlaced = true;
+  std::vector<const CVLMLayerNode*> pending{node};
+  while (!pending.empty() && nestedPlaced) {
+    const CVLMLayerNode* n = pending.back();
+    pending.pop_back();
+    for (const CVLMLayerNode* child = n->firstChild; child; child = child->nextSibling) {
+      nestedPlaced = nestedPlaced && child->box;
+      pending.push_back(child);
+    }
+  }
   node->box->LayOut(ctx ? ctx->dc : nullptr, node->run, node->kind == 1 ? width : node->availableWidth,
                     node->kind == 1 ? edges : RECT{0, 0, 0, 0}, ctx ? ctx->resolver : view_->GetStyleResolver(), view_,
-                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr, ctx ? ctx->renderFlags : 0);
+                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr, ctx ? ctx->renderFlags : 0,
+                    nestedPlaced);
 }
 
 bool CorvelViewLayerManager::IsHiddenDialogPanel(const CVLMLayerNode* node) const {
