@@ -38,10 +38,11 @@ void LayerBox::LayOut(CDC32* dc, Run* run, int width, const RECT& edges, ViewSty
   list->SetLayoutParams(p);
   LayoutViewCache* cache = GetOrCreateViewCache(run, true);
   NestedLayoutRef* cached = cache ? cache->GetNestedLayout() : nullptr;
-  // Only a layout made with the same resolver and view is taken over: the
-  // list keeps both.
+  // Only a layout made with the same resolver and view is taken over (the
+  // list keeps both), and none with form controls, whose windows stand where
+  // the old box put them.
   if (mayAdopt && cached && cached != holder_ && cached->List()->resolver == resolver && cached->List()->view == view &&
-      cached->List()->complete && cached->Equals(*holder_)) {
+      cached->Equals(*holder_) && cached->HasNoLiveContent()) {
     cached->AddRef();
     holder_->Release(this);
     holder_ = cached;
@@ -50,7 +51,9 @@ void LayerBox::LayOut(CDC32* dc, Run* run, int width, const RECT& edges, ViewSty
     holder_->List()->AttachLiveItems();
     return;
   }
-  if (cached && cached != holder_) cached->List()->DetachLiveItems();
+  // The cached list is left for good: its windows go, unless another view
+  // still shows them.
+  if (cached && cached != holder_ && cached->List()->view == view) cached->List()->DetachLiveItems();
   if (run->GetFirstChild()) {
     try {
       list->LayoutAll(dc);

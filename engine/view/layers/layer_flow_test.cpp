@@ -118,14 +118,18 @@ TEST_F(LayerViewTest, ANewBoxTakesOverTheRunsCachedLayoutOnlyWhenItWouldBeLaidOu
   ASSERT_TRUE(
       OpenBody("<div id=\"sized\" style=\"position:absolute; left:10px; top:10px; width:80px\">kept</div>"
                "<div id=\"wide\" style=\"position:absolute; left:10px; top:100px\">grows</div>"
+               "<div id=\"form\" style=\"position:absolute; left:10px; top:200px; width:120px\">"
+               "<input type=\"text\" name=\"q\"></div>"
                "<layer id=\"outer\" left=\"200\" top=\"10\" width=\"100\" height=\"60\">o"
                "<layer id=\"inner\" left=\"5\" top=\"20\" width=\"20\" height=\"20\">i</layer></layer>"));
   ViewBlockList* sized = NodeOf(u"sized")->box->List();
   ViewBlockList* wide = NodeOf(u"wide")->box->List();
   ViewBlockList* outer = NodeOf(u"outer")->box->List();
+  ViewBlockList* form = NodeOf(u"form")->box->List();
   // A narrower window makes every node again: the sized layer's content is
   // the same and is taken over; the unsized one is laid out at the new width,
-  // and a layer whose nested layers wait for their places is laid out too.
+  // and a layer whose nested layers wait for their places, or that holds a
+  // form control's window, is laid out too.
   frame_->MoveWindow(0, 0, 600, 640);
   double_.RunIdleUntilDone();
   PumpUntilIdle();
@@ -136,6 +140,8 @@ TEST_F(LayerViewTest, ANewBoxTakesOverTheRunsCachedLayoutOnlyWhenItWouldBeLaidOu
   EXPECT_EQ(NodeOf(u"sized")->box->List()->parent, NodeOf(u"sized")->box.get());
   EXPECT_NE(NodeOf(u"wide")->box->List(), wide);
   EXPECT_NE(NodeOf(u"outer")->box->List(), outer);
+  ASSERT_NE(NodeOf(u"form")->box, nullptr);
+  EXPECT_NE(NodeOf(u"form")->box->List(), form);
   EXPECT_EQ(NodeOf(u"inner")->GetRect().left, 205);
   EXPECT_EQ(NodeOf(u"inner")->GetRect().top, 30);
   // What is taken over still draws where the layer is: its text shows.
