@@ -173,12 +173,14 @@ void CVLMLayerNode::ReadMarkupGeometry(CorvelView* view, int containingWidth) {
   }
 }
 
-LayerContainer CVLMLayerNode::StyleContainer(CorvelView* view, bool absolute, int) const {
+LayerContainer CVLMLayerNode::StyleContainer(CorvelView* view, bool absolute, int containingWidth) const {
   if (parent)
     return LayerContainer{POINT{parent->x, parent->y}, std::max(parent->availableWidth, parent->contentWidth),
                           parent->contentHeight};
-  if (!absolute) return LayerContainer{POINT{0, 0}, view->GetClientWidth(), view->GetClientHeight()};
-  return LayerContainer{POINT{0, 0}, view->GetClientWidth(), view->GetClientHeight()};
+  // A layer in the flow takes its part of the box it flows in; the page
+  // holds the others.
+  const int width = !absolute && containingWidth > 0 ? containingWidth : view->GetClientWidth();
+  return LayerContainer{POINT{0, 0}, width, view->GetClientHeight()};
 }
 
 void CVLMLayerNode::ReadStyleGeometry(CorvelView* view, int containingWidth) {

@@ -2,13 +2,13 @@
 // layer's marker, moved with its children when the marker moves, and the
 // page's extent grows to take every layer in.
 #include <algorithm>
+#include <vector>
 
 #include "engine/document/core/corvel_doc.h"
 #include "engine/layout/boxes/view_item_box.h"
 #include "engine/layout/lines/block_layout_context.h"
 #include "engine/layout/lines/view_block_list.h"
 #include "engine/layout/styles/background_style.h"
-#include "engine/model/names/tag_ids.h"
 #include "engine/model/runs/run.h"
 #include "engine/view/layers/layer_box.h"
 #include "engine/view/layers/layer_manager.h"
@@ -78,9 +78,22 @@ void CorvelViewLayerManager::LayOutBox(CVLMLayerNode* node, BlockLayoutContext* 
   const RECT edges{node->borders.left + node->paddings.left, node->borders.top + node->paddings.top,
                    node->borders.right + node->paddings.right, node->borders.bottom + node->paddings.bottom};
   const int width = node->availableWidth - edges.left - edges.right;
+  // A cached layout is taken over only when no nested layer waits to be
+  // placed by laying it out.
+  bool nestedPlaced = true;
+  std::vector<const CVLMLayerNode*> pending{node};
+  while (!pending.empty() && nestedPlaced) {
+    const CVLMLayerNode* n = pending.back();
+    pending.pop_back();
+    for (const CVLMLayerNode* child = n->firstChild; child; child = child->nextSibling) {
+      nestedPlaced = nestedPlaced && child->box;
+      pending.push_back(child);
+    }
+  }
   node->box->LayOut(ctx ? ctx->dc : nullptr, node->run, node->kind == 1 ? width : node->availableWidth,
                     node->kind == 1 ? edges : RECT{0, 0, 0, 0}, ctx ? ctx->resolver : view_->GetStyleResolver(), view_,
-                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr, ctx ? ctx->renderFlags : 0);
+                    ctx && ctx->list ? ctx->list->GetBlockLayouter() : nullptr, ctx ? ctx->renderFlags : 0,
+                    nestedPlaced);
 }
 
 bool CorvelViewLayerManager::IsHiddenDialogPanel(const CVLMLayerNode* node) const {
@@ -200,9 +213,10 @@ void CorvelViewLayerManager::UpdateAnchoredLayers() {
       if (node->leftSpecified) p.x += node->specifiedLeft;
       if (node->topSpecified) p.y += node->specifiedTop;
     } else {
-      const bool inCell = node->run->tag == TAG_LAYER && node->anchor->list->layoutCell;
-      if (node->leftSpecified) p.x = inCell ? 0 : node->x;
-      if (node->topSpecified) p.y = inCell ? 0 : node->y;
+      // A coordinate the layer gives stays; the other follows the marker,
+      // in a table cell too, where the layout places it as well.
+      if (node->leftSpecified) p.x = node->x;
+      if (node->topSpecified) p.y = node->y;
     }
     if (p.x == node->x && p.y == node->y) continue;
     const POINT old{node->x, node->y};

@@ -148,7 +148,7 @@ TEST_F(LayerViewTest, RegionOutlinesInsideALayerAreDrawnWithItUnderTheLayersAbov
     CClientDC32 dc(view_);
     view_->PrepareDC32(&dc, nullptr);
     node->box->LayOut(&dc, node->run, node->availableWidth, RECT{0, 0, 0, 0}, view_->GetStyleResolver(), view_,
-                      &outlining, 1);
+                      &outlining, 1, false);
   }
   TabbedOutlineAggregator found;
   CollectBlockOutlines(found, node->box->List(), RECT{0, 0, 2000, 2000});

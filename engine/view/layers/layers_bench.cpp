@@ -1,6 +1,6 @@
 // Repainting the design view of a page with 500 layers (style and markup
-// layers, some nested, spread over the visible area), and rebuilding its
-// layer tree after an edit.
+// layers, some nested, spread over the visible area), rebuilding its layer
+// tree after an edit, and laying it out again after a width change.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -95,6 +95,25 @@ void BM_RebuildFiveHundredLayerTree(benchmark::State& state) {
   for (auto _ : state) bench.view->GetLayerManager()->Rebuild();
 }
 BENCHMARK(BM_RebuildFiveHundredLayerTree)->Unit(benchmark::kMicrosecond);
+
+// A window made narrower and wider again lays the page out anew with every
+// layer node made again; layers of a width of their own take their laid-out
+// content over from their runs' caches.
+void BM_RelayoutFiveHundredLayersAfterAWidthChange(benchmark::State& state) {
+  Bench bench;
+  if (!bench.view) {
+    state.SkipWithError("the page did not open");
+    return;
+  }
+  CWnd* frame = bench.view->GetParentFrame();
+  int width = 1024;
+  for (auto _ : state) {
+    width = width == 1024 ? 1000 : 1024;
+    frame->MoveWindow(0, 0, width, 768);
+    bench.doubles.RunIdleUntilDone();
+  }
+}
+BENCHMARK(BM_RelayoutFiveHundredLayersAfterAWidthChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

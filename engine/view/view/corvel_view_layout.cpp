@@ -139,7 +139,10 @@ ViewBlockList* CorvelView::RebuildView(bool resetSelection) {
   rebuildPending_ = 0;
   updatePending_ = 0;
   if (!ready_) SetScrollSizes(0, SIZE{0, pageSize_.cy + 100}, SIZE{0, 0}, SIZE{0, 0}, true);
-  // The style resolver starts again from the page's styles.
+  // The style resolver starts again from the page's styles; what the runs'
+  // caches keep of the old one (answers and laid-out content) goes with it,
+  // so that no layout is taken over from a resolver that is gone.
+  InvalidateDocument(document_->GetRootRun());
   resolver_.reset();
   if (!ready_) RefreshLayerTags();
   ResetLayout();
