@@ -135,21 +135,21 @@ class CorvelView : public CScrollView32,
   void PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) override;
   bool FindLayerNode(Run* run, LayerNodeInfo* out) override;
   int SelectedLayerCount() override;
-  // Snapping, overlap checks and moving or resizing by the mouse belong to
-  // the layer drag commands, which the view does not offer yet: a drag
-  // moves nothing.
   // Layout mode always prevents overlaps.
   bool PreventsOverlaps() override { return preventOverlaps_ || InLayoutMode(); }
   bool GetPreventOverlapsFlag() const { return preventOverlaps_; }
   void SetPreventOverlapsFlag(bool on) { preventOverlaps_ = on; }
-  bool SnapsToGrid() override { return false; }
-  POINT SnapToGrid(POINT p) override { return p; }
-  void BeginOverlapCheck(Run*) override {}
-  POINT ConstrainMove(Run*, POINT, POINT point) override { return point; }
-  void ConstrainResize(Run*, RECT*) override {}
-  bool Overlaps(Run*, const RECT&) override { return false; }
-  void MoveLayer(Run*, POINT, POINT, POINT, bool) override {}
-  void ResizeLayer(Run*, const RECT&) override {}
+  // Layer drags (corvel_view_layer_drag.cpp): a coordinate snaps to a grid
+  // line less than 5 pixels away; the tracked deltas of a resize are edge
+  // offsets (new edge = old edge + delta).
+  bool SnapsToGrid() override;
+  POINT SnapToGrid(POINT p) override;
+  void BeginOverlapCheck(Run* run) override;
+  POINT ConstrainMove(Run* run, POINT press, POINT point) override;
+  void ConstrainResize(Run* run, RECT* deltas) override;
+  bool Overlaps(Run* run, const RECT& r) override;
+  void MoveLayer(Run* run, POINT press, POINT current, POINT pointer, bool allSelected) override;
+  void ResizeLayer(Run* run, const RECT& deltas) override;
 
   // ---- layout scheduling ----
   ViewBlockList* RebuildView(bool resetSelection);
@@ -389,6 +389,9 @@ class CorvelView : public CScrollView32,
   ViewCommandObserver* commandObserver_ = nullptr;
   bool preventOverlaps_ = false;
   EditorGrid grid_;
+  // The deltas of the resize in progress as the pointer asked for them,
+  // outward, before the other layers limited them.
+  RECT requestedResize_{0, 0, 0, 0};
 
   CorvelView* nextView_ = nullptr;
   CorvelView* prevView_ = nullptr;
