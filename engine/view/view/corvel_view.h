@@ -26,6 +26,7 @@
 
 class CorvelDoc;
 class CorvelViewLayerManager;
+class TableGeometry;
 class TracingImage;
 struct EditListenerNode;
 class LineLayouter;
@@ -231,6 +232,19 @@ class CorvelView : public CScrollView32,
   // Whether paints go through the shared offscreen bitmap (the preference
   // "Accessibility"/"Offscreen Rendering").
   static bool OffscreenRendering();
+
+  // ---- lookups (corvel_view_lookups.cpp) ----
+  // The laid-out block that holds the page y: 0 above block 0's bottom, the
+  // last laid-out one (pastEnd 1 on a complete page) at or below its end,
+  // where layOutMore first lays the page out as far as y; -1 when nothing
+  // is laid out.
+  int FindBlockAtY(int y, int* pastEnd, bool layOutMore);
+  int LayoutUntilInNestedWalkMode(CDC32* dc, int y);
+  int GetLeftMarginAtLeast1();
+  // A drawing tool's point kept inside the layout table under it (or the
+  // page content and its margins without one) and, unless Alt is down,
+  // snapped.
+  void ConstrainDrawingPoint(POINT* point, const TableGeometry* table);
 
   // ---- keyboard and input methods ----
   void TypeCharacters(UINT ch, UINT repeat);
