@@ -20,6 +20,7 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/view/view_image_maps.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
@@ -233,6 +234,24 @@ class CorvelView : public CScrollView32,
   // "Accessibility"/"Offscreen Rendering").
   static bool OffscreenRendering();
 
+  // ---- edit bookkeeping and image maps (corvel_view_edits.cpp) ----
+  // An edited range: the list it maps onto is marked for layout, or the
+  // whole layout is rebuilt when it cannot be patched; the image maps go.
+  void MarkEditedRange(const RunRange& range);
+  // One leading "#" is dropped; a map already made is found by its exact
+  // name, else the page's first MAP whose NAME (failing that, whose ID)
+  // matches without case is made into one.
+  ViewImageMap* FindImageMap(const CString& name);
+  ViewImageMap* CreateImageMap(Run* mapRun);
+  ViewImageMap* CreateNamedImageMap(const CString& name);
+  void DeleteImageMaps();
+  void DiscardImageMapsAfterEdit(const RunRange& range, int editKind);
+  int ImageMapCount() const { return static_cast<int>(imageMaps_.size()); }
+  // The bracket of the server-markup renderer around content it renders
+  // again under the selection; saved is the range to give back at the end.
+  int BeginServerMarkupUpdate(const RunRange& range, RunRange* saved, bool quiet);
+  int EndServerMarkupUpdate(const RunRange& saved, bool quiet);
+
   // ---- lookups (corvel_view_lookups.cpp) ----
   // The laid-out block that holds the page y: 0 above block 0's bottom, the
   // last laid-out one (pastEnd 1 on a complete page) at or below its end,
@@ -321,6 +340,10 @@ class CorvelView : public CScrollView32,
   // a wait cursor when that runs past the band or starts far above it.
   void LayOutBlocks(CDC32* dc, LayoutWait& wait);
   void TakeExtent();
+  void AddDirtyBlockList(ViewBlockList* list);
+  // The blocks of the view's own list that hold the range; false when the
+  // range does not lie in them.
+  bool MarkTopBlocksDirty(const RunPos ends[2]);
   bool IsInBody(const RunRange& range) const;
   void MapSelection();
   void EnsureResolver();
@@ -391,6 +414,9 @@ class CorvelView : public CScrollView32,
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
+  // The opcode of the edit being told to the view.
+  int editKind_ = 0;
+  std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;
   // The application's mouse-tracking mode, copied when the view is made
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
