@@ -155,6 +155,13 @@ RunRange SpanOf(Run* run) {
   return span;
 }
 
+// What a layer edit leaves selected: the page's selection as it was.
+RunRange SelectionAfterLayerEdit(CorvelDoc* doc, Run* run) {
+  RunRange selection;
+  doc->GetSelection(&selection);
+  return selection.type ? selection : SpanOf(run);
+}
+
 // Opens one recorded edit over the run; false when the document refuses.
 bool BeginLayerEdit(CorvelDoc* doc, Run* run, const EditDescriptor& descriptor) {
   return SUCCEEDED(doc->BeginEdit(SpanOf(run), descriptor));
@@ -225,7 +232,7 @@ int CorvelViewLayerManager::SetStyleProperty(CorvelDoc* doc, Run* run, int prope
   if (inlineWrite) {
     doc->BeginRangeEdit(span);
     SetInlineProperty(run, propertyId, text);
-    doc->CommitRangeEdit(span, 1, 0);
+    doc->CommitRangeEdit(SelectionAfterLayerEdit(doc, run), 1, 0);
   }
   doc->EndEdit();
   return result;
@@ -296,7 +303,7 @@ void CorvelViewLayerManager::MoveLayer(Run* run, POINT oldPoint, POINT newPoint,
     doc->BeginRangeEdit(span);
     if (leftGiven || xChanged) run->SetAttributeString(axes.horizontalAttr, Decimal(x), nullptr);
     if (topGiven || yChanged) run->SetAttributeString(axes.verticalAttr, Decimal(y), nullptr);
-    doc->CommitRangeEdit(span, 1, 0);
+    doc->CommitRangeEdit(SelectionAfterLayerEdit(doc, run), 1, 0);
   }
   doc->EndEdit();
   if (doc->GetAttachedTable()) doc->RunTranslators(TRUE, FALSE, false);
@@ -394,7 +401,7 @@ void CorvelViewLayerManager::ResizeLayer(Run* run, const RECT& deltas, const REC
     if (deltas.top) run->SetAttributeString(axes.verticalAttr, Decimal(top), nullptr);
     run->SetAttributeString(ATTR_WIDTH, Decimal(width), nullptr);
     run->SetAttributeString(ATTR_HEIGHT, Decimal(height), nullptr);
-    doc->CommitRangeEdit(span, 1, 0);
+    doc->CommitRangeEdit(SelectionAfterLayerEdit(doc, run), 1, 0);
   }
   doc->EndEdit();
 }
