@@ -12,9 +12,12 @@
 
 #include "engine/model/positions/run_pos.h"
 #include "engine/view/layers/layer_node.h"
+#include "engine/view/layers/layer_obstacles.h"
 #include "platform/base/system/winerror.h"
 
 class CDC32;
+class CorvelDoc;
+class TableGeometry;
 struct AttrList;
 struct BlockLayoutContext;
 struct LayerDefaults;
@@ -121,6 +124,30 @@ class CorvelViewLayerManager {
   // The image path as it goes into a style's url( ) or BACKGROUND.
   static CString LayerImageAddress(const CString& path);
 
+  // ---- moving and resizing (layer_moves.cpp, layer_move_obstacles.cpp) ----
+  // (newPoint) is where the drag feedback ended, (requested) where the
+  // pointer went; each call is one recorded edit.
+  void MoveLayer(Run* run, POINT oldPoint, POINT newPoint, POINT requested);
+  // Deltas {left, top, right, bottom}, positive outward.
+  void ResizeLayer(Run* run, const RECT& deltas, const RECT& requested);
+  // The pixels as style text in the unit the run's property is written in;
+  // 1 when the computed style has the property.
+  int FormatLengthInUnit(CorvelDoc* doc, Run* run, int propertyId, int pixels, CString* out, int direction) const;
+  // 0 when a rule of a sheet embedded in the page took the value and was
+  // written back, else 1.
+  int SetStyleProperty(CorvelDoc* doc, Run* run, int propertyId, const CString& text, bool record, bool notify);
+  void BuildLayerObstacles(CVLMLayerNode* dragged);
+  void BuildCellObstacles(const TableGeometry* table, const RECT& leaveOut, bool keepEdges);
+  bool Overlaps(const RECT& r, bool strict) const { return obstacles_.Overlaps(r, strict); }
+  void ResolveMove(POINT oldPoint, POINT* newPoint, const RECT& rectAtOld) {
+    obstacles_.ResolveMove(oldPoint, newPoint, rectAtOld);
+  }
+  int ResolveResize(RECT* deltas, const RECT& rect, bool touchAllowed) {
+    return obstacles_.ResolveResize(deltas, rect, touchAllowed);
+  }
+  const LayerObstacles& Obstacles() const { return obstacles_; }
+  LayerObstacles& Obstacles() { return obstacles_; }
+
   // ---- drawing (layer_drawing.cpp) ----
   void DrawLayersBelow(CDC32* dc, CVLMLayerNode* parent);
   void DrawLayersAbove(CDC32* dc, CVLMLayerNode* parent);
@@ -174,4 +201,5 @@ class CorvelViewLayerManager {
   RunRange insertion_;
   CVLMLayerNode* drawingParent_ = nullptr;
   int batch_ = 0;
+  LayerObstacles obstacles_;
 };

@@ -1,6 +1,8 @@
 // Repainting the design view of a page with 500 layers (style and markup
 // layers, some nested, spread over the visible area), rebuilding its layer
-// tree after an edit, and laying it out again after a width change.
+// tree after an edit, laying it out again after a width change, and dragging
+// one layer among the others with overlaps prevented: the feedback of every
+// pointer step, and the drop.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -114,6 +116,48 @@ void BM_RelayoutFiveHundredLayersAfterAWidthChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RelayoutFiveHundredLayersAfterAWidthChange)->Unit(benchmark::kMillisecond);
+
+// One drag: the obstacles gathered at the press, 40 pointer steps pushed
+// clear of the other layers, and the move written at the drop.
+void BM_DragOneLayerAmongFiveHundred(benchmark::State& state) {
+  Bench bench;
+  if (!bench.view || bench.view->GetLayerManager()->Nodes().size() < kLayers) {
+    state.SkipWithError("the layers did not come up");
+    return;
+  }
+  bench.view->SetPreventOverlapsFlag(true);
+  CorvelViewLayerManager* layers = bench.view->GetLayerManager();
+  int direction = 1;
+  for (auto _ : state) {
+    Run* run = layers->Nodes()[kLayers / 2]->run;
+    bench.view->BeginOverlapCheck(run);
+    POINT tracked{0, 0};
+    for (int step = 1; step <= 40; ++step)
+      tracked = bench.view->ConstrainMove(run, POINT{0, 0}, POINT{direction * step, direction * step / 2});
+    bench.view->MoveLayer(run, POINT{0, 0}, tracked, POINT{direction * 40, direction * 20}, false);
+    bench.doubles.RunIdleUntilDone();
+    direction = -direction;
+  }
+}
+BENCHMARK(BM_DragOneLayerAmongFiveHundred)->Unit(benchmark::kMillisecond);
+
+// The feedback alone: one pointer step pushed clear of the other layers.
+void BM_DragStepAmongFiveHundred(benchmark::State& state) {
+  Bench bench;
+  if (!bench.view || bench.view->GetLayerManager()->Nodes().size() < kLayers) {
+    state.SkipWithError("the layers did not come up");
+    return;
+  }
+  bench.view->SetPreventOverlapsFlag(true);
+  Run* run = bench.view->GetLayerManager()->Nodes()[kLayers / 2]->run;
+  bench.view->BeginOverlapCheck(run);
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 60;
+    benchmark::DoNotOptimize(bench.view->ConstrainMove(run, POINT{0, 0}, POINT{step, step / 2}));
+  }
+}
+BENCHMARK(BM_DragStepAmongFiveHundred)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -76,6 +76,31 @@ class ViewSelectionController : public ViewSelection {
   // selected layer or a block of table cells.
   void ScrollIntoView(CorvelView* view, bool force, bool center);
 
+  // ---- keyboard motions (view_selection_keys.cpp) ----
+  // Each call is one step of the key; record puts the motion into the
+  // page's history as a selection step named by its script call.
+  void ArrowKey(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
+  void HomeKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument);
+  void EndKey(CorvelView* view, int key, int count, bool shift, bool wholeDocument);
+  // Arrow keys move (Ctrl: resize) a flagged selected layer, 10 pixels
+  // with Shift; false when no such layer is selected.
+  bool NudgeLayers(CorvelView* view, int key, int count, bool shift, bool ctrl, bool record);
+  // The common end of a move: a caret at the place, or the selection
+  // extended to it.
+  void MoveTo(CorvelView* view, bool extend, int code, const ViewItemCursor& cursor, const RECT& rect,
+              const RunPos& position);
+  // Extends to a selection holding the new point; the anchor stays.
+  void ExtendTo(CorvelView* view, ViewSelectionController& target);
+  // Draws what changed since the previous state of the selection.
+  void RedrawChange(CorvelView* view, ViewSelectionController& previous);
+  static void Beep();
+  // Keeps a moved selection out of places the user may not put it; the
+  // view's validation installs itself, and until it does a move keeps
+  // its place (0: unchanged, 1 moved, 2 cannot be placed).
+  int Validate(CorvelView* view, int code, bool redraw);
+  using Validator = int (*)(ViewSelectionController& selection, CorvelView* view, int code, bool redraw);
+  static void SetValidator(Validator validator);
+
   // ---- queries and comparisons ----
   ViewItem* GetSelectedObjectItem() const;
   bool IsBefore(const ViewSelectionController& other) const;

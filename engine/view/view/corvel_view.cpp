@@ -112,6 +112,7 @@ CorvelView::CorvelView()
 }
 
 CorvelView::~CorvelView() {
+  DeleteImageMaps();
   if (prevView_)
     prevView_->nextView_ = nextView_;
   else if (liveViews_ == this)

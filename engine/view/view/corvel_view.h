@@ -20,12 +20,14 @@
 #include "engine/view/frame/corvel_frame.h"
 #include "engine/view/selection/view_selection_controller.h"
 #include "engine/view/services/view_services.h"
+#include "engine/view/view/view_image_maps.h"
 #include "foundation/drawing/scroll_view32.h"
 #include "foundation/support/idle_handler.h"
 #include "foundation/support/listener.h"
 
 class CorvelDoc;
 class CorvelViewLayerManager;
+class TableGeometry;
 class TracingImage;
 struct EditListenerNode;
 class LineLayouter;
@@ -135,21 +137,21 @@ class CorvelView : public CScrollView32,
   void PlaceLayer(Run* run, BlockLayoutContext* ctx, POINT at, int itemIndex) override;
   bool FindLayerNode(Run* run, LayerNodeInfo* out) override;
   int SelectedLayerCount() override;
-  // Snapping, overlap checks and moving or resizing by the mouse belong to
-  // the layer drag commands, which the view does not offer yet: a drag
-  // moves nothing.
   // Layout mode always prevents overlaps.
   bool PreventsOverlaps() override { return preventOverlaps_ || InLayoutMode(); }
   bool GetPreventOverlapsFlag() const { return preventOverlaps_; }
   void SetPreventOverlapsFlag(bool on) { preventOverlaps_ = on; }
-  bool SnapsToGrid() override { return false; }
-  POINT SnapToGrid(POINT p) override { return p; }
-  void BeginOverlapCheck(Run*) override {}
-  POINT ConstrainMove(Run*, POINT, POINT point) override { return point; }
-  void ConstrainResize(Run*, RECT*) override {}
-  bool Overlaps(Run*, const RECT&) override { return false; }
-  void MoveLayer(Run*, POINT, POINT, POINT, bool) override {}
-  void ResizeLayer(Run*, const RECT&) override {}
+  // Layer drags (corvel_view_layer_drag.cpp): a coordinate snaps to a grid
+  // line less than 5 pixels away; the tracked deltas of a resize are edge
+  // offsets (new edge = old edge + delta).
+  bool SnapsToGrid() override;
+  POINT SnapToGrid(POINT p) override;
+  void BeginOverlapCheck(Run* run) override;
+  POINT ConstrainMove(Run* run, POINT press, POINT point) override;
+  void ConstrainResize(Run* run, RECT* deltas) override;
+  bool Overlaps(Run* run, const RECT& r) override;
+  void MoveLayer(Run* run, POINT press, POINT current, POINT pointer, bool allSelected) override;
+  void ResizeLayer(Run* run, const RECT& deltas) override;
 
   // ---- layout scheduling ----
   ViewBlockList* RebuildView(bool resetSelection);
@@ -232,6 +234,37 @@ class CorvelView : public CScrollView32,
   // "Accessibility"/"Offscreen Rendering").
   static bool OffscreenRendering();
 
+  // ---- edit bookkeeping and image maps (corvel_view_edits.cpp) ----
+  // An edited range: the list it maps onto is marked for layout, or the
+  // whole layout is rebuilt when it cannot be patched; the image maps go.
+  void MarkEditedRange(const RunRange& range);
+  // One leading "#" is dropped; a map already made is found by its exact
+  // name, else the page's first MAP whose NAME (failing that, whose ID)
+  // matches without case is made into one.
+  ViewImageMap* FindImageMap(const CString& name);
+  ViewImageMap* CreateImageMap(Run* mapRun);
+  ViewImageMap* CreateNamedImageMap(const CString& name);
+  void DeleteImageMaps();
+  void DiscardImageMapsAfterEdit(const RunRange& range, int editKind);
+  int ImageMapCount() const { return static_cast<int>(imageMaps_.size()); }
+  // The bracket of the server-markup renderer around content it renders
+  // again under the selection; saved is the range to give back at the end.
+  int BeginServerMarkupUpdate(const RunRange& range, RunRange* saved, bool quiet);
+  int EndServerMarkupUpdate(const RunRange& saved, bool quiet);
+
+  // ---- lookups (corvel_view_lookups.cpp) ----
+  // The laid-out block that holds the page y: 0 above block 0's bottom, the
+  // last laid-out one (pastEnd 1 on a complete page) at or below its end,
+  // where layOutMore first lays the page out as far as y; -1 when nothing
+  // is laid out.
+  int FindBlockAtY(int y, int* pastEnd, bool layOutMore);
+  int LayoutUntilInNestedWalkMode(CDC32* dc, int y);
+  int GetLeftMarginAtLeast1();
+  // A drawing tool's point kept inside the layout table under it (or the
+  // page content and its margins without one) and, unless Alt is down,
+  // snapped.
+  void ConstrainDrawingPoint(POINT* point, const TableGeometry* table);
+
   // ---- keyboard and input methods ----
   void TypeCharacters(UINT ch, UINT repeat);
   void AppendTypedChar(UINT ch, UINT repeat);
@@ -307,6 +340,10 @@ class CorvelView : public CScrollView32,
   // a wait cursor when that runs past the band or starts far above it.
   void LayOutBlocks(CDC32* dc, LayoutWait& wait);
   void TakeExtent();
+  void AddDirtyBlockList(ViewBlockList* list);
+  // The blocks of the view's own list that hold the range; false when the
+  // range does not lie in them.
+  bool MarkTopBlocksDirty(const RunPos ends[2]);
   bool IsInBody(const RunRange& range) const;
   void MapSelection();
   void EnsureResolver();
@@ -377,6 +414,9 @@ class CorvelView : public CScrollView32,
   int trackFrameDrawn_ = 0;
   RECT trackFrameRect_{0, 0, 0, 0};
   RunRange lastSelectionRange_;
+  // The opcode of the edit being told to the view.
+  int editKind_ = 0;
+  std::vector<std::unique_ptr<ViewImageMap>> imageMaps_;
   // The application's mouse-tracking mode, copied when the view is made
   // (and at each press): 2 and 8 draw while Ctrl is down.
   int trackingMode_ = 0;
@@ -389,6 +429,9 @@ class CorvelView : public CScrollView32,
   ViewCommandObserver* commandObserver_ = nullptr;
   bool preventOverlaps_ = false;
   EditorGrid grid_;
+  // The deltas of the resize in progress as the pointer asked for them,
+  // outward, before the other layers limited them.
+  RECT requestedResize_{0, 0, 0, 0};
 
   CorvelView* nextView_ = nullptr;
   CorvelView* prevView_ = nullptr;

@@ -2,6 +2,8 @@
 // one text insertion per burst, Backspace and the Enter keys run the
 // document's key edits, and a composition's committed text arrives as
 // characters through the window's default processing.
+#include <algorithm>
+
 #include "engine/document/core/corvel_doc.h"
 #include "engine/view/commands/command_ids.h"
 #include "engine/view/view/corvel_view.h"
@@ -132,17 +134,27 @@ void CorvelView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     case VK_ESCAPE: SendMessage(kCancelModeMessage, 0, 0); break;
     case VK_INSERT: overtype_ = !overtype_; break;
     case VK_DELETE: SendMessage(WM_COMMAND, kClearCommand, 0); break;
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_END:
-    case VK_HOME:
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      // Caret motions and pointer shapes come with the selection's motions.
+      for (UINT step = 0; step < std::max(repeat, 1u); ++step)
+        selection_->ArrowKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL), true);
+      break;
+    case VK_HOME:
+    case VK_END:
+      for (UINT step = 0; step < std::max(repeat, 1u); ++step) {
+        if (key == VK_HOME)
+          selection_->HomeKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
+        else
+          selection_->EndKey(this, static_cast<int>(key), 1, KeyDown(VK_SHIFT), KeyDown(VK_CONTROL));
+      }
+      break;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_PRIOR:
+    case VK_NEXT:
+      // Pointer shapes and paging come with the view's mouse handling.
       break;
     default: CScrollView32::OnKeyDown(key, repeat, flags); break;
   }

@@ -14,6 +14,7 @@
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/names/tag_ids.h"
+#include "engine/model/positions/run_cursor.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/view/corvel_view.h"
@@ -349,22 +350,44 @@ int CorvelView::ProcessDirtyBlockList(CDC32*) {
   ViewBlockList* list = dirtyBlockLists_.front();
   dirtyBlockLists_.erase(dirtyBlockLists_.begin());
   if (list == blockList_.get()) return 1;
-  // A nested list is laid out again with the whole page.
+  // A nested list is laid out again with the blocks of the page that hold
+  // it.
+  const RunPos ends[2] = {list->start, list->end};
+  if (MarkTopBlocksDirty(ends)) {
+    AddDirtyBlockList(blockList_.get());
+    return 1;
+  }
   rebuildPending_ = 1;
   ResetLayout();
   return 0;
+}
+
+void CorvelView::AddDirtyBlockList(ViewBlockList* list) {
+  if (std::find(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), list) == dirtyBlockLists_.end())
+    dirtyBlockLists_.push_back(list);
+}
+
+bool CorvelView::MarkTopBlocksDirty(const RunPos ends[2]) {
+  if (blockList_->CompareRange(ends) != kRangeInside) return false;
+  ViewItemRangeMatch top;
+  top.relation = kRangeInside;
+  top.range.SetList(blockList_.get());
+  blockList_->FindItemForPos(ends[0], &top.range.start.block, &top.range.start.item);
+  blockList_->FindItemForPos(ends[1], &top.range.end.block, &top.range.end.item);
+  if (top.range.start.block < 0 && top.range.end.block < 0) return false;
+  blockList_->InvalidateRange(ends, top, 0);
+  return true;
 }
 
 void CorvelView::RemoveDirtyBlockList(ViewBlockList* list) {
   dirtyBlockLists_.erase(std::remove(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), list), dirtyBlockLists_.end());
 }
 
-void CorvelView::MarkRangeDirty(const RunRange&) {
-  // Until edits are mapped onto the items they touched, an edit in the BODY
-  // lays the page's list out again from its first block.
-  blockList_->InvalidateAll();
-  if (std::find(dirtyBlockLists_.begin(), dirtyBlockLists_.end(), blockList_.get()) == dirtyBlockLists_.end())
-    dirtyBlockLists_.push_back(blockList_.get());
+void CorvelView::MarkRangeDirty(const RunRange& range) {
+  // The edit's own positions: leaning them back out of a cell's first text
+  // would map them onto the table instead of the cell.
+  NestedWalkModeScope walk(1);
+  MarkEditedRange(range);
 }
 
 BOOL CorvelView::LayoutInIdle(LONG) {
@@ -540,6 +563,7 @@ int CorvelView::RangeEdited(const RunRange& range, int opcode) {
   if (!EnclosingBody(range.start) || !EnclosingBody(range.end)) updateTitle_ = 1;
   const bool inBody = IsInBody(range);
   if (!inBody) return 1;
+  editKind_ = opcode;
   NotifyEdit(range, opcode);
   layers_->OnDocumentChanged(range, 1, opcode);
   InvalidateRange(range);
