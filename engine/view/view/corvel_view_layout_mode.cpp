@@ -60,13 +60,23 @@ bool KeepsWholeTableSelection(const RunRange& range) {
   return cell && (!IsCellContentEmpty(cell, 0, false) || cell->GetAttribute(ATTR_LAYOUT_CELL, nullptr, false));
 }
 
+// The selection keeps its ends normalized, so a whole TABLE may be named
+// from beside it.
+bool SelectsWholeTable(const RunRange& range) {
+  Run* start = range.start.run;
+  for (Run* table : {start, start ? start->NextRaw() : nullptr, range.end.run}) {
+    if (!table || !table->IsTagged() || table->tag != TAG_TABLE) continue;
+    if (RunPos::SameNormalized(range.start, RunPos{table, kOffsetBefore}) &&
+        RunPos::SameNormalized(range.end, RunPos{table, kOffsetAfter}))
+      return true;
+  }
+  return false;
+}
+
 bool SelectionFitsLayoutMode(const RunRange& range) {
   const Run* cell = EnclosingCell(range.start.run);
   if (cell && IsInside(range.end.run, cell)) return true;
-  const bool wholeTable = range.start.run == range.end.run && range.start.run && range.start.run->IsTagged() &&
-                          range.start.run->tag == TAG_TABLE && range.start.offset == kOffsetBefore &&
-                          range.end.offset == kOffsetAfter;
-  return wholeTable && KeepsWholeTableSelection(range);
+  return SelectsWholeTable(range) && KeepsWholeTableSelection(range);
 }
 
 const char16_t* TooltipKey(int kind) {
