@@ -154,10 +154,10 @@ LRESULT CorvelView::OnSysKeyDownMessage(WPARAM key, LPARAM flags) {
 }
 
 BOOL CorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nCode == CN_COMMAND && !pHandlerInfo) {
-    if (commandObserver_) commandObserver_->OnViewCommand(nID);
+  if (nCode == CN_COMMAND && !pHandlerInfo && commandObserver_) commandObserver_->OnViewCommand(nID);
+  // The state of a mapped command is the state of what it runs.
+  if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
     nID = MapLayerCommand(nID, layers_ ? SelectedLayerCount() : 0);
-  }
   // A class's own table (a derived view's first) comes before the editing
   // commands, which come before the document.
   if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;

@@ -21,6 +21,7 @@ class LayerCommandView : public CZCorvelView {
  public:
   void OnSameWidth() { commands.push_back(kSameWidthCommand); }
   void OnSameHeight() { commands.push_back(kSameHeightCommand); }
+  void OnUpdateSameHeight(CCmdUI* ui) { ui->SetCheck(1); }
   static inline std::vector<UINT> commands;
 
   DECLARE_MESSAGE_MAP()
@@ -29,6 +30,7 @@ IMPLEMENT_DYNCREATE(LayerCommandView, CZCorvelView)
 BEGIN_MESSAGE_MAP(LayerCommandView, CZCorvelView)
 ON_COMMAND(kSameWidthCommand, OnSameWidth)
 ON_COMMAND(kSameHeightCommand, OnSameHeight)
+ON_UPDATE_COMMAND_UI(kSameHeightCommand, OnUpdateSameHeight)
 END_MESSAGE_MAP()
 
 class ReadingFrame : public CorvelFrame {
@@ -93,6 +95,11 @@ TEST_F(ViewMessagesTest, WithTwoLayersSelectedTheColumnSpanCommandsSizeTheLayers
   view->SendMessage(WM_COMMAND, kIncreaseColumnSpanCommand, 0);
   view->SendMessage(WM_COMMAND, kDecreaseColumnSpanCommand, 0);
   EXPECT_EQ(LayerCommandView::commands, (std::vector<UINT>{kSameHeightCommand, kSameWidthCommand}));
+  // Its state is the state of what it runs.
+  CCmdUI ui;
+  ui.m_nID = kIncreaseColumnSpanCommand;
+  ui.DoUpdate(view, FALSE);
+  EXPECT_EQ(ui.m_nCheck, 1);
 }
 
 TEST_F(ViewMessagesTest, TheSelectionScrollsToTheTopMiddleOrBottomOfTheWindow) {
