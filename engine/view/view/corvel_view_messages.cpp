@@ -4,6 +4,7 @@
 // link buttons that scroll it.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/edit/commands/selection_command.h"
+#include "engine/layout/forms/view_item_form.h"
 #include "engine/model/names/attr_ids.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/layers/layer_manager.h"
@@ -16,6 +17,7 @@
 #include "platform/win/input/activation.h"
 #include "platform/win/input/cursor.h"
 #include "platform/win/messages/commands.h"
+#include "platform/win/messages/control_messages.h"
 #include "platform/win/windows/window_pos.h"
 
 namespace {
@@ -82,6 +84,15 @@ LRESULT CorvelView::OnContextMenu(WPARAM, LPARAM screenPoint) {
 }
 
 BOOL CorvelView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // A form control of the page takes the colours its properties ask for.
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    HBRUSH brush = nullptr;
+    if (ViewItemForm::OnFormItemCtlColor(CDC::FromHandle(reinterpret_cast<HDC>(wParam)), reinterpret_cast<HWND>(lParam),
+                                         &brush)) {
+      if (result) *result = reinterpret_cast<LRESULT>(brush);
+      return TRUE;
+    }
+  }
   if (message == WM_NOTIFY && OnToolTipText(wParam, lParam)) {
     if (result) *result = 0;
     return TRUE;

@@ -3,6 +3,7 @@
 // with several layers selected, scrolling the selection to a place of the
 // window, the link buttons' leave message, the click message, the context
 // menu and the link address in the status text.
+#include "engine/layout/forms/form_controls.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/layers/layer_manager.h"
@@ -11,6 +12,8 @@
 #include "engine/view/view/view_test_window.h"
 #include "foundation/strings/string_tables.h"
 #include "platform/menu/menu.h"
+#include "platform/win/messages/control_messages.h"
+#include "platform/win/windows/window_state.h"
 
 namespace {
 
@@ -209,6 +212,24 @@ TEST_F(ViewMessagesTest, ALinkAroundTheSelectionShowsItsAddressInTheStatusText) 
   announce();
   EXPECT_FALSE(view->IsLinkUrlShown());
   EXPECT_TRUE(frame->statusHint.IsEmpty());
+}
+
+TEST_F(ViewMessagesTest, AFormControlOfThePageGetsTheBackgroundItsPropertiesAskFor) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  CWnd control;
+  ASSERT_TRUE(control.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 5, 5, 80, 20, view->m_hWnd, nullptr));
+  HDC dc = ::GetDC(control.m_hWnd);
+  const auto colour = [&] {
+    return view->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control.m_hWnd));
+  };
+  // Without properties the window's default answer stands.
+  const LRESULT plain = colour();
+  ::SetPropW(control.m_hWnd, kUseBackColorProperty, reinterpret_cast<HANDLE>(2));
+  EXPECT_EQ(colour(), reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH)));
+  EXPECT_NE(colour(), plain);
+  ::ReleaseDC(control.m_hWnd, dc);
+  control.DestroyWindow();
 }
 
 }  // namespace
