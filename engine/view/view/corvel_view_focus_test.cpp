@@ -2,6 +2,7 @@
 // frame takes the focus itself; a range stays shown while one of the
 // program's tool windows has the focus and a caret does not; the pointer
 // leaving the window ends a rollover; the ruler and the layer options.
+#include "engine/document/search_dialog/search_dialog.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/selection/rollover_target.h"
@@ -164,6 +165,11 @@ TEST_F(ViewFocusTest, ARangeStaysShownWhileOneOfTheProgramsToolWindowsHasTheFocu
   CWnd* otherPlugin = MakeWindow(page);
   shell_.pluginTypes[otherPlugin] = u"video/x-other";
   CWnd* plain = MakeWindow();
+  // The find dialog as a window of its class (its controls do not matter);
+  // it frees itself with its window.
+  auto* find = new SearchDialog;
+  ASSERT_TRUE(find->CreateEx(0, nullptr, u"Find", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  CWnd* findField = MakeWindow(find);
   const struct {
     const char* name;
     CWnd* window;
@@ -177,6 +183,8 @@ TEST_F(ViewFocusTest, ARangeStaysShownWhileOneOfTheProgramsToolWindowsHasTheFocu
       {"movie plug-in", movie, true},
       {"another plug-in", otherPlugin, false},
       {"plain window", plain, false},
+      {"find dialog", find, true},
+      {"field of the find dialog", findField, true},
   };
   ViewSelectionController* selection = view->GetViewSelection();
   for (const auto& c : cases) {
@@ -194,6 +202,8 @@ TEST_F(ViewFocusTest, ARangeStaysShownWhileOneOfTheProgramsToolWindowsHasTheFocu
     EXPECT_EQ(view->IsSelectionActive(), c.ownTool);
     EXPECT_EQ(view->ShouldShowSelectionHighlight(), c.ownTool);
   }
+
+  ::DestroyWindow(find->m_hWnd);
 
   // A caret counts as inactive without the focus, even in a tool window.
   view->SetFocus();
