@@ -5,6 +5,7 @@
 // and the layer options the conversion dialogs hand back.
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search_dialog/search_dialog.h"
+#include "engine/layout/objects/view_item_live_plugin.h"
 #include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
@@ -21,10 +22,6 @@ namespace {
 
 // The layers panel, which the conversion options show or hide.
 constexpr int kLayersPanelId = 9;
-
-// The page plug-in whose windows count as the program's own: its movies
-// are edited while they play.
-constexpr const char16_t* kOwnMoviePluginType = u"application/x-zandor-vyrel";
 
 CWnd* PermanentParentOf(CWnd* window) {
   HWND parent = ::GetParent(window->m_hWnd);
@@ -112,7 +109,8 @@ bool CorvelView::IsOwnToolWindow(CWnd* window) {
   if (IsFindOrSpellingDialog(parent)) return true;
   for (CWnd* ancestor = PermanentParentOf(parent); ancestor; ancestor = PermanentParentOf(ancestor))
     if (dynamic_cast<CDialog*>(ancestor) && IsFindOrSpellingDialog(ancestor)) return true;
-  return ViewPluginMimeType(window) == kOwnMoviePluginType;
+  // The program's own movies are edited while they play.
+  return ViewPluginMimeType(window) == kVyrelMimePrefix;
 }
 
 bool CorvelView::IsFindOrSpellingDialog(CWnd* window) {
