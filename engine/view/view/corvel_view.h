@@ -32,6 +32,7 @@ class SelectionGestures;
 class TableDecorator;
 class TableGeometry;
 class TracingImage;
+class ViewItemTable;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
@@ -230,15 +231,15 @@ class CorvelView : public CScrollView32,
   bool HasTableGeometryMap() const { return tableGeometries_ != nullptr; }
   void SetTableGeometry(TableGeometry* geometry, const Run* tableRun);
   // Only the owner that made the record removes it.
-  void RemoveTableGeometry(const Run* tableRun, const void* owner);
+  void RemoveTableGeometry(const Run* tableRun, const ViewItemTable* owner);
   void SetTrackedTableGeometry(TableGeometry* geometry) { trackedTableGeometry_ = geometry; }
   TableGeometry* GetTrackedTableGeometry() const { return trackedTableGeometry_; }
-  void SetHoverTable(const void* table, int row, int column);
-  const void* GetHoverTable() const { return hoverTable_; }
+  void SetHoverTable(ViewItemTable* table, int row, int column);
+  ViewItemTable* GetHoverTable() const { return hoverTable_; }
   int GetHoverRow() const { return hoverRow_; }
   int GetHoverColumn() const { return hoverColumn_; }
   // A table item that goes away.
-  void ForgetHoverTable(const void* table);
+  void ForgetHoverTable(const ViewItemTable* table);
   const char16_t* GetTooltipText() const { return tooltipText_; }
   bool IsTooltipShown() const { return tooltipShown_ != 0; }
 
@@ -470,7 +471,7 @@ class CorvelView : public CScrollView32,
   std::unique_ptr<TableDecorator> tableDecorator_;
   std::unique_ptr<std::unordered_map<const Run*, std::unique_ptr<TableGeometry>>> tableGeometries_;
   TableGeometry* trackedTableGeometry_ = nullptr;
-  const void* hoverTable_ = nullptr;
+  ViewItemTable* hoverTable_ = nullptr;
   int hoverRow_ = -1;
   int hoverColumn_ = -1;
   static constexpr int kTooltipTextSize = 512;

@@ -134,20 +134,20 @@ void CorvelView::SetTableGeometry(TableGeometry* geometry, const Run* tableRun) 
   slot.reset(geometry);
 }
 
-void CorvelView::RemoveTableGeometry(const Run* tableRun, const void* owner) {
+void CorvelView::RemoveTableGeometry(const Run* tableRun, const ViewItemTable* owner) {
   TableGeometry* geometry = GetTableGeometry(tableRun);
   if (!geometry || geometry->table != owner) return;
   if (trackedTableGeometry_ == geometry) trackedTableGeometry_ = nullptr;
   tableGeometries_->erase(tableRun);
 }
 
-void CorvelView::SetHoverTable(const void* table, int row, int column) {
+void CorvelView::SetHoverTable(ViewItemTable* table, int row, int column) {
   hoverTable_ = table;
   hoverRow_ = row;
   hoverColumn_ = column;
 }
 
-void CorvelView::ForgetHoverTable(const void* table) {
+void CorvelView::ForgetHoverTable(const ViewItemTable* table) {
   if (table != hoverTable_) return;
   SetHoverTable(nullptr, -1, -1);
 }

@@ -111,6 +111,7 @@ TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt)
   view->SetTableGeometry(nullptr, table);
   EXPECT_FALSE(view->HasTableGeometryMap());
 
+  // Only compared, never followed.
   const auto maker = reinterpret_cast<ViewItemTable*>(0x10);
   auto* first = new TableGeometry;
   first->table = maker;

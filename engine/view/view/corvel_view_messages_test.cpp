@@ -182,6 +182,9 @@ TEST_F(ViewMessagesTest, TheContextMenuShowsAtThePagePointExceptInAFrameForReadi
 
   CorvelView* reading = Open("about.html", RUNTIME_CLASS(ReadingFrame));
   ASSERT_NE(reading, nullptr);
+  // A frame for reading only registers the view with nothing.
+  EXPECT_FALSE(reading->IsRegisteredAsListener());
+  EXPECT_FALSE(reading->IsRegisteredAsProvider());
   reading->SetSelectionGestures(&gestures);
   gestures.calls.clear();
   reading->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(reading->m_hWnd), MAKELPARAM(screen.x, screen.y));
@@ -195,6 +198,7 @@ TEST_F(ViewMessagesTest, ALinkAroundTheSelectionShowsItsAddressInTheStatusText) 
   CorvelView* view = Open("links.html");
   ASSERT_NE(view, nullptr);
   auto* frame = dynamic_cast<CorvelFrame*>(frame_);
+  ASSERT_TRUE(view->IsRegisteredAsListener());
   const auto announce = [&] {
     double_.Manager().MarkDirty();
     while (!double_.Manager().Update()) {
@@ -212,6 +216,23 @@ TEST_F(ViewMessagesTest, ALinkAroundTheSelectionShowsItsAddressInTheStatusText) 
   announce();
   EXPECT_FALSE(view->IsLinkUrlShown());
   EXPECT_TRUE(frame->statusHint.IsEmpty());
+}
+
+TEST_F(ViewMessagesTest, AnAssignedSelectionIsTheSourcesWithTheViewsOwnCaretTimer) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* text = FindText(doc_->GetBodyRun(), u"The bakery was opened");
+  ASSERT_EQ(view->SelectRange(false, 0, RunRange(RunPos{text, 4}, RunPos{text, 10}, 2), true, true),
+            CorvelView::kSelected);
+  ViewSelectionController copy = *view->GetViewSelection();
+  copy.blinkTimer = 77;
+  ASSERT_TRUE(view->PlaceCaret(RunPos{text, 0}));
+  const UINT_PTR ownTimer = view->GetViewSelection()->blinkTimer;
+  view->AssignSelection(copy);
+  ViewSelectionController* selection = view->GetViewSelection();
+  EXPECT_EQ(selection->range.end, (RunPos{text, 10}));
+  EXPECT_TRUE(selection->isRange);
+  EXPECT_EQ(selection->blinkTimer, ownTimer);
 }
 
 TEST_F(ViewMessagesTest, AFormControlOfThePageGetsTheBackgroundItsPropertiesAskFor) {
