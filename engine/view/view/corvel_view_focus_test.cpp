@@ -147,6 +147,19 @@ TEST_F(ViewFocusTest, AViewWhoseFrameIsNotTheActiveFrameGivesTheFocusToTheFrame)
   EXPECT_FALSE(view->HasFocus());
 }
 
+TEST_F(ViewFocusTest, AFrameThatHandsTheFocusBackToItsViewDoesNotGoRoundForEver) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  MakeWindow()->SetFocus();
+  PumpUntilIdle();
+  // An ordinary frame gives the focus to its active view, this one.
+  shell_.mdiMode = true;
+  view->SetFocus();
+  PumpUntilIdle();
+  EXPECT_TRUE(view->HasFocus());
+  EXPECT_EQ(::GetFocus(), view->m_hWnd);
+}
+
 TEST_F(ViewFocusTest, ARangeStaysShownWhileOneOfTheProgramsToolWindowsHasTheFocus) {
   CorvelView* view = Open("about.html");
   ASSERT_NE(view, nullptr);
@@ -213,6 +226,21 @@ TEST_F(ViewFocusTest, ARangeStaysShownWhileOneOfTheProgramsToolWindowsHasTheFocu
   EXPECT_TRUE(view->IsFocusInOwnTool());
   EXPECT_FALSE(selection->shown);
   EXPECT_FALSE(view->IsSelectionActive());
+}
+
+TEST_F(ViewFocusTest, ARangeKeptForAPanelGoesWhenTheViewIsDeactivated) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  CWnd* panel = MakeWindow();
+  shell_.panelFrames.insert(panel);
+  SelectSomeWords(view);
+  panel->SetFocus();
+  PumpUntilIdle();
+  ASSERT_TRUE(view->GetViewSelection()->shown);
+  frame_->SetActiveView(nullptr);
+  EXPECT_FALSE(view->IsActive());
+  EXPECT_FALSE(view->IsFocusInOwnTool());
+  EXPECT_FALSE(view->GetViewSelection()->shown);
 }
 
 TEST_F(ViewFocusTest, FocusInAnotherDocumentsViewHidesTheRange) {
