@@ -6,7 +6,6 @@
 #include "engine/document/core/corvel_doc.h"
 #include "engine/document/search_dialog/search_dialog.h"
 #include "engine/layout/objects/view_item_live_plugin.h"
-#include "engine/model/selection/corvel_selection_manager.h"
 #include "engine/view/frame/frame_ruler.h"
 #include "engine/view/layers/layer_manager.h"
 #include "engine/view/selection/rollover_target.h"
@@ -14,9 +13,7 @@
 #include "engine/view/view/corvel_view.h"
 #include "platform/afx/win_app.h"
 #include "platform/dlg/afx_dialog.h"
-#include "platform/win/input/caret.h"
 #include "platform/win/input/mouse_leave.h"
-#include "platform/win/windows/window_pos.h"
 
 namespace {
 
