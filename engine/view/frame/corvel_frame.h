@@ -11,9 +11,11 @@
 #include "platform/afx/mdi.h"
 #include "platform/base/strings/cstring.h"
 
+class CDocument;
 class CorvelFrame;
 class CorvelFramesetView;
 class CZCorvelDoc;
+class FrameRuler;
 
 // Which views the frame shows: 0 source only, 1 design only, 2 both.
 enum VisibleViews : int { kSourceViewOnly = 0, kDesignViewOnly = 1, kSourceAndDesignViews = 2 };
@@ -98,6 +100,13 @@ class CorvelFrame : public CMDIChildWnd {
   virtual void OnMainFrameActivate(UINT /*state*/, CWnd* /*other*/, BOOL /*minimised*/) {}
   virtual void OnMainFrameActivateApp(BOOL /*active*/, DWORD /*thread*/) {}
 
+  // The frame's ruler; null while it has none.
+  virtual FrameRuler* GetRuler() { return nullptr; }
+  // The document its design view shows: set when the view takes the focus,
+  // null once the view's window goes.
+  virtual void SetViewDocument(CDocument* document) { viewDocument_ = document; }
+  CDocument* GetViewDocument() const { return viewDocument_; }
+
   // The user dragged the design pane of the head splitter shut.
   bool IsDesignPaneDraggedShut() const { return designDraggedShut_; }
   virtual void SetDesignPaneDraggedShut(bool shut) { designDraggedShut_ = shut; }
@@ -127,4 +136,5 @@ class CorvelFrame : public CMDIChildWnd {
   bool hiddenStart_;
   bool closedByScript_ = false;
   CorvelFramesetView* framesetView_ = nullptr;
+  CDocument* viewDocument_ = nullptr;
 };

@@ -12,18 +12,23 @@
 #include "engine/layout/styles/page_style_resolver.h"
 #include "engine/layout/styles/view_cache_notify.h"
 #include "engine/model/selection/corvel_selection_manager.h"
+#include "engine/tables/decorators/table_decorator.h"
+#include "engine/tables/items/table_geometry.h"
 #include "engine/tables/items/view_item_table.h"
 #include "engine/view/commands/command_route.h"
 #include "engine/view/commands/layer_commands.h"
 #include "engine/view/commands/view_command_table.h"
 #include "engine/view/frames/frameset_view.h"
 #include "engine/view/layers/layer_manager.h"
+#include "engine/view/selection/rollover_target.h"
 #include "engine/view/tracing/tracing_image.h"
 #include "engine/view/view/active_view_slots.h"
 #include "foundation/drawing/dc32.h"
+#include "platform/menu/menu.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/caret.h"
 #include "platform/win/input/imm.h"
+#include "platform/win/input/mouse_leave.h"
 #include "platform/win/windows/window.h"
 
 IMPLEMENT_DYNCREATE(CorvelView, CScrollView32)
@@ -32,6 +37,7 @@ IMPLEMENT_DYNCREATE(CZCorvelView, CorvelView)
 namespace {
 
 const UINT kDeferUpdatesMessage = RegisterWindowMessageW(kDeferDesignViewUpdatesMessage);
+const UINT kLinkButtonLeaveWindowId = RegisterWindowMessageW(kLinkButtonLeaveWindowMessage);
 
 // The status bar's overtype indicator.
 constexpr UINT kOvertypeIndicator = 59140;
@@ -73,7 +79,11 @@ ON_WM_KEYDOWN()
 ON_WM_KEYUP()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
+ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivate)
+ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
 ON_REGISTERED_MESSAGE(kDeferUpdatesMessage, OnDeferUpdatesMessage)
+ON_REGISTERED_MESSAGE(kLinkButtonLeaveWindowId, OnLinkButtonLeaveWindow)
 ON_MESSAGE(WM_SYSKEYDOWN, OnSysKeyDownMessage)
 ON_MESSAGE(WM_IME_STARTCOMPOSITION, OnImeStartComposition)
 ON_MESSAGE(WM_IME_COMPOSITION, OnImeComposition)
@@ -87,11 +97,14 @@ int CorvelView::applicationPreventsOverlaps_ = 0;
 
 UINT CorvelView::DeferUpdatesMessageId() { return kDeferUpdatesMessage; }
 
+UINT CorvelView::LinkButtonLeaveWindowMessageId() { return kLinkButtonLeaveWindowId; }
+
 CorvelView::CorvelView()
     : selection_(std::make_unique<ViewSelectionController>()),
       dropSelection_(std::make_unique<ViewSelectionController>()),
       layouter_(std::make_unique<LineLayouter>()),
       blockList_(std::make_unique<ViewBlockList>(POINT{0, 0})),
+      tableDecorator_(CreateTableDecorator(false)),
       layers_(std::make_unique<CorvelViewLayerManager>(this)),
       tracingImage_(std::make_unique<TracingImage>(this)) {
   preventOverlaps_ = ProgramPreventsOverlaps();
@@ -119,6 +132,8 @@ CorvelView::~CorvelView() {
     liveViews_ = nextView_;
   if (nextView_) nextView_->prevView_ = prevView_;
   if (selectionManager_ && providerEntry_) selectionManager_->RemoveProvider(providerEntry_);
+  if (selectionManager_ && listenerNode_) selectionManager_->RemoveListener(listenerNode_);
+  SetRolloverTarget(nullptr);
   if (document_ && editListenerNode_) document_->RemoveListener(this);
   ViewRemoveIdleHandler(idleNode_);
   // The list tells the view it goes; the view still stands.
@@ -140,10 +155,10 @@ LRESULT CorvelView::OnSysKeyDownMessage(WPARAM key, LPARAM flags) {
 }
 
 BOOL CorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nCode == CN_COMMAND && !pHandlerInfo) {
-    if (commandObserver_) commandObserver_->OnViewCommand(nID);
+  if (nCode == CN_COMMAND && !pHandlerInfo && commandObserver_) commandObserver_->OnViewCommand(nID);
+  // The state of a mapped command is the state of what it runs.
+  if (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)
     nID = MapLayerCommand(nID, layers_ ? SelectedLayerCount() : 0);
-  }
   // A class's own table (a derived view's first) comes before the editing
   // commands, which come before the document.
   if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
@@ -188,6 +203,8 @@ int CorvelView::OnCreate(LPCREATESTRUCT cs) {
   selectionManager_ = ViewSelectionManager();
   if (!selectionManager_) return -1;
   if (registerAsProvider_ && FAILED(selectionManager_->AddProvider(this, &providerEntry_))) return -1;
+  // A frame for reading only shows no link addresses either.
+  if (registerAsProvider_ && FAILED(selectionManager_->AddListener(this, 0, &listenerNode_, false))) return -1;
   document_ = GetCorvelDocument();
   if (!document_ || FAILED(document_->AddListener(this, 0, &editListenerNode_))) return -1;
   if (frame) {
@@ -209,6 +226,7 @@ void CorvelView::OnDestroy() {
     const bool scriptInterface = document_->IsScriptUIDocument() != 0;
     InvalidateDocument(document_->GetRootRun());
     if (!scriptInterface) {
+      if (auto* frame = dynamic_cast<CorvelFrame*>(GetParentFrame())) frame->SetViewDocument(nullptr);
       ViewNotifyClosing(this);
       if (selectionManager_ && providerEntry_) selectionManager_->NotifyChanged(providerEntry_, kViewClosingChanges);
     }
@@ -274,26 +292,9 @@ HRESULT CorvelView::QuerySelection(DWORD* kind, RunRange* range, HWND* window) {
   return selection_->range.type ? S_OK : S_FALSE;
 }
 
-bool CorvelView::IsSelectionActive() { return hasFocus_ || active_; }
-
-bool CorvelView::ShouldShowSelectionHighlight() { return true; }
-
 void CorvelView::ReleaseCaret() {
   HWND focus = ::GetFocus();
   if (focus == m_hWnd || (focus && ::IsChild(m_hWnd, focus))) ::DestroyCaret();
-}
-
-void CorvelView::OnSetFocus(CWnd* old) {
-  CScrollView32::OnSetFocus(old);
-  hasFocus_ = 1;
-  if (ready_) selection_->Show(this, false);
-}
-
-void CorvelView::OnKillFocus(CWnd* next) {
-  FlushTypedChars();
-  if (ready_) selection_->Hide(this, false);
-  hasFocus_ = 0;
-  CScrollView32::OnKillFocus(next);
 }
 
 void CorvelView::InvalidateLogicalRect(const RECT& r) {

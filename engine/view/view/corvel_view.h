@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/layout/lines/layout_view_host.h"
@@ -27,18 +28,38 @@
 
 class CorvelDoc;
 class CorvelViewLayerManager;
+class RolloverMixin;
+class SelectionGestures;
+class TableDecorator;
 class TableGeometry;
 class TracingImage;
+class ViewItemTable;
 struct EditListenerNode;
 class LineLayouter;
 class PageStyleResolver;
 class ViewBlockList;
+struct SelectionListenerNode;
 struct SelectionProviderEntry;
 
+// Selection-manager change flags of a selection the view's own code moved.
+inline constexpr DWORD kSelectionMovedChanges = 0x140000;
 // The registered message that adds (wParam 1) or releases (0) a hold.
 inline constexpr const char16_t* kDeferDesignViewUpdatesMessage = u"Defer Design View Updates";
 // The input method's notifications to a window.
 inline constexpr UINT kImeNotifyMessage = 0x0282;
+// A press and release of the selection at the page point in lParam (x low
+// word, y high word), taken as it is.
+inline constexpr UINT kPagePointClickMessage = 0x0560;
+// The registered message a link button sends to the view it leaves.
+inline constexpr const char16_t* kLinkButtonLeaveWindowMessage = u"vadodor_link_button_leave_window";
+
+// What a link button's messages carry in lParam: the view the button is
+// over, a screen point and a point the handler adjusts by what it scrolled.
+struct LinkButtonRecord {
+  CWnd* window = nullptr;
+  POINT screen{0, 0};
+  POINT adjusted{0, 0};
+};
 
 // Hears each command before the view runs it (the script recorder).
 class ViewCommandObserver {
@@ -53,6 +74,7 @@ class CorvelView : public CScrollView32,
                    public LayoutViewHost,
                    public ViewPaintHost,
                    public ICorvelSelectionProvider,
+                   public ICorvelSelectionListener,
                    public LayerViewHost,
                    public Listener<CorvelFrame*, VisibleViews> {
   DECLARE_DYNCREATE(CorvelView)
@@ -97,6 +119,7 @@ class CorvelView : public CScrollView32,
   int UpdateCount() const { return updateCount_; }
   bool IsRegisteredForIdle() const { return idleNode_ != nullptr; }
   bool IsRegisteredAsProvider() const { return providerEntry_ != nullptr; }
+  bool IsRegisteredAsListener() const { return listenerNode_ != nullptr; }
 
   // ---- commands ----
   // The observer hears every command; with more than one layer selected the
@@ -123,6 +146,49 @@ class CorvelView : public CScrollView32,
   // Also the value views made later start with.
   void SetPreventLayerOverlaps(bool on);
   bool AreLayersConstrained() const { return preventLayerOverlaps_ != 0; }
+  // The choices of the convert-tables and convert-layers dialogs: overlap
+  // prevention, the grid (also kept as the program's grid settings) and the
+  // layers panel, which is shown or hidden to match.
+  void ApplyLayerConversionOptions(bool gridShown, bool gridSnap, bool preventOverlaps, bool showPanel);
+
+  // ---- focus, activation and tool windows (corvel_view_focus.cpp) ----
+  // The program's floating panels, script toolbars, find and spelling
+  // dialogs and the page's movie plug-in: while one of them has the focus a
+  // range selection stays shown.
+  virtual bool IsOwnToolWindow(CWnd* window);
+  virtual bool IsFindOrSpellingDialog(CWnd* window);
+  bool IsFocusInOwnTool() const { return focusInOwnTool_ != 0; }
+  bool IsActive() const { return active_ != 0; }
+  // The frame's ruler follows the view while it is the frame's active view.
+  void SyncRuler(bool redraw);
+  // What the frame's ruler reports back: this view's origin, the units.
+  void ReadRulerOrigin();
+  void ReadRulerUnits();
+  POINT GetRulerOrigin() const { return rulerOrigin_; }
+  // The object under the pointer that shows rollover feedback; the view
+  // ends its feedback when the pointer leaves the window.
+  void SetRolloverTarget(RolloverMixin* target);
+  RolloverMixin* GetRolloverTarget() const { return rolloverTarget_; }
+  // The selection's gestures that the click and context-menu messages
+  // start; null ignores them.
+  void SetSelectionGestures(SelectionGestures* gestures) { gestures_ = gestures; }
+
+  // ---- the view in the application's selection (corvel_view_messages.cpp) ----
+  void ActivateSelectionProvider();
+  // The table, image and keyboard code moved the selection.
+  void NotifySelectionMoved();
+  void AssignSelection(const ViewSelectionController& source);
+  // where: 0 the caret's top to the window's top, 1 its bottom to the
+  // middle, 2 its bottom to the window's bottom. 1 when done (or, with
+  // onlyIfHidden, when the caret already shows); 0 without a selection or
+  // for another where.
+  int ScrollSelectionIntoViewAt(bool useEnd, int where, bool onlyIfHidden);
+  // The provider's form: position -1 top, 1 bottom, else centred; 0 on
+  // success.
+  int ScrollSelectionIntoView(bool useEnd, int position, bool always);
+  void SelectionChanged(DWORD changes, ICorvelSelection* selection) override;
+  bool IsLinkUrlShown() const { return linkUrlShown_ != 0; }
+  static UINT LinkButtonLeaveWindowMessageId();
 
   // ---- layers ----
   CorvelViewLayerManager* GetLayerManager() const { return layers_.get(); }
@@ -139,6 +205,7 @@ class CorvelView : public CScrollView32,
   int SelectedLayerCount() override;
   // Layout mode always prevents overlaps.
   bool PreventsOverlaps() override { return preventOverlaps_ || InLayoutMode(); }
+  bool InLayoutMode() const override { return layoutMode_ != 0; }
   bool GetPreventOverlapsFlag() const { return preventOverlaps_; }
   void SetPreventOverlapsFlag(bool on) { preventOverlaps_ = on; }
   // Layer drags (corvel_view_layer_drag.cpp): a coordinate snaps to a grid
@@ -152,6 +219,30 @@ class CorvelView : public CScrollView32,
   bool Overlaps(Run* run, const RECT& r) override;
   void MoveLayer(Run* run, POINT press, POINT current, POINT pointer, bool allSelected) override;
   void ResizeLayer(Run* run, const RECT& deltas) override;
+
+  // ---- layout mode and table geometry (corvel_view_layout_mode.cpp) ----
+  // Switches between standard and layout mode: the page's cells follow,
+  // the selection moves onto a table where layout mode needs one, and the
+  // window repaints. The current mode again does nothing.
+  void SetLayoutMode(bool layoutMode);
+  TableDecorator* GetTableDecorator() const { return tableDecorator_.get(); }
+  // The geometry the table decorations keep per TABLE run, owned by the
+  // view; null when none (the map is made on the first set only).
+  TableGeometry* GetTableGeometry(const Run* tableRun) const;
+  bool HasTableGeometryMap() const { return tableGeometries_ != nullptr; }
+  void SetTableGeometry(TableGeometry* geometry, const Run* tableRun);
+  // Only the owner that made the record removes it.
+  void RemoveTableGeometry(const Run* tableRun, const ViewItemTable* owner);
+  void SetTrackedTableGeometry(TableGeometry* geometry) { trackedTableGeometry_ = geometry; }
+  TableGeometry* GetTrackedTableGeometry() const { return trackedTableGeometry_; }
+  void SetHoverTable(ViewItemTable* table, int row, int column);
+  ViewItemTable* GetHoverTable() const { return hoverTable_; }
+  int GetHoverRow() const { return hoverRow_; }
+  int GetHoverColumn() const { return hoverColumn_; }
+  // A table item that goes away.
+  void ForgetHoverTable(const ViewItemTable* table);
+  const char16_t* GetTooltipText() const { return tooltipText_; }
+  bool IsTooltipShown() const { return tooltipShown_ != 0; }
 
   // ---- layout scheduling ----
   ViewBlockList* RebuildView(bool resetSelection);
@@ -298,6 +389,16 @@ class CorvelView : public CScrollView32,
   void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
   void OnSetFocus(CWnd* old) override;
   void OnKillFocus(CWnd* next) override;
+  // WM_MOUSEACTIVATE: the frame comes to the top, the view becomes its
+  // frame's active view; Alt in a frameset keeps the activation back.
+  LRESULT OnMouseActivate(WPARAM topWindow, LPARAM hitTestAndMessage);
+  void OnActivateView(BOOL activate, CView* activateView, CView* deactivateView) override;
+  LRESULT OnContextMenu(WPARAM window, LPARAM screenPoint);
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  LRESULT OnMouseLeave(WPARAM, LPARAM);
+  LRESULT OnLinkButtonLeaveWindow(WPARAM, LPARAM record);
+  // The table decorations' tool tips ask their texts; 1 when one was given.
+  LRESULT OnToolTipText(WPARAM, LPARAM notification);
   LRESULT OnDeferUpdatesMessage(WPARAM hold, LPARAM);
   // Alt with an arrow key in a frame goes to the frameset view around it.
   LRESULT OnSysKeyDownMessage(WPARAM key, LPARAM flags);
@@ -359,6 +460,11 @@ class CorvelView : public CScrollView32,
   void PaintBackground(CDC32* dc, const RECT& area);
   void FillButtonFace(CDC32* dc);
 
+  // ---- focus ----
+  // What losing the focus does to the selection, also when the view is
+  // deactivated without having had it.
+  void LoseFocus(CWnd* next);
+
   // ---- keys ----
   bool NoEditingFrame() const;
   // The result of a document key edit: a failure beeps.
@@ -374,6 +480,7 @@ class CorvelView : public CScrollView32,
   CorvelDoc* document_ = nullptr;
   CorvelSelectionManager* selectionManager_ = nullptr;
   SelectionProviderEntry* providerEntry_ = nullptr;
+  SelectionListenerNode* listenerNode_ = nullptr;
   EditListenerNode* editListenerNode_ = nullptr;
   ViewIdleNode idleNode_ = nullptr;
 
@@ -390,6 +497,22 @@ class CorvelView : public CScrollView32,
   int active_ = 0;
   int rulerUnits_ = kPixels;
   int hasFocus_ = 0;
+  int focusInOwnTool_ = 0;
+  bool handingFocusToFrame_ = false;
+  POINT rulerOrigin_{0, 0};
+  int linkUrlShown_ = 0;
+  RolloverMixin* rolloverTarget_ = nullptr;
+  SelectionGestures* gestures_ = nullptr;
+  int layoutMode_ = 0;
+  std::unique_ptr<TableDecorator> tableDecorator_;
+  std::unique_ptr<std::unordered_map<const Run*, std::unique_ptr<TableGeometry>>> tableGeometries_;
+  TableGeometry* trackedTableGeometry_ = nullptr;
+  ViewItemTable* hoverTable_ = nullptr;
+  int hoverRow_ = -1;
+  int hoverColumn_ = -1;
+  static constexpr int kTooltipTextSize = 512;
+  char16_t tooltipText_[kTooltipTextSize] = {};
+  int tooltipShown_ = 0;
   char16_t typedChars_[kTypedBufferSize + 1] = {};
   int typedCount_ = 0;
   SIZE docExtent_{0, 0};

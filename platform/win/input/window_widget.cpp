@@ -19,6 +19,7 @@
 #include "platform/win/input/cursor.h"
 #include "platform/win/input/ime_context.h"
 #include "platform/win/input/input_state.h"
+#include "platform/win/input/mouse_leave.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/toolkit_pump.h"
@@ -150,6 +151,7 @@ class WindowWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override {
     PostMouse(WM_MOUSEMOVE, MouseKeys(event->buttons(), event->modifiers()), event->position().toPoint());
   }
+  void leaveEvent(QEvent*) override { NoteMouseLeft(hwnd_); }
   void wheelEvent(QWheelEvent* event) override {
     const int delta = event->angleDelta().y();
     const WPARAM keys = MouseKeys(event->buttons(), event->modifiers());

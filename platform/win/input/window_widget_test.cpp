@@ -18,6 +18,7 @@
 #include "platform/gdi/gui_runtime.h"
 #include "platform/win/input/activation.h"
 #include "platform/win/input/imm.h"
+#include "platform/win/input/mouse_leave.h"
 #include "platform/win/input/window_input.h"
 #include "platform/win/input/window_widget_qt.h"
 #include "platform/win/messages/atom_table.h"
@@ -58,6 +59,7 @@ LRESULT CALLBACK Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
     case WM_CAPTURECHANGED:
     case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
     case WM_IME_STARTCOMPOSITION:
     case WM_IME_ENDCOMPOSITION: seen.push_back({hwnd, message, wParam, lParam}); break;
     case kFromWorker:
@@ -155,6 +157,31 @@ TEST_F(WindowWidgetTest, ClickArrivesAtClientCoordinatesAndDoubleClicksFollowThe
   Mouse(top_, QEvent::MouseButtonPress, Qt::LeftButton, QPoint(1, 1), 7);
   PumpUntilIdle();
   EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+TEST_F(WindowWidgetTest, LeavingAWindowIsReportedOnlyWhileAsked) {
+  const auto leave = [this] {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(pl::WidgetOf(child_), &event);
+    PumpUntilIdle();
+  };
+  leave();
+  EXPECT_TRUE(Messages().empty());
+  TRACKMOUSEEVENT request{sizeof(TRACKMOUSEEVENT), TME_LEAVE, child_, HOVER_DEFAULT};
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  leave();
+  // Used up by the first leave.
+  leave();
+  EXPECT_EQ(Messages(), std::vector<UINT>{WM_MOUSELEAVE});
+  EXPECT_EQ(seen[0].hwnd, child_);
+  seen.clear();
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  request.dwFlags = TME_CANCEL | TME_LEAVE;
+  ASSERT_TRUE(TrackMouseEvent(&request));
+  leave();
+  EXPECT_TRUE(Messages().empty());
+  request.hwndTrack = nullptr;
+  EXPECT_FALSE(TrackMouseEvent(&request));
 }
 
 TEST_F(WindowWidgetTest, ShiftAGivesKeyDownsThenTheCapitalCharacter) {

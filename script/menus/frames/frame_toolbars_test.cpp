@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/view/services/view_shell_services.h"
 #include "platform/afx/control_bar.h"
 #include "platform/base/strings/utf.h"
 #include "platform/gdi/gui_runtime.h"
@@ -111,6 +112,9 @@ class FrameToolbarsTest : public api_test::ScriptApiTest {
     toolbar->FindItemWnd(u"TLToolbar_Edit_Undo")->GetWindowRect(&undo);
     toolbar->FindItemWnd(u"TLToolbar_Edit_Redo")->GetWindowRect(&redo);
     EXPECT_LT(undo.left, redo.left) << "in the file's order";
+    EXPECT_TRUE(ViewIsScriptToolbarItem(toolbar->FindItemWnd(u"TLToolbar_Edit_Undo")->GetWnd()))
+        << "the editing view counts the items as the program's own tool windows";
+    EXPECT_FALSE(ViewIsScriptToolbarItem(toolbar));
     EXPECT_GT(undo.right - undo.left, 0);
   }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_shell_services.h"
 #include "platform/afx/win_app.h"
 #include "script/api/application/application_neighbours.h"
 #include "script/api/frame/global_names.h"
@@ -14,6 +15,7 @@
 #include "script/menus/show_if/js_menus_show_if_manager.h"
 #include "script/menus/snippets/snippet_panel_class.h"
 #include "script/menus/snippets/snippets_tree_builder.h"
+#include "script/menus/toolbars/js_toolbar_item_wnd.h"
 #include "script/menus/toolbars/js_toolbar_manager.h"
 #include "script/menus/toolbars/toolbar_host_services.h"
 #include "script/runtime/script_host.h"
@@ -77,6 +79,12 @@ void InstallHooks() {
   };
   reload.createToolbarWindows = [] {
     for (ScriptFrameToolbars* toolbars : ScriptFrameToolbars::Live()) toolbars->RemakeWindows();
+  };
+
+  // The editing view keeps a range shown while a toolbar item has the
+  // focus (a font list, a size box).
+  GetViewShellServices().isScriptToolbarItem = [](CWnd* window) {
+    return dynamic_cast<JSToolbarItemWnd*>(window) != nullptr;
   };
 
   ToolbarHostServices& host = GetToolbarHostServices();
@@ -149,6 +157,7 @@ void StopProgramMenus() {
   GetFrameToolbarHooks() = FrameToolbarHooks();
   GetToolbarFrameServices() = ToolbarFrameServices();
   GetToolbarHostServices() = ToolbarHostServices();
+  GetViewShellServices().isScriptToolbarItem = nullptr;
   ScriptHostServices& script = GetScriptHostServices();
   script.reloadMenus = nullptr;
   script.reloadToolbars = nullptr;

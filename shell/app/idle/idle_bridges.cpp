@@ -7,6 +7,7 @@
 #include "script/runtime/script_host.h"
 #include "shell/app/corvel_app.h"
 #include "shell/app/idle/view_page_commands.h"
+#include "shell/app/idle/view_shell_bridges.h"
 #include "shell/controls/panels/manager/floater_manager.h"
 
 namespace {
@@ -126,6 +127,7 @@ void InstallViewServices() {
 
 void InstallIdleBridges() {
   InstallViewServices();
+  InstallViewShellBridges();
   ScriptHostServices& script = GetScriptHostServices();
   script.addIdleHandler = [](IdleRecipient* recipient, DWORD priority, DWORD_PTR& handle) {
     RecipientAdapter::Add(recipient, static_cast<int>(priority), handle);
@@ -146,4 +148,5 @@ void RemoveIdleBridges() {
   model.removeIdleHandler = nullptr;
   GetAppNeighbours().destroyWindowLater = nullptr;
   GetViewServices() = ViewServices();
+  RemoveViewShellBridges();
 }

@@ -1,0 +1,17 @@
+// The selection's mouse gestures as the view's routed messages start them: a
+// press and release at a page point (with Shift extending the selection) and
+// the context menu at a page point. The selection's gesture code implements
+// it; a view without one ignores those messages.
+#pragma once
+
+#include "platform/base/system/windef.h"
+
+class CorvelView;
+
+class SelectionGestures {
+ public:
+  virtual ~SelectionGestures() = default;
+  virtual void ButtonDown(CorvelView* view, POINT page, bool extend) = 0;
+  virtual void ButtonUp(CorvelView* view, POINT page, bool extend) = 0;
+  virtual void ContextMenu(CorvelView* view, POINT page, POINT screen) = 0;
+};

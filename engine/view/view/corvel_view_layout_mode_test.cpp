@@ -1,0 +1,200 @@
+// Layout mode on real pages: where the selection goes when the view enters
+// it, that the current mode again changes nothing, the table geometry
+// records the view owns, and the table decorations' tool tips through a real
+// tooltip control.
+#include <QToolTip>
+
+#include "engine/model/names/tag_ids.h"
+#include "engine/tables/decorators/table_decorator_layout.h"
+#include "engine/tables/items/table_geometry.h"
+#include "engine/view/view/view_test_window.h"
+#include "foundation/strings/string_tables.h"
+#include "platform/commctrl/common_controls.h"
+#include "platform/commctrl/tooltip.h"
+
+namespace {
+
+constexpr const char* kTablePage =
+    "<html><body><p>Before the tables.</p>"
+    "<table><tr><td>North cell</td><td>East cell</td></tr></table>"
+    "<table><tr><td>Second table</td></tr></table></body></html>";
+
+::Run* FirstTableOf(::Run* run) {
+  for (::Run* child = run->FirstChildRaw(); child; child = child->NextRaw()) {
+    if (child->IsTagged() && child->tag == TAG_TABLE) return child;
+    if (child->IsContainer())
+      if (::Run* found = FirstTableOf(child)) return found;
+  }
+  return nullptr;
+}
+
+bool WindowHasUpdate(CorvelView* view) {
+  RECT update;
+  return ::GetUpdateRect(view->m_hWnd, &update, FALSE) != FALSE;
+}
+
+class ViewLayoutModeTest : public ViewWindowTest {};
+
+TEST_F(ViewLayoutModeTest, EnteringLayoutModeMovesACaretOutsideTheTablesOntoTheFirstTable) {
+  WritePage("tables.html", kTablePage);
+  WritePage("plain.html", "<html><body><p>No tables here.</p></body></html>");
+  struct Case {
+    const char* page;
+    const char16_t* caretText;
+    bool selectsFirstTable;
+  };
+  const Case cases[] = {
+      {"tables.html", u"East cell", false},
+      {"tables.html", u"Before the tables.", true},
+      {"plain.html", u"No tables here.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + pl::ToUtf8(c.caretText));
+    CorvelView* view = Open(c.page);
+    ASSERT_NE(view, nullptr);
+    const RunPos caret{FindText(doc_->GetBodyRun(), c.caretText), 2};
+    ASSERT_TRUE(view->PlaceCaret(caret));
+    view->SetLayoutMode(true);
+    EXPECT_TRUE(view->InLayoutMode());
+    EXPECT_NE(dynamic_cast<TableDecoratorLayout*>(view->GetTableDecorator()), nullptr);
+    const RunRange& range = view->GetViewSelection()->range;
+    if (c.selectsFirstTable) {
+      ::Run* table = FirstTableOf(doc_->GetBodyRun());
+      EXPECT_TRUE(RunPos::SameNormalized(range.start, RunPos{table, kOffsetBefore}));
+      EXPECT_TRUE(RunPos::SameNormalized(range.end, RunPos{table, kOffsetAfter}));
+      EXPECT_EQ(range.type, 2);
+      // A whole table selected in standard mode stays selected.
+      view->SetLayoutMode(false);
+      ::Run* second = table->NextRaw();
+      ASSERT_TRUE(second && second->tag == TAG_TABLE);
+      RunRange whole;
+      whole.SetRunSpan(second, second);
+      ASSERT_EQ(view->SelectRange(false, 0, whole, true, false), CorvelView::kSelected);
+      view->SetLayoutMode(true);
+      EXPECT_TRUE(RunPos::SameNormalized(range.start, RunPos{second, kOffsetBefore}));
+      EXPECT_TRUE(RunPos::SameNormalized(range.end, RunPos{second, kOffsetAfter}));
+    } else {
+      EXPECT_EQ(range.start, caret);
+      EXPECT_TRUE(range.IsCollapsed());
+    }
+    CloseAll();
+  }
+}
+
+TEST_F(ViewLayoutModeTest, TheCurrentModeAgainChangesNothing) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  TableDecorator* standard = view->GetTableDecorator();
+  ASSERT_NE(standard, nullptr);
+  PumpUntilIdle();
+  ASSERT_FALSE(WindowHasUpdate(view));
+  view->SetLayoutMode(false);
+  EXPECT_FALSE(WindowHasUpdate(view));
+  EXPECT_EQ(view->GetTableDecorator(), standard);
+  view->SetLayoutMode(true);
+  EXPECT_TRUE(WindowHasUpdate(view));
+  PumpUntilIdle();
+  TableDecorator* layout = view->GetTableDecorator();
+  view->SetLayoutMode(true);
+  EXPECT_FALSE(WindowHasUpdate(view));
+  EXPECT_EQ(view->GetTableDecorator(), layout);
+}
+
+TEST_F(ViewLayoutModeTest, TheViewOwnsOneGeometryPerTableUntilItsMakerRemovesIt) {
+  WritePage("tables.html", kTablePage);
+  CorvelView* view = Open("tables.html");
+  ASSERT_NE(view, nullptr);
+  ::Run* table = FirstTableOf(doc_->GetBodyRun());
+  EXPECT_EQ(view->GetTableGeometry(table), nullptr);
+  EXPECT_FALSE(view->HasTableGeometryMap());
+  view->SetTableGeometry(nullptr, table);
+  EXPECT_FALSE(view->HasTableGeometryMap());
+
+  // Only compared, never followed.
+  const auto maker = reinterpret_cast<ViewItemTable*>(0x10);
+  auto* first = new TableGeometry;
+  first->table = maker;
+  view->SetTableGeometry(first, table);
+  EXPECT_EQ(view->GetTableGeometry(table), first);
+  // A newer record replaces (and frees) the older.
+  auto* second = new TableGeometry;
+  second->table = maker;
+  view->SetTrackedTableGeometry(first);
+  view->SetTableGeometry(second, table);
+  EXPECT_EQ(view->GetTableGeometry(table), second);
+  EXPECT_EQ(view->GetTrackedTableGeometry(), nullptr);
+  // Another table item cannot remove it; its maker can.
+  view->SetTrackedTableGeometry(second);
+  view->RemoveTableGeometry(table, reinterpret_cast<ViewItemTable*>(0x20));
+  EXPECT_EQ(view->GetTableGeometry(table), second);
+  view->RemoveTableGeometry(table, maker);
+  EXPECT_EQ(view->GetTableGeometry(table), nullptr);
+  EXPECT_EQ(view->GetTrackedTableGeometry(), nullptr);
+
+  view->SetHoverTable(maker, 2, 3);
+  view->ForgetHoverTable(reinterpret_cast<ViewItemTable*>(0x20));
+  EXPECT_EQ(view->GetHoverRow(), 2);
+  view->ForgetHoverTable(maker);
+  EXPECT_EQ(view->GetHoverTable(), nullptr);
+  EXPECT_EQ(view->GetHoverRow(), -1);
+  EXPECT_EQ(view->GetHoverColumn(), -1);
+}
+
+TEST_F(ViewLayoutModeTest, TableToolTipsTakeTheirTextsByKindAndAColumnBorderTipWraps) {
+  CorvelView* view = Open("about.html");
+  ASSERT_NE(view, nullptr);
+  InitCommonControls();
+  HWND tips =
+      ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, 0, 0, 0, 0, view->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(tips, nullptr);
+  const auto textOf = [&](UINT kind) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = view->m_hWnd;
+    tool.uId = (kind << 20) | 5;
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    char16_t buffer[600] = {};
+    tool.lpszText = buffer;
+    ::SendMessageW(tips, TTM_GETTEXTW, 600, reinterpret_cast<LPARAM>(&tool));
+    return std::u16string(buffer);
+  };
+  CString cell;
+  GetLocalizedString(cell, u"tables/cellTooltip");
+  CString row;
+  GetLocalizedString(row, u"tables/rowBorderTooltip");
+  ASSERT_FALSE(cell.IsEmpty());
+  EXPECT_EQ(textOf(2), std::u16string(cell.View()));
+  EXPECT_EQ(textOf(3), std::u16string(row.View()));
+  EXPECT_EQ(::SendMessageW(tips, TTM_GETMAXTIPWIDTH, 0, 0), -1);
+  EXPECT_TRUE(view->IsTooltipShown());
+  EXPECT_EQ(std::u16string(view->GetTooltipText()), std::u16string(row.View()));
+  EXPECT_EQ(textOf(1), u"");
+
+  // A column border's long text wraps at 300 pixels.
+  CString column;
+  GetLocalizedString(column, u"tables/colBorderTooltip");
+  EXPECT_EQ(textOf(4), std::u16string(column.View()));
+  EXPECT_EQ(::SendMessageW(tips, TTM_GETMAXTIPWIDTH, 0, 0), 300);
+  TTTOOLINFOW border{};
+  border.cbSize = sizeof(border);
+  border.hwnd = view->m_hWnd;
+  border.uId = (4u << 20) | 5;
+  ::SendMessageW(tips, TTM_TRACKPOSITION, 0, MAKELPARAM(40, 50));
+  ::SendMessageW(tips, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&border));
+  EXPECT_TRUE(QToolTip::text().contains(QLatin1Char('\n')));
+  ::SendMessageW(tips, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&border));
+
+  // Another kind is not answered: the tip stays without text.
+  NMTTDISPINFOW other{};
+  other.hdr.hwndFrom = tips;
+  other.hdr.idFrom = (9u << 20) | 5;
+  other.hdr.code = TTN_NEEDTEXTW;
+  EXPECT_EQ(view->SendMessage(WM_NOTIFY, other.hdr.idFrom, reinterpret_cast<LPARAM>(&other)), 0);
+  EXPECT_EQ(other.lpszText, nullptr);
+  ::DestroyWindow(tips);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// The editing view's questions to the shell answered by a real application:
+// its modes, its active and last editor frames, and which windows are the
+// floating panels' frames.
+#include <gtest/gtest.h>
+
+#include "engine/view/frame/corvel_frame.h"
+#include "engine/view/services/view_shell_services.h"
+#include "shell/app/corvel_app.h"
+#include "shell/controls/panels/dock/floater_mini_frame.h"
+
+namespace {
+
+TEST(ViewShellBridgesTest, TheViewSeesTheApplicationsModesFramesAndPanelFrames) {
+  {
+    CorvelApp app;
+    EXPECT_FALSE(ViewAdministerOnly());
+    EXPECT_FALSE(ViewMdiMode());
+    app.launchAndAdminister = TRUE;
+    app.singleWindowMode = TRUE;
+    app.shuttingDown = TRUE;
+    EXPECT_TRUE(ViewAdministerOnly());
+    EXPECT_TRUE(ViewMdiMode());
+    EXPECT_TRUE(ViewApplicationExiting());
+
+    CorvelFrame editor;
+    CFrameWnd other;
+    app.SetActiveFrame(&editor);
+    app.SetActiveFrame(&other);
+    EXPECT_EQ(ViewActiveFrame(), &other);
+    EXPECT_EQ(ViewLastEditorFrame(), &editor);
+    app.ForgetFrame(&other);
+    app.ForgetFrame(&editor);
+
+    CFloaterMiniFrame miniFrame(nullptr);
+    EXPECT_TRUE(ViewIsPanelFrame(&miniFrame));
+    EXPECT_FALSE(ViewIsPanelFrame(&editor));
+    // Without a panel manager there are no panels.
+    EXPECT_FALSE(ViewPanelExists(9));
+    ViewTogglePanel(9);
+  }
+  // The application gone, the neutral answers are back.
+  EXPECT_FALSE(ViewMdiMode());
+  EXPECT_EQ(ViewActiveFrame(), nullptr);
+}
+
+}  // namespace
